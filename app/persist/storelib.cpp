@@ -1,0 +1,104 @@
+// Loads libStrovane.so by absolute path at first use and resolves its exports.
+#include "persist/storelib.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <thread>
+
+#include "core/services.h"
+
+#ifndef KZM_INSTALL_LIBDIR
+#define KZM_INSTALL_LIBDIR "/usr/local/lib"
+#endif
+
+namespace {
+
+enum class LoadState { NotTried, Loaded, Failed };
+
+LoadState gState = LoadState::NotTried;
+StrovaneApi gApi;
+std::string gLoadedPath;
+std::thread::id gProgramThread;
+
+std::string programFolder() {
+    std::array<char, 4096> buf{};
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return {};
+    std::string path(buf.data(), static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash);
+}
+
+// The library's own message boxes. On the program's thread they go to the
+// message-box service; a library thread must not block, so there the text is
+// written to standard error and the box's default button answers.
+int32_t libraryMessage(void*, const char* text, const char* title, int32_t style) {
+    std::string t = text ? text : "";
+    std::string c = title ? title : "";
+    if (std::this_thread::get_id() != gProgramThread) {
+        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+        return strovaneDefaultAnswer(style);
+    }
+    return suMsgBox(t, style, c, true);
+}
+
+}  // namespace
+
+std::vector<std::string> strovaneSearchPaths() {
+    std::vector<std::string> paths;
+    std::string own = programFolder();
+    if (!own.empty()) paths.push_back(own + "/" + kStrovaneFileName);
+    paths.push_back(std::string(KZM_INSTALL_LIBDIR) + "/" + kStrovaneFileName);
+    return paths;
+}
+
+std::string strovaneLoadedPath() { return gLoadedPath; }
+
+bool strovaneLoadFrom(const std::vector<std::string>& paths, StrovaneApi& api,
+                      std::string& loadedPath, std::string& error) {
+    error.clear();
+    for (const auto& candidate : paths) {
+        void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!handle) {
+            const char* e = dlerror();
+            if (!error.empty()) error += "\n";
+            error += e ? std::string(e) : candidate + ": cannot be loaded";
+            continue;
+        }
+        StrovaneApi bound;
+#define STROVANE_BIND_(ret, name, params)                                       \
+        dlerror();                                                              \
+        bound.name = reinterpret_cast<ret(*) params>(dlsym(handle, #name));     \
+        if (!bound.name) {                                                      \
+            const char* e = dlerror();                                          \
+            if (!error.empty()) error += "\n";                                 \
+            error += e ? std::string(e) : candidate + ": missing export " #name; \
+            continue;                                                           \
+        }
+        STROVANE_EXPORTS(STROVANE_BIND_)
+#undef STROVANE_BIND_
+        api = bound;
+        loadedPath = candidate;
+        return true;
+    }
+    return false;
+}
+
+const StrovaneApi* strovaneApi() {
+    if (gState == LoadState::Loaded) return &gApi;
+    if (gState == LoadState::Failed) return nullptr;
+    gState = LoadState::Failed;
+    gProgramThread = std::this_thread::get_id();
+
+    std::string error;
+    if (strovaneLoadFrom(strovaneSearchPaths(), gApi, gLoadedPath, error)) {
+        gState = LoadState::Loaded;
+        gApi.ffSetMessageHook(&libraryMessage, nullptr);
+        return &gApi;
+    }
+    suMsgBox("The record store library could not be loaded:\n" + error, vbCritical);
+    return nullptr;
+}

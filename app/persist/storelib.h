@@ -1,0 +1,38 @@
+// Binding of the program to the record store library.
+//
+// The program never links libStrovane.so at build time. The first call of
+// strovaneApi() opens it with dlopen by absolute path (the program's own
+// folder first, then the installation's library folder) and resolves every
+// export of STROVANE_EXPORTS once. The store wrappers call the library only
+// through this table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "strovane.h"
+
+// One function pointer per export of the library, named as the export.
+struct StrovaneApi {
+#define STROVANE_MEMBER_(ret, name, params) ret(*name) params = nullptr;
+    STROVANE_EXPORTS(STROVANE_MEMBER_)
+#undef STROVANE_MEMBER_
+};
+
+// The bound export table, loading the library at the first call. When the
+// library or one of its exports is missing, the dlerror() text is reported
+// once through the message-box service and nullptr is returned (then and on
+// every later call).
+const StrovaneApi* strovaneApi();
+
+// The file name of the library and the absolute paths tried, in order.
+inline constexpr const char* kStrovaneFileName = "libStrovane.so";
+std::vector<std::string> strovaneSearchPaths();
+
+// The path the library was loaded from ("" when it is not loaded).
+std::string strovaneLoadedPath();
+
+// Opens the first of paths that loads and resolves every export into api.
+// On failure returns false with the dlerror() texts in error.
+bool strovaneLoadFrom(const std::vector<std::string>& paths, StrovaneApi& api,
+                      std::string& loadedPath, std::string& error);

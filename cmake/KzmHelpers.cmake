@@ -1,0 +1,62 @@
+# Shared build helpers: warning flags for our own targets, the program's
+# subsystem libraries and the test executables.
+
+# Warnings for code we write (never for third-party code).
+function(kzm_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KZM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# kzm_app_library(<name> SOURCES ... [DEPS ...] [QT Core Gui Widgets])
+# One static library per app/<folder>: target kzm_<name>, includes rooted at
+# app/ so that headers are included as "core/partext.h".
+function(kzm_app_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;QT" ${ARGN})
+  add_library(kzm_${name} STATIC ${A_SOURCES})
+  target_include_directories(kzm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/app)
+  foreach(q IN LISTS A_QT)
+    target_link_libraries(kzm_${name} PUBLIC Qt6::${q})
+  endforeach()
+  if(A_DEPS)
+    target_link_libraries(kzm_${name} PUBLIC ${A_DEPS})
+  endif()
+  kzm_warnings(kzm_${name})
+endfunction()
+
+# kzm_add_gtest(<target> SOURCES ... [LIBS ...] [MAIN plain|core|gui]
+#               [LABEL <layer>] [KIND unit|integration] [TIMEOUT s])
+# Builds a GoogleTest executable and registers each of its tests with CTest.
+# MAIN plain: gtest's own main; core: a QCoreApplication; gui: a QApplication
+# on the offscreen platform. Every test gets the label "<layer>-<kind>"
+# (CTest labels are matched as regular expressions, so `ctest -L store`,
+# `ctest -L unit` and `ctest -L integration` each select what they name).
+function(kzm_add_gtest target)
+  cmake_parse_arguments(T "" "MAIN;LABEL;KIND;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_MAIN)
+    set(T_MAIN plain)
+  endif()
+  if(NOT T_KIND)
+    set(T_KIND unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kzm_test_support GTest::gmock)
+  if(T_MAIN STREQUAL "plain")
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  else()
+    target_link_libraries(${target} PRIVATE kzm_test_main_${T_MAIN})
+  endif()
+  kzm_warnings(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES
+      LABELS "${T_LABEL}-${T_KIND}"
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

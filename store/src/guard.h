@@ -1,0 +1,27 @@
+// Keeps C++ exceptions from crossing the library's C interface: every export
+// runs its body through guarded(), which turns an escaping exception into the
+// export's failure result (the out parameters the body set so far stay).
+#pragma once
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "message.h"
+
+namespace strovane {
+
+template <typename Body>
+void guarded(const char* exportName, Body&& body) noexcept {
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        flMsgBox(std::string(exportName) + ": out of memory", "Protection system", 0x10);
+    } catch (const std::exception& e) {
+        flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);
+    } catch (...) {
+        flMsgBox(std::string(exportName) + ": unexpected failure", "Protection system", 0x10);
+    }
+}
+
+}  // namespace strovane

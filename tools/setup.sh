@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs what the project needs on Debian 12, builds, and then either starts
+# the program or runs the whole test suite.
+#
+#   tools/setup.sh run     install, build, start KZM_VN
+#   tools/setup.sh test    install, build (plain and sanitizer builds), run all tests
+#   tools/setup.sh build   install and build only
+#
+# Environment: JOBS (parallel build jobs, default: number of cores),
+# KZM_SKIP_INSTALL=1 (skip apt-get when the packages are known to be there).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-test}
+jobs=${JOBS:-$(nproc)}
+
+packages=(
+  build-essential cmake ninja-build pkg-config binutils
+  qt6-base-dev libgl-dev
+  zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation fonts-dejavu-core
+)
+
+install_packages() {
+  [ "${KZM_SKIP_INSTALL:-0}" = 1 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/$dir" -G Ninja "$@"
+  cmake --build "$root/$dir" -j "$jobs"
+}
+
+install_packages
+
+case "$mode" in
+  build)
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ;;
+  run)
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZM_BUILD_TESTS=OFF -DKZM_BUILD_BENCH=OFF
+    exec "$root/build/bin/KZM_VN" "${@:2}"
+    ;;
+  test)
+    status=0
+    echo "== plain build"
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
+
+    echo "== sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): store and GUI-free layers"
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKZM_SANITIZE=ON \
+      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF
+    (cd "$root/build-asan" &&
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
+      ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+    exit $status
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac
