@@ -9,11 +9,13 @@ function(kzm_warnings target)
   endif()
 endfunction()
 
-# kzm_app_library(<name> SOURCES ... [DEPS ...] [QT Core Gui Widgets])
-# One static library per app/<folder>: target kzm_<name>, includes rooted at
-# app/ so that headers are included as "core/partext.h".
+# kzm_app_library(<name> [DEPS ...] [QT Core Gui Widgets])
+# One static library per app/<folder>, built from every .cpp of the folder:
+# target kzm_<name>, includes rooted at app/ so that headers are included as
+# "core/partext.h".
 function(kzm_app_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;QT" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;QT" ${ARGN})
+  file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(kzm_${name} STATIC ${A_SOURCES})
   target_include_directories(kzm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/app)
   foreach(q IN LISTS A_QT)
@@ -25,7 +27,7 @@ function(kzm_app_library name)
   kzm_warnings(kzm_${name})
 endfunction()
 
-# kzm_add_gtest(<target> SOURCES ... [LIBS ...] [MAIN plain|core|gui]
+# kzm_add_gtest(<target> [SOURCES ...] [LIBS ...] [MAIN plain|core|gui]
 #               [LABEL <layer>] [KIND unit|integration] [TIMEOUT s])
 # Builds a GoogleTest executable and registers each of its tests with CTest.
 # MAIN plain: gtest's own main; core: a QCoreApplication; gui: a QApplication
@@ -42,6 +44,10 @@ function(kzm_add_gtest target)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_SOURCES)
+    # Every *_test.cpp of the folder.
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} kzm_test_support GTest::gmock)
