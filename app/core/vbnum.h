@@ -45,10 +45,10 @@ inline std::string vbCStr(int16_t n) { return vbCStr(static_cast<int64_t>(n)); }
 // The lax number reader: skips blanks, tabs and line feeds anywhere, reads an
 // optional sign, digits, one "." with digits and an optional exponent ("E" or
 // "D", either case, optional sign, digits), and stops at the first character
-// that does not fit. "&H" / "&O" prefixes read hexadecimal / octal whole
-// numbers (up to 4 hex or 6 octal digits as a 16-bit value, so "&HFFFF" is
-// -1; up to 8 hex or 11 octal digits as a 32-bit value). Nothing readable
-// gives 0; a value out of range (overflow) also gives 0.
+// that does not fit. A leading "&H" / "&O" reads a hexadecimal / octal whole
+// number: a value up to &HFFFF is taken as a signed 16-bit number ("&HFFFF"
+// is -1), a larger one up to &HFFFFFFFF as a signed 32-bit number. Nothing
+// readable gives 0; a value out of range (overflow) also gives 0.
 double vbVal(std::string_view text);
 
 // The tolerant number reader used wherever a stored text becomes a number.
