@@ -35,6 +35,14 @@ int FakeMessageBox::msgBox(const std::string& text, int buttons, const std::stri
     return vbCancel;
 }
 
+FakeProgress::FakeProgress() : previous_(progressService()) { setProgressService(this); }
+
+FakeProgress::~FakeProgress() { setProgressService(previous_); }
+
+void FakeProgress::progress(double percent, const std::string& text, bool showNow) {
+    calls_.push_back({percent, text, showNow});
+}
+
 void StrictServicesEnvironment::SetUp() { box_ = std::make_unique<FakeMessageBox>(); }
 
 void StrictServicesEnvironment::TearDown() { box_.reset(); }

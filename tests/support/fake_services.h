@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "core/services.h"
 
 namespace kzmtest {
@@ -56,6 +57,28 @@ private:
     std::vector<RecordedMessage> messages_;
     bool allowAny_ = false;
     MessageBoxService* previous_ = nullptr;
+};
+
+// Records every call of the progress panel. Registers itself for its lifetime.
+class FakeProgress final : public ProgressService {
+public:
+    struct Call {
+        double percent = 0;
+        std::string text;
+        bool showNow = false;
+    };
+
+    FakeProgress();
+    ~FakeProgress() override;
+    FakeProgress(const FakeProgress&) = delete;
+    FakeProgress& operator=(const FakeProgress&) = delete;
+
+    void progress(double percent, const std::string& text, bool showNow) override;
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    std::vector<Call> calls_;
+    ProgressService* previous_ = nullptr;
 };
 
 // Registers a strict FakeMessageBox for the whole run, so that code that
