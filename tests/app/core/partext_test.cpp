@@ -65,6 +65,11 @@ TEST(ParSS, ParGetReportsPresenceThroughParFound) {
         EXPECT_EQ(ParGet(s, c.name), c.value) << c.name;
         EXPECT_EQ(ParFound, c.found) << c.name;
     }
+    // The name must stand as a whole name: not inside another name or a value.
+    const std::string tricky = P("|^xa|a|^ab|a|^a|2|");
+    EXPECT_EQ(ParGet(tricky, "a"), "2");
+    EXPECT_EQ(ParGet(tricky, "b"), "");
+    EXPECT_FALSE(ParFound);
     ParFound = true;
     EXPECT_EQ(ParGet("", "a"), "");
     EXPECT_FALSE(ParFound);
