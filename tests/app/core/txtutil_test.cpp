@@ -11,31 +11,10 @@
 #include <vector>
 
 #include "core/codec.h"
-#include "core/services.h"
 #include "core/txtutil.h"
+#include "fake_services.h"
 
 namespace {
-
-// Records database-log lines and notifications for one test and restores the
-// services it replaced.
-struct LogRecorder final : DbLogSink, NotificationSink {
-    LogRecorder() : prevLog(dbLogSink()), prevNotify(notificationSink()) {
-        setDbLogSink(this);
-        setNotificationSink(this);
-    }
-    ~LogRecorder() override {
-        setDbLogSink(prevLog);
-        setNotificationSink(prevNotify);
-    }
-    void addLine(const std::string& text, const std::string& category) override {
-        lines.push_back(category + ": " + text);
-    }
-    void notify(const std::string&, const std::string&, const std::string&, const std::string&,
-                bool) override {}
-    std::vector<std::string> lines;
-    DbLogSink* prevLog;
-    NotificationSink* prevNotify;
-};
 
 TEST(TextCodec, KnownEncodings) {
     const std::pair<std::string, std::string> cases[] = {
@@ -219,7 +198,8 @@ TEST(TextUtil, SortIndexPutsAnEqualRowBeforeTheRowItMeets) {
 }
 
 TEST(TextUtil, ToLongArrayRoundsHalvesToEvenAndLogsOutOfRange) {
-    LogRecorder log;
+    kzmtest::FakeDbLog log;
+    kzmtest::FakeNotifications notes;
     const std::vector<std::string> s = {"12",   " 7x",        "2.5",       "3.5", "-2.5", "",
                                         "abc",  "1e3",        "2147483647", "2147483648",
                                         "-2147483648", "-2147483649"};
@@ -227,9 +207,11 @@ TEST(TextUtil, ToLongArrayRoundsHalvesToEvenAndLogsOutOfRange) {
     txtToLongArray(s, out, 0);
     EXPECT_EQ(out, (std::vector<int32_t>{12, 7, 2, 4, -2, 0, 0, 1000, 2147483647, 0,
                                          -2147483647 - 1, 0}));
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "error: Number out of the 32-bit range: 2147483648");
-    EXPECT_EQ(log.lines[1], "error: Number out of the 32-bit range: -2147483649");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text, "Number out of the 32-bit range: 2147483648");
+    EXPECT_EQ(log.lines()[0].category, "error");
+    EXPECT_EQ(log.lines()[1].text, "Number out of the 32-bit range: -2147483649");
+    EXPECT_EQ(notes.notes().size(), 2u);  // errors also notify
 
     txtToLongArray(s, out, 1, 3);
     EXPECT_EQ(out, (std::vector<int32_t>{7, 2, 4}));
