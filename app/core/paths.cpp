@@ -3,12 +3,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "core/sysfiles.h"
 #include "core/textable.h"
 
 namespace {
@@ -132,14 +132,6 @@ S shortPathText(const S& p, int64_t n, const S& d) {
     return r;
 }
 
-// The user's documents folder ending in "/", or "" when the system has none.
-QString documentsFolder() {
-    QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (d.isEmpty()) return d;
-    if (!isSep(d.back())) d += QLatin1Char('/');
-    return d;
-}
-
 }  // namespace
 
 std::string glFileName(std::string_view path) { return fileName(std::string(path)); }
@@ -162,10 +154,10 @@ QString glInsertBeforeExt(const QString& path, const QString& suffix) {
 }
 
 std::string glShortPathText(std::string_view path, int32_t n) {
-    return glShortPathText(path, n, codecFromQString(documentsFolder()));
+    return glShortPathText(path, n, codecFromQString(sysSpecialFolder(kFolderDocuments)));
 }
 QString glShortPathText(const QString& path, int32_t n) {
-    return glShortPathText(path, n, documentsFolder());
+    return glShortPathText(path, n, sysSpecialFolder(kFolderDocuments));
 }
 std::string glShortPathText(std::string_view path, int32_t n, std::string_view documentsFolder) {
     return shortPathText(std::string(path), n, std::string(documentsFolder));

@@ -2,14 +2,15 @@
 // shortened display texts and the readability test.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <string>
 
+#include "core/codec.h"
 #include "core/paths.h"
+#include "core/sysfiles.h"
 #include "core/textable.h"
 
 namespace {
@@ -138,9 +139,11 @@ TEST_F(Paths, ShortPathText) {
     EXPECT_EQ(glShortPathText("c:\\users\\ann\\documents\\x.zqd", 60, ""),
               "C:\\users\\ann\\documents\\x.zqd");
     // The running system's documents folder, with its own separator.
-    QString home = QDir::homePath();
-    QString sys = glShortPathText(QDir(home).filePath("Documents/a.zqd"), 200);
-    EXPECT_TRUE(sys == "My Documents/a.zqd" || sys.endsWith("Documents/a.zqd")) << sys.toStdString();
+    const QString docsHere = sysSpecialFolder(kFolderDocuments);
+    if (!docsHere.isEmpty()) {
+        EXPECT_EQ(glShortPathText(docsHere + "a.zqd", 200).toStdString(), "My Documents/a.zqd");
+        EXPECT_EQ(glShortPathText(codecFromQString(docsHere + "a.zqd"), 200), "My Documents/a.zqd");
+    }
 }
 
 TEST_F(Paths, FileReadable) {
