@@ -31,16 +31,23 @@ std::string glMsgArg(std::string_view t, double value) {
 bool glReplace(std::string& s, std::string_view find, std::string_view repl, bool firstOnly) {
     if (find.empty()) return false;
     const int page = codecCodePage();
-    bool replaced = false;
-    size_t start = 0;
-    for (;;) {
-        size_t p = cp::findNoCase(page, s, find, start);
-        if (p == std::string::npos) return replaced;
-        s.replace(p, find.size(), repl);
-        replaced = true;
-        if (firstOnly) return true;
-        start = p + repl.size();
+    // The search resumes right after each inserted replacement, that is in
+    // the unchanged rest of the original text: one pass over the original
+    // builds the result (linear also for many replacements).
+    size_t p = cp::findNoCase(page, s, find, 0);
+    if (p == std::string::npos) return false;
+    std::string out;
+    size_t done = 0;
+    while (p != std::string::npos) {
+        out.append(s, done, p - done);
+        out.append(repl);
+        done = p + find.size();
+        if (firstOnly) break;
+        p = cp::findNoCase(page, s, find, done);
     }
+    out.append(s, done, std::string::npos);
+    s = std::move(out);
+    return true;
 }
 
 int32_t glCountText(std::string_view s, std::string_view find) {
