@@ -154,6 +154,7 @@ TEST_F(TextTableTest, LanguageScanFindsNamesCodesAndOrder) {
     late.push_back("[lang Too late]");
     write("Texts/main_ita.txt", crlf(late));
     write("Texts/main_rus.txt", crlf({"[lang]", "[lang ]", "[other]", "[lang Russian]"}));
+    write("Texts/main_pol.txt", "00001  Otw\xF3rz\r[lang Polski]\r");  // CR alone ends lines
     write("Texts/main_en.txt", "00001  not a language file name\r\n");
     write("Texts/main_engl.txt", "00001  neither\r\n");
     write("Texts/notes.txt", "00001  neither\r\n");
@@ -164,7 +165,8 @@ TEST_F(TextTableTest, LanguageScanFindsNamesCodesAndOrder) {
         const char* name;
     };
     const std::vector<Expect> expected = {
-        {"deu", "Deutsch"}, {"eng", "English"}, {"fra", "???"}, {"ita", "???"}, {"rus", "Russian"},
+        {"deu", "Deutsch"}, {"eng", "English"}, {"fra", "???"},
+        {"ita", "???"},     {"pol", "Polski"},  {"rus", "Russian"},
     };
     ASSERT_EQ(found.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
