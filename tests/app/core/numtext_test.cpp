@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/codec.h"
+#include "core/textable.h"
 #include "core/vbnum.h"
 
 namespace {
@@ -179,6 +183,17 @@ TEST(NumText, FieldSortTypeByValueKind) {
 }
 
 TEST(NumText, LengthUnits) {
+    // The unit names are text 1661: line 0 centimetres, line 1 inches.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("main_tst.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[lang Test]\r\n01661  cm\r\n       in\r\n");
+    }
+    ASSERT_TRUE(txtLoad(path, false));
+
     const int16_t saved = glLengthUnit();
     EXPECT_EQ(glTwipsPerUnit(1), 1440);
     EXPECT_EQ(glTwipsPerUnit(0), 567);
@@ -188,18 +203,25 @@ TEST(NumText, LengthUnits) {
     EXPECT_EQ(glTwipsToText(720, false), "0.5");
     EXPECT_EQ(glTwipsToText(1000, false), "0.694");
     EXPECT_EQ(glUnitsToTwips(2.5), 3600);
-    EXPECT_EQ(glTwipsToText(1440, true), "1 " + glUnitName());
+    EXPECT_EQ(glUnitName(), "in");
+    EXPECT_EQ(glTwipsToText(1440, true), "1 in");
 
     glSetLengthUnit(2);  // any non-zero value means inches
     EXPECT_EQ(glUnitsToTwips(1), 1440);
+    EXPECT_EQ(glUnitName(), "in");
 
     glSetLengthUnit(0);
     EXPECT_EQ(glTwipsToText(100, false), "0.176");
     EXPECT_EQ(glTwipsToText(-100, false), "-0.177");
     EXPECT_EQ(glTwipsToText(0, false), "0");
     EXPECT_EQ(glUnitsToTwips(2.5), 1417.5);
-    EXPECT_NE(glUnitName(), "");
+    EXPECT_EQ(glTwipsToText(567, true), "1 cm");
     glSetLengthUnit(saved);
+
+    // Leave the text table empty for the tests that follow.
+    const QString empty = dir.filePath("main_nul.txt");
+    QFile(empty).open(QIODevice::WriteOnly);
+    txtLoad(empty, false);
 }
 
 }  // namespace
