@@ -31,9 +31,8 @@ endfunction()
 #               [LABEL <layer>] [KIND unit|integration] [TIMEOUT s])
 # Builds a GoogleTest executable and registers each of its tests with CTest.
 # MAIN plain: gtest's own main; core: a QCoreApplication; gui: a QApplication
-# on the offscreen platform. Every test gets the label "<layer>-<kind>"
-# (CTest labels are matched as regular expressions, so `ctest -L store`,
-# `ctest -L unit` and `ctest -L integration` each select what they name).
+# on the offscreen platform. The executable is one CTest test labelled with
+# <layer> and <kind> (`ctest -L store`, `ctest -L integration`).
 function(kzm_add_gtest target)
   cmake_parse_arguments(T "" "MAIN;LABEL;KIND;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
@@ -57,12 +56,13 @@ function(kzm_add_gtest target)
     target_link_libraries(${target} PRIVATE kzm_test_main_${T_MAIN})
   endif()
   kzm_warnings(${target})
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES
-      LABELS "${T_LABEL}-${T_KIND}"
-      TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One CTest test per executable: starting a process (with Qt, and under
+  # the sanitizers) costs far more than most single cases, so each executable
+  # runs all its cases at once; GoogleTest's output names any failing case.
+  add_test(NAME ${target} COMMAND ${target} --gtest_color=no
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${target} PROPERTIES
+    LABELS "${T_LABEL};${T_KIND}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
