@@ -50,9 +50,47 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
     return buttons[set][which];
 }
 
+/* Network event callback: the library calls fn(ctx, seq, len) from its own
+ * thread, after releasing its locks, for every event it queues; the program
+ * fetches the event with ffnGetCallBackParams(seq, ...) on its own thread. */
+typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
+
 #define STROVANE_EXPORTS(X)                                                        \
     X(void, ffSetMessageHook, (StrovaneMessageHook hook, void* ctx))              \
-    X(void, ffTestSpeed, (void))
+    X(void, ffTestSpeed, (void))                                                 \
+    X(void, ffOpen, (const char* path, int32_t* headWord2, int32_t* headWord3,    \
+                     int32_t* mode))                                              \
+    X(void, ffCreate, (const char* path))                                        \
+    X(void, ffClose, (void))                                                     \
+    X(void, ffReadHeadBytes, (int32_t* word0, int32_t* word1, int32_t* word2,     \
+                              int32_t* word3))                                    \
+    X(void, ffWriteHeadBytes, (int32_t* word0, int32_t* word1, int32_t* word2,    \
+                               int32_t* word3))                                   \
+    X(void, ffSetMaxFreeSpaceAfterEl, (int32_t* n))                              \
+    X(void, ffLogCreate, (const char* path))                                     \
+    X(void, ffLogClose, (void))                                                  \
+    X(void, ffReadElBegin, (int32_t* id, int32_t* ok))                           \
+    X(void, ffReadRecBegin, (int32_t* id, int32_t* ok, int32_t* groupId,          \
+                             int32_t* userId))                                    \
+    X(void, ffReadElEnd, (void))                                                 \
+    X(void, ffReadElToArr, (int32_t* id, void* bytes, int32_t* capacity))        \
+    X(void, ffCreateElBegin, (void))                                             \
+    X(void, ffCreateElEnd, (int32_t* newId))                                     \
+    X(void, ffUpdateElBegin, (void))                                             \
+    X(void, ffUpdateElEnd, (int32_t* id))                                        \
+    X(void, ffIn2, (int16_t* value))                                             \
+    X(void, ffIn4, (int32_t* value))                                             \
+    X(void, ffInArr, (void* bytes, int32_t* n))                                  \
+    X(void, xffInS, (char* text, int32_t* n, int32_t* capacity))                 \
+    X(void, ffOut2, (int16_t* value))                                            \
+    X(void, ffOut4, (int32_t* value))                                            \
+    X(void, ffOutArr, (const void* bytes, int32_t* n))                           \
+    X(void, xffOutS, (const char* text, int32_t* n))                             \
+    X(void, ffDeleteEl, (int32_t* id))                                           \
+    X(void, ffCloneEl, (int32_t* sourceId, int32_t* newId))                      \
+    X(void, ffnSetCallBack, (StrovaneEventCallback fn, void* ctx))               \
+    X(void, ffnGetCallBackParams, (int32_t* seq, int32_t* code, int32_t* value,   \
+                                   char* data, int32_t* length, int32_t* remaining))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))
