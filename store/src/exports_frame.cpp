@@ -19,11 +19,17 @@ STROVANE_API void ffSetMessageHook(StrovaneMessageHook hook, void* ctx) {
 }
 
 STROVANE_API void ffOpen(const char* path, int32_t* headWord2, int32_t* headWord3, int32_t* mode) {
-    guarded("ffOpen", [&] { flOpen(path, headWord2, headWord3, mode); });
+    guarded("ffOpen", [&] {
+        ResetOnThrow reset;
+        flOpen(path, headWord2, headWord3, mode);
+    });
 }
 
 STROVANE_API void ffCreate(const char* path) {
-    guarded("ffCreate", [&] { flCreate(path); });
+    guarded("ffCreate", [&] {
+        ResetOnThrow reset;
+        flCreate(path);
+    });
 }
 
 STROVANE_API void ffClose(void) {

@@ -26,6 +26,7 @@ STROVANE_API void ffReadElBegin(int32_t* id, int32_t* ok) {
     guarded("ffReadElBegin", [&] {
         *ok = 0;
         if (!flBeginPair()) return;
+        ResetOnThrow reset;
         *ok = flReadElForStream(*id);
     });
 }
@@ -34,6 +35,7 @@ STROVANE_API void ffReadRecBegin(int32_t* id, int32_t* ok, int32_t* groupId, int
     guarded("ffReadRecBegin", [&] {
         *ok = 0;
         if (!flBeginPair()) return;
+        ResetOnThrow reset;
         *ok = flReadElForStream(*id);
         if (*ok == 1) *ok = flRecordAnswer(*groupId, *userId);
     });
@@ -54,6 +56,7 @@ STROVANE_API void ffReadElToArr(int32_t* id, void* bytes, int32_t* capacity) {
 STROVANE_API void ffCreateElBegin(void) {
     guarded("ffCreateElBegin", [] {
         if (!flBeginPair()) return;
+        ResetOnThrow reset;
         st().cursor = 0;
         checkSpace();
     });
@@ -62,9 +65,7 @@ STROVANE_API void ffCreateElBegin(void) {
 STROVANE_API void ffCreateElEnd(int32_t* newId) {
     guarded("ffCreateElEnd", [&] {
         *newId = 0;
-        struct EndPair {
-            ~EndPair() { flEndPair(); }
-        } end;
+        PairEnd end;
         if (flPairRefused() || !flIsOpen()) return;
         *newId = flStoreNew();
     });
@@ -73,6 +74,7 @@ STROVANE_API void ffCreateElEnd(int32_t* newId) {
 STROVANE_API void ffUpdateElBegin(void) {
     guarded("ffUpdateElBegin", [] {
         if (!flBeginPair()) return;
+        ResetOnThrow reset;
         flTrace("ffUpdateElBegin");
         st().cursor = 0;
         checkSpace();
@@ -83,9 +85,7 @@ STROVANE_API void ffUpdateElEnd(int32_t* id) {
     guarded("ffUpdateElEnd", [&] {
         const int32_t target = *id;
         {
-            struct EndPair {
-                ~EndPair() { flEndPair(); }
-            } end;
+            PairEnd end;
             if (flPairRefused() || !flIsOpen()) return;
             flStoreUpdate(target);
         }

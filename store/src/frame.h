@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 namespace strovane {
 
@@ -34,5 +35,19 @@ void flWriteHeadWords(const int32_t words[4]);
 // that nothing is written on the strength of state that may no longer match
 // the file; the next operation reloads it.
 void flResetAfterError();
+
+// Calls flResetAfterError when the scope is left by an exception.
+class ResetOnThrow {
+public:
+    ResetOnThrow() : pending_(std::uncaught_exceptions()) {}
+    ~ResetOnThrow() {
+        if (std::uncaught_exceptions() > pending_) flResetAfterError();
+    }
+    ResetOnThrow(const ResetOnThrow&) = delete;
+    ResetOnThrow& operator=(const ResetOnThrow&) = delete;
+
+private:
+    int pending_;
+};
 
 }  // namespace strovane

@@ -26,8 +26,11 @@ StoreCheck flVerifyFile(const std::string& path, bool compareMemory) {
         return c;
     }
     c.fileSize = file.size();
-    std::vector<uint8_t> bytes(c.fileSize);
-    if (file.readSome(0, bytes.data(), bytes.size()) != bytes.size()) {
+    // One buffer reused across checks: tests run the check after every
+    // operation, and a fresh file-sized allocation each time dominates.
+    static thread_local std::vector<uint8_t> bytes;
+    if (bytes.size() < c.fileSize) bytes.resize(c.fileSize);
+    if (file.readSome(0, bytes.data(), c.fileSize) != c.fileSize) {
         problem("cannot read the whole file");
         return c;
     }

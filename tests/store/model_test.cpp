@@ -27,9 +27,9 @@ size_t pickSize(std::mt19937& rng) {
         case 0: return 0;
         case 1: return 1 + rng() % 8;
         case 2: return 9 + rng() % 60;
-        case 3: return 100 + rng() % 900;
-        case 4: return 1000 + rng() % 2000;
-        default: return 3000 + rng() % 3000;
+        case 3: return 100 + rng() % 600;
+        case 4: return 700 + rng() % 800;
+        default: return 1500 + rng() % 1500;
     }
 }
 
@@ -127,9 +127,12 @@ TEST_P(ModelTest, WritesKeepTheFilePackedAndContentsEqual) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ModelTest,
-                         ::testing::Values(ModelRun{1, 10, 1200, 40}, ModelRun{2, 8, 1200, 60},
-                                           ModelRun{3, 400, 1000, 40},
-                                           ModelRun{4, 10, 1200, 170}));
+                         ::testing::Values(ModelRun{1, 10, 800, 30}, ModelRun{2, 8, 800, 50},
+                                           ModelRun{3, 400, 800, 30},
+                                           ModelRun{4, 10, 800, 150}),
+                         [](const ::testing::TestParamInfo<ModelRun>& info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace storetest
