@@ -161,7 +161,7 @@ TEST(StoreFormat, ScramblingFollowsTheKey) {
 
 TEST_F(StoreTest, StoredElementBytesAreScrambledAndFramed) {
     createDatabase();
-    const std::string content = "\x03\x00\x00\x30hello, stored world";
+    const std::string content("\x03\x00\x00\x30hello, stored world", 23);
     int32_t id = createEl(content);
     ASSERT_EQ(id, 1);
     ffClose();

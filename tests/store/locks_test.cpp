@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "cache.h"
 #include "errors.h"
 #include "file.h"
 #include "locks.h"
@@ -174,6 +175,42 @@ TEST_F(StoreTest, FailedWriteIsReportedAndReleasesTheLock) {
         for (const auto& m : takeMessages()) EXPECT_NE(m.title, "TIMEOUT") << k;
         ffClose();
     }
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+int childOpenMode(const std::string& path) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        ffOpen(path.c_str(), &w2, &w3, &mode);
+        _exit(mode);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StoreTest, OpenAndCreateFirstCloseWhatIsOpen) {
+    createDatabase();
+    int32_t id = createEl("in the first database");
+    readEl(id);
+    ASSERT_EQ(flCacheCount(), 1u);
+    const std::string first = path_;
+    const std::string second = dir_ + "/second.zqd";
+    ffCreate(second.c_str());
+    EXPECT_EQ(flCacheCount(), 0u);
+    EXPECT_EQ(childOpenMode(first), 1) << "the first database was closed (its lock released)";
+    EXPECT_EQ(childOpenMode(second), 2);
+    int32_t w2 = 0, w3 = 0, mode = 0;
+    ffOpen(first.c_str(), &w2, &w3, &mode);
+    ASSERT_EQ(mode, 1);
+    EXPECT_EQ(childOpenMode(second), 3) << "the second was closed by the open (zero head)";
+    EXPECT_EQ(readEl(id), std::string("in the first database"));
 }
 
 }  // namespace
