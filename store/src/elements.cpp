@@ -2,6 +2,7 @@
 #include "elements.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -43,6 +44,11 @@ bool flCheckChain(int32_t id, std::string& why) {
             why = textf("part %i of element %i lies outside the file", part, id);
             return false;
         }
+        // Writes go only where the block really is: its leading id must match.
+        if (flFile().readI32(f.address) != part) {
+            why = textf("part %i of element %i is not at its address", part, id);
+            return false;
+        }
         if (++parts > limit) {
             why = textf("the chain of element %i loops", id);
             return false;
@@ -74,7 +80,13 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
         if (total + n > std::numeric_limits<uint32_t>::max() - 200)
             return damaged(textf("element %i is larger than the format allows", id));
         flElDataNeedSize(static_cast<size_t>(total + f.blockSize));
-        file.readExact(f.address + 4, st().buf.data() + total, n);
+        // The leading id is read with the content (one read per part) and
+        // must name the part: a layout pointing elsewhere is damage.
+        uint8_t* at = st().buf.data() + total;
+        file.readExact(f.address, at, size_t(n) + 4);
+        if (getI32(at) != part)
+            return damaged(textf("part %i of element %i is not at its address", part, id));
+        std::memmove(at, at + 4, n);
         total += n;
         if (f.next == 0) break;
         part = f.next;
@@ -229,7 +241,7 @@ bool flMoveLastInto(int32_t hid) {
     LayoutFields h;
     flGetLayout(hid, h);
     flTrace("DELETE EL BEGIN: ID:%u Addr:%u, Size:%u", u(hid), lo(h.address), h.blockSize);
-    if (h.address == 0 || !blockInside(h, file.size())) {
+    if (h.address == 0 || !blockInside(h, file.size()) || file.readI32(h.address) != hid) {
         protection(textf("flMoveLastInto(). The block to remove is broken. The Element ID is %i. "
                          "Cancelled. Please, immediately optimize the database.",
                          hid));

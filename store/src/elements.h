@@ -18,8 +18,9 @@ enum class ReadStatus { ok, missing, damaged };
 // reason in *why) when a part lies outside the file or the chain loops.
 ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr);
 
-// Checks the chain of parts from id without reading contents: every part has
-// a layout inside the file and the chain ends. false with the reason.
+// Checks the chain of parts from id before it is written on: every part has
+// a layout inside the file, its block starts with its id, and the chain
+// ends. false with the reason.
 bool flCheckChain(int32_t id, std::string& why);
 
 // Appends a new one-part element (or a continuation part with the given

@@ -225,6 +225,7 @@ TEST_F(StoreTest, DamagedChainsFail) {
         {"beyond the file", slotOffset(slotC) + 4, le32(0x7FFFFFF0)},  // c's address
         {"free bytes above the block", slotOffset(slotC) + 16, le32(1000)},
         {"next without layout", slotOffset(slotC) + 20, le32(9999)},
+        {"address of another block", slotOffset(slotC) + 4, le32(11441)},
     };
     for (const auto& k : cases) {
         {
