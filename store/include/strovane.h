@@ -100,6 +100,8 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  * fetches the event with ffnGetCallBackParams(seq, ...) on its own thread. */
 typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
 
+/* ffSetMessageHook and ffTestSpeed stay the first two entries: the loader's
+ * tests use a stand-in library that provides only the first. */
 #define STROVANE_EXPORTS(X)                                                        \
     X(void, ffSetMessageHook, (StrovaneMessageHook hook, void* ctx))              \
     X(void, ffTestSpeed, (void))                                                 \
