@@ -91,7 +91,7 @@ extern const uint8_t kScrambleKey[32];
 
 // Scrambles (or unscrambles: the operation is its own inverse) n bytes of a
 // content in place. `start` is the position of data[0] within the whole
-// content, so a content may be processed in pieces. Byte i of the content is
+// content, so a content may be processed in several calls. Byte i of the content is
 // XORed with key byte i mod 32, except where i mod 35 = 7.
 void flScramble(uint8_t* data, size_t n, uint64_t start = 0);
 

@@ -143,14 +143,14 @@ TEST(StoreFormat, ScramblingFollowsTheKey) {
     const uint8_t golden[10] = {'A' ^ '3', 'B' ^ '0', 'C' ^ '2', 'D' ^ '-', 'E' ^ '6',
                                 'F' ^ '1', 'G' ^ '-', 'H',       'I' ^ '7', 'J' ^ '*'};
     EXPECT_EQ(std::memcmp(text.data(), golden, 10), 0);
-    // Twice restores; pieces scramble as the whole.
+    // Twice restores; two calls scramble as one.
     std::string content = pattern(3000, 9);
     std::string whole = content;
     flScramble(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
-    std::string pieces = content;
-    flScramble(reinterpret_cast<uint8_t*>(pieces.data()), 1001, 0);
-    flScramble(reinterpret_cast<uint8_t*>(pieces.data()) + 1001, 1999, 1001);
-    EXPECT_TRUE(whole == pieces);
+    std::string split = content;
+    flScramble(reinterpret_cast<uint8_t*>(split.data()), 1001, 0);
+    flScramble(reinterpret_cast<uint8_t*>(split.data()) + 1001, 1999, 1001);
+    EXPECT_TRUE(whole == split);
     flScramble(reinterpret_cast<uint8_t*>(whole.data()), whole.size());
     EXPECT_TRUE(whole == content);
     // Bytes 7, 42, 77 and 31, 63 stay as they are.
