@@ -132,7 +132,16 @@ void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n) {
             protection("ElToUpdate(). The element is damaged: " + why + ". Cancelled.");
             return;
         }
+        // Everything a rewrite may need later is checked before its first
+        // write: a free slot, and an id counter that hands out unused ids.
         flEnsureFreeSlot();
+        const ControlWords control = flReadControl();
+        if (flLayoutMap().count(control.nextId)) {
+            protection(textf("ElToUpdate(). The next element id %i is already in use. Cancelled. "
+                             "Please, immediately optimize the database.",
+                             control.nextId));
+            return;
+        }
     }
     uint32_t offset = 0;
     for (int32_t part = id; part != 0;) {

@@ -289,3 +289,32 @@ TEST_F(StoreTest, OnlyElementsAreDeletedOrRewritten) {
 
 }  // namespace
 }  // namespace storetest
+
+namespace storetest {
+namespace {
+
+TEST_F(StoreTest, ADamagedIdCounterIsNeverUsed) {
+    createDatabase();
+    int32_t a = createEl(pattern(50, 1));
+    int32_t b = createEl(pattern(50, 2));
+    ffClose();
+    // The counter points back at an id in use.
+    std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(strovane::kControlOffset + 8);
+    const char one[4] = {1, 0, 0, 0};
+    f.write(one, 4);
+    f.close();
+    ASSERT_EQ(openDatabase(), 1);
+    const std::string before = fileBytes();
+    EXPECT_EQ(createEl("new"), 0);
+    updateEl(a, pattern(200, 3));  // would need a new part
+    auto msgs = takeMessages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_NE(msgs[1].text.find("already in use"), std::string::npos) << msgs[1].text;
+    EXPECT_TRUE(fileBytes() == before) << "nothing is written";
+    EXPECT_EQ(readEl(a), pattern(50, 1));
+    EXPECT_EQ(readEl(b), pattern(50, 2));
+}
+
+}  // namespace
+}  // namespace storetest
