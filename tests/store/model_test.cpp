@@ -4,6 +4,7 @@
 // structural check and every live element reads back equal, both from the
 // file's bytes and through the library.
 #include <map>
+#include <ostream>
 #include <random>
 
 #include "layout.h"
@@ -19,6 +20,11 @@ struct ModelRun {
     int ops;
     size_t target;  // number of live elements the run drifts around
 };
+
+void PrintTo(const ModelRun& r, std::ostream* os) {
+    *os << "seed " << r.seed << ", slack " << r.slack << ", " << r.ops << " operations, about "
+        << r.target << " elements";
+}
 
 class ModelTest : public StoreTest, public ::testing::WithParamInterface<ModelRun> {};
 
