@@ -50,9 +50,94 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
     return buttons[set][which];
 }
 
+/* Contracts of the exports (all integers by pointer; see the list below).
+ *
+ * Database file (one open database per process):
+ *   ffOpen(path, &w2, &w3, &mode): closes what is open, opens an existing
+ *     file. mode 1 current layout, 2 cannot be opened (or another process has
+ *     it open; w2, w3 untouched), 3 not a database of this format, 4 old
+ *     layout, 5 current layout with the flag. The file stays open in modes 1,
+ *     3, 4 and 5; w2 and w3 are head words 2 and 3.
+ *   ffCreate(path): closes what is open, creates (replaces) an empty database
+ *     and keeps it open; nothing is open when it cannot be created. A file
+ *     another process has open is left untouched.
+ *   ffClose(): forgets layout and cache and closes the file.
+ *   ffReadHeadBytes / ffWriteHeadBytes: the four used head words.
+ *   ffSetMaxFreeSpaceAfterEl(&n): most free bytes a rewritten part keeps
+ *     before its tail is split off (at least 8; 10 until set).
+ *   ffLogCreate(path) / ffLogClose(): the trace file.
+ *   ffTestSpeed(): takes and releases the database lock.
+ *
+ * Element streaming (each Begin takes the database lock, its End releases it;
+ * every Begin is followed by its End whatever it reported):
+ *   ffReadElBegin(&id, &ok): ok 1 read, 0 missing / continuation part /
+ *     damaged. ffReadRecBegin(&id, &ok, &groupId, &userId): 0 not a record,
+ *     1 a record hidden from this user, 2 visible. ffReadElEnd().
+ *   ffIn4, ffIn2, ffInArr(bytes, &n): values at the cursor; bytes past the
+ *     element's content read as zeros.
+ *   xffInS(text, &n, &capacity): n bytes and a terminating zero (at most
+ *     capacity - 1 bytes are copied; the cursor moves by n). When n passes the
+ *     content: empty text, a "Protection system" message, the rest of the
+ *     content reads as zeros, the cursor stays.
+ *   ffCreateElBegin(), ffOut4/ffOut2/ffOutArr/xffOutS, ffCreateElEnd(&newId)
+ *     (0 when nothing was stored); ffUpdateElBegin(), ..., ffUpdateElEnd(&id).
+ *   ffReadElToArr(&id, bytes, &capacity): the content after the 4-byte type
+ *     word, at most capacity bytes; nothing for a missing element.
+ *   ffDeleteEl(&id): deletes an element (not element 0, not a continuation
+ *     part). ffCloneEl(&sourceId, &newId): a new element with the same
+ *     content (empty when the source cannot be read).
+ *
+ * Network events:
+ *   ffnSetCallBack(fn, ctx): see StrovaneEventCallback.
+ *   ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining):
+ *     fetches and removes event seq: length is in/out (capacity of data in,
+ *     bytes written out, at most the event's length); remaining is the count
+ *     still queued, or -1 (nothing else written) when no event has that seq.
+ */
+
+/* Network event callback: the library calls fn(ctx, seq, len) from its own
+ * thread, after releasing its locks, for every event it queues; the program
+ * fetches the event with ffnGetCallBackParams(seq, ...) on its own thread. */
+typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
+
+/* ffSetMessageHook and ffTestSpeed stay the first two entries: the loader's
+ * tests use a stand-in library that provides only the first. */
 #define STROVANE_EXPORTS(X)                                                        \
     X(void, ffSetMessageHook, (StrovaneMessageHook hook, void* ctx))              \
-    X(void, ffTestSpeed, (void))
+    X(void, ffTestSpeed, (void))                                                 \
+    X(void, ffOpen, (const char* path, int32_t* headWord2, int32_t* headWord3,    \
+                     int32_t* mode))                                              \
+    X(void, ffCreate, (const char* path))                                        \
+    X(void, ffClose, (void))                                                     \
+    X(void, ffReadHeadBytes, (int32_t* word0, int32_t* word1, int32_t* word2,     \
+                              int32_t* word3))                                    \
+    X(void, ffWriteHeadBytes, (int32_t* word0, int32_t* word1, int32_t* word2,    \
+                               int32_t* word3))                                   \
+    X(void, ffSetMaxFreeSpaceAfterEl, (int32_t* n))                              \
+    X(void, ffLogCreate, (const char* path))                                     \
+    X(void, ffLogClose, (void))                                                  \
+    X(void, ffReadElBegin, (int32_t* id, int32_t* ok))                           \
+    X(void, ffReadRecBegin, (int32_t* id, int32_t* ok, int32_t* groupId,          \
+                             int32_t* userId))                                    \
+    X(void, ffReadElEnd, (void))                                                 \
+    X(void, ffReadElToArr, (int32_t* id, void* bytes, int32_t* capacity))        \
+    X(void, ffCreateElBegin, (void))                                             \
+    X(void, ffCreateElEnd, (int32_t* newId))                                     \
+    X(void, ffUpdateElBegin, (void))                                             \
+    X(void, ffUpdateElEnd, (int32_t* id))                                        \
+    X(void, ffIn2, (int16_t* value))                                             \
+    X(void, ffIn4, (int32_t* value))                                             \
+    X(void, ffInArr, (void* bytes, int32_t* n))                                  \
+    X(void, xffInS, (char* text, int32_t* n, int32_t* capacity))                 \
+    X(void, ffOut2, (int16_t* value))                                            \
+    X(void, ffOut4, (int32_t* value))                                            \
+    X(void, ffOutArr, (const void* bytes, int32_t* n))                           \
+    X(void, xffOutS, (const char* text, int32_t* n))                             \
+    X(void, ffDeleteEl, (int32_t* id))                                           \
+    X(void, ffCloneEl, (int32_t* sourceId, int32_t* newId))                      \
+    X(void, ffnSetCallBack, (StrovaneEventCallback fn, void* ctx))               \
+    X(void, ffnGetCallBackParams, (int32_t* seq, int32_t* code, int32_t* value,   \
+                                   char* data, int32_t* length, int32_t* remaining))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

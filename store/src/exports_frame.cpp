@@ -1,7 +1,14 @@
-// Exports of the store frame that need no open database.
+// Exports of the store frame: open, create, close, head words, slack limit,
+// trace file, message hook.
+#include <algorithm>
+
+#include "frame.h"
 #include "guard.h"
 #include "message.h"
+#include "pair.h"
+#include "state.h"
 #include "strovane.h"
+#include "trace.h"
 
 using namespace strovane;
 
@@ -11,8 +18,64 @@ STROVANE_API void ffSetMessageHook(StrovaneMessageHook hook, void* ctx) {
     guarded("ffSetMessageHook", [&] { setMessageHook(hook, ctx); });
 }
 
+STROVANE_API void ffOpen(const char* path, int32_t* headWord2, int32_t* headWord3, int32_t* mode) {
+    guarded("ffOpen", [&] {
+        ResetOnThrow reset;
+        flOpen(path, headWord2, headWord3, mode);
+    });
+}
+
+STROVANE_API void ffCreate(const char* path) {
+    guarded("ffCreate", [&] {
+        ResetOnThrow reset;
+        flCreate(path);
+    });
+}
+
+STROVANE_API void ffClose(void) {
+    guarded("ffClose", [] { flClose(); });
+}
+
+STROVANE_API void ffReadHeadBytes(int32_t* word0, int32_t* word1, int32_t* word2, int32_t* word3) {
+    guarded("ffReadHeadBytes", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        int32_t w[4];
+        flReadHeadWords(w);
+        *word0 = w[0];
+        *word1 = w[1];
+        *word2 = w[2];
+        *word3 = w[3];
+    });
+}
+
+STROVANE_API void ffWriteHeadBytes(int32_t* word0, int32_t* word1, int32_t* word2, int32_t* word3) {
+    guarded("ffWriteHeadBytes", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        const int32_t w[4] = {*word0, *word1, *word2, *word3};
+        flWriteHeadWords(w);
+    });
+}
+
+STROVANE_API void ffSetMaxFreeSpaceAfterEl(int32_t* n) {
+    // A split-off tail needs room for its two ids: the limit is at least 8.
+    guarded("ffSetMaxFreeSpaceAfterEl",
+            [&] { st().slack = static_cast<uint32_t>(std::max<int32_t>(*n, kMinSlack)); });
+}
+
+STROVANE_API void ffLogCreate(const char* path) {
+    guarded("ffLogCreate", [&] {
+        if (path) flLogCreate(path);
+    });
+}
+
+STROVANE_API void ffLogClose(void) {
+    guarded("ffLogClose", [] { flLogClose(); });
+}
+
 STROVANE_API void ffTestSpeed(void) {
-    guarded("ffTestSpeed", [] {});
+    guarded("ffTestSpeed", [] { DbHold hold; });
 }
 
 }  // extern "C"

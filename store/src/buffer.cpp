@@ -1,0 +1,135 @@
+// Element buffer streaming.
+#include "buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "cache.h"
+#include "elements.h"
+#include "format.h"
+#include "message.h"
+#include "pair.h"
+#include "recaccess.h"
+#include "state.h"
+#include "textf.h"
+#include "trace.h"
+
+namespace strovane {
+
+int32_t flReadElForStream(int32_t id) {
+    auto& s = st();
+    s.cursor = 0;
+    s.readSize = 0;
+    s.readId = id;
+    flTrace("ffReadElBegin1 0:id=%u", static_cast<uint32_t>(id));
+    // Element 0 only keeps the file non-empty; it is never content.
+    if (!flIsOpen() || id == 0) return 0;
+    uint32_t size = 0;
+    std::string why;
+    ReadStatus status = flReadEl(id, size, &why);
+    if (status == ReadStatus::damaged) {
+        flMsgBox(textf("ffReadElBegin(). The element %i is damaged: %s.", id, why.c_str()),
+                 "Protection system", kStyleWarning);
+        return 0;
+    }
+    if (status != ReadStatus::ok) return 0;
+    s.readSize = size;
+    flTrace("ffReadElBegin2 0:sz=%u CheckSum=%i", size,
+            static_cast<int32_t>(flByteSum(s.buf.data(), size)));
+    flScramble(s.buf.data(), size);
+    flCachePut(id, s.buf.data(), size);
+    return 1;
+}
+
+int32_t flRecordAnswer(int32_t groupId, int32_t userId) {
+    const auto& s = st();
+    if (s.readSize < 4 || getU32(s.buf.data()) != kTypeRecord) return 0;
+    return flRecAccessible(s.buf.data(), s.readSize, userId, groupId) ? 2 : 1;
+}
+
+size_t flReadElToArr(int32_t id, void* dst, size_t capacity) {
+    if (!flIsOpen() || id == 0) return 0;
+    uint32_t size = 0;
+    std::string why;
+    ReadStatus status = flReadEl(id, size, &why);
+    if (status == ReadStatus::damaged)
+        flMsgBox(textf("ffReadElToArr(). The element %i is damaged: %s.", id, why.c_str()),
+                 "Protection system", kStyleWarning);
+    if (status != ReadStatus::ok || size <= 4) return 0;
+    auto& buf = st().buf;
+    flScramble(buf.data(), size);
+    size_t n = std::min<size_t>(size - 4, capacity);
+    if (n > 0) std::memcpy(dst, buf.data() + 4, n);
+    return n;
+}
+
+void flInBytes(void* dst, size_t n) {
+    auto& s = st();
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t avail = s.cursor < s.readSize ? std::min<size_t>(n, s.readSize - s.cursor) : 0;
+    if (flPairRefused()) avail = 0;
+    if (avail > 0) std::memcpy(out, s.buf.data() + s.cursor, avail);
+    if (n > avail) std::memset(out + avail, 0, n - avail);
+    s.cursor += n;
+}
+
+void flOutBytes(const void* src, size_t n) {
+    auto& s = st();
+    flElDataNeedSize(s.cursor + n + 10);
+    if (n > 0) std::memcpy(s.buf.data() + s.cursor, src, n);
+    s.cursor += n;
+}
+
+void flOutValue(const void* src, size_t n) {
+    auto& s = st();
+    flElDataNeedSize(s.cursor + 10);
+    std::memcpy(s.buf.data() + s.cursor, src, n);
+    s.cursor += n;
+}
+
+void flInText(char* text, int32_t n, int32_t capacity) {
+    auto& s = st();
+    if (flPairRefused()) {
+        if (capacity > 0 && text) text[0] = 0;
+        return;
+    }
+    if (n >= 0 && s.cursor + static_cast<size_t>(n) <= s.readSize) {
+        if (capacity > 0 && text) {
+            size_t copy = std::min<size_t>(static_cast<size_t>(n), static_cast<size_t>(capacity) - 1);
+            if (copy > 0) std::memcpy(text, s.buf.data() + s.cursor, copy);
+            text[copy] = 0;
+        }
+        s.cursor += static_cast<size_t>(n);
+        return;
+    }
+    if (capacity > 0 && text) text[0] = 0;
+    flMsgBox(textf("xffInS - required string longer than data. ElID=%u, Req string size=%u",
+                   static_cast<uint32_t>(s.readId), static_cast<uint32_t>(n)),
+             "Protection system", kStyleWarning);
+    // Later In calls read zeros instead of the rest of the content.
+    if (s.cursor < s.readSize) std::memset(s.buf.data() + s.cursor, 0, s.readSize - s.cursor);
+}
+
+int32_t flStoreNew() {
+    auto& s = st();
+    flScramble(s.buf.data(), s.cursor);
+    return flCreateEl(s.buf.data(), static_cast<uint32_t>(s.cursor));
+}
+
+void flStoreUpdate(int32_t id) {
+    auto& s = st();
+    const auto size = static_cast<uint32_t>(s.cursor);
+    flScramble(s.buf.data(), size);
+    flTrace("ffUpdateElEnd 0:id=%i sz=%u CheckSum=%i", id, size,
+            static_cast<int32_t>(flByteSum(s.buf.data(), size)));
+    if (id == 0) {
+        flMsgBox("ElToUpdate(). Trying to update empty element. The Element ID is 0. Cancelled.",
+                 "Protection system", kStyleWarning);
+    } else {
+        flUpdateChain(id, s.buf.data(), size);
+    }
+    flTrace("ffUpdateElEnd -real end: id=%i size=%i", id, static_cast<int32_t>(size));
+}
+
+}  // namespace strovane

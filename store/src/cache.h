@@ -1,0 +1,33 @@
+// The element cache: unscrambled copies of element contents, filled by
+// ordinary reads while the byte total is within the cap, and by the query
+// engine's reads always. Rewrites and deletes drop entries. Used under the
+// database lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace strovane {
+
+// 200 MiB: ordinary reads admit new entries only while the total is at most this.
+inline constexpr uint64_t kCacheCap = 209715200;
+
+// Stores a copy of an element's unscrambled content after an ordinary read.
+void flCachePut(int32_t id, const uint8_t* content, uint32_t n);
+// The engine's read: copies the cached content (or reads, unscrambles and
+// caches the element, whatever the total) into the element buffer at 0 and
+// returns its size; an unreadable element is cached with size 0.
+uint32_t flCacheRead(int32_t id);
+// Forgets one element.
+void flCacheDrop(int32_t id);
+// Forgets everything.
+void flCacheClear();
+
+// Inspection and test hooks.
+uint64_t flCacheTotal();
+size_t flCacheCount();
+bool flCacheHas(int32_t id, uint32_t* size = nullptr);
+// Sets the admission cap (kCacheCap unless a test changes it).
+void flCacheSetCap(uint64_t cap);
+
+}  // namespace strovane

@@ -1,0 +1,352 @@
+// Element reads and the packed-file writes.
+#include "elements.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "cache.h"
+#include "errors.h"
+#include "layout.h"
+#include "message.h"
+#include "state.h"
+#include "textf.h"
+#include "trace.h"
+
+namespace strovane {
+namespace {
+
+uint32_t lo(uint64_t v) { return static_cast<uint32_t>(v); }
+uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
+
+// A part's layout is usable when its block lies behind the layout table and
+// inside the file and its free bytes fit in the block.
+bool blockInside(const LayoutFields& f, uint64_t fileSize) {
+    return f.address >= kLayoutStart && f.end() <= fileSize && f.freeBytes <= f.blockSize;
+}
+
+void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
+
+}  // namespace
+
+bool flCheckChain(int32_t id, std::string& why) {
+    const uint64_t fileSize = flFile().size();
+    const size_t limit = flLayoutMap().size() + 1;
+    size_t parts = 0;
+    for (int32_t part = id; part != 0;) {
+        LayoutFields f;
+        if (!flGetLayout(part, f) || f.address == 0) {
+            why = textf("part %i of element %i has no layout", part, id);
+            return false;
+        }
+        if (!blockInside(f, fileSize)) {
+            why = textf("part %i of element %i lies outside the file", part, id);
+            return false;
+        }
+        // Writes go only where the block really is: its leading id must match.
+        if (flFile().readI32(f.address) != part) {
+            why = textf("part %i of element %i is not at its address", part, id);
+            return false;
+        }
+        if (++parts > limit) {
+            why = textf("the chain of element %i loops", id);
+            return false;
+        }
+        part = f.next;
+    }
+    return true;
+}
+
+ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
+    size = 0;
+    LayoutFields f;
+    if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return ReadStatus::missing;
+    StoreFile& file = flFile();
+    const uint64_t fileSize = file.size();
+    const size_t limit = flLayoutMap().size() + 1;
+    uint64_t total = 0;
+    size_t parts = 0;
+    auto damaged = [&](const std::string& reason) {
+        if (why) *why = reason;
+        size = 0;
+        return ReadStatus::damaged;
+    };
+    for (int32_t part = id;;) {
+        if (!blockInside(f, fileSize))
+            return damaged(textf("part %i of element %i lies outside the file", part, id));
+        if (++parts > limit) return damaged(textf("the chain of element %i loops", id));
+        const uint32_t n = f.contentSize();
+        if (total + n > std::numeric_limits<uint32_t>::max() - 200)
+            return damaged(textf("element %i is larger than the format allows", id));
+        flElDataNeedSize(static_cast<size_t>(total + f.blockSize));
+        // The leading id is read with the content (one read per part) and
+        // must name the part: a layout pointing elsewhere is damage.
+        uint8_t* at = st().buf.data() + total;
+        file.readExact(f.address, at, size_t(n) + 4);
+        if (getI32(at) != part)
+            return damaged(textf("part %i of element %i is not at its address", part, id));
+        std::memmove(at, at + 4, n);
+        total += n;
+        if (f.next == 0) break;
+        part = f.next;
+        if (!flGetLayout(part, f) || f.address == 0)
+            return damaged(textf("part %i of element %i has no layout", part, id));
+    }
+    size = static_cast<uint32_t>(total);
+    return ReadStatus::ok;
+}
+
+int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent) {
+    // A slot is made available before the address is taken: growing the
+    // table moves blocks to the end of the file.
+    flEnsureFreeSlot();
+    const int32_t id = flNewId();
+    LayoutFields f;
+    f.address = flGetFileSize();
+    f.blockSize = n;
+    f.parent = parent;
+    flSetLayout(id, f);
+    std::vector<uint8_t> block(size_t(n) + kFrameOverhead);
+    putI32(block.data(), id);
+    if (n > 0) std::copy(content, content + n, block.data() + 4);
+    putI32(block.data() + 4 + n, id);
+    flFile().write(f.address, block.data(), block.size());
+    flTrace("+flCreateEl: ID:%u Addr:%u, Size:%u", u(id), lo(f.address), n);
+    return id;
+}
+
+void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n) {
+    flCacheDrop(id);
+    LayoutFields head;
+    if (flGetLayout(id, head) && head.address != 0) {
+        std::string why;
+        if (head.parent != 0) {
+            // A continuation part is not an element: refuse as for a missing one.
+            protection(textf("ElToUpdate(). Trying to update empty element. The Element ID is %i. "
+                             "Cancelled.",
+                             id));
+            return;
+        }
+        if (!flCheckChain(id, why)) {
+            protection("ElToUpdate(). The element is damaged: " + why + ". Cancelled.");
+            return;
+        }
+        // Everything a rewrite may need later is checked before its first
+        // write: a free slot, and an id counter that hands out unused ids.
+        flEnsureFreeSlot();
+        const ControlWords control = flReadControl();
+        if (flLayoutMap().count(control.nextId)) {
+            protection(textf("ElToUpdate(). The next element id %i is already in use. Cancelled. "
+                             "Please, immediately optimize the database.",
+                             control.nextId));
+            return;
+        }
+    }
+    uint32_t offset = 0;
+    for (int32_t part = id; part != 0;) {
+        UpdateStep step = flUpdateEl(part, content + offset, n - offset);
+        if (step.stopped) return;
+        offset += step.consumed;
+        part = step.next;
+    }
+}
+
+UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f) {
+    flCacheDrop(part);
+    LayoutFields lay;
+    flGetLayout(part, lay);
+    flTrace("*flUpdateEl: ID:%u Addr:%u, Size:%u, Next:%u", u(part), lo(lay.address), lay.blockSize,
+            u(lay.next));
+    if (lay.address == 0) {
+        protection(textf("ElToUpdate(). Trying to update empty element. The Element ID is %i. "
+                         "Cancelled.",
+                         part));
+        return UpdateStep{0, 0, true};
+    }
+    StoreFile& file = flFile();
+    const uint32_t g = lay.blockSize;
+    const uint32_t m = std::max(st().slack, kMinSlack);
+
+    if (f > g) {
+        file.write(lay.address + 4, content, g);
+        lay.freeBytes = 0;
+        if (lay.next != 0) {
+            flSetLayout(part, lay);
+            return UpdateStep{lay.next, g, false};
+        }
+        flSetLayout(part, lay);
+        const int32_t added = flCreateEl(content + g, f - g, part);
+        flGetLayout(part, lay);
+        lay.next = added;
+        flSetLayout(part, lay);
+        return UpdateStep{0, f, false};
+    }
+
+    const int32_t formerNext = lay.next;
+    if (g - f <= m) {
+        file.write(lay.address + 4, content, f);
+        lay.freeBytes = g - f;
+        lay.next = 0;
+        flSetLayout(part, lay);
+        if (formerNext != 0) flDeleteEl(formerNext);
+        return UpdateStep{0, f, false};
+    }
+
+    // Split: the part keeps exactly f bytes; the rest of its block becomes a
+    // separate tail block that is then removed from the file.
+    const int32_t tail = flNewId();
+    LayoutFields t;
+    t.address = lay.address + f + kFrameOverhead;
+    t.blockSize = g - f - kFrameOverhead;
+    flSetLayout(tail, t);
+    file.writeI32(t.address, tail);
+    file.writeI32(t.address + 4 + t.blockSize, tail);
+    std::vector<uint8_t> bytes(size_t(f) + 4);
+    if (f > 0) std::copy(content, content + f, bytes.data());
+    putI32(bytes.data() + f, part);
+    file.write(lay.address + 4, bytes.data(), bytes.size());
+    lay.blockSize = f;
+    lay.freeBytes = 0;
+    lay.next = 0;
+    flSetLayout(part, lay);
+    if (formerNext != 0) flDeleteEl(formerNext);
+    flDeleteEl(tail);
+    return UpdateStep{0, f, false};
+}
+
+bool flDeleteEl(int32_t id) {
+    flCacheDrop(id);
+    LayoutFields first;
+    if (!flGetLayout(id, first) || first.address == 0) {
+        flTrace("-flDeleteEl: ID:%u Addr:%u, Size:%u, Next:%u", u(id), 0u, first.blockSize,
+                u(first.next));
+        return false;
+    }
+    std::string why;
+    if (!flCheckChain(id, why)) {
+        protection("flDeleteEl(). The element is damaged: " + why + ". Cancelled.");
+        return false;
+    }
+    // Every part is removed once; parts moved by the filling are looked up
+    // afresh, so the bound only guards against a chain changed under us.
+    size_t budget = 2 * flLayoutMap().size() + 2;
+    for (int32_t part = id; part != 0;) {
+        LayoutFields lay;
+        flGetLayout(part, lay);
+        flTrace("-flDeleteEl: ID:%u Addr:%u, Size:%u, Next:%u", u(part), lo(lay.address),
+                lay.blockSize, u(lay.next));
+        if (lay.address == 0 || budget-- == 0) return false;
+        const int32_t next = lay.next;
+        flCacheDrop(part);
+        if (!flMoveLastInto(part)) return false;
+        part = next;
+    }
+    return true;
+}
+
+bool flMoveLastInto(int32_t hid) {
+    StoreFile& file = flFile();
+    LayoutFields h;
+    flGetLayout(hid, h);
+    flTrace("DELETE EL BEGIN: ID:%u Addr:%u, Size:%u", u(hid), lo(h.address), h.blockSize);
+    if (h.address == 0 || !blockInside(h, file.size()) || file.readI32(h.address) != hid) {
+        protection(textf("flMoveLastInto(). The block to remove is broken. The Element ID is %i. "
+                         "Cancelled. Please, immediately optimize the database.",
+                         hid));
+        return false;
+    }
+    uint32_t moves = 0;
+    int32_t lid = 0;
+    LayoutFields l;
+    for (;;) {
+        const uint64_t fileSize = flGetFileSize();
+        lid = fileSize >= 4 ? file.readI32(fileSize - 4) : -1;
+        bool found = flGetLayout(lid, l);
+        flTrace("DELETE EL LAST INFO ID:%u Addr:%u, Size:%u", u(lid), lo(l.address), l.blockSize);
+        // The last block must be a registered block that ends the file and
+        // carries its id in front; otherwise the file's tail is not what the
+        // layout says and moving it would destroy data.
+        bool sound = found && l.address != 0 && blockInside(l, fileSize) && l.end() == fileSize &&
+                     file.readI32(l.address) == lid &&
+                     (lid == hid || l.address >= h.end());
+        if (!sound) {
+            protection(textf("flMoveLastInto(). The last block of the file is not a registered "
+                             "element. The Element ID is %i. Cancelled. Please, immediately "
+                             "optimize the database.",
+                             lid));
+            return false;
+        }
+        if (uint64_t(h.blockSize) <= uint64_t(l.blockSize) + kFrameOverhead) break;
+        const uint32_t n = l.blockSize + kFrameOverhead;
+        file.copyWithin(l.address, h.address, n);
+        file.truncate(l.address);
+        l.address = h.address;
+        flSetLayout(lid, l);
+        h.address += n;
+        h.blockSize -= n;
+        h.freeBytes = 0;
+        file.writeI32(h.address, hid);
+        flSetLayout(hid, h);
+        ++moves;
+    }
+    if (moves > 0) {
+        file.writeI32(h.address, hid);
+        flSetLayout(hid, h);
+    }
+    flTrace("DELETE EL MOVES END. MOVE_N=%u. ElToDel new info Addr:%u, Size:%u", moves,
+            lo(h.address), h.blockSize);
+
+    if (lid == hid) {
+        file.truncate(h.address);
+        flAddKnownEmpty(hid);
+        flFreeLayout(hid);
+        return true;
+    }
+    if (h.blockSize < l.blockSize) {
+        // The last block gives up its final h bytes, which fill the hole; the
+        // hole becomes the continuation part that follows it.
+        const uint64_t from = l.address + 4 + l.blockSize - h.blockSize;
+        file.copyWithin(from, h.address + 4, h.blockSize);
+        file.writeI32(from, lid);
+        file.truncate(from + 4);
+        const uint32_t k = std::min(h.blockSize, l.freeBytes);
+        l.blockSize -= h.blockSize;
+        l.freeBytes -= k;
+        h.freeBytes = k;
+        h.next = l.next;
+        h.parent = lid;
+        if (l.next != 0) {
+            LayoutFields after;
+            if (flGetLayout(l.next, after)) {
+                after.parent = hid;
+                flSetLayout(l.next, after);
+            }
+        }
+        l.next = hid;
+        flSetLayout(lid, l);
+        flSetLayout(hid, h);
+        return true;
+    }
+    if (h.blockSize == l.blockSize) {
+        file.copyWithin(l.address, h.address, size_t(l.blockSize) + kFrameOverhead);
+        file.truncate(l.address);
+        l.address = h.address;
+        flSetLayout(lid, l);
+    } else {
+        // The hole is 1 to 8 bytes larger: the last block takes it over whole
+        // and keeps the difference as free bytes.
+        file.copyWithin(l.address, h.address, size_t(l.blockSize) + 4);
+        file.truncate(l.address);
+        file.writeI32(h.address + 4 + h.blockSize, lid);
+        l.freeBytes += h.blockSize - l.blockSize;
+        l.blockSize = h.blockSize;
+        l.address = h.address;
+        flSetLayout(lid, l);
+    }
+    flAddKnownEmpty(hid);
+    flFreeLayout(hid);
+    return true;
+}
+
+}  // namespace strovane

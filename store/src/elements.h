@@ -1,0 +1,54 @@
+// Element storage in the file: reading an element's stored bytes, and the
+// writes that keep the file packed (append, rewrite in place with chained or
+// split-off parts, delete by moving the last blocks of the file into the
+// hole). Contents handed to the writes are already scrambled; these routines
+// move bytes without looking at them. Callers hold the database lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace strovane {
+
+enum class ReadStatus { ok, missing, damaged };
+
+// Reads the stored (still scrambled) content of element id into the element
+// buffer from offset 0 and reports its size. `missing` for an id without a
+// layout, with address 0 or naming a continuation part; `damaged` (with the
+// reason in *why) when a part lies outside the file or the chain loops.
+ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr);
+
+// Checks the chain of parts from id before it is written on: every part has
+// a layout inside the file, its block starts with its id, and the chain
+// ends. false with the reason.
+bool flCheckChain(int32_t id, std::string& why);
+
+// Appends a new one-part element (or a continuation part with the given
+// parent) at the end of the file and returns its id.
+int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent = 0);
+
+// Rewrites element id with n content bytes, part by part. A missing element
+// (or a continuation part's id) gets the "ElToUpdate()" message and nothing
+// is written; a damaged chain gets a message and nothing is written.
+void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n);
+
+// One step of a rewrite: writes into part `part` and reports the part to
+// continue with (0 when the rewrite is complete) and the bytes consumed.
+struct UpdateStep {
+    int32_t next = 0;
+    uint32_t consumed = 0;
+    bool stopped = false;  // the part had no layout: the rewrite stops
+};
+UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f);
+
+// Deletes every part of the element (or of the chain starting at a
+// continuation part, as rewrites do with a surplus tail). false when the id
+// has no layout, the chain is damaged or a hole could not be filled.
+bool flDeleteEl(int32_t id);
+
+// Removes one part's block by moving the last blocks of the file into it
+// and cutting the file. Refuses (false, "Protection system" message, nothing
+// written) when the block or the file's last block is not what the layout says.
+bool flMoveLastInto(int32_t part);
+
+}  // namespace strovane

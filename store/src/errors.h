@@ -1,0 +1,23 @@
+// Errors raised inside the library. They never cross the C interface: the
+// exports catch them (guard.h), report them and return their failure result.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace strovane {
+
+// A read, write, resize or sync of the database file failed.
+class StoreIoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file's structure contradicts itself (a count, size or chain that cannot
+// be right). Nothing is written on the strength of damaged data.
+class StoreDamaged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace strovane

@@ -1,0 +1,90 @@
+// Slot encoding, content scrambling and the image of a new database file.
+#include "format.h"
+
+#include <algorithm>
+#include <array>
+
+namespace strovane {
+
+const uint8_t kScrambleKey[32] = {'3', '0', '2', '-', '6', '1', '-', '4', '7', '*', '0',
+                                  '*', '0', '*', '0', '*', '0', '*', '0', '*', '0', '*',
+                                  '2', '1', '9', '-', '0', '4', '-', '9', '6', 0};
+
+namespace {
+
+// The XOR pattern repeats every lcm(32, 35) = 1120 bytes; it is computed once
+// so that scrambling is one XOR per byte without divisions.
+constexpr size_t kMaskPeriod = 1120;
+
+std::array<uint8_t, kMaskPeriod> makeMask() {
+    std::array<uint8_t, kMaskPeriod> mask{};
+    for (size_t i = 0; i < kMaskPeriod; ++i) mask[i] = (i % 35 == 7) ? 0 : kScrambleKey[i % 32];
+    return mask;
+}
+
+const std::array<uint8_t, kMaskPeriod> kMask = makeMask();
+
+}  // namespace
+
+void encodeSlot(uint8_t* p, int32_t id, const LayoutFields& f) {
+    putI32(p, id);
+    putU32(p + 4, static_cast<uint32_t>(f.address));
+    putU32(p + 8, static_cast<uint32_t>(f.address >> 32));
+    putU32(p + 12, f.blockSize);
+    putU32(p + 16, f.freeBytes);
+    putI32(p + 20, f.next);
+    putI32(p + 24, f.parent);
+}
+
+void decodeSlot(const uint8_t* p, int32_t& id, LayoutFields& f) {
+    id = getI32(p);
+    f.address = uint64_t(getU32(p + 4)) | uint64_t(getU32(p + 8)) << 32;
+    f.blockSize = getU32(p + 12);
+    f.freeBytes = getU32(p + 16);
+    f.next = getI32(p + 20);
+    f.parent = getI32(p + 24);
+}
+
+void flScramble(uint8_t* data, size_t n, uint64_t start) {
+    size_t phase = static_cast<size_t>(start % kMaskPeriod);
+    size_t i = 0;
+    while (i < n) {
+        size_t run = std::min(n - i, kMaskPeriod - phase);
+        const uint8_t* m = kMask.data() + phase;
+        for (size_t k = 0; k < run; ++k) data[i + k] ^= m[k];
+        i += run;
+        phase = 0;
+    }
+}
+
+uint32_t flByteSum(const uint8_t* data, size_t n) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += data[i];
+    return sum;
+}
+
+std::string newFileImage() {
+    std::string image(kNewFileSize, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(image.data());
+    uint8_t* ctl = p + kControlOffset;
+    putU32(ctl + 4 * kCtlSlotCount, kInitialSlots);
+    putU32(ctl + 4 * kCtlGap, 0);
+    putI32(ctl + 4 * kCtlNextId, 1);
+    const uint64_t zeroAddress = slotOffset(kInitialSlots);  // 11,432
+    for (uint32_t i = 0; i < kInitialSlots; ++i) {
+        LayoutFields f;
+        int32_t id = -1;
+        if (i == 0) {
+            id = 0;
+            f.address = zeroAddress;
+            f.blockSize = 1;
+        }
+        encodeSlot(p + slotOffset(i), id, f);
+    }
+    putI32(p + zeroAddress, 0);
+    p[zeroAddress + 4] = kElementZeroByte;
+    putI32(p + zeroAddress + 5, 0);
+    return image;
+}
+
+}  // namespace strovane

@@ -1,0 +1,99 @@
+// Open, create and close of the database file; the head words.
+#include "frame.h"
+
+#include <cstring>
+#include <string>
+
+#include "cache.h"
+#include "errors.h"
+#include "format.h"
+#include "layout.h"
+#include "state.h"
+
+namespace strovane {
+
+namespace {
+
+void readHead(uint8_t head[kHeadSize]) {
+    std::memset(head, 0, kHeadSize);
+    flFile().readSome(0, head, kHeadSize);
+}
+
+}  // namespace
+
+void flClose() {
+    auto& s = st();
+    flForgetLayout();
+    flCacheClear();
+    if (s.file) {
+        try {
+            if (s.file->isOpen()) s.file->sync();
+        } catch (const StoreIoError&) {
+            // Closing goes on: the data written so far is all there is.
+        }
+        s.file.reset();
+    }
+    s.readSize = 0;
+    s.readId = 0;
+}
+
+void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode) {
+    flClose();
+    flInit();
+    StoreFile file;
+    if (!path || file.openExisting(path) != StoreFile::OpenResult::ok) {
+        *mode = kModeCannotOpen;
+        return;
+    }
+    st().file = std::move(file);
+    flCacheClear();
+    uint8_t head[kHeadSize];
+    readHead(head);
+    const int32_t w0 = getI32(head), w1 = getI32(head + 4);
+    *word2 = getI32(head + 8);
+    *word3 = getI32(head + 12);
+    if (w0 != kFormatMagic) *mode = kModeNotDatabase;
+    else if (w1 == kLayoutCurrent) *mode = kModeCurrent;
+    else if (w1 == kLayoutOld) *mode = kModeOldLayout;
+    else if (w1 == kLayoutFlagged) *mode = kModeFlagged;
+    else *mode = kModeNotDatabase;
+}
+
+bool flCreate(const char* path) {
+    flClose();
+    flInit();
+    StoreFile file;
+    if (!path || file.createEmpty(path) != StoreFile::OpenResult::ok) return false;
+    try {
+        const std::string image = newFileImage();
+        file.write(0, image.data(), image.size());
+    } catch (const StoreIoError&) {
+        return false;
+    }
+    st().file = std::move(file);
+    // The table is read back on first use: slot 0 holds element 0 and slots
+    // 1 to 255 form the free list in order.
+    flForgetLayout();
+    flCacheClear();
+    return true;
+}
+
+void flReadHeadWords(int32_t words[4]) {
+    uint8_t head[kHeadSize];
+    readHead(head);
+    for (int i = 0; i < 4; ++i) words[i] = getI32(head + 4 * i);
+}
+
+void flWriteHeadWords(const int32_t words[4]) {
+    uint8_t head[kHeadSize];
+    readHead(head);
+    for (int i = 0; i < 4; ++i) putI32(head + 4 * i, words[i]);
+    flFile().write(0, head, kHeadSize);
+}
+
+void flResetAfterError() {
+    flForgetLayout();
+    flCacheClear();
+}
+
+}  // namespace strovane

@@ -1,0 +1,240 @@
+// Layout map, free-slot list, control block words and layout growth.
+#include "layout.h"
+
+#include <limits>
+#include <vector>
+
+#include "elements.h"
+#include "errors.h"
+#include "message.h"
+#include "state.h"
+#include "textf.h"
+
+namespace strovane {
+namespace {
+
+struct LayoutState {
+    std::map<int32_t, LayoutEntry> map;
+    std::deque<uint32_t> freeList;
+    bool loaded = false;
+};
+
+LayoutState& ly() {
+    static LayoutState* state = new LayoutState;
+    return *state;
+}
+
+void ensureLoaded() {
+    if (!ly().loaded) flLoadLayoutMap();
+}
+
+void writeSlot(uint32_t index, int32_t id, const LayoutFields& f) {
+    uint8_t b[kSlotSize];
+    encodeSlot(b, id, f);
+    flFile().write(slotOffset(index), b, kSlotSize);
+}
+
+}  // namespace
+
+ControlWords flReadControl() {
+    StoreFile& file = flFile();
+    uint8_t b[12];
+    file.readExact(kControlOffset, b, sizeof b);
+    ControlWords c;
+    c.slotCount = getU32(b);
+    c.gap = getU32(b + 4);
+    c.nextId = getI32(b + 8);
+    uint64_t size = file.size();
+    if (uint64_t(kLayoutStart) + uint64_t(c.slotCount) * kSlotSize + c.gap > size)
+        throw StoreDamaged(textf("the layout table (%u slots, gap %u) passes the end of the file",
+                                 c.slotCount, c.gap));
+    if (c.nextId < 1) throw StoreDamaged(textf("the next element id %i is invalid", c.nextId));
+    return c;
+}
+
+uint64_t flBlocksStart() {
+    ControlWords c = flReadControl();
+    return slotOffset(c.slotCount) + c.gap;
+}
+
+void flLoadLayoutMap() {
+    auto& s = ly();
+    s.map.clear();
+    s.freeList.clear();
+    s.loaded = false;
+    ControlWords c = flReadControl();
+    std::vector<uint8_t> table(size_t(c.slotCount) * kSlotSize);
+    flFile().readExact(kLayoutStart, table.data(), table.size());
+    for (uint32_t i = 0; i < c.slotCount; ++i) {
+        int32_t id;
+        LayoutFields f;
+        decodeSlot(table.data() + size_t(i) * kSlotSize, id, f);
+        if (id == -1) {
+            s.freeList.push_back(i);
+        } else {
+            s.map.try_emplace(id, LayoutEntry{f, i});
+        }
+    }
+    s.loaded = true;
+}
+
+bool flGetLayout(int32_t id, LayoutFields& out) {
+    ensureLoaded();
+    auto it = ly().map.find(id);
+    if (it == ly().map.end()) {
+        out = LayoutFields{};
+        return false;
+    }
+    out = it->second.fields;
+    return true;
+}
+
+void flSetLayout(int32_t id, const LayoutFields& fields) {
+    ensureLoaded();
+    auto it = ly().map.find(id);
+    if (it != ly().map.end()) {
+        writeSlot(it->second.slot, id, fields);
+        it->second.fields = fields;
+        return;
+    }
+    uint32_t slot = flTakeFreeSlot();
+    try {
+        writeSlot(slot, id, fields);
+    } catch (...) {
+        ly().freeList.push_front(slot);
+        throw;
+    }
+    ly().map.emplace(id, LayoutEntry{fields, slot});
+}
+
+bool flFreeLayout(int32_t id) {
+    ensureLoaded();
+    auto it = ly().map.find(id);
+    if (it == ly().map.end()) return false;
+    uint32_t slot = it->second.slot;
+    flFile().writeI32(slotOffset(slot), -1);
+    ly().map.erase(it);
+    ly().freeList.push_back(slot);
+    return true;
+}
+
+uint32_t flTakeFreeSlot() {
+    ensureLoaded();
+    if (ly().freeList.empty()) CheckLayoutSpace();
+    if (ly().freeList.empty()) throw StoreDamaged("no free layout slot is left");
+    uint32_t slot = ly().freeList.front();
+    ly().freeList.pop_front();
+    return slot;
+}
+
+void flResetLayout(uint32_t n) {
+    auto& s = ly();
+    s.map.clear();
+    s.freeList.clear();
+    for (uint32_t i = 0; i < n; ++i) s.freeList.push_back(i);
+    s.loaded = n > 0;
+}
+
+void flClearLayoutMap() {
+    ly().map.clear();
+    ly().loaded = false;
+}
+
+void flForgetLayout() {
+    ly().map.clear();
+    ly().freeList.clear();
+    ly().loaded = false;
+}
+
+void flEnsureFreeSlot() {
+    ensureLoaded();
+    if (ly().freeList.empty()) CheckLayoutSpace();
+    if (ly().freeList.empty()) throw StoreDamaged("no free layout slot is left");
+}
+
+bool CheckLayoutSpace() {
+    if (st().clientMode) return true;
+    ControlWords c = flReadControl();
+    ensureLoaded();
+    if (ly().freeList.size() > kMinFreeSlots) return true;
+
+    StoreFile& file = flFile();
+    const uint64_t tableEnd = slotOffset(c.slotCount);
+    uint64_t a = c.gap;
+    do {
+        const uint64_t at = tableEnd + a;
+        int32_t id = -1;
+        LayoutFields lay;
+        bool found = false;
+        uint64_t size = file.size();
+        if (at + 4 <= size) {
+            id = file.readI32(at);
+            found = flGetLayout(id, lay);
+        }
+        if (!found || lay.address != at || lay.end() > size) {
+            flMsgBox(textf("CheckLayoutSpace(). Trying to move a broken element. The Element ID is "
+                           "%i. Cancelled. Please, immediately optimize the database. Free space "
+                           "left:%i",
+                           id, static_cast<int32_t>(c.slotCount) - c.nextId),
+                     "Protection system", kStyleWarning);
+            return false;
+        }
+        const uint64_t end = flGetFileSize();
+        const size_t n = size_t(lay.blockSize) + kFrameOverhead;
+        file.copyWithin(at, end, n);
+        lay.address = end;
+        flSetLayout(id, lay);
+        a += n;
+    } while (a < kGrowScanBytes);
+
+    // New free slots directly behind the old table.
+    const uint32_t newCount = c.slotCount + kGrowSlots;
+    std::vector<uint8_t> slots(size_t(kGrowSlots) * kSlotSize);
+    for (uint32_t i = 0; i < kGrowSlots; ++i)
+        encodeSlot(slots.data() + size_t(i) * kSlotSize, -1, LayoutFields{});
+    file.write(tableEnd, slots.data(), slots.size());
+    for (uint32_t i = c.slotCount; i < newCount; ++i) ly().freeList.push_back(i);
+    uint8_t words[8];
+    putU32(words, newCount);
+    putU32(words + 4, 0);
+    file.write(kControlOffset, words, sizeof words);
+
+    // The rest of the moved-away space becomes a filler block, removed by
+    // filling it from the end of the file.
+    const int32_t filler = flNewId();
+    const uint64_t fillerAt = slotOffset(newCount);
+    const uint32_t fillerSize = static_cast<uint32_t>(a - kGrowSlots * kSlotSize - kFrameOverhead);
+    file.writeI32(fillerAt, filler);
+    file.writeI32(fillerAt + 4 + fillerSize, filler);
+    LayoutFields f;
+    f.address = fillerAt;
+    f.blockSize = fillerSize;
+    flSetLayout(filler, f);
+    return flMoveLastInto(filler);
+}
+
+int32_t flNewId() {
+    ControlWords c = flReadControl();
+    if (c.nextId == std::numeric_limits<int32_t>::max())
+        throw StoreDamaged("the element id counter is exhausted");
+    ensureLoaded();
+    if (ly().map.count(c.nextId))
+        throw StoreDamaged(textf("the next element id %i is already in use", c.nextId));
+    flFile().writeI32(kControlOffset + 4 * kCtlNextId, c.nextId + 1);
+    return c.nextId;
+}
+
+void flAddKnownEmpty(int32_t id) {
+    StoreFile& file = flFile();
+    const uint64_t countAt = kControlOffset + 4 * uint64_t(kCtlKnownEmptyCount);
+    uint32_t count = static_cast<uint32_t>(file.readI32(countAt));
+    if (count >= kKnownEmptyMax) return;
+    file.writeI32(kControlOffset + 4 * uint64_t(kCtlKnownEmptyFirst + count), id);
+    file.writeI32(countAt, static_cast<int32_t>(count + 1));
+}
+
+const std::map<int32_t, LayoutEntry>& flLayoutMap() { return ly().map; }
+const std::deque<uint32_t>& flFreeSlots() { return ly().freeList; }
+bool flLayoutLoaded() { return ly().loaded; }
+
+}  // namespace strovane

@@ -1,0 +1,169 @@
+// Database and network locks; the network event queue.
+#include "locks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "message.h"
+
+namespace strovane {
+namespace {
+
+std::atomic<int32_t> gWaitMs{30000};
+
+// A binary event: taken by one holder at a time, released by any thread.
+class WaitLock {
+public:
+    bool take() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            auto step = std::chrono::milliseconds(gWaitMs.load());
+            if (cv_.wait_for(lock, step, [this] { return !taken_; })) {
+                taken_ = true;
+                return true;
+            }
+            // Ask without holding the internal mutex: the hook may take time.
+            lock.unlock();
+            int32_t answer = flMsgBox("Database is blocked. Please contact support at DEBUG TODO",
+                                      "TIMEOUT", 4 | 0x20);
+            lock.lock();
+            if (answer != kAnswerYes) return false;
+        }
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            taken_ = false;
+        }
+        cv_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool taken_ = false;
+};
+
+struct Entry {
+    int32_t seq = 0;
+    int32_t code = 0;
+    int32_t value = 0;
+    std::unique_ptr<char[]> data;
+    int32_t length = 0;
+};
+
+struct LockState {
+    WaitLock db;
+    WaitLock net;
+    std::atomic<int> holds{0};
+    // The queue, guarded by the network lock.
+    std::vector<Entry> queue;
+    int32_t capacity = 0;
+    int32_t nextSeq = 0;
+    // The program's callback.
+    std::mutex callbackMutex;
+    StrovaneEventCallback callback = nullptr;
+    void* callbackCtx = nullptr;
+};
+
+// Never destroyed: a network thread may still use the locks at exit.
+LockState& ls() {
+    static LockState* state = new LockState;
+    return *state;
+}
+
+}  // namespace
+
+bool flLockDb() { return ls().db.take(); }
+void flUnlockDb() { ls().db.release(); }
+bool flnLockNet() { return ls().net.take(); }
+void flnUnlockNet() { ls().net.release(); }
+
+void ffSyncOn() { ++ls().holds; }
+void ffSyncOff() {
+    int h = ls().holds.load();
+    while (h > 0 && !ls().holds.compare_exchange_weak(h, h - 1)) {
+    }
+}
+int flSyncHolds() { return ls().holds.load(); }
+
+void flnPostEvent(int32_t code, int32_t value, const void* data, int32_t length) {
+    if (length < 0) length = 0;
+    if (!flnLockNet()) return;
+    auto& s = ls();
+    int32_t count = static_cast<int32_t>(s.queue.size());
+    if (s.capacity == 0) s.capacity = 10;
+    if (s.capacity - count < 5) s.capacity = count + 20;
+    Entry e;
+    e.seq = s.nextSeq++;
+    e.code = code;
+    e.value = value;
+    e.length = length;
+    e.data = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
+    if (length > 0 && data) std::memcpy(e.data.get(), data, static_cast<size_t>(length));
+    int32_t seq = e.seq;
+    s.queue.push_back(std::move(e));
+    flnUnlockNet();
+
+    StrovaneEventCallback fn;
+    void* ctx;
+    {
+        std::lock_guard lock(s.callbackMutex);
+        fn = s.callback;
+        ctx = s.callbackCtx;
+    }
+    if (fn) fn(ctx, seq, length);
+}
+
+void flnGetEvent(int32_t seq, int32_t* code, int32_t* value, char* data, int32_t* length,
+                 int32_t* remaining) {
+    if (!flnLockNet()) {
+        *remaining = -1;
+        return;
+    }
+    auto& q = ls().queue;
+    auto it = std::find_if(q.begin(), q.end(), [seq](const Entry& e) { return e.seq == seq; });
+    if (it == q.end()) {
+        *remaining = -1;
+    } else {
+        *code = it->code;
+        *value = it->value;
+        int32_t n = std::min(it->length, std::max<int32_t>(*length, 0));
+        if (n > 0 && data) std::memcpy(data, it->data.get(), static_cast<size_t>(n));
+        *length = n;
+        if (it != q.end() - 1) *it = std::move(q.back());
+        q.pop_back();
+        *remaining = static_cast<int32_t>(q.size());
+    }
+    flnUnlockNet();
+}
+
+void flnSetCallBack(StrovaneEventCallback fn, void* ctx) {
+    std::lock_guard lock(ls().callbackMutex);
+    ls().callback = fn;
+    ls().callbackCtx = ctx;
+}
+
+void flSetLockWaitMs(int32_t ms) { gWaitMs = ms > 0 ? ms : 30000; }
+
+int32_t flnQueueCount() {
+    if (!flnLockNet()) return -1;
+    auto n = static_cast<int32_t>(ls().queue.size());
+    flnUnlockNet();
+    return n;
+}
+
+int32_t flnQueueCapacity() {
+    if (!flnLockNet()) return -1;
+    int32_t c = ls().capacity;
+    flnUnlockNet();
+    return c;
+}
+
+}  // namespace strovane

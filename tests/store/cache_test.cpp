@@ -1,0 +1,84 @@
+// The element cache: ordinary reads admit entries while the total is within
+// the cap, engine reads always; rewrites and deletes drop entries.
+#include <cstring>
+
+#include "cache.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+
+TEST_F(StoreTest, OrdinaryReadsFillTheCache) {
+    createDatabase();
+    int32_t a = createEl(pattern(100, 1));
+    EXPECT_EQ(flCacheCount(), 0u) << "writes do not fill the cache";
+    readEl(a);
+    readEl(a);
+    EXPECT_EQ(flCacheCount(), 1u);
+    EXPECT_EQ(flCacheTotal(), 100u);
+    updateEl(a, pattern(150, 2));
+    EXPECT_FALSE(flCacheHas(a)) << "the rewrite dropped the entry";
+    readEl(a);
+    uint32_t size = 0;
+    ASSERT_TRUE(flCacheHas(a, &size));
+    EXPECT_EQ(size, 150u);
+    EXPECT_EQ(flCacheRead(a), 150u);
+    const std::string expected = pattern(150, 2);
+    EXPECT_EQ(std::memcmp(st().buf.data(), expected.data(), 150), 0);
+    deleteEl(a);
+    EXPECT_FALSE(flCacheHas(a));
+    EXPECT_EQ(flCacheTotal(), 0u);
+}
+
+TEST_F(StoreTest, CacheAdmissionAboveTheCap) {
+    createDatabase();
+    int32_t a = createEl(pattern(100, 1));
+    int32_t b = createEl(pattern(100, 2));
+    int32_t c = createEl(pattern(100, 3));
+    int32_t d = createEl(pattern(100, 4));
+    flCacheSetCap(150);
+    readEl(a);
+    readEl(b);  // total 100 is within the cap: admitted
+    EXPECT_EQ(flCacheTotal(), 200u);
+    readEl(c);  // total 200 is above: not admitted
+    EXPECT_FALSE(flCacheHas(c));
+    EXPECT_EQ(flCacheTotal(), 200u);
+
+    // A cached element read again with a shorter content: the total drops
+    // by the difference. (A rewrite drops the entry first, so the cache is
+    // refreshed directly as a read of a changed element would.)
+    flCachePut(a, reinterpret_cast<const uint8_t*>("short"), 5);
+    EXPECT_EQ(flCacheTotal(), 105u);
+    // Grown while the total is above the cap: the entry goes.
+    flCacheSetCap(10);
+    const std::string grown = pattern(300, 9);
+    flCachePut(b, reinterpret_cast<const uint8_t*>(grown.data()), 300);
+    EXPECT_FALSE(flCacheHas(b));
+    EXPECT_EQ(flCacheTotal(), 5u);
+    // Grown while within the cap: the entry takes the new size.
+    flCacheSetCap(1000);
+    flCachePut(a, reinterpret_cast<const uint8_t*>(grown.data()), 300);
+    EXPECT_EQ(flCacheTotal(), 300u);
+    flCachePut(a, reinterpret_cast<const uint8_t*>("short"), 5);
+    flCacheSetCap(10);
+
+    // The engine's reads add entries whatever the total.
+    EXPECT_EQ(flCacheRead(d), 100u);
+    EXPECT_TRUE(flCacheHas(d));
+    EXPECT_EQ(flCacheRead(c), 100u);
+    EXPECT_EQ(flCacheTotal(), 205u);
+    EXPECT_EQ(flCacheRead(4242), 0u) << "unreadable: cached empty";
+    EXPECT_TRUE(flCacheHas(4242));
+
+    ffClose();
+    EXPECT_EQ(flCacheTotal(), 0u);
+    openDatabase();
+    EXPECT_EQ(flCacheTotal(), 0u);
+    EXPECT_EQ(flCacheCount(), 0u);
+}
+
+}  // namespace
+}  // namespace storetest

@@ -1,0 +1,217 @@
+// The database lock's wait and question, the network event queue, and the
+// write lock that keeps a second process from opening a database.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "cache.h"
+#include "errors.h"
+#include "file.h"
+#include "locks.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+
+TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
+    createDatabase();
+    int32_t id = createEl("content");
+    flSetLockWaitMs(30);
+    ASSERT_TRUE(flLockDb());  // another holder
+    answer_ = 7;               // No
+    int32_t ok = -1;
+    ffReadElBegin(&id, &ok);
+    EXPECT_EQ(ok, 0);
+    int32_t v = -1;
+    ffIn4(&v);
+    EXPECT_EQ(v, 0) << "a refused pair reads nothing";
+    ffReadElEnd();  // must not release the other holder's lock
+    auto msgs = takeMessages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, "Database is blocked. Please contact support at DEBUG TODO");
+    EXPECT_EQ(msgs[0].title, "TIMEOUT");
+    EXPECT_EQ(msgs[0].style, 4 | 0x20);
+
+    // A refused write pair writes nothing.
+    const uint64_t size = fileSize();
+    EXPECT_EQ(createEl("more"), 0);
+    EXPECT_EQ(fileSize(), size);
+    EXPECT_EQ(takeMessages().size(), 1u);
+
+    // Yes waits on; the holder releases from another thread.
+    answer_ = 6;
+    std::thread holder([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        flUnlockDb();
+    });
+    EXPECT_EQ(readEl(id), std::string("content"));
+    holder.join();
+    EXPECT_GE(takeMessages().size(), 1u);
+    // The lock is free again: no question.
+    answer_ = 7;
+    ffTestSpeed();
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST(StoreEvents, QueueGrowsAndFetchesOnce) {
+    struct Seen {
+        std::vector<std::pair<int32_t, int32_t>> calls;
+    } seen;
+    ffnSetCallBack(
+        [](void* ctx, int32_t seq, int32_t len) {
+            static_cast<Seen*>(ctx)->calls.emplace_back(seq, len);
+        },
+        &seen);
+    const int32_t before = flnQueueCount();
+    ASSERT_EQ(before, 0) << "no other test leaves events";
+    for (int i = 0; i < 6; ++i) flnPostEvent(300, i, "data", 4);
+    EXPECT_EQ(flnQueueCapacity(), 10);
+    flnPostEvent(101, 7, "1.2.3.4:80", 10);
+    EXPECT_EQ(flnQueueCapacity(), 26) << "the seventh post enlarges the queue";
+    ASSERT_EQ(seen.calls.size(), 7u);
+    EXPECT_EQ(seen.calls[6].second, 10);
+
+    int32_t seq = seen.calls[6].first, code = 0, value = 0, length = 64, remaining = 0;
+    char data[64] = {};
+    ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining);
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(length, 10);
+    EXPECT_EQ(std::string(data, 10), "1.2.3.4:80");
+    EXPECT_EQ(remaining, 6);
+    remaining = 0;
+    ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining);
+    EXPECT_EQ(remaining, -1) << "an event is fetched once";
+
+    // The length is in/out: no more than the caller's capacity is written.
+    seq = seen.calls[0].first;
+    length = 2;
+    std::memset(data, '-', sizeof data);
+    ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(std::string(data, 3), "da-");
+    EXPECT_EQ(remaining, 5);
+    // Removing moved the last entry into the freed place: all others remain.
+    for (int i = 1; i < 6; ++i) {
+        seq = seen.calls[i].first;
+        length = 64;
+        ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining);
+        EXPECT_EQ(value, i);
+        EXPECT_EQ(remaining, 5 - i);
+    }
+    ffnSetCallBack(nullptr, nullptr);
+}
+
+// Runs body in a child process and returns its exit code.
+template <typename Body>
+int inChild(Body body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StoreTest, SecondProcessGetsModeTwo) {
+    createDatabase();
+    int32_t id = createEl("kept");
+    const std::string before = fileBytes();
+    const std::string path = path_;
+    EXPECT_EQ(inChild([&] { return openDatabase(); }), 2);
+    // Creating over a database another process has open destroys nothing.
+    EXPECT_EQ(inChild([&] {
+                  ffCreate(path.c_str());
+                  return flIsOpen() ? 1 : 0;
+              }),
+              0);
+    EXPECT_TRUE(fileBytes() == before);
+    EXPECT_EQ(readEl(id), std::string("kept"));
+    ffClose();
+    EXPECT_EQ(inChild([&] { return openDatabase(); }), 1) << "free again after close";
+}
+
+// Fails the k-th change of the file.
+class FailKth : public FileHook {
+public:
+    explicit FailKth(int k) : k_(k) {}
+    void beforeWrite(StoreFile&, uint64_t, size_t) override { tick(); }
+    void beforeTruncate(StoreFile&, uint64_t) override { tick(); }
+    int count = 0;
+
+private:
+    void tick() {
+        if (++count == k_) throw StoreIoError("injected failure");
+    }
+    int k_;
+};
+
+TEST_F(StoreTest, FailedWriteIsReportedAndReleasesTheLock) {
+    flSetLockWaitMs(50);
+    answer_ = 7;
+    for (int k = 1; k <= 12; ++k) {
+        createDatabase();
+        int32_t a = createEl(pattern(300, 1));
+        int32_t b = createEl(pattern(50, 2));
+        FailKth hook(k);
+        setFileHook(&hook);
+        deleteEl(a);
+        setFileHook(nullptr);
+        auto msgs = takeMessages();
+        if (hook.count >= k) {
+            ASSERT_EQ(msgs.size(), 1u) << k;
+            EXPECT_NE(msgs[0].text.find("injected failure"), std::string::npos);
+        } else {
+            EXPECT_TRUE(msgs.empty()) << k;
+        }
+        // The library goes on: the lock is free and the layout is reloaded
+        // from the file (which, without a journal, may now report damage).
+        readEl(b);
+        for (const auto& m : takeMessages()) EXPECT_NE(m.title, "TIMEOUT") << k;
+        ffClose();
+    }
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+int childOpenMode(const std::string& path) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        ffOpen(path.c_str(), &w2, &w3, &mode);
+        _exit(mode);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StoreTest, OpenAndCreateFirstCloseWhatIsOpen) {
+    createDatabase();
+    int32_t id = createEl("in the first database");
+    readEl(id);
+    ASSERT_EQ(flCacheCount(), 1u);
+    const std::string first = path_;
+    const std::string second = dir_ + "/second.zqd";
+    ffCreate(second.c_str());
+    EXPECT_EQ(flCacheCount(), 0u);
+    EXPECT_EQ(childOpenMode(first), 1) << "the first database was closed (its lock released)";
+    EXPECT_EQ(childOpenMode(second), 2);
+    int32_t w2 = 0, w3 = 0, mode = 0;
+    ffOpen(first.c_str(), &w2, &w3, &mode);
+    ASSERT_EQ(mode, 1);
+    EXPECT_EQ(childOpenMode(second), 3) << "the second was closed by the open (zero head)";
+    EXPECT_EQ(readEl(id), std::string("in the first database"));
+}
+
+}  // namespace
+}  // namespace storetest

@@ -1,0 +1,64 @@
+// Shared fixture of the store tests: a temporary folder, a message hook that
+// records every message box of the library (a test that does not expect a
+// message fails), and short helpers over the library's exports.
+//
+// The tests call the exports and internals of the statically linked library
+// sources (strovane_internal): both see the same process-wide state. Every
+// test closes the database at its end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "strovane.h"
+#include "verify.h"
+
+namespace storetest {
+
+struct Message {
+    std::string text;
+    std::string title;
+    int32_t style = 0;
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates a database at path_ with head words 200, 101, 7, 123.
+    void createDatabase();
+    // Opens path_ and returns the mode.
+    int32_t openDatabase();
+
+    // Element helpers over the streaming exports.
+    int32_t createEl(const std::string& content);
+    void updateEl(int32_t id, const std::string& content);
+    // The element's content as read through ffReadElBegin, nullopt if ok = 0.
+    std::optional<std::string> readEl(int32_t id);
+    void deleteEl(int32_t id);
+    int32_t cloneEl(int32_t id);
+
+    // Structural check of the open database (file and memory).
+    strovane::StoreCheck verify();
+
+    // Takes the recorded messages (the test has seen them).
+    std::vector<Message> takeMessages();
+
+    std::string fileBytes() const;
+    uint64_t fileSize() const;
+
+    std::string dir_;
+    std::string path_;
+    std::vector<Message> messages_;
+    int32_t answer_ = 1;  // what the hook answers
+};
+
+// Deterministic content of n bytes.
+std::string pattern(size_t n, uint32_t seed);
+
+}  // namespace storetest
