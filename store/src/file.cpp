@@ -61,9 +61,9 @@ void StoreFile::close() {
     path_.clear();
 }
 
-StoreFile::OpenResult StoreFile::openExisting(const std::string& path) {
+StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) {
     close();
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return OpenResult::failed;
     struct stat sb {};
     if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
@@ -79,21 +79,13 @@ StoreFile::OpenResult StoreFile::openExisting(const std::string& path) {
     return OpenResult::ok;
 }
 
+StoreFile::OpenResult StoreFile::openExisting(const std::string& path) {
+    return openLocked(path, 0);
+}
+
 StoreFile::OpenResult StoreFile::createEmpty(const std::string& path) {
-    close();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return OpenResult::failed;
-    struct stat sb {};
-    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-        ::close(fd);
-        return OpenResult::failed;
-    }
-    if (!lockWrite(fd)) {
-        ::close(fd);
-        return OpenResult::locked;
-    }
-    fd_ = fd;
-    path_ = path;
+    OpenResult r = openLocked(path, O_CREAT);
+    if (r != OpenResult::ok) return r;
     try {
         truncate(0);
     } catch (const StoreIoError&) {

@@ -69,6 +69,10 @@ public:
     void sync();
 
 private:
+    // Opens path read-write with extra open flags, refuses anything but a
+    // regular file, and takes the write lock.
+    OpenResult openLocked(const std::string& path, int flags);
+
     int fd_ = -1;
     std::string path_;
 };
