@@ -1,6 +1,10 @@
 // The control classes every window is built of.
 #include "ui/controls.h"
 
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -102,10 +106,35 @@ TextBox::TextBox(QWidget* parent)
         fire(CtlKind::TextBox, CtlChange::Text, [this](CtlEvent) { emit Change(); });
     });
     connect(this, &QLineEdit::textEdited, this, [this] { userEditing_ = true; });
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        userEditing_ = false;
-        emit EditingEnded();
-    });
+    connect(this, &QLineEdit::editingFinished, this, &TextBox::endEditing);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!isReadOnly() && !enter) userEditing_ = true;
+    QLineEdit::keyPressEvent(event);
+    if (enter) endEditing();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) endEditing();
+}
+
+void TextBox::endEditing() {
+    if (!userEditing_) return;
+    userEditing_ = false;
+    emit EditingEnded();
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isReadOnly()) userEditing_ = true;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TextBox::dropEvent(QDropEvent* event) {
+    if (!isReadOnly()) userEditing_ = true;
+    QLineEdit::dropEvent(event);
 }
 
 std::string TextBox::Text() const { return uiFromWidget(text()); }

@@ -115,8 +115,8 @@ public:
     void SetSelLength(int length);
     bool Locked() const { return isReadOnly(); }
     void SetLocked(bool locked) { setReadOnly(locked); }
-    // True from the user's first change of the text until the editing ends
-    // (Return or the focus leaving the box).
+    // True from the user's first key in the box until the editing ends
+    // (Return or the focus leaving the box); EditingEnded then fires.
     bool UserEditing() const { return userEditing_; }
 
 signals:
@@ -124,7 +124,16 @@ signals:
     // The user finished editing (Return or the focus left the box).
     void EditingEnded();
 
+protected:
+    // User input marks the box as being edited before the text changes.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    void endEditing();
+
     bool userEditing_ = false;
 };
 
