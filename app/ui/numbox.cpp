@@ -13,6 +13,38 @@ constexpr char kLowerBound[] = "kzm_num_lo";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The number's general text (15 significant digits) written out without an
+// exponent ("-1E+50" gives "-1" and fifty zeros, "1E-05" gives "0.00001"), so
+// that the filter's next run reads it back unchanged.
+std::string plainText(double x) {
+    std::string g = vbCStr(x);
+    size_t e = g.find('E');
+    if (e == std::string::npos) return g;
+    int exponent = std::stoi(g.substr(e + 1));
+    std::string mantissa = g.substr(0, e);
+    bool negative = !mantissa.empty() && mantissa[0] == '-';
+    if (negative) mantissa.erase(0, 1);
+    std::string digits;
+    int pointAt = static_cast<int>(mantissa.size());  // digits before the point
+    for (size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.')
+            pointAt = static_cast<int>(i);
+        else
+            digits += mantissa[i];
+    }
+    pointAt += exponent;
+    std::string out;
+    if (pointAt <= 0) {
+        out = "0." + std::string(static_cast<size_t>(-pointAt), '0') + digits;
+    } else if (pointAt >= static_cast<int>(digits.size())) {
+        out = digits + std::string(static_cast<size_t>(pointAt) - digits.size(), '0');
+    } else {
+        out = digits.substr(0, static_cast<size_t>(pointAt)) + "." +
+              digits.substr(static_cast<size_t>(pointAt));
+    }
+    return negative ? "-" + out : out;
+}
+
 // The special texts: empty gives "0", "0-" gives "-0". True when one applied.
 bool fixSpecialText(TextBox& box) {
     std::string t = box.Text();
@@ -37,7 +69,7 @@ void applyLowerBound(TextBox& box) {
     ControlEventsMuted = -1;
     double bound = lo.toDouble();
     if (ccVal(box.Text()) < bound) {
-        std::string r = vbCStr(bound);
+        std::string r = plainText(bound);
         box.SetText(r);
         box.SetSelStart(static_cast<int>(r.size()));
         box.SetSelLength(0);
@@ -101,15 +133,15 @@ void glNumKeyFilter(TextBox& box, bool wholeNumbers, double lo, double hi) {
             changed = true;
         }
         if (ccVal(r) < -1e50) {
-            r = vbCStr(-ccVal(std::string(50, '9')));
+            r = plainText(-ccVal(std::string(50, '9')));
             changed = true;
         }
         if (ccVal(r) > hi) {
-            r = vbCStr(hi);
+            r = plainText(hi);
             changed = true;
         }
         if (!box.UserEditing() && ccVal(r) < lo) {
-            r = vbCStr(lo);
+            r = plainText(lo);
             changed = true;
         }
 
