@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -254,11 +255,23 @@ void ComboBox::SetText(std::string_view text) {
 }
 
 void ComboBox::wheelEvent(QWheelEvent* event) {
-    if (!hasFocus()) {
-        event->ignore();  // goes on to the window under the box
+    if (hasFocus()) {
+        QComboBox::wheelEvent(event);
         return;
     }
-    QComboBox::wheelEvent(event);
+    // Not focused: the turn goes on to the windows under the box, up to the
+    // first that takes it.
+    event->accept();
+    QPointF pos = event->position();
+    QPointF global = event->globalPosition();
+    for (QWidget* w = this; w && !w->isWindow(); ) {
+        pos = w->mapToParent(pos);
+        w = w->parentWidget();
+        QWheelEvent passed(pos, global, event->pixelDelta(), event->angleDelta(), event->buttons(),
+                           event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(w, &passed);
+        if (passed.isAccepted()) return;
+    }
 }
 
 // ---- ListBox ---------------------------------------------------------------
