@@ -1,6 +1,10 @@
-// The picture box's drawing verbs, probed pixel by pixel.
+// The picture box's drawing verbs, image lists, shapes and image controls,
+// probed pixel by pixel.
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
+#include "ui/imagelist.h"
 #include "ui/picbox.h"
 
 namespace {
@@ -121,6 +125,60 @@ TEST(PicBoxBorder, TheBorderNarrowsTheInside) {
     EXPECT_EQ(box.Image().size(), QSize(96, 46));
     box.SetBorderStyle(0);
     EXPECT_EQ(box.Image().size(), QSize(100, 50));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageLists, PicturesByKeyAndByPosition) {
+    ImageList list;
+    QImage a(4, 4, QImage::Format_ARGB32), b(6, 6, QImage::Format_ARGB32);
+    a.fill(Qt::red);
+    b.fill(Qt::blue);
+    list.Add("a", a);
+    list.Add("b", b);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.IndexOf("b"), 2);
+    EXPECT_EQ(list.IndexOf("c"), 0);
+    EXPECT_EQ(list.Image(1).size(), QSize(4, 4));
+    EXPECT_EQ(list.Image("b").size(), QSize(6, 6));
+    EXPECT_TRUE(list.Image(3).isNull());
+    EXPECT_TRUE(list.Image("c").isNull());
+    list.Add("a", b);  // replaced in place
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Image(1).size(), QSize(6, 6));
+
+    QImage target(10, 10, QImage::Format_ARGB32);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    EXPECT_TRUE(list.Draw(p, "b", 2, 2, false));
+    EXPECT_FALSE(list.Draw(p, "c", 0, 0, false));
+    p.end();
+    EXPECT_EQ(target.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(target.pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST(Shapes, AFilledShapePaintsItsFillInside) {
+    Shape shape;
+    shape.resize(40, 20);
+    shape.SetFillStyle(0);
+    shape.SetFillColor(uiRGB(0, 128, 0));
+    shape.SetBorderColor(uiRGB(0, 0, 0));
+    QImage img = shape.grab().toImage();
+    EXPECT_EQ(img.pixelColor(20, 10), QColor(0, 128, 0));
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 0, 0)) << "the border";
+}
+
+TEST(ImageControls, StretchScalesThePictureToTheControl) {
+    ImageCtl image;
+    QImage pic(2, 2, QImage::Format_ARGB32);
+    pic.fill(Qt::red);
+    image.SetPicture(pic);
+    EXPECT_EQ(image.size(), QSize(2, 2)) << "unstretched it takes the picture's size";
+    image.SetStretch(true);
+    image.resize(30, 30);
+    EXPECT_EQ(image.grab().toImage().pixelColor(25, 25), QColor(Qt::red));
 }
 
 }  // namespace
