@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "ui/geometry.h"
 #include "ui/msgbox.h"
 #include "ui/timers.h"
 
@@ -80,12 +81,13 @@ void ScriptedModals::modalOpened(QWidget& window) {
     }
 }
 
-void StrictModalsEnvironment::SetUp() {
+void WindowTestEnvironment::SetUp() {
     modals_ = std::make_unique<ScriptedModals>();
     uiSetTimersManual(true);
+    uiRegisterSystemColours();
 }
 
-void StrictModalsEnvironment::TearDown() { modals_.reset(); }
+void WindowTestEnvironment::TearDown() { modals_.reset(); }
 
 QString saveWidgetPicture(QWidget& widget, const QString& name) {
     QString dir = qEnvironmentVariable("KZM_TEST_PICTURES");
