@@ -2,6 +2,7 @@
 #include "ui_harness.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 
@@ -91,7 +92,8 @@ void WindowTestEnvironment::TearDown() { modals_.reset(); }
 
 QString saveWidgetPicture(QWidget& widget, const QString& name) {
     QString dir = qEnvironmentVariable("KZM_TEST_PICTURES");
-    if (dir.isEmpty()) dir = QDir::current().filePath(QStringLiteral("test-pictures"));
+    if (dir.isEmpty())
+        dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-pictures"));
     if (!QDir().mkpath(dir)) return {};
     QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     return widget.grab().save(path, "PNG") ? path : QString();

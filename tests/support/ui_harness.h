@@ -77,8 +77,8 @@ private:
 };
 
 // Saves a picture of a widget as PNG for a person to look at (not an
-// assertion): into $KZM_TEST_PICTURES or "test-pictures" under the working
-// folder, as <name>.png. Returns the path written, or "" on failure.
+// assertion): into $KZM_TEST_PICTURES or "test-pictures" beside the test
+// program, as <name>.png. Returns the path written, or "" on failure.
 QString saveWidgetPicture(QWidget& widget, const QString& name);
 
 }  // namespace kzmtest
