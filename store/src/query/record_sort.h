@@ -1,0 +1,85 @@
+// The record sort: a permutation of indexes into a list of record ids that
+// orders the records by up to ten field keys (numbers or texts, each
+// ascending or descending), with the tie order of a binary insertion sort.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "element_source.h"
+#include "engine_options.h"
+#include "record_view.h"
+
+namespace strovane {
+
+inline constexpr int kMaxSortKeys = 10;
+
+struct SortKey {
+    int32_t fieldId = 0;
+    int32_t kind = 0;        // 1 compares numbers, anything else texts
+    bool descending = false;
+};
+
+struct SortSpecText {
+    int32_t formId = 0;      // read and not used
+    std::vector<SortKey> keys;
+};
+
+// Reads a sort text: form id, key count K, then K triples (field id, kind,
+// descending flag), every value followed by ";". Values are read as atoi
+// does; a value the text does not hold reads 0. A negative K gives no keys;
+// more than kMaxSortKeys keys are cut to the first kMaxSortKeys. The text is
+// taken up to its first zero byte.
+SortSpecText flParseSortText(std::string_view sortText);
+
+// Keys of a list of records, extracted once per record into flat tables:
+// number keys as doubles, text keys as their case-folded bytes in one arena
+// (so that comparing them is comparing bytes).
+class SortKeyTable {
+public:
+    SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords = 0);
+
+    // Appends the keys of the next record; rec null stands for a record that
+    // could not be read (every key empty, numbers 0). A missing field is an
+    // empty text (number 0).
+    void addRecord(const RecordView* rec);
+
+    int32_t size() const { return count_; }
+    int keyCount() const { return static_cast<int>(keys_.size()); }
+
+    // Compares record i with record m key by key: the first key that differs
+    // decides, its sign inverted when the key is descending; 0 when all keys
+    // are equal.
+    int compare(int32_t i, int32_t m) const;
+
+private:
+    struct Cell {
+        double number;
+        size_t offset;
+        size_t length;
+    };
+    std::vector<SortKey> keys_;
+    const unsigned char* lower_;
+    std::vector<Cell> cells_;
+    std::string arena_;
+    int32_t count_ = 0;
+};
+
+// Fills order[0..n-1] (n = keys.size()) with the permutation that a binary
+// insertion of records 0, 1, ..., n-1 builds: record i is inserted where a
+// binary search over the records placed so far (probing (lo + hi) / 2)
+// stops, directly before the probed record when the keys are equal. Three
+// equal records come out 2, 1, 0. Runs in O(n log n): the records are sorted
+// once, and each insertion point is derived from how many earlier records
+// are smaller and equal, then all insertions are placed with a counting tree.
+void flSortIndex(const SortKeyTable& keys, int32_t* order);
+
+// Sorts the records ids[0..count-1] by sortText into order[0..count-1]
+// (order[k] is the index in ids of the k-th record). With no keys order is
+// the identity. Records are read through the source's element cache path.
+void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
+                int32_t count, int32_t* order, const EngineOptions& options);
+
+}  // namespace strovane
