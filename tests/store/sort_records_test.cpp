@@ -161,7 +161,10 @@ TEST(SortIndex, MatchesThePlainInsertionOnRandomKeysWithManyTies) {
             for (int j = 0; j < nkeys; ++j) {
                 const int v = static_cast<int>(rng() % static_cast<unsigned>(distinct));
                 if (rng() % 10 == 0) continue;  // missing now and then
-                fields.emplace_back(20 + j, (v % 2 ? "K" : "k") + std::to_string(v));
+                // Short texts, and long ones that share their first eight bytes.
+                std::string t = (v % 2 ? "K" : "k") + std::to_string(v);
+                if (round % 3 == 1) t = (v % 3 ? "Prefix12" : "prefix12") + std::string(static_cast<size_t>(v % 4), 'x') + t;
+                fields.emplace_back(20 + j, t);
             }
             contents.push_back(recordContent(i + 1, 7, 12, fields));
             RecordView rec;

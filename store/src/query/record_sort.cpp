@@ -101,18 +101,41 @@ SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expec
     cells_.reserve(expectedRecords * keys_.size());
 }
 
+namespace {
+
+// A double as an unsigned integer of the same order (-0 and +0 alike; the
+// engine's numbers are never NaN).
+uint64_t orderedBits(double d) {
+    if (d == 0.0) d = 0.0;
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return (u & 0x8000000000000000ULL) ? ~u : (u | 0x8000000000000000ULL);
+}
+
+// The first eight bytes of a text, big-endian, padded with zero bytes (texts
+// hold no zero byte, so the padding sorts a shorter text first).
+uint64_t textPrefix(const unsigned char* p, size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v = (v << 8) | (i < n ? p[i] : 0u);
+    return v;
+}
+
+}  // namespace
+
 void SortKeyTable::addRecord(const RecordView* rec) {
     for (const SortKey& key : keys_) {
         std::string_view text = rec ? rec->flRecFieldText(key.fieldId) : std::string_view{};
-        Cell cell{0.0, arena_.size(), 0};
+        Cell cell{0, arena_.size(), 0};
         if (key.kind == 1) {
-            cell.number = flAtof(text);
+            cell.prefix = orderedBits(flAtof(text));
         } else {
             cell.length = text.size();
+            if (arena_.capacity() < arena_.size() + text.size())
+                arena_.reserve(std::max(arena_.capacity() * 2, arena_.size() + text.size() + 4096));
             arena_.resize(arena_.size() + text.size());
-            char* out = arena_.data() + cell.offset;
-            for (size_t i = 0; i < text.size(); ++i)
-                out[i] = static_cast<char>(lower_[static_cast<unsigned char>(text[i])]);
+            auto* out = reinterpret_cast<unsigned char*>(arena_.data() + cell.offset);
+            for (size_t i = 0; i < text.size(); ++i) out[i] = lower_[static_cast<unsigned char>(text[i])];
+            cell.prefix = textPrefix(out, text.size());
         }
         cells_.push_back(cell);
     }
@@ -125,12 +148,15 @@ int SortKeyTable::compare(int32_t i, int32_t m) const {
     const Cell* b = cells_.data() + static_cast<size_t>(m) * k;
     for (size_t j = 0; j < k; ++j) {
         int c = 0;
-        if (keys_[j].kind == 1) {
-            c = a[j].number > b[j].number ? 1 : (a[j].number < b[j].number ? -1 : 0);
-        } else {
-            const size_t n = std::min(a[j].length, b[j].length);
-            int r = n ? std::memcmp(arena_.data() + a[j].offset, arena_.data() + b[j].offset, n) : 0;
-            if (r == 0 && a[j].length != b[j].length) r = a[j].length < b[j].length ? -1 : 1;
+        if (a[j].prefix != b[j].prefix) {
+            c = a[j].prefix < b[j].prefix ? -1 : 1;
+        } else if (a[j].length > 8 || b[j].length > 8) {
+            // Equal first eight bytes: the rest of the texts decide.
+            const size_t la = a[j].length - std::min<size_t>(a[j].length, 8);
+            const size_t lb = b[j].length - std::min<size_t>(b[j].length, 8);
+            const size_t n = std::min(la, lb);
+            int r = n ? std::memcmp(arena_.data() + a[j].offset + 8, arena_.data() + b[j].offset + 8, n) : 0;
+            if (r == 0 && la != lb) r = la < lb ? -1 : 1;
             c = r < 0 ? -1 : (r > 0 ? 1 : 0);
         }
         if (c != 0) return keys_[j].descending ? -c : c;
@@ -138,47 +164,93 @@ int SortKeyTable::compare(int32_t i, int32_t m) const {
     return 0;
 }
 
+uint64_t SortKeyTable::leadKey(int32_t i, int j) const {
+    if (j >= static_cast<int>(keys_.size())) return 0;
+    const uint64_t p = cells_[static_cast<size_t>(i) * keys_.size() + static_cast<size_t>(j)].prefix;
+    return keys_[static_cast<size_t>(j)].descending ? ~p : p;
+}
+
+bool SortKeyTable::leadExact(int32_t i) const {
+    return keys_.empty() || cells_[static_cast<size_t>(i) * keys_.size()].length <= 8;
+}
+
 void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     const int32_t n = keys.size();
     if (n <= 0) return;
-    // Classes of equal keys, numbered in key order.
-    std::vector<int32_t> byKey(static_cast<size_t>(n));
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](int32_t a, int32_t b) { return keys.compare(a, b) < 0; });
+    // Sort once; the prefixes of the first two keys decide most comparisons
+    // in place (the second only where the first key is known to be equal:
+    // prefixes equal and neither text longer than the prefix).
+    struct Item {
+        uint64_t lead;
+        uint64_t second;
+        int32_t index;
+        bool exact;
+    };
+    std::vector<Item> items(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        items[static_cast<size_t>(i)] = {keys.leadKey(i, 0), keys.leadKey(i, 1), i, keys.leadExact(i)};
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.lead != b.lead) return a.lead < b.lead;
+        if (a.exact && b.exact && a.second != b.second) return a.second < b.second;
+        return keys.compare(a.index, b.index) < 0;
+    });
+
+    // Classes of equal keys, numbered in key order; runs of equal records
+    // (ties) in record order.
     std::vector<int32_t> cls(static_cast<size_t>(n));
+    std::vector<int32_t> runStart;  // item position of every class
     int32_t classes = 0;
-    cls[static_cast<size_t>(byKey[0])] = 0;
-    for (int32_t k = 1; k < n; ++k) {
-        if (keys.compare(byKey[static_cast<size_t>(k - 1)], byKey[static_cast<size_t>(k)]) != 0)
+    bool anyTie = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const Item& it = items[static_cast<size_t>(k)];
+        if (k == 0 || it.lead != items[static_cast<size_t>(k - 1)].lead ||
+            keys.compare(items[static_cast<size_t>(k - 1)].index, it.index) != 0) {
+            runStart.push_back(k);
             ++classes;
-        cls[static_cast<size_t>(byKey[static_cast<size_t>(k)])] = classes;
+        } else {
+            anyTie = true;
+        }
+        cls[static_cast<size_t>(it.index)] = classes - 1;
     }
-    ++classes;
-    byKey.clear();
-    byKey.shrink_to_fit();
-
-    // Insertion point of every record among the records before it.
-    std::vector<int32_t> pos(static_cast<size_t>(n), 0);
-    std::vector<int32_t> seen(static_cast<size_t>(classes), 0);
-    CountTree perClass(static_cast<size_t>(classes), false);
-    perClass.add(static_cast<size_t>(cls[0]), 1);
-    seen[static_cast<size_t>(cls[0])] = 1;
-    for (int32_t i = 1; i < n; ++i) {
-        const size_t c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
-        pos[static_cast<size_t>(i)] = insertionPoint(perClass.prefix(c), seen[c], i);
-        perClass.add(c, 1);
-        ++seen[c];
+    runStart.push_back(n);
+    // Without ties the insertion order is the key order.
+    if (anyTie) {
+        // The insertion point of every tied record among the records before
+        // it, relative to the first of its equals there.
+        std::vector<int32_t> rel(static_cast<size_t>(n), 0);
+        std::vector<int32_t> seen(static_cast<size_t>(classes), 0);
+        CountTree perClass(static_cast<size_t>(classes), false);
+        for (int32_t i = 0; i < n; ++i) {
+            const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
+            const bool tied = runStart[c + 1] - runStart[c] > 1;
+            if (tied && seen[c] > 0) {
+                const int32_t less = perClass.prefix(c);
+                rel[static_cast<size_t>(i)] = insertionPoint(less, seen[c], i) - less;
+            }
+            perClass.add(c, 1);
+            ++seen[c];
+        }
+        // Replay the insertions of every run of ties backwards: the last
+        // record sits at its point; every earlier one at its point among the
+        // places left free.
+        std::vector<int32_t> members;
+        for (int32_t c = 0; c < classes; ++c) {
+            const int32_t begin = runStart[static_cast<size_t>(c)];
+            const int32_t size = runStart[static_cast<size_t>(c) + 1] - begin;
+            if (size < 2) continue;
+            members.clear();
+            for (int32_t k = begin; k < begin + size; ++k) members.push_back(items[static_cast<size_t>(k)].index);
+            std::sort(members.begin(), members.end());
+            CountTree freeSlots(static_cast<size_t>(size), true);
+            for (int32_t k = size - 1; k >= 0; --k) {
+                const int32_t m = members[static_cast<size_t>(k)];
+                const size_t slot = freeSlots.kth(rel[static_cast<size_t>(m)]);
+                items[static_cast<size_t>(begin) + slot].index = m;
+                freeSlots.add(slot, -1);
+            }
+        }
     }
-
-    // Replay the insertions backwards: the last record sits at its insertion
-    // point; every earlier one at its point among the slots left free.
-    CountTree freeSlots(static_cast<size_t>(n), true);
-    for (int32_t i = n - 1; i >= 0; --i) {
-        const size_t slot = freeSlots.kth(pos[static_cast<size_t>(i)]);
-        order[slot] = i;
-        freeSlots.add(slot, -1);
-    }
+    for (int32_t k = 0; k < n; ++k) order[k] = items[static_cast<size_t>(k)].index;
 }
 
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,

@@ -36,7 +36,10 @@ SortSpecText flParseSortText(std::string_view sortText);
 
 // Keys of a list of records, extracted once per record into flat tables:
 // number keys as doubles, text keys as their case-folded bytes in one arena
-// (so that comparing them is comparing bytes).
+// (so that comparing them is comparing bytes). Every key also carries a
+// 64-bit prefix that orders as the key does (the number's bits made
+// ordered; a text's first eight bytes), so most comparisons are decided
+// without touching the texts.
 class SortKeyTable {
 public:
     SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords = 0);
@@ -54,9 +57,16 @@ public:
     // are equal.
     int compare(int32_t i, int32_t m) const;
 
+    // The prefix of key j of record i, inverted when the key is descending:
+    // a smaller value means an earlier record (0 when there is no key j).
+    uint64_t leadKey(int32_t i, int j) const;
+    // True when the prefix of record i's first key is the whole key (a
+    // number, or a text of at most eight bytes).
+    bool leadExact(int32_t i) const;
+
 private:
     struct Cell {
-        double number;
+        uint64_t prefix;
         size_t offset;
         size_t length;
     };
@@ -72,8 +82,9 @@ private:
 // binary search over the records placed so far (probing (lo + hi) / 2)
 // stops, directly before the probed record when the keys are equal. Three
 // equal records come out 2, 1, 0. Runs in O(n log n): the records are sorted
-// once, and each insertion point is derived from how many earlier records
-// are smaller and equal, then all insertions are placed with a counting tree.
+// once; as the placed records are always in key order, each insertion point
+// follows from how many earlier records are smaller and how many equal, and
+// the insertions among equal records are then replayed with a counting tree.
 void flSortIndex(const SortKeyTable& keys, int32_t* order);
 
 // Sorts the records ids[0..count-1] by sortText into order[0..count-1]
