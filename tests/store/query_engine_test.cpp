@@ -187,6 +187,18 @@ TEST(QueryGroups, TableOfRuleSets) {
     }
 }
 
+TEST(QueryGroups, NothingOfAnEarlierQueryRemains) {
+    MemorySource src = sixRecords();
+    // A query with a group 1 that selects "b"...
+    EXPECT_EQ(ids(src, oneFolder({Group{0, {subGroup(1)}}, Group{0, {fieldVsText(20, 3, "b")}}})),
+              (std::vector<int32_t>{102}));
+    // ...then one that names group 1 without giving it: false, not the old group.
+    EXPECT_TRUE(ids(src, oneFolder({Group{1, {subGroup(1), fieldVsText(20, 3, "zz")}}})).empty());
+    // The program's texts end with one blank after the last separator.
+    EXPECT_EQ(runQuery(src, queryText(oneFolder({Group{0, {fieldVsText(20, 3, "c")}}})) + " ").ids,
+              (std::vector<int32_t>{103}));
+}
+
 TEST(QueryGroups, FormMismatchAndNonRecordsAreSkipped) {
     MemorySource src = sixRecords();
     src.put(102, recordContent(102, kForm + 1, kFolder, {{20, "b"}}));
