@@ -64,7 +64,7 @@ struct SortFixture {
 }  // namespace
 
 TEST(SortText, ReadsKeysAsTheSortTextGivesThem) {
-    SortSpecText s = flParseSortText("5;2;10;1;1;-11;2;0;");
+    ParsedSortText s = flParseSortText("5;2;10;1;1;-11;2;0;");
     EXPECT_EQ(s.formId, 5);
     ASSERT_EQ(s.keys.size(), 2u);
     EXPECT_EQ(s.keys[0].fieldId, 10);

@@ -232,7 +232,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
 
     const ByteFold fold(options.codePage, options.decimalSeparator);
     RuleEvaluator rules(q, fold);
-    SortSpecText sort = flParseSortText(sortText);
+    ParsedSortText sort = flParseSortText(sortText);
     const bool sorting = !sort.keys.empty();
     SortKeyTable keys(std::move(sort.keys), options.codePage);
     std::unordered_set<std::string> seenValues;

@@ -74,9 +74,9 @@ int32_t insertionPoint(int32_t less, int32_t equal, int32_t i) {
 
 }  // namespace
 
-SortSpecText flParseSortText(std::string_view sortText) {
+ParsedSortText flParseSortText(std::string_view sortText) {
     sortText = cText(sortText);
-    SortSpecText spec;
+    ParsedSortText spec;
     size_t cursor = 0;
     auto next = [&]() {
         std::string_view v;
@@ -256,7 +256,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
                 int32_t count, int32_t* order, const EngineOptions& options) {
     if (count <= 0) return;
-    SortSpecText spec = flParseSortText(sortText);
+    ParsedSortText spec = flParseSortText(sortText);
     if (spec.keys.empty()) {
         for (int32_t i = 0; i < count; ++i) order[i] = i;
         return;

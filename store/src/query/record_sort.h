@@ -22,7 +22,7 @@ struct SortKey {
     bool descending = false;
 };
 
-struct SortSpecText {
+struct ParsedSortText {
     int32_t formId = 0;      // read and not used
     std::vector<SortKey> keys;
 };
@@ -32,7 +32,7 @@ struct SortSpecText {
 // does; a value the text does not hold reads 0. A negative K gives no keys;
 // more than kMaxSortKeys keys are cut to the first kMaxSortKeys. The text is
 // taken up to its first zero byte.
-SortSpecText flParseSortText(std::string_view sortText);
+ParsedSortText flParseSortText(std::string_view sortText);
 
 // Keys of a list of records, extracted once per record into flat tables:
 // number keys as doubles, text keys as their case-folded bytes in one arena
