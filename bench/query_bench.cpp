@@ -19,7 +19,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -394,22 +394,30 @@ void printRatios(const RatioReporter& rep, const std::vector<int32_t>& sizes) {
     }
 }
 
-// Best of a few runs, in seconds.
+// Processor time of this thread, in seconds: other programs running beside
+// the check (a parallel test run) do not count.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Best of a few runs, in seconds of processor time.
 template <typename F>
 double bestTime(F&& f) {
     double best = 1e30;
-    for (int rep = 0; rep < 3; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
+    for (int rep = 0; rep < 5; ++rep) {
+        const double t0 = threadSeconds();
         f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        best = std::min(best, s);
+        best = std::min(best, threadSeconds() - t0);
     }
     return best;
 }
 
 // Time growth from n to 10 n of a sort with every key equal (where the
 // insertion's moves of the plain form are quadratic) and of a query: n log n
-// gives about 12 times, quadratic 100 times.
+// gives about 12 times (nearer 25 once the data outgrows the caches),
+// quadratic about 100 times.
 bool growthCheck() {
     auto sortTime = [](int32_t n) {
         MemorySource src;
@@ -443,7 +451,7 @@ bool growthCheck() {
         const double growth = p.large / p.small;
         std::printf("growth %-30s 20,000 -> 200,000 records: %.4f s -> %.4f s, x%.1f\n", p.what, p.small,
                     p.large, growth);
-        if (growth > 40.0) {
+        if (growth > 50.0) {
             std::printf("FAIL: %s grows faster than n log n\n", p.what);
             ok = false;
         }

@@ -230,20 +230,23 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
             perClass.add(c, 1);
             ++seen[c];
         }
+        // The records of every run of ties in record order (a counting pass).
+        std::vector<int32_t> members(static_cast<size_t>(n));
+        std::vector<int32_t> fill(runStart.begin(), runStart.end() - 1);
+        for (int32_t i = 0; i < n; ++i) {
+            const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
+            members[static_cast<size_t>(fill[c]++)] = i;
+        }
         // Replay the insertions of every run of ties backwards: the last
         // record sits at its point; every earlier one at its point among the
         // places left free.
-        std::vector<int32_t> members;
         for (int32_t c = 0; c < classes; ++c) {
             const int32_t begin = runStart[static_cast<size_t>(c)];
             const int32_t size = runStart[static_cast<size_t>(c) + 1] - begin;
             if (size < 2) continue;
-            members.clear();
-            for (int32_t k = begin; k < begin + size; ++k) members.push_back(items[static_cast<size_t>(k)].index);
-            std::sort(members.begin(), members.end());
             CountTree freeSlots(static_cast<size_t>(size), true);
             for (int32_t k = size - 1; k >= 0; --k) {
-                const int32_t m = members[static_cast<size_t>(k)];
+                const int32_t m = members[static_cast<size_t>(begin + k)];
                 const size_t slot = freeSlots.kth(rel[static_cast<size_t>(m)]);
                 items[static_cast<size_t>(begin) + slot].index = m;
                 freeSlots.add(slot, -1);
