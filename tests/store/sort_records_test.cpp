@@ -109,6 +109,10 @@ TEST(SortRecords, TableOfOrders) {
          "7;2;20;2;0;21;1;1;", {0, 2, 1, 3}},
         {"missing text sorts first", {{{20, "b"}}, {{21, "x"}}, {{20, ""}}}, "7;1;20;2;0;", {2, 1, 0}},
         {"missing number reads 0", {{{20, "-1"}}, {{21, "x"}}, {{20, "1"}}}, "7;1;20;1;0;", {0, 1, 2}},
+        {"long texts: the bytes after the first sixteen decide",
+         {{{20, "abcdefghijklmnopB"}}, {{20, "ABCDEFGHIJKLMNOPa"}}, {{20, "abcdefghijklmnop"}},
+          {{20, "abcdefghijklmnopa2"}}, {{20, "abcdefgh"}}, {{20, "abcdefghI"}}},
+         "7;1;20;2;0;", {4, 5, 2, 1, 3, 0}},
         {"three equal keys come out 2, 1, 0", {{{20, "a"}}, {{20, "a"}}, {{20, "a"}}}, "7;1;20;2;0;", {2, 1, 0}},
         {"four equal keys", {{{20, "a"}}, {{20, "A"}}, {{20, "a"}}, {{20, "a"}}}, "7;1;20;2;0;", {2, 3, 1, 0}},
         {"ties inside a larger list",
@@ -161,9 +165,12 @@ TEST(SortIndex, MatchesThePlainInsertionOnRandomKeysWithManyTies) {
             for (int j = 0; j < nkeys; ++j) {
                 const int v = static_cast<int>(rng() % static_cast<unsigned>(distinct));
                 if (rng() % 10 == 0) continue;  // missing now and then
-                // Short texts, and long ones that share their first eight bytes.
+                // Short texts, and long ones that share their first eight or
+                // sixteen bytes.
                 std::string t = (v % 2 ? "K" : "k") + std::to_string(v);
                 if (round % 3 == 1) t = (v % 3 ? "Prefix12" : "prefix12") + std::string(static_cast<size_t>(v % 4), 'x') + t;
+                if (round % 3 == 2)
+                    t = (v % 3 ? "Prefix12prefix34" : "prefix12PREFIX34") + std::string(static_cast<size_t>(v % 4), 'x') + t;
                 fields.emplace_back(20 + j, t);
             }
             contents.push_back(recordContent(i + 1, 7, 12, fields));

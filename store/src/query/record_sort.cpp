@@ -98,7 +98,14 @@ ParsedSortText flParseSortText(std::string_view sortText) {
 
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
     : keys_(std::move(keys)), lower_(cp::lowerTable(codePage)) {
-    cells_.reserve(expectedRecords * keys_.size());
+    if (keys_.size() > static_cast<size_t>(kMaxSortKeys)) keys_.resize(kMaxSortKeys);
+    for (const SortKey& key : keys_) {
+        slot_.push_back(width_);
+        width_ += key.kind == 1 ? 1 : 2;
+    }
+    words_.reserve(expectedRecords * width_);
+    longMask_.reserve(expectedRecords);
+    longFirst_.reserve(expectedRecords);
 }
 
 namespace {
@@ -123,41 +130,68 @@ uint64_t textPrefix(const unsigned char* p, size_t n) {
 }  // namespace
 
 void SortKeyTable::addRecord(const RecordView* rec) {
-    for (const SortKey& key : keys_) {
+    uint16_t longMask = 0;
+    longFirst_.push_back(longTexts_.size());
+    for (size_t j = 0; j < keys_.size(); ++j) {
+        const SortKey& key = keys_[j];
         std::string_view text = rec ? rec->flRecFieldText(key.fieldId) : std::string_view{};
-        Cell cell{0, arena_.size(), 0};
         if (key.kind == 1) {
-            cell.prefix = orderedBits(flAtof(text));
-        } else {
-            cell.length = text.size();
-            if (arena_.capacity() < arena_.size() + text.size())
-                arena_.reserve(std::max(arena_.capacity() * 2, arena_.size() + text.size() + 4096));
-            arena_.resize(arena_.size() + text.size());
-            auto* out = reinterpret_cast<unsigned char*>(arena_.data() + cell.offset);
-            for (size_t i = 0; i < text.size(); ++i) out[i] = lower_[static_cast<unsigned char>(text[i])];
-            cell.prefix = textPrefix(out, text.size());
+            words_.push_back(orderedBits(flAtof(text)));
+            continue;
         }
-        cells_.push_back(cell);
+        unsigned char head[16];
+        const size_t n = std::min<size_t>(text.size(), 16);
+        for (size_t i = 0; i < n; ++i) head[i] = lower_[static_cast<unsigned char>(text[i])];
+        words_.push_back(textPrefix(head, std::min<size_t>(n, 8)));
+        words_.push_back(n > 8 ? textPrefix(head + 8, n - 8) : 0);
+        if (text.size() > 16) {
+            longMask = static_cast<uint16_t>(longMask | (1u << j));
+            const uint64_t rest = text.size() - 16;
+            const size_t at = arena_.size();
+            if (arena_.capacity() < at + 8 + rest)
+                arena_.reserve(std::max(arena_.capacity() * 2, at + 8 + rest + 4096));
+            arena_.resize(at + 8 + rest);
+            std::memcpy(arena_.data() + at, &rest, 8);
+            auto* out = reinterpret_cast<unsigned char*>(arena_.data() + at + 8);
+            for (size_t i = 0; i < rest; ++i) out[i] = lower_[static_cast<unsigned char>(text[16 + i])];
+            longTexts_.push_back(at);
+        }
     }
+    longMask_.push_back(longMask);
     ++count_;
 }
 
+std::string_view SortKeyTable::remainder(int32_t record, size_t j) const {
+    const unsigned mask = longMask_[static_cast<size_t>(record)];
+    if (!((mask >> j) & 1u)) return {};
+    const size_t before = static_cast<size_t>(__builtin_popcount(mask & ((1u << j) - 1u)));
+    const uint64_t at = longTexts_[longFirst_[static_cast<size_t>(record)] + before];
+    uint64_t length;
+    std::memcpy(&length, arena_.data() + at, 8);
+    return {arena_.data() + at + 8, static_cast<size_t>(length)};
+}
+
 int SortKeyTable::compare(int32_t i, int32_t m) const {
-    const size_t k = keys_.size();
-    const Cell* a = cells_.data() + static_cast<size_t>(i) * k;
-    const Cell* b = cells_.data() + static_cast<size_t>(m) * k;
-    for (size_t j = 0; j < k; ++j) {
+    const uint64_t* a = words_.data() + static_cast<size_t>(i) * width_;
+    const uint64_t* b = words_.data() + static_cast<size_t>(m) * width_;
+    for (size_t j = 0; j < keys_.size(); ++j) {
+        const size_t s = slot_[j];
         int c = 0;
-        if (a[j].prefix != b[j].prefix) {
-            c = a[j].prefix < b[j].prefix ? -1 : 1;
-        } else if (a[j].length > 8 || b[j].length > 8) {
-            // Equal first eight bytes: the rest of the texts decide.
-            const size_t la = a[j].length - std::min<size_t>(a[j].length, 8);
-            const size_t lb = b[j].length - std::min<size_t>(b[j].length, 8);
-            const size_t n = std::min(la, lb);
-            int r = n ? std::memcmp(arena_.data() + a[j].offset + 8, arena_.data() + b[j].offset + 8, n) : 0;
-            if (r == 0 && la != lb) r = la < lb ? -1 : 1;
-            c = r < 0 ? -1 : (r > 0 ? 1 : 0);
+        if (a[s] != b[s]) {
+            c = a[s] < b[s] ? -1 : 1;
+        } else if (keys_[j].kind != 1) {
+            if (a[s + 1] != b[s + 1]) {
+                c = a[s + 1] < b[s + 1] ? -1 : 1;
+            } else if (((static_cast<unsigned>(longMask_[static_cast<size_t>(i)]) |
+                         longMask_[static_cast<size_t>(m)]) >> j) & 1u) {
+                // Equal first sixteen bytes: the rest of the texts decide.
+                const std::string_view ra = remainder(i, j);
+                const std::string_view rb = remainder(m, j);
+                const size_t n = std::min(ra.size(), rb.size());
+                int r = n ? std::memcmp(ra.data(), rb.data(), n) : 0;
+                if (r == 0 && ra.size() != rb.size()) r = ra.size() < rb.size() ? -1 : 1;
+                c = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            }
         }
         if (c != 0) return keys_[j].descending ? -c : c;
     }
@@ -166,12 +200,12 @@ int SortKeyTable::compare(int32_t i, int32_t m) const {
 
 uint64_t SortKeyTable::leadKey(int32_t i, int j) const {
     if (j >= static_cast<int>(keys_.size())) return 0;
-    const uint64_t p = cells_[static_cast<size_t>(i) * keys_.size() + static_cast<size_t>(j)].prefix;
+    const uint64_t p = words_[static_cast<size_t>(i) * width_ + slot_[static_cast<size_t>(j)]];
     return keys_[static_cast<size_t>(j)].descending ? ~p : p;
 }
 
 bool SortKeyTable::leadExact(int32_t i) const {
-    return keys_.empty() || cells_[static_cast<size_t>(i) * keys_.size()].length <= 8;
+    return keys_.empty() || keys_[0].kind == 1 || words_[static_cast<size_t>(i) * width_ + 1] == 0;
 }
 
 void flSortIndex(const SortKeyTable& keys, int32_t* order) {

@@ -35,13 +35,14 @@ struct ParsedSortText {
 ParsedSortText flParseSortText(std::string_view sortText);
 
 // Keys of a list of records, extracted once per record into flat tables:
-// number keys as doubles, text keys as their case-folded bytes in one arena
-// (so that comparing them is comparing bytes). Every key also carries a
-// 64-bit prefix that orders as the key does (the number's bits made
-// ordered; a text's first eight bytes), so most comparisons are decided
-// without touching the texts.
+// every key as 64-bit words that order as the key does (a number's bits
+// made ordered; the first sixteen bytes of a text folded to lower case, in
+// two words), and the folded rest of texts longer than sixteen bytes in one
+// arena. Comparing keys is comparing integers, and bytes only where two
+// long texts agree in their first sixteen.
 class SortKeyTable {
 public:
+    // Keys beyond the first kMaxSortKeys are dropped.
     SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords = 0);
 
     // Appends the keys of the next record; rec null stands for a record that
@@ -57,22 +58,33 @@ public:
     // are equal.
     int compare(int32_t i, int32_t m) const;
 
-    // The prefix of key j of record i, inverted when the key is descending:
-    // a smaller value means an earlier record (0 when there is no key j).
+    // The first word of key j of record i, inverted when the key is
+    // descending: a smaller value means an earlier record (0 when there is
+    // no key j).
     uint64_t leadKey(int32_t i, int j) const;
-    // True when the prefix of record i's first key is the whole key (a
+    // True when the first word of record i's first key is the whole key (a
     // number, or a text of at most eight bytes).
     bool leadExact(int32_t i) const;
 
 private:
-    struct Cell {
-        uint64_t prefix;
-        size_t offset;
-        size_t length;
-    };
+    // The folded text of key j after its first sixteen bytes (empty unless
+    // the text is longer).
+    std::string_view remainder(int32_t record, size_t j) const;
+
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
-    std::vector<Cell> cells_;
+    // Where key j's words start in a record's row, and the row's width: a
+    // number takes one 64-bit word, a text two (its first sixteen bytes).
+    std::vector<size_t> slot_;
+    size_t width_ = 0;
+    std::vector<uint64_t> words_;
+    // Per record: a mask of its text keys longer than sixteen bytes, and the
+    // index in longTexts_ of the first of them.
+    std::vector<uint16_t> longMask_;
+    std::vector<uint64_t> longFirst_;
+    // Arena offsets of the long texts' remainders, each stored as a 64-bit
+    // length and the folded bytes after the first sixteen.
+    std::vector<uint64_t> longTexts_;
     std::string arena_;
     int32_t count_ = 0;
 };
