@@ -1,0 +1,287 @@
+// Query parsing and evaluation over records read in place.
+#include "query_engine.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "record_sort.h"
+#include "record_view.h"
+#include "text_values.h"
+
+namespace strovane {
+
+namespace {
+
+// Marks the conditions whose sub-group number names no group of the text or
+// a group that can reach itself through sub-groups. What remains is free of
+// cycles, so a group's value for a record does not depend on how it was
+// reached and can be kept for the record.
+void cutSubGroups(ParsedQuery& q) {
+    const size_t n = q.groups.size();
+    std::vector<std::vector<int32_t>> next(n);
+    for (size_t g = 0; g < n; ++g)
+        for (const QueryCondition& c : q.groups[g].conditions)
+            if (c.subGroup > 0 && static_cast<size_t>(c.subGroup) < n)
+                next[g].push_back(c.subGroup);
+    std::vector<bool> onCycle(n, false);
+    std::vector<char> seen(n);
+    std::vector<int32_t> stack;
+    for (size_t g = 1; g < n; ++g) {
+        std::fill(seen.begin(), seen.end(), 0);
+        stack.assign(next[g].begin(), next[g].end());
+        while (!stack.empty() && !onCycle[g]) {
+            const auto h = static_cast<size_t>(stack.back());
+            stack.pop_back();
+            if (h == g) onCycle[g] = true;
+            if (seen[h]) continue;
+            seen[h] = 1;
+            stack.insert(stack.end(), next[h].begin(), next[h].end());
+        }
+    }
+    for (QueryGroup& group : q.groups)
+        for (QueryCondition& c : group.conditions)
+            if (c.subGroup > 0)
+                c.subGroupCut = static_cast<size_t>(c.subGroup) >= n ||
+                                onCycle[static_cast<size_t>(c.subGroup)];
+}
+
+// Evaluates the rule set for one record at a time; group values are kept
+// per record.
+class RuleEvaluator {
+public:
+    RuleEvaluator(const ParsedQuery& q, const ByteFold& fold)
+        : q_(q), fold_(fold), value_(q.groups.size()), stamp_(q.groups.size(), 0) {}
+
+    // True when group 0 evaluates to exactly 1 for rec.
+    bool matches(const RecordView& rec) {
+        if (q_.groups.empty()) return false;
+        rec_ = &rec;
+        ++generation_;
+        return flGroupTest(0) == 1;
+    }
+
+private:
+    int64_t flGroupTest(size_t g) {
+        if (stamp_[g] == generation_) return value_[g];
+        const QueryGroup& group = q_.groups[g];
+        int64_t result = 1;
+        if (group.count != 0) {
+            result = 1 - static_cast<int64_t>(group.mode);
+            for (const QueryCondition& c : group.conditions) {
+                const int64_t r = flCondTest(c);
+                if (group.mode == 1 && r == 1) {
+                    result = 1;
+                    break;
+                }
+                if (group.mode == 0 && r == 0) {
+                    result = 0;
+                    break;
+                }
+            }
+        }
+        stamp_[g] = generation_;
+        value_[g] = result;
+        return result;
+    }
+
+    int64_t flCondTest(const QueryCondition& c) {
+        if (c.subGroup > 0) return c.subGroupCut ? 0 : flGroupTest(static_cast<size_t>(c.subGroup));
+        const bool aField = c.aKind == 4;
+        const bool bField = c.bKind == 4;
+        const std::string_view a = aField ? rec_->flRecFieldText(c.aField) : c.aText;
+        const std::string_view b = bField ? rec_->flRecFieldText(c.bField) : c.bText;
+        const int64_t op = c.op < 0 ? -static_cast<int64_t>(c.op) : c.op;
+        bool r = false;
+        if (op >= 1 && op <= 3) {
+            int cmp;
+            if (c.numeric == 1) {
+                const double x = aField ? flAtof(a) : c.aNumber;
+                const double y = bField ? flAtof(b) : c.bNumber;
+                cmp = x > y ? 1 : (x < y ? -1 : 0);
+                if (op == 3) r = x == y;
+            } else {
+                cmp = foldCompare(fold_, a, b);
+                if (op == 3) r = cmp == 0;
+            }
+            if (op == 1) r = cmp > 0;
+            if (op == 2) r = cmp < 0;
+        } else if (op == 4) {
+            r = foldFind(fold_, a, b) != std::string_view::npos;
+        } else if (op == 5) {
+            r = b.size() <= a.size() && foldCompare(fold_, a.substr(0, b.size()), b) == 0;
+        } else if (op == 6) {
+            r = b.size() <= a.size() && foldCompare(fold_, a.substr(a.size() - b.size()), b) == 0;
+        }
+        if (c.op < 0) r = !r;
+        return r ? 1 : 0;
+    }
+
+    const ParsedQuery& q_;
+    const ByteFold& fold_;
+    const RecordView* rec_ = nullptr;
+    std::vector<int64_t> value_;
+    std::vector<uint64_t> stamp_;
+    uint64_t generation_ = 0;
+};
+
+// The access filter on the record's owner, restricted and group fields.
+bool flRecAccessible(const ParsedQuery& q, const RecordView& rec) {
+    if (q.userId == 0 || q.groupId == 0) return true;
+    if (flAtoi(rec.flRecFieldText(-200)) == q.userId) return true;
+    if (flAtoi(rec.flRecFieldText(-201)) <= 0) return true;
+    const int64_t groupField = -(100000 + static_cast<int64_t>(q.groupId));
+    if (groupField >= INT32_MIN && flAtoi(rec.flRecFieldText(static_cast<int32_t>(groupField))) >= 1)
+        return true;
+    return false;
+}
+
+std::string traceValueLine(std::string_view prefix, std::string_view value, size_t pos,
+                           std::string_view text) {
+    std::string line(prefix);
+    line += value;
+    line += "` at pos=";
+    line += std::to_string(pos);
+    line += " in ";
+    line += text;
+    return line;
+}
+
+}  // namespace
+
+ParsedQuery flParseQuery(std::string_view queryText, const EngineOptions& options) {
+    queryText = cText(queryText);
+    ParsedQuery q;
+    const TraceFn& trace = options.trace;
+    // One value of text at cursor; a value the text does not hold is empty.
+    auto read = [&](std::string_view text, size_t& cursor, std::string_view sep) {
+        std::string_view v;
+        const size_t before = cursor;
+        if (flNextField(text, cursor, sep, v)) {
+            if (trace) trace(traceValueLine("Found Val=`", v, before, text));
+            return std::make_pair(true, v);
+        }
+        if (trace) trace(traceValueLine("Not Found Break=`", sep, cursor, text));
+        return std::make_pair(false, std::string_view{});
+    };
+    size_t cursor = 0;
+    auto next = [&]() { return read(queryText, cursor, kQuerySeparator).second; };
+    auto nextInt = [&]() { return flAtoi(next()); };
+
+    const std::string_view folderList = next();
+    size_t fc = 0;
+    for (int i = 0; i < kMaxQueryFolders; ++i) {
+        if (trace) trace("Root i=" + std::to_string(i));
+        auto [ok, v] = read(folderList, fc, " ");
+        if (!ok) break;
+        q.folders.push_back(flAtoi(v));
+        if (trace) trace("Root i=" + std::to_string(i) + " -ok");
+    }
+    q.formId = nextInt();
+    const int32_t groups = nextInt();
+    if (groups > kMaxQueryGroups) {
+        q.refused = true;
+        return q;
+    }
+    q.groupCount = groups < 0 ? 0 : groups;
+    q.userId = nextInt();
+    q.groupId = nextInt();
+    q.groups.resize(static_cast<size_t>(q.groupCount));
+    for (QueryGroup& group : q.groups) {
+        group.mode = nextInt();
+        group.count = nextInt();
+        if (group.count > kMaxGroupConditions) {
+            q.refused = true;
+            return q;
+        }
+        group.conditions.resize(group.count > 0 ? static_cast<size_t>(group.count) : 0);
+        for (QueryCondition& c : group.conditions) {
+            c.aField = nextInt();
+            c.aText = next();
+            c.aKind = nextInt();
+            c.bField = nextInt();
+            c.bText = next();
+            c.bKind = nextInt();
+            c.subGroup = nextInt();
+            c.op = nextInt();
+            c.numeric = nextInt();
+            c.aNumber = flAtof(c.aText);
+            c.bNumber = flAtof(c.bText);
+        }
+    }
+    cutSubGroups(q);
+    return q;
+}
+
+QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
+                          int32_t distinctFieldId, std::string_view sortText, int32_t* ids,
+                          int32_t* order, int32_t capacity, const EngineOptions& options) {
+    QueryRunResult result;
+    queryText = cText(queryText);
+    const TraceFn& trace = options.trace;
+    if (trace) {
+        trace("Query");
+        trace(queryText);
+    }
+    const ParsedQuery q = flParseQuery(queryText, options);
+    if (q.refused) {
+        result.refused = true;
+        return result;
+    }
+    if (capacity < 0) capacity = 0;
+
+    const ByteFold fold(options.codePage, options.decimalSeparator);
+    RuleEvaluator rules(q, fold);
+    ParsedSortText sort = flParseSortText(sortText);
+    const bool sorting = !sort.keys.empty();
+    SortKeyTable keys(std::move(sort.keys), options.codePage);
+    std::unordered_set<std::string> seenValues;
+    std::vector<int32_t> recordIds;
+    std::string scratch;
+    std::string distinctKey;
+    int32_t count = 0;
+
+    if (trace) trace("Checking Roots...");
+    for (const int32_t folderId : q.folders) {
+        if (trace) trace("Checking Root " + std::to_string(folderId));
+        recordIds.clear();
+        std::string_view content;
+        if (source.readFolderContent(folderId, scratch, content))
+            folderRecordIds(content, recordIds);
+        if (trace) trace("RecN=" + std::to_string(recordIds.size()));
+        for (const int32_t recordId : recordIds) {
+            RecordView rec;
+            if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content))
+                continue;
+            // flRecordMatches: the form, the access filter, group 0.
+            if (rec.formId() != q.formId || !flRecAccessible(q, rec) || !rules.matches(rec))
+                continue;
+            // flDistinctSeen: an exact set of the values kept so far.
+            if (distinctFieldId != 0) {
+                distinctKey.assign(rec.flRecFieldText(distinctFieldId));
+                if (!seenValues.insert(distinctKey).second) continue;
+            }
+            if (count == capacity) {
+                result.truncated = true;
+                break;
+            }
+            ids[count++] = recordId;
+            if (sorting) keys.addRecord(&rec);
+        }
+        if (result.truncated) break;
+    }
+    result.count = count;
+
+    // The permutation is computed once over the whole result: sorting after
+    // every folder, as each one starts afresh, ends in the same order.
+    if (!q.folders.empty() && count > 0) {
+        if (sorting) {
+            flSortIndex(keys, order);
+        } else {
+            for (int32_t i = 0; i < count; ++i) order[i] = i;
+        }
+    }
+    return result;
+}
+
+}  // namespace strovane

@@ -1,0 +1,59 @@
+// In-place view of a record element's content: the header, the sorted
+// field-id table, the end-offset table and the field texts, read without
+// copying. Also the record-id list of a folder element.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace strovane {
+
+inline constexpr int32_t kRecordTypeWord = 0x30000003;
+inline constexpr int32_t kFolderTypeWord = 0x40000002;
+inline constexpr int32_t kOldFolderTypeWord = 0x40000001;
+
+// Reads a little-endian int32 at p (no alignment needed).
+inline int32_t readInt32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<int32_t>(static_cast<uint32_t>(u[0]) | (static_cast<uint32_t>(u[1]) << 8) |
+                                (static_cast<uint32_t>(u[2]) << 16) |
+                                (static_cast<uint32_t>(u[3]) << 24));
+}
+
+class RecordView {
+public:
+    // Takes content as a record: type word 0x30000003, id, form id, folder
+    // id, an unsigned 16-bit field count n, n field ids, n end offsets, the
+    // texts. Returns false (and the view is empty) when the content is not a
+    // record: too short for its header or its two tables, or another type.
+    bool parse(std::string_view content);
+
+    int32_t id() const { return id_; }
+    int32_t formId() const { return formId_; }
+    int32_t folderId() const { return folderId_; }
+    int fieldCount() const { return count_; }
+
+    // The text of field fieldId as the C run time reads it (up to its first
+    // zero byte); empty when the field is absent, or when its end offsets
+    // are out of order or point outside the texts. The field is found by
+    // binary search in the (ascending) field ids.
+    std::string_view flRecFieldText(int32_t fieldId) const;
+
+private:
+    const char* ids_ = nullptr;
+    const char* ends_ = nullptr;
+    std::string_view texts_;
+    int32_t id_ = 0, formId_ = 0, folderId_ = 0;
+    int count_ = 0;
+};
+
+// The record ids of a folder element's content (type 0x40000002, or the
+// older 0x40000001 without the property string), in stored order, appended
+// to ids. Counts outside the ranges the program accepts (0..512 subfolders,
+// 0..2,000,000 records) read as 0, as the program reads them; ids the
+// content does not hold in full are not taken. Returns false when the
+// content is not a folder (then nothing is appended).
+bool folderRecordIds(std::string_view content, std::vector<int32_t>& ids);
+
+}  // namespace strovane

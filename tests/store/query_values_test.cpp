@@ -1,0 +1,107 @@
+// Reading of query and sort values: separated values, integers and numbers
+// as the C run time reads them (whatever the process locale), and the byte
+// fold that makes text comparisons follow the code page.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "query/text_values.h"
+
+using namespace strovane;
+
+TEST(QueryValues, NextFieldStopsAtSeparatorAndLeavesCursorWhenMissing) {
+    const std::string text = std::string("12") + std::string(kQuerySeparator) + "ab";
+    size_t cursor = 0;
+    std::string_view v;
+    ASSERT_TRUE(flNextField(text, cursor, kQuerySeparator, v));
+    EXPECT_EQ(v, "12");
+    EXPECT_EQ(cursor, 5u);
+    v = "unchanged";
+    EXPECT_FALSE(flNextField(text, cursor, kQuerySeparator, v));
+    EXPECT_EQ(cursor, 5u);
+    EXPECT_EQ(v, "unchanged");
+    // An empty value between two separators, and a cursor past the end.
+    size_t c2 = 0;
+    ASSERT_TRUE(flNextField("  x", c2, " ", v));
+    EXPECT_EQ(v, "");
+    size_t far = 100;
+    EXPECT_FALSE(flNextField("abc", far, " ", v));
+}
+
+TEST(QueryValues, IntegersReadAsAtoi) {
+    struct Case {
+        const char* text;
+        int32_t want;
+    } cases[] = {
+        {"42", 42},          {"  -17xyz", -17},   {"+8", 8},
+        {"\t\n 5", 5},       {"abc", 0},          {"", 0},
+        {"- 5", 0},          {"12 34", 12},       {"3.9", 3},
+        {"2147483647", 2147483647},               {"99999999999999", 2147483647},
+        {"-2147483648", std::numeric_limits<int32_t>::min()},
+        {"-99999999999999", std::numeric_limits<int32_t>::min()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(flAtoi(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(QueryValues, NumbersReadAsAtofWithEitherDecimalSeparator) {
+    struct Case {
+        const char* text;
+        double want;
+    } cases[] = {
+        {"2,50", 2.5},     {"2.5", 2.5},     {"  -1,25 kg", -1.25}, {"+3", 3.0},
+        {"1e3", 1000.0},   {"1E-2", 0.01},   {"1e", 1.0},           {"1e+", 1.0},
+        {".5", 0.5},       {",5", 0.5},      {"5.", 5.0},           {"1,5,3", 1.5},
+        {"1.5.3", 1.5},    {"abc", 0.0},     {"", 0.0},             {".", 0.0},
+        {"-", 0.0},        {"0x1p3", 0.0},   {"inf", 0.0},          {"nan", 0.0},
+        {"- 5", 0.0},      {"007", 7.0},     {"12abc", 12.0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(flAtof(c.text), c.want) << '"' << c.text << '"';
+    EXPECT_TRUE(std::isinf(flAtof("1e999")));
+    EXPECT_EQ(flAtof("1e-999"), 0.0);
+    // Very long digit strings still read.
+    EXPECT_DOUBLE_EQ(flAtof(std::string(300, '1') + "e-299"), flAtof("1.1111111111111111"));
+}
+
+TEST(QueryValues, NumberReadingIgnoresTheProcessLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    // A locale with a decimal comma, when the system has one.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE")) {
+        EXPECT_DOUBLE_EQ(flAtof("2.5"), 2.5);
+        EXPECT_DOUBLE_EQ(flAtof("2,5"), 2.5);
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_DOUBLE_EQ(flAtof("2.5"), 2.5);
+    const char sep = flProbeDecimalSeparator();
+    EXPECT_TRUE(sep == '.' || sep == ',');
+    EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), saved);
+}
+
+TEST(QueryValues, FoldFollowsCodePageAndDecimalSeparator) {
+    const ByteFold fold1252(1252, '.');
+    EXPECT_EQ(foldCompare(fold1252, "\xC4pfel", "\xE4PFEL"), 0);  // Äpfel, äPFEL
+    EXPECT_EQ(foldCompare(fold1252, "1,5", "1.5"), 0);
+    EXPECT_LT(foldCompare(fold1252, "a", "B"), 0);
+    EXPECT_LT(foldCompare(fold1252, "ab", "abc"), 0);
+    EXPECT_GT(foldCompare(fold1252, "\xC4", "z"), 0);  // ä sorts by its byte
+    const ByteFold commaFold(1252, ',');
+    EXPECT_EQ(foldCompare(commaFold, "1,5", "1.5"), 0);
+    EXPECT_EQ(commaFold('.'), ',');
+    const ByteFold plain(1252, 0);
+    EXPECT_NE(foldCompare(plain, "1,5", "1.5"), 0);
+    // Cyrillic under 1251: capital and small be (0xC1, 0xE1).
+    const ByteFold fold1251(1251, '.');
+    EXPECT_EQ(foldCompare(fold1251, "\xC1", "\xE1"), 0);
+    EXPECT_EQ(foldFind(fold1252, "Hello World", "O w"), 4u);
+    EXPECT_EQ(foldFind(fold1252, "abc", ""), 0u);
+    EXPECT_EQ(foldFind(fold1252, "ab", "abc"), std::string_view::npos);
+}
+
+TEST(QueryValues, CTextCutsAtTheFirstZeroByte) {
+    EXPECT_EQ(cText(std::string_view("ab\0cd", 5)), "ab");
+    EXPECT_EQ(cText("abc"), "abc");
+    EXPECT_EQ(cText({}), "");
+}

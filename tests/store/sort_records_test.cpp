@@ -1,0 +1,213 @@
+// The record sort: sort texts, key kinds and directions, missing fields, the
+// tie order of the binary insertion, and a differential test of the fast
+// insertion order against the plain insertion it replaces.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "query/record_sort.h"
+#include "storefix.h"
+
+using namespace storefix;
+using namespace strovane;
+
+namespace {
+
+// The plain binary insertion: search, then move the tail up by one.
+std::vector<int32_t> referenceInsertion(const SortKeyTable& keys) {
+    const int32_t n = keys.size();
+    std::vector<int32_t> order(static_cast<size_t>(n), 0);
+    for (int32_t i = 1; i < n; ++i) {
+        int32_t lo = 0, hi = i - 1, pos = 0;
+        for (;;) {
+            const int32_t mid = (lo + hi) / 2;
+            const int c = keys.compare(i, order[static_cast<size_t>(mid)]);
+            if (lo == hi) {
+                pos = c > 0 ? mid + 1 : mid;
+                break;
+            }
+            if (c > 0) {
+                lo = std::min(mid + 1, hi);
+            } else if (c < 0) {
+                hi = std::max(mid - 1, lo);
+            } else {
+                pos = mid;
+                break;
+            }
+        }
+        for (int32_t k = i; k > pos; --k) order[static_cast<size_t>(k)] = order[static_cast<size_t>(k - 1)];
+        order[static_cast<size_t>(pos)] = i;
+    }
+    return order;
+}
+
+// Records 1..n with the given values of field 20 (and 21 when given).
+struct SortFixture {
+    MemorySource src;
+    std::vector<int32_t> ids;
+
+    void add(std::vector<Field> fields) {
+        const int32_t id = static_cast<int32_t>(ids.size()) + 1;
+        src.put(id, recordContent(id, 7, 12, std::move(fields)));
+        ids.push_back(id);
+    }
+    std::vector<int32_t> order(const std::string& sort, const EngineOptions& opt = {}) {
+        std::vector<int32_t> out(ids.size(), -1);
+        flSortRecs(src, sort, ids.data(), static_cast<int32_t>(ids.size()), out.data(), opt);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(SortText, ReadsKeysAsTheSortTextGivesThem) {
+    ParsedSortText s = flParseSortText("5;2;10;1;1;-11;2;0;");
+    EXPECT_EQ(s.formId, 5);
+    ASSERT_EQ(s.keys.size(), 2u);
+    EXPECT_EQ(s.keys[0].fieldId, 10);
+    EXPECT_EQ(s.keys[0].kind, 1);
+    EXPECT_TRUE(s.keys[0].descending);
+    EXPECT_EQ(s.keys[1].fieldId, -11);
+    EXPECT_FALSE(s.keys[1].descending);
+    EXPECT_TRUE(flParseSortText("5;-3;1;1;1;").keys.empty());
+    EXPECT_TRUE(flParseSortText("").keys.empty());
+    // Values the text lacks read 0; a key count above ten keeps ten keys.
+    s = flParseSortText("5;2;10;");
+    ASSERT_EQ(s.keys.size(), 2u);
+    EXPECT_EQ(s.keys[1].fieldId, 0);
+    std::string fifty = "5;50;";
+    for (int k = 0; k < 50; ++k) fifty += std::to_string(k + 1) + ";2;7;";
+    s = flParseSortText(fifty);
+    ASSERT_EQ(s.keys.size(), 10u);
+    EXPECT_EQ(s.keys[9].fieldId, 10);
+    EXPECT_TRUE(s.keys[9].descending);
+}
+
+TEST(SortRecords, TableOfOrders) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Field>> records;
+        std::string sort;
+        std::vector<int32_t> want;  // order (indexes into the ids)
+    } cases[] = {
+        {"no keys: identity", {{{20, "b"}}, {{20, "a"}}, {{20, "c"}}}, "7;0;20;2;0;", {0, 1, 2}},
+        {"numbers with a decimal comma", {{{20, "10"}}, {{20, "9"}}, {{20, "9,5"}}}, "7;1;20;1;0;", {1, 2, 0}},
+        {"the same as texts", {{{20, "10"}}, {{20, "9"}}, {{20, "9,5"}}}, "7;1;20;2;0;", {0, 1, 2}},
+        {"kind 0 is text too", {{{20, "10"}}, {{20, "9"}}, {{20, "9,5"}}}, "7;1;20;0;0;", {0, 1, 2}},
+        {"descending numbers", {{{20, "1"}}, {{20, "3"}}, {{20, "2"}}}, "7;1;20;1;1;", {1, 2, 0}},
+        {"any non-zero flag is descending", {{{20, "1"}}, {{20, "3"}}}, "7;1;20;1;-5;", {1, 0}},
+        {"texts ignore case by the code page",
+         {{{20, "b"}}, {{20, "A"}}, {{20, "\xC4"}}, {{20, "a2"}}}, "7;1;20;2;0;", {1, 3, 0, 2}},
+        {"descending then ascending",
+         {{{20, "x"}, {21, "2"}}, {{20, "y"}, {21, "3"}}, {{20, "x"}, {21, "1"}}, {{20, "y"}, {21, "1"}}},
+         "7;2;20;2;1;21;1;0;", {3, 1, 2, 0}},
+        {"ascending then descending",
+         {{{20, "x"}, {21, "2"}}, {{20, "y"}, {21, "3"}}, {{20, "x"}, {21, "1"}}, {{20, "y"}, {21, "1"}}},
+         "7;2;20;2;0;21;1;1;", {0, 2, 1, 3}},
+        {"missing text sorts first", {{{20, "b"}}, {{21, "x"}}, {{20, ""}}}, "7;1;20;2;0;", {2, 1, 0}},
+        {"missing number reads 0", {{{20, "-1"}}, {{21, "x"}}, {{20, "1"}}}, "7;1;20;1;0;", {0, 1, 2}},
+        {"long texts: the bytes after the first sixteen decide",
+         {{{20, "abcdefghijklmnopB"}}, {{20, "ABCDEFGHIJKLMNOPa"}}, {{20, "abcdefghijklmnop"}},
+          {{20, "abcdefghijklmnopa2"}}, {{20, "abcdefgh"}}, {{20, "abcdefghI"}}},
+         "7;1;20;2;0;", {4, 5, 2, 1, 3, 0}},
+        {"three equal keys come out 2, 1, 0", {{{20, "a"}}, {{20, "a"}}, {{20, "a"}}}, "7;1;20;2;0;", {2, 1, 0}},
+        {"four equal keys", {{{20, "a"}}, {{20, "A"}}, {{20, "a"}}, {{20, "a"}}}, "7;1;20;2;0;", {2, 3, 1, 0}},
+        {"ties inside a larger list",
+         {{{20, "b"}}, {{20, "a"}}, {{20, "b"}}, {{20, "c"}}, {{20, "b"}}}, "7;1;20;2;0;", {1, 4, 2, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SortFixture f;
+        for (const auto& r : c.records) f.add(r);
+        EXPECT_EQ(f.order(c.sort), c.want) << c.name;
+    }
+}
+
+TEST(SortRecords, UnreadableRecordsSortAsEmpty) {
+    SortFixture f;
+    f.add({{20, "b"}});
+    f.add({{20, "a"}});
+    f.ids.push_back(999);                        // no such element
+    f.src.put(50, folderContent(FolderSpec{}));  // not a record
+    f.ids.push_back(50);
+    EXPECT_EQ(f.order("7;1;20;2;0;"), (std::vector<int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(f.order("7;1;20;2;1;"), (std::vector<int32_t>{0, 1, 3, 2}));
+}
+
+TEST(SortRecords, FiftyKeysAndHugeTextsEndCleanly) {
+    SortFixture f;
+    for (int i = 0; i < 20; ++i) f.add({{20, std::to_string(i % 3)}, {21, std::to_string(i)}});
+    std::string fifty = "7;50;20;1;0;21;1;1;";
+    for (int k = 0; k < 48; ++k) fifty += "21;1;0;";
+    const auto order = f.order(fifty);
+    EXPECT_EQ(order.front(), 18);  // 0 first, then 21 descending
+    EXPECT_EQ(order.back(), 2);
+    std::string huge(2000000, '9');
+    EXPECT_EQ(f.order("7;1;20;1;0;" + huge).size(), 20u);
+    EXPECT_EQ(f.order(huge + ";" + huge + ";").size(), 20u);  // K saturates, then values read 0
+}
+
+TEST(SortIndex, MatchesThePlainInsertionOnRandomKeysWithManyTies) {
+    std::mt19937 rng(20261212);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + static_cast<int>(rng() % (round < 200 ? 60 : 3000));
+        const int nkeys = 1 + static_cast<int>(rng() % 3);
+        const int distinct = 1 + static_cast<int>(rng() % 6);  // few values: many ties
+        std::vector<SortKey> keys;
+        for (int j = 0; j < nkeys; ++j)
+            keys.push_back({20 + j, (rng() % 2) ? 1 : 2, (rng() % 2) != 0});
+        SortKeyTable table(keys, 1252);
+        std::vector<std::string> contents;
+        for (int i = 0; i < n; ++i) {
+            std::vector<Field> fields;
+            for (int j = 0; j < nkeys; ++j) {
+                const int v = static_cast<int>(rng() % static_cast<unsigned>(distinct));
+                if (rng() % 10 == 0) continue;  // missing now and then
+                // Short texts, and long ones that share their first eight or
+                // sixteen bytes.
+                std::string t = (v % 2 ? "K" : "k") + std::to_string(v);
+                if (round % 3 == 1) t = (v % 3 ? "Prefix12" : "prefix12") + std::string(static_cast<size_t>(v % 4), 'x') + t;
+                if (round % 3 == 2)
+                    t = (v % 3 ? "Prefix12prefix34" : "prefix12PREFIX34") + std::string(static_cast<size_t>(v % 4), 'x') + t;
+                fields.emplace_back(20 + j, t);
+            }
+            contents.push_back(recordContent(i + 1, 7, 12, fields));
+            RecordView rec;
+            ASSERT_TRUE(rec.parse(contents.back()));
+            table.addRecord(&rec);
+        }
+        std::vector<int32_t> fast(static_cast<size_t>(n), -1);
+        flSortIndex(table, fast.data());
+        ASSERT_EQ(fast, referenceInsertion(table)) << "round " << round << " n " << n;
+    }
+}
+
+TEST(SortIndex, AllEqualAndAllDistinctLists) {
+    for (int n : {1, 2, 3, 7, 64, 1000, 4097}) {
+        SortKeyTable equal({{20, 2, false}}, 1252);
+        SortKeyTable rising({{20, 1, false}}, 1252);
+        SortKeyTable falling({{20, 1, false}}, 1252);
+        for (int i = 0; i < n; ++i) {
+            const std::string e = recordContent(1, 7, 12, {{20, "same"}});
+            const std::string r = recordContent(1, 7, 12, {{20, std::to_string(i)}});
+            const std::string f = recordContent(1, 7, 12, {{20, std::to_string(n - i)}});
+            RecordView ve, vr, vf;
+            ASSERT_TRUE(ve.parse(e) && vr.parse(r) && vf.parse(f));
+            equal.addRecord(&ve);
+            rising.addRecord(&vr);
+            falling.addRecord(&vf);
+        }
+        for (SortKeyTable* t : {&equal, &rising, &falling}) {
+            std::vector<int32_t> fast(static_cast<size_t>(n), -1);
+            flSortIndex(*t, fast.data());
+            EXPECT_EQ(fast, referenceInsertion(*t)) << "n " << n;
+        }
+        std::vector<int32_t> fast(static_cast<size_t>(n));
+        flSortIndex(rising, fast.data());
+        std::vector<int32_t> ident(static_cast<size_t>(n));
+        std::iota(ident.begin(), ident.end(), 0);
+        EXPECT_EQ(fast, ident);
+    }
+}
