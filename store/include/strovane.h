@@ -87,6 +87,17 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     part). ffCloneEl(&sourceId, &newId): a new element with the same
  *     content (empty when the source cannot be read).
  *
+ * Record query and sort (under the database lock; texts are stored bytes):
+ *   ffSetCodePage(&codePage): the code page whose case table text
+ *     comparisons use (1252 until set; an unsupported number selects 1252).
+ *   ffQuery(queryText, ids, &count, &distinctFieldId, sortText, order,
+ *     &capacity): the records of the query's folders that match it, in folder
+ *     order, at most capacity of them (ids and order each hold capacity
+ *     entries), and in order their sort permutation by sortText. count is 0
+ *     for a refused or unreadable query.
+ *   ffSortRecs(sortText, ids, &count, order): order[0..count-1] becomes the
+ *     permutation that sorts ids by sortText (the identity when it cannot).
+ *
  * Network events:
  *   ffnSetCallBack(fn, ctx): see StrovaneEventCallback.
  *   ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining):
@@ -135,6 +146,12 @@ typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
     X(void, xffOutS, (const char* text, int32_t* n))                             \
     X(void, ffDeleteEl, (int32_t* id))                                           \
     X(void, ffCloneEl, (int32_t* sourceId, int32_t* newId))                      \
+    X(void, ffSetCodePage, (int32_t* codePage))                                  \
+    X(void, ffQuery, (const char* queryText, int32_t* ids, int32_t* count,        \
+                      int32_t* distinctFieldId, const char* sortText,             \
+                      int32_t* order, int32_t* capacity))                         \
+    X(void, ffSortRecs, (const char* sortText, int32_t* ids, int32_t* count,      \
+                         int32_t* order))                                         \
     X(void, ffnSetCallBack, (StrovaneEventCallback fn, void* ctx))               \
     X(void, ffnGetCallBackParams, (int32_t* seq, int32_t* code, int32_t* value,   \
                                    char* data, int32_t* length, int32_t* remaining))

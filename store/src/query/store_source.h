@@ -1,0 +1,26 @@
+// The query and sort engine's view of the open database: folder contents
+// read directly from the file, record contents read through the element
+// cache, both unscrambled. Also the engine's settings for the open database
+// (code page, decimal separator, trace). Callers hold the database lock.
+#pragma once
+
+#include "element_source.h"
+#include "engine_options.h"
+
+namespace strovane {
+
+class StoreElementSource final : public ElementSource {
+public:
+    bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
+    bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
+};
+
+// Sets the code page whose case table the engine compares texts with (an
+// unsupported number selects 1252). Lasts for the process.
+void flSetEngineCodePage(int codePage);
+
+// The engine's settings: the code page set last, the user's decimal
+// separator (probed once), and the trace file when it is open.
+EngineOptions flEngineOptions();
+
+}  // namespace strovane
