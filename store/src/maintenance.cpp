@@ -72,13 +72,13 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     // Fresh view of the open file's layout for the copy.
     flClearLayoutMap();
     const uint32_t n = c.slotCount;
-    // First pass: slot i describes id i as the open file has it.
+    // First pass: the copy's table starts with every slot free; only the
+    // slots that receive an element below are taken. (Marking unused slots
+    // with their own index would make them look taken, and a later id equal
+    // to such an index would collide with it.)
     std::vector<uint8_t> table(size_t(n) * kSlotSize);
     for (uint32_t i = 0; i < n; ++i) {
-        LayoutFields f;
-        const int32_t id = static_cast<int32_t>(i);
-        if (flGetLayout(id, f) && f.parent != 0) f.address = 0;
-        encodeSlot(table.data() + size_t(i) * kSlotSize, id, f);
+        encodeSlot(table.data() + size_t(i) * kSlotSize, -1, LayoutFields{});
         if (report(progress, ctx, int64_t(i) * 10 / n)) {
             out.writeAt(kLayoutStart, table.data(), table.size());
             flClearLayoutMap();
@@ -101,21 +101,20 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
             LayoutFields placed;
             // Stored bytes are copied as they are (element 0 included).
             if (flReadEl(e, size, &why) != ReadStatus::ok) {
-                // A damaged element is left out; its slot says so.
+                // A damaged element is left out (its slot stays free).
                 protection(textf("ffProDefragment2(). The element %i is damaged and is not "
                                  "copied: %s.",
                                  e, why.c_str()));
-                encodeSlot(table.data() + size_t(slot) * kSlotSize, e, LayoutFields{});
-                continue;
+            } else {
+                putI32(frame.data(), e);
+                out.writeAt(d, frame.data(), 4);
+                out.writeAt(d + 4, st().buf.data(), size);
+                out.writeAt(d + 4 + size, frame.data(), 4);
+                placed.address = d;
+                placed.blockSize = size;
+                encodeSlot(table.data() + size_t(slot) * kSlotSize, e, placed);
+                d += uint64_t(size) + kFrameOverhead;
             }
-            putI32(frame.data(), e);
-            out.writeAt(d, frame.data(), 4);
-            out.writeAt(d + 4, st().buf.data(), size);
-            out.writeAt(d + 4 + size, frame.data(), 4);
-            placed.address = d;
-            placed.blockSize = size;
-            encodeSlot(table.data() + size_t(slot) * kSlotSize, e, placed);
-            d += uint64_t(size) + kFrameOverhead;
         }
         if (report(progress, ctx, int64_t(e) * 90 / k + 10)) {
             out.writeAt(kLayoutStart, table.data(), table.size());
