@@ -70,7 +70,7 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     out.writeAt(0, headAndControl, sizeof headAndControl);
 
     // Fresh view of the open file's layout for the copy.
-    flClearLayoutMap();
+    flLoadLayoutMap();
     const uint32_t n = c.slotCount;
     // First pass: the copy's table starts with every slot free; only the
     // slots that receive an element below are taken. (Marking unused slots
