@@ -22,19 +22,47 @@ void flStretchPaint(const BmpView& bmp, StrovanePixels& px, int64_t sx, int64_t 
                     int64_t sh, int64_t dx, int64_t dy, int64_t dw, int64_t dh) {
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     // The source rectangle's rows in display order (0 = top row).
-    const int64_t h = bmp.height;
+    const int64_t w = bmp.width, h = bmp.height;
     const int64_t top = bmp.bottomUp ? h - sy - sh : sy;
     const int64_t x0 = std::max<int64_t>(dx, 0), x1 = std::min<int64_t>(dx + dw, px.width);
     const int64_t y0 = std::max<int64_t>(dy, 0), y1 = std::min<int64_t>(dy + dh, px.height);
+    // Enlarging takes the nearest source pixel; shrinking averages the
+    // source pixels that fall on each destination pixel (a halftone stretch).
+    auto span = [](int64_t i, int64_t srcLen, int64_t dstLen, int64_t& from, int64_t& to) {
+        if (srcLen <= dstLen) {
+            from = (i * 2 + 1) * srcLen / (2 * dstLen);
+            to = from + 1;
+        } else {
+            from = i * srcLen / dstLen;
+            to = std::max(from + 1, (i + 1) * srcLen / dstLen);
+        }
+    };
     for (int64_t y = y0; y < y1; ++y) {
-        const int64_t srcY = top + ((y - dy) * 2 + 1) * sh / (2 * dh);
-        if (srcY < 0 || srcY >= h) continue;
+        int64_t ya, yb;
+        span(y - dy, sh, dh, ya, yb);
+        ya = std::max<int64_t>(ya + top, 0);
+        yb = std::min<int64_t>(yb + top, h);
+        if (ya >= yb) continue;
         uint32_t* out = rowOf(px, y);
         for (int64_t x = x0; x < x1; ++x) {
-            const int64_t srcX = sx + ((x - dx) * 2 + 1) * sw / (2 * dw);
-            if (srcX < 0 || srcX >= int64_t(bmp.width)) continue;
-            uint32_t v = bmp.pixel(static_cast<uint32_t>(srcX), static_cast<uint32_t>(srcY));
-            std::memcpy(out + x, &v, 4);
+            int64_t xa, xb;
+            span(x - dx, sw, dw, xa, xb);
+            xa = std::max<int64_t>(xa + sx, 0);
+            xb = std::min<int64_t>(xb + sx, w);
+            if (xa >= xb) continue;
+            uint64_t r = 0, g = 0, b = 0;
+            for (int64_t v = ya; v < yb; ++v)
+                for (int64_t u = xa; u < xb; ++u) {
+                    const uint32_t c =
+                        bmp.pixel(static_cast<uint32_t>(u), static_cast<uint32_t>(v));
+                    r += (c >> 16) & 0xFF;
+                    g += (c >> 8) & 0xFF;
+                    b += c & 0xFF;
+                }
+            const uint64_t n = uint64_t(yb - ya) * uint64_t(xb - xa);
+            const uint32_t value = 0xFF000000u | uint32_t(r / n) << 16 | uint32_t(g / n) << 8 |
+                                   uint32_t(b / n);
+            std::memcpy(out + x, &value, 4);
         }
     }
 }

@@ -18,8 +18,9 @@ namespace strovane {
 bool flPixelsUsable(const StrovanePixels& px);
 
 // Paints the source rectangle sx, sy, sw, sh of the picture into the
-// destination rectangle dx, dy, dw, dh (nearest source pixel for each
-// destination pixel). Nothing for an empty rectangle.
+// destination rectangle dx, dy, dw, dh: the nearest source pixel where the
+// picture is enlarged, the average of the covered source pixels where it is
+// reduced. Nothing for an empty rectangle.
 void flStretchPaint(const BmpView& bmp, StrovanePixels& px, int64_t sx, int64_t sy, int64_t sw,
                     int64_t sh, int64_t dx, int64_t dy, int64_t dw, int64_t dh);
 

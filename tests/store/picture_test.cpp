@@ -245,6 +245,19 @@ TEST_F(PictureTest, StretchFillsTheRectangle) {
     EXPECT_EQ(canvas.at(30, 19), coordColour(1, 0));
     EXPECT_EQ(canvas.at(29, 20), coordColour(0, 1));
     EXPECT_EQ(canvas.at(49, 34), coordColour(1, 1));
+
+    // Reduced, each pixel averages the source pixels it covers.
+    BmpSpec stripes;
+    stripes.width = 4;
+    stripes.height = 2;
+    stripes.value = [](uint32_t px, uint32_t) { return px % 2 ? 0xFFFFFFu : 0u; };
+    int32_t striped = storeRaw(buildBmp(stripes));
+    Canvas small(4, 4);
+    x = 0, y = 0, w = 2, h = 1;
+    ffLoadEltoHDCStretch(&striped, &small.px, &x, &y, &w, &h);
+    EXPECT_EQ(small.at(0, 0), 0xFF7F7F7Fu);
+    EXPECT_EQ(small.at(1, 0), 0xFF7F7F7Fu);
+    EXPECT_EQ(small.at(2, 0), kSentinel);
 }
 
 TEST_F(PictureTest, FillTilesScaledCopiesAndClipsAtTheRectangle) {
