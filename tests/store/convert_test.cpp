@@ -189,6 +189,28 @@ TEST_F(ConvertTest, DamagedElementsAreReportedAndLeftOut) {
     EXPECT_TRUE(verify().ok()) << verify().report();
 }
 
+TEST_F(ConvertTest, ConvertedFileWithItsGapCompactsAndCopies) {
+    OldFile old(16, 6);
+    old.element({0}, {"d"});
+    old.element({1}, {"one"});
+    old.element({2, 3}, {"two, ", "and more"});
+    convert(old);
+    ASSERT_EQ(openDatabase(), 1);
+    const std::string copy = dir_ + "/copy.zqd";
+    int32_t result = -1;
+    ffProDefragment2(copy.c_str(), nullptr, nullptr, &result);
+    EXPECT_EQ(result, 0);
+    auto checked = flVerifyFile(copy);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.contents.at(2), "two, and more");
+    ffProMakeCopy((dir_ + "/bytes.zqd").c_str(), nullptr, nullptr, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(flVerifyFile(dir_ + "/bytes.zqd").ok());
+    ffCheckWholeFile();
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 2u) << "only Begin and End";
+}
+
 TEST_F(ConvertTest, NextIdBelowAKeptIdIsRaised) {
     OldFile old(16, 3);  // claims 3 while element 9 exists
     old.element({0}, {"d"});
