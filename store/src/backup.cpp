@@ -40,6 +40,8 @@ bool bfOpen(const std::string& path, bool forWriting) {
     s.writing = forWriting;
     s.cursor = 0;
     s.headLength = 0;
+    // Creating the stream empties its file: never the open database.
+    if (forWriting && flIsOpen() && flSameFile(path, flFile().path())) return false;
     return forWriting ? s.file.create(path) : s.file.openRead(path);
 }
 

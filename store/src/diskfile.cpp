@@ -154,6 +154,10 @@ bool flReplaceDiskFile(const std::string& path, const uint8_t* data, size_t n) {
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        (void)::fchmod(fd, existing.st_mode & 07777);
     bool ok = true;
     size_t done = 0;
     while (ok && done < n) {

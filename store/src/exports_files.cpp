@@ -107,6 +107,11 @@ STROVANE_API void ffInFile(int32_t* id, const char* path) {
             flMsgBox(text, text, 0);
             return;
         }
+        // Replacing the open database's file would lose the database.
+        if (flIsOpen() && flSameFile(path, flFile().path())) {
+            protection(textf("ffInFile(). The file %s cannot be written.", path));
+            return;
+        }
         std::vector<uint8_t> bytes;
         switch (flUnpackFile(content.data(), content.size(), bytes)) {
             case UnpackStatus::ok: break;

@@ -178,6 +178,10 @@ TEST_F(BackupTest, LengthsThatDoNotFitTheStreamCreateNothing) {
     }
 
     int32_t error = -1;
+    const std::string database = fileBytes();
+    bfOpenWrite(path_.c_str(), &error);
+    EXPECT_EQ(error, 1) << "the open database is never a stream";
+    EXPECT_TRUE(fileBytes() == database);
     bfOpenRead((dir_ + "/missing.bin").c_str(), &error);
     EXPECT_EQ(error, 1);
     bfOpenWrite((dir_ + "/no/such/dir/x.bin").c_str(), &error);

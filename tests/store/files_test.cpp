@@ -192,12 +192,33 @@ TEST_F(StoredFileTest, WritingBackReplacesTheTargetOnlyWhenTheContentIsSound) {
     EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"db.zqd", "in.bin", "out.bin"}))
         << "no temporary file is left behind";
 
+    // The open database is never replaced.
+    const std::string database = fileBytes();
+    ffInFile(&good, path_.c_str());
+    EXPECT_TRUE(fileBytes() == database);
+    messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("cannot be written"), std::string::npos);
+
     // A folder that does not exist: reported, nothing created.
     const std::string nowhere = dir_ + "/no/such/folder/out.bin";
     ffInFile(&good, nowhere.c_str());
     messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("cannot be written"), std::string::npos);
+}
+
+TEST_F(StoredFileTest, ReplacedFileKeepsItsPermissions) {
+    createDatabase();
+    int32_t id = store("new content");
+    const std::string target = dir_ + "/private.txt";
+    writeDisk(target, "old content");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+    ffInFile(&id, target.c_str());
+    EXPECT_EQ(readDisk(target), "new content");
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(StoredFileTest, SizeOfAnythingButAStoredFileLeavesTheOutputAlone) {
