@@ -97,7 +97,7 @@ void flConvertToV9(const std::string& path) {
     uint32_t nextSlot = 1;
     const uint64_t blocksFrom = tableEnd;
     auto inside = [&](const OldSlot& s) {
-        return s.address >= blocksFrom && s.freeBytes < s.blockSize &&
+        return s.address >= blocksFrom && s.freeBytes <= s.blockSize &&
                uint64_t(s.address) + s.blockSize + kFrameOverhead <= oldSize;
     };
     std::vector<PartRef> parts;

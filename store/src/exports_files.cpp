@@ -10,6 +10,7 @@
 #include "format.h"
 #include "guard.h"
 #include "layout.h"
+#include "maintenance.h"
 #include "message.h"
 #include "paint.h"
 #include "pair.h"
@@ -138,11 +139,17 @@ STROVANE_API void ffFileSize(int32_t* id, int32_t* size) {
             flMsgBox("ffFileSize not implemented in client mode", "", 0);
             return;
         }
-        std::vector<uint8_t> content;
-        if (flReadContent(*id, content) != ReadStatus::ok) return;
-        uint64_t n = 0;
-        if (flStoredFileSize(content.data(), content.size(), n))
-            *size = static_cast<int32_t>(static_cast<uint32_t>(n));
+        // Only the type word and the stored size are read, not the file.
+        if (!flIsOpen() || *id == 0) return;
+        uint8_t head[8];
+        size_t got = 0;
+        uint64_t total = 0;
+        if (!flPeekEl(*id, head, sizeof head, got, total)) return;
+        if (got >= 4 && getU32(head) == kTypeFileRaw) {
+            *size = static_cast<int32_t>(static_cast<uint32_t>(total - 4));
+        } else if (got == 8 && getU32(head) == kTypeFileCompressed) {
+            *size = getI32(head + 4);
+        }
     });
 }
 

@@ -29,31 +29,40 @@ void protection(const std::string& text) { flMsgBox(text, "Protection system", k
 
 }  // namespace
 
-uint32_t flGetElType(int32_t id) {
+bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t& total) {
+    got = 0;
+    total = 0;
     LayoutFields f;
-    if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return 0;
+    if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return false;
     StoreFile& file = flFile();
     const uint64_t fileSize = file.size();
-    uint8_t type[4] = {0, 0, 0, 0};
-    size_t have = 0;
     // Each part is visited at most once: a chain longer than the map loops.
     size_t budget = flLayoutMap().size() + 1;
-    for (int32_t part = id; have < 4;) {
+    std::vector<uint8_t> bytes(4 + want);
+    for (int32_t part = id;;) {
         if (f.address < kLayoutStart || f.end() > fileSize || f.freeBytes > f.blockSize ||
             budget-- == 0)
-            return 0;
-        uint8_t bytes[8];
-        const size_t take = std::min<size_t>(4 - have, f.contentSize());
-        file.readExact(f.address, bytes, 4 + take);
-        if (getI32(bytes) != part) return 0;
-        std::memcpy(type + have, bytes + 4, take);
-        have += take;
-        if (have == 4 || f.next == 0) break;
+            return false;
+        const size_t take = std::min<size_t>(want - got, f.contentSize());
+        file.readExact(f.address, bytes.data(), 4 + take);
+        if (getI32(bytes.data()) != part) return false;
+        if (take > 0) std::memcpy(out + got, bytes.data() + 4, take);
+        got += take;
+        total += f.contentSize();
+        if (f.next == 0) break;
         part = f.next;
-        if (!flGetLayout(part, f) || f.address == 0) return 0;
+        if (!flGetLayout(part, f) || f.address == 0) return false;
     }
+    flScramble(out, got);
+    return true;
+}
+
+uint32_t flGetElType(int32_t id) {
+    uint8_t type[4] = {0, 0, 0, 0};
+    size_t got = 0;
+    uint64_t total = 0;
     // A content shorter than a type word reads its missing bytes as zeros.
-    flScramble(type, have);
+    if (!flPeekEl(id, type, 4, got, total)) return 0;
     return getU32(type);
 }
 

@@ -5,6 +5,7 @@
 // routines: the exports hold the database lock around them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,12 @@ namespace strovane {
 inline constexpr int32_t kCopyDone = 0;
 inline constexpr int32_t kCopyCannotCreate = 1;
 inline constexpr int32_t kCopyCancelled = 2;
+
+// The first `want` content bytes of element id, unscrambled (got of them
+// when the content is shorter), and its whole content size, read from its
+// parts without loading the content. false for an id without layout, a
+// continuation part, or parts that do not lie where the layout says.
+bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t& total);
 
 // The first four content bytes of element id, unscrambled, taken from its
 // head part and the following parts while the head holds fewer than four.

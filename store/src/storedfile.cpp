@@ -70,20 +70,6 @@ UnpackStatus flUnpackFile(const uint8_t* content, size_t n, std::vector<uint8_t>
     return UnpackStatus::ok;
 }
 
-bool flStoredFileSize(const uint8_t* content, size_t n, uint64_t& size) {
-    if (n < 4) return false;
-    const uint32_t type = getU32(content);
-    if (type == kTypeFileRaw) {
-        size = n - 4;
-        return true;
-    }
-    if (type == kTypeFileCompressed && n >= 8) {
-        size = getU32(content + 4);
-        return true;
-    }
-    return false;
-}
-
 ReadStatus flReadContent(int32_t id, std::vector<uint8_t>& out, std::string* why) {
     out.clear();
     if (id == 0 || !flIsOpen()) return ReadStatus::missing;

@@ -32,10 +32,6 @@ enum class UnpackStatus { ok, notAFile, damaged };
 // stream is wrong.
 UnpackStatus flUnpackFile(const uint8_t* content, size_t n, std::vector<uint8_t>& out);
 
-// The stored file's size without inflating: false when the content is not a
-// stored file (or is too short to hold its size).
-bool flStoredFileSize(const uint8_t* content, size_t n, uint64_t& size);
-
 // Reads element id (unscrambled) into out. Element 0 is missing.
 ReadStatus flReadContent(int32_t id, std::vector<uint8_t>& out, std::string* why = nullptr);
 

@@ -102,6 +102,16 @@ TEST_F(StoredFileTest, RawElementOfAnUploadIsWrittenBackAsItIs) {
     int32_t id = createEl(le32(kTypeFileRaw) + bytes);
     EXPECT_EQ(restore(id), bytes);
     EXPECT_EQ(sizeOf(id), 777) << "the file's size, without the type word";
+
+    // Spread over several parts, with the size field split between two.
+    int32_t split = createEl("ab");
+    createEl("between");
+    const std::string longer = pattern(3000, 10);
+    updateEl(id, le32(kTypeFileRaw) + longer);
+    updateEl(split, le32(kTypeFileCompressed) + le32(123456) + "zlib");
+    EXPECT_EQ(sizeOf(id), 3000);
+    EXPECT_EQ(sizeOf(split), 123456);
+    EXPECT_EQ(restore(id), longer);
 }
 
 TEST_F(StoredFileTest, UpdateRewritesTheElementAndKeepsItWhenTheFileIsMissing) {
