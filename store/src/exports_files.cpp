@@ -144,7 +144,7 @@ STROVANE_API void ffFileSize(int32_t* id, int32_t* size) {
         uint8_t head[8];
         size_t got = 0;
         uint64_t total = 0;
-        if (!flPeekEl(*id, head, sizeof head, got, total)) return;
+        if (!flPeekEl(*id, head, sizeof head, got, &total)) return;
         if (got >= 4 && getU32(head) == kTypeFileRaw) {
             *size = static_cast<int32_t>(static_cast<uint32_t>(total - 4));
         } else if (got == 8 && getU32(head) == kTypeFileCompressed) {

@@ -29,9 +29,9 @@ void protection(const std::string& text) { flMsgBox(text, "Protection system", k
 
 }  // namespace
 
-bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t& total) {
+bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* total) {
     got = 0;
-    total = 0;
+    if (total) *total = 0;
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return false;
     StoreFile& file = flFile();
@@ -48,8 +48,8 @@ bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t& tota
         if (getI32(bytes.data()) != part) return false;
         if (take > 0) std::memcpy(out + got, bytes.data() + 4, take);
         got += take;
-        total += f.contentSize();
-        if (f.next == 0) break;
+        if (total) *total += f.contentSize();
+        if (f.next == 0 || (!total && got == want)) break;
         part = f.next;
         if (!flGetLayout(part, f) || f.address == 0) return false;
     }
@@ -60,9 +60,8 @@ bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t& tota
 uint32_t flGetElType(int32_t id) {
     uint8_t type[4] = {0, 0, 0, 0};
     size_t got = 0;
-    uint64_t total = 0;
     // A content shorter than a type word reads its missing bytes as zeros.
-    if (!flPeekEl(id, type, 4, got, total)) return 0;
+    if (!flPeekEl(id, type, 4, got, nullptr)) return 0;
     return getU32(type);
 }
 

@@ -19,10 +19,11 @@ inline constexpr int32_t kCopyCannotCreate = 1;
 inline constexpr int32_t kCopyCancelled = 2;
 
 // The first `want` content bytes of element id, unscrambled (got of them
-// when the content is shorter), and its whole content size, read from its
-// parts without loading the content. false for an id without layout, a
-// continuation part, or parts that do not lie where the layout says.
-bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t& total);
+// when the content is shorter), read from its parts without loading the
+// content; with `total`, the walk goes on to the last part and reports the
+// whole content size. false for an id without layout, a continuation part,
+// or parts (of those visited) that do not lie where the layout says.
+bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* total);
 
 // The first four content bytes of element id, unscrambled, taken from its
 // head part and the following parts while the head holds fewer than four.
