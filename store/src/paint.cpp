@@ -106,6 +106,8 @@ void flPaintStretch(const BmpView& bmp, StrovanePixels& px, int64_t x, int64_t y
 void flPaintFill(const BmpView& bmp, StrovanePixels& px, int64_t x, int64_t y, int64_t w,
                  int64_t h, int64_t xPercent, int64_t yPercent) {
     const int64_t bw = bmp.width, bh = bmp.height;
+    // A tile without width or height paints nothing (and scales nothing).
+    if (bw * xPercent / 100 <= 0 || bh * yPercent / 100 <= 0) return;
     int64_t tw = bw * xPercent / 100, sw = bw;
     if (tw > w) {
         sw = bw * w / tw;

@@ -307,6 +307,11 @@ TEST_F(PictureTest, FillTilesScaledCopiesAndClipsAtTheRectangle) {
     x = 0, y = 0, px = 0;
     ffLoadEltoHDCFill(&id, &none.px, &x, &y, &w, &h, &px, &py);
     EXPECT_TRUE(none.untouched());
+    w = -5;  // with an empty rectangle as well
+    ffLoadEltoHDCFill(&id, &none.px, &x, &y, &w, &h, &px, &py);
+    px = -50, w = 40;
+    ffLoadEltoHDCFill(&id, &none.px, &x, &y, &w, &h, &px, &py);
+    EXPECT_TRUE(none.untouched());
 }
 
 TEST_F(PictureTest, InvalidPicturesPaintAndReportNothing) {
