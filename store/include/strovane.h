@@ -104,12 +104,79 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     fetches and removes event seq: length is in/out (capacity of data in,
  *     bytes written out, at most the event's length); remaining is the count
  *     still queued, or -1 (nothing else written) when no event has that seq.
+ *
+ * Stored files and pictures (paths UTF-8):
+ *   ffOutFile(&newId, path): stores a disk file as a new element, compressed
+ *     (0x50000002) or raw (0x50000001) when compression does not make it
+ *     smaller; newId 0 when nothing was stored (unreadable, or larger than
+ *     the format's 32-bit sizes allow). ffUpdateFile(&id, path) and
+ *     ffUpdateFileV(&id, path, &typeWord) rewrite element id the same way
+ *     (the type word is not used); the element stays as it was on failure.
+ *   ffInFile(&id, path): writes the stored file to path through a temporary
+ *     file beside it, renamed over the target only when complete; a missing
+ *     or damaged element leaves an existing file untouched.
+ *   ffFileSize(&id, &size): the stored file's size in bytes; size untouched
+ *     when the element is not a stored file.
+ *   ffLoadEltoHDC(&id, pixels): paints the stored BMP at 0, 0 in its size.
+ *   ffLoadEltoHDC2(&id, pixels, &w, &h): the same, repeated over 0, 0, w, h
+ *     in whole tiles. ffLoadEltoHDCStretch(&id, pixels, &x, &y, &w, &h):
+ *     stretched into the rectangle. ffLoadEltoHDCFill(&id, pixels, &x, &y,
+ *     &w, &h, &xPercent, &yPercent): scaled by the percentages and tiled
+ *     over the rectangle, clipped at its right and bottom edges.
+ *     ffGetBMPSize(&id, &w, &h): the header's width and height fields.
+ *     An invalid picture paints and reports nothing.
+ *
+ * Maintenance:
+ *   ffProGetElN(&n): the next id. ffProGetLayoutEl(&id, &blockSize,
+ *     &freeBytes, &parent, &next, &exists). ffProGetElType(&id, &type): 0 for
+ *     an id without layout or a continuation part. ffProGetRecInfo(&id,
+ *     &groupId, &userId, &folderId): the record's folder when the user may
+ *     see it, else 0. ffProGetKnownEmptyN(&n), ffProSetEmptyID(&id),
+ *     ffProGetFileSize(&size) (low 32 bits).
+ *   ffProDefragment2(path, fn, ctx, &result): writes a compacted copy (every
+ *     element one block, same ids); result 0 done, 1 the target cannot be
+ *     created (or is the open database), 2 cancelled.
+ *   ffProMakeCopy(path, fn, ctx, &result): byte copy; result 0 or 1.
+ *   ffCheckWholeFile(): walks the blocks from the end of the file and reports
+ *     through "Protection system" messages.
+ *   All of them hold the database lock for their whole run.
+ *
+ * Old layout:
+ *   ffConvertToV9(path): with an old-layout database open (ffOpen mode 4),
+ *     writes it in the current layout to path (ids and next id kept) and
+ *     closes the database. Damaged elements are reported and left out.
+ *
+ * Backup stream (one stream per process):
+ *   bfOpenWrite(path, &error) / bfOpenRead(path, &error): error 0 or 1.
+ *   bfClose(). bfStartHeadW(), bfWrite4(&v), bfWrite2(&v), bfStopHeadW():
+ *     a head block of at most 4048 bytes. bfStartHeadR(), bfRead4(&v),
+ *     bfRead2(&v): values past the head block read as 0.
+ *   bfWriteEl(&id): appends the element's stored bytes (size 0 when it
+ *     cannot be read). bfReadEl(&newId, &oldId): recreates the next record
+ *     as a new element; newId 0 when the stream holds no complete record.
  */
 
 /* Network event callback: the library calls fn(ctx, seq, len) from its own
  * thread, after releasing its locks, for every event it queues; the program
  * fetches the event with ffnGetCallBackParams(seq, ...) on its own thread. */
 typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
+
+/* A caller-owned pixel buffer the picture exports draw into: width x height
+ * pixels, rows strideBytes apart, each pixel one 32-bit value 0xAARRGGBB in
+ * the machine's byte order (the layout of QImage::Format_ARGB32). Drawing is
+ * clipped to the buffer; painted pixels are opaque. */
+typedef struct StrovanePixels {
+    int32_t width;
+    int32_t height;
+    int32_t strideBytes;
+    uint8_t* pixels;
+} StrovanePixels;
+
+/* Progress callback of the whole-file copies: the library calls
+ * fn(ctx, &answer, &percent) with answer 0 and the percentage done; setting
+ * answer to 1 cancels a compacted copy. It runs while the library holds the
+ * database lock and must not call the library. */
+typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
 
 /* ffSetMessageHook and ffTestSpeed stay the first two entries: the loader's
  * tests use a stand-in library that provides only the first. */
@@ -154,7 +221,52 @@ typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
                          int32_t* order))                                         \
     X(void, ffnSetCallBack, (StrovaneEventCallback fn, void* ctx))               \
     X(void, ffnGetCallBackParams, (int32_t* seq, int32_t* code, int32_t* value,   \
-                                   char* data, int32_t* length, int32_t* remaining))
+                                   char* data, int32_t* length, int32_t* remaining)) \
+    /* stored files and pictures */                                              \
+    X(void, ffOutFile, (int32_t* newId, const char* path))                       \
+    X(void, ffUpdateFile, (int32_t* id, const char* path))                       \
+    X(void, ffUpdateFileV, (int32_t* id, const char* path, int32_t* typeWord))   \
+    X(void, ffInFile, (int32_t* id, const char* path))                           \
+    X(void, ffFileSize, (int32_t* id, int32_t* size))                            \
+    X(void, ffLoadEltoHDC, (int32_t* id, StrovanePixels* pixels))                \
+    X(void, ffLoadEltoHDC2, (int32_t* id, StrovanePixels* pixels, int32_t* width, \
+                             int32_t* height))                                    \
+    X(void, ffLoadEltoHDCStretch, (int32_t* id, StrovanePixels* pixels, int32_t* x, \
+                                   int32_t* y, int32_t* width, int32_t* height))  \
+    X(void, ffLoadEltoHDCFill, (int32_t* id, StrovanePixels* pixels, int32_t* x,  \
+                                int32_t* y, int32_t* width, int32_t* height,      \
+                                int32_t* xPercent, int32_t* yPercent))            \
+    X(void, ffGetBMPSize, (int32_t* id, int32_t* width, int32_t* height))        \
+    /* maintenance */                                                            \
+    X(void, ffProGetElN, (int32_t* n))                                           \
+    X(void, ffProGetLayoutEl, (int32_t* id, int32_t* blockSize, int32_t* freeBytes, \
+                               int32_t* parent, int32_t* next, int32_t* exists))  \
+    X(void, ffProGetElType, (int32_t* id, int32_t* typeWord))                    \
+    X(void, ffProGetRecInfo, (int32_t* id, int32_t* groupId, int32_t* userId,     \
+                              int32_t* folderId))                                 \
+    X(void, ffProGetKnownEmptyN, (int32_t* n))                                   \
+    X(void, ffProSetEmptyID, (int32_t* id))                                      \
+    X(void, ffProGetFileSize, (int32_t* size))                                   \
+    X(void, ffProDefragment2, (const char* path, StrovaneProgress progress,       \
+                               void* ctx, int32_t* result))                       \
+    X(void, ffProMakeCopy, (const char* path, StrovaneProgress progress, void* ctx, \
+                            int32_t* result))                                     \
+    X(void, ffCheckWholeFile, (void))                                            \
+    /* old-layout conversion */                                                  \
+    X(void, ffConvertToV9, (const char* path))                                   \
+    /* backup stream */                                                          \
+    X(void, bfOpenWrite, (const char* path, int32_t* error))                     \
+    X(void, bfOpenRead, (const char* path, int32_t* error))                      \
+    X(void, bfClose, (void))                                                     \
+    X(void, bfStartHeadW, (void))                                                \
+    X(void, bfWrite4, (int32_t* value))                                          \
+    X(void, bfWrite2, (int16_t* value))                                          \
+    X(void, bfStopHeadW, (void))                                                 \
+    X(void, bfStartHeadR, (void))                                                \
+    X(void, bfRead4, (int32_t* value))                                           \
+    X(void, bfRead2, (int16_t* value))                                           \
+    X(void, bfWriteEl, (int32_t* id))                                            \
+    X(void, bfReadEl, (int32_t* newId, int32_t* oldId))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

@@ -1,0 +1,183 @@
+// Plain files outside the database.
+#include "diskfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "errors.h"
+
+namespace strovane {
+
+DiskFile::~DiskFile() { close(); }
+
+DiskFile::DiskFile(DiskFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+DiskFile& DiskFile::operator=(DiskFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool DiskFile::create(const std::string& path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    fd_ = fd;
+    path_ = path;
+    return true;
+}
+
+bool DiskFile::openRead(const std::string& path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat sb {};
+    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    return true;
+}
+
+void DiskFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+size_t DiskFile::read(void* dst, size_t n) {
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::read(fd_, out + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError("cannot read " + path_ + ": " + std::strerror(errno));
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return done;
+}
+
+void DiskFile::write(const void* src, size_t n) {
+    const auto* in = static_cast<const uint8_t*>(src);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::write(fd_, in + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError("cannot write " + path_ + ": " + std::strerror(errno));
+        }
+        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        done += static_cast<size_t>(r);
+    }
+}
+
+void DiskFile::writeAt(uint64_t offset, const void* src, size_t n) {
+    const auto* in = static_cast<const uint8_t*>(src);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError("cannot write " + path_ + ": " + std::strerror(errno));
+        }
+        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        done += static_cast<size_t>(r);
+    }
+}
+
+uint64_t DiskFile::size() const {
+    struct stat sb {};
+    if (fstat(fd_, &sb) != 0) throw StoreIoError("cannot query the size of " + path_);
+    return static_cast<uint64_t>(sb.st_size);
+}
+
+uint64_t DiskFile::position() const {
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) throw StoreIoError("cannot query the position in " + path_);
+    return static_cast<uint64_t>(at);
+}
+
+void DiskFile::sync() {
+    while (::fsync(fd_) != 0) {
+        if (errno != EINTR) throw StoreIoError("cannot sync " + path_ + ": " + std::strerror(errno));
+    }
+}
+
+bool DiskFile::sameFileAs(const std::string& path) const {
+    struct stat a {}, b {};
+    if (fd_ < 0 || fstat(fd_, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool flSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool flReadDiskFile(const std::string& path, uint64_t maxSize, std::vector<uint8_t>& out) {
+    out.clear();
+    DiskFile in;
+    if (!in.openRead(path)) return false;
+    const uint64_t size = in.size();
+    if (size > maxSize) return false;
+    out.resize(static_cast<size_t>(size));
+    // A file that shrinks meanwhile gives what was there; one that grows
+    // gives its size at the start.
+    out.resize(in.read(out.data(), out.size()));
+    return true;
+}
+
+bool flReplaceDiskFile(const std::string& path, const uint8_t* data, size_t n) {
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        (void)::fchmod(fd, existing.st_mode & 07777);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < n) {
+        ssize_t r = ::write(fd, data + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) ok = false;
+        else done += static_cast<size_t>(r);
+    }
+    if (ok) {
+        while (::fsync(fd) != 0) {
+            if (errno != EINTR) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace strovane

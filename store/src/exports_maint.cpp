@@ -1,0 +1,118 @@
+// Maintenance exports: accessors below the element level, the compacted and
+// byte copies, and the integrity walk. Each holds the database lock for its
+// whole run, so that no write changes the file under a copy or a walk.
+#include <string>
+
+#include "buffer.h"
+#include "format.h"
+#include "guard.h"
+#include "layout.h"
+#include "maintenance.h"
+#include "pair.h"
+#include "state.h"
+#include "strovane.h"
+
+using namespace strovane;
+
+extern "C" {
+
+STROVANE_API void ffProGetElN(int32_t* n) {
+    guarded("ffProGetElN", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        *n = flReadControl().nextId;
+    });
+}
+
+STROVANE_API void ffProGetLayoutEl(int32_t* id, int32_t* blockSize, int32_t* freeBytes,
+                                   int32_t* parent, int32_t* next, int32_t* exists) {
+    guarded("ffProGetLayoutEl", [&] {
+        *blockSize = *freeBytes = *parent = *next = *exists = 0;
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        LayoutFields f;
+        if (!flGetLayout(*id, f) || f.address == 0) return;
+        *blockSize = static_cast<int32_t>(f.blockSize);
+        *freeBytes = static_cast<int32_t>(f.freeBytes);
+        *parent = f.parent;
+        *next = f.next;
+        *exists = 1;
+    });
+}
+
+STROVANE_API void ffProGetElType(int32_t* id, int32_t* typeWord) {
+    guarded("ffProGetElType", [&] {
+        *typeWord = 0;
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        *typeWord = static_cast<int32_t>(flGetElType(*id));
+    });
+}
+
+STROVANE_API void ffProGetRecInfo(int32_t* id, int32_t* groupId, int32_t* userId,
+                                  int32_t* folderId) {
+    guarded("ffProGetRecInfo", [&] {
+        *folderId = 0;
+        DbHold hold;
+        if (!hold.held) return;
+        ResetOnThrow reset;
+        if (flReadElForStream(*id) != 1 || flRecordAnswer(*groupId, *userId) != 2) return;
+        // The record's folder: its fourth int32.
+        if (st().readSize >= 16) *folderId = getI32(st().buf.data() + 12);
+    });
+}
+
+STROVANE_API void ffProGetKnownEmptyN(int32_t* n) {
+    guarded("ffProGetKnownEmptyN", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        *n = flFile().readI32(kControlOffset + 4 * uint64_t(kCtlKnownEmptyCount));
+    });
+}
+
+STROVANE_API void ffProSetEmptyID(int32_t* id) {
+    guarded("ffProSetEmptyID", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        flAddKnownEmpty(*id);
+    });
+}
+
+STROVANE_API void ffProGetFileSize(int32_t* size) {
+    guarded("ffProGetFileSize", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        *size = static_cast<int32_t>(static_cast<uint32_t>(flGetFileSize()));
+    });
+}
+
+STROVANE_API void ffProDefragment2(const char* path, StrovaneProgress progress, void* ctx,
+                                   int32_t* result) {
+    guarded("ffProDefragment2", [&] {
+        *result = kCopyCannotCreate;
+        DbHold hold;
+        if (!hold.held || !flIsOpen() || !path) return;
+        ResetOnThrow reset;
+        *result = flDefragment(path, progress, ctx);
+    });
+}
+
+STROVANE_API void ffProMakeCopy(const char* path, StrovaneProgress progress, void* ctx,
+                                int32_t* result) {
+    guarded("ffProMakeCopy", [&] {
+        *result = kCopyCannotCreate;
+        DbHold hold;
+        if (!hold.held || !flIsOpen() || !path) return;
+        *result = flMakeCopy(path, progress, ctx);
+    });
+}
+
+STROVANE_API void ffCheckWholeFile(void) {
+    guarded("ffCheckWholeFile", [] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen()) return;
+        flCheckWholeFile();
+    });
+}
+
+}  // extern "C"

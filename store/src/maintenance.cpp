@@ -1,0 +1,192 @@
+// Compacted copy, byte copy, integrity walk and the raw type lookup.
+#include "maintenance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "diskfile.h"
+#include "elements.h"
+#include "format.h"
+#include "layout.h"
+#include "message.h"
+#include "state.h"
+#include "textf.h"
+
+namespace strovane {
+namespace {
+
+// Asks the progress callback; true when it answered 1 (cancel).
+bool report(StrovaneProgress progress, void* ctx, int64_t percent) {
+    if (!progress) return false;
+    int32_t answer = 0;
+    int32_t pct = static_cast<int32_t>(percent);
+    progress(ctx, &answer, &pct);
+    return answer == 1;
+}
+
+void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
+
+}  // namespace
+
+bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* total) {
+    got = 0;
+    if (total) *total = 0;
+    LayoutFields f;
+    if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return false;
+    StoreFile& file = flFile();
+    const uint64_t fileSize = file.size();
+    // Each part is visited at most once: a chain longer than the map loops.
+    size_t budget = flLayoutMap().size() + 1;
+    std::vector<uint8_t> bytes(4 + want);
+    for (int32_t part = id;;) {
+        if (f.address < kLayoutStart || f.end() > fileSize || f.freeBytes > f.blockSize ||
+            budget-- == 0)
+            return false;
+        const size_t take = std::min<size_t>(want - got, f.contentSize());
+        file.readExact(f.address, bytes.data(), 4 + take);
+        if (getI32(bytes.data()) != part) return false;
+        if (take > 0) std::memcpy(out + got, bytes.data() + 4, take);
+        got += take;
+        if (total) *total += f.contentSize();
+        if (f.next == 0 || (!total && got == want)) break;
+        part = f.next;
+        if (!flGetLayout(part, f) || f.address == 0) return false;
+    }
+    flScramble(out, got);
+    return true;
+}
+
+uint32_t flGetElType(int32_t id) {
+    uint8_t type[4] = {0, 0, 0, 0};
+    size_t got = 0;
+    // A content shorter than a type word reads its missing bytes as zeros.
+    if (!flPeekEl(id, type, 4, got, nullptr)) return 0;
+    return getU32(type);
+}
+
+int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* ctx) {
+    StoreFile& src = flFile();
+    // Creating the target empties it: never when it is the open database.
+    if (flSameFile(path, src.path())) return kCopyCannotCreate;
+    DiskFile out;
+    if (!out.create(path)) return kCopyCannotCreate;
+
+    uint8_t headAndControl[kLayoutStart];
+    src.readExact(0, headAndControl, sizeof headAndControl);
+    const ControlWords c = flReadControl();
+    out.writeAt(0, headAndControl, sizeof headAndControl);
+
+    // Fresh view of the open file's layout for the copy.
+    flLoadLayoutMap();
+    const uint32_t n = c.slotCount;
+    // First pass: the copy's table starts with every slot free; only the
+    // slots that receive an element below are taken. (Marking unused slots
+    // with their own index would make them look taken, and a later id equal
+    // to such an index would collide with it.)
+    std::vector<uint8_t> table(size_t(n) * kSlotSize);
+    for (uint32_t i = 0; i < n; ++i) {
+        encodeSlot(table.data() + size_t(i) * kSlotSize, -1, LayoutFields{});
+        if (report(progress, ctx, int64_t(i) * 10 / n)) {
+            out.writeAt(kLayoutStart, table.data(), table.size());
+            flClearLayoutMap();
+            return kCopyCancelled;
+        }
+    }
+
+    // Second pass: every element as one block, in id order, written into the
+    // slot that holds it in the open file.
+    uint64_t d = flBlocksStart();
+    const int32_t k = c.nextId;
+    std::vector<uint8_t> frame(4);
+    for (int32_t e = 0; e < k; ++e) {
+        auto it = flLayoutMap().find(e);
+        if (it != flLayoutMap().end() && it->second.fields.parent == 0 &&
+            it->second.fields.address != 0) {
+            const uint32_t slot = it->second.slot;
+            uint32_t size = 0;
+            std::string why;
+            LayoutFields placed;
+            // Stored bytes are copied as they are (element 0 included).
+            if (flReadEl(e, size, &why) != ReadStatus::ok) {
+                // A damaged element is left out (its slot stays free).
+                protection(textf("ffProDefragment2(). The element %i is damaged and is not "
+                                 "copied: %s.",
+                                 e, why.c_str()));
+            } else {
+                putI32(frame.data(), e);
+                out.writeAt(d, frame.data(), 4);
+                out.writeAt(d + 4, st().buf.data(), size);
+                out.writeAt(d + 4 + size, frame.data(), 4);
+                placed.address = d;
+                placed.blockSize = size;
+                encodeSlot(table.data() + size_t(slot) * kSlotSize, e, placed);
+                d += uint64_t(size) + kFrameOverhead;
+            }
+        }
+        if (report(progress, ctx, int64_t(e) * 90 / k + 10)) {
+            out.writeAt(kLayoutStart, table.data(), table.size());
+            flClearLayoutMap();
+            return kCopyCancelled;
+        }
+    }
+    out.writeAt(kLayoutStart, table.data(), table.size());
+    out.sync();
+    flClearLayoutMap();
+    return kCopyDone;
+}
+
+int32_t flMakeCopy(const std::string& path, StrovaneProgress progress, void* ctx) {
+    StoreFile& src = flFile();
+    if (flSameFile(path, src.path())) return kCopyCannotCreate;
+    constexpr size_t kChunk = 1000000;
+    std::vector<uint8_t> buf(kChunk);
+    DiskFile out;
+    if (!out.create(path)) return kCopyCannotCreate;
+    const uint64_t size = src.size();
+    for (uint64_t at = 0; at < size; at += kChunk) {
+        const size_t got = src.readSome(at, buf.data(), kChunk);
+        out.write(buf.data(), got);
+        report(progress, ctx, static_cast<int64_t>(double(at) / double(size) * 100.0));
+        if (got < kChunk) break;
+    }
+    out.sync();
+    return kCopyDone;
+}
+
+void flCheckWholeFile() {
+    const std::string title = "Protection system";
+    flMsgBox("ffCheckWholeFile - Begin", title, kStyleWarning);
+    StoreFile& file = flFile();
+    const uint64_t size = file.size();
+    const uint64_t start = flBlocksStart();
+    auto lo = [](uint64_t v) { return static_cast<uint32_t>(v); };
+    uint32_t count = 0;
+    uint64_t a = size >= 4 ? size - 4 : 0;
+    // Each step moves back by at least 8 bytes and stops at the first block.
+    while (a + 4 > start && a >= kLayoutStart) {
+        const int32_t last = file.readI32(a);
+        LayoutFields f;
+        if (!flGetLayout(last, f) || f.address == 0 || f.address + 4 + f.blockSize != a ||
+            f.address < start)
+            break;
+        const int32_t pre = file.readI32(f.address);
+        if (pre != last) {
+            flMsgBox(textf("Error El. PreID!=LastID. Checked=%u, Address=%u, Head Size=%u, "
+                           "PreID=%u LastID=%u",
+                           count, lo(a), lo(start), static_cast<uint32_t>(pre),
+                           static_cast<uint32_t>(last)),
+                     title, kStyleWarning);
+            flMsgBox("ffCheckWholeFile - End", title, kStyleWarning);
+            return;
+        }
+        a = f.address - 4;
+        ++count;
+    }
+    if (a + 4 != start)
+        flMsgBox(textf("Error El. Checked=%u, Address=%u, Head Size=%u", count, lo(a), lo(start)),
+                 title, kStyleWarning);
+    flMsgBox("ffCheckWholeFile - End", title, kStyleWarning);
+}
+
+}  // namespace strovane

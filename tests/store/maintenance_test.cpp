@@ -1,0 +1,321 @@
+// Maintenance: the accessors below the element level, the compacted copy,
+// the byte copy with its progress, and the integrity walk's messages.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "format.h"
+#include "layout.h"
+#include "locks.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+
+std::string le32(uint32_t v) {
+    std::string s(4, '\0');
+    putU32(reinterpret_cast<uint8_t*>(s.data()), v);
+    return s;
+}
+
+std::string readDisk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void patchFile(const std::string& path, uint64_t offset, const std::string& bytes) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A record content: type, id, form, folder, then the given fields.
+std::string record(int32_t id, int32_t folder,
+                   const std::vector<std::pair<int32_t, std::string>>& fields = {}) {
+    std::string s = le32(0x30000003) + le32(id) + le32(7) + le32(folder);
+    s += std::string(1, char(fields.size() & 0xFF)) + std::string(1, char(fields.size() >> 8));
+    std::string texts;
+    std::string ids, ends;
+    for (const auto& [fid, text] : fields) {
+        ids += le32(static_cast<uint32_t>(fid));
+        texts += text;
+        ends += le32(static_cast<uint32_t>(texts.size()));
+    }
+    return s + ids + ends + texts;
+}
+
+struct Progress {
+    std::vector<int32_t> percents;
+    int32_t cancelAt = -1;  // answer 1 at this call
+    std::function<void()> during;
+    static void call(void* ctx, int32_t* answer, int32_t* percent) {
+        auto* self = static_cast<Progress*>(ctx);
+        if (self->during) self->during();
+        if (static_cast<int32_t>(self->percents.size()) == self->cancelAt) *answer = 1;
+        self->percents.push_back(*percent);
+    }
+};
+
+class MaintenanceTest : public StoreTest {
+protected:
+    struct Layout {
+        int32_t blockSize = -1, freeBytes = -1, parent = -1, next = -1, exists = -1;
+    };
+    Layout layout(int32_t id) {
+        Layout l;
+        ffProGetLayoutEl(&id, &l.blockSize, &l.freeBytes, &l.parent, &l.next, &l.exists);
+        return l;
+    }
+    int32_t typeOf(int32_t id) {
+        int32_t t = -1;
+        ffProGetElType(&id, &t);
+        return t;
+    }
+    int32_t defragment(const std::string& target, Progress* progress = nullptr) {
+        int32_t result = -1;
+        ffProDefragment2(target.c_str(), progress ? &Progress::call : nullptr, progress, &result);
+        return result;
+    }
+};
+
+TEST_F(MaintenanceTest, AccessorsDescribeIdsLayoutsAndTypes) {
+    createDatabase();
+    int32_t a = createEl(le32(0x20000001) + "forms");
+    // A head part of 2 content bytes whose type word continues in its next part.
+    int32_t b = createEl("ab");
+    int32_t other = createEl("x");
+    updateEl(b, le32(0x40000002) + "folder");
+    int32_t n = 0;
+    ffProGetElN(&n);
+    EXPECT_GT(n, other + 1) << "the continuation part took an id";
+
+    Layout la = layout(a);
+    EXPECT_EQ(la.exists, 1);
+    EXPECT_EQ(la.blockSize, 9);
+    EXPECT_EQ(la.freeBytes, 0);
+    EXPECT_EQ(la.parent, 0);
+    EXPECT_EQ(la.next, 0);
+    Layout lb = layout(b);
+    EXPECT_EQ(lb.blockSize, 2);
+    ASSERT_NE(lb.next, 0);
+    Layout tail = layout(lb.next);
+    EXPECT_EQ(tail.parent, b);
+    EXPECT_EQ(tail.exists, 1);
+
+    EXPECT_EQ(static_cast<uint32_t>(typeOf(a)), 0x20000001u);
+    EXPECT_EQ(static_cast<uint32_t>(typeOf(b)), 0x40000002u);
+    EXPECT_EQ(typeOf(lb.next), 0) << "a continuation part is no element";
+    EXPECT_EQ(typeOf(9999), 0);
+    Layout none = layout(9999);
+    EXPECT_EQ(none.exists, 0);
+    EXPECT_EQ(none.blockSize, 0);
+    EXPECT_EQ(none.next, 0);
+
+    int32_t size = 0;
+    ffProGetFileSize(&size);
+    EXPECT_EQ(static_cast<uint64_t>(size), fileSize());
+    EXPECT_TRUE(verify().ok()) << verify().report();
+}
+
+TEST_F(MaintenanceTest, KnownEmptyListAndRecordFolder) {
+    createDatabase();
+    int32_t count = -1;
+    ffProGetKnownEmptyN(&count);
+    EXPECT_EQ(count, 0);
+    int32_t id = 77;
+    ffProSetEmptyID(&id);
+    ffProGetKnownEmptyN(&count);
+    EXPECT_EQ(count, 1);
+
+    int32_t visible = createEl(record(0, 42));
+    int32_t hidden = createEl(record(0, 43, {{-201, "1"}}));
+    int32_t notRecord = createEl(le32(0x40000002) + "folder");
+    struct Case {
+        int32_t id, group, user, folder;
+    };
+    const Case cases[] = {
+        {visible, 3, 5, 42}, {hidden, 0, 0, 43}, {hidden, 3, 5, 0},
+        {notRecord, 0, 0, 0}, {12345, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t rid = c.id, g = c.group, u = c.user, folder = -1;
+        ffProGetRecInfo(&rid, &g, &u, &folder);
+        EXPECT_EQ(folder, c.folder) << "id " << c.id << " user " << c.user;
+    }
+}
+
+TEST_F(MaintenanceTest, CompactedCopyPacksEveryElementIntoOneBlock) {
+    createDatabase();
+    int32_t spread = createEl(pattern(40, 1));
+    int32_t middle = createEl("middle");
+    updateEl(spread, pattern(60, 2));  // a second part
+    int32_t last = createEl("last");
+    updateEl(spread, pattern(90, 3));  // a third part
+    deleteEl(middle);
+    int32_t spreadParts = 0;
+    for (int32_t part = spread; part != 0; part = layout(part).next) ++spreadParts;
+    ASSERT_GE(spreadParts, 3);
+    const auto source = verify();
+    ASSERT_TRUE(source.ok()) << source.report();
+
+    const std::string copy = dir_ + "/copy.zqd";
+    Progress progress;
+    EXPECT_EQ(defragment(copy, &progress), 0);
+    ASSERT_FALSE(progress.percents.empty());
+    EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
+    EXPECT_EQ(progress.percents.front(), 0);
+    EXPECT_LT(progress.percents.back(), 101);
+    EXPECT_EQ(verify().contents, source.contents) << "the open database is unchanged";
+
+    auto checked = flVerifyFile(copy);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.contents, source.contents);
+    EXPECT_EQ(checked.nextId, source.nextId);
+    EXPECT_EQ(checked.slotCount, source.slotCount);
+    EXPECT_EQ(checked.knownEmpty, source.knownEmpty);
+
+    // The copy opens and takes new elements with fresh ids.
+    ffClose();
+    path_ = copy;
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_EQ(layout(spread).next, 0);
+    EXPECT_EQ(readEl(spread), pattern(90, 3));
+    EXPECT_EQ(readEl(last), "last");
+    int32_t fresh = createEl("fresh");
+    EXPECT_EQ(fresh, source.nextId);
+    EXPECT_TRUE(verify().ok()) << verify().report();
+}
+
+TEST_F(MaintenanceTest, CompactedCopyOfElementsWrittenOnceHasTheSameSize) {
+    createDatabase();
+    for (int i = 1; i <= 5; ++i) createEl(pattern(100 * i, i));
+    const std::string copy = dir_ + "/copy.zqd";
+    EXPECT_EQ(defragment(copy), 0);
+    EXPECT_EQ(std::filesystem::file_size(copy), fileSize());
+    EXPECT_TRUE(readDisk(copy) == fileBytes()) << "nothing to compact: the same bytes";
+}
+
+TEST_F(MaintenanceTest, CompactedCopyCancelsAndRefusesBadTargets) {
+    createDatabase();
+    for (int i = 0; i < 20; ++i) createEl(pattern(50, i));
+    const std::string before = fileBytes();
+    Progress cancel;
+    cancel.cancelAt = 260;  // in the second pass (256 slots, then the ids)
+    EXPECT_EQ(defragment(dir_ + "/copy.zqd", &cancel), 2);
+    EXPECT_EQ(cancel.percents.size(), 261u);
+    Progress early;
+    early.cancelAt = 0;
+    EXPECT_EQ(defragment(dir_ + "/copy.zqd", &early), 2);
+    EXPECT_EQ(early.percents.size(), 1u);
+
+    EXPECT_EQ(defragment(dir_ + "/no/such/dir/copy.zqd"), 1);
+    EXPECT_EQ(defragment(path_), 1) << "the open database is never the target";
+    int32_t result = -1;
+    ffProMakeCopy(path_.c_str(), nullptr, nullptr, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(fileBytes() == before);
+    EXPECT_TRUE(verify().ok()) << verify().report();
+}
+
+TEST_F(MaintenanceTest, CompactedCopyLeavesOutADamagedElement) {
+    createDatabase();
+    int32_t a = createEl("first element");
+    int32_t b = createEl("second element");
+    int32_t c = createEl("third element");
+    LayoutFields f;
+    ASSERT_TRUE(flGetLayout(b, f));
+    patchFile(path_, f.address, le32(9999));  // b's leading id
+    const std::string copy = dir_ + "/copy.zqd";
+    EXPECT_EQ(defragment(copy), 0);
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("element " + std::to_string(b) + " is damaged"),
+              std::string::npos);
+    auto checked = flVerifyFile(copy);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.contents.count(a), 1u);
+    EXPECT_EQ(checked.contents.count(b), 0u);
+    EXPECT_EQ(checked.contents.count(c), 1u);
+}
+
+TEST_F(MaintenanceTest, ByteCopyCopiesTheWholeFileWithProgress) {
+    createDatabase();
+    // 11,441 + 8 + content = 2,500,000 bytes.
+    createEl(pattern(2500000 - 11441 - 8, 5));
+    ASSERT_EQ(fileSize(), 2500000u);
+    Progress progress;
+    int32_t result = -1;
+    const std::string copy = dir_ + "/copy.zqd";
+    ffProMakeCopy(copy.c_str(), &Progress::call, &progress, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(progress.percents, (std::vector<int32_t>{0, 40, 80}));
+    EXPECT_TRUE(readDisk(copy) == fileBytes());
+
+    ffProMakeCopy((dir_ + "/no/such/dir/x").c_str(), nullptr, nullptr, &result);
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(MaintenanceTest, CopiesHoldTheDatabaseLockWhileTheyRun) {
+    createDatabase();
+    createEl("one");
+    flSetLockWaitMs(20);
+    answer_ = 7;  // "No": give up waiting
+    Progress progress;
+    int32_t triedN = -1;
+    progress.during = [&] {
+        if (triedN == -1) ffProGetElN(&triedN);
+    };
+    int32_t result = -1;
+    ffProMakeCopy((dir_ + "/copy.zqd").c_str(), &Progress::call, &progress, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(triedN, -1) << "another call could not get in while the copy ran";
+    auto messages = takeMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages[0].text.find("Database is blocked"), std::string::npos);
+}
+
+TEST_F(MaintenanceTest, IntegrityWalkReportsTheFirstFramingError) {
+    createDatabase();
+    int32_t a = createEl("alpha");
+    int32_t b = createEl("bravo bravo");
+    createEl("charlie");
+    ffCheckWholeFile();
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "ffCheckWholeFile - Begin");
+    EXPECT_EQ(messages[1].text, "ffCheckWholeFile - End");
+    EXPECT_EQ(messages[0].title, "Protection system");
+    EXPECT_EQ(messages[0].style, 0x30);
+
+    LayoutFields fb;
+    ASSERT_TRUE(flGetLayout(b, fb));
+    const uint64_t start = kNewFileSize - 9;  // first block: element 0
+    const uint64_t trailing = fb.address + 4 + fb.blockSize;
+
+    // b's leading id damaged: the walk from the end reaches b after one block.
+    patchFile(path_, fb.address, le32(555));
+    ffCheckWholeFile();
+    messages = takeMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].text,
+              "Error El. PreID!=LastID. Checked=1, Address=" + std::to_string(trailing) +
+                  ", Head Size=" + std::to_string(start) + ", PreID=555 LastID=" +
+                  std::to_string(b));
+    EXPECT_EQ(messages[2].text, "ffCheckWholeFile - End");
+
+    // Its trailing id damaged instead: the walk stops there.
+    patchFile(path_, fb.address, le32(static_cast<uint32_t>(b)));
+    patchFile(path_, trailing, le32(555));
+    ffCheckWholeFile();
+    messages = takeMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].text, "Error El. Checked=1, Address=" + std::to_string(trailing) +
+                                    ", Head Size=" + std::to_string(start));
+    (void)a;
+}
+
+}  // namespace
+}  // namespace storetest
