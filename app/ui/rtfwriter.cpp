@@ -44,6 +44,11 @@ public:
         : doc_(doc), cp_(cp::isSupported(codePage) ? codePage : cp::kDefaultCodePage) {}
 
     std::string write() {
+        // The first text's font is \f0, the default font.
+        const QTextBlock firstBlock = doc_.begin();
+        const QTextBlock::iterator firstRun = firstBlock.begin();
+        fontIndex(rtfdoc::charOf(firstRun.atEnd() ? firstBlock.charFormat() : firstRun.fragment().charFormat(), doc_)
+                      .font);
         body_ = "\\viewkind4\\uc1";
         bool first = true;
         Para prev;
