@@ -7,6 +7,8 @@
 // its registration (register nullptr to remove it).
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 // Standard message-box style numbers (buttons + icon + default button).
@@ -51,3 +53,59 @@ MessageBoxService* messageBoxService();
 // the text goes to standard error and the box's default answer is returned.
 int suMsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = {},
              bool insist = false);
+
+// The database log's list (the network window's log list): one row per line,
+// with the current time, the category and the text; rows whose category
+// contains "error" are shown in red.
+class DbLogSink {
+public:
+    virtual ~DbLogSink() = default;
+    virtual void addLine(const std::string& text, const std::string& category) = 0;
+};
+
+// The main window's notification list.
+class NotificationSink {
+public:
+    virtual ~NotificationSink() = default;
+    // Appends a notification with the current time and shows the panel.
+    // sourceKind: "log", "script", "netmsg"...; linkText and linkAction: the
+    // notification's link. Unless noLog, the sink also writes the text to the
+    // database log under "notify".
+    virtual void notify(const std::string& text, const std::string& sourceKind,
+                        const std::string& linkText, const std::string& linkAction,
+                        bool noLog) = 0;
+};
+
+// Registers the database-log list and the notification list (nullptr: none;
+// lines and notifications are then dropped, errors and warnings written to
+// standard error).
+void setDbLogSink(DbLogSink* sink);
+DbLogSink* dbLogSink();
+void setNotificationSink(NotificationSink* sink);
+NotificationSink* notificationSink();
+
+// The program's folders. Every path ends in "/".
+class FolderService {
+public:
+    virtual ~FolderService() = default;
+    // The folder of the program's files (language texts, data files).
+    virtual QString programFolder() = 0;
+    // The per-user data folder; created on the first call of a run when missing.
+    virtual QString userDataFolder() = 0;
+    // The temporary folder of the run; created on the first call, the same
+    // folder for the whole run.
+    virtual QString sessionTempFolder() = 0;
+};
+
+// Registers the folder service (nullptr: the built-in one, below).
+void setFolderService(FolderService* service);
+FolderService* folderService();
+
+// The program's folders through the registered service. Without one: the
+// folder of the executable; the application's writable data location; a new
+// folder "txr_temp<n>" (n from 0 to 999999, owner-only access) in the
+// system's temporary folder, made once per run. Each ends in "/"; a folder
+// that cannot be made gives "".
+QString suProgramFolder();
+QString suUserDataFolder();
+QString suSessionTempFolder();

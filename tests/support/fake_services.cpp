@@ -1,6 +1,10 @@
 // Fakes of the upward services for tests.
 #include "fake_services.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <memory>
 
 #include "strovane.h"
@@ -33,6 +37,59 @@ int FakeMessageBox::msgBox(const std::string& text, int buttons, const std::stri
     if (allowAny_) return strovaneDefaultAnswer(buttons);
     ADD_FAILURE() << "unscripted message box: \"" << text << "\" (title \"" << title << "\")";
     return vbCancel;
+}
+
+FakeProgress::FakeProgress() : previous_(progressService()) { setProgressService(this); }
+
+FakeProgress::~FakeProgress() { setProgressService(previous_); }
+
+void FakeProgress::progress(double percent, const std::string& text, bool showNow) {
+    calls_.push_back({percent, text, showNow});
+}
+
+FakeDbLog::FakeDbLog() : previous_(dbLogSink()) { setDbLogSink(this); }
+
+FakeDbLog::~FakeDbLog() { setDbLogSink(previous_); }
+
+void FakeDbLog::addLine(const std::string& text, const std::string& category) {
+    lines_.push_back({text, category});
+}
+
+FakeNotifications::FakeNotifications() : previous_(notificationSink()) {
+    setNotificationSink(this);
+}
+
+FakeNotifications::~FakeNotifications() { setNotificationSink(previous_); }
+
+void FakeNotifications::notify(const std::string& text, const std::string& sourceKind,
+                               const std::string& linkText, const std::string& linkAction,
+                               bool noLog) {
+    notes_.push_back({text, sourceKind, linkText, linkAction, noLog});
+}
+
+FakeFolders::FakeFolders()
+    : root_(std::make_unique<QTemporaryDir>()), previous_(folderService()) {
+    if (!root_->isValid()) ADD_FAILURE() << "cannot make a temporary folder for FakeFolders";
+    QDir root(root_->path());
+    for (const char* sub : {"program", "userdata", "temp"}) root.mkpath(QString::fromLatin1(sub));
+    program_ = root.filePath(QStringLiteral("program")) + QLatin1Char('/');
+    userData_ = root.filePath(QStringLiteral("userdata")) + QLatin1Char('/');
+    temp_ = root.filePath(QStringLiteral("temp")) + QLatin1Char('/');
+    setFolderService(this);
+}
+
+FakeFolders::~FakeFolders() { setFolderService(previous_); }
+
+QString FakeFolders::writeProgramFile(const QString& relativePath, const std::string& bytes) {
+    QString path = program_ + relativePath;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return path;
+    }
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
 }
 
 void StrictServicesEnvironment::SetUp() { box_ = std::make_unique<FakeMessageBox>(); }

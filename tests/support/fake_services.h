@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
+#include <QString>
+#include <QTemporaryDir>
+
 #include "core/services.h"
 
 namespace kzmtest {
@@ -56,6 +60,100 @@ private:
     std::vector<RecordedMessage> messages_;
     bool allowAny_ = false;
     MessageBoxService* previous_ = nullptr;
+};
+
+// Records every call of the progress panel. Registers itself for its lifetime.
+class FakeProgress final : public ProgressService {
+public:
+    struct Call {
+        double percent = 0;
+        std::string text;
+        bool showNow = false;
+    };
+
+    FakeProgress();
+    ~FakeProgress() override;
+    FakeProgress(const FakeProgress&) = delete;
+    FakeProgress& operator=(const FakeProgress&) = delete;
+
+    void progress(double percent, const std::string& text, bool showNow) override;
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    std::vector<Call> calls_;
+    ProgressService* previous_ = nullptr;
+};
+
+// Records every line of the database log. Registers itself for its lifetime.
+class FakeDbLog final : public DbLogSink {
+public:
+    struct Line {
+        std::string text;
+        std::string category;
+    };
+
+    FakeDbLog();
+    ~FakeDbLog() override;
+    FakeDbLog(const FakeDbLog&) = delete;
+    FakeDbLog& operator=(const FakeDbLog&) = delete;
+
+    void addLine(const std::string& text, const std::string& category) override;
+    const std::vector<Line>& lines() const { return lines_; }
+
+private:
+    std::vector<Line> lines_;
+    DbLogSink* previous_ = nullptr;
+};
+
+// Records every notification. Registers itself for its lifetime.
+class FakeNotifications final : public NotificationSink {
+public:
+    struct Note {
+        std::string text;
+        std::string sourceKind;
+        std::string linkText;
+        std::string linkAction;
+        bool noLog = false;
+    };
+
+    FakeNotifications();
+    ~FakeNotifications() override;
+    FakeNotifications(const FakeNotifications&) = delete;
+    FakeNotifications& operator=(const FakeNotifications&) = delete;
+
+    void notify(const std::string& text, const std::string& sourceKind,
+                const std::string& linkText, const std::string& linkAction, bool noLog) override;
+    const std::vector<Note>& notes() const { return notes_; }
+
+private:
+    std::vector<Note> notes_;
+    NotificationSink* previous_ = nullptr;
+};
+
+// The program's folders inside one temporary folder that is removed with the
+// fake: <root>/program/, <root>/userdata/ and <root>/temp/, each made on
+// construction. Registers itself for its lifetime.
+class FakeFolders final : public FolderService {
+public:
+    FakeFolders();
+    ~FakeFolders() override;
+    FakeFolders(const FakeFolders&) = delete;
+    FakeFolders& operator=(const FakeFolders&) = delete;
+
+    QString programFolder() override { return program_; }
+    QString userDataFolder() override { return userData_; }
+    QString sessionTempFolder() override { return temp_; }
+
+    // Writes bytes to a file below the program folder (relative path, folders
+    // made as needed) and returns its full path.
+    QString writeProgramFile(const QString& relativePath, const std::string& bytes);
+
+private:
+    std::unique_ptr<QTemporaryDir> root_;
+    QString program_;
+    QString userData_;
+    QString temp_;
+    FolderService* previous_ = nullptr;
 };
 
 // Registers a strict FakeMessageBox for the whole run, so that code that

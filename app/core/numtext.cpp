@@ -1,0 +1,246 @@
+// Number texts, sort keys and length units.
+#include "core/numtext.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "codepages.h"
+#include "core/codec.h"
+#include "core/vbnum.h"
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int16_t gLengthUnit = 0;
+FieldKindService* gFieldKindService = nullptr;
+
+// n written in decimal, padded with leading zeros to width.
+std::string padded(long long n, size_t width) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+// The exact decimal digits of a whole-number double (no exponent).
+std::string wholeDigits(double m) {
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed, 0);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, end);
+}
+
+// Keys for magnitudes outside the plain range: a three-digit decimal exponent
+// and 17 significant digits; for negatives both complemented so that larger
+// magnitudes sort first.
+std::string magnitudeKey(double magnitude, bool negative) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude,
+                                   std::chars_format::scientific, 16);
+    std::string_view text(buf, ec == std::errc() ? static_cast<size_t>(end - buf) : 0);
+    size_t ePos = text.find('e');
+    if (ePos == std::string_view::npos) return negative ? "-" : "2";
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + 2, text.data() + text.size(), exponent);
+    if (text[ePos + 1] == '-') exponent = -exponent;
+    std::string digits;
+    for (char c : text.substr(0, ePos)) {
+        if (isDigit(c)) digits.push_back(c);
+    }
+    if (negative) {
+        for (char& c : digits) c = static_cast<char>('9' - (c - '0'));
+        return "-" + padded(999 - exponent, 3) + digits;
+    }
+    return "2" + padded(exponent, 3) + digits;
+}
+
+std::optional<QDate> readDate(std::string_view text) {
+    QString s = codecToQString(text).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    // The stored form "yyyy-mm-dd", alone or followed by a time.
+    QString datePart = s.section(QLatin1Char(' '), 0, 0);
+    QStringList parts = datePart.split(QLatin1Char('-'));
+    if (parts.size() == 3 && parts[0].size() == 4) {
+        bool okY = false, okM = false, okD = false;
+        int y = parts[0].toInt(&okY), m = parts[1].toInt(&okM), d = parts[2].toInt(&okD);
+        if (okY && okM && okD && parts[1].size() <= 2 && parts[2].size() <= 2) {
+            QDate date(y, m, d);
+            if (date.isValid()) return date;
+        }
+        return std::nullopt;
+    }
+    QLocale locale = QLocale::system();
+    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QDate date = locale.toDate(s, format);
+        if (date.isValid()) return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> readTime(std::string_view text) {
+    QString s = codecToQString(text).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    QString upper = s.toUpper();
+    int hourOffset = -1;  // -1: 24-hour form
+    if (upper.endsWith(QLatin1String("AM")) || upper.endsWith(QLatin1String("PM"))) {
+        hourOffset = upper.endsWith(QLatin1String("PM")) ? 12 : 0;
+        s = s.left(s.size() - 2).trimmed();
+    }
+    QStringList parts = s.split(QLatin1Char(':'));
+    if (parts.size() == 2 || parts.size() == 3) {
+        int values[3] = {0, 0, 0};
+        bool ok = true;
+        for (qsizetype i = 0; i < parts.size() && ok; ++i) {
+            const QString& p = parts[i];
+            ok = !p.isEmpty() && p.size() <= 2;
+            for (QChar ch : p) ok = ok && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            if (ok) values[i] = p.toInt();
+            if (i > 0 && p.size() != 2) ok = false;
+        }
+        if (ok && values[1] <= 59 && values[2] <= 59) {
+            int hour = values[0];
+            if (hourOffset < 0) {
+                if (hour <= 23) return QTime(hour, values[1], values[2]);
+            } else if (hour >= 1 && hour <= 12) {
+                return QTime(hour % 12 + hourOffset, values[1], values[2]);
+            }
+        }
+        return std::nullopt;
+    }
+    if (hourOffset >= 0) return std::nullopt;
+    QLocale locale = QLocale::system();
+    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QTime time = locale.toTime(s, format);
+        if (time.isValid()) return time;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string glNumTextNormalize(std::string_view text, int16_t mode) {
+    const size_t n = text.size();
+    size_t first = 0;
+    size_t last = n;  // one past the last byte of the span
+    if (mode == -1) {
+        for (size_t i = 0; i < n; ++i) {
+            char c = text[i];
+            if (isDigit(c) || c == '-' || c == ',' || c == '.') {
+                first = i;
+                break;
+            }
+        }
+        for (size_t i = n; i > 0; --i) {
+            if (isDigit(text[i - 1])) {
+                last = i;
+                break;
+            }
+        }
+    }
+    std::string out;  // built from the right, reversed at the end
+    bool separatorSeen = false;
+    for (size_t i = last; i > first; --i) {
+        size_t k = i - 1;
+        char c = text[k];
+        if (isDigit(c) || c == '-' || c == ' ' || c == 'E' ||
+            (c == '+' && k > 0 && text[k - 1] == 'E')) {
+            out.push_back(c);
+        } else if (mode == 0) {
+            out.push_back('.');
+        } else if ((c == ',' || c == '.') && !separatorSeen) {
+            out.push_back('.');
+            separatorSeen = true;
+        } else if (separatorSeen &&
+                   (c == '`' || c == '\'' || c == '"' || c == ',' || c == '.')) {
+            // a thousands separator left of the decimal point: dropped
+        } else {
+            out.push_back('.');
+        }
+    }
+    return std::string(out.rbegin(), out.rend());
+}
+
+void glNumTextFix(std::string& text) { text = glNumTextNormalize(text, 0); }
+
+double glClamp(std::string_view value, double lo, double hi) {
+    double x = ccVal(value, 0);
+    if (x < lo) return lo;
+    if (x > hi) return hi;
+    return x;
+}
+
+double glClamp(double value, double lo, double hi) { return glClamp(vbCStr(value), lo, hi); }
+
+bool glIsTimeText(std::string_view text) { return readTime(text).has_value(); }
+
+std::string glSortKey(std::string_view text, int16_t kind) {
+    switch (kind) {
+    case kSortNumber: {
+        double x = ccVal(text, 0);
+        double m = std::floor(x * 1000000.0);
+        if (m == 0.0) m = 0.0;  // no "-0"
+        if (!std::isfinite(m)) return magnitudeKey(std::fabs(x), x < 0);
+        if (x < 0) {
+            if (x <= -100000000.0) return magnitudeKey(-x, true);
+            std::string d = wholeDigits(m + 1e14);
+            return "0" + std::string(30 - d.size(), '0') + d;
+        }
+        if (m >= 1e30) return magnitudeKey(x, false);
+        std::string d = wholeDigits(m);
+        return "1" + std::string(30 - d.size(), '0') + d;
+    }
+    case kSortDate: {
+        auto date = readDate(text);
+        if (!date) return std::string(text);
+        return padded(date->year(), 5) + padded(date->month(), 3) + padded(date->day(), 3);
+    }
+    case kSortTime: {
+        auto time = readTime(text);
+        if (!time) return std::string(text);
+        return padded(time->hour(), 5) + padded(time->minute(), 3) + padded(time->second(), 3);
+    }
+    default:
+        return cp::toLower(codecCodePage(), text);
+    }
+}
+
+void setFieldKindService(FieldKindService* service) { gFieldKindService = service; }
+FieldKindService* fieldKindService() { return gFieldKindService; }
+
+int16_t glFieldSortType(int16_t formIndex, int32_t fieldId) {
+    if (fieldId < 0) return fieldId == -101 ? kSortNumber : kSortText;
+    if (!gFieldKindService) return kSortText;
+    switch (gFieldKindService->fieldValueKind(formIndex, fieldId)) {
+    case 3: return kSortDate;
+    case 7: return kSortTime;
+    case 8:
+    case 109: return kSortNumber;
+    default: return kSortText;
+    }
+}
+
+int16_t glLengthUnit() { return gLengthUnit; }
+void glSetLengthUnit(int16_t unit) { gLengthUnit = unit; }
+
+int glTwipsPerUnit(int inchFlag) { return inchFlag != 0 ? 1440 : 567; }
+
+double glUnitsToTwips(double units) { return units * glTwipsPerUnit(gLengthUnit); }
+
+std::string glTwipsToText(double twips, bool withUnit) {
+    double y = std::floor(twips * 1000.0 / glTwipsPerUnit(gLengthUnit)) / 1000.0;
+    std::string s = vbCStr(y);
+    glNumTextFix(s);
+    if (withUnit) s += " " + glUnitName();
+    return s;
+}
+
+std::string glUnitName() {
+    // TODO(text table): text 1661 once the numbered text table exists.
+    return gLengthUnit != 0 ? "in" : "cm";
+}

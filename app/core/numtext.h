@@ -1,0 +1,106 @@
+// Number texts, sort keys and length units.
+//
+// Numbers reach the program as texts typed in the user's locale ("3,5",
+// "1.234,50", "1'000"), as field values and as lengths in twips. These
+// routines bring such texts into one number syntax (digits, "-", blanks, "E",
+// "+" after "E", "." as the only decimal separator), clamp numbers, build keys
+// that sort like the values they stand for, and convert lengths between twips
+// and the user's unit (centimetres or inches).
+//
+// Texts are stored bytes in the database's code page (one byte a character).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Sort kinds of a field.
+inline constexpr int16_t kSortText = 0;
+inline constexpr int16_t kSortNumber = 1;
+inline constexpr int16_t kSortDate = 2;
+inline constexpr int16_t kSortTime = 3;
+
+// Rewrites a number text into plain number syntax, byte for byte.
+// mode 0: digits, "-", blanks, "E" (upper case only) and a "+" directly after
+// an "E" are kept; every other byte becomes "." (so the length is kept).
+// mode -1: the text is first narrowed to the span from its first digit, "-",
+// "," or "." to its last digit; then, walking from the right, the first ","
+// or "." met becomes "." (the decimal point) and every back quote, "'",
+// double quote, "," and "." left of it is dropped; any other byte becomes ".".
+// Any other non-zero mode applies the mode -1 separator rules without the
+// narrowing. Examples: ("3,5", 0) -> "3.5"; ("1.234,50", -1) -> "1234.50";
+// ("12a34", -1) -> "12.34"; ("abc", -1) -> "...".
+std::string glNumTextNormalize(std::string_view text, int16_t mode);
+
+// Replaces text by glNumTextNormalize(text, 0).
+void glNumTextFix(std::string& text);
+
+// The number the value's text reads as (ccVal, mode 0; 0 when it is no
+// number), limited to [lo, hi]: lo when below lo, else hi when above hi.
+double glClamp(std::string_view value, double lo, double hi);
+// The same for a number: its general number text is read back first.
+double glClamp(double value, double lo, double hi);
+
+// The smaller / larger of two values; equal values give b. Numbers compare
+// as numbers, texts byte by byte.
+template <class T>
+T glMin(const T& a, const T& b) { return a < b ? a : b; }
+template <class T>
+T glMax(const T& a, const T& b) { return a > b ? a : b; }
+
+// True when the text reads as a time of day: "h:mm" or "h:mm:ss" (hours
+// 0..23, minutes and seconds 0..59, surrounding blanks allowed), optionally
+// followed by "AM" or "PM" with hours 1..12, or the system locale's time
+// formats.
+bool glIsTimeText(std::string_view text);
+
+// A text that sorts byte by byte like the value of the text for the sort kind.
+// Text: the code page's lower-case form.
+// Number: the text is read with ccVal (mode 0; no number reads as 0) and m =
+//   floor(x * 1,000,000). From -100,000,000 (excluded) to 10^24 (excluded) the
+//   key is "1" (not negative) or "0" (negative, m offset by 10^14) followed by
+//   m's digits padded with zeros to 30 ("5" -> "1" + 23 zeros + "5000000").
+//   Larger magnitudes get keys of their own that keep the order of the
+//   values: "2..." above, "-..." below the range.
+// Date: "yyyyy" "mmm" "ddd" zero-padded (2024-03-05 -> "02024003005") when
+//   the text reads as a date ("yyyy-mm-dd", optionally followed by a time, or
+//   the system locale's date formats); other texts unchanged.
+// Time: "hhhhh" "mmm" "sss" zero-padded when glIsTimeText accepts the text;
+//   other texts unchanged.
+// Any other kind sorts as text.
+std::string glSortKey(std::string_view text, int16_t kind);
+
+// What the sort kind of a field needs of the forms table: the value kind of a
+// field of the form at an index (following relations into related forms).
+// The records layer registers it at start-up; without it every field sorts as
+// text. Registration does not transfer ownership.
+class FieldKindService {
+public:
+    virtual ~FieldKindService() = default;
+    virtual int fieldValueKind(int16_t formIndex, int32_t fieldId) = 0;
+};
+void setFieldKindService(FieldKindService* service);
+FieldKindService* fieldKindService();
+
+// The sort kind of a field: -101 (a formula on the left side of a rule) sorts
+// as a number, every other negative id as text; otherwise value kind 3 (date)
+// sorts as a date, 7 (time) as a time, 8 (number) and 109 (formula) as a
+// number, every other kind as text.
+int16_t glFieldSortType(int16_t formIndex, int32_t fieldId);
+
+// The process-wide length unit (options key "dim"): 0 centimetres, any other
+// value inches. Starts at 0.
+int16_t glLengthUnit();
+void glSetLengthUnit(int16_t unit);
+
+// Twips per unit: 1440 when inchFlag is non-zero, else 567.
+int glTwipsPerUnit(int inchFlag);
+// A length in the user's unit to twips.
+double glUnitsToTwips(double units);
+// A length in twips as text in the user's unit, cut (floor) to 3 decimals,
+// "." as decimal separator; with withUnit a blank and the unit name follow.
+// (1440 in inches -> "1"; -100 in centimetres -> "-0.177".)
+std::string glTwipsToText(double twips, bool withUnit);
+// The localised name of the user's unit (text 1661, line 0 centimetres,
+// line 1 inches).
+std::string glUnitName();

@@ -1,0 +1,220 @@
+// Parameter strings: lookups in both layouts, the one writer and the list
+// operations.
+#include "core/partext.h"
+
+#include "core/services.h"
+#include "core/vbnum.h"
+
+bool ParFound = false;
+
+namespace {
+
+constexpr char kSep = '\x07';
+constexpr char kPairMark = '\x06';
+
+// The one-entry cache of the old-layout lookup: repeated reads of one name in
+// the same unconverted string are answered without walking the pairs again.
+struct OldLayoutCache {
+    std::string s;
+    std::string name;
+    std::string value;
+    bool found = false;
+    bool valid = false;
+};
+OldLayoutCache gOldCache;
+
+std::string currentLayoutGet(std::string_view s, std::string_view name) {
+    ParFound = false;
+    std::string key;
+    key.reserve(name.size() + 3);
+    key += kSep;
+    key += kPairMark;
+    key += name;
+    key += kSep;
+    size_t p = s.find(key);
+    if (p == std::string_view::npos) return {};
+    ParFound = true;
+    size_t v = p + key.size();
+    size_t e = s.find(kSep, v);
+    if (e == std::string_view::npos || e <= v) return {};
+    return std::string(s.substr(v, e - v));
+}
+
+// Walks the old layout name, value, name, value ... and returns the value of
+// the first token in a name position that equals name. A value that happens
+// to equal the name is never taken for it.
+std::string oldLayoutWalk(std::string_view s, std::string_view name, bool& found) {
+    found = false;
+    if (name.empty()) return {};
+    size_t pos = 0;
+    while (pos <= s.size()) {
+        size_t nameEnd = s.find(kSep, pos);
+        if (nameEnd == std::string_view::npos) return {};  // odd last piece: no value
+        if (s.substr(pos, nameEnd - pos) == name) {
+            size_t c = nameEnd + 1;
+            size_t d = s.find(kSep, c);
+            found = true;
+            return std::string(d == std::string_view::npos ? s.substr(c) : s.substr(c, d - c));
+        }
+        size_t valueEnd = s.find(kSep, nameEnd + 1);
+        if (valueEnd == std::string_view::npos) return {};
+        pos = valueEnd + 1;
+    }
+    return {};
+}
+
+std::string oldLayoutGet(std::string_view s, std::string_view name) {
+    ParFound = false;
+    if (gOldCache.valid && gOldCache.s == s && gOldCache.name == name) {
+        ParFound = gOldCache.found;
+        return gOldCache.value;
+    }
+    bool found = false;
+    std::string value = oldLayoutWalk(s, name, found);
+    gOldCache.s.assign(s);
+    gOldCache.name.assign(name);
+    gOldCache.value = value;
+    gOldCache.found = found;
+    gOldCache.valid = true;
+    ParFound = found;
+    return value;
+}
+
+}  // namespace
+
+std::string ParGet(std::string_view s, std::string_view name) {
+    if (s.empty()) {
+        ParFound = false;
+        return {};
+    }
+    if (s.front() != kSep) return oldLayoutGet(s, name);
+    return currentLayoutGet(s, name);
+}
+
+int32_t ParGetNum(std::string_view s, std::string_view name) {
+    std::string t = ParGet(s, name);
+    if (t.empty() || t == "0") return 0;
+    double x = ccVal(t, 0);
+    if (!(x >= -2147483648.0 && x <= 2147483647.0)) return 0;
+    // Rounding can reach 2^31 only from above 2^31 - 1, which is refused above.
+    return static_cast<int32_t>(vbRound(x));
+}
+
+void ParSet(std::string& s, std::string_view name, std::string_view value) {
+    bool badValue = value.find(kSep) != std::string_view::npos ||
+                    (!value.empty() && value.front() == kPairMark);
+    if (name.find(kSep) != std::string_view::npos || badValue) {
+        std::string msg = "12ParSet error - Chr(7) in string: ";
+        msg += name;
+        msg += ' ';
+        msg += value;
+        suMsgBox(msg, vbOKOnly, {}, false);
+        return;
+    }
+    if (name.empty()) return;
+
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    int count = ParParse(s, names, values);
+    bool replaced = false;
+    for (int i = 0; i < count; ++i) {
+        if (names[static_cast<size_t>(i)] == name) {
+            values[static_cast<size_t>(i)].assign(value);
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) {
+        names.emplace_back(name);
+        values.emplace_back(value);
+        ++count;
+    }
+
+    size_t total = 1;
+    for (int i = 0; i < count; ++i)
+        total += 3 + names[static_cast<size_t>(i)].size() + values[static_cast<size_t>(i)].size();
+    std::string out;
+    out.reserve(total);
+    for (int i = 0; i < count; ++i) {
+        out += kSep;
+        out += kPairMark;
+        out += names[static_cast<size_t>(i)];
+        out += kSep;
+        out += values[static_cast<size_t>(i)];
+    }
+    out += kSep;
+    s = std::move(out);
+}
+
+int ParParse(std::string_view s, std::vector<std::string>& names,
+             std::vector<std::string>& values) {
+    names.clear();
+    values.clear();
+    if (s.empty()) return 0;
+
+    if (s.front() != kSep) {
+        // Old layout: pieces between Chr(7)s, taken two by two; an odd last
+        // piece (also the empty one after a final Chr(7)) falls away.
+        std::vector<std::string_view> pieces;
+        size_t start = 0;
+        for (;;) {
+            size_t e = s.find(kSep, start);
+            if (e == std::string_view::npos) {
+                pieces.push_back(s.substr(start));
+                break;
+            }
+            pieces.push_back(s.substr(start, e - start));
+            start = e + 1;
+        }
+        size_t count = pieces.size() / 2;
+        for (size_t i = 0; i < count; ++i) {
+            names.emplace_back(pieces[2 * i]);
+            values.emplace_back(pieces[2 * i + 1]);
+        }
+        return static_cast<int>(count);
+    }
+
+    // Current layout: pieces after each Chr(7) Chr(6); the text before the
+    // first one is ignored and the last piece loses its final character.
+    const std::string_view mark("\x07\x06", 2);
+    size_t p = s.find(mark);
+    while (p != std::string_view::npos) {
+        size_t start = p + mark.size();
+        size_t next = s.find(mark, start);
+        std::string_view piece =
+            next == std::string_view::npos ? s.substr(start) : s.substr(start, next - start);
+        if (next == std::string_view::npos && !piece.empty()) piece.remove_suffix(1);
+        size_t e = piece.find(kSep);
+        if (e == std::string_view::npos) {
+            names.emplace_back();
+            values.emplace_back(piece);
+        } else {
+            names.emplace_back(piece.substr(0, e));
+            values.emplace_back(piece.substr(e + 1));
+        }
+        p = next;
+    }
+    return static_cast<int>(names.size());
+}
+
+void ParMerge(std::string_view source, std::string& target) {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    int count = ParParse(source, names, values);
+    for (int i = 0; i < count; ++i)
+        ParSet(target, names[static_cast<size_t>(i)], values[static_cast<size_t>(i)]);
+}
+
+std::string ParToLegacy(std::string_view s) {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    int count = ParParse(s, names, values);
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out += kSep;
+        out += names[static_cast<size_t>(i)];
+        out += kSep;
+        out += values[static_cast<size_t>(i)];
+    }
+    return out;
+}

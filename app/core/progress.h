@@ -1,0 +1,29 @@
+// The please-wait (progress) panel, as the lower layers drive it.
+//
+// The main window registers the real panel at start-up; tests register a fake
+// that records the calls. The panel decides itself when to appear (after it
+// has been asked for during a second, at once with showNow) and how often to
+// redraw; a percentage of 100 or more hides it (callers pass 200).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class ProgressService {
+public:
+    virtual ~ProgressService() = default;
+    // percent: 0..100, 100 or more hides the panel; text: the panel's text
+    // ("..." keeps the previous one); showNow: show without the delay.
+    virtual void progress(double percent, const std::string& text, bool showNow) = 0;
+};
+
+// Registers the panel (nullptr: none; progress is then dropped). Registration
+// does not transfer ownership.
+void setProgressService(ProgressService* service);
+ProgressService* progressService();
+
+// Drives the panel through the registered service.
+void mwProgress(double percent, const std::string& text, bool showNow = false);
+// The same with the percentage given as text: digits, usually followed by
+// "?" ("45?"), read as that number (vbVal; no number reads as 0).
+void mwProgress(std::string_view percentText, const std::string& text, bool showNow = false);

@@ -1,0 +1,544 @@
+// The control classes every window is built of.
+#include "ui/controls.h"
+
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+#include "ui/events.h"
+#include "ui/uitext.h"
+
+namespace {
+
+constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000F);
+constexpr int32_t kWindowBack = static_cast<int32_t>(0x80000005);
+constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008);
+constexpr int32_t kButtonText = static_cast<int32_t>(0x80000012);
+constexpr char kHwndProperty[] = "kzm_hwnd";
+
+int32_t gNextHwnd = 1000;
+
+// Raises the event that the rules give for a change, through emitter.
+template <class Emit>
+void fire(CtlKind kind, CtlChange change, Emit emitter) {
+    if (auto e = uiEventFor(kind, change)) emitter(*e);
+}
+
+}  // namespace
+
+int32_t uiHwnd(const QWidget* widget) {
+    if (!widget) return 0;
+    QVariant v = widget->property(kHwndProperty);
+    if (v.isValid()) return v.toInt();
+    gNextHwnd += 4;
+    const_cast<QWidget*>(widget)->setProperty(kHwndProperty, gNextHwnd);
+    return gNextHwnd;
+}
+
+// ---- Control ---------------------------------------------------------------
+
+Control::Control(QWidget& self, int32_t back, QPalette::ColorRole backRole, int32_t fore,
+                 QPalette::ColorRole foreRole)
+    : self_(self), back_(back), fore_(fore), backRole_(backRole), foreRole_(foreRole) {
+    font_.name = "MS Sans Serif";
+    font_.size = 8;
+    self_.setFont(uiFont(font_));
+    applyColours();
+}
+
+int Control::Left() const { return uiPxToTwips(self_.x()); }
+int Control::Top() const { return uiPxToTwips(self_.y()); }
+int Control::Width() const { return uiPxToTwips(self_.width()); }
+int Control::Height() const { return uiPxToTwips(self_.height()); }
+void Control::SetLeft(int twips) { self_.move(uiTwipsToPx(twips), self_.y()); }
+void Control::SetTop(int twips) { self_.move(self_.x(), uiTwipsToPx(twips)); }
+void Control::SetWidth(int twips) { self_.resize(std::max(0, uiTwipsToPx(twips)), self_.height()); }
+void Control::SetHeight(int twips) { self_.resize(self_.width(), std::max(0, uiTwipsToPx(twips))); }
+
+void Control::Move(int left, int top, int width, int height) {
+    self_.move(uiTwipsToPx(left), uiTwipsToPx(top));
+    int w = width >= 0 ? uiTwipsToPx(width) : self_.width();
+    int h = height >= 0 ? uiTwipsToPx(height) : self_.height();
+    self_.resize(w, h);
+}
+
+bool Control::Visible() const { return !self_.isHidden(); }
+void Control::SetVisible(bool visible) { self_.setVisible(visible); }
+bool Control::Enabled() const { return self_.isEnabled(); }
+void Control::SetEnabled(bool enabled) { self_.setEnabled(enabled); }
+
+void Control::SetBackColor(int32_t colour) {
+    back_ = colour;
+    applyColours();
+    appearanceChanged();
+}
+
+void Control::SetForeColor(int32_t colour) {
+    fore_ = colour;
+    applyColours();
+    appearanceChanged();
+}
+
+void Control::SetFont(const FontRec& font) {
+    font_ = font;
+    self_.setFont(uiFont(font_));
+    appearanceChanged();
+}
+
+void Control::applyColours() {
+    QPalette p = self_.palette();
+    p.setColor(backRole_, uiColor(back_));
+    p.setColor(foreRole_, uiColor(fore_));
+    self_.setPalette(p);
+    if (backRole_ == QPalette::Window) self_.setAutoFillBackground(true);
+}
+
+// ---- TextBox ---------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent)
+    : QLineEdit(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        fire(CtlKind::TextBox, CtlChange::Text, [this](CtlEvent) { emit Change(); });
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] { userEditing_ = true; });
+    connect(this, &QLineEdit::editingFinished, this, &TextBox::endEditing);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!isReadOnly() && !enter) userEditing_ = true;
+    QLineEdit::keyPressEvent(event);
+    if (enter) endEditing();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) endEditing();
+}
+
+void TextBox::endEditing() {
+    if (!userEditing_) return;
+    userEditing_ = false;
+    emit EditingEnded();
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isReadOnly()) userEditing_ = true;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TextBox::dropEvent(QDropEvent* event) {
+    if (!isReadOnly()) userEditing_ = true;
+    QLineEdit::dropEvent(event);
+}
+
+std::string TextBox::Text() const { return uiFromWidget(text()); }
+
+void TextBox::SetText(std::string_view text) {
+    QString t = uiToWidget(text);
+    if (t != this->text()) setText(t);
+}
+
+int TextBox::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextBox::SetSelStart(int position) {
+    deselect();
+    setCursorPosition(std::clamp(position, 0, static_cast<int>(text().size())));
+}
+
+int TextBox::SelLength() const { return hasSelectedText() ? selectedText().size() : 0; }
+
+void TextBox::SetSelLength(int length) {
+    int start = SelStart();
+    if (length <= 0) {
+        deselect();
+        setCursorPosition(start);
+    } else {
+        setSelection(start, std::min<int>(length, text().size() - start));
+    }
+}
+
+// ---- ComboBox --------------------------------------------------------------
+
+ComboBox::ComboBox(QWidget* parent, bool editable)
+    : QComboBox(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
+    setEditable(editable);
+    setFocusPolicy(Qt::StrongFocus);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        fire(CtlKind::ComboBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
+    });
+    if (editable) {
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+            fire(CtlKind::ComboBox, CtlChange::Text, [this](CtlEvent) { emit Change(); });
+        });
+    }
+}
+
+void ComboBox::restoreAfterInsert(int selected, const QString& text) {
+    setCurrentIndex(selected);
+    if (isEditable()) lineEdit()->setText(text);
+}
+
+void ComboBox::AddItem(std::string_view text, int index) {
+    QSignalBlocker block(this);
+    int selected = currentIndex();
+    QString edit = currentText();
+    int at = (index < 0 || index > count()) ? count() : index;
+    insertItem(at, uiToWidget(text));
+    if (selected >= at) ++selected;
+    restoreAfterInsert(selected, edit);
+    newIndex_ = at;
+}
+
+void ComboBox::RemoveItem(int index) {
+    if (index < 0 || index >= count()) return;
+    QSignalBlocker block(this);
+    int selected = currentIndex();
+    QString edit = currentText();
+    removeItem(index);
+    if (selected == index)
+        selected = -1;
+    else if (selected > index)
+        --selected;
+    restoreAfterInsert(selected, selected < 0 && !isEditable() ? QString() : edit);
+}
+
+void ComboBox::Clear() {
+    QSignalBlocker block(this);
+    clear();
+    setCurrentIndex(-1);
+}
+
+std::string ComboBox::List(int index) const {
+    if (index < 0 || index >= count()) return {};
+    return uiFromWidget(itemText(index));
+}
+
+void ComboBox::SetList(int index, std::string_view text) {
+    if (index >= 0 && index < count()) setItemText(index, uiToWidget(text));
+}
+
+int32_t ComboBox::ItemData(int index) const {
+    if (index < 0 || index >= count()) return 0;
+    return itemData(index, Qt::UserRole).toInt();
+}
+
+void ComboBox::SetItemData(int index, int32_t data) {
+    if (index >= 0 && index < count()) setItemData(index, data, Qt::UserRole);
+}
+
+void ComboBox::SetListIndex(int index) {
+    if (index < -1 || index >= count()) index = -1;
+    setCurrentIndex(index);
+}
+
+std::string ComboBox::Text() const { return uiFromWidget(currentText()); }
+
+void ComboBox::SetText(std::string_view text) {
+    QString t = uiToWidget(text);
+    if (!isEditable()) {
+        SetListIndex(findText(t, Qt::MatchExactly));
+        return;
+    }
+    if (t == lineEdit()->text()) return;
+    lineEdit()->setText(t);
+    fire(CtlKind::ComboBox, CtlChange::Text, [this](CtlEvent) { emit Change(); });
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+    if (hasFocus()) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    // Not focused: the turn goes on to the windows under the box, up to the
+    // first that takes it.
+    event->accept();
+    QPointF pos = event->position();
+    QPointF global = event->globalPosition();
+    for (QWidget* w = this; w && !w->isWindow(); ) {
+        pos = w->mapToParent(pos);
+        w = w->parentWidget();
+        QWheelEvent passed(pos, global, event->pixelDelta(), event->angleDelta(), event->buttons(),
+                           event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(w, &passed);
+        if (passed.isAccepted()) return;
+    }
+}
+
+// ---- ListBox ---------------------------------------------------------------
+
+ListBox::ListBox(QWidget* parent)
+    : QListWidget(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
+    connect(this, &QListWidget::currentRowChanged, this, [this] {
+        fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
+    });
+}
+
+void ListBox::AddItem(std::string_view text, int index) {
+    QSignalBlocker block(this);
+    int selected = currentRow();
+    int at = (index < 0 || index > count()) ? count() : index;
+    insertItem(at, uiToWidget(text));
+    if (selected >= at) ++selected;
+    setCurrentRow(selected);
+    newIndex_ = at;
+}
+
+void ListBox::RemoveItem(int index) {
+    if (index < 0 || index >= count()) return;
+    QSignalBlocker block(this);
+    int selected = currentRow();
+    delete takeItem(index);
+    if (selected == index)
+        selected = -1;
+    else if (selected > index)
+        --selected;
+    setCurrentRow(selected);
+}
+
+void ListBox::Clear() {
+    QSignalBlocker block(this);
+    clear();
+}
+
+std::string ListBox::List(int index) const {
+    if (index < 0 || index >= count()) return {};
+    return uiFromWidget(item(index)->text());
+}
+
+void ListBox::SetList(int index, std::string_view text) {
+    if (index >= 0 && index < count()) item(index)->setText(uiToWidget(text));
+}
+
+int32_t ListBox::ItemData(int index) const {
+    if (index < 0 || index >= count()) return 0;
+    return item(index)->data(Qt::UserRole).toInt();
+}
+
+void ListBox::SetItemData(int index, int32_t data) {
+    if (index >= 0 && index < count()) item(index)->setData(Qt::UserRole, data);
+}
+
+void ListBox::SetListIndex(int index) {
+    if (index < -1 || index >= count()) index = -1;
+    setCurrentRow(index);
+}
+
+// ---- CheckBox --------------------------------------------------------------
+
+CheckBox::CheckBox(QWidget* parent)
+    : QCheckBox(parent),
+      Control(*this, kButtonFace, QPalette::Window, kButtonText, QPalette::WindowText) {
+    connect(this, &QCheckBox::stateChanged, this, [this] {
+        fire(CtlKind::CheckBox, CtlChange::Value, [this](CtlEvent) { emit Click(); });
+    });
+}
+
+int CheckBox::Value() const {
+    switch (checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+    }
+}
+
+void CheckBox::SetValue(int value) {
+    if (value == 2) setTristate(true);
+    setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+std::string CheckBox::Caption() const { return uiFromWidget(text()); }
+void CheckBox::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
+
+// ---- ScrollBar -------------------------------------------------------------
+
+ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent),
+      Control(*this, kButtonFace, QPalette::Button, kButtonText, QPalette::ButtonText) {
+    setRange(0, 32767);
+    setSingleStep(1);
+    setPageStep(1);
+    connect(this, &QScrollBar::valueChanged, this, [this] {
+        fire(CtlKind::ScrollBar, CtlChange::Value, [this](CtlEvent) { emit Change(); });
+    });
+}
+
+bool ScrollBar::SetValue(int value) {
+    if (value < minimum() || value > maximum()) return false;
+    setValue(value);
+    return true;
+}
+
+// ---- CommandButton ---------------------------------------------------------
+
+CommandButton::CommandButton(QWidget* parent)
+    : QPushButton(parent),
+      Control(*this, kButtonFace, QPalette::Button, kButtonText, QPalette::ButtonText) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        fire(CtlKind::CommandButton, CtlChange::Pressed, [this](CtlEvent) { emit Click(); });
+    });
+}
+
+std::string CommandButton::Caption() const { return uiFromWidget(text()); }
+void CommandButton::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
+void CommandButton::Press() { click(); }
+
+// ---- Label -----------------------------------------------------------------
+
+Label::Label(QWidget* parent)
+    : QLabel(parent),
+      Control(*this, kButtonFace, QPalette::Window, kButtonText, QPalette::WindowText) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string Label::Caption() const { return uiFromWidget(text()); }
+void Label::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
+
+void Label::SetBackStyle(int style) {
+    backStyle_ = style == 0 ? 0 : 1;
+    setAutoFillBackground(backStyle_ == 1);
+}
+
+void Label::SetAlignment(int alignment) {
+    Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter
+                                                                       : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignTop);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+// ---- Frame -----------------------------------------------------------------
+
+Frame::Frame(QWidget* parent)
+    : QGroupBox(parent),
+      Control(*this, kButtonFace, QPalette::Window, kButtonText, QPalette::WindowText) {}
+
+std::string Frame::Caption() const { return uiFromWidget(title()); }
+void Frame::SetCaption(std::string_view caption) { setTitle(uiToWidget(caption)); }
+
+// ---- Shape -----------------------------------------------------------------
+
+Shape::Shape(QWidget* parent)
+    : QWidget(parent),
+      Control(*this, kButtonFace, QPalette::Window, kWindowText, QPalette::WindowText) {
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::SetShapeKind(int kind) { kind_ = std::clamp(kind, 0, 5); update(); }
+void Shape::SetBorderColor(int32_t colour) { border_ = colour; update(); }
+void Shape::SetBorderWidth(int width) { borderWidth_ = std::max(0, width); update(); }
+void Shape::SetFillColor(int32_t colour) { fill_ = colour; update(); }
+void Shape::SetFillStyle(int style) { fillStyle_ = style == 0 ? 0 : 1; update(); }
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QRectF r = rect();
+    if (kind_ == Square || kind_ == Circle || kind_ == RoundedSquare) {
+        double side = std::min(r.width(), r.height());
+        r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    }
+    double inset = borderWidth_ / 2.0;
+    r.adjust(inset, inset, -inset, -inset);
+    if (borderWidth_ > 0)
+        p.setPen(QPen(uiColor(border_), borderWidth_));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(fillStyle_ == 0 ? QBrush(uiColor(fill_)) : Qt::NoBrush);
+    switch (kind_) {
+        case Oval:
+        case Circle: p.drawEllipse(r); break;
+        case RoundedRectangle:
+        case RoundedSquare: p.drawRoundedRect(r, 8, 8); break;
+        default: p.drawRect(r); break;
+    }
+}
+
+// ---- ImageCtl --------------------------------------------------------------
+
+ImageCtl::ImageCtl(QWidget* parent)
+    : QWidget(parent),
+      Control(*this, kButtonFace, QPalette::Window, kWindowText, QPalette::WindowText) {
+    setAutoFillBackground(false);
+}
+
+void ImageCtl::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    if (!stretch_ && !picture_.isNull()) resize(picture_.size());
+    update();
+}
+
+void ImageCtl::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    update();
+}
+
+void ImageCtl::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter p(this);
+    if (stretch_)
+        p.drawImage(rect(), picture_);
+    else
+        p.drawImage(QPoint(0, 0), picture_);
+}
+
+void ImageCtl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+// ---- MenuArray -------------------------------------------------------------
+
+MenuArray::MenuArray(QMenu& menu) : QObject(&menu), menu_(menu) {}
+
+QAction& MenuArray::Item(int index) {
+    auto it = items_.find(index);
+    if (it != items_.end() && it->second) return *it->second;
+    auto* action = new QAction(&menu_);  // owned by the menu
+    auto next = items_.upper_bound(index);
+    while (next != items_.end() && !next->second) ++next;
+    menu_.insertAction(next == items_.end() ? nullptr : next->second.data(), action);
+    items_[index] = action;
+    connect(action, &QAction::triggered, this, [this, index] { emit Click(index); });
+    return *action;
+}
+
+bool MenuArray::Exists(int index) const {
+    auto it = items_.find(index);
+    return it != items_.end() && it->second;
+}
+
+void MenuArray::Unload(int index) {
+    auto it = items_.find(index);
+    if (it == items_.end()) return;
+    delete it->second.data();
+    items_.erase(it);
+}
+
+void MenuArray::SetCaption(int index, std::string_view caption) {
+    QAction& a = Item(index);
+    if (caption == "-")
+        a.setSeparator(true);
+    else
+        a.setText(uiToWidget(caption));
+}
+
+std::string MenuArray::Caption(int index) const {
+    auto it = items_.find(index);
+    if (it == items_.end() || !it->second) return {};
+    return it->second->isSeparator() ? std::string("-") : uiFromWidget(it->second->text());
+}

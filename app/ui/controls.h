@@ -1,0 +1,382 @@
+// The control classes every window is built of.
+//
+// Each control derives from the Qt widget it stands for and adds what the
+// model needs: a `Tag` text, geometry in twips, model colours, a FontRec, item
+// data in lists, the index of the control in its control array, and the
+// events Click and Change raised by the rules of ui/events.h (also when code
+// changes a value; never when a value is set to what it already is).
+//
+// Accessors use the model's property names: `Left()` reads, `SetLeft(v)`
+// writes. Texts are the model's bytes (see ui/uitext.h); lengths are twips
+// relative to the parent's client area; colours are model colours.
+#pragma once
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/fontrec.h"
+#include "ui/geometry.h"
+
+// A process-unique number standing for a widget's window handle (given on
+// first ask, never reused during the run; 0 for no widget).
+int32_t uiHwnd(const QWidget* widget);
+
+// What every control adds to its Qt widget.
+class Control {
+public:
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control() = default;
+
+    // Free text of the program's own use.
+    std::string Tag;
+
+    // Index of the control in its control array; -1 when it is in none.
+    int Index() const { return index_; }
+    void SetIndex(int index) { index_ = index; }
+
+    // Geometry in twips (kept as whole pixels, so a value reads back rounded
+    // to a multiple of 15).
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int twips);
+    void SetTop(int twips);
+    void SetWidth(int twips);
+    void SetHeight(int twips);
+    // Moves and, for a width or height of 0 or more, sizes the control.
+    void Move(int left, int top, int width = -1, int height = -1);
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    int32_t BackColor() const { return back_; }
+    void SetBackColor(int32_t colour);
+    int32_t ForeColor() const { return fore_; }
+    void SetForeColor(int32_t colour);
+
+    const FontRec& Font() const { return font_; }
+    void SetFont(const FontRec& font);
+
+    int32_t hWnd() const { return uiHwnd(&self_); }
+    QWidget& widget() const { return self_; }
+
+protected:
+    // self: the Qt widget this control is; back and fore: the initial colours
+    // and the palette roles they paint.
+    Control(QWidget& self, int32_t back, QPalette::ColorRole backRole, int32_t fore,
+            QPalette::ColorRole foreRole);
+    // Called after a colour or the font changed.
+    virtual void appearanceChanged() {}
+
+private:
+    void applyColours();
+
+    QWidget& self_;
+    int index_ = -1;
+    int32_t back_;
+    int32_t fore_;
+    QPalette::ColorRole backRole_;
+    QPalette::ColorRole foreRole_;
+    FontRec font_;
+};
+
+// Single-line text box. Change fires whenever the text changes.
+class TextBox : public QLineEdit, public Control {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    std::string Text() const;
+    void SetText(std::string_view text);
+    // Caret position (characters before the caret) and selection.
+    int SelStart() const;
+    void SetSelStart(int position);
+    int SelLength() const;
+    void SetSelLength(int length);
+    bool Locked() const { return isReadOnly(); }
+    void SetLocked(bool locked) { setReadOnly(locked); }
+    // True from the user's first key in the box until the editing ends
+    // (Return or the focus leaving the box); EditingEnded then fires.
+    bool UserEditing() const { return userEditing_; }
+
+signals:
+    void Change();
+    // The user finished editing (Return or the focus left the box).
+    void EditingEnded();
+
+protected:
+    // User input marks the box as being edited before the text changes.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void endEditing();
+
+    bool userEditing_ = false;
+};
+
+// List of items with data. Shared by ComboBox and ListBox.
+class ListItems {
+public:
+    virtual ~ListItems() = default;
+    // Adds an item at index (-1: at the end); NewIndex() tells where.
+    // Adding never changes the selected item.
+    virtual void AddItem(std::string_view text, int index = -1) = 0;
+    // Removes an item; removing the selected item leaves none selected.
+    virtual void RemoveItem(int index) = 0;
+    // Removes every item; none selected.
+    virtual void Clear() = 0;
+    virtual int ListCount() const = 0;
+    // Item text; "" for an index out of range.
+    virtual std::string List(int index) const = 0;
+    virtual void SetList(int index, std::string_view text) = 0;
+    virtual int32_t ItemData(int index) const = 0;
+    virtual void SetItemData(int index, int32_t data) = 0;
+    // Selected item, -1 for none.
+    virtual int ListIndex() const = 0;
+    // Selects an item (-1: none); an index out of range selects none.
+    virtual void SetListIndex(int index) = 0;
+    int NewIndex() const { return newIndex_; }
+
+protected:
+    int newIndex_ = -1;
+};
+
+// Combo box: editable (a drop-down combo) or a drop-down list. Click fires
+// when the selected item changes, Change when the edit text changes. The wheel
+// turns the list only while the box has the focus; otherwise the turn is
+// passed to the windows under the box (parent first) until one takes it.
+class ComboBox : public QComboBox, public Control, public ListItems {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr, bool editable = false);
+
+    void AddItem(std::string_view text, int index = -1) override;
+    void RemoveItem(int index) override;
+    void Clear() override;
+    int ListCount() const override { return count(); }
+    std::string List(int index) const override;
+    void SetList(int index, std::string_view text) override;
+    int32_t ItemData(int index) const override;
+    void SetItemData(int index, int32_t data) override;
+    int ListIndex() const override { return currentIndex(); }
+    void SetListIndex(int index) override;
+
+    // The edit text (a drop-down list: the selected item's text).
+    std::string Text() const;
+    // Sets the edit text; on a drop-down list selects the item with exactly
+    // that text (none when there is none).
+    void SetText(std::string_view text);
+
+signals:
+    void Click();
+    void Change();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void restoreAfterInsert(int selected, const QString& text);
+};
+
+// List box with item data; Click fires when the selected item changes.
+class ListBox : public QListWidget, public Control, public ListItems {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    void AddItem(std::string_view text, int index = -1) override;
+    void RemoveItem(int index) override;
+    void Clear() override;
+    int ListCount() const override { return count(); }
+    std::string List(int index) const override;
+    void SetList(int index, std::string_view text) override;
+    int32_t ItemData(int index) const override;
+    void SetItemData(int index, int32_t data) override;
+    int ListIndex() const override { return currentRow(); }
+    void SetListIndex(int index) override;
+
+signals:
+    void Click();
+};
+
+// Check box with the values 0 (off), 1 (on) and 2 (grey); Click fires when
+// the value changes.
+class CheckBox : public QCheckBox, public Control {
+    Q_OBJECT
+public:
+    explicit CheckBox(QWidget* parent = nullptr);
+    int Value() const;
+    void SetValue(int value);
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+
+signals:
+    void Click();
+};
+
+// Scroll bar; Change fires when the value changes.
+class ScrollBar : public QScrollBar, public Control {
+    Q_OBJECT
+public:
+    explicit ScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+    int Value() const { return value(); }
+    // Sets the value; a value outside Min..Max is refused (returns false and
+    // changes nothing).
+    bool SetValue(int value);
+    int Min() const { return minimum(); }
+    int Max() const { return maximum(); }
+    void SetMin(int v) { setMinimum(v); }
+    void SetMax(int v) { setMaximum(v); }
+    int SmallChange() const { return singleStep(); }
+    int LargeChange() const { return pageStep(); }
+    void SetSmallChange(int v) { setSingleStep(v); }
+    void SetLargeChange(int v) { setPageStep(v); }
+
+signals:
+    void Change();
+};
+
+// Push button; Click fires when it is pressed, also through Press().
+class CommandButton : public QPushButton, public Control {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget* parent = nullptr);
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+    // Presses the button from code (fires Click).
+    void Press();
+
+signals:
+    void Click();
+};
+
+// Text label: wraps its caption within its width; Click on a mouse click.
+class Label : public QLabel, public Control {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+    // 0 transparent, 1 opaque (the default).
+    int BackStyle() const { return backStyle_; }
+    void SetBackStyle(int style);
+    // 0 left, 1 right, 2 centre.
+    void SetAlignment(int alignment);
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int backStyle_ = 1;
+};
+
+// Titled group frame.
+class Frame : public QGroupBox, public Control {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent = nullptr);
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+};
+
+// Rectangle, square, oval, circle and rounded shapes drawn with a border and
+// an optional fill.
+class Shape : public QWidget, public Control {
+    Q_OBJECT
+public:
+    enum Kind { Rectangle = 0, Square = 1, Oval = 2, Circle = 3, RoundedRectangle = 4,
+                RoundedSquare = 5 };
+    explicit Shape(QWidget* parent = nullptr);
+    int ShapeKind() const { return kind_; }
+    void SetShapeKind(int kind);
+    int32_t BorderColor() const { return border_; }
+    void SetBorderColor(int32_t colour);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int width);
+    int32_t FillColor() const { return fill_; }
+    void SetFillColor(int32_t colour);
+    // 0 solid, 1 transparent (the default).
+    int FillStyle() const { return fillStyle_; }
+    void SetFillStyle(int style);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int kind_ = Rectangle;
+    int32_t border_ = 0;
+    int borderWidth_ = 1;
+    int32_t fill_ = 0;
+    int fillStyle_ = 1;
+};
+
+// A picture shown at its size or stretched to the control; Click on a click.
+class ImageCtl : public QWidget, public Control {
+    Q_OBJECT
+public:
+    explicit ImageCtl(QWidget* parent = nullptr);
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch);
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    bool stretch_ = false;
+};
+
+// An indexed array of menu items in a menu, created on first use in the order
+// of their indexes. Click(index) fires when an item is chosen.
+class MenuArray : public QObject {
+    Q_OBJECT
+public:
+    explicit MenuArray(QMenu& menu);
+    // The item of an index, created (visible, enabled) when first asked for.
+    QAction& Item(int index);
+    bool Exists(int index) const;
+    // Removes an item.
+    void Unload(int index);
+    void SetCaption(int index, std::string_view caption);
+    std::string Caption(int index) const;
+    QMenu& menu() const { return menu_; }
+
+signals:
+    void Click(int index);
+
+private:
+    QMenu& menu_;
+    std::map<int, QPointer<QAction>> items_;
+};

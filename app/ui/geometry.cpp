@@ -1,0 +1,92 @@
+// Lengths, colours and fonts in the model's units.
+#include "ui/geometry.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <cmath>
+
+#include "core/codec.h"
+
+int uiTwipsToPx(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+
+namespace {
+
+struct SystemColour {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+// System colour index (0..24) to palette colour.
+constexpr SystemColour kSystemColours[] = {
+    {QPalette::Active, QPalette::Button},           // 0 scroll bars
+    {QPalette::Active, QPalette::Dark},             // 1 desktop
+    {QPalette::Active, QPalette::Highlight},        // 2 active title bar
+    {QPalette::Inactive, QPalette::Mid},            // 3 inactive title bar
+    {QPalette::Active, QPalette::Window},           // 4 menu bar
+    {QPalette::Active, QPalette::Base},             // 5 window background
+    {QPalette::Active, QPalette::Shadow},           // 6 window frame
+    {QPalette::Active, QPalette::WindowText},       // 7 menu text
+    {QPalette::Active, QPalette::Text},             // 8 window text
+    {QPalette::Active, QPalette::HighlightedText},  // 9 title bar text
+    {QPalette::Active, QPalette::Window},           // 10 active border
+    {QPalette::Inactive, QPalette::Window},         // 11 inactive border
+    {QPalette::Active, QPalette::Mid},              // 12 application workspace
+    {QPalette::Active, QPalette::Highlight},        // 13 highlight
+    {QPalette::Active, QPalette::HighlightedText},  // 14 highlighted text
+    {QPalette::Active, QPalette::Button},           // 15 button face
+    {QPalette::Active, QPalette::Dark},             // 16 button shadow
+    {QPalette::Disabled, QPalette::Text},           // 17 grey text
+    {QPalette::Active, QPalette::ButtonText},       // 18 button text
+    {QPalette::Disabled, QPalette::WindowText},     // 19 inactive title text
+    {QPalette::Active, QPalette::Light},            // 20 button highlight
+    {QPalette::Active, QPalette::Shadow},           // 21 3-D dark shadow
+    {QPalette::Active, QPalette::Midlight},         // 22 3-D light
+    {QPalette::Active, QPalette::ToolTipText},      // 23 tip text
+    {QPalette::Active, QPalette::ToolTipBase},      // 24 tip background
+};
+
+}  // namespace
+
+QColor uiColor(int32_t colour) {
+    if (uiIsSystemColor(colour)) {
+        uint32_t index = static_cast<uint32_t>(colour) & 0x7FFFFFFFu;
+        if (index >= std::size(kSystemColours)) return QColor(0, 0, 0);
+        const auto& s = kSystemColours[index];
+        QColor c = QGuiApplication::palette().color(s.group, s.role);
+        c.setAlpha(255);
+        return c;
+    }
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+int32_t uiVbColor(const QColor& colour) {
+    QColor c = colour.toRgb();
+    return uiRGB(c.red(), c.green(), c.blue());
+}
+
+QString uiFontFamily(std::string_view modelName) {
+    QString name = codecToQString(modelName).trimmed();
+    struct Sub {
+        const char* from;
+        const char* to;
+    };
+    static constexpr Sub kSubs[] = {
+        {"Arial", "Liberation Sans"},
+        {"MS Sans Serif", "DejaVu Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto& s : kSubs)
+        if (name.compare(QLatin1String(s.from), Qt::CaseInsensitive) == 0)
+            return QLatin1String(s.to);
+    return name;
+}
+
+QFont uiFont(const FontRec& font) {
+    QFont f(uiFontFamily(font.name));
+    f.setPointSize(font.size > 0 ? font.size : 8);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}

@@ -1,0 +1,62 @@
+// The one way a window runs modally.
+#include "ui/modal.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+ModalResponder* gResponder = nullptr;
+int gDepth = 0;
+
+// Ends the loop when the watched window is hidden.
+class HideWatch final : public QObject {
+public:
+    HideWatch(QWidget& window, QEventLoop& loop) : loop_(loop) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+// Runs a shown window until it is hidden or destroyed.
+void runUntilHidden(QWidget& window) {
+    QPointer<QWidget> guard(&window);
+    QEventLoop loop;
+    HideWatch watch(window, loop);
+    QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (gResponder) {
+        ModalResponder* responder = gResponder;
+        QTimer::singleShot(0, &loop, [responder, guard] {
+            if (guard && guard->isVisible()) responder->modalOpened(*guard);
+        });
+    }
+    ++gDepth;
+    if (guard && guard->isVisible()) loop.exec(QEventLoop::DialogExec);
+    --gDepth;
+    if (guard) guard->removeEventFilter(&watch);
+}
+
+}  // namespace
+
+void uiSetModalResponder(ModalResponder* responder) { gResponder = responder; }
+ModalResponder* uiModalResponder() { return gResponder; }
+int uiModalDepth() { return gDepth; }
+
+void uiShowModal(QWidget& window) {
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    runUntilHidden(window);
+}
+
+void uiPopupMenuAt(QMenu& menu, QPoint globalPos) {
+    menu.popup(globalPos);
+    runUntilHidden(menu);
+}

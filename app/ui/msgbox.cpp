@@ -1,0 +1,89 @@
+// The message-box presenter.
+#include "ui/msgbox.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/modal.h"
+#include "ui/uitext.h"
+
+MsgBoxPlan uiMsgBoxPlan(int style) {
+    MsgBoxPlan plan;
+    switch (style & 0x0F) {
+        case vbOKCancel: plan.answers = {vbOK, vbCancel}; plan.escapeAnswer = vbCancel; break;
+        case vbAbortRetryIgnore: plan.answers = {vbAbort, vbRetry, vbIgnore}; break;
+        case vbYesNoCancel:
+            plan.answers = {vbYes, vbNo, vbCancel};
+            plan.escapeAnswer = vbCancel;
+            break;
+        case vbYesNo: plan.answers = {vbYes, vbNo}; break;
+        case vbRetryCancel: plan.answers = {vbRetry, vbCancel}; plan.escapeAnswer = vbCancel; break;
+        default: plan.answers = {vbOK}; plan.escapeAnswer = vbOK; break;
+    }
+    size_t def = static_cast<size_t>((style & 0x300) >> 8);
+    plan.defaultAnswer = plan.answers[def < plan.answers.size() ? def : 0];
+    switch (style & 0x70) {
+        case vbCritical:
+        case vbQuestion:
+        case vbExclamation:
+        case vbInformation: plan.icon = style & 0x70; break;
+        default: plan.icon = 0; break;
+    }
+    return plan;
+}
+
+namespace {
+
+QMessageBox::StandardButton qtButton(int answer) {
+    switch (answer) {
+        case vbOK: return QMessageBox::Ok;
+        case vbCancel: return QMessageBox::Cancel;
+        case vbAbort: return QMessageBox::Abort;
+        case vbRetry: return QMessageBox::Retry;
+        case vbIgnore: return QMessageBox::Ignore;
+        case vbYes: return QMessageBox::Yes;
+        case vbNo: return QMessageBox::No;
+        default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon qtIcon(int icon) {
+    switch (icon) {
+        case vbCritical: return QMessageBox::Critical;
+        case vbQuestion: return QMessageBox::Question;
+        case vbExclamation: return QMessageBox::Warning;
+        case vbInformation: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string& title, bool) {
+    MsgBoxPlan plan = uiMsgBoxPlan(buttons);
+    QMessageBox box;
+    box.setObjectName(QLatin1String(kMsgBoxObjectName));
+    box.setWindowTitle(title.empty() ? QCoreApplication::applicationName() : uiToWidget(title));
+    box.setText(uiToWidget(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(qtIcon(plan.icon));
+    for (int answer : plan.answers) {
+        QAbstractButton* b = box.addButton(qtButton(answer));
+        b->setProperty("kzm_answer", answer);
+        if (answer == plan.defaultAnswer) box.setDefaultButton(qtButton(answer));
+        if (answer == plan.escapeAnswer) box.setEscapeButton(b);
+    }
+    int answer = 0;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box,
+                     [&answer](QAbstractButton* b) { answer = b->property("kzm_answer").toInt(); });
+    uiShowModal(box);
+    if (answer == 0) answer = plan.escapeAnswer ? plan.escapeAnswer : plan.defaultAnswer;
+    return answer;
+}
+
+void uiInstallMessageBox() {
+    static UiMessageBox presenter;
+    setMessageBoxService(&presenter);
+}

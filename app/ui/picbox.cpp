@@ -1,0 +1,206 @@
+// Picture box with a persistent image.
+#include "ui/picbox.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "ui/uitext.h"
+
+namespace {
+constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000F);
+constexpr int32_t kButtonText = static_cast<int32_t>(0x80000012);
+}  // namespace
+
+PicBox::PicBox(QWidget* parent)
+    : QFrame(parent),
+      Control(*this, kButtonFace, QPalette::Window, kButtonText, QPalette::WindowText) {
+    setFocusPolicy(Qt::TabFocus);
+    SetBorderStyle(1);
+}
+
+void PicBox::SetBorderStyle(int style) {
+    borderStyle_ = style == 0 ? 0 : 1;
+    if (borderStyle_ == 1) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+        setLineWidth(0);
+    }
+}
+
+void PicBox::SetTabStop(bool stop) { setFocusPolicy(stop ? Qt::TabFocus : Qt::NoFocus); }
+
+double PicBox::toPx(double v) const { return scale_ == Scale::Twips ? v / TwipsPerPixel : v; }
+double PicBox::fromPx(double px) const { return scale_ == Scale::Twips ? px * TwipsPerPixel : px; }
+int PicBox::toPxI(double v) const { return static_cast<int>(std::lround(toPx(v))); }
+
+double PicBox::ScaleWidth() const { return fromPx(contentsRect().width()); }
+double PicBox::ScaleHeight() const { return fromPx(contentsRect().height()); }
+
+QColor PicBox::colourOr(int32_t colour) const { return uiColor(colour == -1 ? ForeColor() : colour); }
+
+void PicBox::ensureImage() {
+    QSize size = contentsRect().size().expandedTo(QSize(1, 1));
+    if (image_.size() == size) return;
+    QImage grown(size, QImage::Format_ARGB32);
+    grown.fill(uiColor(BackColor()));
+    if (!image_.isNull()) {
+        QPainter p(&grown);
+        p.drawImage(QPoint(0, 0), image_);
+    }
+    image_ = std::move(grown);
+}
+
+const QImage& PicBox::Image() {
+    ensureImage();
+    return image_;
+}
+
+void PicBox::Cls() {
+    ensureImage();
+    image_.fill(uiColor(BackColor()));
+    if (!picture_.isNull()) {
+        QPainter p(&image_);
+        p.drawImage(QPoint(0, 0), picture_);
+    }
+    curX_ = curY_ = 0;
+    update();
+}
+
+void PicBox::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    Cls();
+}
+
+void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, LineKind kind) {
+    ensureImage();
+    int px1 = toPxI(x1), py1 = toPxI(y1), px2 = toPxI(x2), py2 = toPxI(y2);
+    QPainter p(&image_);
+    QColor c = colourOr(colour);
+    if (kind == LineKind::FilledBox) {
+        p.fillRect(QRect(QPoint(std::min(px1, px2), std::min(py1, py2)),
+                         QPoint(std::max(px1, px2), std::max(py1, py2))),
+                   c);
+    } else if (kind == LineKind::Box) {
+        p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRect(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1),
+                         std::abs(py2 - py1)));
+    } else {
+        p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::FlatCap));
+        // The end point is not part of the line.
+        int dx = (px2 > px1) - (px2 < px1), dy = (py2 > py1) - (py2 < py1);
+        if (dx == 0 && dy == 0) {
+            // A line of length 0 draws nothing.
+        } else if (dx == 0 || dy == 0) {
+            if (drawWidth_ == 1)
+                p.drawLine(px1, py1, px2 - dx, py2 - dy);
+            else
+                p.drawLine(QPointF(px1 + 0.5, py1 + 0.5), QPointF(px2 + 0.5, py2 + 0.5));
+        } else {
+            p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::SquareCap));
+            p.drawLine(px1, py1, px2 - dx, py2 - dy);
+        }
+    }
+    curX_ = x2;
+    curY_ = y2;
+    update();
+}
+
+void PicBox::PSet(double x, double y, int32_t colour) {
+    ensureImage();
+    int px = toPxI(x), py = toPxI(y);
+    if (drawWidth_ == 1) {
+        if (image_.rect().contains(px, py)) image_.setPixelColor(px, py, colourOr(colour));
+    } else {
+        QPainter p(&image_);
+        int half = drawWidth_ / 2;
+        p.fillRect(QRect(px - half, py - half, drawWidth_, drawWidth_), colourOr(colour));
+    }
+    curX_ = x;
+    curY_ = y;
+    update();
+}
+
+int32_t PicBox::Point(double x, double y) {
+    ensureImage();
+    int px = toPxI(x), py = toPxI(y);
+    if (!image_.rect().contains(px, py)) return -1;
+    return uiVbColor(image_.pixelColor(px, py));
+}
+
+void PicBox::Print(std::string_view text, bool newline) {
+    ensureImage();
+    QStringList lines = uiToWidget(text).split(QChar('\n'));
+    QFontMetricsF fm(font());
+    QPainter p(&image_);
+    p.setFont(font());
+    p.setPen(colourOr(-1));
+    double x0 = toPx(curX_);
+    double y = toPx(curY_);
+    double lastWidth = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        double x = i == 0 ? x0 : 0;
+        p.drawText(QPointF(x, y + fm.ascent()), lines[i]);
+        lastWidth = x + fm.horizontalAdvance(lines[i]);
+        if (i + 1 < lines.size()) y += fm.height();
+    }
+    if (newline) {
+        curX_ = 0;
+        curY_ = fromPx(y + fm.height());
+    } else {
+        curX_ = fromPx(lastWidth);
+        curY_ = fromPx(y);
+    }
+    update();
+}
+
+void PicBox::PaintPicture(const QImage& picture, double x, double y, double width,
+                          double height) {
+    if (picture.isNull()) return;
+    ensureImage();
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    double w = width < 0 ? picture.width() : toPx(width);
+    double h = height < 0 ? picture.height() : toPx(height);
+    p.drawImage(QRectF(toPx(x), toPx(y), w, h), picture);
+    update();
+}
+
+double PicBox::TextWidth(std::string_view text) const {
+    QFontMetricsF fm(font());
+    double widest = 0;
+    for (const QString& line : uiToWidget(text).split(QChar('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return fromPx(std::ceil(widest));
+}
+
+double PicBox::TextHeight(std::string_view text) const {
+    QFontMetricsF fm(font());
+    qsizetype lines = uiToWidget(text).count(QChar('\n')) + 1;
+    return fromPx(std::ceil(fm.height()) * static_cast<double>(lines));
+}
+
+void PicBox::SetMouseIcon(const QCursor& cursor) {
+    if (cursor.shape() == Qt::BitmapCursor && cursor.pixmap().isNull())
+        unsetCursor();
+    else
+        setCursor(cursor);
+}
+
+void PicBox::appearanceChanged() { update(); }
+
+void PicBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    ensureImage();
+    QPainter p(this);
+    p.drawImage(contentsRect().topLeft(), image_);
+}
+
+void PicBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}

@@ -1,0 +1,205 @@
+// The event-firing rules: every rule of the table is checked on its control,
+// for changes made by code and by the user, and setting a value to what it
+// already is fires nothing.
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "ui/controls.h"
+#include "ui/events.h"
+
+namespace {
+
+// Drives one kind of change on a fresh control and counts its events.
+struct Driver {
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::function<void(QWidget&)> setByCode;     // changes the value
+    std::function<void(QWidget&)> setSameAgain;  // sets the value it has now
+    std::function<void(QWidget&)> userChange;    // a change made by the user
+};
+
+std::map<std::pair<CtlKind, CtlChange>, Driver> drivers() {
+    std::map<std::pair<CtlKind, CtlChange>, Driver> d;
+    d[{CtlKind::TextBox, CtlChange::Text}] = {
+        [] { return std::make_unique<TextBox>(); },
+        [](QWidget& w) { static_cast<TextBox&>(w).SetText("abc"); },
+        [](QWidget& w) { static_cast<TextBox&>(w).SetText("abc"); },
+        [](QWidget& w) { QTest::keyClicks(&w, "x"); }};
+    auto combo = [] {
+        auto c = std::make_unique<ComboBox>(nullptr, true);
+        c->AddItem("one");
+        c->AddItem("two");
+        return c;
+    };
+    d[{CtlKind::ComboBox, CtlChange::Text}] = {
+        combo, [](QWidget& w) { static_cast<ComboBox&>(w).SetText("typed"); },
+        [](QWidget& w) { static_cast<ComboBox&>(w).SetText("typed"); },
+        [](QWidget& w) { QTest::keyClicks(static_cast<ComboBox&>(w).lineEdit(), "x"); }};
+    d[{CtlKind::ComboBox, CtlChange::ListIndex}] = {
+        combo, [](QWidget& w) { static_cast<ComboBox&>(w).SetListIndex(1); },
+        [](QWidget& w) { static_cast<ComboBox&>(w).SetListIndex(1); },
+        [](QWidget& w) { static_cast<ComboBox&>(w).setCurrentIndex(0); }};
+    d[{CtlKind::ListBox, CtlChange::ListIndex}] = {
+        [] {
+            auto l = std::make_unique<ListBox>();
+            l->AddItem("one");
+            l->AddItem("two");
+            l->resize(100, 100);
+            return l;
+        },
+        [](QWidget& w) { static_cast<ListBox&>(w).SetListIndex(1); },
+        [](QWidget& w) { static_cast<ListBox&>(w).SetListIndex(1); },
+        [](QWidget& w) {
+            auto& l = static_cast<ListBox&>(w);
+            QRect r = l.visualItemRect(l.item(0));
+            QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, r.center());
+        }};
+    d[{CtlKind::CheckBox, CtlChange::Value}] = {
+        [] { return std::make_unique<CheckBox>(); },
+        [](QWidget& w) { static_cast<CheckBox&>(w).SetValue(1); },
+        [](QWidget& w) { static_cast<CheckBox&>(w).SetValue(1); },
+        [](QWidget& w) { static_cast<CheckBox&>(w).click(); }};
+    d[{CtlKind::ScrollBar, CtlChange::Value}] = {
+        [] { return std::make_unique<ScrollBar>(Qt::Vertical); },
+        [](QWidget& w) { static_cast<ScrollBar&>(w).SetValue(5); },
+        [](QWidget& w) { static_cast<ScrollBar&>(w).SetValue(5); },
+        [](QWidget& w) { static_cast<ScrollBar&>(w).triggerAction(QAbstractSlider::SliderSingleStepAdd); }};
+    d[{CtlKind::CommandButton, CtlChange::Pressed}] = {
+        [] { return std::make_unique<CommandButton>(); },
+        [](QWidget& w) { static_cast<CommandButton&>(w).Press(); },
+        nullptr,  // a button has no value to set again
+        [](QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); }};
+    return d;
+}
+
+// Counts of Click and Change of any control class (signals found by name).
+struct EventCounter {
+    explicit EventCounter(QWidget& w) {
+        if (w.metaObject()->indexOfSignal("Click()") >= 0)
+            click = std::make_unique<QSignalSpy>(&w, SIGNAL(Click()));
+        if (w.metaObject()->indexOfSignal("Change()") >= 0)
+            change = std::make_unique<QSignalSpy>(&w, SIGNAL(Change()));
+    }
+    int clicks() const { return click ? static_cast<int>(click->count()) : 0; }
+    int changes() const { return change ? static_cast<int>(change->count()) : 0; }
+    int of(CtlEvent e) const { return e == CtlEvent::Click ? clicks() : changes(); }
+    int other(CtlEvent e) const { return e == CtlEvent::Click ? changes() : clicks(); }
+    void clear() {
+        if (click) click->clear();
+        if (change) change->clear();
+    }
+    std::unique_ptr<QSignalSpy> click, change;
+};
+
+TEST(EventRules, EveryRuleFiresOnceForCodeAndUserChangesAndNeverForTheSameValue) {
+    auto all = drivers();
+    ASSERT_EQ(all.size(), uiEventRules().size()) << "every rule needs a driver";
+    for (const CtlEventRule& rule : uiEventRules()) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(rule.kind) << " change "
+                                        << static_cast<int>(rule.change));
+        auto it = all.find({rule.kind, rule.change});
+        ASSERT_NE(it, all.end());
+        const Driver& d = it->second;
+
+        auto w = d.make();
+        EventCounter n(*w);
+        d.setByCode(*w);
+        EXPECT_EQ(n.of(rule.event), 1) << "a change made by code fires the event";
+        EXPECT_EQ(n.other(rule.event), 0) << "and no other event";
+        n.clear();
+        if (d.setSameAgain) {
+            d.setSameAgain(*w);
+            EXPECT_EQ(n.of(rule.event), 0) << "setting the value it has fires nothing";
+        }
+        n.clear();
+        d.userChange(*w);
+        EXPECT_EQ(n.of(rule.event), 1) << "a change made by the user fires the event";
+        EXPECT_EQ(n.other(rule.event), 0);
+    }
+}
+
+TEST(EventRules, TheTableAnswersByKindAndChange) {
+    EXPECT_EQ(uiEventFor(CtlKind::CheckBox, CtlChange::Value), CtlEvent::Click);
+    EXPECT_EQ(uiEventFor(CtlKind::TextBox, CtlChange::Text), CtlEvent::Change);
+    EXPECT_EQ(uiEventFor(CtlKind::TextBox, CtlChange::ListIndex), std::nullopt);
+}
+
+TEST(EventRules, FillingAndEmptyingListsFiresNoClick) {
+    ComboBox combo(nullptr, false);
+    ListBox list;
+    EventCounter c(combo), l(list);
+    for (const char* t : {"a", "b", "c"}) {
+        combo.AddItem(t);
+        list.AddItem(t);
+    }
+    EXPECT_EQ(combo.ListIndex(), -1) << "adding items selects none";
+    EXPECT_EQ(list.ListIndex(), -1);
+    combo.SetListIndex(1);
+    list.SetListIndex(1);
+    c.clear();
+    l.clear();
+    combo.AddItem("first", 0);
+    list.AddItem("first", 0);
+    EXPECT_EQ(combo.ListIndex(), 2) << "the selection follows its item";
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(combo.NewIndex(), 0);
+    combo.RemoveItem(2);
+    list.RemoveItem(2);
+    EXPECT_EQ(combo.ListIndex(), -1) << "removing the selected item selects none";
+    EXPECT_EQ(list.ListIndex(), -1);
+    combo.Clear();
+    list.Clear();
+    EXPECT_EQ(c.clicks(), 0);
+    EXPECT_EQ(l.clicks(), 0);
+}
+
+TEST(Controls, ItemDataAndTextsCrossThroughTheCodec) {
+    ComboBox combo;
+    combo.AddItem("caf\xE9");  // stored bytes in code page 1252
+    combo.SetItemData(combo.NewIndex(), 4711);
+    EXPECT_EQ(combo.itemText(0), QString::fromUtf8("café"));
+    EXPECT_EQ(combo.List(0), "caf\xE9");
+    EXPECT_EQ(combo.ItemData(0), 4711);
+    EXPECT_EQ(combo.ItemData(5), 0) << "an index out of range reads 0";
+    combo.SetText("caf\xE9");
+    EXPECT_EQ(combo.ListIndex(), 0) << "a drop-down list selects the item of that text";
+
+    TextBox box;
+    box.SetText("one\r\ntwo");
+    EXPECT_EQ(box.Text(), "one\r\ntwo") << "line breaks are CR LF in the model";
+    Label label;
+    label.SetCaption("a\r\nb");
+    EXPECT_EQ(label.text(), QStringLiteral("a\nb"));
+    EXPECT_EQ(label.Caption(), "a\r\nb");
+}
+
+TEST(Controls, CaretAndSelectionOfATextBox) {
+    TextBox box;
+    box.SetText("12345");
+    box.SetSelStart(2);
+    box.SetSelLength(2);
+    EXPECT_EQ(box.SelStart(), 2);
+    EXPECT_EQ(box.SelLength(), 2);
+    box.SetSelLength(0);
+    EXPECT_EQ(box.SelStart(), 2);
+    EXPECT_EQ(box.SelLength(), 0);
+    box.SetSelStart(99);
+    EXPECT_EQ(box.SelStart(), 5);
+}
+
+TEST(Controls, ScrollBarRefusesValuesOutsideItsRange) {
+    ScrollBar bar(Qt::Vertical);
+    bar.SetMin(0);
+    bar.SetMax(10);
+    EXPECT_TRUE(bar.SetValue(10));
+    EXPECT_FALSE(bar.SetValue(11));
+    EXPECT_FALSE(bar.SetValue(-1));
+    EXPECT_EQ(bar.Value(), 10);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The modal runner, the message-box presenter and the file and font dialogs,
+// answered through the harness's scripted responders.
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+#include "ui_harness.h"
+
+namespace {
+
+// A small dialog as a window Part would write it.
+class NameDialog : public QDialog {
+public:
+    NameDialog() : NameBox(this), OkButton(this) {
+        setObjectName(QStringLiteral("NameDialog"));
+        OkButton.SetCaption("OK");
+        QObject::connect(&OkButton, &CommandButton::Click, this, [this] {
+            Answer = NameBox.Text();
+            hide();  // hiding ends the modal run; the window stays loaded
+        });
+    }
+    TextBox NameBox;
+    CommandButton OkButton;
+    std::string Answer;
+};
+
+TEST(ModalRunner, AScriptedAnswerRunsInsideTheModalRun) {
+    kzmtest::ScriptedModals modals;
+    int depthInside = 0;
+    modals.expect("NameDialog", [&depthInside](QWidget& w) {
+        depthInside = uiModalDepth();
+        auto& dlg = static_cast<NameDialog&>(w);
+        dlg.NameBox.SetText("Smith");
+        dlg.OkButton.Press();
+    });
+    NameDialog dlg;
+    uiShowModal(dlg);
+    EXPECT_EQ(dlg.Answer, "Smith");
+    EXPECT_EQ(depthInside, 1);
+    EXPECT_EQ(uiModalDepth(), 0);
+    EXPECT_FALSE(dlg.isVisible());
+    modals.verifyAllConsumed();
+}
+
+TEST(ModalRunner, HidingTheWindowFromAnywhereEndsTheRun) {
+    kzmtest::ScriptedModals modals;
+    NameDialog dlg;
+    // The responder leaves the window running; a timer of the program hides it.
+    modals.expect("NameDialog", [](QWidget& w) {
+        QTimer::singleShot(0, &w, [&w] { w.hide(); });
+        w.setProperty("leftRunning", true);
+    });
+    EXPECT_NONFATAL_FAILURE(uiShowModal(dlg), "left the window open");
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(ModalRunner, AnUnscriptedWindowFailsTheTestAndIsClosed) {
+    NameDialog dlg;
+    // The run's strict responder is in charge here.
+    EXPECT_NONFATAL_FAILURE(uiShowModal(dlg), "unscripted modal window: NameDialog");
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(ModalRunner, AWindowOfAnotherNameThanScriptedFails) {
+    kzmtest::ScriptedModals modals;
+    modals.expect("OtherDialog", [](QWidget& w) { w.hide(); });
+    NameDialog dlg;
+    EXPECT_NONFATAL_FAILURE(uiShowModal(dlg), "unscripted modal window");
+    EXPECT_NONFATAL_FAILURE(modals.verifyAllConsumed(), "never opened: OtherDialog");
+}
+
+TEST(MessageBoxPresenter, StyleBitsGiveButtonsDefaultAndIcon) {
+    struct Case {
+        int style;
+        std::vector<int> answers;
+        int def;
+        int escape;
+        int icon;
+    };
+    for (const Case& c : {
+             Case{vbOKOnly, {vbOK}, vbOK, vbOK, 0},
+             Case{vbOKCancel | vbQuestion, {vbOK, vbCancel}, vbOK, vbCancel, vbQuestion},
+             Case{vbAbortRetryIgnore | vbDefaultButton3, {vbAbort, vbRetry, vbIgnore}, vbIgnore, 0, 0},
+             Case{vbYesNoCancel | vbDefaultButton2 | vbExclamation, {vbYes, vbNo, vbCancel}, vbNo,
+                  vbCancel, vbExclamation},
+             Case{vbYesNo | vbCritical | vbDefaultButton3, {vbYes, vbNo}, vbYes, 0, vbCritical},
+             Case{vbRetryCancel | vbInformation, {vbRetry, vbCancel}, vbRetry, vbCancel, vbInformation},
+             Case{7, {vbOK}, vbOK, vbOK, 0},
+         }) {
+        MsgBoxPlan plan = uiMsgBoxPlan(c.style);
+        EXPECT_EQ(plan.answers, c.answers) << c.style;
+        EXPECT_EQ(plan.defaultAnswer, c.def) << c.style;
+        EXPECT_EQ(plan.escapeAnswer, c.escape) << c.style;
+        EXPECT_EQ(plan.icon, c.icon) << c.style;
+    }
+}
+
+TEST(MessageBoxPresenter, AnswersWithTheCodeOfThePressedButton) {
+    kzmtest::ScriptedModals modals;
+    UiMessageBox presenter;
+    modals.expectMessage("Save the changes?", vbNo);
+    modals.expectMessage("Try again?", vbRetry);
+    EXPECT_EQ(presenter.msgBox("Save the changes?", vbYesNoCancel, "Title", false), vbNo);
+    EXPECT_EQ(presenter.msgBox("Try again?", vbAbortRetryIgnore, "", false), vbRetry);
+    modals.verifyAllConsumed();
+}
+
+TEST(MessageBoxPresenter, ABoxClosedWithoutAButtonAnswersEscapeOrDefault) {
+    kzmtest::ScriptedModals modals;
+    UiMessageBox presenter;
+    auto closeIt = [](QWidget& w) { w.hide(); };
+    modals.expect(kMsgBoxObjectName, closeIt);
+    modals.expect(kMsgBoxObjectName, closeIt);
+    EXPECT_EQ(presenter.msgBox("x", vbYesNoCancel, "", false), vbCancel);
+    EXPECT_EQ(presenter.msgBox("y", vbYesNo | vbDefaultButton2, "", false), vbNo);
+}
+
+TEST(FileDialogs, FiltersKeepTheModelForm) {
+    EXPECT_EQ(uiFileFilters("Pictures|*.bmp;*.jpg|All files|*.*"),
+              (QStringList{"Pictures (*.bmp *.jpg)", "All files (*.*)"}));
+    EXPECT_EQ(uiFileFilters("*.*"), QStringList{"*.*"});
+    EXPECT_EQ(uiFileFilters(""), QStringList{"*"});
+    EXPECT_EQ(uiFileFilters("Databases (kzm)|*.kzm"), QStringList{"Databases (kzm) (*.kzm)"});
+}
+
+TEST(FileDialogs, SeveralFilesAnswerFolderAndNamesSeparatedByChr0) {
+    EXPECT_EQ(uiFileAnswer({"/home/u/a.txt"}), "/home/u/a.txt");
+    EXPECT_EQ(uiFileAnswer({"/home/u/a.txt", "/home/u/b.txt"}),
+              std::string("/home/u\0a.txt\0b.txt", 19));
+    EXPECT_EQ(uiFileAnswer({}), "");
+}
+
+TEST(FileDialogs, OpenAndCancelThroughTheResponder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
+    std::ofstream(a.toStdString()) << "a";
+    std::ofstream(b.toStdString()) << "b";
+
+    kzmtest::ScriptedModals modals;
+    modals.expect(kOpenDialogObjectName, [&](QWidget& w) {
+        auto& dlg = static_cast<QFileDialog&>(w);
+        EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Pick"));
+        dlg.selectFile(QStringLiteral("\"a.txt\" \"b.txt\""));
+        static_cast<QDialog&>(dlg).accept();
+    });
+    modals.expect(kOpenDialogObjectName, [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    auto answer = uiOpenFileDialog("Texts|*.txt", "Pick", dir.path().toStdString(), true);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, dir.path().toStdString() + std::string(1, '\0') + "a.txt" +
+                           std::string(1, '\0') + "b.txt");
+    EXPECT_EQ(uiOpenFileDialog("*.*", "", "", false), std::nullopt);
+    modals.verifyAllConsumed();
+}
+
+TEST(FontDialog, GivesTheChosenFontOrNothing) {
+    kzmtest::ScriptedModals modals;
+    modals.expect(kFontDialogObjectName, [](QWidget& w) {
+        auto& dlg = static_cast<QFontDialog&>(w);
+        QFont f(QStringLiteral("Liberation Mono"));
+        f.setPointSize(14);
+        f.setBold(true);
+        dlg.setCurrentFont(f);
+        dlg.accept();
+    });
+    modals.expect(kFontDialogObjectName, [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    auto f = uiFontDialog(FontRec{"Arial", 10, false, false}, "Font");
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->name, "Liberation Mono");
+    EXPECT_EQ(f->size, 14);
+    EXPECT_TRUE(f->bold);
+    EXPECT_EQ(uiFontDialog(FontRec{"Arial", 10, false, false}, "Font"), std::nullopt);
+}
+
+}  // namespace
