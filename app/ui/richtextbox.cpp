@@ -2,9 +2,11 @@
 #include "ui/richtextbox.h"
 
 #include "core/codec.h"
+#include "ui/geometry.h"
 #include "ui/rtfdoc.h"
 #include "ui/rtfreader.h"
 #include "ui/rtfwriter.h"
+#include "ui/uitext.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,18 +18,48 @@
 using rtfdoc::Char;
 using rtfdoc::Para;
 
-RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
+namespace {
+
+constexpr int32_t kWindowBack = static_cast<int32_t>(0x80000005);
+constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008);
+
+}  // namespace
+
+RichTextBox::RichTextBox(QWidget* parent)
+    : QTextEdit(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     setAcceptRichText(true);
+    appearanceChanged();
+    connect(this, &QTextEdit::textChanged, this, [this] { emit Change(); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::selectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::selectionMoved);
+}
+
+void RichTextBox::appearanceChanged() {
+    QTextCharFormat f = currentCharFormat();
+    rtfdoc::setFamily(f, uiToWidget(Font().name));
+    f.setFontPointSize(Font().size > 0 ? Font().size : 8);
+    f.setFontWeight(Font().bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(Font().italic);
+    setCurrentCharFormat(f);
+}
+
+void RichTextBox::selectionMoved() {
+    const int32_t start = SelStart();
+    const int32_t length = SelLength();
+    if (start == lastSelStart_ && length == lastSelLength_) return;
+    lastSelStart_ = start;
+    lastSelLength_ = length;
+    emit SelChange();
 }
 
 std::string RichTextBox::Text() const {
-    return codecFromQString(rtfdoc::plainText(*document()));
+    QString text = rtfdoc::plainText(*document());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return uiFromWidget(text);
 }
 
-void RichTextBox::setText(std::string_view text) {
-    QString s = codecToQString(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(u'\r', u'\n');
+void RichTextBox::SetText(std::string_view text) {
+    const QString s = uiToWidget(text);
     const QTextCharFormat format = currentCharFormat();
     QTextCursor c(document());
     c.select(QTextCursor::Document);
@@ -40,9 +72,9 @@ std::string RichTextBox::TextRTF() const {
     return rtfWrite(*document(), codecCodePage());
 }
 
-void RichTextBox::setTextRTF(std::string_view rtf) {
+void RichTextBox::SetTextRTF(std::string_view rtf) {
     if (rtf.substr(0, 5) != "{\\rtf") {
-        setText(rtf);
+        SetText(rtf);
         return;
     }
     rtfRead(rtf, *document(), codecCodePage());
@@ -55,7 +87,7 @@ int32_t RichTextBox::SelStart() const {
     return rtfdoc::docToText(*document(), textCursor().selectionStart());
 }
 
-void RichTextBox::setSelStart(int32_t start) {
+void RichTextBox::SetSelStart(int32_t start) {
     QTextCursor c = textCursor();
     c.setPosition(rtfdoc::textToDoc(*document(), std::max(0, start)));
     setTextCursor(c);
@@ -66,7 +98,7 @@ int32_t RichTextBox::SelLength() const {
     return rtfdoc::docToText(*document(), c.selectionEnd()) - rtfdoc::docToText(*document(), c.selectionStart());
 }
 
-void RichTextBox::setSelLength(int32_t length) {
+void RichTextBox::SetSelLength(int32_t length) {
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
     const int64_t end = int64_t{rtfdoc::docToText(*document(), start)} + std::max(0, length);
@@ -153,7 +185,7 @@ std::optional<bool> RichTextBox::SelBold() const {
     return common<bool>([](const Char& c) { return c.bold; });
 }
 
-void RichTextBox::setSelBold(bool on) {
+void RichTextBox::SetSelBold(bool on) {
     editChars([on](QTextCharFormat& f, const Char&) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
 }
 
@@ -161,7 +193,7 @@ std::optional<bool> RichTextBox::SelItalic() const {
     return common<bool>([](const Char& c) { return c.italic; });
 }
 
-void RichTextBox::setSelItalic(bool on) {
+void RichTextBox::SetSelItalic(bool on) {
     editChars([on](QTextCharFormat& f, const Char&) { f.setFontItalic(on); });
 }
 
@@ -169,26 +201,26 @@ std::optional<bool> RichTextBox::SelUnderline() const {
     return common<bool>([](const Char& c) { return c.underline; });
 }
 
-void RichTextBox::setSelUnderline(bool on) {
+void RichTextBox::SetSelUnderline(bool on) {
     editChars([on](QTextCharFormat& f, const Char&) { f.setFontUnderline(on); });
 }
 
 std::optional<std::string> RichTextBox::SelFontName() const {
     const auto name = common<QString>([](const Char& c) { return c.font; });
     if (!name) return std::nullopt;
-    return codecFromQString(*name);
+    return uiFromWidget(*name);
 }
 
-void RichTextBox::setSelFontName(std::string_view name) {
-    const QString family = codecToQString(name);
-    editChars([&family](QTextCharFormat& f, const Char&) { f.setFontFamilies(QStringList{family}); });
+void RichTextBox::SetSelFontName(std::string_view name) {
+    const QString family = uiToWidget(name);
+    editChars([&family](QTextCharFormat& f, const Char&) { rtfdoc::setFamily(f, family); });
 }
 
 std::optional<double> RichTextBox::SelFontSize() const {
     return common<double>([](const Char& c) { return c.size; });
 }
 
-void RichTextBox::setSelFontSize(double points) {
+void RichTextBox::SetSelFontSize(double points) {
     if (!(points > 0)) return;
     const double size = std::min(points, 1638.0);
     editChars([size](QTextCharFormat& f, const Char& c) {
@@ -201,27 +233,27 @@ std::optional<int32_t> RichTextBox::SelCharOffset() const {
     return common<int32_t>([](const Char& c) { return c.offset; });
 }
 
-void RichTextBox::setSelCharOffset(int32_t twips) {
+void RichTextBox::SetSelCharOffset(int32_t twips) {
     editChars([twips](QTextCharFormat& f, const Char& c) { rtfdoc::setOffset(f, twips, c.size); });
 }
 
 std::optional<int32_t> RichTextBox::SelColor() const {
-    const int32_t automatic = rtfdoc::vbColor(palette().color(QPalette::Text));
-    return common<int32_t>([automatic](const Char& c) { return c.color ? rtfdoc::vbColor(*c.color) : automatic; });
+    const int32_t automatic = uiVbColor(palette().color(QPalette::Text));
+    return common<int32_t>([automatic](const Char& c) { return c.color ? uiVbColor(*c.color) : automatic; });
 }
 
-void RichTextBox::setSelColor(int32_t vbColor) {
-    const QColor color = rtfdoc::qColor(vbColor);
+void RichTextBox::SetSelColor(int32_t vbColor) {
+    const QColor color = uiColor(vbColor);
     editChars([&color](QTextCharFormat& f, const Char&) { f.setForeground(QBrush(color)); });
 }
 
 int32_t RichTextBox::SelBackColor() const {
     const Char first = selChars().front();
-    return first.back ? rtfdoc::vbColor(*first.back) : 0;
+    return first.back ? uiVbColor(*first.back) : 0;
 }
 
-void RichTextBox::setSelBackColor(int32_t vbColor) {
-    const QColor color = rtfdoc::qColor(vbColor);
+void RichTextBox::SetSelBackColor(int32_t vbColor) {
+    const QColor color = uiColor(vbColor);
     editChars([vbColor, &color](QTextCharFormat& f, const Char&) {
         if (vbColor == -1) {
             f.clearBackground();
@@ -269,7 +301,7 @@ std::optional<int32_t> RichTextBox::SelIndent() const {
     return first;
 }
 
-void RichTextBox::setSelIndent(int32_t twips) {
+void RichTextBox::SetSelIndent(int32_t twips) {
     editParas([twips](Para& p) { p.left = std::clamp(twips - p.first, -31680, 31680); });
 }
 
@@ -281,7 +313,7 @@ std::optional<bool> RichTextBox::SelBullet() const {
     return paras.front().bullet;
 }
 
-void RichTextBox::setSelBullet(bool on) {
+void RichTextBox::SetSelBullet(bool on) {
     const int32_t hang = static_cast<int32_t>(std::lround(std::clamp(bulletIndent_, 0.0f, 31680.0f)));
     editParas([on, hang](Para& p) {
         if (p.bullet == on) return;
@@ -296,7 +328,7 @@ int RichTextBox::SelAlignment() const {
     return selParas().front().align + 1;
 }
 
-void RichTextBox::setSelAlignment(int alignment) {
+void RichTextBox::SetSelAlignment(int alignment) {
     if (alignment < 1 || alignment > 4) return;
     editParas([alignment](Para& p) { p.align = alignment - 1; });
 }
@@ -307,7 +339,7 @@ int32_t RichTextBox::SelLineSpacing() const {
     return std::abs(p.spacing);
 }
 
-void RichTextBox::setSelLineSpacing(int32_t twentieths) {
+void RichTextBox::SetSelLineSpacing(int32_t twentieths) {
     const int32_t spacing = std::clamp(twentieths, 0, 2640) * 12;
     editParas([spacing](Para& p) {
         p.spacing = spacing;

@@ -1,6 +1,9 @@
 // Rich-text formatting on QTextDocument: see rtfdoc.h.
 #include "ui/rtfdoc.h"
 
+#include "core/codec.h"
+#include "ui/geometry.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QTextBlock>
@@ -172,7 +175,7 @@ void setOffset(QTextCharFormat& format, int32_t twips, double sizePoints) {
 
 QTextCharFormat formatOf(const Char& c) {
     QTextCharFormat f;
-    f.setFontFamilies(QStringList{c.font});
+    setFamily(f, c.font);
     f.setFontPointSize(c.size);
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(c.italic);
@@ -184,13 +187,11 @@ QTextCharFormat formatOf(const Char& c) {
     return f;
 }
 
-int32_t vbColor(const QColor& color) {
-    return color.red() + 256 * color.green() + 65536 * color.blue();
-}
-
-QColor qColor(int32_t vb) {
-    if (vb < 0) return QColor(Qt::black);  // system colours: the plain text colour
-    return QColor(vb & 0xFF, (vb >> 8) & 0xFF, (vb >> 16) & 0xFF);
+void setFamily(QTextCharFormat& format, const QString& name) {
+    QStringList families{name};
+    const QString installed = uiFontFamily(codecFromQString(name));
+    if (installed.compare(name, Qt::CaseInsensitive) != 0) families.append(installed);
+    format.setFontFamilies(families);
 }
 
 QString plainText(const QTextDocument& doc) {

@@ -86,9 +86,10 @@ QTextCharFormat formatOf(const Char& c);
 // shift for a font of sizePoints.
 void setOffset(QTextCharFormat& format, int32_t twips, double sizePoints);
 
-// VB colours (red + 256 green + 65536 blue) and QColor.
-int32_t vbColor(const QColor& color);
-QColor qColor(int32_t vb);
+// Sets the font family of a format: the name as stored, then the family
+// installed here that stands for it (see uiFontFamily) when that differs, so
+// that the stored name is kept and the text is shown in the installed font.
+void setFamily(QTextCharFormat& format, const QString& name);
 
 // The plain text of a document with CR LF between paragraphs and for line
 // breaks; pictures are left out.

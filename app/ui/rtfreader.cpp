@@ -555,7 +555,7 @@ private:
         QTextCharFormat f;
         auto it = fonts_.find(c.font < 0 ? deff_ : c.font);
         if (it == fonts_.end() && c.font >= 0) it = fonts_.find(deff_);
-        if (it != fonts_.end() && !it->second.name.isEmpty()) f.setFontFamilies(QStringList{it->second.name});
+        if (it != fonts_.end() && !it->second.name.isEmpty()) rtfdoc::setFamily(f, it->second.name);
         const double size = c.fs / 2.0;
         f.setFontPointSize(size);
         f.setFontWeight(c.b ? QFont::Bold : QFont::Normal);

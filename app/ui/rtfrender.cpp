@@ -188,8 +188,8 @@ std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, RtfMeas
     // A tiny result: at least the line height of the fonts along the text.
     if (mid < 50) {
         for (int32_t pos = 1; pos <= n; ++pos) {
-            box.setSelStart(pos);
-            box.setSelLength(0);
+            box.SetSelStart(pos);
+            box.SetSelLength(0);
             const QString name = codecToQString(box.SelFontName().value_or(std::string()));
             const double size = box.SelFontSize().value_or(0.0);
             if (pos == 1 || name != pic.fontName || size != pic.fontSize) {

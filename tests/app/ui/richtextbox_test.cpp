@@ -5,6 +5,8 @@
 #include "core/codec.h"
 #include "ui/richtextbox.h"
 
+#include <QSignalSpy>
+
 #include <string>
 
 namespace {
@@ -19,22 +21,22 @@ const char* const kTwoRuns =
 TEST(RichTextBoxTest, TextIsCrLfBytesAndRtfRoundTrips) {
     RichTextBox box;
     box.Tag = "1";
-    box.setTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 One\\par\\b Two\\par}");
+    box.SetTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 One\\par\\b Two\\par}");
     EXPECT_EQ(box.Text(), "One\r\nTwo");
     EXPECT_EQ(box.document()->blockCount(), 2);
 
     RichTextBox copy;
-    copy.setTextRTF(box.TextRTF());
+    copy.SetTextRTF(box.TextRTF());
     EXPECT_EQ(copy.Text(), "One\r\nTwo");
     EXPECT_EQ(copy.TextRTF(), box.TextRTF());
 
-    box.setText("a\r\nb\rc");
+    box.SetText("a\r\nb\rc");
     EXPECT_EQ(box.Text(), "a\r\nb\r\nc");
     EXPECT_EQ(box.document()->blockCount(), 3);
 
-    box.setTextRTF("not rich text");
+    box.SetTextRTF("not rich text");
     EXPECT_EQ(box.Text(), "not rich text");
-    box.setTextRTF("");
+    box.SetTextRTF("");
     EXPECT_EQ(box.Text(), "");
     EXPECT_EQ(box.Tag, "1");
 }
@@ -42,37 +44,37 @@ TEST(RichTextBoxTest, TextIsCrLfBytesAndRtfRoundTrips) {
 TEST(RichTextBoxTest, TextCrossesInTheDatabaseCodePage) {
     codecSetCodePage(1251);
     RichTextBox box;
-    box.setText("\xcf\xf0\xe8");  // three Cyrillic letters in 1251
+    box.SetText("\xcf\xf0\xe8");  // three Cyrillic letters in 1251
     EXPECT_EQ(box.Text(), "\xcf\xf0\xe8");
     const std::string rtf = box.TextRTF();
     EXPECT_TRUE(has(rtf, "\\ansicpg1251")) << rtf;
     EXPECT_TRUE(has(rtf, "\\'cf\\'f0\\'e8")) << rtf;
     codecSetCodePage(1252);
     RichTextBox other;
-    other.setTextRTF(rtf);  // the RTF names its code page
+    other.SetTextRTF(rtf);  // the RTF names its code page
     EXPECT_EQ(other.document()->toPlainText(), QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8"));
 }
 
 TEST(RichTextBoxTest, SelectionCountsParagraphEndsAsTwoCharacters) {
     RichTextBox box;
-    box.setText("One\r\nTwo");
-    box.setSelStart(5);
-    box.setSelLength(3);
+    box.SetText("One\r\nTwo");
+    box.SetSelStart(5);
+    box.SetSelLength(3);
     EXPECT_EQ(box.SelStart(), 5);
     EXPECT_EQ(box.SelLength(), 3);
     EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("Two"));
-    box.setSelBold(true);
-    box.setSelStart(0);
-    box.setSelLength(3);
+    box.SetSelBold(true);
+    box.SetSelStart(0);
+    box.SetSelLength(3);
     EXPECT_EQ(box.SelBold(), false);
-    box.setSelStart(0);
-    box.setSelLength(8);
+    box.SetSelStart(0);
+    box.SetSelLength(8);
     EXPECT_EQ(box.SelBold(), std::nullopt);
 
-    box.setSelStart(100);
+    box.SetSelStart(100);
     EXPECT_EQ(box.SelStart(), 8);
-    box.setSelStart(3);
-    box.setSelLength(100);
+    box.SetSelStart(3);
+    box.SetSelLength(100);
     EXPECT_EQ(box.SelLength(), 5);
 }
 
@@ -80,11 +82,11 @@ TEST(RichTextBoxTest, SelectionCountsParagraphEndsAsTwoCharacters) {
 // formatted characters and the value over either one alone.
 TEST(RichTextBoxTest, CharacterPropertiesAnswerMixedSelections) {
     RichTextBox box;
-    box.setTextRTF(kTwoRuns);
+    box.SetTextRTF(kTwoRuns);
     ASSERT_EQ(box.Text(), "ab");
 
-    box.setSelStart(0);
-    box.setSelLength(2);
+    box.SetSelStart(0);
+    box.SetSelLength(2);
     EXPECT_EQ(box.SelBold(), std::nullopt);
     EXPECT_EQ(box.SelItalic(), std::nullopt);
     EXPECT_EQ(box.SelUnderline(), std::nullopt);
@@ -94,8 +96,8 @@ TEST(RichTextBoxTest, CharacterPropertiesAnswerMixedSelections) {
     EXPECT_EQ(box.SelColor(), std::nullopt);
     EXPECT_EQ(box.SelBackColor(), 0);  // the first character's: none
 
-    box.setSelStart(1);
-    box.setSelLength(1);
+    box.SetSelStart(1);
+    box.SetSelLength(1);
     EXPECT_EQ(box.SelBold(), true);
     EXPECT_EQ(box.SelItalic(), true);
     EXPECT_EQ(box.SelUnderline(), true);
@@ -105,8 +107,8 @@ TEST(RichTextBoxTest, CharacterPropertiesAnswerMixedSelections) {
     EXPECT_EQ(box.SelColor(), 255);
     EXPECT_EQ(box.SelBackColor(), 256 * 255);
 
-    box.setSelStart(0);
-    box.setSelLength(1);
+    box.SetSelStart(0);
+    box.SetSelLength(1);
     EXPECT_EQ(box.SelBold(), false);
     EXPECT_EQ(box.SelFontName(), "Arial");
     EXPECT_EQ(box.SelFontSize(), 10);
@@ -114,31 +116,31 @@ TEST(RichTextBoxTest, CharacterPropertiesAnswerMixedSelections) {
     EXPECT_EQ(box.SelColor(), 0);  // automatic: the control's text colour
 
     // With no selection: the formatting at the caret, which typing uses.
-    box.setSelStart(2);
+    box.SetSelStart(2);
     EXPECT_EQ(box.SelBold(), true);
-    box.setSelBold(false);
+    box.SetSelBold(false);
     EXPECT_EQ(box.SelBold(), false);
     EXPECT_EQ(box.Text(), "ab");
 }
 
 TEST(RichTextBoxTest, SettingCharacterPropertiesChangesTheStoredRtf) {
     RichTextBox box;
-    box.setTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 plain text\\par}");
-    box.setSelStart(6);
-    box.setSelLength(4);
-    box.setSelItalic(true);
-    box.setSelUnderline(true);
-    box.setSelFontName("Courier New");
-    box.setSelFontSize(13.5);
-    box.setSelColor(255);
-    box.setSelBackColor(65535);
+    box.SetTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 plain text\\par}");
+    box.SetSelStart(6);
+    box.SetSelLength(4);
+    box.SetSelItalic(true);
+    box.SetSelUnderline(true);
+    box.SetSelFontName("Courier New");
+    box.SetSelFontSize(13.5);
+    box.SetSelColor(255);
+    box.SetSelBackColor(65535);
     // Raising 10-point text by 6 x the size: 60 twips; lowering afterwards.
-    box.setSelStart(0);
-    box.setSelLength(5);
-    box.setSelCharOffset(static_cast<int32_t>(6 * box.SelFontSize().value()));
+    box.SetSelStart(0);
+    box.SetSelLength(5);
+    box.SetSelCharOffset(static_cast<int32_t>(6 * box.SelFontSize().value()));
     EXPECT_EQ(box.SelCharOffset(), 60);
     EXPECT_TRUE(has(box.TextRTF(), "\\up6 plain")) << box.TextRTF();
-    box.setSelCharOffset(-60);
+    box.SetSelCharOffset(-60);
     EXPECT_TRUE(has(box.TextRTF(), "\\dn6 plain")) << box.TextRTF();
 
     const std::string rtf = box.TextRTF();
@@ -146,69 +148,99 @@ TEST(RichTextBoxTest, SettingCharacterPropertiesChangesTheStoredRtf) {
     EXPECT_TRUE(has(rtf, "\\cf1\\highlight2\\ul\\i\\f1\\fs27 text")) << rtf;
     EXPECT_TRUE(has(rtf, "{\\colortbl ;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}")) << rtf;
 
-    box.setSelStart(6);
-    box.setSelLength(4);
+    box.SetSelStart(6);
+    box.SetSelLength(4);
     EXPECT_EQ(box.SelBackColor(), 65535);
-    box.setSelBackColor(-1);
+    box.SetSelBackColor(-1);
     EXPECT_EQ(box.SelBackColor(), 0);
     EXPECT_FALSE(has(box.TextRTF(), "\\highlight")) << box.TextRTF();
 }
 
 TEST(RichTextBoxTest, ParagraphPropertiesAnswerMixedSelections) {
     RichTextBox box;
-    box.setTextRTF(
+    box.SetTextRTF(
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\\pard\\li300\\f0\\fs20 one\\par"
         "\\pard\\li600\\qc two\\par\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
         "\\fi-150\\li750 three\\par}");
     ASSERT_EQ(box.Text(), "one\r\ntwo\r\nthree");
-    box.setSelStart(0);
-    box.setSelLength(6);  // one and two
+    box.SetSelStart(0);
+    box.SetSelLength(6);  // one and two
     EXPECT_EQ(box.SelIndent(), std::nullopt);
     EXPECT_EQ(box.SelBullet(), false);
     EXPECT_EQ(box.SelAlignment(), 1);  // the first paragraph's
-    box.setSelStart(5);
-    box.setSelLength(8);  // two and three
+    box.SetSelStart(5);
+    box.SetSelLength(8);  // two and three
     EXPECT_EQ(box.SelIndent(), 600);   // three: 750 - 150
     EXPECT_EQ(box.SelBullet(), std::nullopt);
     EXPECT_EQ(box.SelAlignment(), 3);
-    box.setSelStart(11);
+    box.SetSelStart(11);
     EXPECT_EQ(box.SelBullet(), true);
     EXPECT_EQ(box.SelIndent(), 600);
 }
 
 TEST(RichTextBoxTest, IndentBulletsAlignmentAndSpacing) {
     RichTextBox box;
-    box.setTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\li200\\f0\\fs20 para\\par}");
+    box.SetTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\li200\\f0\\fs20 para\\par}");
     // Indent less from 200: 0; indent more twice from 0: 600.
     const int32_t indent = box.SelIndent().value();
-    box.setSelIndent(indent > 299 ? indent - 300 : 0);
+    box.SetSelIndent(indent > 299 ? indent - 300 : 0);
     EXPECT_EQ(box.SelIndent(), 0);
-    box.setSelIndent(box.SelIndent().value() + 300);
-    box.setSelIndent(box.SelIndent().value() + 300);
+    box.SetSelIndent(box.SelIndent().value() + 300);
+    box.SetSelIndent(box.SelIndent().value() + 300);
     EXPECT_EQ(box.SelIndent(), 600);
 
-    box.setBulletIndent(150);
-    box.setSelBullet(true);
+    box.SetBulletIndent(150);
+    box.SetSelBullet(true);
     EXPECT_EQ(box.SelBullet(), true);
     EXPECT_EQ(box.SelIndent(), 600);
     EXPECT_TRUE(has(box.TextRTF(), "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-150\\li750")) << box.TextRTF();
-    box.setSelIndent(300);
+    box.SetSelIndent(300);
     EXPECT_TRUE(has(box.TextRTF(), "\\fi-150\\li450")) << box.TextRTF();
-    box.setSelBullet(false);
+    box.SetSelBullet(false);
     EXPECT_EQ(box.SelIndent(), 300);
     EXPECT_FALSE(has(box.TextRTF(), "\\pn")) << box.TextRTF();
     EXPECT_TRUE(has(box.TextRTF(), "\\pard\\li300\\f0")) << box.TextRTF();
 
     for (int a = 1; a <= 4; ++a) {
-        box.setSelAlignment(a);
+        box.SetSelAlignment(a);
         EXPECT_EQ(box.SelAlignment(), a);
     }
     EXPECT_TRUE(has(box.TextRTF(), "\\qj")) << box.TextRTF();
 
     EXPECT_EQ(box.SelLineSpacing(), 0);
-    box.setSelLineSpacing(25);
+    box.SetSelLineSpacing(25);
     EXPECT_EQ(box.SelLineSpacing(), 25);
     EXPECT_TRUE(has(box.TextRTF(), "\\sl300\\slmult1")) << box.TextRTF();
+}
+
+// Text typed or set without formatting takes the control's font; Change
+// fires on every content change and SelChange once per move.
+TEST(RichTextBoxTest, ControlFontAndEvents) {
+    RichTextBox box;
+    FontRec font;
+    font.name = "Arial";
+    font.size = 10;
+    font.bold = true;
+    box.SetFont(font);
+    QSignalSpy change(&box, &RichTextBox::Change);
+    QSignalSpy selChange(&box, &RichTextBox::SelChange);
+    box.SetText("abc");
+    EXPECT_GE(change.count(), 1);
+    EXPECT_TRUE(has(box.TextRTF(), "{\\f0\\fnil\\fcharset0 Arial;}")) << box.TextRTF();
+    EXPECT_TRUE(has(box.TextRTF(), "\\b\\f0\\fs20 abc")) << box.TextRTF();
+    EXPECT_EQ(box.SelFontName(), "Arial");
+
+    selChange.clear();
+    box.SetSelStart(1);
+    EXPECT_EQ(selChange.count(), 1);
+    box.SetSelStart(1);
+    EXPECT_EQ(selChange.count(), 1);
+    box.SetSelLength(2);
+    EXPECT_EQ(selChange.count(), 2);
+
+    change.clear();
+    box.SetSelItalic(true);
+    EXPECT_GE(change.count(), 1);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(RtfMeasureTest, EmptyBoxHalvesDownTo31) {
 
 TEST(RtfMeasureTest, DoublesThenHalvesAndAddsTwentyWhenTheLastTrialFailed) {
     RichTextBox box;
-    box.setText("Hello");
+    box.SetText("Hello");
     RtfMeasurePic pic;
     FakeFormatter f(4100, 5);
     EXPECT_EQ(rtfMeasureHeight(box, 3000, pic, f), 4114);
@@ -58,7 +58,7 @@ TEST(RtfMeasureTest, DoublesThenHalvesAndAddsTwentyWhenTheLastTrialFailed) {
 
 TEST(RtfMeasureTest, TextFittingAtNoHeightEndsWithOverflow) {
     RichTextBox box;
-    box.setText("Hello");
+    box.SetText("Hello");
     RtfMeasurePic pic;
     FakeFormatter f(int64_t{1} << 40, 5);
     EXPECT_EQ(rtfMeasureHeight(box, 0, pic, f), std::nullopt);
@@ -71,7 +71,7 @@ TEST(RtfMeasureTest, TextFittingAtNoHeightEndsWithOverflow) {
 // wins.
 TEST(RtfMeasureTest, TinyResultTakesTheTallestFontAlongTheText) {
     RichTextBox box;
-    box.setTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs20 a\\f1\\fs40 b\\f0\\fs20 c}");
+    box.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs20 a\\f1\\fs40 b\\f0\\fs20 c}");
     RtfMeasurePic pic;
     FakeFormatter f(0, 3);
     const std::optional<int32_t> h = rtfMeasureHeight(box, 3000, pic, f);
@@ -97,8 +97,8 @@ std::string lines(int count) {
 }
 
 RichTextBox* boxWith(RichTextBox& box, const std::string& text) {
-    box.setTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 x}");
-    box.setText(text);
+    box.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs24 x}");
+    box.SetText(text);
     return &box;
 }
 
