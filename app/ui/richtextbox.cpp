@@ -28,6 +28,7 @@ constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008);
 RichTextBox::RichTextBox(QWidget* parent)
     : QTextEdit(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     setAcceptRichText(true);
+    setTabStopDistance(720.0 / rtfdoc::kTwipsPerDip);  // rich text's default tab stops
     appearanceChanged();
     connect(this, &QTextEdit::textChanged, this, [this] { emit Change(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::selectionMoved);

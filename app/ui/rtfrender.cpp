@@ -9,7 +9,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QTextImageFormat>
 #include <QTextLayout>
 #include <QUrl>
@@ -29,6 +31,34 @@ int64_t halfToEven(int64_t s) {
 }
 
 bool fitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// Rich text's default tab stops: every 720 twips.
+constexpr double kTabDip = 720 / rtfdoc::kTwipsPerDip;
+
+// Scales the layout lengths of a document (in device-independent pixels) to a
+// device of other resolution: Qt scales font and picture sizes and tab stops
+// by the device but takes margins, indents and line heights as device pixels.
+void scaleToDevice(QTextDocument& d, double fx, double fy) {
+    QTextOption option = d.defaultTextOption();
+    option.setTabStopDistance(kTabDip);
+    d.setDefaultTextOption(option);
+    if (fx == 1.0 && fy == 1.0) return;
+    QTextCursor c(&d);
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        f.setLeftMargin(f.leftMargin() * fx);
+        f.setRightMargin(f.rightMargin() * fx);
+        f.setTextIndent(f.textIndent() * fx);
+        f.setTopMargin(f.topMargin() * fy);
+        f.setBottomMargin(f.bottomMargin() * fy);
+        if (f.hasProperty(QTextFormat::LineHeightType) && f.lineHeightType() != QTextBlockFormat::ProportionalHeight &&
+            f.lineHeightType() != QTextBlockFormat::SingleHeight) {
+            f.setLineHeight(f.lineHeight() * fy, f.lineHeightType());
+        }
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    }
+}
 
 }  // namespace
 
@@ -56,6 +86,7 @@ void RtfDocFormatter::layOut(int32_t widthTwips) {
             }
         }
         copy_->setDocumentMargin(0);
+        scaleToDevice(*copy_, device_.logicalDpiX() / 96.0, device_.logicalDpiY() / 96.0);
         copy_->documentLayout()->setPaintDevice(&device_);
         width_ = -1;
     }

@@ -5,6 +5,7 @@
 #include "ui/richtextbox.h"
 #include "ui/rtfrender.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -211,6 +212,103 @@ TEST(RtfDrawTest, NothingFitsKeepsTheFirstCharacterAndOverflowFails) {
     p.end();
     int minX = 0, maxX = 0;
     EXPECT_TRUE(inkRows(page, &minX, &maxX).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Indents are lengths on paper: a device of three times the resolution
+// breaks an indented paragraph into as many lines.
+TEST(RtfMeasureTest, IndentsKeepTheirSizeOnFinerDevices) {
+    RichTextBox box;
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "word ";
+    box.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\li2000\\ri500\\f0\\fs20 " + words + "\\par}");
+    RtfMeasurePic coarse;
+    RtfMeasurePic fine;
+    fine.image.setDotsPerMeterX(coarse.image.dotsPerMeterX() * 3);
+    fine.image.setDotsPerMeterY(coarse.image.dotsPerMeterY() * 3);
+    const int32_t h1 = rtfMeasureHeight(box, 4000, coarse).value_or(-1);
+    const int32_t h3 = rtfMeasureHeight(box, 4000, fine).value_or(-1);
+    RichTextBox flat;
+    flat.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 " + words + "\\par}");
+    const int32_t hFlat = rtfMeasureHeight(flat, 4000, coarse).value_or(-1);
+    EXPECT_GT(h1, hFlat * 3 / 2);
+    EXPECT_NEAR(h3, h1, h1 / 8);
+}
+
+// A PNG picture is drawn at its stored size (450 x 300 twips: 30 x 20
+// pixels at 96 dpi, 90 x 60 at 288 dpi).
+TEST(RtfDrawTest, DrawsPicturesAtTheirSize) {
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    red.save(&buf, "PNG");
+    RichTextBox box;
+    box.SetTextRTF("{\\rtf1\\ansi{\\pict\\pngblip\\picw3\\pich2\\picwgoal450\\pichgoal300 " +
+                   png.toHex().toStdString() + "}\\par}");
+    for (const int scale : {1, 3}) {
+        QImage page(400, 400, QImage::Format_RGB32);
+        page.setDotsPerMeterX(page.dotsPerMeterX() * scale);
+        page.setDotsPerMeterY(page.dotsPerMeterY() * scale);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            EXPECT_EQ(rtfDrawRange(box, p, 150, 150, 3000, 3000, 0), 0);  // the picture is no text
+        }
+        int minX = page.width(), maxX = -1, minY = page.height(), maxY = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (page.pixel(x, y) != qRgb(255, 0, 0)) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        EXPECT_EQ(minX, 10 * scale) << scale;
+        EXPECT_NEAR(maxX - minX + 1, 30 * scale, scale) << scale;
+        EXPECT_NEAR(maxY - minY + 1, 20 * scale, scale) << scale;
+    }
+}
+
+// Tab stops every 720 twips and indents are lengths on paper whatever the
+// device's resolution.
+TEST(RtfDrawTest, TabsAndIndentsAtTheirSize) {
+    RichTextBox box;
+    box.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 \\tab I\\par\\pard\\li1440 I\\par}");
+    for (const int scale : {1, 3}) {
+        QImage page(500, 200, QImage::Format_RGB32);
+        page.setDotsPerMeterX(page.dotsPerMeterX() * scale);
+        page.setDotsPerMeterY(page.dotsPerMeterY() * scale);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            rtfDrawRange(box, p, 0, 0, 7000, 3000, 0);
+        }
+        // The leftmost ink of each line: 720 twips in, then 1440.
+        int split = 0;
+        bool seen = false;
+        for (int y = 0; y < page.height() && !split; ++y) {
+            bool ink = false;
+            for (int x = 0; x < page.width(); ++x) ink = ink || page.pixel(x, y) != qRgb(255, 255, 255);
+            if (ink) seen = true;
+            if (seen && !ink) split = y;
+        }
+        ASSERT_GT(split, 0);
+        int first = page.width(), second = page.width();
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (page.pixel(x, y) == qRgb(255, 255, 255)) continue;
+                (y < split ? first : second) = std::min(y < split ? first : second, x);
+            }
+        }
+        EXPECT_NEAR(first, 48 * scale, 2 * scale) << scale;
+        EXPECT_NEAR(second, 96 * scale, 2 * scale) << scale;
+    }
 }
 
 }  // namespace
