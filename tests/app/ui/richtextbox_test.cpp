@@ -34,6 +34,8 @@ TEST(RichTextBoxTest, TextIsCrLfBytesAndRtfRoundTrips) {
     EXPECT_EQ(box.Text(), "a\r\nb\r\nc");
     EXPECT_EQ(box.document()->blockCount(), 3);
 
+    box.SetTextRTF("{\\rtf1\\ansi damaged{\\b bold\\'");
+    EXPECT_EQ(box.Text(), "damagedbold");
     box.SetTextRTF("not rich text");
     EXPECT_EQ(box.Text(), "not rich text");
     box.SetTextRTF("");

@@ -103,34 +103,6 @@ RichTextBox* boxWith(RichTextBox& box, const std::string& text) {
     return &box;
 }
 
-// With the real layout: more lines measure taller, the measured height holds
-// the whole text, and the resolution of the measuring device does not change
-// the height in twips much.
-TEST(RtfMeasureTest, MeasuresLaidOutText) {
-    RichTextBox one;
-    RichTextBox five;
-    boxWith(one, lines(1));
-    boxWith(five, lines(5));
-    RtfMeasurePic pic;
-    const int32_t h1 = rtfMeasureHeight(one, 2880, pic).value_or(-1);
-    const int32_t h5 = rtfMeasureHeight(five, 2880, pic).value_or(-1);
-    EXPECT_GT(h1, 200);
-    EXPECT_LT(h1, 600);
-    EXPECT_NEAR(h5, 5 * h1, h1);
-
-    RtfMeasurePic fine;
-    fine.image = QImage(16, 16, QImage::Format_ARGB32);
-    fine.image.setDotsPerMeterX(fine.image.dotsPerMeterX() * 3);
-    fine.image.setDotsPerMeterY(fine.image.dotsPerMeterY() * 3);
-    EXPECT_NEAR(rtfMeasureHeight(five, 2880, fine).value_or(-1), h5, h5 / 8);
-
-    QImage page(600, 600, QImage::Format_ARGB32);
-    QPainter p(&page);
-    const int32_t n = static_cast<int32_t>(five.Text().size());
-    EXPECT_EQ(rtfDrawRange(five, p, 0, 0, 2880, h5, 0), n);
-    EXPECT_LT(rtfDrawRange(five, p, 0, 0, 2880, h5 - h1, 0).value_or(n), n);
-}
-
 // Rows of the image that hold a non-white pixel.
 std::vector<int> inkRows(const QImage& image, int* minX, int* maxX) {
     std::vector<int> rows;
@@ -148,6 +120,38 @@ std::vector<int> inkRows(const QImage& image, int* minX, int* maxX) {
         if (ink) rows.push_back(y);
     }
     return rows;
+}
+
+// With the real layout: more lines measure taller, the measured height holds
+// the whole text, and the resolution of the measuring device does not change
+// the height in twips much.
+TEST(RtfMeasureTest, MeasuresLaidOutText) {
+    RichTextBox one;
+    RichTextBox five;
+    boxWith(one, lines(1));
+    boxWith(five, lines(5));
+    RtfMeasurePic pic;
+    pic.image.fill(Qt::white);
+    const int32_t h1 = rtfMeasureHeight(one, 2880, pic).value_or(-1);
+    // Measuring renders into the picture box.
+    int minX = 0, maxX = 0;
+    EXPECT_FALSE(inkRows(pic.image, &minX, &maxX).empty());
+    const int32_t h5 = rtfMeasureHeight(five, 2880, pic).value_or(-1);
+    EXPECT_GT(h1, 200);
+    EXPECT_LT(h1, 600);
+    EXPECT_NEAR(h5, 5 * h1, h1);
+
+    RtfMeasurePic fine;
+    fine.image = QImage(16, 16, QImage::Format_ARGB32);
+    fine.image.setDotsPerMeterX(fine.image.dotsPerMeterX() * 3);
+    fine.image.setDotsPerMeterY(fine.image.dotsPerMeterY() * 3);
+    EXPECT_NEAR(rtfMeasureHeight(five, 2880, fine).value_or(-1), h5, h5 / 8);
+
+    QImage page(600, 600, QImage::Format_ARGB32);
+    QPainter p(&page);
+    const int32_t n = static_cast<int32_t>(five.Text().size());
+    EXPECT_EQ(rtfDrawRange(five, p, 0, 0, 2880, h5, 0), n);
+    EXPECT_LT(rtfDrawRange(five, p, 0, 0, 2880, h5 - h1, 0).value_or(n), n);
 }
 
 TEST(RtfDrawTest, DrawsAcrossTwoPagesContinuingAtTheReturnedCharacter) {

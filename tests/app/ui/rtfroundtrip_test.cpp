@@ -44,6 +44,11 @@ std::vector<Fixture> fixtures() {
          "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}}\r\n"
          "\\viewkind4\\uc1\\pard\\f0\\fs17 Hello world\\par\r\n}\r\n",
          "[a0 li0 fi0 ri0 sb0 sa0 sl0]<Hello world|MS Sans Serif 8.50>\n"},
+        {"newer rich edit",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+         "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+         "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Hello\\par\r\n}\r\n",
+         "[a0 li0 fi0 ri0 sb0 sa200 sl276m]<Hello|Calibri 11.0>\n"},
         {"empty",
          "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}}\r\n"
          "\\viewkind4\\uc1\\pard\\f0\\fs17\\par\r\n}\r\n",
