@@ -25,6 +25,17 @@ constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008);
 
 }  // namespace
 
+QTextCharFormat RichTextBox::typingFormat() const {
+    QTextCharFormat format = currentCharFormat();
+    if (format.isImageFormat()) {  // the caret stands after a picture: its text formatting only
+        format.clearProperty(QTextFormat::ObjectType);
+        format.clearProperty(QTextFormat::ImageName);
+        format.clearProperty(QTextFormat::ImageWidth);
+        format.clearProperty(QTextFormat::ImageHeight);
+    }
+    return format;
+}
+
 RichTextBox::RichTextBox(QWidget* parent)
     : QTextEdit(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     setAcceptRichText(true);
@@ -36,7 +47,7 @@ RichTextBox::RichTextBox(QWidget* parent)
 }
 
 void RichTextBox::appearanceChanged() {
-    QTextCharFormat f = currentCharFormat();
+    QTextCharFormat f = typingFormat();
     rtfdoc::setFamily(f, uiToWidget(Font().name));
     f.setFontPointSize(Font().size > 0 ? Font().size : 8);
     f.setFontWeight(Font().bold ? QFont::Bold : QFont::Normal);
@@ -61,7 +72,7 @@ std::string RichTextBox::Text() const {
 
 void RichTextBox::SetText(std::string_view text) {
     const QString s = uiToWidget(text);
-    const QTextCharFormat format = currentCharFormat();
+    const QTextCharFormat format = typingFormat();
     QTextCursor c(document());
     c.select(QTextCursor::Document);
     c.insertText(s, format);
@@ -126,7 +137,7 @@ std::vector<Char> RichTextBox::selChars() const {
             }
         }
     }
-    if (out.empty()) out.push_back(rtfdoc::charOf(currentCharFormat(), doc));
+    if (out.empty()) out.push_back(rtfdoc::charOf(typingFormat(), doc));
     return out;
 }
 
@@ -146,7 +157,7 @@ void RichTextBox::editChars(const std::function<void(QTextCharFormat&, const Cha
     QTextDocument& doc = *document();
     QTextCursor c = textCursor();
     if (!c.hasSelection()) {
-        QTextCharFormat f = currentCharFormat();
+        QTextCharFormat f = typingFormat();
         edit(f, rtfdoc::charOf(f, doc));
         setCurrentCharFormat(f);
         return;
@@ -177,7 +188,7 @@ void RichTextBox::editChars(const std::function<void(QTextCharFormat&, const Cha
     }
     w.endEditBlock();
     // Typing after the selection continues in the new formatting.
-    QTextCharFormat typing = currentCharFormat();
+    QTextCharFormat typing = typingFormat();
     edit(typing, rtfdoc::charOf(typing, doc));
     setCurrentCharFormat(typing);
 }

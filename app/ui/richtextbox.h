@@ -117,6 +117,8 @@ protected:
     void appearanceChanged() override;
 
 private:
+    // The character format typing uses at the caret (never a picture's).
+    QTextCharFormat typingFormat() const;
     std::vector<rtfdoc::Char> selChars() const;
     void editChars(const std::function<void(QTextCharFormat&, const rtfdoc::Char&)>& edit);
     std::vector<rtfdoc::Para> selParas() const;

@@ -5,7 +5,10 @@
 #include "core/codec.h"
 #include "ui/richtextbox.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTextCursor>
 
 #include <string>
 
@@ -41,6 +44,26 @@ TEST(RichTextBoxTest, TextIsCrLfBytesAndRtfRoundTrips) {
     box.SetTextRTF("");
     EXPECT_EQ(box.Text(), "");
     EXPECT_EQ(box.Tag, "1");
+}
+
+// Text set with the caret after a picture is text, not pictures.
+TEST(RichTextBoxTest, TextAfterAPictureIsText) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "PNG");
+    RichTextBox box;
+    box.SetTextRTF("{\\rtf1\\ansi{\\pict\\pngblip " + png.toHex().toStdString() + "}}");
+    ASSERT_EQ(box.Text(), "");
+    QTextCursor c = box.textCursor();
+    c.movePosition(QTextCursor::End);
+    box.setTextCursor(c);
+    ASSERT_TRUE(box.currentCharFormat().isImageFormat());
+    box.SetText("x");
+    EXPECT_EQ(box.Text(), "x");
+    EXPECT_FALSE(has(box.TextRTF(), "\\pict")) << box.TextRTF();
 }
 
 TEST(RichTextBoxTest, TextCrossesInTheDatabaseCodePage) {
