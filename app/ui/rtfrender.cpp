@@ -144,12 +144,20 @@ int32_t RtfDocFormatter::format(const RtfFormatRange& range, bool render) {
             own = std::make_unique<QPainter>(&device_);
             p = own.get();
         }
-        if (p->isActive()) {
+        const double leftPx = range.left * dpiX / kTwipsPerInch;
+        const double topPx = range.top * dpiY / kTwipsPerInch;
+        QRectF clip(0, y0, width * dpiX / kTwipsPerInch, fitBottom - y0);
+        if (p->isActive() && !p->transform().isScaling() && !p->transform().isRotating()) {
+            // Only what lands on the device is drawn.
+            clip = clip.intersected(QRectF(-leftPx - p->transform().dx(), y0 - topPx - p->transform().dy(),
+                                           device_.width(), device_.height()));
+        }
+        if (p->isActive() && !clip.isEmpty()) {
             p->save();
             p->setRenderHint(QPainter::TextAntialiasing);
-            p->translate(range.left * dpiX / kTwipsPerInch, range.top * dpiY / kTwipsPerInch - y0);
+            p->translate(leftPx, topPx - y0);
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, y0, width * dpiX / kTwipsPerInch, fitBottom - y0);
+            ctx.clip = clip;
             ctx.palette.setColor(QPalette::Text, Qt::black);
             p->setClipRect(ctx.clip, Qt::IntersectClip);
             d.documentLayout()->draw(p, ctx);
