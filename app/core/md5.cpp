@@ -2,14 +2,11 @@
 #include "core/md5.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCryptographicHash>
-
-#include "core/codec.h"
 
 std::string sysMD5(std::string_view bytes) {
     QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QByteArray digest = QCryptographicHash::hash(view, QCryptographicHash::Md5);
     return digest.toHex().toUpper().toStdString();
 }
-
-std::string sysMD5(const QString& text) { return sysMD5(codecFromQString(text)); }

@@ -12,6 +12,7 @@
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "core/textable.h"
 #include "core/vbnum.h"
 
 namespace {
@@ -240,7 +241,4 @@ std::string glTwipsToText(double twips, bool withUnit) {
     return s;
 }
 
-std::string glUnitName() {
-    // TODO(text table): text 1661 once the numbered text table exists.
-    return gLengthUnit != 0 ? "in" : "cm";
-}
+std::string glUnitName() { return txtGet(1661, gLengthUnit != 0 ? 1 : 0); }

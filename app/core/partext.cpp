@@ -23,18 +23,30 @@ struct OldLayoutCache {
 };
 OldLayoutCache gOldCache;
 
+// The first occurrence of Chr(7) Chr(6) name Chr(7) in s, found without
+// building the pattern: the position of the name, or npos.
+size_t findCurrentName(std::string_view s, std::string_view name) {
+    if (name.empty()) {
+        size_t p = s.find(std::string_view("\x07\x06\x07", 3));
+        return p == std::string_view::npos ? p : p + 2;
+    }
+    size_t from = 2;
+    for (;;) {
+        size_t p = s.find(name, from);
+        if (p == std::string_view::npos) return p;
+        if (s[p - 2] == kSep && s[p - 1] == kPairMark && p + name.size() < s.size() &&
+            s[p + name.size()] == kSep)
+            return p;
+        from = p + 1;
+    }
+}
+
 std::string currentLayoutGet(std::string_view s, std::string_view name) {
     ParFound = false;
-    std::string key;
-    key.reserve(name.size() + 3);
-    key += kSep;
-    key += kPairMark;
-    key += name;
-    key += kSep;
-    size_t p = s.find(key);
+    size_t p = findCurrentName(s, name);
     if (p == std::string_view::npos) return {};
     ParFound = true;
-    size_t v = p + key.size();
+    size_t v = p + name.size() + 1;
     size_t e = s.find(kSep, v);
     if (e == std::string_view::npos || e <= v) return {};
     return std::string(s.substr(v, e - v));

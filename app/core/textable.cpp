@@ -144,18 +144,18 @@ std::vector<LanguageEntry> txtScanLanguages(const QString& textsFolder) {
         entry.displayName = "???";
         QFile file(dir.filePath(name));
         if (suOpenFileChecked(file, true, "LoadCurrentLang2")) {
-            for (int i = 0; i < 11 && !file.atEnd(); ++i) {
-                QByteArray raw = file.readLine();
-                while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-                std::string line(raw.constData(), static_cast<size_t>(raw.size()));
+            std::vector<std::string> lines = splitLines(file.readAll());
+            file.close();
+            for (size_t i = 0; i < lines.size() && i < 11; ++i) {
+                const std::string& line = lines[i];
                 if (line.empty() || line.front() != '[') continue;
                 std::string t = trimBlanks(line);
+                // "[lang" and at least one character of name before the last.
                 if (t.size() < 8 || !cp::equalNoCase(codecCodePage(), t.substr(0, 5), "[lang"))
                     continue;
                 entry.displayName = t.substr(6, t.size() - 7);
                 break;
             }
-            file.close();
         }
         found.push_back(std::move(entry));
     }

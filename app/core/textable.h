@@ -73,8 +73,9 @@ bool txtLoad(const QString& path, bool edition);
 // The languages whose main files lie in textsFolder ("main_???.txt", sorted by
 // name). The display name comes from the first of a file's first 11 lines
 // that starts with "[" and, trimmed, starts with "[lang" in any letter case:
-// its trimmed text from the 7th character up to, not including, the last. A
-// file that cannot be opened is reported (label "LoadCurrentLang2").
+// its trimmed text from the 7th character up to, not including, the last
+// (a line too short to hold a name is passed over). A file that cannot be
+// opened is reported (label "LoadCurrentLang2") and shows "???".
 std::vector<LanguageEntry> txtScanLanguages(const QString& textsFolder);
 
 // The language set-up: writes "LoadCurrentLang" to the debug log, fills

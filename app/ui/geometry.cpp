@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/codec.h"
+#include "core/colours.h"
 
 int uiTwipsToPx(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
 
@@ -17,7 +18,7 @@ struct SystemColour {
     QPalette::ColorRole role;
 };
 
-// System colour index (0..24) to palette colour.
+// System colour index (0..30) to palette colour.
 constexpr SystemColour kSystemColours[] = {
     {QPalette::Active, QPalette::Button},           // 0 scroll bars
     {QPalette::Active, QPalette::Dark},             // 1 desktop
@@ -44,7 +45,14 @@ constexpr SystemColour kSystemColours[] = {
     {QPalette::Active, QPalette::Midlight},         // 22 3-D light
     {QPalette::Active, QPalette::ToolTipText},      // 23 tip text
     {QPalette::Active, QPalette::ToolTipBase},      // 24 tip background
+    {QPalette::Active, QPalette::NoRole},           // 25 unused: black
+    {QPalette::Active, QPalette::Link},             // 26 hot-tracked item
+    {QPalette::Active, QPalette::Highlight},        // 27 active title gradient
+    {QPalette::Inactive, QPalette::Mid},            // 28 inactive title gradient
+    {QPalette::Active, QPalette::Highlight},        // 29 menu highlight
+    {QPalette::Active, QPalette::Window},           // 30 menu bar
 };
+static_assert(std::size(kSystemColours) == kSystemColourCount);
 
 }  // namespace
 
@@ -53,6 +61,7 @@ QColor uiColor(int32_t colour) {
         uint32_t index = static_cast<uint32_t>(colour) & 0x7FFFFFFFu;
         if (index >= std::size(kSystemColours)) return QColor(0, 0, 0);
         const auto& s = kSystemColours[index];
+        if (s.role == QPalette::NoRole) return QColor(0, 0, 0);
         QColor c = QGuiApplication::palette().color(s.group, s.role);
         c.setAlpha(255);
         return c;
@@ -63,6 +72,13 @@ QColor uiColor(int32_t colour) {
 int32_t uiVbColor(const QColor& colour) {
     QColor c = colour.toRgb();
     return uiRGB(c.red(), c.green(), c.blue());
+}
+
+void uiRegisterSystemColours() {
+    std::array<int32_t, kSystemColourCount> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = uiVbColor(uiColor(static_cast<int32_t>(kSystemColourFlag | i)));
+    glSetSystemColours(table);
 }
 
 QString uiFontFamily(std::string_view modelName) {

@@ -36,6 +36,10 @@ inline constexpr bool uiIsSystemColor(int32_t colour) { return colour < 0; }
 QColor uiColor(int32_t colour);
 // The model colour of a QColor (never a system colour; alpha ignored).
 int32_t uiVbColor(const QColor& colour);
+// Copies the palette's system colours into the core's system colour table
+// (core/colours.h), so that glColorToRgb resolves them as uiColor does. Run at
+// start-up and after the palette changes.
+void uiRegisterSystemColours();
 
 // The family installed here for a font name of the model: "Arial" gives
 // "Liberation Sans", "MS Sans Serif" and "Tahoma" give "DejaVu Sans",

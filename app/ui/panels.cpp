@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "core/colours.h"
 #include "core/partext.h"
 #include "core/vbnum.h"
 #include "ui/imagelist.h"
@@ -15,12 +16,6 @@
 std::string PanelColours;
 
 namespace {
-
-// Each of red, green and blue plus amount, held to 0..255.
-int32_t shiftColour(int32_t colour, int amount) {
-    auto part = [&](int shift) { return std::clamp(((colour >> shift) & 0xFF) + amount, 0, 255); };
-    return uiRGB(part(0), part(8), part(16));
-}
 
 constexpr int kShades[5][2] = {{5, 10}, {4, 20}, {3, -40}, {2, -20}, {1, -10}};
 
@@ -74,7 +69,7 @@ void glPaintSideBar(PicBox& box) {
     double w = box.ScaleWidth(), h = box.ScaleHeight();
     double px = box.ScaleMode() == PicBox::Scale::Twips ? TwipsPerPixel : 1;
     for (const auto& [k, d] : kShades)
-        box.Line(w - k * px, 0, w - k * px, h, shiftColour(base, d));
+        box.Line(w - k * px, 0, w - k * px, h, glColorShift(base, d));
 }
 
 void glPaintTopBar(PicBox& box) {
@@ -85,7 +80,7 @@ void glPaintTopBar(PicBox& box) {
     double w = box.ScaleWidth(), h = box.ScaleHeight();
     double px = box.ScaleMode() == PicBox::Scale::Twips ? TwipsPerPixel : 1;
     for (const auto& [k, d] : kShades)
-        box.Line(0, h - k * px, w, h - k * px, shiftColour(base, d));
+        box.Line(0, h - k * px, w, h - k * px, glColorShift(base, d));
 }
 
 void glFramePanel(PicBox& box, const Control& frame) {

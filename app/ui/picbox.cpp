@@ -1,7 +1,7 @@
 // Picture box with a persistent image.
 #include "ui/picbox.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -90,16 +90,17 @@ void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
         p.drawRect(QRect(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1),
                          std::abs(py2 - py1)));
     } else {
-        p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::FlatCap));
         // The end point is not part of the line.
         int dx = (px2 > px1) - (px2 < px1), dy = (py2 > py1) - (py2 < py1);
+        int half = (drawWidth_ - 1) / 2;
         if (dx == 0 && dy == 0) {
             // A line of length 0 draws nothing.
-        } else if (dx == 0 || dy == 0) {
-            if (drawWidth_ == 1)
-                p.drawLine(px1, py1, px2 - dx, py2 - dy);
-            else
-                p.drawLine(QPointF(px1 + 0.5, py1 + 0.5), QPointF(px2 + 0.5, py2 + 0.5));
+        } else if (dy == 0) {
+            int from = std::min(px1, px2 - dx), to = std::max(px1, px2 - dx);
+            p.fillRect(QRect(from, py1 - half, to - from + 1, drawWidth_), c);
+        } else if (dx == 0) {
+            int from = std::min(py1, py2 - dy), to = std::max(py1, py2 - dy);
+            p.fillRect(QRect(px1 - half, from, drawWidth_, to - from + 1), c);
         } else {
             p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::SquareCap));
             p.drawLine(px1, py1, px2 - dx, py2 - dy);
@@ -135,7 +136,7 @@ int32_t PicBox::Point(double x, double y) {
 void PicBox::Print(std::string_view text, bool newline) {
     ensureImage();
     QStringList lines = uiToWidget(text).split(QChar('\n'));
-    QFontMetricsF fm(font());
+    QFontMetrics fm(font());
     QPainter p(&image_);
     p.setFont(font());
     p.setPen(colourOr(-1));
@@ -171,17 +172,17 @@ void PicBox::PaintPicture(const QImage& picture, double x, double y, double widt
 }
 
 double PicBox::TextWidth(std::string_view text) const {
-    QFontMetricsF fm(font());
-    double widest = 0;
+    QFontMetrics fm(font());
+    int widest = 0;
     for (const QString& line : uiToWidget(text).split(QChar('\n')))
         widest = std::max(widest, fm.horizontalAdvance(line));
-    return fromPx(std::ceil(widest));
+    return fromPx(widest);
 }
 
 double PicBox::TextHeight(std::string_view text) const {
-    QFontMetricsF fm(font());
+    QFontMetrics fm(font());
     qsizetype lines = uiToWidget(text).count(QChar('\n')) + 1;
-    return fromPx(std::ceil(fm.height()) * static_cast<double>(lines));
+    return fromPx(static_cast<double>(fm.height()) * static_cast<double>(lines));
 }
 
 void PicBox::SetMouseIcon(const QCursor& cursor) {

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     ::testing::AddGlobalTestEnvironment(new kzmtest::StrictServicesEnvironment);
 #ifdef KZM_TEST_GUI
     // Modal windows nobody scripted fail the test; timers tick by hand.
-    ::testing::AddGlobalTestEnvironment(new kzmtest::StrictModalsEnvironment);
+    ::testing::AddGlobalTestEnvironment(new kzmtest::WindowTestEnvironment);
 #endif
     return RUN_ALL_TESTS();
 }

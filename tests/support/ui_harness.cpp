@@ -2,9 +2,11 @@
 #include "ui_harness.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 
+#include "ui/geometry.h"
 #include "ui/msgbox.h"
 #include "ui/timers.h"
 
@@ -80,16 +82,18 @@ void ScriptedModals::modalOpened(QWidget& window) {
     }
 }
 
-void StrictModalsEnvironment::SetUp() {
+void WindowTestEnvironment::SetUp() {
     modals_ = std::make_unique<ScriptedModals>();
     uiSetTimersManual(true);
+    uiRegisterSystemColours();
 }
 
-void StrictModalsEnvironment::TearDown() { modals_.reset(); }
+void WindowTestEnvironment::TearDown() { modals_.reset(); }
 
 QString saveWidgetPicture(QWidget& widget, const QString& name) {
     QString dir = qEnvironmentVariable("KZM_TEST_PICTURES");
-    if (dir.isEmpty()) dir = QDir::current().filePath(QStringLiteral("test-pictures"));
+    if (dir.isEmpty())
+        dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-pictures"));
     if (!QDir().mkpath(dir)) return {};
     QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     return widget.grab().save(path, "PNG") ? path : QString();

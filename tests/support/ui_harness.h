@@ -1,8 +1,9 @@
 // Test harness for windows: scripted answers to modal windows and message
 // boxes, and pictures of windows for a person to look at.
 //
-// The GUI test main registers a strict ScriptedModals for the whole run and
-// switches the timers to manual ticking (ui/timers.h: uiTimersAdvance), so a
+// The GUI test main registers a strict ScriptedModals for the whole run,
+// fills the core's system colours from the palette and switches the timers to
+// manual ticking (ui/timers.h: uiTimersAdvance), so a
 // window that opens modally without a script fails the test at once (and is
 // closed) instead of waiting for a click.
 //
@@ -64,8 +65,9 @@ private:
     ModalResponder* previous_ = nullptr;
 };
 
-// Registers a strict ScriptedModals and manual timers for the whole run.
-class StrictModalsEnvironment final : public ::testing::Environment {
+// For the whole run: a strict ScriptedModals, manual timers, and the core's
+// system colour table filled from the palette.
+class WindowTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override;
     void TearDown() override;
@@ -75,8 +77,8 @@ private:
 };
 
 // Saves a picture of a widget as PNG for a person to look at (not an
-// assertion): into $KZM_TEST_PICTURES or "test-pictures" under the working
-// folder, as <name>.png. Returns the path written, or "" on failure.
+// assertion): into $KZM_TEST_PICTURES or "test-pictures" beside the test
+// program, as <name>.png. Returns the path written, or "" on failure.
 QString saveWidgetPicture(QWidget& widget, const QString& name);
 
 }  // namespace kzmtest

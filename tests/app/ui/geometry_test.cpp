@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/colours.h"
 #include "ui/controls.h"
 #include "ui/geometry.h"
 
@@ -73,7 +74,12 @@ TEST(Colours, SystemColoursComeFromThePalette) {
         EXPECT_TRUE(uiIsSystemColor(static_cast<int32_t>(c.vb)));
         EXPECT_EQ(uiColor(static_cast<int32_t>(c.vb)), c.qt) << std::hex << c.vb;
     }
+    uiRegisterSystemColours();
+    EXPECT_EQ(glColorToRgb(static_cast<int32_t>(0x8000000F)), uiRGB(1, 2, 3))
+        << "the core's table resolves system colours as the layer does";
+    EXPECT_EQ(glColorToRgb(static_cast<int32_t>(0x80000010)), uiRGB(4, 5, 6));
     QApplication::setPalette(saved);
+    uiRegisterSystemColours();
 }
 
 TEST(Colours, AControlPaintsItsBackColour) {

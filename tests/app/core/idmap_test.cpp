@@ -1,0 +1,176 @@
+// Id maps: the halving search, the cleared state, the bucket splits and a
+// randomised comparison with std::map that checks the bucket invariants after
+// every split.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "core/idmap.h"
+
+namespace {
+
+// Checks the invariants of a map that holds at least one pair: as many maxima
+// as buckets, no bucket empty, each sorted ascending without a key twice,
+// every key above those of the previous bucket, and each bucket's maximum
+// equal to its last key (a key only raises the maximum of the bucket it
+// goes into, and a split sets both maxima to the last keys).
+void expectInvariants(const IdMap& m) {
+    ASSERT_GE(m.buckets.size(), 1u);
+    ASSERT_EQ(m.buckets.size(), m.maxima.size());
+    for (size_t b = 0; b < m.buckets.size(); ++b) {
+        const auto& bucket = m.buckets[b];
+        ASSERT_FALSE(bucket.empty()) << "bucket " << b;
+        for (size_t i = 1; i < bucket.size(); ++i)
+            ASSERT_LT(bucket[i - 1].key, bucket[i].key) << "bucket " << b << " index " << i;
+        ASSERT_EQ(bucket.back().key, m.maxima[b].key) << "maximum of bucket " << b;
+        if (b > 0) {
+            ASSERT_LT(m.buckets[b - 1].back().key, bucket.front().key) << "bucket " << b;
+        }
+    }
+}
+
+size_t pairCount(const IdMap& m) {
+    size_t n = 0;
+    for (const auto& bucket : m.buckets) n += bucket.size();
+    return n;
+}
+
+TEST(IdMap, FindSearchesByHalving) {
+    const std::vector<IdPair> pairs = {{1, 10}, {3, 30}, {5, 50}, {7, 70}};
+    struct Case {
+        int32_t key;
+        int32_t value;
+        int32_t position;
+    };
+    const std::vector<Case> cases = {
+        {0, -1, 0}, {1, 10, 0}, {2, -1, 1}, {3, 30, 1}, {4, -1, 2},
+        {5, 50, 2}, {6, -1, 3}, {7, 70, 3}, {8, -1, 3},  // beyond all: last index
+    };
+    for (const Case& c : cases) {
+        int32_t pos = -99;
+        EXPECT_EQ(txtIdMapFind(pairs, c.key, pos), c.value) << c.key;
+        EXPECT_EQ(pos, c.position) << c.key;
+    }
+    int32_t pos = -99;
+    EXPECT_EQ(txtIdMapFind({}, 4, pos), -1);
+    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(txtIdMapFind({{9, 90}}, 9, pos), 90);
+    EXPECT_EQ(txtIdMapFind({{9, 90}}, 10, pos), -1);
+    EXPECT_EQ(pos, 0);
+}
+
+TEST(IdMap, ClearedMapAnswersOnlyThePlaceholder) {
+    IdMap fresh;  // a new map is already cleared
+    IdMap cleared;
+    txtIdMapSet(cleared, 5, 50);
+    txtIdMapClear(cleared);
+    for (const IdMap* m : {&fresh, &cleared}) {
+        EXPECT_EQ(m->initialised, 0);
+        EXPECT_EQ(txtIdMapGet(*m, 0), 0);
+        EXPECT_EQ(txtIdMapGet(*m, 5), -1);
+        EXPECT_EQ(txtIdMapGet(*m, 5, true), 5);
+        EXPECT_EQ(txtIdMapGet(*m, -5, true), -5);
+    }
+    txtIdMapSet(cleared, 7, 70);  // the first set drops the placeholder
+    EXPECT_EQ(cleared.initialised, 1);
+    EXPECT_EQ(txtIdMapGet(cleared, 0), -1);
+    EXPECT_EQ(txtIdMapGet(cleared, 7), 70);
+    EXPECT_EQ(pairCount(cleared), 1u);
+}
+
+TEST(IdMap, SetReplacesDropsAndOrdersSignedKeys) {
+    IdMap m;
+    txtIdMapSet(m, 3, 30);
+    txtIdMapSet(m, -5, 50);
+    txtIdMapSet(m, 3, 31);  // replaces, count unchanged
+    EXPECT_EQ(pairCount(m), 2u);
+    EXPECT_EQ(m.buckets[0].front().key, -5);
+    EXPECT_EQ(txtIdMapGet(m, 3), 31);
+    txtIdMapSet(m, 3, -1);  // dropped: the pair stays, reads as absent
+    EXPECT_EQ(pairCount(m), 2u);
+    EXPECT_EQ(txtIdMapGet(m, 3), -1);
+    EXPECT_EQ(txtIdMapGet(m, 3, true), 3);
+    EXPECT_EQ(txtIdMapGet(m, -5), 50);
+}
+
+TEST(IdMap, RisingKeysSplitIntoBucketsOf514AndTheRest) {
+    IdMap m;
+    for (int32_t k = 1; k <= 1026; ++k) txtIdMapSet(m, k, k * 10);
+    ASSERT_EQ(m.buckets.size(), 2u);
+    EXPECT_EQ(m.buckets[0].size(), 514u);
+    EXPECT_EQ(m.buckets[0].front().key, 1);
+    EXPECT_EQ(m.maxima[0].key, 514);
+    EXPECT_EQ(m.buckets[1].front().key, 515);
+    EXPECT_EQ(m.maxima[1].key, 1026);
+    expectInvariants(m);
+
+    txtIdMapSet(m, 0, 1);  // below every key: front of bucket 0
+    EXPECT_EQ(m.buckets[0].front().key, 0);
+    txtIdMapSet(m, 5000, 1);  // above every key: last bucket, maximum raised
+    EXPECT_EQ(m.buckets.back().back().key, 5000);
+    EXPECT_EQ(m.maxima.back().key, 5000);
+    expectInvariants(m);
+}
+
+TEST(IdMap, FallingKeysGrowTheSecondBucketUntilAnInsertLandsInIt) {
+    IdMap m;
+    for (int32_t k = 3000; k > 3000 - 1026 - 514 - 512; --k) txtIdMapSet(m, k, 1);
+    // Bucket 0 split twice, each time pushing 512 pairs into bucket 1.
+    ASSERT_EQ(m.buckets.size(), 2u);
+    EXPECT_GT(m.buckets[1].size(), 1025u);
+    expectInvariants(m);
+    size_t before = m.buckets[1].size();
+    txtIdMapSet(m, 3001, 1);  // lands in bucket 1, which now splits
+    ASSERT_EQ(m.buckets.size(), 3u);
+    EXPECT_EQ(m.buckets[1].size(), before + 1 - 512);
+    EXPECT_EQ(m.buckets[2].size(), 512u);
+    expectInvariants(m);
+}
+
+TEST(IdMap, AgreesWithStdMapUnderRandomSets) {
+    std::mt19937 rng(20261212);
+    IdMap m;
+    std::map<int32_t, int32_t> oracle;
+    int splits = 0;
+    auto randomKey = [&](int op) -> int32_t {
+        switch ((op / 2000) % 4) {
+        case 0: return static_cast<int32_t>(rng() % 20000) - 10000;  // dense, many repeats
+        case 1: return 100000 + op;                                   // rising ids
+        case 2: return -op;                                           // falling ids
+        default: return static_cast<int32_t>(rng());                  // anywhere in 32 bits
+        }
+    };
+    for (int op = 0; op < 40000; ++op) {
+        int32_t key = randomKey(op);
+        int32_t value = (rng() % 10 == 0) ? -1 : static_cast<int32_t>(rng() % 1000000);
+        std::vector<size_t> sizes;
+        for (const auto& bucket : m.buckets) sizes.push_back(bucket.size());
+
+        txtIdMapSet(m, key, value);
+        oracle[key] = value;
+
+        bool split = m.buckets.size() != sizes.size();
+        for (size_t b = 0; !split && b < sizes.size(); ++b) split = m.buckets[b].size() < sizes[b];
+        if (split) {
+            ++splits;
+            expectInvariants(m);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(pairCount(m), oracle.size());
+        }
+        // Spot checks: the key just set, and a key that may be absent.
+        ASSERT_EQ(txtIdMapGet(m, key), value);
+        int32_t probe = randomKey(op) + 1;
+        auto it = oracle.find(probe);
+        int32_t want = it == oracle.end() ? -1 : it->second;
+        ASSERT_EQ(txtIdMapGet(m, probe), want) << "probe " << probe;
+        ASSERT_EQ(txtIdMapGet(m, probe, true), want == -1 ? probe : want);
+    }
+    EXPECT_GT(splits, 20);
+    expectInvariants(m);
+    ASSERT_EQ(pairCount(m), oracle.size());
+    for (const auto& [key, value] : oracle) ASSERT_EQ(txtIdMapGet(m, key), value) << key;
+}
+
+}  // namespace
