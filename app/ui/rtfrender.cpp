@@ -1,12 +1,12 @@
 // Measuring and drawing rich text: see rtfrender.h.
 #include "ui/rtfrender.h"
 
-#include "core/codec.h"
+#include "ui/geometry.h"
+#include "ui/picbox.h"
 #include "ui/richtextbox.h"
 #include "ui/rtfdoc.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -167,28 +167,25 @@ int32_t RtfDocFormatter::format(const RtfFormatRange& range, bool render) {
     return result;
 }
 
-void RtfMeasurePic::setFont(const QString& name, double points) {
-    fontName = name;
-    fontSize = points;
+std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, PicBox& pic) {
+    // The trials draw on a clear sheet of the picture's size and resolution,
+    // laid over the picture at the end.
+    const QImage& image = pic.Image();
+    QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
+    sheet.setDotsPerMeterX(image.dotsPerMeterX());
+    sheet.setDotsPerMeterY(image.dotsPerMeterY());
+    sheet.fill(Qt::transparent);
+    std::optional<int32_t> height;
+    {
+        RtfDocFormatter formatter(*box.document(), sheet);
+        height = rtfMeasureHeight(box, width, pic, formatter);
+    }
+    pic.PaintPicture(sheet, 0, 0);
+    return height;
 }
 
-int32_t RtfMeasurePic::textHeight(const QString& text) const {
-    QFont font(fontName);
-    font.setPointSizeF(fontSize > 0 ? fontSize : 12.0);
-    const QFontMetricsF metrics(font, &image);
-    const qsizetype lines = text.split(QStringLiteral("\r\n")).size();
-    const double px = static_cast<double>(lines) * metrics.height();
-    return static_cast<int32_t>(std::lround(px * kTwipsPerInch / image.logicalDpiY()));
-}
-
-std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, RtfMeasurePic& pic) {
-    RtfDocFormatter formatter(*box.document(), pic.image);
-    return rtfMeasureHeight(box, width, pic, formatter);
-}
-
-std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, RtfMeasurePic& pic,
-                                        RtfFormatter& formatter) {
-    const QString text = codecToQString(box.Text());
+std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, PicBox& pic, RtfFormatter& formatter) {
+    const std::string text = box.Text();
     const int32_t n = static_cast<int32_t>(text.size());
     RtfFormatRange range;
     range.right = width;
@@ -224,16 +221,20 @@ std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, RtfMeas
     } while (std::abs(static_cast<double>(mid) - static_cast<double>(lo + hi) / 2.0) >= 20.0);
     if (!fits) mid += 20;
 
-    // A tiny result: at least the line height of the fonts along the text.
+    // A tiny result: at least the height of the text in the fonts along it.
     if (mid < 50) {
+        const double twipsPerUnit = pic.ScaleMode() == PicBox::Scale::Twips ? 1.0 : TwipsPerPixel;
         for (int32_t pos = 1; pos <= n; ++pos) {
             box.SetSelStart(pos);
             box.SetSelLength(0);
-            const QString name = codecToQString(box.SelFontName().value_or(std::string()));
+            const std::string name = box.SelFontName().value_or(std::string());
             const double size = box.SelFontSize().value_or(0.0);
-            if (pos == 1 || name != pic.fontName || size != pic.fontSize) {
-                pic.setFont(name, size);
-                mid = std::max<int64_t>(mid, pic.textHeight(text));
+            FontRec font = pic.Font();
+            if (pos == 1 || name != font.name || size != font.size) {
+                font.name = name;
+                font.size = static_cast<int16_t>(std::clamp(std::lround(size), 1L, 32767L));
+                pic.SetFont(font);
+                mid = std::max<int64_t>(mid, std::lround(pic.TextHeight(text) * twipsPerUnit));
             }
         }
     }

@@ -7,14 +7,11 @@
 // through a formatter that tests can replace.
 #pragma once
 
-#include <QFont>
-#include <QImage>
-#include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+class PicBox;
 class QPaintDevice;
 class QPainter;
 class QTextDocument;
@@ -64,29 +61,18 @@ private:
     int32_t width_ = -1;
 };
 
-// The picture box that measuring uses: its image is the layout device, and it
-// has a current font with which it measures text.
-struct RtfMeasurePic {
-    QImage image{16, 16, QImage::Format_ARGB32};
-    QString fontName;
-    double fontSize = 0;
-    // Sets the current font.
-    void setFont(const QString& name, double points);
-    // The height of text (lines split at CR LF) in the current font, twips.
-    int32_t textHeight(const QString& text) const;
-};
-
 // The height in twips that the box's whole text needs at width twips:
 // doubling a trial height from 4000 twips until the text fits, then halving
 // between the last height that did not fit and the first that did down to a
 // step under 20 twips, plus 20 when the last trial did not fit; a result under
-// 50 twips is raised to the tallest line height of the fonts along the text
-// (walking the box's caret through it). Empty when doubling would pass the
-// 32-bit range (a text that fits at no height).
-std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, RtfMeasurePic& pic);
-// The same with a given formatter.
-std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, RtfMeasurePic& pic,
-                                        RtfFormatter& formatter);
+// 50 twips is raised to the height of the whole text in each font met along
+// it (walking the box's caret through the text and giving pic each new font
+// name and size). Empty when doubling would pass the 32-bit range (a text
+// that fits at no height). Layout is at the resolution of pic's image, and
+// the trials are drawn into pic at its top left.
+std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, PicBox& pic);
+// The same with a given formatter (which does the layout and drawing).
+std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, PicBox& pic, RtfFormatter& formatter);
 
 // Draws the box's text from character first with painter (on its device, in
 // the device's resolution) in the rectangle at

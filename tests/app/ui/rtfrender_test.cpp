@@ -2,8 +2,11 @@
 // across pages.
 #include <gtest/gtest.h>
 
+#include "ui/picbox.h"
 #include "ui/richtextbox.h"
 #include "ui/rtfrender.h"
+
+#include "ui/geometry.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -39,18 +42,21 @@ private:
 
 TEST(RtfMeasureTest, EmptyBoxHalvesDownTo31) {
     RichTextBox box;
-    RtfMeasurePic pic;
+    PicBox pic;
+    FontRec font;
+    font.name = "Unchanged";
+    pic.SetFont(font);
     FakeFormatter f(0, 0);
     EXPECT_EQ(rtfMeasureHeight(box, 3000, pic, f), 31);
     EXPECT_EQ(f.heights, (std::vector<int32_t>{4000, 2000, 1000, 500, 250, 125, 62, 31}));
     EXPECT_EQ(f.releases, 1);
-    EXPECT_TRUE(pic.fontName.isEmpty());  // no position to walk
+    EXPECT_EQ(pic.Font().name, "Unchanged");  // no position to walk
 }
 
 TEST(RtfMeasureTest, DoublesThenHalvesAndAddsTwentyWhenTheLastTrialFailed) {
     RichTextBox box;
     box.SetText("Hello");
-    RtfMeasurePic pic;
+    PicBox pic;
     FakeFormatter f(4100, 5);
     EXPECT_EQ(rtfMeasureHeight(box, 3000, pic, f), 4114);
     EXPECT_EQ(f.heights, (std::vector<int32_t>{4000, 8000, 6000, 5000, 4500, 4250, 4125, 4062, 4094}));
@@ -60,7 +66,7 @@ TEST(RtfMeasureTest, DoublesThenHalvesAndAddsTwentyWhenTheLastTrialFailed) {
 TEST(RtfMeasureTest, TextFittingAtNoHeightEndsWithOverflow) {
     RichTextBox box;
     box.SetText("Hello");
-    RtfMeasurePic pic;
+    PicBox pic;
     FakeFormatter f(int64_t{1} << 40, 5);
     EXPECT_EQ(rtfMeasureHeight(box, 0, pic, f), std::nullopt);
     ASSERT_EQ(f.heights.size(), 20u);  // 4000 doubled while it stays 32-bit
@@ -73,17 +79,20 @@ TEST(RtfMeasureTest, TextFittingAtNoHeightEndsWithOverflow) {
 TEST(RtfMeasureTest, TinyResultTakesTheTallestFontAlongTheText) {
     RichTextBox box;
     box.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs20 a\\f1\\fs40 b\\f0\\fs20 c}");
-    RtfMeasurePic pic;
+    PicBox pic;
     FakeFormatter f(0, 3);
     const std::optional<int32_t> h = rtfMeasureHeight(box, 3000, pic, f);
 
-    RtfMeasurePic big;
-    big.setFont(QStringLiteral("Courier New"), 20);
+    PicBox big;
+    FontRec font;
+    font.name = "Courier New";
+    font.size = 20;
+    big.SetFont(font);
     ASSERT_TRUE(h.has_value());
     EXPECT_GT(*h, 50);
-    EXPECT_EQ(*h, big.textHeight(QStringLiteral("abc")));
-    EXPECT_EQ(pic.fontName, QStringLiteral("Arial"));  // the last change, at "c"
-    EXPECT_EQ(pic.fontSize, 10);
+    EXPECT_EQ(*h, std::lround(big.TextHeight("abc")));
+    EXPECT_EQ(pic.Font().name, "Arial");  // the last change, at "c"
+    EXPECT_EQ(pic.Font().size, 10);
     EXPECT_EQ(box.SelStart(), 3);
     EXPECT_EQ(box.SelLength(), 0);
 }
@@ -122,6 +131,17 @@ std::vector<int> inkRows(const QImage& image, int* minX, int* maxX) {
     return rows;
 }
 
+// Measures with the real layout on an image of scale times the screen's
+// resolution.
+int32_t measureAt(RichTextBox& box, int32_t width, int scale) {
+    QImage device(16, 16, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(device.dotsPerMeterX() * scale);
+    device.setDotsPerMeterY(device.dotsPerMeterY() * scale);
+    RtfDocFormatter formatter(*box.document(), device);
+    PicBox pic;
+    return rtfMeasureHeight(box, width, pic, formatter).value_or(-1);
+}
+
 // With the real layout: more lines measure taller, the measured height holds
 // the whole text, and the resolution of the measuring device does not change
 // the height in twips much.
@@ -130,22 +150,20 @@ TEST(RtfMeasureTest, MeasuresLaidOutText) {
     RichTextBox five;
     boxWith(one, lines(1));
     boxWith(five, lines(5));
-    RtfMeasurePic pic;
-    pic.image.fill(Qt::white);
+    PicBox pic;
+    pic.SetBackColor(uiRGB(255, 255, 255));
+    pic.resize(80, 40);
+    pic.Cls();
     const int32_t h1 = rtfMeasureHeight(one, 2880, pic).value_or(-1);
     // Measuring renders into the picture box.
     int minX = 0, maxX = 0;
-    EXPECT_FALSE(inkRows(pic.image, &minX, &maxX).empty());
+    EXPECT_FALSE(inkRows(pic.Image(), &minX, &maxX).empty());
     const int32_t h5 = rtfMeasureHeight(five, 2880, pic).value_or(-1);
     EXPECT_GT(h1, 200);
     EXPECT_LT(h1, 600);
     EXPECT_NEAR(h5, 5 * h1, h1);
 
-    RtfMeasurePic fine;
-    fine.image = QImage(16, 16, QImage::Format_ARGB32);
-    fine.image.setDotsPerMeterX(fine.image.dotsPerMeterX() * 3);
-    fine.image.setDotsPerMeterY(fine.image.dotsPerMeterY() * 3);
-    EXPECT_NEAR(rtfMeasureHeight(five, 2880, fine).value_or(-1), h5, h5 / 8);
+    EXPECT_NEAR(measureAt(five, 2880, 3), h5, h5 / 8);
 
     QImage page(600, 600, QImage::Format_ARGB32);
     QPainter p(&page);
@@ -229,15 +247,11 @@ TEST(RtfMeasureTest, IndentsKeepTheirSizeOnFinerDevices) {
     std::string words;
     for (int i = 0; i < 40; ++i) words += "word ";
     box.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\li2000\\ri500\\f0\\fs20 " + words + "\\par}");
-    RtfMeasurePic coarse;
-    RtfMeasurePic fine;
-    fine.image.setDotsPerMeterX(coarse.image.dotsPerMeterX() * 3);
-    fine.image.setDotsPerMeterY(coarse.image.dotsPerMeterY() * 3);
-    const int32_t h1 = rtfMeasureHeight(box, 4000, coarse).value_or(-1);
-    const int32_t h3 = rtfMeasureHeight(box, 4000, fine).value_or(-1);
+    const int32_t h1 = measureAt(box, 4000, 1);
+    const int32_t h3 = measureAt(box, 4000, 3);
     RichTextBox flat;
     flat.SetTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 " + words + "\\par}");
-    const int32_t hFlat = rtfMeasureHeight(flat, 4000, coarse).value_or(-1);
+    const int32_t hFlat = measureAt(flat, 4000, 1);
     EXPECT_GT(h1, hFlat * 3 / 2);
     EXPECT_NEAR(h3, h1, h1 / 8);
 }
