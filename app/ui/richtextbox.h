@@ -74,11 +74,11 @@ public:
     // Twips above (+) or below (-) the base line.
     std::optional<int32_t> SelCharOffset() const;
     void SetSelCharOffset(int32_t twips);
-    // The text colour as a VB colour; text in the automatic colour answers
+    // The text colour as a model colour; text in the automatic colour answers
     // the control's text colour.
     std::optional<int32_t> SelColor() const;
     void SetSelColor(int32_t vbColor);
-    // The highlight of the selection's first character as a VB colour, 0 when
+    // The highlight of the selection's first character as a model colour, 0 when
     // it has none (as the rich-edit control reports it). Setting -1 removes
     // the highlight.
     int32_t SelBackColor() const;

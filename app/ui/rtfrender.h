@@ -75,10 +75,10 @@ std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, PicBox&
 std::optional<int32_t> rtfMeasureHeight(RichTextBox& box, int32_t width, PicBox& pic, RtfFormatter& formatter);
 
 // Draws the box's text from character first with painter (on its device, in
-// the device's resolution) in the rectangle at
-// left, top of width and height (twips), whole lines only, and answers the
-// first character that did not fit (the text's length when all did; first
-// itself when not even one line fits). Empty when left + width or
-// top + height passes the 32-bit range.
+// the device's resolution) in the rectangle at left, top of width and height
+// (twips), whole lines only, and answers the first character that did not
+// fit (the text's length when all did; first itself when not even one line
+// fits, so a caller paging through a text must stop when no progress is
+// made). Empty when left + width or top + height passes the 32-bit range.
 std::optional<int32_t> rtfDrawRange(RichTextBox& box, QPainter& painter, int32_t left, int32_t top,
                                     int32_t width, int32_t height, int32_t first);
