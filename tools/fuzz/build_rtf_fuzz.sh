@@ -1,0 +1,21 @@
+#!/bin/sh
+# Builds and runs the RTF reader's fuzz target with clang's libFuzzer:
+#   tools/fuzz/build_rtf_fuzz.sh [seconds]   (default 60)
+# Needs the normal build in build/ (for the libraries the reader sits on);
+# the reader and writer themselves are compiled here with the sanitizers.
+# Output goes to build-fuzz/ of the source tree; new inputs found stay there
+# (the seed corpus in tools/fuzz/rtf_corpus is left as it is).
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out="$root/build-fuzz"
+lib="$root/build/lib"
+mkdir -p "$out/corpus"
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  $(pkg-config --cflags Qt6Widgets) -fPIC \
+  -I"$root/app" -I"$root/store/common" \
+  "$root/tools/fuzz/rtfreader_fuzz.cpp" "$root/app/ui/rtfreader.cpp" "$root/app/ui/rtfwriter.cpp" \
+  "$root/app/ui/rtfdoc.cpp" \
+  "$lib/libkzm_ui.a" "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
+  $(pkg-config --libs Qt6Widgets) -o "$out/rtfreader_fuzz"
+"$out/rtfreader_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 \
+  -dict="$root/tools/fuzz/rtf.dict" "$out/corpus" "$root/tools/fuzz/rtf_corpus"
