@@ -301,6 +301,8 @@ TEST_F(HeadTest, DamagedHeadIsReportedAndNeverWrittenBack) {
         {"cut in the middle", whole.substr(0, whole.size() / 2), nullptr},
         {"icon count over 257", whole.substr(0, kIconCountAt) + Bytes().i4(258).b +
                                     whole.substr(kIconCountAt + 4), nullptr},
+        {"user count beyond the element", whole.substr(0, whole.size() - 4) + Bytes().i4(1000000).b,
+         nullptr},
         {"too large string", whole.substr(0, 8) + Bytes().i2(0).i2(0).i4(-5).b + whole.substr(16),
          "Too large string"},
     };

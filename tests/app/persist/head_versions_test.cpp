@@ -5,6 +5,7 @@
 #include "core/partext.h"
 #include "fake_services.h"
 #include "persist/head.h"
+#include "persist/headhooks.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
 
@@ -235,6 +236,38 @@ TEST_F(HeadVersionsTest, OlderHeadsReadWithTheirDefaults) {
             EXPECT_EQ(UserList.items[0].groupIndex, 0);
         }
     }
+}
+
+TEST_F(HeadVersionsTest, OldVariablesAreConvertedAfterTheRead) {
+    struct Row {
+        int answer;
+        bool help;
+    } rows[] = {{vbYes, true}, {vbNo, false}};
+    for (const auto& r : rows) {
+        resetPersistModel();
+        int visits = 0;
+        std::string topic;
+        headHooks().varsToGlobal = [&] { ++visits; };
+        headHooks().showHelp = [&](const std::string& t) { topic = t; };
+        writeEl(1, encodeHead(0x10000010));
+        FakeMessageBox box;
+        box.expect("", r.answer);
+        DbHead h;
+        ASSERT_EQ(neLoadHead(h), -1);
+        box.verifyAllConsumed();
+        EXPECT_EQ(box.messages().at(0).buttons, vbYesNoCancel | vbInformation);
+        EXPECT_EQ(visits, 1);
+        EXPECT_EQ(topic, r.help ? "vars.htm" : "");
+    }
+    // Without variables there is nothing to tell.
+    resetPersistModel();
+    int visits = 0;
+    headHooks().varsToGlobal = [&] { ++visits; };
+    writeEl(1, encodeHead(0x10000005));
+    DbHead h;
+    ASSERT_EQ(neLoadHead(h), -1);
+    EXPECT_EQ(visits, 1);
+    EXPECT_EQ(h.vars, "");
 }
 
 TEST_F(HeadVersionsTest, OlderHeadIsWrittenInTheNewestLayout) {
