@@ -13,3 +13,8 @@ std::vector<int32_t> AreaWidthList;
 HeadTable<GroupRec, int32_t> GroupList;
 HeadTable<UserRec, int32_t> UserList;
 std::vector<FormRec> FormsTable(kFormSlots);
+TextList TableSheetList;
+TextList ParserList;
+int16_t FormsReservedFlag = 0;
+int32_t FormsReservedA = 0;
+int32_t FormsReservedB = 0;

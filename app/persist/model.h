@@ -300,6 +300,16 @@ struct FormRec {
     bool operator==(const FormRec&) const = default;
 };
 
+// The database's table sheets or parsers kept in the forms element: up to
+// 257 texts (positions 0..256), the count and the counter (the last id
+// given; a new entry takes the counter + 1).
+struct TextList {
+    std::vector<std::string> texts = std::vector<std::string>(kTableSheetSlots);
+    int16_t count = 0;
+    int32_t counter = 1;
+    bool operator==(const TextList&) const = default;
+};
+
 // ---- Folders and records -------------------------------------------------
 
 inline constexpr int kSubfolderSlots = 513;   // positions 0..512
@@ -357,3 +367,10 @@ extern HeadTable<UserRec, int32_t> UserList;     // nextId unused
 
 // The forms of the open database, positions 1..256 (count in Head.formCount).
 extern std::vector<FormRec> FormsTable;
+// Table sheets (TableSheet texts) and parsers (parameter strings).
+extern TextList TableSheetList;
+extern TextList ParserList;
+// Reserved values of the forms element, carried unchanged.
+extern int16_t FormsReservedFlag;
+extern int32_t FormsReservedA;
+extern int32_t FormsReservedB;
