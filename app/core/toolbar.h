@@ -35,6 +35,8 @@ struct ToolbarButton {
 struct ToolbarRec {
     int16_t count = 0;  // buttons 0..count-1 are in use
     std::array<ToolbarButton, kToolbarSlots> buttons{};
+
+    bool operator==(const ToolbarRec&) const = default;
 };
 
 // The button a bar gets when its stored text is empty: caption "Show

@@ -1,0 +1,274 @@
+// Store wrappers and two-way streaming over the bound library table.
+#include "f2dll.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "core/dblog.h"
+#include "core/services.h"
+#include "core/sysservices.h"
+#include "core/textable.h"
+#include "storelib.h"
+
+int16_t StreamDirection = kStreamRead;
+DbFileState DbFile;
+IdMap CacheSlotMap;
+IdMap ElementTypeCache;
+IdMap RecordReadableCache;
+OpenedFilesTable OpenedFilesList;
+
+namespace {
+
+constexpr int64_t kUnknownSize = std::numeric_limits<int64_t>::max() / 2;
+
+// State of the element being read.
+struct ReadState {
+    int64_t left = kUnknownSize;
+    bool damaged = false;
+};
+ReadState gRead;
+
+const StrovaneApi* api() { return strovaneApi(); }
+
+// Takes n bytes of the element being read. False (and damaged) when they are
+// not there or the element is already damaged: the caller then gives zeros.
+bool takeBytes(int64_t n) {
+    if (gRead.damaged) return false;
+    if (!api() || n > gRead.left) {
+        gRead.damaged = true;
+        gRead.left = 0;
+        return false;
+    }
+    gRead.left -= n;
+    return true;
+}
+
+}  // namespace
+
+void f2SetDirection(int16_t direction) {
+    StreamDirection = direction;
+    if (direction == kStreamRead) txtDbLog("ff Start Reading", "debug");
+}
+
+void f2Do2(int16_t& value) {
+    if (StreamDirection == kStreamRead) {
+        value = 0;
+        if (takeBytes(2)) api()->ffIn2(&value);
+    } else if (api()) {
+        api()->ffOut2(&value);
+    }
+}
+
+void f2Do4(int32_t& value) {
+    if (StreamDirection == kStreamRead) {
+        value = 0;
+        if (takeBytes(4)) api()->ffIn4(&value);
+    } else if (api()) {
+        api()->ffOut4(&value);
+    }
+}
+
+void f2DoArr(void* bytes, int32_t n) {
+    if (n <= 0) return;
+    if (StreamDirection == kStreamRead) {
+        std::memset(bytes, 0, static_cast<size_t>(n));
+        if (takeBytes(n)) api()->ffInArr(bytes, &n);
+    } else if (api()) {
+        api()->ffOutArr(bytes, &n);
+    }
+}
+
+void f2OutBool(int16_t flag) { f2Do2(flag); }
+
+void f2InBool(int16_t& flag) {
+    int16_t v = 0;
+    f2Do2(v);
+    flag = v != 0 ? -1 : 0;
+}
+
+void f2DoBool(int16_t& flag) {
+    if (StreamDirection == kStreamRead)
+        f2InBool(flag);
+    else
+        f2OutBool(flag);
+}
+
+void f2DoBool(bool& flag) {
+    int16_t v = flag ? -1 : 0;
+    f2DoBool(v);
+    flag = v != 0;
+}
+
+void f2OutStr(const std::string& text) {
+    if (!api()) return;
+    int32_t n = static_cast<int32_t>(std::min<size_t>(text.size(), std::numeric_limits<int32_t>::max()));
+    api()->ffOut4(&n);
+    if (n != 0) api()->xffOutS(text.data(), &n);
+}
+
+void f2InStr(std::string& text) {
+    text.clear();
+    int32_t n = 0;
+    f2Do4(n);
+    if (n > kMaxStoredString || n < 0) {
+        suMsgBox("Too large string: " + std::to_string(n) + " bytes" + txtGet(535),
+                 vbOKOnly | vbExclamation);
+        f2MarkDamaged();
+        return;
+    }
+    if (n == 0 || !takeBytes(n)) return;
+    // One byte more for the library's terminating zero; bytes may be binary.
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    int32_t capacity = n + 1;
+    api()->xffInS(buf.data(), &n, &capacity);
+    buf.resize(static_cast<size_t>(n));
+    text = std::move(buf);
+}
+
+void f2DoStr(std::string& text) {
+    if (StreamDirection == kStreamRead)
+        f2InStr(text);
+    else
+        f2OutStr(text);
+}
+
+int64_t f2ElementSize(int32_t id) {
+    // The whole-element read copies at most `capacity` content bytes after
+    // the type word and leaves the rest of the buffer alone: two reads into
+    // buffers of different filling agree exactly on the copied bytes.
+    const StrovaneApi* a = api();
+    if (!a) return -1;
+    for (int64_t cap = 1 << 16; cap <= (int64_t{1} << 30); cap *= 8) {
+        std::vector<unsigned char> x(static_cast<size_t>(cap), 0x00), y(static_cast<size_t>(cap), 0xFF);
+        int32_t c = static_cast<int32_t>(cap), rid = id;
+        a->ffReadElToArr(&rid, x.data(), &c);
+        c = static_cast<int32_t>(cap);
+        rid = id;
+        a->ffReadElToArr(&rid, y.data(), &c);
+        auto diff = std::mismatch(x.begin(), x.end(), y.begin());
+        if (diff.first != x.end()) return 4 + (diff.first - x.begin());
+    }
+    return -1;
+}
+
+int32_t f2ReadElBegin(int32_t id) {
+    gRead = ReadState{};
+    const int64_t size = f2ElementSize(id);
+    int32_t ok = 0;
+    if (api()) {
+        int32_t rid = id;
+        api()->ffReadElBegin(&rid, &ok);
+    }
+    gRead.left = ok == 0 ? 0 : (size >= 0 ? size : kUnknownSize);
+    return ok;
+}
+
+void f2ReadElEnd() {
+    if (api()) api()->ffReadElEnd();
+}
+
+bool f2ReadDamaged() { return gRead.damaged; }
+
+void f2MarkDamaged() {
+    gRead.damaged = true;
+    gRead.left = 0;
+}
+
+int64_t f2BytesLeft() { return gRead.left; }
+
+bool f2CheckCount(int32_t& count, int32_t capacity, int32_t minBytesEach) {
+    const bool inRange = count >= 0 && count <= capacity;
+    if (StreamDirection != kStreamRead) return inRange;
+    if (inRange && static_cast<int64_t>(count) * minBytesEach <= gRead.left && !gRead.damaged)
+        return true;
+    f2MarkDamaged();
+    count = 0;
+    return false;
+}
+
+bool f2CheckCount(int16_t& count, int32_t capacity, int32_t minBytesEach) {
+    int32_t c = count;
+    bool ok = f2CheckCount(c, capacity, minBytesEach);
+    count = static_cast<int16_t>(c);
+    return ok;
+}
+
+void f2Open(const QString& path) {
+    if (!api()) {
+        DbFile.mode = 2;
+        return;
+    }
+    const QByteArray p = path.toUtf8();
+    api()->ffOpen(p.constData(), &DbFile.headWord2, &DbFile.headWord3, &DbFile.mode);
+}
+
+void f2OpenDB(const QString& path) {
+    DbFile.open = -1;
+    f2Open(path);
+    DbFile.path = path;
+}
+
+void f2CloseDB() {
+    if (DbFile.open == 0) return;
+    DbFile.open = 0;
+    if (api()) api()->ffClose();
+}
+
+void f2CreateElEnd(int32_t& newId) {
+    newId = 0;
+    if (api()) api()->ffCreateElEnd(&newId);
+    txtIdMapSet(CacheSlotMap, newId, -1);
+    txtIdMapSet(ElementTypeCache, newId, -1);
+}
+
+void f2DeleteEl(int32_t id) {
+    int32_t d = id;
+    if (api()) api()->ffDeleteEl(&d);
+    txtIdMapSet(CacheSlotMap, id, -1);
+    txtIdMapSet(ElementTypeCache, id, -1);
+    txtIdMapSet(RecordReadableCache, id, 0);
+}
+
+namespace {
+
+// The text after the last dot of a file name; "" without a dot or when a
+// slash or backslash follows it.
+QString extAfterLastDot(const QString& path) {
+    const int dot = path.lastIndexOf('.');
+    if (dot < 0) return {};
+    const QString ext = path.mid(dot + 1);
+    if (ext.contains('/') || ext.contains('\\')) return {};
+    return ext;
+}
+
+}  // namespace
+
+void f2TempCopy(int32_t elementId, const QString& path) {
+    const QString folder = suSessionTempFolder();
+    QDir dir(folder);
+    const QString stem = "f" + QString::number(elementId) + ".";
+    for (const QString& name : dir.entryList({stem + "*"}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+    if (path.isEmpty()) return;
+    QString src = path;
+    src.replace('\\', '/');
+    QFile::copy(src, dir.filePath(stem + extAfterLastDot(src)));
+}
+
+void f2ForgetOpenedFile(int32_t elementId) {
+    auto& t = OpenedFilesList;
+    for (int32_t i = 0; i < t.count && i < kOpenedFilesSlots; ++i) {
+        if (t.entries[static_cast<size_t>(i)].elementId != elementId) continue;
+        for (int32_t j = i; j + 1 < t.count; ++j)
+            t.entries[static_cast<size_t>(j)] = t.entries[static_cast<size_t>(j + 1)];
+        t.entries[static_cast<size_t>(t.count - 1)] = OpenedFileEntry{};
+        if (t.next == t.count) --t.next;
+        --t.count;
+        return;
+    }
+}

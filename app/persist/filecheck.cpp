@@ -1,0 +1,62 @@
+// File existence, open checks and whole-file reads.
+#include "filecheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+
+namespace {
+
+QString localPath(QString p) {
+    p.replace('\\', '/');
+    return p;
+}
+
+}  // namespace
+
+bool neFileExists(const QString& name) {
+    if (name.isEmpty()) return false;
+    const QFileInfo info(localPath(name));
+    return info.exists() && !info.isDir();
+}
+
+bool neDirExists(const QString& name) {
+    if (name.isEmpty()) return false;
+    return QFileInfo::exists(localPath(name));
+}
+
+bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite) {
+    const QString p = localPath(path);
+    if (!neFileExists(p)) {
+        if (!silent) suMsgBox(glMsgArg(txtGet(509, 0), codecFromQString(path)), vbOKOnly | vbExclamation);
+        return false;
+    }
+    if (!forRead && !forWrite) return true;
+    QFile f(p);
+    if (f.open(forWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly)) return true;
+    if (!silent)
+        suMsgBox(glMsgArg(txtGet(509, 1), codecFromQString(path)) + " " + codecFromQString(f.errorString()),
+                 vbOKOnly | vbExclamation);
+    return false;
+}
+
+std::string neReadTextFile(const QString& path) {
+    if (!neCheckFile(path, true, true, false)) return {};
+    QFile f(localPath(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::string out;
+    bool first = true;
+    while (!f.atEnd()) {
+        QByteArray line = f.readLine();
+        if (line.isEmpty() && f.error() != QFileDevice::NoError) break;
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        if (!first) out += "\r\n";
+        out.append(line.constData(), static_cast<size_t>(line.size()));
+        first = false;
+    }
+    return out;
+}

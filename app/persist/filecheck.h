@@ -1,0 +1,19 @@
+// File checks used before a file is opened, read or copied.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// True when path exists and can be opened: for writing (binary, write
+// access) with forWrite, for reading with forRead, not opened at all with
+// neither. Unless silent, a missing file shows text 509 line 0 and a file
+// that cannot be opened text 509 line 1 with the system's reason.
+bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite);
+// True when name is not empty and names an existing file.
+bool neFileExists(const QString& name);
+// True when name is not empty and names an existing folder or file.
+bool neDirExists(const QString& name);
+// The whole text file, lines joined by CR LF (none after the last line); ""
+// when the file is missing; what was read so far on a read error.
+std::string neReadTextFile(const QString& path);

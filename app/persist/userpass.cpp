@@ -1,0 +1,49 @@
+// Salted argon2id hashes of user passwords (libsodium).
+#include "userpass.h"
+
+#include <sodium.h>
+
+#include "codepages.h"
+#include "core/codec.h"
+
+namespace {
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+std::string lowerForm(std::string_view s) { return cp::toLower(codecCodePage(), s); }
+
+}  // namespace
+
+bool neIsPasswordHash(std::string_view text) {
+    return text.substr(0, 10) == "$argon2id$";
+}
+
+std::string neHashPassword(std::string_view password) {
+    if (password.empty() || !sodiumReady()) return {};
+    const std::string lower = lowerForm(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, lower.data(), lower.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return out;
+}
+
+bool nePasswordMatches(std::string_view stored, std::string_view entered) {
+    if (stored.empty() || entered.empty()) return stored.empty() && entered.empty();
+    if (neIsPasswordHash(stored)) {
+        if (!sodiumReady()) return false;
+        const std::string lower = lowerForm(entered);
+        const std::string hash(stored);
+        return crypto_pwhash_str_verify(hash.c_str(), lower.data(), lower.size()) == 0;
+    }
+    return cp::equalNoCase(codecCodePage(), stored, entered);
+}
+
+void neRehashPassword(std::string& stored) {
+    if (stored.empty() || neIsPasswordHash(stored)) return;
+    std::string hash = neHashPassword(stored);
+    if (!hash.empty()) stored = std::move(hash);
+}

@@ -1,0 +1,75 @@
+#include "persist_fixture.h"
+
+#include <vector>
+
+#include "persist/f2dll.h"
+#include "persist/head.h"
+#include "persist/headhooks.h"
+#include "persist/model.h"
+
+namespace kzmtest {
+
+void resetPersistModel() {
+    Head = DbHead{};
+    RuleSetList = {};
+    TimerList = {};
+    UserFunctionList = {};
+    ReportAreaList = {};
+    ReportTemplateList = {};
+    AreaWidthList.clear();
+    GroupList = {};
+    UserList = {};
+    FormsTable.assign(kFormSlots, FormRec{});
+    HeadVersion = kHeadVersionCurrent;
+    ReadTypeWord = 0;
+    HeadDamaged = false;
+    OpenedFilesList = {};
+    headHooksReset();
+}
+
+void PersistDbTest::SetUp() {
+    resetPersistModel();
+    api_ = strovaneApi();
+    ASSERT_NE(api_, nullptr);
+    ASSERT_TRUE(dir_.isValid());
+    path_ = (dir_.path() + "/test.db").toStdString();
+    api_->ffCreate(path_.c_str());
+    int32_t w0 = 200, w1 = 101, w2 = 7, w3 = 123;
+    api_->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+    ASSERT_EQ(createEl(std::string(4, '\0')), 1);
+}
+
+void PersistDbTest::TearDown() {
+    if (api_) api_->ffClose();
+    resetPersistModel();
+}
+
+void PersistDbTest::writeEl(int32_t id, const std::string& content) {
+    api_->ffUpdateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    api_->ffOutArr(content.data(), &n);
+    api_->ffUpdateElEnd(&id);
+}
+
+int32_t PersistDbTest::createEl(const std::string& content) {
+    api_->ffCreateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    api_->ffOutArr(content.data(), &n);
+    int32_t id = 0;
+    api_->ffCreateElEnd(&id);
+    return id;
+}
+
+std::string PersistDbTest::readEl(int32_t id) {
+    const int64_t size = f2ElementSize(id);
+    if (size < 0) return {};
+    std::string out(static_cast<size_t>(size), '\0');
+    int32_t ok = 0, rid = id;
+    api_->ffReadElBegin(&rid, &ok);
+    int32_t n = static_cast<int32_t>(size);
+    if (ok) api_->ffInArr(out.data(), &n);
+    api_->ffReadElEnd();
+    return ok ? out : std::string{};
+}
+
+}  // namespace kzmtest

@@ -1,0 +1,59 @@
+// A temporary database on the real store library, a byte builder for
+// expected element contents, and a reset of the persistence model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/fontrec.h"
+#include "persist/storelib.h"
+
+namespace kzmtest {
+
+// Little-endian stored fields, appended in order.
+struct Bytes {
+    std::string b;
+    Bytes& i2(int16_t v) { return raw(&v, 2); }
+    Bytes& i4(int32_t v) { return raw(&v, 4); }
+    Bytes& flag(bool v) { return i2(v ? -1 : 0); }
+    Bytes& str(const std::string& s) {
+        i4(static_cast<int32_t>(s.size()));
+        b += s;
+        return *this;
+    }
+    Bytes& font(const FontRec& f) { return flag(f.bold).flag(f.italic).str(f.name).i2(f.size); }
+    Bytes& raw(const void* p, size_t n) {
+        b.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+};
+
+// Resets the model tables, hooks and flags of persistence to their start.
+void resetPersistModel();
+
+// A fresh database in a temporary folder, open in the library, with element
+// 1 made (empty). The model is reset before and after each test.
+class PersistDbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const StrovaneApi& api() { return *api_; }
+    // Replaces the content of element id (type word included).
+    void writeEl(int32_t id, const std::string& content);
+    // Creates an element; returns its id.
+    int32_t createEl(const std::string& content);
+    // The whole content of element id (type word included).
+    std::string readEl(int32_t id);
+
+    QTemporaryDir dir_;
+    std::string path_;
+    const StrovaneApi* api_ = nullptr;
+};
+
+}  // namespace kzmtest
