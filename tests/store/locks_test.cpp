@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -44,19 +45,27 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
     EXPECT_EQ(fileSize(), size);
     EXPECT_EQ(takeMessages().size(), 1u);
 
-    // Yes waits on; the holder releases from another thread.
-    answer_ = 6;
-    std::thread holder([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Yes waits on; the holder releases from another thread once the
+    // question has been asked (so the wait has certainly begun).
+    std::atomic<int> asked{0};
+    ffSetMessageHook(
+        [](void* ctx, const char*, const char* title, int32_t) -> int32_t {
+            if (std::string(title) == "TIMEOUT") ++*static_cast<std::atomic<int>*>(ctx);
+            return 6;  // Yes
+        },
+        &asked);
+    std::thread holder([&asked] {
+        for (int i = 0; i < 10000 && asked.load() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         flUnlockDb();
     });
     EXPECT_EQ(readEl(id), std::string("content"));
     holder.join();
-    EXPECT_GE(takeMessages().size(), 1u);
+    EXPECT_GE(asked.load(), 1);
     // The lock is free again: no question.
-    answer_ = 7;
+    const int before = asked.load();
     ffTestSpeed();
-    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(asked.load(), before);
 }
 
 TEST(StoreEvents, QueueGrowsAndFetchesOnce) {
