@@ -341,7 +341,11 @@ int32_t flnConnect(const std::string& host, std::string_view password, uint16_t 
         ::close(fd);
         return 1;
     }
-    SSL_set_fd(ssl, fd);
+    if (!flnAttachSocket(ssl, fd)) {
+        SSL_free(ssl);
+        ::close(fd);
+        return 1;
+    }
     SSL_set_connect_state(ssl);
     auto tls = std::make_shared<TlsStream>(fd, ssl);
     if (!tls->handshake(kHandshakeTimeoutMs)) return 1;

@@ -430,7 +430,11 @@ void acceptClients() {
             ::close(fd);
             continue;
         }
-        SSL_set_fd(ssl, fd);
+        if (!flnAttachSocket(ssl, fd)) {
+            SSL_free(ssl);
+            ::close(fd);
+            continue;
+        }
         SSL_set_accept_state(ssl);
         auto c = std::make_shared<ServerConn>();
         c->tls = std::make_unique<TlsStream>(fd, ssl);

@@ -14,7 +14,9 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -92,7 +94,59 @@ bool makeCertificate(const std::string& keyPath, const std::string& certPath, st
     return ok;
 }
 
+int bioFd(BIO* b) { return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b))); }
+
+int bioWrite(BIO* b, const char* data, int n) {
+    BIO_clear_retry_flags(b);
+    ssize_t r = ::send(bioFd(b), data, static_cast<size_t>(n), MSG_NOSIGNAL);
+    if (r < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) BIO_set_retry_write(b);
+        return -1;
+    }
+    return static_cast<int>(r);
+}
+
+int bioRead(BIO* b, char* data, int n) {
+    BIO_clear_retry_flags(b);
+    ssize_t r = ::recv(bioFd(b), data, static_cast<size_t>(n), 0);
+    if (r < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) BIO_set_retry_read(b);
+        return -1;
+    }
+    return static_cast<int>(r);
+}
+
+long bioCtrl(BIO*, int cmd, long, void*) { return cmd == BIO_CTRL_FLUSH ? 1 : 0; }
+
+int bioCreate(BIO* b) {
+    BIO_set_init(b, 1);
+    return 1;
+}
+
+BIO_METHOD* socketMethod() {
+    static BIO_METHOD* method = [] {
+        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "nosignal socket");
+        if (m) {
+            BIO_meth_set_write(m, bioWrite);
+            BIO_meth_set_read(m, bioRead);
+            BIO_meth_set_ctrl(m, bioCtrl);
+            BIO_meth_set_create(m, bioCreate);
+        }
+        return m;
+    }();
+    return method;
+}
+
 }  // namespace
+
+bool flnAttachSocket(SSL* ssl, int fd) {
+    BIO_METHOD* m = socketMethod();
+    BIO* bio = m ? BIO_new(m) : nullptr;
+    if (!bio) return false;
+    BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+    SSL_set_bio(ssl, bio, bio);
+    return true;
+}
 
 void flnSetSecurityFolder(const std::string& folder) {
     std::lock_guard lock(gFolderMutex);

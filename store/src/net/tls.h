@@ -26,6 +26,11 @@ SSL_CTX* flnServerContext(std::string& err);
 SSL_CTX* flnClientContext(std::string& err);
 void flnFreeContext(SSL_CTX* ctx);
 
+// Puts the socket under the TLS object. Writes use send() with
+// MSG_NOSIGNAL, so a peer that has gone never raises SIGPIPE in the
+// program. false when it cannot be set up.
+bool flnAttachSocket(SSL* ssl, int fd);
+
 // SHA-256 fingerprint of the peer's certificate as hex ("" when none).
 std::string flnPeerFingerprint(SSL* ssl);
 // Checks the fingerprint against the pin for `peer` ("host:port"), pinning
