@@ -359,8 +359,10 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             }
             c.loggedIn = true;
             c.loginOk = true;
-            post(106, c.id, "Password OK");
+            // The level packet goes out before the program hears of the
+            // login, so a level it grants at once arrives after it.
             send(c, kPkLevel, "lev0");
+            post(106, c.id, "Password OK");
             return;
         }
         case kPkReadEl:

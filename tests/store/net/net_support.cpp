@@ -11,6 +11,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -215,12 +216,14 @@ bool RawPeer::connect(uint16_t tcpPort, bool tls) {
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
     if (!tls) return true;
     ctx_ = SSL_CTX_new(TLS_client_method());
+    // A read that only met a record without data (a session ticket)
+    // returns instead of waiting for more.
+    SSL_CTX_clear_mode(ctx_, SSL_MODE_AUTO_RETRY);
     ssl_ = SSL_new(ctx_);
     SSL_set_fd(ssl_, fd_);
+    // No read ever waits longer than this.
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     bool ok = SSL_connect(ssl_) == 1;
-    timeval none{0, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
     ERR_clear_error();
     return ok;
 }
@@ -266,7 +269,10 @@ long RawPeer::readSome(char* buf, size_t n, int timeoutMs) {
     if (r > 0) return r;
     int e = SSL_get_error(ssl_, r);
     ERR_clear_error();
-    return e == SSL_ERROR_WANT_READ ? 0 : -1;
+    if (e == SSL_ERROR_WANT_READ) return 0;
+    // A receive time-out of the socket.
+    if (e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    return -1;
 }
 
 std::optional<std::pair<uint8_t, std::string>> RawPeer::readFrame(int timeoutMs) {
