@@ -264,7 +264,7 @@ void handleUpload(ServerConn& c, std::string_view p) {
             return;
         }
         case kUpChunk: {
-            const int32_t n = kUpHandleBase - word;
+            const int64_t n = int64_t{kUpHandleBase} - word;
             if (n < 0 || n >= kUpMaxSlots || !c.uploads[static_cast<size_t>(n)]) {
                 sendInt(c, kReplyInt, 0);
                 return;
