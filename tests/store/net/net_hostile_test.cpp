@@ -5,9 +5,11 @@
 // which keeps serving a well-behaved client throughout.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 
 #include "format.h"
+#include "locks.h"
 #include "net/net.h"
 #include "net_server_fixture.h"
 #include "net_support.h"
@@ -253,6 +255,73 @@ TEST_F(NetHostile, StopWithTwoClientsClosesBothThenAnnounces) {
     for (const auto& e : events_->all())
         if (e.code == 102 || e.code == 104) codes.push_back(e.code);
     EXPECT_EQ(codes, (std::vector<int32_t>{102, 102, 104}));
+}
+
+TEST_F(NetHostile, ManyWaitingEventsThrottleTheClient) {
+    RawPeer p;
+    ASSERT_TRUE(p.connect(tcpPort_) && p.login(kPassword));
+    // The program does not fetch its events: user messages pile up.
+    events_->pause();
+    std::optional<std::pair<uint8_t, std::string>> throttle;
+    for (int i = 0; i < 40 && !throttle; ++i) {
+        ASSERT_TRUE(p.sendFrame(3, "message " + std::to_string(i)));
+        auto f = p.readFrame(i < 20 ? 20 : 300);
+        while (f && f->first == 8) f = p.readFrame(20);
+        if (f && f->first == 19) throttle = f;
+    }
+    const int32_t queued = strovane::flnQueueCount();
+    events_->resume();
+    ASSERT_TRUE(throttle);
+    ASSERT_EQ(throttle->second.size(), 4u);
+    const int32_t delay = get32(throttle->second, 0);
+    // (t + q - 22) * 50 with q above 25 and t from 0 to 6.
+    EXPECT_GE(delay, 200);
+    EXPECT_LE(delay, (6 + queued - 22) * 50);
+    EXPECT_EQ(delay % 50, 0);
+}
+
+TEST(NetPort, ThePortIsStoredWithoutByteOrderConversion) {
+    TempDir dir;
+    MessageLog messages;
+    EventLog events;
+    makeDatabase(dir.path + "/db.zqd");
+    ffnSetSecurityFolder(dir.path.c_str());
+    strovane::flnSetLoopbackOnly(true);
+    int32_t port = 6420, len = 0, result = 1;
+    ffnShare("p", &len, &port, &result);
+    if (result != 0) {
+        ffClose();
+        strovane::flnSetLoopbackOnly(false);
+        GTEST_SKIP() << "TCP port 5145 is in use";
+    }
+    {
+        RawPeer p;
+        EXPECT_TRUE(p.connect(5145));
+        EXPECT_TRUE(p.login("p"));
+    }
+    ffnDisShare(&result);
+    EXPECT_TRUE(events.waitFor(104));
+    EXPECT_TRUE(strovane::flnJoinServer(10000));
+    ffClose();
+    strovane::flnSetLoopbackOnly(false);
+    EXPECT_TRUE(messages.take().empty());
+}
+
+TEST(NetPort, ComputerAddressesFitTheCapacity) {
+    char text[256];
+    int32_t capacity = sizeof text;
+    ffGetComputerIPs(text, &capacity);
+    const std::string all = text;
+    ASSERT_FALSE(all.empty());
+    if (all != "Unknown") {
+        // Dotted IPv4 addresses joined by "|".
+        for (char c : all) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '|') << all;
+    }
+    char small[5] = {'x', 'x', 'x', 'x', 'x'};
+    capacity = 4;
+    ffGetComputerIPs(small, &capacity);
+    EXPECT_EQ(std::string(small), all.substr(0, 3));
+    EXPECT_EQ(small[4], 'x');
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "format.h"
@@ -94,6 +95,7 @@ Answers remoteAnswers(int32_t id) {
         EventLog events;
         MessageLog messages;
         ffnSetSecurityFolder(folder.c_str());
+        ffLogCreate((folder + "/trace.txt").c_str());
         int32_t w2, w3, mode = 0;
         ffOpen(db.c_str(), &w2, &w3, &mode);
         strovane::flnSetLoopbackOnly(true);
@@ -125,6 +127,7 @@ Answers remoteAnswers(int32_t id) {
         const std::string text = out.str();
         [[maybe_unused]] auto w2b = write(logFd, text.data(), text.size());
         ffClose();
+        ffLogClose();
         if (!stopped) _exit(4);
     }
     _exit(0);
@@ -224,6 +227,7 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
     {
         EventLog events;
         ffnSetSecurityFolder((dir.path + "/client").c_str());
+        ffLogCreate((dir.path + "/client/trace.txt").c_str());
         int32_t hostLen = 0, passLen = 0, p = port, result = 1;
         ffnConnect("127.0.0.1", &hostLen, kPassword, &passLen, &p, &result);
         ASSERT_EQ(result, 0);
@@ -300,6 +304,7 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
         ffnToServer("stop", &len, &r);
         EXPECT_TRUE(events.waitFor(202));
         EXPECT_TRUE(strovane::flnJoinClient(5000));
+        ffLogClose();
         EXPECT_FALSE(strovane::st().clientMode);
         ffnToServer("ping", &len, &r);
         EXPECT_EQ(r, 1);
@@ -327,6 +332,19 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
     pins >> who;
     EXPECT_EQ(who, "127.0.0.1:" + std::to_string(tcpPortOf(port)));
     EXPECT_TRUE(messages.take().empty());
+
+    // Both traces show the element reads; neither holds the password.
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string serverTrace = slurp(dir.path + "/server/trace.txt");
+    const std::string clientTrace = slurp(dir.path + "/client/trace.txt");
+    EXPECT_NE(serverTrace.find("ffnReplyToReq 2:sz="), std::string::npos);
+    EXPECT_NE(clientTrace.find("flnReadEl 3 Recieved:id="), std::string::npos);
+    EXPECT_NE(clientTrace.find("SetE E\r\n"), std::string::npos);
+    for (const std::string* t : {&serverTrace, &clientTrace})
+        EXPECT_EQ(t->find(kPassword), std::string::npos);
 
     // The file is sound and the deleted upload is gone.
     strovane::StoreCheck check = strovane::flVerifyFile(db);

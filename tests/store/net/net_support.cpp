@@ -40,6 +40,10 @@ EventLog::~EventLog() { ffnSetCallBack(nullptr, nullptr); }
 
 void EventLog::callback(void* ctx, int32_t seq, int32_t len) {
     auto* self = static_cast<EventLog*>(ctx);
+    {
+        std::lock_guard lock(self->m_);
+        self->lastSeq_ = std::max(self->lastSeq_, seq);
+    }
     Event e;
     std::string data(static_cast<size_t>(std::max(len, 1)), ' ');
     int32_t length = static_cast<int32_t>(data.size()), remaining = 0;
@@ -57,6 +61,24 @@ void EventLog::callback(void* ctx, int32_t seq, int32_t len) {
         self->seen_.push_back(e);
     }
     self->cv_.notify_all();
+}
+
+void EventLog::pause() { ffnSetCallBack(nullptr, nullptr); }
+
+void EventLog::resume() {
+    int32_t first;
+    {
+        std::lock_guard lock(m_);
+        first = lastSeq_ + 1;
+    }
+    ffnSetCallBack(&EventLog::callback, this);
+    // Sequence numbers count up by one: fetch those posted while paused.
+    char data[64];
+    for (int32_t seq = first; seq < first + 10000; ++seq) {
+        int32_t code = 0, value = 0, length = sizeof data, remaining = 0;
+        ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining);
+        if (remaining == 0) break;
+    }
 }
 
 void EventLog::onEvent(std::function<void(const Event&)> fn) {

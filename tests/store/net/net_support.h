@@ -42,6 +42,10 @@ public:
     std::vector<Event> all();
     // Called for each new event (on the library's thread), before waiters see it.
     void onEvent(std::function<void(const Event&)> fn);
+    // Leaves new events in the library's queue until resume(), which
+    // fetches them (their data is not kept).
+    void pause();
+    void resume();
 
 private:
     static void callback(void* ctx, int32_t seq, int32_t len);
@@ -49,6 +53,7 @@ private:
     std::condition_variable cv_;
     std::vector<Event> seen_;
     size_t consumed_ = 0;
+    int32_t lastSeq_ = -1;
     std::function<void(const Event&)> hook_;
 };
 
