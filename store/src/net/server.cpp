@@ -52,6 +52,8 @@ constexpr auto kLoginTime = std::chrono::seconds(15);
 constexpr auto kStopGrace = std::chrono::seconds(5);
 // Bytes read from one connection per wake-up before the others get a turn.
 constexpr int kReadsPerTurn = 64;
+// Most bytes the unfinished uploads of one connection may hold.
+constexpr size_t kMaxUploadHeld = size_t{512} << 20;
 
 struct Upload {
     int32_t target = 0;  // 0: a new element
@@ -270,9 +272,13 @@ void handleUpload(ServerConn& c, std::string_view p) {
                 return;
             }
             auto& slot = c.uploads[static_cast<size_t>(n)];
+            size_t held = 0;
+            for (const auto& u : c.uploads)
+                if (u) held += u->data.size();
             if (!allowed || size <= 0 || size > kUpChunkSize ||
                 p.size() != 12 + static_cast<size_t>(size) ||
-                slot->data.size() + static_cast<size_t>(size) > slot->size) {
+                slot->data.size() + static_cast<size_t>(size) > slot->size ||
+                held + static_cast<size_t>(size) > kMaxUploadHeld) {
                 slot.reset();
                 sendInt(c, kReplyInt, 0);
                 return;

@@ -378,7 +378,8 @@ TEST(NetLoopback, ChangedServerCertificateIsRefused) {
     std::vector<std::string> texts = messages.take();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("has changed"), std::string::npos) << texts[0];
-    // Stop the server with a client of the right certificate: pin it anew.
+    // Without the stale pin the server's certificate is pinned anew. The
+    // client disconnects, connects again and stops the server.
     std::remove((dir.path + "/client/known-servers").c_str());
     {
         EventLog events;
@@ -386,13 +387,29 @@ TEST(NetLoopback, ChangedServerCertificateIsRefused) {
         ffnConnect("localhost", &hostLen, kPassword, &passLen, &p, &result);
         ASSERT_EQ(result, 0) << ::testing::PrintToString(messages.take());
         EXPECT_TRUE(events.waitFor(204));
+        ffnDisConnect(&r);
+        EXPECT_EQ(r, 0);
+        EXPECT_TRUE(events.waitFor(202));
+        EXPECT_TRUE(strovane::flnJoinClient(5000));
+        ffnDisConnect(&r);
+        EXPECT_EQ(r, 1);
+        p = port;
+        ffnConnect("localhost", &hostLen, kPassword, &passLen, &p, &result);
+        ASSERT_EQ(result, 0);
+        EXPECT_TRUE(events.waitFor(204));
         ffnToServer("stop", &len, &r);
         EXPECT_TRUE(events.waitFor(202));
         EXPECT_TRUE(strovane::flnJoinClient(5000));
     }
     int status = 0;
-    finishServer(child, status);
+    std::vector<Event> server = finishServer(child, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The refused connection never logged in; the next two got ids 2 and 3.
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    for (const auto& e : server)
+        if (e.code == 101 || e.code == 102 || e.code == 106) seen.emplace_back(e.code, e.value);
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{
+                        {101, 1}, {102, 1}, {101, 2}, {106, 2}, {102, 2}, {101, 3}, {106, 3}, {102, 3}}));
 }
 
 }  // namespace
