@@ -305,7 +305,7 @@ bool TlsStream::pending() {
 }
 
 bool TlsStream::broken() const {
-    std::lock_guard lock(const_cast<std::mutex&>(io_));
+    std::lock_guard lock(io_);
     return broken_;
 }
 

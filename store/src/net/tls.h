@@ -71,7 +71,7 @@ public:
 private:
     int fd_;
     SSL* ssl_;
-    std::mutex io_;    // every TLS call
+    mutable std::mutex io_;  // every TLS call
     std::mutex send_;  // one frame at a time
     bool broken_ = false;  // guarded by io_
 };
