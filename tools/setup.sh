@@ -4,6 +4,7 @@
 #
 #   tools/setup.sh run     install, build, start KZM_VN
 #   tools/setup.sh test    install, build (plain and sanitizer builds), run all tests
+#                          (and the store's network tests under ThreadSanitizer)
 #   tools/setup.sh build   install and build only
 #
 # Environment: JOBS (parallel build jobs, default: number of cores),
@@ -67,6 +68,14 @@ case "$mode" in
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
       ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+
+    echo "== ThreadSanitizer build: the store's network tests"
+    cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZM_TSAN=ON \
+      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF
+    cmake --build "$root/build-tsan" -j "$jobs" --target store_net_test
+    (cd "$root/build-tsan" &&
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      ctest --output-on-failure -R '^store_net_test$' --timeout 600) || status=1
     exit $status
     ;;
   *)

@@ -154,6 +154,37 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *   bfWriteEl(&id): appends the element's stored bytes (size 0 when it
  *     cannot be read). bfReadEl(&newId, &oldId): recreates the next record
  *     as a new element; newId 0 when the stream holds no complete record.
+ * Network roles (results: 0 success, 1 failure). The stream runs inside TLS;
+ * the frames inside are those of the wire format.
+ *   ffnSetSecurityFolder(folder): the per-user folder where the server keeps
+ *     its self-signed certificate and key (made on the first share; the key
+ *     file is readable by the user only) and the client keeps the pinned
+ *     certificate fingerprints of the servers it connected to ("known-
+ *     servers"). Must be set before ffnShare or ffnConnect.
+ *   ffnShare(password, &len, &port, &result): shares the open database. The
+ *     share's password (its first 16 bytes) is what clients must log in
+ *     with; len is not used. The low 16 bits of port are stored in the
+ *     socket address without conversion to network byte order, on both
+ *     ends: 6420 listens on TCP port 5145. Events: 100 started, 101 client
+ *     accepted (ids from 1), 105 wrong password (the connection is closed),
+ *     106 logged in, 300 messages, 401/402/403 uploads, 102 client gone,
+ *     104 stopped.
+ *   ffnDisShare(&result): asks the server to stop (event 104 when done).
+ *   ffnToClient(&id, data, &len, &result): a message to a logged-in client.
+ *   ffnSetAccessLevel(&id, &level, &result): level 1 lets a logged-in client
+ *     read elements, layouts, types and records and upload; 0 refuses it.
+ *   ffnConnect(host, &hostLen, password, &passLen, &port, &result): connects
+ *     (time-out 5 s) and starts client mode: element reads go to the server.
+ *     A server whose certificate differs from the one pinned at the first
+ *     connection is refused with a message. Events: 200 connected, 204 level,
+ *     111 throttle, 300 messages, 202 ended.
+ *   ffnDisConnect(&result), ffnToServer(data, &len, &result).
+ *   ffnFileOperation(&op, fileName, &id, &result): 1 creates, 2 rewrites
+ *     element id from the file, in chunks of 10,000 bytes, one per call:
+ *     -1 started, -2 .. -96 progress, the element id when done, 0 failed;
+ *     3 deletes element id (result the id, or 0).
+ *   ffGetComputerIPs(ips, &capacity): this host's IPv4 addresses joined by
+ *     "|" ("Unknown" when none), at most capacity - 1 bytes and a zero.
  */
 
 /* Network event callback: the library calls fn(ctx, seq, len) from its own
@@ -266,7 +297,24 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
     X(void, bfRead4, (int32_t* value))                                           \
     X(void, bfRead2, (int16_t* value))                                           \
     X(void, bfWriteEl, (int32_t* id))                                            \
-    X(void, bfReadEl, (int32_t* newId, int32_t* oldId))
+    X(void, bfReadEl, (int32_t* newId, int32_t* oldId))                          \
+    /* Network roles */                                                          \
+    X(void, ffnSetSecurityFolder, (const char* folder))                          \
+    X(void, ffnShare, (const char* password, int32_t* passwordLength,            \
+                       int32_t* port, int32_t* result))                           \
+    X(void, ffnDisShare, (int32_t* result))                                      \
+    X(void, ffnToClient, (int32_t* clientId, const char* data, int32_t* length,   \
+                          int32_t* result))                                       \
+    X(void, ffnSetAccessLevel, (int32_t* clientId, int32_t* level,               \
+                                int32_t* result))                                 \
+    X(void, ffnConnect, (const char* host, int32_t* hostLength,                  \
+                         const char* password, int32_t* passwordLength,           \
+                         int32_t* port, int32_t* result))                         \
+    X(void, ffnDisConnect, (int32_t* result))                                    \
+    X(void, ffnToServer, (const char* data, int32_t* length, int32_t* result))   \
+    X(void, ffnFileOperation, (int32_t* operation, const char* fileName,          \
+                               int32_t* id, int32_t* result))                     \
+    X(void, ffGetComputerIPs, (char* ips, int32_t* capacity))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

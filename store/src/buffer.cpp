@@ -24,7 +24,7 @@ int32_t flReadElForStream(int32_t id) {
     s.readId = id;
     flTrace("ffReadElBegin1 0:id=%u", static_cast<uint32_t>(id));
     // Element 0 only keeps the file non-empty; it is never content.
-    if (!flIsOpen() || id == 0) return 0;
+    if ((!flIsOpen() && !s.clientMode) || id == 0) return 0;
     uint32_t size = 0;
     std::string why;
     ReadStatus status = flReadEl(id, size, &why);
@@ -49,7 +49,7 @@ int32_t flRecordAnswer(int32_t groupId, int32_t userId) {
 }
 
 size_t flReadElToArr(int32_t id, void* dst, size_t capacity) {
-    if (!flIsOpen() || id == 0) return 0;
+    if ((!flIsOpen() && !st().clientMode) || id == 0) return 0;
     uint32_t size = 0;
     std::string why;
     ReadStatus status = flReadEl(id, size, &why);

@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "layout.h"
 #include "message.h"
+#include "net/net.h"
 #include "state.h"
 #include "textf.h"
 #include "trace.h"
@@ -60,6 +61,8 @@ bool flCheckChain(int32_t id, std::string& why) {
 
 ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
     size = 0;
+    // A client reads the elements of the server's database.
+    if (st().clientMode) return flnReadEl(id, size);
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return ReadStatus::missing;
     StoreFile& file = flFile();

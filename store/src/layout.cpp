@@ -7,6 +7,7 @@
 #include "elements.h"
 #include "errors.h"
 #include "message.h"
+#include "net/net.h"
 #include "state.h"
 #include "textf.h"
 
@@ -79,6 +80,7 @@ void flLoadLayoutMap() {
 }
 
 bool flGetLayout(int32_t id, LayoutFields& out) {
+    if (st().clientMode) return flnRequestLayout(id, out);
     ensureLoaded();
     auto it = ly().map.find(id);
     if (it == ly().map.end()) {

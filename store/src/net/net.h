@@ -1,0 +1,74 @@
+// The network roles as the rest of the library sees them: the server that
+// shares the open database, the client whose element reads, layouts, type
+// words and record information become requests to a server, the list of
+// this host's addresses and the test hooks of both roles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "elements.h"
+#include "format.h"
+
+namespace strovane {
+
+// Server role (`ffnShare`, `ffnDisShare`, `ffnToClient`, `ffnSetAccessLevel`).
+// port is stored in the socket address as given (see the public header).
+// Result 0 on success, 1 otherwise, as the exports report.
+int32_t flnShare(std::string_view password, uint16_t port);
+int32_t flnDisShare();
+int32_t flnToClient(int32_t clientId, std::string_view data);
+int32_t flnSetAccessLevel(int32_t clientId, int32_t level);
+bool flnServerRunning();
+
+// Client role (`ffnConnect`, `ffnDisConnect`, `ffnToServer`, `ffnFileOperation`).
+int32_t flnConnect(const std::string& host, std::string_view password, uint16_t port);
+int32_t flnDisConnect();
+int32_t flnToServer(std::string_view data);
+int32_t flnFileOperation(int32_t operation, const std::string& fileName, int32_t id);
+bool flnClientRunning();
+
+// Client requests, used in client mode under the database lock held by
+// the calling export. A failed wait or an empty reply gives size 0 /
+// missing / 0.
+// The stored (still scrambled) content of element id into the element buffer.
+ReadStatus flnReadEl(int32_t id, uint32_t& size);
+// The layout fields of id; false when the server has none (or no answer).
+bool flnRequestLayout(int32_t id, LayoutFields& out);
+// The element's type word (0 when it has none or cannot be read).
+int32_t flnRequestType(int32_t id);
+// The folder id of a record readable for the user and group, else 0.
+int32_t flnRequestRecInfo(int32_t id, int32_t groupId, int32_t userId);
+
+// Answers of the local database, as the server gives them (callers hold the
+// database lock): the type word of an element (0 for an id without layout
+// or a continuation part), and the folder of a record readable for the
+// user and group (0 otherwise).
+int32_t flnLocalElType(int32_t id);
+int32_t flnLocalRecInfo(int32_t id, int32_t groupId, int32_t userId);
+
+// This host's IPv4 addresses (loopback excluded), dotted, joined by "|";
+// "Unknown" when there are none or they cannot be listed.
+std::string flnLocalIPs();
+
+// Test hooks: make the server listen on 127.0.0.1 only; wait (bounded) for
+// the server or client thread to end and join it; the reply wait step.
+void flnSetLoopbackOnly(bool on);
+bool flnJoinServer(int timeoutMs);
+bool flnJoinClient(int timeoutMs);
+void flnSetReplyWaitMs(int32_t ms);
+
+// Largest payload accepted from a client (requests, messages, upload
+// chunks) and from a server (element contents).
+inline constexpr uint32_t kServerMaxPayload = 16u << 20;
+inline constexpr uint32_t kClientMaxPayload = 1u << 30;
+// Largest file an upload may announce.
+inline constexpr int32_t kMaxUploadSize = 256 << 20;
+// Time-outs: a frame that cannot be sent, a connect, a TLS handshake, the
+// login of a connected peer.
+inline constexpr int kSendTimeoutMs = 10000;
+inline constexpr int kConnectTimeoutMs = 5000;
+inline constexpr int kHandshakeTimeoutMs = 10000;
+
+}  // namespace strovane

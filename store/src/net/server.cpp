@@ -1,0 +1,688 @@
+// The server role: one thread accepts TLS clients, reassembles their frames
+// and answers their requests from the open database under the database
+// lock. Before a client has logged in only the version probe and the login
+// are handled; every request is checked against the client's access level,
+// and every length, handle and count it sends is checked.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "buffer.h"
+#include "elements.h"
+#include "layout.h"
+#include "locks.h"
+#include "message.h"
+#include "net/net.h"
+#include "net/tls.h"
+#include "net/wire.h"
+#include "pair.h"
+#include "state.h"
+#include "textf.h"
+#include "trace.h"
+
+namespace strovane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Most connections held at once; the time a connected peer has to finish
+// the TLS handshake and log in; the time stopping clients get to close.
+constexpr size_t kMaxConnections = 256;
+constexpr auto kLoginTime = std::chrono::seconds(15);
+constexpr auto kStopGrace = std::chrono::seconds(5);
+// Bytes read from one connection per wake-up before the others get a turn.
+constexpr int kReadsPerTurn = 64;
+// Most bytes the unfinished uploads of one connection may hold.
+constexpr size_t kMaxUploadHeld = size_t{512} << 20;
+
+struct Upload {
+    int32_t target = 0;  // 0: a new element
+    uint32_t size = 0;
+    std::string data;
+};
+
+struct ServerConn {
+    int32_t id = 0;
+    sockaddr_in peer{};
+    std::unique_ptr<TlsStream> tls;
+    FrameAssembler frames{kServerMaxPayload};
+    bool handshaken = false;
+    bool loggedIn = false;          // server thread only
+    std::atomic<bool> loginOk{false};  // read by the program's thread
+    std::atomic<int32_t> level{0};
+    Clock::time_point deadline;     // handshake and login must be done by then
+    Clock::time_point lastThrottle{};
+    std::array<std::optional<Upload>, kUpMaxSlots> uploads;
+    bool closeNow = false;
+};
+
+enum class Flag { running, stopRequested, stopping };
+
+struct Server {
+    std::mutex m;  // guards everything below that the program's thread touches
+    bool running = false;
+    std::vector<std::shared_ptr<ServerConn>> conns;
+    std::thread thread;
+    bool threadDone = true;
+    std::condition_variable doneCv;
+    int wakeFd = -1;
+    std::atomic<Flag> flag{Flag::running};
+    // Server thread only.
+    int listenFd = -1;
+    SSL_CTX* ctx = nullptr;
+    std::string password;
+    int32_t lastId = 0;
+    std::minstd_rand rng{12345};
+};
+
+Server& sv() {
+    static auto* s = new Server;
+    return *s;
+}
+
+std::atomic<bool> gLoopbackOnly{false};
+
+std::string peerText(const sockaddr_in& a) {
+    const auto* b = reinterpret_cast<const uint8_t*>(&a.sin_addr);
+    return textf("%hu.%hu.%hu.%hu:%u", static_cast<unsigned short>(b[0]),
+                 static_cast<unsigned short>(b[1]), static_cast<unsigned short>(b[2]),
+                 static_cast<unsigned short>(b[3]), static_cast<unsigned>(a.sin_port));
+}
+
+void post(int32_t code, int32_t value, std::string_view text) {
+    flnPostEvent(code, value, text.data(), static_cast<int32_t>(text.size()));
+}
+
+bool send(ServerConn& c, uint8_t type, std::string_view payload) {
+    const std::string f = flnFrame(type, payload);
+    return c.tls->writeFrame(f.data(), f.size(), kSendTimeoutMs);
+}
+
+bool sendKind(ServerConn& c, uint8_t kind, std::string_view data = {}) {
+    std::string p(1, static_cast<char>(kind));
+    p.append(data);
+    return send(c, kPkReply, p);
+}
+
+bool sendInt(ServerConn& c, uint8_t kind, int32_t v) {
+    std::string d;
+    flnPut32(d, v);
+    return sendKind(c, kind, d);
+}
+
+bool canRead(const ServerConn& c) { return (c.level.load() & 1) != 0; }
+
+// ---- request handlers (server thread) ----
+
+// `ffnReplyToReq`: the element's stored bytes with their checksum, built
+// under the database lock and sent after it is released.
+void replyToReq(ServerConn& c, int32_t id) {
+    std::string reply(1, static_cast<char>(kReplyData));
+    flTrace("ffnReplyToReq 1: ID:%u", static_cast<uint32_t>(id));
+    if (canRead(c) && id != 0) {
+        DbHold hold;
+        if (hold.held && flIsOpen()) {
+            flTrace("ffnReplyToReq 2: ID:%u", static_cast<uint32_t>(id));
+            uint32_t size = 0;
+            if (flReadEl(id, size) == ReadStatus::ok) {
+                const uint8_t* data = st().buf.data();
+                const auto sum = static_cast<int32_t>(flByteSum(data, size));
+                flnPut32(reply, sum);
+                reply.append(reinterpret_cast<const char*>(data), size);
+                flTrace("ffnReplyToReq 2:sz=%u CheckSum=%i", size, sum);
+            }
+        }
+    }
+    flTrace("ffnReplyToReq 3: ID:%u", static_cast<uint32_t>(id));
+    send(c, kPkReply, reply);
+}
+
+void replyLayout(ServerConn& c, int32_t id) {
+    if (!canRead(c)) {
+        sendKind(c, kReplyLayout);
+        return;
+    }
+    LayoutFields f;
+    bool ok = false;
+    {
+        DbHold hold;
+        if (hold.held && flIsOpen()) {
+            flGetLayout(id, f);
+            ok = true;
+        }
+    }
+    if (!ok) {
+        sendKind(c, kReplyLayout);
+        return;
+    }
+    std::string d;
+    flnPut32(d, static_cast<int32_t>(f.address & 0xFFFFFFFFu));
+    flnPut32(d, static_cast<int32_t>(f.address >> 32));
+    flnPut32(d, static_cast<int32_t>(f.blockSize));
+    flnPut32(d, static_cast<int32_t>(f.freeBytes));
+    flnPut32(d, f.next);
+    flnPut32(d, f.parent);
+    sendKind(c, kReplyLayout, d);
+}
+
+void replyType(ServerConn& c, int32_t id) {
+    if (!canRead(c)) {
+        sendKind(c, kReplyInt);
+        return;
+    }
+    int32_t type = 0;
+    {
+        DbHold hold;
+        if (hold.held && flIsOpen()) type = flnLocalElType(id);
+    }
+    sendInt(c, kReplyInt, type);
+}
+
+void replyRecInfo(ServerConn& c, std::string_view p) {
+    int32_t folder = 0;
+    if (canRead(c)) {
+        DbHold hold;
+        if (hold.held && flIsOpen())
+            folder = flnLocalRecInfo(flnGet32(p, 0), flnGet32(p, 4), flnGet32(p, 8));
+    }
+    sendInt(c, kReplyRecInfo, folder);
+}
+
+// Writes a finished upload; the new or updated id, 0 when it failed.
+int32_t storeUpload(const Upload& u) {
+    std::string content;
+    content.reserve(4 + u.data.size());
+    flnPut32(content, static_cast<int32_t>(kTypeFileRaw));
+    content += u.data;
+    auto* bytes = reinterpret_cast<uint8_t*>(content.data());
+    flScramble(bytes, content.size());
+    DbHold hold;
+    if (!hold.held || !flIsOpen()) return 0;
+    if (!CheckLayoutSpace()) return 0;
+    if (u.target == 0) return flCreateEl(bytes, static_cast<uint32_t>(content.size()));
+    LayoutFields f;
+    if (!flGetLayout(u.target, f) || f.address == 0 || f.parent != 0) return 0;
+    std::string why;
+    if (!flCheckChain(u.target, why)) return 0;
+    flUpdateChain(u.target, bytes, static_cast<uint32_t>(content.size()));
+    return u.target;
+}
+
+int32_t deleteElement(int32_t id) {
+    DbHold hold;
+    if (!hold.held || !flIsOpen() || id == 0) return 0;
+    CheckLayoutSpace();
+    LayoutFields f;
+    if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return 0;
+    return flDeleteEl(id) ? id : 0;
+}
+
+void handleUpload(ServerConn& c, std::string_view p) {
+    if (p.size() < 12) {
+        c.closeNow = true;
+        return;
+    }
+    const int32_t op = flnGet32(p, 0), word = flnGet32(p, 4), size = flnGet32(p, 8);
+    // Uploads and deletes write the database: they need the read level too.
+    const bool allowed = canRead(c);
+    switch (op) {
+        case kUpCreate:
+        case kUpUpdate: {
+            if (p.size() != 12 || !allowed || size <= 0 || size > kMaxUploadSize ||
+                (op == kUpUpdate && word <= 0)) {
+                sendInt(c, kReplyInt, 0);
+                return;
+            }
+            for (int32_t n = 0; n < kUpMaxSlots; ++n) {
+                if (c.uploads[static_cast<size_t>(n)]) continue;
+                Upload u;
+                u.target = op == kUpUpdate ? word : 0;
+                u.size = static_cast<uint32_t>(size);
+                c.uploads[static_cast<size_t>(n)] = std::move(u);
+                sendInt(c, kReplyInt, kUpHandleBase - n);
+                return;
+            }
+            sendInt(c, kReplyInt, 0);  // every slot is in use
+            return;
+        }
+        case kUpChunk: {
+            const int64_t n = int64_t{kUpHandleBase} - word;
+            if (n < 0 || n >= kUpMaxSlots || !c.uploads[static_cast<size_t>(n)]) {
+                sendInt(c, kReplyInt, 0);
+                return;
+            }
+            auto& slot = c.uploads[static_cast<size_t>(n)];
+            size_t held = 0;
+            for (const auto& u : c.uploads)
+                if (u) held += u->data.size();
+            if (!allowed || size <= 0 || size > kUpChunkSize ||
+                p.size() != 12 + static_cast<size_t>(size) ||
+                slot->data.size() + static_cast<size_t>(size) > slot->size ||
+                held + static_cast<size_t>(size) > kMaxUploadHeld) {
+                slot.reset();
+                sendInt(c, kReplyInt, 0);
+                return;
+            }
+            slot->data.append(p.substr(12));
+            if (slot->data.size() < slot->size) {
+                sendInt(c, kReplyInt, word);
+                return;
+            }
+            Upload done = std::move(*slot);
+            slot.reset();
+            const int32_t id = storeUpload(done);
+            if (id >= 1) post(done.target == 0 ? 401 : 402, c.id, std::to_string(id));
+            sendInt(c, kReplyInt, id);
+            return;
+        }
+        case kUpDelete: {
+            const int32_t id = allowed ? deleteElement(word) : 0;
+            if (id >= 1) post(403, c.id, std::to_string(id));
+            sendInt(c, kReplyInt, id);
+            return;
+        }
+        default:
+            return;  // no answer
+    }
+}
+
+// After a user message: slows the client down while the program has many
+// events waiting.
+void throttle(ServerConn& c) {
+    auto& s = sv();
+    if (s.flag.load() != Flag::running) return;
+    const int32_t q = flnQueueCount();
+    const auto now = Clock::now();
+    if (q <= 25 || now - c.lastThrottle <= std::chrono::milliseconds(200)) return;
+    const float r = std::sin(static_cast<float>(s.rng() & 0x7FFF));
+    const auto t = static_cast<int32_t>(std::fabs(6.0f * r));
+    const int32_t delay = (t + q - 22) * 50;
+    std::string d;
+    flnPut32(d, delay);
+    send(c, kPkThrottle, d);
+    c.lastThrottle = now;
+}
+
+// `flnCheckMsg` of the server: one complete frame of a client.
+void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
+    if (!c.loggedIn && type != kPkVersion && type != kPkLogin) {
+        flTrace("net: frame %u of client %i before login ignored", type, c.id);
+        return;
+    }
+    switch (type) {
+        case 0:
+            return;
+        case kPkReply: {
+            // Clients send no replies; kinds that carry data become events.
+            if (p.empty()) return;
+            const auto kind = static_cast<uint8_t>(p[0]);
+            if (kind == kReplyIgnored || kind == kReplyData || kind == kReplyLayout ||
+                kind == kReplyInt || kind == kReplyRecInfo)
+                return;
+            post(300, c.id, p.substr(1));
+            return;
+        }
+        case kPkVersion: {
+            std::string d(kVersionText);
+            sendKind(c, kReplyVersion, d);
+            post(300, c.id, "Version check");
+            return;
+        }
+        case kPkUser:
+            post(300, c.id, p);
+            throttle(c);
+            return;
+        case kPkLogin: {
+            if (c.loggedIn) return;
+            uint8_t field[kLoginFieldSize] = {};
+            const bool ok = p.size() == kLoginFieldSize &&
+                            (std::memcpy(field, p.data(), kLoginFieldSize),
+                             flnCheckPassword(field, sv().password) == 0);
+            if (!ok) {
+                post(105, c.id, "Wrong password");
+                c.closeNow = true;
+                return;
+            }
+            c.loggedIn = true;
+            c.loginOk = true;
+            // The level packet goes out before the program hears of the
+            // login, so a level it grants at once arrives after it.
+            send(c, kPkLevel, "lev0");
+            post(106, c.id, "Password OK");
+            return;
+        }
+        case kPkReadEl:
+        case kPkLayout:
+        case kPkType:
+            if (p.size() != 4) {
+                c.closeNow = true;
+                return;
+            }
+            if (type == kPkReadEl) replyToReq(c, flnGet32(p, 0));
+            else if (type == kPkLayout) replyLayout(c, flnGet32(p, 0));
+            else replyType(c, flnGet32(p, 0));
+            return;
+        case kPkRecInfo:
+            if (p.size() != 12) {
+                c.closeNow = true;
+                return;
+            }
+            replyRecInfo(c, p);
+            return;
+        case kPkUpload:
+            handleUpload(c, p);
+            return;
+        case kPkQuery:
+        case kPkSort:
+            // Queries and sorts are not answered by this server yet: the
+            // empty answer gives the client no records / the identity order.
+            sendKind(c, kReplyData);
+            return;
+        default:
+            post(300, c.id, "Unknown Packet");
+            return;
+    }
+}
+
+// ---- the server thread ----
+
+void closeConn(const std::shared_ptr<ServerConn>& c) {
+    {
+        std::lock_guard lock(sv().m);
+        auto& v = sv().conns;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (*it == c) {
+                v.erase(it);
+                break;
+            }
+    }
+    c->tls->shutdownSend();
+    post(102, c->id, "?");
+}
+
+void acceptClients() {
+    auto& s = sv();
+    for (int i = 0; i < 16; ++i) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        int fd = ::accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        size_t count;
+        {
+            std::lock_guard lock(s.m);
+            count = s.conns.size();
+        }
+        SSL* ssl = count < kMaxConnections ? SSL_new(s.ctx) : nullptr;
+        if (!ssl) {
+            ::close(fd);
+            continue;
+        }
+        if (!flnAttachSocket(ssl, fd)) {
+            SSL_free(ssl);
+            ::close(fd);
+            continue;
+        }
+        SSL_set_accept_state(ssl);
+        auto c = std::make_shared<ServerConn>();
+        c->tls = std::make_unique<TlsStream>(fd, ssl);
+        c->id = ++s.lastId;
+        c->peer = peer;
+        c->deadline = Clock::now() + kLoginTime;
+        {
+            std::lock_guard lock(s.m);
+            s.conns.push_back(c);
+        }
+        post(101, c->id, peerText(peer));
+    }
+}
+
+// Reads what a connection has; false when it must be closed.
+bool serveConn(ServerConn& c) {
+    if (!c.handshaken) {
+        int r = c.tls->handshakeStep();
+        if (r < 0) return false;
+        if (r == 0) return true;
+        c.handshaken = true;
+    }
+    uint8_t buf[1024];
+    for (int i = 0; i < kReadsPerTurn; ++i) {
+        long n = c.tls->readSome(buf, sizeof buf);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!c.frames.feed(buf, static_cast<size_t>(n),
+                           [&c](uint8_t type, std::string_view p) {
+                               if (!c.closeNow) handleFrame(c, type, p);
+                           }))
+            return false;
+        if (c.closeNow || c.tls->broken()) return false;
+    }
+    return true;
+}
+
+void serverThread() {
+    auto& s = sv();
+    post(100, 0, flnLocalIPs());
+    Clock::time_point stopDeadline{};
+    std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<ServerConn>> list;
+    for (;;) {
+        {
+            std::lock_guard lock(s.m);
+            list = s.conns;
+        }
+        const Flag flag = s.flag.load();
+        if (flag == Flag::stopRequested) {
+            if (list.empty()) break;
+            for (auto& c : list) c->tls->shutdownSend();
+            s.flag = Flag::stopping;
+            stopDeadline = Clock::now() + kStopGrace;
+        } else if (flag == Flag::stopping && (list.empty() || Clock::now() > stopDeadline)) {
+            for (auto& c : list) closeConn(c);
+            break;
+        }
+        fds.clear();
+        fds.push_back({s.wakeFd, POLLIN, 0});
+        fds.push_back({s.listenFd, static_cast<short>(flag == Flag::running ? POLLIN : 0), 0});
+        bool busy = false;
+        for (auto& c : list) {
+            fds.push_back({c->tls->fd(), POLLIN, 0});
+            if (!c->handshaken || c->tls->pending()) busy = true;
+        }
+        ::poll(fds.data(), fds.size(), busy ? 20 : 250);
+        if (fds[0].revents & POLLIN) {
+            uint64_t v;
+            [[maybe_unused]] auto r = ::read(s.wakeFd, &v, sizeof v);
+        }
+        if (fds[1].revents & POLLIN) acceptClients();
+        const auto now = Clock::now();
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto& c = list[i];
+            bool keep = true;
+            if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) || !c->handshaken ||
+                c->tls->pending())
+                keep = serveConn(*c);
+            if (keep && !c->loggedIn && now > c->deadline) keep = false;
+            if (!keep) closeConn(c);
+        }
+    }
+    list.clear();
+    ::close(s.listenFd);
+    s.listenFd = -1;
+    flnFreeContext(s.ctx);
+    s.ctx = nullptr;
+    std::fill(s.password.begin(), s.password.end(), '\0');
+    s.password.clear();
+    {
+        std::lock_guard lock(s.m);
+        s.running = false;
+    }
+    post(104, 0, "Server closed.");
+    ffSyncOff();
+    {
+        std::lock_guard lock(s.m);
+        s.threadDone = true;
+    }
+    s.doneCv.notify_all();
+}
+
+std::shared_ptr<ServerConn> findClient(int32_t clientId) {
+    std::lock_guard lock(sv().m);
+    if (!sv().running) return nullptr;
+    for (auto& c : sv().conns)
+        if (c->id == clientId && c->loginOk.load()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t flnShare(std::string_view password, uint16_t port) {
+    auto& s = sv();
+    if (flnClientRunning()) return 1;
+    {
+        std::unique_lock lock(s.m);
+        if (s.running || !s.threadDone) return 1;
+    }
+    if (s.thread.joinable()) s.thread.join();
+    std::string err;
+    SSL_CTX* ctx = flnServerContext(err);
+    if (!ctx) {
+        flMsgBox("The database cannot be shared: " + err + ".", "Network", kStyleWarning);
+        return 1;
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        flnFreeContext(ctx);
+        return 1;
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    // The port value goes into the address as it is, without conversion to
+    // network byte order: clients do the same, so both ends agree.
+    addr.sin_port = port;
+    addr.sin_addr.s_addr = gLoopbackOnly ? htonl(INADDR_LOOPBACK) : htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 4) != 0) {
+        ::close(fd);
+        flnFreeContext(ctx);
+        return 1;
+    }
+    if (s.wakeFd < 0) s.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (s.wakeFd < 0) {
+        ::close(fd);
+        flnFreeContext(ctx);
+        return 1;
+    }
+    s.listenFd = fd;
+    s.ctx = ctx;
+    s.password.assign(password.substr(0, kLoginFieldSize));
+    s.lastId = 0;
+    s.flag = Flag::running;
+    ffSyncOn();
+    {
+        std::lock_guard lock(s.m);
+        s.conns.clear();
+        s.running = true;
+        s.threadDone = false;
+    }
+    try {
+        s.thread = std::thread(serverThread);
+    } catch (...) {
+        std::lock_guard lock(s.m);
+        s.running = false;
+        s.threadDone = true;
+        ::close(fd);
+        s.listenFd = -1;
+        flnFreeContext(ctx);
+        s.ctx = nullptr;
+        ffSyncOff();
+        return 1;
+    }
+    return 0;
+}
+
+int32_t flnDisShare() {
+    auto& s = sv();
+    {
+        std::lock_guard lock(s.m);
+        if (!s.running) return 1;
+    }
+    Flag expected = Flag::running;
+    s.flag.compare_exchange_strong(expected, Flag::stopRequested);
+    uint64_t one = 1;
+    [[maybe_unused]] auto r = ::write(s.wakeFd, &one, sizeof one);
+    return 0;
+}
+
+bool flnServerRunning() {
+    std::lock_guard lock(sv().m);
+    return sv().running;
+}
+
+int32_t flnToClient(int32_t clientId, std::string_view data) {
+    auto c = findClient(clientId);
+    if (!c) return 1;
+    return send(*c, kPkUser, data) ? 0 : 1;
+}
+
+int32_t flnSetAccessLevel(int32_t clientId, int32_t level) {
+    auto c = findClient(clientId);
+    if (!c) return 1;
+    c->level = level;
+    return send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0") ? 0 : 1;
+}
+
+void flnSetLoopbackOnly(bool on) { gLoopbackOnly = on; }
+
+bool flnJoinServer(int timeoutMs) {
+    auto& s = sv();
+    {
+        std::unique_lock lock(s.m);
+        if (!s.doneCv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [&] { return s.threadDone; }))
+            return false;
+    }
+    if (s.thread.joinable()) s.thread.join();
+    return true;
+}
+
+int32_t flnLocalElType(int32_t id) {
+    LayoutFields f;
+    if (id == 0 || !flGetLayout(id, f) || f.address == 0 || f.parent != 0) return 0;
+    uint32_t size = 0;
+    if (flReadEl(id, size) != ReadStatus::ok) return 0;
+    uint8_t head[4] = {};
+    std::memcpy(head, st().buf.data(), std::min<uint32_t>(size, 4));
+    flScramble(head, std::min<uint32_t>(size, 4));
+    return getI32(head);
+}
+
+int32_t flnLocalRecInfo(int32_t id, int32_t groupId, int32_t userId) {
+    if (flReadElForStream(id) != 1) return 0;
+    if (flRecordAnswer(groupId, userId) != 2 || st().readSize < 16) return 0;
+    return getI32(st().buf.data() + 12);
+}
+
+}  // namespace strovane

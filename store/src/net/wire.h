@@ -1,0 +1,88 @@
+// The TCP wire format shared by server and client: the frame (type byte,
+// int32 little-endian payload length, payload), its reassembly from the
+// pieces that receives deliver, the packet types and reply kinds, the login
+// field and the upload command words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace strovane {
+
+// Packet types.
+inline constexpr uint8_t kPkReply = 1;
+inline constexpr uint8_t kPkVersion = 2;
+inline constexpr uint8_t kPkUser = 3;
+inline constexpr uint8_t kPkReadEl = 4;
+inline constexpr uint8_t kPkLogin = 5;
+inline constexpr uint8_t kPkLayout = 6;
+inline constexpr uint8_t kPkType = 7;
+inline constexpr uint8_t kPkLevel = 8;
+inline constexpr uint8_t kPkUpload = 9;
+inline constexpr uint8_t kPkQuery = 16;
+inline constexpr uint8_t kPkSort = 17;
+inline constexpr uint8_t kPkRecInfo = 18;
+inline constexpr uint8_t kPkThrottle = 19;
+
+// Reply kinds (first payload byte of a type-1 frame).
+inline constexpr uint8_t kReplyIgnored = 2;
+inline constexpr uint8_t kReplyVersion = 3;
+inline constexpr uint8_t kReplyData = 4;
+inline constexpr uint8_t kReplyLayout = 6;
+inline constexpr uint8_t kReplyInt = 7;
+inline constexpr uint8_t kReplyRecInfo = 18;
+
+inline constexpr size_t kHeaderSize = 5;
+inline constexpr size_t kLoginFieldSize = 16;
+// The text of the version answer.
+inline constexpr std::string_view kVersionText = "Ver:00.4";
+
+// Upload sub-operations and limits.
+inline constexpr int32_t kUpCreate = 1;
+inline constexpr int32_t kUpUpdate = 2;
+inline constexpr int32_t kUpDelete = 3;
+inline constexpr int32_t kUpChunk = 10;
+inline constexpr int32_t kUpChunkSize = 10000;
+inline constexpr int32_t kUpMaxSlots = 128;
+inline constexpr int32_t kUpHandleBase = -100;  // handle of slot n is -100 - n
+
+// Builds a whole frame.
+std::string flnFrame(uint8_t type, std::string_view payload);
+// Appends an int32 little-endian.
+void flnPut32(std::string& out, int32_t v);
+// Reads an int32 little-endian at offset (the caller checked the size).
+int32_t flnGet32(std::string_view in, size_t offset);
+
+// The 16-byte login field: byte i is password byte i XOR key byte i for the
+// first min(16, length) bytes, the rest 0.
+void flnXorPassword(uint8_t out[kLoginFieldSize], std::string_view password);
+// Compares a received field with the one built from the password, in time
+// independent of where they differ. 0 when equal.
+int flnCheckPassword(const uint8_t field[kLoginFieldSize], std::string_view password);
+
+// Reassembles frames from received pieces: a frame split over several
+// receives is completed before it is handed on, several frames in one
+// receive are handed on in order. A payload length below zero or above the
+// limit is a protocol error: feed() returns false and the connection must
+// be dropped (nothing further is dispatched).
+class FrameAssembler {
+public:
+    using Dispatch = std::function<void(uint8_t type, std::string_view payload)>;
+    explicit FrameAssembler(uint32_t maxPayload) : max_(maxPayload) {}
+    // Consumes n received bytes (`ffnGetData`); hands every complete frame
+    // to dispatch. false on a protocol error.
+    bool feed(const uint8_t* data, size_t n, const Dispatch& dispatch);
+    // Bytes of an incomplete frame currently held.
+    size_t held() const { return frame_.size(); }
+
+private:
+    uint32_t max_;
+    std::string frame_;        // header and payload gathered so far
+    size_t total_ = kHeaderSize;  // length of the frame being gathered
+    bool broken_ = false;
+};
+
+}  // namespace strovane

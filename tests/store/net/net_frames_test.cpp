@@ -1,0 +1,119 @@
+// Frame reassembly and the login field: the same stream cut into pieces of
+// any size dispatches the same frames in the same order; lengths that are
+// negative or above the limit stop the stream.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/wire.h"
+#include "net_support.h"
+
+namespace {
+
+using strovane::FrameAssembler;
+using Frames = std::vector<std::pair<uint8_t, std::string>>;
+
+// A stream of frames of many sizes, with empty ones and joined ones.
+std::string sampleStream(Frames& expected) {
+    std::string stream;
+    const size_t sizes[] = {0, 1, 4, 5, 0, 1023, 1024, 1025, 4995, 0, 3, 20000, 7};
+    uint8_t type = 1;
+    for (size_t n : sizes) {
+        std::string payload = nettest::pattern(n, static_cast<uint32_t>(n + type));
+        expected.emplace_back(type, payload);
+        stream += strovane::flnFrame(type, payload);
+        type = static_cast<uint8_t>(type * 7 + 3);
+    }
+    return stream;
+}
+
+Frames feedInPieces(const std::string& stream, const std::vector<size_t>& cuts) {
+    Frames got;
+    FrameAssembler a(1u << 20);
+    size_t at = 0, i = 0;
+    while (at < stream.size()) {
+        size_t n = std::min(cuts[i++ % cuts.size()], stream.size() - at);
+        EXPECT_TRUE(a.feed(reinterpret_cast<const uint8_t*>(stream.data() + at), n,
+                           [&](uint8_t t, std::string_view p) { got.emplace_back(t, p); }));
+        at += n;
+    }
+    EXPECT_EQ(a.held(), 0u);
+    return got;
+}
+
+TEST(NetFrames, AnyCuttingDispatchesTheSameFrames) {
+    Frames expected;
+    const std::string stream = sampleStream(expected);
+    std::mt19937 rng(77);
+    std::vector<size_t> random;
+    for (int i = 0; i < 500; ++i) random.push_back(1 + rng() % 3000);
+    const std::vector<std::vector<size_t>> cuts = {
+        {1}, {2}, {5}, {1024}, random, {stream.size()}, {3, 1, 4, 1, 5, 9, 2, 6}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.size() == 1 ? std::to_string(c[0]) : "pattern");
+        EXPECT_EQ(feedInPieces(stream, c), expected);
+    }
+}
+
+TEST(NetFrames, HeaderSplitAfterTwoBytesAndTwoFramesInOneReceive) {
+    const std::string a = strovane::flnFrame(3, "hello"), b = strovane::flnFrame(4, "");
+    Frames got;
+    FrameAssembler fa(1024);
+    auto sink = [&](uint8_t t, std::string_view p) { got.emplace_back(t, p); };
+    const std::string both = a + b;
+    ASSERT_TRUE(fa.feed(reinterpret_cast<const uint8_t*>(both.data()), 2, sink));
+    EXPECT_TRUE(got.empty());
+    ASSERT_TRUE(fa.feed(reinterpret_cast<const uint8_t*>(both.data()) + 2, both.size() - 2, sink));
+    EXPECT_EQ(got, (Frames{{3, "hello"}, {4, ""}}));
+}
+
+TEST(NetFrames, BadLengthsStopTheStream) {
+    struct Case {
+        const char* name;
+        int32_t length;
+    };
+    const Case cases[] = {{"negative", -1},
+                          {"most negative", INT32_MIN},
+                          {"2 GB", 0x7FFFFFFF},
+                          {"one above the limit", 4097}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameAssembler fa(4096);
+        int dispatched = 0;
+        auto sink = [&](uint8_t, std::string_view) { ++dispatched; };
+        std::string bad = std::string(1, '\x04') + nettest::le32(c.length) + "xxxx";
+        std::string good = strovane::flnFrame(3, "after");
+        EXPECT_FALSE(fa.feed(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), sink));
+        EXPECT_FALSE(fa.feed(reinterpret_cast<const uint8_t*>(good.data()), good.size(), sink));
+        EXPECT_EQ(dispatched, 0);
+    }
+    // Exactly the limit is accepted.
+    FrameAssembler fa(4096);
+    int dispatched = 0;
+    std::string ok = strovane::flnFrame(3, std::string(4096, 'x'));
+    EXPECT_TRUE(fa.feed(reinterpret_cast<const uint8_t*>(ok.data()), ok.size(),
+                        [&](uint8_t, std::string_view p) { dispatched += p.size() == 4096; }));
+    EXPECT_EQ(dispatched, 1);
+}
+
+TEST(NetFrames, LoginField) {
+    uint8_t field[16];
+    strovane::flnXorPassword(field, "");
+    for (uint8_t b : field) EXPECT_EQ(b, 0);
+    strovane::flnXorPassword(field, "qmp_r4");
+    EXPECT_EQ(field[0], 'q' ^ 'l');
+    EXPECT_EQ(field[5], '4' ^ 'n');
+    EXPECT_EQ(field[6], 0);
+    EXPECT_EQ(strovane::flnCheckPassword(field, "qmp_r4"), 0);
+    EXPECT_NE(strovane::flnCheckPassword(field, "qmp_r5"), 0);
+    EXPECT_NE(strovane::flnCheckPassword(field, "qmp_r"), 0);
+    // Only the first 16 bytes count.
+    strovane::flnXorPassword(field, "0123456789abcdefXYZ");
+    EXPECT_EQ(strovane::flnCheckPassword(field, "0123456789abcdef"), 0);
+    EXPECT_EQ(strovane::flnCheckPassword(field, "0123456789abcdefQQ"), 0);
+}
+
+}  // namespace
