@@ -76,7 +76,7 @@ void ErrorReportWindow::closeEvent(QCloseEvent* event) {
     hide();
 }
 
-void ErrorReportWindow::reject() { hide(); }
+void ErrorReportWindow::reject() {}
 
 void ErrorReportWindow::SaveButt_Click() {
     auto path = uiSaveFileDialog("Text files|*.txt|All files|*.*", "Save Report",

@@ -48,7 +48,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The close box acts as "Close": the window is hidden, never destroyed.
     void closeEvent(QCloseEvent* event) override;
-    // Escape acts as the close box.
+    // Escape does nothing: ending the program takes "Close" or the close box.
     void reject() override;
 
 private:

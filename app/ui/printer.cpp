@@ -96,18 +96,30 @@ std::string prnCurrentName() {
 
 bool prnAvailable() { return !prnCurrentName().empty(); }
 
-bool sysSelectPrinter(std::string_view name) {
+namespace {
+
+// The printer sysSelectPrinter would make current for name, without making it
+// current: the current printer on an exact match (case aside), else the first
+// installed printer whose name starts with name (case aside).
+std::optional<QString> findPrinter(std::string_view name) {
     const int cp = codecCodePage();
-    if (cp::equalNoCase(cp, prnCurrentName(), name)) return true;
+    if (cp::equalNoCase(cp, prnCurrentName(), name)) return state().current;
     for (const QString& device : prnInstalledPrinters()) {
         std::string bytes = uiFromWidget(device);
         if (bytes.size() < name.size()) continue;
-        if (cp::equalNoCase(cp, std::string_view(bytes).substr(0, name.size()), name)) {
-            makeCurrent(device);
-            return true;
-        }
+        if (cp::equalNoCase(cp, std::string_view(bytes).substr(0, name.size()), name))
+            return device;
     }
-    return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool sysSelectPrinter(std::string_view name) {
+    auto device = findPrinter(name);
+    if (!device) return false;
+    if (*device != state().current) makeCurrent(*device);
+    return true;
 }
 
 void prnApplySettings(QPrinter& printer, std::string_view s) {
@@ -130,17 +142,14 @@ int32_t sysPrinterDialog(QWidget* owner, std::string& s) {
         suMsgBox(txtGet(1567, 1), vbOKOnly | vbExclamation);
         return 0;
     }
-    if (!sysSelectPrinter(ParGet(s, kPrnName))) {
-        // The stored printer is gone: the dialog starts on the current one,
-        // and the string names it from now on.
-        ParSet(s, kPrnName, prnCurrentName());
-        if (!sysSelectPrinter(ParGet(s, kPrnName))) return 0;
-    }
+    // The dialog opens on the stored printer, or on the current one when the
+    // stored printer is gone; neither the current printer nor s changes
+    // unless the user confirms.
+    const QString device = findPrinter(ParGet(s, kPrnName)).value_or(state().current);
 
     // The dialog edits a printer of its own, so the current printer keeps its
     // settings whatever the user does.
     QPrinter edited(QPrinter::HighResolution);
-    const QString device = state().current;
     if (platformHas(device)) edited.setPrinterName(device);
     prnApplySettings(edited, s);
 

@@ -60,16 +60,15 @@ bool prnAvailable();
 // No match: false, and the current printer stays.
 bool sysSelectPrinter(std::string_view name);
 
-// Shows the print-setup dialog (owned by owner, which may be null), pre-set
-// from the keys of s on the current printer, and returns non-zero when the
-// user confirmed. On confirmation all eight keys are written, in key order,
-// from the dialog's choice (a choice that has no code, such as a page size
-// without one, keeps the value s held). Cancelling changes nothing in s or
-// in the current printer, except:
-// - with no printer installed, text 1567 line 1 is shown (exclamation icon,
-//   OK) and 0 returned, s unchanged;
-// - when prn_name names no installed printer, prn_name becomes the current
-//   printer's name before the dialog opens (and stays so on cancel).
+// Shows the print-setup dialog (owned by owner, which may be null) for the
+// printer prn_name finds (the rules of sysSelectPrinter; the current printer
+// when none matches), pre-set from the keys of s, and returns non-zero when
+// the user confirmed. On confirmation all eight keys are written, in key
+// order, from the dialog's choice (a choice that has no code, such as a page
+// size without one, keeps the value s held; the dialog offers no print
+// quality, so prn_quality keeps its value). Cancelling changes nothing: not
+// s, not the current printer. With no printer installed, text 1567 line 1 is
+// shown (exclamation icon, OK) and 0 returned.
 // The dialog's choice does not become the current printer; callers that
 // print next call sysPrinterApply with the updated string.
 int32_t sysPrinterDialog(QWidget* owner, std::string& s);

@@ -67,9 +67,13 @@ TEST_F(ErrorReportTest, IgnoreReturnsWithoutShutdown) {
     EXPECT_EQ(ehIgnoredCount(), 1);
 }
 
-TEST_F(ErrorReportTest, CloseBoxActsAsClose) {
+TEST_F(ErrorReportTest, CloseBoxActsAsCloseAndEscapeDoesNothing) {
     kzmtest::ScriptedModals modals;
-    modals.expect(kErrorReportObjectName, [](QWidget& w) { w.close(); });
+    modals.expect(kErrorReportObjectName, [](QWidget& w) {
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        w.close();
+    });
     ehReportError("P", "", 0, 9, "x");
     modals.verifyAllConsumed();
     EXPECT_EQ(shutdowns, 1);

@@ -253,21 +253,29 @@ TEST_F(FakePrinters, CancelledDialogChangesNothing) {
     modals.verifyAllConsumed();
     EXPECT_TRUE(presetSeen);
     EXPECT_EQ(s, before);
-    EXPECT_EQ(prnCurrentName(), "Label");
+    EXPECT_EQ(prnCurrentName(), "Office Laser");  // the dialog did not select
     EXPECT_EQ(current.copyCount(), 1);
     EXPECT_EQ(current.pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(current.pageLayout().orientation(), QPageLayout::Portrait);
 }
 
-TEST_F(FakePrinters, RemovedPrinterIsReplacedBeforeTheDialogEvenOnCancel) {
+TEST_F(FakePrinters, RemovedPrinterIsReplacedOnlyWhenConfirmed) {
+    ASSERT_TRUE(sysSelectPrinter("Label"));
     std::string s = keys({{kPrnName, "Gone"}, {kPrnCopies, "2"}});
+    const std::string before = s;
     kzmtest::ScriptedModals modals;
     modals.expect(kPrintSetupDialogObjectName,
                   [](QWidget& w) { static_cast<QPrintDialog&>(w).reject(); });
     EXPECT_EQ(sysPrinterDialog(nullptr, s), 0);
+    EXPECT_EQ(s, before);
+
+    modals.expect(kPrintSetupDialogObjectName,
+                  [](QWidget& w) { static_cast<QPrintDialog&>(w).accept(); });
+    EXPECT_NE(sysPrinterDialog(nullptr, s), 0);
     modals.verifyAllConsumed();
-    EXPECT_EQ(ParGet(s, kPrnName), "Office Laser");
+    EXPECT_EQ(ParGet(s, kPrnName), "Label");  // the current printer's name
     EXPECT_EQ(ParGet(s, kPrnCopies), "2");
+    EXPECT_EQ(prnCurrentName(), "Label");
 }
 
 TEST_F(FakePrinters, ConfirmedDialogWritesAllEightKeys) {
