@@ -155,4 +155,13 @@ TEST(ErrorReportSave, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(f.readAll(), QByteArray("a\r\nb"));
 }
 
+TEST(ErrorReportSave, WritesStoredTextAsUtf8) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.txt");
+    ASSERT_TRUE(uiSaveErrorReport(path.toStdString(), "caf\xe9"));  // code page 1252
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("caf\xc3\xa9"));
+}
+
 }  // namespace
