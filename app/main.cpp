@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "core/services.h"
+#include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     uiInstallMessageBox();
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
+    uiInstallErrorReport();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KZM_VN"));
