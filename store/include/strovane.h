@@ -87,6 +87,17 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     part). ffCloneEl(&sourceId, &newId): a new element with the same
  *     content (empty when the source cannot be read).
  *
+ * Crash safety: every call that changes the database first saves what it
+ * changes in "<file>-journal" beside it; the journal is removed once the
+ * database is synced, and ffOpen rolls back a journal left by a crash. A
+ * call whose change fails leaves the file as it was (message, failure value).
+ *   ffBatchBegin(): the following element writes share one journal (bulk
+ *     work: imports, optimisation, generated databases); nothing is synced
+ *     until ffBatchEnd(), which commits them. A crash before ffBatchEnd
+ *     loses the whole batch; a failed write inside the batch undoes the whole
+ *     batch (with a message) and ends it. ffClose ends an open batch. A
+ *     second ffBatchBegin inside a batch does nothing.
+ *
  * Network events:
  *   ffnSetCallBack(fn, ctx): see StrovaneEventCallback.
  *   ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining):
@@ -137,7 +148,9 @@ typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
     X(void, ffCloneEl, (int32_t* sourceId, int32_t* newId))                      \
     X(void, ffnSetCallBack, (StrovaneEventCallback fn, void* ctx))               \
     X(void, ffnGetCallBackParams, (int32_t* seq, int32_t* code, int32_t* value,   \
-                                   char* data, int32_t* length, int32_t* remaining))
+                                   char* data, int32_t* length, int32_t* remaining))  \
+    X(void, ffBatchBegin, (void))                                                \
+    X(void, ffBatchEnd, (void))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))
