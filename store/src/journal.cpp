@@ -27,6 +27,10 @@ namespace strovane {
 namespace {
 
 constexpr uint32_t kPage = 4096;        // unit of saving
+// Inside a batch, a page is saved with every unsaved page of its 1 MiB
+// region: bulk work changes pages all over the file, and one sync per region
+// costs far less than one per page.
+constexpr uint64_t kBatchRegion = 1 << 20;
 constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kRecordHead = 16;
 constexpr char kMagic[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
@@ -122,6 +126,10 @@ void addPages(StoreFile& db, uint64_t from, uint64_t to, std::vector<uint8_t>& p
     auto& j = js();
     to = std::min(to, j.oldSize);
     if (from >= to) return;
+    if (j.batch) {
+        from -= from % kBatchRegion;
+        to = std::min(j.oldSize, (to + kBatchRegion - 1) / kBatchRegion * kBatchRegion);
+    }
     uint8_t data[kPage];
     for (uint64_t p = from / kPage; p * kPage < to; ++p) {
         if (j.saved.count(p)) continue;

@@ -3,7 +3,8 @@
 // batch) creates the journal with the file's size; before a 4 KiB page of
 // the file's old extent is changed or cut off for the first time, its
 // original bytes are appended and the journal is synced (the folder too when
-// the journal was just created). At the end of the call the database is
+// the journal was just created). Inside a batch the unsaved pages of the
+// whole 1 MiB region around it are saved at once (one sync per region). At the end of the call the database is
 // synced and the journal removed. A call that fails puts the file back from
 // the journal; opening a database rolls back a journal left by a crash.
 //

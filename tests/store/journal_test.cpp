@@ -98,21 +98,48 @@ TEST_F(JournalTest, ExistsOnlyWhileACallOrBatchChangesTheFile) {
     ffBatchEnd();  // without a batch: nothing
 }
 
-TEST_F(JournalTest, SavesEachOldPageOnceAndNothingForAppends) {
+// The journal's size whenever the database is about to change.
+class JournalSizes : public FileHook {
+public:
+    JournalSizes(std::string db, std::string journal) : db_(std::move(db)), j_(std::move(journal)) {}
+    void beforeWrite(StoreFile& f, uint64_t, size_t) override { look(f); }
+    void beforeTruncate(StoreFile& f, uint64_t) override { look(f); }
+    uintmax_t largest = 0;
+
+private:
+    void look(StoreFile& f) {
+        std::error_code ec;
+        if (f.path() == db_) largest = std::max(largest, fs::file_size(j_, ec) == uintmax_t(-1) ? 0 : fs::file_size(j_, ec));
+    }
+    std::string db_, j_;
+};
+
+TEST_F(JournalTest, SavesOnlyPagesOfTheOldExtent) {
     makeBase();
     ASSERT_EQ(openDatabase(), 1);
-    ffBatchBegin();
     // A large new element: only its slot and the control block's next id
-    // lie in the old extent (two pages).
+    // lie in the old extent (two pages); the appended block needs nothing.
+    JournalSizes sizes(path_, journal());
+    setFileHook(&sizes);
     createEl(pattern(100000, 5));
-    const auto afterCreate = fs::file_size(journal());
-    EXPECT_LE(afterCreate, 32u + 2 * (16 + 4096));
-    // Rewriting an old element twice in place saves its page once.
+    setFileHook(nullptr);
+    EXPECT_GT(sizes.largest, 0u);
+    EXPECT_LE(sizes.largest, 32u + 2 * (16 + 4096));
+}
+
+TEST_F(JournalTest, ABatchSavesWholeRegionsOnce) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    const uint64_t old = fileSize();
+    ffBatchBegin();
     updateEl(ids_[11], pattern(30 + 90 * 11, 6));
-    const auto afterFirst = fs::file_size(journal());
-    EXPECT_GT(afterFirst, afterCreate);
+    // The file is smaller than one region: all of it is saved at once.
+    const uint64_t pages = (old + 4095) / 4096;
+    EXPECT_EQ(fs::file_size(journal()), 32 + pages * 16 + old);
     updateEl(ids_[11], pattern(30 + 90 * 11, 7));
-    EXPECT_EQ(fs::file_size(journal()), afterFirst);
+    deleteEl(ids_[2]);
+    createEl(pattern(3000, 8));
+    EXPECT_EQ(fs::file_size(journal()), 32 + pages * 16 + old) << "nothing is saved twice";
     ffBatchEnd();
 }
 
