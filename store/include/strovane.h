@@ -94,8 +94,9 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *   ffBatchBegin(): the following element writes share one journal (bulk
  *     work: imports, optimisation, generated databases); nothing is synced
  *     until ffBatchEnd(), which commits them. A crash before ffBatchEnd
- *     loses the whole batch; a failed write inside the batch undoes the whole
- *     batch (with a message) and ends it. ffClose ends an open batch. A
+ *     loses the whole batch; a call that fails inside the batch after the
+ *     batch changed the file undoes the whole batch (with a message) and
+ *     ends it. ffClose ends an open batch. A
  *     second ffBatchBegin inside a batch does nothing.
  *
  * Network events:

@@ -257,10 +257,7 @@ void flJournalCommit() {
 
 void flJournalFinish(bool failed) noexcept {
     auto& j = js();
-    if (!j.active) {
-        if (failed) j.batch = false;
-        return;
-    }
+    if (!j.active) return;  // nothing was changed (a batch goes on)
     std::string reason;
     if (!failed) {
         try {

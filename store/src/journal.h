@@ -37,7 +37,8 @@ void flJournalCommit();
 
 // End of an export: with failed = false as flJournalCommit; with failed =
 // true (or when the commit fails) the file is put back from the journal
-// (inside a batch: to where the batch began, and the batch ends). When even
+// (inside a batch: to where the batch began, and the batch ends; a batch
+// that has not changed the file yet goes on). When even
 // that fails, a message says so and the database is closed with its journal
 // kept, so that the next open repairs it. Never throws.
 void flJournalFinish(bool failed) noexcept;
