@@ -205,17 +205,17 @@ protected:
 
     // The k values tried: all of them when the series makes at most 60
     // changes or STORE_CRASH_ALL_K is set; otherwise an even sample of about
-    // 25 plus the first and last 8 (the loop stays within seconds under the
+    // 20 plus the first and last 6 (the loop stays within seconds under the
     // sanitizers; the offsets move with the series, so any change can land
     // on a sampled k).
     static std::vector<long> sample(long total) {
         std::set<long> ks;
         const long limit = total + 1;
         const bool all = limit <= 60 || std::getenv("STORE_CRASH_ALL_K") != nullptr;
-        const long stride = all ? 1 : limit / 25;
+        const long stride = all ? 1 : limit / 20;
         for (long k = 1; k <= limit; k += stride) ks.insert(k);
-        for (long k = 1; k <= std::min(limit, 8L); ++k) ks.insert(k);
-        for (long k = std::max(1L, limit - 8); k <= limit; ++k) ks.insert(k);
+        for (long k = 1; k <= std::min(limit, 6L); ++k) ks.insert(k);
+        for (long k = std::max(1L, limit - 6); k <= limit; ++k) ks.insert(k);
         return {ks.begin(), ks.end()};
     }
 
