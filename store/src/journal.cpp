@@ -236,6 +236,17 @@ void flJournalBeforeWrite(StoreFile& db, uint64_t offset, size_t n) {
     flush(pending, pages);
 }
 
+void flJournalPrepare(uint64_t offset1, size_t n1, uint64_t offset2, size_t n2) {
+    if (!js().enabled || !flIsOpen() || !flFile().journaled()) return;
+    StoreFile& db = flFile();
+    std::vector<uint8_t> pending;
+    std::vector<uint64_t> pages;
+    start(db, pending);
+    addPages(db, offset1, offset1 + n1, pending, pages);
+    addPages(db, offset2, offset2 + n2, pending, pages);
+    flush(pending, pages);
+}
+
 void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize) {
     auto& j = js();
     if (!j.enabled) return;

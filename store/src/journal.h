@@ -29,6 +29,11 @@ std::string flJournalPath(const std::string& dbPath);
 void flJournalBeforeWrite(StoreFile& db, uint64_t offset, size_t n);
 void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize);
 
+// Saves the pages of two regions that a call is about to change with one
+// sync of the journal (instead of one per region as the writes come), when
+// the open database is journaled.
+void flJournalPrepare(uint64_t offset1, size_t n1, uint64_t offset2, size_t n2);
+
 // Ends the changes of a call: syncs the database and removes the journal.
 // Does nothing without a journal or inside a batch. Throws StoreIoError when
 // the database cannot be synced or the journal not removed (after putting
