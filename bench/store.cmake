@@ -2,6 +2,9 @@
 # two durability levels, and the growth of one operation's time with the
 # number of elements. Its small run (--small) is a test: it fails when the
 # time of one operation grows with the number of elements.
+if(NOT TARGET SQLite::SQLite3)
+  find_package(SQLite3 REQUIRED)
+endif()
 foreach(src IN ITEMS store_bench.cpp)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${src})
