@@ -97,6 +97,17 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     for a refused or unreadable query.
  *   ffSortRecs(sortText, ids, &count, order): order[0..count-1] becomes the
  *     permutation that sorts ids by sortText (the identity when it cannot).
+ * Crash safety: every call that changes the database first saves what it
+ * changes in "<file>-journal" beside it; the journal is removed once the
+ * database is synced, and ffOpen rolls back a journal left by a crash. A
+ * call whose change fails leaves the file as it was (message, failure value).
+ *   ffBatchBegin(): the following element writes share one journal (bulk
+ *     work: imports, optimisation, generated databases); nothing is synced
+ *     until ffBatchEnd(), which commits them. A crash before ffBatchEnd
+ *     loses the whole batch; a call that fails inside the batch after the
+ *     batch changed the file undoes the whole batch (with a message) and
+ *     ends it. ffClose ends an open batch. A
+ *     second ffBatchBegin inside a batch does nothing.
  *
  * Network events:
  *   ffnSetCallBack(fn, ctx): see StrovaneEventCallback.
@@ -314,7 +325,9 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
     X(void, ffnToServer, (const char* data, int32_t* length, int32_t* result))   \
     X(void, ffnFileOperation, (int32_t* operation, const char* fileName,          \
                                int32_t* id, int32_t* result))                     \
-    X(void, ffGetComputerIPs, (char* ips, int32_t* capacity))
+    X(void, ffGetComputerIPs, (char* ips, int32_t* capacity))                    \
+    X(void, ffBatchBegin, (void))                                                \
+    X(void, ffBatchEnd, (void))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

@@ -4,6 +4,7 @@
 #include "elements.h"
 #include "format.h"
 #include "guard.h"
+#include "journal.h"
 #include "layout.h"
 #include "message.h"
 #include "pair.h"
@@ -42,7 +43,10 @@ STROVANE_API void ffCloneEl(int32_t* sourceId, int32_t* newId) {
         if (status != ReadStatus::ok) size = 0;
         // The stored bytes are copied as they are: scrambling does not depend
         // on the element.
-        *newId = flCreateEl(st().buf.data(), size);
+        const int32_t id = flCreateEl(st().buf.data(), size);
+        // The id is reported only once the element is safely stored.
+        flJournalCommit();
+        *newId = id;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "buffer.h"
 #include "format.h"
 #include "guard.h"
+#include "journal.h"
 #include "layout.h"
 #include "pair.h"
 #include "state.h"
@@ -67,7 +68,10 @@ STROVANE_API void ffCreateElEnd(int32_t* newId) {
         *newId = 0;
         PairEnd end;
         if (flPairRefused() || !flIsOpen()) return;
-        *newId = flStoreNew();
+        const int32_t id = flStoreNew();
+        // The id is reported only once the element is safely stored.
+        flJournalCommit();
+        *newId = id;
     });
 }
 

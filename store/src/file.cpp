@@ -12,11 +12,13 @@
 
 #include "errors.h"
 #include "format.h"
+#include "journal.h"
 
 namespace strovane {
 namespace {
 
 std::atomic<FileHook*> gHook{nullptr};
+std::atomic<bool> gRealSync{true};
 
 std::string errnoText(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -39,18 +41,35 @@ bool lockWrite(int fd) {
 
 FileHook* setFileHook(FileHook* hook) { return gHook.exchange(hook); }
 
+void setRealSync(bool on) { gRealSync = on; }
+
+void syncFolderOf(const std::string& path) {
+    if (!gRealSync) return;
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
 StoreFile::~StoreFile() { close(); }
 
-StoreFile::StoreFile(StoreFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+StoreFile::StoreFile(StoreFile&& other) noexcept
+    : fd_(other.fd_), journaled_(other.journaled_), path_(std::move(other.path_)) {
     other.fd_ = -1;
+    other.journaled_ = false;
 }
 
 StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        journaled_ = other.journaled_;
         path_ = std::move(other.path_);
         other.fd_ = -1;
+        other.journaled_ = false;
     }
     return *this;
 }
@@ -58,6 +77,7 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
 void StoreFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    journaled_ = false;
     path_.clear();
 }
 
@@ -83,14 +103,35 @@ StoreFile::OpenResult StoreFile::openExisting(const std::string& path) {
     return openLocked(path, 0);
 }
 
-StoreFile::OpenResult StoreFile::createEmpty(const std::string& path) {
+StoreFile::OpenResult StoreFile::createEmpty(const std::string& path, const std::string& companion) {
     OpenResult r = openLocked(path, O_CREAT);
     if (r != OpenResult::ok) return r;
+    if (!companion.empty() && ::unlink(companion.c_str()) != 0 && errno != ENOENT) {
+        close();
+        return OpenResult::failed;
+    }
     try {
         truncate(0);
     } catch (const StoreIoError&) {
         close();
         return OpenResult::failed;
+    }
+    return OpenResult::ok;
+}
+
+StoreFile::OpenResult StoreFile::createScratch(const std::string& path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return OpenResult::failed;
+    fd_ = fd;
+    path_ = path;
+    try {
+        // (Cutting an empty file would make some file systems flush it on
+        // close, a wait the journal does not need.)
+        if (size() > 0) truncate(0);
+    } catch (...) {
+        close();
+        throw;
     }
     return OpenResult::ok;
 }
@@ -131,6 +172,7 @@ int32_t StoreFile::readI32(uint64_t offset) const {
 }
 
 void StoreFile::write(uint64_t offset, const void* src, size_t n) {
+    if (journaled_) flJournalBeforeWrite(*this, offset, n);
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, n);
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
@@ -158,6 +200,7 @@ void StoreFile::copyWithin(uint64_t src, uint64_t dst, size_t n) {
 }
 
 void StoreFile::truncate(uint64_t newSize) {
+    if (journaled_) flJournalBeforeTruncate(*this, newSize);
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {
         if (errno != EINTR) throw StoreIoError(errnoText("cannot resize", path_));
@@ -171,9 +214,10 @@ uint64_t StoreFile::size() const {
 }
 
 void StoreFile::sync() {
-    while (::fsync(fd_) != 0) {
+    while (gRealSync && ::fsync(fd_) != 0) {
         if (errno != EINTR) throw StoreIoError(errnoText("cannot sync", path_));
     }
+    if (FileHook* hook = gHook.load()) hook->afterSync(*this);
 }
 
 }  // namespace strovane

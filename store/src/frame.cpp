@@ -7,7 +7,9 @@
 #include "cache.h"
 #include "errors.h"
 #include "format.h"
+#include "journal.h"
 #include "layout.h"
+#include "message.h"
 #include "state.h"
 
 namespace strovane {
@@ -23,6 +25,15 @@ void readHead(uint8_t head[kHeadSize]) {
 
 void flClose() {
     auto& s = st();
+    // Changes still journaled (an open batch) are committed first.
+    if (flJournalInBatch()) {
+        try {
+            flJournalBatchEnd();
+        } catch (const std::exception&) {
+            flJournalFinish(true);
+        }
+    }
+    flJournalFinish(false);
     flForgetLayout();
     flCacheClear();
     if (s.file) {
@@ -45,6 +56,17 @@ void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode) {
         *mode = kModeCannotOpen;
         return;
     }
+    // A journal left by a crash is rolled back before anything is read.
+    try {
+        flJournalRecover(file);
+    } catch (const StoreIoError& e) {
+        flMsgBox(std::string("ffOpen(). The interrupted change of the database cannot be undone: ") +
+                     e.what() + ". The database is not opened.",
+                 "Protection system", 0x10);
+        *mode = kModeCannotOpen;
+        return;
+    }
+    file.setJournaled(true);
     st().file = std::move(file);
     flCacheClear();
     uint8_t head[kHeadSize];
@@ -63,13 +85,17 @@ bool flCreate(const char* path) {
     flClose();
     flInit();
     StoreFile file;
-    if (!path || file.createEmpty(path) != StoreFile::OpenResult::ok) return false;
+    // A journal of the file being replaced must not be applied to the new one.
+    if (!path || file.createEmpty(path, flJournalPath(path)) != StoreFile::OpenResult::ok)
+        return false;
     try {
         const std::string image = newFileImage();
         file.write(0, image.data(), image.size());
+        file.sync();
     } catch (const StoreIoError&) {
         return false;
     }
+    file.setJournaled(true);
     st().file = std::move(file);
     // The table is read back on first use: slot 0 holds element 0 and slots
     // 1 to 255 form the free list in order.
@@ -92,6 +118,8 @@ void flWriteHeadWords(const int32_t words[4]) {
 }
 
 void flResetAfterError() {
+    // The file is put back as it was before the failed call.
+    flJournalFinish(true);
     flForgetLayout();
     flCacheClear();
 }

@@ -1,6 +1,8 @@
 // Begin/End pair state of the streaming exports.
 #include "pair.h"
 
+#include "journal.h"
+
 namespace strovane {
 
 namespace {
@@ -19,6 +21,8 @@ bool flBeginPair() {
 
 void flEndPair() {
     if (st().pairHeld) {
+        // The pair's changes are committed while the lock is still held.
+        flJournalFinish(false);
         st().pairHeld = false;
         flUnlockDb();
     }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "frame.h"
+#include "journal.h"
 #include "locks.h"
 #include "state.h"
 
@@ -20,13 +21,15 @@ bool flPairRefused();
 
 // Holds the database lock for one export's body; `held` is false when the
 // user gave up waiting (the body then does nothing).
-// Leaving by an exception forgets the in-memory layout and cache before the
-// lock is released.
+// Leaving normally commits the call's journaled changes; leaving by an
+// exception puts the file back from the journal and forgets the in-memory
+// layout and cache. Both happen before the lock is released.
 class DbHold {
 public:
     DbHold() : held(flLockDb()), pending_(std::uncaught_exceptions()) {}
     ~DbHold() {
         if (held && std::uncaught_exceptions() > pending_) flResetAfterError();
+        else if (held) flJournalFinish(false);
         if (held) flUnlockDb();
     }
     DbHold(const DbHold&) = delete;

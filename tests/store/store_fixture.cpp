@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "cache.h"
+#include "file.h"
+#include "journal.h"
 #include "locks.h"
 #include "state.h"
 #include "trace.h"
@@ -29,6 +31,9 @@ void StoreTest::SetUp() {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     path_ = dir_ + "/db.zqd";
+    // The journal runs as always; only the real fsync is skipped (tests of
+    // lost writes simulate them through the file hook).
+    strovane::setRealSync(false);
     ffSetMessageHook(
         [](void* ctx, const char* text, const char* title, int32_t style) -> int32_t {
             auto* self = static_cast<StoreTest*>(ctx);
@@ -42,6 +47,8 @@ void StoreTest::TearDown() {
     ffClose();
     ffLogClose();
     ffSetMessageHook(nullptr, nullptr);
+    strovane::setRealSync(true);
+    strovane::flJournalSetEnabled(true);
     strovane::st().slack = strovane::kDefaultSlack;
     strovane::flCacheSetCap(strovane::kCacheCap);
     strovane::flSetLockWaitMs(30000);

@@ -1,0 +1,571 @@
+// Store benchmark: the record store against SQLite on the same work, and the
+// growth of one element operation's time with the number of elements.
+//
+// Work: create n record-like elements of about 500 bytes, read all of them in
+// random order, rewrite 10% with longer contents, delete half. At two
+// durability levels:
+//   durable: the store with its journal, every call synced, against SQLite's
+//            rollback journal with synchronous=FULL, every statement its own
+//            transaction;
+//   fast:    the store without journal, against SQLite with synchronous=OFF
+//            and each phase in one transaction; the store's batch mode (one
+//            journal per phase, synced at its end) is measured beside it.
+// Every engine works in a fresh file in the temporary folder (TMPDIR).
+//
+// Options besides Google Benchmark's own:
+//   --n=N            elements of the fast level (100000)
+//   --durable-n=N    elements of the durable level (100000; every write is
+//                    synced, so this level runs for a long time)
+//   --scale-max=N    largest element count of the growth runs (1000000)
+//   --small          the test suite's run: small counts, then a check that one
+//                    operation's time does not grow with the element count
+//                    (exit status 1 when it does)
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file.h"
+#include "journal.h"
+#include "strovane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+long gN = 100000;
+long gDurableN = 100000;
+long gScaleMax = 1000000;
+
+std::string tempFolder() {
+    static std::string dir = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/storebench-XXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        return tmpl;
+    }();
+    return dir;
+}
+
+// A record-like content: the record type word, then bytes of a text-like
+// spread; about `size` bytes.
+std::string recordContent(std::mt19937& rng, size_t size) {
+    std::string s(size, '\0');
+    const uint32_t type = 0x30000003;
+    std::memcpy(s.data(), &type, 4);
+    for (size_t i = 4; i < size; ++i) s[i] = static_cast<char>('a' + rng() % 26);
+    return s;
+}
+
+// The operations both engines offer.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual void open(const std::string& path) = 0;
+    virtual int64_t create(const std::string& content) = 0;
+    virtual size_t read(int64_t id, std::string& out) = 0;
+    virtual void update(int64_t id, const std::string& content) = 0;
+    virtual void remove(int64_t id) = 0;
+    virtual void bulkBegin() {}
+    virtual void bulkEnd() {}
+    virtual void close() = 0;
+};
+
+enum class StoreMode { durable, fast, batch };
+
+class StoreEngine : public Engine {
+public:
+    explicit StoreEngine(StoreMode mode) : mode_(mode) {}
+    void open(const std::string& path) override {
+        strovane::setRealSync(true);
+        strovane::flJournalSetEnabled(mode_ != StoreMode::fast);
+        ffCreate(path.c_str());
+        int32_t w0 = 200, w1 = 101, w2 = 0, w3 = 0;
+        ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+        int32_t slack = 400;  // as the program sets it
+        ffSetMaxFreeSpaceAfterEl(&slack);
+    }
+    int64_t create(const std::string& content) override {
+        ffCreateElBegin();
+        int32_t n = static_cast<int32_t>(content.size());
+        ffOutArr(content.data(), &n);
+        int32_t id = 0;
+        ffCreateElEnd(&id);
+        return id;
+    }
+    size_t read(int64_t id64, std::string& out) override {
+        int32_t id = static_cast<int32_t>(id64), ok = 0;
+        ffReadElBegin(&id, &ok);
+        int32_t n = static_cast<int32_t>(out.size());
+        if (ok == 1) ffInArr(out.data(), &n);
+        ffReadElEnd();
+        return ok == 1 ? out.size() : 0;
+    }
+    void update(int64_t id64, const std::string& content) override {
+        int32_t id = static_cast<int32_t>(id64);
+        ffUpdateElBegin();
+        int32_t n = static_cast<int32_t>(content.size());
+        ffOutArr(content.data(), &n);
+        ffUpdateElEnd(&id);
+    }
+    void remove(int64_t id64) override {
+        int32_t id = static_cast<int32_t>(id64);
+        ffDeleteEl(&id);
+    }
+    void bulkBegin() override {
+        if (mode_ == StoreMode::batch) ffBatchBegin();
+    }
+    void bulkEnd() override {
+        if (mode_ == StoreMode::batch) ffBatchEnd();
+    }
+    void close() override {
+        ffClose();
+        strovane::flJournalSetEnabled(true);
+    }
+
+private:
+    StoreMode mode_;
+};
+
+class SqliteEngine : public Engine {
+public:
+    explicit SqliteEngine(bool durable) : durable_(durable) {}
+    ~SqliteEngine() override { close(); }
+    void open(const std::string& path) override {
+        fs::remove(path);
+        fs::remove(path + "-journal");
+        check(sqlite3_open(path.c_str(), &db_));
+        exec("PRAGMA journal_mode=DELETE");
+        exec(durable_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+        exec("CREATE TABLE el(id INTEGER PRIMARY KEY, content BLOB)");
+        insert_ = prepare("INSERT INTO el(content) VALUES(?)");
+        select_ = prepare("SELECT content FROM el WHERE id=?");
+        update_ = prepare("UPDATE el SET content=? WHERE id=?");
+        delete_ = prepare("DELETE FROM el WHERE id=?");
+    }
+    int64_t create(const std::string& content) override {
+        sqlite3_bind_blob(insert_, 1, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
+        step(insert_);
+        return sqlite3_last_insert_rowid(db_);
+    }
+    size_t read(int64_t id, std::string& out) override {
+        sqlite3_bind_int64(select_, 1, id);
+        size_t n = 0;
+        if (sqlite3_step(select_) == SQLITE_ROW) {
+            n = static_cast<size_t>(sqlite3_column_bytes(select_, 0));
+            std::memcpy(out.data(), sqlite3_column_blob(select_, 0), std::min(n, out.size()));
+        }
+        sqlite3_reset(select_);
+        return n;
+    }
+    void update(int64_t id, const std::string& content) override {
+        sqlite3_bind_blob(update_, 1, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(update_, 2, id);
+        step(update_);
+    }
+    void remove(int64_t id) override {
+        sqlite3_bind_int64(delete_, 1, id);
+        step(delete_);
+    }
+    void bulkBegin() override {
+        if (!durable_) exec("BEGIN");
+    }
+    void bulkEnd() override {
+        if (!durable_) exec("COMMIT");
+    }
+    void close() override {
+        for (sqlite3_stmt* s : {insert_, select_, update_, delete_}) sqlite3_finalize(s);
+        insert_ = select_ = update_ = delete_ = nullptr;
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) {
+            std::fprintf(stderr, "sqlite: %s\n", db_ ? sqlite3_errmsg(db_) : "open failed");
+            std::exit(2);
+        }
+    }
+    void exec(const char* sql) { check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        check(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr));
+        return s;
+    }
+    void step(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_DONE) check(SQLITE_ERROR);
+        sqlite3_reset(s);
+    }
+    bool durable_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+};
+
+// Seconds of each phase of the work.
+struct PhaseTimes {
+    double create = 0, read = 0, rewrite = 0, remove = 0;
+    double total() const { return create + read + rewrite + remove; }
+};
+
+double since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Runs the work on a fresh file; aborts when a read does not give back what
+// was written.
+PhaseTimes runWork(Engine& e, const std::string& name, long n) {
+    const std::string path = tempFolder() + "/" + name + ".db";
+    std::mt19937 rng(12345);
+    std::vector<std::string> contents(static_cast<size_t>(n));
+    for (auto& c : contents) c = recordContent(rng, 450 + rng() % 101);
+    std::vector<int64_t> ids(static_cast<size_t>(n));
+    PhaseTimes t;
+    e.open(path);
+
+    auto t0 = Clock::now();
+    e.bulkBegin();
+    for (long i = 0; i < n; ++i) ids[size_t(i)] = e.create(contents[size_t(i)]);
+    e.bulkEnd();
+    t.create = since(t0);
+
+    std::vector<size_t> order(static_cast<size_t>(n));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::string buf;
+    t0 = Clock::now();
+    size_t bytes = 0;
+    for (size_t i : order) {
+        buf.resize(contents[i].size());
+        bytes += e.read(ids[i], buf);
+        if (buf != contents[i]) {
+            std::fprintf(stderr, "%s: element %zu reads back wrong\n", name.c_str(), i);
+            std::exit(2);
+        }
+    }
+    t.read = since(t0);
+    benchmark::DoNotOptimize(bytes);
+
+    t0 = Clock::now();
+    e.bulkBegin();
+    for (size_t k = 0; k < order.size() / 10; ++k) {
+        const size_t i = order[k];
+        contents[i] += recordContent(rng, 50 + rng() % 200).substr(4);
+        e.update(ids[i], contents[i]);
+    }
+    e.bulkEnd();
+    t.rewrite = since(t0);
+
+    std::shuffle(order.begin(), order.end(), rng);
+    t0 = Clock::now();
+    e.bulkBegin();
+    for (size_t k = 0; k < order.size() / 2; ++k) e.remove(ids[order[k]]);
+    e.bulkEnd();
+    t.remove = since(t0);
+
+    // The survivors still read back (outside the timing).
+    for (size_t k = order.size() / 2; k < order.size(); k += 97) {
+        const size_t i = order[k];
+        buf.resize(contents[i].size());
+        e.read(ids[i], buf);
+        if (buf != contents[i]) {
+            std::fprintf(stderr, "%s: element %zu reads back wrong after the deletes\n",
+                         name.c_str(), i);
+            std::exit(2);
+        }
+    }
+    e.close();
+    fs::remove(path);
+    return t;
+}
+
+std::map<std::string, PhaseTimes>& results() {
+    static std::map<std::string, PhaseTimes> r;
+    return r;
+}
+
+void reportPhases(benchmark::State& state, const PhaseTimes& t, long n) {
+    state.SetIterationTime(t.total());
+    state.counters["elements"] = static_cast<double>(n);
+    state.counters["create_s"] = t.create;
+    state.counters["read_s"] = t.read;
+    state.counters["rewrite_s"] = t.rewrite;
+    state.counters["delete_s"] = t.remove;
+}
+
+template <typename MakeEngine>
+void workBenchmark(benchmark::State& state, const std::string& name, bool durable,
+                   MakeEngine make) {
+    const long n = durable ? gDurableN : gN;
+    for (auto _ : state) {
+        auto engine = make();
+        PhaseTimes t = runWork(*engine, name, n);
+        results()[name] = t;
+        reportPhases(state, t, n);
+    }
+}
+
+void BM_Work_Store_Durable(benchmark::State& s) {
+    workBenchmark(s, "store_durable", true, [] { return std::make_unique<StoreEngine>(StoreMode::durable); });
+}
+void BM_Work_Sqlite_Full(benchmark::State& s) {
+    workBenchmark(s, "sqlite_full", true, [] { return std::make_unique<SqliteEngine>(true); });
+}
+void BM_Work_Store_NoJournal(benchmark::State& s) {
+    workBenchmark(s, "store_nojournal", false, [] { return std::make_unique<StoreEngine>(StoreMode::fast); });
+}
+void BM_Work_Store_Batch(benchmark::State& s) {
+    workBenchmark(s, "store_batch", false, [] { return std::make_unique<StoreEngine>(StoreMode::batch); });
+}
+void BM_Work_Sqlite_OffOneTransaction(benchmark::State& s) {
+    workBenchmark(s, "sqlite_off", false, [] { return std::make_unique<SqliteEngine>(false); });
+}
+
+// Growth: one database per element count, built once (without journal) and
+// then used by the read, rewrite, create and delete runs in that order.
+struct ScaleDb {
+    long n = 0;
+    std::vector<int32_t> ids;
+    std::mt19937 rng{777};
+};
+
+ScaleDb& scaleDb(long n) {
+    static ScaleDb db;
+    if (db.n != n) {
+        ffClose();
+        strovane::flJournalSetEnabled(false);
+        const std::string path = tempFolder() + "/scale.db";
+        ffCreate(path.c_str());
+        int32_t w0 = 200, w1 = 101, w2 = 0, w3 = 0;
+        ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+        db = ScaleDb{};
+        db.n = n;
+        ffBatchBegin();
+        const std::string content = recordContent(db.rng, 200);
+        for (long i = 0; i < n; ++i) {
+            ffCreateElBegin();
+            int32_t len = static_cast<int32_t>(content.size());
+            ffOutArr(content.data(), &len);
+            int32_t id = 0;
+            ffCreateElEnd(&id);
+            db.ids.push_back(id);
+        }
+        ffBatchEnd();
+    }
+    return db;
+}
+
+void BM_Scale_Read(benchmark::State& state) {
+    ScaleDb& db = scaleDb(state.range(0));
+    char buf[200];
+    for (auto _ : state) {
+        int32_t id = db.ids[db.rng() % db.ids.size()], ok = 0, n = sizeof buf;
+        ffReadElBegin(&id, &ok);
+        ffInArr(buf, &n);
+        ffReadElEnd();
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+void BM_Scale_Rewrite(benchmark::State& state) {
+    ScaleDb& db = scaleDb(state.range(0));
+    const std::string content = recordContent(db.rng, 200);
+    for (auto _ : state) {
+        int32_t id = db.ids[db.rng() % db.ids.size()];
+        ffUpdateElBegin();
+        int32_t n = static_cast<int32_t>(content.size());
+        ffOutArr(content.data(), &n);
+        ffUpdateElEnd(&id);
+    }
+}
+
+void BM_Scale_Create(benchmark::State& state) {
+    ScaleDb& db = scaleDb(state.range(0));
+    const std::string content = recordContent(db.rng, 200);
+    for (auto _ : state) {
+        ffCreateElBegin();
+        int32_t n = static_cast<int32_t>(content.size());
+        ffOutArr(content.data(), &n);
+        int32_t id = 0;
+        ffCreateElEnd(&id);
+        db.ids.push_back(id);
+    }
+}
+
+void BM_Scale_Delete(benchmark::State& state) {
+    ScaleDb& db = scaleDb(state.range(0));
+    for (auto _ : state) {
+        const size_t k = db.rng() % db.ids.size();
+        int32_t id = db.ids[k];
+        db.ids[k] = db.ids.back();
+        db.ids.pop_back();
+        ffDeleteEl(&id);
+    }
+}
+
+void registerAll(bool small) {
+    if (small) {
+        gN = 2000;
+        gDurableN = 40;
+    }
+    auto work = [](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    work("Work/Store/Durable", BM_Work_Store_Durable);
+    work("Work/Sqlite/Full", BM_Work_Sqlite_Full);
+    work("Work/Store/NoJournal", BM_Work_Store_NoJournal);
+    work("Work/Store/Batch", BM_Work_Store_Batch);
+    work("Work/Sqlite/OffOneTransaction", BM_Work_Sqlite_OffOneTransaction);
+    if (small) return;  // the small run checks growth itself
+    std::vector<long> counts;
+    for (long n = 10000; n <= gScaleMax; n *= 10) counts.push_back(n);
+    for (long n : counts) {
+        benchmark::RegisterBenchmark("Scale/Read", BM_Scale_Read)->Arg(n);
+        benchmark::RegisterBenchmark("Scale/Rewrite", BM_Scale_Rewrite)->Arg(n);
+        benchmark::RegisterBenchmark("Scale/Create", BM_Scale_Create)->Arg(n)->Iterations(20000);
+        benchmark::RegisterBenchmark("Scale/Delete", BM_Scale_Delete)->Arg(n)->Iterations(5000);
+    }
+}
+
+void printRatios() {
+    auto& r = results();
+    auto ratio = [&](const char* a, const char* b, double PhaseTimes::*phase) -> double {
+        if (!r.count(a) || !r.count(b) || r[b].*phase <= 0) return 0;
+        return r[a].*phase / (r[b].*phase);
+    };
+    struct Row {
+        const char* title;
+        const char* store;
+        const char* sqlite;
+    };
+    const Row rows[] = {
+        {"durable: store journal / SQLite FULL", "store_durable", "sqlite_full"},
+        {"fast: store no journal / SQLite OFF, one transaction", "store_nojournal", "sqlite_off"},
+        {"fast: store one batch / SQLite OFF, one transaction", "store_batch", "sqlite_off"},
+    };
+    std::printf("\nTime ratios (store time / SQLite time; below 1: the store is faster)\n");
+    std::printf("%-54s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete");
+    for (const Row& row : rows) {
+        if (!r.count(row.store) || !r.count(row.sqlite)) continue;
+        std::printf("%-54s %8.2f %8.2f %8.2f %8.2f\n", row.title,
+                    ratio(row.store, row.sqlite, &PhaseTimes::create),
+                    ratio(row.store, row.sqlite, &PhaseTimes::read),
+                    ratio(row.store, row.sqlite, &PhaseTimes::rewrite),
+                    ratio(row.store, row.sqlite, &PhaseTimes::remove));
+    }
+    std::printf("(compaction is not part of the work yet)\n");
+}
+
+// Mean seconds of one operation over `ops` operations on a database of n
+// elements (journal off): read, rewrite, create, delete.
+std::vector<double> perOperation(long n, long ops) {
+    ScaleDb& db = scaleDb(n);
+    const std::string content = recordContent(db.rng, 200);
+    std::vector<double> out;
+    char buf[200];
+    auto t0 = Clock::now();
+    for (long i = 0; i < ops; ++i) {
+        int32_t id = db.ids[db.rng() % db.ids.size()], ok = 0, len = sizeof buf;
+        ffReadElBegin(&id, &ok);
+        ffInArr(buf, &len);
+        ffReadElEnd();
+    }
+    out.push_back(since(t0) / double(ops));
+    t0 = Clock::now();
+    for (long i = 0; i < ops; ++i) {
+        int32_t id = db.ids[db.rng() % db.ids.size()];
+        ffUpdateElBegin();
+        int32_t len = static_cast<int32_t>(content.size());
+        ffOutArr(content.data(), &len);
+        ffUpdateElEnd(&id);
+    }
+    out.push_back(since(t0) / double(ops));
+    t0 = Clock::now();
+    for (long i = 0; i < ops; ++i) {
+        ffCreateElBegin();
+        int32_t len = static_cast<int32_t>(content.size());
+        ffOutArr(content.data(), &len);
+        int32_t id = 0;
+        ffCreateElEnd(&id);
+        db.ids.push_back(id);
+    }
+    out.push_back(since(t0) / double(ops));
+    t0 = Clock::now();
+    for (long i = 0; i < ops; ++i) {
+        const size_t k = db.rng() % db.ids.size();
+        int32_t id = db.ids[k];
+        db.ids[k] = db.ids.back();
+        db.ids.pop_back();
+        ffDeleteEl(&id);
+    }
+    out.push_back(since(t0) / double(ops));
+    return out;
+}
+
+// The small run's check: one operation on 40,000 elements may take at most
+// four times as long as on 4,000 (plus 20 microseconds of noise); an
+// operation whose cost grows with the element count takes about ten times.
+int growthCheck() {
+    const char* names[] = {"read", "rewrite", "create", "delete"};
+    const std::vector<double> small = perOperation(4000, 2000);
+    const std::vector<double> large = perOperation(40000, 2000);
+    int failures = 0;
+    std::printf("\nOne operation, 4,000 and 40,000 elements (journal off):\n");
+    for (size_t i = 0; i < small.size(); ++i) {
+        const bool ok = large[i] <= 4 * small[i] + 20e-6;
+        std::printf("  %-8s %9.2f us %9.2f us  %s\n", names[i], small[i] * 1e6, large[i] * 1e6,
+                    ok ? "ok" : "GROWS WITH THE ELEMENT COUNT");
+        if (!ok) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+long optionValue(const char* arg, const char* name) {
+    const size_t len = std::strlen(name);
+    if (std::strncmp(arg, name, len) != 0) return -1;
+    return std::strtol(arg + len, nullptr, 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool small = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        long v;
+        if (i > 0 && std::strcmp(argv[i], "--small") == 0) small = true;
+        else if (i > 0 && (v = optionValue(argv[i], "--n=")) > 0) gN = v;
+        else if (i > 0 && (v = optionValue(argv[i], "--durable-n=")) > 0) gDurableN = v;
+        else if (i > 0 && (v = optionValue(argv[i], "--scale-max=")) > 0) gScaleMax = v;
+        else rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    registerAll(small);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatios();
+    int status = small ? growthCheck() : 0;
+    ffClose();
+    std::error_code ec;
+    fs::remove_all(tempFolder(), ec);
+    return status;
+}

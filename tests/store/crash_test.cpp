@@ -1,0 +1,259 @@
+// Crash safety: a child process runs a fixed series of changes and dies at
+// the k-th change of any file (database or journal), either simply stopping
+// there or also losing every write not yet synced. For every k sampled, the
+// file left behind opens, passes the structural check and holds exactly the
+// state before or after one of the series' calls (the whole batch counting
+// as one). With the journal switched off the same loop leaves damage.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "file.h"
+#include "journal.h"
+#include "layout.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+
+// What a crash can leave: the elements' contents and head words 2 and 3.
+struct DbState {
+    std::map<int32_t, std::string> contents;
+    int32_t w2 = 0, w3 = 0;
+    bool operator==(const DbState&) const = default;
+};
+
+// Counts every change of every file; at the k-th it ends the process before
+// the change. With dropUnsynced it first undoes, newest first, every change
+// of a file that was not followed by a sync of that file.
+class CrashAt : public FileHook {
+public:
+    CrashAt(long k, bool dropUnsynced) : k_(k), drop_(dropUnsynced) {}
+    void beforeWrite(StoreFile& f, uint64_t offset, size_t n) override {
+        tick();
+        if (drop_) remember(f, offset, offset + n);
+    }
+    void beforeTruncate(StoreFile& f, uint64_t newSize) override {
+        tick();
+        if (drop_) remember(f, newSize, f.size());
+    }
+    void afterSync(StoreFile& f) override {
+        std::erase_if(unsynced_, [&](const Undo& u) { return u.path == f.path(); });
+    }
+    long count = 0;
+
+private:
+    struct Undo {
+        std::string path;
+        uint64_t offset;
+        std::string bytes;  // what [offset, offset + bytes.size()) held
+        uint64_t size;      // the file's size before the change
+    };
+    void remember(StoreFile& f, uint64_t from, uint64_t to) {
+        Undo u{f.path(), from, {}, f.size()};
+        if (to > u.size) to = u.size;
+        if (from < to) {
+            u.bytes.resize(to - from);
+            u.bytes.resize(f.readSome(from, u.bytes.data(), to - from));
+        }
+        unsynced_.push_back(std::move(u));
+    }
+    void tick() {
+        if (++count != k_) return;
+        for (auto it = unsynced_.rbegin(); it != unsynced_.rend(); ++it) {
+            int fd = ::open(it->path.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) continue;  // a journal already removed
+            if (!it->bytes.empty() &&
+                ::pwrite(fd, it->bytes.data(), it->bytes.size(), static_cast<off_t>(it->offset)) < 0)
+                _exit(3);
+            if (::ftruncate(fd, static_cast<off_t>(it->size)) != 0) _exit(3);
+            ::close(fd);
+        }
+        _exit(0);
+    }
+    long k_;
+    bool drop_;
+    std::vector<Undo> unsynced_;
+};
+
+// Counts changes without failing.
+class CountChanges : public FileHook {
+public:
+    void beforeWrite(StoreFile&, uint64_t, size_t) override { ++count; }
+    void beforeTruncate(StoreFile&, uint64_t) override { ++count; }
+    long count = 0;
+};
+
+class CrashTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        base_ = dir_ + "/base.zqd";
+        createDatabase();
+        // 124 elements: the series' creates then cross a growth of the table.
+        for (int i = 0; i < 124; ++i) ids_.push_back(createEl(pattern(20 + (i * 37) % 400, i)));
+        ffClose();
+        std::filesystem::copy_file(path_, base_);
+    }
+
+    // The series: one state per call, the batch as one.
+    void runSeries(const std::function<void()>& unitDone) {
+        ASSERT_EQ(openDatabase(), 1);
+        updateEl(ids_[3], pattern(900, 1001));  // longer: a chained part
+        unitDone();
+        updateEl(ids_[10], pattern(5, 1002));  // much shorter: split, tail filled
+        unitDone();
+        deleteEl(ids_[0]);  // a hole filled from the end of the file
+        unitDone();
+        for (int i = 0; i < 4; ++i) {  // the table grows on the way
+            createEl(pattern(300, 1003 + i));
+            unitDone();
+        }
+        int32_t w0 = 200, w1 = 101, w2 = 55, w3 = 66;
+        ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+        unitDone();
+        cloneEl(ids_[3]);
+        unitDone();
+        ffBatchBegin();
+        updateEl(ids_[20], pattern(700, 1010));
+        deleteEl(ids_[21]);
+        createEl(pattern(250, 1011));
+        updateEl(ids_[22], pattern(40, 1012));
+        deleteEl(ids_[3]);
+        ffBatchEnd();
+        unitDone();
+        deleteEl(ids_[50]);
+        unitDone();
+        ffClose();
+    }
+
+    DbState stateOf(const StoreCheck& c) {
+        DbState s;
+        s.contents = c.contents;
+        int32_t w0 = 0, w1 = 0;
+        ffReadHeadBytes(&w0, &w1, &s.w2, &s.w3);
+        return s;
+    }
+
+    // Every state the series passes through, starting with the base.
+    std::vector<DbState> referenceStates(long& changes) {
+        std::filesystem::copy_file(base_, path_, std::filesystem::copy_options::overwrite_existing);
+        std::vector<DbState> states;
+        EXPECT_EQ(openDatabase(), 1);
+        states.push_back(stateOf(flVerifyFile(path_)));
+        ffClose();
+        CountChanges counter;
+        setFileHook(&counter);
+        runSeries([&] {
+            setFileHook(nullptr);
+            StoreCheck c = flVerifyFile(path_);
+            EXPECT_TRUE(c.ok()) << c.report();
+            states.push_back(stateOf(c));
+            setFileHook(&counter);
+        });
+        setFileHook(nullptr);
+        changes = counter.count;
+        EXPECT_GT(flVerifyFile(path_).slotCount, 256u) << "the series grows the table";
+        return states;
+    }
+
+    // Runs the series in a child that dies at the k-th change.
+    void crashChild(long k, bool dropUnsynced, bool journal) {
+        std::filesystem::copy_file(base_, path_, std::filesystem::copy_options::overwrite_existing);
+        pid_t pid = fork();
+        if (pid == 0) {
+            flJournalSetEnabled(journal);
+            CrashAt hook(k, dropUnsynced);
+            setFileHook(&hook);
+            runSeries([] {});
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child of k " << k;
+    }
+
+    // Opens what the crash left and tells what is wrong with it ("" if sound).
+    std::string judge(const std::vector<DbState>& states) {
+        if (openDatabase() != 1) return "does not open";
+        if (std::filesystem::exists(flJournalPath(path_))) return "the journal remains";
+        readEl(ids_[1]);  // loads the layout map
+        takeMessages();
+        StoreCheck c = flVerifyFile(path_, true);
+        if (!c.ok()) return "damaged: " + c.report();
+        DbState now = stateOf(c);
+        size_t i = 0;
+        while (i < states.size() && !(states[i] == now)) ++i;
+        if (i == states.size()) return "holds a state between calls";
+        // The file goes on working.
+        int32_t id = createEl("after the crash");
+        if (readEl(id) != std::string("after the crash")) return "cannot be written on";
+        StoreCheck after = flVerifyFile(path_, true);
+        if (!after.ok()) return "damaged by the next write: " + after.report();
+        return "";
+    }
+
+    // The k values tried: all of them when the series makes at most 60
+    // changes or STORE_CRASH_ALL_K is set; otherwise an even sample of about
+    // 20 plus the first and last 6 (the loop stays within seconds under the
+    // sanitizers; the offsets move with the series, so any change can land
+    // on a sampled k).
+    static std::vector<long> sample(long total) {
+        std::set<long> ks;
+        const long limit = total + 1;
+        const bool all = limit <= 60 || std::getenv("STORE_CRASH_ALL_K") != nullptr;
+        const long stride = all ? 1 : limit / 20;
+        for (long k = 1; k <= limit; k += stride) ks.insert(k);
+        for (long k = 1; k <= std::min(limit, 6L); ++k) ks.insert(k);
+        for (long k = std::max(1L, limit - 6); k <= limit; ++k) ks.insert(k);
+        return {ks.begin(), ks.end()};
+    }
+
+    std::string base_;
+    std::vector<int32_t> ids_;
+};
+
+TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    ASSERT_GT(total, 30);
+    std::printf("the series makes %ld changes of files\n", total);
+    ASSERT_EQ(states.size(), 12u);
+    for (bool drop : {false, true}) {
+        for (long k : sample(total)) {
+            crashChild(k, drop, true);
+            const std::string wrong = judge(states);
+            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
+                                 << (drop ? ", unsynced writes lost" : "");
+            ffClose();
+            if (!wrong.empty()) return;
+        }
+    }
+}
+
+TEST_F(CrashTest, WithoutTheJournalACrashDamagesTheFile) {
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    int damaged = 0;
+    for (long k : sample(total)) {
+        crashChild(k, false, false);
+        if (!judge(states).empty()) ++damaged;
+        takeMessages();
+        ffClose();
+        if (damaged > 0) break;
+    }
+    EXPECT_GT(damaged, 0) << "the loop must be able to catch a file left half-changed";
+}
+
+}  // namespace
+}  // namespace storetest

@@ -1,0 +1,311 @@
+// The rollback journal within one process: its life around calls and
+// batches, what it saves, rollback of a journal left behind (whole, torn or
+// damaged), a failed change undone, and a journal that cannot be written.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "errors.h"
+#include "file.h"
+#include "journal.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Fails the k-th change of any file.
+class FailKth : public FileHook {
+public:
+    explicit FailKth(long k) : k_(k) {}
+    void beforeWrite(StoreFile&, uint64_t, size_t) override { tick(); }
+    void beforeTruncate(StoreFile&, uint64_t) override { tick(); }
+    long count = 0;
+
+private:
+    void tick() {
+        if (++count == k_) throw StoreIoError("injected failure");
+    }
+    long k_;
+};
+
+class JournalTest : public StoreTest {
+protected:
+    std::string journal() const { return flJournalPath(path_); }
+
+    // A database of a few elements, closed: its bytes and contents.
+    void makeBase() {
+        createDatabase();
+        for (int i = 0; i < 12; ++i) ids_.push_back(createEl(pattern(30 + 90 * i, i)));
+        ffClose();
+        baseBytes_ = fileBytes();
+        baseContents_ = flVerifyFile(path_).contents;
+    }
+
+    // Opens the database, makes changes inside a batch and copies the file
+    // and its journal as a crash would leave them; closes again.
+    void crashMidBatch(std::string& dbBytes, std::string& journalBytes) {
+        EXPECT_EQ(openDatabase(), 1);
+        ffBatchBegin();
+        updateEl(ids_[2], pattern(3000, 77));
+        deleteEl(ids_[5]);
+        updateEl(ids_[8], pattern(10, 78));
+        createEl(pattern(500, 79));
+        dbBytes = fileBytes();
+        journalBytes = readAll(journal());
+        ffBatchEnd();
+        ffClose();
+    }
+
+    std::vector<int32_t> ids_;
+    std::string baseBytes_;
+    std::map<int32_t, std::string> baseContents_;
+};
+
+TEST_F(JournalTest, ExistsOnlyWhileACallOrBatchChangesTheFile) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    createEl("one");
+    EXPECT_FALSE(fs::exists(journal())) << "removed when the call ends";
+    ffBatchBegin();
+    EXPECT_FALSE(fs::exists(journal())) << "made by the first change only";
+    int32_t a = createEl("two");
+    updateEl(a, pattern(2000, 3));
+    deleteEl(ids_[1]);
+    EXPECT_TRUE(fs::exists(journal())) << "kept for the whole batch";
+    ffBatchBegin();  // nothing inside a batch
+    ffBatchEnd();
+    EXPECT_FALSE(fs::exists(journal()));
+    ffBatchBegin();
+    createEl("three");
+    ffClose();  // ends the batch
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_EQ(openDatabase(), 1);
+    EXPECT_EQ(flVerifyFile(path_).contents.size(), baseContents_.size() + 2);
+    ffBatchEnd();  // without a batch: nothing
+}
+
+// The journal's size whenever the database is about to change.
+class JournalSizes : public FileHook {
+public:
+    JournalSizes(std::string db, std::string journal) : db_(std::move(db)), j_(std::move(journal)) {}
+    void beforeWrite(StoreFile& f, uint64_t, size_t) override { look(f); }
+    void beforeTruncate(StoreFile& f, uint64_t) override { look(f); }
+    uintmax_t largest = 0;
+
+private:
+    void look(StoreFile& f) {
+        std::error_code ec;
+        if (f.path() == db_) largest = std::max(largest, fs::file_size(j_, ec) == uintmax_t(-1) ? 0 : fs::file_size(j_, ec));
+    }
+    std::string db_, j_;
+};
+
+TEST_F(JournalTest, SavesOnlyPagesOfTheOldExtent) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    // A large new element: only its slot and the control block's next id
+    // lie in the old extent (two pages); the appended block needs nothing.
+    JournalSizes sizes(path_, journal());
+    setFileHook(&sizes);
+    createEl(pattern(100000, 5));
+    setFileHook(nullptr);
+    EXPECT_GT(sizes.largest, 0u);
+    EXPECT_LE(sizes.largest, 32u + 2 * (16 + 4096));
+}
+
+TEST_F(JournalTest, ABatchSavesWholeRegionsOnce) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    const uint64_t old = fileSize();
+    ffBatchBegin();
+    updateEl(ids_[11], pattern(30 + 90 * 11, 6));
+    // The file is smaller than one region: all of it is saved at once.
+    const uint64_t pages = (old + 4095) / 4096;
+    EXPECT_EQ(fs::file_size(journal()), 32 + pages * 16 + old);
+    updateEl(ids_[11], pattern(30 + 90 * 11, 7));
+    deleteEl(ids_[2]);
+    createEl(pattern(3000, 8));
+    EXPECT_EQ(fs::file_size(journal()), 32 + pages * 16 + old) << "nothing is saved twice";
+    ffBatchEnd();
+}
+
+TEST_F(JournalTest, OpenRollsBackAJournalLeftByACrash) {
+    makeBase();
+    std::string changed, hot;
+    crashMidBatch(changed, hot);
+    ASSERT_NE(changed, baseBytes_);
+    writeAll(path_, changed);
+    writeAll(journal(), hot);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(fileBytes() == baseBytes_) << "the file is exactly as before the batch";
+    readEl(ids_[0]);
+    StoreCheck c = verify();
+    EXPECT_TRUE(c.ok()) << c.report();
+}
+
+TEST_F(JournalTest, ATornOrDamagedJournalIsNotHot) {
+    makeBase();
+    std::string changed, hot;
+    crashMidBatch(changed, hot);
+    ASSERT_GT(hot.size(), 32u + 3 * 16);
+    const size_t firstRecordEnd = 32 + 16 + 4096;
+    struct Case {
+        const char* name;
+        std::string journal;
+    };
+    std::string badHeader = hot;
+    badHeader[9] ^= 1;  // old size, under the header's checksum
+    std::string badRecord = hot;
+    badRecord[firstRecordEnd + 16 + 100] ^= 1;
+    const Case cases[] = {
+        {"empty", ""},
+        {"header cut", hot.substr(0, 20)},
+        {"header checksum", badHeader},
+        {"not a journal", std::string(200, 'x')},
+        {"record cut in its head", hot.substr(0, firstRecordEnd + 9)},
+        {"record cut in its bytes", hot.substr(0, firstRecordEnd + 16 + 1000)},
+        {"record checksum", badRecord},
+    };
+    // The crash came before the database was touched (a page changes only
+    // after its record is synced): the untouched file stays as it was.
+    for (const auto& c : cases) {
+        writeAll(path_, baseBytes_);
+        writeAll(journal(), c.journal);
+        ASSERT_EQ(openDatabase(), 1) << c.name;
+        EXPECT_FALSE(fs::exists(journal())) << c.name;
+        EXPECT_TRUE(fileBytes() == baseBytes_) << c.name;
+        EXPECT_EQ(flVerifyFile(path_).contents, baseContents_) << c.name;
+        ffClose();
+    }
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeReadKeepsTheDatabaseClosed) {
+    makeBase();
+    fs::create_directory(journal());
+    EXPECT_EQ(openDatabase(), 2);
+    auto msgs = takeMessages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_NE(msgs[0].text.find("cannot be undone"), std::string::npos) << msgs[0].text;
+    EXPECT_FALSE(flIsOpen());
+    EXPECT_TRUE(fileBytes() == baseBytes_);
+    fs::remove(journal());
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenFailsTheChangeCleanly) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    fs::create_directory(journal());
+    EXPECT_EQ(createEl("new"), 0);
+    updateEl(ids_[3], pattern(900, 9));
+    deleteEl(ids_[4]);
+    int32_t w0 = 200, w1 = 101, w2 = 1, w3 = 2;
+    ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+    auto msgs = takeMessages();
+    ASSERT_EQ(msgs.size(), 4u);
+    for (const auto& m : msgs)
+        EXPECT_NE(m.text.find("cannot create the journal"), std::string::npos) << m.text;
+    EXPECT_TRUE(fileBytes() == baseBytes_) << "nothing was written to the database";
+    fs::remove(journal());
+    int32_t id = createEl("new");
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(readEl(ids_[3]), pattern(30 + 90 * 3, 3));
+    EXPECT_TRUE(verify().ok()) << verify().report();
+}
+
+TEST_F(JournalTest, AFailedChangeIsUndoneAtOnce) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    // A rewrite that splits its block and fills the tail from the end of
+    // the file, failing at every change in turn.
+    long changes = 0;
+    for (long k = 1;; ++k) {
+        const std::string before = fileBytes();
+        FailKth hook(k);
+        setFileHook(&hook);
+        updateEl(ids_[9], pattern(7, 10));
+        setFileHook(nullptr);
+        changes = hook.count;
+        if (hook.count < k) break;  // the rewrite went through
+        auto msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 1u) << k;
+        EXPECT_NE(msgs[0].text.find("injected failure"), std::string::npos) << k;
+        EXPECT_TRUE(fileBytes() == before) << "change " << k << " left the file changed";
+        EXPECT_FALSE(fs::exists(journal())) << k;
+        EXPECT_EQ(readEl(ids_[9]), pattern(30 + 90 * 9, 9)) << k;
+        EXPECT_TRUE(verify().ok()) << k << verify().report();
+    }
+    EXPECT_GT(changes, 5);
+    EXPECT_EQ(readEl(ids_[9]), pattern(7, 10));
+}
+
+TEST_F(JournalTest, AFailedChangeInsideABatchUndoesTheBatch) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    ffBatchBegin();
+    createEl("kept only with the batch");
+    updateEl(ids_[1], pattern(2000, 11));
+    FailKth hook(3);
+    setFileHook(&hook);
+    deleteEl(ids_[6]);
+    setFileHook(nullptr);
+    auto msgs = takeMessages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_NE(msgs[0].text.find("batch began were undone"), std::string::npos) << msgs[0].text;
+    EXPECT_NE(msgs[1].text.find("injected failure"), std::string::npos) << msgs[1].text;
+    EXPECT_FALSE(flJournalInBatch()) << "the batch has ended";
+    ffClose();
+    EXPECT_TRUE(fileBytes() == baseBytes_);
+}
+
+TEST_F(JournalTest, CreateRemovesAStaleJournal) {
+    makeBase();
+    std::string changed, hot;
+    crashMidBatch(changed, hot);
+    writeAll(journal(), hot);
+    createDatabase();
+    EXPECT_FALSE(fs::exists(journal()));
+    ffClose();
+    EXPECT_EQ(openDatabase(), 1);
+    EXPECT_EQ(fileSize(), 11441u);
+}
+
+TEST_F(JournalTest, WorksWithRealSyncs) {
+    setRealSync(true);
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    updateEl(ids_[0], pattern(5000, 12));
+    EXPECT_EQ(readEl(ids_[0]), pattern(5000, 12));
+    EXPECT_FALSE(fs::exists(journal()));
+}
+
+TEST_F(JournalTest, SwitchedOffWritesNoJournal) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    flJournalSetEnabled(false);
+    ffBatchBegin();
+    int32_t id = createEl("unjournaled");
+    deleteEl(ids_[2]);
+    EXPECT_FALSE(fs::exists(journal()));
+    ffBatchEnd();
+    EXPECT_EQ(readEl(id), std::string("unjournaled"));
+    EXPECT_TRUE(verify().ok()) << verify().report();
+}
+
+}  // namespace
+}  // namespace storetest
