@@ -197,6 +197,11 @@ GridStyle& GridStore::Style(const std::string& name) {
     return styles_[name];
 }
 
+const GridStyle& GridStore::Style(const std::string& name) const {
+    auto it = styles_.find(name);
+    return it == styles_.end() ? styles_.at("Normal") : it->second;
+}
+
 int GridStore::AddColumn(std::string key) {
     GridColumn col;
     col.style = styles_["Normal"];
@@ -337,6 +342,7 @@ void GridStore::RemoveRow(int32_t number) {
     cellStyles_.swap(styles);
     --dataRows_;
     selection_.clear();
+    calcsDirty_ = true;
     orderChanged();
     calcsDirty_ = true;
 }
@@ -594,6 +600,11 @@ GridGroupLevel& GridStore::GroupLevel(int level) {
     if (level < 0 || level >= int(levels_.size())) throw GridError("no group level " + std::to_string(level));
     orderChanged();  // captions or calculations may change
     calcsDirty_ = true;
+    return levels_[size_t(level)];
+}
+
+const GridGroupLevel& GridStore::GroupLevel(int level) const {
+    if (level < 0 || level >= int(levels_.size())) throw GridError("no group level " + std::to_string(level));
     return levels_[size_t(level)];
 }
 

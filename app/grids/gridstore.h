@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -159,6 +160,9 @@ struct GridColumn {
     int width = 1200;  // twips
     bool locked = false;
     int valueType = gtText;
+    // Integer cells show the picture of that number (from 1) of the view's
+    // image list instead of the number.
+    bool listPictures = false;
     std::string headingPicture;  // image bytes (any format Qt reads)
     GridStyle style;
     GridStyle headingStyle;
@@ -220,6 +224,8 @@ public:
     // ---- Styles by name: "Normal", "Heading", "Selection", "GroupHeader",
     // "GroupFooter" exist from the start; another name creates a style.
     GridStyle& Style(const std::string& name);
+    // Reading a style: "Normal" for a name never made.
+    const GridStyle& Style(const std::string& name) const;
 
     // ---- Columns: by number (from 1), by key, by position (from 0).
     int Cols() const { return int(columns_.size()); }
@@ -316,6 +322,7 @@ public:
     GridGroupLevel& AddGroup(std::string key);
     int GroupLevels() const { return int(levels_.size()); }
     GridGroupLevel& GroupLevel(int level);
+    const GridGroupLevel& GroupLevel(int level) const;
     // The groups, rebuilt when rows or grouping values changed.
     const std::vector<GridGroup>& Groups() const;
     void CollapseAll() { setAllCollapsed(true); }
@@ -338,12 +345,17 @@ public:
 
     // Changes counter: grows with every change that alters what is shown.
     uint64_t Generation() const { return generation_; }
+    // Called after every such change (the view schedules a repaint).
+    void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
 private:
     friend class GridView;
     int32_t checkRow(int32_t number) const;
     int checkCol(int col) const;
-    void touch() { ++generation_; }
+    void touch() {
+        ++generation_;
+        if (changed_) changed_();
+    }
     void orderChanged() { groupsDirty_ = true; layoutDirty_ = true; touch(); }
     void setAllCollapsed(bool collapsed);
     void ensureGroups() const;
@@ -370,6 +382,7 @@ private:
     std::vector<GridRange> selection_;
     std::vector<GridGroupLevel> levels_;
     uint64_t generation_ = 0;
+    std::function<void()> changed_;
 
     // Derived state, rebuilt on demand.
     mutable bool groupsDirty_ = true;
