@@ -634,8 +634,6 @@ void Grid::keyPressEvent(QKeyEvent* event) {
         SetCol(nextCol(curCol_, right ? 1 : -1));
         break;
     }
-    case Qt::Key_Tab: SetCol(nextCol(curCol_, 1)); break;
-    case Qt::Key_Backtab: SetCol(nextCol(curCol_, -1)); break;
     case Qt::Key_F2:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -840,9 +838,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: commitEdit(); return true;
         case Qt::Key_Tab:
-            commitEdit();
-            QApplication::sendEvent(this, key);
-            return true;
+        case Qt::Key_Backtab: commitEdit(); return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
             if (combo) {

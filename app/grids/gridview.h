@@ -117,6 +117,10 @@ public:
     int MouseCol() const { return mouse_.col; }
     // Client rectangle (pixels) of a cell; empty when not in view.
     QRect CellRect(int32_t index, int col) const;
+    // The same in twips (0 for a cell not in view).
+    int CellLeft(int32_t index, int col) const { return uiPxToTwips(CellRect(index, col).left()); }
+    int CellTop(int32_t index, int col) const { return uiPxToTwips(CellRect(index, col).top()); }
+    int CellHeight(int32_t index, int col) const { return uiPxToTwips(CellRect(index, col).height()); }
 
     // Paints the rows in view into an image of the viewport's size (what
     // the screen shows).
