@@ -421,9 +421,15 @@ void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
     if (dataRow < 0 || dataRow >= dataRows_) throw GridError("no data row " + std::to_string(dataRow));
     if (dataCol < 0 || dataCol >= int(columns_.size())) throw GridError("no data column " + std::to_string(dataCol));
     GridColumn& c = columns_[size_t(dataCol)];
-    c.cells.set(dataRow, gridConvert(value, c.valueType));
-    if (isGroupColumn(dataCol)) orderChanged();
-    if (isCalcColumn(dataCol)) calcsDirty_ = true;
+    GridValue converted = gridConvert(value, c.valueType);
+    // Refilling a row writes the same values again: only a change regroups
+    // or recalculates.
+    bool grouping = !levels_.empty() && isGroupColumn(dataCol);
+    bool calc = !levels_.empty() && isCalcColumn(dataCol);
+    if ((grouping || calc) && c.cells.get(dataRow) == converted) grouping = calc = false;
+    c.cells.set(dataRow, converted);
+    if (grouping) orderChanged();
+    if (calc) calcsDirty_ = true;
     touch();
 }
 
@@ -585,6 +591,7 @@ void GridStore::ClearGrouping() {
     posOfData_.clear();
     groupOrder_.clear();
     startCollapsed_ = false;
+    selection_.clear();
     orderChanged();
 }
 
@@ -592,6 +599,7 @@ GridGroupLevel& GridStore::AddGroup(std::string key) {
     if (levels_.size() >= 32) throw GridError("too many group levels");
     levels_.push_back({});
     levels_.back().columnKey = std::move(key);
+    selection_.clear();
     orderChanged();
     return levels_.back();
 }
@@ -765,6 +773,7 @@ void GridStore::computeCalcs() const {
 
 void GridStore::setAllCollapsed(bool collapsed) {
     startCollapsed_ = collapsed;
+    selection_.clear();  // row indexes change
     ensureGroups();
     for (auto& g : groups_) g.collapsed = collapsed;
     buildDisplay();
@@ -776,6 +785,7 @@ void GridStore::SetGroupCollapsed(int group, bool collapsed) {
     if (group < 0 || group >= int(groups_.size())) throw GridError("no group " + std::to_string(group));
     if (groups_[size_t(group)].collapsed == collapsed) return;
     groups_[size_t(group)].collapsed = collapsed;
+    selection_.clear();  // row indexes change
     buildDisplay();
     touch();
 }

@@ -310,7 +310,9 @@ public:
     // text (exact bytes); -1 when none.
     int32_t SearchContains(int32_t from, std::string_view key, std::string_view text) const;
 
-    // ---- Selection: ranges of row indexes in the order made.
+    // ---- Selection: ranges of row indexes in the order made. Changing the
+    // grouping, collapsing or expanding, and removing rows clear it (the
+    // indexes no longer mean the same rows).
     const std::vector<GridRange>& Selection() const { return selection_; }
     void AddSelection(int32_t first, int32_t last);
     void ClearSelection() { selection_.clear(); }

@@ -766,6 +766,10 @@ bool Grid::beginEdit(const QString* typed) {
             if (item.value == current) selected = int(i);
         }
         combo->setCurrentIndex(selected);
+        // The list is as high as the column's list height allows.
+        int itemPx = std::max(1, combo->fontMetrics().height() + 2);
+        int listPx = uiTwipsToPx(column.editor.listHeight > 0 ? column.editor.listHeight : 3000);
+        combo->setMaxVisibleItems(std::max(1, listPx / itemPx));
         connect(combo, &QComboBox::activated, this, [this] { commitEdit(); });
         editor = combo;
     } else {

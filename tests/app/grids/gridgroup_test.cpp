@@ -97,7 +97,9 @@ TEST_F(Grouped, HeaderCaptionWithoutFooterCarriesTheSummaries) {
 }
 
 TEST_F(Grouped, CollapseAndExpandKeepRowNumbers) {
+    g.AddSelection(2, 3);
     g.CollapseAll();
+    EXPECT_TRUE(g.Selection().empty());  // the indexes meant other rows
     EXPECT_EQ(order(), "H:Bergen H:Oslo ");
     EXPECT_EQ(g.RowIndexOfNumber(1), -1);
     EXPECT_EQ(g.DataRows(), 5);

@@ -28,7 +28,10 @@ struct View : ::testing::Test {
         connect();
     }
     void connect() {
-        QObject::connect(&grid, &Grid::KeyDown, [this](int& code, int) { log += "KeyDown(" + std::to_string(code) + ") "; });
+        QObject::connect(&grid, &Grid::KeyDown, [this](int& code, int) {
+            log += "KeyDown(" + std::to_string(code) + ") ";
+            if (swallowKeys) code = 0;
+        });
         QObject::connect(&grid, &Grid::KeyPress, [this](int& a) { log += "KeyPress(" + std::string(1, char(a)) + ") "; });
         QObject::connect(&grid, &Grid::BeforeRowChange, [this](int32_t o, int32_t n, bool& cancel) {
             log += "Before(" + std::to_string(o) + ">" + std::to_string(n) + " row " + std::to_string(grid.Row()) + ") ";
@@ -67,6 +70,7 @@ struct View : ::testing::Test {
     bool cancelRowChange = false;
     bool cancelEdit = false;
     bool keepFocus = false;
+    bool swallowKeys = false;
     std::vector<std::pair<int32_t, int32_t>> visible;
 };
 
@@ -155,6 +159,13 @@ TEST_F(View, RowChangeEventsComeInOrderAndCancelKeepsTheRow) {
     EXPECT_EQ(grid.Row(), 50);
     EXPECT_EQ(grid.LastVisibleRow(), 50);
     QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 50);
+
+    // A KeyDown handler that clears the code swallows the key.
+    swallowKeys = true;
+    log.clear();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(log, "KeyDown(38) ");
     EXPECT_EQ(grid.Row(), 50);
 }
 
@@ -303,6 +314,16 @@ TEST_F(View, GroupRowsPaintTheirCaptionAndToggle) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(6, 30));
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.LastVisibleRow(), 4);
+    // The keyboard expands it again on its header.
+    grid.setFocus();
+    grid.SetRowIndex(1);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.LastVisibleRow(), 6);
+    GridHit onBox = grid.HitTest(6 * TwipsPerPixel, 30 * TwipsPerPixel);
+    EXPECT_EQ(onBox.area, garGroupToggle);
+    EXPECT_EQ(onBox.rowIndex, 1);
+    EXPECT_EQ(grid.HitTest(100 * TwipsPerPixel, 30 * TwipsPerPixel).area, garGroupRow);
     // The selection style colours the current row's cells.
     grid.Model().Style("Selection").backColor = uiRGB(255, 0, 0);
     grid.SetRowIndex(3);
