@@ -71,7 +71,8 @@ void Grid::SetRedraw(bool on) {
     if (redraw_ == on) return;
     redraw_ = on;
     viewport()->setUpdatesEnabled(on);
-    if (on) afterChange();
+    // Queued: SetRedraw(true) is often called from a visible-rows handler.
+    if (on) modelChanged();
 }
 
 void Grid::SetPicture(const QImage& picture) {
