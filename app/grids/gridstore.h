@@ -118,6 +118,8 @@ struct GridStyle {
 // Cell editor of a column.
 enum GridEditorKind : int {
     geText = 0,      // a line editor
+    geCheckBox = 1,  // a check box: 0 clear, other numbers ticked; no editor
+                     // opens (the list's own handlers toggle the value)
     geDropDown = 4,  // a drop-down list of value items
 };
 

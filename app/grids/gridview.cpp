@@ -412,6 +412,20 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     }
     int pad = std::max(0, uiTwipsToPx(st.spacing));
     QRect inner = r.adjusted(pad + 1, 0, -pad - 1, 0);
+    if (column.editor.kind == geCheckBox) {
+        QRect box(0, 0, 13, 13);
+        box.moveCenter(r.center());
+        // The box is white whatever the cell's colours, so its tick is black.
+        p.fillRect(box, Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        if (gridNumber(value) != 0) {
+            p.setPen(QPen(Qt::black, 2));
+            p.drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 3);
+            p.drawLine(box.center().x() - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
+        }
+        return;
+    }
     if (valueType == gtPicture || column.listPictures) {
         QImage pic;
         if (column.listPictures) {
@@ -737,7 +751,7 @@ bool Grid::cellEditable(int32_t index, int col) const {
     if (!editAllowed_ || index < 0 || col < 1 || col > store_.Cols()) return false;
     if (index >= store_.RowIndexCount() || store_.RowKind(index) != grkData) return false;
     const GridColumn& column = cm().Column(col);
-    if (column.locked || column.hidden) return false;
+    if (column.locked || column.hidden || column.editor.kind == geCheckBox) return false;
     return !store_.CellReadOnly(store_.RowNumberAt(index), col);
 }
 

@@ -332,4 +332,28 @@ TEST_F(View, GroupRowsPaintTheirCaptionAndToggle) {
     EXPECT_NE(shot.pixelColor(50, 20 + 3 * 20 + 10), QColor(255, 0, 0));
 }
 
+TEST_F(View, CheckBoxCellsDrawTheirValueAndOpenNoEditor) {
+    addRows(2);
+    grid.Model().SetValueType(2, gtInt16);
+    grid.Model().Column(2).editor.kind = geCheckBox;
+    grid.Model().SetCell(1, 2, 1);
+    grid.Model().SetCell(2, 2, 0);
+    grid.SetEditAllowed(true);
+    show(200, 220);
+    grid.SetRow(1);
+    grid.SetCol(2);
+    EXPECT_FALSE(grid.SetEditMode(true));
+    QImage shot = grid.Snapshot();
+    // Dark tick pixels inside the first row's box, none in the second's.
+    auto darkIn = [&](QRect r) {
+        int n = 0;
+        for (int y = r.center().y() - 3; y <= r.center().y() + 3; ++y)
+            for (int x = r.center().x() - 3; x <= r.center().x() + 3; ++x)
+                if (shot.pixelColor(x, y).lightness() < 100) ++n;
+        return n;
+    };
+    EXPECT_GT(darkIn(grid.CellRect(1, 2)), 5);
+    EXPECT_EQ(darkIn(grid.CellRect(2, 2)), 0);
+}
+
 }  // namespace
