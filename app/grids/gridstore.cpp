@@ -205,7 +205,6 @@ const GridStyle& GridStore::Style(const std::string& name) const {
 int GridStore::AddColumn(std::string key) {
     GridColumn col;
     col.style = styles_["Normal"];
-    col.headingStyle = styles_["Heading"];
     columnIndex_.emplace(key, int(columns_.size()));
     col.key = std::move(key);
     columns_.push_back(std::move(col));
@@ -247,6 +246,17 @@ GridColumn& GridStore::ColumnByKey(std::string_view key) {
 int GridStore::ColumnNumber(std::string_view key) const {
     auto it = columnIndex_.find(std::string(key));
     return it == columnIndex_.end() ? 0 : it->second + 1;
+}
+
+GridStyle& GridStore::HeadingStyleRef(int number) {
+    GridColumn& col = Column(number);
+    if (!col.headingStyle) col.headingStyle = styles_["Heading"];
+    return *col.headingStyle;
+}
+
+const GridStyle& GridStore::HeadingStyle(int number) const {
+    const GridColumn& col = Column(number);
+    return col.headingStyle ? *col.headingStyle : Style("Heading");
 }
 
 void GridStore::SetValueType(int number, int valueType) {

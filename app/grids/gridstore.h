@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -166,8 +167,10 @@ struct GridColumn {
     // image list instead of the number.
     bool listPictures = false;
     std::string headingPicture;  // image bytes (any format Qt reads)
-    GridStyle style;
-    GridStyle headingStyle;
+    GridStyle style;  // a copy of "Normal" when the column is added
+    // The column's own heading style; none: the named style "Heading", so
+    // that later changes of "Heading" show in every heading.
+    std::optional<GridStyle> headingStyle;
     GridEditor editor;
     GridCells cells;
 };
@@ -242,6 +245,10 @@ public:
     // Number of the column with that key, 0 when none.
     int ColumnNumber(std::string_view key) const;
     bool HasColumn(std::string_view key) const { return ColumnNumber(key) > 0; }
+    // The column's own heading style, made from "Heading" on first use.
+    GridStyle& HeadingStyleRef(int number);
+    // The style its heading is drawn with.
+    const GridStyle& HeadingStyle(int number) const;
     // Sets the value type of a column and converts its cells.
     void SetValueType(int number, int valueType);
 

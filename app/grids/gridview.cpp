@@ -294,7 +294,7 @@ void Grid::paintInto(QPainter& p, const QRect& area) {
             const GridColumn& column = cm().Column(c.col);
             QRect r(c.x - xoff, 0, c.w, head);
             if (r.right() < 0 || r.left() > viewport()->width()) continue;
-            const GridStyle& st = column.headingStyle;
+            const GridStyle& st = cm().HeadingStyle(c.col);
             p.fillRect(r, uiColor(st.backColor));
             p.setPen(uiColor(st.edgeLight));
             p.drawLine(r.topLeft(), r.topRight());

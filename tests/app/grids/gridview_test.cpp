@@ -330,6 +330,12 @@ TEST_F(View, GroupRowsPaintTheirCaptionAndToggle) {
     QImage shot = grid.Snapshot();
     EXPECT_EQ(shot.pixelColor(50, 20 + 2 * 20 + 10), QColor(255, 0, 0));
     EXPECT_NE(shot.pixelColor(50, 20 + 3 * 20 + 10), QColor(255, 0, 0));
+    // Headings follow "Heading" unless the column has its own heading style.
+    grid.Model().Style("Heading").backColor = uiRGB(0, 255, 0);
+    EXPECT_EQ(grid.Snapshot().pixelColor(10, 8), QColor(0, 255, 0));
+    grid.Model().HeadingStyleRef(2).backColor = uiRGB(0, 0, 255);
+    grid.Model().Style("Heading").backColor = uiRGB(0, 255, 0);
+    EXPECT_EQ(grid.Snapshot().pixelColor(10, 8), QColor(0, 0, 255));
 }
 
 TEST_F(View, CheckBoxCellsDrawTheirValueAndOpenNoEditor) {
