@@ -1,0 +1,179 @@
+// The grid's row store without a view: rows by number and by index, delimited
+// rows, searches, hidden rows, heights and layout, selection.
+#include <gtest/gtest.h>
+
+#include "grids/gridstore.h"
+
+namespace {
+
+// The record-grid layout: three key columns, then two sheet columns.
+struct Store : ::testing::Test {
+    void SetUp() override {
+        g.AddColumn("-1");
+        g.SetValueType(1, gtInt32);
+        g.AddColumn("-100");
+        g.SetValueType(2, gtInt16);
+        g.AddColumn("-200");
+        g.AddColumn("7");
+        g.AddColumn("8");
+        g.SetValueType(5, gtDouble);
+    }
+    GridStore g;
+};
+
+TEST_F(Store, DelimitedRowsFillColumnsByTypeAndKeepNumbersApartFromIndexes) {
+    EXPECT_EQ(g.AddRow("10"), 1);
+    EXPECT_EQ(g.AddRow("20;1;&3:7&;Smith;12,5"), 2);
+    EXPECT_EQ(g.AddRow("30;;;x;y;surplus"), 3);
+    EXPECT_EQ(g.Cell(1, 1), GridValue(10));
+    EXPECT_EQ(g.Cell(1, 2), GridValue{});  // missing fields stay empty
+    EXPECT_EQ(g.Cell(2, 3), GridValue(std::string("&3:7&")));
+    EXPECT_EQ(g.Cell(2, 5), GridValue(12.5));  // decimal comma read
+    EXPECT_EQ(g.Cell(3, 5), GridValue{});      // not a number in a number column
+    EXPECT_EQ(g.Data(2, 3), GridValue(std::string("x")));
+
+    // Index = number - 1 + header rows.
+    for (int header : {1, 0}) {
+        g.SetHeaderRows(header);
+        EXPECT_EQ(g.RowIndexCount(), 3 + header);
+        EXPECT_EQ(g.RowIndexOfNumber(1), header);
+        EXPECT_EQ(g.RowNumberAt(header + 2), 3);
+    }
+    g.SetHeaderRows(1);
+    EXPECT_EQ(g.RowKind(0), grkHeader);
+    EXPECT_EQ(g.RowNumberAt(0), 0);
+    EXPECT_THROW(g.RowNumberAt(4), GridError);
+    EXPECT_THROW(g.Cell(4, 1), GridError);
+    EXPECT_THROW(g.Cell(1, 6), GridError);
+    EXPECT_FALSE(g.RowExists(0));
+    EXPECT_TRUE(g.HasColumn("-200"));
+    EXPECT_FALSE(g.HasColumn("9"));
+}
+
+TEST_F(Store, Int16ColumnsClipAndConversionKeepsValues) {
+    g.AddRow("1;70000");
+    EXPECT_EQ(g.Cell(1, 2), GridValue(32767));
+    g.SetCell(1, 4, 42);  // a text column shows numbers as text
+    EXPECT_EQ(g.Cell(1, 4), GridValue(std::string("42")));
+    g.SetValueType(4, gtDouble);
+    EXPECT_EQ(g.Cell(1, 4), GridValue(42.0));
+}
+
+TEST_F(Store, RemovingARowRenumbersTheRowsAfterItWithTheirSparseState) {
+    for (int id : {10, 20, 30, 40}) g.AddIdRow(id);
+    g.SetRowHidden(3, true);
+    g.SetRowHeight(4, 600);
+    g.SetCellReadOnly(4, 4, true);
+    g.CellStyleRef(4, 4).backColor = 255;
+    g.AddSelection(1, 2);
+    g.RemoveRow(2);
+    EXPECT_EQ(g.DataRows(), 3);
+    EXPECT_EQ(g.Cell(2, 1), GridValue(30));
+    EXPECT_TRUE(g.RowHidden(2));
+    EXPECT_EQ(g.RowHeight(3), 600);
+    EXPECT_TRUE(g.CellReadOnly(3, 4));
+    EXPECT_EQ(g.CellStyle(3, 4).backColor, 255);
+    EXPECT_FALSE(g.HasCellStyle(2, 4));
+    EXPECT_TRUE(g.Selection().empty());  // indexes no longer meant the same rows
+    g.RemoveAllRows();
+    EXPECT_EQ(g.RowIndexCount(), 1);
+}
+
+TEST_F(Store, SearchesFindTheFirstMatchFromARowIndex) {
+    g.AddRow("10;0;;Anna;0");
+    g.AddRow("20;1;&5:7&*44:8*;bob;3");
+    g.AddRow("30;0;;Berta;");
+    g.AddRow("20;1;;ANDY;-1");
+    struct Case {
+        int32_t from;
+        const char* key;
+        int mode;
+        GridValue value;
+        int32_t found;
+    } cases[] = {
+        {0, "-1", gsEqual, 20, 2},
+        {3, "-1", gsEqual, 20, 4},
+        {5, "-1", gsEqual, 20, -1},
+        {0, "-1", gsEqual, std::string("30"), 3},  // text against number: by text
+        {0, "-1", gsEqual, 99, -1},
+        {0, "-100", gsNotZero, {}, 2},
+        {3, "-100", gsNotZero, {}, 4},
+        {0, "8", gsNotZero, {}, 2},
+        {0, "7", gsPattern, std::string("^b"), 2},   // any case
+        {3, "7", gsPattern, std::string("^B"), 3},
+        {4, "7", gsPattern, std::string("^B"), -1},  // from row index 4 only "ANDY"
+        {2, "7", gsPattern, std::string("^a"), 4},
+        {0, "7", gsPattern, std::string("^"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.from) + " " + gridText(c.value));
+        EXPECT_EQ(g.Search(c.from, c.key, c.mode, c.value), c.found);
+    }
+    EXPECT_EQ(g.SearchContains(0, "-200", "*44:"), 2);
+    EXPECT_EQ(g.SearchContains(3, "-200", "*44:"), -1);
+    EXPECT_THROW(g.Search(0, "nope", gsEqual, 1), GridError);
+    // Without the header the same rows have indexes one lower.
+    g.SetHeaderRows(0);
+    EXPECT_EQ(g.Search(0, "-1", gsEqual, 20), 1);
+}
+
+TEST_F(Store, HiddenRowsKeepTheirIndexAndTakeNoHeight) {
+    g.SetDefaultRowHeight(300);
+    for (int id = 1; id <= 10; ++id) g.AddIdRow(id);
+    g.SetRowHidden(2, true);
+    g.SetRowHeight(5, 900);
+    EXPECT_EQ(g.RowIndexOfNumber(3), 3);
+    EXPECT_EQ(g.RowIndexHeight(2), 0);
+    EXPECT_EQ(g.RowTop(1), 0);
+    EXPECT_EQ(g.RowTop(3), 300);   // row 2 hidden
+    EXPECT_EQ(g.RowTop(6), 1200 + 600);
+    EXPECT_EQ(g.BodyHeight(), 10 * 300 - 300 + 600);
+    EXPECT_EQ(g.RowIndexAtOffset(0), 1);
+    EXPECT_EQ(g.RowIndexAtOffset(300), 3);  // the hidden row is skipped
+    EXPECT_EQ(g.RowIndexAtOffset(1250), 5);
+    EXPECT_EQ(g.RowIndexAtOffset(1900), 6);
+    EXPECT_EQ(g.RowIndexAtOffset(1'000'000), 10);
+    g.SetRowHidden(2, false);
+    EXPECT_EQ(g.RowTop(3), 600);
+}
+
+TEST_F(Store, SelectionKeepsRangesInTheOrderMade) {
+    for (int id = 1; id <= 10; ++id) g.AddIdRow(id);
+    g.AddSelection(7, 5);
+    g.AddSelection(1, 1);
+    ASSERT_EQ(g.Selection().size(), 2u);
+    EXPECT_EQ(g.Selection()[0], (GridRange{5, 7}));
+    EXPECT_EQ(g.Selection()[1], (GridRange{1, 1}));
+    EXPECT_TRUE(g.IsSelected(6));
+    EXPECT_FALSE(g.IsSelected(3));
+    g.ClearSelection();
+    EXPECT_FALSE(g.IsSelected(6));
+}
+
+TEST(GridCells, IdOnlyRowsStayCompactUntilAValueOfAnotherKind) {
+    GridStore g;
+    g.AddColumn("-1");
+    g.SetValueType(1, gtInt32);
+    g.AddColumn("-100");
+    for (int i = 0; i < 100000; ++i) g.AddIdRow(i + 1);
+    EXPECT_LT(g.RowBytes(), 100000u * 8);
+    // A text in the id column turns it general without losing values.
+    g.SetValueType(1, gtText);
+    EXPECT_EQ(g.Cell(99999, 1), GridValue(std::string("99999")));
+    EXPECT_EQ(g.Cell(100000, 2), GridValue{});
+}
+
+TEST(GridValues, TextsNumbersAndOrder) {
+    EXPECT_EQ(gridText(GridValue(2.5)), "2.5");
+    EXPECT_EQ(gridText(GridValue(1.0 / 3)), "0.3333333333");
+    EXPECT_EQ(gridText(GridValue{}), "");
+    bool ok = true;
+    EXPECT_EQ(gridNumber(GridValue(std::string("x")), &ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_LT(gridCompare(GridValue{}, GridValue(-5)), 0);
+    EXPECT_LT(gridCompare(GridValue(-5), GridValue(2.5)), 0);
+    EXPECT_LT(gridCompare(GridValue(99), GridValue(std::string("a"))), 0);
+    EXPECT_EQ(gridCompare(GridValue(std::string("abc")), GridValue(std::string("ABC"))), 0);
+}
+
+}  // namespace
