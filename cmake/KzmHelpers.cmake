@@ -49,13 +49,22 @@ function(kzm_add_gtest target)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
   add_executable(${target} ${T_SOURCES})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} kzm_test_support GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gmock)
   if(T_MAIN STREQUAL "plain")
+    # Plain tests (the store library) need neither Qt nor the service fakes.
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   else()
-    target_link_libraries(${target} PRIVATE kzm_test_main_${T_MAIN})
+    target_link_libraries(${target} PRIVATE kzm_test_support kzm_test_main_${T_MAIN})
   endif()
   kzm_warnings(${target})
+  # Test code is compiled for speed of building: optimising GoogleTest's large
+  # test bodies costs more time than the tests ever take to run.
+  # Sanitizer (Debug) builds keep line tables for their reports.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -g1)
+  else()
+    target_compile_options(${target} PRIVATE -O1 -g0)
+  endif()
   # One CTest test per executable: starting a process (with Qt, and under
   # the sanitizers) costs far more than most single cases, so each executable
   # runs all its cases at once; GoogleTest's output names any failing case.
