@@ -1,6 +1,6 @@
 // The client role: one TLS connection to a server with its receive thread.
-// In client mode the element reads, layouts, type words and record
-// information of the store become requests to the server; the calling
+// In client mode the element reads, layouts, type words, record
+// information, queries and sorts of the store become requests to the server; the calling
 // thread sends one request at a time and waits for the reply of that kind.
 // A request that gets no reply ends the connection, so that a late reply
 // can never be taken for the answer of a later request.

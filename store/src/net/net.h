@@ -1,6 +1,6 @@
 // The network roles as the rest of the library sees them: the server that
 // shares the open database, the client whose element reads, layouts, type
-// words and record information become requests to a server, the list of
+// words, record information, queries and sorts become requests to a server, the list of
 // this host's addresses and the test hooks of both roles.
 #pragma once
 
