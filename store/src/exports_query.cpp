@@ -1,11 +1,14 @@
-// Exports of the record query and the record sort over the open database.
+// Exports of the record query and the record sort over the open database,
+// or, in client mode, over the server's database by request.
 #include <algorithm>
 
 #include "guard.h"
+#include "net/net.h"
 #include "pair.h"
 #include "query/query_engine.h"
 #include "query/record_sort.h"
 #include "query/store_source.h"
+#include "state.h"
 #include "strovane.h"
 #include "trace.h"
 
@@ -26,7 +29,13 @@ STROVANE_API void ffQuery(const char* queryText, int32_t* ids, int32_t* count,
     guarded("ffQuery", [&] {
         if (!queryText || !ids || !count || !order || !capacity || *capacity <= 0) return;
         DbHold hold;
-        if (!hold.held || !flIsOpen()) return;
+        if (!hold.held) return;
+        if (st().clientMode) {
+            *count = flnRequestQuery(queryText, distinctFieldId ? *distinctFieldId : 0,
+                                     sortText ? sortText : "", ids, order, *capacity);
+            return;
+        }
+        if (!flIsOpen()) return;
         flTrace("ffQuery - loc");
         StoreElementSource source;
         QueryRunResult r = flRunQuery(source, queryText, distinctFieldId ? *distinctFieldId : 0,
@@ -45,7 +54,13 @@ STROVANE_API void ffSortRecs(const char* sortText, int32_t* ids, int32_t* count,
         for (int32_t i = 0; i < n; ++i) order[i] = i;
         if (!sortText) return;
         DbHold hold;
-        if (!hold.held || !flIsOpen()) return;
+        if (!hold.held) return;
+        if (st().clientMode) {
+            // The identity stays when the server gives no usable order.
+            flnRequestSort(sortText, ids, n, order);
+            return;
+        }
+        if (!flIsOpen()) return;
         StoreElementSource source;
         flSortRecs(source, sortText, ids, n, order, flEngineOptions());
     });

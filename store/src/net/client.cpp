@@ -1,6 +1,6 @@
 // The client role: one TLS connection to a server with its receive thread.
-// In client mode the element reads, layouts, type words and record
-// information of the store become requests to the server; the calling
+// In client mode the element reads, layouts, type words, record
+// information, queries and sorts of the store become requests to the server; the calling
 // thread sends one request at a time and waits for the reply of that kind.
 // A request that gets no reply ends the connection, so that a late reply
 // can never be taken for the answer of a later request.
@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "locks.h"
 #include "message.h"
@@ -470,6 +471,69 @@ int32_t flnRequestRecInfo(int32_t id, int32_t groupId, int32_t userId) {
     flnPut32(payload, userId);
     if (!request(kPkRecInfo, payload, kReplyRecInfo, reply) || reply.size() < 4) return 0;
     return flnGet32(reply, 0);
+}
+
+namespace {
+
+// Appends a length-prefixed text.
+void putText(std::string& out, std::string_view text) {
+    flnPut32(out, static_cast<int32_t>(text.size()));
+    out.append(text);
+}
+
+// True when a request payload of this many bytes fits what a server takes.
+bool fitsRequest(size_t bytes) { return bytes <= kServerMaxPayload; }
+
+}  // namespace
+
+int32_t flnRequestQuery(std::string_view queryText, int32_t distinctFieldId,
+                        std::string_view sortText, int32_t* ids, int32_t* order,
+                        int32_t capacity) {
+    if (capacity <= 0 || !fitsRequest(12 + sortText.size() + queryText.size())) return 0;
+    std::string payload, reply;
+    putText(payload, sortText);
+    putText(payload, queryText);
+    flnPut32(payload, distinctFieldId);
+    if (!request(kPkQuery, payload, kReplyData, reply) || reply.size() < 4) return 0;
+    const int32_t n = flnGet32(reply, 0);
+    if (n < 0 || (reply.size() - 4) % 8 != 0 || (reply.size() - 4) / 8 != static_cast<size_t>(n))
+        return 0;
+    const int32_t count = std::min(n, capacity);
+    // The order entries of the kept records, in the server's order: a
+    // binary insertion never changes the order of records already placed,
+    // so these are the order of the first count records by themselves.
+    std::vector<bool> seen(static_cast<size_t>(n), false);
+    int32_t kept = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t e = flnGet32(reply, 4 + 4 * (static_cast<size_t>(n) + static_cast<size_t>(k)));
+        if (e < 0 || e >= n || seen[static_cast<size_t>(e)]) return 0;
+        seen[static_cast<size_t>(e)] = true;
+        if (e < count) order[kept++] = e;
+    }
+    for (int32_t i = 0; i < count; ++i) ids[i] = flnGet32(reply, 4 + 4 * static_cast<size_t>(i));
+    return count;
+}
+
+bool flnRequestSort(std::string_view sortText, const int32_t* ids, int32_t count,
+                    int32_t* order) {
+    if (count <= 0 || !fitsRequest(8 + sortText.size() + 4 * static_cast<size_t>(count)))
+        return false;
+    std::string payload, reply;
+    payload.reserve(8 + sortText.size() + 4 * static_cast<size_t>(count));
+    putText(payload, sortText);
+    flnPut32(payload, count);
+    for (int32_t i = 0; i < count; ++i) flnPut32(payload, ids[i]);
+    if (!request(kPkSort, payload, kReplyData, reply) ||
+        reply.size() != 4 + 4 * static_cast<size_t>(count) || flnGet32(reply, 0) != count)
+        return false;
+    std::vector<bool> seen(static_cast<size_t>(count), false);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t e = flnGet32(reply, 4 + 4 * static_cast<size_t>(k));
+        if (e < 0 || e >= count || seen[static_cast<size_t>(e)]) return false;
+        seen[static_cast<size_t>(e)] = true;
+    }
+    for (int32_t k = 0; k < count; ++k) order[k] = flnGet32(reply, 4 + 4 * static_cast<size_t>(k));
+    return true;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The network roles as the rest of the library sees them: the server that
 // shares the open database, the client whose element reads, layouts, type
-// words and record information become requests to a server, the list of
+// words, record information, queries and sorts become requests to a server, the list of
 // this host's addresses and the test hooks of both roles.
 #pragma once
 
@@ -40,6 +40,19 @@ bool flnRequestLayout(int32_t id, LayoutFields& out);
 int32_t flnRequestType(int32_t id);
 // The folder id of a record readable for the user and group, else 0.
 int32_t flnRequestRecInfo(int32_t id, int32_t groupId, int32_t userId);
+// The server's query (request 16): writes at most capacity ids and their
+// sort order (order[k] < count) and returns the count, 0 when the request
+// fails or the reply is empty or malformed. When the server found more
+// records than capacity, the first capacity of them are kept with the
+// order the server's sort gives them among themselves.
+int32_t flnRequestQuery(std::string_view queryText, int32_t distinctFieldId,
+                        std::string_view sortText, int32_t* ids, int32_t* order,
+                        int32_t capacity);
+// The server's sort of ids[0..count-1] (request 17) into order[0..count-1];
+// false (order untouched) when the request fails or the reply is empty or
+// not a permutation of 0..count-1.
+bool flnRequestSort(std::string_view sortText, const int32_t* ids, int32_t count,
+                    int32_t* order);
 
 // Answers of the local database, as the server gives them (callers hold the
 // database lock): the type word of an element (0 for an id without layout

@@ -35,6 +35,9 @@
 #include "net/tls.h"
 #include "net/wire.h"
 #include "pair.h"
+#include "query/query_engine.h"
+#include "query/record_sort.h"
+#include "query/store_source.h"
 #include "state.h"
 #include "textf.h"
 #include "trace.h"
@@ -54,6 +57,8 @@ constexpr auto kStopGrace = std::chrono::seconds(5);
 constexpr int kReadsPerTurn = 64;
 // Most bytes the unfinished uploads of one connection may hold.
 constexpr size_t kMaxUploadHeld = size_t{512} << 20;
+// Most records one query request collects.
+constexpr int32_t kServerQueryCapacity = 300000;
 
 struct Upload {
     int32_t target = 0;  // 0: a new element
@@ -206,6 +211,99 @@ void replyRecInfo(ServerConn& c, std::string_view p) {
             folder = flnLocalRecInfo(flnGet32(p, 0), flnGet32(p, 4), flnGet32(p, 8));
     }
     sendInt(c, kReplyRecInfo, folder);
+}
+
+// Reads a length-prefixed text at offset: the int32 length, then that many
+// bytes, all inside p. Moves offset behind the text; false when the length
+// is negative or passes the end of p.
+bool takeText(std::string_view p, size_t& offset, std::string_view& out) {
+    if (p.size() - offset < 4) return false;
+    const int32_t n = flnGet32(p, offset);
+    offset += 4;
+    if (n < 0 || static_cast<size_t>(n) > p.size() - offset) return false;
+    out = p.substr(offset, static_cast<size_t>(n));
+    offset += static_cast<size_t>(n);
+    return true;
+}
+
+// Request 16: [sort text length][sort text][query text length][query text]
+// [distinct field id]. Answered with kind 4 and [count][count ids][count
+// order entries], or kind 4 alone without read level. false when the
+// payload is malformed (the connection is then closed).
+bool replyQuery(ServerConn& c, std::string_view p) {
+    size_t at = 0;
+    std::string_view sortText, queryText;
+    if (!takeText(p, at, sortText) || !takeText(p, at, queryText) || p.size() - at != 4)
+        return false;
+    const int32_t distinct = flnGet32(p, at);
+    if (!canRead(c)) {
+        sendKind(c, kReplyData);
+        return true;
+    }
+    std::vector<int32_t> ids(kServerQueryCapacity), order(kServerQueryCapacity);
+    int32_t count = -1;
+    {
+        DbHold hold;
+        if (hold.held && flIsOpen()) {
+            StoreElementSource source;
+            count = flRunQuery(source, queryText, distinct, sortText, ids.data(), order.data(),
+                               kServerQueryCapacity, flEngineOptions())
+                        .count;
+        }
+    }
+    if (count < 0) {
+        sendKind(c, kReplyData);
+        return true;
+    }
+    std::string d;
+    d.reserve(4 + 8 * static_cast<size_t>(count));
+    flnPut32(d, count);
+    for (int32_t i = 0; i < count; ++i) flnPut32(d, ids[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < count; ++i) flnPut32(d, order[static_cast<size_t>(i)]);
+    sendKind(c, kReplyData, d);
+    return true;
+}
+
+// Request 17: [sort text length][sort text][count][count record ids].
+// Answered with kind 4 and [count][count order entries], or kind 4 alone
+// without read level. false when the payload is malformed: a negative
+// count, or one that the ids in the payload do not fill exactly.
+bool replySort(ServerConn& c, std::string_view p) {
+    size_t at = 0;
+    std::string_view sortText;
+    if (!takeText(p, at, sortText) || p.size() - at < 4) return false;
+    const int32_t count = flnGet32(p, at);
+    at += 4;
+    if (count < 0 || (p.size() - at) % 4 != 0 ||
+        (p.size() - at) / 4 != static_cast<size_t>(count))
+        return false;
+    if (!canRead(c)) {
+        sendKind(c, kReplyData);
+        return true;
+    }
+    std::vector<int32_t> ids(static_cast<size_t>(count)), order(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        ids[static_cast<size_t>(i)] = flnGet32(p, at + 4 * static_cast<size_t>(i));
+    bool sorted = false;
+    {
+        DbHold hold;
+        if (hold.held && flIsOpen()) {
+            StoreElementSource source;
+            if (count > 0)
+                flSortRecs(source, sortText, ids.data(), count, order.data(), flEngineOptions());
+            sorted = true;
+        }
+    }
+    if (!sorted) {
+        sendKind(c, kReplyData);
+        return true;
+    }
+    std::string d;
+    d.reserve(4 + 4 * static_cast<size_t>(count));
+    flnPut32(d, count);
+    for (int32_t i = 0; i < count; ++i) flnPut32(d, order[static_cast<size_t>(i)]);
+    sendKind(c, kReplyData, d);
+    return true;
 }
 
 // Writes a finished upload; the new or updated id, 0 when it failed.
@@ -393,10 +491,10 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             handleUpload(c, p);
             return;
         case kPkQuery:
+            if (!replyQuery(c, p)) c.closeNow = true;
+            return;
         case kPkSort:
-            // Queries and sorts are not answered by this server yet: the
-            // empty answer gives the client no records / the identity order.
-            sendKind(c, kReplyData);
+            if (!replySort(c, p)) c.closeNow = true;
             return;
         default:
             post(300, c.id, "Unknown Packet");

@@ -1,6 +1,6 @@
 // Load: 50 clients on 127.0.0.1 do mixed element reads, type requests,
-// uploads (new elements and rewrites) and deletes against one server for a
-// few seconds. Every acknowledged write is in the file afterwards, and
+// record sorts, uploads (new elements and rewrites) and deletes against one
+// server for a few seconds. Every acknowledged write is in the file afterwards, and
 // every reply a client gets answers its own request.
 #include <gtest/gtest.h>
 
@@ -45,8 +45,22 @@ int32_t uploadWhole(RawPeer& p, int32_t target, const std::string& file) {
     return answer > 0 ? answer : 0;
 }
 
+// Sorts the two records of the database (fields 1 "secret" and "alpha")
+// after the client's own elements (no fields: they sort first); true when
+// the reply is the order of exactly this request.
+bool sortCheck(RawPeer& p, int32_t secret, int32_t alpha, const std::map<int32_t, std::string>& live) {
+    std::string payload = le32(10) + "9;1;1;2;0;" + le32(static_cast<int32_t>(2 + live.size()));
+    payload += le32(secret) + le32(alpha);
+    for (const auto& entry : live) payload += le32(entry.first);
+    if (!p.sendFrame(17, payload)) return false;
+    auto r = p.readReply(4);
+    const size_t n = 2 + live.size();
+    if (!r || r->size() != 4 + 4 * n || get32(*r, 0) != static_cast<int32_t>(n)) return false;
+    return get32(*r, 4 + 4 * (n - 2)) == 1 && get32(*r, 4 + 4 * (n - 1)) == 0;
+}
+
 void runClient(int index, uint16_t port, const char* password, Clock::time_point end,
-               ClientResult& out) {
+               std::vector<int32_t> records, ClientResult& out) {
     RawPeer p;
     if (!p.connect(port) || !p.login(password)) {
         out.problems.push_back("client " + std::to_string(index) + " could not log in");
@@ -64,7 +78,7 @@ void runClient(int index, uint16_t port, const char* password, Clock::time_point
         return tag + pattern(50 + (index * 7919 + n * 104729) % 15000, index * 100000 + n);
     };
     for (long step = 0; step < 1000000 && Clock::now() < end; ++step) {
-        const int kind = static_cast<int>((step + index) % 6);
+        const int kind = static_cast<int>((step + index) % 7);
         if (kind <= 1 || out.live.empty()) {
             const std::string file = fileFor(++serial);
             const int32_t id = uploadWhole(p, 0, file);
@@ -95,6 +109,11 @@ void runClient(int index, uint16_t port, const char* password, Clock::time_point
             auto r = p.readReply(7);
             if (!r || r->size() != 4 || get32(*r, 0) != 0x50000001) {
                 out.problems.push_back("a type reply does not answer its request");
+                return;
+            }
+        } else if (kind == 5) {
+            if (!sortCheck(p, records[4], records[3], out.live)) {
+                out.problems.push_back("a sort reply does not answer its request");
                 return;
             }
         } else {
@@ -128,7 +147,7 @@ TEST_F(NetLoad, FiftyClientsMixedReadsAndWrites) {
     const auto start = Clock::now();
     const auto end = start + kRunTime;
     for (int i = 0; i < kClients; ++i)
-        threads.emplace_back(runClient, i, tcpPort_, kPassword, end, std::ref(results[static_cast<size_t>(i)]));
+        threads.emplace_back(runClient, i, tcpPort_, kPassword, end, ids_, std::ref(results[static_cast<size_t>(i)]));
     for (auto& t : threads) t.join();
     const double seconds =
         std::chrono::duration<double>(Clock::now() - start).count();
