@@ -2,7 +2,8 @@
 // growth of one element operation's time with the number of elements.
 //
 // Work: create n record-like elements of about 500 bytes, read all of them in
-// random order, rewrite 10% with longer contents, delete half. At two
+// random order, rewrite 10% with longer contents, delete half, compact (the
+// store's compacted copy, ffProDefragment2, against SQLite's VACUUM). At two
 // durability levels:
 //   durable: the store with its journal, every call synced, against SQLite's
 //            rollback journal with synchronous=FULL, every statement its own
@@ -10,6 +11,10 @@
 //   fast:    the store without journal, against SQLite with synchronous=OFF
 //            and each phase in one transaction; the store's batch mode (one
 //            journal per phase, synced at its end) is measured beside it.
+// Compaction runs outside any transaction or batch (VACUUM cannot run inside
+// one; the compacted copy is a new file that needs no journal); the store
+// syncs the copy once at its end at both levels, SQLite syncs its VACUUM
+// at the durable level only.
 // Every engine works in a fresh file in the temporary folder (TMPDIR).
 //
 // Options besides Google Benchmark's own:
@@ -81,6 +86,10 @@ public:
     virtual size_t read(int64_t id, std::string& out) = 0;
     virtual void update(int64_t id, const std::string& content) = 0;
     virtual void remove(int64_t id) = 0;
+    // Compacts the database (the timed part).
+    virtual void compact() = 0;
+    // Goes on with the compacted database (not timed).
+    virtual void useCompacted() {}
     virtual void bulkBegin() {}
     virtual void bulkEnd() {}
     virtual void close() = 0;
@@ -91,7 +100,12 @@ enum class StoreMode { durable, fast, batch };
 class StoreEngine : public Engine {
 public:
     explicit StoreEngine(StoreMode mode) : mode_(mode) {}
+    ~StoreEngine() override {
+        std::error_code ec;
+        if (!compacted_.empty()) fs::remove(compacted_, ec);
+    }
     void open(const std::string& path) override {
+        compacted_ = path + ".compact";
         strovane::setRealSync(true);
         strovane::flJournalSetEnabled(mode_ != StoreMode::fast);
         ffCreate(path.c_str());
@@ -127,6 +141,27 @@ public:
         int32_t id = static_cast<int32_t>(id64);
         ffDeleteEl(&id);
     }
+    // The compacted copy beside the database; the progress callback counts
+    // its calls, as a progress bar would be fed.
+    void compact() override {
+        int32_t result = -1;
+        ffProDefragment2(compacted_.c_str(), &StoreEngine::progress, &progressCalls_, &result);
+        if (result != 0) {
+            std::fprintf(stderr, "store: the compacted copy failed (result %d)\n", result);
+            std::exit(2);
+        }
+        benchmark::DoNotOptimize(progressCalls_);
+    }
+    // Closes the database and opens the compacted copy in its place.
+    void useCompacted() override {
+        ffClose();
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        ffOpen(compacted_.c_str(), &w2, &w3, &mode);
+        if (mode != 1) {
+            std::fprintf(stderr, "store: the compacted copy does not open (mode %d)\n", mode);
+            std::exit(2);
+        }
+    }
     void bulkBegin() override {
         if (mode_ == StoreMode::batch) ffBatchBegin();
     }
@@ -139,7 +174,13 @@ public:
     }
 
 private:
+    static void progress(void* ctx, int32_t* answer, int32_t*) {
+        ++*static_cast<long*>(ctx);
+        *answer = 0;
+    }
     StoreMode mode_;
+    std::string compacted_;
+    long progressCalls_ = 0;
 };
 
 class SqliteEngine : public Engine {
@@ -182,6 +223,7 @@ public:
         sqlite3_bind_int64(delete_, 1, id);
         step(delete_);
     }
+    void compact() override { exec("VACUUM"); }
     void bulkBegin() override {
         if (!durable_) exec("BEGIN");
     }
@@ -222,8 +264,8 @@ private:
 
 // Seconds of each phase of the work.
 struct PhaseTimes {
-    double create = 0, read = 0, rewrite = 0, remove = 0;
-    double total() const { return create + read + rewrite + remove; }
+    double create = 0, read = 0, rewrite = 0, remove = 0, compact = 0;
+    double total() const { return create + read + rewrite + remove + compact; }
 };
 
 double since(Clock::time_point t0) {
@@ -281,14 +323,28 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     e.bulkEnd();
     t.remove = since(t0);
 
-    // The survivors still read back (outside the timing).
+    t0 = Clock::now();
+    e.compact();
+    t.compact = since(t0);
+    e.useCompacted();
+
+    // The survivors still read back from the compacted database (outside the
+    // timing), and the deleted elements are gone.
     for (size_t k = order.size() / 2; k < order.size(); k += 97) {
         const size_t i = order[k];
         buf.resize(contents[i].size());
         e.read(ids[i], buf);
         if (buf != contents[i]) {
-            std::fprintf(stderr, "%s: element %zu reads back wrong after the deletes\n",
+            std::fprintf(stderr, "%s: element %zu reads back wrong after compaction\n",
                          name.c_str(), i);
+            std::exit(2);
+        }
+    }
+    for (size_t k = 0; k < order.size() / 2; k += 97) {
+        buf.assign(1, '\0');
+        if (e.read(ids[order[k]], buf) != 0) {
+            std::fprintf(stderr, "%s: deleted element %zu is back after compaction\n",
+                         name.c_str(), order[k]);
             std::exit(2);
         }
     }
@@ -309,6 +365,7 @@ void reportPhases(benchmark::State& state, const PhaseTimes& t, long n) {
     state.counters["read_s"] = t.read;
     state.counters["rewrite_s"] = t.rewrite;
     state.counters["delete_s"] = t.remove;
+    state.counters["compact_s"] = t.compact;
 }
 
 template <typename MakeEngine>
@@ -462,16 +519,17 @@ void printRatios() {
         {"fast: store one batch / SQLite OFF, one transaction", "store_batch", "sqlite_off"},
     };
     std::printf("\nTime ratios (store time / SQLite time; below 1: the store is faster)\n");
-    std::printf("%-54s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete");
+    std::printf("%-54s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
+                "compact");
     for (const Row& row : rows) {
         if (!r.count(row.store) || !r.count(row.sqlite)) continue;
-        std::printf("%-54s %8.2f %8.2f %8.2f %8.2f\n", row.title,
+        std::printf("%-54s %8.2f %8.2f %8.2f %8.2f %8.2f\n", row.title,
                     ratio(row.store, row.sqlite, &PhaseTimes::create),
                     ratio(row.store, row.sqlite, &PhaseTimes::read),
                     ratio(row.store, row.sqlite, &PhaseTimes::rewrite),
-                    ratio(row.store, row.sqlite, &PhaseTimes::remove));
+                    ratio(row.store, row.sqlite, &PhaseTimes::remove),
+                    ratio(row.store, row.sqlite, &PhaseTimes::compact));
     }
-    std::printf("(compaction is not part of the work yet)\n");
 }
 
 // Mean seconds of one operation over `ops` operations on a database of n

@@ -1,9 +1,10 @@
 // Crash safety: a child process runs a fixed series of changes and dies at
 // the k-th change of any file (database or journal), either simply stopping
 // there or also losing every write not yet synced. For every k sampled, the
-// file left behind opens, passes the structural check and holds exactly the
-// state before or after one of the series' calls (the whole batch counting
-// as one). With the journal switched off the same loop leaves damage.
+// file left behind opens, passes the structural check and the library's own
+// integrity walk (ffCheckWholeFile), and holds exactly the state before or
+// after one of the series' calls (the whole batch counting as one). With the
+// journal switched off the same loop leaves damage.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +184,20 @@ protected:
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child of k " << k;
     }
 
+    // The integrity walk over the open database: "" when it shows only its
+    // Begin and End messages, else the messages it showed.
+    std::string wholeFileWalk() {
+        takeMessages();
+        ffCheckWholeFile();
+        const std::vector<Message> shown = takeMessages();
+        if (shown.size() == 2 && shown[0].text == "ffCheckWholeFile - Begin" &&
+            shown[1].text == "ffCheckWholeFile - End")
+            return "";
+        std::string all;
+        for (const Message& m : shown) all += (all.empty() ? "" : " | ") + m.text;
+        return all.empty() ? "no message" : all;
+    }
+
     // Opens what the crash left and tells what is wrong with it ("" if sound).
     std::string judge(const std::vector<DbState>& states) {
         if (openDatabase() != 1) return "does not open";
@@ -191,6 +206,8 @@ protected:
         takeMessages();
         StoreCheck c = flVerifyFile(path_, true);
         if (!c.ok()) return "damaged: " + c.report();
+        const std::string walk = wholeFileWalk();
+        if (!walk.empty()) return "the integrity walk reports: " + walk;
         DbState now = stateOf(c);
         size_t i = 0;
         while (i < states.size() && !(states[i] == now)) ++i;
@@ -200,6 +217,8 @@ protected:
         if (readEl(id) != std::string("after the crash")) return "cannot be written on";
         StoreCheck after = flVerifyFile(path_, true);
         if (!after.ok()) return "damaged by the next write: " + after.report();
+        const std::string walkAfter = wholeFileWalk();
+        if (!walkAfter.empty()) return "after the next write the integrity walk reports: " + walkAfter;
         return "";
     }
 
