@@ -9,6 +9,7 @@
 #include "core/textable.h"
 #include "dbpassword.h"
 #include "f2dll.h"
+#include "formsupgrade.h"
 #include "head.h"
 #include "headhooks.h"
 #include "sortspec.h"
@@ -355,8 +356,8 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
 
     if (since(0x10000009)) {                              // 42
         serializeTextList(TableSheetList);
-    } else {
-        TableSheetList = TextList{};
+    } else if (!f2ReadDamaged()) {
+        neUpgradeTableSheets(formCount);
     }
     if (since(0x1000000b)) {                              // 43
         serializeTextList(ParserList);

@@ -14,6 +14,7 @@
 #include "persist/dbpassword.h"
 #include "persist/f2dll.h"
 #include "persist/forms.h"
+#include "persist/formsupgrade.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
@@ -406,6 +407,75 @@ TEST_F(FormsTest, OlderLayoutsGetTheirDefaultsAndConversions) {
         EXPECT_EQ(FormsTable[1].name, "Contacts");
         r.check(FormsTable[1]);
     }
+}
+
+TEST_F(FormsTest, TableSheetsAreMadeForLayoutsWithoutThem) {
+    Head.queryCount = 1;
+    FormRec f = smallForm();
+    f.id = 4;
+    f.legacyColCount = 4;
+    f.legacyColTexts[0] = "main", f.legacyColWidths[0] = 1000;
+    f.legacyColTexts[1] = "frel17x", f.legacyColWidths[1] = 1100;
+    f.legacyColTexts[2] = "atta", f.legacyColWidths[2] = 1200;
+    f.legacyColTexts[3] = "rlnk", f.legacyColWidths[3] = 1300;
+    f.elements[0].kind = ekRelGrid;
+    f.elements[0].props.clear();
+    ParSet(f.elements[0].props, "rel_rectype", "6");
+    ParSet(f.elements[0].props, "ts_sort", "6");
+    writeEl(2, oldLayout(0x10000008, f, ""));
+    HeadVersion = 0x10000008;
+    Head.formCount = 1;
+    ASSERT_EQ(load(), -1);
+
+    EXPECT_EQ(ParGet(Head.queries[0].props, "action"), "0");
+    EXPECT_EQ(ParGet(Head.queries[0].props, "actionss"), "\x08" "ACTaddrec\x08\x08\x08\x08");
+    ASSERT_EQ(TableSheetList.count, 3);
+    EXPECT_EQ(TableSheetList.counter, 2001);
+    const std::string& simple = TableSheetList.texts[0];
+    EXPECT_EQ(ParGet(simple, "ts_id"), "1001");
+    EXPECT_EQ(ParGet(simple, "ts_type"), "2");
+    EXPECT_EQ(ParGet(simple, "ts_name"), "Simple List");
+    EXPECT_EQ(ParGet(simple, "ts_form_id"), "-1");
+    EXPECT_EQ(ParGet(TableSheetList.texts[1], "ts_id"), "1002");
+    EXPECT_EQ(ParGet(TableSheetList.texts[1], "ts_name"), "Search Results");
+    const std::string& table = TableSheetList.texts[2];
+    EXPECT_EQ(ParGet(table, "ts_id"), "2001");
+    EXPECT_EQ(ParGet(table, "ts_name"), "Table");
+    EXPECT_EQ(ParGet(table, "ts_form_id"), "4");
+    const char* ids[] = {"-2", "17", "-41", "-51"};
+    const char* widths[] = {"1000", "1100", "1200", "1300"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(ParGet(table, "ts_col_id" + std::to_string(k + 1)), ids[k]) << k;
+        EXPECT_EQ(ParGet(table, std::string("ts_col_width") + ids[k]), widths[k]) << k;
+        EXPECT_EQ(ParGet(table, std::string("ts_col_editable") + ids[k]), "0") << k;
+    }
+    EXPECT_EQ(ParGet(table, "ts_col_n"), "5");
+    const std::string& grid = FormsTable[1].elements[0].props;
+    EXPECT_EQ(ParGet(grid, "ts_form_id"), "6");
+    EXPECT_EQ(ParGet(grid, "ts_name"), "N-N-M");
+}
+
+TEST(FormsUpgrade, RelationGridSheetFromItsOldKeys) {
+    tableSheetHooksReset();
+    std::string p;
+    ParSet(p, "rel_sort", "12");
+    ParSet(p, "rel_fn", "2");
+    ParSet(p, "rel_hide_header", "1");
+    ParSet(p, "rel_f0", "31");
+    ParSet(p, "rel_f1", "-7");
+    ParSet(p, "rel_fw31", "2222");
+    ParSet(p, "rel_fw-3", "333");
+    neUpgradeRelGridSheet(p, 9);
+    EXPECT_EQ(ParGet(p, "ts_id"), "0");
+    EXPECT_EQ(ParGet(p, "ts_type"), "1");
+    EXPECT_EQ(ParGet(p, "ts_form_id"), "9");
+    EXPECT_EQ(ParGet(p, "ts_sort_id"), "12");
+    EXPECT_EQ(ParGet(p, "ts_col_n"), "2");
+    EXPECT_EQ(ParGet(p, "ts_header"), "0");
+    EXPECT_EQ(ParGet(p, "ts_col_id0"), "31");
+    EXPECT_EQ(ParGet(p, "ts_col_id1"), "-3");   // negative ids become -3
+    EXPECT_EQ(ParGet(p, "ts_col_width31"), "2222");
+    EXPECT_EQ(ParGet(p, "ts_col_width-3"), "333");
 }
 
 TEST_F(FormsTest, RelationGridGetsItsSortKeyOption) {

@@ -5,6 +5,7 @@
 #include "persist/dbpassword.h"
 #include "persist/f2dll.h"
 #include "persist/forms.h"
+#include "persist/formsupgrade.h"
 #include "persist/head.h"
 #include "persist/headhooks.h"
 #include "persist/model.h"
@@ -35,6 +36,7 @@ void resetPersistModel() {
     FormsPasswordText.clear();
     FormsReadResult = 0;
     setDbPasswordService(nullptr);
+    tableSheetHooksReset();
     OpenedFilesList = {};
     headHooksReset();
 }
