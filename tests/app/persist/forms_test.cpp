@@ -15,6 +15,7 @@
 #include "persist/f2dll.h"
 #include "persist/forms.h"
 #include "persist/formsupgrade.h"
+#include "persist/headhooks.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
@@ -267,6 +268,15 @@ TEST_F(FormsTest, EveryTableSurvivesWriteAndRead) {
 
     neSaveForms();
     EXPECT_EQ(readEl(2), first) << "a re-save is byte-identical";
+}
+
+TEST_F(FormsTest, NetworkClientLeavesTheElement) {
+    const std::string before = readEl(2);
+    headHooks().isNetworkClient = [] { return true; };
+    Head.formCount = 1;
+    FormsTable[1] = smallForm();
+    neSaveForms();
+    EXPECT_EQ(readEl(2), before);
 }
 
 TEST_F(FormsTest, FormCountComesFromTheElement) {
