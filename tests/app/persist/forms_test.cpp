@@ -6,7 +6,10 @@
 #include <functional>
 #include <optional>
 
+#include <QFile>
+
 #include "core/partext.h"
+#include "core/dblog.h"
 #include "core/pwhash.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -277,6 +280,28 @@ TEST_F(FormsTest, NetworkClientLeavesTheElement) {
     FormsTable[1] = smallForm();
     neSaveForms();
     EXPECT_EQ(readEl(2), before);
+}
+
+TEST_F(FormsTest, LoadWritesItsStepsToTheDebugLog) {
+    Head.formCount = 1;
+    FormsTable[1] = smallForm();
+    neSaveForms();
+    FakeFolders folders;
+    txtDebugLogOpen();
+    ASSERT_TRUE(txtDebugLogIsOpen());
+    const QString path = txtDebugLogPath();
+    ASSERT_EQ(load(), -1);
+    txtDebugLogClose();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string log = file.readAll().toStdString();
+    size_t at = 0;
+    for (const char* line : {"neLoadAllFR - begin", "neLoadAllFR - Read Ok: 1\r\n", "Somever readed",
+                             "All forms readed", "neLoadAllFR - done"}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        at = found;
+    }
 }
 
 TEST_F(FormsTest, FormCountComesFromTheElement) {
