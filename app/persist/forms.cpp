@@ -163,6 +163,9 @@ void serializeElement(ElementRec& e, bool oldLayout) {
 // Smallest stored size of an element, to check counts against bytes left.
 constexpr int32_t kElementMinBytes = 88;
 constexpr int32_t kOldElementMinBytes = 78;
+// Smallest stored size of a form (the oldest layout, empty texts, no
+// elements: fields 5 to 37 and the seven empty kind groups).
+constexpr int32_t kFormMinBytes = 176;
 
 void readOldElementGroups(FormRec& f) {
     f.elementCount = 0;
@@ -331,7 +334,7 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
     f2DoStr(spare);                                       // 1
     int32_t formCount = Head.formCount;                   // 2
     f2Do4(formCount);
-    if (!f2CheckCount(formCount, kMaxForms, 200)) formCount = 0;
+    if (!f2CheckCount(formCount, kMaxForms, kFormMinBytes)) formCount = 0;
     if (rd && formCount != Head.formCount) {
         txtDbLog("The form count of the head (" + std::to_string(Head.formCount) +
                      ") differs from the forms element (" + std::to_string(formCount) +
