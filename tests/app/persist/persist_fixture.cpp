@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "persist/dbpassword.h"
 #include "persist/f2dll.h"
+#include "persist/forms.h"
+#include "persist/formsupgrade.h"
 #include "persist/head.h"
 #include "persist/headhooks.h"
 #include "persist/model.h"
@@ -23,6 +26,17 @@ void resetPersistModel() {
     HeadVersion = kHeadVersionCurrent;
     ReadTypeWord = 0;
     HeadDamaged = false;
+    TableSheetList = {};
+    ParserList = {};
+    FormsReservedFlag = 0;
+    FormsReservedA = 0;
+    FormsReservedB = 0;
+    FormsDamaged = false;
+    FormsPasswordFailed = false;
+    FormsPasswordText.clear();
+    FormsReadResult = 0;
+    setDbPasswordService(nullptr);
+    tableSheetHooksReset();
     OpenedFilesList = {};
     headHooksReset();
 }

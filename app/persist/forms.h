@@ -1,0 +1,65 @@
+// The forms element (element 2): every form with its sheets, elements,
+// default values and export templates, the database's table sheets and
+// parsers, and the second set of database password checks; its two-way
+// serializer, loader and writer.
+//
+// Stored order and version guards: docs/persistence-forms.md. Version guards
+// apply when reading only: a writer always writes the newest layout. Every
+// count read is checked against its table's capacity and the bytes left; a
+// damaged forms element is reported and never written back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model.h"
+
+// Capacities of the growable tables of a form (count + 1 slots are kept).
+inline constexpr int kMaxForms = 256;
+inline constexpr int kMaxSheets = 256;        // 257 slots
+inline constexpr int kMaxElements = 32766;
+inline constexpr int kMaxOldElements = 361;   // positions 0..360 of old layouts
+inline constexpr int kMaxTemplates = 32766;
+inline constexpr int kMaxDefaults = 32766;
+inline constexpr int kMaxListTexts = 256;     // table sheets, parsers: 257 slots
+
+// Streams the forms element after its type word, inside an element
+// Begin/End. Reading takes every version test from HeadVersion, gives older
+// layouts their defaults and conversions, and checks the database password
+// (both check values and the password text). Returns -1 when the whole
+// element was processed, 0 when a password check failed: FormsPasswordFailed
+// is then set and nothing more was read; the caller ends the read and calls
+// neFormsPasswordFailed. Reading asks for the password only when none has
+// been entered and the database is protected (neLoadAllFR asks before its
+// read begins). Writing stores the entered password's check value and the
+// password as a salted hash (the hash read is kept when it still matches).
+int16_t neSerializeForms(int16_t& direction, int16_t& quiet);
+
+// Closes the database after a failed password check: clears the entered
+// password, closes the file, shows the no-database state unless quiet and
+// the message text 730 with the critical icon.
+void neFormsPasswordFailed(bool quiet);
+
+// Writes FormsTable, the table sheets, the parsers and the password fields
+// to element 2 with type word 0x20000001. Nothing as a network client,
+// nothing after a damaged forms element was read (FormsDamaged), and nothing
+// when the database is protected and no password has been entered (the
+// element stays as it was; the refusal is logged as an error).
+void neSaveForms();
+
+// Reads element 2; quiet is true while another database is read as an
+// import source; unless keepDependencies the element dependency lists are
+// rebuilt afterwards. Returns -1 on success; 0 when the element is missing
+// or damaged ("ERROR: Database Forms is damaged.") or a password check
+// failed (the database has then been closed).
+int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies);
+
+// True after a read found the forms element damaged, until one is read whole.
+extern bool FormsDamaged;
+// True when the last read failed a password check.
+extern bool FormsPasswordFailed;
+// The password text as last read or written (a hash, a legacy plain text or
+// ""); a re-save keeps it while it matches the entered password.
+extern std::string FormsPasswordText;
+// The library's answer to the last read Begin of element 2.
+extern int32_t FormsReadResult;
