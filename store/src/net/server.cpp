@@ -515,6 +515,10 @@ void closeConn(const std::shared_ptr<ServerConn>& c) {
             }
     }
     c->tls->shutdownSend();
+    // Bytes received but never completed to a frame go to the program as
+    // they are; those of a peer that never logged in are dropped.
+    const std::string rest = c->frames.takeHeld();
+    if (c->loggedIn && !rest.empty()) post(300, c->id, rest);
     post(102, c->id, "?");
 }
 
