@@ -1,12 +1,24 @@
 // Bytes a logged-in peer sent that never became a whole frame reach the
 // program as one event 300 when the connection closes, before event 102;
-// those of a peer that never logged in are dropped.
+// those of a peer that never logged in are dropped. A client posts the
+// bytes its server left incomplete the same way, before event 202.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "net/net.h"
+#include "net/tls.h"
 #include "net/wire.h"
+#include "strovane.h"
 #include "net_server_fixture.h"
 #include "net_support.h"
 
@@ -69,6 +81,71 @@ TEST_F(NetClose, UndispatchedBytesOfAPeerWithoutLoginAreDropped) {
     const auto mine = eventsUntilGone(*events_, id);
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0].code, 102);
+}
+
+// A server made of the library's TLS stream that sends a whole user
+// message and the start of another frame, then closes.
+TEST(NetCloseClient, UndispatchedBytesFromTheServerArePostedOnClose) {
+    TempDir dir;
+    ffnSetSecurityFolder(dir.path.c_str());
+    std::string err;
+    SSL_CTX* ctx = strovane::flnServerContext(err);
+    ASSERT_NE(ctx, nullptr) << err;
+    const int32_t port = freeSharePort();
+    int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(tcpPortOf(port));
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(lfd, 1), 0);
+
+    // The server side runs on its own thread: the client's connect waits
+    // for the handshake.
+    const std::string tail = strovane::flnFrame(3, "never finished").substr(0, 8);
+    std::promise<void> closeNow;
+    std::thread server([&, done = closeNow.get_future()]() mutable {
+        int fd = ::accept4(lfd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        SSL* ssl = SSL_new(ctx);
+        ASSERT_TRUE(strovane::flnAttachSocket(ssl, fd));
+        SSL_set_accept_state(ssl);
+        strovane::TlsStream tls(fd, ssl);
+        ASSERT_TRUE(tls.handshake(5000));
+        // The login frame comes first.
+        std::string in;
+        uint8_t buf[64];
+        for (int i = 0; i < 500 && in.size() < 21; ++i) {
+            long n = tls.readSome(buf, sizeof buf);
+            ASSERT_GE(n, 0);
+            if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            else in.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+        }
+        ASSERT_EQ(in.size(), 21u);
+        EXPECT_EQ(in[0], 5);
+        const std::string out = strovane::flnFrame(3, "whole") + tail;
+        ASSERT_TRUE(tls.writeFrame(out.data(), out.size(), 5000));
+        done.wait_for(std::chrono::seconds(10));
+        tls.shutdownSend();
+    });
+
+    EventLog events;
+    int32_t hostLen = 0, passLen = 0, p = port, result = 1;
+    ffnConnect("127.0.0.1", &hostLen, "pw", &passLen, &p, &result);
+    EXPECT_EQ(result, 0);
+    auto whole = events.waitFor(300);
+    closeNow.set_value();
+    server.join();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->data, "whole");
+    auto rest = events.waitFor(300);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->data, tail);
+    EXPECT_EQ(rest->value, 0);
+    EXPECT_TRUE(events.waitFor(202));
+    EXPECT_TRUE(strovane::flnJoinClient(5000));
+    ::close(lfd);
+    strovane::flnFreeContext(ctx);
 }
 
 }  // namespace
