@@ -1,7 +1,8 @@
 // Bytes a logged-in peer sent that never became a whole frame reach the
 // program as one event 300 when the connection closes, before event 102;
 // those of a peer that never logged in are dropped. A client posts the
-// bytes its server left incomplete the same way, before event 202.
+// bytes its server left incomplete the same way, before event 202. Also
+// the trace lines of the server's read element reply.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <string>
@@ -81,6 +84,48 @@ TEST_F(NetClose, UndispatchedBytesOfAPeerWithoutLoginAreDropped) {
     const auto mine = eventsUntilGone(*events_, id);
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0].code, 102);
+}
+
+// The read element reply writes its four trace lines whether or not the
+// client may read: an empty reply shows size 0 and checksum 0.
+TEST_F(NetClose, ReadElementReplyTrace) {
+    const std::string path = dir_.path + "/server-trace.log";
+    const int32_t id = ids_[0];
+    const std::string n = std::to_string(id);
+    for (bool level : {false, true}) {
+        SCOPED_TRACE(level ? "read level" : "no read level");
+        grant_ = level;
+        RawPeer peer;
+        ASSERT_TRUE(peer.connect(tcpPort_));
+        ASSERT_TRUE(peer.login(kPassword));
+        if (level) {
+            auto f = peer.readFrame();
+            ASSERT_TRUE(f);
+            ASSERT_EQ(f->second, "lev1");
+        }
+        ffLogCreate(path.c_str());
+        ASSERT_TRUE(peer.sendFrame(4, le32(id)));
+        auto reply = peer.readReply(4);
+        ffLogClose();
+        ASSERT_TRUE(reply);
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::string sizeLine = "ffnReplyToReq 2:sz=0 CheckSum=0\r\n";
+        if (level) {
+            ASSERT_GE(reply->size(), 4u);
+            sizeLine = "ffnReplyToReq 2:sz=" + std::to_string(reply->size() - 4) +
+                       " CheckSum=" + std::to_string(get32(*reply, 0)) + "\r\n";
+        } else {
+            EXPECT_EQ(*reply, "");
+        }
+        size_t at = 0;
+        for (const std::string& line : {"ffnReplyToReq 1: ID:" + n + "\r\n",
+                                        "ffnReplyToReq 2: ID:" + n + "\r\n", sizeLine,
+                                        "ffnReplyToReq 3: ID:" + n + "\r\n"}) {
+            at = text.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "in:\n" << text;
+        }
+    }
 }
 
 // A server made of the library's TLS stream that sends a whole user
