@@ -265,6 +265,10 @@ void receiveThread(std::shared_ptr<TlsStream> tls) {
         if (tls->broken()) open = false;
     }
     ::shutdown(tls->fd(), SHUT_RDWR);
+    // Bytes received but never completed to a frame go to the program as
+    // they are.
+    const std::string rest = frames.takeHeld();
+    if (!rest.empty()) post(300, rest);
     {
         std::lock_guard lock(c.m);
         c.alive = false;

@@ -144,18 +144,21 @@ bool canRead(const ServerConn& c) { return (c.level.load() & 1) != 0; }
 void replyToReq(ServerConn& c, int32_t id) {
     std::string reply(1, static_cast<char>(kReplyData));
     flTrace("ffnReplyToReq 1: ID:%u", static_cast<uint32_t>(id));
-    if (canRead(c) && id != 0) {
+    {
         DbHold hold;
-        if (hold.held && flIsOpen()) {
+        if (hold.held) {
             flTrace("ffnReplyToReq 2: ID:%u", static_cast<uint32_t>(id));
             uint32_t size = 0;
-            if (flReadEl(id, size) == ReadStatus::ok) {
+            int32_t sum = 0;
+            if (canRead(c) && id != 0 && flIsOpen() && flReadEl(id, size) == ReadStatus::ok) {
                 const uint8_t* data = st().buf.data();
-                const auto sum = static_cast<int32_t>(flByteSum(data, size));
+                sum = static_cast<int32_t>(flByteSum(data, size));
                 flnPut32(reply, sum);
                 reply.append(reinterpret_cast<const char*>(data), size);
-                flTrace("ffnReplyToReq 2:sz=%u CheckSum=%i", size, sum);
+            } else {
+                size = 0;
             }
+            flTrace("ffnReplyToReq 2:sz=%u CheckSum=%i", size, sum);
         }
     }
     flTrace("ffnReplyToReq 3: ID:%u", static_cast<uint32_t>(id));
@@ -515,6 +518,10 @@ void closeConn(const std::shared_ptr<ServerConn>& c) {
             }
     }
     c->tls->shutdownSend();
+    // Bytes received but never completed to a frame go to the program as
+    // they are; those of a peer that never logged in are dropped.
+    const std::string rest = c->frames.takeHeld();
+    if (c->loggedIn && !rest.empty()) post(300, c->id, rest);
     post(102, c->id, "?");
 }
 

@@ -47,50 +47,120 @@ int flnCheckPassword(const uint8_t field[kLoginFieldSize], std::string_view pass
 
 bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) {
     if (broken_) return false;
-    flTrace("~ffnGetData(%i)", static_cast<int32_t>(n));
-    while (n > 0) {
-        flTrace("~1~(%i)", static_cast<int32_t>(n));
-        if (frame_.empty()) flTrace("~2~(%i)", static_cast<int32_t>(n));
-        else flTrace("~9~(%i)", static_cast<int32_t>(n));
-        // Take what the frame being gathered still misses.
-        const size_t take = std::min(n, total_ - frame_.size());
-        frame_.append(reinterpret_cast<const char*>(p), take);
-        p += take;
-        n -= take;
-        if (frame_.size() < total_) {
-            flTrace(total_ == kHeaderSize ? "~3~(%i)" : "~7~(%i)", static_cast<int32_t>(n));
-            break;
-        }
-        if (total_ == kHeaderSize) {
-            // A header is complete: learn the frame's length.
-            const int32_t length = getI32(reinterpret_cast<const uint8_t*>(frame_.data()) + 1);
-            if (length < 0 || static_cast<uint32_t>(length) > max_) {
-                flTrace("~bad length~(%i)", length);
-                broken_ = true;
-                frame_.clear();
-                return false;
-            }
-            if (length > 0) {
-                total_ = kHeaderSize + static_cast<size_t>(length);
-                flTrace("~5~(%i)", static_cast<int32_t>(n));
-                // Memory grows with the bytes that arrive, not with the
-                // length the peer announced.
-                frame_.reserve(std::min<size_t>(total_, 65536));
-                continue;
-            }
-            flTrace("~4~(%i)", static_cast<int32_t>(n));
-        } else {
-            flTrace("~13~(%i)", static_cast<int32_t>(n));
-        }
-        // A whole frame.
+    const auto left = [&n] { return static_cast<int32_t>(n); };
+    flTrace("~ffnGetData(%i)", left());
+    // Hands on the whole frame in frame_ from the path named by `path`
+    // (1 completed header, 2 partial frame, 3 fresh frame), starts a fresh
+    // frame, then consumes the `used` input bytes that ended the frame.
+    const auto deliver = [&](char path, size_t used) {
         std::string frame;
         frame.swap(frame_);
         total_ = kHeaderSize;
-        flTrace("~cm3b~(%i)", static_cast<int32_t>(n));
+        flTrace("~cm%cb~(%i)", path, left());
         dispatch(static_cast<uint8_t>(frame[0]), std::string_view(frame).substr(kHeaderSize));
-        flTrace("~cm3e~(%i)", static_cast<int32_t>(n));
+        flTrace("~cm%ce~(%i)", path, left());
+        flTrace("~20~(%i)", left());
+        flTrace("~21~(%i)", left());
+        p += used;
+        n -= used;
+    };
+    // The payload length of the header in frame_; false (the stream is
+    // broken) when it is negative or above the limit.
+    const auto learnLength = [&](int32_t& length) {
+        length = getI32(reinterpret_cast<const uint8_t*>(frame_.data()) + 1);
+        if (length >= 0 && static_cast<uint32_t>(length) <= max_) return true;
+        flTrace("~bad length~(%i)", length);
+        broken_ = true;
+        frame_.clear();
+        total_ = kHeaderSize;
+        return false;
+    };
+    // Copies k input bytes into frame_; take() also consumes them.
+    const auto copy = [&](size_t k) { frame_.append(reinterpret_cast<const char*>(p), k); };
+    const auto take = [&](size_t k) {
+        copy(k);
+        p += k;
+        n -= k;
+    };
+    // Memory grows with the bytes that arrive, not with the length the
+    // peer announced.
+    const auto start = [&](int32_t length) {
+        total_ = kHeaderSize + static_cast<size_t>(length);
+        frame_.reserve(std::min<size_t>(total_, 65536));
+    };
+    while (n > 0) {
+        flTrace("~1~(%i)", left());
+        if (frame_.empty()) {
+            flTrace("~2~(%i)", left());
+            if (n < kHeaderSize) {
+                copy(n);
+                flTrace("~3~(%i)", left());
+                break;
+            }
+            frame_.assign(reinterpret_cast<const char*>(p), kHeaderSize);
+            int32_t length;
+            if (!learnLength(length)) return false;
+            frame_.clear();
+            if (length == 0) {
+                flTrace("~4~(%i)", left());
+                copy(kHeaderSize);
+                deliver('3', kHeaderSize);
+                continue;
+            }
+            start(length);
+            flTrace("~5~(%i)", left());
+            if (n < total_) {
+                copy(n);
+                flTrace("~7~(%i)", left());
+                break;
+            }
+            copy(total_);
+            flTrace("~6~(%i)", left());
+            deliver('3', total_);
+            continue;
+        }
+        flTrace("~9~(%i)", left());
+        const size_t missing = total_ - frame_.size();
+        if (n < missing) {
+            flTrace("~10~(%i)", left());
+            copy(n);
+            flTrace("~11~(%i)", left());
+            flTrace("~12~(%i)", left());
+            break;
+        }
+        flTrace("~13~(%i)", left());
+        if (total_ == kHeaderSize) {
+            flTrace("~14~(%i)", left());
+            take(missing);
+            int32_t length;
+            if (!learnLength(length)) return false;
+            if (length == 0) {
+                flTrace("~16~(%i)", left());
+                deliver('1', 0);
+                continue;
+            }
+            start(length);
+            flTrace("~17~(%i)", left());
+            if (n < static_cast<size_t>(length)) {
+                copy(n);
+                break;
+            }
+            copy(static_cast<size_t>(length));
+            deliver('1', static_cast<size_t>(length));
+            continue;
+        }
+        copy(missing);
+        flTrace("~18~(%i)", left());
+        deliver('2', missing);
     }
     return true;
+}
+
+std::string FrameAssembler::takeHeld() {
+    std::string rest;
+    rest.swap(frame_);
+    total_ = kHeaderSize;
+    return rest;
 }
 
 }  // namespace strovane

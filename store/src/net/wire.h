@@ -77,6 +77,9 @@ public:
     bool feed(const uint8_t* data, size_t n, const Dispatch& dispatch);
     // Bytes of an incomplete frame currently held.
     size_t held() const { return frame_.size(); }
+    // Hands back the bytes of an incomplete frame (received but never
+    // dispatched) and forgets them; used when the connection closes.
+    std::string takeHeld();
 
 private:
     uint32_t max_;

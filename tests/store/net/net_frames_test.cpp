@@ -3,12 +3,15 @@
 // negative or above the limit stop the stream.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "net/wire.h"
+#include "trace.h"
 #include "net_support.h"
 
 namespace {
@@ -114,6 +117,76 @@ TEST(NetFrames, LoginField) {
     strovane::flnXorPassword(field, "0123456789abcdefXYZ");
     EXPECT_EQ(strovane::flnCheckPassword(field, "0123456789abcdef"), 0);
     EXPECT_EQ(strovane::flnCheckPassword(field, "0123456789abcdefQQ"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The trace of a small stream cut so that every reassembly step shows:
+// split headers, an empty frame completed from a split header, a frame
+// completed over three receives, whole and empty frames joined in one
+// receive, and a frame still incomplete at the end.
+TEST(NetFrames, ReassemblyTrace) {
+    nettest::TempDir dir;
+    const std::string path = dir.path + "/trace.log";
+    const Frames frames = {{3, "ab"}, {2, ""}, {4, "xyzxyz"}, {7, "q"}, {8, ""},
+                           {9, "0123456789"}};
+    std::string stream;
+    for (const auto& [t, p] : frames) stream += strovane::flnFrame(t, p);
+    const std::string last = strovane::flnFrame(5, "wxyz");
+    stream += last.substr(0, 7);
+    const size_t cuts[] = {2, 8, 6, 3, 3, 14, 7, 13};
+
+    Frames got;
+    FrameAssembler a(1u << 20);
+    strovane::flLogCreate(path.c_str());
+    size_t at = 0;
+    for (size_t n : cuts) {
+        ASSERT_LE(at + n, stream.size());
+        EXPECT_TRUE(a.feed(reinterpret_cast<const uint8_t*>(stream.data() + at), n,
+                           [&](uint8_t t, std::string_view p) { got.emplace_back(t, p); }));
+        at += n;
+    }
+    strovane::flLogClose();
+    EXPECT_EQ(at, stream.size());
+    EXPECT_EQ(got, frames);
+    EXPECT_EQ(a.takeHeld(), last.substr(0, 7));
+    EXPECT_EQ(a.held(), 0u);
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const auto dispatched = [](const char* path, int n) {
+        std::string s;
+        for (const std::string& step : {std::string("cm") + path + "b", std::string("cm") + path + "e",
+                                       std::string("20"), std::string("21")})
+            s += "~" + step + "~(" + std::to_string(n) + ")\r\n";
+        return s;
+    };
+    const std::string expected =
+        // 2 bytes: the start of a header.
+        "~ffnGetData(2)\r\n~1~(2)\r\n~2~(2)\r\n~3~(2)\r\n"
+        // 8 bytes: the header completed, its frame, the start of the next header.
+        "~ffnGetData(8)\r\n~1~(8)\r\n~9~(8)\r\n~13~(8)\r\n~14~(8)\r\n~17~(5)\r\n" +
+        dispatched("1", 5) + "~1~(3)\r\n~2~(3)\r\n~3~(3)\r\n"
+        // 6 bytes: an empty frame completed from its header, the next header started.
+        "~ffnGetData(6)\r\n~1~(6)\r\n~9~(6)\r\n~13~(6)\r\n~14~(6)\r\n~16~(4)\r\n" +
+        dispatched("1", 4) + "~1~(4)\r\n~2~(4)\r\n~3~(4)\r\n"
+        // 3 bytes: the header completed, part of the payload kept.
+        "~ffnGetData(3)\r\n~1~(3)\r\n~9~(3)\r\n~13~(3)\r\n~14~(3)\r\n~17~(2)\r\n"
+        // 3 bytes: more of the payload, still short.
+        "~ffnGetData(3)\r\n~1~(3)\r\n~9~(3)\r\n~10~(3)\r\n~11~(3)\r\n~12~(3)\r\n"
+        // 14 bytes: the frame completed, a whole frame, an empty frame, a header started.
+        "~ffnGetData(14)\r\n~1~(14)\r\n~9~(14)\r\n~13~(14)\r\n~18~(14)\r\n" +
+        dispatched("2", 14) + "~1~(13)\r\n~2~(13)\r\n~5~(13)\r\n~6~(13)\r\n" +
+        dispatched("3", 13) + "~1~(7)\r\n~2~(7)\r\n~4~(7)\r\n" + dispatched("3", 7) +
+        "~1~(2)\r\n~2~(2)\r\n~3~(2)\r\n"
+        // 7 bytes: the header completed, part of the payload kept.
+        "~ffnGetData(7)\r\n~1~(7)\r\n~9~(7)\r\n~13~(7)\r\n~14~(7)\r\n~17~(4)\r\n"
+        // 13 bytes: the frame completed, a frame started and kept.
+        "~ffnGetData(13)\r\n~1~(13)\r\n~9~(13)\r\n~13~(13)\r\n~18~(13)\r\n" +
+        dispatched("2", 13) + "~1~(7)\r\n~2~(7)\r\n~5~(7)\r\n~7~(7)\r\n";
+    EXPECT_EQ(text, expected);
 }
 
 }  // namespace
