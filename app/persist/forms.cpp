@@ -12,7 +12,7 @@
 #include "formsupgrade.h"
 #include "head.h"
 #include "headhooks.h"
-#include "sortspec.h"
+#include "sortkeys.h"
 #include "storelib.h"
 #include "userpass.h"
 

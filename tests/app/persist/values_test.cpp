@@ -1,4 +1,4 @@
-// Sort specifications, number-or-formula values, action texts and file
+// Sort settings, number-or-formula values, action texts and file
 // checks.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "persist/filecheck.h"
 #include "persist/mathvalue.h"
 #include "persist/model.h"
-#include "persist/sortspec.h"
+#include "persist/sortkeys.h"
 #include "persist_fixture.h"
 
 namespace kzmtest {

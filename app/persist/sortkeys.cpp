@@ -1,5 +1,5 @@
 // Sort texts and sort-key records.
-#include "sortspec.h"
+#include "sortkeys.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-// Sort specifications: the short text that folders, queries and table
+// Sort settings: the short text that folders, queries and table
 // sheets keep under keys such as "sort" and "ts_sort", and its record.
 //
 // Text form (SortSpecText): the form id, then per key ";" and the key's
