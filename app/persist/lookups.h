@@ -1,0 +1,74 @@
+// Small questions about the open database (element types, readable records,
+// forms and their elements, export-template keys, pictures by name),
+// answered from the model where it can and from the store library
+// otherwise. Element types and record readability are cached in
+// ElementTypeCache and RecordReadableCache (f2dll.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model.h"
+
+inline constexpr int32_t kTypeRecord = 0x30000003;
+inline constexpr int32_t kTypeFolder = 0x40000002;
+inline constexpr int32_t kTypeFolderOld = 0x40000001;
+inline constexpr int32_t kTypeFileRaw = 0x50000001;
+inline constexpr int32_t kTypeFileCompressed = 0x50000002;
+
+// What the lookups need of the session, the access rules and imports. Each
+// is replaceable; the defaults describe a local, single-user session.
+struct LookupHooks {
+    // True when a database is open (or the main window is being prepared
+    // for one just opened). Default: the database file is open (DbFile).
+    std::function<bool()> databaseReady;
+    // True while an import has switched the store to a source database: the
+    // caches are then neither read nor written. Default: false.
+    std::function<bool()> importSwitched;
+    // The current user's group access level, group id and user id.
+    // Defaults: full rights, 0, 0.
+    std::function<int16_t()> userGroupAccess;
+    std::function<int32_t()> userGroupId;
+    std::function<int32_t()> userId;
+    // The current user's access level on a folder. Default: full.
+    std::function<int16_t(int32_t folderId)> folderAccess;
+};
+
+LookupHooks& lookupHooks();
+void lookupHooksReset();
+
+// The type word of element id: 0 for ids below 1, a missing element, a
+// continuation part or no open database. Cached.
+int32_t neGetElType(int32_t id);
+// Record type: exactly 0x30000003; folder type 0x40000002: either folder
+// type word; any other type: equality.
+bool neIsElOfType(int32_t id, int32_t type);
+bool neIsFolderId(int32_t id);
+bool neIsFileElement(int32_t id);
+// Whether the current user may read record id (store's record filter, then
+// the user's access level on its folder of at least read). Cached.
+bool neIsRecordReadable(int32_t id);
+// A stored query with this id is in the queries table.
+bool neQueryExists(int32_t id);
+// A form with this id is in the forms table.
+bool neFormExists(int32_t id);
+// The form exists and lists an element with this id.
+bool neFormHasElement(int32_t formId, int32_t elementId);
+// The position of form id in FormsTable (1..formCount), -1 when absent.
+int32_t frFormIndex(int32_t formId);
+// Whether an element stores a value in records, by its kind (see source).
+bool neElementHoldsData(const ElementRec& element, bool strict);
+// The picture whose code equals name exactly; when none: -1 when missing is
+// -1, else the library's first picture (-1 when the library is empty).
+int32_t nePictureIdByName(const std::string& name, int32_t missing);
+// Export-template key: form id, "*", template id in decimal.
+std::string neTextOutKey(int32_t formId, int32_t templateId);
+// Splits a key into the form id and the template's position in that form
+// (both -1 when not found; "*" must not be the first character).
+void neParseTextOutKey(const std::string& key, int32_t& formId, int32_t& templateIndex);
+int32_t neTextOutIndex(const std::string& key);
+int32_t neTextOutFormIndex(const std::string& key);
+bool neTextOutExists(const std::string& key);
+// False for "0", "-", blank text and "false" in any case; true otherwise.
+bool neIsTrueText(const std::string& text);
