@@ -1,0 +1,149 @@
+// Stored-file field values and their copies on disk.
+#include "filevalue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "filecheck.h"
+#include "storelib.h"
+
+namespace {
+
+FileValueHooks defaultHooks() {
+    FileValueHooks h;
+    h.writeStoredFile = [](int32_t id, const QString& path) {
+        const StrovaneApi* api = strovaneApi();
+        if (!api) return;
+        int32_t q = id;
+        const QByteArray p = path.toUtf8();
+        api->ffInFile(&q, p.constData());
+    };
+    return h;
+}
+
+FileValueHooks& hooksStore() {
+    static FileValueHooks hooks = defaultHooks();
+    return hooks;
+}
+
+// The file-name part of a stored path (after the last "\" or "/").
+QString namePart(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    return path.mid(cut + 1);
+}
+
+// The extension of the file-name part, with every character other than a
+// letter, a digit, "_" or "-" removed.
+QString safeExtension(const QString& addedFrom) {
+    const QString name = namePart(addedFrom);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0) return {};
+    QString ext;
+    for (QChar c : name.mid(dot + 1))
+        if (c.isLetterOrNumber() || c == '_' || c == '-') ext += c;
+    return ext;
+}
+
+bool safeName(const QString& name) {
+    if (name.isEmpty() || name == "." || name == "..") return false;
+    for (QChar c : name)
+        if (c.unicode() < 32) return false;
+    return true;
+}
+
+}  // namespace
+
+FileValueHooks& fileValueHooks() { return hooksStore(); }
+void fileValueHooksReset() { hooksStore() = defaultHooks(); }
+
+bool neIsFileValue(const std::string& text) {
+    if (text.find("file_addedfrom") == std::string::npos) return false;
+    return ParGetNum(text, "file_id") > 0;
+}
+
+std::string neFormatFileTime(const FileStampRec& s) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", s.year, s.month, s.day,
+                  s.hour, s.minute, s.second);
+    return buf;
+}
+
+std::string neMakeFileValue(const std::string& path, int32_t id) {
+    std::string value;
+    ParSet(value, "file_id", std::to_string(id));
+    ParSet(value, "file_addedfrom", path);
+    const QString p = codecToQString(path);
+    if (neFileExists(p)) {
+        FileStampRec stamp;
+        sysFileWriteTime(p, stamp);
+        ParSet(value, "file_modified", neFormatFileTime(stamp));
+    }
+    return value;
+}
+
+QString neSaveFileValue(const std::string& value, int32_t n, const QString& folder,
+                        const std::string& mode) {
+    std::string idText, from;
+    if (n < 0) {
+        idText = ParGet(value, "file_id");
+        from = ParGet(value, "file_addedfrom");
+    } else {
+        const std::string key = "file" + std::to_string(n);
+        idText = ParGet(value, key + "id");
+        from = ParGet(value, key + "addedfrom");
+    }
+    return neExtractFile(static_cast<int32_t>(ccVal(idText)), from, folder, mode);
+}
+
+QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& folderIn,
+                      const std::string& mode) {
+    QString folder = folderIn.size() > 1 ? folderIn : suSessionTempFolder();
+    if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
+    const QString from = codecToQString(addedFrom);
+    const QString tempName = "f" + QString::number(id) + "." + safeExtension(from);
+    const QString ownName = safeName(namePart(from)) ? namePart(from) : tempName;
+    auto write = [&](const QString& target) { fileValueHooks().writeStoredFile(id, target); };
+
+    if (mode.empty()) {
+        const QString target = folder + tempName;
+        if (!QFileInfo::exists(target)) write(target);
+        return target;
+    }
+    if (mode == kExtractTryOldName) {
+        const QString target = txtFreeFileName(folder + ownName);
+        write(target);
+        return target;
+    }
+    if (mode == kExtractUseFileName) {
+        QString target = from;
+        target.replace('\\', '/');
+        write(target);
+        return target;
+    }
+    if (mode == kExtractOldNameOrCancel) {
+        const QString target = folder + ownName;
+        if (!QFileInfo::exists(target)) {
+            write(target);
+            return target;
+        }
+        const std::string shown = codecFromQString(ownName);
+        if (suMsgBox(glMsgArg(txtGet(502, 1), shown), vbYesNoCancel + vbQuestion) == vbYes) {
+            if (QFile::remove(target))
+                write(target);
+            else
+                suMsgBox(glMsgArg(txtGet(502, 2), shown), vbExclamation);
+        }
+        return target;
+    }
+    return folder;
+}

@@ -1,0 +1,54 @@
+// Field values that point at stored files (a property string with file_id,
+// file_addedfrom and file_modified), and the writing of a stored file back
+// to disk: as a temporary copy named after its element, or under the name
+// it was added with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QString>
+
+#include "core/sysfiles.h"
+
+// Target modes of neExtractFile (the empty text: the temporary copy).
+inline constexpr const char* kExtractTryOldName = "try_save_old_name";
+inline constexpr const char* kExtractUseFileName = "use_fname";
+inline constexpr const char* kExtractOldNameOrCancel = "save_old_names_or_cancel";
+
+struct FileValueHooks {
+    // Writes stored file id to path. Default: the library's ffInFile (a
+    // network client replaces it with the server's download).
+    std::function<void(int32_t id, const QString& path)> writeStoredFile;
+};
+FileValueHooks& fileValueHooks();
+void fileValueHooksReset();
+
+// True when text contains "file_addedfrom" and its file_id is above 0.
+bool neIsFileValue(const std::string& text);
+// A new value: file_id = id, file_addedfrom = path and, when a file exists
+// at path, file_modified = its last-write time (UTC).
+std::string neMakeFileValue(const std::string& path, int32_t id);
+// "yyyy-mm-dd hh:mm:ss".
+std::string neFormatFileTime(const FileStampRec& stamp);
+// Reads the id and the added-from path of the value (n below 0) or of its
+// attachment n (keys file<n>id, file<n>addedfrom), then neExtractFile.
+QString neSaveFileValue(const std::string& value, int32_t n, const QString& folder,
+                        const std::string& mode);
+// Writes stored file id into folder (the run's temporary folder when folder
+// has at most one character) by mode and returns the target path:
+// - "": folder + "f" + id + "." + extension of addedFrom; an existing file
+//   of that name is reused unchanged;
+// - "try_save_old_name": a free name made from the file name it was added
+//   with;
+// - "use_fname": addedFrom itself (overwritten);
+// - "save_old_names_or_cancel": folder + the file name it was added with;
+//   when it exists the user is asked (text 502) whether to replace it;
+// - any other mode: nothing is written and the folder is returned.
+// Names taken from addedFrom never leave the folder: the file name is the
+// part after the last separator, and a name of "", "." or ".." falls back to
+// the temporary-copy name; the extension keeps letters, digits, "_" and "-"
+// only. The stored path (bytes) is read in the database's code page.
+QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& folder,
+                      const std::string& mode);

@@ -1,0 +1,193 @@
+// Stored-file values and their copies on disk, on the real store library.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "persist/filevalue.h"
+#include "persist_fixture.h"
+#include "fake_services.h"
+
+namespace kzmtest {
+namespace {
+
+class FileValueTest : public PersistDbTest {
+protected:
+    void SetUp() override {
+        PersistDbTest::SetUp();
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("out"));
+        out_ = dir_.path() + "/out/";
+        const QString src = dir_.path() + "/source.bin";
+        writeFile(src, content_);
+        const QByteArray p = src.toUtf8();
+        api().ffOutFile(&id_, p.constData());
+        ASSERT_GT(id_, 0);
+        fileValueHooks().writeStoredFile = [this](int32_t id, const QString& path) {
+            ++writes_;
+            int32_t q = id;
+            const QByteArray b = path.toUtf8();
+            api().ffInFile(&q, b.constData());
+        };
+    }
+    void TearDown() override {
+        fileValueHooksReset();
+        PersistDbTest::TearDown();
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QByteArray content_ = QByteArray("stored file content ").repeated(50);
+    QString out_;
+    int32_t id_ = 0;
+    int writes_ = 0;
+};
+
+TEST_F(FileValueTest, MakeAndRecogniseValues) {
+    const std::string src = (dir_.path() + "/source.bin").toStdString();
+    const std::string made = neMakeFileValue(src, 57);
+    EXPECT_EQ(ParGetNum(made, "file_id"), 57);
+    EXPECT_EQ(ParGet(made, "file_addedfrom"), src);
+    const std::string stamp = ParGet(made, "file_modified");
+    ASSERT_EQ(stamp.size(), 19u);
+    EXPECT_EQ(stamp[4], '-');
+    EXPECT_EQ(stamp[10], ' ');
+    EXPECT_EQ(stamp[13], ':');
+
+    const std::string missing = neMakeFileValue("/no/such/file.pdf", 3);
+    ParGet(missing, "file_modified");
+    EXPECT_FALSE(ParFound);
+
+    struct Row { std::string text; bool file; };
+    const Row rows[] = {
+        {made, true},
+        {missing, true},
+        {neMakeFileValue("/no/such/file.pdf", 0), false},
+        {neMakeFileValue("/no/such/file.pdf", -4), false},
+        {[] { std::string v; ParSet(v, "file_id", "9"); return v; }(), false},
+        {"", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(neIsFileValue(r.text), r.file) << r.text;
+}
+
+TEST(FileValueTime, Formats) {
+    FileStampRec s;
+    s.year = 2026; s.month = 3; s.day = 7; s.hour = 4; s.minute = 5; s.second = 9;
+    EXPECT_EQ(neFormatFileTime(s), "2026-03-07 04:05:09");
+}
+
+TEST_F(FileValueTest, TemporaryCopyIsWrittenOnceAndReused) {
+    const QString path = neExtractFile(id_, "C:\\docs\\plan.final.pdf", out_, "");
+    EXPECT_EQ(path, out_ + "f" + QString::number(id_) + ".pdf");
+    EXPECT_EQ(readFile(path), content_);
+    EXPECT_EQ(writes_, 1);
+    EXPECT_EQ(neExtractFile(id_, "C:\\docs\\plan.final.pdf", out_, ""), path);
+    EXPECT_EQ(writes_, 1);
+}
+
+TEST_F(FileValueTest, TemporaryNamesStayInTheFolder) {
+    const QString f = "f" + QString::number(id_) + ".";
+    struct Row { const char* from; QString name; };
+    const Row rows[] = {
+        {"C:\\docs\\plan", f},                      // no extension: ends with the dot
+        {"C:\\my.docs\\plan", f},                   // a dot of a folder is no extension
+        {"/a/b.c/../../x", f},
+        {"/tmp/x.p/../../../etc", f},
+        {"/tmp/x.a\\..\\..\\b", f},
+        {"doc.t x/t", f},
+        {"doc.p$d*f", f + "pdf"},
+        {"doc.tar_gz-1", f + "tar_gz-1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.from);
+        const QString path = neExtractFile(id_, r.from, out_, "");
+        EXPECT_EQ(path, out_ + r.name);
+        EXPECT_EQ(readFile(path), content_);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(FileValueTest, DefaultFolderIsTheTemporaryFolder) {
+    const QString path = neExtractFile(id_, "a.txt", "", "");
+    QString folder = suSessionTempFolder();
+    if (!folder.endsWith('/')) folder += '/';
+    EXPECT_EQ(path, folder + "f" + QString::number(id_) + ".txt");
+    EXPECT_EQ(readFile(path), content_);
+    QFile::remove(path);
+}
+
+TEST_F(FileValueTest, OldNameModes) {
+    writeFile(out_ + "plan.pdf", "old");
+    // A free name next to the existing file.
+    EXPECT_EQ(neExtractFile(id_, "C:\\docs\\plan.pdf", out_, kExtractTryOldName), out_ + "plan1.pdf");
+    EXPECT_EQ(readFile(out_ + "plan1.pdf"), content_);
+    EXPECT_EQ(readFile(out_ + "plan.pdf"), "old");
+    // The added-from path itself, overwritten.
+    const QString own = out_ + "own.bin";
+    writeFile(own, "old");
+    EXPECT_EQ(neExtractFile(id_, own.toStdString(), out_, kExtractUseFileName), own);
+    EXPECT_EQ(readFile(own), content_);
+    // An unknown mode writes nothing and gives the folder.
+    writes_ = 0;
+    EXPECT_EQ(neExtractFile(id_, "x.pdf", out_, "other"), out_);
+    EXPECT_EQ(writes_, 0);
+    // A name of ".." never leaves the folder.
+    EXPECT_EQ(neExtractFile(id_, "/a/..", out_, kExtractTryOldName),
+              out_ + "f" + QString::number(id_) + ".");
+}
+
+TEST_F(FileValueTest, OldNameOrCancelAsksBeforeReplacing) {
+    const QString target = out_ + "plan.pdf";
+    const std::string ask = glMsgArg(txtGet(502, 1), "plan.pdf");
+    {
+        // Not there yet: written without asking.
+        EXPECT_EQ(neExtractFile(id_, "C:\\docs\\plan.pdf", out_, kExtractOldNameOrCancel), target);
+        EXPECT_EQ(readFile(target), content_);
+    }
+    struct Row { int answer; QByteArray after; };
+    const Row rows[] = {{vbYes, content_}, {vbNo, "old"}, {vbCancel, "old"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answer);
+        writeFile(target, "old");
+        FakeMessageBox box;
+        box.expect(ask, r.answer);
+        EXPECT_EQ(neExtractFile(id_, "C:\\docs\\plan.pdf", out_, kExtractOldNameOrCancel), target);
+        EXPECT_EQ(readFile(target), r.after);
+        box.verifyAllConsumed();
+    }
+}
+
+TEST_F(FileValueTest, SaveFileValueReadsValueOrAttachment) {
+    const std::string value = neMakeFileValue("C:\\a\\one.txt", id_);
+    EXPECT_EQ(neSaveFileValue(value, -1, out_, ""), out_ + "f" + QString::number(id_) + ".txt");
+    std::string att;
+    ParSet(att, "file0id", "999");
+    ParSet(att, "file0addedfrom", "zero.doc");
+    ParSet(att, "file1id", std::to_string(id_));
+    ParSet(att, "file1addedfrom", "C:\\b\\two.csv");
+    EXPECT_EQ(neSaveFileValue(att, 1, out_, kExtractTryOldName), out_ + "two.csv");
+    EXPECT_EQ(readFile(out_ + "two.csv"), content_);
+}
+
+TEST_F(FileValueTest, UnreadableElementLeavesNoFile) {
+    // The store reports the missing element itself.
+    FakeMessageBox box;
+    box.expect("ID:" + std::to_string(id_ + 100), vbOK);
+    const QString path = neExtractFile(id_ + 100, "x.txt", out_, "");
+    EXPECT_EQ(path, out_ + "f" + QString::number(id_ + 100) + ".txt");
+    EXPECT_FALSE(QFile::exists(path));
+    box.verifyAllConsumed();
+}
+
+}  // namespace
+}  // namespace kzmtest
