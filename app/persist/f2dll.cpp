@@ -12,6 +12,7 @@
 #include "core/dblog.h"
 #include "core/services.h"
 #include "core/sysservices.h"
+#include "filevalue.h"
 #include "core/textable.h"
 #include "storelib.h"
 
@@ -234,20 +235,6 @@ void f2DeleteEl(int32_t id) {
     txtIdMapSet(RecordReadableCache, id, 0);
 }
 
-namespace {
-
-// The text after the last dot of a file name; "" without a dot or when a
-// slash or backslash follows it.
-QString extAfterLastDot(const QString& path) {
-    const int dot = path.lastIndexOf('.');
-    if (dot < 0) return {};
-    const QString ext = path.mid(dot + 1);
-    if (ext.contains('/') || ext.contains('\\')) return {};
-    return ext;
-}
-
-}  // namespace
-
 void f2TempCopy(int32_t elementId, const QString& path) {
     const QString folder = suSessionTempFolder();
     QDir dir(folder);
@@ -257,7 +244,7 @@ void f2TempCopy(int32_t elementId, const QString& path) {
     if (path.isEmpty()) return;
     QString src = path;
     src.replace('\\', '/');
-    QFile::copy(src, dir.filePath(stem + extAfterLastDot(src)));
+    QFile::copy(src, dir.filePath(neTempCopyName(elementId, src)));
 }
 
 void f2ForgetOpenedFile(int32_t elementId) {

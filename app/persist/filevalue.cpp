@@ -63,6 +63,10 @@ bool safeName(const QString& name) {
 
 }  // namespace
 
+QString neTempCopyName(int32_t id, const QString& addedFrom) {
+    return "f" + QString::number(id) + "." + safeExtension(addedFrom);
+}
+
 FileValueHooks& fileValueHooks() { return hooksStore(); }
 void fileValueHooksReset() { hooksStore() = defaultHooks(); }
 
@@ -110,7 +114,7 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
     QString folder = folderIn.size() > 1 ? folderIn : suSessionTempFolder();
     if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
     const QString from = codecToQString(addedFrom);
-    const QString tempName = "f" + QString::number(id) + "." + safeExtension(from);
+    const QString tempName = neTempCopyName(id, from);
     const QString ownName = safeName(namePart(from)) ? namePart(from) : tempName;
     auto write = [&](const QString& target) { fileValueHooks().writeStoredFile(id, target); };
 

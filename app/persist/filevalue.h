@@ -26,6 +26,11 @@ FileValueHooks& fileValueHooks();
 void fileValueHooksReset();
 
 // True when text contains "file_addedfrom" and its file_id is above 0.
+// The name of an element's temporary copy: "f", the id, "." and the
+// extension of the file-name part of addedFrom with every character other
+// than a letter, a digit, "_" or "-" removed (so it never leaves its folder).
+QString neTempCopyName(int32_t id, const QString& addedFrom);
+
 bool neIsFileValue(const std::string& text);
 // A new value: file_id = id, file_addedfrom = path and, when a file exists
 // at path, file_modified = its last-write time (UTC).
