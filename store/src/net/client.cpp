@@ -595,14 +595,7 @@ int32_t flnFileOperation(int32_t operation, const std::string& fileName, int32_t
 
 bool flnJoinClient(int timeoutMs) {
     auto& c = cl();
-    {
-        std::unique_lock lock(c.m);
-        if (!c.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                           [&] { return c.threadDone; }))
-            return false;
-    }
-    if (c.thread.joinable()) c.thread.join();
-    return true;
+    return flnJoinWithin(c.m, c.cv, c.threadDone, c.thread, timeoutMs);
 }
 
 void flnSetReplyWaitMs(int32_t ms) { cl().waitStepMs = ms > 0 ? ms : 10000; }

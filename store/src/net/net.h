@@ -4,9 +4,13 @@
 // this host's addresses and the test hooks of both roles.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "elements.h"
 #include "format.h"
@@ -71,6 +75,19 @@ void flnSetLoopbackOnly(bool on);
 bool flnJoinServer(int timeoutMs);
 bool flnJoinClient(int timeoutMs);
 void flnSetReplyWaitMs(int32_t ms);
+
+// Waits at most timeoutMs for a network thread to flag done (under m,
+// signalled through cv), then joins it; false when it did not end in time.
+inline bool flnJoinWithin(std::mutex& m, std::condition_variable& cv, const bool& done,
+                          std::thread& thread, int timeoutMs) {
+    {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done; }))
+            return false;
+    }
+    if (thread.joinable()) thread.join();
+    return true;
+}
 
 // Largest payload accepted from a client (requests, messages, upload
 // chunks) and from a server (element contents).

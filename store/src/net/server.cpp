@@ -763,14 +763,7 @@ void flnSetLoopbackOnly(bool on) { gLoopbackOnly = on; }
 
 bool flnJoinServer(int timeoutMs) {
     auto& s = sv();
-    {
-        std::unique_lock lock(s.m);
-        if (!s.doneCv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                               [&] { return s.threadDone; }))
-            return false;
-    }
-    if (s.thread.joinable()) s.thread.join();
-    return true;
+    return flnJoinWithin(s.m, s.doneCv, s.threadDone, s.thread, timeoutMs);
 }
 
 int32_t flnLocalElType(int32_t id) {
