@@ -1,0 +1,25 @@
+// Defaults of the network hooks: a local session.
+#include "nethooks.h"
+
+namespace {
+
+NetHooks makeDefaults() {
+    NetHooks h;
+    h.netMode = [] { return kNetLocal; };
+    h.netSendChange = [](const std::string&, bool) {};
+    h.netToOther = [](int32_t, const std::string&, const std::string&) {};
+    h.updateClientsList = [] {};
+    h.logTextRefresh = [] {};
+    return h;
+}
+
+}  // namespace
+
+NetHooks& netHooks() {
+    static NetHooks hooks = makeDefaults();
+    return hooks;
+}
+
+void netHooksReset() { netHooks() = makeDefaults(); }
+
+int neNetMode() { return netHooks().netMode(); }

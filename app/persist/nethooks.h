@@ -1,0 +1,36 @@
+// What persistence needs of network sharing: the program's network mode,
+// change notices to the server or to the clients, and the network window's
+// refreshes. The network subsystem registers the real routines when it
+// starts; the defaults describe a local session with no network window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+inline constexpr int kNetLocal = 0;
+inline constexpr int kNetServer = 1;
+inline constexpr int kNetClient = 2;
+
+struct NetHooks {
+    // NetMode: kNetLocal, kNetServer or kNetClient. Default: kNetLocal.
+    std::function<int()> netMode;
+    // As a client: sends a change notice (a "DBCH" message) to the server;
+    // with wait set, waits for the server's answer. Default: nothing.
+    std::function<void(const std::string& text, bool wait)> netSendChange;
+    // As a server: sends command followed by text to every connected client
+    // except source (0: to all). Default: nothing (no clients).
+    std::function<void(int32_t source, const std::string& command, const std::string& text)>
+        netToOther;
+    // The network window redraws its list of clients and busy records.
+    std::function<void()> updateClientsList;
+    // The network window shows the activity log again.
+    std::function<void()> logTextRefresh;
+};
+
+NetHooks& netHooks();
+// Puts the defaults back (tests).
+void netHooksReset();
+
+// Shorthands over netHooks().
+int neNetMode();
