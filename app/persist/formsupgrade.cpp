@@ -44,6 +44,36 @@ int32_t legacyColumnId(const std::string& text, int32_t previous) {
     return previous;
 }
 
+// The relation grid of form formId whose element id is elementId; nullptr
+// when the form or element is not there or the element is no relation grid.
+const ElementRec* relGridOf(int32_t formCount, int32_t formId, int32_t elementId) {
+    for (int32_t fi = 1; fi <= formCount && static_cast<size_t>(fi) < FormsTable.size(); ++fi) {
+        const FormRec& f = FormsTable[static_cast<size_t>(fi)];
+        if (f.id != formId) continue;
+        for (int e = 0; e < f.elementCount && static_cast<size_t>(e) < f.elements.size(); ++e) {
+            const ElementRec& el = f.elements[static_cast<size_t>(e)];
+            if (el.id == elementId) return el.kind == ekRelGrid ? &el : nullptr;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// A report item that shows a database value (kind 1) of a relation grid of
+// its area's form takes the grid's table-sheet keys too.
+void upgradeReportRelGrids(int32_t formCount) {
+    constexpr int16_t kItemDataField = 1;
+    for (int32_t a = 0; a < ReportAreaList.count && static_cast<size_t>(a) < ReportAreaList.items.size(); ++a) {
+        ReportArea& area = ReportAreaList.items[static_cast<size_t>(a)];
+        for (int i = 0; i < area.itemCount && static_cast<size_t>(i) < area.items.size(); ++i) {
+            ReportItem& item = area.items[static_cast<size_t>(i)];
+            if (item.kind != kItemDataField) continue;
+            const ElementRec* grid = relGridOf(formCount, area.formId, num(item.props, "field"));
+            if (grid) neUpgradeRelGridSheet(item.props, num(grid->props, "rel_rectype"));
+        }
+    }
+}
+
 }  // namespace
 
 TableSheetHooks& tableSheetHooks() {
@@ -106,4 +136,5 @@ void neUpgradeTableSheets(int32_t formCount) {
             if (el.kind == ekRelGrid) neUpgradeRelGridSheet(el.props, num(el.props, "rel_rectype"));
         }
     }
+    upgradeReportRelGrids(formCount);
 }

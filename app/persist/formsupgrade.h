@@ -38,5 +38,7 @@ void neUpgradeRelGridSheet(std::string& props, int32_t formId);
 // "Simple List" (1001, type 2) and "Search Results" (1002, type 3) for no
 // form, counter 2000; every form 1..formCount gets a "Table" sheet made from
 // its legacy columns; every relation grid is converted by
-// neUpgradeRelGridSheet with the form in its rel_rectype.
+// neUpgradeRelGridSheet with the form in its rel_rectype, and so is every
+// report item of kind 1 (a database value) whose "field" is a relation grid
+// of its area's form, with that grid's rel_rectype.
 void neUpgradeTableSheets(int32_t formCount);

@@ -490,6 +490,55 @@ TEST_F(FormsTest, TableSheetsAreMadeForLayoutsWithoutThem) {
     EXPECT_EQ(ParGet(grid, "ts_name"), "N-N-M");
 }
 
+TEST_F(FormsTest, ReportItemsOfRelationGridsGetTheirSheetsToo) {
+    FormRec f = smallForm();
+    f.id = 4;
+    f.elements[1] = f.elements[0];
+    f.elements[1].id = 2;
+    f.elementCount = 2;
+    f.nextElementId = 3;
+    f.elements[0].kind = ekRelGrid;
+    f.elements[0].props.clear();
+    ParSet(f.elements[0].props, "rel_rectype", "6");
+    const int32_t gridId = f.elements[0].id;
+    const int32_t textId = f.elements[1].id;
+
+    struct ItemCase { int32_t areaForm; int16_t kind; int32_t field; bool converted; };
+    const ItemCase cases[] = {
+        {4, 1, gridId, true},    // a database value of the area form's relation grid
+        {4, 1, textId, false},   // a database value of another kind of element
+        {4, 0, gridId, false},   // a text item naming the grid
+        {7, 1, gridId, false},   // an area of another form
+        {4, 1, 99, false},       // no such element
+    };
+    ReportAreaList = {};
+    for (const ItemCase& c : cases) {
+        ReportArea area;
+        area.id = ReportAreaList.count + 1;
+        area.formId = c.areaForm;
+        ReportItem item;
+        item.id = 1;
+        item.kind = c.kind;
+        ParSet(item.props, "field", std::to_string(c.field));
+        area.items = {item, ReportItem{}};
+        area.itemCount = 1;
+        ReportAreaList.items.push_back(area);
+        ++ReportAreaList.count;
+    }
+    writeEl(2, oldLayout(0x10000008, f, ""));
+    HeadVersion = 0x10000008;
+    Head.formCount = 1;
+    ASSERT_EQ(load(), -1);
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& p = ReportAreaList.items[i].items[0].props;
+        EXPECT_EQ(ParGet(p, "ts_name"), cases[i].converted ? "N-N-M" : "");
+        EXPECT_EQ(ParGet(p, "ts_form_id"), cases[i].converted ? "6" : "");
+        EXPECT_EQ(ParGet(p, "field"), std::to_string(cases[i].field));
+    }
+}
+
 TEST(FormsUpgrade, RelationGridSheetFromItsOldKeys) {
     tableSheetHooksReset();
     std::string p;
