@@ -1,9 +1,11 @@
 // Stored files and icons.
 #include "storedfiles.h"
 
+
 #include <QFile>
 #include <QTime>
 
+#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -56,9 +58,11 @@ int32_t clientUpload(int32_t operation, const QString& path, int32_t id) {
 
 // Single-precision text of the timer (at most 7 significant digits).
 std::string singleText(float value) {
+    // Seven significant digits with "." whatever the process locale.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
+                                 std::chars_format::general, 7);
+    return std::string(buf, r.ptr);
 }
 
 }  // namespace
