@@ -1,6 +1,8 @@
 // The records-in-edit table: registration counting, growth and release.
 #include "editedrecs.h"
 
+#include "records.h"
+
 EditedRecordsTable EditedRecords;
 
 namespace {
@@ -69,15 +71,19 @@ void suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave) {
     if (record.editSlot < 0 || record.editSlot >= EditedRecords.count ||
         static_cast<size_t>(record.editSlot) >= EditedRecords.entries.size())
         return;
-    EditedRecordSlot& s = EditedRecords.entries[static_cast<size_t>(record.editSlot)];
-    if (s.inUse == 0 || s.record.id != record.id) return;
-    --s.refCount;
-    if (s.refCount > 0) return;
-    if (keep) s.refCount = 1;
-    if (!noSave) {
-        // Saving is wired to the record writer (neSaveRecord) in records.h.
+    const size_t at = static_cast<size_t>(record.editSlot);
+    {
+        // A stale handle (slot freed or reused) releases nothing.
+        EditedRecordSlot& s = EditedRecords.entries[at];
+        if (s.inUse == 0 || s.record.id != record.id) return;
+        --s.refCount;
+        if (s.refCount > 0) return;
+        if (keep) s.refCount = 1;
     }
+    // Saving may reach code that registers records: take the slot again after.
+    if (!noSave) neSaveRecord(EditedRecords.entries[at].record, false, false);
     if (!keep) {
+        EditedRecordSlot& s = EditedRecords.entries[at];
         s.inUse = 0;
         s.liveHost = 0;
         s.dependencyCount = 0;
