@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/idlist.h"
+#include "core/idmap.h"
 #include "persist/editedrecs.h"
 #include "persist/editlocks.h"
 #include "persist/f2dll.h"
@@ -229,6 +230,37 @@ TEST_F(RecordTest, UserWithoutFolderAccessGetsTheHiddenAnswerFromCacheHitsAndMis
         EXPECT_EQ(readEl(r.id), kSentinel) << cached;
         writeEl(r.id, recordBytes(r));
     }
+}
+
+TEST_F(RecordTest, StoreRecordFilterHidesFromUsersWithoutFullRightsOnHitsAndMisses) {
+    // Custom rights (-201), owned by user 3 (-200), group 5 without a grant.
+    RecordRec r = makeRecord(0, 3, 1, {{-100005, "0"}, {-201, "1"}, {-200, "3"}, {4, "secret"}});
+    store(r);
+    LookupHooks& h = lookupHooks();
+    h.databaseReady = [] { return true; };
+    h.userGroupAccess = [] { return kAccessChange; };
+    h.userGroupId = [] { return int32_t{5}; };
+    h.userId = [] { return int32_t{8}; };
+    for (bool cached : {false, true}) {
+        if (cached) {
+            RecordRec copy = r;   // as a change from the network puts it there
+            ASSERT_TRUE(neRecordCachePut(copy, false, -1));
+        }
+        RecordRec out;
+        neLoadAdRec(r.id, out, false, false);
+        EXPECT_EQ(out.unavailable, -1) << cached;
+        EXPECT_EQ(out.fieldCount, 0) << cached;
+        EXPECT_EQ(out.id, r.id) << cached;
+        EXPECT_FALSE(RecordLoadFailed) << cached;
+        EXPECT_EQ(RecordCache.used, cached ? 1 : 0);   // a hidden read is not cached
+    }
+    // The owner reads it.
+    h.userId = [] { return int32_t{3}; };
+    txtIdMapClear(RecordReadableCache);
+    RecordRec out;
+    neLoadAdRec(r.id, out, false, false);
+    EXPECT_EQ(out.unavailable, 0);
+    EXPECT_EQ(field(out, 4), "secret");
 }
 
 TEST_F(RecordTest, MissingAndDamagedRecordsFailAndStayOutOfTheCache) {
