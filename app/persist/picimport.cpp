@@ -103,7 +103,7 @@ void glAddPictureEl(const QString& path, const std::string& code, const std::str
         suMsgBox(glMsgArg(txtGet(540, 1), kMaxPictures), vbOKOnly);
         return;
     }
-    if (!picImportHooks().checkDiskSpace()) return;
+    if (Head.pictureCount < 0 || !picImportHooks().checkDiskSpace()) return;
     const QString bmp = glPicToTempBmp(path);
     const std::string newCode = code.empty() ? newPictureCode() : code;
     const std::string newCaption =
@@ -145,7 +145,7 @@ std::string glAddIconEl(const QString& path, const std::string& code) {
         suMsgBox(glMsgArg(txtGet(540, 2), kMaxIconImports), vbOKOnly);
         return {};
     }
-    if (!picImportHooks().checkDiskSpace()) return {};
+    if (Head.iconCount < 0 || !picImportHooks().checkDiskSpace()) return {};
     const QImage icon = glIconImage(path);
     if (icon.isNull()) return failed();
     const QString folder = suSessionTempFolder();
