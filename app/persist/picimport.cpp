@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTime>
 
-#include <cstdio>
+#include <charconv>
 #include <random>
 
 #include "core/colours.h"
@@ -37,11 +37,12 @@ PicImportHooks& hooksStore() {
     return hooks;
 }
 
-// A number in single precision (at most 7 significant digits).
+// A number in single precision (at most 7 significant digits), with "." as
+// decimal separator whatever the locale.
 std::string singleText(float value) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
+    return std::string(buf, r.ptr);
 }
 
 bool pictureCodeUsed(const std::string& code) {
