@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "persist/access.h"
 #include "persist/dbpassword.h"
+#include "persist/editlocks.h"
 #include "persist/f2dll.h"
 #include "persist/forms.h"
 #include "persist/formsupgrade.h"
@@ -39,6 +41,12 @@ void resetPersistModel() {
     tableSheetHooksReset();
     OpenedFilesList = {};
     headHooksReset();
+    CurrentUserIndex = -1;
+    CurrentGroupIndex = -1;
+    OperationRights.fill(0);
+    ImportLoginSS.clear();
+    loginHooksReset();
+    EditLockTable = {};
 }
 
 void PersistDbTest::SetUp() {
