@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 
 namespace {
@@ -19,8 +20,8 @@ PickListHooks defaultHooks() {
     PickListHooks h;
     h.recordSetDescription = [](const std::string& text) { return text; };
     h.recordGrids = [] { return RecordGridState{}; };
-    h.currentFolderName = [] { return std::string(); };
-    h.currentFolderRecordCount = [] { return int32_t{0}; };
+    h.currentFolderName = [] { return RootNow.name; };
+    h.currentFolderRecordCount = [] { return RootNow.recordCount; };
     return h;
 }
 

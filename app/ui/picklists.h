@@ -75,7 +75,7 @@ struct PickListHooks {
     // The main window's record grids. Default: no grid, no rows.
     std::function<RecordGridState()> recordGrids;
     // The current folder of the main window: its name and record count.
-    // Default: no name, no records.
+    // Default: those of RootNow.
     std::function<std::string()> currentFolderName;
     std::function<int32_t()> currentFolderRecordCount;
 };
