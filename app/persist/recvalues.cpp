@@ -5,6 +5,7 @@
 
 #include "core/services.h"
 #include "editedrecs.h"
+#include "editlocks.h"
 
 DependencyTraceState DependencyTrace;
 
@@ -19,7 +20,12 @@ int32_t GetDataNesting = 0;
 
 RecValueHooks defaultHooks() {
     RecValueHooks h;
-    h.beginRecordChange = [](const std::string&) { return true; };
+    // A local session with full rights: the records are noted as opened for
+    // editing here, so that saving them later writes them.
+    h.beginRecordChange = [](const std::string& idList) {
+        neAddIdsToList(EditLockTable.ownList, idList);
+        return true;
+    };
     h.fieldChanged = [](RecordRec&, int32_t, int16_t) {};
     return h;
 }

@@ -21,7 +21,9 @@ struct RecValueHooks {
     // Asks for the right to change the records of an id list (ids separated
     // by single blanks): as a network client the server decides, otherwise
     // write access is checked and the records are noted as opened for
-    // editing. Default: always allowed.
+    // editing. Default (a local session with full rights): the ids are
+    // added to this instance's list of records opened for editing
+    // (EditLockTable) and the change is allowed.
     std::function<bool(const std::string& idList)> beginRecordChange;
     // Propagates a changed field to grid rows, dependent elements and
     // computed elements of open forms. Default: nothing.

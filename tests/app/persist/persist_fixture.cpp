@@ -4,6 +4,7 @@
 
 #include "persist/access.h"
 #include "persist/dbpassword.h"
+#include "persist/editedrecs.h"
 #include "persist/editlocks.h"
 #include "persist/f2dll.h"
 #include "persist/forms.h"
@@ -11,6 +12,9 @@
 #include "persist/head.h"
 #include "persist/headhooks.h"
 #include "persist/model.h"
+#include "persist/recvalues.h"
+#include "persist/relations.h"
+#include "persist/reltable.h"
 
 namespace kzmtest {
 
@@ -47,6 +51,12 @@ void resetPersistModel() {
     ImportLoginSS.clear();
     loginHooksReset();
     EditLockTable = {};
+    suClearEditedRecords();
+    editedRecordsHooksReset();
+    recValueHooksReset();
+    relationHooksReset();
+    relTableHooksReset();
+    DependencyTrace = {};
 }
 
 void PersistDbTest::SetUp() {
