@@ -1,0 +1,101 @@
+// Folder elements and the folder cache: the two-way serializer of a folder
+// element, loading folders through FolderCache (with the current user's
+// access applied), saving changed folders with their "root_changed" notice,
+// reserving ids of new elements, and RootNow, the folder shown in the main
+// window.
+//
+// FolderCache and RecordCache (records.h) share CacheSlotMap (f2dll.h). A
+// folder's entry there is tagged (kFolderSlotTag is added to its slot), so
+// that neither cache can take the other's entry for its own: a record id
+// never yields a folder's bytes and a folder id never a record's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model.h"
+
+// The folder counts a folder element may hold.
+inline constexpr int32_t kMaxSubfolders = 512;
+inline constexpr int32_t kMaxFolderRecords = 2000000;
+
+// Fixed folder ids: the main folder, the second top-level folder, the
+// Recycle Bin. Ids of 3 or less are never subfolders.
+inline constexpr int32_t kMainFolderId = 3;
+
+// Added to a FolderCache slot in CacheSlotMap (record slots stay below it).
+inline constexpr int32_t kFolderSlotTag = 0x40000000;
+// FolderCache holds at most this many folders (a 16-bit slot count).
+inline constexpr int32_t kFolderCacheMax = 32767;
+
+struct FolderCacheTable {
+    std::vector<FolderRec> slots = std::vector<FolderRec>(1);  // one empty slot at open
+    int16_t count = 0;
+};
+
+// The folder shown in the main window (set by the folder view).
+extern FolderRec RootNow;
+// True while another database file is open in place of the current one as
+// an import source: FolderCache, RecordCache and RootNow are then neither
+// read nor written.
+extern bool ImportSourceOpen;
+// Full copies (before access filtering) of every folder read or saved.
+extern FolderCacheTable FolderCache;
+
+// What folder saving needs of the folder views. The default does nothing.
+struct FolderHooks {
+    // Refreshes the Folder menu for RootNow.
+    std::function<void()> updateFolderMenu;
+};
+FolderHooks& folderHooks();
+void folderHooksReset();
+
+// Empties FolderCache (one empty slot, count 0) and RootNow. The record
+// cache and CacheSlotMap are emptied by neClearRecordCache (records.h).
+void neClearFolderCache();
+
+// Streams fields 2 to 13 of a folder element through the current element
+// (the caller opened it and streamed the type word; ReadTypeWord tells a
+// reader the element's type). Reading an element of type 0x40000001 leaves
+// the property string empty. Counts out of range are reported and become 0;
+// the subfolder list is cut at the first id of 3 or less (reported). With
+// headerOnly the id lists are neither read nor written.
+void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly);
+
+// Fills folder with folder id: from RootNow (no reload), FolderCache (no
+// reload) or the store, then applies the current user's access: below read
+// access both counts become 0 and the hidden flag 1. An id of 0 or less, or
+// a missing element, gives the new-folder defaults with hidden flag 2 (a
+// missing element is reported). Folder 3 always has parent id -1. A reload
+// of RootNow's folder replaces RootNow. Nothing here uses the caches or
+// RootNow while ImportSourceOpen is true.
+void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload);
+
+// Stores folder under id when it differs from its cached copy and announces
+// it ("root_changed"): as a network client the notice goes to the server and
+// nothing is written; otherwise the element is written and, unless noRelay,
+// the notice goes to every client. Nothing happens for an id of 0 or less,
+// a hidden folder (flag not 0) or an unchanged folder. A folder whose counts
+// are beyond capacity is damaged: it is reported and neither cached nor
+// written. Saving RootNow's folder replaces RootNow and refreshes the menu.
+void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay);
+
+// Puts folder into FolderCache (a new slot for an id not cached yet). With
+// compare, answers false and changes nothing when the cached copy is equal;
+// otherwise answers true. A new folder beyond kFolderCacheMax is not cached
+// (answer true: the caller still writes it).
+bool neFolderCachePut(const FolderRec& folder, bool compare);
+
+// Equality of every stored field of the two folders (texts byte by byte),
+// the used subfolder and record ids included; the hidden flag is ignored.
+bool neFoldersEqual(const FolderRec& cached, const FolderRec& folder);
+
+// Reserves the id of a new element: creates an element holding the type
+// word and a string of 32 blanks. newId is 0 when nothing was stored.
+void neCreateEmptyEl(int32_t& newId, int32_t typeWord);
+
+// The "root_changed" notice of a folder (fields separated by Chr(8), the
+// property string through txtEncode).
+std::string neFolderNotice(const FolderRec& folder);

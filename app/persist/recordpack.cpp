@@ -1,0 +1,96 @@
+// Packing records into bytes and back.
+#include "recordpack.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void put4(std::string& out, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    out.append(b, 4);
+}
+
+void put2(std::string& out, int16_t v) {
+    const auto u = static_cast<uint16_t>(v);
+    const char b[2] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF)};
+    out.append(b, 2);
+}
+
+// Reads little-endian values from data, failing once past its end.
+struct Reader {
+    std::string_view data;
+    size_t pos = 0;
+    bool ok = true;
+
+    bool has(size_t n) const { return ok && data.size() - pos >= n; }
+    int32_t get4() {
+        if (!has(4)) return ok = false, 0;
+        uint32_t u = 0;
+        for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(data[pos + static_cast<size_t>(i)]);
+        pos += 4;
+        return static_cast<int32_t>(u);
+    }
+    int16_t get2() {
+        if (!has(2)) return ok = false, 0;
+        const auto u = static_cast<uint16_t>(static_cast<unsigned char>(data[pos]) |
+                                             (static_cast<unsigned char>(data[pos + 1]) << 8));
+        pos += 2;
+        return static_cast<int16_t>(u);
+    }
+};
+
+void clearRecord(RecordRec& r) {
+    r = RecordRec{};
+}
+
+}  // namespace
+
+std::string netRecordToData(const RecordRec& record) {
+    const int32_t n = std::clamp<int32_t>(record.fieldCount, 0,
+                                          static_cast<int32_t>(std::min(record.fieldIds.size(), record.texts.size())));
+    size_t size = 14 + static_cast<size_t>(n) * 8;
+    for (int32_t k = 0; k < n; ++k) size += record.texts[static_cast<size_t>(k)].size();
+    std::string out;
+    out.reserve(size);
+    put4(out, record.id);
+    put4(out, record.folderId);
+    put4(out, record.formId);
+    put2(out, static_cast<int16_t>(n));
+    for (int32_t k = 0; k < n; ++k) put4(out, record.fieldIds[static_cast<size_t>(k)]);
+    for (int32_t k = 0; k < n; ++k) {
+        const std::string& t = record.texts[static_cast<size_t>(k)];
+        put4(out, static_cast<int32_t>(t.size()));
+        out += t;
+    }
+    return out;
+}
+
+bool netDataToRecord(std::string_view data, RecordRec& record) {
+    clearRecord(record);
+    Reader in{data};
+    RecordRec r;
+    r.id = in.get4();
+    r.folderId = in.get4();
+    r.formId = in.get4();
+    const int16_t n = in.get2();
+    // Each field takes at least 8 bytes (its id and its length).
+    if (!in.ok || n < 0 || n > kMaxRecordFields || !in.has(static_cast<size_t>(n) * 8)) return false;
+    r.fieldCount = n;
+    r.fieldIds.resize(static_cast<size_t>(n) + 3);
+    r.texts.resize(static_cast<size_t>(n) + 3);
+    for (int16_t k = 0; k < n; ++k) r.fieldIds[static_cast<size_t>(k)] = in.get4();
+    for (int16_t k = 0; k < n; ++k) {
+        const int32_t len = in.get4();
+        if (!in.ok || len < 0 || !in.has(static_cast<size_t>(len))) return false;
+        r.texts[static_cast<size_t>(k)].assign(data.substr(in.pos, static_cast<size_t>(len)));
+        in.pos += static_cast<size_t>(len);
+    }
+    if (!in.ok || in.pos != data.size()) return false;
+    record = std::move(r);
+    return true;
+}
+
+std::string netRecordToText(const RecordRec& record) { return netRecordToData(record); }
