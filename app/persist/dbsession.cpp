@@ -20,7 +20,6 @@ DbSessionHooks makeDefaults() {
     h.resetEngines = [] {};
     h.runActionLineWithVars = [](const std::string&, DbVarFrame&) {};
     h.importToolbar = [](const QString&, bool) {};
-    h.addPicture = [](const QString&, const std::string&, const std::string&) {};
     return h;
 }
 

@@ -70,10 +70,6 @@ struct DbSessionHooks {
     // Imports the custom tool bar of the database at sourcePath (silent:
     // never asks). Default: nothing.
     std::function<void(const QString& sourcePath, bool silent)> importToolbar;
-    // Adds the picture file at path to the picture library (code and caption
-    // generated when empty). Default: nothing.
-    std::function<void(const QString& path, const std::string& code, const std::string& caption)>
-        addPicture;
 };
 
 // The hooks in use (defaults until replaced).
