@@ -169,6 +169,18 @@ int32_t f2ReadElBegin(int32_t id) {
     return ok;
 }
 
+int32_t f2ReadRecBegin(int32_t id, int32_t groupId, int32_t userId) {
+    gRead = ReadState{};
+    const int64_t size = f2ElementSize(id);
+    int32_t answer = 0;
+    if (api()) {
+        int32_t rid = id, group = groupId, user = userId;
+        api()->ffReadRecBegin(&rid, &answer, &group, &user);
+    }
+    gRead.left = answer != 2 ? 0 : (size >= 0 ? size : kUnknownSize);
+    return answer;
+}
+
 void f2ReadElEnd() {
     if (api()) api()->ffReadElEnd();
 }

@@ -60,6 +60,11 @@ void f2InBool(int16_t& flag);
 // ends the read with f2ReadElEnd, whatever the answer.
 int32_t f2ReadElBegin(int32_t id);
 void f2ReadElEnd();
+// Begins reading record id through the library's record filter (group and
+// user 0: no filter). Returns its answer: 0 missing or not a record, 1 hidden
+// from this user, 2 readable (the reads are then checked as above). The
+// caller always ends the read with f2ReadElEnd.
+int32_t f2ReadRecBegin(int32_t id, int32_t groupId, int32_t userId);
 
 // True when the element being read (or last read) was found damaged.
 bool f2ReadDamaged();

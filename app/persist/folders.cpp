@@ -1,20 +1,87 @@
 // Folder elements, the folder cache and RootNow.
 #include "folders.h"
 
+#include <algorithm>
+#include <bit>
+
+#include "access.h"
+#include "core/dblog.h"
+#include "core/idmap.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/txtutil.h"
+#include "f2dll.h"
+#include "lookups.h"
+#include "nethooks.h"
+#include "newobjects.h"
+#include "storelib.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "id lists are streamed as raw little-endian int32 arrays");
+
 FolderRec RootNow;
 bool ImportSourceOpen = false;
 FolderCacheTable FolderCache;
 
 namespace {
+
 FolderHooks defaultFolderHooks() {
     FolderHooks h;
     h.updateFolderMenu = [] {};
     return h;
 }
+
 FolderHooks& folderHooksStore() {
     static FolderHooks hooks = defaultFolderHooks();
     return hooks;
 }
+
+bool subfolderCountOk(int32_t n) { return n >= 0 && n <= kMaxSubfolders; }
+bool recordCountOk(int32_t n) { return n >= 0 && n <= kMaxFolderRecords; }
+
+void reportSubfolderCount(const FolderRec& f) {
+    suMsgBox("ERROR: Incorrect number of subroots in the root: " + std::to_string(f.id) + " - " +
+             std::to_string(f.recordCount) + " - " + std::to_string(f.subfolderCount) + " - " +
+             std::to_string(f.parentId));
+}
+
+void reportRecordCount(const FolderRec& f) {
+    suMsgBox("ERROR: Incorrect number of records in the root: " + std::to_string(f.id));
+}
+
+// The FolderCache slot of id, -1 when the folder is not cached (a record's
+// entry in the shared map is not a folder slot).
+int32_t folderSlot(int32_t id) {
+    const int32_t v = txtIdMapGet(CacheSlotMap, id);
+    if (v < kFolderSlotTag) return -1;
+    const int32_t slot = v - kFolderSlotTag;
+    if (slot >= FolderCache.count || static_cast<size_t>(slot) >= FolderCache.entries.size()) return -1;
+    return slot;
+}
+
+// The new-folder defaults for the current user, with id and hidden flag 2.
+// Making the placeholder does not use up a folder number.
+void defaultFolder(int32_t id, FolderRec& folder) {
+    const int32_t number = Head.nextFolderNumber;
+    neInitNewFolder(folder, std::to_string(neUserIndexById(lookupHooks().userId())));
+    Head.nextFolderNumber = number;
+    folder.id = id;
+    folder.hidden = 2;
+}
+
+// Streams count int32 ids between ids[0..] and the element. A writer whose
+// array is short writes zeros for the missing entries.
+void streamIds(std::vector<int32_t>& ids, int32_t count) {
+    if (count <= 0) return;
+    if (StreamDirection == kStreamRead || ids.size() >= static_cast<size_t>(count)) {
+        f2DoArr(ids.data(), count * 4);
+        return;
+    }
+    std::vector<int32_t> padded(static_cast<size_t>(count), 0);
+    std::copy(ids.begin(), ids.end(), padded.begin());
+    f2DoArr(padded.data(), count * 4);
+}
+
 }  // namespace
 
 FolderHooks& folderHooks() { return folderHooksStore(); }
@@ -23,11 +90,190 @@ void folderHooksReset() { folderHooksStore() = defaultFolderHooks(); }
 void neClearFolderCache() {
     FolderCache = FolderCacheTable{};
     RootNow = FolderRec{};
+    txtIdMapClear(CacheSlotMap);
 }
-void neSerializeFolder(int16_t, FolderRec&, bool) {}
-void neLoadFolder(int32_t, FolderRec&, bool, bool) {}
-void neSaveFolder(int32_t, const FolderRec&, bool) {}
-bool neFolderCachePut(const FolderRec&, bool) { return true; }
-bool neFoldersEqual(const FolderRec&, const FolderRec&) { return false; }
-void neCreateEmptyEl(int32_t& newId, int32_t) { newId = 0; }
-std::string neFolderNotice(const FolderRec&) { return {}; }
+
+void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly) {
+    f2SetDirection(direction);
+    const bool reading = direction == kStreamRead;
+    if (reading && ReadTypeWord < kTypeFolder)
+        folder.props.clear();
+    else
+        f2DoStr(folder.props);
+    f2Do4(folder.backColour);
+    f2DoStr(folder.icon);
+    f2Do4(folder.id);
+    f2DoStr(folder.name);
+    f2Do4(folder.sequence);
+    f2Do4(folder.recordCount);
+    f2Do4(folder.subfolderCount);
+    f2Do4(folder.parentId);
+    f2Do4(folder.tableSheetId);
+
+    if (!subfolderCountOk(folder.subfolderCount)) {
+        reportSubfolderCount(folder);
+        folder.subfolderCount = 0;
+    }
+    if (!recordCountOk(folder.recordCount)) {
+        folder.recordCount = 0;
+        reportRecordCount(folder);
+    }
+    if (headerOnly) return;
+
+    // A count whose ids the element cannot hold is damage (the reader marks
+    // the element damaged and keeps no ids).
+    if (reading) f2CheckCount(folder.subfolderCount, kMaxSubfolders, 4);
+    if (folder.subfolderIds.size() < static_cast<size_t>(kSubfolderSlots))
+        folder.subfolderIds.resize(kSubfolderSlots);
+    streamIds(folder.subfolderIds, folder.subfolderCount);
+
+    // Cut the list at the first id that cannot be a subfolder; the valid ids
+    // before it stay.
+    for (int32_t p = 0; p < folder.subfolderCount; ++p) {
+        const int32_t sub = folder.subfolderIds[static_cast<size_t>(p)];
+        if (sub > kMainFolderId) continue;
+        suMsgBox(txtGet(535) + "SubRoot has incorret ID: " + std::to_string(sub));
+        folder.subfolderCount = p;
+        break;
+    }
+
+    if (reading) {
+        f2CheckCount(folder.recordCount, kMaxFolderRecords, 4);
+        folder.recordIds.resize(static_cast<size_t>(folder.recordCount) + 6);
+    }
+    streamIds(folder.recordIds, folder.recordCount);
+}
+
+void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload) {
+    if (id <= 0) {
+        defaultFolder(id, folder);
+        return;
+    }
+    if (!reload && !ImportSourceOpen && id == RootNow.id) {
+        folder = RootNow;
+        return;
+    }
+    const int32_t slot = (!reload && !ImportSourceOpen) ? folderSlot(id) : -1;
+    if (slot >= 0) {
+        folder = FolderCache.entries[static_cast<size_t>(slot)];
+    } else {
+        const int32_t ok = f2ReadElBegin(id);
+        bool good = ok != 0;
+        if (good) {
+            f2SetDirection(kStreamRead);
+            f2Do4(ReadTypeWord);
+            // Only a folder element is read as a folder: any other element
+            // would fill the folder (and the cache) with foreign bytes.
+            good = ReadTypeWord == kTypeFolder || ReadTypeWord == kTypeFolderOld;
+            if (good) {
+                neSerializeFolder(kStreamRead, folder, headerOnly);
+                good = !f2ReadDamaged();
+            }
+        }
+        f2ReadElEnd();
+        if (!good) {
+            defaultFolder(id, folder);
+            suMsgBox("ERROR: Database Root with ID:" + std::to_string(id) + "is damaged");
+            return;
+        }
+        if (!headerOnly && !ImportSourceOpen) neFolderCachePut(folder, false);
+    }
+
+    folder.hidden = 0;
+    if (lookupHooks().folderAccess(id) < kAccessRead) {
+        folder.recordCount = 0;
+        folder.subfolderCount = 0;
+        folder.hidden = 1;
+    }
+    if (id == kMainFolderId) folder.parentId = -1;
+    if (reload && !ImportSourceOpen && id == RootNow.id) RootNow = folder;
+}
+
+std::string neFolderNotice(const FolderRec& folder) {
+    const char sep = '\x08';
+    return "root_changed" + std::string(1, sep) + std::to_string(folder.id) + sep + folder.name + sep +
+           std::to_string(folder.backColour) + sep + folder.icon + sep + txtEncode(folder.props);
+}
+
+void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay) {
+    if (id <= 0 || folder.hidden != 0) return;
+    // Counts beyond capacity (or beyond the id lists held) are damage: such
+    // a folder is neither cached nor written.
+    if (!subfolderCountOk(folder.subfolderCount) ||
+        folder.subfolderIds.size() < static_cast<size_t>(folder.subfolderCount)) {
+        reportSubfolderCount(folder);
+        return;
+    }
+    if (!recordCountOk(folder.recordCount) ||
+        folder.recordIds.size() < static_cast<size_t>(folder.recordCount)) {
+        reportRecordCount(folder);
+        return;
+    }
+    if (!ImportSourceOpen && !neFolderCachePut(folder, true)) return;
+
+    const std::string notice = neFolderNotice(folder);
+    NetHooks& net = netHooks();
+    if (net.netMode() == kNetClient) {
+        net.netSendChange(notice, false);
+    } else if (const StrovaneApi* a = strovaneApi()) {
+        FolderRec out = folder;
+        a->ffUpdateElBegin();
+        f2SetDirection(kStreamWrite);
+        int32_t type = kTypeFolder;
+        f2Do4(type);
+        neSerializeFolder(kStreamWrite, out, false);
+        int32_t target = id;
+        a->ffUpdateElEnd(&target);
+        if (!noRelay) net.netToOther(0, "DBCH", notice);
+    }
+    if (!ImportSourceOpen && id == RootNow.id) {
+        RootNow = folder;
+        folderHooks().updateFolderMenu();
+    }
+}
+
+bool neFolderCachePut(const FolderRec& folder, bool compare) {
+    const int32_t slot = folderSlot(folder.id);
+    if (slot < 0) {
+        if (FolderCache.count >= kFolderCacheMax) return true;
+        const int32_t n = FolderCache.count;
+        if (FolderCache.entries.size() <= static_cast<size_t>(n)) FolderCache.entries.resize(static_cast<size_t>(n) + 1);
+        FolderCache.entries[static_cast<size_t>(n)] = folder;
+        txtIdMapSet(CacheSlotMap, folder.id, n + kFolderSlotTag);
+        FolderCache.count = static_cast<int16_t>(n + 1);
+        return true;
+    }
+    FolderRec& cached = FolderCache.entries[static_cast<size_t>(slot)];
+    if (compare && neFoldersEqual(cached, folder)) return false;
+    cached = folder;
+    return true;
+}
+
+bool neFoldersEqual(const FolderRec& cached, const FolderRec& folder) {
+    if (cached.icon != folder.icon || cached.backColour != folder.backColour || cached.id != folder.id ||
+        cached.name != folder.name || cached.props != folder.props || cached.sequence != folder.sequence ||
+        cached.recordCount != folder.recordCount || cached.subfolderCount != folder.subfolderCount ||
+        cached.parentId != folder.parentId || cached.tableSheetId != folder.tableSheetId)
+        return false;
+    auto sameIds = [](const std::vector<int32_t>& a, const std::vector<int32_t>& b, int32_t n) {
+        if (n <= 0) return true;
+        const auto un = static_cast<size_t>(n);
+        if (a.size() < un || b.size() < un) return false;
+        return std::equal(a.begin(), a.begin() + n, b.begin());
+    };
+    return sameIds(cached.recordIds, folder.recordIds, folder.recordCount) &&
+           sameIds(cached.subfolderIds, folder.subfolderIds, folder.subfolderCount);
+}
+
+void neCreateEmptyEl(int32_t& newId, int32_t typeWord) {
+    newId = 0;
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return;
+    a->ffCreateElBegin();
+    f2SetDirection(kStreamWrite);
+    int32_t type = typeWord;
+    f2Do4(type);
+    std::string blanks(32, ' ');
+    f2DoStr(blanks);
+    f2CreateElEnd(newId);
+}

@@ -31,7 +31,7 @@ inline constexpr int32_t kFolderSlotTag = 0x40000000;
 inline constexpr int32_t kFolderCacheMax = 32767;
 
 struct FolderCacheTable {
-    std::vector<FolderRec> slots = std::vector<FolderRec>(1);  // one empty slot at open
+    std::vector<FolderRec> entries = std::vector<FolderRec>(1);  // one empty slot at open
     int16_t count = 0;
 };
 

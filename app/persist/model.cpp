@@ -18,3 +18,6 @@ TextList ParserList;
 int16_t FormsReservedFlag = 0;
 int32_t FormsReservedA = 0;
 int32_t FormsReservedB = 0;
+int32_t CurrentUserIndex = -1;
+int32_t CurrentGroupIndex = -1;
+std::array<uint8_t, kOperationRightCount> OperationRights{};

@@ -374,3 +374,12 @@ extern TextList ParserList;
 extern int16_t FormsReservedFlag;
 extern int32_t FormsReservedA;
 extern int32_t FormsReservedB;
+
+// The logged-in user and group: positions in UserList and GroupList, -1
+// while nobody is logged in.
+extern int32_t CurrentUserIndex;
+extern int32_t CurrentGroupIndex;
+// The current user's operation rights, one byte per operation (0..99),
+// filled at login from the group's "ability" keys.
+inline constexpr int kOperationRightCount = 100;
+extern std::array<uint8_t, kOperationRightCount> OperationRights;

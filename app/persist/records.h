@@ -28,7 +28,7 @@ inline constexpr int32_t kRecordCacheStep = 8192;
 inline constexpr int64_t kRecordCacheBytes = 128000000;
 
 struct RecordCacheTable {
-    std::vector<std::string> slots = std::vector<std::string>(kRecordCacheStep + 1);
+    std::vector<std::string> entries = std::vector<std::string>(kRecordCacheStep + 1);
     int32_t used = 0;     // slots 0..used-1 hold packed records
     int32_t cursor = 0;   // replacement cursor
     int64_t bytes = 0;    // sum of the sizes put into new slots
