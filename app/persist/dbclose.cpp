@@ -17,6 +17,7 @@
 #include "core/progress.h"
 #include "core/textable.h"
 #include "dbsession.h"
+#include "editlocks.h"
 #include "f2dll.h"
 #include "forms.h"
 #include "head.h"
@@ -91,6 +92,7 @@ bool neCloseDB() {
             // A refused leave of the current record keeps the database open
             // as it was: the closing line of the activity log is taken back.
             const std::string propsBefore = Head.props;
+            neLogActivity(CurrentUserIndex, txtGet(6220, 1));
             if (!neSaveAll()) {
                 Head.props = propsBefore;
                 return;
@@ -105,12 +107,15 @@ bool neCloseDB() {
         mwProgress(10, txtGet(2903, 1), neNetMode() > kNetLocal);
         if (!hooks.netStop()) return;
         neClearModel();
+        EditLockTable = {};
         hooks.resetWindows();
         hooks.leaveTopmost();
         if (DbFile.open != 0) f2CloseDB();
         NoDatabaseOpen = true;
         neDeleteBackupCopy();
         Head.enteredPassword.clear();
+        CurrentUserIndex = -1;
+        CurrentGroupIndex = -1;
         result = true;
     }();
     mwProgress(200, std::string{}, false);
