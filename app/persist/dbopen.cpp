@@ -260,7 +260,10 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
     }
     int32_t w[4];
     readHeadWords(w);
-    if (w[0] != 200 || w[1] != 101) return result;
+    // A file not closed properly is of the current format with its flag set:
+    // after the warning it opens like any other.
+    const bool flagged = DbFile.mode == 5 && w[1] == 110;
+    if (w[0] != 200 || (w[1] != 101 && !flagged)) return result;
     if (importSource) {
         VersionDiffers = w[3] != kEngineVersion;
         return VersionDiffers ? 0 : 1;

@@ -1,0 +1,362 @@
+// Opening databases: the open modes and engine versions, the old-layout
+// conversion, the previous-version copy, the lock of a database open
+// elsewhere, loading with login, switches and start-up timers, and the
+// open front end.
+#include "persist/folders.h"
+#include "persist/records.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/dbupgrade.h"
+#include "persist/defaults.h"
+#include "persist/f2dll.h"
+#include "persist/forms.h"
+#include "persist/head.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
+#include "persist/userpass.h"
+#include "persist_fixture.h"
+#include "fake_services.h"
+
+namespace {
+
+using kzmtest::FakeMessageBox;
+
+// The texts these tests look for, loaded as the program's language file.
+const char* kTexts =
+    "00501  Q501 convert this database?\r\n"
+    "00502  Q502 replace [*]?\r\n"
+    "00509  M509 missing [*]\r\n"
+    "       M509 cannot open [*]\r\n"
+    "00511  M511 copied to [*]\r\n"
+    "01068  M1068 line0\r\n"
+    "       M1068 line1\r\n"
+    "       M1068 version not supported\r\n"
+    "02473  M2473 no access\r\n"
+    "02479  M2479 wrong login\r\n"
+    "02857  M2857 update package\r\n"
+    "06050  M6050 converted, original kept as \r\n"
+    "06220  opened\r\n"
+    "       closed\r\n";
+
+std::string fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+class OpenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kzmtest::resetPersistModel();
+        resetHooks();
+        api_ = strovaneApi();
+        ASSERT_NE(api_, nullptr);
+        ASSERT_TRUE(dir_.isValid());
+        const QString texts = dir_.filePath("texts.txt");
+        {
+            QFile f(texts);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kTexts);
+        }
+        ASSERT_TRUE(txtLoad(texts, false));
+        openHooks().commandLine = [this] { return commandLine_; };
+    }
+    void TearDown() override {
+        if (!NoDatabaseOpen) {
+            dbSessionHooks().runActionLineWithVars = [](const std::string&, DbVarFrame&) {};
+            FakeMessageBox quiet;
+            quiet.answerAllWithDefault();
+            neCloseDB();
+        }
+        f2CloseDB();
+        api_->ffClose();
+        NoDatabaseOpen = true;
+        DbPath.clear();
+        ScriptsOff = false;
+        CurrentUserIndex = -1;
+        CurrentGroupIndex = -1;
+        resetHooks();
+        kzmtest::resetPersistModel();
+    }
+    static void resetHooks() {
+        openHooksReset();
+        dbSessionHooksReset();
+        loginHooksReset();
+        lookupHooksReset();
+        upgradeHooksReset();
+        frontHooksReset();
+    }
+
+    QString path(const QString& name) { return dir_.filePath(name); }
+
+    // An empty database file with the given head words, closed.
+    QString makeFile(const QString& name, int32_t w2, int32_t w3, int32_t w1 = 101) {
+        const QString p = path(name);
+        const QByteArray u = p.toUtf8();
+        api_->ffCreate(u.constData());
+        int32_t w0 = 200;
+        api_->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+        api_->ffClose();
+        return p;
+    }
+
+    // A whole database (head with its default groups and users, forms) with
+    // head word 3 = w3; prepare changes the model before it is written.
+    QString makeDatabase(const QString& name, int32_t w3 = 123,
+                         const std::function<void()>& prepare = {}) {
+        const QString p = path(name);
+        const QByteArray u = p.toUtf8();
+        api_->ffCreate(u.constData());
+        int32_t w0 = 200, w1 = 101, w2 = 100;
+        api_->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+        for (int i = 0; i < 2; ++i) {
+            api_->ffCreateElBegin();
+            int32_t zero = 0, id = 0;
+            api_->ffOut4(&zero);
+            api_->ffCreateElEnd(&id);
+        }
+        neInitNewHead(Head);
+        neDefaultUsersAndGroups(Head);
+        Head.pictureCount = 1;  // no sample picture needed
+        if (prepare) prepare();
+        neSaveHead(Head);
+        neSaveForms();
+        api_->ffClose();
+        kzmtest::resetPersistModel();
+        return p;
+    }
+
+    int32_t headWord(int i) {
+        int32_t w[4] = {0, 0, 0, 0};
+        api_->ffReadHeadBytes(&w[0], &w[1], &w[2], &w[3]);
+        return w[i];
+    }
+
+    // Opens path as neLoadDB does and runs neOpenDBFile.
+    int16_t openFile(QString p, bool importSource = false) {
+        f2OpenDB(p);
+        return neOpenDBFile(importSource, p);
+    }
+
+    QTemporaryDir dir_;
+    const StrovaneApi* api_ = nullptr;
+    std::string commandLine_;
+};
+
+// ---- open modes and engine versions ----------------------------------------
+
+TEST_F(OpenTest, EngineVersionsAndTheUpgradeQuestion) {
+    struct Case {
+        int32_t w2, w3;
+        std::string commandLine;
+        int answer;           // to text 501; 0: not asked
+        int16_t result;
+        int32_t w2After, w3After;
+        bool copy;            // a -prev_ver copy was made
+        bool v6;              // the version-6 conversion is due
+        const char* message;  // another message expected, or nullptr
+    } cases[] = {
+        {7, 123, "", 0, 1, 7, 123, false, false, nullptr},
+        {7, 124, "", 0, -1, 7, 124, false, false, "version not supported"},
+        {7, 99, "", 0, -1, 7, 99, false, false, "version not supported"},
+        {7, 100, "", 0, -1, 7, 100, false, false, "version not supported"},
+        {100, 116, "", vbYes, 1, 100, 116, true, true, nullptr},
+        {100, 101, "", vbYes, 1, 100, 101, true, true, nullptr},
+        {100, 117, "", vbYes, 1, 300, 123, true, false, nullptr},
+        {7, 122, "", vbYes, 1, 7, 123, true, false, nullptr},
+        {100, 117, "", vbNo, -1, 100, 117, false, false, nullptr},
+        {100, 117, "a.kzm -convert ", 0, 1, 300, 123, false, false, nullptr},
+        {100, 116, "-convert -log", 0, 1, 100, 116, false, true, nullptr},
+        {100, 117, "-convert", vbYes, 1, 300, 123, true, false, nullptr},  // no blank: no switch
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QString("v%1.kzm").arg(n++);
+        SCOPED_TRACE(name.toStdString() + " version " + std::to_string(c.w3) + " \"" +
+                     c.commandLine + "\"");
+        const QString p = makeFile(name, c.w2, c.w3);
+        const std::string before = fileBytes(p);
+        commandLine_ = c.commandLine;
+        FakeMessageBox box;
+        if (c.message) box.expect(c.message, vbOK);
+        if (c.answer) box.expect("Q501", c.answer);
+        if (c.copy) box.expect("M511", vbOK);
+        EXPECT_EQ(openFile(p), c.result);
+        box.verifyAllConsumed();
+        EXPECT_EQ(ConvertToV6Pending, c.v6);
+        const QString copy = path(QString(name).replace(".kzm", "-prev_ver.kzm"));
+        EXPECT_EQ(QFile::exists(copy), c.copy);
+        if (c.copy) {
+            EXPECT_EQ(fileBytes(copy), before) << "the copy is of the file as it was";
+        }
+        f2CloseDB();
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        const QByteArray u = p.toUtf8();
+        api_->ffOpen(u.constData(), &w2, &w3, &mode);
+        EXPECT_EQ(w2, c.w2After);
+        EXPECT_EQ(w3, c.w3After);
+        api_->ffClose();
+    }
+}
+
+TEST_F(OpenTest, ImportSourcesAreNeverUpgraded) {
+    FakeMessageBox box;
+    const QString current = makeFile("cur.kzm", 7, 123);
+    EXPECT_EQ(openFile(current, true), 1);
+    EXPECT_FALSE(VersionDiffers);
+    f2CloseDB();
+    const QString older = makeFile("old.kzm", 100, 117);
+    EXPECT_EQ(openFile(older, true), 0);
+    EXPECT_TRUE(VersionDiffers);
+    EXPECT_EQ(headWord(3), 117);
+    EXPECT_FALSE(QFile::exists(path("old-prev_ver.kzm")));
+}
+
+TEST_F(OpenTest, NoUpgradeWithoutTheCopyOfTheFileAsItWas) {
+    const QString p = makeFile("a.kzm", 100, 117);
+    { std::ofstream(path("a-prev_ver.kzm").toStdString()) << "an older copy"; }
+    FakeMessageBox box;
+    box.expect("Q501", vbYes);
+    box.expect("Q502", vbNo);  // do not replace the older copy
+    box.expect("No copy of the database", vbOK);
+    EXPECT_EQ(openFile(p), -1);
+    box.verifyAllConsumed();
+    EXPECT_EQ(fileBytes(path("a-prev_ver.kzm")), "an older copy");
+    int32_t w2 = 0, w3 = 0, mode = 0;
+    const QByteArray u = p.toUtf8();
+    api_->ffOpen(u.constData(), &w2, &w3, &mode);
+    EXPECT_EQ(w3, 117);
+}
+
+TEST_F(OpenTest, OpenModes) {
+    // A missing file cannot be opened.
+    {
+        FakeMessageBox box;
+        box.expect("Cant open the file", vbOK);
+        EXPECT_EQ(openFile(path("missing.kzm")), -1);
+        box.verifyAllConsumed();
+    }
+    // A file of another format.
+    {
+        const QString p = path("junk.kzm");
+        { std::ofstream(p.toStdString()) << std::string(400, 'x'); }
+        FakeMessageBox box;
+        box.expect("File has unknown format", vbOK);
+        EXPECT_EQ(openFile(p), -1);
+        box.verifyAllConsumed();
+        EXPECT_EQ(fileBytes(p), std::string(400, 'x'));
+    }
+    // A file that was not closed properly warns and still opens.
+    {
+        const QString p = makeFile("flag.kzm", 7, 123, 110);
+        FakeMessageBox box;
+        box.expect("Warning! File was not closed sucess.", vbOK);
+        EXPECT_EQ(openFile(p), 1);
+        box.verifyAllConsumed();
+    }
+}
+
+TEST_F(OpenTest, ADatabaseOpenInAnotherProgramGetsTheInUseMessage) {
+    const QString p = makeDatabase("busy.kzm");
+    // Another program holds the database's write lock.
+    const int fd = ::open(p.toUtf8().constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    EXPECT_TRUE(neFileInUse(p));
+    const std::string before = fileBytes(p);
+    {
+        FakeMessageBox box;
+        box.expect("is open in another program", vbOK);
+        neLoadDB(p, 0, "", "");
+        box.verifyAllConsumed();
+    }
+    EXPECT_TRUE(NoDatabaseOpen);
+    ::close(fd);
+    EXPECT_FALSE(neFileInUse(p));
+    EXPECT_EQ(fileBytes(p), before);
+}
+
+// ---- old layout --------------------------------------------------------------
+
+// An old-layout database without elements: head words 200, 100, 7, 123,
+// then the control block (slot count, next id) and empty 20-byte slots.
+std::string oldLayoutFile() {
+    const size_t layoutStart = 4264, slotCount = 8;
+    std::string b(layoutStart + slotCount * 20, '\0');
+    auto put = [&](size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    put(0, 200);
+    put(4, 100);
+    put(8, 7);
+    put(12, 123);
+    put(144, static_cast<int32_t>(slotCount));
+    put(152, 1);
+    return b;
+}
+
+TEST_F(OpenTest, OldLayoutIsConvertedAndTheOriginalKept) {
+    const QString p = path("o.kzm");
+    const std::string old = oldLayoutFile();
+    { std::ofstream(p.toStdString(), std::ios::binary) << old; }
+    FakeMessageBox box;
+    box.expect("Q501", vbYes);
+    box.expect("M6050 converted, original kept as " + p.toStdString() + "-old", vbOK);
+    EXPECT_EQ(openFile(p), 1);
+    box.verifyAllConsumed();
+    EXPECT_EQ(DbFile.mode, 1);
+    EXPECT_EQ(headWord(1), 101);
+    EXPECT_EQ(fileBytes(p + "-old"), old);
+    EXPECT_FALSE(QFile::exists(p + "-converting"));
+}
+
+TEST_F(OpenTest, OldLayoutRefusedOrBlockedLeavesTheFileAsItWas) {
+    const std::string old = oldLayoutFile();
+    // The user declines.
+    {
+        const QString p = path("no.kzm");
+        { std::ofstream(p.toStdString(), std::ios::binary) << old; }
+        FakeMessageBox box;
+        box.expect("Q501", vbNo);
+        EXPECT_EQ(openFile(p), -1);
+        f2CloseDB();
+        EXPECT_EQ(fileBytes(p), old);
+        EXPECT_FALSE(QFile::exists(p + "-old"));
+    }
+    // A file of the "-old" name exists: nothing is replaced.
+    {
+        const QString p = path("taken.kzm");
+        { std::ofstream(p.toStdString(), std::ios::binary) << old; }
+        { std::ofstream((p + "-old").toStdString()) << "keep me"; }
+        FakeMessageBox box;
+        box.expect("Q501", vbYes);
+        box.expect("already exists", vbOK);
+        EXPECT_EQ(openFile(p), -1);
+        box.verifyAllConsumed();
+        f2CloseDB();
+        EXPECT_EQ(fileBytes(p), old);
+        EXPECT_EQ(fileBytes(p + "-old"), "keep me");
+    }
+}
+
+}  // namespace
