@@ -16,6 +16,7 @@
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/textable.h"
+#include "dbopen.h"
 #include "dbsession.h"
 #include "editlocks.h"
 #include "f2dll.h"
@@ -112,6 +113,7 @@ bool neCloseDB() {
         hooks.leaveTopmost();
         if (DbFile.open != 0) f2CloseDB();
         NoDatabaseOpen = true;
+        DbPath.clear();
         neDeleteBackupCopy();
         Head.enteredPassword.clear();
         CurrentUserIndex = -1;
