@@ -16,9 +16,28 @@ LookupHooks defaultHooks() {
     LookupHooks h;
     h.databaseReady = [] { return DbFile.open != 0; };
     h.importSwitched = [] { return false; };
-    h.userGroupAccess = [] { return kAccessFull; };
-    h.userGroupId = [] { return int32_t{0}; };
-    h.userId = [] { return int32_t{0}; };
+    // The logged-in user and group (access.h); full rights, group 0 and
+    // user 0 while nobody is logged in. A user whose group is missing has
+    // no access.
+    h.userGroupAccess = [] {
+        if (CurrentUserIndex < 0) return kAccessFull;
+        if (CurrentGroupIndex < 0 || CurrentGroupIndex >= GroupList.count ||
+            static_cast<size_t>(CurrentGroupIndex) >= GroupList.items.size())
+            return kAccessNone;
+        return GroupList.items[static_cast<size_t>(CurrentGroupIndex)].access;
+    };
+    h.userGroupId = [] {
+        if (CurrentUserIndex < 0 || CurrentGroupIndex < 0 || CurrentGroupIndex >= GroupList.count ||
+            static_cast<size_t>(CurrentGroupIndex) >= GroupList.items.size())
+            return int32_t{0};
+        return GroupList.items[static_cast<size_t>(CurrentGroupIndex)].id;
+    };
+    h.userId = [] {
+        if (CurrentUserIndex < 0 || CurrentUserIndex >= UserList.count ||
+            static_cast<size_t>(CurrentUserIndex) >= UserList.items.size())
+            return int32_t{0};
+        return UserList.items[static_cast<size_t>(CurrentUserIndex)].id;
+    };
     h.folderAccess = [](int32_t) { return kAccessFull; };
     return h;
 }

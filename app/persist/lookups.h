@@ -27,7 +27,8 @@ struct LookupHooks {
     // caches are then neither read nor written. Default: false.
     std::function<bool()> importSwitched;
     // The current user's group access level, group id and user id.
-    // Defaults: full rights, 0, 0.
+    // Defaults: those of the logged-in user (CurrentUserIndex, access.h);
+    // full rights, 0, 0 while nobody is logged in.
     std::function<int16_t()> userGroupAccess;
     std::function<int32_t()> userGroupId;
     std::function<int32_t()> userId;

@@ -1,31 +1,394 @@
 // Record elements, the record cache and saving records.
 #include "records.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "core/datetext.h"
+#include "core/dblog.h"
+#include "core/idlist.h"
+#include "core/idmap.h"
+#include "core/services.h"
+#include "core/vbnum.h"
+#include "editedrecs.h"
+#include "editlocks.h"
+#include "f2dll.h"
+#include "folders.h"
+#include "lookups.h"
+#include "nethooks.h"
+#include "newobjects.h"
+#include "recordpack.h"
+#include "recvalues.h"
+#include "storelib.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "field ids and end offsets are streamed as raw little-endian int32 arrays");
+
 RecordCacheTable RecordCache;
 bool RecordLoadFailed = false;
 
 namespace {
+
 RecordHooks defaultRecordHooks() {
     RecordHooks h;
     h.recordChanged = [](const RecordRec&, bool) {};
     return h;
 }
+
 RecordHooks& recordHooksStore() {
     static RecordHooks hooks = defaultRecordHooks();
     return hooks;
 }
+
+// The RecordCache slot of id, -1 when the record is not cached (a folder's
+// entry in the shared map is not a record slot).
+int32_t recordSlot(int32_t id) {
+    const int32_t v = txtIdMapGet(CacheSlotMap, id);
+    if (v < 0 || v >= kFolderSlotTag || v >= RecordCache.used ||
+        static_cast<size_t>(v) >= RecordCache.entries.size())
+        return -1;
+    return v;
+}
+
+// A cleared record carrying id.
+void clearedRecord(int32_t id, RecordRec& record) {
+    record = RecordRec{};
+    neInitRecord(record);
+    record.id = id;
+}
+
+// Room for count + 3 entries, keeping the contents.
+void sizeFields(RecordRec& record, int32_t count) {
+    record.fieldIds.resize(static_cast<size_t>(count) + 3);
+    record.texts.resize(static_cast<size_t>(count) + 3);
+}
+
+// Whether record can be stored: a field count of 0..10000 backed by its
+// arrays, and texts whose total length an end offset can hold.
+bool recordWritable(const RecordRec& record) {
+    const int32_t n = record.fieldCount;
+    if (n < 0 || n > kMaxRecordFields) return false;
+    if (record.fieldIds.size() < static_cast<size_t>(n) || record.texts.size() < static_cast<size_t>(n))
+        return false;
+    int64_t total = 0;
+    for (int32_t k = 0; k < n; ++k) total += static_cast<int64_t>(record.texts[static_cast<size_t>(k)].size());
+    return total <= std::numeric_limits<int32_t>::max();
+}
+
+void reportDamagedRecord(const RecordRec& record) {
+    suMsgBox("ERROR: Record with ID:" + std::to_string(record.id) + " has " +
+             std::to_string(record.fieldCount) + " fields and cannot be saved");
+}
+
+// The access test of every record handed out: the current user must be
+// able to read the record's folder and, without full rights, pass the
+// store's record filter.
+bool mayRead(const RecordRec& record) {
+    LookupHooks& h = lookupHooks();
+    if (h.folderAccess(record.folderId) < kAccessRead) return false;
+    if (h.userGroupAccess() >= kAccessFull) return true;
+    return neIsRecordReadable(record.id);
+}
+
+// The id held in the first four bytes of a packed record (0 when short).
+int32_t packedId(const std::string& packed) {
+    if (packed.size() < 4) return 0;
+    uint32_t u = 0;
+    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(packed[static_cast<size_t>(i)]);
+    return static_cast<int32_t>(u);
+}
+
+// Writes the record element of record (already known to be writable).
+void writeRecordElement(RecordRec& record) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return;
+    a->ffUpdateElBegin();
+    f2SetDirection(kStreamWrite);
+    int32_t type = kTypeRecord;
+    f2Do4(type);
+    neSerializeRecord(kStreamWrite, record, 0);
+    int32_t target = record.id;
+    a->ffUpdateElEnd(&target);
+}
+
 }  // namespace
 
 RecordHooks& recordHooks() { return recordHooksStore(); }
 void recordHooksReset() { recordHooksStore() = defaultRecordHooks(); }
 
-void neClearRecordCache() { RecordCache = RecordCacheTable{}; }
-bool neSerializeRecord(int16_t, RecordRec&, int32_t) { return false; }
-void neLoadAdRec(int32_t, RecordRec&, bool, bool) {}
-void neWriteRecord(RecordRec&, int32_t&) {}
-void neSaveRecord(RecordRec&, bool, bool) {}
-bool neRecordCachePut(RecordRec&, bool, int32_t) { return false; }
-bool neRecordsEqual(const RecordRec&, const RecordRec&) { return false; }
-void neStampRecordChange(RecordRec&, int32_t) {}
-void neRecordsInEditUpdate(RecordRec&) {}
-std::string neRecordNotice(const RecordRec&) { return {}; }
+void neClearRecordCache() {
+    RecordCache = RecordCacheTable{};
+    RecordLoadFailed = false;
+    txtIdMapClear(CacheSlotMap);
+}
+
+bool neSerializeRecord(int16_t direction, RecordRec& record, int32_t expectedId) {
+    f2SetDirection(direction);
+    const bool reading = direction == kStreamRead;
+    f2Do4(record.id);
+    if (expectedId > 0 && record.id != expectedId) return false;
+    f2Do4(record.formId);
+    f2Do4(record.folderId);
+    f2Do2(record.fieldCount);
+    if (record.fieldCount < 0 || record.fieldCount > kMaxRecordFields) {
+        record.fieldCount = 0;
+        if (reading) sizeFields(record, 0);
+        return false;
+    }
+    int32_t n = record.fieldCount;
+    if (reading) {
+        // Every field takes at least its id and its end offset.
+        if (!f2CheckCount(n, kMaxRecordFields, 8)) {
+            record.fieldCount = 0;
+            sizeFields(record, 0);
+            return false;
+        }
+        sizeFields(record, n);
+    } else if (!recordWritable(record)) {
+        return false;
+    }
+    if (n == 0) return !f2ReadDamaged() || !reading;
+
+    f2DoArr(record.fieldIds.data(), n * 4);
+    std::vector<int32_t> ends(static_cast<size_t>(n));
+    if (!reading) {
+        int32_t sum = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            sum += static_cast<int32_t>(record.texts[static_cast<size_t>(k)].size());
+            ends[static_cast<size_t>(k)] = sum;
+        }
+    }
+    f2DoArr(ends.data(), n * 4);
+
+    if (!reading) {
+        std::string all;
+        all.reserve(static_cast<size_t>(ends.back()));
+        for (int32_t k = 0; k < n; ++k) all += record.texts[static_cast<size_t>(k)];
+        if (!all.empty()) f2DoArr(all.data(), static_cast<int32_t>(all.size()));
+        return true;
+    }
+
+    // Decreasing end offsets, or texts the element does not hold, are damage.
+    int32_t prev = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        if (ends[static_cast<size_t>(k)] < prev) {
+            record.fieldCount = 0;
+            sizeFields(record, 0);
+            return false;
+        }
+        prev = ends[static_cast<size_t>(k)];
+    }
+    if (f2ReadDamaged() || prev > f2BytesLeft()) {
+        f2MarkDamaged();
+        record.fieldCount = 0;
+        sizeFields(record, 0);
+        return false;
+    }
+    std::string all(static_cast<size_t>(prev), '\0');
+    f2DoArr(all.data(), prev);
+    prev = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t end = ends[static_cast<size_t>(k)];
+        record.texts[static_cast<size_t>(k)].assign(all, static_cast<size_t>(prev), static_cast<size_t>(end - prev));
+        prev = end;
+    }
+    return !f2ReadDamaged();
+}
+
+void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy) {
+    RecordLoadFailed = false;
+    if (!bypass && !ImportSourceOpen) {
+        const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
+        for (int32_t s = 0; s < n; ++s) {
+            const EditedRecordSlot& slot = EditedRecords.entries[static_cast<size_t>(s)];
+            if (slot.inUse == 0 || slot.record.id != id) continue;
+            if (fullCopy) {
+                record = slot.record;
+                record.editSlot = -1;
+                record.ownSlot = s;
+            } else {
+                record.editSlot = s;
+                record.id = slot.record.id;
+                record.formId = slot.record.formId;
+                record.folderId = slot.record.folderId;
+            }
+            return;
+        }
+    }
+
+    record.unavailable = 0;
+    record.changed = 0;
+    record.ownSlot = -1;
+    record.editSlot = -1;
+    txtDebugLog("neLoadAdRec. ID=" + std::to_string(id));
+
+    if (!bypass && !ImportSourceOpen) {
+        const int32_t slot = recordSlot(id);
+        if (slot >= 0 && netDataToRecord(RecordCache.entries[static_cast<size_t>(slot)], record) &&
+            record.id == id) {
+            if (!mayRead(record)) {
+                clearedRecord(id, record);
+                record.unavailable = -1;
+            }
+            return;
+        }
+    }
+
+    LookupHooks& h = lookupHooks();
+    int32_t group = 0, user = 0;
+    if (h.userGroupAccess() < kAccessFull) {
+        group = h.userGroupId();
+        user = h.userId();
+    }
+    const int32_t answer = f2ReadRecBegin(id, group, user);
+    if (answer == 2) {
+        f2SetDirection(kStreamRead);
+        f2Do4(ReadTypeWord);
+        if (!neSerializeRecord(kStreamRead, record, id)) {
+            clearedRecord(id, record);
+            RecordLoadFailed = true;
+        } else if (!ImportSourceOpen) {
+            neRecordCachePut(record, false, -1);
+        }
+        f2ReadElEnd();
+        if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {
+            clearedRecord(id, record);
+            record.unavailable = -1;
+        }
+        return;
+    }
+    f2ReadElEnd();
+    clearedRecord(id, record);
+    if (answer == 1)
+        record.unavailable = -1;
+    else
+        RecordLoadFailed = true;
+}
+
+bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
+    if (record.unavailable != 0 || !recordWritable(record)) return false;
+    RecordCacheTable& c = RecordCache;
+    const int32_t slot = recordSlot(record.id);
+    if (slot < 0) {
+        neStampRecordChange(record, userId);
+        std::string packed = netRecordToData(record);
+        if (c.bytes >= kRecordCacheBytes && c.used > 0) {
+            if (++c.cursor >= c.used) c.cursor = 0;
+            std::string& target = c.entries[static_cast<size_t>(c.cursor)];
+            const int32_t oldId = packedId(target);
+            if (txtIdMapGet(CacheSlotMap, oldId) == c.cursor) txtIdMapSet(CacheSlotMap, oldId, -1);
+            txtIdMapSet(CacheSlotMap, record.id, c.cursor);
+            target = std::move(packed);
+        } else {
+            if (static_cast<int64_t>(c.entries.size()) - 1 - 10 < c.used)
+                c.entries.resize(c.entries.size() + kRecordCacheStep);
+            c.bytes += static_cast<int64_t>(packed.size());
+            c.entries[static_cast<size_t>(c.used)] = std::move(packed);
+            txtIdMapSet(CacheSlotMap, record.id, c.used);
+            ++c.used;
+        }
+        return true;
+    }
+    if (compare) {
+        RecordRec cached;
+        if (netDataToRecord(c.entries[static_cast<size_t>(slot)], cached) && neRecordsEqual(cached, record))
+            return false;
+        neStampRecordChange(record, userId);
+    }
+    c.entries[static_cast<size_t>(slot)] = netRecordToData(record);
+    return true;
+}
+
+bool neRecordsEqual(const RecordRec& cached, const RecordRec& record) {
+    if (cached.fieldCount != record.fieldCount || cached.formId != record.formId || cached.id != record.id ||
+        cached.folderId != record.folderId)
+        return false;
+    const int32_t n = record.fieldCount;
+    if (n <= 0) return true;
+    const auto un = static_cast<size_t>(n);
+    if (cached.fieldIds.size() < un || cached.texts.size() < un || record.fieldIds.size() < un ||
+        record.texts.size() < un)
+        return false;
+    return std::equal(cached.fieldIds.begin(), cached.fieldIds.begin() + n, record.fieldIds.begin()) &&
+           std::equal(cached.texts.begin(), cached.texts.begin() + n, record.texts.begin());
+}
+
+void neStampRecordChange(RecordRec& record, int32_t userId) {
+    if (userId == -1) return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    adStoreData(record, kFieldChangeTime,
+                ieDateText(d.year(), d.month(), d.day()) + " " + ieTimeText(t.hour(), t.minute(), t.second()),
+                -2);
+    adStoreData(record, kFieldChangeUser, std::to_string(userId), -2);
+}
+
+void neWriteRecord(RecordRec& record, int32_t& userId) {
+    if (record.editSlot != -1) {
+        if (RecordRec* copy = suEditedCopy(record.editSlot)) {
+            int32_t user = -1;
+            neWriteRecord(*copy, user);
+        }
+        return;
+    }
+    if (userId == -1) userId = lookupHooks().userId();
+    if (!recordWritable(record)) {
+        reportDamagedRecord(record);
+        return;
+    }
+    if (neRecordCachePut(record, true, userId)) writeRecordElement(record);
+}
+
+std::string neRecordNotice(const RecordRec& record) {
+    const char sep = '\x08';
+    return "rec_changed" + std::string(1, sep) + std::to_string(record.id) + sep + "False" + sep +
+           netRecordToText(record);
+}
+
+void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
+    if (record.id < 3 || record.unavailable != 0 || record.editSlot != -1 || !neIsRecordEditedHere(record.id))
+        return;
+    bbIdListRemove(EditLockTable.ownList, record.id);
+    neUnlockRecord(record.id);
+    if (vbVal(adGetData(record, kFieldEditUser)) > 0) adStoreData(record, kFieldEditUser, "", -2);
+
+    NetHooks& net = netHooks();
+    const bool client = net.netMode() == kNetClient;
+    if (record.changed != 0) {
+        if (!recordWritable(record)) {
+            reportDamagedRecord(record);
+            return;
+        }
+        const std::string notice = neRecordNotice(record);
+        if (client) {
+            net.netSendChange(notice, false);
+            neRecordCachePut(record, true, lookupHooks().userId());
+        } else {
+            if (net.netMode() == kNetServer && !noRelay) net.netToOther(0, "DBCH", notice);
+            int32_t user = -1;
+            neWriteRecord(record, user);
+        }
+        if (!noRefresh) recordHooks().recordChanged(record, false);
+        record.changed = 0;
+    } else if (client) {
+        net.netSendChange("rec_free" + std::string(1, '\x08') + std::to_string(record.id) + '\x08' + "False",
+                          false);
+    }
+}
+
+void neRecordsInEditUpdate(RecordRec& record) {
+    const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
+    for (int32_t s = 0; s < n; ++s) {
+        RecordRec& copy = EditedRecords.entries[static_cast<size_t>(s)].record;
+        if (copy.id != record.id) continue;
+        copy = record;
+        copy.editSlot = -1;
+        copy.ownSlot = s;
+        record.editSlot = s;
+    }
+    recordHooks().recordChanged(record, true);
+}

@@ -2,13 +2,19 @@
 
 #include <vector>
 
+#include "persist/access.h"
 #include "persist/dbpassword.h"
+#include "persist/editedrecs.h"
+#include "persist/editlocks.h"
 #include "persist/f2dll.h"
 #include "persist/forms.h"
 #include "persist/formsupgrade.h"
 #include "persist/head.h"
 #include "persist/headhooks.h"
 #include "persist/model.h"
+#include "persist/recvalues.h"
+#include "persist/relations.h"
+#include "persist/reltable.h"
 
 namespace kzmtest {
 
@@ -39,6 +45,18 @@ void resetPersistModel() {
     tableSheetHooksReset();
     OpenedFilesList = {};
     headHooksReset();
+    CurrentUserIndex = -1;
+    CurrentGroupIndex = -1;
+    OperationRights.fill(0);
+    ImportLoginSS.clear();
+    loginHooksReset();
+    EditLockTable = {};
+    suClearEditedRecords();
+    editedRecordsHooksReset();
+    recValueHooksReset();
+    relationHooksReset();
+    relTableHooksReset();
+    DependencyTrace = {};
 }
 
 void PersistDbTest::SetUp() {

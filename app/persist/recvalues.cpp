@@ -1,0 +1,161 @@
+// Stored field values of records, followed through EditedRecords.
+#include "recvalues.h"
+
+#include <algorithm>
+
+#include "core/services.h"
+#include "editedrecs.h"
+#include "editlocks.h"
+
+DependencyTraceState DependencyTrace;
+
+namespace {
+
+// Most fields a record may hold (a stored record with more is damage).
+constexpr int kMaxRecordFields = 10000;
+// Nested adGetData calls allowed before the recursion message.
+constexpr int kMaxGetDataNesting = 4;
+
+int32_t GetDataNesting = 0;
+
+RecValueHooks defaultHooks() {
+    RecValueHooks h;
+    // A local session with full rights: the records are noted as opened for
+    // editing here, so that saving them later writes them.
+    h.beginRecordChange = [](const std::string& idList) {
+        neAddIdsToList(EditLockTable.ownList, idList);
+        return true;
+    };
+    h.fieldChanged = [](RecordRec&, int32_t, int16_t) {};
+    return h;
+}
+
+RecValueHooks& hooksStore() {
+    static RecValueHooks hooks = defaultHooks();
+    return hooks;
+}
+
+// Keeps the parallel arrays at least fieldCount long.
+void fitArrays(RecordRec& r) {
+    const size_t n = static_cast<size_t>(std::max<int16_t>(r.fieldCount, 0));
+    if (r.fieldIds.size() < n) r.fieldIds.resize(n);
+    if (r.texts.size() < n) r.texts.resize(n);
+}
+
+}  // namespace
+
+RecValueHooks& recValueHooks() { return hooksStore(); }
+void recValueHooksReset() { hooksStore() = defaultHooks(); }
+
+// The slot copy a handle points at; nullptr for a record holding its own
+// data, and for a stale handle whose slot was freed or now holds another
+// record (it then keeps to its own data rather than another record's).
+RecordRec* adLiveCopy(const RecordRec& record) {
+    if (record.editSlot == -1) return nullptr;
+    RecordRec* copy = suEditedCopy(record.editSlot);
+    if (!copy || copy == &record || copy->id != record.id) return nullptr;
+    return copy;
+}
+
+RecordRec& adResolve(RecordRec& record) {
+    RecordRec* copy = adLiveCopy(record);
+    return copy ? *copy : record;
+}
+
+const RecordRec& adResolve(const RecordRec& record) {
+    const RecordRec* copy = adLiveCopy(record);
+    return copy ? *copy : record;
+}
+
+int16_t adFieldIndex(const RecordRec& record, int32_t fieldId) {
+    const int32_t count = std::min<int32_t>(
+        record.fieldCount, static_cast<int32_t>(record.fieldIds.size()));
+    if (count <= 0) return -1;
+    const auto begin = record.fieldIds.begin();
+    const auto it = std::lower_bound(begin, begin + count, fieldId);
+    if (it == begin + count || *it != fieldId) return -1;
+    return static_cast<int16_t>(it - begin);
+}
+
+std::string adGetData(const RecordRec& record, int32_t fieldId) {
+    if (record.id == -1) return {};
+    if (GetDataNesting > kMaxGetDataNesting) {
+        suMsgBox("adGetData Recursion", vbExclamation);
+        return {};
+    }
+    ++GetDataNesting;
+    std::string result;
+    if (const RecordRec* copy = adLiveCopy(record)) {
+        result = adGetData(*copy, fieldId);
+    } else if (record.unavailable != -1) {
+        adNoteDependency(record, fieldId);
+        const int16_t i = adFieldIndex(record, fieldId);
+        if (i >= 0 && static_cast<size_t>(i) < record.texts.size()) result = record.texts[i];
+    }
+    --GetDataNesting;
+    return result;
+}
+
+void adStoreData(RecordRec& record, int32_t fieldId, const std::string& value, int16_t index) {
+    RecordRec& r = adResolve(record);
+    fitArrays(r);
+    if (index == -2) index = adFieldIndex(r, fieldId);
+    if (index >= 0) {
+        if (index < r.fieldCount) r.texts[index] = value;
+        return;
+    }
+    if (value.empty() || r.fieldCount >= kMaxRecordFields) return;
+    const auto end = r.fieldIds.begin() + r.fieldCount;
+    const auto at = std::upper_bound(r.fieldIds.begin(), end, fieldId) - r.fieldIds.begin();
+    r.fieldIds.insert(r.fieldIds.begin() + at, fieldId);
+    r.texts.insert(r.texts.begin() + at, value);
+    ++r.fieldCount;
+}
+
+int16_t adSetData(RecordRec& record, int32_t fieldId, const std::string& value,
+                  int16_t noRefresh, int16_t refreshFlag) {
+    if (RecordRec* copy = adLiveCopy(record))
+        return adSetData(*copy, fieldId, value, noRefresh, refreshFlag);
+    fitArrays(record);
+    const int16_t index = adFieldIndex(record, fieldId);
+    if (index >= 0 && record.texts[index] == value) return -1;
+    // A full record takes no new field; refuse before asking for rights.
+    if (index < 0 && !value.empty() && record.fieldCount >= kMaxRecordFields) return 0;
+    if (!recValueHooks().beginRecordChange(std::to_string(record.id))) return 0;
+    adStoreData(record, fieldId, value, index);
+    record.changed = -1;
+    if (noRefresh == 0) recValueHooks().fieldChanged(record, fieldId, refreshFlag);
+    return -1;
+}
+
+int16_t adRemoveData(RecordRec& record, int32_t fieldId) {
+    RecordRec& r = adResolve(record);
+    fitArrays(r);
+    const int16_t index = adFieldIndex(r, fieldId);
+    if (index < 0) return 0;
+    r.fieldIds.erase(r.fieldIds.begin() + index);
+    r.texts.erase(r.texts.begin() + index);
+    --r.fieldCount;
+    return -1;
+}
+
+int16_t adRecordUnavailable(const RecordRec& record) { return adResolve(record).unavailable; }
+int16_t adRecordIsModified(const RecordRec& record) { return adResolve(record).changed; }
+int32_t adRecordFolderId(const RecordRec& record) { return adResolve(record).folderId; }
+void adSetRecordFolderId(RecordRec& record, int32_t folderId) {
+    adResolve(record).folderId = folderId;
+}
+
+RecordRec adRecordCopy(const RecordRec& record) { return adResolve(record); }
+
+void adNoteDependency(const RecordRec& record, int32_t fieldId) {
+    if (DependencyTrace.on != -1) return;
+    std::string token;
+    if (record.id == DependencyTrace.recordId) {
+        if (fieldId == DependencyTrace.fieldId) return;
+        token = "&" + std::to_string(fieldId) + ":" + std::to_string(DependencyTrace.fieldId) + "&";
+    } else {
+        token = "*" + std::to_string(record.id) + ":" + std::to_string(DependencyTrace.fieldId) + "*";
+    }
+    if (DependencyTrace.text.find(token) == std::string::npos) DependencyTrace.text += token;
+}

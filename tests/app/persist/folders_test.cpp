@@ -1,0 +1,390 @@
+// Folder elements on the real store: the stored layout, the corrections of
+// damaged counts, the folder cache, access, change notices and RootNow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/txtutil.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/records.h"
+#include "persist_fixture.h"
+#include "fake_services.h"
+
+namespace {
+
+using kzmtest::Bytes;
+using kzmtest::FakeMessageBox;
+
+struct StoredFolder {
+    int32_t type = kTypeFolder;
+    std::string props = "!o=1";
+    int32_t back = 0xF0F0F0;
+    std::string icon = "<ico>root";
+    int32_t id = 0;
+    std::string name = "Projects";
+    int32_t sequence = 7;
+    int32_t recordCount = 0;
+    int32_t subfolderCount = 0;
+    int32_t parent = 3;
+    int32_t sheet = -2;
+    std::vector<int32_t> subIds, recIds;
+
+    // The element's bytes, field by field in stored order.
+    std::string bytes() const {
+        Bytes b;
+        b.i4(type);
+        if (type != kTypeFolderOld) b.str(props);
+        b.i4(back).str(icon).i4(id).str(name).i4(sequence).i4(recordCount).i4(subfolderCount).i4(parent).i4(sheet);
+        for (int32_t s : subIds) b.i4(s);
+        for (int32_t r : recIds) b.i4(r);
+        return b.b;
+    }
+};
+
+FolderRec makeFolder(int32_t id, std::vector<int32_t> subs, std::vector<int32_t> recs) {
+    FolderRec f;
+    f.id = id;
+    f.sequence = 7;
+    f.backColour = 0xF0F0F0;
+    f.parentId = 3;
+    f.name = "Projects";
+    f.icon = "<ico>root";
+    f.props = "!o=1";
+    f.subfolderCount = static_cast<int32_t>(subs.size());
+    std::copy(subs.begin(), subs.end(), f.subfolderIds.begin());
+    f.recordCount = static_cast<int32_t>(recs.size());
+    f.recordIds = recs;
+    return f;
+}
+
+struct NetLog {
+    std::vector<std::string> toServer;
+    std::vector<std::string> toClients;
+};
+
+class FolderTest : public kzmtest::PersistDbTest {
+protected:
+    void SetUp() override {
+        PersistDbTest::SetUp();
+        resetAll();
+        NetHooks& n = netHooks();
+        n.netSendChange = [this](const std::string& t, bool) { net_.toServer.push_back(t); };
+        n.netToOther = [this](int32_t source, const std::string& cmd, const std::string& t) {
+            EXPECT_EQ(source, 0);
+            net_.toClients.push_back(cmd + "|" + t);
+        };
+    }
+    void TearDown() override {
+        resetAll();
+        PersistDbTest::TearDown();
+    }
+    static void resetAll() {
+        neClearFolderCache();
+        neClearRecordCache();
+        ImportSourceOpen = false;
+        lookupHooksReset();
+        netHooksReset();
+        folderHooksReset();
+        recordHooksReset();
+    }
+    // Stores a folder element and returns its id (the id field is set to it).
+    int32_t store(StoredFolder f) {
+        const int32_t id = createEl("x");
+        f.id = id;
+        writeEl(id, f.bytes());
+        return id;
+    }
+
+    NetLog net_;
+};
+
+const std::string kSentinel = std::string("\x02\x00\x00\x40", 4) + "sentinel";
+
+}  // namespace
+
+TEST_F(FolderTest, NewElementIsReservedWithThirtyTwoBlanks) {
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeFolder);
+    ASSERT_GT(id, 1);
+    EXPECT_EQ(readEl(id), Bytes{}.i4(kTypeFolder).str(std::string(32, ' ')).b);
+}
+
+TEST_F(FolderTest, SavedFolderHasTheStoredLayoutAndLoadsBack) {
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeFolder);
+    FolderRec f = makeFolder(id, {10, 11}, {20, 21, 22});
+    neSaveFolder(id, f, false);
+
+    StoredFolder expected;
+    expected.id = id;
+    expected.recordCount = 3;
+    expected.subfolderCount = 2;
+    expected.subIds = {10, 11};
+    expected.recIds = {20, 21, 22};
+    EXPECT_EQ(readEl(id), expected.bytes());
+
+    neClearFolderCache();
+    FolderRec back;
+    neLoadFolder(id, back, false, false);
+    EXPECT_TRUE(neFoldersEqual(back, f));
+    EXPECT_EQ(back.hidden, 0);
+    EXPECT_EQ(back.recordIds.size(), 3u + 6u);
+    EXPECT_EQ(FolderCache.count, 1);
+}
+
+TEST_F(FolderTest, OlderFolderTypeLoadsWithEmptyProperties) {
+    StoredFolder old;
+    old.type = kTypeFolderOld;
+    old.recordCount = 1;
+    old.recIds = {30};
+    const int32_t id = store(old);
+    FolderRec f;
+    f.props = "stale";
+    neLoadFolder(id, f, false, false);
+    EXPECT_EQ(f.props, "");
+    EXPECT_EQ(f.name, "Projects");
+    EXPECT_EQ(f.icon, "<ico>root");
+    EXPECT_EQ(f.sequence, 7);
+    ASSERT_EQ(f.recordCount, 1);
+    EXPECT_EQ(f.recordIds[0], 30);
+}
+
+TEST_F(FolderTest, CountsOutOfRangeLoadAsZeroWithAMessage) {
+    struct Case {
+        int32_t records, subfolders;
+        const char* message;
+    } cases[] = {
+        {0, 513, "ERROR: Incorrect number of subroots in the root: "},
+        {0, -1, "ERROR: Incorrect number of subroots in the root: "},
+        {2000001, 0, "ERROR: Incorrect number of records in the root: "},
+        {-5, 0, "ERROR: Incorrect number of records in the root: "},
+    };
+    for (const Case& c : cases) {
+        StoredFolder s;
+        s.recordCount = c.records;
+        s.subfolderCount = c.subfolders;
+        const int32_t id = store(s);  // as this system writes it: no ids after a bad count
+        FakeMessageBox box;
+        box.expect(c.message + std::to_string(id), vbOK);
+        FolderRec f;
+        neLoadFolder(id, f, false, false);
+        box.verifyAllConsumed();
+        EXPECT_EQ(f.recordCount, 0);
+        EXPECT_EQ(f.subfolderCount, 0);
+        EXPECT_EQ(f.hidden, 0);
+        EXPECT_EQ(f.name, "Projects");
+    }
+    // The subfolder message names id, record count, subfolder count, parent.
+    StoredFolder s;
+    s.recordCount = 0;
+    s.subfolderCount = 600;
+    s.parent = 4;
+    const int32_t id = store(s);
+    FakeMessageBox box;
+    box.expect("root: " + std::to_string(id) + " - 0 - 600 - 4", vbOK);
+    FolderRec f;
+    neLoadFolder(id, f, false, false);
+    box.verifyAllConsumed();
+}
+
+TEST_F(FolderTest, SubfolderListIsCutAtTheFirstInvalidIdKeepingTheValidOnes) {
+    StoredFolder s;
+    s.subfolderCount = 3;
+    s.subIds = {10, 3, 12};
+    const int32_t id = store(s);
+    FakeMessageBox box;
+    box.expect("SubRoot has incorret ID: 3", vbOK);
+    FolderRec f;
+    neLoadFolder(id, f, false, false);
+    box.verifyAllConsumed();
+    ASSERT_EQ(f.subfolderCount, 1);
+    EXPECT_EQ(f.subfolderIds[0], 10);
+}
+
+TEST_F(FolderTest, CountsTheElementCannotHoldAreDamage) {
+    StoredFolder s;
+    s.recordCount = 1000;   // in range, but no ids follow
+    const int32_t id = store(s);
+    FakeMessageBox box;
+    box.expect("ERROR: Database Root with ID:" + std::to_string(id) + "is damaged", vbOK);
+    FolderRec f;
+    neLoadFolder(id, f, false, false);
+    box.verifyAllConsumed();
+    EXPECT_EQ(f.hidden, 2);
+    EXPECT_EQ(f.recordCount, 0);
+    EXPECT_EQ(FolderCache.count, 0);
+}
+
+TEST_F(FolderTest, MissingOrForeignElementsGiveAPlaceholderFolder) {
+    Head.nextFolderNumber = 40;
+    {
+        FolderRec f;
+        neLoadFolder(0, f, false, false);   // no message for ids of 0 or less
+        EXPECT_EQ(f.hidden, 2);
+        EXPECT_EQ(f.id, 0);
+        EXPECT_EQ(f.icon, "<ico>root");
+    }
+    const int32_t recordId = createEl(Bytes{}.i4(kTypeRecord).i4(0).i4(1).i4(3).i2(0).b);
+    for (int32_t id : {999, recordId}) {
+        FakeMessageBox box;
+        box.expect("ERROR: Database Root with ID:" + std::to_string(id) + "is damaged", vbOK);
+        FolderRec f;
+        neLoadFolder(id, f, false, false);
+        box.verifyAllConsumed();
+        EXPECT_EQ(f.hidden, 2);
+        EXPECT_EQ(f.id, id);
+    }
+    EXPECT_EQ(FolderCache.count, 0);
+    EXPECT_EQ(Head.nextFolderNumber, 40);  // placeholders use up no folder number
+    // A placeholder is never written back.
+    FakeMessageBox box;
+    box.expect("is damaged", vbOK);
+    FolderRec f;
+    neLoadFolder(recordId, f, false, false);
+    neSaveFolder(recordId, f, false);
+    EXPECT_EQ(readEl(recordId).substr(0, 4), Bytes{}.i4(kTypeRecord).b);
+}
+
+TEST_F(FolderTest, MainFolderAlwaysHasParentMinusOne) {
+    StoredFolder s;
+    s.parent = -2;
+    // Element 2 stands in for the forms; make 3 the main folder.
+    ASSERT_EQ(createEl("f"), 2);
+    const int32_t id = store(s);
+    ASSERT_EQ(id, 3);
+    FolderRec f;
+    neLoadFolder(3, f, false, false);
+    EXPECT_EQ(f.parentId, -1);
+    neLoadFolder(3, f, false, false);   // from the cache too
+    EXPECT_EQ(f.parentId, -1);
+}
+
+TEST_F(FolderTest, UnchangedFolderIsWrittenAndAnnouncedOnce) {
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeFolder);
+    FolderRec f = makeFolder(id, {}, {20});
+    f.props = "a=1\r\nb=\"2\"";
+    neSaveFolder(id, f, false);
+    ASSERT_EQ(net_.toClients.size(), 1u);
+    EXPECT_EQ(net_.toClients[0], "DBCH|root_changed\x08" + std::to_string(id) + "\x08Projects\x08" +
+                                     std::to_string(0xF0F0F0) + "\x08<ico>root\x08" + txtEncode(f.props));
+
+    writeEl(id, kSentinel);      // any further write would replace this
+    neSaveFolder(id, f, false);
+    EXPECT_EQ(readEl(id), kSentinel);
+    EXPECT_EQ(net_.toClients.size(), 1u);
+
+    f.recordIds.push_back(21);
+    f.recordCount = 2;
+    neSaveFolder(id, f, true);   // changed: written; no relay
+    EXPECT_NE(readEl(id), kSentinel);
+    EXPECT_EQ(net_.toClients.size(), 1u);
+    EXPECT_TRUE(net_.toServer.empty());
+}
+
+TEST_F(FolderTest, ClientAnnouncesAChangeAndWritesNothing) {
+    netHooks().netMode = [] { return kNetClient; };
+    const int32_t id = store(StoredFolder{});
+    FolderRec f;
+    neLoadFolder(id, f, false, false);
+    writeEl(id, kSentinel);
+    f.name = "Renamed";
+    neSaveFolder(id, f, false);
+    EXPECT_EQ(readEl(id), kSentinel);
+    ASSERT_EQ(net_.toServer.size(), 1u);
+    EXPECT_EQ(net_.toServer[0].substr(0, 13), "root_changed\x08");
+    EXPECT_NE(net_.toServer[0].find("\x08Renamed\x08"), std::string::npos);
+    EXPECT_TRUE(net_.toClients.empty());
+    // The client's cache already holds its change.
+    FolderRec again;
+    neLoadFolder(id, again, false, false);
+    EXPECT_EQ(again.name, "Renamed");
+}
+
+TEST_F(FolderTest, UserWithoutAccessGetsAnEmptiedFolderThatIsNeverSaved) {
+    StoredFolder s;
+    s.recordCount = 2;
+    s.recIds = {20, 21};
+    const int32_t id = store(s);
+    lookupHooks().folderAccess = [id](int32_t folder) { return folder == id ? kAccessNone : kAccessFull; };
+    for (int pass = 0; pass < 2; ++pass) {  // a store read, then a cache hit
+        FolderRec f;
+        neLoadFolder(id, f, false, false);
+        EXPECT_EQ(f.hidden, 1) << pass;
+        EXPECT_EQ(f.recordCount, 0) << pass;
+        EXPECT_EQ(f.subfolderCount, 0) << pass;
+        writeEl(id, kSentinel);
+        neSaveFolder(id, f, false);
+        EXPECT_EQ(readEl(id), kSentinel) << pass;
+        writeEl(id, s.bytes());
+    }
+    // The cache keeps the full folder.
+    ASSERT_EQ(FolderCache.count, 1);
+    EXPECT_EQ(FolderCache.entries[0].recordCount, 2);
+}
+
+TEST_F(FolderTest, HeaderOnlyLoadLeavesTheCacheAndIdListsAlone) {
+    StoredFolder s;
+    s.recordCount = 1;
+    s.recIds = {20};
+    const int32_t id = store(s);
+    FolderRec f;
+    f.recordIds = {99, 98};
+    neLoadFolder(id, f, true, false);
+    EXPECT_EQ(f.name, "Projects");
+    EXPECT_EQ(f.recordCount, 1);
+    EXPECT_EQ(f.recordIds, (std::vector<int32_t>{99, 98}));
+    EXPECT_EQ(FolderCache.count, 0);
+}
+
+TEST_F(FolderTest, FolderBeyondCapacityIsRefusedBeforeWriting) {
+    const int32_t id = store(StoredFolder{});
+    writeEl(id, kSentinel);
+    FolderRec big = makeFolder(id, {}, {});
+    big.subfolderCount = 513;
+    FolderRec shortList = makeFolder(id, {}, {20});
+    shortList.recordCount = 5;   // more than the ids it holds
+    FakeMessageBox box;
+    box.expect("ERROR: Incorrect number of subroots in the root: ", vbOK);
+    box.expect("ERROR: Incorrect number of records in the root: ", vbOK);
+    neSaveFolder(id, big, false);
+    neSaveFolder(id, shortList, false);
+    box.verifyAllConsumed();
+    EXPECT_EQ(readEl(id), kSentinel);
+    EXPECT_EQ(FolderCache.count, 0);
+    EXPECT_TRUE(net_.toClients.empty());
+}
+
+TEST_F(FolderTest, RootNowFollowsReloadsAndSaves) {
+    const int32_t id = store(StoredFolder{});
+    int menuRefreshes = 0;
+    folderHooks().updateFolderMenu = [&] { ++menuRefreshes; };
+    neLoadFolder(id, RootNow, false, false);
+    RootNow.name = "Shown";   // a load without reload answers RootNow itself
+    FolderRec f;
+    neLoadFolder(id, f, false, false);
+    EXPECT_EQ(f.name, "Shown");
+    neLoadFolder(id, f, false, true);   // a reload reads the store and replaces RootNow
+    EXPECT_EQ(f.name, "Projects");
+    EXPECT_EQ(RootNow.name, "Projects");
+    f.name = "Saved";
+    neSaveFolder(id, f, false);
+    EXPECT_EQ(RootNow.name, "Saved");
+    EXPECT_EQ(menuRefreshes, 1);
+}
+
+TEST_F(FolderTest, ImportSourceLeavesCacheAndRootNowAlone) {
+    const int32_t id = store(StoredFolder{});
+    RootNow.id = id;
+    RootNow.name = "Current";
+    ImportSourceOpen = true;
+    FolderRec f;
+    neLoadFolder(id, f, false, true);
+    EXPECT_EQ(f.name, "Projects");
+    EXPECT_EQ(RootNow.name, "Current");
+    EXPECT_EQ(FolderCache.count, 0);
+}

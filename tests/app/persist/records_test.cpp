@@ -1,0 +1,486 @@
+// Record elements on the real store: the stored layout, binary texts, the
+// change stamp, the record cache (access, replacement, its separation from
+// the folder cache), records in edit and the change notices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/idlist.h"
+#include "core/idmap.h"
+#include "persist/editedrecs.h"
+#include "persist/editlocks.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/recordpack.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storelib.h"
+#include "persist_fixture.h"
+#include "fake_services.h"
+
+namespace {
+
+using kzmtest::Bytes;
+using kzmtest::FakeMessageBox;
+
+const char kSep = '\x08';
+const std::string kSentinel = std::string("\x03\x00\x00\x30", 4) + "sentinel";
+
+RecordRec makeRecord(int32_t id, int32_t folder, int32_t form,
+                     std::vector<std::pair<int32_t, std::string>> fields) {
+    RecordRec r;
+    r.id = id;
+    r.folderId = folder;
+    r.formId = form;
+    for (const auto& [fid, text] : fields) {
+        r.fieldIds.push_back(fid);
+        r.texts.push_back(text);
+    }
+    r.fieldCount = static_cast<int16_t>(r.fieldIds.size());
+    return r;
+}
+
+// The element bytes of a record, built field by field from the layout.
+std::string recordBytes(const RecordRec& r) {
+    Bytes b;
+    b.i4(kTypeRecord).i4(r.id).i4(r.formId).i4(r.folderId).i2(r.fieldCount);
+    for (int k = 0; k < r.fieldCount; ++k) b.i4(r.fieldIds[k]);
+    int32_t end = 0;
+    for (int k = 0; k < r.fieldCount; ++k) b.i4(end += static_cast<int32_t>(r.texts[k].size()));
+    for (int k = 0; k < r.fieldCount; ++k) b.b += r.texts[k];
+    return b.b;
+}
+
+std::string field(const RecordRec& r, int32_t id) {
+    for (int k = 0; k < r.fieldCount; ++k)
+        if (r.fieldIds[k] == id) return r.texts[k];
+    return "<absent>";
+}
+
+class RecordTest : public kzmtest::PersistDbTest {
+protected:
+    void SetUp() override {
+        PersistDbTest::SetUp();
+        ASSERT_EQ(createEl("forms"), 2);   // records take ids from 3 on
+        resetAll();
+        NetHooks& n = netHooks();
+        n.netSendChange = [this](const std::string& t, bool wait) {
+            EXPECT_FALSE(wait);
+            toServer_.push_back(t);
+        };
+        n.netToOther = [this](int32_t, const std::string& cmd, const std::string& t) {
+            toClients_.push_back(cmd + "|" + t);
+        };
+        recordHooks().recordChanged = [this](const RecordRec& r, bool reload) {
+            refreshed_.push_back(reload ? -r.id : r.id);
+        };
+    }
+    void TearDown() override {
+        resetAll();
+        PersistDbTest::TearDown();
+    }
+    static void resetAll() {
+        neClearFolderCache();
+        neClearRecordCache();
+        suClearEditedRecords();
+        EditLockTable = {};
+        ImportSourceOpen = false;
+        lookupHooksReset();
+        netHooksReset();
+        folderHooksReset();
+        recordHooksReset();
+        recValueHooksReset();
+    }
+    // Reserves an element and stores r under its id (r.id is set).
+    int32_t store(RecordRec& r) {
+        r.id = createEl("x");
+        writeEl(r.id, recordBytes(r));
+        return r.id;
+    }
+    // Writes r through the serializer only (no cache, no stamp).
+    void serializeTo(int32_t id, RecordRec r) {
+        api().ffUpdateElBegin();
+        f2SetDirection(kStreamWrite);
+        int32_t type = kTypeRecord;
+        f2Do4(type);
+        EXPECT_TRUE(neSerializeRecord(kStreamWrite, r, 0));
+        api().ffUpdateElEnd(&id);
+    }
+
+    std::vector<std::string> toServer_, toClients_;
+    std::vector<int32_t> refreshed_;
+};
+
+}  // namespace
+
+TEST_F(RecordTest, ElementLayoutMatchesTheTable) {
+    const int32_t id = createEl("x");
+    serializeTo(id, makeRecord(id, 4, 2, {}));
+    EXPECT_EQ(readEl(id), Bytes{}.i4(kTypeRecord).i4(id).i4(2).i4(4).i2(0).b);
+    EXPECT_EQ(readEl(id).size(), 18u);
+
+    serializeTo(id, makeRecord(id, 4, 2, {{5, "a"}, {6, ""}, {9, "bcd"}}));
+    EXPECT_EQ(readEl(id), Bytes{}
+                              .i4(kTypeRecord).i4(id).i4(2).i4(4).i2(3)
+                              .i4(5).i4(6).i4(9)
+                              .i4(1).i4(1).i4(4)
+                              .raw("abcd", 4)
+                              .b);
+
+    RecordRec back;
+    neLoadAdRec(id, back, false, false);
+    EXPECT_FALSE(RecordLoadFailed);
+    ASSERT_EQ(back.fieldCount, 3);
+    EXPECT_EQ(back.texts[0], "a");
+    EXPECT_EQ(back.texts[1], "");
+    EXPECT_EQ(back.texts[2], "bcd");
+    EXPECT_EQ(back.formId, 2);
+    EXPECT_EQ(back.folderId, 4);
+    EXPECT_GE(back.fieldIds.size(), 3u + 3u);
+}
+
+TEST_F(RecordTest, EveryByteValueAndBinaryLinkListsRoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    std::string links;
+    for (int32_t linked : {20, 0, 256, 0x0A0D0008}) links.append(reinterpret_cast<const char*>(&linked), 4);
+    RecordRec r = makeRecord(0, 3, 1, {{-200102, links}, {1, all}, {2, std::string(3, '\0')}});
+    r.id = createEl("x");
+    int32_t user = 5;
+    neWriteRecord(r, user);
+
+    for (bool fromCache : {true, false}) {
+        if (!fromCache) neClearRecordCache();
+        RecordRec back;
+        neLoadAdRec(r.id, back, false, false);
+        EXPECT_EQ(field(back, -200102), links) << fromCache;
+        EXPECT_EQ(field(back, 1), all) << fromCache;
+        EXPECT_EQ(field(back, 2), std::string(3, '\0')) << fromCache;
+    }
+}
+
+TEST_F(RecordTest, UnchangedRecordIsNotWrittenOrStampedAgain) {
+    RecordRec r = makeRecord(0, 3, 1, {{-253, "1"}, {-252, "2000-01-01 00:00:00"}, {4, "x"}});
+    store(r);
+    RecordRec loaded;
+    neLoadAdRec(r.id, loaded, false, false);
+    EXPECT_EQ(field(loaded, -252), "2000-01-01 00:00:00");  // a read puts it into the cache unstamped
+
+    writeEl(r.id, kSentinel);
+    int32_t user = 7;
+    neWriteRecord(loaded, user);
+    EXPECT_EQ(readEl(r.id), kSentinel);
+    EXPECT_EQ(field(loaded, -252), "2000-01-01 00:00:00");
+    EXPECT_EQ(field(loaded, -253), "1");
+
+    loaded.texts[2] = "changed";
+    user = -1;   // the current user (0 in a single-user session)
+    neWriteRecord(loaded, user);
+    EXPECT_EQ(user, 0);
+    EXPECT_NE(readEl(r.id), kSentinel);
+    EXPECT_NE(field(loaded, -252), "2000-01-01 00:00:00");
+    EXPECT_EQ(field(loaded, -252).size(), 19u);
+    EXPECT_EQ(field(loaded, -253), "0");
+
+    neClearRecordCache();
+    RecordRec back;
+    neLoadAdRec(r.id, back, false, false);
+    EXPECT_TRUE(neRecordsEqual(back, loaded));
+}
+
+TEST_F(RecordTest, StampOfANewRecordKeepsFieldIdsAscending) {
+    RecordRec r = makeRecord(0, 3, 1, {{-300, "p"}, {-1, "q"}, {5, "r"}});
+    r.id = createEl("x");
+    int32_t user = 9;
+    neWriteRecord(r, user);
+    ASSERT_EQ(r.fieldCount, 5);
+    EXPECT_EQ(std::vector<int32_t>(r.fieldIds.begin(), r.fieldIds.begin() + 5),
+              (std::vector<int32_t>{-300, -253, -252, -1, 5}));
+    EXPECT_EQ(field(r, -253), "9");
+    const std::string stamp = field(r, -252);
+    ASSERT_EQ(stamp.size(), 19u);
+    EXPECT_EQ(stamp[4], '-');
+    EXPECT_EQ(stamp[10], ' ');
+    EXPECT_EQ(stamp[13], ':');
+}
+
+TEST_F(RecordTest, UserWithoutFolderAccessGetsTheHiddenAnswerFromCacheHitsAndMisses) {
+    RecordRec r = makeRecord(0, 50, 1, {{4, "secret"}});
+    store(r);
+    lookupHooks().folderAccess = [](int32_t folder) { return folder == 50 ? kAccessNone : kAccessFull; };
+    for (bool cached : {false, true}) {
+        if (cached) {
+            RecordRec full = r;
+            neRecordCachePut(full, false, -1);
+        }
+        RecordRec out;
+        neLoadAdRec(r.id, out, false, false);
+        EXPECT_EQ(out.unavailable, -1) << cached;
+        EXPECT_EQ(out.id, r.id) << cached;
+        EXPECT_EQ(out.formId, 0) << cached;
+        EXPECT_EQ(out.fieldCount, 0) << cached;
+        EXPECT_FALSE(RecordLoadFailed) << cached;
+        // The hidden copy is never cached or written back.
+        writeEl(r.id, kSentinel);
+        int32_t user = -1;
+        neWriteRecord(out, user);
+        EXPECT_EQ(readEl(r.id), kSentinel) << cached;
+        writeEl(r.id, recordBytes(r));
+    }
+}
+
+TEST_F(RecordTest, StoreRecordFilterHidesFromUsersWithoutFullRightsOnHitsAndMisses) {
+    // Custom rights (-201), owned by user 3 (-200), group 5 without a grant.
+    RecordRec r = makeRecord(0, 3, 1, {{-100005, "0"}, {-201, "1"}, {-200, "3"}, {4, "secret"}});
+    store(r);
+    LookupHooks& h = lookupHooks();
+    h.databaseReady = [] { return true; };
+    h.userGroupAccess = [] { return kAccessChange; };
+    h.userGroupId = [] { return int32_t{5}; };
+    h.userId = [] { return int32_t{8}; };
+    for (bool cached : {false, true}) {
+        if (cached) {
+            RecordRec copy = r;   // as a change from the network puts it there
+            ASSERT_TRUE(neRecordCachePut(copy, false, -1));
+        }
+        RecordRec out;
+        neLoadAdRec(r.id, out, false, false);
+        EXPECT_EQ(out.unavailable, -1) << cached;
+        EXPECT_EQ(out.fieldCount, 0) << cached;
+        EXPECT_EQ(out.id, r.id) << cached;
+        EXPECT_FALSE(RecordLoadFailed) << cached;
+        EXPECT_EQ(RecordCache.used, cached ? 1 : 0);   // a hidden read is not cached
+    }
+    // The owner reads it.
+    h.userId = [] { return int32_t{3}; };
+    txtIdMapClear(RecordReadableCache);
+    RecordRec out;
+    neLoadAdRec(r.id, out, false, false);
+    EXPECT_EQ(out.unavailable, 0);
+    EXPECT_EQ(field(out, 4), "secret");
+}
+
+TEST_F(RecordTest, MissingAndDamagedRecordsFailAndStayOutOfTheCache) {
+    RecordRec ok = makeRecord(0, 3, 1, {{1, "ab"}});
+    store(ok);
+    const std::string good = recordBytes(ok);
+    // Byte offsets: header 18, ids from 18, end offsets from 22, texts from 26.
+    std::string decreasing = good;
+    const int32_t minusOne = -1;
+    decreasing.replace(22, 4, reinterpret_cast<const char*>(&minusOne), 4);
+    std::string pastEnd = good;
+    const int32_t big = 5000;
+    pastEnd.replace(22, 4, reinterpret_cast<const char*>(&big), 4);
+    std::string tooMany = good;
+    const int16_t n = 10001;
+    tooMany.replace(16, 2, reinterpret_cast<const char*>(&n), 2);
+    const std::string cases[] = {decreasing, pastEnd, tooMany, good.substr(0, 24)};
+    for (const std::string& bytes : cases) {
+        writeEl(ok.id, bytes);
+        RecordRec out;
+        neLoadAdRec(ok.id, out, true, false);
+        EXPECT_TRUE(RecordLoadFailed);
+        EXPECT_EQ(out.id, ok.id);
+        EXPECT_EQ(out.fieldCount, 0);
+        EXPECT_EQ(out.formId, 0);
+    }
+    RecordRec out;
+    neLoadAdRec(9999, out, false, false);   // missing
+    EXPECT_TRUE(RecordLoadFailed);
+    EXPECT_EQ(out.id, 9999);
+    EXPECT_EQ(RecordCache.used, 0);
+    writeEl(ok.id, good);
+    neLoadAdRec(ok.id, out, false, false);
+    EXPECT_FALSE(RecordLoadFailed);
+    EXPECT_EQ(RecordCache.used, 1);
+}
+
+TEST_F(RecordTest, RecordWithTooManyFieldsIsRefusedBeforeWriting) {
+    RecordRec r = makeRecord(0, 3, 1, {});
+    r.id = createEl("x");
+    writeEl(r.id, kSentinel);
+    r.fieldCount = 10001;
+    r.fieldIds.assign(10001, 1);
+    r.texts.assign(10001, "");
+    RecordRec shortArrays = makeRecord(r.id, 3, 1, {{1, "a"}});
+    shortArrays.fieldCount = 4;
+    FakeMessageBox box;
+    box.expect("ERROR: Record with ID:" + std::to_string(r.id) + " has 10001 fields", vbOK);
+    box.expect("has 4 fields", vbOK);
+    int32_t user = -1;
+    neWriteRecord(r, user);
+    neWriteRecord(shortArrays, user);
+    box.verifyAllConsumed();
+    EXPECT_EQ(readEl(r.id), kSentinel);
+    EXPECT_EQ(RecordCache.used, 0);
+}
+
+TEST_F(RecordTest, FolderAndRecordCachesNeverAnswerForEachOther) {
+    // A folder in the folder cache, a record in the record cache.
+    int32_t folderId = 0;
+    neCreateEmptyEl(folderId, kTypeFolder);
+    FolderRec f;
+    f.id = folderId;
+    f.name = "Folder bytes";
+    neSaveFolder(folderId, f, false);
+    RecordRec r = makeRecord(0, 3, 1, {{1, "record"}});
+    store(r);
+    RecordRec loaded;
+    neLoadAdRec(r.id, loaded, false, false);
+    ASSERT_EQ(FolderCache.count, 1);
+    ASSERT_EQ(RecordCache.used, 1);
+
+    RecordRec asRecord;
+    neLoadAdRec(folderId, asRecord, false, false);
+    EXPECT_TRUE(RecordLoadFailed);   // read from the store: not a record
+    EXPECT_EQ(asRecord.fieldCount, 0);
+
+    FakeMessageBox box;
+    box.expect("ERROR: Database Root with ID:" + std::to_string(r.id) + "is damaged", vbOK);
+    FolderRec asFolder;
+    neLoadFolder(r.id, asFolder, false, false);
+    box.verifyAllConsumed();
+    EXPECT_EQ(asFolder.hidden, 2);
+    EXPECT_NE(asFolder.name, "Folder bytes");
+}
+
+TEST_F(RecordTest, FullCacheReplacesSlotsInCyclicOrder) {
+    std::vector<RecordRec> first;
+    for (int i = 0; i < 3; ++i) {
+        RecordRec r = makeRecord(100 + i, 3, 1, {{1, "v"}});
+        ASSERT_TRUE(neRecordCachePut(r, false, -1));
+        first.push_back(r);
+    }
+    RecordCache.bytes = kRecordCacheBytes;   // as if the cache were full
+    const int32_t expectedSlots[] = {1, 2, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        RecordRec r = makeRecord(200 + i, 3, 1, {{1, "w"}});
+        ASSERT_TRUE(neRecordCachePut(r, false, -1));
+        EXPECT_EQ(txtIdMapGet(CacheSlotMap, 200 + i), expectedSlots[i]) << i;
+    }
+    EXPECT_EQ(RecordCache.used, 3);
+    EXPECT_EQ(RecordCache.bytes, kRecordCacheBytes);
+    // Replaced ids left the map; slot 0 still maps 200 + 2 until replaced.
+    EXPECT_EQ(txtIdMapGet(CacheSlotMap, 101), -1);
+    EXPECT_EQ(txtIdMapGet(CacheSlotMap, 200), -1);
+    EXPECT_EQ(txtIdMapGet(CacheSlotMap, 202), 0);
+    EXPECT_EQ(txtIdMapGet(CacheSlotMap, 203), 1);
+}
+
+TEST_F(RecordTest, RecordInEditIsReturnedAsAProxyAndWrittenThroughItsSlot) {
+    RecordRec r = makeRecord(0, 3, 1, {{1, "stored"}});
+    store(r);
+    RecordRec edited = r;
+    suRegisterEditedRecord(edited, nullptr);
+    ASSERT_GE(edited.editSlot, 0);
+    const int32_t slot = edited.editSlot;
+    EditedRecords.entries[static_cast<size_t>(slot)].record.texts[0] = "in edit";
+
+    RecordRec proxy;
+    neLoadAdRec(r.id, proxy, false, false);
+    EXPECT_EQ(proxy.editSlot, slot);
+    EXPECT_EQ(proxy.id, r.id);
+    EXPECT_EQ(adGetData(proxy, 1), "in edit");
+
+    RecordRec copy;
+    neLoadAdRec(r.id, copy, false, true);
+    EXPECT_EQ(copy.editSlot, -1);
+    EXPECT_EQ(copy.ownSlot, slot);
+    EXPECT_EQ(field(copy, 1), "in edit");
+
+    RecordRec direct;
+    neLoadAdRec(r.id, direct, true, false);   // bypass: the stored record
+    EXPECT_EQ(field(direct, 1), "stored");
+
+    int32_t user = 3;
+    neWriteRecord(proxy, user);
+    neClearRecordCache();
+    neLoadAdRec(r.id, direct, true, false);
+    EXPECT_EQ(field(direct, 1), "in edit");
+    EXPECT_EQ(field(direct, -253), "0");   // the slot's copy is stamped for the current user
+}
+
+TEST_F(RecordTest, SavingEndsTheEditWritesAChangedRecordAndAnnouncesIt) {
+    RecordRec r = makeRecord(0, 3, 1, {{-300000, "4"}, {1, "old"}});
+    store(r);
+    RecordRec rec;
+    neLoadAdRec(r.id, rec, false, false);
+    bbIdListAdd(EditLockTable.ownList, rec.id);
+    neLockRecord(4, rec.id);
+    netHooks().netMode = [] { return kNetServer; };
+    adStoreData(rec, 1, "new", -2);
+    rec.changed = -1;
+
+    neSaveRecord(rec, false, false);
+    EXPECT_FALSE(neIsRecordEditedHere(rec.id));
+    EXPECT_EQ(neRecordLockUser(rec.id), -1);
+    EXPECT_EQ(rec.changed, 0);
+    EXPECT_EQ(field(rec, -300000), "");
+    ASSERT_EQ(toClients_.size(), 1u);
+    // The notice carries the record as it was before the stamp.
+    RecordRec unstamped = makeRecord(rec.id, 3, 1, {{-300000, ""}, {1, "new"}});
+    EXPECT_EQ(toClients_[0], "DBCH|rec_changed" + std::string(1, kSep) + std::to_string(rec.id) + kSep +
+                                 "False" + kSep + netRecordToData(unstamped));
+    EXPECT_EQ(refreshed_, std::vector<int32_t>{rec.id});
+    neClearRecordCache();
+    RecordRec back;
+    neLoadAdRec(rec.id, back, false, false);
+    EXPECT_EQ(field(back, 1), "new");
+    EXPECT_EQ(field(back, -253), "0");
+
+    // A record not opened for editing here is not saved.
+    writeEl(rec.id, kSentinel);
+    back.changed = -1;
+    adStoreData(back, 1, "again", -2);
+    neSaveRecord(back, false, false);
+    EXPECT_EQ(readEl(rec.id), kSentinel);
+}
+
+TEST_F(RecordTest, ClientAnnouncesChangesAndFreesUnchangedRecordsWithoutWriting) {
+    netHooks().netMode = [] { return kNetClient; };
+    RecordRec r = makeRecord(0, 3, 1, {{1, "old"}});
+    store(r);
+    RecordRec rec;
+    neLoadAdRec(r.id, rec, false, false);
+    writeEl(r.id, kSentinel);
+    const std::string id = std::to_string(r.id);
+
+    bbIdListAdd(EditLockTable.ownList, r.id);
+    neSaveRecord(rec, false, true);
+    ASSERT_EQ(toServer_.size(), 1u);
+    EXPECT_EQ(toServer_[0], "rec_free" + std::string(1, kSep) + id + kSep + "False");
+
+    bbIdListAdd(EditLockTable.ownList, r.id);
+    adStoreData(rec, 1, "new", -2);
+    rec.changed = -1;
+    neSaveRecord(rec, false, true);
+    ASSERT_EQ(toServer_.size(), 2u);
+    EXPECT_EQ(toServer_[1].substr(0, 12 + id.size() + 7), "rec_changed" + std::string(1, kSep) + id + kSep + "False" + kSep);
+    EXPECT_EQ(readEl(r.id), kSentinel);
+    EXPECT_TRUE(toClients_.empty());
+    EXPECT_TRUE(refreshed_.empty());   // no-refresh
+    // The client's cache holds the change, stamped.
+    RecordRec cached;
+    neLoadAdRec(r.id, cached, false, false);
+    EXPECT_EQ(field(cached, 1), "new");
+    EXPECT_EQ(field(cached, -253), "0");
+}
+
+TEST_F(RecordTest, ChangeFromTheNetworkUpdatesEveryCopyInEdit) {
+    RecordRec r = makeRecord(0, 3, 1, {{1, "old"}});
+    store(r);
+    RecordRec edited = r;
+    suRegisterEditedRecord(edited, nullptr);
+    const int32_t slot = edited.editSlot;
+    RecordRec incoming = makeRecord(r.id, 3, 1, {{1, "from network"}});
+    neRecordsInEditUpdate(incoming);
+    EXPECT_EQ(incoming.editSlot, slot);
+    const RecordRec& copy = EditedRecords.entries[static_cast<size_t>(slot)].record;
+    EXPECT_EQ(field(copy, 1), "from network");
+    EXPECT_EQ(copy.editSlot, -1);
+    EXPECT_EQ(copy.ownSlot, slot);
+    EXPECT_EQ(refreshed_, std::vector<int32_t>{-r.id});
+}
