@@ -228,7 +228,7 @@ void neUpgradeFormLists() {
     for (int32_t pos = 1; pos <= Head.formCount && pos < kFormSlots; ++pos) {
         FormRec& f = FormsTable[static_cast<size_t>(pos)];
         const int32_t id = f.oldDefaultListEl;
-        if (id <= 5 || !neIsElOfType(id, kTypeRecord)) continue;
+        if (!neIsElOfType(id, kTypeRecord)) continue;
         RecordRec rec;
         neLoadAdRec(id, rec, true, true);
         if (RecordLoadFailed) continue;

@@ -5,11 +5,13 @@
 
 #include "core/codec.h"
 #include "core/progress.h"
+#include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dbclose.h"
 #include "dbopen.h"
 #include "filecheck.h"
+#include "storelib.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
     std::string host;
     int32_t port = 0;
     if (neSplitNetTarget(codecFromQString(target), host, port)) {
+        neSetNetSecurityFolder();
         frontHooks().netConnect(host, port, login, password, false);
         if (!NoDatabaseOpen) openHooks().hideWelcome();
         return true;
@@ -71,6 +74,13 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
     if (path == "cancel" || !neCheckFile(path, false, true, true)) return false;
     neLoadDB(path, option, login, password);
     return !NoDatabaseOpen;
+}
+
+void neSetNetSecurityFolder(const QString& folder) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return;
+    const QByteArray f = (folder.isEmpty() ? suUserDataFolder() : folder).toUtf8();
+    a->ffnSetSecurityFolder(f.constData());
 }
 
 void neDefragProgress(int32_t& answer, int32_t percent) {

@@ -44,6 +44,13 @@ bool neSplitNetTarget(const std::string& target, std::string& host, int32_t& por
 bool neOpenDB(const QString& target, int16_t option, const std::string& login,
               const std::string& password);
 
+// Gives the store library the per-user folder in which the network keeps
+// the server's certificate and key and the client's pinned server
+// fingerprints (the user data folder when folder is empty). The network
+// subsystem calls it before it shares or connects; neOpenDB calls it before
+// connecting to a network address.
+void neSetNetSecurityFolder(const QString& folder = {});
+
 // Progress of the optimisation: redraws at most every 0.3 s; answer becomes
 // 1 once the user stopped it (the library then abandons the copy).
 void neDefragProgress(int32_t& answer, int32_t percent);

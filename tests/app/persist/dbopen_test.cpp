@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -357,6 +358,338 @@ TEST_F(OpenTest, OldLayoutRefusedOrBlockedLeavesTheFileAsItWas) {
         EXPECT_EQ(fileBytes(p), old);
         EXPECT_EQ(fileBytes(p + "-old"), "keep me");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- loading -----------------------------------------------------------------
+
+// Records what loading asks of the windows and engines.
+struct SessionLog {
+    std::vector<std::string> calls;
+    std::vector<std::string> actions;
+    void install(OpenTest*) {
+        dbSessionHooks().prepareWorkMode = [this](bool) { calls.push_back("prepare"); };
+        dbSessionHooks().addRecentFile = [this](const QString& p) {
+            calls.push_back("recent " + p.toStdString());
+        };
+        dbSessionHooks().ipcHookOn = [this] { calls.push_back("ipc"); };
+        dbSessionHooks().runActionLineWithVars = [this](const std::string& a, DbVarFrame&) {
+            actions.push_back(a);
+        };
+        openHooks().ensureMenuIcon = [this](const std::string& code) {
+            calls.push_back("icon " + code);
+        };
+        openHooks().hideWelcome = [this] { calls.push_back("welcome"); };
+    }
+    bool has(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+};
+
+class LoadTest : public OpenTest {
+protected:
+    // A database whose first users are "admin" (full rights) and "staff"
+    // (change rights), with the timers of timerSetup.
+    QString makeUsersDb(const QString& name, const std::function<void()>& more = {}) {
+        return makeDatabase(name, 123, [&] {
+            UserList.items[0].login = "admin";
+            UserList.items[1].login = "staff";
+            if (more) more();
+        });
+    }
+    static TimerDef timer(const std::string& per, bool enabled, const std::string& action) {
+        TimerDef t;
+        ParSet(t.options, "per", per);
+        t.enabled = enabled ? -1 : 0;
+        t.action = action;
+        t.schedule = "pending";
+        return t;
+    }
+};
+
+TEST_F(LoadTest, LoadsAQuotedPathLogsTheFirstUserInAndPreparesTheSession) {
+    const QString p = makeUsersDb("db.kzm", [] {
+        Head.backupOnOpen = -1;
+        Head.vars = "g1\r\ng2";
+        Head.staticVars = "s1";
+        ParSet(Head.props, "svar_s1", "kept");
+    });
+    SessionLog log;
+    log.install(this);
+    std::vector<std::pair<std::string, std::string>> globals, statics;
+    openHooks().setGlobalVar = [&](const std::string& n, const std::string& v) { globals.push_back({n, v}); };
+    openHooks().setStaticVar = [&](const std::string& n, const std::string& v) { statics.push_back({n, v}); };
+    FakeMessageBox box;
+
+    neLoadDB("\"" + p + "\"", 0, "", "");
+
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbPath, p);
+    EXPECT_EQ(CurrentUserIndex, 0);
+    EXPECT_EQ(DbFile.open, -1);
+    EXPECT_TRUE(log.has("ipc"));
+    EXPECT_TRUE(log.has("recent " + p.toStdString()));
+    EXPECT_TRUE(log.has("prepare"));
+    EXPECT_TRUE(log.has("welcome"));
+    const std::vector<std::string> icons(
+        {"icon <ico>root", "icon <ico>record", "icon <ico>recycle", "icon <ico>noico"});
+    auto first = std::find(log.calls.begin(), log.calls.end(), icons[0]);
+    ASSERT_NE(first, log.calls.end());
+    EXPECT_TRUE(std::equal(icons.begin(), icons.end(), first));
+    const std::vector<std::pair<std::string, std::string>> wantGlobals{{"g1", ""}, {"g2", ""}};
+    const std::vector<std::pair<std::string, std::string>> wantStatics{{"s1", "kept"}};
+    EXPECT_EQ(globals, wantGlobals);
+    EXPECT_EQ(statics, wantStatics);
+    EXPECT_NE(ParGet(Head.props, "alog").find("\topened"), std::string::npos);
+    EXPECT_TRUE(QFile::exists(path("1~db.kzm"))) << "backup copy made at opening";
+    EXPECT_TRUE(neCloseDB());
+    EXPECT_FALSE(QFile::exists(path("1~db.kzm")));
+}
+
+TEST_F(LoadTest, SmallFilesGoToTheNetworkLinkCheckAndLargerOnesAreTried) {
+    struct Case {
+        int size;
+        bool linkCheck;
+    } cases[] = {{299, true}, {300, false}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QString p = path(QString("f%1.kzm").arg(c.size));
+        { std::ofstream(p.toStdString(), std::ios::binary) << std::string(static_cast<size_t>(c.size), 'n'); }
+        std::vector<QString> checked;
+        openHooks().checkNetworkLinkFile = [&](const QString& f) { checked.push_back(f); };
+        FakeMessageBox box;
+        if (!c.linkCheck) box.expect("File has unknown format", vbOK);
+        neLoadDB(p, 0, "", "");
+        box.verifyAllConsumed();
+        EXPECT_EQ(checked.size(), c.linkCheck ? 1u : 0u);
+        EXPECT_TRUE(NoDatabaseOpen);
+    }
+}
+
+TEST_F(LoadTest, AnUpdatePackageIsRefused) {
+    const QString p = makeUsersDb("upd.kzm", [] { ParSet(Head.props, "update_is", "1"); });
+    bool noDbState = false;
+    dbSessionHooks().setNoDatabaseState = [&] { noDbState = true; };
+    FakeMessageBox box;
+    box.expect("M2857", vbOK);
+    neLoadDB(p, 0, "", "");
+    box.verifyAllConsumed();
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(DbFile.open, 0);
+    EXPECT_TRUE(DbPath.isEmpty());
+    EXPECT_TRUE(noDbState);
+}
+
+TEST_F(LoadTest, AnOlderEngineVersionConvertsAfterTheLogin) {
+    const QString p = makeDatabase("v116.kzm", 116);
+    int converted = 0;
+    int32_t userAtConversion = -2;
+    openHooks().convertTo6 = [&] {
+        ++converted;
+        userAtConversion = CurrentUserIndex;
+    };
+    FakeMessageBox box;
+    box.expect("Q501", vbYes);
+    box.expect("M511", vbOK);
+    neLoadDB(p, 0, "", "");
+    box.verifyAllConsumed();
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(userAtConversion, 0);
+    EXPECT_FALSE(ConvertToV6Pending);
+    EXPECT_EQ(headWord(2), 300);
+    EXPECT_EQ(headWord(3), 123);
+    EXPECT_TRUE(QFile::exists(path("v116-prev_ver.kzm")));
+}
+
+TEST_F(LoadTest, NoScriptsSwitchAndStartUpTimers) {
+    struct Case {
+        std::string commandLine;
+        std::string login;
+        bool scriptsOff;
+    } cases[] = {
+        {"", "admin", false},
+        {"db.kzm -noscripts ", "admin", true},
+        {"-noscripts -log", "admin", true},
+        {"-noscripts ", "staff", false},
+        {"-noscripts", "admin", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine + " as " + c.login);
+        const QString p = makeUsersDb(QString("t%1.kzm").arg(n++), [] {
+            ParSet(Head.props, "login_show_always", "1");
+            TimerList.items = {timer("0", true, "start"), timer("4", true, "closing"),
+                               timer("0", false, "disabled"), timer("1", true, "periodic")};
+            TimerList.count = 4;
+        });
+        commandLine_ = c.commandLine;
+        SessionLog log;
+        log.install(this);
+        FakeMessageBox box;
+        neLoadDB(p, 0, c.login, "");
+        ASSERT_FALSE(NoDatabaseOpen);
+        EXPECT_EQ(ScriptsOff, c.scriptsOff);
+        EXPECT_EQ(log.actions, c.scriptsOff ? std::vector<std::string>{} : std::vector<std::string>{"start"});
+        EXPECT_EQ(TimerList.items[0].schedule, c.scriptsOff ? "pending" : "");
+        EXPECT_EQ(TimerList.items[2].schedule, "pending");
+        dbSessionHooks().runActionLineWithVars = [](const std::string&, DbVarFrame&) {};
+        EXPECT_TRUE(neCloseDB());
+    }
+}
+
+TEST_F(LoadTest, LoginTable) {
+    struct Case {
+        std::string name;
+        std::string password;   // of the first user ("" none)
+        bool showAlways;
+        int16_t staffAccess;
+        std::string login, pass;  // given to neLoadDB
+        int dialogs;              // login windows shown (each cancelled)
+        const char* message;
+        int32_t user;             // logged in; -1 not opened
+    } cases[] = {
+        {"automatic", "", false, kAccessChange, "", "", 0, nullptr, 0},
+        {"password", "Secret", false, kAccessChange, "admin", "secret", 0, nullptr, 0},
+        {"any case", "Secret", false, kAccessChange, "ADMIN", "SECRET", 0, nullptr, 0},
+        {"wrong", "Secret", false, kAccessChange, "admin", "nope", 1, "M2479", -1},
+        {"asked", "Secret", false, kAccessChange, "", "", 1, nullptr, -1},
+        {"always", "", true, kAccessChange, "staff", "", 0, nullptr, 1},
+        {"no access", "", true, kAccessNone, "staff", "", 0, "M2473", -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = makeUsersDb(QString("l%1.kzm").arg(n++), [&] {
+            UserList.items[0].password = neHashPassword(c.password);
+            if (c.showAlways) ParSet(Head.props, "login_show_always", "1");
+            GroupList.items[1].access = c.staffAccess;
+        });
+        int dialogs = 0;
+        loginHooks().showLoginDialog = [&](std::string&, std::string&) {
+            ++dialogs;
+            return false;
+        };
+        FakeMessageBox box;
+        if (c.message) box.expect(c.message, vbOK);
+        neLoadDB(p, 0, c.login, c.pass);
+        box.verifyAllConsumed();
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(NoDatabaseOpen, c.user < 0);
+        if (c.user >= 0) {
+            EXPECT_EQ(CurrentUserIndex, c.user);
+            EXPECT_TRUE(neCloseDB());
+        } else {
+            EXPECT_EQ(DbFile.open, 0);
+        }
+    }
+}
+
+// ---- open front end ----------------------------------------------------------
+
+TEST(NetTarget, HostAndPortOfANetworkAddress) {
+    struct Case {
+        std::string target;
+        bool network;
+        std::string host;
+        int32_t port;
+    } cases[] = {
+        {"server1::6420", true, "server1", 6420},
+        {"::6420", true, "", 6420},
+        {"10.0.0.2::80", true, "10.0.0.2", 80},
+        {"server1::", true, "server1", 0},
+        {"/data/a.kzm", false, "", 0},
+        {"c:\\a:b.kzm", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string host;
+        int32_t port = 0;
+        EXPECT_EQ(neSplitNetTarget(c.target, host, port), c.network) << c.target;
+        if (!c.network) continue;
+        EXPECT_EQ(host, c.host) << c.target;
+        EXPECT_EQ(port, c.port) << c.target;
+    }
+}
+
+TEST_F(LoadTest, FrontEndConnectsToANetworkAddress) {
+    std::vector<std::string> connects;
+    frontHooks().netConnect = [&](const std::string& host, int32_t port, const std::string& login,
+                                  const std::string& password, bool quiet) {
+        connects.push_back(host + "|" + std::to_string(port) + "|" + login + "|" + password + "|" +
+                           (quiet ? "quiet" : "loud"));
+    };
+    FakeMessageBox box;
+    EXPECT_TRUE(neOpenDB("server1::6420", 0, "admin", "pw"));
+    EXPECT_EQ(connects, std::vector<std::string>{"server1|6420|admin|pw|loud"});
+}
+
+TEST_F(LoadTest, FrontEndFileTargets) {
+    const QString p = makeUsersDb("front.kzm");
+    int beeps = 0;
+    frontHooks().beep = [&] { ++beeps; };
+    int dialogs = 0;
+    frontHooks().openFileDialog = [&](const std::string&, const std::string&) {
+        ++dialogs;
+        return QStringLiteral("cancel");
+    };
+    FakeMessageBox box;  // none of these shows a message
+
+    // Nothing given and the dialog cancelled.
+    EXPECT_FALSE(neOpenDB("", 0, "", ""));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(NoDatabaseOpen);
+
+    // A file given by path opens.
+    EXPECT_TRUE(neOpenDB(p, 0, "", ""));
+    EXPECT_FALSE(NoDatabaseOpen);
+
+    // The open file again, in other case and with blanks: a beep only.
+    EXPECT_FALSE(neOpenDB("  " + p.toUpper() + " ", 0, "", ""));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbPath, p);
+
+    // The dialog chooses the file.
+    EXPECT_TRUE(neCloseDB());
+    frontHooks().openFileDialog = [&](const std::string&, const std::string&) { return p; };
+    EXPECT_TRUE(neOpenDB("", 0, "", ""));
+    EXPECT_EQ(DbPath, p);
+}
+
+TEST_F(LoadTest, FrontEndRefusesAFileThatCannotBeWritten) {
+    const QString p = makeUsersDb("ro.kzm");
+    QFile::setPermissions(p, QFileDevice::ReadOwner);
+    if (QFile(p).open(QIODevice::ReadWrite)) GTEST_SKIP() << "running with rights to write anything";
+    FakeMessageBox box;
+    box.expect("M509 cannot open", vbOK);
+    EXPECT_FALSE(neOpenDB(p, 0, "", ""));
+    box.verifyAllConsumed();
+    EXPECT_TRUE(NoDatabaseOpen);
+}
+
+TEST(DefragProgress, RedrawsAtMostEveryThirdOfASecondAndPassesTheStop) {
+    frontHooksReset();
+    double clock = 100.0;
+    bool stop = false;
+    std::vector<int32_t> shown;
+    frontHooks().now = [&] { return clock; };
+    frontHooks().defragShowProgress = [&](int32_t percent) { shown.push_back(percent); };
+    frontHooks().defragStopRequested = [&] { return stop; };
+    int32_t answer = 5;
+    neDefragProgress(answer, 10);
+    EXPECT_EQ(answer, 0);
+    clock += 0.2;
+    neDefragProgress(answer, 20);
+    clock += 0.2;
+    stop = true;
+    int32_t percent = 40;
+    neDefragProgressFn(nullptr, &answer, &percent);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(shown, (std::vector<int32_t>{10, 40}));
+    frontHooksReset();
 }
 
 }  // namespace

@@ -58,13 +58,17 @@ protected:
 
     // A record element holding the given fields.
     int32_t storeRecord(const std::vector<std::pair<int32_t, std::string>>& fields) {
+        int32_t next = 0;
+        api().ffProGetElN(&next);
         Bytes b;
-        b.i4(kTypeRecord).i4(0).i4(7).i4(3).i2(static_cast<int16_t>(fields.size()));
+        b.i4(kTypeRecord).i4(next).i4(7).i4(3).i2(static_cast<int16_t>(fields.size()));
         for (const auto& f : fields) b.i4(f.first);
         int32_t end = 0;
         for (const auto& f : fields) b.i4(end += static_cast<int32_t>(f.second.size()));
         for (const auto& f : fields) b.b += f.second;
-        return createEl(b.b);
+        const int32_t id = createEl(b.b);
+        EXPECT_EQ(id, next);
+        return id;
     }
 };
 
@@ -161,7 +165,7 @@ TEST_F(UpgradeTest, FormBackgroundsGoToThePictureLibraryAndFormsIntoReports) {
     }
 }
 
-TEST_F(UpgradeTest, DISABLED_OldDefaultListsAreReadFromTheirRecordWhichIsThenDeleted) {
+TEST_F(UpgradeTest, OldDefaultListsAreReadFromTheirRecordWhichIsThenDeleted) {
     const int32_t rec = storeRecord({{3, "abc"}, {9, ""}, {12, "last"}});
     HeadVersion = 0x10000003;
     Head.formCount = 3;
