@@ -347,6 +347,7 @@ void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& logi
     // 1-2: the current database closes first; a refused close stops here.
     if (!neCloseDB()) return;
     Head.enteredPassword.clear();
+    ScriptsOff = false;
     openHooks().resetCurrentRecord();
     RootNow.id = -1;
 
