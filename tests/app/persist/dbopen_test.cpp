@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -449,6 +450,39 @@ TEST_F(LoadTest, LoadsAQuotedPathLogsTheFirstUserInAndPreparesTheSession) {
     EXPECT_FALSE(QFile::exists(path("1~db.kzm")));
 }
 
+TEST_F(LoadTest, IconsMissingFromTheMenuImagesArePaintedFromTheirElements) {
+    const QString p = makeUsersDb("icons.kzm", [&] {
+        QImage icon(16, 16, QImage::Format_RGB888);
+        icon.fill(QColor(10, 200, 30));
+        const QString file = path("icon.bmp");
+        ASSERT_TRUE(icon.save(file, "BMP"));
+        const QByteArray f = file.toUtf8();
+        int32_t id = 0;
+        api_->ffOutFile(&id, f.constData());
+        ASSERT_GT(id, 0);
+        Head.iconCount = 3;
+        Head.iconIds[0] = id;
+        Head.iconCodes[0] = "<ico>known";
+        Head.iconIds[1] = id;
+        Head.iconCodes[1] = "<ico>new";
+        Head.iconIds[2] = 1;  // not a stored picture
+        Head.iconCodes[2] = "<ico>broken";
+    });
+    std::vector<std::string> added;
+    QImage image;
+    openHooks().hasMenuImage = [](const std::string& code) { return code == "<ico>known"; };
+    openHooks().addMenuImage = [&](const std::string& code, const QImage& img) {
+        added.push_back(code);
+        image = img;
+    };
+    FakeMessageBox box;
+    neLoadDB(p, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(added, std::vector<std::string>{"<ico>new"});
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(10, 200, 30));
+}
+
 TEST_F(LoadTest, SmallFilesGoToTheNetworkLinkCheckAndLargerOnesAreTried) {
     struct Case {
         int size;
@@ -651,6 +685,12 @@ TEST_F(LoadTest, FrontEndFileTargets) {
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(NoDatabaseOpen);
     EXPECT_EQ(DbPath, p);
+
+    // Leaving the current record refused: nothing else is opened.
+    dbSessionHooks().leaveRecord = [](bool) { return false; };
+    EXPECT_FALSE(neOpenDB("other::1", 0, "", ""));
+    EXPECT_FALSE(NoDatabaseOpen);
+    dbSessionHooks().leaveRecord = [](bool) { return true; };
 
     // The dialog chooses the file.
     EXPECT_TRUE(neCloseDB());
