@@ -302,6 +302,7 @@ void neInitGlobalVars() {
     OpenHooks& h = openHooks();
     h.clearGlobalVars();
     const std::string& text = Head.vars;
+    if (text.empty()) return;  // no lines, no variables
     size_t start = 0;
     for (;;) {
         const size_t end = text.find("\r\n", start);
@@ -317,6 +318,8 @@ void neLoadStaticVars() {
     OpenHooks& h = openHooks();
     h.clearStaticVars();
     const std::string& text = Head.staticVars;
+    StaticVarsLoaded = true;
+    if (text.empty()) return;
     size_t start = 0;
     for (;;) {
         const size_t end = text.find("\r\n", start);
@@ -326,7 +329,6 @@ void neLoadStaticVars() {
         if (end == std::string::npos) break;
         start = end + 2;
     }
-    StaticVarsLoaded = true;
 }
 
 void neRunStartupTimers() {

@@ -622,6 +622,45 @@ TEST_F(LoadTest, LoginTable) {
     }
 }
 
+TEST_F(LoadTest, VariablesOfTheHeadOnePerLine) {
+    struct Case {
+        std::string vars;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n", {"a", ""}},
+    };
+    for (const Case& c : cases) {
+        Head.vars = c.vars;
+        Head.staticVars = c.vars;
+        Head.props.clear();
+        ParSet(Head.props, "svar_a", "x");
+        std::vector<std::string> globals, statics;
+        int cleared = 0;
+        openHooks().clearGlobalVars = [&] { ++cleared; };
+        openHooks().clearStaticVars = [&] { ++cleared; };
+        openHooks().setGlobalVar = [&](const std::string& n, const std::string& v) {
+            EXPECT_EQ(v, "");
+            globals.push_back(n);
+        };
+        openHooks().setStaticVar = [&](const std::string& n, const std::string& v) {
+            EXPECT_EQ(v, n == "a" ? "x" : "");
+            statics.push_back(n);
+        };
+        StaticVarsLoaded = false;
+        neInitGlobalVars();
+        neLoadStaticVars();
+        neLoadStaticVars();  // once per opened database
+        EXPECT_EQ(globals, c.names) << c.vars;
+        EXPECT_EQ(statics, c.names) << c.vars;
+        EXPECT_EQ(cleared, 2);
+        EXPECT_TRUE(StaticVarsLoaded);
+    }
+    StaticVarsLoaded = false;
+}
+
 // ---- open front end ----------------------------------------------------------
 
 TEST(NetTarget, HostAndPortOfANetworkAddress) {
