@@ -503,6 +503,41 @@ TEST_F(LoadTest, SmallFilesGoToTheNetworkLinkCheckAndLargerOnesAreTried) {
     }
 }
 
+TEST_F(LoadTest, ADamagedHeadOrFormsElementLeavesNoDatabaseOpen) {
+    struct Case {
+        int32_t element;
+        const char* message;
+    } cases[] = {{1, "ERROR: Database Head is damaged."}, {2, "ERROR: Database Forms is damaged."}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString p = makeUsersDb(QString("dmg%1.kzm").arg(n++));
+        {
+            const QByteArray u = p.toUtf8();
+            int32_t w2 = 0, w3 = 0, mode = 0;
+            api_->ffOpen(u.constData(), &w2, &w3, &mode);
+            api_->ffUpdateElBegin();
+            int32_t junk = 7;
+            api_->ffOut4(&junk);
+            int32_t id = c.element;
+            api_->ffUpdateElEnd(&id);
+            api_->ffClose();
+        }
+        const std::string before = fileBytes(p);
+        int noDb = 0;
+        dbSessionHooks().setNoDatabaseState = [&] { ++noDb; };
+        FakeMessageBox box;
+        box.expect(c.message, vbOK);
+        neLoadDB(p, 0, "", "");
+        box.verifyAllConsumed();
+        EXPECT_TRUE(NoDatabaseOpen);
+        EXPECT_EQ(DbFile.open, 0);
+        EXPECT_TRUE(DbPath.isEmpty());
+        EXPECT_GE(noDb, 1);
+        EXPECT_EQ(fileBytes(p), before) << "nothing is written back";
+    }
+}
+
 TEST_F(LoadTest, AnUpdatePackageIsRefused) {
     const QString p = makeUsersDb("upd.kzm", [] { ParSet(Head.props, "update_is", "1"); });
     bool noDbState = false;
