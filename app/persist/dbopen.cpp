@@ -126,7 +126,7 @@ bool convertOldLayout(const QString& path) {
         a->ffOpen(w.constData(), &w2, &w3, &mode);
         int32_t h[4];
         readHeadWords(h);
-        ok = (mode == 1 || mode == 5) && h[0] == 200 && h[1] == 101;
+        ok = mode == 1 && h[0] == 200 && h[1] == 101;
         a->ffClose();
     }
     if (ok) ok = QFile::rename(file, oldName);

@@ -345,6 +345,23 @@ TEST_F(OpenTest, OldLayoutRefusedOrBlockedLeavesTheFileAsItWas) {
         EXPECT_EQ(fileBytes(p), old);
         EXPECT_FALSE(QFile::exists(p + "-old"));
     }
+    // The conversion fails (its work file cannot be made): the original stays.
+    {
+        const QString p = path("fails.kzm");
+        { std::ofstream(p.toStdString(), std::ios::binary) << old; }
+        ASSERT_TRUE(QDir().mkpath(p + "-converting"));
+        FakeMessageBox box;
+        box.answerAllWithDefault();
+        box.expect("Q501", vbYes);
+        EXPECT_EQ(openFile(p), -1);
+        f2CloseDB();
+        bool reported = false;
+        for (const auto& m : box.messages())
+            reported = reported || m.text.find("could not be converted") != std::string::npos;
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(fileBytes(p), old);
+        EXPECT_FALSE(QFile::exists(p + "-old"));
+    }
     // A file of the "-old" name exists: nothing is replaced.
     {
         const QString p = path("taken.kzm");
