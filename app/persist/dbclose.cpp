@@ -107,6 +107,7 @@ bool neCloseDB() {
         hooks.ipcHookOff();
         mwProgress(10, txtGet(2903, 1), neNetMode() > kNetLocal);
         if (!hooks.netStop()) return;
+        OpenedFilesList = {};
         neClearModel();
         EditLockTable = {};
         hooks.resetWindows();

@@ -54,10 +54,10 @@ struct DbSessionHooks {
     // lists, the folder views' per-folder map; flags the record windows for
     // re-initialisation. Default: nothing.
     std::function<void()> resetWindows;
-    // Empties what the engines keep per database: the global variables
-    // frame, the action call trace, the calendar header text set by
-    // scripts, the form id remembered by the form runtime and the main
-    // window's calendar default-view flag. Default: nothing.
+    // Empties what the engines keep per database: the folder access cache,
+    // the global variables frame, the action call trace, the calendar header
+    // text set by scripts, the form id remembered by the form runtime and
+    // the main window's calendar default-view flag. Default: nothing.
     std::function<void()> resetEngines;
 
     // ---- actions ----

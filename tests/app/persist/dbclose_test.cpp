@@ -12,6 +12,7 @@
 #include "fake_services.h"
 #include "persist/dbclose.h"
 #include "persist/dbsession.h"
+#include "persist/editlocks.h"
 #include "persist/f2dll.h"
 #include "persist/forms.h"
 #include "persist/head.h"
@@ -103,6 +104,8 @@ TEST_F(DbCloseTest, ClosingAnOpenDatabaseSavesClosesAndEmptiesEverything) {
     Head.enteredPassword = "secret";
     SoundAliasOpen = true;
     txtIdMapSet(ElementTypeCache, 1, 0x10000016);
+    OpenedFilesList.count = 3;
+    EditLockTable.ownList = "12 13";
     const std::string before = readEl(1);
 
     EXPECT_TRUE(neCloseDB());
@@ -112,6 +115,8 @@ TEST_F(DbCloseTest, ClosingAnOpenDatabaseSavesClosesAndEmptiesEverything) {
     EXPECT_FALSE(SoundAliasOpen);
     EXPECT_TRUE(Head.enteredPassword.empty());
     EXPECT_EQ(txtIdMapGet(ElementTypeCache, 1), -1);
+    EXPECT_EQ(OpenedFilesList.count, 0);
+    EXPECT_TRUE(EditLockTable.ownList.empty());
     EXPECT_EQ(ClosingDepth, 0);
     EXPECT_EQ(calls_, (std::vector<std::string>{"leave record (save)", "sound", "scanner",
                                                 "ipc off", "net stop", "engines", "windows",
