@@ -8,6 +8,7 @@
 #include "core/partext.h"
 #include "core/vbnum.h"
 #include "f2dll.h"
+#include "folders.h"
 #include "storelib.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 LookupHooks defaultHooks() {
     LookupHooks h;
     h.databaseReady = [] { return DbFile.open != 0; };
-    h.importSwitched = [] { return false; };
+    h.importSwitched = [] { return ImportSourceOpen; };
     // The logged-in user and group (access.h); full rights, group 0 and
     // user 0 while nobody is logged in. A user whose group is missing has
     // no access.

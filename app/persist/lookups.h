@@ -24,7 +24,8 @@ struct LookupHooks {
     // for one just opened). Default: the database file is open (DbFile).
     std::function<bool()> databaseReady;
     // True while an import has switched the store to a source database: the
-    // caches are then neither read nor written. Default: false.
+    // caches are then neither read nor written. Default: ImportSourceOpen
+    // (folders.h).
     std::function<bool()> importSwitched;
     // The current user's group access level, group id and user id.
     // Defaults: those of the logged-in user (CurrentUserIndex, access.h);

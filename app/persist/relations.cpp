@@ -197,17 +197,21 @@ bool neRelSetLinks(bool add, RecordRec& record, int32_t count, const std::vector
 
 void neGetRelatedIds(const RecordRec& record, int32_t otherFormId, int32_t& count,
                      std::vector<int32_t>& ids, int32_t n, bool keepMissing) {
-    std::string text;
+    // Each field is unpacked on its own, so that a damaged field (a length
+    // that is no multiple of 4) cannot shift the ids of the fields after it.
+    ids.clear();
+    const auto append = [&](int32_t formId) {
+        const int32_t field = neRelLinkFieldId(n, formId);
+        if (field == 0) return;
+        const std::vector<int32_t> part = neRelLinksFromText(adGetData(record, field));
+        ids.insert(ids.end(), part.begin(), part.end());
+    };
     if (otherFormId <= 0) {
-        for (int32_t i = 1; i <= Head.formCount && static_cast<size_t>(i) < FormsTable.size(); ++i) {
-            const int32_t field = neRelLinkFieldId(n, FormsTable[static_cast<size_t>(i)].id);
-            if (field != 0) text += adGetData(record, field);
-        }
+        for (int32_t i = 1; i <= Head.formCount && static_cast<size_t>(i) < FormsTable.size(); ++i)
+            append(FormsTable[static_cast<size_t>(i)].id);
     } else {
-        const int32_t field = neRelLinkFieldId(n, otherFormId);
-        if (field != 0) text = adGetData(record, field);
+        append(otherFormId);
     }
-    ids = neRelLinksFromText(text);
     count = static_cast<int32_t>(ids.size());
     if (!keepMissing) {
         int32_t i = 0;

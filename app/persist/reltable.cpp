@@ -42,6 +42,24 @@ const ElementRec* elementById(const FormRec* form, int32_t elementId) {
     return nullptr;
 }
 
+// The texts being built, innermost last. A title or cell may itself be a
+// related-records text (a multi-relational title field), so a chain of
+// relations can lead back to a text under construction; that text is then
+// empty instead of recursing without end.
+struct TextInProgress {
+    int32_t recordId, relatedFormId, linkId;
+    bool operator==(const TextInProgress&) const = default;
+};
+std::vector<TextInProgress> InProgress;
+
+class InProgressGuard {
+public:
+    explicit InProgressGuard(TextInProgress t) { InProgress.push_back(t); }
+    ~InProgressGuard() { InProgress.pop_back(); }
+    InProgressGuard(const InProgressGuard&) = delete;
+    InProgressGuard& operator=(const InProgressGuard&) = delete;
+};
+
 // A whole row number read from an expanded text, limited to lo..hi.
 int32_t rowNumber(const std::string& text, int32_t lo, int32_t hi) {
     const double v = std::clamp(ccVal(text), static_cast<double>(lo), static_cast<double>(hi));
@@ -56,6 +74,10 @@ void relTableHooksReset() { hooksStore() = defaultHooks(); }
 std::string neRelTableData(const RecordRec& record, int32_t relatedFormId,
                            const std::string& sheet, bool titlesOnly, int32_t titleFieldId,
                            int32_t linkId, int16_t displayFlag) {
+    const TextInProgress self{record.id, relatedFormId, linkId};
+    if (std::find(InProgress.begin(), InProgress.end(), self) != InProgress.end()) return {};
+    const InProgressGuard guard(self);
+
     if (titleFieldId == -1) {
         const FormRec* f = formById(relatedFormId);
         titleFieldId = f ? f->titleElementId : 0;

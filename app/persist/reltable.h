@@ -36,7 +36,9 @@ void relTableHooksReset();
 // titlesOnly leaves the table out. displayFlag is passed on as the value
 // routine's raw-value flag. Sheet keys: ts_sort, ts_col_n, ts_col_id<j>,
 // ts_col_width<field id>, ts_recint (1: rows ts_recint0..ts_recint1 only,
-// 0-based, expanded for the record).
+// 0-based, expanded for the record). Asked again for the same record,
+// form and set while that text is being built (a chain of relations that
+// leads back to it), the answer is "".
 std::string neRelTableData(const RecordRec& record, int32_t relatedFormId,
                            const std::string& sheet, bool titlesOnly, int32_t titleFieldId,
                            int32_t linkId, int16_t displayFlag);

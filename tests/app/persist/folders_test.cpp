@@ -382,6 +382,7 @@ TEST_F(FolderTest, ImportSourceLeavesCacheAndRootNowAlone) {
     RootNow.id = id;
     RootNow.name = "Current";
     ImportSourceOpen = true;
+    EXPECT_TRUE(lookupHooks().importSwitched());   // the element lookups skip their caches too
     FolderRec f;
     neLoadFolder(id, f, false, true);
     EXPECT_EQ(f.name, "Projects");

@@ -280,6 +280,12 @@ TEST_F(RelationsTest, RelatedIdsOfOneFormOrAllInFormsOrder) {
     neGetRelatedIds(r, kFormA, count, ids, 1, true);
     EXPECT_EQ(count, 4);
 
+    // A damaged field (a stray byte) does not shift the next form's ids.
+    adStoreData(r, neRelLinkFieldId(1, kFormA), packed({10}) + "x", -2);
+    neGetRelatedIds(r, 0, count, ids, 1, false);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 2), (std::vector<int32_t>{10, 21}));
+
     neGetRelatedIds(r, 5, count, ids, 1, false);  // no links to form 5
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ids.size(), 1u);

@@ -155,5 +155,23 @@ TEST_F(RelTableTest, ValuesComeFromTheValueRoutineWithTheDisplayFlag) {
     EXPECT_EQ(flags, (std::vector<int16_t>{-1, -1, -1, -1}));
 }
 
+TEST_F(RelTableTest, ChainBackToATextInProgressStops) {
+    relate({"A", "B"});
+    // Each related record's title shows the owner's related records again
+    // (as a multi-relational title field would): the chain leads back to the
+    // text being built.
+    int depth = 0, deepest = 0;
+    relationHooks().fieldValue = [&](const RecordRec& r, int32_t field, int16_t, int16_t,
+                                     const std::string&) {
+        deepest = std::max(deepest, ++depth);
+        const std::string t =
+            adGetData(r, field) + "<" + neRelTableData(owner, kFormB, "", true, kTitle, 1, -1) + ">";
+        --depth;
+        return t;
+    };
+    EXPECT_EQ(neRelTableData(owner, kFormB, "", true, kTitle, 1, -1), "A<>, B<>");
+    EXPECT_EQ(deepest, 1);
+}
+
 }  // namespace
 }  // namespace kzmtest
