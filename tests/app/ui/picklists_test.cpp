@@ -13,6 +13,7 @@
 
 #include "core/numtext.h"
 #include "core/textable.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "fake_services.h"
@@ -320,6 +321,20 @@ TEST_F(PickLists, GeneralRecordSetList) {
                                   {"Current folder Inbox", 2},
                                   {"Results", 4},
                                   {"Report list", 6}}));
+}
+
+TEST_F(PickLists, RecordSetListReadsTheCurrentFolder) {
+    const FolderRec saved = RootNow;
+    RootNow = FolderRec{};
+    RootNow.name = "Main";
+    RootNow.recordCount = 3;
+    ListBox list;
+    glFillRecordSetList(list, 0, "", "");
+    EXPECT_EQ(items(list), (Items{{"Current folder Main", 2}}));
+    RootNow.recordCount = 0;
+    glFillRecordSetList(list, 0, "", "");
+    EXPECT_EQ(items(list), (Items{{"Current record", 1}}));
+    RootNow = saved;
 }
 
 TEST_F(PickLists, SelectByItemData) {
