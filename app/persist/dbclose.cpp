@@ -16,13 +16,14 @@
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/textable.h"
+#include "access.h"
 #include "dbopen.h"
 #include "dbsession.h"
+#include "editedrecs.h"
 #include "editlocks.h"
 #include "f2dll.h"
 #include "forms.h"
 #include "head.h"
-#include "lookups.h"
 #include "model.h"
 #include "nethooks.h"
 #include "storelib.h"
@@ -38,31 +39,13 @@ namespace {
 // Option "per" of a timer that runs when the database closes.
 constexpr int32_t kTimerOnClosing = 4;
 
-// Whether a timer's options apply to the current user's group, also for a
-// full-rights group: "only_for_groups" other than 1 applies to everyone;
-// otherwise the group id must stand in the blank-separated list "groups".
-bool timerForCurrentGroup(const std::string& options) {
-    if (ParGet(options, "only_for_groups") != "1") return true;
-    const std::string groups = ParGet(options, "groups");
-    const std::string id = std::to_string(lookupHooks().userGroupId());
-    size_t pos = 0;
-    while (pos < groups.size()) {
-        while (pos < groups.size() && groups[pos] == ' ') ++pos;
-        size_t end = groups.find(' ', pos);
-        if (end == std::string::npos) end = groups.size();
-        if (end > pos && groups.compare(pos, end - pos, id) == 0) return true;
-        pos = end;
-    }
-    return false;
-}
-
 // Runs the closing timers in table order; false when one of them set the
 // variable cancel to "1" (the rest are not run).
 bool runClosingTimers() {
     for (int32_t i = 0; i < TimerList.count && i < static_cast<int32_t>(TimerList.items.size()); ++i) {
         TimerDef& timer = TimerList.items[static_cast<size_t>(i)];
         if (ParGetNum(timer.options, "per") != kTimerOnClosing || timer.enabled == 0) continue;
-        if (!timerForCurrentGroup(timer.options)) continue;
+        if (!neIsForCurrentGroup(timer.options, true)) continue;
         timer.schedule.clear();
         DbVarFrame vars;
         vars["cancel"] = "0";
@@ -129,6 +112,7 @@ bool neCloseDB() {
 void neClearModel() {
     neClearFolderCache();
     neClearRecordCache();
+    suClearEditedRecords();
     txtIdMapClear(CacheSlotMap);
     txtIdMapClear(ElementTypeCache);
     txtIdMapClear(RecordReadableCache);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/textroutines.h"
 #include "fake_services.h"
 #include "persist/dbclose.h"
+#include "persist/access.h"
 #include "persist/dbsession.h"
 #include "persist/editlocks.h"
 #include "persist/f2dll.h"
@@ -177,7 +179,18 @@ TEST_F(DbCloseTest, AClosingTimerThatSetsCancelKeepsTheDatabaseOpenAndUnsaved) {
 }
 
 TEST_F(DbCloseTest, OnlyEnabledClosingTimersOfTheCurrentGroupRunInTableOrder) {
-    lookupHooks().userGroupId = [] { return int32_t{7}; };
+    // The current user belongs to group 7 (change rights).
+    GroupList.items.assign(2, GroupRec{});
+    GroupList.items[0].id = 7;
+    GroupList.items[0].access = kAccessChange;
+    GroupList.count = 1;
+    UserList.items.assign(2, UserRec{});
+    UserList.items[0].id = 1;
+    UserList.items[0].groupId = 7;
+    UserList.items[0].groupIndex = 0;
+    UserList.count = 1;
+    CurrentUserIndex = 0;
+    CurrentGroupIndex = 0;
     addTimer(4, true, "a");
     addTimer(0, true, "startup");                               // runs at start, not here
     addTimer(4, false, "disabled");
@@ -192,6 +205,7 @@ TEST_F(DbCloseTest, OnlyEnabledClosingTimersOfTheCurrentGroupRunInTableOrder) {
     EXPECT_TRUE(neCloseDB());
 
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "my group", "b"}));
+    EXPECT_EQ(CurrentUserIndex, -1);
 }
 
 TEST_F(DbCloseTest, TimersRunBeforeTheCloseEmptyTheirScheduleText) {
@@ -203,6 +217,20 @@ TEST_F(DbCloseTest, TimersRunBeforeTheCloseEmptyTheirScheduleText) {
     EXPECT_FALSE(neCloseDB());
     EXPECT_EQ(TimerList.items[0].schedule, "");
     EXPECT_EQ(TimerList.items[1].schedule, "scheduled");
+}
+
+TEST_F(DbCloseTest, TheCloseIsWrittenToTheActivityLogBeforeTheHeadIsSaved) {
+    UserList.items.assign(2, UserRec{});
+    UserList.items[0].login = "closer";
+    UserList.count = 1;
+    CurrentUserIndex = 0;
+    EXPECT_TRUE(neCloseDB());
+    int32_t w2 = 0, w3 = 0, mode = 0;
+    api().ffOpen(path_.c_str(), &w2, &w3, &mode);
+    ASSERT_EQ(neLoadHead(Head), -1);
+    const std::string log = ParGet(Head.props, "alog");
+    EXPECT_NE(log.find("closer"), std::string::npos) << log;
+    EXPECT_EQ(glRight(log, 2), "\r\n");
 }
 
 TEST_F(DbCloseTest, ACloseRefusedByTheRecordEditLosesNothing) {

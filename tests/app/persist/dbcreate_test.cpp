@@ -54,6 +54,11 @@ protected:
             QDir().mkpath(QFileInfo(target).absolutePath());
             ASSERT_TRUE(img.save(target, "BMP"));
         }
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(200, 100, 50));
+        const QString sample = folders_.programFolder() + kSamplePictureFile;
+        QDir().mkpath(QFileInfo(sample).absolutePath());
+        ASSERT_TRUE(picture.save(sample, "JPG"));
     }
     void TearDown() override {
         neCloseDB();
@@ -113,6 +118,10 @@ TEST_F(DbCreateTest, ANewDatabaseHasTheFixedElementsAndIsLeftOpen) {
         EXPECT_EQ(Head.iconCodes[static_cast<size_t>(i)], kDefaultIconCodes[i]);
         EXPECT_TRUE(neIsFileElement(Head.iconIds[static_cast<size_t>(i)]));
     }
+    // The sample picture, stored as a file element.
+    ASSERT_EQ(Head.pictureCount, 1);
+    EXPECT_TRUE(neIsFileElement(Head.pictureIds[0]));
+    EXPECT_FALSE(Head.pictureCodes[0].empty());
     // The first query selects the records of that form.
     EXPECT_EQ(Head.queryCount, 1);
     EXPECT_EQ(Head.queries[0].formId, FormsTable[1].id);
