@@ -192,6 +192,8 @@ bool neCreateDB(QString& path) {
     hooks.ipcHookOn();
     neLogin(Head.dbPath, std::string{}, std::string{});
     NoDatabaseOpen = false;
+    const GroupRec* group = neCurrentGroup();
+    ScriptsOff = neHasSwitch("-noscripts ") && group && group->access == kAccessFull;
     neInitGlobalVars();
     neLoadStaticVars();
     hooks.addRecentFile(path);

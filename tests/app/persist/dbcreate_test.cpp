@@ -19,6 +19,7 @@
 
 #include "core/partext.h"
 #include "core/services.h"
+#include "persist/access.h"
 #include "fake_services.h"
 #include "persist/dbclose.h"
 #include "persist/dbcreate.h"
@@ -94,6 +95,7 @@ TEST_F(DbCreateTest, ANewDatabaseHasTheFixedElementsAndIsLeftOpen) {
 
     EXPECT_FALSE(NoDatabaseOpen);
     EXPECT_EQ(DbPath, path_);
+    EXPECT_EQ(CurrentUserIndex, 0);     // the first user, who has no password
     EXPECT_TRUE(captionSet);
     EXPECT_TRUE(workMode);
     EXPECT_EQ(recent, path_);
