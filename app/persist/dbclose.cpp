@@ -1,7 +1,4 @@
 // Saving, closing and the backup copy of the open database.
-#include "folders.h"
-#include "records.h"
-
 #include "dbclose.h"
 
 #include <QByteArray>
@@ -22,10 +19,12 @@
 #include "editedrecs.h"
 #include "editlocks.h"
 #include "f2dll.h"
+#include "folders.h"
 #include "forms.h"
 #include "head.h"
 #include "model.h"
 #include "nethooks.h"
+#include "records.h"
 #include "storelib.h"
 
 bool NoDatabaseOpen = true;

@@ -1,6 +1,4 @@
 // Creating a new database file and leaving it open.
-#include "folders.h"
-
 #include "dbcreate.h"
 
 #include <QByteArray>
@@ -13,16 +11,17 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "access.h"
 #include "dbclose.h"
 #include "dbopen.h"
 #include "dbsession.h"
-#include "access.h"
+#include "defaults.h"
 #include "f2dll.h"
+#include "folders.h"
 #include "forms.h"
 #include "head.h"
 #include "model.h"
 #include "newobjects.h"
-#include "defaults.h"
 #include "picimport.h"
 #include "storedfiles.h"
 #include "storelib.h"

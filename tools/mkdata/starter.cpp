@@ -1,7 +1,4 @@
 // The shipped databases and data files, made with the program's own routines.
-#include "persist/folders.h"
-#include "persist/records.h"
-
 #include "starter.h"
 
 #include <QDir>
@@ -16,12 +13,14 @@
 #include "persist/dbclose.h"
 #include "persist/dbcreate.h"
 #include "persist/defaults.h"
+#include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/headhooks.h"
 #include "persist/head.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/newobjects.h"
+#include "persist/records.h"
 
 namespace starter {
 
