@@ -112,7 +112,6 @@ int32_t addForm(const std::string& name, const std::vector<ElementSpec>& element
     ++Head.formCount;
     FormRec& form = FormsTable[static_cast<size_t>(index) + 1];
     form.name = name;
-    form.legacyTextA = name;
     for (size_t i = 0; i < elements.size(); ++i) {
         const auto p = static_cast<int16_t>(i);
         if (p > 0) {
