@@ -1,0 +1,159 @@
+// Saving, closing and the backup copy of the open database.
+#include "dbclose.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+#include "core/dblog.h"
+#include "core/idmap.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/textable.h"
+#include "access.h"
+#include "dbopen.h"
+#include "dbsession.h"
+#include "editedrecs.h"
+#include "editlocks.h"
+#include "f2dll.h"
+#include "folders.h"
+#include "forms.h"
+#include "head.h"
+#include "model.h"
+#include "nethooks.h"
+#include "records.h"
+#include "storelib.h"
+
+bool NoDatabaseOpen = true;
+int32_t ClosingDepth = 0;
+QString BackupCopyName;
+bool SoundAliasOpen = false;
+bool StaticVarsLoaded = false;
+
+namespace {
+
+// Option "per" of a timer that runs when the database closes.
+constexpr int32_t kTimerOnClosing = 4;
+
+// Runs the closing timers in table order; false when one of them set the
+// variable cancel to "1" (the rest are not run).
+bool runClosingTimers() {
+    for (int32_t i = 0; i < TimerList.count && i < static_cast<int32_t>(TimerList.items.size()); ++i) {
+        TimerDef& timer = TimerList.items[static_cast<size_t>(i)];
+        if (ParGetNum(timer.options, "per") != kTimerOnClosing || timer.enabled == 0) continue;
+        if (!neIsForCurrentGroup(timer.options, true)) continue;
+        timer.schedule.clear();
+        DbVarFrame vars;
+        vars["cancel"] = "0";
+        dbSessionHooks().runActionLineWithVars(timer.action, vars);
+        const auto it = vars.find("cancel");
+        if (it != vars.end() && it->second == "1") return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool neSaveAll() {
+    if (NoDatabaseOpen || neNetMode() == kNetClient) return true;
+    neSaveFolder(RootNow.id, RootNow, false);
+    neSaveHead(Head);
+    neSaveForms();
+    return dbSessionHooks().leaveRecord(true);
+}
+
+bool neCloseDB() {
+    ++ClosingDepth;
+    bool result = false;
+    DbSessionHooks& hooks = dbSessionHooks();
+    [&] {
+        if (!NoDatabaseOpen) {
+            if (!runClosingTimers()) return;
+            // A refused leave of the current record keeps the database open
+            // as it was: the closing line of the activity log is taken back.
+            const std::string propsBefore = Head.props;
+            neLogActivity(CurrentUserIndex, txtGet(6220, 1));
+            if (!neSaveAll()) {
+                Head.props = propsBefore;
+                return;
+            }
+        }
+        if (SoundAliasOpen) {
+            hooks.closeSound();
+            SoundAliasOpen = false;
+        }
+        hooks.releaseScanner();
+        hooks.ipcHookOff();
+        mwProgress(10, txtGet(2903, 1), neNetMode() > kNetLocal);
+        if (!hooks.netStop()) return;
+        OpenedFilesList = {};
+        neClearModel();
+        EditLockTable = {};
+        hooks.resetWindows();
+        hooks.leaveTopmost();
+        if (DbFile.open != 0) f2CloseDB();
+        NoDatabaseOpen = true;
+        DbPath.clear();
+        neDeleteBackupCopy();
+        Head.enteredPassword.clear();
+        CurrentUserIndex = -1;
+        CurrentGroupIndex = -1;
+        result = true;
+    }();
+    mwProgress(200, std::string{}, false);
+    --ClosingDepth;
+    return result;
+}
+
+void neClearModel() {
+    neClearFolderCache();
+    neClearRecordCache();
+    suClearEditedRecords();
+    txtIdMapClear(CacheSlotMap);
+    txtIdMapClear(ElementTypeCache);
+    txtIdMapClear(RecordReadableCache);
+    StaticVarsLoaded = false;
+    dbSessionHooks().resetEngines();
+}
+
+QString neBackupCopyPath(const QString& dbPath) {
+    const QFileInfo info(dbPath);
+    const QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    for (int n = 1;; ++n) {
+        const QString candidate = folder.filePath(QString::number(n) + "~" + name);
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+void neDeleteBackupCopy() {
+    if (BackupCopyName.isEmpty()) return;
+    QFile::remove(BackupCopyName);
+    BackupCopyName.clear();
+}
+
+void neCopyProgress(void*, int32_t*, int32_t* percent) {
+    mwProgress(percent ? *percent : 0, txtGet(815, 1), false);
+}
+
+void neBackupCopy() {
+    if (neNetMode() != kNetLocal) return;
+    neDeleteBackupCopy();
+    mwProgress(0, txtGet(815, 1), false);
+    const QString target = neBackupCopyPath(DbFile.path);
+    int32_t copyResult = 1;
+    if (const StrovaneApi* api = strovaneApi()) {
+        const QByteArray path = target.toUtf8();
+        api->ffProMakeCopy(path.constData(), &neCopyProgress, nullptr, &copyResult);
+    }
+    if (copyResult == 0 && QFileInfo::exists(target)) {
+        BackupCopyName = target;
+    } else {
+        QFile::remove(target);
+        txtDbLog("The backup copy could not be made: " + target.toStdString(), "warning");
+    }
+    mwProgress(200, std::string{}, false);
+}

@@ -1,0 +1,445 @@
+// Opening a database file and loading it into the model.
+// folders.h and records.h come before any Qt header (their member "slots"
+// is a Qt keyword).
+#include "folders.h"
+#include "records.h"
+
+#include "dbopen.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "access.h"
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/paths.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dbclose.h"
+#include "dbpassword.h"
+#include "dbsession.h"
+#include "dbupgrade.h"
+#include "editlocks.h"
+#include "f2dll.h"
+#include "filecheck.h"
+#include "forms.h"
+#include "head.h"
+#include "lookups.h"
+#include "picimport.h"
+#include "storedfiles.h"
+#include "storelib.h"
+
+QString DbPath;
+bool ScriptsOff = false;
+bool ConvertToV6Pending = false;
+bool VersionDiffers = false;
+
+namespace {
+
+QString localPath(QString p) {
+    p.replace('\\', '/');
+    return p;
+}
+
+std::string bytesOf(const QString& path) { return codecFromQString(path); }
+
+std::string defaultCommandLine() {
+    std::string out;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) out += args[i].toStdString() + " ";
+    return out;
+}
+
+bool defaultBackupAction(const QString& target) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return false;
+    if (QFileInfo::exists(localPath(target)) &&
+        suMsgBox(glMsgArg(txtGet(502, 0), bytesOf(target)), vbYesNo | vbQuestion) != vbYes)
+        return false;
+    const QByteArray t = localPath(target).toUtf8();
+    int32_t result = 1;
+    a->ffProMakeCopy(t.constData(), nullptr, nullptr, &result);
+    if (result != 0) return false;
+    suMsgBox(glMsgArg(txtGet(511, 0), bytesOf(target)), vbOKOnly | vbInformation);
+    return true;
+}
+
+OpenHooks makeDefaults() {
+    OpenHooks h;
+    h.commandLine = defaultCommandLine;
+    h.backupAction = defaultBackupAction;
+    h.checkNetworkLinkFile = [](const QString&) {};
+    h.resetCurrentRecord = [] {};
+    h.convertTo6 = [] {};
+    h.upgradeRecordAccess = [] {};
+    h.hasMenuImage = [](const std::string&) { return false; };
+    h.addMenuImage = [](const std::string&, const QImage&) {};
+    h.ensureMenuIcon = [](const std::string&) {};
+    h.hideWelcome = [] {};
+    h.clearGlobalVars = [] {};
+    h.setGlobalVar = [](const std::string&, const std::string&) {};
+    h.clearStaticVars = [] {};
+    h.setStaticVar = [](const std::string&, const std::string&) {};
+    h.showTreeHtml = [](const std::string&) {};
+    return h;
+}
+
+// Head words through the library.
+void readHeadWords(int32_t w[4]) {
+    w[0] = w[1] = w[2] = w[3] = 0;
+    if (const StrovaneApi* a = strovaneApi()) a->ffReadHeadBytes(&w[0], &w[1], &w[2], &w[3]);
+}
+
+// Converts the old-layout file open at path into the current layout. The
+// conversion writes a new file beside it; only when that file opens as a
+// current database does the original move to path + "-old" and the new file
+// take its place. Anything that fails leaves the original where it was.
+bool convertOldLayout(const QString& path) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return false;
+    const QString file = localPath(path);
+    const QString oldName = file + "-old";
+    const QString work = file + "-converting";
+    if (QFileInfo::exists(oldName)) {
+        a->ffClose();
+        suMsgBox("The file " + bytesOf(oldName) +
+                     " already exists. Move it away and open the database again; nothing was "
+                     "converted.",
+                 vbOKOnly | vbExclamation);
+        return false;
+    }
+    QFile::remove(work);
+    QFile::remove(work + "-journal");
+    const QByteArray w = work.toUtf8();
+    a->ffConvertToV9(w.constData());  // closes the database
+    a->ffClose();
+    bool ok = false;
+    if (QFileInfo::exists(work)) {
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        a->ffOpen(w.constData(), &w2, &w3, &mode);
+        int32_t h[4];
+        readHeadWords(h);
+        ok = mode == 1 && h[0] == 200 && h[1] == 101;
+        a->ffClose();
+    }
+    if (ok) ok = QFile::rename(file, oldName);
+    if (ok && !QFile::rename(work, file)) {
+        QFile::rename(oldName, file);
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(work);
+        QFile::remove(work + "-journal");
+        suMsgBox("The database could not be converted; the file was not changed.",
+                 vbOKOnly | vbExclamation);
+        return false;
+    }
+    f2Open(path);
+    suMsgBox(txtGet(6050, 0) + bytesOf(path + "-old"), vbOKOnly);
+    return true;
+}
+
+// Leaves the no-database state after a load that could not finish.
+void loadFailed() {
+    f2CloseDB();
+    neCloseDB();
+    DbPath.clear();
+    Head.enteredPassword.clear();
+    dbSessionHooks().setNoDatabaseState();
+}
+
+// Paints stored picture id into a new image (its stored size, 16 x 16 when
+// it has none).
+QImage paintElement(int32_t id) {
+    const StrovaneApi* a = strovaneApi();
+    int32_t w = 0, h = 0, rid = id;
+    if (a) a->ffGetBMPSize(&rid, &w, &h);
+    if (w <= 0 || h <= 0 || w > 256 || h > 256) w = h = 16;
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    if (!a) return image;
+    StrovanePixels px{image.width(), image.height(), static_cast<int32_t>(image.bytesPerLine()),
+                      image.bits()};
+    rid = id;
+    a->ffLoadEltoHDC(&rid, &px);
+    return image;
+}
+
+// The icon images of the icon list in the main window's image list.
+void loadIconImages() {
+    const QString recordBmp = suProgramFolder() + "icons/default/record.bmp";
+    for (int32_t i = 0; i < Head.iconCount && i < kIconSlots; ++i) {
+        const std::string& code = Head.iconCodes[static_cast<size_t>(i)];
+        int32_t id = Head.iconIds[static_cast<size_t>(i)];
+        const bool found = openHooks().hasMenuImage(code);
+        if (code == "<ico>record" && HeadVersion < 0x10000009 && neIsFileElement(id) &&
+            QFileInfo::exists(recordBmp))
+            neStoreFile(2, recordBmp, id, false);
+        if (!found && neIsFileElement(id)) openHooks().addMenuImage(code, paintElement(id));
+    }
+}
+
+void setStoreCodePage() {
+    if (const StrovaneApi* a = strovaneApi()) {
+        int32_t cp = codecCodePage();
+        a->ffSetCodePage(&cp);
+    }
+}
+
+}  // namespace
+
+OpenHooks& openHooks() {
+    static OpenHooks hooks = makeDefaults();
+    return hooks;
+}
+
+void openHooksReset() { openHooks() = makeDefaults(); }
+
+bool neHasSwitch(const std::string& switchText) {
+    return openHooks().commandLine().find(switchText) != std::string::npos;
+}
+
+bool neFileInUse(const QString& path) {
+    const QByteArray p = localPath(path).toUtf8();
+    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool inUse = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return inUse;
+}
+
+void neUpgradeHeadBytes() {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return;
+    int32_t w[4];
+    readHeadWords(w);
+    int32_t w0 = 200, w1 = 101, w2 = w[2] == 100 ? 300 : w[2], w3 = kEngineVersion;
+    a->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+}
+
+int16_t neOpenDBFile(bool importSource, QString& path) {
+    ConvertToV6Pending = false;
+    VersionDiffers = false;
+    int16_t result = -1;
+    bool converted = false;
+    switch (DbFile.mode) {
+    case 2:
+        if (neFileInUse(path))
+            suMsgBox("The database " + bytesOf(path) +
+                         " is open in another program. Close it there and try again.",
+                     vbOKOnly | vbExclamation);
+        else
+            suMsgBox("Cant open the file", vbOKOnly);
+        return result;
+    case 3:
+        suMsgBox("File has unknown format", vbOKOnly);
+        if (const StrovaneApi* a = strovaneApi()) a->ffClose();
+        return result;
+    case 4:
+        if (suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) != vbYes) return result;
+        if (!convertOldLayout(path)) return result;
+        converted = true;
+        result = 1;
+        break;
+    case 5:
+        suMsgBox("Warning! File was not closed sucess.", vbOKOnly);
+        break;
+    default:
+        break;
+    }
+    int32_t w[4];
+    readHeadWords(w);
+    // A file not closed properly is of the current format with its flag set:
+    // after the warning it opens like any other.
+    const bool flagged = DbFile.mode == 5 && w[1] == 110;
+    if (w[0] != 200 || (w[1] != 101 && !flagged)) return result;
+    if (importSource) {
+        VersionDiffers = w[3] != kEngineVersion;
+        return VersionDiffers ? 0 : 1;
+    }
+    if (w[3] == kEngineVersion) return 1;
+    if (w[3] < 101 || w[3] > 122) {
+        suMsgBox(txtGet(1068, 2), vbOKOnly | vbExclamation);
+        return result;
+    }
+    const bool convertSwitch = neHasSwitch("-convert ");
+    const bool yes = convertSwitch || converted ||
+                     suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) == vbYes;
+    if (!yes) {
+        f2CloseDB();
+        return -1;
+    }
+    if (!convertSwitch && !converted) {
+        // The copy of the file as it is comes before any write to it.
+        const QString copy = glInsertBeforeExt(path, QStringLiteral("-prev_ver"));
+        if (!openHooks().backupAction(copy)) {
+            suMsgBox("No copy of the database could be made as " + bytesOf(copy) +
+                         "; it was not upgraded.",
+                     vbOKOnly | vbExclamation);
+            f2CloseDB();
+            return -1;
+        }
+    }
+    if (w[3] >= 117)
+        neUpgradeHeadBytes();
+    else
+        ConvertToV6Pending = true;
+    return 1;
+}
+
+void neInitGlobalVars() {
+    OpenHooks& h = openHooks();
+    h.clearGlobalVars();
+    const std::string& text = Head.vars;
+    if (text.empty()) return;  // no lines, no variables
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find("\r\n", start);
+        h.setGlobalVar(text.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                       "");
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+}
+
+void neLoadStaticVars() {
+    if (StaticVarsLoaded) return;
+    OpenHooks& h = openHooks();
+    h.clearStaticVars();
+    const std::string& text = Head.staticVars;
+    StaticVarsLoaded = true;
+    if (text.empty()) return;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find("\r\n", start);
+        const std::string name =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        h.setStaticVar(name, ParGet(Head.props, "svar_" + name));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+}
+
+void neRunStartupTimers() {
+    if (ScriptsOff) return;
+    for (int32_t i = 0; i < TimerList.count && static_cast<size_t>(i) < TimerList.items.size(); ++i) {
+        TimerDef& t = TimerList.items[static_cast<size_t>(i)];
+        if (ParGet(t.options, "per") != "0" || t.enabled == 0 || !neIsForCurrentGroup(t.options, true))
+            continue;
+        t.schedule.clear();
+        DbVarFrame vars;
+        const std::string action = t.action;
+        dbSessionHooks().runActionLineWithVars(action, vars);
+    }
+}
+
+void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& login,
+              const std::string& password) {
+    // 1-2: the current database closes first; a refused close stops here.
+    if (!neCloseDB()) return;
+    Head.enteredPassword.clear();
+    ScriptsOff = false;
+    openHooks().resetCurrentRecord();
+    RootNow.id = -1;
+
+    // 3: one double quote at each end is dropped.
+    QString path = pathIn;
+    if (path.startsWith('"')) path.remove(0, 1);
+    if (path.endsWith('"')) path.chop(1);
+    txtDebugLog("neLoadDB");
+
+    // 5-6: the file must be readable and writable, and large enough.
+    if (!neCheckFile(path, false, true, true)) {
+        neCloseDB();
+        dbSessionHooks().setNoDatabaseState();
+        return;
+    }
+    if (QFileInfo(localPath(path)).size() <= 299) {
+        openHooks().checkNetworkLinkFile(path);
+        return;
+    }
+
+    // 7: open modes, conversion and version upgrade.
+    txtDebugLog("ffOpen RealName");
+    f2OpenDB(path);
+    if (neOpenDBFile(false, path) != 1) {
+        f2CloseDB();
+        neCloseDB();
+        dbSessionHooks().setNoDatabaseState();
+        return;
+    }
+    setStoreCodePage();
+
+    // 8-11: head, then forms.
+    txtDebugLog("Opening DB " + bytesOf(path) + " Head...");
+    if (neLoadHead(Head) == 0) return loadFailed();
+    DbPath = path;
+    Head.dbPath = bytesOf(path);
+    if (ParGet(Head.props, "update_is") == "1" && !ImportSourceOpen) {
+        suMsgBox(txtGet(2857, 0), vbOKOnly | vbInformation);
+        return loadFailed();
+    }
+    txtDebugLog("Opening Forms...");
+    int16_t quiet = 0, keepDependencies = -1;
+    if (neLoadAllFR(quiet, keepDependencies) == 0) return loadFailed();
+    dbSessionHooks().ipcHookOn();
+
+    // 13-14: login; the timers stay off for a full-rights user who asked.
+    if (!neLogin(Head.dbPath, login, password)) return loadFailed();
+    NoDatabaseOpen = false;
+    const GroupRec* group = neCurrentGroup();
+    ScriptsOff = neHasSwitch("-noscripts ") && group && group->access == kAccessFull;
+
+    // 15-21: dependency lists and the upgrades older databases need.
+    neRebuildDependencies();
+    if (ConvertToV6Pending) {
+        ConvertToV6Pending = false;
+        openHooks().convertTo6();
+        neUpgradeHeadBytes();
+    }
+    if (HeadVersion < kHeadVersionCurrent) openHooks().upgradeRecordAccess();
+    txtDebugLog("Converting Pictures...");
+    if (Head.pictureCount == 0) glAddPictureEl(suProgramFolder() + "Data/simple.jpg");
+    txtDebugLog("Updating icons...");
+    if (HeadVersion == kHeadVersionFirst) neUpgradeIcons();
+    if (HeadVersion < 0x10000004) neUpgradeFormLists();
+    neUpgradeReportAreas();
+    loadIconImages();
+    if (HeadVersion <= 0x10000012) neUpgradeSortAndSheetKeys();
+
+    // 22-24: menu icons, recent files, the upgraded model stored at once.
+    txtDebugLog("Checking icons...");
+    for (const char* code : {"<ico>root", "<ico>record", "<ico>recycle", "<ico>noico"})
+        openHooks().ensureMenuIcon(code);
+    for (int32_t i = 1; i <= Head.formCount && i < kFormSlots; ++i)
+        openHooks().ensureMenuIcon(FormsTable[static_cast<size_t>(i)].icon);
+    dbSessionHooks().addRecentFile(path);
+    if (HeadVersion < kHeadVersionCurrent) {
+        neSaveHead(Head);
+        neSaveForms();
+    }
+
+    // 25-29: work mode, backup copy, start-up timers, activity log.
+    txtDebugLog("Preparing work mode...");
+    openHooks().hideWelcome();
+    neInitGlobalVars();
+    neLoadStaticVars();
+    dbSessionHooks().prepareWorkMode(false);
+    txtDebugLog("Backing up...");
+    if (Head.backupOnOpen != 0) neBackupCopy();
+    neRunStartupTimers();
+    if (ParGet(Head.props, "treeview_wb") == "1")
+        openHooks().showTreeHtml(ParGet(Head.props, "treeview_html"));
+    neLogActivity(CurrentUserIndex, txtGet(6220, 0));
+}

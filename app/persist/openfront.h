@@ -1,0 +1,58 @@
+// The one front end of every way to open a database (Welcome window, File
+// menu, recent files, command line, reopening to change the user): a file
+// path, a network address "host::port", or nothing (the open-file dialog).
+// Also the progress callback of the database optimisation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QString>
+
+struct FrontHooks {
+    // Connects to a server as a client (quiet: no messages). Default:
+    // nothing (no network).
+    std::function<void(const std::string& host, int32_t port, const std::string& login,
+                       const std::string& password, bool quiet)>
+        netConnect;
+    // The open-file dialog: the chosen file, or "cancel". Default: "cancel".
+    std::function<QString(const std::string& filter, const std::string& title)> openFileDialog;
+    // A short sound. Default: nothing.
+    std::function<void()> beep;
+    // Seconds of a monotonic clock. Default: a steady clock.
+    std::function<double()> now;
+    // The optimisation's window and panels show percent done. Default: the
+    // please-wait panel at 0.9 x percent with line 1 of text 431.
+    std::function<void(int32_t percent)> defragShowProgress;
+    // True once the user stopped the optimisation. Default: false.
+    std::function<bool()> defragStopRequested;
+};
+
+FrontHooks& frontHooks();
+void frontHooksReset();
+
+// Host and port of a network target "host::port" (port read tolerantly);
+// false when target holds no "::".
+bool neSplitNetTarget(const std::string& target, std::string& host, int32_t& port);
+
+// Opens a database: saves the open one first (false when the user cancels
+// leaving the current record); a target holding "::" connects as a client
+// (always true); an empty target asks with the open-file dialog; the file
+// already open only beeps (false). Otherwise the file is checked and
+// loaded; true when a database is open afterwards.
+bool neOpenDB(const QString& target, int16_t option, const std::string& login,
+              const std::string& password);
+
+// Gives the store library the per-user folder in which the network keeps
+// the server's certificate and key and the client's pinned server
+// fingerprints (the user data folder when folder is empty). The network
+// subsystem calls it before it shares or connects; neOpenDB calls it before
+// connecting to a network address.
+void neSetNetSecurityFolder(const QString& folder = {});
+
+// Progress of the optimisation: redraws at most every 0.3 s; answer becomes
+// 1 once the user stopped it (the library then abandons the copy).
+void neDefragProgress(int32_t& answer, int32_t percent);
+// The same in the library's callback form (ctx unused).
+void neDefragProgressFn(void* ctx, int32_t* answer, int32_t* percent);

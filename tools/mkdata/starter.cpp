@@ -1,0 +1,310 @@
+// The shipped databases and data files, made with the program's own routines.
+#include "starter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "persist/dbclose.h"
+#include "persist/dbcreate.h"
+#include "persist/defaults.h"
+#include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/headhooks.h"
+#include "persist/head.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/newobjects.h"
+#include "persist/records.h"
+
+namespace starter {
+
+namespace {
+
+// A 16 x 16 icon: a filled shape on the magenta key colour.
+QImage icon(QColor fill, QColor edge, int shape) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(QColor(255, 0, 255));
+    QPainter p(&img);
+    p.setPen(edge);
+    p.setBrush(fill);
+    switch (shape) {
+        case 0:  // folder
+            p.drawRect(1, 4, 13, 9);
+            p.drawRect(1, 2, 5, 2);
+            break;
+        case 1:  // record: a sheet with lines
+            p.drawRect(3, 1, 9, 13);
+            p.drawLine(5, 5, 10, 5);
+            p.drawLine(5, 8, 10, 8);
+            p.drawLine(5, 11, 10, 11);
+            break;
+        case 2:  // no icon: a crossed frame
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(2, 2, 11, 11);
+            p.drawLine(2, 2, 13, 13);
+            p.drawLine(13, 2, 2, 13);
+            break;
+        default:  // recycle bin
+            p.drawRect(4, 4, 8, 10);
+            p.drawLine(2, 3, 13, 3);
+            p.drawLine(6, 1, 9, 1);
+            break;
+    }
+    return img;
+}
+
+bool saveImage(const QImage& img, const QString& path, const char* format) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return img.save(path, format);
+}
+
+// Creates a database at path and leaves it open; false on failure.
+bool create(const QString& path) {
+    QFile::remove(path);
+    QString p = path;
+    return neCreateDB(p);
+}
+
+void setProp(std::string& props, const std::string& key, const std::string& value) {
+    ParSet(props, key, value);
+}
+
+}  // namespace
+
+bool writeDefaultPictures(const QString& root) {
+    bool ok = saveImage(icon(QColor(240, 200, 80), QColor(120, 90, 20), 0),
+                        root + "icons/default/root.bmp", "BMP");
+    ok = saveImage(icon(QColor(255, 255, 255), QColor(60, 60, 140), 1),
+                   root + "icons/default/record.bmp", "BMP") && ok;
+    ok = saveImage(icon(QColor(255, 255, 255), QColor(128, 128, 128), 2),
+                   root + "icons/default/noico.bmp", "BMP") && ok;
+    ok = saveImage(icon(QColor(200, 220, 200), QColor(40, 90, 40), 3),
+                   root + "icons/default/recycle.bmp", "BMP") && ok;
+
+    // The sample picture: a soft landscape of gradients and a sun.
+    QImage pic(240, 160, QImage::Format_RGB32);
+    QPainter p(&pic);
+    QLinearGradient sky(0, 0, 0, 100);
+    sky.setColorAt(0, QColor(110, 160, 230));
+    sky.setColorAt(1, QColor(220, 235, 250));
+    p.fillRect(0, 0, 240, 100, sky);
+    QLinearGradient land(0, 100, 0, 160);
+    land.setColorAt(0, QColor(120, 180, 90));
+    land.setColorAt(1, QColor(60, 120, 50));
+    p.fillRect(0, 100, 240, 60, land);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 220, 90));
+    p.drawEllipse(170, 20, 40, 40);
+    p.end();
+    ok = saveImage(pic, root + "Data/simple.jpg", "JPG") && ok;
+    return ok;
+}
+
+int32_t addForm(const std::string& name, const std::vector<ElementSpec>& elements) {
+    int16_t index = static_cast<int16_t>(Head.formCount);
+    neInitNewForm(index);
+    ++Head.formCount;
+    FormRec& form = FormsTable[static_cast<size_t>(index) + 1];
+    form.name = name;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const auto p = static_cast<int16_t>(i);
+        if (p > 0) {
+            neInitNewElement(index, p, elements[i].kind);
+            form.elementCount = static_cast<int16_t>(p + 1);
+        }
+        ElementRec& el = form.elements[i];
+        el.name = elements[i].name;
+        el.top = 300 + 420 * p;
+        if (!elements[i].items.empty()) setProp(el.props, "liststr", elements[i].items);
+    }
+    form.designHeight = std::max<int32_t>(form.designHeight, 600 + 420 * static_cast<int32_t>(elements.size()));
+    neSaveForms();
+    return index + 1;
+}
+
+int32_t addFolder(int32_t parentId, const std::string& name) {
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeFolder);
+    if (id == 0) return 0;
+    FolderRec folder;
+    neInitNewFolder(folder, "0");
+    folder.id = id;
+    folder.parentId = parentId;
+    folder.name = name;
+    neSaveFolder(id, folder, false);
+    FolderRec parent;
+    neLoadFolder(parentId, parent, false, true);
+    if (parent.subfolderCount < kMaxSubfolders) {
+        parent.subfolderIds[static_cast<size_t>(parent.subfolderCount)] = id;
+        ++parent.subfolderCount;
+        neSaveFolder(parentId, parent, false);
+    }
+    return id;
+}
+
+int32_t addRecord(int32_t folderId, int32_t formPos,
+                  const std::vector<std::pair<int32_t, std::string>>& values) {
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeRecord);
+    if (id == 0) return 0;
+    const FormRec& form = FormsTable[static_cast<size_t>(formPos)];
+    std::vector<std::pair<int32_t, std::string>> fields;
+    // The texts here are UTF-8; records hold the code page's bytes.
+    for (const auto& [pos, text] : values)
+        fields.emplace_back(form.elements[static_cast<size_t>(pos)].id,
+                            codecFromQString(QString::fromUtf8(text.c_str())));
+    std::sort(fields.begin(), fields.end());
+    RecordRec record;
+    neInitRecord(record);
+    record.id = id;
+    record.folderId = folderId;
+    record.formId = form.id;
+    record.fieldCount = static_cast<int16_t>(fields.size());
+    for (const auto& [fieldId, text] : fields) {
+        record.fieldIds.push_back(fieldId);
+        record.texts.push_back(text);
+    }
+    record.fieldIds.resize(fields.size() + 3);
+    record.texts.resize(fields.size() + 3);
+    int32_t user = -1;
+    neWriteRecord(record, user);
+
+    FolderRec folder;
+    neLoadFolder(folderId, folder, false, true);
+    folder.recordIds.resize(static_cast<size_t>(folder.recordCount) + 6);
+    folder.recordIds[static_cast<size_t>(folder.recordCount)] = id;
+    ++folder.recordCount;
+    neSaveFolder(folderId, folder, false);
+    return id;
+}
+
+bool makeStarterDatabase(const QString& path) {
+    if (!create(path)) return false;
+    // The tool bar every new database starts with.
+    ToolbarRec& bar = Head.toolbar;
+    bar.count = 3;
+    bar.buttons[1] = ToolbarButton{};
+    bar.buttons[1].kind = kToolbarSeparator;
+    bar.buttons[2] = ToolbarButton{};
+    bar.buttons[2].caption = "New record";
+    bar.buttons[2].tip = "Adds a record to the current folder";
+    bar.buttons[2].icon = "<ico>record";
+    bar.buttons[2].action = neActionLine("addrec");
+    neSaveHead(Head);
+    return neCloseDB();
+}
+
+bool makeEmptyDatabase(const QString& path) {
+    if (!create(path)) return false;
+    return neCloseDB();
+}
+
+bool makeTemplateDatabase(const QString& path) {
+    if (!create(path)) return false;
+    // The first form of a new database is the wizard's to make: this file
+    // only offers forms to copy.
+    FormsTable[1].name = "Notes";
+    FormsTable[1].elements[0].name = "Title";
+    addForm("Contacts", {{2, "Name", {}},
+                         {2, "Company", {}},
+                         {2, "Phone", {}},
+                         {3, "E-mail", {}},
+                         {6, "Address", {}},
+                         {5, "Favourite", {}}});
+    addForm("Tasks", {{2, "Task", {}},
+                      {4, "Priority", "High\r\nNormal\r\nLow"},
+                      {4, "State", "Open\r\nIn progress\r\nDone"},
+                      {2, "Due date", {}},
+                      {6, "Description", {}}});
+    addForm("Inventory", {{2, "Item", {}},
+                          {2, "Quantity", {}},
+                          {2, "Price", {}},
+                          {7, "Location", "Store room\r\nOffice\r\nWarehouse"},
+                          {0, "Picture", {}}});
+    neSaveForms();
+    return neCloseDB();
+}
+
+bool makeDemoDatabase(const QString& path) {
+    if (!create(path)) return false;
+    // A small translation bureau: clients, translators and their orders.
+    FormsTable[1].name = "Clients";
+    FormsTable[1].elements[0].name = "Name";
+    int16_t clients = 0;
+    const auto addEl = [](int16_t index, int16_t kind, const std::string& name,
+                          const std::string& items = {}) {
+        FormRec& form = FormsTable[static_cast<size_t>(index) + 1];
+        const auto p = form.elementCount;
+        neInitNewElement(index, p, kind);
+        form.elementCount = static_cast<int16_t>(p + 1);
+        ElementRec& el = form.elements[static_cast<size_t>(p)];
+        el.name = name;
+        el.top = 300 + 420 * p;
+        if (!items.empty()) ParSet(el.props, "liststr", items);
+    };
+    addEl(clients, 2, "Contact person");
+    addEl(clients, 3, "E-mail");
+    addEl(clients, 4, "Country", "Germany\r\nFrance\r\nSpain\r\nItaly\r\nUnited Kingdom");
+    addEl(clients, 5, "Regular client");
+    addEl(clients, 6, "Notes");
+    neSaveForms();
+
+    const int32_t translators = addForm(
+        "Translators", {{2, "Name", {}},
+                        {7, "Languages", "English\r\nGerman\r\nFrench\r\nSpanish\r\nItalian"},
+                        {2, "Rate per page", {}},
+                        {5, "Available", {}},
+                        {0, "Photo", {}},
+                        {13, "CV", {}}});
+    const int32_t orders = addForm(
+        "Orders", {{2, "Order", {}},
+                   {1, "Translation order", {}},
+                   {4, "Source language", "English\r\nGerman\r\nFrench\r\nSpanish\r\nItalian"},
+                   {4, "Target language", "English\r\nGerman\r\nFrench\r\nSpanish\r\nItalian"},
+                   {2, "Pages", {}},
+                   {2, "Deadline", {}},
+                   {6, "Comments", {}},
+                   {8, "Done", {}},
+                   {10, "Status text", {}},
+                   {11, "Frame", {}},
+                   {12, "Logo", {}},
+                   {9, "Translators", {}}});
+
+    const int32_t clientsFolder = addFolder(kMainFolderId, "Clients");
+    const int32_t translatorsFolder = addFolder(kMainFolderId, "Translators");
+    const int32_t ordersFolder = addFolder(kMainFolderId, "Orders");
+    const int32_t openOrders = addFolder(ordersFolder, "Open");
+    const int32_t doneOrders = addFolder(ordersFolder, "Done");
+
+    addRecord(clientsFolder, 1, {{0, "Nordlicht GmbH"}, {1, "Anna Weber"},
+                                 {2, "office@nordlicht.example"}, {3, "Germany"},
+                                 {4, "True"}, {5, "Technical manuals, every month."}});
+    addRecord(clientsFolder, 1, {{0, "Atelier Lumière"}, {1, "Claire Martin"},
+                                 {2, "claire@lumiere.example"}, {3, "France"},
+                                 {4, "False"}, {5, "Catalogues for two fairs a year."}});
+    addRecord(clientsFolder, 1, {{0, "Sol y Mar S.L."}, {1, "Javier Ruiz"},
+                                 {2, "javier@solymar.example"}, {3, "Spain"},
+                                 {4, "True"}, {5, ""}});
+    addRecord(translatorsFolder, translators,
+              {{0, "Maria Rossi"}, {1, "Italian\r\nEnglish"}, {2, "18"}, {3, "True"}});
+    addRecord(translatorsFolder, translators,
+              {{0, "Peter Schulz"}, {1, "German\r\nEnglish\r\nFrench"}, {2, "21"}, {3, "True"}});
+    addRecord(translatorsFolder, translators,
+              {{0, "Lucía Gómez"}, {1, "Spanish\r\nEnglish"}, {2, "17"}, {3, "False"}});
+    addRecord(openOrders, orders, {{0, "2026-041"}, {2, "German"}, {3, "English"},
+                                   {4, "35"}, {5, "2026-12-18"},
+                                   {6, "Operating manual, chapters 1 to 4."}});
+    addRecord(openOrders, orders, {{0, "2026-042"}, {2, "French"}, {3, "German"},
+                                   {4, "12"}, {5, "2026-12-21"}, {6, ""}});
+    addRecord(doneOrders, orders, {{0, "2026-038"}, {2, "Spanish"}, {3, "English"},
+                                   {4, "8"}, {5, "2026-11-30"}, {6, "Delivered on time."}});
+    return neCloseDB();
+}
+
+}  // namespace starter

@@ -1,0 +1,51 @@
+// Building the databases and data files the program ships: the default
+// icons and sample picture a new database takes in, the starter database
+// whose tool bar new databases get, the empty template for new databases,
+// the template database of the wizards and the demo database. Every
+// database is made by the program's own creation routine and filled through
+// the model's constructors and writers.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace starter {
+
+// Writes icons/default/*.bmp and Data/simple.jpg under root (ends in "/").
+bool writeDefaultPictures(const QString& root);
+
+// Each creates the database file at path (replacing it) and closes it
+// again. False when the file could not be made.
+bool makeStarterDatabase(const QString& path);
+bool makeEmptyDatabase(const QString& path);
+bool makeTemplateDatabase(const QString& path);
+bool makeDemoDatabase(const QString& path);
+
+// ---- Helpers on the open database (also used by the content builders) ----
+
+// One element of a new form: its kind, name and, for list kinds, the list
+// items (CR LF separated).
+struct ElementSpec {
+    int16_t kind = 2;
+    std::string name;
+    std::string items;
+};
+
+// Appends a form with the given elements (the first must be a text
+// element: it takes the place of the new form's own first element) and
+// stores the forms element. Returns the form's position in FormsTable.
+int32_t addForm(const std::string& name, const std::vector<ElementSpec>& elements);
+
+// Makes a folder under parentId and stores it and its parent; returns its id.
+int32_t addFolder(int32_t parentId, const std::string& name);
+
+// Stores a record of the form at formPos in folderId with values for the
+// form's elements by position ({element position, text}); returns its id.
+int32_t addRecord(int32_t folderId, int32_t formPos,
+                  const std::vector<std::pair<int32_t, std::string>>& values);
+
+}  // namespace starter
