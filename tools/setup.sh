@@ -53,7 +53,7 @@ case "$mode" in
   run)
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZM_BUILD_TESTS=OFF -DKZM_BUILD_BENCH=OFF
     # Without arguments the program opens the demo database the build made.
-    if [ $# -le 1 ]; then set -- run "$root/build/programdata/KZM_VN/demo.zqd"; fi
+    if [ $# -le 1 ]; then set -- run "$root/build/share/kzm_vn/KZM_VN/demo.zqd"; fi
     exec "$root/build/bin/KZM_VN" "${@:2}"
     ;;
   test)

@@ -18,9 +18,17 @@ QString withSlash(QString path) {
 
 class BuiltInFolders final : public FolderService {
 public:
+    // The folder of the program's data (texts, icons, starter databases):
+    // "share/kzm_vn" beside the executable's folder when it exists (an
+    // installed program, or a build tree), otherwise the executable's own
+    // folder. The data cannot sit directly beside the executable: its
+    // folder "KZM_VN" would take the executable's name.
     QString programFolder() override {
         if (!QCoreApplication::instance()) return withSlash(QDir::currentPath());
-        return withSlash(QCoreApplication::applicationDirPath());
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        const QString data = QDir::cleanPath(exeDir + QStringLiteral("/../share/kzm_vn"));
+        if (QDir(data).exists()) return withSlash(data);
+        return withSlash(exeDir);
     }
 
     QString userDataFolder() override {

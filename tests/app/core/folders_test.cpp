@@ -28,7 +28,11 @@ TEST(Folders, RegisteredServiceAnswers) {
 
 TEST(Folders, BuiltInProgramAndSessionTempFolders) {
     ASSERT_EQ(folderService(), nullptr);
-    EXPECT_EQ(suProgramFolder(), QCoreApplication::applicationDirPath() + "/");
+    // The data folder share/kzm_vn beside the executable's folder when the
+    // build made it, otherwise the executable's folder.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString data = QDir::cleanPath(exeDir + "/../share/kzm_vn");
+    EXPECT_EQ(suProgramFolder(), QDir(data).exists() ? data + "/" : exeDir + "/");
 
     // The run's temporary folder goes below the system's temporary folder;
     // point that at a folder of this test so that nothing is left behind.
