@@ -56,19 +56,6 @@ bool createPlaceholder(const StrovaneApi& api, int32_t expectedId) {
     return id == expectedId;
 }
 
-// Empties the forms side of the model before a new database is built in it.
-void clearFormsModel() {
-    FormsTable.assign(kFormSlots, FormRec{});
-    TableSheetList = {};
-    ParserList = {};
-    FormsReservedFlag = 0;
-    FormsReservedA = 0;
-    FormsReservedB = 0;
-    FormsDamaged = false;
-    FormsPasswordFailed = false;
-    FormsPasswordText.clear();
-}
-
 // Asks before an existing file is replaced; true when it may be.
 bool mayReplace(const QString& path) {
     if (!QFileInfo::exists(path)) return true;
@@ -82,7 +69,7 @@ bool mayReplace(const QString& path) {
 // Builds and stores the content of a new database in the file just made.
 // False when the fixed elements did not get their ids.
 bool buildNewDatabase(const StrovaneApi& api, const QString& path) {
-    clearFormsModel();
+    neClearFormsModel();
     neInitNewHead(Head);
     DbPath = path;
     Head.formCount = 1;
@@ -181,7 +168,7 @@ bool neCreateDB(QString& path) {
         suMsgBox("\r\n\r\n" + txtGet(1066), vbCritical);
         neCloseDB();
         Head = DbHead{};
-        clearFormsModel();
+        neClearFormsModel();
         hooks.setNoDatabaseState();
         return false;
     }

@@ -457,3 +457,16 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     txtDebugLog("neLoadAllFR - done");
     return result;
 }
+
+void neClearFormsModel() {
+    FormsTable.assign(kFormSlots, FormRec{});
+    TableSheetList = {};
+    ParserList = {};
+    FormsReservedFlag = 0;
+    FormsReservedA = 0;
+    FormsReservedB = 0;
+    FormsDamaged = false;
+    FormsPasswordFailed = false;
+    FormsPasswordText.clear();
+    FormsReadResult = 0;
+}

@@ -63,3 +63,7 @@ extern bool FormsPasswordFailed;
 extern std::string FormsPasswordText;
 // The library's answer to the last read Begin of element 2.
 extern int32_t FormsReadResult;
+
+// Empties the forms side of the model: the forms table, table sheets and
+// parsers, the reserved values and the flags of the last read.
+void neClearFormsModel();

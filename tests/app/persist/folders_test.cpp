@@ -70,26 +70,12 @@ class FolderTest : public kzmtest::PersistDbTest {
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
-        resetAll();
         NetHooks& n = netHooks();
         n.netSendChange = [this](const std::string& t, bool) { net_.toServer.push_back(t); };
         n.netToOther = [this](int32_t source, const std::string& cmd, const std::string& t) {
             EXPECT_EQ(source, 0);
             net_.toClients.push_back(cmd + "|" + t);
         };
-    }
-    void TearDown() override {
-        resetAll();
-        PersistDbTest::TearDown();
-    }
-    static void resetAll() {
-        neClearFolderCache();
-        neClearRecordCache();
-        ImportSourceOpen = false;
-        lookupHooksReset();
-        netHooksReset();
-        folderHooksReset();
-        recordHooksReset();
     }
     // Stores a folder element and returns its id (the id field is set to it).
     int32_t store(StoredFolder f) {

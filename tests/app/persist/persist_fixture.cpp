@@ -7,11 +7,15 @@
 #include "persist/editedrecs.h"
 #include "persist/editlocks.h"
 #include "persist/f2dll.h"
+#include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/formsupgrade.h"
 #include "persist/head.h"
 #include "persist/headhooks.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "persist/reltable.h"
@@ -28,19 +32,10 @@ void resetPersistModel() {
     AreaWidthList.clear();
     GroupList = {};
     UserList = {};
-    FormsTable.assign(kFormSlots, FormRec{});
+    neClearFormsModel();
     HeadVersion = kHeadVersionCurrent;
     ReadTypeWord = 0;
     HeadDamaged = false;
-    TableSheetList = {};
-    ParserList = {};
-    FormsReservedFlag = 0;
-    FormsReservedA = 0;
-    FormsReservedB = 0;
-    FormsDamaged = false;
-    FormsPasswordFailed = false;
-    FormsPasswordText.clear();
-    FormsReadResult = 0;
     setDbPasswordService(nullptr);
     tableSheetHooksReset();
     OpenedFilesList = {};
@@ -57,6 +52,27 @@ void resetPersistModel() {
     relationHooksReset();
     relTableHooksReset();
     DependencyTrace = {};
+    neClearFolderCache();
+    neClearRecordCache();
+    ImportSourceOpen = false;
+    lookupHooksReset();
+    netHooksReset();
+    folderHooksReset();
+    recordHooksReset();
+}
+
+RecordRec makeRecord(int32_t id, int32_t folder, int32_t form,
+                     std::vector<std::pair<int32_t, std::string>> fields) {
+    RecordRec r;
+    r.id = id;
+    r.folderId = folder;
+    r.formId = form;
+    for (const auto& [fid, text] : fields) {
+        r.fieldIds.push_back(fid);
+        r.texts.push_back(text);
+    }
+    r.fieldCount = static_cast<int16_t>(r.fieldIds.size());
+    return r;
 }
 
 void PersistDbTest::SetUp() {

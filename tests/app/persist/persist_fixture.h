@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/fontrec.h"
+#include "persist/model.h"
 #include "persist/storelib.h"
 
 namespace kzmtest {
@@ -33,8 +36,13 @@ struct Bytes {
     }
 };
 
-// Resets the model tables, hooks and flags of persistence to their start.
+// Resets the model tables, caches, hooks and flags of persistence to their
+// start.
 void resetPersistModel();
+
+// A record with the given (field id, text) pairs in the order given.
+RecordRec makeRecord(int32_t id, int32_t folder, int32_t form,
+                     std::vector<std::pair<int32_t, std::string>> fields);
 
 // A fresh database in a temporary folder, open in the library, with element
 // 1 made (empty). The model is reset before and after each test.

@@ -7,19 +7,7 @@
 
 namespace {
 
-RecordRec makeRecord(int32_t id, int32_t folder, int32_t form,
-                     std::initializer_list<std::pair<int32_t, std::string>> fields) {
-    RecordRec r;
-    r.id = id;
-    r.folderId = folder;
-    r.formId = form;
-    for (const auto& [fid, text] : fields) {
-        r.fieldIds.push_back(fid);
-        r.texts.push_back(text);
-    }
-    r.fieldCount = static_cast<int16_t>(r.fieldIds.size());
-    return r;
-}
+using kzmtest::makeRecord;
 
 std::string allBytes() {
     std::string s;

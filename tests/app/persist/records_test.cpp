@@ -25,23 +25,10 @@ namespace {
 
 using kzmtest::Bytes;
 using kzmtest::FakeMessageBox;
+using kzmtest::makeRecord;
 
 const char kSep = '\x08';
 const std::string kSentinel = std::string("\x03\x00\x00\x30", 4) + "sentinel";
-
-RecordRec makeRecord(int32_t id, int32_t folder, int32_t form,
-                     std::vector<std::pair<int32_t, std::string>> fields) {
-    RecordRec r;
-    r.id = id;
-    r.folderId = folder;
-    r.formId = form;
-    for (const auto& [fid, text] : fields) {
-        r.fieldIds.push_back(fid);
-        r.texts.push_back(text);
-    }
-    r.fieldCount = static_cast<int16_t>(r.fieldIds.size());
-    return r;
-}
 
 // The element bytes of a record, built field by field from the layout.
 std::string recordBytes(const RecordRec& r) {
@@ -65,7 +52,6 @@ protected:
     void SetUp() override {
         PersistDbTest::SetUp();
         ASSERT_EQ(createEl("forms"), 2);   // records take ids from 3 on
-        resetAll();
         NetHooks& n = netHooks();
         n.netSendChange = [this](const std::string& t, bool wait) {
             EXPECT_FALSE(wait);
@@ -77,22 +63,6 @@ protected:
         recordHooks().recordChanged = [this](const RecordRec& r, bool reload) {
             refreshed_.push_back(reload ? -r.id : r.id);
         };
-    }
-    void TearDown() override {
-        resetAll();
-        PersistDbTest::TearDown();
-    }
-    static void resetAll() {
-        neClearFolderCache();
-        neClearRecordCache();
-        suClearEditedRecords();
-        EditLockTable = {};
-        ImportSourceOpen = false;
-        lookupHooksReset();
-        netHooksReset();
-        folderHooksReset();
-        recordHooksReset();
-        recValueHooksReset();
     }
     // Reserves an element and stores r under its id (r.id is set).
     int32_t store(RecordRec& r) {
