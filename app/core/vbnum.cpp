@@ -3,9 +3,12 @@
 // ignore the process locale.
 #include "core/vbnum.h"
 
+#include <QTime>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <system_error>
 
 #include "core/numtext.h"
@@ -139,12 +142,16 @@ int16_t vbCInt(double x) {
     return x < 0 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int16_t>::max();
 }
 
-std::string vbCStr(double x) {
+namespace {
+
+// The general number text of x with up to `digits` significant digits: the
+// exponent form once the decimal exponent reaches `digits` or falls below -4.
+std::string generalText(double x, int digits) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
     if (x == 0.0) return "0";
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits);
     if (ec != std::errc()) return "0";
     std::string text(buf, end);
     for (char& c : text) {
@@ -152,6 +159,12 @@ std::string vbCStr(double x) {
     }
     return text;
 }
+
+}  // namespace
+
+std::string vbCStr(double x) { return generalText(x, 15); }
+
+std::string vbCStrSingle(float x) { return generalText(static_cast<double>(x), 7); }
 
 std::string vbStr(double x) {
     std::string text = vbCStr(x);
@@ -232,4 +245,13 @@ double vbVal(std::string_view text) {
 
 double ccVal(std::string_view text, int16_t mode) {
     return vbVal(glNumTextNormalize(text, mode));
+}
+
+float vbTimer() {
+    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+}
+
+double vbRnd() {
+    static std::mt19937 gen{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
 }

@@ -35,6 +35,9 @@ int16_t vbCInt(double x);
 // the decimal exponent is 15 or more or below -4. Zero is "0" (also -0).
 // NaN and infinities give "NaN", "Infinity" and "-Infinity".
 std::string vbCStr(double x);
+// The general number text of a single-precision value: as vbCStr, with up
+// to 7 significant digits.
+std::string vbCStrSingle(float x);
 // The same with a leading blank for numbers that are not negative.
 std::string vbStr(double x);
 // Decimal text of whole numbers.
@@ -62,3 +65,9 @@ double vbVal(std::string_view text);
 // "-", digits, one "." with digits and an optional exponent "E" with optional
 // sign and digits. Never fails: nothing readable or overflow gives 0.
 double ccVal(std::string_view text, int16_t mode = 0);
+
+// Seconds since local midnight, with the fractions of the clock (the
+// runtime's Timer).
+float vbTimer();
+// A random number in [0, 1) from one generator seeded once per process.
+double vbRnd();

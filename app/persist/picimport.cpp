@@ -5,16 +5,13 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QTime>
-
-#include <charconv>
-#include <random>
 
 #include "core/colours.h"
 #include "core/pictures.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "core/vbnum.h"
 #include "model.h"
 #include "storedfiles.h"
 
@@ -24,25 +21,14 @@ PicImportHooks defaultHooks() {
     PicImportHooks h;
     h.checkDiskSpace = [] { return true; };
     h.ensureMenuIcon = [] {};
-    h.timer = [] { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0); };
-    h.random = [] {
-        static std::mt19937 gen{std::random_device{}()};
-        return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
-    };
+    h.timer = vbTimer;
+    h.random = vbRnd;
     return h;
 }
 
 PicImportHooks& hooksStore() {
     static PicImportHooks hooks = defaultHooks();
     return hooks;
-}
-
-// A number in single precision (at most 7 significant digits), with "." as
-// decimal separator whatever the locale.
-std::string singleText(float value) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
-    return std::string(buf, r.ptr);
 }
 
 bool pictureCodeUsed(const std::string& code) {
@@ -58,10 +44,10 @@ bool pictureCodeUsed(const std::string& code) {
 // a few draws a counter is appended.
 std::string newPictureCode() {
     const PicImportHooks& h = picImportHooks();
-    const std::string stem = "pp0" + singleText(h.timer());
+    const std::string stem = "pp0" + vbCStrSingle(h.timer());
     std::string code;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        code = stem + singleText(static_cast<float>(h.random() * 1000.0));
+        code = stem + vbCStrSingle(static_cast<float>(h.random() * 1000.0));
         if (!pictureCodeUsed(code)) return code;
     }
     for (int n = 1;; ++n) {

@@ -1,29 +1,24 @@
 // Stored files and icons.
 #include "storedfiles.h"
 
-
 #include <QFile>
-#include <QTime>
-
-#include <charconv>
-#include <cstdio>
-#include <random>
 
 #include "core/idmap.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/vbnum.h"
 #include "f2dll.h"
 #include "filevalue.h"
 #include "head.h"
 #include "model.h"
+#include "nethooks.h"
 #include "storelib.h"
 
 namespace {
 
 StoredFileHooks defaultHooks() {
     StoredFileHooks h;
-    h.netMode = [] { return 0; };
     h.clientFileOperation = [](int32_t operation, const QString& path, int32_t id) {
         const StrovaneApi* api = strovaneApi();
         if (!api) return int32_t{0};
@@ -32,11 +27,8 @@ StoredFileHooks defaultHooks() {
         api->ffnFileOperation(&op, p.constData(), &q, &result);
         return result;
     };
-    h.timer = [] { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0); };
-    h.random = [] {
-        static std::mt19937 gen{std::random_device{}()};
-        return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
-    };
+    h.timer = vbTimer;
+    h.random = vbRnd;
     return h;
 }
 
@@ -56,15 +48,6 @@ int32_t clientUpload(int32_t operation, const QString& path, int32_t id) {
     return result;
 }
 
-// Single-precision text of the timer (at most 7 significant digits).
-std::string singleText(float value) {
-    // Seven significant digits with "." whatever the process locale.
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
-                                 std::chars_format::general, 7);
-    return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 StoredFileHooks& storedFileHooks() { return hooksStore(); }
@@ -78,7 +61,7 @@ void neFileElementChanged(int32_t id, const QString& path) {
 }
 
 bool neStoreFile(int32_t operation, const QString& path, int32_t& id, bool keepTempCopy) {
-    if (storedFileHooks().netMode() == 2) {
+    if (neNetMode() == kNetClient) {
         if (operation == 1 || operation == 2) {
             const int32_t result = clientUpload(operation, path, operation == 1 ? 0 : id);
             if (result <= 0) return false;
@@ -126,7 +109,7 @@ void neAddIcon(const QString& path, const std::string& codeIn) {
     }
     std::string code = codeIn;
     if (code.size() < 2) {
-        code = "<ico>" + singleText(storedFileHooks().timer());
+        code = "<ico>" + vbCStrSingle(storedFileHooks().timer());
         for (int i = 0; i < 17; ++i)
             code += static_cast<char>(32 + static_cast<int>(storedFileHooks().random() * 80));
     }

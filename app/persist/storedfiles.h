@@ -13,8 +13,6 @@
 inline constexpr int kMaxIcons = 254;
 
 struct StoredFileHooks {
-    // NetMode: 0 local, 1 server, 2 client. Default: 0.
-    std::function<int()> netMode;
     // One step of a client upload or delete (the library's
     // ffnFileOperation): negative while an upload runs (its negated value
     // the percentage), the element id when done, 0 on failure.

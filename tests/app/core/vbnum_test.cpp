@@ -90,6 +90,20 @@ TEST(VbNum, GeneralNumberText) {
     EXPECT_EQ(vbCStr(int16_t{42}), "42");
 }
 
+TEST(VbNum, SingleNumberTextHasSevenDigits) {
+    struct Case { float x; const char* text; };
+    const Case cases[] = {
+        {45296.123f, "45296.12"},     // no binary tail of the single
+        {0.1f, "0.1"},
+        {0.5f, "0.5"},
+        {-2.25f, "-2.25"},
+        {12345678.0f, "1.234568E+07"},
+        {0.00001234f, "1.234E-05"},
+        {0.0f, "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vbCStrSingle(c.x), c.text) << c.text;
+}
+
 TEST(VbNum, GeneralNumberTextReadsBack) {
     // Every text reads back to the value rounded to 15 significant digits.
     for (double x : {1.0 / 7, -12345.678901234567, 6.02214076e23, 1e-5, 123456789012345.6}) {

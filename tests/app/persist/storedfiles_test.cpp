@@ -15,6 +15,7 @@
 #include "persist/head.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/nethooks.h"
 #include "persist/storedfiles.h"
 #include "persist_fixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(StoredFilesTest, ClientUploadShowsProgress) {
         {2, {-1, -50, 12}, true, 12, nullptr},
         {1, {-1, -2, 0}, false, 12, nullptr},
     };
-    storedFileHooks().netMode = [] { return 2; };
+    netHooks().netMode = [] { return kNetClient; };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.op);
         std::deque<int32_t> answers(r.answers.begin(), r.answers.end());
