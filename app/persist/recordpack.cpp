@@ -2,22 +2,10 @@
 #include "recordpack.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "core/lebytes.h"
 
 namespace {
-
-void put4(std::string& out, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
-    out.append(b, 4);
-}
-
-void put2(std::string& out, int16_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    const char b[2] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF)};
-    out.append(b, 2);
-}
 
 // Reads little-endian values from data, failing once past its end.
 struct Reader {
@@ -28,17 +16,15 @@ struct Reader {
     bool has(size_t n) const { return ok && data.size() - pos >= n; }
     int32_t get4() {
         if (!has(4)) return ok = false, 0;
-        uint32_t u = 0;
-        for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(data[pos + static_cast<size_t>(i)]);
+        const int32_t v = leGet4(data.data() + pos);
         pos += 4;
-        return static_cast<int32_t>(u);
+        return v;
     }
     int16_t get2() {
         if (!has(2)) return ok = false, 0;
-        const auto u = static_cast<uint16_t>(static_cast<unsigned char>(data[pos]) |
-                                             (static_cast<unsigned char>(data[pos + 1]) << 8));
+        const int16_t v = leGet2(data.data() + pos);
         pos += 2;
-        return static_cast<int16_t>(u);
+        return v;
     }
 };
 
@@ -55,14 +41,14 @@ std::string netRecordToData(const RecordRec& record) {
     for (int32_t k = 0; k < n; ++k) size += record.texts[static_cast<size_t>(k)].size();
     std::string out;
     out.reserve(size);
-    put4(out, record.id);
-    put4(out, record.folderId);
-    put4(out, record.formId);
-    put2(out, static_cast<int16_t>(n));
-    for (int32_t k = 0; k < n; ++k) put4(out, record.fieldIds[static_cast<size_t>(k)]);
+    lePut4(out, record.id);
+    lePut4(out, record.folderId);
+    lePut4(out, record.formId);
+    lePut2(out, static_cast<int16_t>(n));
+    for (int32_t k = 0; k < n; ++k) lePut4(out, record.fieldIds[static_cast<size_t>(k)]);
     for (int32_t k = 0; k < n; ++k) {
         const std::string& t = record.texts[static_cast<size_t>(k)];
-        put4(out, static_cast<int32_t>(t.size()));
+        lePut4(out, static_cast<int32_t>(t.size()));
         out += t;
     }
     return out;

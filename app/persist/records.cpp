@@ -11,6 +11,7 @@
 #include "core/dblog.h"
 #include "core/idlist.h"
 #include "core/idmap.h"
+#include "core/lebytes.h"
 #include "core/services.h"
 #include "core/vbnum.h"
 #include "editedrecs.h"
@@ -96,9 +97,7 @@ bool mayRead(const RecordRec& record) {
 // The id held in the first four bytes of a packed record (0 when short).
 int32_t packedId(const std::string& packed) {
     if (packed.size() < 4) return 0;
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(packed[static_cast<size_t>(i)]);
-    return static_cast<int32_t>(u);
+    return leGet4(packed.data());
 }
 
 // Writes the record element of record (already known to be writable).

@@ -2,9 +2,9 @@
 #include "rellinks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
+#include "core/lebytes.h"
 #include "recvalues.h"
 
 int32_t neRelLinkFieldId(int32_t n, int32_t otherFormId) {
@@ -16,24 +16,15 @@ int32_t neRelLinkFieldId(int32_t n, int32_t otherFormId) {
 
 std::vector<int32_t> neRelLinksFromText(const std::string& text) {
     std::vector<int32_t> ids(text.size() / 4);
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.data() + 4 * i);
-        ids[i] = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                                      uint32_t{p[3]} << 24);
-    }
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = leGet4(text.data() + 4 * i);
     return ids;
 }
 
 std::string neRelLinksToText(const std::vector<int32_t>& ids, int32_t count) {
     const size_t n = static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(ids.size())));
-    std::string text(4 * n, '\0');
-    for (size_t i = 0; i < n; ++i) {
-        const auto v = static_cast<uint32_t>(ids[i]);
-        text[4 * i] = static_cast<char>(v & 0xFF);
-        text[4 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
-        text[4 * i + 2] = static_cast<char>((v >> 16) & 0xFF);
-        text[4 * i + 3] = static_cast<char>((v >> 24) & 0xFF);
-    }
+    std::string text;
+    text.reserve(4 * n);
+    for (size_t i = 0; i < n; ++i) lePut4(text, ids[i]);
     return text;
 }
 
