@@ -16,7 +16,7 @@ mode=${1:-test}
 jobs=${JOBS:-$(nproc)}
 
 packages=(
-  build-essential cmake ninja-build pkg-config binutils
+  build-essential cmake ninja-build pkg-config binutils ccache
   qt6-base-dev libgl-dev
   zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

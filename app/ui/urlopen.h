@@ -1,0 +1,25 @@
+// The program's one URL opener.
+//
+// Help pages, web and mail addresses, stored files shown to the user: every
+// address the program hands to the desktop goes through uiOpenUrl, never
+// through a shell command line. Tests replace the opener to see what would
+// have been opened.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Opens url with the desktop's handler for its scheme (a local file by its
+// file type). Returns false when the url is empty or invalid, or when the
+// opener reports failure.
+bool uiOpenUrl(const QUrl& url);
+// The same for a text: an absolute local path opens as a file, any other
+// text is read as an address.
+bool uiOpenUrl(const QString& urlOrPath);
+
+using UrlOpener = std::function<bool(const QUrl&)>;
+// Replaces the opener (tests, or a host that has its own); an empty function
+// restores QDesktopServices::openUrl.
+void uiSetUrlOpener(UrlOpener opener);
