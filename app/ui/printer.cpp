@@ -185,3 +185,15 @@ int32_t sysPrinterDialog(QWidget* owner, std::string& s) {
     ParSet(s, kPrnSource, codeText(source));
     return 1;
 }
+
+bool prnRunPrintDialog(QWidget* owner, const char* objectName) {
+    QPrintDialog dlg(&prnCurrentPrinter(), owner);
+    dlg.setObjectName(QLatin1String(objectName));
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    bool accepted = false;
+    QObject::connect(&dlg, &QDialog::accepted, &dlg, [&accepted] { accepted = true; });
+    uiShowModal(dlg);
+    if (accepted) DoEvents();
+    return accepted;
+}
