@@ -636,18 +636,34 @@ CalendarEvent CalendarControl::dragged(const Drag& d, const Slot& now) const {
     int64_t delta = int64_t(now.day - d.pressSlot.day) * kCalDayMs;
     if (isDayView() && !e.AllDay && d.pressSlot.row >= 0 && now.row >= 0)
         delta += int64_t(now.row - d.pressSlot.row) * scale_ * 60000;
+    if (delta == 0) return e;
     const int64_t start = calNaiveMs(e.Start);
     const int64_t end = calNaiveMs(e.End);
+    // The day views put a moved edge on a row boundary of the time scale.
+    const bool snap = isDayView() && !e.AllDay;
+    const int64_t rowMs = int64_t(scale_) * 60000;
+    auto snapDown = [&](int64_t t) {
+        if (!snap) return t;
+        const int64_t day = t - (t % kCalDayMs);
+        return day + (t - day) / rowMs * rowMs;
+    };
+    auto snapUp = [&](int64_t t) {
+        if (!snap) return t;
+        const int64_t day = t - (t % kCalDayMs);
+        return std::min(day + (t - day + rowMs - 1) / rowMs * rowMs, day + kCalDayMs);
+    };
     switch (d.kind) {
-        case kCalEditMove:
-            e.Start = calFromNaiveMs(start + delta);
-            e.End = calFromNaiveMs(end + delta);
+        case kCalEditMove: {
+            const int64_t newStart = snapDown(start + delta);
+            e.Start = calFromNaiveMs(newStart);
+            e.End = calFromNaiveMs(end + (newStart - start));
             break;
+        }
         case kCalEditResizeStart:
-            e.Start = calFromNaiveMs(std::min(start + delta, std::max(start, end)));
+            e.Start = calFromNaiveMs(std::min(snapDown(start + delta), std::max(start, end)));
             break;
         case kCalEditResizeEnd:
-            e.End = calFromNaiveMs(std::max(end + delta, start));
+            e.End = calFromNaiveMs(std::max(snapUp(end + delta), start));
             break;
         default: break;
     }

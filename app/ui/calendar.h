@@ -10,7 +10,8 @@
 // The user edits events only by dragging: an event's body moves it, its
 // start or end edge (top and bottom in the day views, left and right in the
 // week and month views) resizes it. Day views move in steps of the time
-// scale, week and month views by whole days keeping the times of day. Before
+// scale and put the moved edge on a row boundary; week and month views move
+// by whole days keeping the times of day. Before
 // a drag changes anything, EditRequest(kind, cancel) asks: 2 move, 3 resize
 // the start, 4 resize the end; with cancel set the drag does nothing. A
 // finished drag hands the changed event to the store, which fires

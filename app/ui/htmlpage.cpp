@@ -132,7 +132,11 @@ QString htmlDecodeEntities(QStringView text) {
             const uint code = (ref.size() > 1 && (ref[1] == u'x' || ref[1] == u'X'))
                                   ? ref.mid(2).toUInt(&ok, 16)
                                   : ref.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF) rep = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+            const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+            if (ok && code > 0 && code <= 0x10FFFF && !surrogate) {
+                const char32_t ch = code;
+                rep = QString::fromUcs4(&ch, 1);
+            }
         }
         if (rep.isNull()) {
             out += text[i];

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,19 @@ TEST_F(Calendar, DragMovesByOneRowInTheDayViewAndOneDayInTheMonthView) {
     EXPECT_EQ(stored(e).End, at(kWednesday.addDays(1), 11, 30));
 }
 
+TEST_F(Calendar, DayViewsSnapMovedEdgesToTheTimeScale) {
+    const CalendarEvent e = add(1, at(kWednesday, 10, 10), at(kWednesday, 10, 50));
+    const CalendarEvent aligned = add(2, at(kWednesday, 12), at(kWednesday, 13));
+    const int row = rectOf(aligned).height() / 2;
+    QRect r = rectOf(e);
+    drag(cal, r.center(), r.center() + QPoint(0, row));
+    EXPECT_EQ(stored(e).Start, at(kWednesday, 10, 30));  // 10:40 snapped down, length kept
+    EXPECT_EQ(stored(e).End, at(kWednesday, 11, 10));
+    r = rectOf(e);
+    drag(cal, QPoint(r.center().x(), r.bottom() - 1), QPoint(r.center().x(), r.bottom() - 1 + row));
+    EXPECT_EQ(stored(e).End, at(kWednesday, 12));  // 11:40 snapped up
+}
+
 TEST_F(Calendar, RefusedRequestLeavesTheEvent) {
     const CalendarEvent e = add(1, at(kWednesday, 10), at(kWednesday, 11));
     refuse = true;
@@ -268,6 +282,18 @@ TEST_F(Calendar, ProgramChangesFireEventChangedAtOnce) {
     const QRect r = rectOf(e);
     const QImage shot = cal.grab().toImage();
     EXPECT_EQ(shot.pixelColor(r.right() - 3, r.bottom() - 3), cal.DataProvider().LabelColour(0));
+}
+
+TEST_F(Calendar, TooltipShowsSubjectBodyAndSecondBody) {
+    CalendarEvent e = add(1, at(kWednesday, 10), at(kWednesday, 11));
+    e.Body = "Room 4";
+    e.Body2 = "Bring the plans";
+    cal.DataProvider().ChangeEvent(e);
+    const QPoint p = rectOf(e).center();
+    QHelpEvent help(QEvent::ToolTip, p, cal.mapToGlobal(p));
+    QApplication::sendEvent(&cal, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Meeting\nRoom 4\nBring the plans"));
+    QToolTip::hideText();
 }
 
 TEST_F(Calendar, BackwardEventIsDrawnAsAMomentAtItsStart) {
