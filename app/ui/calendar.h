@@ -42,7 +42,7 @@
 
 class QPainter;
 
-// Object name of the print dialog the calendar and the HTML view show.
+// Object name of the calendar's print dialog (tests script it by this name).
 inline constexpr char kCalendarPrintDialogObjectName[] = "kzmCalendarPrintDialog";
 
 enum CalendarViewType : int {

@@ -86,10 +86,16 @@ void writeTag(QString& out, const Tag& tag) {
         out += u' ';
         out += a.name;
         if (!a.hasValue) continue;
-        const QChar q = a.quote.isNull() ? QChar(u'"') : a.quote;
+        // An unquoted value is quoted with a quote it does not hold.
+        QString raw = a.raw;
+        QChar q = a.quote;
+        if (q.isNull()) {
+            q = raw.contains(u'"') && !raw.contains(u'\'') ? QChar(u'\'') : QChar(u'"');
+            if (q == u'"') raw.replace(QLatin1String("\""), QLatin1String("&quot;"));
+        }
         out += u'=';
         out += q;
-        out += a.raw;
+        out += raw;
         out += q;
     }
     if (tag.selfClosing) out += QLatin1String(" /");

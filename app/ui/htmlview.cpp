@@ -95,10 +95,7 @@ void HtmlView::linkClicked(const QUrl& url) {
         if (const HtmlLinkCommand* cmd = commandOf(url)) apply(cmd->click);
         return;
     }
-    const QString scheme = url.scheme().toLower();
-    const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-                     !url.host().isEmpty();
-    if (web || scheme == QLatin1String("mailto")) uiOpenUrl(url);
+    if (uiIsWebOrMailUrl(url)) uiOpenUrl(url);
 }
 
 bool HtmlView::DoubleClickActiveLink() {

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QTemporaryDir>
@@ -27,17 +26,13 @@ const QDate kWednesday(2024, 5, 15);
 
 QDateTime at(QDate d, int h, int m = 0) { return QDateTime(d, QTime(h, m)); }
 
-void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
-
-// A left-button drag from one point to another, in two moves.
+// A left-button drag from one point to another, in two moves (QTest keeps
+// the button held during the moves).
 void drag(QWidget& w, QPoint from, QPoint to) {
-    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseMove, from + (to - from) / 2 + QPoint(0, 4), Qt::NoButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QTest::mousePress(&w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&w, from + (to - from) / 2 + QPoint(0, 4));
+    QTest::mouseMove(&w, to);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
 }
 
 struct Calendar : ::testing::Test {

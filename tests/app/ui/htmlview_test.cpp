@@ -134,6 +134,8 @@ TEST_F(Html, ScriptsAndChannelImagesAreTakenOut) {
     // The page as prepared: neither scripts nor event attributes are left.
     const HtmlPage page = htmlPreparePage(QStringLiteral("<b OnClick='a()' id=k>x</b><img src=p.png onerror=\"e()\">"));
     EXPECT_EQ(page.html, QStringLiteral("<b id=\"k\">x</b><img src=\"p.png\">"));
+    EXPECT_EQ(htmlPreparePage(QStringLiteral("<img alt=a\"b title=c'd\"e>")).html,
+              QStringLiteral("<img alt='a\"b' title=\"c'd&quot;e\">"));
 }
 
 TEST_F(Html, ChannelReadsAndWritesOnlyItsFourNames) {
