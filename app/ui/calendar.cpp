@@ -533,6 +533,7 @@ void CalendarControl::Render(QPainter& painter, const QRect& rect) const {
 }
 
 bool CalendarControl::PrintView(bool withDialog) {
+    if (!prnReadyToPrint()) return false;
     if (withDialog && !prnRunPrintDialog(this, kCalendarPrintDialogObjectName)) return false;
     QPrinter& printer = prnCurrentPrinter();
     QPainter p;

@@ -167,6 +167,7 @@ bool HtmlView::focusNextPrevChild(bool next) {
 }
 
 bool HtmlView::Print(bool withDialog) {
+    if (!prnReadyToPrint()) return false;
     if (withDialog && !prnRunPrintDialog(this, kHtmlPrintDialogObjectName)) return false;
     QPrinter& printer = prnCurrentPrinter();
     document()->print(&printer);

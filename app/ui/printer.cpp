@@ -186,6 +186,14 @@ int32_t sysPrinterDialog(QWidget* owner, std::string& s) {
     return 1;
 }
 
+bool prnReadyToPrint() {
+    const QPrinter& printer = prnCurrentPrinter();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (toFile || prnAvailable()) return true;
+    suMsgBox(txtGet(1567, 1), vbOKOnly | vbExclamation);
+    return false;
+}
+
 bool prnRunPrintDialog(QWidget* owner, const char* objectName) {
     QPrintDialog dlg(&prnCurrentPrinter(), owner);
     dlg.setObjectName(QLatin1String(objectName));

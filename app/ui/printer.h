@@ -73,6 +73,11 @@ bool sysSelectPrinter(std::string_view name);
 // print next call sysPrinterApply with the updated string.
 int32_t sysPrinterDialog(QWidget* owner, std::string& s);
 
+// True when the current printer can print: it writes to a named PDF file, or
+// a printer is installed. Otherwise shows text 1567 line 1 (exclamation icon,
+// OK) and answers false. Views that print themselves ask before printing.
+bool prnReadyToPrint();
+
 // Runs the print dialog for the current printer (owned by owner, which may
 // be null; objectName names it for tests) through uiShowModal. True when the
 // user confirmed: the current printer then carries the dialog's choice.

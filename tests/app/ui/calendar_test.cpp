@@ -16,6 +16,9 @@
 
 #include <vector>
 
+#include "core/services.h"
+#include "core/textable.h"
+#include "fake_services.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
 #include "ui_harness.h"
@@ -354,6 +357,19 @@ TEST_F(CalendarPrinting, MonthViewWithHeaderPrintsToPdf) {
     EXPECT_FALSE(cal.PrintView(true));
     modals.verifyAllConsumed();
     EXPECT_FALSE(QFileInfo::exists(pdf()));
+}
+
+TEST_F(CalendarPrinting, WithoutAPrinterItWarnsAndPrintsNothing) {
+    prnSetPrinterListSource([] { return QStringList(); });
+    prnCurrentPrinter().setOutputFileName(QString());
+    prnCurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
+    kzmtest::FakeMessageBox box;
+    box.expect(txtGet(1567, 1), vbOK);
+    EXPECT_FALSE(cal.PrintView(true));  // no dialog is scripted: none may open
+    box.verifyAllConsumed();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].buttons, vbOKOnly | vbExclamation);
+    prnSetPrinterListSource({});
 }
 
 TEST_F(CalendarPrinting, RenderShowsTheHeaderBand) {

@@ -307,7 +307,9 @@ TEST(HtmlCommandScript, AcceptsOnlyTheCommandForm) {
     for (const Case& c : cases) {
         const auto parsed = htmlParseCommandScript(QString::fromLatin1(c.script));
         EXPECT_EQ(parsed.has_value(), c.accepted) << c.script;
-        if (parsed) EXPECT_EQ(parsed->size(), c.writes) << c.script;
+        if (parsed) {
+            EXPECT_EQ(parsed->size(), c.writes) << c.script;
+        }
     }
 }
 
