@@ -16,6 +16,18 @@
 
 namespace {
 
+// Pages and their images and style sheets are read only from regular files
+// of a sane size (a device or a pipe named by a page would never end).
+constexpr qint64 kMaxResourceBytes = qint64(64) << 20;
+
+std::optional<QByteArray> readLocalFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxResourceBytes) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
 int slotOf(std::string_view id) {
     return htmlChannelSlot(QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size())));
 }
@@ -48,9 +60,9 @@ void HtmlView::SetBodyHtml(std::string_view bytes) {
 }
 
 bool HtmlView::Navigate(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
+    const std::optional<QByteArray> read = readLocalFile(path);
+    if (!read) return false;
+    const QByteArray& data = *read;
     const bool utf8 = data.startsWith("\xEF\xBB\xBF") ||
                       data.left(2048).toLower().contains("charset=utf-8");
     QString text = utf8 ? QString::fromUtf8(data) : uiToWidget(std::string_view(data.constData(), data.size()));
@@ -106,16 +118,18 @@ bool HtmlView::DoubleClickActiveLink() {
 }
 
 QVariant HtmlView::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource) return {};
+    // A refused resource answers empty bytes, not an empty variant: on an
+    // empty variant the document would go and read the file itself.
+    const QVariant refused = QVariant::fromValue(QByteArray());
+    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource) return refused;
     QUrl url = name;
     if (url.scheme().isEmpty()) {
         if (QDir::isAbsolutePath(url.path())) url = QUrl::fromLocalFile(url.path());
         else if (location_.isValid()) url = location_.resolved(url);
     }
-    if (!url.isLocalFile()) return {};  // nothing from the network
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
+    if (!url.isLocalFile()) return refused;  // nothing from the network
+    const std::optional<QByteArray> data = readLocalFile(url.toLocalFile());
+    return data ? QVariant(*data) : refused;
 }
 
 void HtmlView::contextMenuEvent(QContextMenuEvent* event) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,17 +218,29 @@ TEST_F(Html, ImagesLoadFromLocalFilesOnly) {
     QImage dot(4, 4, QImage::Format_RGB32);
     dot.fill(Qt::red);
     ASSERT_TRUE(dot.save(dir.filePath("dot.png")));
-    {
-        QFile f(dir.filePath("empty.html"));
+    for (const char* name : {"empty.html", "s.css"}) {
+        QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (QLatin1String(name) == QLatin1String("s.css")) f.write("p { color: red; }");
     }
     ASSERT_TRUE(view.Navigate(dir.filePath("empty.html")));
     QTextDocument* doc = view.document();
-    EXPECT_TRUE(doc->resource(QTextDocument::ImageResource, QUrl("dot.png")).isValid());  // beside the page
-    EXPECT_TRUE(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.filePath("dot.png"))).isValid());
-    EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl("http://example.org/dot.png")).isValid());
-    EXPECT_FALSE(doc->resource(QTextDocument::StyleSheetResource, QUrl("https://example.org/s.css")).isValid());
-    EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl("missing.png")).isValid());
+    // What the document got: a decoded picture, or the bytes of a style sheet.
+    auto loaded = [doc](int type, const QUrl& url) {
+        const QVariant v = doc->resource(type, url);
+        if (v.typeId() == QMetaType::QPixmap) return !v.value<QPixmap>().isNull();
+        if (v.typeId() == QMetaType::QImage) return !v.value<QImage>().isNull();
+        return !v.toByteArray().isEmpty();
+    };
+    EXPECT_TRUE(loaded(QTextDocument::ImageResource, QUrl("dot.png")));  // beside the page
+    EXPECT_TRUE(loaded(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(dir.filePath("s.css"))));
+    EXPECT_FALSE(loaded(QTextDocument::ImageResource, QUrl("http://example.org/dot.png")));
+    EXPECT_FALSE(loaded(QTextDocument::StyleSheetResource, QUrl("https://example.org/s.css")));
+    EXPECT_FALSE(loaded(QTextDocument::ImageResource, QUrl("data:image/png;base64,iVBORw0KGgo=")));
+    EXPECT_FALSE(loaded(QTextDocument::ImageResource, QUrl("missing.png")));
+    // A device never ends: only regular files are read.
+    EXPECT_FALSE(loaded(QTextDocument::ImageResource, QUrl("file:///dev/zero")));
+    EXPECT_FALSE(view.Navigate(QStringLiteral("/dev/zero")));
 }
 
 TEST_F(Html, RightClickOpensNoMenuAndDoubleClicksTheActiveLink) {
