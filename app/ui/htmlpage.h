@@ -2,8 +2,8 @@
 // and the page-command channel's link scripts.
 //
 // The HTML view runs no script. Before a page is shown, htmlPreparePage
-// removes every <script> element (with its content) and every attribute whose
-// name begins with "on", takes out the four hidden images of the page-command
+// removes every <script> element (with its content), every comment and
+// every attribute whose name begins with "on", takes out the four hidden images of the page-command
 // channel (ids or names txract, txrpar1, txrpar2, txrpar3; their alt texts
 // give the channel's first values), and rewrites each link that carries an
 // onclick or ondblclick attribute to the internal address "kzmcmd:<n>", n
