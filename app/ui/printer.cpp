@@ -185,3 +185,23 @@ int32_t sysPrinterDialog(QWidget* owner, std::string& s) {
     ParSet(s, kPrnSource, codeText(source));
     return 1;
 }
+
+bool prnReadyToPrint() {
+    const QPrinter& printer = prnCurrentPrinter();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (toFile || prnAvailable()) return true;
+    suMsgBox(txtGet(1567, 1), vbOKOnly | vbExclamation);
+    return false;
+}
+
+bool prnRunPrintDialog(QWidget* owner, const char* objectName) {
+    QPrintDialog dlg(&prnCurrentPrinter(), owner);
+    dlg.setObjectName(QLatin1String(objectName));
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    bool accepted = false;
+    QObject::connect(&dlg, &QDialog::accepted, &dlg, [&accepted] { accepted = true; });
+    uiShowModal(dlg);
+    if (accepted) DoEvents();
+    return accepted;
+}

@@ -73,6 +73,17 @@ bool sysSelectPrinter(std::string_view name);
 // print next call sysPrinterApply with the updated string.
 int32_t sysPrinterDialog(QWidget* owner, std::string& s);
 
+// True when the current printer can print: it writes to a named PDF file, or
+// a printer is installed. Otherwise shows text 1567 line 1 (exclamation icon,
+// OK) and answers false. Views that print themselves ask before printing.
+bool prnReadyToPrint();
+
+// Runs the print dialog for the current printer (owned by owner, which may
+// be null; objectName names it for tests) through uiShowModal. True when the
+// user confirmed: the current printer then carries the dialog's choice.
+// Cancelling changes nothing. Used by the views that print themselves.
+bool prnRunPrintDialog(QWidget* owner, const char* objectName);
+
 // Selects prn_name (the current printer stays when nothing matches) and
 // applies the seven settings of s to the current printer.
 void sysPrinterApply(std::string_view s);

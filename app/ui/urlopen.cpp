@@ -24,4 +24,11 @@ bool uiOpenUrl(const QString& urlOrPath) {
     return uiOpenUrl(QUrl(urlOrPath, QUrl::StrictMode));
 }
 
+bool uiIsWebOrMailUrl(const QUrl& url) {
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto")) return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
 void uiSetUrlOpener(UrlOpener o) { opener() = std::move(o); }

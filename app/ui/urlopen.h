@@ -19,6 +19,11 @@ bool uiOpenUrl(const QUrl& url);
 // text is read as an address.
 bool uiOpenUrl(const QString& urlOrPath);
 
+// True for the addresses a page may hand to the desktop: http and https
+// with a host, and mailto. Views that show outside content (the HTML view)
+// open nothing else.
+bool uiIsWebOrMailUrl(const QUrl& url);
+
 using UrlOpener = std::function<bool(const QUrl&)>;
 // Replaces the opener (tests, or a host that has its own); an empty function
 // restores QDesktopServices::openUrl.

@@ -43,6 +43,20 @@ TEST(UrlOpen, PathsOpenAsFilesAddressesAsGiven) {
     }
 }
 
+TEST(UrlOpen, WebAndMailAddressesAreTold) {
+    struct Case {
+        const char* url;
+        bool web;
+    } cases[] = {
+        {"http://example.org/", true},     {"HTTPS://example.org/a", true},
+        {"mailto:a@example.org", true},    {"http:relative", false},
+        {"mailto:", false},                {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},    {"ftp://example.org/", false},
+        {"page.html", false},              {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(uiIsWebOrMailUrl(QUrl(c.url)), c.web) << c.url;
+}
+
 TEST(UrlOpen, OpenerFailureIsReported) {
     uiSetUrlOpener([](const QUrl&) { return false; });
     EXPECT_FALSE(uiOpenUrl(QUrl("https://example.org/")));

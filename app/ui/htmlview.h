@@ -1,0 +1,92 @@
+// The HTML view: a read-only QTextBrowser that shows folder and tree pages
+// and carries the page-command channel.
+//
+// Nothing is fetched from the network and no script runs: every page passes
+// through htmlPreparePage (ui/htmlpage.h) before Qt sees it, and resources
+// (images, style sheets) load from local files only.
+//
+// The channel, one per view, is four texts (txract, txrpar1, txrpar2,
+// txrpar3) read and written with ElementAlt and SetElementAlt; a page's
+// hidden channel images give them their first values, and the command links
+// of the page write them when clicked or double-clicked (a double-click runs
+// the link's click statements first, as a browser clicks before it
+// double-clicks). Command links go to the channel only.
+//
+// Other links: http, https and mailto addresses go to the program's URL
+// opener (uiOpenUrl); every other address does nothing. A right click shows
+// no menu and raises PageContextMenu; typing changes nothing and raises
+// PageKeyPress.
+#pragma once
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/htmlpage.h"
+
+// Object name of the HTML view's print dialog.
+inline constexpr char kHtmlPrintDialogObjectName[] = "kzmHtmlPrintDialog";
+
+class HtmlView : public QTextBrowser, public Control {
+    Q_OBJECT
+public:
+    explicit HtmlView(QWidget* parent = nullptr);
+
+    // Replaces the body of the page with bytes (stored text in the database
+    // code page, through the codec); the location stays. Raises
+    // DocumentComplete.
+    void SetBodyHtml(std::string_view bytes);
+    // Shows the local HTML file at path (read in the database code page, or
+    // as UTF-8 when the file says so) and makes it the location. False, and
+    // nothing changes, when the file cannot be read. Raises DocumentComplete.
+    bool Navigate(const QString& path);
+    // The address of the page last navigated to ("" before any).
+    QString LocationUrl() const { return location_.toString(); }
+
+    // A channel text by its id; nullopt ("not found") for any other id.
+    std::optional<std::string> ElementAlt(std::string_view id) const;
+    // Writes a channel text; false when the id is not a channel name.
+    bool SetElementAlt(std::string_view id, std::string_view text);
+
+    // Runs the double-click statements of the active link (the link last
+    // clicked or reached with Tab). False when there is no active command
+    // link.
+    bool DoubleClickActiveLink();
+
+    // Prints the document on the program's printer, after the print dialog
+    // when withDialog (cancelling prints nothing). True when it printed.
+    bool Print(bool withDialog);
+
+signals:
+    void DocumentComplete();
+    void PageContextMenu();
+    // A typed character, as its byte in the database code page (0 for keys
+    // without one, such as Return).
+    void PageKeyPress(int keyAscii);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void showPage(const QString& source);
+    void linkClicked(const QUrl& url);
+    const HtmlLinkCommand* commandOf(const QUrl& url) const;
+    void apply(const std::vector<HtmlChannelWrite>& writes);
+
+    std::array<std::string, 4> channel_;
+    std::vector<HtmlLinkCommand> commands_;
+    QUrl location_;
+    QUrl activeLink_;
+    bool swallowNextClick_ = false;
+};
