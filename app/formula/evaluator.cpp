@@ -1,6 +1,7 @@
 // The formula evaluator and the formula functions.
 #include "formula/evaluator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
