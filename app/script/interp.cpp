@@ -5,7 +5,9 @@
 #include <pthread.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "core/services.h"
@@ -158,7 +160,9 @@ private:
     const Variant& evalRef(const Expr& e, Frame& f, Variant& tmp) {
         if (e.kind == EK::Var) return var(e, f);
         if (e.kind == EK::Literal) return e.value;
-        tmp = eval(e, f);
+        // tmp is a fresh Empty: build the value in it directly.
+        tmp.~Variant();
+        new (&tmp) Variant(eval(e, f));
         return tmp;
     }
 
@@ -276,6 +280,7 @@ private:
         // nothing on the right can change it.
         const Variant& a = e.rhs->pure ? evalRef(*e.lhs, f, ta) : (ta = eval(*e.lhs, f));
         const Variant& b = evalRef(*e.rhs, f, tb);
+        if (e.op == BinOp::Concat) return concat(a, b);
         // Fast paths for whole numbers.
         const VT at = a.type(), bt = b.type();
         if ((at == VT::Long || at == VT::Integer) && (bt == VT::Long || bt == VT::Integer)) {
@@ -297,10 +302,68 @@ private:
             case BinOp::Ge: return Variant::boolean(x >= y);
             case BinOp::Eq: return Variant::boolean(x == y);
             case BinOp::Ne: return Variant::boolean(x != y);
+            case BinOp::IntDiv:
+            case BinOp::Mod: {
+                if (y == 0) raise(kErrDivByZero);
+                const int64_t r = e.op == BinOp::Mod ? x % y : x / y;
+                if (r > INT32_MAX) raise(kErrOverflow);
+                return fit(r);
+            }
             default: break;
             }
+        } else if ((at == VT::Double || at == VT::Long || at == VT::Integer) &&
+                   (bt == VT::Double || bt == VT::Long || bt == VT::Integer)) {
+            // At least one Double: the result is Double.
+            const double x = at == VT::Double ? a.asDouble() : at == VT::Long ? a.asLong() : a.asInteger();
+            const double y = bt == VT::Double ? b.asDouble() : bt == VT::Long ? b.asLong() : b.asInteger();
+            double r;
+            switch (e.op) {
+            case BinOp::Add: r = x + y; break;
+            case BinOp::Sub: r = x - y; break;
+            case BinOp::Mul: r = x * y; break;
+            case BinOp::Lt: return Variant::boolean(x < y);
+            case BinOp::Gt: return Variant::boolean(x > y);
+            case BinOp::Le: return Variant::boolean(x <= y);
+            case BinOp::Ge: return Variant::boolean(x >= y);
+            case BinOp::Eq: return Variant::boolean(x == y);
+            case BinOp::Ne: return Variant::boolean(x != y);
+            default: return binaryOp(e.op, a, b, e.lhs->literal, e.rhs->literal);
+            }
+            if (!std::isfinite(r)) raise(kErrOverflow);
+            return Variant::dbl(r);
         }
         return binaryOp(e.op, a, b, e.lhs->literal, e.rhs->literal);
+    }
+
+    // Appends the text of v (Null as "") without intermediate copies for
+    // strings and whole numbers.
+    static void appendText(std::string& out, const Variant& v) {
+        switch (v.type()) {
+        case VT::String: out += v.str(); return;
+        case VT::Null:
+        case VT::Empty: return;
+        case VT::Integer:
+        case VT::Long: {
+            char buf[16];
+            const int32_t n = v.type() == VT::Long ? v.asLong() : v.asInteger();
+            const auto r = std::to_chars(buf, buf + sizeof buf, n);
+            out.append(buf, static_cast<size_t>(r.ptr - buf));
+            return;
+        }
+        default: out += toStr(v); return;
+        }
+    }
+
+    static Variant concat(const Variant& a, const Variant& b) {
+        if (a.isNull() && b.isNull()) return Variant::null();
+        const size_t known = (a.isString() ? a.str().size() : 16) + (b.isString() ? b.str().size() : 16);
+        if (known > kMaxValueBytes + 32) raise(kErrOutOfMemory);
+        std::string out;
+        if (known > 64) out.reserve(known);
+        appendText(out, a);
+        appendText(out, b);
+        if (out.size() > kMaxValueBytes) raise(kErrOutOfMemory);
+        return Variant::string(std::move(out));
     }
 
     Variant callBuiltin(const Expr& e, Frame& f) {
@@ -308,8 +371,16 @@ private:
         const size_t n = e.args.size();
         if (n < static_cast<size_t>(b.minArgs) || n > static_cast<size_t>(b.maxArgs))
             raise(kErrWrongArgs);
-        std::array<Variant, kMaxBuiltinArgs> tmp;
-        std::array<const Variant*, kMaxBuiltinArgs> ptr{};
+        // Room for the values of arguments that are not variables or
+        // literals; most calls have at most three.
+        std::array<Variant, 3> small;
+        std::vector<Variant> big;
+        Variant* tmp = small.data();
+        if (n > small.size()) {
+            big.resize(n);
+            tmp = big.data();
+        }
+        std::array<const Variant*, kMaxBuiltinArgs> ptr;
         bool pure = true;
         for (size_t i = 0; i < n; ++i) pure = pure && e.args[i]->pure;
         for (size_t i = 0; i < n; ++i) {
@@ -530,6 +601,13 @@ private:
         }
         Variant v = eval(*s.value, f);
         if (v.isObject()) v = defaultValue(v);
+        if (t.kind == EK::Var) {
+            Variant& x = var(t, f);
+            if (!x.isArray() || !x.arrPtr()->fixed) {
+                x = std::move(v);
+                return;
+            }
+        }
         store(t, std::move(v), f, false);
     }
 

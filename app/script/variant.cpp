@@ -48,79 +48,15 @@ void Variant::moveFrom(Variant& o) noexcept {
     o.destroy();
 }
 
-Variant::Variant(const Variant& o) : t_(VT::Empty) { copyFrom(o); }
-Variant::Variant(Variant&& o) noexcept : t_(VT::Empty) { moveFrom(o); }
-
 Variant& Variant::operator=(const Variant& o) {
     if (this != &o) {
         Variant tmp(o);
-        destroy();
-        moveFrom(tmp);
+        if (owns()) destroy();
+        take(tmp);
     }
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& o) noexcept {
-    if (this != &o) {
-        destroy();
-        moveFrom(o);
-    }
-    return *this;
-}
-
-Variant Variant::null() {
-    Variant v;
-    v.t_ = VT::Null;
-    return v;
-}
-Variant Variant::integer(int16_t x) {
-    Variant v;
-    v.t_ = VT::Integer;
-    v.u_.i16 = x;
-    return v;
-}
-Variant Variant::lng(int32_t x) {
-    Variant v;
-    v.t_ = VT::Long;
-    v.u_.i32 = x;
-    return v;
-}
-Variant Variant::single(float x) {
-    Variant v;
-    v.t_ = VT::Single;
-    v.u_.f32 = x;
-    return v;
-}
-Variant Variant::dbl(double x) {
-    Variant v;
-    v.t_ = VT::Double;
-    v.u_.f64 = x;
-    return v;
-}
-Variant Variant::currencyScaled(int64_t x) {
-    Variant v;
-    v.t_ = VT::Currency;
-    v.u_.cy = x;
-    return v;
-}
-Variant Variant::date(double x) {
-    Variant v;
-    v.t_ = VT::Date;
-    v.u_.f64 = x;
-    return v;
-}
-Variant Variant::boolean(bool x) {
-    Variant v;
-    v.t_ = VT::Boolean;
-    v.u_.b = x;
-    return v;
-}
-Variant Variant::byte(uint8_t x) {
-    Variant v;
-    v.t_ = VT::Byte;
-    v.u_.u8 = x;
-    return v;
-}
 Variant Variant::string(std::string s) {
     Variant v;
     new (&v.u_.s) std::string(std::move(s));

@@ -43,22 +43,37 @@ inline constexpr size_t kMaxValueBytes = size_t{256} * 1024 * 1024;
 class Variant {
 public:
     Variant() noexcept : t_(VT::Empty) { u_.f64 = 0; }
-    ~Variant() { destroy(); }
-    Variant(const Variant& o);
-    Variant(Variant&& o) noexcept;
+    ~Variant() {
+        if (owns()) destroy();
+    }
+    Variant(const Variant& o) : t_(VT::Empty) {
+        if (o.owns()) {
+            copyFrom(o);
+        } else {
+            t_ = o.t_;
+            u_.cy = o.u_.cy;
+        }
+    }
+    Variant(Variant&& o) noexcept : t_(VT::Empty) { take(o); }
     Variant& operator=(const Variant& o);
-    Variant& operator=(Variant&& o) noexcept;
+    Variant& operator=(Variant&& o) noexcept {
+        if (this != &o) {
+            if (owns()) destroy();
+            take(o);
+        }
+        return *this;
+    }
 
-    static Variant null();
-    static Variant integer(int16_t v);
-    static Variant lng(int32_t v);
-    static Variant single(float v);
-    static Variant dbl(double v);
+    static Variant null() { return scalar(VT::Null, [](U&) {}); }
+    static Variant integer(int16_t v) { return scalar(VT::Integer, [v](U& u) { u.i16 = v; }); }
+    static Variant lng(int32_t v) { return scalar(VT::Long, [v](U& u) { u.i32 = v; }); }
+    static Variant single(float v) { return scalar(VT::Single, [v](U& u) { u.f32 = v; }); }
+    static Variant dbl(double v) { return scalar(VT::Double, [v](U& u) { u.f64 = v; }); }
     // value * 10000, the currency type's fixed point
-    static Variant currencyScaled(int64_t scaled);
-    static Variant date(double serial);
-    static Variant boolean(bool v);
-    static Variant byte(uint8_t v);
+    static Variant currencyScaled(int64_t v) { return scalar(VT::Currency, [v](U& u) { u.cy = v; }); }
+    static Variant date(double v) { return scalar(VT::Date, [v](U& u) { u.f64 = v; }); }
+    static Variant boolean(bool v) { return scalar(VT::Boolean, [v](U& u) { u.b = v; }); }
+    static Variant byte(uint8_t v) { return scalar(VT::Byte, [v](U& u) { u.u8 = v; }); }
     static Variant string(std::string s);
     static Variant object(std::shared_ptr<ScriptObject> o);   // nullptr: Nothing
     static Variant array(std::shared_ptr<VArray> a);
@@ -86,9 +101,28 @@ public:
     VArray* arrPtr() const { return u_.a.get(); }
 
 private:
+    // True for the types that own storage (strings, objects, arrays).
+    bool owns() const { return t_ == VT::String || t_ == VT::Object || t_ == VT::Array; }
+    void take(Variant& o) noexcept {
+        if (o.owns()) {
+            moveFrom(o);
+        } else {
+            t_ = o.t_;
+            u_.cy = o.u_.cy;
+            o.t_ = VT::Empty;
+        }
+    }
     void destroy() noexcept;
     void copyFrom(const Variant& o);
     void moveFrom(Variant& o) noexcept;
+
+    template <typename Set>
+    static Variant scalar(VT t, Set set) {
+        Variant v;
+        v.t_ = t;
+        set(v.u_);
+        return v;
+    }
 
     VT t_;
     union U {
