@@ -48,6 +48,7 @@ struct Expr {
     Where where = Where::None;
     int line = 0;
     int column = 0;
+    int height = 1;         // levels of the tree below and including this node
     int32_t slot = -1;      // variable slot, procedure or builtin index
     Variant value;          // literal value
     std::string name;       // lower-case name (Name, Member)

@@ -113,6 +113,24 @@ private:
         e->column = at.column;
         return e;
     }
+    // Sets a finished node's height from its children; too high a tree is
+    // a syntax error at the node.
+    ExprPtr& measured(ExprPtr& e) {
+        int h = 0;
+        if (e->lhs) h = e->lhs->height;
+        if (e->rhs && e->rhs->height > h) h = e->rhs->height;
+        for (const auto& a : e->args)
+            if (a->height > h) h = a->height;
+        e->height = h + 1;
+        if (e->height > kMaxExprHeight) {
+            Token t;
+            t.line = e->line;
+            t.column = e->column;
+            failAt(kErrTooDeep, t);
+        }
+        return e;
+    }
+
     StmtPtr stmt(SK kind, const Token& at) {
         auto s = std::make_unique<Stmt>();
         s->kind = kind;
@@ -182,6 +200,7 @@ private:
 
     // Statements of a one-line If branch: up to the line end (or Else).
     Block lineBlock() {
+        Depth d(*this);
         Block b;
         for (;;) {
             while (cur().type == Tok::Colon) next();
@@ -651,7 +670,7 @@ private:
             e->rhs = binaryLevel(level + 1);
             e->lhs = std::move(left);
             e->pure = e->lhs->pure && e->rhs->pure;
-            left = std::move(e);
+            left = std::move(measured(e));
         }
     }
 
@@ -662,7 +681,7 @@ private:
             next();
             e->lhs = notLevel();
             e->pure = e->lhs->pure;
-            return e;
+            return std::move(measured(e));
         }
         return binaryLevel(6);
     }
@@ -684,7 +703,7 @@ private:
             auto e = node(EK::Neg, at);
             e->pure = operand->pure;
             e->lhs = std::move(operand);
-            return e;
+            return std::move(measured(e));
         }
         return power();
     }
@@ -698,7 +717,7 @@ private:
             e->rhs = powerOperand();
             e->lhs = std::move(left);
             e->pure = e->lhs->pure && e->rhs->pure;
-            left = std::move(e);
+            left = std::move(measured(e));
         }
         return left;
     }
@@ -714,7 +733,7 @@ private:
             auto e = node(EK::Neg, at);
             e->pure = operand->pure;
             e->lhs = std::move(operand);
-            return e;
+            return std::move(measured(e));
         }
         return postfixChain();
     }
@@ -790,6 +809,7 @@ private:
                     e = std::move(a);
                 }
                 e->pure = false;
+                measured(e);
                 continue;
             }
             if (isOp(".") && !cur().spaceBefore) {
@@ -803,7 +823,7 @@ private:
                 next();
                 m->lhs = std::move(e);
                 m->pure = false;
-                e = std::move(m);
+                e = std::move(measured(m));
                 continue;
             }
             break;

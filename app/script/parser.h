@@ -13,6 +13,9 @@ namespace vbs {
 // (1002), so that neither the parser nor the interpreter can exhaust the
 // stack on a hostile text.
 inline constexpr int kMaxNesting = 200;
+// An expression tree higher than this (long operator or member chains
+// included) is a syntax error (1002) for the same reason.
+inline constexpr int kMaxExprHeight = 400;
 
 Program parseProgram(std::string_view text);
 

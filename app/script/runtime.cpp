@@ -199,9 +199,10 @@ Variant fJoin(Engine&, Args a) {
     const std::string delim = a.has(1) ? str(a[1]) : std::string(" ");
     std::string out;
     for (size_t i = 0; i < arr.data.size(); ++i) {
+        const std::string piece = toStrNullEmpty(arr.data[i]);
+        checkSize(out.size() + (i ? delim.size() : 0) + piece.size());
         if (i) out += delim;
-        out += toStrNullEmpty(arr.data[i]);
-        checkSize(out.size());
+        out += piece;
     }
     return Variant::string(std::move(out));
 }

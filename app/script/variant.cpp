@@ -107,7 +107,7 @@ std::shared_ptr<VArray> VArray::make(const std::vector<int32_t>& upperBounds) {
 }
 
 Variant& VArray::at(const int32_t* idx, size_t n) {
-    if (n != dims.size()) raise(kErrSubscript);
+    if (n != dims.size() || n == 0) raise(kErrSubscript);
     size_t off = 0;
     for (size_t i = 0; i < n; ++i) {
         if (idx[i] < 0 || idx[i] >= dims[i]) raise(kErrSubscript);

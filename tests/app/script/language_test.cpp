@@ -108,6 +108,8 @@ TEST(ScriptLanguage, TableOfCases) {
         {"ReDim a(1, 1) : a(1, 1) = 3 : ReDim Preserve a(1, 3) : x = a(1, 1)", "3|Integer"},
         {"Dim a(2) : ReDim a(3)", "err 10"},
         {"Dim a() : ReDim a(1) : x = UBound(a)", "1|Long"},
+        {"Dim a() : x = a()", "err 9"},
+        {"Dim a() : x = UBound(a)", "err 9"},
         {"a = Array(1, 2) : Erase a : x = UBound(a)", "err 9"},
         {"Dim a(2) : a(1) = 5 : Erase a : x = IsEmpty(a(1)) & UBound(a)", "True2|String"},
         {"x = TypeName(Array())", "Variant()|String"},
