@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -17,6 +18,10 @@
 #include "script/scriptobject.h"
 #include "script/scriptui.h"
 #include "script/vbdate.h"
+
+// Rare paths stay out of line so that the hot evaluator and statement
+// dispatcher keep small frames.
+#define NOINLINE __attribute__((noinline))
 
 namespace vbs {
 namespace {
@@ -206,7 +211,7 @@ private:
         return *v.obj();
     }
 
-    Variant invoke(const Variant& target, std::string_view member, Invoke kind,
+    NOINLINE Variant invoke(const Variant& target, std::string_view member, Invoke kind,
                    const std::vector<ExprPtr>& argExprs, Frame& f, Variant* extra = nullptr) {
         // Keep the object alive while it runs, whatever the script does to
         // the variable that held it.
@@ -226,7 +231,7 @@ private:
 
     // The value of an object used where a value is needed (its default
     // property).
-    Variant defaultValue(const Variant& v) {
+    NOINLINE Variant defaultValue(const Variant& v) {
         ScriptObject& obj = objectOf(v);
         std::shared_ptr<ScriptObject> keep = v.obj();
         Variant result;
@@ -354,8 +359,36 @@ private:
         }
     }
 
+    // Writes the text of a string or whole number into buf at n; false
+    // when v is of another type or does not fit.
+    static bool putShort(char* buf, size_t cap, size_t& n, const Variant& v) {
+        switch (v.type()) {
+        case VT::String:
+            if (v.str().size() > cap - n) return false;
+            std::memcpy(buf + n, v.str().data(), v.str().size());
+            n += v.str().size();
+            return true;
+        case VT::Null:
+        case VT::Empty: return true;
+        case VT::Integer:
+        case VT::Long: {
+            const int32_t x = v.type() == VT::Long ? v.asLong() : v.asInteger();
+            const auto r = std::to_chars(buf + n, buf + cap, x);
+            if (r.ec != std::errc()) return false;
+            n = static_cast<size_t>(r.ptr - buf);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
     static Variant concat(const Variant& a, const Variant& b) {
         if (a.isNull() && b.isNull()) return Variant::null();
+        // Short results are put together on the stack and stored once.
+        char buf[64];
+        size_t n = 0;
+        if (putShort(buf, sizeof buf, n, a) && putShort(buf, sizeof buf, n, b))
+            return Variant::string(std::string(buf, n));
         const size_t known = (a.isString() ? a.str().size() : 16) + (b.isString() ? b.str().size() : 16);
         if (known > kMaxValueBytes + 32) raise(kErrOutOfMemory);
         std::string out;
@@ -394,7 +427,7 @@ private:
         return b.fn(eng_, Args{ptr.data(), n});
     }
 
-    Variant callProc(const Expr& e, Frame& caller) {
+    NOINLINE Variant callProc(const Expr& e, Frame& caller) {
         const auto& list = eng_.procs_.list;
         if (e.slot < 0 || static_cast<size_t>(e.slot) >= list.size() || !list[static_cast<size_t>(e.slot)])
             raise(kErrSubNotDefined);
@@ -478,7 +511,7 @@ private:
         return Flow::Normal;
     }
 
-    void checkTime() {
+    NOINLINE void checkTime() {
         stmtCount_ = 0;
         if (eng_.timeoutMs <= 0) return;
         const int64_t now = scriptClock().steadyMs();
@@ -611,14 +644,14 @@ private:
         store(t, std::move(v), f, false);
     }
 
-    void setStmt(const Stmt& s, Frame& f) {
+    NOINLINE void setStmt(const Stmt& s, Frame& f) {
         if (s.illegal) raise(kErrIllegalAssign);
         Variant v = eval(*s.value, f);
         if (!v.isObject()) raise(kErrObjectRequired);
         store(*s.target, std::move(v), f, true);
     }
 
-    void store(const Expr& t, Variant v, Frame& f, bool isSet) {
+    NOINLINE void store(const Expr& t, Variant v, Frame& f, bool isSet) {
         switch (t.kind) {
         case EK::Var: {
             Variant& x = var(t, f);
@@ -648,7 +681,7 @@ private:
         }
     }
 
-    void callStmt(const Expr& t, Frame& f) {
+    NOINLINE void callStmt(const Expr& t, Frame& f) {
         switch (t.kind) {
         case EK::ProcCall: callProc(t, f); return;
         case EK::Builtin: callBuiltin(t, f); return;
@@ -684,7 +717,7 @@ private:
         return ub;
     }
 
-    void dim(const Stmt& s, Frame& f) {
+    NOINLINE void dim(const Stmt& s, Frame& f) {
         for (const auto& n : s.list) {
             if (!n->hasArgs) continue;
             Variant& x = var(*n, f);
@@ -696,7 +729,7 @@ private:
         }
     }
 
-    void redim(const Stmt& s, Frame& f) {
+    NOINLINE void redim(const Stmt& s, Frame& f) {
         for (const auto& n : s.list) {
             Variant& x = var(*n, f);
             std::vector<int32_t> ub = bounds(n->args, f);
@@ -724,7 +757,7 @@ private:
         }
     }
 
-    void erase(const Stmt& s, Frame& f) {
+    NOINLINE void erase(const Stmt& s, Frame& f) {
         for (const auto& n : s.list) {
             Variant& x = var(*n, f);
             if (!x.isArray()) raise(kErrTypeMismatch);
@@ -738,7 +771,7 @@ private:
         }
     }
 
-    Flow forLoop(const Stmt& s, Frame& f) {
+    NOINLINE Flow forLoop(const Stmt& s, Frame& f) {
         Variant start = eval(*s.value, f);
         const Variant end = eval(*s.to, f);
         const Variant step = s.step ? eval(*s.step, f) : Variant::integer(1);
@@ -780,7 +813,7 @@ private:
         return Flow::Normal;
     }
 
-    Flow forEach(const Stmt& s, Frame& f) {
+    NOINLINE Flow forEach(const Stmt& s, Frame& f) {
         const Variant coll = eval(*s.value, f);
         std::vector<Variant> items;
         if (coll.isArray()) {
