@@ -135,7 +135,7 @@ private:
 
     // ---- names
     // Resolves a Name node to a variable, a call or a constant.
-    void name(Expr& e, bool asTarget, bool* illegal = nullptr) {
+    void name(Expr& e, bool* illegal = nullptr) {
         for (auto& a : e.args) expr(*a);
         const std::string& n = e.name;
         bool argsPure = true;
@@ -213,12 +213,11 @@ private:
             return;
         }
         asVar(Where::Global, newGlobal(n, false));
-        (void)asTarget;
     }
 
     void expr(Expr& e) {
         switch (e.kind) {
-        case EK::Name: name(e, false); return;
+        case EK::Name: name(e); return;
         case EK::Member:
         case EK::Apply:
             expr(*e.lhs);
@@ -249,7 +248,7 @@ private:
     void target(Stmt& s) {
         Expr& t = *s.target;
         if (t.kind == EK::Name) {
-            name(t, true, &s.illegal);
+            name(t, &s.illegal);
         } else {
             expr(t);
         }
@@ -275,7 +274,7 @@ private:
             return;
         case SK::Call: {
             Expr& t = *s.target;
-            if (t.kind == EK::Name) name(t, false);
+            if (t.kind == EK::Name) name(t);
             else expr(t);
             return;
         }
@@ -287,7 +286,7 @@ private:
                 const bool hasArgs = n->hasArgs;
                 bool illegal = false;
                 n->hasArgs = false;
-                name(*n, true, &illegal);
+                name(*n, &illegal);
                 n->hasArgs = hasArgs;
                 if (n->kind != EK::Var || illegal) failAt(kErrIllegalAssign, n->line, n->column);
             }
@@ -296,7 +295,7 @@ private:
             for (auto& n : s.list) {
                 const bool hasArgs = n->hasArgs;
                 n->hasArgs = false;
-                name(*n, true);
+                name(*n);
                 n->hasArgs = hasArgs;
                 if (n->kind != EK::Var) failAt(kErrNameRedefined, n->line, n->column);
             }
@@ -313,7 +312,7 @@ private:
         case SK::For:
         case SK::ForEach: {
             bool illegal = false;
-            name(*s.target, true, &illegal);
+            name(*s.target, &illegal);
             if (s.target->kind != EK::Var || illegal)
                 failAt(kErrInvalidForVar, s.target->line, s.target->column);
             expr(*s.value);

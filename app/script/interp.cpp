@@ -237,7 +237,7 @@ private:
         Variant result;
         std::vector<Variant> none;
         const InvokeResult r = obj.invoke("", Invoke::PropertyGet, none, result);
-        if (r.number != 0) raise(r.number == kErrNoSuchMember ? kErrNoSuchMember : r.number, r.description);
+        if (r.number != 0) raise(r.number, r.description);
         return result;
     }
 
@@ -698,8 +698,8 @@ private:
                 invoke(copy, "", Invoke::Method, t.args, f);
                 return;
             }
-            if (t.kind == EK::Var && t.where == Where::Global && !base.isArray())
-                raise(kErrSubNotDefined);
+            // A name that holds nothing was meant as a procedure.
+            if (base.isEmpty()) raise(kErrSubNotDefined);
             raise(kErrTypeMismatch);
         }
         case EK::Literal: raise(kErrTypeMismatch);

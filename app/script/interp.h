@@ -41,12 +41,6 @@ struct ErrState {
     }
 };
 
-// Where the error of a failed run happened.
-struct RunError {
-    ScriptError error;
-    std::string lineText;
-};
-
 class Engine {
 public:
     Engine();

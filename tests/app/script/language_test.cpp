@@ -133,6 +133,8 @@ TEST(ScriptLanguage, TableOfCases) {
         {"Dim x\nDim x", "err 1041"},
         {"x = Nope(1)", "err 13"},
         {"Nope 1", "err 35"},
+        {"Sub S : Nope 1 : End Sub\nS", "err 35"},
+        {"y = 5 : y 1", "err 13"},
         // loops
         {"For i = 1 To 10 : x = x + i : Next", "55|Integer"},
         {"For i = 10 To 1 Step -2 : x = x & i : Next", "108642|String"},
