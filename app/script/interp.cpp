@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -884,8 +885,12 @@ void Engine::run(std::string_view text, std::string* lineText) {
     if (running_) raise(kErrPermission);
     Program prog;
     try {
-        prog = parseProgram(text);
-        compileProgram(*this, prog);
+        try {
+            prog = parseProgram(text);
+            compileProgram(*this, prog);
+        } catch (const std::bad_alloc&) {
+            raise(kErrOutOfMemory);
+        }
     } catch (ScriptError& e) {
         if (lineText) {
             const auto lines = splitLines(text);
@@ -902,7 +907,17 @@ void Engine::run(std::string_view text, std::string* lineText) {
     } guard{running_};
     Runner runner(*this);
     try {
-        runner.runTop(prog);
+        try {
+            runner.runTop(prog);
+        } catch (const std::bad_alloc&) {
+            raise(kErrOutOfMemory);
+        } catch (const ScriptError&) {
+            throw;
+        } catch (const std::exception&) {
+            // A failure of the library or a host object: reported as the
+            // script's error, never passed on to the caller.
+            raise(kErrInternal);
+        }
     } catch (ScriptError& e) {
         e.line = runner.line();
         e.column = runner.column();

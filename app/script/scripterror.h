@@ -21,6 +21,7 @@ inline constexpr int32_t kErrDivByZero = 11;         // Division by zero
 inline constexpr int32_t kErrTypeMismatch = 13;      // Type mismatch
 inline constexpr int32_t kErrOutOfString = 14;       // Out of string space
 inline constexpr int32_t kErrOutOfStack = 28;        // Out of stack space
+inline constexpr int32_t kErrInternal = 51;          // Internal error
 inline constexpr int32_t kErrSubNotDefined = 35;     // Sub or Function not defined
 inline constexpr int32_t kErrPermission = 70;        // Permission denied
 inline constexpr int32_t kErrObjectNotSet = 91;      // Object variable not set

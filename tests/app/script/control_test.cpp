@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,7 @@ public:
             return {};
         }
         if (m == "fail") return {1234, "host says no"};
+        if (m == "crash") throw std::runtime_error("host bug");
         return {vbs::kErrNoSuchMember, {}};
     }
     vbs::InvokeResult enumerate(std::vector<Variant>& items) override {
@@ -224,6 +226,10 @@ TEST(ScriptControl, HostObjectsHavePropertiesByRefArgumentsAndCollections) {
     EXPECT_EQ(sc.Error().Number, 1234);
     EXPECT_EQ(sc.Error().Description, "host says no");
     EXPECT_EQ(sc.Error().Line, 2);
+    // A host object's C++ exception stays inside the control.
+    EXPECT_FALSE(sc.ExecuteStatement("Host.Crash"));
+    EXPECT_EQ(sc.Error().Number, vbs::kErrInternal);
+    EXPECT_EQ(sc.Error().Description, "Internal error");
     // Objects in variables: Set, Is, Nothing.
     ASSERT_TRUE(sc.ExecuteStatement("Set h = Host\nsame = h Is Host\nSet h = Nothing\nnone = h Is Nothing"));
     EXPECT_EQ(valueOf(sc, "same"), "True");
