@@ -1,13 +1,18 @@
 // Small shared routines of the dialogs.
 #include "dialogs/dlgutil.h"
 
+#include <QFrame>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/targets.h"
+#include "persist/headhooks.h"
+#include "persist/model.h"
 #include "persist/userpass.h"
 
 bool SuppressFocus = false;
@@ -69,4 +74,36 @@ void suIntListAdd(IntList& list, int32_t value) {
     }
     list.items[static_cast<size_t>(list.count)] = value;
     ++list.count;
+}
+
+std::string suActionLine(const std::string& key) { return neActionLine(key, {}, {}, {}, {}); }
+
+void suSetRecordListSize(RecordRec& record, int32_t n) {
+    n = std::clamp(n, 0, 32767);
+    record.fieldCount = static_cast<int16_t>(n);
+    record.fieldIds.resize(static_cast<size_t>(n) + 3);
+    record.texts.resize(static_cast<size_t>(n) + 3);
+}
+
+void suGrowFolderRecordIds(FolderRec& folder, int32_t n) {
+    folder.recordIds.resize(static_cast<size_t>(std::max(n, 0)) + 6);
+}
+
+void suSetControlBorder(QWidget& control, int16_t style) {
+    auto* frame = qobject_cast<QFrame*>(&control);
+    if (!frame) return;
+    switch (style) {
+    case 0:
+        frame->setFrameStyle(QFrame::NoFrame);
+        break;
+    case 1:
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        break;
+    case 2:
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        break;
+    default:
+        break;
+    }
 }

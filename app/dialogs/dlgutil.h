@@ -8,6 +8,8 @@
 #include <vector>
 
 class QWidget;
+struct RecordRec;
+struct FolderRec;
 
 // True while a database timer that must not take the focus runs its script.
 extern bool SuppressFocus;
@@ -48,3 +50,15 @@ struct IntList {
     int32_t count = 0;
 };
 void suIntListAdd(IntList& list, int32_t value);
+
+// The action line of an action key with four empty parameters.
+std::string suActionLine(const std::string& key);
+// Sets the record's field count to n (clamped to 0..32767) and sizes its id
+// and text arrays to n + 3 entries, keeping their contents.
+void suSetRecordListSize(RecordRec& record, int32_t n);
+// Sizes the folder's record-id array to n + 6 entries, keeping its contents
+// (n below 0 counts as 0).
+void suGrowFolderRecordIds(FolderRec& folder, int32_t n);
+// The border of a framed control: 0 none, 1 a flat line, 2 sunken (three-
+// dimensional); any other style, or a control without a frame, is left alone.
+void suSetControlBorder(QWidget& control, int16_t style);

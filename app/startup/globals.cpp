@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "core/ccmath.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
@@ -42,11 +43,15 @@ bool gFolderReported = false;
 
 }  // namespace
 
-void suInitGlobals() {
+void suFindAppFolder() {
     // The built-in service knows where the data folder is (build tree or
     // installation); start-up keeps that as its program folder.
     setFolderService(nullptr);
     AppFolder = suProgramFolder();
+}
+
+void suInitGlobals() {
+    if (AppFolder.isEmpty()) suFindAppFolder();
     GroupList = {};
     LayoutSizes.size22 = static_cast<int16_t>(22 * TwipsPerPixelY);
     LayoutSizes.size40 = static_cast<int16_t>(40 * TwipsPerPixelY);
@@ -55,9 +60,10 @@ void suInitGlobals() {
     DbFileFilter = suProductTitle() + " Files (*.zqd)|*.zqd|All Files|*.*";
     suInitRights();
     for (size_t i = 0; i < kSystemVarNames.size(); ++i) {
-        SystemVarTable[i].name = std::string("_") + kSystemVarNames[i];
-        SystemVarTable[i].nameKey = 0;
-        SystemVarTable[i].textKey = 0;
+        SystemVarEntry& e = SystemVarTable[i];
+        e.name = std::string("_") + kSystemVarNames[i];
+        e.nameKey = ccNameKey(e.name);
+        e.textKey = ccTextKey(e.name);
     }
     SystemVarTable[kSystemVarCount] = {};
 }

@@ -30,16 +30,20 @@ struct LayoutSizesRec {
 extern LayoutSizesRec LayoutSizes;
 
 // The system variables: "_" + name and the formula engine's two keys of that
-// text (0 until the keys are computed by the formula engine's routines).
+// text (ccNameKey, ccTextKey), by which the action engine recognises them.
 struct SystemVarEntry {
     std::string name;
-    int32_t nameKey = 0;
-    int32_t textKey = 0;
+    std::string nameKey;
+    std::string textKey;
 };
 inline constexpr int kSystemVarCount = 23;
 extern std::array<SystemVarEntry, kSystemVarCount + 1> SystemVarTable;  // index 23 stays empty
 // The names in table order.
 extern const std::array<const char*, kSystemVarCount> kSystemVarNames;
+
+// Sets AppFolder to the program's data folder (share/kzm_vn beside the
+// executable's folder, or the executable's folder).
+void suFindAppFolder();
 
 // Once, early in start-up: folders and names, groups table emptied, layout
 // sizes, rights switched on, the system-variable table.

@@ -67,7 +67,7 @@ void LoginForm::Init() {
     }
     UserCombo.SetText("");
     PassText.SetText("");
-    CancelButt.Tag = "1";
+    CancelButt.Tag.assign(1, '1');  // (not = "1": GCC 12 warns falsely there)
 }
 
 void LoginForm::confirm() {

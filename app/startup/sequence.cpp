@@ -103,7 +103,10 @@ void suMain() {
 void suMain(const QStringList& args) {
     // 1. The random generator of the run.
     QRandomGenerator::global()->generate();
-    // 2. The debug log when an argument asks for it.
+    // 2. The debug log when an argument asks for it: in the user data
+    // folder, so the run's folders are known from here on.
+    suFindAppFolder();
+    suInstallFolders();
     if (args.contains(QStringLiteral("-log"))) txtDebugLogOpen();
     // 3.
     StartSeconds = monotonicSeconds();

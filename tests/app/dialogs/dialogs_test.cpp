@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFrame>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -235,6 +236,33 @@ TEST(SmallRoutines, Table) {
     EXPECT_EQ(suNotNegative(2.5), 2.5);
     EXPECT_EQ(suLowByte(300), 44);
     EXPECT_EQ(suLowByte(-1), 255);
+}
+
+TEST(SmallRoutines, ArraysActionLineAndBorders) {
+    RecordRec r;
+    r.fieldIds = {1, 2};
+    r.texts = {"a", "b"};
+    suSetRecordListSize(r, 4);
+    EXPECT_EQ(r.fieldCount, 4);
+    EXPECT_EQ(r.fieldIds.size(), 7u);
+    EXPECT_EQ(r.texts[1], "b");
+    suSetRecordListSize(r, 40000);
+    EXPECT_EQ(r.fieldCount, 32767);
+    FolderRec f;
+    f.recordIds = {9};
+    suGrowFolderRecordIds(f, 10);
+    EXPECT_EQ(f.recordIds.size(), 16u);
+    EXPECT_EQ(f.recordIds[0], 9);
+    EXPECT_EQ(suActionLine("msg"), "\bACTmsg\b\b\b\b");
+    QFrame frame;
+    suSetControlBorder(frame, 1);
+    EXPECT_EQ(frame.frameShape(), QFrame::Box);
+    suSetControlBorder(frame, 2);
+    EXPECT_EQ(frame.frameShadow(), QFrame::Sunken);
+    suSetControlBorder(frame, 7);
+    EXPECT_EQ(frame.frameShadow(), QFrame::Sunken);
+    suSetControlBorder(frame, 0);
+    EXPECT_EQ(frame.frameShape(), QFrame::NoFrame);
 }
 
 TEST(SmallRoutines, IntListGrowth) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/ccmath.h"
 #include "dialogs/product.h"
 #include "fake_services.h"
 #include "startup/globals.h"
@@ -103,6 +104,9 @@ TEST(Globals, EditionsAndHooksAndVariables) {
     EXPECT_EQ(SystemVarTable[0].name, "_date");
     EXPECT_EQ(SystemVarTable[22].name, "_hwnd");
     EXPECT_EQ(SystemVarTable[23].name, "");
+    EXPECT_EQ(SystemVarTable[0].nameKey, ccNameKey("_date"));
+    EXPECT_EQ(SystemVarTable[0].textKey, ccTextKey("_date"));
+    EXPECT_NE(SystemVarTable[0].nameKey, SystemVarTable[1].nameKey);
     EXPECT_EQ(DbFileFilter, "KZM VN Files (*.zqd)|*.zqd|All Files|*.*");
     EXPECT_EQ(LayoutSizes.size22, 330);
     EXPECT_EQ(EditionFolderName, "KZM_VN/");

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core/codec.h"
+#include "core/dblog.h"
 #include "core/ipcwire.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -122,9 +123,12 @@ protected:
         dbSessionHooksReset();
         frontHooksReset();
         dialogTargetsReset();
+        batchHooksReset();
         kzmtest::resetPersistModel();
         NoDatabaseOpen = true;
+        txtDebugLogClose();
         SessionPaths = {};
+        AppFolder.clear();
         ProgramOptions = {};
         OptionsText.clear();
         AppTitle.clear();
@@ -228,6 +232,24 @@ TEST_F(StartSequence, LoginFromTheCommandLine) {
     mwMainForm().CloseSoftware();
 }
 
+TEST_F(StartSequence, DebugLogWithoutThePassword) {
+    protectDemo();
+    suMain({"-log", "-user:boss#", "-password:Open Sesame#", db_, "-close"});
+    EXPECT_EQ(CurrentUserIndex, -1);  // closed again
+    EXPECT_EQ(quits_, 1);
+    txtDebugLogClose();
+    const QStringList logs = QDir(userFolder()).entryList(QDir::Files);
+    QByteArray all;
+    for (const QString& name : logs)
+        if (name != "options.ini" && !name.endsWith(".zqd") && !name.endsWith(".dat")) {
+            QFile f(userFolder() + name);
+            f.open(QIODevice::ReadOnly);
+            all += f.readAll();
+        }
+    EXPECT_TRUE(all.contains("Misc settings"));
+    EXPECT_FALSE(all.contains("Sesame"));
+}
+
 TEST_F(StartSequence, LoginThroughTheLoginWindow) {
     protectDemo();
     kzmtest::ScriptedModals modals;
@@ -244,6 +266,64 @@ TEST_F(StartSequence, LoginThroughTheLoginWindow) {
     // The name is remembered for the next login.
     EXPECT_EQ(ParGet(OptionsText, neLastLoginKey(codecFromQString(DbPath))), "boss");
     mwMainForm().CloseSoftware();
+}
+
+TEST_F(StartSequence, MonitorNoticeTextIsCutTo254Bytes) {
+    const int32_t monitorId = 800000 + static_cast<int32_t>(QCoreApplication::applicationPid() % 90000);
+    FakeMonitor monitor(monitorId);
+    MonitorWindow = 0;
+    suNotifyMonitor(77, "Ok");  // no monitor: nothing sent
+    MonitorWindow = monitorId;
+    suNotifyMonitor(77, "Ok");
+    suNotifyMonitor(77, std::string(300, 'a'));
+    const auto notices = monitor.notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].data, std::string("Ok") + '\0');
+    EXPECT_EQ(notices[1].data, std::string(254, 'a') + '\0');
+    // A monitor that is gone makes the send fail quietly and quickly.
+    MonitorWindow = monitorId + 1;
+    suNotifyMonitor(3, "");
+    MonitorWindow = 0;
+}
+
+TEST_F(StartSequence, BatchModes) {
+    int empties = 0, beeps = 0;
+    batchHooks().emptyDatabase = [&] { ++empties; };
+    frontHooks().beep = [&] { ++beeps; };
+    // "-empty " without a database skips the other modes too.
+    suParseCommandLine({"-empty", "-close"});
+    suRunBatchModes();
+    EXPECT_EQ(empties, 0);
+    EXPECT_EQ(quits_, 0);
+    // With one: emptied, the beep, then closed.
+    neLoadDB(db_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    suRunBatchModes();
+    EXPECT_EQ(empties, 1);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(quits_, 1);
+    EXPECT_TRUE(NoDatabaseOpen);
+    batchHooksReset();
+}
+
+TEST_F(StartSequence, NetworkLinkFiles) {
+    std::vector<std::pair<int16_t, std::string>> wizards;
+    dialogTargets().showWizard = [&](int16_t type, const std::string& param, const std::string&) {
+        wizards.emplace_back(type, param);
+        return true;
+    };
+    auto write = [&](const char* name, const char* text) {
+        QFile f(home_.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    };
+    EXPECT_FALSE(suCheckNetworkLinkFile(write("link.zqd", "network|server1|6420\r\nmore\r\n")));
+    EXPECT_FALSE(suCheckNetworkLinkFile(write("other.zqd", "Network|x\r\n")));  // case counts
+    EXPECT_FALSE(suCheckNetworkLinkFile(home_.filePath("missing.zqd")));
+    ASSERT_EQ(wizards.size(), 1u);
+    EXPECT_EQ(wizards[0].first, 6);
+    EXPECT_EQ(wizards[0].second, "network|server1|6420");
 }
 
 TEST_F(StartSequence, ProgramTestModeWritesItsResult) {

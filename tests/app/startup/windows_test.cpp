@@ -27,6 +27,7 @@ protected:
     void TearDown() override {
         suUnloadIntro();
         AppTitle.clear();
+        AppFolder.clear();
     }
     void picture(const QColor& colour) {
         QImage img(100, 60, QImage::Format_RGB32);
