@@ -1,6 +1,7 @@
 // Small shared routines of the dialogs.
 #include "dialogs/dlgutil.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QWidget>
 
@@ -8,6 +9,7 @@
 
 #include "core/codec.h"
 #include "core/services.h"
+#include "core/sysservices.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/targets.h"
@@ -106,4 +108,16 @@ void suSetControlBorder(QWidget& control, int16_t style) {
     default:
         break;
     }
+}
+
+bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
+                       const std::string& callerLabel) {
+    file.setFileName(path);
+    if (file.open(forReading ? QIODevice::ReadOnly : (QIODevice::WriteOnly | QIODevice::Truncate)))
+        return true;
+    suMsgBox("Sorry, Where is an error in programm.\r\n\r\n" + codecFromQString(path) + " : " +
+                 sysBoolToText(forReading) + " : " + callerLabel + " : " +
+                 std::to_string(static_cast<int>(file.error())),
+             vbCritical);
+    return false;
 }

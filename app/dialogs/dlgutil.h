@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QFile;
+class QString;
 class QWidget;
 struct RecordRec;
 struct FolderRec;
@@ -50,6 +52,13 @@ struct IntList {
     int32_t count = 0;
 };
 void suIntListAdd(IntList& list, int32_t value);
+
+// Opens file (its name set to path) for reading, or for writing (created or
+// emptied). On failure shows (style 16) "Sorry, Where is an error in
+// programm.", two line breaks, the path, the reading flag, the caller's label
+// and the error number, each after " : ", and returns false.
+bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
+                       const std::string& callerLabel);
 
 // The action line of an action key with four empty parameters.
 std::string suActionLine(const std::string& key);

@@ -23,6 +23,10 @@ FontRec suChooseFont(const FontRec& font);
 // so nothing else is set.
 void suApplyFont(const FontRec& font, QWidget& control);
 
+// Kept for the callers of the character set: the character-set option
+// chooses the code page of texts (core/codec.h), so a font gets nothing.
+inline void suApplyCharSet(QWidget&) {}
+
 // Applies a font given as font text, skipping the work when both the text
 // and the (non-negative) controlKey are those of the previous call.
 void suApplyFontText(const std::string& fontText, QWidget& control, int32_t controlKey);

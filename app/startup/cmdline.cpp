@@ -121,3 +121,10 @@ void suParseCommandLine() {
 bool suHasSwitch(const std::string& name) {
     return gSwitches.count(trimBlanks(name)) > 0;
 }
+
+std::string suSwitchesText() {
+    std::string out;
+    for (const char* s : kSwitches)
+        if (gSwitches.count(s)) out += std::string(s) + " ";
+    return out;
+}

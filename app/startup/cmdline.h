@@ -33,3 +33,7 @@ void suParseCommandLine();
 // True when the parsed command line holds the switch (as written, with or
 // without its trailing blank: "-test" or "-test ").
 bool suHasSwitch(const std::string& name);
+// The switches given, each followed by one blank ("-convert -noscripts "):
+// what persistence searches for its switches, so that a file name holding
+// a switch's text never counts as the switch.
+std::string suSwitchesText();

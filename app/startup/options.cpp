@@ -91,17 +91,17 @@ QString suOptionsPath() {
 }
 
 void suLoadOptions() {
-    std::optional<std::string> record = readRecord(suOptionsPath());
+    const QString defaults = suProgramFolder() + QStringLiteral("Data/options.ini");
+    // Without a user data folder (already reported) the defaults are read.
+    std::optional<std::string> record =
+        suOptionsPath().isEmpty() ? readRecord(defaults) : readRecord(suOptionsPath());
     if (!record) {
         suMsgBox("INI file is damaged. It will be restored automatically.", vbInformation);
         const QString path = suOptionsPath();
-        const QString defaults = suProgramFolder() + QStringLiteral("Data/options.ini");
         if (!path.isEmpty()) {
             QFile::remove(path);
             QFile::copy(defaults, path);
             record = readRecord(path);
-        } else {
-            record = readRecord(defaults);
         }
         // An unreadable default copy too: empty options, no second message.
         if (!record) record = std::string();

@@ -20,7 +20,8 @@ QString suOptionsPath();
 // Reads the options into OptionsText and ProgramOptions (start-up only). A
 // missing or unreadable file is repaired once from Data/options.ini after
 // the message "INI file is damaged. It will be restored automatically."; an
-// unreadable default gives empty options. "winstate" 1 reads as 0, "runn"
+// unreadable default gives empty options. Without a user data folder the
+// default copy is read as it is. "winstate" 1 reads as 0, "runn"
 // grows by 1; 16-bit keys are clamped. A first start sizes the window to
 // 0.8 of the screen at 0.1 of it, maximised, and picks the language from
 // Texts/setup_lang.ini (line 2's last three characters) or "eng".

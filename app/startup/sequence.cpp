@@ -73,7 +73,7 @@ void suInstallStartupHooks() {
     login.showLoginDialog = suShowLoginDialog;
     login.optionGet = suOptionGet;
     login.optionSet = suOptionSet;
-    openHooks().commandLine = [] { return CommandLineParts[0]; };
+    openHooks().commandLine = suSwitchesText;
     openHooks().checkNetworkLinkFile = [](const QString& path) { suCheckNetworkLinkFile(path); };
     DbSessionHooks& s = dbSessionHooks();
     s.addRecentFile = [](const QString& path) { suAddRecentFile(path.toStdString()); };

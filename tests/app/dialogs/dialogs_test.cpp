@@ -265,6 +265,21 @@ TEST(SmallRoutines, ArraysActionLineAndBorders) {
     EXPECT_EQ(frame.frameShape(), QFrame::NoFrame);
 }
 
+TEST(SmallRoutines, OpenFileChecked) {
+    QTemporaryDir dir;
+    QFile f;
+    EXPECT_TRUE(suOpenFileChecked(f, dir.filePath("new.txt"), false, "test"));
+    f.close();
+    EXPECT_TRUE(suOpenFileChecked(f, dir.filePath("new.txt"), true, "test"));
+    f.close();
+    kzmtest::FakeMessageBox box;
+    box.expect("missing.txt : True : LoadCurrentLang : ", vbOK);
+    EXPECT_FALSE(suOpenFileChecked(f, dir.filePath("missing.txt"), true, "LoadCurrentLang"));
+    EXPECT_FALSE(f.isOpen());
+    box.verifyAllConsumed();
+    EXPECT_EQ(box.messages().at(0).buttons, vbCritical);
+}
+
 TEST(SmallRoutines, IntListGrowth) {
     IntList list;
     suIntListAdd(list, 7);

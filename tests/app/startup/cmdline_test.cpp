@@ -63,8 +63,14 @@ TEST(CommandLine, WholeLineAndSwitches) {
     EXPECT_TRUE(suHasSwitch("-close"));
     EXPECT_FALSE(suHasSwitch("-test "));  // recognised only as written
     EXPECT_FALSE(suHasSwitch("-empty "));
+    EXPECT_EQ(suSwitchesText(), "-close ");
+    // A file name holding a switch's text is no switch.
+    suParseCommandLine({"/data/a -convert b.zqd", "-noscripts"});
+    EXPECT_EQ(suSwitchesText(), "-noscripts ");
+    EXPECT_EQ(CommandLineParts[1], "/data/a -convert b.zqd");
     suParseCommandLine({});
     EXPECT_FALSE(suHasSwitch("-close"));
+    EXPECT_EQ(suSwitchesText(), "");
 }
 
 }  // namespace

@@ -130,6 +130,28 @@ TEST_F(Options, DamagedFileIsRepairedOnce) {
     EXPECT_EQ(ProgramOptions.winstate, 2);
 }
 
+// A user data folder that could not be made: the default copy is read as it
+// is, without a repair message, and nothing is written.
+TEST_F(Options, WithoutUserFolderTheDefaultsAreRead) {
+    std::string t;
+    ParSet(t, "w", "5000");
+    folders_.writeProgramFile("Data/options.ini", "\"" + txtEncode(t) + "\"\r\n");
+    struct NoUserFolder final : FolderService {
+        QString program;
+        QString programFolder() override { return program; }
+        QString userDataFolder() override { return {}; }
+        QString sessionTempFolder() override { return {}; }
+    } service;
+    service.program = folders_.programFolder();
+    setFolderService(&service);
+    suLoadOptions();  // the strict message box: no message may come
+    EXPECT_EQ(ProgramOptions.w, 5000);
+    EXPECT_EQ(ProgramOptions.runn, 1);
+    suSaveOptions();
+    EXPECT_FALSE(QFile::exists(optionsPath()));
+    setFolderService(&folders_);
+}
+
 TEST_F(Options, RecentFiles) {
     ProgramOptions.files.fill("-");
     MainForm& m = mwMainForm();
