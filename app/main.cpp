@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
 
     int rc = 0;
     if (!mwQuitRequested()) rc = app.exec();
-    mwUnloadMainForm();
+    suUnloadWindows();
     setMessageBoxService(nullptr);
     return rc;
 }

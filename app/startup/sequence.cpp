@@ -180,6 +180,12 @@ void suMain(const QStringList& args) {
     suRunBatchModes();
 }
 
+void suUnloadWindows() {
+    suUnloadLogin();
+    suUnloadIntro();
+    mwUnloadMainForm();
+}
+
 void suRunBatchModes() {
     if (suHasSwitch("-empty")) {
         if (NoDatabaseOpen) return;

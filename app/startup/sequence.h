@@ -34,6 +34,10 @@ void suInstallStartupHooks();
 void suMain();
 void suMain(const QStringList& args);
 
+// Destroys the start-up's windows and the main window (at the end of the
+// run, while the application object still exists).
+void suUnloadWindows();
+
 // "-empty ", "-test ", "-close " as the command line asks (the last step of
 // suMain). "-empty " without an open database skips all three.
 void suRunBatchModes();
