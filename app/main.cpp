@@ -1,31 +1,31 @@
 // Entry point of the program KZM_VN: creates the application, registers the
-// services that the lower layers call upward, and shows the main window.
+// services that the lower layers call upward, runs the start sequence and
+// then the event loop until the main window ends the run.
 #include <QApplication>
-#include <QMainWindow>
 
 #include "core/services.h"
-#include "formula/mathcatalog.h"
+#include "mainwin/mainform.h"
+#include "startup/sequence.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
-#include "ui/msgbox.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
+    // The run ends in MainForm::CloseSoftware, not with its last window.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    uiInstallMessageBox();
+    // Services and hooks of the subsystems.
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
     uiInstallErrorReport();
-    ccLoadCatalog();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("KZM_VN"));
-    window.resize(1024, 700);
-    window.show();
+    suMain();
 
-    int rc = app.exec();
+    int rc = 0;
+    if (!mwQuitRequested()) rc = app.exec();
+    suUnloadWindows();
     setMessageBoxService(nullptr);
     return rc;
 }

@@ -191,7 +191,7 @@ void sysIpcWndProc(const IpcMessage& message) {
     if (gService) gService->ipcRunHandler(vars);
 }
 
-bool sysSendCopyData(int32_t target, int32_t number, const std::string& text) {
+bool sysSendCopyData(int32_t target, int32_t number, const std::string& text, int timeoutMs) {
     IpcMessage message;
     message.message = kIpcCopyData;
     message.wparam = sysIpcHandle();
@@ -204,5 +204,5 @@ bool sysSendCopyData(int32_t target, int32_t number, const std::string& text) {
         gReceiver->enqueue(std::move(message), nullptr);
         return true;
     }
-    return ipcSend(target, message);
+    return ipcSend(target, message, timeoutMs);
 }

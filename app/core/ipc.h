@@ -57,7 +57,8 @@ void sysIpcWndProc(const IpcMessage& message);
 
 // Sends text with number to receiver target as a copy-data message (wParam
 // the own receiver's id, lParam 0) and waits until it has been handled, at
-// most 30 seconds. A text longer than 1 MiB is not sent. A message to the
-// own receiver is queued and handled from the main loop. True when handled
-// (or queued for the own receiver).
-bool sysSendCopyData(int32_t target, int32_t number, const std::string& text);
+// most timeoutMs (30 seconds unless given). A text longer than 1 MiB is not
+// sent. A message to the own receiver is queued and handled from the main
+// loop. True when handled (or queued for the own receiver).
+bool sysSendCopyData(int32_t target, int32_t number, const std::string& text,
+                     int timeoutMs = kIpcSendTimeoutMs);

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "core/colours.h"
+#include "core/fonttext.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/vbnum.h"
@@ -132,12 +133,6 @@ UpgradeHooks makeDefaults() {
     h.itemDataKind = defaultItemDataKind;
     h.oldAttachmentFileId = defaultOldAttachmentFileId;
     return h;
-}
-
-// The text form of a font: bold, italic, name and size joined by Chr(13).
-std::string fontText(const FontRec& f) {
-    return std::string(f.bold ? "True" : "False") + "\r" + (f.italic ? "True" : "False") + "\r" +
-           f.name + "\r" + std::to_string(f.size);
 }
 
 // Repaints one old icon: its background colours become the key colour.
@@ -301,7 +296,7 @@ void neUpgradeSortAndSheetKeys() {
     }
     // 2: queries.
     TableSheetHooks& ts = tableSheetHooks();
-    const std::string font = fontText(headHooks().defaultFont());
+    const std::string font = suFontToText(headHooks().defaultFont());
     for (int32_t i = 0; i < Head.queryCount && i < kQuerySlots; ++i) {
         QueryRec& q = Head.queries[static_cast<size_t>(i)];
         if (HeadVersion < 0x10000009)

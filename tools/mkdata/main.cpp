@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
 
     bool ok = starter::writeDefaultPictures(root);
     if (!ok) std::fprintf(stderr, "kzm-mkdata: the default pictures could not be written\n");
+    if (!starter::writeSplashPicture(root)) {
+        std::fprintf(stderr, "kzm-mkdata: the splash picture could not be written\n");
+        ok = false;
+    }
     const QString dbs = root + "KZM_VN/";
     const struct {
         const char* name;

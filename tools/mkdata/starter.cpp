@@ -106,6 +106,27 @@ bool writeDefaultPictures(const QString& root) {
     return ok;
 }
 
+bool writeSplashPicture(const QString& root) {
+    // A deep blue field that lightens towards the bottom, with soft circles;
+    // the top right corner stays dark, so the title is drawn in white there.
+    QImage pic(480, 280, QImage::Format_RGB32);
+    QPainter p(&pic);
+    QLinearGradient back(0, 0, 0, 280);
+    back.setColorAt(0, QColor(20, 40, 90));
+    back.setColorAt(1, QColor(70, 120, 190));
+    p.fillRect(pic.rect(), back);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.drawEllipse(QPoint(60, 230), 120, 120);
+    p.setBrush(QColor(255, 255, 255, 25));
+    p.drawEllipse(QPoint(300, 300), 160, 90);
+    p.setBrush(QColor(250, 200, 80));
+    p.drawRoundedRect(24, 20, 60, 60, 12, 12);
+    p.end();
+    return saveImage(pic, root + "KZM_VN/logo.png", "PNG");
+}
+
 int32_t addForm(const std::string& name, const std::vector<ElementSpec>& elements) {
     int16_t index = static_cast<int16_t>(Head.formCount);
     neInitNewForm(index);

@@ -17,6 +17,8 @@ namespace starter {
 
 // Writes icons/default/*.bmp and Data/simple.jpg under root (ends in "/").
 bool writeDefaultPictures(const QString& root);
+// Writes the splash window's picture KZM_VN/logo.png under root.
+bool writeSplashPicture(const QString& root);
 
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.

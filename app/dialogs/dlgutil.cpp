@@ -1,0 +1,123 @@
+// Small shared routines of the dialogs.
+#include "dialogs/dlgutil.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/sysservices.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "dialogs/targets.h"
+#include "persist/headhooks.h"
+#include "persist/model.h"
+#include "persist/userpass.h"
+
+bool SuppressFocus = false;
+
+namespace {
+std::string lowerText(const std::string& s) { return codecFromQString(codecToQString(s).toLower()); }
+}  // namespace
+
+NewPasswordResult suAskNewPassword(const std::string& oldStored, bool skipOldCheck) {
+    auto& ask = dialogTargets().inputBox;
+    if (!oldStored.empty() && !skipOldCheck) {
+        std::optional<std::string> old = ask(txtGet(710, 0), {}, true);
+        if (!old) return {};
+        if (!nePasswordMatches(oldStored, *old)) {
+            suMsgBox(txtGet(730, 0), vbExclamation);
+            return {};
+        }
+    }
+    std::optional<std::string> first = ask(txtGet(690, 0), {}, true);
+    if (!first) return {};
+    if (first->empty()) return {true, {}};
+    std::optional<std::string> second = ask(txtGet(700, 0), {}, true);
+    if (!second) return {};
+    if (lowerText(*first) != lowerText(*second)) {
+        suMsgBox(txtGet(720, 0), vbExclamation);
+        return {};
+    }
+    return {true, lowerText(*first)};
+}
+
+void suSetFocus(QWidget* control) {
+    if (SuppressFocus || !control) return;
+    if (control->isVisible() && control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
+}
+
+void suCenterOnMainWindow(QWidget& window, const QWidget* mainWindow) {
+    if (!mainWindow) return;
+    const QRect m = mainWindow->frameGeometry();
+    window.move(m.left() + (m.width() - window.frameGeometry().width()) / 2,
+                m.top() + (m.height() - window.frameGeometry().height()) / 2);
+}
+
+int32_t suKeyNumber(const std::string& key) {
+    if (key.size() <= 4) return 0;
+    return vbCLng(ccVal(key.substr(4), 0));
+}
+
+double suNotNegative(double value) { return value < 0 ? 0 : value; }
+
+int16_t suLowByte(int32_t value) { return static_cast<int16_t>(value & 255); }
+
+void suIntListAdd(IntList& list, int32_t value) {
+    if (!list.allocated) {
+        list.allocated = true;
+        list.count = 0;
+        list.items.assign(21, 0);
+    } else if (static_cast<int32_t>(list.items.size()) - 1 < list.count + 2) {
+        list.items.resize(static_cast<size_t>(list.count) + 16, 0);
+    }
+    list.items[static_cast<size_t>(list.count)] = value;
+    ++list.count;
+}
+
+std::string suActionLine(const std::string& key) { return neActionLine(key, {}, {}, {}, {}); }
+
+void suSetRecordListSize(RecordRec& record, int32_t n) {
+    n = std::clamp(n, 0, 32767);
+    record.fieldCount = static_cast<int16_t>(n);
+    record.fieldIds.resize(static_cast<size_t>(n) + 3);
+    record.texts.resize(static_cast<size_t>(n) + 3);
+}
+
+void suGrowFolderRecordIds(FolderRec& folder, int32_t n) {
+    folder.recordIds.resize(static_cast<size_t>(std::max(n, 0)) + 6);
+}
+
+void suSetControlBorder(QWidget& control, int16_t style) {
+    auto* frame = qobject_cast<QFrame*>(&control);
+    if (!frame) return;
+    switch (style) {
+    case 0:
+        frame->setFrameStyle(QFrame::NoFrame);
+        break;
+    case 1:
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        break;
+    case 2:
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        break;
+    default:
+        break;
+    }
+}
+
+bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
+                       const std::string& callerLabel) {
+    file.setFileName(path);
+    if (file.open(forReading ? QIODevice::ReadOnly : (QIODevice::WriteOnly | QIODevice::Truncate)))
+        return true;
+    suMsgBox("Sorry, Where is an error in programm.\r\n\r\n" + codecFromQString(path) + " : " +
+                 sysBoolToText(forReading) + " : " + callerLabel + " : " +
+                 std::to_string(static_cast<int>(file.error())),
+             vbCritical);
+    return false;
+}

@@ -1,0 +1,78 @@
+// The message-box service around the presenter.
+#include "dialogs/msgservice.h"
+
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/recorder.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "dialogs/product.h"
+#include "dialogs/targets.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+UiMessageBox& presenter() {
+    static UiMessageBox box;
+    return box;
+}
+
+}  // namespace
+
+int dlgAutoAnswer(int buttons, std::string* word) {
+    int answer = vbCancel;
+    switch (buttons & 7) {
+    case vbYesNoCancel:
+    case vbYesNo:
+        answer = vbNo;
+        break;
+    case vbAbortRetryIgnore:
+        answer = vbAbort;
+        break;
+    default:  // OK, OK/Cancel, Retry/Cancel
+        answer = vbCancel;
+        break;
+    }
+    if (word) *word = answer == vbNo ? "NO" : answer == vbAbort ? "ABORT" : "CANCEL";
+    return answer;
+}
+
+DialogMessageBox::DialogMessageBox(MessageBoxService* presenter) : presenter_(presenter) {}
+
+int DialogMessageBox::msgBox(const std::string& text, int buttons, const std::string& title,
+                             bool insist) {
+    if (ieUpdateReplay("msgbox")) return vbCLng(ccVal(ReplayAnswer, 0));
+
+    const int32_t option = ParGetNum(Head.props, "nomessages");
+    bool suppressed = option == 1 || (option == 2 && !insist);
+    if (NoDatabaseOpen) suppressed = false;
+
+    int result = 0;
+    if (suppressed) {
+        std::string word;
+        result = dlgAutoAnswer(buttons, &word);
+        txtDbLog("Message: " + text + ". Autoreply: " + word, "msg_cancel");
+        suShowLogWindow();
+        if (frontHooks().beep) frontHooks().beep();
+    } else {
+        MessageBoxService& box = presenter_ ? *presenter_ : presenter();
+        result = box.msgBox(text, buttons, title.empty() ? suProductTitle() : title, insist);
+    }
+    ieUpdateRecord("msgbox", text, std::to_string(result));
+    return result;
+}
+
+void dlgInstallMessageBox() {
+    static DialogMessageBox service;
+    setMessageBoxService(&service);
+}
+
+void suNoMessagesNotice() {
+    if (ParGetNum(Head.props, "nomessages") != 1) return;
+    presenter().msgBox(txtGet(2806, 0), vbInformation, suProductTitle(), true);
+}
+
+void suShowLogWindow() { dialogTargets().showLogWindow(); }

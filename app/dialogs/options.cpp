@@ -1,0 +1,7 @@
+// The program's settings in memory.
+#include "dialogs/options.h"
+
+ProgramOptionsRec ProgramOptions;
+std::string OptionsText;
+FontRec ListFont;
+std::string AppTitle;

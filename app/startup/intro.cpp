@@ -1,0 +1,149 @@
+// The splash and About window.
+#include "startup/intro.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include "core/codec.h"
+#include "core/colours.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/help.h"
+#include "dialogs/options.h"
+#include "dialogs/product.h"
+#include "dialogs/targets.h"
+#include "mainwin/mainform.h"
+#include "startup/globals.h"
+#include "startup/options.h"
+#include "ui/geometry.h"
+#include "ui/modal.h"
+#include "ui/urlopen.h"
+
+int16_t IntroMode = 5;
+
+namespace {
+std::unique_ptr<IntroForm> gIntro;
+constexpr int kWidthTw = 7200;
+constexpr int kHeightTw = 4200;
+constexpr int32_t kBackColour = 0x804020;  // dark blue (model colour: blue in the high byte)
+}  // namespace
+
+IntroForm::IntroForm() {
+    setObjectName(QStringLiteral("IntroForm"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(uiTwipsToPx(kWidthTw), uiTwipsToPx(kHeightTw));
+    AboutFrame.Move(360, 1500, 5400, 1300);
+    AboutFrame.setFlat(true);
+    AboutFrame.setStyleSheet(QStringLiteral("QGroupBox { border: none; background: transparent; }"));
+    Label3.Move(0, 0, 5400, 600);
+    Label4.Move(0, 650, 5400, 450);
+    for (Label* l : {&Label3, &Label4, &BuildLab, &LoadingLab}) l->SetBackStyle(0);
+    QFont big = Label3.font();
+    big.setPointSize(20);
+    big.setBold(true);
+    Label3.setFont(big);
+    BuildLab.Move(360, 3000, 2400, 300);
+    BuildLab.SetCaption(kBuildLabel);
+    LoadingLab.Move(360, 3500, 2400, 300);
+    LoadingLab.SetCaption("Loading...");
+    OkButt.Move(kWidthTw - 1560, kHeightTw - 600, 1200, 375);
+    EngineInfoButt.Move(kWidthTw - 3960, kHeightTw - 600, 2280, 375);
+    EngineInfoButt.SetCaption("More Information...");
+    EngineInfoButt.SetVisible(false);
+    Image1.Move(360, 300, 900, 900);
+    actText.SetVisible(false);
+    connect(&actText, &TextBox::Change, this, [] { suShowAbout(); });
+    connect(&OkButt, &CommandButton::Click, this, [this] { hide(); });
+    connect(&EngineInfoButt, &CommandButton::Click, this,
+            [] { suMsgBox(edHook("softinfo"), vbInformation); });
+    connect(&Image1, &ImageCtl::Click, this,
+            [] { uiOpenUrl(QUrl::fromLocalFile(suHelpFolder() + QStringLiteral("index.html"))); });
+    // The picture is loaded once, with the window.
+    suReadPicture(BackPic, AppFolder + codecToQString(EditionFolderName) + QStringLiteral("logo.gif"));
+}
+
+void IntroForm::layoutForMode() {
+    AboutFrame.SetVisible(false);
+    OkButt.SetVisible(IntroMode != 5);
+    LoadingLab.SetVisible(IntroMode == 5);
+    if (IntroMode == 2 || IntroMode == 5) {
+        setWindowTitle(QStringLiteral("About"));
+        AboutFrame.SetVisible(true);
+        Label3.SetCaption(suProductTitle());
+        Label4.SetCaption(suSecondTitleLine());
+    }
+    // The stretched picture; a missing one leaves the back colour.
+    canvas_ = QImage(size(), QImage::Format_ARGB32);
+    canvas_.fill(uiColor(kBackColour));
+    if (!BackPic.isNull()) {
+        QPainter p(&canvas_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(canvas_.rect(), BackPic);
+    }
+    const QPoint probe(std::max(0, canvas_.width() - 20), std::min(16, canvas_.height() - 1));
+    titleColour_ = glContrastColor(uiVbColor(canvas_.pixelColor(probe)));
+    const QColor ink = uiColor(titleColour_);
+    for (Label* l : {&Label3, &Label4, &BuildLab, &LoadingLab}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, ink);
+        l->setPalette(pal);
+    }
+    {
+        QPainter p(&canvas_);
+        p.setPen(ink);
+        QFont f = font();
+        f.setPointSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        const QRect r(0, 15, canvas_.width() - 5, p.fontMetrics().height());
+        p.drawText(r, Qt::AlignRight | Qt::AlignTop, codecToQString(AppTitle));
+    }
+    EngineInfoButt.SetVisible(IntroMode != 5 && !edHook("softinfo").empty());
+    OkButt.SetCaption(txtGet(372, 0).empty() ? "OK" : txtGet(372, 0));
+    update();
+}
+
+void IntroForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!canvas_.isNull()) p.drawImage(0, 0, canvas_);
+}
+
+bool IntroForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        if (activations_ > 0 && mwMainFormLoaded() && mwMainForm().isVisible())
+            suCenterOnMainWindow(*this, &mwMainForm());
+        if (IntroMode != 5) suSetFocus(&OkButt);
+        ++activations_;
+    }
+    return QDialog::event(e);
+}
+
+IntroForm& suIntroForm() {
+    if (!gIntro) gIntro = std::make_unique<IntroForm>();
+    return *gIntro;
+}
+
+void suUnloadIntro() { gIntro.reset(); }
+
+void suShowIntro(int16_t mode, bool modeless) {
+    IntroMode = mode;
+    IntroForm& f = suIntroForm();
+    // A text that always differs from the last one: its change lays out.
+    static quint64 serial = 0;
+    f.actText.SetText(std::to_string(QDateTime::currentMSecsSinceEpoch()) + ":" +
+                      std::to_string(++serial));
+    if (modeless) {
+        f.show();
+        f.repaint();
+    } else {
+        uiShowModal(f);
+    }
+}
+
+void suShowAbout() { suIntroForm().layoutForMode(); }
+
+void suSetStatusMessage(int16_t) { dialogTargets().resetStatusMessage(); }

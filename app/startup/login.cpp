@@ -1,0 +1,114 @@
+// The login dialog.
+#include "startup/login.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <memory>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dialogs/dlgutil.h"
+#include "persist/model.h"
+#include "ui/modal.h"
+
+namespace {
+
+std::unique_ptr<LoginForm> gLogin;
+
+std::string trimBlanks(const std::string& s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string textOr(int16_t id, int16_t line, const char* fallback) {
+    std::string t = txtGet(id, line);
+    return t.empty() ? fallback : t;
+}
+
+}  // namespace
+
+LoginForm::LoginForm()
+    : lLab{this, [](QWidget* parent, int) { return new Label(parent); }} {
+    setObjectName(QStringLiteral("LoginForm"));
+    setFixedSize(300, 190);
+    lLab[2].Move(180, 120, 4200, 300);
+    lLab[0].Move(180, 600, 1200, 300);
+    UserCombo.Move(1440, 570, 2880, 330);
+    lLab[1].Move(180, 1080, 1200, 300);
+    PassText.Move(1440, 1050, 2880, 330);
+    PassText.setEchoMode(QLineEdit::Password);
+    OkButt.Move(1560, 2100, 1320, 375);
+    CancelButt.Move(3000, 2100, 1320, 375);
+    for (int i = 0; i < 3; ++i) lLab[i].SetVisible(true);
+    OkButt.setDefault(true);
+    OkButt.SetCaption(textOr(3, 0, "OK"));
+    CancelButt.SetCaption(textOr(4, 0, "Cancel"));
+    lLab[0].SetCaption(textOr(2547, 0, "User:"));
+    lLab[1].SetCaption(textOr(2547, 1, "Password:"));
+    setWindowTitle(QString::fromStdString(textOr(2547, 2, "Login")));
+    connect(&OkButt, &CommandButton::Click, this, [this] { confirm(); });
+    connect(&CancelButt, &CommandButton::Click, this, [this] { hide(); });
+    connect(&PassText, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    if (UserCombo.lineEdit())
+        connect(UserCombo.lineEdit(), &QLineEdit::returnPressed, this, [this] { confirm(); });
+}
+
+void LoginForm::Init() {
+    lLab[2].SetCaption(ParGet(Head.props, "login_greeting"));
+    UserCombo.Clear();
+    if (ParGetNum(Head.props, "login_hide_list") == 0) {
+        for (int32_t i = 0; i < UserList.count && static_cast<size_t>(i) < UserList.items.size(); ++i) {
+            const UserRec& u = UserList.items[static_cast<size_t>(i)];
+            if (u.active == 1) UserCombo.AddItem(u.login);
+        }
+    }
+    UserCombo.SetText("");
+    PassText.SetText("");
+    CancelButt.Tag.assign(1, '1');  // (not = "1": GCC 12 warns falsely there)
+}
+
+void LoginForm::confirm() {
+    CancelButt.Tag.clear();
+    hide();
+}
+
+void LoginForm::closeEvent(QCloseEvent* event) {
+    // A close by the user counts as cancel: the window is hidden, the
+    // outcome stays "cancelled".
+    if (event->spontaneous()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void LoginForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!UserCombo.Text().empty())
+        suSetFocus(&PassText);
+    else
+        suSetFocus(&UserCombo);
+}
+
+LoginForm& suLoginForm() {
+    if (!gLogin) gLogin = std::make_unique<LoginForm>();
+    return *gLogin;
+}
+
+void suUnloadLogin() { gLogin.reset(); }
+
+bool suShowLoginDialog(std::string& login, std::string& password) {
+    LoginForm& f = suLoginForm();
+    f.Init();
+    f.UserCombo.SetText(login);
+    f.PassText.SetText(password);
+    uiShowModal(f);
+    if (f.CancelButt.Tag == "1") return false;
+    login = trimBlanks(f.UserCombo.Text());
+    password = trimBlanks(f.PassText.Text());
+    return true;
+}

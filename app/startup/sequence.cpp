@@ -1,0 +1,237 @@
+// The start sequence and the batch modes.
+#include "startup/sequence.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <chrono>
+
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/errtrace.h"
+#include "core/fonttext.h"
+#include "core/ipc.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/help.h"
+#include "dialogs/msgservice.h"
+#include "dialogs/options.h"
+#include "dialogs/product.h"
+#include "dialogs/targets.h"
+#include "formula/mathcatalog.h"
+#include "mainwin/mainform.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/filecheck.h"
+#include "persist/headhooks.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "startup/cmdline.h"
+#include "startup/globals.h"
+#include "startup/intro.h"
+#include "startup/login.h"
+#include "startup/options.h"
+
+double StartSeconds = 0;
+std::string TestErrors;
+
+namespace {
+
+double monotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+BatchHooks makeBatchDefaults() {
+    BatchHooks h;
+    h.emptyDatabase = [] {};
+    return h;
+}
+
+}  // namespace
+
+BatchHooks& batchHooks() {
+    static BatchHooks hooks = makeBatchDefaults();
+    return hooks;
+}
+
+void batchHooksReset() { batchHooks() = makeBatchDefaults(); }
+
+void suInstallStartupHooks() {
+    dlgInstallMessageBox();
+    suInstallFolders();
+    LoginHooks& login = loginHooks();
+    login.showLoginDialog = suShowLoginDialog;
+    login.optionGet = suOptionGet;
+    login.optionSet = suOptionSet;
+    openHooks().commandLine = suSwitchesText;
+    openHooks().checkNetworkLinkFile = [](const QString& path) { suCheckNetworkLinkFile(path); };
+    DbSessionHooks& s = dbSessionHooks();
+    s.addRecentFile = [](const QString& path) { suAddRecentFile(path.toStdString()); };
+    s.prepareWorkMode = mwPrepareWorkMode;
+    s.setNoDatabaseState = mwSetNoDatabaseState;
+    s.setCaption = [] {
+        if (NoDatabaseOpen)
+            mwSetNoDatabaseState();
+        else
+            mwPrepareWorkMode(true);
+    };
+    frontHooks().openFileDialog = [](const std::string& filter, const std::string& title) {
+        return QString::fromStdString(suOpenFileDialog(filter, title, false, {}));
+    };
+    frontHooks().beep = [] { QApplication::beep(); };
+    headHooks().defaultFont = [] { return ProgramOptions.standfont; };
+    headHooks().showHelp = suShowHelp;
+    mainWinHooks().saveOptions = suSaveOptions;
+}
+
+void suMain() {
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    suMain(args);
+}
+
+void suMain(const QStringList& args) {
+    // 1. The random generator of the run.
+    QRandomGenerator::global()->generate();
+    // 2. The debug log when an argument asks for it: in the user data
+    // folder, so the run's folders are known from here on.
+    suFindAppFolder();
+    suInstallFolders();
+    if (args.contains(QStringLiteral("-log"))) txtDebugLogOpen();
+    // 3.
+    StartSeconds = monotonicSeconds();
+    TestErrors.clear();
+    NoDatabaseOpen = true;
+    CurrentUserIndex = -1;
+    // 4.
+    ehInit();
+    suInitGlobals();
+    suInstallStartupHooks();
+    // 5. The main window, not shown.
+    mwMainForm();
+    // 6.
+    suParseCommandLine(args);
+    NoDatabaseOpen = true;
+    // 7, 8. The run's folders.
+    suStartTempFolder();
+    suStartUserDataFolder();
+    // 9.
+    edHookWithArg("start", "");
+    // 10, 11. Options and language.
+    suLoadOptions();
+    LoadCurrentLang();
+    // 12.
+    if (AppTitle.empty()) AppTitle = txtGet(375, 0);
+    if (AppTitle.empty()) AppTitle = suProductTitle();
+    // 13.
+    if (suProductTitle().find(" Beta") != std::string::npos)
+        suMsgBox("Please note, this is BETA version. It can be used only for testing or demo purposes.",
+                 vbInformation);
+    // 14. The splash, without waiting.
+    suShowIntro(5, true);
+    QCoreApplication::processEvents();
+    // 16.
+    if (QString::fromLatin1(kBuildLabel).toUpper().contains(QLatin1Char('B')))
+        suMsgBox(std::string("Please note, this is a beta version.\r\n\r\nVersion number: ") + kBuildLabel,
+                 vbInformation);
+    // 17, 18.
+    txtDebugLog("Misc settings");
+    suApplyWindowSettings(false);
+    // 19.
+    mwBuildMainWindow();
+    suCheckCharsetMenu();
+    suBuildRecentMenu();
+    // 20. The catalogs and lists of the subsystems load here.
+    ccLoadCatalog();
+    // 21, 22.
+    mwSetNoDatabaseState();
+    suNotifyMonitor(2, "");
+    // 23. The database of the command line.
+    const std::string& file = CommandLineParts[1];
+    if (!file.empty() && neFileExists(QString::fromStdString(file))) {
+        neLoadDB(QString::fromStdString(file), 0, CommandLineParts[2], CommandLineParts[3]);
+        if (!NoDatabaseOpen) {
+            suNotifyMonitor(3, "");
+            // Sharing on start belongs to the network subsystem; notice 4
+            // follows once the program is a server.
+            if (ShareOnStart && neNetMode() == kNetServer) suNotifyMonitor(4, "");
+        }
+    }
+    // 24, 25, 26.
+    suIntroForm().hide();
+    mwShowDebugConsole(false);
+    mwMinimiseDebugConsole(true);
+    MainForm& main = mwMainForm();
+    main.show();
+    main.repaint();
+    // 28. The Welcome window when nothing is open.
+    if (DbPath.isEmpty() && neNetMode() == kNetLocal && edHookWithArg("start_welcome", "").empty())
+        suShowWelcome("welcome");
+    // 29.
+    suRunBatchModes();
+}
+
+void suUnloadWindows() {
+    suUnloadLogin();
+    suUnloadIntro();
+    mwUnloadMainForm();
+}
+
+void suRunBatchModes() {
+    if (suHasSwitch("-empty")) {
+        if (NoDatabaseOpen) return;
+        batchHooks().emptyDatabase();
+        mwPrepareWorkMode(true);
+        frontHooks().beep();
+    }
+    if (suHasSwitch("-test")) {
+        QCoreApplication::processEvents();
+        const double loadTime = monotonicSeconds() - StartSeconds;
+        const double runStart = monotonicSeconds();
+        if (!NoDatabaseOpen && Head.toolbar.count > 0) {
+            DbVarFrame vars;
+            dbSessionHooks().runActionLineWithVars(Head.toolbar.buttons[0].action, vars);
+        }
+        const float runTime = static_cast<float>(monotonicSeconds() - runStart);
+        QSaveFile out(suTestResultPath());
+        const std::string text = codecFromQString(DbPath) + "\r\n" + vbCStr(loadTime) + "\r\n" +
+                                 vbCStrSingle(runTime) + "\r\nTEST RESULT\r\n" +
+                                 (TestErrors.empty() ? std::string("OK") : TestErrors) + "\r\n";
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(text.data(), static_cast<qint64>(text.size())) < 0 || !out.commit())
+            std::fprintf(stderr, "KZM_VN: the test result could not be written to %s\n",
+                         qPrintable(suTestResultPath()));
+        mwMainForm().CloseSoftware();
+        return;
+    }
+    if (suHasSwitch("-close")) mwMainForm().CloseSoftware();
+}
+
+void suNotifyMonitor(int16_t code, const std::string& text) {
+    if (MonitorWindow == 0) return;
+    sysSendCopyData(MonitorWindow, code, text.substr(0, 254), 1000);
+}
+
+void suShowWelcome(const std::string& mode) { dialogTargets().showWelcome(mode); }
+
+bool suCheckNetworkLinkFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    std::string line = f.readLine(300).toStdString();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.find("network") != std::string::npos) dialogTargets().showWizard(6, line, "");
+    return false;
+}
+
+QString suTestResultPath() { return suUserDataFolder() + QStringLiteral("txr_test_res.txt"); }

@@ -1,0 +1,58 @@
+// The start sequence: suMain brings every part of the program up in a fixed
+// order, opens the database named on the command line, reports to a monitor
+// program, shows the main window and runs the batch modes. After it returns
+// the program lives in the event loop until MainForm.CloseSoftware.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Seconds of a monotonic clock when the run started (read by the test mode).
+extern double StartSeconds;
+// Errors collected for the test mode ("a, b").
+extern std::string TestErrors;
+
+// Batch work whose routines belong to later subsystems.
+struct BatchHooks {
+    // "-empty ": deletes the records and folders not marked
+    // "debug_save_in_empty" and restarts ID counters. Default: nothing.
+    std::function<void()> emptyDatabase;
+};
+BatchHooks& batchHooks();
+void batchHooksReset();
+
+// Registers the start-up's routines into the lower layers' hooks: the
+// message-box service, folders, login window, options, recent files, main
+// window states, open dialog, beep, default font, help, log window.
+void suInstallStartupHooks();
+
+// The start sequence with the running program's arguments / with args
+// (without the program name).
+void suMain();
+void suMain(const QStringList& args);
+
+// Destroys the start-up's windows and the main window (at the end of the
+// run, while the application object still exists).
+void suUnloadWindows();
+
+// "-empty ", "-test ", "-close " as the command line asks (the last step of
+// suMain). "-empty " without an open database skips all three.
+void suRunBatchModes();
+
+// Sends a notice (code; text up to 254 bytes) to MonitorWindow, waiting at
+// most one second; nothing when MonitorWindow is 0.
+void suNotifyMonitor(int16_t code, const std::string& text);
+
+// Shows the Welcome window modally in mode (through dialogTargets()).
+void suShowWelcome(const std::string& mode);
+
+// A file too small to be a database: when its first line holds "network",
+// the network-client wizard (type 6) opens with that line. Always false.
+bool suCheckNetworkLinkFile(const QString& path);
+
+// Where the test mode writes its results: the user data folder +
+// "txr_test_res.txt".
+QString suTestResultPath();

@@ -1,0 +1,356 @@
+// The whole start sequence on a copy of the build's demo database: in
+// process with a fake monitor receiver and "-close", with a login by the
+// command line and through the login window, and as the program itself in
+// its test mode. The user's folders live in a temporary home.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/ipcwire.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/txtutil.h"
+#include "dialogs/options.h"
+#include "dialogs/targets.h"
+#include "mainwin/mainform.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/headhooks.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
+#include "persist/userpass.h"
+#include "persist_fixture.h"
+#include "startup/cmdline.h"
+#include "startup/globals.h"
+#include "startup/intro.h"
+#include "startup/login.h"
+#include "startup/sequence.h"
+#include "ui_harness.h"
+
+namespace {
+
+// A monitor program: a receiver on its own thread that takes copy-data
+// frames and answers each.
+class FakeMonitor {
+public:
+    explicit FakeMonitor(int32_t id) : id_(id) {
+        std::atomic<bool> ready{false};
+        thread_ = std::thread([this, &ready] {
+            QLocalServer server;
+            QLocalServer::removeServer(ipcSocketPath(id_));
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            listening_ = server.listen(ipcSocketPath(id_));
+            ready = true;
+            while (!stop_) {
+                if (!server.waitForNewConnection(50)) continue;
+                std::unique_ptr<QLocalSocket> s(server.nextPendingConnection());
+                QByteArray buffer;
+                IpcMessage m;
+                qsizetype used = 0;
+                while (ipcDecode(buffer, m, used) == IpcDecodeResult::NeedMore &&
+                       s->waitForReadyRead(1000))
+                    buffer += s->readAll();
+                if (ipcDecode(buffer, m, used) != IpcDecodeResult::Complete) continue;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    notices_.push_back(m);
+                }
+                s->write(&kIpcAck, 1);
+                s->waitForBytesWritten(1000);
+            }
+        });
+        while (!ready) std::this_thread::yield();
+    }
+    ~FakeMonitor() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool listening() const { return listening_; }
+    std::vector<IpcMessage> notices() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return notices_;
+    }
+
+private:
+    int32_t id_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> listening_{false};
+    std::mutex mutex_;
+    std::vector<IpcMessage> notices_;
+};
+
+class StartSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
+            saved_.emplace_back(v, qgetenv(v));
+            qputenv(v, home_.filePath(v).toUtf8());
+            QDir().mkpath(home_.filePath(v));
+        }
+        db_ = home_.filePath("My Demo.zqd");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KZM_PROGRAM_DATA "/KZM_VN/demo.zqd"), db_));
+        QFile(db_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        previousBox_ = messageBoxService();
+        previousFolders_ = folderService();
+        kzmtest::resetPersistModel();
+        mainWinHooks().quit = [this] { ++quits_; };
+    }
+    void TearDown() override {
+        if (!NoDatabaseOpen) neCloseDB();
+        mwUnloadMainForm();
+        suUnloadIntro();
+        suUnloadLogin();
+        setMessageBoxService(previousBox_);
+        setFolderService(previousFolders_);
+        mainWinHooksReset();
+        openHooksReset();
+        dbSessionHooksReset();
+        frontHooksReset();
+        dialogTargetsReset();
+        batchHooksReset();
+        kzmtest::resetPersistModel();
+        NoDatabaseOpen = true;
+        txtDebugLogClose();
+        SessionPaths = {};
+        AppFolder.clear();
+        ProgramOptions = {};
+        OptionsText.clear();
+        AppTitle.clear();
+        suParseCommandLine(QStringList{});
+        for (auto& [name, value] : saved_) qputenv(name, value);
+    }
+    QString userFolder() { return home_.filePath("XDG_DATA_HOME") + "/KZM VN 05670/"; }
+    std::string savedOptions() {
+        QFile f(userFolder() + "options.ini");
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        const QByteArray all = f.readAll();
+        return txtDecode(all.mid(1, all.size() - 4).toStdString());
+    }
+    // Gives the demo's first user a login name and a password.
+    void protectDemo() {
+        neLoadDB(db_, 0, "", "");
+        ASSERT_FALSE(NoDatabaseOpen);
+        UserList.items[0].login = "boss";
+        UserList.items[0].password = neHashPassword("Open Sesame");
+        ASSERT_TRUE(neCloseDB());
+        kzmtest::resetPersistModel();
+    }
+
+    QTemporaryDir home_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+    QString db_;
+    MessageBoxService* previousBox_ = nullptr;
+    FolderService* previousFolders_ = nullptr;
+    int quits_ = 0;
+};
+
+TEST_F(StartSequence, OpensTheDatabaseNotifiesAndCloses) {
+    const int32_t monitorId = 900000 + static_cast<int32_t>(QCoreApplication::applicationPid() % 90000);
+    FakeMonitor monitor(monitorId);
+    ASSERT_TRUE(monitor.listening());
+    int welcomes = 0;
+    dialogTargets().showWelcome = [&](const std::string&) { ++welcomes; };
+
+    suMain({db_, "-mon_hwnd:" + QString::number(monitorId), "-close"});
+
+    // Notices 2 (started) then 3 (database opened).
+    const auto notices = monitor.notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].dwdata, 2);
+    EXPECT_EQ(notices[1].dwdata, 3);
+    EXPECT_EQ(notices[0].data, std::string(1, '\0'));
+    EXPECT_EQ(welcomes, 0);
+    // "-close": the database closed, the options written, the run ended.
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(quits_, 1);
+    const std::string opts = savedOptions();
+    EXPECT_EQ(ParGet(opts, "runn"), "1");
+    EXPECT_EQ(ParGet(opts, "file0"), db_.toStdString());
+    EXPECT_EQ(ParGet(opts, "lang"), "eng");
+    EXPECT_FALSE(ParGet(opts, "w").empty());
+    // The first run filled the user folder; the temporary folder is gone.
+    EXPECT_TRUE(QFile::exists(userFolder() + "demo.zqd"));
+    EXPECT_FALSE(SessionPaths.tempFolder.isEmpty());
+    EXPECT_FALSE(QDir(SessionPaths.tempFolder).exists());
+}
+
+TEST_F(StartSequence, ShowsTheMainWindowNamedAfterTheDatabase) {
+    suMain({db_});
+    MainForm& m = mwMainForm();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_FALSE(suIntroForm().isVisible());
+    EXPECT_TRUE(m.windowTitle().startsWith("My Demo.zqd"));
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(m.mnuRecent.Item(0).text(), "&1 " + db_);
+    kzmtest::saveWidgetPicture(m, "main-window");
+    m.CloseSoftware();
+    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(ParGet(savedOptions(), "runn"), "1");
+    // A second start reads the written options.
+    quits_ = 0;
+    mwUnloadMainForm();
+    ProgramOptions = {};
+    SessionPaths = {};
+    suMain({"-close"});
+    EXPECT_EQ(ParGet(savedOptions(), "runn"), "2");
+}
+
+TEST_F(StartSequence, WithoutDatabaseTheWelcomeWindowComes) {
+    int welcomes = 0;
+    std::string mode;
+    dialogTargets().showWelcome = [&](const std::string& m) {
+        ++welcomes;
+        mode = m;
+    };
+    suMain({home_.filePath("missing.zqd"), "-close"});
+    EXPECT_EQ(welcomes, 1);
+    EXPECT_EQ(mode, "welcome");
+    EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(StartSequence, LoginFromTheCommandLine) {
+    protectDemo();
+    suMain({"-user:boss#", "-password:open sesame#", db_});
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(CurrentUserIndex, 0);
+    mwMainForm().CloseSoftware();
+}
+
+TEST_F(StartSequence, DebugLogWithoutThePassword) {
+    protectDemo();
+    suMain({"-log", "-user:boss#", "-password:Open Sesame#", db_, "-close"});
+    EXPECT_EQ(CurrentUserIndex, -1);  // closed again
+    EXPECT_EQ(quits_, 1);
+    txtDebugLogClose();
+    const QStringList logs = QDir(userFolder()).entryList(QDir::Files);
+    QByteArray all;
+    for (const QString& name : logs)
+        if (name != "options.ini" && !name.endsWith(".zqd") && !name.endsWith(".dat")) {
+            QFile f(userFolder() + name);
+            f.open(QIODevice::ReadOnly);
+            all += f.readAll();
+        }
+    EXPECT_TRUE(all.contains("Misc settings"));
+    EXPECT_FALSE(all.contains("Sesame"));
+}
+
+TEST_F(StartSequence, LoginThroughTheLoginWindow) {
+    protectDemo();
+    kzmtest::ScriptedModals modals;
+    modals.expect("LoginForm", [](QWidget& w) {
+        auto& f = static_cast<LoginForm&>(w);
+        f.UserCombo.SetText("boss");
+        f.PassText.SetText("Open Sesame");
+        f.OkButt.Press();
+    });
+    suMain({db_});
+    modals.verifyAllConsumed();
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(CurrentUserIndex, 0);
+    // The name is remembered for the next login.
+    EXPECT_EQ(ParGet(OptionsText, neLastLoginKey(codecFromQString(DbPath))), "boss");
+    mwMainForm().CloseSoftware();
+}
+
+TEST_F(StartSequence, MonitorNoticeTextIsCutTo254Bytes) {
+    const int32_t monitorId = 800000 + static_cast<int32_t>(QCoreApplication::applicationPid() % 90000);
+    FakeMonitor monitor(monitorId);
+    MonitorWindow = 0;
+    suNotifyMonitor(77, "Ok");  // no monitor: nothing sent
+    MonitorWindow = monitorId;
+    suNotifyMonitor(77, "Ok");
+    suNotifyMonitor(77, std::string(300, 'a'));
+    const auto notices = monitor.notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].data, std::string("Ok") + '\0');
+    EXPECT_EQ(notices[1].data, std::string(254, 'a') + '\0');
+    // A monitor that is gone makes the send fail quietly and quickly.
+    MonitorWindow = monitorId + 1;
+    suNotifyMonitor(3, "");
+    MonitorWindow = 0;
+}
+
+TEST_F(StartSequence, BatchModes) {
+    int empties = 0, beeps = 0;
+    batchHooks().emptyDatabase = [&] { ++empties; };
+    frontHooks().beep = [&] { ++beeps; };
+    // "-empty " without a database skips the other modes too.
+    suParseCommandLine({"-empty", "-close"});
+    suRunBatchModes();
+    EXPECT_EQ(empties, 0);
+    EXPECT_EQ(quits_, 0);
+    // With one: emptied, the beep, then closed.
+    neLoadDB(db_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    suRunBatchModes();
+    EXPECT_EQ(empties, 1);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(quits_, 1);
+    EXPECT_TRUE(NoDatabaseOpen);
+    batchHooksReset();
+}
+
+TEST_F(StartSequence, NetworkLinkFiles) {
+    std::vector<std::pair<int16_t, std::string>> wizards;
+    dialogTargets().showWizard = [&](int16_t type, const std::string& param, const std::string&) {
+        wizards.emplace_back(type, param);
+        return true;
+    };
+    auto write = [&](const char* name, const char* text) {
+        QFile f(home_.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    };
+    EXPECT_FALSE(suCheckNetworkLinkFile(write("link.zqd", "network|server1|6420\r\nmore\r\n")));
+    EXPECT_FALSE(suCheckNetworkLinkFile(write("other.zqd", "Network|x\r\n")));  // case counts
+    EXPECT_FALSE(suCheckNetworkLinkFile(home_.filePath("missing.zqd")));
+    ASSERT_EQ(wizards.size(), 1u);
+    EXPECT_EQ(wizards[0].first, 6);
+    EXPECT_EQ(wizards[0].second, "network|server1|6420");
+}
+
+TEST_F(StartSequence, ProgramTestModeWritesItsResult) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
+        env.insert(v, home_.filePath(v));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KZM_PROGRAM), {db_, "-test"});
+    ASSERT_TRUE(p.waitForFinished(30000)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile result(userFolder() + "txr_test_res.txt");
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(result.readAll()).split("\r\n");
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], db_);
+    bool ok = false;
+    EXPECT_GE(lines[1].toDouble(&ok), 0.0);
+    EXPECT_TRUE(ok);
+    lines[2].toDouble(&ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(lines[3], "TEST RESULT");
+    EXPECT_EQ(lines[4], "OK");
+    // The run wrote its options.
+    EXPECT_EQ(ParGet(savedOptions(), "runn"), "1");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The splash and About window and the login dialog.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QTest>
+
+#include "core/partext.h"
+#include "dialogs/options.h"
+#include "dialogs/targets.h"
+#include "fake_services.h"
+#include "persist/model.h"
+#include "persist_fixture.h"
+#include "startup/globals.h"
+#include "startup/intro.h"
+#include "startup/login.h"
+#include "ui_harness.h"
+
+namespace {
+
+class IntroWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppFolder = folders_.programFolder();
+        EditionFolderName = "KZM_VN/";
+        AppTitle = "Title";
+    }
+    void TearDown() override {
+        suUnloadIntro();
+        AppTitle.clear();
+        AppFolder.clear();
+    }
+    void picture(const QColor& colour) {
+        QImage img(100, 60, QImage::Format_RGB32);
+        img.fill(colour);
+        QDir().mkpath(folders_.programFolder() + "KZM_VN");
+        ASSERT_TRUE(img.save(folders_.programFolder() + "KZM_VN/logo.png"));
+    }
+    kzmtest::FakeFolders folders_;
+};
+
+TEST_F(IntroWindow, SplashAndAboutModes) {
+    picture(QColor(20, 20, 60));
+    suShowIntro(5, true);
+    IntroForm& f = suIntroForm();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.LoadingLab.Visible());
+    EXPECT_FALSE(f.OkButt.Visible());
+    EXPECT_FALSE(f.EngineInfoButt.Visible());
+    EXPECT_EQ(f.BuildLab.Caption(), "#05670");
+    EXPECT_EQ(f.Label3.Caption(), "KZM VN");
+    EXPECT_EQ(f.Label4.Caption(), "Database builder and runner");
+    EXPECT_EQ(f.windowTitle(), "About");
+    kzmtest::saveWidgetPicture(f, "splash");
+    f.hide();
+
+    // About, modal, twice: laid out again each time (the hidden text box
+    // always gets a new text).
+    kzmtest::ScriptedModals modals;
+    int layouts = 0;
+    QObject::connect(&f.actText, &TextBox::Change, &f, [&] { ++layouts; });
+    for (int i = 0; i < 2; ++i) {
+        modals.expect("IntroForm", [](QWidget& w) {
+            auto& intro = static_cast<IntroForm&>(w);
+            EXPECT_TRUE(intro.OkButt.Visible());
+            EXPECT_FALSE(intro.LoadingLab.Visible());
+            intro.OkButt.Press();
+        });
+        suShowIntro(2, false);
+    }
+    EXPECT_EQ(layouts, 2);
+    EXPECT_EQ(IntroMode, 2);
+    modals.verifyAllConsumed();
+}
+
+TEST_F(IntroWindow, TitleContrastsWithThePicture) {
+    struct Case { QColor back; int32_t ink; } cases[] = {
+        {QColor(240, 240, 220), 0},         // light: black
+        {QColor(20, 30, 90), 0xFFFFFF},     // dark: white
+    };
+    for (const Case& c : cases) {
+        picture(c.back);
+        suUnloadIntro();  // the picture is read when the window loads
+        suShowIntro(5, true);
+        IntroForm& f = suIntroForm();
+        EXPECT_EQ(f.TitleColour(), c.ink) << c.back.name().toStdString();
+        // The title is drawn at the top right in that colour.
+        const QImage& canvas = f.Canvas();
+        bool inked = false;
+        for (int x = canvas.width() - 60; x < canvas.width() - 5; ++x)
+            for (int y = 15; y < 30; ++y) {
+                const QColor px = canvas.pixelColor(x, y);
+                const int d = std::abs(px.red() - c.back.red()) + std::abs(px.green() - c.back.green());
+                if (d > 200) inked = true;
+            }
+        EXPECT_TRUE(inked);
+        f.hide();
+    }
+    // No picture at all: the back colour, the title in white.
+    QFile::remove(folders_.programFolder() + "KZM_VN/logo.png");
+    suUnloadIntro();
+    suShowIntro(5, true);
+    EXPECT_EQ(suIntroForm().TitleColour(), 0xFFFFFF);
+    suIntroForm().hide();
+}
+
+TEST(StatusMessage, GoesToTheRegisteredStatusLine) {
+    int resets = 0;
+    dialogTargets().resetStatusMessage = [&] { ++resets; };
+    for (int16_t n : {0, 17, 64}) suSetStatusMessage(n);
+    EXPECT_EQ(resets, 3);
+    dialogTargetsReset();
+}
+
+class Login : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kzmtest::resetPersistModel();
+        UserList.count = 3;
+        UserList.items.resize(3);
+        UserList.items[0].login = "Ann";
+        UserList.items[0].active = 1;
+        UserList.items[1].login = "Ben";
+        UserList.items[1].active = 0;  // not listed
+        UserList.items[2].login = "Cy";
+        UserList.items[2].active = 1;
+    }
+    void TearDown() override {
+        suUnloadLogin();
+        kzmtest::resetPersistModel();
+    }
+};
+
+TEST_F(Login, ListsActiveUsersAndReturnsWhatWasEntered) {
+    ParSet(Head.props, "login_greeting", "Hello");
+    kzmtest::ScriptedModals modals;
+    modals.expect("LoginForm", [](QWidget& w) {
+        auto& f = static_cast<LoginForm&>(w);
+        EXPECT_EQ(f.lLab[2].Caption(), "Hello");
+        ASSERT_EQ(f.UserCombo.ListCount(), 2);
+        EXPECT_EQ(f.UserCombo.List(0), "Ann");
+        EXPECT_EQ(f.UserCombo.List(1), "Cy");
+        EXPECT_EQ(f.UserCombo.Text(), "Cy");   // the proposed name
+        EXPECT_EQ(f.PassText.Text(), "");
+        f.PassText.SetText(" pw ");
+        QTest::keyClick(&f.PassText, Qt::Key_Return);  // Enter confirms
+    });
+    std::string login = "Cy", password;
+    EXPECT_TRUE(suShowLoginDialog(login, password));
+    EXPECT_EQ(login, "Cy");
+    EXPECT_EQ(password, "pw");
+    modals.verifyAllConsumed();
+}
+
+TEST_F(Login, HiddenListCancelAndClose) {
+    ParSet(Head.props, "login_hide_list", "1");
+    kzmtest::ScriptedModals modals;
+    modals.expect("LoginForm", [](QWidget& w) {
+        auto& f = static_cast<LoginForm&>(w);
+        EXPECT_EQ(f.UserCombo.ListCount(), 0);
+        EXPECT_EQ(f.lLab[2].Caption(), "");  // no greeting key
+        f.UserCombo.SetText("typed");
+        f.OkButt.Press();
+    });
+    std::string login, password;
+    EXPECT_TRUE(suShowLoginDialog(login, password));
+    EXPECT_EQ(login, "typed");
+    // Cancel.
+    modals.expect("LoginForm", [](QWidget& w) { static_cast<LoginForm&>(w).CancelButt.Press(); });
+    EXPECT_FALSE(suShowLoginDialog(login, password));
+    // The close box counts as cancel and only hides the window.
+    modals.expect("LoginForm", [](QWidget& w) {
+        QCloseEvent close;
+        close.setAccepted(true);
+        QCoreApplication::sendEvent(&w, &close);
+        // A spontaneous close is refused and hides; a program's close goes
+        // through: either way the outcome stays "cancelled".
+        w.hide();
+    });
+    EXPECT_FALSE(suShowLoginDialog(login, password));
+    modals.verifyAllConsumed();
+}
+
+}  // namespace
