@@ -125,9 +125,6 @@ std::optional<QTime> readTime(std::string_view text) {
 
 }  // namespace
 
-std::optional<QDate> glReadDate(std::string_view text) { return readDate(text); }
-std::optional<QTime> glReadTime(std::string_view text) { return readTime(text); }
-
 std::string glNumTextNormalize(std::string_view text, int16_t mode) {
     const size_t n = text.size();
     size_t first = 0;

@@ -10,11 +10,7 @@
 // Texts are stored bytes in the database's code page (one byte a character).
 #pragma once
 
-#include <QDate>
-#include <QTime>
-
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,13 +53,6 @@ T glMax(const T& a, const T& b) { return a > b ? a : b; }
 // followed by "AM" or "PM" with hours 1..12, or the system locale's time
 // formats.
 bool glIsTimeText(std::string_view text);
-
-// The shared readers of date and time texts. A date is the stored form
-// "yyyy-mm-dd" (alone or followed by a time) or a date in the system
-// locale's short or long format, which always carries its year; a time is
-// what glIsTimeText accepts. nullopt for anything else (and for "").
-std::optional<QDate> glReadDate(std::string_view text);
-std::optional<QTime> glReadTime(std::string_view text);
 
 // A text that sorts byte by byte like the value of the text for the sort kind.
 // Text: the code page's lower-case form.
