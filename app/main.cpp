@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "core/services.h"
+#include "formula/mathcatalog.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
     uiInstallErrorReport();
+    ccLoadCatalog();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KZM_VN"));
