@@ -1,0 +1,15 @@
+// The run state of the records layer.
+#include "records/runstate.h"
+
+#include <algorithm>
+
+RunState RunNow;
+
+void runStateReset() {
+    RunNow = RunState{};
+    RunNow.fieldValueStack.reserve(3);
+}
+
+bool runStackHas(const std::vector<RecordFieldPair>& stack, RecordFieldPair pair) {
+    return std::find(stack.begin(), stack.end(), pair) != stack.end();
+}
