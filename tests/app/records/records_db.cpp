@@ -45,12 +45,15 @@ void RecordsDbTest::SetUp() {
              makeElement(9, ekCombo, "Pick",
                          {{"combo_type", "2"}, {"base_formid", "2"}, {"base_fieldid", "1"},
                           {"base_recss", "3 all"}, {"combo_sort", "2"}}),
-             makeElement(10, ekText, "Total", {{"ttype", "2"}})});
+             makeElement(10, ekText, "Total", {{"ttype", "2"}}),
+             makeElement(11, ekText, "A", {{"ttype", "2"}, {"mathstatic", "1"}, {"mathformula", txtEncode(mathValue("field(12)+1"))}}),
+             makeElement(12, ekText, "B", {{"ttype", "2"}, {"mathstatic", "1"}, {"mathformula", txtEncode(mathValue("field(11)+1"))}})});
     FormsTable[1].titleElementId = 1;
     addForm(kItem, "Item",
             {makeElement(1, ekText, "Title", {{"ttype", "0"}}),
              makeElement(2, ekText, "Qty", {{"ttype", "5"}}),
-             makeElement(3, ekText, "Calc", {{"ttype", "2"}, {"mathstatic", "1"}, {"mathformula", ownFormula("5")}})});
+             makeElement(3, ekText, "Calc", {{"ttype", "2"}, {"mathstatic", "1"}, {"mathformula", ownFormula("5")}}),
+             makeElement(4, ekText, "Total", {{"ttype", "2"}})});
     FormsTable[2].titleElementId = 1;
 
     api().ffBatchBegin();
@@ -61,12 +64,15 @@ void RecordsDbTest::SetUp() {
     const int32_t toItems = -(200000 + 100000 * 1 + kItem);  // set 1, to form 2
     const int32_t toPeople = -(200000 + 100000 * 1 + kPerson);
     putRecord(10, kPerson, kMain,
-              {{1, "Ann"}, {2, "11"}, {3, "11"}, {4, "3"}, {5, "2024-01-14"}, {toItems, packed({13, 14})}});
-    putRecord(11, kPerson, kMain, {{1, "Bob"}, {3, "10"}});
-    putRecord(12, kPerson, kMain, {{1, "Cy"}, {2, "20"}});
-    putRecord(13, kItem, kMain, {{1, "x"}, {2, "2"}, {toPeople, packed({10})}});
-    putRecord(14, kItem, kMain, {{1, "y"}, {2, "3"}, {toPeople, packed({10})}});
-    putRecord(20, kPerson, kHidden, {{1, "Zed"}});
+              {{1, "Ann"}, {2, "11"}, {3, "11"}, {4, "3"}, {5, "2024-01-14"},
+               {10, mathValue("relatedagg(7,2,0)*10+relatedcount(7,2)")}, {toItems, packed({13, 14})}});
+    putRecord(11, kPerson, kMain, {{1, "Bob"}, {3, "10"}, {10, mathValue("relatedcount(7,2)")}});
+    putRecord(12, kPerson, kMain,
+              {{1, "Cy"}, {2, "20"}, {10, mathValue("recordfield(20,5)*10+recordfield(13,2)")}});
+    putRecord(13, kItem, kMain,
+              {{1, "x"}, {2, "2"}, {4, mathValue("folderagg(3,2,4,0)")}, {toPeople, packed({10})}});
+    putRecord(14, kItem, kMain, {{1, "y"}, {2, "3"}, {4, "10"}, {toPeople, packed({10})}});
+    putRecord(20, kPerson, kHidden, {{1, "Zed"}, {5, "2024-01-14"}});
     forgetCaches();
 }
 

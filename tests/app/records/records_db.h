@@ -7,12 +7,16 @@
 // to a person's Loop), 4 Place (folder link), 5 Born (date), 6 Seven (its
 // own formula: 7), 7 Items (multi-relational grid over form 2, set 1), 8
 // ItemTitles (lookup through Items of form 2's Title), 9 Pick (combo of
-// type 2 over form 2's Title), 10 Total (formula field, stored formula).
+// type 2 over form 2's Title), 10 Total (formula field, stored formula),
+// 11 A = field(12) + 1 and 12 B = field(11) + 1 (each other's).
 // Form 2 "Item" (title element 1): 1 Title, 2 Qty (number), 3 Calc (its
-// own formula: 5).
+// own formula: 5), 4 Total (formula field, stored formula).
 // Records: 10 Ann (friend 11, loop 11, place 3, born 2024-01-14, related
-// to 13 and 14), 11 Bob (loop 10), 12 (friend 20, the hidden one), 13 item
-// x qty 2, 14 item y qty 3, 20 Zed.
+// to 13 and 14, total = relatedagg(7,2,0)*10 + relatedcount(7,2)), 11 Bob
+// (loop 10, total = relatedcount(7,2)), 12 Cy (friend 20, the hidden one;
+// total = recordfield(20,5)*10 + recordfield(13,2)), 13 item x qty 2 (total
+// = folderagg(3,2,4,0)), 14 item y qty 3 (total "10"), 20 Zed (born
+// 2024-01-14).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/numtext.h"
+#include "fake_services.h"
+#include "persist/lookups.h"
 #include "persist/reltable.h"
+#include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/runstate.h"
@@ -14,10 +17,10 @@
 namespace kzmtest {
 namespace {
 
-using RecordsDb = RecordsDbTest;
-
 std::string shown(const RecordRec& r, int32_t field) { return adGetFieldValue(r, field, 0, 0, {}); }
 std::string raw(const RecordRec& r, int32_t field) { return adGetFieldValue(r, field, -1, 0, {}); }
+
+using RecordsDb = RecordsDbTest;
 
 TEST_F(RecordsDb, LinksFoldersAndRelatedRecords) {
     const RecordRec ann = load(10);
@@ -64,6 +67,38 @@ TEST_F(RecordsDb, InstalledHooksSortDatesAndShowComputedValues) {
     // The relation text reads the Calc formula of the related items.
     EXPECT_EQ(neRelTableData(load(10), kItem, {}, true, 3, 1, 0), "5");
     EXPECT_EQ(neRelTableData(load(10), kItem, {}, true, 2, 1, 0), "2, 3");
+}
+
+
+TEST_F(RecordsDb, AggregatesReadRecordsThroughTheHost) {
+    // The folder total of the Total field skips Total of the record itself
+    // (which would need its own value) and adds the other item's 10.
+    EXPECT_EQ(shown(load(13), 4), "10");
+    // Related through the grid element: 2 + 3 and two records.
+    EXPECT_EQ(shown(load(10), 10), "52");
+    EXPECT_EQ(shown(load(11), 10), "0");
+    EXPECT_EQ(RunNow.calcErrorState, 0);
+}
+
+TEST_F(RecordsDb, AnotherRecordsFieldOfAHiddenRecordIsZero) {
+    EXPECT_EQ(shown(load(12), 10), "2");  // record 20 cannot be read: 0 * 10 + 2
+    lookupHooks().folderAccess = [](int32_t) -> int16_t { return 3; };
+    forgetCaches();
+    EXPECT_EQ(shown(load(12), 10), "453052");
+}
+
+TEST_F(RecordsDb, AFieldThatNeedsItselfNamesFolderPositionFormAndField) {
+    FakeMessageBox box;
+    box.expect("Field: [A]", vbOK);
+    EXPECT_EQ(shown(load(11), 11), "#ERR");
+    box.verifyAllConsumed();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Calculation error \r\n\r\nFolder: Main, Record Index: 2\r\nForm: Person, Field: [A]");
+    EXPECT_EQ(shown(load(11), 12), "#ERR");
+    EXPECT_EQ(shown(load(10), 10), "#ERR");  // every formula field until cleared
+    ccClearCalcError();
+    EXPECT_EQ(shown(load(10), 10), "52");
 }
 
 }  // namespace

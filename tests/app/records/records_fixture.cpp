@@ -1,7 +1,12 @@
 // The records layer's test fixture.
 #include "records_fixture.h"
 
+#include <QFile>
+
 #include "core/numtext.h"
+#include "formula/compiler.h"
+#include "formula/mathcatalog.h"
+#include "persist/mathvalue.h"
 #include "formula/formulahost.h"
 #include "persist_fixture.h"
 #include "records/install.h"
@@ -36,6 +41,23 @@ void setText(int16_t id, const std::vector<std::string>& lines) {
     TextTable.lineCount[at] = static_cast<int16_t>(lines.size());
     for (const std::string& l : lines) TextTable.lines[static_cast<size_t>(TextTable.count++)] = l;
 }
+
+void loadProjectCatalog() {
+    if (MathCatalog.count > 0) return;
+    QFile file(QStringLiteral(KZM_SOURCE_DATA "/math.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(ccReadCatalog(file.readAll().toStdString(), MathCatalog));
+}
+
+CompiledFormula compiled(const std::string& text) {
+    loadProjectCatalog();
+    CompiledFormula f;
+    const CompileResult r = ccCompile(text, f);
+    EXPECT_EQ(r.code, -1) << text << ": " << r.message;
+    return f;
+}
+
+std::string mathValue(const std::string& text) { return neMakeMathValue(text, compiled(text)); }
 
 void resetRecordsLayer() {
     runStateReset();

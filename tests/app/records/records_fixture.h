@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/compiledformula.h"
 #include "core/textable.h"
 #include "persist/model.h"
 #include "records/services.h"
@@ -26,6 +27,15 @@ int32_t addForm(int32_t id, const std::string& name, std::vector<ElementRec> ele
 
 // Sets text id's lines in the text table.
 void setText(int16_t id, const std::vector<std::string>& lines);
+
+// Reads Data/math.dat of the source tree into MathCatalog (once).
+void loadProjectCatalog();
+// Compiles a formula (the catalog loaded), failing the test when it does
+// not compile.
+CompiledFormula compiled(const std::string& text);
+// A formula value: the text and its compiled form, as fields and
+// properties keep it.
+std::string mathValue(const std::string& text);
 
 // Puts the records layer's state, services and slots back to their start
 // and installs its hooks; the texts the records layer shows get known
