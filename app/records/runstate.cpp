@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
+#include "formula/evaluator.h"
+
 RunState RunNow;
 
 void runStateReset() {
     RunNow = RunState{};
     RunNow.fieldValueStack.reserve(3);
+    AskNumberCancelled = 0;
 }
 
 bool runStackHas(const std::vector<RecordFieldPair>& stack, RecordFieldPair pair) {

@@ -69,7 +69,8 @@ struct RunState {
 // The one run state of the program.
 extern RunState RunNow;
 
-// Gives every part of the run state its start-up value (start-up, tests).
+// Gives every part of the run state its start-up value, and clears the
+// formula engine's cancelled-question flag (start-up, tests).
 void runStateReset();
 
 // Saves an int16 switch, sets it, and puts the saved value back when the
