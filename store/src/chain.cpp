@@ -9,10 +9,11 @@
 namespace strovane {
 
 ChainWalk::ChainWalk(int32_t first, int32_t element)
-    : first_(first),
-      element_(element == 0 ? first : element),
-      limit_(flLayoutMap().size() + 1),
-      fileSize_(flFile().size()) {}
+    : first_(first), element_(element == 0 ? first : element), fileSize_(flFile().size()) {
+    // The bound counts the parts of the map: it must be loaded first.
+    if (!flLayoutLoaded()) flLoadLayoutMap();
+    limit_ = flLayoutMap().size() + 1;
+}
 
 bool ChainWalk::step(int32_t part, LayoutFields& f, std::string& why) {
     if (!flGetLayout(part, f) || f.address == 0) {

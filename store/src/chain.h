@@ -30,7 +30,7 @@ private:
     int32_t element_;
     int32_t prev_ = 0;
     size_t parts_ = 0;
-    size_t limit_;
+    size_t limit_ = 0;
     uint64_t fileSize_;
 };
 

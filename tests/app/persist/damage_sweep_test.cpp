@@ -265,7 +265,7 @@ TEST(DamageSweep, NoDamagedCopyCrashesIsWrittenByTheLoadOrGetsWorseByTheClose) {
     for (size_t i = 0; i < failures.size() && i < 40; ++i) report += failures[i] + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases.size() - 1
                                   << " damaged copies:\n" << report;
-    EXPECT_GT(cases.size(), 250u);
+    EXPECT_GE(cases.size() * kStride, 800u) << "the sweep covers every part";
 }
 
 }  // namespace
