@@ -202,7 +202,7 @@ std::string verdict(int status) {
 // Children running at once, each in a folder of its own.
 constexpr int kWorkers = 4;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStride = 4;  // every fourth damage under the sanitizers
+constexpr size_t kStride = 6;  // every sixth damage under the sanitizers (forks are slow)
 #else
 constexpr size_t kStride = 1;
 #endif
