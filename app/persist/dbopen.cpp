@@ -91,6 +91,47 @@ OpenHooks makeDefaults() {
     return h;
 }
 
+// True when the files at a and b hold the same bytes.
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(localPath(a)), fb(localPath(b));
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(kChunk), y = fb.read(kChunk);
+        if (x.isEmpty() || x != y) return false;
+    }
+    return true;
+}
+
+// Whether the current load has already agreed to upgrade the file: the
+// question was answered and the "-prev_ver" copy made (or neither was due).
+bool UpgradeAgreed = false;
+
+// Agrees to an upgrade of the file at path before its first write: asks
+// question 501 and makes the "-prev_ver" copy of the file as it is, checked
+// against the file (neither with the switch "-convert " or right after an
+// old-layout conversion, whose original is kept). false, with nothing
+// written, when the user declines or no sound copy can be made.
+bool agreeToUpgrade(const QString& path, bool converted) {
+    if (UpgradeAgreed) return true;
+    const bool convertSwitch = neHasSwitch("-convert ");
+    if (!convertSwitch && !converted &&
+        suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) != vbYes)
+        return false;
+    if (!convertSwitch && !converted) {
+        const QString copy = glInsertBeforeExt(path, QStringLiteral("-prev_ver"));
+        if (!openHooks().backupAction(copy) || !sameBytes(copy, path)) {
+            suMsgBox("No copy of the database could be made as " + bytesOf(copy) +
+                         "; it was not upgraded.",
+                     vbOKOnly | vbExclamation);
+            return false;
+        }
+    }
+    UpgradeAgreed = true;
+    return true;
+}
+
 // Head words through the library.
 void readHeadWords(int32_t w[4]) {
     w[0] = w[1] = w[2] = w[3] = 0;
@@ -99,8 +140,9 @@ void readHeadWords(int32_t w[4]) {
 
 // Converts the old-layout file open at path into the current layout. The
 // conversion writes a new file beside it; only when that file opens as a
-// current database does the original move to path + "-old" and the new file
-// take its place. Anything that fails leaves the original where it was.
+// current database and its head and forms load without damage does the
+// original move to path + "-old" and the new file take its place. Anything
+// that fails leaves the original where it was.
 bool convertOldLayout(const QString& path) {
     const StrovaneApi* a = strovaneApi();
     if (!a) return false;
@@ -127,6 +169,14 @@ bool convertOldLayout(const QString& path) {
         int32_t h[4];
         readHeadWords(h);
         ok = mode == 1 && h[0] == 200 && h[1] == 101;
+        // The store's open is not enough: a file that only looked like an
+        // old-layout one converts to blocks without head or forms. The
+        // converted file must load as the program loads it (neLoadDB reads
+        // it again once it has replaced the original).
+        if (ok) {
+            int16_t quiet = 1, keepDependencies = -1;
+            ok = neLoadHead(Head) != 0 && neLoadAllFR(quiet, keepDependencies) != 0;
+        }
         a->ffClose();
     }
     if (ok) ok = QFile::rename(file, oldName);
@@ -231,6 +281,7 @@ void neUpgradeHeadBytes() {
 int16_t neOpenDBFile(bool importSource, QString& path) {
     ConvertToV6Pending = false;
     VersionDiffers = false;
+    UpgradeAgreed = false;
     int16_t result = -1;
     bool converted = false;
     switch (DbFile.mode) {
@@ -250,6 +301,7 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
         if (suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) != vbYes) return result;
         if (!convertOldLayout(path)) return result;
         converted = true;
+        UpgradeAgreed = true;  // the original is kept as "-old"
         result = 1;
         break;
     case 5:
@@ -273,23 +325,10 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
         suMsgBox(txtGet(1068, 2), vbOKOnly | vbExclamation);
         return result;
     }
-    const bool convertSwitch = neHasSwitch("-convert ");
-    const bool yes = convertSwitch || converted ||
-                     suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) == vbYes;
-    if (!yes) {
+    // The copy of the file as it is comes before any write to it.
+    if (!agreeToUpgrade(path, converted)) {
         f2CloseDB();
         return -1;
-    }
-    if (!convertSwitch && !converted) {
-        // The copy of the file as it is comes before any write to it.
-        const QString copy = glInsertBeforeExt(path, QStringLiteral("-prev_ver"));
-        if (!openHooks().backupAction(copy)) {
-            suMsgBox("No copy of the database could be made as " + bytesOf(copy) +
-                         "; it was not upgraded.",
-                     vbOKOnly | vbExclamation);
-            f2CloseDB();
-            return -1;
-        }
     }
     if (w[3] >= 117)
         neUpgradeHeadBytes();
@@ -384,6 +423,12 @@ void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& logi
     // 8-11: head, then forms.
     txtDebugLog("Opening DB " + bytesOf(path) + " Head...");
     if (neLoadHead(Head) == 0) return loadFailed();
+    // An older head (or forms) layout is converted and stored during the
+    // load: like an engine upgrade, only once the user agreed and the copy
+    // of the file as it is was made. A type word damaged to an older
+    // version is thus never written over without that copy.
+    if (HeadVersion < kHeadVersionCurrent && !ImportSourceOpen && !agreeToUpgrade(path, false))
+        return loadFailed();
     DbPath = path;
     Head.dbPath = bytesOf(path);
     if (ParGet(Head.props, "update_is") == "1" && !ImportSourceOpen) {

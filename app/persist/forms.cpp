@@ -439,6 +439,15 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     int32_t type = 0;
     f2Do4(type);
     ReadTypeWord = type;
+    // Any other type word is not a forms element: reading it as one would
+    // take foreign bytes for forms, and the close would write the forms
+    // type back over it.
+    if (type != kFormsTypeWord) {
+        f2ReadElEnd();
+        FormsDamaged = true;
+        suMsgBox("ERROR: Database Forms is damaged.", vbOKOnly, "", false);
+        return 0;
+    }
     txtDebugLog("Somever readed");
     int16_t dir = kStreamRead;
     const int16_t result = neSerializeForms(dir, quiet);

@@ -49,9 +49,10 @@ void neSaveForms();
 
 // Reads element 2; quiet is true while another database is read as an
 // import source; unless keepDependencies the element dependency lists are
-// rebuilt afterwards. Returns -1 on success; 0 when the element is missing
-// or damaged ("ERROR: Database Forms is damaged.") or a password check
-// failed (the database has then been closed).
+// rebuilt afterwards. Returns -1 on success; 0 when the element is missing,
+// damaged or of another type word than 0x20000001 ("ERROR: Database Forms
+// is damaged.", FormsDamaged set) or a password check failed (the database
+// has then been closed).
 int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies);
 
 // True after a read found the forms element damaged, until one is read whole.

@@ -148,8 +148,9 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     element one block, same ids); result 0 done, 1 the target cannot be
  *     created (or is the open database), 2 cancelled.
  *   ffProMakeCopy(path, fn, ctx, &result): byte copy; result 0 or 1.
- *   ffCheckWholeFile(): walks the blocks from the end of the file and reports
- *     through "Protection system" messages.
+ *   ffCheckWholeFile(): walks every element's chain (parts in two chains,
+ *     back links that disagree, loops), then the blocks from the end of the
+ *     file, and reports through "Protection system" messages.
  *   All of them hold the database lock for their whole run.
  *
  * Old layout:

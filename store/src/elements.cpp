@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cache.h"
+#include "chain.h"
 #include "errors.h"
 #include "journal.h"
 #include "layout.h"
@@ -33,29 +34,15 @@ void protection(const std::string& text) { flMsgBox(text, "Protection system", k
 }  // namespace
 
 bool flCheckChain(int32_t id, std::string& why) {
-    const uint64_t fileSize = flFile().size();
-    const size_t limit = flLayoutMap().size() + 1;
-    size_t parts = 0;
-    for (int32_t part = id; part != 0;) {
-        LayoutFields f;
-        if (!flGetLayout(part, f) || f.address == 0) {
-            why = textf("part %i of element %i has no layout", part, id);
-            return false;
-        }
-        if (!blockInside(f, fileSize)) {
-            why = textf("part %i of element %i lies outside the file", part, id);
-            return false;
-        }
+    ChainWalk walk(id);
+    LayoutFields f;
+    for (int32_t part = id; part != 0; part = f.next) {
+        if (!walk.step(part, f, why)) return false;
         // Writes go only where the block really is: its leading id must match.
         if (flFile().readI32(f.address) != part) {
             why = textf("part %i of element %i is not at its address", part, id);
             return false;
         }
-        if (++parts > limit) {
-            why = textf("the chain of element %i loops", id);
-            return false;
-        }
-        part = f.next;
     }
     return true;
 }
@@ -67,19 +54,17 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return ReadStatus::missing;
     StoreFile& file = flFile();
-    const uint64_t fileSize = file.size();
-    const size_t limit = flLayoutMap().size() + 1;
     uint64_t total = 0;
-    size_t parts = 0;
     auto damaged = [&](const std::string& reason) {
         if (why) *why = reason;
         size = 0;
         return ReadStatus::damaged;
     };
-    for (int32_t part = id;;) {
-        if (!blockInside(f, fileSize))
-            return damaged(textf("part %i of element %i lies outside the file", part, id));
-        if (++parts > limit) return damaged(textf("the chain of element %i loops", id));
+    ChainWalk walk(id);
+    std::string reason;
+    // Element 0 is a one-part element too: the walk ends on a next of 0.
+    for (int32_t part = id;; part = f.next) {
+        if (!walk.step(part, f, reason)) return damaged(reason);
         const uint32_t n = f.contentSize();
         if (total + n > std::numeric_limits<uint32_t>::max() - 200)
             return damaged(textf("element %i is larger than the format allows", id));
@@ -93,9 +78,6 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
         std::memmove(at, at + 4, n);
         total += n;
         if (f.next == 0) break;
-        part = f.next;
-        if (!flGetLayout(part, f) || f.address == 0)
-            return damaged(textf("part %i of element %i has no layout", part, id));
     }
     size = static_cast<uint32_t>(total);
     return ReadStatus::ok;

@@ -15,12 +15,13 @@ enum class ReadStatus { ok, missing, damaged };
 // Reads the stored (still scrambled) content of element id into the element
 // buffer from offset 0 and reports its size. `missing` for an id without a
 // layout, with address 0 or naming a continuation part; `damaged` (with the
-// reason in *why) when a part lies outside the file or the chain loops.
+// reason in *why) when a part fails the chain check (chain.h): it lies
+// outside the file, belongs to another chain or the chain loops.
 ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr);
 
-// Checks the chain of parts from id before it is written on: every part has
-// a layout inside the file, its block starts with its id, and the chain
-// ends. false with the reason.
+// Checks the chain of parts from id before it is written on: every part
+// passes the chain check (chain.h: layout inside the file, back link, no
+// part twice) and its block starts with its id. false with the reason.
 bool flCheckChain(int32_t id, std::string& why);
 
 // Appends a new one-part element (or a continuation part with the given

@@ -65,6 +65,13 @@ void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode) {
                  "Protection system", 0x10);
         *mode = kModeCannotOpen;
         return;
+    } catch (const StoreDamaged& e) {
+        flMsgBox(std::string("ffOpen(). The interrupted change of the database cannot be undone: ") +
+                     e.what() + ". The database is not opened; the journal is kept beside it for "
+                                "inspection.",
+                 "Protection system", 0x10);
+        *mode = kModeCannotOpen;
+        return;
     }
     file.setJournaled(true);
     st().file = std::move(file);

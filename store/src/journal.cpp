@@ -34,6 +34,9 @@ constexpr uint64_t kBatchRegion = 1 << 20;
 constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kRecordHead = 16;
 constexpr char kMagic[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
+// The largest database the format addresses: the sizes and offsets the
+// program reads from the library are 32-bit.
+constexpr uint64_t kMaxDatabaseSize = 0xFFFFFFFFu;
 
 struct JournalState {
     bool enabled = true;
@@ -174,21 +177,11 @@ private:
     bool was_;
 };
 
-// Applies the journal at path to db: every record up to the first one that
-// is incomplete or fails its checksum (its page was never changed: pages are
-// changed only after their record is synced), then the old size. false when
-// the header is incomplete or invalid (nothing was changed).
-bool applyJournal(StoreFile& db, const std::string& path) {
-    StoreFile j;
-    if (j.openReadOnly(path) != StoreFile::OpenResult::ok)
-        throw StoreIoError("cannot open the journal " + path + ": " + std::strerror(errno));
-    uint8_t h[kHeaderSize];
-    if (j.readSome(0, h, kHeaderSize) != kHeaderSize || std::memcmp(h, kMagic, 8) != 0 ||
-        getU32(h + 28) != crc(0, h, 28) || getU32(h + 24) != kPage)
-        return false;
-    const uint64_t oldSize = getU64(h + 8);
-    const uint64_t salt = getU64(h + 16);
-    Unjournaled off(db);
+// Calls fn(offset, bytes, n) for every record of journal j in order, up to
+// the first one that is incomplete, leaves the old extent or fails its
+// checksum.
+template <typename Fn>
+void forEachRecord(StoreFile& j, uint64_t oldSize, uint64_t salt, Fn fn) {
     std::vector<uint8_t> data(kPage);
     uint64_t pos = kHeaderSize;
     for (;;) {
@@ -199,9 +192,55 @@ bool applyJournal(StoreFile& db, const std::string& path) {
         if (n == 0 || n > kPage || at > oldSize || n > oldSize - at) break;
         if (j.readSome(pos + kRecordHead, data.data(), n) != n) break;
         if (getU32(head + 12) != recordSum(salt, head, data.data(), n)) break;
-        db.write(at, data.data(), n);
+        fn(at, data.data(), n);
         pos += kRecordHead + n;
     }
+}
+
+// A hot journal is checked before anything of it is applied. Its old size
+// must lie within what the format addresses, and a file shorter than the old
+// size must have a record for every page it lacks: a change saves each page
+// of the old extent before it cuts it off, so a shortfall the records do not
+// cover is damage (of the journal's header or of the file), and applying it
+// would grow or cut the database blindly. Throws StoreDamaged.
+void checkBounds(StoreFile& db, StoreFile& j, const std::string& path, uint64_t oldSize,
+                 uint64_t salt) {
+    const uint64_t size = db.size();
+    auto damaged = [&](const char* what) {
+        throw StoreDamaged(textf("the journal %s is damaged: its old size of the database, %llu "
+                                 "bytes, %s (the file has %llu bytes)",
+                                 path.c_str(), static_cast<unsigned long long>(oldSize), what,
+                                 static_cast<unsigned long long>(size)));
+    };
+    if (oldSize > kMaxDatabaseSize) damaged("lies beyond what the format can address");
+    if (size >= oldSize) return;
+    std::unordered_set<uint64_t> pages;
+    forEachRecord(j, oldSize, salt,
+                  [&](uint64_t at, const uint8_t*, uint32_t) { pages.insert(at / kPage); });
+    for (uint64_t p = size / kPage; p * kPage < oldSize; ++p)
+        if (!pages.count(p)) damaged("is larger than the file by more than its change cut off");
+}
+
+// Applies the journal at path to db: every record up to the first one that
+// is incomplete or fails its checksum (its page was never changed: pages are
+// changed only after their record is synced), then the old size. false when
+// the header is incomplete or invalid (nothing was changed). Throws
+// StoreDamaged, changing nothing, when the header is valid but its old size
+// cannot be right (checkBounds).
+bool applyJournal(StoreFile& db, const std::string& path) {
+    StoreFile j;
+    if (j.openReadOnly(path) != StoreFile::OpenResult::ok)
+        throw StoreIoError("cannot open the journal " + path + ": " + std::strerror(errno));
+    uint8_t h[kHeaderSize];
+    if (j.readSome(0, h, kHeaderSize) != kHeaderSize || std::memcmp(h, kMagic, 8) != 0 ||
+        getU32(h + 28) != crc(0, h, 28) || getU32(h + 24) != kPage)
+        return false;
+    const uint64_t oldSize = getU64(h + 8);
+    const uint64_t salt = getU64(h + 16);
+    checkBounds(db, j, path, oldSize, salt);
+    Unjournaled off(db);
+    forEachRecord(j, oldSize, salt,
+                  [&](uint64_t at, const uint8_t* data, uint32_t n) { db.write(at, data, n); });
     if (db.size() != oldSize) db.truncate(oldSize);
     db.sync();
     return true;

@@ -53,7 +53,9 @@ void flJournalFinish(bool failed) noexcept;
 // to its old size, syncs it and removes the journal. A journal whose header
 // is incomplete or fails its checksum was never followed by a change and is
 // just removed. Throws StoreIoError when a journal exists but cannot be read
-// or applied (the database must then not be used).
+// or applied, and StoreDamaged when its old size lies beyond what the format
+// addresses or the file lacks pages past its end that no record saved (the
+// database is then left untouched and must not be used; the journal is kept).
 void flJournalRecover(StoreFile& db);
 
 // Batch mode: the changes of many calls share one journal until

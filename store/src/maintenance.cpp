@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
+#include "chain.h"
 #include "diskfile.h"
 #include "elements.h"
 #include "format.h"
@@ -27,6 +29,34 @@ bool report(StrovaneProgress progress, void* ctx, int64_t percent) {
 
 void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
 
+// Walks every element's chain and reports each part that belongs to two
+// chains or fails the chain check (a back link that disagrees, a loop, a
+// part outside the file).
+void checkChains(const std::string& title) {
+    if (!flLayoutLoaded()) flLoadLayoutMap();
+    std::map<int32_t, int32_t> owner;  // part -> the element whose chain reached it first
+    for (const auto& [id, entry] : flLayoutMap()) {
+        if (entry.fields.parent != 0 || entry.fields.address == 0) continue;
+        ChainWalk walk(id);
+        LayoutFields f;
+        std::string why;
+        for (int32_t part = id;; part = f.next) {
+            if (auto it = owner.find(part); it != owner.end()) {
+                flMsgBox(textf("Error El. Part %i belongs to the chains of elements %i and %i",
+                               part, it->second, id),
+                         title, kStyleWarning);
+                break;
+            }
+            if (!walk.step(part, f, why)) {
+                flMsgBox("Error El. " + why, title, kStyleWarning);
+                break;
+            }
+            owner.emplace(part, id);
+            if (f.next == 0) break;
+        }
+    }
+}
+
 }  // namespace
 
 bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* total) {
@@ -35,14 +65,11 @@ bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* tota
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return false;
     StoreFile& file = flFile();
-    const uint64_t fileSize = file.size();
-    // Each part is visited at most once: a chain longer than the map loops.
-    size_t budget = flLayoutMap().size() + 1;
+    ChainWalk walk(id);
+    std::string why;
     std::vector<uint8_t> bytes(4 + want);
-    for (int32_t part = id;;) {
-        if (f.address < kLayoutStart || f.end() > fileSize || f.freeBytes > f.blockSize ||
-            budget-- == 0)
-            return false;
+    for (int32_t part = id;; part = f.next) {
+        if (!walk.step(part, f, why)) return false;
         const size_t take = std::min<size_t>(want - got, f.contentSize());
         file.readExact(f.address, bytes.data(), 4 + take);
         if (getI32(bytes.data()) != part) return false;
@@ -50,8 +77,6 @@ bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* tota
         got += take;
         if (total) *total += f.contentSize();
         if (f.next == 0 || (!total && got == want)) break;
-        part = f.next;
-        if (!flGetLayout(part, f) || f.address == 0) return false;
     }
     flScramble(out, got);
     return true;
@@ -157,6 +182,7 @@ int32_t flMakeCopy(const std::string& path, StrovaneProgress progress, void* ctx
 void flCheckWholeFile() {
     const std::string title = "Protection system";
     flMsgBox("ffCheckWholeFile - Begin", title, kStyleWarning);
+    checkChains(title);
     StoreFile& file = flFile();
     const uint64_t size = file.size();
     const uint64_t start = flBlocksStart();

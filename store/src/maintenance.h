@@ -38,7 +38,9 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
 // Copies the open database file byte for byte to path, reporting progress.
 int32_t flMakeCopy(const std::string& path, StrovaneProgress progress, void* ctx);
 
-// Walks the blocks from the end of the file and shows the walk's messages.
+// Walks every element's chain, reporting each part that belongs to two
+// chains or fails the chain check (chain.h), then walks the blocks from the
+// end of the file; shows the walks' messages.
 void flCheckWholeFile();
 
 }  // namespace strovane

@@ -1,12 +1,16 @@
 // The rollback journal within one process: its life around calls and
 // batches, what it saves, rollback of a journal left behind (whole, torn or
 // damaged), a failed change undone, and a journal that cannot be written.
+#include <zlib.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "errors.h"
 #include "file.h"
+#include "format.h"
 #include "journal.h"
 #include "state.h"
 #include "store_fixture.h"
@@ -205,6 +209,71 @@ TEST_F(JournalTest, AJournalThatCannotBeReadKeepsTheDatabaseClosed) {
     EXPECT_FALSE(flIsOpen());
     EXPECT_TRUE(fileBytes() == baseBytes_);
     fs::remove(journal());
+}
+
+// A journal header that is whole and valid, without records.
+std::string journalHeader(uint64_t oldSize) {
+    std::string h(32, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(h.data());
+    std::memcpy(p, "SVJOURN1", 8);
+    putU32(p + 8, static_cast<uint32_t>(oldSize));
+    putU32(p + 12, static_cast<uint32_t>(oldSize >> 32));
+    putU32(p + 16, 0x12345678u);
+    putU32(p + 24, 4096);
+    putU32(p + 28, static_cast<uint32_t>(crc32(0, p, 28)));
+    return h;
+}
+
+TEST_F(JournalTest, AJournalWhoseOldSizeCannotBeRightIsKeptAndTheDatabaseNotOpened) {
+    makeBase();
+    const struct {
+        const char* name;
+        uint64_t oldSize;
+        const char* reason;
+    } cases[] = {
+        {"beyond the format", (uint64_t(1) << 32) + 5, "beyond what the format can address"},
+        {"far beyond the file", baseBytes_.size() + (uint64_t(10) << 20), "larger than the file"},
+        {"one page beyond the file", baseBytes_.size() + 4096, "larger than the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string hot = journalHeader(c.oldSize);
+        writeAll(journal(), hot);
+        EXPECT_EQ(openDatabase(), 2);
+        auto msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_EQ(msgs[0].title, "Protection system");
+        EXPECT_NE(msgs[0].text.find(c.reason), std::string::npos) << msgs[0].text;
+        EXPECT_NE(msgs[0].text.find("the journal is kept"), std::string::npos) << msgs[0].text;
+        EXPECT_NE(msgs[0].text.find(journal()), std::string::npos) << msgs[0].text;
+        EXPECT_FALSE(flIsOpen());
+        EXPECT_TRUE(fileBytes() == baseBytes_) << "the database is untouched";
+        EXPECT_EQ(readAll(journal()), hot) << "the journal is kept as it was";
+    }
+    // Once the journal is moved away the database opens as it was.
+    fs::remove(journal());
+    EXPECT_EQ(openDatabase(), 1);
+    EXPECT_EQ(flVerifyFile(path_).contents, baseContents_);
+}
+
+// A change that cut the file saved every page it cut: its journal passes the
+// bounds and puts the file back whole.
+TEST_F(JournalTest, AJournalOfAChangeThatCutTheFileRollsBack) {
+    makeBase();
+    ASSERT_EQ(openDatabase(), 1);
+    ffBatchBegin();
+    for (size_t i = 6; i < ids_.size(); ++i) deleteEl(ids_[i]);
+    const std::string cut = fileBytes();
+    const std::string hot = readAll(journal());
+    ffBatchEnd();
+    ffClose();
+    ASSERT_LT(cut.size() + 4096, baseBytes_.size());
+    writeAll(path_, cut);
+    writeAll(journal(), hot);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_TRUE(fileBytes() == baseBytes_);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenFailsTheChangeCleanly) {

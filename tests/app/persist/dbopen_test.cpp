@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,34 @@ protected:
         int32_t w[4] = {0, 0, 0, 0};
         api_->ffReadHeadBytes(&w[0], &w[1], &w[2], &w[3]);
         return w[i];
+    }
+
+    // The whole content of element id of the open database.
+    std::string elementContent(int32_t id) {
+        const int64_t size = f2ElementSize(id);
+        if (size < 0) return {};
+        std::string out(static_cast<size_t>(size), '\0');
+        int32_t ok = 0, rid = id;
+        api_->ffReadElBegin(&rid, &ok);
+        int32_t n = static_cast<int32_t>(size);
+        if (ok) api_->ffInArr(out.data(), &n);
+        api_->ffReadElEnd();
+        return ok ? out : std::string{};
+    }
+
+    // Replaces the type word of element id of the closed database at p.
+    void setTypeWord(const QString& p, int32_t id, int32_t type) {
+        const QByteArray u = p.toUtf8();
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        api_->ffOpen(u.constData(), &w2, &w3, &mode);
+        std::string content = elementContent(id);
+        ASSERT_GE(content.size(), 4u);
+        std::memcpy(content.data(), &type, 4);
+        api_->ffUpdateElBegin();
+        int32_t n = static_cast<int32_t>(content.size());
+        api_->ffOutArr(content.data(), &n);
+        api_->ffUpdateElEnd(&id);
+        api_->ffClose();
     }
 
     // Opens path as neLoadDB does and runs neOpenDBFile.
@@ -302,9 +331,18 @@ TEST_F(OpenTest, ADatabaseOpenInAnotherProgramGetsTheInUseMessage) {
 
 // ---- old layout --------------------------------------------------------------
 
-// An old-layout database without elements: head words 200, 100, 7, 123,
-// then the control block (slot count, next id) and empty 20-byte slots.
-std::string oldLayoutFile() {
+// Stored form of a content: the library's scrambling (its own inverse).
+std::string scrambled(std::string c) {
+    static const char key[] = "302-61-47*0*0*0*0*0*0*219-04-96";  // 31 characters and the zero
+    for (size_t i = 0; i < c.size(); ++i)
+        if (i % 35 != 7) c[i] = static_cast<char>(c[i] ^ key[i % 32]);
+    return c;
+}
+
+// An old-layout database: head words 200, 100, 7, 123, the control block
+// (slot count, next id), 20-byte slots indexed by id and one block for each
+// content given (element 0 and then elements 1, 2, ...).
+std::string oldLayoutFile(const std::vector<std::string>& contents = {}) {
     const size_t layoutStart = 4264, slotCount = 8;
     std::string b(layoutStart + slotCount * 20, '\0');
     auto put = [&](size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
@@ -314,12 +352,33 @@ std::string oldLayoutFile() {
     put(12, 123);
     put(144, static_cast<int32_t>(slotCount));
     put(152, 1);
+    if (contents.empty()) return b;
+    put(152, static_cast<int32_t>(contents.size() + 1));
+    std::vector<std::string> blocks{"d"};
+    for (const auto& c : contents) blocks.push_back(scrambled(c));
+    for (size_t id = 0; id < blocks.size(); ++id) {
+        const size_t slot = layoutStart + id * 20;
+        put(slot, static_cast<int32_t>(b.size()));
+        put(slot + 4, static_cast<int32_t>(blocks[id].size()));
+        const auto i = static_cast<int32_t>(id);
+        b.append(reinterpret_cast<const char*>(&i), 4).append(blocks[id]);
+        b.append(reinterpret_cast<const char*>(&i), 4);
+    }
     return b;
 }
 
 TEST_F(OpenTest, OldLayoutIsConvertedAndTheOriginalKept) {
     const QString p = path("o.kzm");
-    const std::string old = oldLayoutFile();
+    std::string head, forms;
+    {
+        const QByteArray u = makeDatabase("source.kzm").toUtf8();
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        api_->ffOpen(u.constData(), &w2, &w3, &mode);
+        head = elementContent(1);
+        forms = elementContent(2);
+        api_->ffClose();
+    }
+    const std::string old = oldLayoutFile({head, forms});
     { std::ofstream(p.toStdString(), std::ios::binary) << old; }
     FakeMessageBox box;
     box.expect("Q501", vbYes);
@@ -552,6 +611,133 @@ TEST_F(LoadTest, ADamagedHeadOrFormsElementLeavesNoDatabaseOpen) {
         EXPECT_TRUE(DbPath.isEmpty());
         EXPECT_GE(noDb, 1);
         EXPECT_EQ(fileBytes(p), before) << "nothing is written back";
+    }
+}
+
+TEST_F(LoadTest, AFormsElementOfAnotherTypeWordIsDamagedAndNeverWrittenBack) {
+    // Every other word read where the forms type belongs: one bit off, the
+    // head's type, a record's.
+    const int32_t types[] = {0x20000003, kHeadVersionCurrent, 0x30000003, 0};
+    int n = 0;
+    for (int32_t type : types) {
+        SCOPED_TRACE(type);
+        const QString p = makeUsersDb(QString("ft%1.kzm").arg(n++));
+        setTypeWord(p, 2, type);
+        const std::string before = fileBytes(p);
+        FakeMessageBox box;
+        box.expect("ERROR: Database Forms is damaged.", vbOK);
+        neLoadDB(p, 0, "", "");
+        box.verifyAllConsumed();
+        EXPECT_TRUE(FormsDamaged);
+        EXPECT_TRUE(NoDatabaseOpen);
+        neSaveForms();  // refused after a damaged read
+        EXPECT_EQ(fileBytes(p), before) << "the type word is not written back";
+    }
+}
+
+// A head type word read as an older version (one bit away from the current
+// one) makes the load convert and store head and forms: only after the
+// question and the "-prev_ver" copy of the file as it was.
+TEST_F(LoadTest, AnOlderHeadVersionIsUpgradedOnlyWithTheCopy) {
+    for (int32_t version = 0x10000012; version <= 0x10000015; ++version) {
+        SCOPED_TRACE(version);
+        const QString name = QString("h%1").arg(version - 0x10000000);
+        const QString p = makeUsersDb(name + ".kzm");
+        setTypeWord(p, 1, version);
+        const std::string before = fileBytes(p);
+        const QString copy = path(name + "-prev_ver.kzm");
+
+        // Declined: nothing is written and the database does not open.
+        {
+            FakeMessageBox box;
+            box.expect("Q501", vbNo);
+            neLoadDB(p, 0, "", "");
+            box.verifyAllConsumed();
+            EXPECT_TRUE(NoDatabaseOpen);
+            EXPECT_EQ(fileBytes(p), before);
+            EXPECT_FALSE(QFile::exists(copy));
+        }
+        // No copy can be made (an older copy is kept): nothing is written.
+        {
+            { std::ofstream(copy.toStdString()) << "an older copy"; }
+            FakeMessageBox box;
+            box.expect("Q501", vbYes);
+            box.expect("Q502", vbNo);
+            box.expect("No copy of the database", vbOK);
+            neLoadDB(p, 0, "", "");
+            box.verifyAllConsumed();
+            EXPECT_TRUE(NoDatabaseOpen);
+            EXPECT_EQ(fileBytes(p), before);
+            EXPECT_EQ(fileBytes(copy), "an older copy");
+            QFile::remove(copy);
+        }
+        // With the copy: the copy is the file as it was, then the upgrade.
+        {
+            FakeMessageBox box;
+            box.answerAllWithDefault();
+            box.expect("Q501", vbYes);
+            box.expect("M511", vbOK);
+            neLoadDB(p, 0, "", "");
+            EXPECT_EQ(fileBytes(copy), before);
+            ASSERT_FALSE(NoDatabaseOpen);
+            EXPECT_EQ(HeadVersion, kHeadVersionCurrent) << "the upgraded head is stored";
+            EXPECT_TRUE(neCloseDB());
+        }
+    }
+}
+
+TEST_F(LoadTest, ACurrentFileDamagedToTheOldLayoutIsNeverReplaced) {
+    const QString p = makeUsersDb("cur.kzm");
+    {
+        std::fstream f(p.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        const int32_t oldLayout = 100;
+        f.write(reinterpret_cast<const char*>(&oldLayout), 4);
+    }
+    const std::string before = fileBytes(p);
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    box.expect("Q501", vbYes);
+    neLoadDB(p, 0, "", "");
+    bool reported = false;
+    for (const auto& m : box.messages())
+        reported = reported || m.text.find("could not be converted") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(fileBytes(p), before) << "the original is untouched and in place";
+    EXPECT_FALSE(QFile::exists(p + "-old"));
+    EXPECT_FALSE(QFile::exists(p + "-converting"));
+}
+
+// A hot journal whose old size cannot be right: the database is not opened,
+// neither it nor the journal is changed, and the messages say so.
+TEST_F(LoadTest, AJournalWithAnImpossibleOldSizeKeepsDatabaseAndJournal) {
+    const QString p = makeUsersDb("j.kzm");
+    const std::string before = fileBytes(p);
+    const uint64_t sizes[] = {(uint64_t(1) << 32) + 5, before.size() + (uint64_t(64) << 20)};
+    for (uint64_t oldSize : sizes) {
+        SCOPED_TRACE(oldSize);
+        std::string journal(32, '\0');
+        std::memcpy(journal.data(), "SVJOURN1", 8);
+        std::memcpy(journal.data() + 8, &oldSize, 8);
+        const uint32_t page = 4096;
+        std::memcpy(journal.data() + 24, &page, 4);
+        const auto sum = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(journal.data()), 28));
+        std::memcpy(journal.data() + 28, &sum, 4);
+        const QString jpath = p + "-journal";
+        { std::ofstream(jpath.toStdString(), std::ios::binary) << journal; }
+        FakeMessageBox box;
+        box.answerAllWithDefault();
+        neLoadDB(p, 0, "", "");
+        bool kept = false;
+        for (const auto& m : box.messages())
+            kept = kept || m.text.find("the journal is kept") != std::string::npos;
+        EXPECT_TRUE(kept);
+        EXPECT_TRUE(NoDatabaseOpen);
+        EXPECT_EQ(fileBytes(p), before);
+        EXPECT_EQ(fileBytes(jpath), journal);
+        QFile::remove(jpath);
     }
 }
 

@@ -1,0 +1,46 @@
+// Chain walks: the back-link, loop and bounds check of every part.
+#include "chain.h"
+
+#include "file.h"
+#include "layout.h"
+#include "state.h"
+#include "textf.h"
+
+namespace strovane {
+
+ChainWalk::ChainWalk(int32_t first, int32_t element)
+    : first_(first), element_(element == 0 ? first : element), fileSize_(flFile().size()) {
+    // The bound counts the parts of the map: it must be loaded first.
+    if (!flLayoutLoaded()) flLoadLayoutMap();
+    limit_ = flLayoutMap().size() + 1;
+}
+
+bool ChainWalk::step(int32_t part, LayoutFields& f, std::string& why) {
+    if (!flGetLayout(part, f) || f.address == 0) {
+        why = textf("part %i of element %i has no layout", part, element_);
+        return false;
+    }
+    if (f.address < kLayoutStart || f.end() > fileSize_ || f.freeBytes > f.blockSize) {
+        why = textf("part %i of element %i lies outside the file", part, element_);
+        return false;
+    }
+    // A part reached from any other part than the one its layout names as
+    // previous belongs to another chain (or to this one, further back):
+    // following it would read, and rewrites would overwrite, foreign data.
+    if (parts_ > 0 && f.parent != prev_) {
+        why = textf("part %i of element %i is reached from part %i but names part %i as its "
+                    "previous (cross-linked chains)",
+                    part, element_, prev_, f.parent);
+        return false;
+    }
+    // With every back link checked only a return to the first part can
+    // repeat a part; the count bounds the walk whatever the links say.
+    if ((parts_ > 0 && part == first_) || ++parts_ > limit_) {
+        why = textf("the chain of element %i loops: part %i is reached twice", element_, part);
+        return false;
+    }
+    prev_ = part;
+    return true;
+}
+
+}  // namespace strovane

@@ -1,0 +1,122 @@
+// Hostile files whose chains of parts are cross-linked: a part's next
+// names a part of another element (its first part or a middle one), or a
+// part of the same chain a second time. Reads must fail with the damage
+// message, rewrites and deletes must write nothing, and the whole-file
+// check and the structural verifier must name the part.
+#include <fstream>
+
+#include "format.h"
+#include "layout.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+
+void patchFile(const std::string& path, uint64_t offset, int32_t value) {
+    std::string bytes(4, '\0');
+    putI32(reinterpret_cast<uint8_t*>(bytes.data()), value);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.write(bytes.data(), 4);
+}
+
+bool anyContains(const std::vector<std::string>& texts, const std::string& what) {
+    for (const auto& t : texts)
+        if (t.find(what) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(StoreTest, CrossLinkedChainsAreDamageAndNeverWrittenOn) {
+    createDatabase();
+    const int32_t a = createEl(pattern(100, 1));
+    updateEl(a, pattern(150, 2));  // a -> a2
+    const int32_t b = createEl(pattern(40, 3));
+    const int32_t c = createEl(pattern(60, 4));
+    updateEl(c, pattern(100, 5));
+    updateEl(c, pattern(140, 6));  // c -> c2 -> c3
+    LayoutFields f;
+    ASSERT_TRUE(flGetLayout(a, f));
+    const int32_t a2 = f.next;
+    ASSERT_TRUE(flGetLayout(c, f));
+    const int32_t c2 = f.next;
+    ASSERT_TRUE(flGetLayout(c2, f));
+    const int32_t c3 = f.next;
+    ASSERT_NE(a2, 0);
+    ASSERT_NE(c3, 0);
+    auto slotOf = [](int32_t id) { return slotOffset(flLayoutMap().at(id).slot); };
+    const uint64_t a2Slot = slotOf(a2), c3Slot = slotOf(c3);
+    ffClose();
+    ASSERT_TRUE(takeMessages().empty());
+    const std::string sound = fileBytes();
+
+    struct Case {
+        const char* name;
+        uint64_t offset;  // the slot field damaged
+        int32_t value;
+        int32_t damaged;  // the element whose chain is damaged
+        int32_t part;     // the part the checks must name
+    };
+    const Case cases[] = {
+        {"last part to another element's first part", a2Slot + 20, b, a, b},
+        {"last part to another element's middle part", a2Slot + 20, c2, a, c2},
+        {"a part reached twice", c3Slot + 20, c2, c, c2},
+        {"a back link one bit off", a2Slot + 24, a ^ 4, a, a2},
+    };
+    const std::pair<int32_t, std::string> contents[] = {
+        {a, pattern(150, 2)}, {b, pattern(40, 3)}, {c, pattern(140, 6)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+            out << sound;
+        }
+        patchFile(path_, k.offset, k.value);
+        ASSERT_EQ(openDatabase(), 1);
+
+        EXPECT_FALSE(readEl(k.damaged).has_value());
+        auto msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_EQ(msgs[0].title, "Protection system");
+        EXPECT_NE(msgs[0].text.find("The element " + std::to_string(k.damaged) + " is damaged"),
+                  std::string::npos)
+            << msgs[0].text;
+        // The other elements, the one linked into included, read as they were.
+        for (const auto& [id, content] : contents)
+            if (id != k.damaged) {
+                EXPECT_EQ(readEl(id), content) << "element " << id;
+            }
+
+        // Neither a longer nor a shorter rewrite, nor a delete, writes.
+        const std::string before = fileBytes();
+        updateEl(k.damaged, pattern(400, 9));
+        updateEl(k.damaged, "x");
+        deleteEl(k.damaged);
+        msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 3u);
+        EXPECT_NE(msgs[0].text.find("ElToUpdate(). The element is damaged"), std::string::npos);
+        EXPECT_NE(msgs[2].text.find("flDeleteEl(). The element is damaged"), std::string::npos);
+        EXPECT_TRUE(fileBytes() == before) << "nothing is written";
+
+        ffCheckWholeFile();
+        std::vector<std::string> texts;
+        for (const auto& m : takeMessages()) texts.push_back(m.text);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts.front(), "ffCheckWholeFile - Begin");
+        EXPECT_EQ(texts.back(), "ffCheckWholeFile - End");
+        EXPECT_TRUE(anyContains(texts, "Error El. ")) << texts[1];
+        EXPECT_TRUE(anyContains(texts, "part " + std::to_string(k.part) + " ") ||
+                    anyContains(texts, "Part " + std::to_string(k.part) + " "))
+            << texts[1];
+
+        const StoreCheck check = flVerifyFile(path_, false);
+        EXPECT_TRUE(anyContains(check.problems, "part " + std::to_string(k.part)))
+            << check.report();
+        ffClose();
+    }
+}
+
+}  // namespace
+}  // namespace storetest
