@@ -4,6 +4,8 @@
 #include <QMainWindow>
 
 #include "core/services.h"
+#include "formula/mathcatalog.h"
+#include "records/install.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
@@ -17,6 +19,8 @@ int main(int argc, char* argv[]) {
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
     uiInstallErrorReport();
+    ccLoadCatalog();
+    adInstallHooks();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KZM_VN"));

@@ -1,5 +1,6 @@
 // The compiled form of a math formula as other subsystems keep it: a token
-// list whose operand tokens are 1-based indexes into a constant list, and
+// list whose operand token k reads constants[k] (0-based: the first number of
+// a formula is constant 0), and
 // its text form (the raw little-endian bytes of the used part), which is
 // what option values store after "*opt:".
 #pragma once

@@ -1,9 +1,42 @@
-// Date and time texts of the stored forms "yyyy-mm-dd" and "hh:mm:ss".
+// Date and time texts of the stored forms "yyyy-mm-dd" and "hh:mm:ss": composing
+// them from their parts and bringing any other date or time text into them.
+//
+// The normalisers take their input by value, so the input and the out text
+// may be the same variable (normalising in place).
 #pragma once
 
+#include <QDate>
+
+#include <cstdint>
 #include <string>
+
+// text left-padded with "0" to length characters; a longer text unchanged.
+std::string iePadZero(std::string text, int32_t length);
 
 // "yyyy-mm-dd": the year padded to 4 digits, month and day to 2.
 std::string ieDateText(int year, int month, int day);
 // "hh:mm:ss": each padded to 2 digits.
 std::string ieTimeText(int hour, int minute, int second);
+
+// Brings a time text into "hh:mm:ss"; out is "" unless the result is true.
+//  - 8 characters with ":" 3rd and 6th: kept as it is (digits unchecked);
+//  - blank: false;
+//  - no ":" and ccVal (mode 0) of the text v with -24 < v < 48.01: decimal
+//    hours (24 subtracted above 24, 24 added below 0; seconds rounded halves
+//    to even, carried into minutes and hours; hour 24 is 00). So "1.5" is
+//    01:30:00 and "abc", reading 0, is 00:00:00;
+//  - else the time glReadTime reads (core/numtext.h);
+//  - else false.
+bool ieNormTime(std::string text, std::string& out);
+
+// Brings a date text into "yyyy-mm-dd"; out is "" unless the result is true.
+//  - 10 characters with "-" 5th and 8th: kept as it is (digits unchecked);
+//  - blank: false;
+//  - the date glReadDate reads (core/numtext.h);
+//  - a plain number (ccIsNumberText) that is a valid date serial: that day;
+//  - else false (a number outside the valid serials too).
+bool ieNormDate(std::string text, std::string& out);
+
+// A date as the user sees it: the default locale's (QLocale()) short date
+// format with the year widened to four digits; "" for an invalid date.
+std::string glShortDateText(const QDate& date);

@@ -61,68 +61,6 @@ std::string magnitudeKey(double magnitude, bool negative) {
     return "2" + padded(exponent, 3) + digits;
 }
 
-std::optional<QDate> readDate(std::string_view text) {
-    QString s = codecToQString(text).trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    // The stored form "yyyy-mm-dd", alone or followed by a time.
-    QString datePart = s.section(QLatin1Char(' '), 0, 0);
-    QStringList parts = datePart.split(QLatin1Char('-'));
-    if (parts.size() == 3 && parts[0].size() == 4) {
-        bool okY = false, okM = false, okD = false;
-        int y = parts[0].toInt(&okY), m = parts[1].toInt(&okM), d = parts[2].toInt(&okD);
-        if (okY && okM && okD && parts[1].size() <= 2 && parts[2].size() <= 2) {
-            QDate date(y, m, d);
-            if (date.isValid()) return date;
-        }
-        return std::nullopt;
-    }
-    QLocale locale = QLocale::system();
-    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QDate date = locale.toDate(s, format);
-        if (date.isValid()) return date;
-    }
-    return std::nullopt;
-}
-
-std::optional<QTime> readTime(std::string_view text) {
-    QString s = codecToQString(text).trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    QString upper = s.toUpper();
-    int hourOffset = -1;  // -1: 24-hour form
-    if (upper.endsWith(QLatin1String("AM")) || upper.endsWith(QLatin1String("PM"))) {
-        hourOffset = upper.endsWith(QLatin1String("PM")) ? 12 : 0;
-        s = s.left(s.size() - 2).trimmed();
-    }
-    QStringList parts = s.split(QLatin1Char(':'));
-    if (parts.size() == 2 || parts.size() == 3) {
-        int values[3] = {0, 0, 0};
-        bool ok = true;
-        for (qsizetype i = 0; i < parts.size() && ok; ++i) {
-            const QString& p = parts[i];
-            ok = !p.isEmpty() && p.size() <= 2;
-            for (QChar ch : p) ok = ok && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-            if (ok) values[i] = p.toInt();
-            if (i > 0 && p.size() != 2) ok = false;
-        }
-        if (ok && values[1] <= 59 && values[2] <= 59) {
-            int hour = values[0];
-            if (hourOffset < 0) {
-                if (hour <= 23) return QTime(hour, values[1], values[2]);
-            } else if (hour >= 1 && hour <= 12) {
-                return QTime(hour % 12 + hourOffset, values[1], values[2]);
-            }
-        }
-        return std::nullopt;
-    }
-    if (hourOffset >= 0) return std::nullopt;
-    QLocale locale = QLocale::system();
-    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QTime time = locale.toTime(s, format);
-        if (time.isValid()) return time;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string glNumTextNormalize(std::string_view text, int16_t mode) {
@@ -178,7 +116,81 @@ double glClamp(std::string_view value, double lo, double hi) {
 
 double glClamp(double value, double lo, double hi) { return glClamp(vbCStr(value), lo, hi); }
 
-bool glIsTimeText(std::string_view text) { return readTime(text).has_value(); }
+std::optional<QDate> glReadDate(std::string_view text) {
+    QString s = codecToQString(text).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    // The stored form "yyyy-mm-dd", alone or followed by a time.
+    QString datePart = s.section(QLatin1Char(' '), 0, 0);
+    QStringList parts = datePart.split(QLatin1Char('-'));
+    if (parts.size() == 3 && parts[0].size() == 4) {
+        bool okY = false, okM = false, okD = false;
+        int y = parts[0].toInt(&okY), m = parts[1].toInt(&okM), d = parts[2].toInt(&okD);
+        if (okY && okM && okD && parts[1].size() <= 2 && parts[2].size() <= 2) {
+            QDate date(y, m, d);
+            if (date.isValid()) return date;
+        }
+        return std::nullopt;
+    }
+    QLocale locale;
+    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QDate date = locale.toDate(s, format);
+        if (!date.isValid()) continue;
+        // Two-digit years as the date serials read them: 00..29 are
+        // 2000..2029, 30..99 are 1930..1999.
+        const QString pattern = locale.dateFormat(format);
+        if (!pattern.contains(QLatin1String("yyyy")) && date.year() >= 1900 &&
+            date.year() < 1930) {
+            date = date.addYears(100);
+        }
+        return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> glReadTime(std::string_view text) {
+    QString s = codecToQString(text).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    // A date followed by a time: the time part.
+    const qsizetype blank = s.indexOf(QLatin1Char(' '));
+    if (blank > 0 && glReadDate(codecFromQString(s.left(blank)))) {
+        return glReadTime(codecFromQString(s.mid(blank + 1)));
+    }
+    QString upper = s.toUpper();
+    int hourOffset = -1;  // -1: 24-hour form
+    if (upper.endsWith(QLatin1String("AM")) || upper.endsWith(QLatin1String("PM"))) {
+        hourOffset = upper.endsWith(QLatin1String("PM")) ? 12 : 0;
+        s = s.left(s.size() - 2).trimmed();
+    }
+    QStringList parts = s.split(QLatin1Char(':'));
+    if (parts.size() == 2 || parts.size() == 3) {
+        int values[3] = {0, 0, 0};
+        bool ok = true;
+        for (qsizetype i = 0; i < parts.size() && ok; ++i) {
+            const QString& p = parts[i];
+            ok = !p.isEmpty() && p.size() <= 2;
+            for (QChar ch : p) ok = ok && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            if (ok) values[i] = p.toInt();
+        }
+        if (ok && values[1] <= 59 && values[2] <= 59) {
+            int hour = values[0];
+            if (hourOffset < 0) {
+                if (hour <= 23) return QTime(hour, values[1], values[2]);
+            } else if (hour >= 1 && hour <= 12) {
+                return QTime(hour % 12 + hourOffset, values[1], values[2]);
+            }
+        }
+        return std::nullopt;
+    }
+    if (hourOffset >= 0) return std::nullopt;
+    QLocale locale;
+    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QTime time = locale.toTime(s, format);
+        if (time.isValid()) return time;
+    }
+    return std::nullopt;
+}
+
+bool glIsTimeText(std::string_view text) { return glReadTime(text).has_value(); }
 
 std::string glSortKey(std::string_view text, int16_t kind) {
     switch (kind) {
@@ -197,12 +209,12 @@ std::string glSortKey(std::string_view text, int16_t kind) {
         return "1" + std::string(30 - d.size(), '0') + d;
     }
     case kSortDate: {
-        auto date = readDate(text);
+        auto date = glReadDate(text);
         if (!date) return std::string(text);
         return padded(date->year(), 5) + padded(date->month(), 3) + padded(date->day(), 3);
     }
     case kSortTime: {
-        auto time = readTime(text);
+        auto time = glReadTime(text);
         if (!time) return std::string(text);
         return padded(time->hour(), 5) + padded(time->minute(), 3) + padded(time->second(), 3);
     }

@@ -10,7 +10,11 @@
 // Texts are stored bytes in the database's code page (one byte a character).
 #pragma once
 
+#include <QDate>
+#include <QTime>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,10 +52,19 @@ T glMin(const T& a, const T& b) { return a < b ? a : b; }
 template <class T>
 T glMax(const T& a, const T& b) { return a > b ? a : b; }
 
-// True when the text reads as a time of day: "h:mm" or "h:mm:ss" (hours
-// 0..23, minutes and seconds 0..59, surrounding blanks allowed), optionally
-// followed by "AM" or "PM" with hours 1..12, or the system locale's time
-// formats.
+// The program's one date-text reader: the stored form "yyyy-mm-dd" (alone or
+// followed by a time), else the default locale's (QLocale()) short and long
+// date formats. nullopt when the text is no valid date.
+std::optional<QDate> glReadDate(std::string_view text);
+
+// The program's one time-text reader: "h:m" or "h:m:s" (one or two digits
+// each; hours 0..23, minutes and seconds 0..59, surrounding blanks allowed),
+// optionally followed by "AM" or "PM" with hours 1..12; a date text followed
+// by a blank and a time gives the time; else the default locale's time
+// formats. nullopt when the text is no time of day.
+std::optional<QTime> glReadTime(std::string_view text);
+
+// True when glReadTime reads the text.
 bool glIsTimeText(std::string_view text);
 
 // A text that sorts byte by byte like the value of the text for the sort kind.

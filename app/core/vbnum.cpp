@@ -38,7 +38,7 @@ int hexDigit(char c) {
 }
 
 // "&H" / "&O" numbers; pos points just after the prefix letter.
-double readRadix(std::string_view text, size_t pos, int radix) {
+std::optional<double> readRadix(std::string_view text, size_t pos, int radix) {
     uint64_t value = 0;
     for (; pos < text.size(); ++pos) {
         char c = text[pos];
@@ -46,7 +46,7 @@ double readRadix(std::string_view text, size_t pos, int radix) {
         int d = hexDigit(c);
         if (d < 0 || d >= radix) break;
         value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
-        if (value > 0xFFFFFFFFull) return 0.0;  // overflow
+        if (value > 0xFFFFFFFFull) return std::nullopt;  // overflow
     }
     if (value <= 0xFFFFu) return static_cast<int16_t>(static_cast<uint16_t>(value));
     return static_cast<int32_t>(static_cast<uint32_t>(value));
@@ -174,7 +174,9 @@ std::string vbStr(double x) {
 
 std::string vbCStr(int64_t n) { return std::to_string(n); }
 
-double vbVal(std::string_view text) {
+double vbVal(std::string_view text) { return vbValChecked(text).value_or(0.0); }
+
+std::optional<double> vbValChecked(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size() && isValBlank(text[pos])) ++pos;
     if (pos + 1 < text.size() && text[pos] == '&') {
@@ -238,9 +240,7 @@ double vbVal(std::string_view text) {
             pos = save;
         }
     }
-    auto value = parseDecimal(number);
-    if (!value) return 0.0;
-    return *value;
+    return parseDecimal(number);
 }
 
 double ccVal(std::string_view text, int16_t mode) {

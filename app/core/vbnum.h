@@ -53,6 +53,10 @@ inline std::string vbCStr(int16_t n) { return vbCStr(static_cast<int64_t>(n)); }
 // is -1), a larger one up to &HFFFFFFFF as a signed 32-bit number. Nothing
 // readable gives 0; a value out of range (overflow) also gives 0.
 double vbVal(std::string_view text);
+// vbVal that tells overflow apart: nullopt when the number read lies outside
+// the double range (or a radix number outside 32 bits); otherwise what vbVal
+// gives.
+std::optional<double> vbValChecked(std::string_view text);
 
 // The tolerant number reader used wherever a stored text becomes a number.
 // mode 0: every character other than digits, "-", blanks, "E" and a "+"

@@ -33,7 +33,7 @@ CompiledFormula neMathValueCompiled(std::string_view text) {
     if (neIsMathValue(text)) return ccCompiledFromText(text.substr(text.find(kOpt) + kOpt.size()));
     CompiledFormula f;
     f.tokenCount = 1;
-    f.tokens[0] = 1;
+    f.tokens[0] = 0;  // the operand reading constants[0]
     f.constantCount = 1;
     f.constants[0] = ccVal(text);
     return f;

@@ -20,8 +20,8 @@ std::string neMakeMathValue(std::string_view formula, const CompiledFormula& com
 // reads from it, as canonical number text.
 std::string neMathValueText(std::string_view text);
 // A formula value's compiled formula (from the text after the first
-// "*opt:"); for any other text a formula of one operand whose constant is
-// the text's number (ccVal).
+// "*opt:"); for any other text a formula of one operand token (0, reading
+// constants[0]) whose constant is the text's number (ccVal).
 CompiledFormula neMathValueCompiled(std::string_view text);
 // True when text is longer than 5 characters and starts with Chr(8) "ACT".
 bool neIsActionText(std::string_view text);

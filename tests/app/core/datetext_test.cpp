@@ -1,7 +1,12 @@
 // Date and time texts are padded to their fixed widths.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <string>
+
 #include "core/datetext.h"
+#include "core/numtext.h"
 
 TEST(DateTextTest, PadsEachPartToItsWidth) {
     struct Case {
@@ -12,4 +17,104 @@ TEST(DateTextTest, PadsEachPartToItsWidth) {
     for (const Case& c : dates) EXPECT_EQ(ieDateText(c.a, c.b, c.c), c.text);
     const Case times[] = {{0, 0, 0, "00:00:00"}, {9, 5, 7, "09:05:07"}, {23, 59, 59, "23:59:59"}};
     for (const Case& c : times) EXPECT_EQ(ieTimeText(c.a, c.b, c.c), c.text);
+}
+
+TEST(DateTextTest, PadZeroNeverCuts) {
+    EXPECT_EQ(iePadZero("7", 2), "07");
+    EXPECT_EQ(iePadZero("", 2), "00");
+    EXPECT_EQ(iePadZero("12345", 2), "12345");
+    EXPECT_EQ(iePadZero("5", -3), "5");
+}
+
+namespace {
+
+struct NormCase {
+    const char* text;
+    const char* out;
+    bool ok;
+};
+
+}  // namespace
+
+TEST(DateTextTest, NormTimeTable) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    const NormCase cases[] = {
+        // already in the stored form, digits unchecked
+        {"07:05:03", "07:05:03", true},
+        {"ab:cd:ef", "ab:cd:ef", true},
+        // blank
+        {"", "", false},
+        {"   ", "", false},
+        // decimal hours: -24 < v < 48.01
+        {"1.5", "01:30:00", true},
+        {"1,5", "01:30:00", true},
+        {"25", "01:00:00", true},
+        {"-1", "23:00:00", true},
+        {"24", "00:00:00", true},
+        {"48", "00:00:00", true},
+        {"48.005", "00:00:18", true},
+        {"23.99999", "00:00:00", true},   // the seconds carry into the hour
+        {"3 PM", "03:00:00", true},       // reads as the number 3
+        {"abc", "00:00:00", true},        // reads as 0
+        // outside the decimal range or with ":": the time reader
+        {"48.01", "", false},
+        {"-24", "", false},
+        {"10:5", "10:05:00", true},
+        {"7:30", "07:30:00", true},
+        {"7:3:4", "07:03:04", true},
+        {"3:15 PM", "15:15:00", true},
+        {"2004-01-05 10:30", "10:30:00", true},
+        {"25:00", "", false},
+        {"10:61", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(ieNormTime(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, c.out) << c.text;
+        std::string inPlace = c.text;
+        EXPECT_EQ(ieNormTime(inPlace, inPlace), c.ok) << c.text;
+        EXPECT_EQ(inPlace, c.out) << c.text;
+    }
+    EXPECT_TRUE(glIsTimeText("10:5"));
+    QLocale::setDefault(saved);
+}
+
+TEST(DateTextTest, NormDateTable) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const NormCase cases[] = {
+        {"2004-01-05", "2004-01-05", true},
+        {"abcd-ef-gh", "abcd-ef-gh", true},   // in form, digits unchecked
+        {"", "", false},
+        {"  ", "", false},
+        {"2004-1-5", "2004-01-05", true},     // the stored form, short parts
+        {"2004-2-30", "", false},
+        {"1/5/04", "2004-01-05", true},       // the locale's short form
+        {"38000", "2004-01-14", true},        // a date serial
+        {"38000.75", "2004-01-14", true},     // its time of day dropped
+        {"-1", "1899-12-29", true},
+        {"99999999", "", false},              // no valid serial
+        {"abc", "", false},
+        {"1-2", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(ieNormDate(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, c.out) << c.text;
+        std::string inPlace = c.text;
+        EXPECT_EQ(ieNormDate(inPlace, inPlace), c.ok) << c.text;
+        EXPECT_EQ(inPlace, c.out) << c.text;
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST(DateTextTest, ShortDateWidensTheYear) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(glShortDateText(QDate(2024, 1, 14)), "1/14/2024");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(glShortDateText(QDate(2024, 1, 14)), "14.01.2024");
+    EXPECT_EQ(glShortDateText(QDate()), "");
+    QLocale::setDefault(before);
 }

@@ -128,7 +128,8 @@ TEST(NumText, DateAndTimeSortKeys) {
         {"12:00 AM", kSortTime, "00000000000"},
         {"1:15:02 pm", kSortTime, "00013015002"},
         {"24:00", kSortTime, "24:00"},
-        {"7:5", kSortTime, "7:5"},
+        {"7:5", kSortTime, "00007005000"},  // one-digit minutes read too
+        {"7:", kSortTime, "7:"},
         {"13:00 PM", kSortTime, "13:00 PM"},
         {"later", kSortTime, "later"},
     };

@@ -107,7 +107,7 @@ TEST(MathValues, FormulaAndPlainValues) {
         EXPECT_EQ(neMathValueText(r.text), r.shown);
         const CompiledFormula c = neMathValueCompiled(r.text);
         EXPECT_EQ(c.tokenCount, 1);
-        EXPECT_EQ(c.tokens[0], 1);
+        EXPECT_EQ(c.tokens[0], 0);  // the operand reading constants[0]
         EXPECT_EQ(c.constantCount, 1);
         EXPECT_DOUBLE_EQ(c.constants[0], r.constant);
     }
