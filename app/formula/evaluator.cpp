@@ -1,6 +1,7 @@
 // The formula evaluator and the formula functions.
 #include "formula/evaluator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,7 @@ public:
     Reduction(CalcContext& context, CompiledFormula& f) : c_(context), f_(f) {}
 
     double run();
+    double doRun(int first, int last, int mode);
 
 private:
     double& constant(int16_t token) {
@@ -47,7 +49,6 @@ private:
                      sizeof(int16_t) * static_cast<size_t>(count - to - 1));
         f_.tokenCount = static_cast<int16_t>(count - (to - from + 1));
     }
-    double doRun(int first, int last, int mode);
     void closeGroup(int p, int last, const int* seps, int sepCount, bool tooManySeps);
 
     CalcContext& c_;
@@ -441,6 +442,10 @@ double ccEvaluate(CalcContext& context, const CompiledFormula& f) {
 
 double ccCalculate2(CalcContext& context, CompiledFormula& f) {
     return Reduction(context, f).run();
+}
+
+double ccDo(CalcContext& context, CompiledFormula& f, int16_t first, int16_t last, int16_t mode) {
+    return Reduction(context, f).doRun(first, last, mode);
 }
 
 double ccCallFunction(CalcContext& context, int16_t token, std::array<double, 9>& args,

@@ -33,6 +33,17 @@ double ccEvaluate(CalcContext& context, const CompiledFormula& f);
 // The same on f itself, whose tokens and constants are consumed.
 double ccCalculate2(CalcContext& context, CompiledFormula& f);
 
+// Reduces the run of tokens first..last (0-based positions) of f to one
+// value: "*", "/" and "%" from left to right, then "+" and "-". mode 0 puts
+// the value's operand where the "(" before the run stood and removes the run
+// and its ")"; mode 1 puts it one further left (on the function token before
+// the "("); mode -1 only removes the two tokens after first. A run that does
+// not start with an operand writes "Error: ccDo" to the database log and
+// removes nothing. In check mode a run holding anything but operands and
+// operators sets the context's error (text 1155 line 3 and the token code).
+// Returns the run's value (0 for a run that does not fit the formula).
+double ccDo(CalcContext& context, CompiledFormula& f, int16_t first, int16_t last, int16_t mode);
+
 // Function `token` (a function token) with args[0..count-1]; omitted
 // trailing arguments up to the catalog's maximum are 0. Sets context.isDate
 // (-1 for the date functions 8, 9 and 11). A result that is not finite is

@@ -8,6 +8,9 @@
 //   query 3 finds 1 and 2; grid element 50 relates 1 and 4 (form 10)
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "core/ccmath.h"
@@ -296,6 +299,51 @@ TEST_F(HostedEvaluator, CheckModeNeverCallsTheHost) {
     EXPECT_EQ(host_.loads, 0);
     EXPECT_TRUE(host_.prompts.empty());
     EXPECT_TRUE(host_.fieldDependencies.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EvaluatorDamaged, RandomTokenListsNeverReachOutside) {
+    // Compiled formulas come back from stored texts; a damaged one must
+    // evaluate to some number without reading or writing past its tables.
+    const int16_t pool[] = {kTokAdd, kTokSub, kTokMul, kTokDiv, kTokMod, kTokOpen, kTokClose,
+                            kTokComma, kTokOther, -32701, -32700, -32668, -32500, 0, 1, 2,
+                            256, 257, 1000};
+    std::mt19937 rng(12345);
+    kzmtest::FakeDbLog log;
+    for (int round = 0; round < 3000; ++round) {
+        CompiledFormula f;
+        f.tokenCount = static_cast<int16_t>(rng() % (round % 10 == 0 ? 258 : 20));
+        f.constantCount = static_cast<int16_t>(rng() % 258);
+        for (int i = 0; i < f.tokenCount; ++i) {
+            f.tokens[static_cast<size_t>(i)] = pool[rng() % std::size(pool)];
+        }
+        for (int i = 0; i < f.constantCount; ++i) f.constants[static_cast<size_t>(i)] = rng() % 7;
+        CalcContext context;
+        context.checkMode = round % 2 == 0 ? -1 : 0;
+        const double v = ccEvaluate(context, f);
+        EXPECT_FALSE(std::isnan(v));
+        // The same bytes through the stored text form.
+        const CompiledFormula back = ccCompiledFromText(ccCompiledToText(f));
+        EXPECT_EQ(ccEvaluate(context, back), v);
+    }
+}
+
+TEST(EvaluatorDamaged, ARunNotStartingWithAnOperandIsLogged) {
+    kzmtest::FakeDbLog log;
+    CompiledFormula f;
+    f.tokenCount = 6;
+    f.tokens = {kTokOpen, kTokAdd, 0, kTokAdd, 0, kTokClose};
+    f.constantCount = 1;
+    f.constants[0] = 2;
+    CalcContext context;
+    ccDo(context, f, 1, 4, 0);
+    EXPECT_EQ(f.tokenCount, 6);   // nothing removed
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0].text, "Error: ccDo");
+    EXPECT_EQ(log.lines()[0].category, "error");
 }
 
 }  // namespace

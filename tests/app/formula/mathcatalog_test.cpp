@@ -16,8 +16,15 @@ const std::string kHead = "A catalog\r\n**\r\n***\r\n";
 
 class Catalog : public ::testing::Test {
 protected:
-    void SetUp() override { LanguageCode = "ENG"; }
-    void TearDown() override { MathCatalog = MathCatalogTable{}; }
+    void SetUp() override {
+        savedLanguage_ = LanguageCode;
+        LanguageCode = "ENG";
+    }
+    void TearDown() override {
+        MathCatalog = MathCatalogTable{};
+        LanguageCode = savedLanguage_;
+    }
+    std::string savedLanguage_;
     kzmtest::FakeFolders folders_;
     kzmtest::FakeDbLog log_;
 };
