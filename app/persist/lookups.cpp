@@ -226,3 +226,47 @@ int32_t suFieldIdByName(int32_t formIndex, std::string_view reference) {
     }
     return -1;
 }
+
+namespace {
+
+// The position of the first of count parameter texts whose key reads as id.
+int32_t indexByNumberKey(const std::vector<std::string>& texts, int32_t count, std::string_view key,
+                         int32_t id, bool stopAtEmpty) {
+    const int32_t n = std::min<int32_t>(std::max(count, 0), static_cast<int32_t>(texts.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string& text = texts[static_cast<size_t>(i)];
+        if (stopAtEmpty && text.empty()) break;
+        if (ccVal(ParGet(text, key), 0) == static_cast<double>(id)) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t iePresetById(int32_t id) {
+    return indexByNumberKey(Head.presets, Head.presetCount, "id", id, false);
+}
+
+int32_t repReportIndex(int32_t id, bool missingAsMinusOne) {
+    const int32_t n = std::min<int32_t>(std::max<int32_t>(ReportTemplateList.count, 0),
+                                        static_cast<int32_t>(ReportTemplateList.items.size()));
+    for (int32_t i = 0; i < n; ++i)
+        if (ReportTemplateList.items[static_cast<size_t>(i)].id == id) return i;
+    return missingAsMinusOne ? -1 : 0;
+}
+
+int16_t suUserFunctionIndex(int32_t id) {
+    const int32_t n = std::min<int32_t>(std::max<int32_t>(UserFunctionList.count, 0),
+                                        static_cast<int32_t>(UserFunctionList.items.size()));
+    for (int32_t i = 0; i < n; ++i)
+        if (UserFunctionList.items[static_cast<size_t>(i)].id == id) return static_cast<int16_t>(i);
+    return -1;
+}
+
+int32_t psIndexById(int32_t id) {
+    return indexByNumberKey(ParserList.texts, ParserList.count, "id", id, false);
+}
+
+int32_t grSheetIndexById(const TextList& sheets, int32_t id) {
+    return indexByNumberKey(sheets.texts, sheets.count, "ts_id", id, true);
+}
