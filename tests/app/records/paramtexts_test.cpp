@@ -27,7 +27,18 @@ protected:
         setText(473, {"473/0", "473/1 [*]", "473/2 [*]"});
         setText(3035, {"", "", "", "selected"});
         setText(1312, {"no sort"});
+        savedParsers_ = ParserList;
+        savedSheets_ = TableSheetList;
+        savedRoot_ = RootNow;
     }
+    void TearDown() override {
+        ParserList = savedParsers_;
+        TableSheetList = savedSheets_;
+        RootNow = savedRoot_;
+        RecordsDbTest::TearDown();
+    }
+    TextList savedParsers_, savedSheets_;
+    FolderRec savedRoot_;
 };
 
 // A parameter string of the given pairs.
