@@ -121,8 +121,12 @@ std::vector<QString> splitSections(const QString& pattern) {
 
 enum class PatternKind { Literal, Number, Date, Text };
 
+// A section with a digit placeholder is a number pattern (date patterns
+// have none, so letters of a unit such as "0 items" stay literal); else one
+// with a date or time token is a date pattern; else text tokens make a text
+// pattern.
 PatternKind patternKind(const QString& section) {
-    bool number = false, text = false;
+    bool digits = false, date = false, number = false, text = false;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section[i];
         if (c == u'"') {
@@ -140,12 +144,15 @@ PatternKind patternKind(const QString& section) {
             startsWithNoCase(section, i, QLatin1StringView("am/pm")) ||
             startsWithNoCase(section, i, QLatin1StringView("a/p")) ||
             startsWithNoCase(section, i, QLatin1StringView("ampm")))
-            return PatternKind::Date;
-        if (c == u'0' || c == u'#' || c == u'%' || c == u'.' || c == u',') number = true;
+            date = true;
+        if (c == u'0' || c == u'#') digits = true;
+        if (c == u'%' || c == u'.' || c == u',') number = true;
         if (c == u'@' || c == u'&' || c == u'<' || c == u'>' || c == u'!') text = true;
     }
-    if (number) return PatternKind::Number;
+    if (digits) return PatternKind::Number;
+    if (date) return PatternKind::Date;
     if (text) return PatternKind::Text;
+    if (number) return PatternKind::Number;
     return PatternKind::Literal;
 }
 

@@ -49,6 +49,8 @@ TEST(ValueFormat, NumberPatterns) {
         {"1234", "00-00", "12-34", "12-34"},
         {"7", "\"No. \"0\\!", "No. 7!", "No. 7!"},
         {"3.5", "", "3.5", "3,5"},
+        {"3", "0 items", "3 items", "3 items"},      // a unit's letters stay literal
+        {"2.5", "0.0 sec", "2.5 sec", "2,5 sec"},
     });
 }
 
