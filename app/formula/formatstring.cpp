@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -207,13 +206,12 @@ std::string textFunctions(std::string value, std::string_view spec) {
 
 // ---- Number pictures -------------------------------------------------------
 
-// The whole part of |x| in decimal digits, truncated.
+// The whole part of |x| in decimal digits, truncated, read from the same
+// 15-digit decimal text the decimals are rounded on (so the two agree).
 std::string truncatedDigits(double x) {
-    const double t = std::trunc(std::fabs(x));
-    if (!std::isfinite(t)) return "0";
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", t);
-    return buf;
+    std::string whole, frac;
+    tfRoundDigits(x, 15, whole, frac);
+    return whole;
 }
 
 // Digits grouped by g from the right with sep between groups; every group

@@ -120,6 +120,8 @@ TEST_F(FormatString, NumberPictures) {
         {"1.2", "math #0.000", "1.200"},
         {"12.999", "math #0.00", "12.99"},           // the whole part is truncated
         {"7", "math #0000", "0007"},
+        {"123456789012345678", "math #0.00", "123456789012346000.00"},  // 15 digits
+        {"0.9999999999999999", "math #0.00", "1.00"},
         {"0.5", "math #", "0.5"},
         {"12 kg", "math #", "12"},                   // no typed decimals
         {"1,5", "math #", "1.5"},
