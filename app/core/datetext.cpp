@@ -97,8 +97,11 @@ bool ieNormDate(std::string text, std::string& out) {
 }
 
 std::string glShortDateText(const QDate& date) {
+    return glShortDateText(date, QLocale());
+}
+
+std::string glShortDateText(const QDate& date, const QLocale& locale) {
     if (!date.isValid()) return {};
-    const QLocale locale;
     QString format = locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 
 #include <cstdint>
 #include <string>
@@ -40,3 +41,5 @@ bool ieNormDate(std::string text, std::string& out);
 // A date as the user sees it: the default locale's (QLocale()) short date
 // format with the year widened to four digits; "" for an invalid date.
 std::string glShortDateText(const QDate& date);
+// The same in the given locale.
+std::string glShortDateText(const QDate& date, const QLocale& locale);

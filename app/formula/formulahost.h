@@ -80,6 +80,10 @@ public:
     virtual void noteDependency(int32_t recordId, int32_t fieldId) = 0;
     // A steady clock (aggregates show the please-wait panel after 2 s).
     virtual std::chrono::steady_clock::time_point now() = 0;
+    // text with its bracket expressions expanded for the main window's
+    // current record, without an export template (number pictures that
+    // name variables). The default leaves the text as it is.
+    virtual std::string expandCurrentRecordText(const std::string& text) { return text; }
 };
 
 // Registers the host (nullptr: none). Registration does not transfer

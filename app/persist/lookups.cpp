@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "codepages.h"
+#include "core/codec.h"
 #include "core/idmap.h"
 #include "core/partext.h"
 #include "core/vbnum.h"
@@ -203,4 +204,69 @@ bool neIsTrueText(const std::string& text) {
     const std::string t = text.substr(a, text.find_last_not_of(' ') - a + 1);
     if (text == "0" || text == "-") return false;
     return !(t.size() == 5 && cp::compareNoCase(1252, t, "false") == 0);
+}
+
+int32_t suFieldIdByName(int32_t formIndex, std::string_view reference) {
+    std::string_view name = reference;
+    if (!name.empty() && (name.front() == '[' || name.front() == '|')) {
+        name.remove_prefix(1);
+        if (!name.empty()) name.remove_suffix(1);
+    }
+    const int page = codecCodePage();
+    if (cp::equalNoCase(page, name, "_id")) return kFieldRecordId;
+    if (cp::equalNoCase(page, name, "_root id")) return kFieldFolderId;
+    if (cp::equalNoCase(page, name, "_root")) return kFieldFolderName;
+    if (formIndex < 1 || formIndex >= static_cast<int32_t>(FormsTable.size())) return -1;
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    const size_t count = std::min(form.elements.size(),
+                                  static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
+    for (size_t i = 0; i < count; ++i) {
+        const ElementRec& e = form.elements[i];
+        if (neElementHoldsData(e, false) && cp::equalNoCase(page, e.name, name)) return e.id;
+    }
+    return -1;
+}
+
+namespace {
+
+// The position of the first of count parameter texts whose key reads as id.
+int32_t indexByNumberKey(const std::vector<std::string>& texts, int32_t count, std::string_view key,
+                         int32_t id, bool stopAtEmpty) {
+    const int32_t n = std::min<int32_t>(std::max(count, 0), static_cast<int32_t>(texts.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string& text = texts[static_cast<size_t>(i)];
+        if (stopAtEmpty && text.empty()) break;
+        if (ccVal(ParGet(text, key), 0) == static_cast<double>(id)) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t iePresetById(int32_t id) {
+    return indexByNumberKey(Head.presets, Head.presetCount, "id", id, false);
+}
+
+int32_t repReportIndex(int32_t id, bool missingAsMinusOne) {
+    const int32_t n = std::min<int32_t>(std::max<int32_t>(ReportTemplateList.count, 0),
+                                        static_cast<int32_t>(ReportTemplateList.items.size()));
+    for (int32_t i = 0; i < n; ++i)
+        if (ReportTemplateList.items[static_cast<size_t>(i)].id == id) return i;
+    return missingAsMinusOne ? -1 : 0;
+}
+
+int16_t suUserFunctionIndex(int32_t id) {
+    const int32_t n = std::min<int32_t>(std::max<int32_t>(UserFunctionList.count, 0),
+                                        static_cast<int32_t>(UserFunctionList.items.size()));
+    for (int32_t i = 0; i < n; ++i)
+        if (UserFunctionList.items[static_cast<size_t>(i)].id == id) return static_cast<int16_t>(i);
+    return -1;
+}
+
+int32_t psIndexById(int32_t id) {
+    return indexByNumberKey(ParserList.texts, ParserList.count, "id", id, false);
+}
+
+int32_t grSheetIndexById(const TextList& sheets, int32_t id) {
+    return indexByNumberKey(sheets.texts, sheets.count, "ts_id", id, true);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "model.h"
 
@@ -74,3 +75,35 @@ int32_t neTextOutFormIndex(const std::string& key);
 bool neTextOutExists(const std::string& key);
 // False for "0", "-", blank text and "false" in any case; true otherwise.
 bool neIsTrueText(const std::string& text);
+
+// Pseudo-field ids of a record's own values.
+inline constexpr int32_t kFieldRecordId = -7;   // "_id"
+inline constexpr int32_t kFieldFolderId = -8;   // "_root id"
+inline constexpr int32_t kFieldFolderName = -5; // "_root"
+
+// The element id of the data field named by reference in the form at
+// position formIndex of FormsTable. A reference that begins with "[" or "|"
+// loses its first and last characters ("[Price]", "|Price|" -> "Price").
+// Names are compared without regard to letter case: "_id", "_root id" and
+// "_root" give the pseudo-field ids above; otherwise the first element in
+// form order that holds data in records (non-strict) with that name. -1
+// when none matches or the position holds no form.
+int32_t suFieldIdByName(int32_t formIndex, std::string_view reference);
+
+// Positions of objects of the head tables by id (linear searches in table
+// order; the first match counts).
+// The import or export preset whose "id" (read as a number) equals id: its
+// position 0..presetCount-1 in Head.presets; -1 when none.
+int32_t iePresetById(int32_t id);
+// The report of that id in ReportTemplateList: its position; when none, -1
+// with missingAsMinusOne, else 0.
+int32_t repReportIndex(int32_t id, bool missingAsMinusOne);
+// The user function of that id: its position in UserFunctionList; -1 when
+// none.
+int16_t suUserFunctionIndex(int32_t id);
+// The parser whose "id" (read as a number) equals id: its position in
+// ParserList; -1 when none.
+int32_t psIndexById(int32_t id);
+// The table sheet whose "ts_id" equals id: its position in sheets (the
+// first count texts); the search stops at an empty text; -1 when none.
+int32_t grSheetIndexById(const TextList& sheets, int32_t id);

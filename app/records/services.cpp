@@ -1,6 +1,7 @@
 // Registration of the records layer's upward services and slots.
 #include "records/services.h"
 
+#include "formula/formatstring.h"
 #include "persist/lookups.h"
 #include "records/fieldvalues.h"
 
@@ -11,7 +12,9 @@ RecordActionsService* gActions = nullptr;
 
 RecordSlots defaultSlots() {
     RecordSlots s;
-    s.formatValue = [](const std::string& value, const std::string&) { return value; };
+    s.formatValue = [](const std::string& value, const std::string& format) {
+        return tfApplyFormat(value, format);
+    };
     s.queryRecordIds = [](const CalcContext&, int32_t, const std::string&, const std::string&) {
         return std::vector<int32_t>{};
     };

@@ -66,7 +66,7 @@ std::vector<int32_t> actionsResolveRecordSet(const std::string& spec, int32_t cu
 
 // Routines of higher subsystems, filled by the subsystem that builds them.
 struct RecordSlots {
-    // A value through a format string. Default: the value unchanged.
+    // A value through a format string. Default: tfApplyFormat.
     std::function<std::string(const std::string& value, const std::string& format)> formatValue;
     // The ids a stored query (existing) finds for a calculation's record
     // and variables, with p1 and p2 as its manually entered values.

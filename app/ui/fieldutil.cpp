@@ -9,27 +9,6 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 
-int32_t suFieldIdByName(int32_t formIndex, std::string_view reference) {
-    std::string_view name = reference;
-    if (!name.empty() && (name.front() == '[' || name.front() == '|')) {
-        name.remove_prefix(1);
-        if (!name.empty()) name.remove_suffix(1);
-    }
-    const int page = codecCodePage();
-    if (cp::equalNoCase(page, name, "_id")) return kFieldRecordId;
-    if (cp::equalNoCase(page, name, "_root id")) return kFieldFolderId;
-    if (cp::equalNoCase(page, name, "_root")) return kFieldFolderName;
-    if (formIndex < 1 || formIndex >= static_cast<int32_t>(FormsTable.size())) return -1;
-    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
-    const size_t count = std::min(form.elements.size(),
-                                  static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
-    for (size_t i = 0; i < count; ++i) {
-        const ElementRec& e = form.elements[i];
-        if (neElementHoldsData(e, false) && cp::equalNoCase(page, e.name, name)) return e.id;
-    }
-    return -1;
-}
-
 int16_t glFieldTypeCode(int32_t formId, int32_t elementId) {
     const int32_t index = frFormIndex(formId);
     FieldKindService* kinds = fieldKindService();
