@@ -44,6 +44,7 @@ void flClose() {
         }
         s.file.reset();
     }
+    flJournalClose();
     s.readSize = 0;
     s.readId = 0;
 }
