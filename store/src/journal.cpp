@@ -343,10 +343,15 @@ void forEachRecord(const StoreFile& jf, const Header& h, Use&& use) {
     }
 }
 
-// True when the journal at path is sealed and the database already holds
-// the whole new state it describes: the change it saved was completed (a
-// crash after the database's sync), and rolling it back would lose it.
-bool holdsCompletedChange(const StoreFile& db, const std::string& path) {
+// True when the journal at path must not be rolled back although its header
+// is valid: it is sealed, and either the database already holds the whole
+// new state it describes (a crash after the database's sync: rolling back
+// would lose a completed change), or not all of its records are valid. The
+// database is written only after all records of its change were synced, and
+// they are overwritten only by the next change's journal, which begins after
+// that change completed: with records missing, the database holds either
+// the state before the change (never touched) or the complete new state.
+bool holdsNoRollback(const StoreFile& db, const std::string& path) {
     StoreFile jf;
     if (jf.openReadOnly(path) != StoreFile::OpenResult::ok)
         throw StoreIoError("cannot open the journal " + path + ": " + std::strerror(errno));
@@ -356,7 +361,8 @@ bool holdsCompletedChange(const StoreFile& db, const std::string& path) {
     forEachRecord(jf, h, [&](uint64_t at, const uint8_t*, uint32_t n) {
         ranges.push_back(SavedRange{at, n});
     });
-    if (ranges.size() != h.records || db.size() != h.newSize) return false;
+    if (ranges.size() != h.records) return true;
+    if (db.size() != h.newSize) return false;
     uint32_t sumCrc = 0, sumAdler = 0;
     digestNewState(db, ranges, h.oldSize, h.newSize, sumCrc, sumAdler);
     return sumCrc == h.sumCrc && sumAdler == h.sumAdler;
@@ -523,7 +529,7 @@ void flJournalRecover(StoreFile& db) {
         if (errno == ENOENT) return;
         throw StoreIoError("cannot look at the journal " + path + ": " + std::strerror(errno));
     }
-    if (holdsCompletedChange(db, path)) db.sync();
+    if (holdsNoRollback(db, path)) db.sync();
     else applyJournal(db, path);
     removeJournal(path);
 }

@@ -211,7 +211,7 @@ TEST_F(JournalTest, OpenRollsBackAJournalLeftByACrash) {
     EXPECT_TRUE(c.ok()) << c.report();
 }
 
-TEST_F(JournalTest, OpenKeepsACompletedChangeAndRollsBackAnIncompleteOne) {
+TEST_F(JournalTest, OpenKeepsACompletedChangeAndRollsBackAnUnfinishedOne) {
     makeBase();
     std::string changed, hot;
     CopyAtChanges::Files synced;
@@ -238,6 +238,16 @@ TEST_F(JournalTest, OpenKeepsACompletedChangeAndRollsBackAnIncompleteOne) {
     writeAll(journal(), synced.journal);
     ASSERT_EQ(openDatabase(), 1);
     EXPECT_TRUE(fileBytes() == baseBytes_);
+    ffClose();
+    // A completed change whose journal the next change's journal began to
+    // overwrite (a record no longer valid) is not rolled back either.
+    std::string overwritten = synced.journal;
+    overwritten[64 + 16 + 100] ^= 1;
+    writeAll(path_, synced.db);
+    writeAll(journal(), overwritten);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(fileBytes() == synced.db);
 }
 
 TEST_F(JournalTest, ATornOrDamagedJournalIsNotHot) {
