@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -272,6 +273,38 @@ double since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+std::map<std::string, PhaseTimes>& results() {
+    static std::map<std::string, PhaseTimes> r;
+    return r;
+}
+
+// The store's system calls in one phase (create, read, rewrite, delete) and
+// the number of element operations it made.
+struct PhaseCalls {
+    strovane::FileCalls calls;
+    long ops = 0;
+};
+std::map<std::string, std::array<PhaseCalls, 4>>& calls() {
+    static std::map<std::string, std::array<PhaseCalls, 4>> c;
+    return c;
+}
+
+// Counts the system calls of one phase: from construction to done().
+class PhaseCounter {
+public:
+    PhaseCounter(const std::string& name, int phase, long ops) : name_(name), phase_(phase), ops_(ops) {
+        strovane::flResetFileCalls();
+    }
+    void done() {
+        if (name_.rfind("store", 0) == 0) calls()[name_][size_t(phase_)] = PhaseCalls{strovane::flFileCalls(), ops_};
+    }
+
+private:
+    std::string name_;
+    int phase_;
+    long ops_;
+};
+
 // Runs the work on a fresh file; aborts when a read does not give back what
 // was written.
 PhaseTimes runWork(Engine& e, const std::string& name, long n) {
@@ -283,16 +316,19 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     PhaseTimes t;
     e.open(path);
 
+    PhaseCounter createCalls(name, 0, n);
     auto t0 = Clock::now();
     e.bulkBegin();
     for (long i = 0; i < n; ++i) ids[size_t(i)] = e.create(contents[size_t(i)]);
     e.bulkEnd();
     t.create = since(t0);
+    createCalls.done();
 
     std::vector<size_t> order(static_cast<size_t>(n));
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
     std::string buf;
+    PhaseCounter readCalls(name, 1, n);
     t0 = Clock::now();
     size_t bytes = 0;
     for (size_t i : order) {
@@ -304,8 +340,10 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
         }
     }
     t.read = since(t0);
+    readCalls.done();
     benchmark::DoNotOptimize(bytes);
 
+    PhaseCounter rewriteCalls(name, 2, long(order.size() / 10));
     t0 = Clock::now();
     e.bulkBegin();
     for (size_t k = 0; k < order.size() / 10; ++k) {
@@ -315,13 +353,16 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     }
     e.bulkEnd();
     t.rewrite = since(t0);
+    rewriteCalls.done();
 
     std::shuffle(order.begin(), order.end(), rng);
+    PhaseCounter deleteCalls(name, 3, long(order.size() / 2));
     t0 = Clock::now();
     e.bulkBegin();
     for (size_t k = 0; k < order.size() / 2; ++k) e.remove(ids[order[k]]);
     e.bulkEnd();
     t.remove = since(t0);
+    deleteCalls.done();
 
     t0 = Clock::now();
     e.compact();
@@ -353,10 +394,6 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     return t;
 }
 
-std::map<std::string, PhaseTimes>& results() {
-    static std::map<std::string, PhaseTimes> r;
-    return r;
-}
 
 void reportPhases(benchmark::State& state, const PhaseTimes& t, long n) {
     state.SetIterationTime(t.total());
@@ -504,9 +541,9 @@ void registerAll(bool small) {
 
 void printRatios() {
     auto& r = results();
-    auto ratio = [&](const char* a, const char* b, double PhaseTimes::*phase) -> double {
-        if (!r.count(a) || !r.count(b) || r[b].*phase <= 0) return 0;
-        return r[a].*phase / (r[b].*phase);
+    auto ratio = [&](const char* store, const char* sqlite, double PhaseTimes::*phase) -> double {
+        if (!r.count(store) || !r.count(sqlite) || r[store].*phase <= 0) return 0;
+        return r[sqlite].*phase / (r[store].*phase);
     };
     struct Row {
         const char* title;
@@ -518,7 +555,7 @@ void printRatios() {
         {"fast: store no journal / SQLite OFF, one transaction", "store_nojournal", "sqlite_off"},
         {"fast: store one batch / SQLite OFF, one transaction", "store_batch", "sqlite_off"},
     };
-    std::printf("\nTime ratios (store time / SQLite time; below 1: the store is faster)\n");
+    std::printf("\nSpeed ratios (SQLite time / store time; above 1: the store is faster; goal 1.5)\n");
     std::printf("%-54s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
                 "compact");
     for (const Row& row : rows) {
@@ -529,6 +566,22 @@ void printRatios() {
                     ratio(row.store, row.sqlite, &PhaseTimes::rewrite),
                     ratio(row.store, row.sqlite, &PhaseTimes::remove),
                     ratio(row.store, row.sqlite, &PhaseTimes::compact));
+    }
+    // What the store asked of the system per element operation.
+    std::printf("\nStore system calls per operation (pwrite(v) / pread / fstat / fsync / ftruncate)\n");
+    const char* phases[] = {"create", "read", "rewrite", "delete"};
+    for (const char* name : {"store_durable", "store_nojournal", "store_batch"}) {
+        auto it = calls().find(name);
+        if (it == calls().end()) continue;
+        std::printf("%-16s", name);
+        for (int p = 0; p < 4; ++p) {
+            const PhaseCalls& c = it->second[size_t(p)];
+            const double ops = c.ops > 0 ? double(c.ops) : 1.0;
+            std::printf("  %s %.2f/%.2f/%.2f/%.2f/%.3f", phases[p], double(c.calls.writes) / ops,
+                        double(c.calls.reads) / ops, double(c.calls.sizes) / ops,
+                        double(c.calls.syncs) / ops, double(c.calls.truncates) / ops);
+        }
+        std::printf("\n");
     }
 }
 

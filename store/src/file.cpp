@@ -254,9 +254,7 @@ int32_t StoreFile::readI32(uint64_t offset) const {
     return getI32(b);
 }
 
-bool StoreFile::holding() const {
-    return held_.active() || (journaled_ && flJournalEnabled());
-}
+bool StoreFile::holding() const { return held_.active() || journaled_; }
 
 void StoreFile::write(uint64_t offset, const void* src, size_t n) {
     if (n == 0) return;

@@ -6,9 +6,8 @@
 // A file this process holds (locked, or a journal under its database's
 // lock) keeps its size in memory: only opening it asks the system.
 //
-// The open database's changes are held in its page buffer (pagebuf.h) while
-// the journal is on; the journal writes them out at the end of the call or
-// batch (writeOut). Every write that reaches the database first passes the
+// The open database's changes are held in its page buffer (pagebuf.h); the
+// journal writes them out at the end of the call or batch (writeOut). Every write that reaches the database first passes the
 // rollback journal (journal.h), which saves the bytes about to change; then
 // every change of any StoreFile (database and journal alike) that reaches
 // the disk passes a process-wide hook (FileHook), through which tests make

@@ -77,8 +77,9 @@ bool flJournalInBatch();
 // True while the current call or batch has written to the journal.
 bool flJournalActive();
 
-// Test switch: with false, changes are made without a journal (and the
-// database is not synced at the end of a call). On unless switched off.
+// Test switch: with false, changes are made without a journal (held changes
+// are written out at the end of each call or batch, and the database is not
+// synced). On unless switched off.
 void flJournalSetEnabled(bool on);
 bool flJournalEnabled();
 
