@@ -89,11 +89,14 @@ StoreFile::StoreFile(StoreFile&& other) noexcept
       sizeKnown_(other.sizeKnown_),
       size_(other.size_),
       held_(std::move(other.held_)),
+      clean_(std::move(other.clean_)),
+      cleanPages_(other.cleanPages_),
       path_(std::move(other.path_)) {
     other.fd_ = -1;
     other.journaled_ = false;
     other.sizeKnown_ = false;
     other.held_.clear();
+    other.clean_.clear();
 }
 
 StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
@@ -104,11 +107,14 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
         sizeKnown_ = other.sizeKnown_;
         size_ = other.size_;
         held_ = std::move(other.held_);
+        clean_ = std::move(other.clean_);
+        cleanPages_ = other.cleanPages_;
         path_ = std::move(other.path_);
         other.fd_ = -1;
         other.journaled_ = false;
         other.sizeKnown_ = false;
         other.held_.clear();
+        other.clean_.clear();
     }
     return *this;
 }
@@ -120,6 +126,8 @@ void StoreFile::close() {
     sizeKnown_ = false;
     size_ = 0;
     held_.clear();
+    clean_.clear();
+    cleanPages_ = 0;
     path_.clear();
 }
 
@@ -197,9 +205,20 @@ StoreFile::OpenResult StoreFile::openReadOnly(const std::string& path) {
 }
 
 size_t StoreFile::readSome(uint64_t offset, void* dst, size_t n) const {
-    if (!held_.active()) return readDisk(offset, dst, n);
-    // Held pages come from memory, the runs between them from the disk.
-    const uint64_t size = held_.size();
+    return readLayered(offset, dst, n, true);
+}
+
+size_t StoreFile::readDisk(uint64_t offset, void* dst, size_t n) const {
+    return readLayered(offset, dst, n, false);
+}
+
+size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
+    const bool held = withHeld && held_.active();
+    if (!held && clean_.pages().empty()) return readFile(offset, dst, n);
+    // Held pages, then clean copies, come from memory; the runs between them
+    // from the file (pages held by neither lie inside the disk's extent: the
+    // file grows only by writes, which are held).
+    const uint64_t size = held ? held_.size() : diskSize();
     if (offset >= size) return 0;
     n = static_cast<size_t>(std::min<uint64_t>(n, size - offset));
     auto* out = static_cast<uint8_t*>(dst);
@@ -208,26 +227,30 @@ size_t StoreFile::readSome(uint64_t offset, void* dst, size_t n) const {
         const uint64_t at = offset + done;
         const uint64_t page = at / kPageSize;
         const size_t in = static_cast<size_t>(at % kPageSize);
-        if (const PageBuffer::Page* p = held_.find(page)) {
+        const PageBuffer::Page* p = held ? held_.find(page) : nullptr;
+        if (!p) p = clean_.find(page);
+        if (p) {
             const size_t take = std::min(n - done, size_t(kPageSize) - in);
             std::memcpy(out + done, p->data() + in, take);
             done += take;
             continue;
         }
-        // Up to the next held page (pages not held lie inside the disk's
-        // extent: the file grows only by writes, which are held).
-        auto next = held_.pages().lower_bound(page);
         uint64_t until = offset + n;
-        if (next != held_.pages().end()) until = std::min(until, next->first * kPageSize);
+        auto nextClean = clean_.pages().lower_bound(page);
+        if (nextClean != clean_.pages().end()) until = std::min(until, nextClean->first * kPageSize);
+        if (held) {
+            auto nextHeld = held_.pages().lower_bound(page);
+            if (nextHeld != held_.pages().end()) until = std::min(until, nextHeld->first * kPageSize);
+        }
         const size_t want = static_cast<size_t>(until - at);
-        const size_t got = readDisk(at, out + done, want);
+        const size_t got = readFile(at, out + done, want);
         done += got;
         if (got < want) break;
     }
     return done;
 }
 
-size_t StoreFile::readDisk(uint64_t offset, void* dst, size_t n) const {
+size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
     auto* out = static_cast<uint8_t*>(dst);
     size_t done = 0;
     while (done < n) {
@@ -289,6 +312,7 @@ void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (journaled_) flJournalBeforeWrite(*this, offset, n);
+    clean_.clear();
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, n);
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
@@ -311,8 +335,29 @@ PageBuffer StoreFile::takeHeldChanges() {
     return taken;
 }
 
-void StoreFile::writeOut(const PageBuffer& changes) {
+void StoreFile::writeOut(PageBuffer changes) {
     if (!changes.active()) return;
+    try {
+        writeRuns(changes);
+    } catch (...) {
+        clean_.clear();
+        throw;
+    }
+    // The written pages are what the disk holds now: they stay as clean
+    // copies while the copies fit their bound.
+    changes.dropFrom(cleanPages_);
+    if (changes.bytes() > kCleanBound) return;
+    if (clean_.bytes() + changes.bytes() > kCleanBound) clean_.clear();
+    clean_.absorb(changes);
+}
+
+void StoreFile::setCleanLimit(uint64_t offset) {
+    const uint64_t pages = offset / kPageSize;
+    if (pages < cleanPages_) clean_.dropFrom(pages);
+    cleanPages_ = pages;
+}
+
+void StoreFile::writeRuns(const PageBuffer& changes) {
     const uint64_t target = changes.size();
     const auto& pages = changes.pages();
     std::vector<iovec> run;
@@ -384,6 +429,7 @@ void StoreFile::truncate(uint64_t newSize) {
 
 void StoreFile::truncateDisk(uint64_t newSize) {
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
+    clean_.clear();
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     ++calls().truncates;
     while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {

@@ -96,6 +96,8 @@ public:
     size_t readSome(uint64_t offset, void* dst, size_t n) const;
     // Reads what the disk holds, ignoring held changes.
     size_t readDisk(uint64_t offset, void* dst, size_t n) const;
+    // Most bytes of clean page copies kept after changes were written out.
+    static constexpr size_t kCleanBound = size_t(16) << 20;
     // Reads exactly n bytes; a short file is an error (StoreDamaged).
     void readExact(uint64_t offset, void* dst, size_t n) const;
     int32_t readI32(uint64_t offset) const;
@@ -123,7 +125,15 @@ public:
     // Writes taken changes to the disk: each run of adjacent pages in one
     // system call, in file order, then cuts the file to their size when it
     // is larger. The caller (the journal) has saved what they overwrite.
-    void writeOut(const PageBuffer& changes);
+    // The written pages that lie wholly below the clean limit (the head,
+    // control block and layout table, which the library alone reads and
+    // writes) are kept as clean copies of the disk (up to kCleanBound
+    // bytes), from which later reads and partial writes are served; any
+    // other change of the disk forgets them.
+    void writeOut(PageBuffer changes);
+    // Sets the offset below which written pages are kept as clean copies
+    // (0: none; copies above a lowered limit are forgotten).
+    void setCleanLimit(uint64_t offset);
 
     // Marks the file as the open database whose changes the journal saves
     // first (off for journals, copies and while a journal is applied).
@@ -136,7 +146,12 @@ private:
     OpenResult openLocked(const std::string& path, int flags);
     // Asks the system for the size and keeps it.
     void learnSize();
+    // Reads through held changes (withHeld) and clean copies.
+    size_t readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const;
+    // The system call.
+    size_t readFile(uint64_t offset, void* dst, size_t n) const;
     // Changes that reach the disk.
+    void writeRuns(const PageBuffer& changes);
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
     // Puts a change into the page buffer.
@@ -148,6 +163,8 @@ private:
     bool sizeKnown_ = false;  // size_ is the size on disk (the file is ours)
     uint64_t size_ = 0;
     PageBuffer held_;
+    PageBuffer clean_;  // copies of pages as the disk holds them
+    uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
 };
 

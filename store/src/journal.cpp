@@ -211,6 +211,7 @@ void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<
     std::vector<uint64_t> todo;
     for (uint64_t p : wanted)
         if (p * kPage < j.oldSize && !j.saved.count(p)) todo.push_back(p);
+    pending.reserve(pending.size() + todo.size() * (kRecordHead + kPage));
     std::vector<uint8_t> data;
     for (size_t i = 0; i < todo.size();) {
         size_t k = i + 1;

@@ -59,6 +59,8 @@ ControlWords flReadControl() {
     if (uint64_t(kLayoutStart) + uint64_t(c.slotCount) * kSlotSize + c.gap > size)
         throw StoreDamaged(textf("the layout table (%u slots, gap %u) passes the end of the file",
                                  c.slotCount, c.gap));
+    // Pages of the head, control block and table may be kept in memory.
+    file.setCleanLimit(uint64_t(kLayoutStart) + uint64_t(c.slotCount) * kSlotSize);
     if (c.nextId < 1) throw StoreDamaged(textf("the next element id %i is invalid", c.nextId));
     return c;
 }
@@ -160,6 +162,7 @@ void flForgetLayout() {
     ly().freeList.clear();
     ly().loaded = false;
     ly().control.reset();
+    if (flIsOpen()) flFile().setCleanLimit(0);
 }
 
 void flEnsureFreeSlot() {

@@ -27,6 +27,13 @@ class PageBuffer {
 public:
     using Page = std::array<uint8_t, kPageSize>;
 
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
     // True while changes are held (the file's size counts as a change).
     bool active() const { return active_; }
     // Starts holding changes of a file whose size on disk is diskSize.
@@ -36,7 +43,8 @@ public:
     // The file's size on disk when the buffer began.
     uint64_t diskSize() const { return diskSize_; }
     size_t bytes() const { return pages_.size() * size_t(kPageSize); }
-    const std::map<uint64_t, std::unique_ptr<Page>>& pages() const { return pages_; }
+    // The held pages by number (the pages belong to a process-wide pool).
+    const std::map<uint64_t, Page*>& pages() const { return pages_; }
 
     // The page's buffer, or nullptr when it holds no change.
     const Page* find(uint64_t page) const;
@@ -49,14 +57,22 @@ public:
     // Cuts the file: pages behind newSize are dropped, the tail of the page
     // holding it is zeroed.
     void cut(uint64_t newSize);
-    // Forgets every change.
+    // Forgets every change (its pages are kept for reuse, up to the bound).
     void clear();
+    // Gives back every page from number `first` on (the size stays).
+    void dropFrom(uint64_t first);
+    // Takes over every page of `from` (replacing pages of the same number);
+    // `from` is left empty.
+    void absorb(PageBuffer& from);
 
 private:
     bool active_ = false;
     uint64_t size_ = 0;
     uint64_t diskSize_ = 0;
-    std::map<uint64_t, std::unique_ptr<Page>> pages_;
+    std::map<uint64_t, Page*> pages_;
 };
+
+// Releases the memory kept for page buffers when none is in use (at close).
+void flReleaseSparePages();
 
 }  // namespace strovane
