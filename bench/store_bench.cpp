@@ -16,6 +16,8 @@
 // syncs the copy once at its end at both levels, SQLite syncs its VACUUM
 // at the durable level only.
 // Every engine works in a fresh file in the temporary folder (TMPDIR).
+// The ratios printed are SQLite time / store time per phase, by elapsed and
+// by processor time, followed by the store's system calls per operation.
 //
 // Options besides Google Benchmark's own:
 //   --n=N            elements of the fast level (100000)

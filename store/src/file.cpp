@@ -287,7 +287,7 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
     }
     hold(offset, static_cast<const uint8_t*>(src), n);
     // A buffer past its bound is written out early, under the same journal.
-    if (held_.bytes() > kPageBufferBound) flJournalSpill();
+    if (held_.bytes() > flPageBufferBound()) flJournalSpill();
 }
 
 void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {

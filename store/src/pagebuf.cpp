@@ -2,6 +2,7 @@
 #include "pagebuf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -56,6 +57,13 @@ void givePagesBack(std::map<uint64_t, PageBuffer::Page*>& pages) {
 }  // namespace
 
 void flReleaseSparePages() { pool().trim(0); }
+
+namespace {
+std::atomic<size_t> gBound{kPageBufferBound};
+}
+
+size_t flPageBufferBound() { return gBound; }
+void flSetPageBufferBound(size_t bytes) { gBound = bytes; }
 
 PageBuffer::~PageBuffer() { givePagesBack(pages_); }
 

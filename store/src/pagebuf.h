@@ -23,6 +23,10 @@ inline constexpr uint32_t kPageSize = 4096;
 // the same journal) inside a call or batch.
 inline constexpr size_t kPageBufferBound = size_t(64) << 20;
 
+// The bound in force (kPageBufferBound unless a test lowers it).
+size_t flPageBufferBound();
+void flSetPageBufferBound(size_t bytes);
+
 class PageBuffer {
 public:
     using Page = std::array<uint8_t, kPageSize>;

@@ -162,5 +162,32 @@ TEST_F(CountsTest, ReadsInsideABatchSeeItsChanges) {
     EXPECT_TRUE(check.ok()) << check.report();
 }
 
+TEST_F(CountsTest, BatchesOfRewritesAndDeletesWriteOnceAtTheirEnd) {
+    makeOpen(3000);
+    int32_t slack = 400;
+    ffSetMaxFreeSpaceAfterEl(&slack);
+    for (int round = 0; round < 2; ++round) {
+        CountByFile counts(path_);
+        setFileHook(&counts);
+        flResetFileCalls();
+        ffBatchBegin();
+        for (int i = 0; i < 300; ++i) {
+            if (round == 0) updateEl(ids_[size_t(i) * 7], pattern(600 + i % 200, 300 + i));
+            else deleteEl(ids_[size_t(i) * 7 + 1]);
+        }
+        EXPECT_EQ(counts.dbWrites + counts.journalWrites, 0) << round;
+        ffBatchEnd();
+        const FileCalls calls = flFileCalls();
+        setFileHook(nullptr);
+        EXPECT_EQ(counts.journalWrites, 1) << round;
+        EXPECT_LE(counts.dbWrites, 50) << round;
+        EXPECT_LE(counts.dbCuts, 1) << round;
+        EXPECT_EQ(calls.sizes, 0) << round;
+        EXPECT_EQ(calls.syncs, 2) << round;
+    }
+    StoreCheck check = verify();
+    EXPECT_TRUE(check.ok()) << check.report();
+}
+
 }  // namespace
 }  // namespace storetest

@@ -20,6 +20,7 @@
 #include "file.h"
 #include "journal.h"
 #include "layout.h"
+#include "pagebuf.h"
 #include "state.h"
 #include "store_fixture.h"
 
@@ -248,7 +249,9 @@ protected:
     // 20 plus the first and last 6 (the loop stays within seconds under the
     // sanitizers; the offsets move with the series, so any change can land
     // on a sampled k).
-    static std::vector<long> sample(long total) {
+    // Always tried: the first two changes after every call returned (a crash
+    // right after a call must keep it).
+    std::vector<long> sample(long total) const {
         std::set<long> ks;
         const long limit = total + 1;
         const bool all = limit <= 60 || std::getenv("STORE_CRASH_ALL_K") != nullptr;
@@ -256,6 +259,8 @@ protected:
         for (long k = 1; k <= limit; k += stride) ks.insert(k);
         for (long k = 1; k <= std::min(limit, 6L); ++k) ks.insert(k);
         for (long k = std::max(1L, limit - 6); k <= limit; ++k) ks.insert(k);
+        for (long done : doneAt_)
+            for (long k = done + 1; k <= std::min(limit, done + 2); ++k) ks.insert(k);
         return {ks.begin(), ks.end()};
     }
 
@@ -280,6 +285,26 @@ TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
             if (!wrong.empty()) return;
         }
     }
+}
+
+// With a page buffer of a few pages, calls and batches write their pages in
+// several steps under one journal, which is emptied at their end.
+TEST_F(CrashTest, ChangesWrittenInStepsAreAlsoSafe) {
+    flSetPageBufferBound(3 * 4096);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    for (bool drop : {false, true}) {
+        for (long k : sample(total)) {
+            crashChild(k, drop, true);
+            const std::string wrong = judge(states, k);
+            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
+                                 << (drop ? ", unsynced writes lost" : "");
+            ffClose();
+            if (!wrong.empty()) break;
+        }
+    }
+    flSetPageBufferBound(kPageBufferBound);
 }
 
 TEST_F(CrashTest, WithoutTheJournalACrashDamagesTheFile) {
