@@ -49,7 +49,7 @@ struct FileCalls {
     long reads = 0;      // pread
     long writes = 0;     // pwrite and pwritev
     long sizes = 0;      // fstat for a size
-    long syncs = 0;      // fsync of files and folders
+    long syncs = 0;      // syncs of files and folders (asked for, also when real syncing is off)
     long truncates = 0;  // ftruncate
 };
 FileCalls flFileCalls();
