@@ -16,6 +16,8 @@
 // syncs the copy once at its end at both levels, SQLite syncs its VACUUM
 // at the durable level only.
 // Every engine works in a fresh file in the temporary folder (TMPDIR).
+// The ratios printed are SQLite time / store time per phase, by elapsed and
+// by processor time, followed by the store's system calls per operation.
 //
 // Options besides Google Benchmark's own:
 //   --n=N            elements of the fast level (100000)
@@ -27,9 +29,11 @@
 //                    (exit status 1 when it does)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -272,6 +276,52 @@ double since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+std::map<std::string, PhaseTimes>& results() {
+    static std::map<std::string, PhaseTimes> r;
+    return r;
+}
+
+// Processor time of the phases (this thread, system calls included, waits
+// for the disk not): the figure that holds on a machine shared with other
+// work, where the elapsed time of the fast level mostly measures the queue.
+std::map<std::string, PhaseTimes>& cpuResults() {
+    static std::map<std::string, PhaseTimes> r;
+    return r;
+}
+
+double cpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The store's system calls in one phase (create, read, rewrite, delete) and
+// the number of element operations it made.
+struct PhaseCalls {
+    strovane::FileCalls calls;
+    long ops = 0;
+};
+std::map<std::string, std::array<PhaseCalls, 4>>& calls() {
+    static std::map<std::string, std::array<PhaseCalls, 4>> c;
+    return c;
+}
+
+// Counts the system calls of one phase: from construction to done().
+class PhaseCounter {
+public:
+    PhaseCounter(const std::string& name, int phase, long ops) : name_(name), phase_(phase), ops_(ops) {
+        strovane::flResetFileCalls();
+    }
+    void done() {
+        if (name_.rfind("store", 0) == 0) calls()[name_][size_t(phase_)] = PhaseCalls{strovane::flFileCalls(), ops_};
+    }
+
+private:
+    std::string name_;
+    int phase_;
+    long ops_;
+};
+
 // Runs the work on a fresh file; aborts when a read does not give back what
 // was written.
 PhaseTimes runWork(Engine& e, const std::string& name, long n) {
@@ -280,20 +330,26 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     std::vector<std::string> contents(static_cast<size_t>(n));
     for (auto& c : contents) c = recordContent(rng, 450 + rng() % 101);
     std::vector<int64_t> ids(static_cast<size_t>(n));
-    PhaseTimes t;
+    PhaseTimes t, cpu;
     e.open(path);
 
+    PhaseCounter createCalls(name, 0, n);
     auto t0 = Clock::now();
+    double c0 = cpuNow();
     e.bulkBegin();
     for (long i = 0; i < n; ++i) ids[size_t(i)] = e.create(contents[size_t(i)]);
     e.bulkEnd();
     t.create = since(t0);
+    cpu.create = cpuNow() - c0;
+    createCalls.done();
 
     std::vector<size_t> order(static_cast<size_t>(n));
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
     std::string buf;
+    PhaseCounter readCalls(name, 1, n);
     t0 = Clock::now();
+    c0 = cpuNow();
     size_t bytes = 0;
     for (size_t i : order) {
         buf.resize(contents[i].size());
@@ -304,9 +360,13 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
         }
     }
     t.read = since(t0);
+    cpu.read = cpuNow() - c0;
+    readCalls.done();
     benchmark::DoNotOptimize(bytes);
 
+    PhaseCounter rewriteCalls(name, 2, long(order.size() / 10));
     t0 = Clock::now();
+    c0 = cpuNow();
     e.bulkBegin();
     for (size_t k = 0; k < order.size() / 10; ++k) {
         const size_t i = order[k];
@@ -315,17 +375,25 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     }
     e.bulkEnd();
     t.rewrite = since(t0);
+    cpu.rewrite = cpuNow() - c0;
+    rewriteCalls.done();
 
     std::shuffle(order.begin(), order.end(), rng);
+    PhaseCounter deleteCalls(name, 3, long(order.size() / 2));
     t0 = Clock::now();
+    c0 = cpuNow();
     e.bulkBegin();
     for (size_t k = 0; k < order.size() / 2; ++k) e.remove(ids[order[k]]);
     e.bulkEnd();
     t.remove = since(t0);
+    cpu.remove = cpuNow() - c0;
+    deleteCalls.done();
 
     t0 = Clock::now();
+    c0 = cpuNow();
     e.compact();
     t.compact = since(t0);
+    cpu.compact = cpuNow() - c0;
     e.useCompacted();
 
     // The survivors still read back from the compacted database (outside the
@@ -350,13 +418,10 @@ PhaseTimes runWork(Engine& e, const std::string& name, long n) {
     }
     e.close();
     fs::remove(path);
+    cpuResults()[name] = cpu;
     return t;
 }
 
-std::map<std::string, PhaseTimes>& results() {
-    static std::map<std::string, PhaseTimes> r;
-    return r;
-}
 
 void reportPhases(benchmark::State& state, const PhaseTimes& t, long n) {
     state.SetIterationTime(t.total());
@@ -503,11 +568,6 @@ void registerAll(bool small) {
 }
 
 void printRatios() {
-    auto& r = results();
-    auto ratio = [&](const char* a, const char* b, double PhaseTimes::*phase) -> double {
-        if (!r.count(a) || !r.count(b) || r[b].*phase <= 0) return 0;
-        return r[a].*phase / (r[b].*phase);
-    };
     struct Row {
         const char* title;
         const char* store;
@@ -518,17 +578,51 @@ void printRatios() {
         {"fast: store no journal / SQLite OFF, one transaction", "store_nojournal", "sqlite_off"},
         {"fast: store one batch / SQLite OFF, one transaction", "store_batch", "sqlite_off"},
     };
-    std::printf("\nTime ratios (store time / SQLite time; below 1: the store is faster)\n");
-    std::printf("%-54s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
-                "compact");
-    for (const Row& row : rows) {
-        if (!r.count(row.store) || !r.count(row.sqlite)) continue;
-        std::printf("%-54s %8.2f %8.2f %8.2f %8.2f %8.2f\n", row.title,
-                    ratio(row.store, row.sqlite, &PhaseTimes::create),
-                    ratio(row.store, row.sqlite, &PhaseTimes::read),
-                    ratio(row.store, row.sqlite, &PhaseTimes::rewrite),
-                    ratio(row.store, row.sqlite, &PhaseTimes::remove),
-                    ratio(row.store, row.sqlite, &PhaseTimes::compact));
+    for (int table = 0; table < 2; ++table) {
+        auto& r = table == 0 ? results() : cpuResults();
+        auto ratio = [&](const char* store, const char* sqlite, double PhaseTimes::*phase) -> double {
+            if (!r.count(store) || !r.count(sqlite) || r[store].*phase <= 0) return 0;
+            return r[sqlite].*phase / (r[store].*phase);
+        };
+        std::printf("\nSpeed ratios by %s (SQLite / store; above 1: the store is faster; goal 1.5)\n",
+                    table == 0 ? "elapsed time" : "processor time");
+        std::printf("%-54s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
+                    "compact");
+        for (const Row& row : rows) {
+            if (!r.count(row.store) || !r.count(row.sqlite)) continue;
+            std::printf("%-54s %8.2f %8.2f %8.2f %8.2f %8.2f\n", row.title,
+                        ratio(row.store, row.sqlite, &PhaseTimes::create),
+                        ratio(row.store, row.sqlite, &PhaseTimes::read),
+                        ratio(row.store, row.sqlite, &PhaseTimes::rewrite),
+                        ratio(row.store, row.sqlite, &PhaseTimes::remove),
+                        ratio(row.store, row.sqlite, &PhaseTimes::compact));
+        }
+    }
+    // Processor time per element operation.
+    std::printf("\nProcessor time per operation (microseconds; compaction: milliseconds)\n");
+    for (const auto& [name, t] : cpuResults()) {
+        const double n = name.find("durable") != std::string::npos || name == "sqlite_full"
+                             ? double(gDurableN)
+                             : double(gN);
+        std::printf("%-16s create %8.2f  read %8.2f  rewrite %8.2f  delete %8.2f  compact %8.2f\n",
+                    name.c_str(), t.create / n * 1e6, t.read / n * 1e6, t.rewrite / (n / 10) * 1e6,
+                    t.remove / (n / 2) * 1e6, t.compact * 1e3);
+    }
+    // What the store asked of the system per element operation.
+    std::printf("\nStore system calls per operation (pwrite(v) / pread / fstat / fsync / ftruncate)\n");
+    const char* phases[] = {"create", "read", "rewrite", "delete"};
+    for (const char* name : {"store_durable", "store_nojournal", "store_batch"}) {
+        auto it = calls().find(name);
+        if (it == calls().end()) continue;
+        std::printf("%-16s", name);
+        for (int p = 0; p < 4; ++p) {
+            const PhaseCalls& c = it->second[size_t(p)];
+            const double ops = c.ops > 0 ? double(c.ops) : 1.0;
+            std::printf("  %s %.2f/%.2f/%.2f/%.2f/%.3f", phases[p], double(c.calls.writes) / ops,
+                        double(c.calls.reads) / ops, double(c.calls.sizes) / ops,
+                        double(c.calls.syncs) / ops, double(c.calls.truncates) / ops);
+        }
+        std::printf("\n");
     }
 }
 

@@ -9,7 +9,6 @@
 #include "cache.h"
 #include "chain.h"
 #include "errors.h"
-#include "journal.h"
 #include "layout.h"
 #include "message.h"
 #include "net/net.h"
@@ -87,10 +86,6 @@ int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent) {
     // A slot is made available before the address is taken: growing the
     // table moves blocks to the end of the file.
     flEnsureFreeSlot();
-    // The id counter and the slot about to be taken change in place: both
-    // are saved under one sync of the journal.
-    flJournalPrepare(kControlOffset + 4 * kCtlNextId, 4, slotOffset(flFreeSlots().front()),
-                     kSlotSize);
     const int32_t id = flNewId();
     LayoutFields f;
     f.address = flGetFileSize();

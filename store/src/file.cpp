@@ -2,9 +2,12 @@
 #include "file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +22,14 @@ namespace {
 
 std::atomic<FileHook*> gHook{nullptr};
 std::atomic<bool> gRealSync{true};
+
+struct CallCounters {
+    std::atomic<long> reads{0}, writes{0}, sizes{0}, syncs{0}, truncates{0};
+};
+CallCounters& calls() {
+    static CallCounters* c = new CallCounters;
+    return *c;
+}
 
 std::string errnoText(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -41,9 +52,25 @@ bool lockWrite(int fd) {
 
 FileHook* setFileHook(FileHook* hook) { return gHook.exchange(hook); }
 
+FileCalls flFileCalls() {
+    auto& c = calls();
+    return FileCalls{c.reads.load(), c.writes.load(), c.sizes.load(), c.syncs.load(),
+                     c.truncates.load()};
+}
+
+void flResetFileCalls() {
+    auto& c = calls();
+    c.reads = 0;
+    c.writes = 0;
+    c.sizes = 0;
+    c.syncs = 0;
+    c.truncates = 0;
+}
+
 void setRealSync(bool on) { gRealSync = on; }
 
 void syncFolderOf(const std::string& path) {
+    ++calls().syncs;
     if (!gRealSync) return;
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -57,9 +84,19 @@ void syncFolderOf(const std::string& path) {
 StoreFile::~StoreFile() { close(); }
 
 StoreFile::StoreFile(StoreFile&& other) noexcept
-    : fd_(other.fd_), journaled_(other.journaled_), path_(std::move(other.path_)) {
+    : fd_(other.fd_),
+      journaled_(other.journaled_),
+      sizeKnown_(other.sizeKnown_),
+      size_(other.size_),
+      held_(std::move(other.held_)),
+      clean_(std::move(other.clean_)),
+      cleanPages_(other.cleanPages_),
+      path_(std::move(other.path_)) {
     other.fd_ = -1;
     other.journaled_ = false;
+    other.sizeKnown_ = false;
+    other.held_.clear();
+    other.clean_.clear();
 }
 
 StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
@@ -67,9 +104,17 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
         close();
         fd_ = other.fd_;
         journaled_ = other.journaled_;
+        sizeKnown_ = other.sizeKnown_;
+        size_ = other.size_;
+        held_ = std::move(other.held_);
+        clean_ = std::move(other.clean_);
+        cleanPages_ = other.cleanPages_;
         path_ = std::move(other.path_);
         other.fd_ = -1;
         other.journaled_ = false;
+        other.sizeKnown_ = false;
+        other.held_.clear();
+        other.clean_.clear();
     }
     return *this;
 }
@@ -78,7 +123,18 @@ void StoreFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     journaled_ = false;
+    sizeKnown_ = false;
+    size_ = 0;
+    held_.clear();
+    clean_.clear();
+    cleanPages_ = 0;
     path_.clear();
+}
+
+void StoreFile::learnSize() {
+    sizeKnown_ = false;
+    size_ = size();
+    sizeKnown_ = true;
 }
 
 StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) {
@@ -96,6 +152,8 @@ StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) 
     }
     fd_ = fd;
     path_ = path;
+    size_ = static_cast<uint64_t>(sb.st_size);
+    sizeKnown_ = true;
     return OpenResult::ok;
 }
 
@@ -126,6 +184,7 @@ StoreFile::OpenResult StoreFile::createScratch(const std::string& path) {
     fd_ = fd;
     path_ = path;
     try {
+        learnSize();
         // (Cutting an empty file would make some file systems flush it on
         // close, a wait the journal does not need.)
         if (size() > 0) truncate(0);
@@ -146,9 +205,56 @@ StoreFile::OpenResult StoreFile::openReadOnly(const std::string& path) {
 }
 
 size_t StoreFile::readSome(uint64_t offset, void* dst, size_t n) const {
+    return readLayered(offset, dst, n, true);
+}
+
+size_t StoreFile::readDisk(uint64_t offset, void* dst, size_t n) const {
+    return readLayered(offset, dst, n, false);
+}
+
+size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
+    const bool held = withHeld && held_.active();
+    if (!held && clean_.pages().empty()) return readFile(offset, dst, n);
+    // Held pages, then clean copies, come from memory; the runs between them
+    // from the file (pages held by neither lie inside the disk's extent: the
+    // file grows only by writes, which are held).
+    const uint64_t size = held ? held_.size() : diskSize();
+    if (offset >= size) return 0;
+    n = static_cast<size_t>(std::min<uint64_t>(n, size - offset));
     auto* out = static_cast<uint8_t*>(dst);
     size_t done = 0;
     while (done < n) {
+        const uint64_t at = offset + done;
+        const uint64_t page = at / kPageSize;
+        const size_t in = static_cast<size_t>(at % kPageSize);
+        const PageBuffer::Page* p = held ? held_.find(page) : nullptr;
+        if (!p) p = clean_.find(page);
+        if (p) {
+            const size_t take = std::min(n - done, size_t(kPageSize) - in);
+            std::memcpy(out + done, p->data() + in, take);
+            done += take;
+            continue;
+        }
+        uint64_t until = offset + n;
+        auto nextClean = clean_.pages().lower_bound(page);
+        if (nextClean != clean_.pages().end()) until = std::min(until, nextClean->first * kPageSize);
+        if (held) {
+            auto nextHeld = held_.pages().lower_bound(page);
+            if (nextHeld != held_.pages().end()) until = std::min(until, nextHeld->first * kPageSize);
+        }
+        const size_t want = static_cast<size_t>(until - at);
+        const size_t got = readFile(at, out + done, want);
+        done += got;
+        if (got < want) break;
+    }
+    return done;
+}
+
+size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        ++calls().reads;
         ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -171,12 +277,47 @@ int32_t StoreFile::readI32(uint64_t offset) const {
     return getI32(b);
 }
 
+bool StoreFile::holding() const { return held_.active() || journaled_; }
+
 void StoreFile::write(uint64_t offset, const void* src, size_t n) {
+    if (n == 0) return;
+    if (!holding()) {
+        writeDisk(offset, src, n);
+        return;
+    }
+    hold(offset, static_cast<const uint8_t*>(src), n);
+    // A buffer past its bound is written out early, under the same journal.
+    if (held_.bytes() > flPageBufferBound()) flJournalSpill();
+}
+
+void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
+    if (!held_.active()) held_.begin(diskSize());
+    const uint64_t end = offset + n;
+    // Pages written only in part keep the bytes around the change: those
+    // the file has (on disk, inside the current size), zeros elsewhere.
+    const uint64_t known = std::min(held_.size(), diskSize());
+    for (uint64_t page = offset / kPageSize; page * kPageSize < end; ++page) {
+        bool fresh = false;
+        PageBuffer::Page& p = held_.touch(page, fresh);
+        const uint64_t at = page * kPageSize;
+        const bool whole = offset <= at && end >= at + kPageSize;
+        if (fresh && !whole && at < known) {
+            const size_t have = static_cast<size_t>(std::min<uint64_t>(kPageSize, known - at));
+            if (readDisk(at, p.data(), have) != have)
+                throw StoreIoError("the file " + path_ + " ended while it was changed");
+        }
+    }
+    held_.put(offset, src, n);
+}
+
+void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (journaled_) flJournalBeforeWrite(*this, offset, n);
+    clean_.clear();
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, n);
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
     while (done < n) {
+        ++calls().writes;
         ssize_t r = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -185,6 +326,84 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
         if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
         done += static_cast<size_t>(r);
     }
+    if (sizeKnown_) size_ = std::max(size_, offset + n);
+}
+
+PageBuffer StoreFile::takeHeldChanges() {
+    PageBuffer taken = std::move(held_);
+    held_.clear();
+    return taken;
+}
+
+void StoreFile::writeOut(PageBuffer changes) {
+    if (!changes.active()) return;
+    try {
+        writeRuns(changes);
+    } catch (...) {
+        clean_.clear();
+        throw;
+    }
+    // The written pages are what the disk holds now: they stay as clean
+    // copies while the copies fit their bound.
+    changes.dropFrom(cleanPages_);
+    if (changes.bytes() > kCleanBound) return;
+    if (clean_.bytes() + changes.bytes() > kCleanBound) clean_.clear();
+    clean_.absorb(changes);
+}
+
+void StoreFile::setCleanLimit(uint64_t offset) {
+    const uint64_t pages = offset / kPageSize;
+    if (pages < cleanPages_) clean_.dropFrom(pages);
+    cleanPages_ = pages;
+}
+
+void StoreFile::writeRuns(const PageBuffer& changes) {
+    const uint64_t target = changes.size();
+    const auto& pages = changes.pages();
+    std::vector<iovec> run;
+    auto it = pages.begin();
+    while (it != pages.end()) {
+        // A run: adjacent pages, at most IOV_MAX of them.
+        const uint64_t first = it->first;
+        run.clear();
+        uint64_t bytes = 0;
+        for (uint64_t page = first; it != pages.end() && it->first == page && run.size() < IOV_MAX;
+             ++it, ++page) {
+            const uint64_t at = page * kPageSize;
+            if (at >= target) break;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kPageSize, target - at));
+            run.push_back(iovec{const_cast<uint8_t*>(it->second->data()), n});
+            bytes += n;
+        }
+        if (run.empty()) {
+            ++it;  // a page behind the size (cannot happen: cut drops them)
+            continue;
+        }
+        const uint64_t offset = first * kPageSize;
+        if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, static_cast<size_t>(bytes));
+        size_t index = 0;
+        uint64_t done = 0;
+        while (index < run.size()) {
+            ++calls().writes;
+            ssize_t r = ::pwritev(fd_, run.data() + index, static_cast<int>(run.size() - index),
+                                  static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                throw StoreIoError(errnoText("cannot write", path_));
+            }
+            if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+            done += static_cast<uint64_t>(r);
+            // Skips what was written: whole vectors, then part of one.
+            auto left = static_cast<size_t>(r);
+            while (index < run.size() && left >= run[index].iov_len) left -= run[index++].iov_len;
+            if (left > 0) {
+                run[index].iov_base = static_cast<uint8_t*>(run[index].iov_base) + left;
+                run[index].iov_len -= left;
+            }
+        }
+        if (sizeKnown_) size_ = std::max(size_, offset + bytes);
+    }
+    if (diskSize() > target) truncateDisk(target);
 }
 
 void StoreFile::writeI32(uint64_t offset, int32_t value) {
@@ -200,23 +419,44 @@ void StoreFile::copyWithin(uint64_t src, uint64_t dst, size_t n) {
 }
 
 void StoreFile::truncate(uint64_t newSize) {
+    if (!holding()) {
+        truncateDisk(newSize);
+        return;
+    }
+    if (!held_.active()) held_.begin(diskSize());
+    held_.cut(newSize);
+}
+
+void StoreFile::truncateDisk(uint64_t newSize) {
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
+    clean_.clear();
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
+    ++calls().truncates;
     while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {
         if (errno != EINTR) throw StoreIoError(errnoText("cannot resize", path_));
     }
+    if (sizeKnown_) size_ = newSize;
 }
 
 uint64_t StoreFile::size() const {
+    if (held_.active()) return held_.size();
+    return diskSize();
+}
+
+uint64_t StoreFile::diskSize() const {
+    if (sizeKnown_) return size_;
+    ++calls().sizes;
     struct stat sb {};
     if (fstat(fd_, &sb) != 0) throw StoreIoError(errnoText("cannot query the size of", path_));
     return static_cast<uint64_t>(sb.st_size);
 }
 
 void StoreFile::sync() {
+    ++calls().syncs;
     while (gRealSync && ::fsync(fd_) != 0) {
         if (errno != EINTR) throw StoreIoError(errnoText("cannot sync", path_));
     }
+
     if (FileHook* hook = gHook.load()) hook->afterSync(*this);
 }
 

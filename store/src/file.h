@@ -3,16 +3,22 @@
 // queries and syncing, on a descriptor opened close-on-exec and protected by
 // an open-file-description write lock (one writer per database).
 //
-// Every change of the open database first passes the rollback journal
-// (journal.h), which saves the bytes about to change; then every change of
-// any StoreFile (database and journal alike) passes a process-wide hook
-// (FileHook), through which tests make the k-th write fail or simulate a
-// crash.
+// A file this process holds (locked, or a journal under its database's
+// lock) keeps its size in memory: only opening it asks the system.
+//
+// The open database's changes are held in its page buffer (pagebuf.h); the
+// journal writes them out at the end of the call or batch (writeOut). Every write that reaches the database first passes the
+// rollback journal (journal.h), which saves the bytes about to change; then
+// every change of any StoreFile (database and journal alike) that reaches
+// the disk passes a process-wide hook (FileHook), through which tests make
+// the k-th write fail, simulate a crash or count writes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "pagebuf.h"
 
 namespace strovane {
 
@@ -37,6 +43,17 @@ FileHook* setFileHook(FileHook* hook);
 // (the crash tests simulate lost writes through the hook instead). On unless
 // a test turns it off.
 void setRealSync(bool on);
+
+// System calls made on StoreFiles since the last reset (counting tests).
+struct FileCalls {
+    long reads = 0;      // pread
+    long writes = 0;     // pwrite and pwritev
+    long sizes = 0;      // fstat for a size
+    long syncs = 0;      // syncs of files and folders (asked for, also when real syncing is off)
+    long truncates = 0;  // ftruncate
+};
+FileCalls flFileCalls();
+void flResetFileCalls();
 
 // Syncs the folder that holds path, so that a file just created there is
 // found after a crash. Errors are ignored (some file systems refuse it).
@@ -73,21 +90,50 @@ public:
     const std::string& path() const { return path_; }
     void close();
 
-    // Reads up to n bytes at offset; returns how many were read (fewer only
-    // at the end of the file). Throws StoreIoError on an error.
+    // Reads up to n bytes at offset, held changes included; returns how many
+    // were read (fewer only at the end of the file). Throws StoreIoError on
+    // an error.
     size_t readSome(uint64_t offset, void* dst, size_t n) const;
+    // Reads what the disk holds, ignoring held changes.
+    size_t readDisk(uint64_t offset, void* dst, size_t n) const;
+    // Most bytes of clean page copies kept after changes were written out.
+    static constexpr size_t kCleanBound = size_t(16) << 20;
     // Reads exactly n bytes; a short file is an error (StoreDamaged).
     void readExact(uint64_t offset, void* dst, size_t n) const;
     int32_t readI32(uint64_t offset) const;
-    // Writes n bytes at offset (StoreIoError on failure).
+    // Writes n bytes at offset (StoreIoError on failure); held in the page
+    // buffer while it is in use.
     void write(uint64_t offset, const void* src, size_t n);
     void writeI32(uint64_t offset, int32_t value);
     // Copies n bytes inside the file from src to dst (ranges may not overlap
     // in a way that matters: the source is read whole before writing).
     void copyWithin(uint64_t src, uint64_t dst, size_t n);
     void truncate(uint64_t newSize);
+    // The file's size with its held changes.
     uint64_t size() const;
+    // The file's size on disk.
+    uint64_t diskSize() const;
     void sync();
+
+    // Page buffer: true while changes are held in memory.
+    bool hasHeldChanges() const { return held_.active(); }
+    const PageBuffer& heldChanges() const { return held_; }
+    // Takes the held changes out: reads and writes reach the disk again.
+    PageBuffer takeHeldChanges();
+    // Forgets the held changes (the disk stays as it is).
+    void dropHeldChanges() { held_.clear(); }
+    // Writes taken changes to the disk: each run of adjacent pages in one
+    // system call, in file order, then cuts the file to their size when it
+    // is larger. The caller (the journal) has saved what they overwrite.
+    // The written pages that lie wholly below the clean limit (the head,
+    // control block and layout table, which the library alone reads and
+    // writes) are kept as clean copies of the disk (up to kCleanBound
+    // bytes), from which later reads and partial writes are served; any
+    // other change of the disk forgets them.
+    void writeOut(PageBuffer changes);
+    // Sets the offset below which written pages are kept as clean copies
+    // (0: none; copies above a lowered limit are forgotten).
+    void setCleanLimit(uint64_t offset);
 
     // Marks the file as the open database whose changes the journal saves
     // first (off for journals, copies and while a journal is applied).
@@ -98,9 +144,27 @@ private:
     // Opens path read-write with extra open flags, refuses anything but a
     // regular file, and takes the write lock.
     OpenResult openLocked(const std::string& path, int flags);
+    // Asks the system for the size and keeps it.
+    void learnSize();
+    // Reads through held changes (withHeld) and clean copies.
+    size_t readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const;
+    // The system call.
+    size_t readFile(uint64_t offset, void* dst, size_t n) const;
+    // Changes that reach the disk.
+    void writeRuns(const PageBuffer& changes);
+    void writeDisk(uint64_t offset, const void* src, size_t n);
+    void truncateDisk(uint64_t newSize);
+    // Puts a change into the page buffer.
+    void hold(uint64_t offset, const uint8_t* src, size_t n);
+    bool holding() const;
 
     int fd_ = -1;
     bool journaled_ = false;
+    bool sizeKnown_ = false;  // size_ is the size on disk (the file is ours)
+    uint64_t size_ = 0;
+    PageBuffer held_;
+    PageBuffer clean_;  // copies of pages as the disk holds them
+    uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
 };
 

@@ -10,6 +10,7 @@
 #include "journal.h"
 #include "layout.h"
 #include "message.h"
+#include "pagebuf.h"
 #include "state.h"
 
 namespace strovane {
@@ -44,6 +45,8 @@ void flClose() {
         }
         s.file.reset();
     }
+    flJournalClose();
+    flReleaseSparePages();
     s.readSize = 0;
     s.readId = 0;
 }

@@ -1,5 +1,5 @@
-// Rollback journal: saving pages before they change, commit, rollback after
-// a failure and recovery at open.
+// Rollback journal: saving the old content of held pages before they are
+// written out, commit, rollback after a failure and recovery at open.
 #include "journal.h"
 
 #include <sys/random.h>
@@ -20,34 +20,42 @@
 #include "format.h"
 #include "layout.h"
 #include "message.h"
+#include "pagebuf.h"
 #include "state.h"
 #include "textf.h"
 
 namespace strovane {
 namespace {
 
-constexpr uint32_t kPage = 4096;        // unit of saving
-// Inside a batch, a page is saved with every unsaved page of its 1 MiB
-// region: bulk work changes pages all over the file, and one sync per region
-// costs far less than one per page.
-constexpr uint64_t kBatchRegion = 1 << 20;
-constexpr uint32_t kHeaderSize = 32;
+constexpr uint32_t kPage = kPageSize;  // unit of saving
+constexpr uint32_t kHeaderSizeV1 = 32;
+constexpr uint32_t kHeaderSize = 64;
 constexpr uint32_t kRecordHead = 16;
-constexpr char kMagic[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr char kMagicV1[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr char kMagic[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '2'};
+// New size of a header that does not describe the new state.
+constexpr uint64_t kNoNewState = ~uint64_t(0);
+// A sealed journal larger than this is cut after its change (keeping it
+// saves the file system's work of growing it again for small changes).
+constexpr uint64_t kKeepJournalBytes = 1 << 20;
+// Pages read from the database at once when they are saved.
+constexpr uint64_t kReadRun = 64;
 // The largest database the format addresses: the sizes and offsets the
 // program reads from the library are 32-bit.
 constexpr uint64_t kMaxDatabaseSize = 0xFFFFFFFFu;
 
 struct JournalState {
     bool enabled = true;
-    bool active = false;  // a journal exists for the current call or batch
+    bool active = false;   // the current call or batch has written to the journal
     bool batch = false;
-    bool fresh = false;   // created, its folder not yet synced
-    StoreFile file;
+    bool touched = false;  // ... and to the database
+    bool sealed = false;   // the journal's header describes the new state
+    bool fresh = false;    // created, its folder not yet synced
+    StoreFile file;        // kept open between changes while the database is open
     std::string path;
-    uint64_t oldSize = 0;  // the database's size when the journal began
+    uint64_t oldSize = 0;  // the database's size when the change began
     uint64_t salt = 0;
-    uint64_t end = 0;      // bytes written to the journal
+    uint64_t end = 0;      // bytes written to the journal by the current change
     std::unordered_set<uint64_t> saved;  // pages of the old extent saved so far
 };
 
@@ -68,7 +76,7 @@ uint32_t crc(uint32_t c, const uint8_t* p, size_t n) {
 
 // Checksum of a record: the journal's salt, the record's offset and length,
 // and its bytes. The salt keeps records of an earlier journal that happen to
-// remain in the file's blocks from passing.
+// remain in the file's blocks (or behind a shorter journal) from passing.
 uint32_t recordSum(uint64_t salt, const uint8_t* head12, const uint8_t* data, size_t n) {
     uint8_t s[8];
     putU64(s, salt);
@@ -85,31 +93,102 @@ uint64_t newSalt() {
     return salt;
 }
 
-void resetState() {
+// A saved page: its offset and the bytes saved.
+struct SavedRange {
+    uint64_t at = 0;
+    uint32_t n = 0;
+};
+
+// The header of a journal as read back.
+struct Header {
+    uint32_t size = 0;  // 32 (first version) or 64
+    uint64_t oldSize = 0;
+    uint64_t salt = 0;
+    uint64_t newSize = kNoNewState;
+    uint32_t records = 0;
+    uint32_t sumCrc = 0;
+    uint32_t sumAdler = 0;
+};
+
+// Digest of the new state a sealed journal promises: the bytes of every
+// saved page that remain inside the new size, in record order, then the
+// bytes appended behind the old size. Read through db (held changes
+// included while they are).
+void digestNewState(const StoreFile& db, const std::vector<SavedRange>& ranges, uint64_t oldSize,
+                    uint64_t newSize, uint32_t& sumCrc, uint32_t& sumAdler) {
+    uLong c = crc32(0, nullptr, 0);
+    uLong a = adler32(0, nullptr, 0);
+    std::vector<uint8_t> bytes;
+    auto add = [&](uint64_t from, uint64_t to) {
+        while (from < to) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(to - from, 1 << 20));
+            bytes.resize(n);
+            if (db.readSome(from, bytes.data(), n) != n)
+                throw StoreIoError("the database ends before its new size");
+            c = crc32(c, bytes.data(), static_cast<uInt>(n));
+            a = adler32(a, bytes.data(), static_cast<uInt>(n));
+            from += n;
+        }
+    };
+    for (const SavedRange& r : ranges)
+        if (r.at < newSize) add(r.at, std::min<uint64_t>(r.at + r.n, newSize));
+    if (newSize > oldSize) add(oldSize, newSize);
+    sumCrc = static_cast<uint32_t>(c);
+    sumAdler = static_cast<uint32_t>(a);
+}
+
+// Fills the part of a header that describes the new state (kNoNewState:
+// none) and its checksum.
+void sealHeader(uint8_t* h, uint64_t newSize, uint32_t records, uint32_t sumCrc, uint32_t sumAdler) {
+    putU64(h + 32, newSize);
+    putU32(h + 40, records);
+    putU32(h + 44, sumCrc);
+    putU32(h + 48, sumAdler);
+    putU32(h + 52, 0);
+    putU32(h + 56, 0);
+    putU32(h + 60, crc(0, h, 60));
+}
+
+// Forgets the current change; the journal file stays open.
+void endChange() {
     auto& j = js();
-    j.file.close();
     j.active = false;
-    j.batch = false;
-    j.fresh = false;
-    j.path.clear();
+    j.touched = false;
+    j.sealed = false;
     j.oldSize = 0;
     j.end = 0;
     j.saved.clear();
 }
 
-// Starts the journal of a call or batch when none is open: creates the file
-// and puts the header into `pending` (written with the first records).
+// Forgets everything, closing the journal file (it stays on disk).
+void resetState() {
+    auto& j = js();
+    endChange();
+    j.file.close();
+    j.batch = false;
+    j.fresh = false;
+    j.path.clear();
+}
+
+// Starts the journal of a change when none is open: opens (or creates) the
+// file and puts the header into `pending` (written with the first records;
+// the part describing the new state is filled in by the caller).
 void start(StoreFile& db, std::vector<uint8_t>& pending) {
     auto& j = js();
     if (j.active) return;
     const std::string path = flJournalPath(db.path());
-    if (j.file.createScratch(path) != StoreFile::OpenResult::ok)
-        throw StoreIoError("cannot create the journal " + path + ": " + std::strerror(errno) +
-                           "; the database was not changed");
-    j.path = path;
+    if (!j.file.isOpen() || j.path != path) {
+        j.file.close();
+        if (j.file.createScratch(path) != StoreFile::OpenResult::ok)
+            throw StoreIoError("cannot create the journal " + path + ": " + std::strerror(errno) +
+                               "; the database was not changed");
+        j.path = path;
+        j.fresh = true;
+    }
     j.active = true;
-    j.fresh = true;
-    j.oldSize = db.size();
+    j.touched = false;
+    j.sealed = false;
+    j.oldSize = db.diskSize();
     j.salt = newSalt();
     j.end = 0;
     j.saved.clear();
@@ -119,34 +198,50 @@ void start(StoreFile& db, std::vector<uint8_t>& pending) {
     putU64(h + 16, j.salt);
     putU32(h + 24, kPage);
     putU32(h + 28, crc(0, h, 28));
+    sealHeader(h, kNoNewState, 0, 0, 0);
     pending.insert(pending.end(), h, h + kHeaderSize);
 }
 
-// Appends to `pending` a record for every page of the old extent that
-// [from, to) touches and that is not saved yet.
-void addPages(StoreFile& db, uint64_t from, uint64_t to, std::vector<uint8_t>& pending,
-              std::vector<uint64_t>& pages) {
+// Appends to `pending` a record for every page of `wanted` (ascending) that
+// lies in the old extent and is not saved yet, reading adjacent pages from
+// the disk together. Pages not saved yet were never changed nor cut off:
+// the disk holds them whole. With `held`, a held page whose bytes of the old
+// extent stay as they are (a change only behind the old size) needs no record.
+void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<uint8_t>& pending,
+                std::vector<uint64_t>& pages, std::vector<SavedRange>* ranges,
+                const PageBuffer* held = nullptr) {
     auto& j = js();
-    to = std::min(to, j.oldSize);
-    if (from >= to) return;
-    if (j.batch) {
-        from -= from % kBatchRegion;
-        to = std::min(j.oldSize, (to + kBatchRegion - 1) / kBatchRegion * kBatchRegion);
-    }
-    uint8_t data[kPage];
-    for (uint64_t p = from / kPage; p * kPage < to; ++p) {
-        if (j.saved.count(p)) continue;
-        const uint64_t at = p * kPage;
-        const auto n = static_cast<uint32_t>(std::min<uint64_t>(kPage, j.oldSize - at));
-        // A page not saved yet was never changed nor cut off: it is whole.
-        db.readExact(at, data, n);
-        uint8_t head[kRecordHead];
-        putU64(head, at);
-        putU32(head + 8, n);
-        putU32(head + 12, recordSum(j.salt, head, data, n));
-        pending.insert(pending.end(), head, head + kRecordHead);
-        pending.insert(pending.end(), data, data + n);
-        pages.push_back(p);
+    std::vector<uint64_t> todo;
+    for (uint64_t p : wanted)
+        if (p * kPage < j.oldSize && !j.saved.count(p)) todo.push_back(p);
+    pending.reserve(pending.size() + todo.size() * (kRecordHead + kPage));
+    std::vector<uint8_t> data;
+    for (size_t i = 0; i < todo.size();) {
+        size_t k = i + 1;
+        while (k < todo.size() && todo[k] == todo[k - 1] + 1 && k - i < kReadRun) ++k;
+        const uint64_t from = todo[i] * kPage;
+        const uint64_t to = std::min(j.oldSize, (todo[k - 1] + 1) * kPage);
+        data.resize(static_cast<size_t>(to - from));
+        if (db.readDisk(from, data.data(), data.size()) != data.size())
+            throw StoreDamaged("the file ends before offset " + std::to_string(to));
+        for (size_t m = i; m < k; ++m) {
+            const uint64_t at = todo[m] * kPage;
+            const auto n = static_cast<uint32_t>(std::min<uint64_t>(kPage, j.oldSize - at));
+            const uint8_t* page = data.data() + (at - from);
+            if (held && held->size() >= at + n) {
+                const PageBuffer::Page* now = held->find(todo[m]);
+                if (now && std::memcmp(now->data(), page, n) == 0) continue;
+            }
+            uint8_t head[kRecordHead];
+            putU64(head, at);
+            putU32(head + 8, n);
+            putU32(head + 12, recordSum(j.salt, head, page, n));
+            pending.insert(pending.end(), head, head + kRecordHead);
+            pending.insert(pending.end(), page, page + n);
+            pages.push_back(todo[m]);
+            if (ranges) ranges->push_back(SavedRange{at, n});
+        }
+        i = k;
     }
 }
 
@@ -164,6 +259,119 @@ void flush(const std::vector<uint8_t>& pending, const std::vector<uint64_t>& pag
     j.saved.insert(pages.begin(), pages.end());
 }
 
+// Writes the database's held changes out: saves the old content of every
+// held page of the old extent and of every page the new size cuts off, under
+// one sync of the journal, then writes the pages. A change written out in
+// one go (final, nothing written out before) seals the journal: its header
+// then describes the new state, so that the journal, once the database is
+// synced, needs no further write to stop being hot.
+void writeOutHeld(bool final) {
+    auto& j = js();
+    if (!flIsOpen()) return;
+    StoreFile& db = flFile();
+    if (!db.hasHeldChanges()) return;
+    if (!j.enabled) {
+        db.writeOut(db.takeHeldChanges());
+        return;
+    }
+    const PageBuffer& held = db.heldChanges();
+    if (held.pages().empty() && held.size() == db.diskSize()) {
+        db.dropHeldChanges();  // nothing changes
+        return;
+    }
+    std::vector<uint8_t> pending;
+    std::vector<uint64_t> pages;
+    const bool first = !j.active;
+    start(db, pending);
+    std::vector<uint64_t> wanted;
+    for (const auto& entry : held.pages()) wanted.push_back(entry.first);
+    const uint64_t cutTo = std::min(j.oldSize, db.diskSize());
+    for (uint64_t p = held.size() / kPage; p * kPage < cutTo; ++p) wanted.push_back(p);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<SavedRange> ranges;
+    addRecords(db, wanted, pending, pages, &ranges, &held);
+    const bool seal = final && first;
+    if (seal) {
+        uint32_t sumCrc = 0, sumAdler = 0;
+        digestNewState(db, ranges, j.oldSize, held.size(), sumCrc, sumAdler);
+        sealHeader(pending.data(), held.size(), static_cast<uint32_t>(ranges.size()), sumCrc,
+                   sumAdler);
+    }
+    flush(pending, pages);
+    j.touched = true;
+    db.writeOut(db.takeHeldChanges());
+    j.sealed = seal;
+}
+
+// Reads a journal's header; false when it is incomplete or invalid (such a
+// journal was never followed by a change of the database).
+bool readHeader(const StoreFile& jf, Header& h) {
+    uint8_t b[kHeaderSize];
+    const size_t got = jf.readSome(0, b, kHeaderSize);
+    if (got < kHeaderSizeV1 || getU32(b + 28) != crc(0, b, 28) || getU32(b + 24) != kPage)
+        return false;
+    if (std::memcmp(b, kMagicV1, 8) == 0) {
+        h.size = kHeaderSizeV1;
+    } else if (std::memcmp(b, kMagic, 8) == 0) {
+        if (got < kHeaderSize || getU32(b + 60) != crc(0, b, 60)) return false;
+        h.size = kHeaderSize;
+        h.newSize = getU64(b + 32);
+        h.records = getU32(b + 40);
+        h.sumCrc = getU32(b + 44);
+        h.sumAdler = getU32(b + 48);
+    } else {
+        return false;
+    }
+    h.oldSize = getU64(b + 8);
+    h.salt = getU64(b + 16);
+    return true;
+}
+
+// Walks the journal's valid records in order, up to the first one that is
+// incomplete or fails its checksum, handing each to `use`.
+template <typename Use>
+void forEachRecord(const StoreFile& jf, const Header& h, Use&& use) {
+    std::vector<uint8_t> data(kPage);
+    uint64_t pos = h.size;
+    for (;;) {
+        uint8_t head[kRecordHead];
+        if (jf.readSome(pos, head, kRecordHead) != kRecordHead) break;
+        const uint64_t at = getU64(head);
+        const uint32_t n = getU32(head + 8);
+        if (n == 0 || n > kPage || at > h.oldSize || n > h.oldSize - at) break;
+        if (jf.readSome(pos + kRecordHead, data.data(), n) != n) break;
+        if (getU32(head + 12) != recordSum(h.salt, head, data.data(), n)) break;
+        use(at, data.data(), n);
+        pos += kRecordHead + n;
+    }
+}
+
+// True when the journal at path must not be rolled back although its header
+// is valid: it is sealed, and either the database already holds the whole
+// new state it describes (a crash after the database's sync: rolling back
+// would lose a completed change), or not all of its records are valid. The
+// database is written only after all records of its change were synced, and
+// they are overwritten only by the next change's journal, which begins after
+// that change completed: with records missing, the database holds either
+// the state before the change (never touched) or the complete new state.
+bool holdsNoRollback(const StoreFile& db, const std::string& path) {
+    StoreFile jf;
+    if (jf.openReadOnly(path) != StoreFile::OpenResult::ok)
+        throw StoreIoError("cannot open the journal " + path + ": " + std::strerror(errno));
+    Header h;
+    if (!readHeader(jf, h) || h.newSize == kNoNewState) return false;
+    std::vector<SavedRange> ranges;
+    forEachRecord(jf, h, [&](uint64_t at, const uint8_t*, uint32_t n) {
+        ranges.push_back(SavedRange{at, n});
+    });
+    if (ranges.size() != h.records) return true;
+    if (db.size() != h.newSize) return false;
+    uint32_t sumCrc = 0, sumAdler = 0;
+    digestNewState(db, ranges, h.oldSize, h.newSize, sumCrc, sumAdler);
+    return sumCrc == h.sumCrc && sumAdler == h.sumAdler;
+}
+
 // Turns journaling of a file off for the scope (while a journal is applied).
 class Unjournaled {
 public:
@@ -177,47 +385,26 @@ private:
     bool was_;
 };
 
-// Calls fn(offset, bytes, n) for every record of journal j in order, up to
-// the first one that is incomplete, leaves the old extent or fails its
-// checksum.
-template <typename Fn>
-void forEachRecord(StoreFile& j, uint64_t oldSize, uint64_t salt, Fn fn) {
-    std::vector<uint8_t> data(kPage);
-    uint64_t pos = kHeaderSize;
-    for (;;) {
-        uint8_t head[kRecordHead];
-        if (j.readSome(pos, head, kRecordHead) != kRecordHead) break;
-        const uint64_t at = getU64(head);
-        const uint32_t n = getU32(head + 8);
-        if (n == 0 || n > kPage || at > oldSize || n > oldSize - at) break;
-        if (j.readSome(pos + kRecordHead, data.data(), n) != n) break;
-        if (getU32(head + 12) != recordSum(salt, head, data.data(), n)) break;
-        fn(at, data.data(), n);
-        pos += kRecordHead + n;
-    }
-}
-
 // A hot journal is checked before anything of it is applied. Its old size
 // must lie within what the format addresses, and a file shorter than the old
 // size must have a record for every page it lacks: a change saves each page
 // of the old extent before it cuts it off, so a shortfall the records do not
 // cover is damage (of the journal's header or of the file), and applying it
 // would grow or cut the database blindly. Throws StoreDamaged.
-void checkBounds(StoreFile& db, StoreFile& j, const std::string& path, uint64_t oldSize,
-                 uint64_t salt) {
+void checkBounds(const StoreFile& db, const StoreFile& jf, const std::string& path,
+                 const Header& h) {
     const uint64_t size = db.size();
     auto damaged = [&](const char* what) {
         throw StoreDamaged(textf("the journal %s is damaged: its old size of the database, %llu "
                                  "bytes, %s (the file has %llu bytes)",
-                                 path.c_str(), static_cast<unsigned long long>(oldSize), what,
+                                 path.c_str(), static_cast<unsigned long long>(h.oldSize), what,
                                  static_cast<unsigned long long>(size)));
     };
-    if (oldSize > kMaxDatabaseSize) damaged("lies beyond what the format can address");
-    if (size >= oldSize) return;
+    if (h.oldSize > kMaxDatabaseSize) damaged("lies beyond what the format can address");
+    if (size >= h.oldSize) return;
     std::unordered_set<uint64_t> pages;
-    forEachRecord(j, oldSize, salt,
-                  [&](uint64_t at, const uint8_t*, uint32_t) { pages.insert(at / kPage); });
-    for (uint64_t p = size / kPage; p * kPage < oldSize; ++p)
+    forEachRecord(jf, h, [&](uint64_t at, const uint8_t*, uint32_t) { pages.insert(at / kPage); });
+    for (uint64_t p = size / kPage; p * kPage < h.oldSize; ++p)
         if (!pages.count(p)) damaged("is larger than the file by more than its change cut off");
 }
 
@@ -228,20 +415,17 @@ void checkBounds(StoreFile& db, StoreFile& j, const std::string& path, uint64_t 
 // StoreDamaged, changing nothing, when the header is valid but its old size
 // cannot be right (checkBounds).
 bool applyJournal(StoreFile& db, const std::string& path) {
-    StoreFile j;
-    if (j.openReadOnly(path) != StoreFile::OpenResult::ok)
+    StoreFile jf;
+    if (jf.openReadOnly(path) != StoreFile::OpenResult::ok)
         throw StoreIoError("cannot open the journal " + path + ": " + std::strerror(errno));
-    uint8_t h[kHeaderSize];
-    if (j.readSome(0, h, kHeaderSize) != kHeaderSize || std::memcmp(h, kMagic, 8) != 0 ||
-        getU32(h + 28) != crc(0, h, 28) || getU32(h + 24) != kPage)
-        return false;
-    const uint64_t oldSize = getU64(h + 8);
-    const uint64_t salt = getU64(h + 16);
-    checkBounds(db, j, path, oldSize, salt);
+    Header h;
+    if (!readHeader(jf, h)) return false;
+    checkBounds(db, jf, path, h);
     Unjournaled off(db);
-    forEachRecord(j, oldSize, salt,
-                  [&](uint64_t at, const uint8_t* data, uint32_t n) { db.write(at, data, n); });
-    if (db.size() != oldSize) db.truncate(oldSize);
+    forEachRecord(jf, h, [&](uint64_t at, const uint8_t* data, uint32_t n) {
+        db.write(at, data, n);
+    });
+    if (db.size() != h.oldSize) db.truncate(h.oldSize);
     db.sync();
     return true;
 }
@@ -271,19 +455,11 @@ void flJournalBeforeWrite(StoreFile& db, uint64_t offset, size_t n) {
     std::vector<uint8_t> pending;
     std::vector<uint64_t> pages;
     start(db, pending);
-    addPages(db, offset, offset + n, pending, pages);
+    std::vector<uint64_t> wanted;
+    for (uint64_t p = offset / kPage; p * kPage < offset + n; ++p) wanted.push_back(p);
+    addRecords(db, wanted, pending, pages, nullptr);
     flush(pending, pages);
-}
-
-void flJournalPrepare(uint64_t offset1, size_t n1, uint64_t offset2, size_t n2) {
-    if (!js().enabled || !flIsOpen() || !flFile().journaled()) return;
-    StoreFile& db = flFile();
-    std::vector<uint8_t> pending;
-    std::vector<uint64_t> pages;
-    start(db, pending);
-    addPages(db, offset1, offset1 + n1, pending, pages);
-    addPages(db, offset2, offset2 + n2, pending, pages);
-    flush(pending, pages);
+    j.touched = true;
 }
 
 void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize) {
@@ -292,22 +468,36 @@ void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize) {
     std::vector<uint8_t> pending;
     std::vector<uint64_t> pages;
     start(db, pending);
-    addPages(db, newSize, db.size(), pending, pages);
+    std::vector<uint64_t> wanted;
+    for (uint64_t p = newSize / kPage; p * kPage < db.diskSize(); ++p) wanted.push_back(p);
+    addRecords(db, wanted, pending, pages, nullptr);
     flush(pending, pages);
+    j.touched = true;
 }
+
+void flJournalSpill() { writeOutHeld(false); }
 
 void flJournalCommit() {
     auto& j = js();
-    if (!j.active || j.batch) return;
+    if (j.batch) return;
+    writeOutHeld(true);
+    if (!j.active) return;
     if (flIsOpen()) flFile().sync();
-    j.file.close();
-    removeJournal(j.path);
-    resetState();
+    if (!j.sealed) {
+        // The header does not tell that the change is complete: the journal
+        // stops being hot only once it is emptied on disk.
+        j.file.truncate(0);
+        j.file.sync();
+    } else if (j.end > kKeepJournalBytes) {
+        j.file.truncate(0);
+    }
+    endChange();
 }
 
 void flJournalFinish(bool failed) noexcept {
     auto& j = js();
-    if (!j.active) return;  // nothing was changed (a batch goes on)
+    const bool held = flIsOpen() && flFile().hasHeldChanges();
+    if (!j.active && !held) return;  // nothing was changed (a batch goes on)
     std::string reason;
     if (!failed) {
         try {
@@ -319,10 +509,18 @@ void flJournalFinish(bool failed) noexcept {
     }
     const bool wasBatch = j.batch;
     try {
-        j.file.close();
-        if (flIsOpen()) applyJournal(flFile(), j.path);
-        removeJournal(j.path);
-        resetState();
+        if (flIsOpen()) flFile().dropHeldChanges();
+        if (j.touched) {
+            // The database was written on: it is put back from the journal.
+            const std::string path = j.path;
+            resetState();
+            if (flIsOpen()) applyJournal(flFile(), path);
+            removeJournal(path);
+        } else {
+            // Nothing reached the database: forgetting the held pages is all.
+            endChange();
+            j.batch = false;
+        }
         forgetMemory();
         if (!reason.empty())
             flMsgBox("The change could not be completed (" + reason + ") and was undone.",
@@ -340,6 +538,19 @@ void flJournalFinish(bool failed) noexcept {
     }
 }
 
+void flJournalClose() noexcept {
+    auto& j = js();
+    const std::string path = j.path;
+    resetState();
+    if (path.empty()) return;
+    try {
+        removeJournal(path);
+    } catch (const std::exception&) {
+        // A journal that stays behind is sealed or emptied: the next open
+        // finds the change complete and removes it.
+    }
+}
+
 void flJournalRecover(StoreFile& db) {
     resetState();
     const std::string path = flJournalPath(db.path());
@@ -348,15 +559,22 @@ void flJournalRecover(StoreFile& db) {
         if (errno == ENOENT) return;
         throw StoreIoError("cannot look at the journal " + path + ": " + std::strerror(errno));
     }
-    applyJournal(db, path);
+    if (holdsNoRollback(db, path)) db.sync();
+    else applyJournal(db, path);
     removeJournal(path);
 }
 
 void flJournalBatchBegin() { js().batch = true; }
 
 void flJournalBatchEnd() {
-    js().batch = false;
-    flJournalCommit();
+    auto& j = js();
+    j.batch = false;
+    try {
+        flJournalCommit();
+    } catch (...) {
+        j.batch = true;  // the failure undoes the whole batch (flJournalFinish)
+        throw;
+    }
 }
 
 bool flJournalInBatch() { return js().batch; }

@@ -1,12 +1,17 @@
 // Rollback journal of the open database ("<file>-journal", format in
-// FORMAT.md). The first change of the database in a library call (or in a
-// batch) creates the journal with the file's size; before a 4 KiB page of
-// the file's old extent is changed or cut off for the first time, its
-// original bytes are appended and the journal is synced (the folder too when
-// the journal was just created). Inside a batch the unsaved pages of the
-// whole 1 MiB region around it are saved at once (one sync per region). At the end of the call the database is
-// synced and the journal removed. A call that fails puts the file back from
-// the journal; opening a database rolls back a journal left by a crash.
+// FORMAT.md). The changes of a library call (or of a whole batch) are held
+// in the database's page buffer (pagebuf.h); when the call or batch ends the
+// journal saves the original bytes of every held page of the file's old
+// extent, and of every page the new size cuts off, with one sync (the
+// folder's too when the journal was just created); then the pages are
+// written out and the database is synced. A change written out in one go
+// seals the journal: its header also describes the new state, so that once
+// the database is synced the journal needs no further write (the next open
+// finds the change complete and removes it). The journal file stays open
+// between calls and is removed when the database is closed. A call that
+// fails puts the file back (held changes are dropped; what reached the disk
+// is rolled back from the journal); opening a database rolls back a journal
+// left by a crash unless it describes a change that is complete.
 //
 // All routines run under the database lock (or in a process without a
 // network role), like every other change of the file.
@@ -23,21 +28,22 @@ class StoreFile;
 // The journal's path for a database path.
 std::string flJournalPath(const std::string& dbPath);
 
-// Called by StoreFile before it changes a journaled file (the open
-// database): saves what is about to change. Throws StoreIoError when the
-// journal cannot be written; the database is then left untouched.
+// Called by StoreFile before a change of a journaled file (the open
+// database) reaches the disk: saves what is about to change and is not saved
+// yet. Throws StoreIoError when the journal cannot be written; the database
+// is then left untouched.
 void flJournalBeforeWrite(StoreFile& db, uint64_t offset, size_t n);
 void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize);
 
-// Saves the pages of two regions that a call is about to change with one
-// sync of the journal (instead of one per region as the writes come), when
-// the open database is journaled.
-void flJournalPrepare(uint64_t offset1, size_t n1, uint64_t offset2, size_t n2);
+// Called by StoreFile when the held changes pass the buffer's bound: writes
+// them out under the current journal (which then stays unsealed).
+void flJournalSpill();
 
-// Ends the changes of a call: syncs the database and removes the journal.
-// Does nothing without a journal or inside a batch. Throws StoreIoError when
-// the database cannot be synced or the journal not removed (after putting
-// the file back as it was, see flJournalFinish).
+// Ends the changes of a call: writes the held changes out (see above),
+// syncs the database, and makes the journal stop being hot (a sealed one as
+// it is; otherwise by emptying it, synced). Does nothing without changes or
+// inside a batch. Throws StoreIoError when a write or sync fails (the caller
+// then puts the file back, see flJournalFinish).
 void flJournalCommit();
 
 // End of an export: with failed = false as flJournalCommit; with failed =
@@ -50,13 +56,19 @@ void flJournalFinish(bool failed) noexcept;
 
 // Rolls back a journal found beside a database just opened for writing,
 // before anything is read from it: restores the saved pages, cuts the file
-// to its old size, syncs it and removes the journal. A journal whose header
-// is incomplete or fails its checksum was never followed by a change and is
-// just removed. Throws StoreIoError when a journal exists but cannot be read
-// or applied, and StoreDamaged when its old size lies beyond what the format
-// addresses or the file lacks pages past its end that no record saved (the
-// database is then left untouched and must not be used; the journal is kept).
+// to its old size, syncs it and removes the journal. A sealed journal whose
+// new state the database holds whole belongs to a completed change and is
+// just removed (after syncing the database), as is a journal whose header is
+// incomplete or fails its checksum (never followed by a change). Throws
+// StoreIoError when a journal exists but cannot be read or applied (the
+// database must then not be used), and StoreDamaged when its old size lies
+// beyond what the format addresses or the file lacks pages past its end that
+// no record saved (the database is then left untouched; the journal is kept).
 void flJournalRecover(StoreFile& db);
+
+// At the close of the database (after the last commit): closes and removes
+// the journal file. Never throws.
+void flJournalClose() noexcept;
 
 // Batch mode: the changes of many calls share one journal until
 // flJournalBatchEnd, which commits them. A Begin inside a batch does nothing.
@@ -64,11 +76,12 @@ void flJournalBatchBegin();
 void flJournalBatchEnd();
 bool flJournalInBatch();
 
-// True while a journal is open for the current call or batch.
+// True while the current call or batch has written to the journal.
 bool flJournalActive();
 
-// Test switch: with false, changes are made without a journal (and the
-// database is not synced at the end of a call). On unless switched off.
+// Test switch: with false, changes are made without a journal (held changes
+// are written out at the end of each call or batch, and the database is not
+// synced). On unless switched off.
 void flJournalSetEnabled(bool on);
 bool flJournalEnabled();
 

@@ -2,6 +2,7 @@
 #include "layout.h"
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "elements.h"
@@ -18,6 +19,9 @@ struct LayoutState {
     std::map<int32_t, LayoutEntry> map;
     std::deque<uint32_t> freeList;
     bool loaded = false;
+    // The control block's words as last read or written (the file is only
+    // changed through this process while it is open).
+    std::optional<ControlWords> control;
 };
 
 LayoutState& ly() {
@@ -39,16 +43,24 @@ void writeSlot(uint32_t index, int32_t id, const LayoutFields& f) {
 
 ControlWords flReadControl() {
     StoreFile& file = flFile();
-    uint8_t b[12];
-    file.readExact(kControlOffset, b, sizeof b);
-    ControlWords c;
-    c.slotCount = getU32(b);
-    c.gap = getU32(b + 4);
-    c.nextId = getI32(b + 8);
+    auto& cached = ly().control;
+    if (!cached) {
+        uint8_t b[kControlSize];
+        file.readExact(kControlOffset, b, sizeof b);
+        ControlWords w;
+        w.slotCount = getU32(b + 4 * kCtlSlotCount);
+        w.gap = getU32(b + 4 * kCtlGap);
+        w.nextId = getI32(b + 4 * kCtlNextId);
+        w.knownEmptyCount = getU32(b + 4 * kCtlKnownEmptyCount);
+        cached = w;
+    }
+    const ControlWords c = *cached;
     uint64_t size = file.size();
     if (uint64_t(kLayoutStart) + uint64_t(c.slotCount) * kSlotSize + c.gap > size)
         throw StoreDamaged(textf("the layout table (%u slots, gap %u) passes the end of the file",
                                  c.slotCount, c.gap));
+    // Pages of the head, control block and table may be kept in memory.
+    file.setCleanLimit(uint64_t(kLayoutStart) + uint64_t(c.slotCount) * kSlotSize);
     if (c.nextId < 1) throw StoreDamaged(textf("the next element id %i is invalid", c.nextId));
     return c;
 }
@@ -63,6 +75,7 @@ void flLoadLayoutMap() {
     s.map.clear();
     s.freeList.clear();
     s.loaded = false;
+    s.control.reset();
     ControlWords c = flReadControl();
     std::vector<uint8_t> table(size_t(c.slotCount) * kSlotSize);
     flFile().readExact(kLayoutStart, table.data(), table.size());
@@ -135,17 +148,21 @@ void flResetLayout(uint32_t n) {
     s.freeList.clear();
     for (uint32_t i = 0; i < n; ++i) s.freeList.push_back(i);
     s.loaded = n > 0;
+    s.control.reset();
 }
 
 void flClearLayoutMap() {
     ly().map.clear();
     ly().loaded = false;
+    ly().control.reset();
 }
 
 void flForgetLayout() {
     ly().map.clear();
     ly().freeList.clear();
     ly().loaded = false;
+    ly().control.reset();
+    if (flIsOpen()) flFile().setCleanLimit(0);
 }
 
 void flEnsureFreeSlot() {
@@ -200,6 +217,10 @@ bool CheckLayoutSpace() {
     putU32(words, newCount);
     putU32(words + 4, 0);
     file.write(kControlOffset, words, sizeof words);
+    if (ly().control) {
+        ly().control->slotCount = newCount;
+        ly().control->gap = 0;
+    }
 
     // The rest of the moved-away space becomes a filler block, removed by
     // filling it from the end of the file.
@@ -223,16 +244,18 @@ int32_t flNewId() {
     if (ly().map.count(c.nextId))
         throw StoreDamaged(textf("the next element id %i is already in use", c.nextId));
     flFile().writeI32(kControlOffset + 4 * kCtlNextId, c.nextId + 1);
+    if (ly().control) ly().control->nextId = c.nextId + 1;
     return c.nextId;
 }
 
 void flAddKnownEmpty(int32_t id) {
     StoreFile& file = flFile();
     const uint64_t countAt = kControlOffset + 4 * uint64_t(kCtlKnownEmptyCount);
-    uint32_t count = static_cast<uint32_t>(file.readI32(countAt));
+    const uint32_t count = flReadControl().knownEmptyCount;
     if (count >= kKnownEmptyMax) return;
     file.writeI32(kControlOffset + 4 * uint64_t(kCtlKnownEmptyFirst + count), id);
     file.writeI32(countAt, static_cast<int32_t>(count + 1));
+    ly().control->knownEmptyCount = count + 1;
 }
 
 const std::map<int32_t, LayoutEntry>& flLayoutMap() { return ly().map; }

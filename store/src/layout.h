@@ -26,7 +26,9 @@ struct ControlWords {
     uint32_t knownEmptyCount = 0;
 };
 
-// Reads the control block's words, checked against the file size
+// The control block's words, read from the file once and then kept in
+// memory with the layout map (written through by the routines here,
+// forgotten with the map); checked against the file size at every call
 // (StoreDamaged when the table or gap would pass the end of the file).
 ControlWords flReadControl();
 

@@ -124,6 +124,15 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     uint64_t d = flBlocksStart();
     const int32_t k = c.nextId;
     std::vector<uint8_t> frame(4);
+    // The blocks follow each other: they are gathered and written in large
+    // pieces (one system call per 4 MiB instead of three per element).
+    std::vector<uint8_t> pending;
+    uint64_t pendingAt = d;
+    auto writePending = [&] {
+        if (!pending.empty()) out.writeAt(pendingAt, pending.data(), pending.size());
+        pendingAt += pending.size();
+        pending.clear();
+    };
     for (int32_t e = 0; e < k; ++e) {
         auto it = flLayoutMap().find(e);
         if (it != flLayoutMap().end() && it->second.fields.parent == 0 &&
@@ -140,9 +149,10 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
                                  e, why.c_str()));
             } else {
                 putI32(frame.data(), e);
-                out.writeAt(d, frame.data(), 4);
-                out.writeAt(d + 4, st().buf.data(), size);
-                out.writeAt(d + 4 + size, frame.data(), 4);
+                pending.insert(pending.end(), frame.begin(), frame.end());
+                pending.insert(pending.end(), st().buf.data(), st().buf.data() + size);
+                pending.insert(pending.end(), frame.begin(), frame.end());
+                if (pending.size() >= (size_t(4) << 20)) writePending();
                 placed.address = d;
                 placed.blockSize = size;
                 encodeSlot(table.data() + size_t(slot) * kSlotSize, e, placed);
@@ -150,11 +160,13 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
             }
         }
         if (report(progress, ctx, int64_t(e) * 90 / k + 10)) {
+            writePending();
             out.writeAt(kLayoutStart, table.data(), table.size());
             flClearLayoutMap();
             return kCopyCancelled;
         }
     }
+    writePending();
     out.writeAt(kLayoutStart, table.data(), table.size());
     out.sync();
     flClearLayoutMap();

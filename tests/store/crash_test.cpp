@@ -3,8 +3,9 @@
 // there or also losing every write not yet synced. For every k sampled, the
 // file left behind opens, passes the structural check and the library's own
 // integrity walk (ffCheckWholeFile), and holds exactly the state before or
-// after one of the series' calls (the whole batch counting as one). With the
-// journal switched off the same loop leaves damage.
+// after one of the series' calls (the whole batch counting as one), never
+// one before a call that had returned when the crash came. With the journal
+// switched off the same loop leaves damage.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "file.h"
 #include "journal.h"
 #include "layout.h"
+#include "pagebuf.h"
 #include "state.h"
 #include "store_fixture.h"
 
@@ -135,6 +137,16 @@ protected:
         unitDone();
         deleteEl(ids_[50]);
         unitDone();
+        // A larger batch of every kind of change.
+        ffBatchBegin();
+        std::vector<int32_t> made;
+        for (int i = 0; i < 40; ++i) made.push_back(createEl(pattern(100 + 13 * i, 1100 + i)));
+        for (int i = 0; i < 10; ++i) updateEl(ids_[60 + i], pattern(10 + 97 * i, 1200 + i));
+        for (int i = 0; i < 10; ++i) deleteEl(i % 2 ? made[i * 3] : ids_[80 + i]);
+        ffBatchEnd();
+        unitDone();
+        updateEl(ids_[100], pattern(333, 1300));
+        unitDone();
         ffClose();
     }
 
@@ -146,7 +158,8 @@ protected:
         return s;
     }
 
-    // Every state the series passes through, starting with the base.
+    // Every state the series passes through, starting with the base, and the
+    // number of file changes made when each call had returned.
     std::vector<DbState> referenceStates(long& changes) {
         std::filesystem::copy_file(base_, path_, std::filesystem::copy_options::overwrite_existing);
         std::vector<DbState> states;
@@ -155,7 +168,9 @@ protected:
         ffClose();
         CountChanges counter;
         setFileHook(&counter);
+        doneAt_.clear();
         runSeries([&] {
+            doneAt_.push_back(counter.count);
             setFileHook(nullptr);
             StoreCheck c = flVerifyFile(path_);
             EXPECT_TRUE(c.ok()) << c.report();
@@ -199,7 +214,9 @@ protected:
     }
 
     // Opens what the crash left and tells what is wrong with it ("" if sound).
-    std::string judge(const std::vector<DbState>& states) {
+    // A crash at change k comes after every call that had returned with
+    // fewer than k changes made: their states are past.
+    std::string judge(const std::vector<DbState>& states, long k = 0) {
         if (openDatabase() != 1) return "does not open";
         if (std::filesystem::exists(flJournalPath(path_))) return "the journal remains";
         readEl(ids_[1]);  // loads the layout map
@@ -212,6 +229,11 @@ protected:
         size_t i = 0;
         while (i < states.size() && !(states[i] == now)) ++i;
         if (i == states.size()) return "holds a state between calls";
+        size_t returned = 0;
+        while (k > 0 && returned < doneAt_.size() && doneAt_[returned] < k) ++returned;
+        if (i < returned)
+            return "lost a call that had returned (state " + std::to_string(i) + " of " +
+                   std::to_string(returned) + ")";
         // The file goes on working.
         int32_t id = createEl("after the crash");
         if (readEl(id) != std::string("after the crash")) return "cannot be written on";
@@ -227,7 +249,9 @@ protected:
     // 20 plus the first and last 6 (the loop stays within seconds under the
     // sanitizers; the offsets move with the series, so any change can land
     // on a sampled k).
-    static std::vector<long> sample(long total) {
+    // Always tried: the first two changes after every call returned (a crash
+    // right after a call must keep it).
+    std::vector<long> sample(long total) const {
         std::set<long> ks;
         const long limit = total + 1;
         const bool all = limit <= 60 || std::getenv("STORE_CRASH_ALL_K") != nullptr;
@@ -235,11 +259,14 @@ protected:
         for (long k = 1; k <= limit; k += stride) ks.insert(k);
         for (long k = 1; k <= std::min(limit, 6L); ++k) ks.insert(k);
         for (long k = std::max(1L, limit - 6); k <= limit; ++k) ks.insert(k);
+        for (long done : doneAt_)
+            for (long k = done + 1; k <= std::min(limit, done + 2); ++k) ks.insert(k);
         return {ks.begin(), ks.end()};
     }
 
     std::string base_;
     std::vector<int32_t> ids_;
+    std::vector<long> doneAt_;  // changes made when each call of the series returned
 };
 
 TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
@@ -247,17 +274,37 @@ TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
     const std::vector<DbState> states = referenceStates(total);
     ASSERT_GT(total, 30);
     std::printf("the series makes %ld changes of files\n", total);
-    ASSERT_EQ(states.size(), 12u);
+    ASSERT_EQ(states.size(), 14u);
     for (bool drop : {false, true}) {
         for (long k : sample(total)) {
             crashChild(k, drop, true);
-            const std::string wrong = judge(states);
+            const std::string wrong = judge(states, k);
             EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
                                  << (drop ? ", unsynced writes lost" : "");
             ffClose();
             if (!wrong.empty()) return;
         }
     }
+}
+
+// With a page buffer of a few pages, calls and batches write their pages in
+// several steps under one journal, which is emptied at their end.
+TEST_F(CrashTest, ChangesWrittenInStepsAreAlsoSafe) {
+    flSetPageBufferBound(3 * 4096);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    for (bool drop : {false, true}) {
+        for (long k : sample(total)) {
+            crashChild(k, drop, true);
+            const std::string wrong = judge(states, k);
+            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
+                                 << (drop ? ", unsynced writes lost" : "");
+            ffClose();
+            if (!wrong.empty()) break;
+        }
+    }
+    flSetPageBufferBound(kPageBufferBound);
 }
 
 TEST_F(CrashTest, WithoutTheJournalACrashDamagesTheFile) {

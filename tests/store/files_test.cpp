@@ -35,11 +35,13 @@ uint32_t typeOf(const std::string& content) {
     return content.size() < 4 ? 0 : getU32(reinterpret_cast<const uint8_t*>(content.data()));
 }
 
-// Files in the folder besides the database (leftover temporary files show up here).
+// Files in the folder besides the database and its journal, which lives
+// beside the open database (leftover temporary files show up here).
 std::vector<std::string> folderEntries(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
+        if (!e.path().filename().string().ends_with("-journal"))
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

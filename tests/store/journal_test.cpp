@@ -46,6 +46,31 @@ private:
     long k_;
 };
 
+// Copies the database and its journal as a crash would leave them: at
+// every change of the database that reaches the disk (the last copy shows
+// all but the last one), and after its sync.
+class CopyAtChanges : public FileHook {
+public:
+    CopyAtChanges(std::string db, std::string journal) : db_(std::move(db)), j_(std::move(journal)) {}
+    void beforeWrite(StoreFile& f, uint64_t, size_t) override { copy(f, beforeLast); }
+    void beforeTruncate(StoreFile& f, uint64_t) override { copy(f, beforeLast); }
+    void afterSync(StoreFile& f) override { copy(f, synced); }
+    struct Files {
+        std::string db, journal;
+    };
+    Files beforeLast, synced;
+    int dbChanges = 0;
+
+private:
+    void copy(StoreFile& f, Files& into) {
+        if (f.path() != db_) return;
+        if (&into == &beforeLast) ++dbChanges;
+        into.db = readAll(db_);
+        into.journal = readAll(j_);
+    }
+    std::string db_, j_;
+};
+
 class JournalTest : public StoreTest {
 protected:
     std::string journal() const { return flJournalPath(path_); }
@@ -60,17 +85,26 @@ protected:
     }
 
     // Opens the database, makes changes inside a batch and copies the file
-    // and its journal as a crash would leave them; closes again.
-    void crashMidBatch(std::string& dbBytes, std::string& journalBytes) {
+    // and its journal as a crash would leave them: with only the first page
+    // of the batch's writes on disk, and once the file is synced; closes
+    // again.
+    void crashMidBatch(std::string& dbBytes, std::string& journalBytes,
+                       CopyAtChanges::Files* synced = nullptr) {
         EXPECT_EQ(openDatabase(), 1);
         ffBatchBegin();
         updateEl(ids_[2], pattern(3000, 77));
         deleteEl(ids_[5]);
         updateEl(ids_[8], pattern(10, 78));
         createEl(pattern(500, 79));
-        dbBytes = fileBytes();
-        journalBytes = readAll(journal());
+        EXPECT_TRUE(fileBytes() == baseBytes_) << "a batch holds its changes in memory";
+        CopyAtChanges copies(path_, journal());
+        setFileHook(&copies);
         ffBatchEnd();
+        setFileHook(nullptr);
+        EXPECT_GE(copies.dbChanges, 1);
+        dbBytes = copies.synced.db.substr(0, 4096) + baseBytes_.substr(4096);
+        journalBytes = copies.beforeLast.journal;
+        if (synced) *synced = copies.synced;
         ffClose();
     }
 
@@ -79,27 +113,37 @@ protected:
     std::map<int32_t, std::string> baseContents_;
 };
 
-TEST_F(JournalTest, ExistsOnlyWhileACallOrBatchChangesTheFile) {
+TEST_F(JournalTest, LivesBesideTheOpenDatabaseAndIsNeverLeftHot) {
     makeBase();
     ASSERT_EQ(openDatabase(), 1);
-    createEl("one");
-    EXPECT_FALSE(fs::exists(journal())) << "removed when the call ends";
-    ffBatchBegin();
     EXPECT_FALSE(fs::exists(journal())) << "made by the first change only";
+    createEl("one");
+    ASSERT_TRUE(fs::exists(journal())) << "kept open between calls";
+    // The journal left after a call describes the change as complete: the
+    // file and the journal as they are now open as the new state.
+    const std::string after = fileBytes();
+    const std::string left = readAll(journal());
+    ffBatchBegin();
     int32_t a = createEl("two");
     updateEl(a, pattern(2000, 3));
     deleteEl(ids_[1]);
-    EXPECT_TRUE(fs::exists(journal())) << "kept for the whole batch";
+    EXPECT_TRUE(fileBytes() == after) << "nothing is written inside the batch";
     ffBatchBegin();  // nothing inside a batch
     ffBatchEnd();
-    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fileBytes() == after);
     ffBatchBegin();
     createEl("three");
     ffClose();  // ends the batch
-    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(journal())) << "removed at close";
     EXPECT_EQ(openDatabase(), 1);
     EXPECT_EQ(flVerifyFile(path_).contents.size(), baseContents_.size() + 2);
     ffBatchEnd();  // without a batch: nothing
+    ffClose();
+    writeAll(path_, after);
+    writeAll(journal(), left);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(fileBytes() == after) << "a completed change stays";
 }
 
 // The journal's size whenever the database is about to change.
@@ -108,7 +152,9 @@ public:
     JournalSizes(std::string db, std::string journal) : db_(std::move(db)), j_(std::move(journal)) {}
     void beforeWrite(StoreFile& f, uint64_t, size_t) override { look(f); }
     void beforeTruncate(StoreFile& f, uint64_t) override { look(f); }
+    void afterSync(StoreFile& f) override { ++(f.path() == db_ ? dbSyncs : journalSyncs); }
     uintmax_t largest = 0;
+    int dbSyncs = 0, journalSyncs = 0;
 
 private:
     void look(StoreFile& f) {
@@ -122,29 +168,36 @@ TEST_F(JournalTest, SavesOnlyPagesOfTheOldExtent) {
     makeBase();
     ASSERT_EQ(openDatabase(), 1);
     // A large new element: only its slot and the control block's next id
-    // lie in the old extent (two pages); the appended block needs nothing.
+    // lie in the old extent (two pages); the appended block needs nothing,
+    // not even where it shares the old last page.
     JournalSizes sizes(path_, journal());
     setFileHook(&sizes);
     createEl(pattern(100000, 5));
     setFileHook(nullptr);
     EXPECT_GT(sizes.largest, 0u);
-    EXPECT_LE(sizes.largest, 32u + 2 * (16 + 4096));
+    EXPECT_LE(sizes.largest, 64u + 2 * (16 + 4096));
 }
 
-TEST_F(JournalTest, ABatchSavesWholeRegionsOnce) {
+TEST_F(JournalTest, ABatchSavesEachChangedPageOnceWithOneSync) {
     makeBase();
     ASSERT_EQ(openDatabase(), 1);
     const uint64_t old = fileSize();
+    JournalSizes sizes(path_, journal());
+    setFileHook(&sizes);
     ffBatchBegin();
     updateEl(ids_[11], pattern(30 + 90 * 11, 6));
-    // The file is smaller than one region: all of it is saved at once.
-    const uint64_t pages = (old + 4095) / 4096;
-    EXPECT_EQ(fs::file_size(journal()), 32 + pages * 16 + old);
     updateEl(ids_[11], pattern(30 + 90 * 11, 7));
     deleteEl(ids_[2]);
     createEl(pattern(3000, 8));
-    EXPECT_EQ(fs::file_size(journal()), 32 + pages * 16 + old) << "nothing is saved twice";
+    EXPECT_FALSE(fs::exists(journal())) << "nothing is saved before the batch ends";
     ffBatchEnd();
+    setFileHook(nullptr);
+    EXPECT_EQ(sizes.journalSyncs, 1);
+    EXPECT_EQ(sizes.dbSyncs, 1);
+    // Every page of the old extent changed at most once: at most one record each.
+    const uint64_t pages = (old + 4095) / 4096;
+    EXPECT_LE(fs::file_size(journal()), 64 + pages * 16 + old);
+    EXPECT_GT(fs::file_size(journal()), 64u);
 }
 
 TEST_F(JournalTest, OpenRollsBackAJournalLeftByACrash) {
@@ -162,24 +215,66 @@ TEST_F(JournalTest, OpenRollsBackAJournalLeftByACrash) {
     EXPECT_TRUE(c.ok()) << c.report();
 }
 
+TEST_F(JournalTest, OpenKeepsACompletedChangeAndRollsBackAnUnfinishedOne) {
+    makeBase();
+    std::string changed, hot;
+    CopyAtChanges::Files synced;
+    crashMidBatch(changed, hot, &synced);
+    ASSERT_FALSE(synced.journal.empty());
+    // The database was synced: the sealed journal describes what it holds.
+    writeAll(path_, synced.db);
+    writeAll(journal(), synced.journal);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(fileBytes() == synced.db) << "the completed batch stays";
+    ffClose();
+    // A file that differs from the described state in one byte (the id
+    // counter, changed by the batch) was not completed: it is rolled back.
+    std::string partial = synced.db;
+    partial[144 + 8] ^= 1;
+    writeAll(path_, partial);
+    writeAll(journal(), synced.journal);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_TRUE(fileBytes() == baseBytes_);
+    ffClose();
+    // So is one whose size differs.
+    writeAll(path_, synced.db + "x");
+    writeAll(journal(), synced.journal);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_TRUE(fileBytes() == baseBytes_);
+    ffClose();
+    // A completed change whose journal the next change's journal began to
+    // overwrite (a record no longer valid) is not rolled back either.
+    std::string overwritten = synced.journal;
+    overwritten[64 + 16 + 100] ^= 1;
+    writeAll(path_, synced.db);
+    writeAll(journal(), overwritten);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(fileBytes() == synced.db);
+}
+
 TEST_F(JournalTest, ATornOrDamagedJournalIsNotHot) {
     makeBase();
     std::string changed, hot;
     crashMidBatch(changed, hot);
-    ASSERT_GT(hot.size(), 32u + 3 * 16);
-    const size_t firstRecordEnd = 32 + 16 + 4096;
+    ASSERT_GT(hot.size(), 64u + 3 * 16);
+    const size_t firstRecordEnd = 64 + 16 + 4096;
     struct Case {
         const char* name;
         std::string journal;
     };
     std::string badHeader = hot;
     badHeader[9] ^= 1;  // old size, under the header's checksum
+    std::string badNewState = hot;
+    badNewState[40] ^= 1;  // the part describing the new state
     std::string badRecord = hot;
     badRecord[firstRecordEnd + 16 + 100] ^= 1;
     const Case cases[] = {
         {"empty", ""},
         {"header cut", hot.substr(0, 20)},
         {"header checksum", badHeader},
+        {"new state checksum", badNewState},
         {"not a journal", std::string(200, 'x')},
         {"record cut in its head", hot.substr(0, firstRecordEnd + 9)},
         {"record cut in its bytes", hot.substr(0, firstRecordEnd + 16 + 1000)},
@@ -315,31 +410,42 @@ TEST_F(JournalTest, AFailedChangeIsUndoneAtOnce) {
         ASSERT_EQ(msgs.size(), 1u) << k;
         EXPECT_NE(msgs[0].text.find("injected failure"), std::string::npos) << k;
         EXPECT_TRUE(fileBytes() == before) << "change " << k << " left the file changed";
-        EXPECT_FALSE(fs::exists(journal())) << k;
+        EXPECT_FALSE(flJournalActive()) << k;
         EXPECT_EQ(readEl(ids_[9]), pattern(30 + 90 * 9, 9)) << k;
         EXPECT_TRUE(verify().ok()) << k << verify().report();
     }
-    EXPECT_GT(changes, 5);
+    EXPECT_GE(changes, 3) << "the journal, the file's pages, its cut";
     EXPECT_EQ(readEl(ids_[9]), pattern(7, 10));
 }
 
 TEST_F(JournalTest, AFailedChangeInsideABatchUndoesTheBatch) {
     makeBase();
-    ASSERT_EQ(openDatabase(), 1);
-    ffBatchBegin();
-    createEl("kept only with the batch");
-    updateEl(ids_[1], pattern(2000, 11));
-    FailKth hook(3);
-    setFileHook(&hook);
-    deleteEl(ids_[6]);
-    setFileHook(nullptr);
-    auto msgs = takeMessages();
-    ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_NE(msgs[0].text.find("batch began were undone"), std::string::npos) << msgs[0].text;
-    EXPECT_NE(msgs[1].text.find("injected failure"), std::string::npos) << msgs[1].text;
-    EXPECT_FALSE(flJournalInBatch()) << "the batch has ended";
-    ffClose();
-    EXPECT_TRUE(fileBytes() == baseBytes_);
+    // The batch's changes reach the files at its end: a failure at any of
+    // those writes undoes the whole batch.
+    for (long k = 1;; ++k) {
+        ASSERT_EQ(openDatabase(), 1);
+        ffBatchBegin();
+        createEl("kept only with the batch");
+        updateEl(ids_[1], pattern(2000, 11));
+        deleteEl(ids_[6]);
+        FailKth hook(k);
+        setFileHook(&hook);
+        ffBatchEnd();
+        setFileHook(nullptr);
+        if (hook.count < k) {
+            EXPECT_GE(k, 3) << "the journal and the file's pages";
+            EXPECT_TRUE(takeMessages().empty());
+            ffClose();
+            break;
+        }
+        auto msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 2u) << k;
+        EXPECT_NE(msgs[0].text.find("batch began were undone"), std::string::npos) << msgs[0].text;
+        EXPECT_NE(msgs[1].text.find("injected failure"), std::string::npos) << msgs[1].text;
+        EXPECT_FALSE(flJournalInBatch()) << "the batch has ended";
+        ffClose();
+        EXPECT_TRUE(fileBytes() == baseBytes_) << k;
+    }
 }
 
 TEST_F(JournalTest, CreateRemovesAStaleJournal) {
@@ -348,8 +454,8 @@ TEST_F(JournalTest, CreateRemovesAStaleJournal) {
     crashMidBatch(changed, hot);
     writeAll(journal(), hot);
     createDatabase();
-    EXPECT_FALSE(fs::exists(journal()));
     ffClose();
+    EXPECT_FALSE(fs::exists(journal()));
     EXPECT_EQ(openDatabase(), 1);
     EXPECT_EQ(fileSize(), 11441u);
 }
@@ -360,6 +466,7 @@ TEST_F(JournalTest, WorksWithRealSyncs) {
     ASSERT_EQ(openDatabase(), 1);
     updateEl(ids_[0], pattern(5000, 12));
     EXPECT_EQ(readEl(ids_[0]), pattern(5000, 12));
+    ffClose();
     EXPECT_FALSE(fs::exists(journal()));
 }
 

@@ -11,6 +11,7 @@
 #include "file.h"
 #include "journal.h"
 #include "locks.h"
+#include "pagebuf.h"
 #include "state.h"
 #include "trace.h"
 
@@ -49,6 +50,7 @@ void StoreTest::TearDown() {
     ffSetMessageHook(nullptr, nullptr);
     strovane::setRealSync(true);
     strovane::flJournalSetEnabled(true);
+    strovane::flSetPageBufferBound(strovane::kPageBufferBound);
     strovane::st().slack = strovane::kDefaultSlack;
     strovane::flCacheSetCap(strovane::kCacheCap);
     strovane::flSetLockWaitMs(30000);

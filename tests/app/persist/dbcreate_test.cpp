@@ -104,7 +104,6 @@ TEST_F(DbCreateTest, ANewDatabaseHasTheFixedElementsAndIsLeftOpen) {
     EXPECT_EQ(neGetElType(1), kHeadVersionCurrent);
     EXPECT_EQ(neGetElType(2), kFormsTypeWord);
     for (int32_t id : {3, 4, 5}) EXPECT_EQ(neGetElType(id), kTypeFolder) << id;
-    EXPECT_FALSE(QFileInfo::exists(path_ + "-journal"));
 
     // The model as stored: one form, the Recycle Bin, the default icons.
     Head = DbHead{};
@@ -127,6 +126,9 @@ TEST_F(DbCreateTest, ANewDatabaseHasTheFixedElementsAndIsLeftOpen) {
     // The first query selects the records of that form.
     EXPECT_EQ(Head.queryCount, 1);
     EXPECT_EQ(Head.queries[0].formId, FormsTable[1].id);
+    // The journal lives beside the open database only: closing removes it.
+    strovaneApi()->ffClose();
+    EXPECT_FALSE(QFileInfo::exists(path_ + "-journal"));
 }
 
 TEST_F(DbCreateTest, TheNewDatabaseHasTheDefaultGroupsAndUsers) {

@@ -1,0 +1,167 @@
+// The page buffer of the open database.
+#include "pagebuf.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+namespace strovane {
+namespace {
+
+// Memory of page buffers: slabs of pages, taken and given back page by page.
+// Memory the process already touched costs no allocation and no page faults
+// when the next call or batch reuses it; once every page is back and the
+// slabs pass the buffer's bound, they are released.
+class PagePool {
+public:
+    PageBuffer::Page* take() {
+        if (free_.empty()) {
+            slabs_.push_back(std::make_unique_for_overwrite<PageBuffer::Page[]>(kSlabPages));
+            PageBuffer::Page* slab = slabs_.back().get();
+            for (size_t i = kSlabPages; i > 0; --i) free_.push_back(slab + (i - 1));
+        }
+        PageBuffer::Page* page = free_.back();
+        free_.pop_back();
+        return page;
+    }
+    void give(PageBuffer::Page* page) { free_.push_back(page); }
+    // Releases all slabs when no page is in use and they are larger than
+    // `keep` bytes.
+    void trim(size_t keep) {
+        const size_t pages = slabs_.size() * kSlabPages;
+        if (free_.size() == pages && pages * kPageSize > keep) {
+            free_.clear();
+            slabs_.clear();
+        }
+    }
+
+private:
+    static constexpr size_t kSlabPages = 256;  // 1 MiB
+    std::vector<std::unique_ptr<PageBuffer::Page[]>> slabs_;
+    std::vector<PageBuffer::Page*> free_;
+};
+
+PagePool& pool() {
+    static auto* p = new PagePool;
+    return *p;
+}
+
+void givePagesBack(std::map<uint64_t, PageBuffer::Page*>& pages) {
+    for (auto& entry : pages) pool().give(entry.second);
+    pages.clear();
+    pool().trim(kPageBufferBound);
+}
+
+}  // namespace
+
+void flReleaseSparePages() { pool().trim(0); }
+
+namespace {
+std::atomic<size_t> gBound{kPageBufferBound};
+}
+
+size_t flPageBufferBound() { return gBound; }
+void flSetPageBufferBound(size_t bytes) { gBound = bytes; }
+
+PageBuffer::~PageBuffer() { givePagesBack(pages_); }
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : active_(other.active_), size_(other.size_), diskSize_(other.diskSize_), pages_(std::move(other.pages_)) {
+    other.pages_.clear();
+    other.active_ = false;
+}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+    if (this != &other) {
+        givePagesBack(pages_);
+        active_ = other.active_;
+        size_ = other.size_;
+        diskSize_ = other.diskSize_;
+        pages_ = std::move(other.pages_);
+        other.pages_.clear();
+        other.active_ = false;
+    }
+    return *this;
+}
+
+void PageBuffer::begin(uint64_t diskSize) {
+    givePagesBack(pages_);
+    active_ = true;
+    size_ = diskSize;
+    diskSize_ = diskSize;
+}
+
+const PageBuffer::Page* PageBuffer::find(uint64_t page) const {
+    auto it = pages_.find(page);
+    return it == pages_.end() ? nullptr : it->second;
+}
+
+PageBuffer::Page& PageBuffer::touch(uint64_t page, bool& fresh) {
+    auto [it, inserted] = pages_.try_emplace(page);
+    fresh = inserted;
+    if (inserted) {
+        it->second = pool().take();
+        it->second->fill(0);
+    }
+    return *it->second;
+}
+
+void PageBuffer::put(uint64_t offset, const uint8_t* src, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const uint64_t at = offset + done;
+        const uint64_t page = at / kPageSize;
+        const size_t in = static_cast<size_t>(at % kPageSize);
+        const size_t take = std::min(n - done, size_t(kPageSize) - in);
+        std::memcpy(pages_.at(page)->data() + in, src + done, take);
+        done += take;
+    }
+    size_ = std::max(size_, offset + n);
+}
+
+void PageBuffer::cut(uint64_t newSize) {
+    const uint64_t keep = (newSize + kPageSize - 1) / kPageSize;  // pages still (partly) inside
+    std::map<uint64_t, Page*> dropped;
+    dropped.insert(std::make_move_iterator(pages_.lower_bound(keep)),
+                   std::make_move_iterator(pages_.end()));
+    pages_.erase(pages_.lower_bound(keep), pages_.end());
+    givePagesBack(dropped);
+    if (newSize % kPageSize != 0) {
+        auto it = pages_.find(newSize / kPageSize);
+        if (it != pages_.end()) {
+            const size_t in = static_cast<size_t>(newSize % kPageSize);
+            std::memset(it->second->data() + in, 0, kPageSize - in);
+        }
+    }
+    size_ = newSize;
+}
+
+void PageBuffer::dropFrom(uint64_t first) {
+    for (auto it = pages_.lower_bound(first); it != pages_.end();) {
+        pool().give(it->second);
+        it = pages_.erase(it);
+    }
+}
+
+void PageBuffer::absorb(PageBuffer& from) {
+    for (auto& [page, data] : from.pages_) {
+        auto [it, inserted] = pages_.try_emplace(page, data);
+        if (!inserted) {
+            pool().give(it->second);
+            it->second = data;
+        }
+    }
+    from.pages_.clear();
+    from.clear();
+}
+
+void PageBuffer::clear() {
+    givePagesBack(pages_);
+    active_ = false;
+    size_ = 0;
+    diskSize_ = 0;
+}
+
+}  // namespace strovane

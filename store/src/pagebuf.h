@@ -1,0 +1,82 @@
+// The page buffer of the open database: the changes of one library call (or
+// of a whole batch) held in memory as 4 KiB pages of the file's new content,
+// plus the file's new size. Reads of the open database see the buffer over
+// the file. When the call or batch ends (or the buffer passes its bound) the
+// journal saves the old content of the changed pages under one sync, and the
+// pages are written out in file order, each run of adjacent pages in one
+// system call, followed by at most one cut of the file.
+//
+// The buffer itself never touches the file: its owner (StoreFile) reads the
+// pages it has to complete and performs the writes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace strovane {
+
+inline constexpr uint32_t kPageSize = 4096;
+// Most bytes of changed pages held before they are written out early (under
+// the same journal) inside a call or batch.
+inline constexpr size_t kPageBufferBound = size_t(64) << 20;
+
+// The bound in force (kPageBufferBound unless a test lowers it).
+size_t flPageBufferBound();
+void flSetPageBufferBound(size_t bytes);
+
+class PageBuffer {
+public:
+    using Page = std::array<uint8_t, kPageSize>;
+
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    // True while changes are held (the file's size counts as a change).
+    bool active() const { return active_; }
+    // Starts holding changes of a file whose size on disk is diskSize.
+    void begin(uint64_t diskSize);
+    // The file's size with the held changes.
+    uint64_t size() const { return size_; }
+    // The file's size on disk when the buffer began.
+    uint64_t diskSize() const { return diskSize_; }
+    size_t bytes() const { return pages_.size() * size_t(kPageSize); }
+    // The held pages by number (the pages belong to a process-wide pool).
+    const std::map<uint64_t, Page*>& pages() const { return pages_; }
+
+    // The page's buffer, or nullptr when it holds no change.
+    const Page* find(uint64_t page) const;
+    // The page's buffer for a change; `fresh` tells that it was just made
+    // (zero-filled): the caller fills in the file's bytes it keeps.
+    Page& touch(uint64_t page, bool& fresh);
+    // Copies n bytes to offset (pages must have been touched and completed
+    // by the caller) and grows the size to cover them.
+    void put(uint64_t offset, const uint8_t* src, size_t n);
+    // Cuts the file: pages behind newSize are dropped, the tail of the page
+    // holding it is zeroed.
+    void cut(uint64_t newSize);
+    // Forgets every change (its pages are kept for reuse, up to the bound).
+    void clear();
+    // Gives back every page from number `first` on (the size stays).
+    void dropFrom(uint64_t first);
+    // Takes over every page of `from` (replacing pages of the same number);
+    // `from` is left empty.
+    void absorb(PageBuffer& from);
+
+private:
+    bool active_ = false;
+    uint64_t size_ = 0;
+    uint64_t diskSize_ = 0;
+    std::map<uint64_t, Page*> pages_;
+};
+
+// Releases the memory kept for page buffers when none is in use (at close).
+void flReleaseSparePages();
+
+}  // namespace strovane
