@@ -352,17 +352,22 @@ TEST_F(JournalTest, AJournalWhoseOldSizeCannotBeRightIsKeptAndTheDatabaseNotOpen
 }
 
 // A change that cut the file saved every page it cut: its journal passes the
-// bounds and puts the file back whole.
+// bounds and puts the file back whole. The journal stays beside the open
+// database after the batch; the cut file is then damaged in its first page
+// (which the journal saved), so the journal no longer describes the file's
+// state and is applied.
 TEST_F(JournalTest, AJournalOfAChangeThatCutTheFileRollsBack) {
     makeBase();
     ASSERT_EQ(openDatabase(), 1);
     ffBatchBegin();
     for (size_t i = 6; i < ids_.size(); ++i) deleteEl(ids_[i]);
-    const std::string cut = fileBytes();
-    const std::string hot = readAll(journal());
     ffBatchEnd();
+    std::string cut = fileBytes();
+    const std::string hot = readAll(journal());
     ffClose();
+    ASSERT_FALSE(hot.empty());
     ASSERT_LT(cut.size() + 4096, baseBytes_.size());
+    cut[100] = static_cast<char>(cut[100] ^ 0x5A);
     writeAll(path_, cut);
     writeAll(journal(), hot);
     ASSERT_EQ(openDatabase(), 1);
