@@ -24,9 +24,8 @@
 //   --durable-n=N    elements of the durable level (100000; every write is
 //                    synced, so this level runs for a long time)
 //   --scale-max=N    largest element count of the growth runs (1000000)
-//   --small          the test suite's run: small counts, then a check that one
-//                    operation's time does not grow with the element count
-//                    (exit status 1 when it does)
+//   --small          the test suite's run: small counts, then one operation's
+//                    time on 4,000 and on 40,000 elements, printed only
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <time.h>
@@ -672,22 +671,20 @@ std::vector<double> perOperation(long n, long ops) {
     return out;
 }
 
-// The small run's check: one operation on 40,000 elements may take at most
-// four times as long as on 4,000 (plus 20 microseconds of noise); an
-// operation whose cost grows with the element count takes about ten times.
-int growthCheck() {
+// The small run's growth figures: one operation on 4,000 and on 40,000
+// elements. They are printed for the reader (an operation whose cost grows
+// with the element count takes about ten times as long), never checked: a
+// test run shares the machine, so its times prove nothing.
+void growthReport() {
     const char* names[] = {"read", "rewrite", "create", "delete"};
     const std::vector<double> small = perOperation(4000, 2000);
     const std::vector<double> large = perOperation(40000, 2000);
-    int failures = 0;
     std::printf("\nOne operation, 4,000 and 40,000 elements (journal off):\n");
     for (size_t i = 0; i < small.size(); ++i) {
-        const bool ok = large[i] <= 4 * small[i] + 20e-6;
+        const bool flat = large[i] <= 4 * small[i] + 20e-6;
         std::printf("  %-8s %9.2f us %9.2f us  %s\n", names[i], small[i] * 1e6, large[i] * 1e6,
-                    ok ? "ok" : "GROWS WITH THE ELEMENT COUNT");
-        if (!ok) ++failures;
+                    flat ? "flat" : "grows with the element count?");
     }
-    return failures == 0 ? 0 : 1;
 }
 
 long optionValue(const char* arg, const char* name) {
@@ -715,9 +712,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios();
-    int status = small ? growthCheck() : 0;
+    if (small) growthReport();
     ffClose();
     std::error_code ec;
     fs::remove_all(tempFolder(), ec);
-    return status;
+    return 0;
 }
