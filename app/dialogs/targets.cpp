@@ -11,6 +11,9 @@ DialogTargets makeDefaults() {
     t.inputBox = [](const std::string&, const std::string&, bool) -> std::optional<std::string> {
         return std::nullopt;
     };
+    t.editTextFormula = [](const TextFormulaRequest&) { return EditorAnswer{}; };
+    t.popupFormulaVariables = [](QLineEdit&) {};
+    t.pickIcon = [](const IconPickRequest&) { return EditorAnswer{}; };
     t.resetStatusMessage = [] {};
     return t;
 }

@@ -10,6 +10,31 @@
 #include <optional>
 #include <string>
 
+class QLineEdit;
+
+// The text-formula editor's request: the text, the form it belongs to and
+// the comment shown with it.
+struct TextFormulaRequest {
+    std::string text;
+    int32_t formId = -1;
+    std::string comment;
+};
+
+// The icon and picture picker's request: the current code, whether "no
+// icon" may be chosen, and picture mode (the picture library) instead of
+// icon mode.
+struct IconPickRequest {
+    std::string code;
+    bool allowNoIcon = false;
+    bool pictures = false;
+};
+
+// What an editor window answered: the edited value, or cancelled.
+struct EditorAnswer {
+    std::string value;
+    bool cancelled = true;
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -25,6 +50,15 @@ struct DialogTargets {
     std::function<std::optional<std::string>(const std::string& prompt, const std::string& initial,
                                              bool password)>
         inputBox;
+    // The text-formula editor shown modally on a request. Default:
+    // cancelled.
+    std::function<EditorAnswer(const TextFormulaRequest& request)> editTextFormula;
+    // Pops up the text-formula editor's variables menu; the chosen variable
+    // is written into output. Default: nothing.
+    std::function<void(QLineEdit& output)> popupFormulaVariables;
+    // The icon and picture picker shown modally on a request. Default:
+    // cancelled.
+    std::function<EditorAnswer(const IconPickRequest& request)> pickIcon;
     // Sets the main window's status line message to "" and restarts its
     // status ticker with 100 steps. Default: nothing.
     std::function<void()> resetStatusMessage;

@@ -21,6 +21,7 @@
 #include "core/vbnum.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/msgservice.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
@@ -69,6 +70,7 @@ void batchHooksReset() { batchHooks() = makeBatchDefaults(); }
 
 void suInstallStartupHooks() {
     dlgInstallMessageBox();
+    dlgInstallInputBox();
     suInstallFolders();
     LoginHooks& login = loginHooks();
     login.showLoginDialog = suShowLoginDialog;
