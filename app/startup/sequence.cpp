@@ -22,6 +22,7 @@
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/msgservice.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
@@ -71,6 +72,7 @@ void batchHooksReset() { batchHooks() = makeBatchDefaults(); }
 void suInstallStartupHooks() {
     dlgInstallMessageBox();
     dlgInstallInputBox();
+    dlgInstallIconHooks();
     suInstallFolders();
     LoginHooks& login = loginHooks();
     login.showLoginDialog = suShowLoginDialog;
