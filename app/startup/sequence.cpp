@@ -22,6 +22,7 @@
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/launchers.h"
 #include "dialogs/menuicons.h"
 #include "dialogs/msgservice.h"
 #include "dialogs/options.h"
@@ -234,7 +235,7 @@ bool suCheckNetworkLinkFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     std::string line = f.readLine(300).toStdString();
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.find("network") != std::string::npos) dialogTargets().showWizard(6, line, "");
+    if (line.find("network") != std::string::npos) suShowWizard(6, line, "");
     return false;
 }
 
