@@ -25,6 +25,7 @@ int suMsgBox(const std::string& text, int buttons, const std::string& title, boo
 }
 
 std::string LastDialogCancel;
+PendingInputAnswerRec PendingInputAnswer;
 
 void setInputBoxService(InputBoxService* service) { gInputBox = service; }
 
@@ -33,6 +34,10 @@ InputBoxService* inputBoxService() { return gInputBox; }
 std::string suInputBox(const std::string& prompt, const std::string& defaultText, bool password,
                        const std::string& browseFilter, bool multiLine) {
     LastDialogCancel.clear();
+    if (PendingInputAnswer.count > 0) {
+        --PendingInputAnswer.count;
+        return PendingInputAnswer.text;
+    }
     if (!gInputBox) return defaultText;
     bool cancelled = false;
     std::string answer =

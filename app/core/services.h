@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 // Standard message-box style numbers (buttons + icon + default button).
@@ -74,7 +75,17 @@ InputBoxService* inputBoxService();
 // "1" after a cancelled dialog, "" after one that was confirmed.
 extern std::string LastDialogCancel;
 
-// Asks through the registered service: the entered text, or, when the box
+// Answers an action already knows for the next input boxes: while count is
+// above 0, suInputBox returns text without asking and counts down.
+struct PendingInputAnswerRec {
+    int16_t count = 0;
+    std::string text;
+};
+extern PendingInputAnswerRec PendingInputAnswer;
+
+// A pending answer (PendingInputAnswer) is returned first, confirmed and
+// counted down, without asking. Otherwise asks through the registered
+// service: the entered text, or, when the box
 // was cancelled, defaultText with LastDialogCancel set to "1" (it is "" after
 // a confirmed box). With no service registered the box counts as confirmed
 // with its default text (a session without windows keeps its defaults).

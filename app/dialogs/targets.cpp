@@ -7,10 +7,19 @@ DialogTargets makeDefaults() {
     DialogTargets t;
     t.showLogWindow = [] {};
     t.showWelcome = [](const std::string&) {};
-    t.showWizard = [](int16_t, const std::string&, const std::string&) { return false; };
+    t.wizardSize = [] { return std::pair<int32_t, int32_t>{9000, 6600}; };
+    t.showWizard = [](const WizardRequest&) { return WizardAnswer{}; };
+    t.mainWindowPlace = [] { return WindowPlace{}; };
+    t.printerAvailable = [] { return false; };
+    t.printWindow = [](const PrintRequest&, bool) {};
+    t.flushFieldChanges = [] {};
+    t.codeEditorPlace = [] { return WindowPlace{}; };
     t.inputBox = [](const std::string&, const std::string&, bool) -> std::optional<std::string> {
         return std::nullopt;
     };
+    t.editTextFormula = [](const TextFormulaRequest&) { return EditorAnswer{}; };
+    t.popupFormulaVariables = [](QLineEdit&) {};
+    t.pickIcon = [](const IconPickRequest&) { return EditorAnswer{}; };
     t.resetStatusMessage = [] {};
     return t;
 }

@@ -9,6 +9,71 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+class QLineEdit;
+
+// The text-formula editor's request: the text, the form it belongs to and
+// the comment shown with it.
+struct TextFormulaRequest {
+    std::string text;
+    int32_t formId = -1;
+    std::string comment;
+};
+
+// The icon and picture picker's request: the current code, whether "no
+// icon" may be chosen, and picture mode (the picture library) instead of
+// icon mode.
+struct IconPickRequest {
+    std::string code;
+    bool allowNoIcon = false;
+    bool pictures = false;
+};
+
+// A wizard request (the wizard window's request fields): type, parameter
+// and tag texts, the typed properties of the types that use them, and the
+// window's place in twips.
+struct WizardRequest {
+    int16_t type = 0;
+    std::string param;
+    std::string tag;
+    std::string psParSS;           // type 13: the parser's text
+    int16_t psFieldI = 0;          // type 13: field index (the tag)
+    int16_t tsGroupI = 0;          // type 15: group index (the parameter)
+    int16_t toGroupNowI = 0;       // types 7 and 8: export group (the tag)
+    int16_t psSourceTypeI = 0;     // type 19: source type (the parameter)
+    int32_t left = 0;
+    int32_t top = 0;
+    bool nested = false;           // a fresh window: a wizard is already shown
+};
+
+// What the wizard window answered. An export run (type 7) whose group holds
+// no template is not shown: noTemplates, with the form id of the chosen
+// form entry.
+struct WizardAnswer {
+    bool cancelled = true;
+    bool noTemplates = false;
+    int32_t exportFormId = 0;
+};
+
+// A print request (the print window's request fields).
+struct PrintRequest {
+    std::string recordSet;     // record-set text of the records to print
+    int32_t templateId = -1;   // report template id, -1 none
+    int32_t autoPrint = 0;     // 1: print at once without showing
+};
+
+// A window's place and size in pixels, and whether it is shown.
+struct WindowPlace {
+    bool visible = false;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// What an editor window answered: the edited value, or cancelled.
+struct EditorAnswer {
+    std::string value;
+    bool cancelled = true;
+};
 
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
@@ -17,14 +82,36 @@ struct DialogTargets {
     // Shows the Welcome window modally in a mode ("welcome", ...). Default:
     // nothing.
     std::function<void(const std::string& mode)> showWelcome;
-    // Opens a wizard of a type with its parameter text and tag; true when it
-    // was confirmed. Default: false (cancelled).
-    std::function<bool(int16_t type, const std::string& param, const std::string& tag)> showWizard;
+    // The wizard window: its size in twips (for centring), and set up and
+    // shown modally on a request. Defaults: 9000 x 6600; cancelled.
+    std::function<std::pair<int32_t, int32_t>()> wizardSize;
+    std::function<WizardAnswer(const WizardRequest& request)> showWizard;
+    // The main window's place (pixels). Default: not shown, all 0.
+    std::function<WindowPlace()> mainWindowPlace;
+    // The print window: whether a printer is available; set up on a request
+    // (printing at once with autoPrint 1) and, when asked, shown modally.
+    // Defaults: no printer; nothing.
+    std::function<bool()> printerAvailable;
+    std::function<void(const PrintRequest& request, bool show)> printWindow;
+    // Closes the form runtime's batch of deferred field changes. Default:
+    // nothing.
+    std::function<void()> flushFieldChanges;
+    // The formula (code) editor's place and visibility. Default: not shown.
+    std::function<WindowPlace()> codeEditorPlace;
     // The input dialog: prompt, default answer, password mask. The answer,
     // or nullopt when cancelled. Default: nullopt.
     std::function<std::optional<std::string>(const std::string& prompt, const std::string& initial,
                                              bool password)>
         inputBox;
+    // The text-formula editor shown modally on a request. Default:
+    // cancelled.
+    std::function<EditorAnswer(const TextFormulaRequest& request)> editTextFormula;
+    // Pops up the text-formula editor's variables menu; the chosen variable
+    // is written into output. Default: nothing.
+    std::function<void(QLineEdit& output)> popupFormulaVariables;
+    // The icon and picture picker shown modally on a request. Default:
+    // cancelled.
+    std::function<EditorAnswer(const IconPickRequest& request)> pickIcon;
     // Sets the main window's status line message to "" and restarts its
     // status ticker with 100 steps. Default: nothing.
     std::function<void()> resetStatusMessage;

@@ -86,9 +86,12 @@ MainForm::MainForm()
     DebugConsole->setReadOnly(true);
     DebugConsole->hide();
     setCentralWidget(new QWidget(this));
+    uiSetMenuImages(&MenuIm);
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+    if (uiMenuImages() == &MenuIm) uiSetMenuImages(nullptr);
+}
 
 void MainForm::SetFormSizeToINI() {
     ProgramOptions.winstate = isMinimized() ? 1 : isMaximized() ? 2 : 0;

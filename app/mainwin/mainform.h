@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/controls.h"
+#include "ui/imagelist.h"
 
 class QPlainTextEdit;
 
@@ -40,6 +41,9 @@ public:
     MenuArray mnuCharSet2; // one item per character set, its number in data()
     MenuArray mnuLang2;    // one item per language, its code in data()
     QPlainTextEdit* DebugConsole;
+    // The menu image list (uiMenuImages while the window lives): icons by
+    // their code.
+    ImageList MenuIm;
 
     // Copies the window's place, size and state (twips) into the options.
     void SetFormSizeToINI();

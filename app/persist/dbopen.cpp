@@ -205,9 +205,30 @@ void loadFailed() {
     dbSessionHooks().setNoDatabaseState();
 }
 
-// Paints stored picture id into a new image (its stored size, 16 x 16 when
-// it has none).
-QImage paintElement(int32_t id) {
+// The icon images of the icon list in the main window's image list.
+void loadIconImages() {
+    const QString recordBmp = suProgramFolder() + "icons/default/record.bmp";
+    for (int32_t i = 0; i < Head.iconCount && i < kIconSlots; ++i) {
+        const std::string& code = Head.iconCodes[static_cast<size_t>(i)];
+        int32_t id = Head.iconIds[static_cast<size_t>(i)];
+        const bool found = openHooks().hasMenuImage(code);
+        if (code == "<ico>record" && HeadVersion < 0x10000009 && neIsFileElement(id) &&
+            QFileInfo::exists(recordBmp))
+            neStoreFile(2, recordBmp, id, false);
+        if (!found && neIsFileElement(id)) openHooks().addMenuImage(code, nePaintElement(id));
+    }
+}
+
+void setStoreCodePage() {
+    if (const StrovaneApi* a = strovaneApi()) {
+        int32_t cp = codecCodePage();
+        a->ffSetCodePage(&cp);
+    }
+}
+
+}  // namespace
+
+QImage nePaintElement(int32_t id) {
     const StrovaneApi* a = strovaneApi();
     int32_t w = 0, h = 0, rid = id;
     if (a) a->ffGetBMPSize(&rid, &w, &h);
@@ -221,29 +242,6 @@ QImage paintElement(int32_t id) {
     a->ffLoadEltoHDC(&rid, &px);
     return image;
 }
-
-// The icon images of the icon list in the main window's image list.
-void loadIconImages() {
-    const QString recordBmp = suProgramFolder() + "icons/default/record.bmp";
-    for (int32_t i = 0; i < Head.iconCount && i < kIconSlots; ++i) {
-        const std::string& code = Head.iconCodes[static_cast<size_t>(i)];
-        int32_t id = Head.iconIds[static_cast<size_t>(i)];
-        const bool found = openHooks().hasMenuImage(code);
-        if (code == "<ico>record" && HeadVersion < 0x10000009 && neIsFileElement(id) &&
-            QFileInfo::exists(recordBmp))
-            neStoreFile(2, recordBmp, id, false);
-        if (!found && neIsFileElement(id)) openHooks().addMenuImage(code, paintElement(id));
-    }
-}
-
-void setStoreCodePage() {
-    if (const StrovaneApi* a = strovaneApi()) {
-        int32_t cp = codecCodePage();
-        a->ffSetCodePage(&cp);
-    }
-}
-
-}  // namespace
 
 OpenHooks& openHooks() {
     static OpenHooks hooks = makeDefaults();

@@ -98,6 +98,11 @@ void neLoadDB(const QString& path, int16_t option, const std::string& login,
               const std::string& password);
 
 // Global variables: one empty variable per line of the head's variables.
+// Paints the stored picture element id into a new image: its stored size
+// (16 x 16 when it has none or a size above 256), on white; a missing
+// element paints nothing on the white.
+QImage nePaintElement(int32_t id);
+
 void neInitGlobalVars();
 // Static variables: each name of the head's static variables set from the
 // head property "svar_" + name; once per opened database.

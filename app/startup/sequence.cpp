@@ -21,6 +21,9 @@
 #include "core/vbnum.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/launchers.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/msgservice.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
@@ -69,6 +72,8 @@ void batchHooksReset() { batchHooks() = makeBatchDefaults(); }
 
 void suInstallStartupHooks() {
     dlgInstallMessageBox();
+    dlgInstallInputBox();
+    dlgInstallIconHooks();
     suInstallFolders();
     LoginHooks& login = loginHooks();
     login.showLoginDialog = suShowLoginDialog;
@@ -230,7 +235,7 @@ bool suCheckNetworkLinkFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     std::string line = f.readLine(300).toStdString();
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.find("network") != std::string::npos) dialogTargets().showWizard(6, line, "");
+    if (line.find("network") != std::string::npos) suShowWizard(6, line, "");
     return false;
 }
 

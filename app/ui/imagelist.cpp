@@ -4,7 +4,7 @@
 #include "ui/picbox.h"
 
 namespace {
-const ImageList* gMenuImages = nullptr;
+ImageList* gMenuImages = nullptr;
 
 QImage withTransparency(const QImage& source) {
     QImage img = source.convertToFormat(QImage::Format_ARGB32);
@@ -20,8 +20,8 @@ QImage withTransparency(const QImage& source) {
 }
 }  // namespace
 
-void uiSetMenuImages(const ImageList* images) { gMenuImages = images; }
-const ImageList* uiMenuImages() { return gMenuImages; }
+void uiSetMenuImages(ImageList* images) { gMenuImages = images; }
+ImageList* uiMenuImages() { return gMenuImages; }
 
 void ImageList::Add(std::string_view key, const QImage& image) {
     for (auto& it : items_)

@@ -39,6 +39,7 @@ private:
 };
 
 // The main window's menu image list, which dialogs draw their icons from.
-// The main window registers it when it loads (not owned; nullptr: none).
-void uiSetMenuImages(const ImageList* images);
-const ImageList* uiMenuImages();
+// The main window registers it when it loads (not owned; nullptr: none);
+// the icons of the open database are added to it on demand.
+void uiSetMenuImages(ImageList* images);
+ImageList* uiMenuImages();

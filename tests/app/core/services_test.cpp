@@ -89,4 +89,22 @@ TEST(InputBoxService, AnswersCancelAndTheDefaultWithoutService) {
     EXPECT_EQ(LastDialogCancel, "");
 }
 
+// A pending answer with count 2 answers the next two boxes without asking,
+// confirmed; the third box asks again.
+TEST(InputBoxService, PendingAnswerAnswersCountTimes) {
+    kzmtest::FakeInputBox box;
+    box.answer("asked");
+    PendingInputAnswer = {2, "known"};
+    for (int i = 0; i < 2; ++i) {
+        LastDialogCancel = "1";
+        EXPECT_EQ(suInputBox("Name?", "d"), "known") << i;
+        EXPECT_EQ(LastDialogCancel, "") << i;
+    }
+    EXPECT_EQ(PendingInputAnswer.count, 0);
+    EXPECT_TRUE(box.asked().empty());
+    EXPECT_EQ(suInputBox("Name?", "d"), "asked");
+    EXPECT_EQ(box.asked().size(), 1u);
+    box.verifyAllConsumed();
+}
+
 }  // namespace

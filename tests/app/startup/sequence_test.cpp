@@ -308,9 +308,9 @@ TEST_F(StartSequence, BatchModes) {
 
 TEST_F(StartSequence, NetworkLinkFiles) {
     std::vector<std::pair<int16_t, std::string>> wizards;
-    dialogTargets().showWizard = [&](int16_t type, const std::string& param, const std::string&) {
-        wizards.emplace_back(type, param);
-        return true;
+    dialogTargets().showWizard = [&](const WizardRequest& r) {
+        wizards.emplace_back(r.type, r.param);
+        return WizardAnswer{false};
     };
     auto write = [&](const char* name, const char* text) {
         QFile f(home_.filePath(name));
