@@ -9,6 +9,8 @@
 #include "core/vbnum.h"
 #include "persist/headhooks.h"
 #include "persist/lookups.h"
+#include "persist/relations.h"
+#include "records/ruleeval.h"
 #include "records/ruleedit.h"
 
 namespace {
@@ -157,5 +159,11 @@ void adInstallRuleHooks() {
     headHooks().newRuleSet = [](int32_t formId) { return frNewRuleSet(formId); };
     headHooks().upgradeRuleSet = [](RuleSet& set, bool oldAnyRule) {
         adUpgradeRuleSet(set, oldAnyRule ? -1 : 0, 0);
+    };
+    relationHooks().fieldCompareMode = [](int16_t formIndex, int32_t fieldId) {
+        return adFieldCompareMode(formIndex, fieldId);
+    };
+    relationHooks().isDerivedField = [](int16_t formIndex, int32_t fieldId) {
+        return adIsDerivedField(formIndex, fieldId) == 1;
     };
 }
