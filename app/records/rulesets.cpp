@@ -10,7 +10,10 @@
 #include "persist/headhooks.h"
 #include "persist/lookups.h"
 #include "persist/relations.h"
+#include "records/queries.h"
 #include "records/ruleeval.h"
+#include "records/selection.h"
+#include "records/services.h"
 #include "records/ruleedit.h"
 
 namespace {
@@ -165,5 +168,19 @@ void adInstallRuleHooks() {
     };
     relationHooks().isDerivedField = [](int16_t formIndex, int32_t fieldId) {
         return adIsDerivedField(formIndex, fieldId) == 1;
+    };
+    recordSlots().queryRecordIds = [](const CalcContext& context, int32_t queryId, const std::string& p1,
+                                      const std::string& p2) {
+        std::vector<int32_t> shown;
+        const int16_t index = adQueryIndexById(queryId, true);
+        if (index < 0) return shown;
+        int32_t count = 0;
+        std::vector<int32_t> ids, order;
+        adQueryRecordIds(index, count, ids, order, context.vars ? *context.vars : VarFrame{}, context.record, p1, p2);
+        for (int32_t i = 0; i < count; ++i) {
+            const auto pos = static_cast<size_t>(i) < order.size() ? order[static_cast<size_t>(i)] : i;
+            shown.push_back(ids[static_cast<size_t>(pos)]);
+        }
+        return shown;
     };
 }

@@ -48,7 +48,9 @@ std::string frRuleSetToText(const RuleSet& set);
 std::optional<RuleSet> frRuleSetFromText(std::string_view text, bool noCommentLine = false);
 
 // Registers the rule-set routines with the layers below: headHooks()
-// newRuleSet = frNewRuleSet, upgradeRuleSet = adUpgradeRuleSet (the head's
-// rule sets keep their comment line), and the rule compiler's field
-// classifications in relationHooks(). Called by adInstallHooks.
+// newRuleSet = frNewRuleSet, upgradeRuleSet = adUpgradeRuleSet (a comment
+// line is put first), and the rule compiler's field
+// classifications in relationHooks(), and recordSlots().queryRecordIds (a
+// stored query's ids in sort order, cut to its limit). Called by
+// adInstallHooks.
 void adInstallRuleHooks();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/partext.h"
@@ -379,6 +380,209 @@ TEST_F(Selection, ValueUniqueness) {
     EXPECT_EQ(adIsValueUnique(load(153), kTitle, true), -1);
     // An empty value is unique.
     EXPECT_EQ(adIsValueUnique(load(156), kTitle, true), -1);
+}
+
+}  // namespace
+}  // namespace kzmtest
+
+// ---- Running stored queries ----------------------------------------------
+
+#include "records/queries.h"
+
+namespace kzmtest {
+namespace {
+
+class QueryViews final : public RecordViewsService {
+public:
+    QueryViews() { setRecordViewsService(this); }
+    ~QueryViews() override { setRecordViewsService(nullptr); }
+    std::string recordTitle(const RecordRec&) override { return {}; }
+    std::string menuIconIndex(const std::string&) override { return {}; }
+    void calcErrorIndicator(bool, const std::string&) override {}
+    void showQueryResults(const QueryResultsShow& show) override { shows.push_back(show); }
+    std::vector<QueryResultsShow> shows;
+};
+
+class QueryActions final : public RecordActionsService {
+public:
+    QueryActions() { setRecordActionsService(this); }
+    ~QueryActions() override { setRecordActionsService(nullptr); }
+    std::string getVar(const VarFrame*, const std::string& name, bool, bool) override { return vars[name]; }
+    std::vector<int32_t> resolveRecordSet(const std::string&, int32_t, const VarFrame*) override { return {}; }
+    void setVar(VarFrame&, const std::string& name, const std::string& value) override {
+        log.push_back("set " + name + "=" + value);
+        vars[name] = value;
+    }
+    void runActionLine(const std::string& line, const RecordRec&, VarFrame&) override {
+        log.push_back("run " + line);
+        if (line == "stop") vars["cancel"] = "1";
+    }
+    void execRecordAction(const std::string& line, RecordRec& record, VarFrame&) override {
+        log.push_back("exec " + line + " " + std::to_string(record.id));
+    }
+    std::map<std::string, std::string> vars;
+    std::vector<std::string> log;
+};
+
+class Queries : public Selection {
+protected:
+    void SetUp() override {
+        Selection::SetUp();
+        setText(556, {"No such query."});
+        setText(1222, {"Run it again?"});
+        RuleSetList.nextId = 5;
+        ruleSetId = frNewRuleSet(kItemForm);
+        RuleSetList.items[0].rules = {rule(0, 0, "", {{"comment", "1"}})};
+        RuleSetList.items[0].ruleCount = 1;
+        Head.queryCount = 1;
+        QueryRec& q = Head.queries[0];
+        q.id = 9;
+        q.name = "Items";
+        q.formId = kItemForm;
+        q.ruleSetId = ruleSetId;
+        q.includeSubfolders = -1;
+        ParSet(q.props, "folder", std::to_string(kSel));
+        // The layer's reset dropped the registrations made at construction.
+        setRecordViewsService(&views);
+        setRecordActionsService(&actions);
+    }
+    QueryRec& query() { return Head.queries[0]; }
+    void setRules(std::vector<Rule> rules) {
+        RuleSet& set = RuleSetList.items[0];
+        set.rules = {rule(0, 0, "", {{"comment", "1"}})};
+        for (auto& r : rules) set.rules.push_back(std::move(r));
+        set.ruleCount = static_cast<int16_t>(set.rules.size());
+    }
+    int32_t ruleSetId = 0;
+    QueryViews views;
+    QueryActions actions;
+};
+
+TEST_F(Queries, LimitAndThePerRecordAction) {
+    ParSet(query().props, "limitrec", "1");
+    ParSet(query().props, "limitrecn", "5");
+    ParSet(query().props, "actionq", "1");
+    ParSet(query().props, "actionssq", "mark");
+    ParSet(query().props, "action", "1");
+    ParSet(query().props, "actionss", "after");
+    VarFrame vars;
+    EXPECT_EQ(adRunQueryEx(9, {}, vars, false), 5);
+    ASSERT_EQ(views.shows.size(), 1u);
+    const QueryResultsShow& show = views.shows[0];
+    EXPECT_EQ(show.ids.size(), 5u);
+    std::vector<std::string> want;
+    for (int32_t id : show.ids) want.push_back("exec mark " + std::to_string(id));
+    want.push_back("run after");
+    EXPECT_EQ(actions.log, want);
+    EXPECT_EQ(show.pane, 0);
+    EXPECT_EQ(show.showTotals, 0);
+    EXPECT_EQ(show.queryName, "Items");
+}
+
+TEST_F(Queries, BeforeActionCancels) {
+    ParSet(query().props, "actionb", "1");
+    ParSet(query().props, "actionssb", "stop");
+    VarFrame vars;
+    EXPECT_EQ(adRunQueryEx(9, {}, vars, false), 0);
+    EXPECT_EQ(actions.log, (std::vector<std::string>{"set cancel=0", "run stop"}));
+    EXPECT_TRUE(views.shows.empty());
+    ParSet(query().props, "actionssb", "go");
+    EXPECT_GT(adRunQueryEx(9, {}, vars, false), 0);
+}
+
+TEST_F(Queries, NothingFound) {
+    FakeMessageBox box;
+    FakeInputBox input;
+    setRules({rule(kTitle, 3, "0<#which#>")});
+    VarFrame vars;
+    // A prompt was asked and add_op2: the offer to run again; Yes asks again.
+    ParSet(query().props, "add_op2", "1");
+    input.answer("nothing");
+    input.answer("still nothing");
+    box.expect("Nothing found.\r\nRun it again?", vbYes);
+    box.expect("Nothing found.\r\nRun it again?", vbNo);
+    EXPECT_EQ(adRunQueryEx(9, {}, vars, false), 0);
+    EXPECT_EQ(input.asked().size(), 2u);
+    EXPECT_EQ(box.messages()[0].buttons, vbYesNoCancel + vbQuestion);
+    box.verifyAllConsumed();
+    // Without a prompt: the plain message, or nothing with norecwarn 1.
+    setRules({rule(kTitle, 3, "0zzz")});
+    box.expect("Nothing found.", vbOK);
+    EXPECT_EQ(adRunQueryEx(9, {}, vars, false), 0);
+    EXPECT_EQ(box.messages().back().buttons, vbInformation);
+    ParSet(query().props, "norecwarn", "1");
+    EXPECT_EQ(adRunQueryEx(9, {}, vars, false), 0);
+    box.verifyAllConsumed();
+    EXPECT_TRUE(views.shows.empty());
+    // A missing query.
+    box.expect("No such query.", vbOK);
+    EXPECT_EQ(adRunQueryEx(77, {}, vars, false), 0);
+    box.verifyAllConsumed();
+}
+
+TEST_F(Queries, PanesAndTotals) {
+    setRules({rule(kTitle, 5, "0apple")});
+    ParSet(query().props, "folder", std::to_string(kTen));
+    ParSet(query().props, "show_totals", "1");
+    ParSet(query().props, "ts_grcalc77f0", std::to_string(kQty));
+    ParSet(query().props, "ts_grcalc77o0", "0");
+    ParSet(query().props, "ts_grcalc77t0", "Sum ");
+    ParSet(query().props, "ts_grcalc77f3", std::to_string(kQty));
+    ParSet(query().props, "ts_grcalc77o3", "3");
+    ParSet(query().props, "ts_grcalc77t3", " Min ");
+    VarFrame vars;
+    struct Case {
+        const char* wndtype;
+        bool resultMode;
+        int16_t pane;
+        std::string totals;
+    } cases[] = {
+        {"0", false, 0, ""}, {"1", false, 1, "Sum 21 Min 2"}, {"2", false, 1, "Sum 21 Min 2"},
+        {"0", true, 1, "Sum 21 Min 2"},
+    };
+    for (const Case& c : cases) {
+        ParSet(query().props, "wndtype", c.wndtype);
+        views.shows.clear();
+        EXPECT_EQ(adRunQueryEx(9, {}, vars, c.resultMode), 3) << c.wndtype;
+        ASSERT_EQ(views.shows.size(), 1u);
+        EXPECT_EQ(views.shows[0].pane, c.pane) << c.wndtype;
+        EXPECT_EQ(QueryPaneKind, c.pane);
+        EXPECT_EQ(views.shows[0].totalsText, c.totals) << c.wndtype;
+        EXPECT_EQ(views.shows[0].showFirst, c.pane == 1 ? 1 : 0);
+    }
+}
+
+TEST_F(Queries, TotalsTable) {
+    QueryTotals totals;
+    std::string props;
+    for (int i : {0, 1, 2, 3, 4}) {
+        ParSet(props, "ts_grcalc77f" + std::to_string(i), std::to_string(kQty));
+        ParSet(props, "ts_grcalc77o" + std::to_string(i), std::to_string(i));
+        ParSet(props, "ts_grcalc77t" + std::to_string(i), "|" + std::to_string(i) + ":");
+    }
+    adReadQueryTotals(props, 77, totals);
+    EXPECT_EQ(totals.count, 5);
+    // Qty 10 (141), 2 (140), 9 (142) and an empty one (146).
+    EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21|1:7|2:3|3:2|4:10");
+    EXPECT_EQ(adQueryTotalsText(4, {141, 140, 142, 146}, totals), "|0:21|1:5.25|2:4|3:0|4:10");
+    EXPECT_EQ(adQueryTotalsText(0, {}, totals), "");
+}
+
+TEST_F(Queries, IndexAndRepair) {
+    EXPECT_EQ(adQueryIndexById(9, true), 0);
+    EXPECT_EQ(adQueryIndexById(8, true), -1);
+    EXPECT_EQ(adQueryIndexById(8, false), 0);
+    // A rule on a label takes the title element; an unknown element stays.
+    FormsTable[2].elements.push_back(makeElement(30, ekLabel, "Caption"));
+    FormsTable[2].elementCount = static_cast<int32_t>(FormsTable[2].elements.size());
+    setRules({rule(30, 3, "0x"), rule(99, 3, "0x"), rule(kQty, 3, "01")});
+    query().formId = 4242;
+    adRepairQuery(0);
+    EXPECT_EQ(query().formId, FormsTable[1].id);
+    const RuleSet& set = RuleSetList.items[0];
+    EXPECT_EQ(set.rules[1].leftId, 1);
+    EXPECT_EQ(set.rules[2].leftId, 99);
+    EXPECT_EQ(set.rules[3].leftId, kQty);
 }
 
 }  // namespace
