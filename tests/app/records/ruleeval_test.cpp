@@ -250,7 +250,9 @@ TEST_F(RuleEval, EngineCapableItems) {
         ASSERT_EQ(set.groups[0].items.size(), 1u) << c.what;
         const Condition& it = set.groups[0].items[0];
         EXPECT_EQ(it.engineCapable, c.capable) << c.what;
-        if (it.sideKind[1] != kSideField && it.sideKind[1] != kSideFormula) EXPECT_EQ(it.text[1], c.right) << c.what;
+        if (it.sideKind[1] != kSideField && it.sideKind[1] != kSideFormula) {
+            EXPECT_EQ(it.text[1], c.right) << c.what;
+        }
     }
 }
 
