@@ -5,6 +5,7 @@
 
 #include "core/services.h"
 #include "formula/mathcatalog.h"
+#include "records/install.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     uiKeyTrackerInstall();
     uiInstallErrorReport();
     ccLoadCatalog();
+    adInstallHooks();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KZM_VN"));
