@@ -17,6 +17,8 @@ RecordSlots defaultSlots() {
     };
     s.reportRun = [](RunRecords&) { return false; };
     s.exportRun = [](RunRecords&) { return false; };
+    s.checkDiskSpace = [](bool) { return true; };
+    s.validateEditedRecord = [](int32_t) { return true; };
     return s;
 }
 
@@ -46,8 +48,8 @@ void viewsCalcErrorIndicator(bool visible, const std::string& message) {
     if (gViews) gViews->calcErrorIndicator(visible, message);
 }
 
-void viewsSetRoot(int32_t folderId) {
-    if (gViews) gViews->setRoot(folderId);
+void viewsSetRoot(int32_t folderId, int32_t selectRecordId) {
+    if (gViews) gViews->setRoot(folderId, selectRecordId);
 }
 
 std::string actionsGetVar(const VarFrame* vars, const std::string& name, bool byKey,

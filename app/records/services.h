@@ -31,8 +31,52 @@ public:
 
     // ---- folders and records (default bodies: a session without windows) ----
     // Opens folder id in the main window (its content shown again by the
-    // current rights). Default: nothing.
-    virtual void setRoot(int32_t folderId) { (void)folderId; }
+    // current rights), with record selectRecordId preselected when above 0.
+    // Default: nothing.
+    virtual void setRoot(int32_t folderId, int32_t selectRecordId) {
+        (void)folderId;
+        (void)selectRecordId;
+    }
+    // Leaves the main window's current record (validating and saving it);
+    // false when it refused. Default: true.
+    virtual bool leaveCurrentRecord() { return true; }
+    // The id of the form the main window shows, -1 when none. Default: -1.
+    virtual int32_t shownFormId() { return -1; }
+    // Opens the record window modally on the new record (form at FormsTable
+    // position formIndex); true when it was closed by cancelling.
+    // Default: false.
+    virtual bool newRecordWindow(int32_t formIndex, int32_t recordId) {
+        (void)formIndex;
+        (void)recordId;
+        return false;
+    }
+    // Deletes the records (the delete command, without asking).
+    // Default: nothing.
+    virtual void deleteRecords(const std::vector<int32_t>& ids) { (void)ids; }
+    // True when the main window shows its folder without the record list.
+    // Default: false.
+    virtual bool rootShownWithoutList() { return false; }
+    // Appends a main-grid row per record, the grid's redraw suspended
+    // around it; withProgress shows the clone progress (text 2700).
+    // Default: nothing.
+    virtual void addRecordRows(const std::vector<int32_t>& ids, bool withProgress) {
+        (void)ids;
+        (void)withProgress;
+    }
+    // Shows record id in the main window (frSetRecord). Default: nothing.
+    virtual void showRecord(int32_t recordId) { (void)recordId; }
+    // After an interactive add: focuses the form's first element and shows
+    // the record's access state. Default: nothing.
+    virtual void newRecordShown(int32_t recordId) { (void)recordId; }
+    // Selects the main-grid rows from the first record's row to the last's
+    // and refills the visible rows. Default: nothing.
+    virtual void selectRecordRows(int32_t firstId, int32_t lastId) {
+        (void)firstId;
+        (void)lastId;
+    }
+    // After the records of folder changed: the record count shown and, for
+    // the shown folder, the empty-folder picture. Default: nothing.
+    virtual void folderChanged(const FolderRec& folder) { (void)folder; }
 };
 
 class RecordActionsService {
@@ -63,7 +107,7 @@ std::string viewsMenuIconIndex(const std::string& iconCode);
 // Default: nothing.
 void viewsCalcErrorIndicator(bool visible, const std::string& message);
 // Default: nothing.
-void viewsSetRoot(int32_t folderId);
+void viewsSetRoot(int32_t folderId, int32_t selectRecordId = 0);
 // Default: "".
 std::string actionsGetVar(const VarFrame* vars, const std::string& name, bool byKey,
                           bool datesAsNumbers);
@@ -85,6 +129,12 @@ struct RecordSlots {
     // Default: none.
     std::function<bool(RunRecords& out)> reportRun;
     std::function<bool(RunRecords& out)> exportRun;
+    // Whether the disk holds enough free space for a change; unless quiet,
+    // a shortage is told. Default: true.
+    std::function<bool(bool quiet)> checkDiskSpace;
+    // Validates the record held open for editing (EditedRecords) with that
+    // id before it is released; false when it refused. Default: true.
+    std::function<bool(int32_t recordId)> validateEditedRecord;
 };
 
 RecordSlots& recordSlots();

@@ -26,11 +26,40 @@ public:
     RecordingViews& operator=(const RecordingViews&) = delete;
 
     std::vector<int32_t> rootsSet;
+    std::vector<std::string> calls;   // "<call> <ids>" in order
+    bool refuseLeave = false, cancelWindow = false, withoutList = false;
+    int32_t shownForm = -1;
 
     std::string recordTitle(const RecordRec& r) override { return "title" + std::to_string(r.id); }
     std::string menuIconIndex(const std::string&) override { return "1"; }
     void calcErrorIndicator(bool, const std::string&) override {}
-    void setRoot(int32_t folderId) override { rootsSet.push_back(folderId); }
+    void setRoot(int32_t folderId, int32_t select) override {
+        rootsSet.push_back(folderId);
+        note("setRoot", {folderId, select});
+    }
+    bool leaveCurrentRecord() override {
+        note("leave", {});
+        return !refuseLeave;
+    }
+    int32_t shownFormId() override { return shownForm; }
+    bool newRecordWindow(int32_t formIndex, int32_t recordId) override {
+        note("window", {formIndex, recordId});
+        return cancelWindow;
+    }
+    void deleteRecords(const std::vector<int32_t>& ids) override { note("delete", ids); }
+    bool rootShownWithoutList() override { return withoutList; }
+    void addRecordRows(const std::vector<int32_t>& ids, bool) override { note("rows", ids); }
+    void showRecord(int32_t id) override { note("show", {id}); }
+    void newRecordShown(int32_t id) override { note("shown", {id}); }
+    void selectRecordRows(int32_t first, int32_t last) override { note("select", {first, last}); }
+    void folderChanged(const FolderRec& f) override { note("folder", {f.id, f.recordCount}); }
+
+private:
+    void note(const std::string& what, const std::vector<int32_t>& ids) {
+        std::string s = what;
+        for (int32_t id : ids) s += " " + std::to_string(id);
+        calls.push_back(s);
+    }
 };
 
 class AccessDbTest : public RecordsDbTest {
