@@ -30,6 +30,7 @@
 #include "persist/storedfiles.h"
 #include "persist/storelib.h"
 #include "records/fieldvalues.h"
+#include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/services.h"
 
@@ -260,7 +261,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
     if (inFolder) {
         if (!neIsFolderId(folderId)) folderId = RootNow.id;
         if (!neIsFolderId(folderId)) return none;
-        neLoadFolder(folderId, folder, false, false);
+        neLoadFolderRaw(folderId, folder);
         if (adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
             AccessRefused = -1;
             return none;
@@ -355,7 +356,7 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     if (adCloseRecordEditors(ids) == 0) return 0;
     if (!neIsFolderId(targetId)) return 0;
     FolderRec folder;
-    neLoadFolder(targetId, folder, false, false);
+    neLoadFolderRaw(targetId, folder);
     if (adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
         AccessRefused = -1;
         return 0;
@@ -409,8 +410,7 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     RecordViewsService* views = recordViewsService();
     if (targetId == RootNow.id && views) views->addRecordRows(made, true);
     adAfterFolderChange(folder);
-    if (neNetMode() == kNetServer)
-        netHooks().netToOther(0, "DONE",
+    netHooks().netToOther(0, "DONE",
                               std::string("clone_recs") + kSep + std::to_string(targetId) + kSep +
                                   std::to_string(made.size()) + kSep +
                                   bbJoinIds(made, static_cast<int32_t>(made.size()), " "));
@@ -463,8 +463,4 @@ void adDeleteAttachment(std::string& attachments, int16_t k) {
         for (const char* what : {"id", "addedfrom", "size", "modified"})
             ParSet(attachments, key(j, what), ParGet(attachments, key(j + 1, what)));
     ParSet(attachments, "filen", std::to_string(n - 1));
-}
-
-void adAfterFolderChange(const FolderRec& folder) {
-    if (RecordViewsService* views = recordViewsService()) views->folderChanged(folder);
 }

@@ -88,7 +88,3 @@ void adDeleteRecordFiles(RecordRec& record);
 // Deletes attachment k (0-based) of the attachment string: its stored file,
 // later entries move down one place, filen shrinks by one.
 void adDeleteAttachment(std::string& attachments, int16_t k);
-
-// After the records or subfolders of folder changed: the views service
-// updates the shown count and the empty-folder picture.
-void adAfterFolderChange(const FolderRec& folder);

@@ -77,6 +77,38 @@ public:
     // After the records of folder changed: the record count shown and, for
     // the shown folder, the empty-folder picture. Default: nothing.
     virtual void folderChanged(const FolderRec& folder) { (void)folder; }
+    // The main window's current record id, 0 when none. Default: 0.
+    virtual int32_t currentRecordId() { return 0; }
+    // The main grid's row position of a record, -1 when it has none.
+    // Default: -1.
+    virtual int32_t gridRowOf(int32_t recordId) {
+        (void)recordId;
+        return -1;
+    }
+    // Suspends (false) or resumes (true) the main grid's painting.
+    // Default: nothing.
+    virtual void gridPainting(bool on) { (void)on; }
+    // Removes a record's row from the main grid. Default: nothing.
+    virtual void removeRecordRow(int32_t recordId) { (void)recordId; }
+    // Fills the main grid from the folder's record list. Default: nothing.
+    virtual void fillRecords(const FolderRec& folder) { (void)folder; }
+    // Refreshes the visible grid rows and, when the current record is still
+    // in the grid, shows its row again; true when it is. Default: false.
+    virtual bool refreshRowsKeepCurrent() { return false; }
+    // Selects the grid row nearest to a former position. Default: nothing.
+    virtual void selectNearestRow(int32_t position) { (void)position; }
+    // The folder tree: makes sure folder id has its node; removes it (true
+    // when removed); selects the shown folder's node again; opens the folder
+    // selected in the tree. Defaults: nothing, false.
+    virtual void treeEnsureNode(int32_t folderId) { (void)folderId; }
+    virtual bool treeRemoveFolderNode(int32_t folderId) {
+        (void)folderId;
+        return false;
+    }
+    virtual void selectRootNode() {}
+    virtual void openTreeSelection() {}
+    // Starts status message n of the status bar. Default: nothing.
+    virtual void statusMessage(int32_t n) { (void)n; }
 };
 
 class RecordActionsService {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     std::vector<std::string> calls;   // "<call> <ids>" in order
     bool refuseLeave = false, cancelWindow = false, withoutList = false;
     int32_t shownForm = -1;
+    int32_t currentRecord = 0;
+    std::function<void(const std::vector<int32_t>&)> onDelete;
 
     std::string recordTitle(const RecordRec& r) override { return "title" + std::to_string(r.id); }
     std::string menuIconIndex(const std::string&) override { return "1"; }
@@ -46,13 +49,37 @@ public:
         note("window", {formIndex, recordId});
         return cancelWindow;
     }
-    void deleteRecords(const std::vector<int32_t>& ids) override { note("delete", ids); }
+    void deleteRecords(const std::vector<int32_t>& ids) override {
+        note("delete", ids);
+        if (onDelete) onDelete(ids);
+    }
     bool rootShownWithoutList() override { return withoutList; }
     void addRecordRows(const std::vector<int32_t>& ids, bool) override { note("rows", ids); }
     void showRecord(int32_t id) override { note("show", {id}); }
     void newRecordShown(int32_t id) override { note("shown", {id}); }
     void selectRecordRows(int32_t first, int32_t last) override { note("select", {first, last}); }
     void folderChanged(const FolderRec& f) override { note("folder", {f.id, f.recordCount}); }
+    int32_t currentRecordId() override { return currentRecord; }
+    int32_t gridRowOf(int32_t id) override {
+        note("rowOf", {id});
+        return 7;
+    }
+    void gridPainting(bool on) override { note("painting", {on ? 1 : 0}); }
+    void removeRecordRow(int32_t id) override { note("remove", {id}); }
+    void fillRecords(const FolderRec& f) override { note("fill", {f.id, f.recordCount}); }
+    bool refreshRowsKeepCurrent() override {
+        note("refresh", {});
+        return false;
+    }
+    void selectNearestRow(int32_t position) override { note("nearest", {position}); }
+    void treeEnsureNode(int32_t id) override { note("node", {id}); }
+    bool treeRemoveFolderNode(int32_t id) override {
+        note("unnode", {id});
+        return true;
+    }
+    void selectRootNode() override { note("selectNode", {}); }
+    void openTreeSelection() override { note("openSelection", {}); }
+    void statusMessage(int32_t n) override { note("status", {n}); }
 
 private:
     void note(const std::string& what, const std::vector<int32_t>& ids) {
