@@ -32,6 +32,7 @@
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
+#include "records/recevents.h"
 #include "records/services.h"
 
 int16_t RecordAdded = 0;
@@ -247,7 +248,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
     RecordAdded = 0;
     const RecordRec none;
     RecordViewsService* views = recordViewsService();
-    if (quiet == 0 && views && !views->leaveCurrentRecord()) return none;
+    if (quiet == 0 && !frLeaveRecord(0)) return none;
 
     if (!neFormExists(formId)) {
         formId = views ? views->shownFormId() : -1;
@@ -344,7 +345,9 @@ int16_t adCloseRecordEditors(const std::vector<int32_t>& ids) {
     for (int32_t i = 0; i < n; ++i) {
         const EditedRecordSlot& slot = EditedRecords.entries[static_cast<size_t>(i)];
         if (slot.inUse == 0 || wanted.count(slot.record.id) == 0) continue;
-        if (!recordSlots().validateEditedRecord(slot.record.id)) return 0;
+        RecordViewsService* views = recordViewsService();
+        if (frValidateRecord(views ? views->mainHost() : nullptr, EditedRecords.entries[static_cast<size_t>(i)].record) == 0)
+            return 0;
     }
     return -1;
 }

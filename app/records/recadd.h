@@ -65,8 +65,9 @@ bool adAssignUniqueIds(RecordRec& record, int16_t formIndex);
 RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16_t quiet,
                       int16_t keepView, const std::string& explicitValues, int16_t throughWindow);
 
-// Validates every record of the list held open for editing; 0 at the first
-// refusal, else -1.
+// Validates every record of the list held open for editing
+// (frValidateRecord with the main window as host); 0 at the first refusal,
+// else -1.
 int16_t adCloseRecordEditors(const std::vector<int32_t>& ids);
 int16_t adCloseRecordEditor(int32_t id);
 

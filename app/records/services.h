@@ -16,6 +16,7 @@
 #include "core/varframe.h"
 #include "formula/formulahost.h"
 #include "persist/model.h"
+#include "records/recordhost.h"
 
 class RecordViewsService {
 public:
@@ -37,9 +38,6 @@ public:
         (void)folderId;
         (void)selectRecordId;
     }
-    // Leaves the main window's current record (validating and saving it);
-    // false when it refused. Default: true.
-    virtual bool leaveCurrentRecord() { return true; }
     // The id of the form the main window shows, -1 when none. Default: -1.
     virtual int32_t shownFormId() { return -1; }
     // Opens the record window modally on the new record (form at FormsTable
@@ -109,6 +107,26 @@ public:
     virtual void openTreeSelection() {}
     // Starts status message n of the status bar. Default: nothing.
     virtual void statusMessage(int32_t n) { (void)n; }
+
+    // ---- the main window's current record ----
+    // The main window as a record host, and its current record (a handle
+    // the records layer may release); nullptr when none. Default: none.
+    virtual RecordHost* mainHost() { return nullptr; }
+    virtual RecordRec* recordNow() { return nullptr; }
+    // True while the main window shows only its record list. Default: false.
+    virtual bool mainListOnly() { return false; }
+    // The id of the new grid row being entered (0 when none); its commit
+    // (false: refused, the grid's editing state ended first); whether the
+    // grid holding it shows a column for the element. Defaults: 0, true,
+    // true.
+    virtual int32_t pendingGridRecordId() { return 0; }
+    virtual bool commitPendingGridRow() { return true; }
+    virtual bool pendingGridHasColumn(int32_t elementId) {
+        (void)elementId;
+        return true;
+    }
+    // Applies the record's access state to the main window. Default: nothing.
+    virtual void showRecordAccess(int32_t recordId) { (void)recordId; }
 };
 
 class RecordActionsService {
@@ -122,6 +140,16 @@ public:
     // The record ids a record-set specification names for the current record.
     virtual std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t currentRecordId,
                                                   const VarFrame* vars) = 0;
+    // Runs an action line with the record and host as its context and vars
+    // as its local variables (which it may change). Default: nothing runs.
+    virtual void runActionLine(const std::string& action, RecordRec& record, RecordHost* host,
+                               VarFrame& vars, int32_t runFlags) {
+        (void)action;
+        (void)record;
+        (void)host;
+        (void)vars;
+        (void)runFlags;
+    }
 };
 
 // Registration (nullptr: none). The object must outlive its registration.
@@ -164,9 +192,13 @@ struct RecordSlots {
     // Whether the disk holds enough free space for a change; unless quiet,
     // a shortage is told. Default: true.
     std::function<bool(bool quiet)> checkDiskSpace;
-    // Validates the record held open for editing (EditedRecords) with that
-    // id before it is released; false when it refused. Default: true.
-    std::function<bool(int32_t recordId)> validateEditedRecord;
+    // Whether no other record of the record's form holds its value of the
+    // field: scope 1 in the record's folder, 2 in the whole folder tree (the
+    // record itself does not count). Default: unique.
+    std::function<bool(const RecordRec& record, int32_t fieldId, int16_t scope)> isValueUnique;
+    // The ids of the folder's records sorted, through the filter the folder
+    // view shows. Default: the folder's list unfiltered.
+    std::function<std::vector<int32_t>(const FolderRec& folder)> selectRecords;
 };
 
 RecordSlots& recordSlots();

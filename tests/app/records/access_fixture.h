@@ -31,6 +31,9 @@ public:
     bool refuseLeave = false, cancelWindow = false, withoutList = false;
     int32_t shownForm = -1;
     int32_t currentRecord = 0;
+    int32_t pendingRow = 0, noColumn = 0;
+    RecordHost* host = nullptr;
+    RecordRec* now = nullptr;
     std::function<void(const std::vector<int32_t>&)> onDelete;
 
     std::string recordTitle(const RecordRec& r) override { return "title" + std::to_string(r.id); }
@@ -40,10 +43,15 @@ public:
         rootsSet.push_back(folderId);
         note("setRoot", {folderId, select});
     }
-    bool leaveCurrentRecord() override {
-        note("leave", {});
+    int32_t pendingGridRecordId() override { return pendingRow; }
+    bool commitPendingGridRow() override {
+        note("commitRow", {});
         return !refuseLeave;
     }
+    bool pendingGridHasColumn(int32_t elementId) override { return elementId != noColumn; }
+    RecordHost* mainHost() override { return host; }
+    RecordRec* recordNow() override { return now; }
+    void showRecordAccess(int32_t id) override { note("access", {id}); }
     int32_t shownFormId() override { return shownForm; }
     bool newRecordWindow(int32_t formIndex, int32_t recordId) override {
         note("window", {formIndex, recordId});

@@ -209,19 +209,21 @@ TEST_F(RecAddTest, InteractiveAddShowsTheRecordInTheShownFolder) {
     ASSERT_GT(r.id, 20);
     EXPECT_EQ(r.formId, kKinds) << "an unknown form: the shown one";
     const std::string id = std::to_string(r.id);
-    EXPECT_EQ(views_.calls, (std::vector<std::string>{"leave", "rows " + id, "show " + id, "folder 15 1",
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"rows " + id, "show " + id, "folder 15 1",
                                                       "shown " + id}));
     views_.calls.clear();
     views_.withoutList = true;
     const RecordRec again = adAddRecord(kTarget, kKinds, -1, 0, 0, "", 0);
-    EXPECT_EQ(views_.calls.at(1), "setRoot 15 " + std::to_string(again.id));
-    EXPECT_EQ(views_.calls.at(2), "folder 15 2") << "no second showing after the reopening";
+    EXPECT_EQ(views_.calls.at(0), "setRoot 15 " + std::to_string(again.id));
+    EXPECT_EQ(views_.calls.at(1), "folder 15 2") << "no second showing after the reopening";
 }
 
 TEST_F(RecAddTest, RefusalsChangeNothing) {
     views_.refuseLeave = true;
-    EXPECT_EQ(adAddRecord(kTarget, kKinds, -1, 0, 0, "", 0).id, 0);
+    views_.pendingRow = 50;
+    EXPECT_EQ(adAddRecord(kTarget, kKinds, -1, 0, 0, "", 0).id, 0) << "the pending grid row refused";
     views_.refuseLeave = false;
+    views_.pendingRow = 0;
 
     becomeUser(0);  // Staff: read only by inheritance
     AccessRefused = 0;
@@ -246,7 +248,7 @@ TEST_F(RecAddTest, ThroughTheRecordWindow) {
     const RecordRec cancelled = adAddRecord(kTarget, kKinds, 3, 0, 0, "", -1);
     EXPECT_EQ(cancelled.id, 0);
     EXPECT_EQ(RecordAdded, 0);
-    ASSERT_GE(views_.calls.size(), 2u);
+    ASSERT_GE(views_.calls.size(), 1u);
     const int32_t made = folder(kTarget).recordIds.at(0);
     EXPECT_EQ(views_.calls.back(), "delete " + std::to_string(made));
     EXPECT_EQ(adGetData(load(made), -251), "103") << "made for the given user";
@@ -330,8 +332,6 @@ TEST_F(RecAddTest, ClonesCopyFilesAndKeepStamps) {
     forgetCaches();
     EXPECT_EQ(adCloneRecords({9}, kTarget, -1, 0), 0);
     EXPECT_EQ(folder(kTarget).recordCount, 2);
-    // A validation refusal of a record held open stops before anything.
-    recordSlots().validateEditedRecord = [](int32_t) { return false; };
     EXPECT_EQ(adCloseRecordEditors({9}), -1) << "not held open: nothing to validate";
 }
 
