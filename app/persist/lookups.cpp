@@ -112,6 +112,16 @@ bool neIsRecordReadable(int32_t id) {
     return readable;
 }
 
+int32_t grSheetIndexById(const TextList& sheets, int32_t id) {
+    const int32_t n = std::min<int32_t>(TableSheetList.count, static_cast<int32_t>(sheets.texts.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string& sheet = sheets.texts[static_cast<size_t>(i)];
+        if (sheet.empty()) break;
+        if (ParGetNum(sheet, "ts_id") == id) return i;
+    }
+    return -1;
+}
+
 bool neQueryExists(int32_t id) {
     if (!ready()) return false;
     const int32_t n = std::min<int32_t>(Head.queryCount, kQuerySlots);

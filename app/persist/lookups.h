@@ -72,5 +72,9 @@ void neParseTextOutKey(const std::string& key, int32_t& formId, int32_t& templat
 int32_t neTextOutIndex(const std::string& key);
 int32_t neTextOutFormIndex(const std::string& key);
 bool neTextOutExists(const std::string& key);
+// The position of the table sheet whose "ts_id" equals id in sheets,
+// searching positions 0 to TableSheetList.count - 1 and stopping at the
+// first empty sheet text; -1 when none matched.
+int32_t grSheetIndexById(const TextList& sheets, int32_t id);
 // False for "0", "-", blank text and "false" in any case; true otherwise.
 bool neIsTrueText(const std::string& text);

@@ -13,6 +13,7 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/recaccess.h"
 #include "records/rulesets.h"
 #include "records/services.h"
 
@@ -118,4 +119,5 @@ void adInstallHooks() {
         return adGetFieldValue(record, fieldId, rawValue, noFormat, outputParSS);
     };
     setFieldKindService(&gFieldKinds);
+    adInstallAccessHooks();
 }

@@ -46,7 +46,8 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     if (ParGetNum(p, "actionb") == 1) {
         if (actions) {
             actions->setVar(vars, "cancel", "0");
-            actions->runActionLine(ParGet(p, "actionssb"), context, vars);
+            RecordRec record = context;
+            actions->runActionLine(ParGet(p, "actionssb"), record, nullptr, vars, 0);
         }
         if (actionsGetVar(&vars, "cancel", false, false) == "1") return 0;
     }
@@ -117,7 +118,10 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     show.openWizard = ParGetNum(p, "add_op0") != 0 ? 1 : 0;
     show.showFirst = ParGetNum(p, "add_op1") != 0 || wndtype == 1 ? 1 : 0;
     if (RecordViewsService* views = recordViewsService()) views->showQueryResults(show);
-    if (ParGetNum(p, "action") != 0 && actions) actions->runActionLine(ParGet(p, "actionss"), context, vars);
+    if (ParGetNum(p, "action") != 0 && actions) {
+        RecordRec record = context;
+        actions->runActionLine(ParGet(p, "actionss"), record, nullptr, vars, 0);
+    }
     return count;
 }
 

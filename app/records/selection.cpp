@@ -20,6 +20,7 @@
 #include "persist/storelib.h"
 #include "persist/walks.h"
 #include "records/fieldvalues.h"
+#include "records/recaccess.h"
 #include "records/rulesets.h"
 #include "records/services.h"
 
@@ -137,8 +138,8 @@ void programSelect(const CompiledRuleSet& full, const Folders& folders, const Va
             RecordRec record;
             neLoadAdRec(folder.recordIds[r], record, false, false);
             if (record.unavailable != 0 || record.id <= 0) continue;
-            const auto& access = walkHooks().recordAccess;
-            if (access && access(record.id) < 1) continue;
+            // Nobody logged in: full rights, as the engine's "0" user.
+            if (CurrentUserIndex >= 0 && adRecordAccessLevel(record, 0, -1, 1) < 1) continue;
             if (!adMatchRules(record, full, vars)) continue;
             if (adIsDistinctDuplicate(seen, record, distinctFieldId)) continue;
             ids.push_back(record.id);

@@ -21,12 +21,14 @@
 #include "core/partext.h"
 #include "core/txtutil.h"
 #include "fake_services.h"
+#include "persist/access.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
 #include "records/prompts.h"
+#include "records/recaccess.h"
 #include "records/ruleeval.h"
 #include "records/rulesets.h"
 #include "records/selection.h"
@@ -108,11 +110,32 @@ protected:
         setText(1220, {"", "Nothing found.", "Print?", "Stopped at [*] records."});
         setText(1290, {"", "", "brackets"});
     }
+    // Logs in user 5 of group 7 (level 1: read).
     void asGroup7() {
-        lookupHooks().userGroupAccess = [] { return int16_t{1}; };
-        lookupHooks().userGroupId = [] { return 7; };
-        lookupHooks().userId = [] { return 5; };
+        GroupRec g;
+        g.id = 7;
+        g.name = "Staff";
+        g.access = 1;
+        GroupList.count = 1;
+        GroupList.items = {g};
+        UserRec u;
+        u.id = 5;
+        u.groupId = 7;
+        u.login = "u5";
+        u.active = 1;
+        UserList.count = 1;
+        UserList.items = {u};
+        neUpdateUserGroupIndexes();
+        CurrentUserIndex = 0;
+        CurrentGroupIndex = UserList.items[0].groupIndex;
+        adClearAccessCache();
         forgetCaches();
+    }
+    void TearDown() override {
+        CurrentUserIndex = -1;
+        CurrentGroupIndex = -1;
+        adClearAccessCache();
+        RecordsDbTest::TearDown();
     }
 
     // The truth: every readable record of the folders that matches.
@@ -123,8 +146,9 @@ protected:
             neLoadFolder(f, folder, false, false);
             for (int32_t i = 0; i < folder.recordCount; ++i) {
                 int32_t id = folder.recordIds[static_cast<size_t>(i)];
-                if (!neIsRecordReadable(id)) continue;
-                if (adMatchRules(load(id), c, VarFrame{})) out.insert(id);
+                const RecordRec record = load(id);
+                if (CurrentUserIndex >= 0 && adRecordAccessLevel(record, 0, -1, 1) < 1) continue;
+                if (adMatchRules(record, c, VarFrame{})) out.insert(id);
             }
         }
         return out;
@@ -413,7 +437,7 @@ public:
         log.push_back("set " + name + "=" + value);
         vars[name] = value;
     }
-    void runActionLine(const std::string& line, const RecordRec&, VarFrame&) override {
+    void runActionLine(const std::string& line, RecordRec&, RecordHost*, VarFrame&, int32_t) override {
         log.push_back("run " + line);
         if (line == "stop") vars["cancel"] = "1";
     }
