@@ -127,6 +127,14 @@ public:
     }
     // Applies the record's access state to the main window. Default: nothing.
     virtual void showRecordAccess(int32_t recordId) { (void)recordId; }
+
+    // ---- attachments ----
+    // Makes sure the file-type image list holds the icon of the path's
+    // extension. Default: nothing.
+    virtual void fileTypeIcon(const std::string& path) { (void)path; }
+    // The attachments of the main window's current record changed: its
+    // attachment menus and strip are drawn again. Default: nothing.
+    virtual void attachmentsChanged(int32_t recordId) { (void)recordId; }
 };
 
 class RecordActionsService {
