@@ -19,6 +19,7 @@
 #include "persist/newobjects.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/gridops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records/services.h"
@@ -261,7 +262,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
         }
     }
     hideProgress();
-    if (views && rowsRemoved && !currentStayed) views->selectNearestRow(position);
+    if (views && rowsRemoved && !currentStayed) adSelectNearestRow(position);
     adAfterFolderChange(source);
     adAfterFolderChange(target);
     return -1;
@@ -357,7 +358,7 @@ int16_t adDeleteFolder(int32_t folderId) {
 int16_t adDeleteCurrentFolder() {
     const int16_t result = adDeleteFolder(RootNow.id);
     RootNow.id = -1;
-    if (RecordViewsService* views = recordViewsService()) views->openTreeSelection();
+    adOpenTreeSelection();
     return result;
 }
 

@@ -383,6 +383,8 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     for (int32_t i = 0; i < n; ++i) {
         RecordRec source;
         neLoadAdRec(ids[static_cast<size_t>(i)], source, false, true);
+        // A missing record, or one the user may not read, gives no clone.
+        if (source.formId == 0 || source.unavailable != 0) continue;
         RecordRec clone = adCreateRecordElement(source.formId);
         if (clone.id <= 0) {
             failed = true;

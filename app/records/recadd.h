@@ -73,7 +73,8 @@ int16_t adCloseRecordEditor(int32_t id);
 
 // Copies the records into folder targetId for the user at userIndex: stored
 // files and attachments get copies of their elements, fields at or below
-// -200000 are dropped, unique ids are new, everything else is kept. -1 when
+// -200000 are dropped, unique ids are new, everything else is kept; a
+// missing or unreadable source gives no clone. -1 when
 // done; 0 when refused, and when a record element could not be made (the
 // folder then keeps the clones made so far).
 int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,

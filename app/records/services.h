@@ -18,6 +18,9 @@
 #include "persist/model.h"
 #include "records/recordhost.h"
 
+// The main window's record grid (other grid numbers name query lists).
+inline constexpr int32_t kMainGrid = 0;
+
 struct QueryResultsShow;
 
 class RecordViewsService {
@@ -107,8 +110,6 @@ public:
     // Refreshes the visible grid rows and, when the current record is still
     // in the grid, shows its row again; true when it is. Default: false.
     virtual bool refreshRowsKeepCurrent() { return false; }
-    // Selects the grid row nearest to a former position. Default: nothing.
-    virtual void selectNearestRow(int32_t position) { (void)position; }
     // The folder tree: makes sure folder id has its node; removes it (true
     // when removed); selects the shown folder's node again; opens the folder
     // selected in the tree. Defaults: nothing, false.
@@ -118,7 +119,9 @@ public:
         return false;
     }
     virtual void selectRootNode() {}
-    virtual void openTreeSelection() {}
+    // The key of the tree's selected node ("root" and a folder id for a
+    // folder). Default: "".
+    virtual std::string treeSelectedKey() { return {}; }
     // Starts status message n of the status bar. Default: nothing.
     virtual void statusMessage(int32_t n) { (void)n; }
 
@@ -141,6 +144,59 @@ public:
     }
     // Applies the record's access state to the main window. Default: nothing.
     virtual void showRecordAccess(int32_t recordId) { (void)recordId; }
+
+    // ---- attachments ----
+    // Makes sure the file-type image list holds the icon of the path's
+    // extension. Default: nothing.
+    virtual void fileTypeIcon(const std::string& path) { (void)path; }
+    // ---- record grids (kMainGrid, or a query result list) ----
+    // The grid's row count, the record id in a row (0 for a group row),
+    // the selected record ids in selection order (group rows left out).
+    // Defaults: 0, 0, none.
+    virtual int32_t gridRowCount(int32_t grid) {
+        (void)grid;
+        return 0;
+    }
+    virtual int32_t gridRowRecordId(int32_t grid, int32_t row) {
+        (void)grid;
+        (void)row;
+        return 0;
+    }
+    virtual std::vector<int32_t> selectedRecordIds(int32_t grid) {
+        (void)grid;
+        return {};
+    }
+    // Removes the records' rows from a query result list; when rows remain,
+    // shows its current row and record. Default: nothing.
+    virtual void removeListRows(int32_t grid, const std::vector<int32_t>& ids) {
+        (void)grid;
+        (void)ids;
+    }
+    // Gives the grid the focus. Default: nothing.
+    virtual void focusGrid(int32_t grid) { (void)grid; }
+    // Fills the main grid with these records. Default: nothing.
+    virtual void fillRecordIds(const std::vector<int32_t>& ids) { (void)ids; }
+    // True when the record menu was opened for the current record alone
+    // ("onlyone"). Default: false.
+    virtual bool recordMenuOnlyOne() { return false; }
+    // The folder picker starting at a folder; 0 or less when cancelled.
+    // Default: 0.
+    virtual int32_t selectFolder(int32_t startFolderId) {
+        (void)startFolderId;
+        return 0;
+    }
+    // True while the please-wait panel runs a long operation. Default: false.
+    virtual bool busy() { return false; }
+    // True when the folder view has a filter rule for the folder.
+    // Default: false.
+    virtual bool folderHasFilter(int32_t folderId) {
+        (void)folderId;
+        return false;
+    }
+
+    // The attachments of the main window's current record changed: its
+    // attachment menus and strip are drawn again. Default: nothing.
+    virtual void attachmentsChanged(int32_t recordId) { (void)recordId; }
 };
 
 class RecordActionsService {

@@ -42,10 +42,10 @@ void AccessDbTest::SetUp() {
     adInstallAccessHooks();
     adClearAccessCache();
     // Every text the records layer shows: "<id>/<line> [*]".
-    for (int16_t id : {611, 800, 2397, 5320, 5330, 1111, 1851, 2530, 2535, 2700, 3065, 3980, 610, 12, 495, 2630, 557}) {
+    for (int16_t id : {611, 800, 2397, 5320, 5330, 509, 1111, 551, 1111, 1851, 2530, 2535, 2700, 3065, 3980, 610, 12, 495, 2630, 557}) {
         std::vector<std::string> lines;
         // 5320 is a lead-in before another text: it has no place holder.
-        for (int l = 0; l < 5; ++l)
+        for (int l = 0; l < 6; ++l)
             lines.push_back(std::to_string(id) + "/" + std::to_string(l) + (id == 5320 ? "" : " [*]"));
         setText(id, lines);
     }

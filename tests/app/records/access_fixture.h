@@ -31,7 +31,10 @@ public:
     bool refuseLeave = false, cancelWindow = false, withoutList = false;
     int32_t shownForm = -1;
     int32_t currentRecord = 0;
-    int32_t pendingRow = 0, noColumn = 0;
+    int32_t pendingRow = 0, noColumn = 0, picked = 0;
+    std::string treeKey;
+    std::vector<int32_t> rows, selected;  // grid rows' record ids, selection
+    bool onlyOne = false, isBusy = false, filtered = false;
     RecordHost* host = nullptr;
     RecordRec* now = nullptr;
     std::function<void(const std::vector<int32_t>&)> onDelete;
@@ -79,14 +82,33 @@ public:
         note("refresh", {});
         return false;
     }
-    void selectNearestRow(int32_t position) override { note("nearest", {position}); }
     void treeEnsureNode(int32_t id) override { note("node", {id}); }
     bool treeRemoveFolderNode(int32_t id) override {
         note("unnode", {id});
         return true;
     }
     void selectRootNode() override { note("selectNode", {}); }
-    void openTreeSelection() override { note("openSelection", {}); }
+    std::string treeSelectedKey() override {
+        note("treeKey", {});
+        return treeKey;
+    }
+    int32_t gridRowCount(int32_t) override { return static_cast<int32_t>(rows.size()); }
+    int32_t gridRowRecordId(int32_t, int32_t row) override { return rows.at(static_cast<size_t>(row)); }
+    std::vector<int32_t> selectedRecordIds(int32_t) override { return selected; }
+    void removeListRows(int32_t grid, const std::vector<int32_t>& ids) override {
+        std::vector<int32_t> all{grid};
+        all.insert(all.end(), ids.begin(), ids.end());
+        note("listRows", all);
+    }
+    void focusGrid(int32_t grid) override { note("focus", {grid}); }
+    void fillRecordIds(const std::vector<int32_t>& ids) override { note("fillIds", ids); }
+    bool recordMenuOnlyOne() override { return onlyOne; }
+    int32_t selectFolder(int32_t start) override {
+        note("pick", {start});
+        return picked;
+    }
+    bool busy() override { return isBusy; }
+    bool folderHasFilter(int32_t) override { return filtered; }
     void statusMessage(int32_t n) override { note("status", {n}); }
 
 private:

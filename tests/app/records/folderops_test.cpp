@@ -135,7 +135,7 @@ TEST_F(FolderOpsTest, ShownSourceLosesRowsOneByOneOrIsRefilled) {
     int32_t source = -1;
     ASSERT_EQ(adMoveRecords({10, 13}, 15, -1, source), -1);
     EXPECT_EQ(views_.calls, (std::vector<std::string>{"rowOf 10", "painting 0", "remove 10", "remove 13",
-                                                      "painting 1", "refresh", "nearest 7", "folder 3 3",
+                                                      "painting 1", "refresh", "setRoot 3 0", "folder 3 3",
                                                       "folder 15 2"}));
     // 101 records leave by a refill.
     std::vector<int32_t> many;
@@ -152,7 +152,7 @@ TEST_F(FolderOpsTest, ShownSourceLosesRowsOneByOneOrIsRefilled) {
     source = -1;
     ASSERT_EQ(adMoveRecords(many, 15, -1, source), -1);
     EXPECT_EQ(views_.calls, (std::vector<std::string>{"rowOf " + std::to_string(many[0]), "fill 16 1", "refresh",
-                                                      "nearest 7", "folder 16 1", "folder 15 103"}));
+                                                      "setRoot 16 0", "folder 16 1", "folder 15 103"}));
     // The last record leaving reopens the folder; a shown target without
     // a current record is reopened too.
     views_.calls.clear();
@@ -307,7 +307,7 @@ TEST_F(FolderOpsTest, DeleteChecksTheWholeSubtreeFirst) {
     RootNow = folder(16);
     EXPECT_EQ(adDeleteCurrentFolder(), 0) << "its record could not be deleted";
     EXPECT_TRUE(neIsFolderId(16));
-    EXPECT_EQ(views_.calls.back(), "openSelection");
+    EXPECT_EQ(views_.calls.back(), "treeKey");
 }
 
 }  // namespace

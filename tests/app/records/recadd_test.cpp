@@ -297,7 +297,7 @@ TEST_F(RecAddTest, ClonesCopyFilesAndKeepStamps) {
     forgetCaches();
     RootNow = folder(kTarget);
 
-    ASSERT_EQ(adCloneRecords({9}, kTarget, -1, 0), -1);
+    ASSERT_EQ(adCloneRecords({9, 999}, kTarget, -1, 0), -1);
     const FolderRec f = folder(kTarget);
     ASSERT_EQ(f.recordCount, 2);
     const int32_t id = f.recordIds[1];
