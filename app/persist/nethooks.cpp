@@ -8,6 +8,7 @@ NetHooks makeDefaults() {
     h.netMode = [] { return kNetLocal; };
     h.netSendChange = [](const std::string&, bool) {};
     h.netToOther = [](int32_t, const std::string&, const std::string&) {};
+    h.requestDbAction = [](const std::string&) { return false; };
     h.updateClientsList = [] {};
     h.logTextRefresh = [] {};
     return h;

@@ -22,6 +22,10 @@ struct NetHooks {
     // except source (0: to all). Default: nothing (no clients).
     std::function<void(int32_t source, const std::string& command, const std::string& text)>
         netToOther;
+    // As a client: asks the server to run a database action (fields joined
+    // by Chr(8)) and waits for its answer; true when it ran. A client changes
+    // nothing locally: the server's notices bring the change. Default: false.
+    std::function<bool(const std::string& text)> requestDbAction;
     // The network window redraws its list of clients and busy records.
     std::function<void()> updateClientsList;
     // The network window shows the activity log again.

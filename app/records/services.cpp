@@ -1,6 +1,8 @@
 // Registration of the records layer's upward services and slots.
 #include "records/services.h"
 
+#include <algorithm>
+
 #include "formula/formatstring.h"
 #include "persist/lookups.h"
 #include "records/fieldvalues.h"
@@ -20,6 +22,11 @@ RecordSlots defaultSlots() {
     };
     s.reportRun = [](RunRecords&) { return false; };
     s.exportRun = [](RunRecords&) { return false; };
+    s.checkDiskSpace = [](bool) { return true; };
+    s.selectRecords = [](const FolderRec& folder) {
+        const size_t n = std::min(static_cast<size_t>(std::max(folder.recordCount, 0)), folder.recordIds.size());
+        return std::vector<int32_t>(folder.recordIds.begin(), folder.recordIds.begin() + static_cast<std::ptrdiff_t>(n));
+    };
     return s;
 }
 
@@ -47,6 +54,10 @@ std::string viewsMenuIconIndex(const std::string& iconCode) {
 
 void viewsCalcErrorIndicator(bool visible, const std::string& message) {
     if (gViews) gViews->calcErrorIndicator(visible, message);
+}
+
+void viewsSetRoot(int32_t folderId, int32_t selectRecordId) {
+    if (gViews) gViews->setRoot(folderId, selectRecordId);
 }
 
 std::string actionsGetVar(const VarFrame* vars, const std::string& name, bool byKey,

@@ -16,6 +16,12 @@
 #include "core/varframe.h"
 #include "formula/formulahost.h"
 #include "persist/model.h"
+#include "records/recordhost.h"
+
+// The main window's record grid (other grid numbers name query lists).
+inline constexpr int32_t kMainGrid = 0;
+
+struct QueryResultsShow;
 
 class RecordViewsService {
 public:
@@ -25,9 +31,172 @@ public:
     // Makes sure the main window's menu image list holds the icon of the
     // code and gives its index there as text.
     virtual std::string menuIconIndex(const std::string& iconCode) = 0;
+
+    // ---- stored queries' results (default bodies: a session without windows) ----
+    // Shows a query's result as the run describes it (pane, grid, toolbar,
+    // refresh button, totals, printing, wizard, first record). Default: nothing.
+    virtual void showQueryResults(const QueryResultsShow& show) { (void)show; }
+    // Removes the rows of records that no longer exist or may not be read
+    // from the results grid of pane (0 results pane, 1 result mode).
+    virtual void gridDropMissingRecords(int16_t pane) { (void)pane; }
+    // Enables the Reports menu's print item when the results grid has rows.
+    virtual void updateResultMenu() {}
+    // Opens the print window for the query result list.
+    virtual void printQueryResults(const VarFrame& vars) { (void)vars; }
     // Shows or hides the main window's calculation-error indicator; a
     // non-empty message becomes its tag (the last error).
     virtual void calcErrorIndicator(bool visible, const std::string& message) = 0;
+
+    // ---- folders and records (default bodies: a session without windows) ----
+    // Opens folder id in the main window (its content shown again by the
+    // current rights), with record selectRecordId preselected when above 0.
+    // Default: nothing.
+    virtual void setRoot(int32_t folderId, int32_t selectRecordId) {
+        (void)folderId;
+        (void)selectRecordId;
+    }
+    // The id of the form the main window shows, -1 when none. Default: -1.
+    virtual int32_t shownFormId() { return -1; }
+    // Opens the record window modally on the new record (form at FormsTable
+    // position formIndex); true when it was closed by cancelling.
+    // Default: false.
+    virtual bool newRecordWindow(int32_t formIndex, int32_t recordId) {
+        (void)formIndex;
+        (void)recordId;
+        return false;
+    }
+    // Deletes the records (the delete command, without asking).
+    // Default: nothing.
+    virtual void deleteRecords(const std::vector<int32_t>& ids) { (void)ids; }
+    // True when the main window shows its folder without the record list.
+    // Default: false.
+    virtual bool rootShownWithoutList() { return false; }
+    // Appends a main-grid row per record, the grid's redraw suspended
+    // around it; withProgress shows the clone progress (text 2700).
+    // Default: nothing.
+    virtual void addRecordRows(const std::vector<int32_t>& ids, bool withProgress) {
+        (void)ids;
+        (void)withProgress;
+    }
+    // Shows record id in the main window (frSetRecord). Default: nothing.
+    virtual void showRecord(int32_t recordId) { (void)recordId; }
+    // After an interactive add: focuses the form's first element and shows
+    // the record's access state. Default: nothing.
+    virtual void newRecordShown(int32_t recordId) { (void)recordId; }
+    // Selects the main-grid rows from the first record's row to the last's
+    // and refills the visible rows. Default: nothing.
+    virtual void selectRecordRows(int32_t firstId, int32_t lastId) {
+        (void)firstId;
+        (void)lastId;
+    }
+    // After the records of folder changed: the record count shown and, for
+    // the shown folder, the empty-folder picture. Default: nothing.
+    virtual void folderChanged(const FolderRec& folder) { (void)folder; }
+    // The main window's current record id, 0 when none. Default: 0.
+    virtual int32_t currentRecordId() { return 0; }
+    // The main grid's row position of a record, -1 when it has none.
+    // Default: -1.
+    virtual int32_t gridRowOf(int32_t recordId) {
+        (void)recordId;
+        return -1;
+    }
+    // Suspends (false) or resumes (true) the main grid's painting.
+    // Default: nothing.
+    virtual void gridPainting(bool on) { (void)on; }
+    // Removes a record's row from the main grid. Default: nothing.
+    virtual void removeRecordRow(int32_t recordId) { (void)recordId; }
+    // Fills the main grid from the folder's record list. Default: nothing.
+    virtual void fillRecords(const FolderRec& folder) { (void)folder; }
+    // Refreshes the visible grid rows and, when the current record is still
+    // in the grid, shows its row again; true when it is. Default: false.
+    virtual bool refreshRowsKeepCurrent() { return false; }
+    // The folder tree: makes sure folder id has its node; removes it (true
+    // when removed); selects the shown folder's node again; opens the folder
+    // selected in the tree. Defaults: nothing, false.
+    virtual void treeEnsureNode(int32_t folderId) { (void)folderId; }
+    virtual bool treeRemoveFolderNode(int32_t folderId) {
+        (void)folderId;
+        return false;
+    }
+    virtual void selectRootNode() {}
+    // The key of the tree's selected node ("root" and a folder id for a
+    // folder). Default: "".
+    virtual std::string treeSelectedKey() { return {}; }
+    // Starts status message n of the status bar. Default: nothing.
+    virtual void statusMessage(int32_t n) { (void)n; }
+
+    // ---- the main window's current record ----
+    // The main window as a record host, and its current record (a handle
+    // the records layer may release); nullptr when none. Default: none.
+    virtual RecordHost* mainHost() { return nullptr; }
+    virtual RecordRec* recordNow() { return nullptr; }
+    // True while the main window shows only its record list. Default: false.
+    virtual bool mainListOnly() { return false; }
+    // The id of the new grid row being entered (0 when none); its commit
+    // (false: refused, the grid's editing state ended first); whether the
+    // grid holding it shows a column for the element. Defaults: 0, true,
+    // true.
+    virtual int32_t pendingGridRecordId() { return 0; }
+    virtual bool commitPendingGridRow() { return true; }
+    virtual bool pendingGridHasColumn(int32_t elementId) {
+        (void)elementId;
+        return true;
+    }
+    // Applies the record's access state to the main window. Default: nothing.
+    virtual void showRecordAccess(int32_t recordId) { (void)recordId; }
+
+    // ---- attachments ----
+    // Makes sure the file-type image list holds the icon of the path's
+    // extension. Default: nothing.
+    virtual void fileTypeIcon(const std::string& path) { (void)path; }
+    // ---- record grids (kMainGrid, or a query result list) ----
+    // The grid's row count, the record id in a row (0 for a group row),
+    // the selected record ids in selection order (group rows left out).
+    // Defaults: 0, 0, none.
+    virtual int32_t gridRowCount(int32_t grid) {
+        (void)grid;
+        return 0;
+    }
+    virtual int32_t gridRowRecordId(int32_t grid, int32_t row) {
+        (void)grid;
+        (void)row;
+        return 0;
+    }
+    virtual std::vector<int32_t> selectedRecordIds(int32_t grid) {
+        (void)grid;
+        return {};
+    }
+    // Removes the records' rows from a query result list; when rows remain,
+    // shows its current row and record. Default: nothing.
+    virtual void removeListRows(int32_t grid, const std::vector<int32_t>& ids) {
+        (void)grid;
+        (void)ids;
+    }
+    // Gives the grid the focus. Default: nothing.
+    virtual void focusGrid(int32_t grid) { (void)grid; }
+    // Fills the main grid with these records. Default: nothing.
+    virtual void fillRecordIds(const std::vector<int32_t>& ids) { (void)ids; }
+    // True when the record menu was opened for the current record alone
+    // ("onlyone"). Default: false.
+    virtual bool recordMenuOnlyOne() { return false; }
+    // The folder picker starting at a folder; 0 or less when cancelled.
+    // Default: 0.
+    virtual int32_t selectFolder(int32_t startFolderId) {
+        (void)startFolderId;
+        return 0;
+    }
+    // True while the please-wait panel runs a long operation. Default: false.
+    virtual bool busy() { return false; }
+    // True when the folder view has a filter rule for the folder.
+    // Default: false.
+    virtual bool folderHasFilter(int32_t folderId) {
+        (void)folderId;
+        return false;
+    }
+
+    // The attachments of the main window's current record changed: its
+    // attachment menus and strip are drawn again. Default: nothing.
+    virtual void attachmentsChanged(int32_t recordId) { (void)recordId; }
 };
 
 class RecordActionsService {
@@ -41,6 +210,26 @@ public:
     // The record ids a record-set specification names for the current record.
     virtual std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t currentRecordId,
                                                   const VarFrame* vars) = 0;
+    // Runs an action line with the record and host as its context and vars
+    // as its local variables (which it may change). Default: nothing runs.
+    virtual void runActionLine(const std::string& action, RecordRec& record, RecordHost* host,
+                               VarFrame& vars, int32_t runFlags) {
+        (void)action;
+        (void)record;
+        (void)host;
+        (void)vars;
+        (void)runFlags;
+    }
+
+    // ---- stored queries' actions (default bodies: no action engine) ----
+    // Sets a variable of the frame. Default: nothing.
+    virtual void setVar(VarFrame& vars, const std::string& name, const std::string& value) {
+        (void)vars, (void)name, (void)value;
+    }
+    // Parses the action line and executes it on record. Default: nothing.
+    virtual void execRecordAction(const std::string& line, RecordRec& record, VarFrame& vars) {
+        (void)line, (void)record, (void)vars;
+    }
 };
 
 // Registration (nullptr: none). The object must outlive its registration.
@@ -57,6 +246,8 @@ std::string viewsRecordTitle(const RecordRec& record);
 std::string viewsMenuIconIndex(const std::string& iconCode);
 // Default: nothing.
 void viewsCalcErrorIndicator(bool visible, const std::string& message);
+// Default: nothing.
+void viewsSetRoot(int32_t folderId, int32_t selectRecordId = 0);
 // Default: "".
 std::string actionsGetVar(const VarFrame* vars, const std::string& name, bool byKey,
                           bool datesAsNumbers);
@@ -78,6 +269,12 @@ struct RecordSlots {
     // Default: none.
     std::function<bool(RunRecords& out)> reportRun;
     std::function<bool(RunRecords& out)> exportRun;
+    // Whether the disk holds enough free space for a change; unless quiet,
+    // a shortage is told. Default: true.
+    std::function<bool(bool quiet)> checkDiskSpace;
+    // The ids of the folder's records sorted, through the filter the folder
+    // view shows. Default: the folder's list unfiltered.
+    std::function<std::vector<int32_t>(const FolderRec& folder)> selectRecords;
 };
 
 RecordSlots& recordSlots();

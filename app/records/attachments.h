@@ -1,0 +1,25 @@
+// Attachments of records: adding a file to a record's attachment list
+// (field -10: filen and per entry k file<k>id, file<k>addedfrom,
+// file<k>modified, file<k>size) and the extension of a file name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "persist/model.h"
+
+// Files above this size are not attached.
+inline constexpr int64_t kMaxAttachmentBytes = 268435456;
+
+// True when a file of that many bytes may be attached.
+bool adAttachmentSizeOk(int64_t size);
+
+// Stores the file at path (stored bytes of the code page) as a new stored
+// file and appends it to the record's attachments. A missing or unreadable
+// file is told (text 509), a too large one text 1111 lines 3 and 5 around
+// the path; a refused record change adds nothing quietly. -1 when added.
+int16_t adAddFileToRecord(RecordRec& record, const std::string& path);
+
+// The extension of a file name or path without its point: the text after
+// the last "." unless a "/" or "\" comes after it; "" when none.
+std::string adFileExt(const std::string& name);

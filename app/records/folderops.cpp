@@ -1,0 +1,487 @@
+// Folder operations over the stored folders, the views service and the
+// network hooks.
+#include "records/folderops.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "core/dblog.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/partext.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/newobjects.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/gridops.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+#include "records/services.h"
+
+namespace {
+
+constexpr char kSep = '\x08';
+constexpr int32_t kMovedFromField = -27;
+// Up to this many moved records leave the shown grid row by row; more
+// refill it.
+constexpr size_t kRowByRowLimit = 101;
+
+bool isCurrentUser(int32_t userIndex) { return userIndex == -1 || userIndex == CurrentUserIndex; }
+
+std::string joined(const std::vector<int32_t>& ids) {
+    std::string s;
+    for (int32_t id : ids) s += kSep + std::to_string(id);
+    return s;
+}
+
+void hideProgress() { mwProgress(200, ""); }
+
+int32_t subfolderCount(const FolderRec& f) {
+    return std::clamp<int32_t>(f.subfolderCount, 0, static_cast<int32_t>(f.subfolderIds.size()));
+}
+
+int32_t recordCount(const FolderRec& f) {
+    return std::clamp<int32_t>(f.recordCount, 0, static_cast<int32_t>(f.recordIds.size()));
+}
+
+int32_t subfolderIndex(const FolderRec& parent, int32_t id) {
+    for (int32_t i = 0; i < subfolderCount(parent); ++i)
+        if (parent.subfolderIds[static_cast<size_t>(i)] == id) return i;
+    return -1;
+}
+
+bool isRecycleBin(int32_t id) { return id == Head.recycleBinId; }
+
+void logBrokenChain(int32_t folderId, int32_t parentId) {
+    txtDbLog("The folder " + std::to_string(folderId) + " has no valid parent folder (" +
+                 std::to_string(parentId) + ").",
+             "warning");
+}
+
+// Full access on every folder and record of the subtree (messages for the
+// current user); false at the first refusal.
+bool mayDeleteTree(int32_t folderId, std::unordered_set<int32_t>& seen) {
+    if (!seen.insert(folderId).second) return true;
+    FolderRec folder;
+    neLoadFolderRaw(folderId, folder);
+    if (adFolderAccessLevel(folder, -1, kAccessFull) < kAccessFull) return false;
+    for (int32_t i = 0; i < recordCount(folder); ++i) {
+        if (adRecordAccessById(folder.recordIds[static_cast<size_t>(i)], -1, -1) < kAccessFull) {
+            suMsgBox(txtGet(3980, 1), vbExclamation);
+            return false;
+        }
+    }
+    for (int32_t i = 0; i < subfolderCount(folder); ++i)
+        if (!mayDeleteTree(folder.subfolderIds[static_cast<size_t>(i)], seen)) return false;
+    return true;
+}
+
+// Deletes the subtree deepest first; the main folder and the Recycle Bin
+// are only emptied. False when something could not be deleted.
+bool deleteTree(int32_t folderId, std::unordered_set<int32_t>& seen) {
+    if (!seen.insert(folderId).second) return true;
+    FolderRec folder;
+    neLoadFolderRaw(folderId, folder);
+    const std::vector<int32_t> subs(folder.subfolderIds.begin(),
+                                    folder.subfolderIds.begin() + subfolderCount(folder));
+    for (int32_t sub : subs)
+        if (!deleteTree(sub, seen)) return false;
+    neLoadFolderRaw(folderId, folder);
+    if (recordCount(folder) > 0) {
+        const std::vector<int32_t> ids(folder.recordIds.begin(), folder.recordIds.begin() + recordCount(folder));
+        if (RecordViewsService* views = recordViewsService()) views->deleteRecords(ids);
+        neLoadFolderRaw(folderId, folder);
+        if (recordCount(folder) > 0) return false;
+    }
+    if (folderId == kMainFolderId || isRecycleBin(folderId)) return true;
+    adDetachFolder(folderId);
+    adTreeRemoveFolderNode(folderId);
+    f2DeleteEl(folderId);
+    adDropFolderAccess(folderId);
+    return true;
+}
+
+}  // namespace
+
+int16_t adFolderFlagRecords(const FolderRec& folder, const std::vector<int32_t>& ids,
+                            std::vector<int16_t>& flags, int16_t& currentIncluded) {
+    const int32_t count = recordCount(folder);
+    flags.assign(static_cast<size_t>(count), 0);
+    const std::unordered_set<int32_t> wanted(ids.begin(), ids.end());
+    RecordViewsService* views = recordViewsService();
+    const int32_t current = views ? views->currentRecordId() : 0;
+    currentIncluded = current > 0 && wanted.count(current) != 0 ? -1 : 0;
+    size_t flagged = 0;
+    for (int32_t i = 0; i < count && flagged < ids.size(); ++i) {
+        if (wanted.count(folder.recordIds[static_cast<size_t>(i)]) == 0) continue;
+        flags[static_cast<size_t>(i)] = -1;
+        ++flagged;
+    }
+    return flagged == ids.size() ? -1 : 0;
+}
+
+void adFolderAppendRecords(FolderRec& folder, const std::vector<int32_t>& ids) {
+    folder.recordIds.resize(static_cast<size_t>(recordCount(folder)));
+    folder.recordIds.insert(folder.recordIds.end(), ids.begin(), ids.end());
+    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+}
+
+void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags) {
+    std::vector<int32_t> kept;
+    const int32_t count = recordCount(folder);
+    kept.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<size_t>(i) >= flags.size() || flags[static_cast<size_t>(i)] == 0)
+            kept.push_back(folder.recordIds[static_cast<size_t>(i)]);
+    folder.recordIds = std::move(kept);
+    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+}
+
+int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,
+                      int32_t& sourceId) {
+    if (adCloseRecordEditors(ids) == 0) return 0;
+    const bool current = isCurrentUser(userIndex);
+    if (sourceId == -1) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            RecordRec r;
+            neLoadAdRec(ids[i], r, false, false);
+            const int32_t folder = adRecordFolderId(r);
+            if (i == 0) {
+                sourceId = folder;
+            } else if (folder != sourceId) {
+                const std::vector<int32_t> head(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i));
+                const std::vector<int32_t> rest(ids.begin() + static_cast<std::ptrdiff_t>(i), ids.end());
+                int16_t result = adMoveRecords(head, targetId, userIndex, sourceId);
+                if (result != 0) {
+                    int32_t restSource = -1;
+                    result = adMoveRecords(rest, targetId, userIndex, restSource);
+                    sourceId = restSource;
+                }
+                return result;
+            }
+        }
+    }
+    if (targetId == sourceId || ids.empty()) return 0;
+    if (!neIsFolderId(targetId) || !neIsFolderId(sourceId)) return 0;
+    FolderRec target, source;
+    neLoadFolderRaw(targetId, target);
+    neLoadFolderRaw(sourceId, source);
+    if (adFolderAccessLevel(target, userIndex, kAccessChange) < kAccessChange ||
+        adFolderAccessLevel(source, userIndex, kAccessChange) < kAccessChange) {
+        AccessRefused = -1;
+        hideProgress();
+        return 0;
+    }
+    const int32_t n = static_cast<int32_t>(ids.size());
+    if (adCheckFolderRecordLimit(target, n, -1, 0) == 0) return 0;
+    const int32_t only = ParGetNum(target.props, "root_rectype");
+    if (only > 0) {
+        for (int32_t id : ids) {
+            RecordRec r;
+            neLoadAdRec(id, r, false, false);
+            if (r.formId == only) continue;
+            suMsgBox(glMsgArg(txtGet(3065, 0), viewsRecordTitle(r)), vbExclamation);
+            return 0;
+        }
+    }
+    for (int32_t id : ids) {
+        if (adRecordAccessById(id, current ? -1 : 0, userIndex) < kAccessChange) {
+            AccessRefused = -1;
+            hideProgress();
+            return 0;
+        }
+    }
+    std::vector<int16_t> flags;
+    int16_t currentIncluded = 0;
+    if (adFolderFlagRecords(source, ids, flags, currentIncluded) == 0) {
+        hideProgress();
+        return 0;
+    }
+    if (neNetMode() == kNetClient) {
+        const bool ran = netHooks().requestDbAction("move_recs" + std::string(1, kSep) + std::to_string(n) +
+                                                    kSep + std::to_string(sourceId) + kSep +
+                                                    std::to_string(targetId) + joined(ids));
+        hideProgress();
+        return ran ? -1 : 0;
+    }
+
+    const std::string movedText = txtGet(2700, 2);
+    for (int32_t i = 0; i < n; ++i) {
+        RecordRec r;
+        neLoadAdRec(ids[static_cast<size_t>(i)], r, false, false);
+        adStoreData(adResolve(r), kMovedFromField, std::to_string(sourceId), -2);
+        adSetRecordFolderId(r, targetId);
+        int32_t writer = -1;
+        neWriteRecord(r, writer);
+        mwProgress(20 + 40.0 * i / n, movedText);
+    }
+    const int32_t sourceCountBefore = recordCount(source);
+    adFolderAppendRecords(target, ids);
+    neSaveFolder(targetId, target, false);
+    adFolderRemoveFlagged(source, flags);
+    neSaveFolder(sourceId, source, false);
+    netHooks().netToOther(0, "DONE", "move_recs" + std::string(1, kSep) + std::to_string(sourceId) + kSep +
+                                         std::to_string(targetId) + joined(ids));
+
+    RecordViewsService* views = recordViewsService();
+    bool rowsRemoved = false, currentStayed = false;
+    int32_t position = -1;
+    if (views && sourceId == RootNow.id) {
+        if (recordCount(source) > 0) {
+            position = views->gridRowOf(ids.front());
+            if (ids.size() < kRowByRowLimit) {
+                views->gridPainting(false);
+                for (int32_t i = 0; i < n; ++i) {
+                    views->removeRecordRow(ids[static_cast<size_t>(i)]);
+                    mwProgress(40 + 20.0 * i / (sourceCountBefore + 1), movedText);
+                }
+                views->gridPainting(true);
+            } else {
+                views->fillRecords(source);
+            }
+            rowsRemoved = true;
+            currentStayed = views->refreshRowsKeepCurrent();
+        } else {
+            viewsSetRoot(sourceId, 0);
+        }
+    }
+    if (views && targetId == RootNow.id) {
+        if (views->currentRecordId() <= 0) {
+            viewsSetRoot(targetId, 0);
+        } else {
+            views->gridPainting(false);
+            views->addRecordRows(ids, false);
+            views->gridPainting(true);
+            views->refreshRowsKeepCurrent();
+        }
+    }
+    hideProgress();
+    if (views && rowsRemoved && !currentStayed) adSelectNearestRow(position);
+    adAfterFolderChange(source);
+    adAfterFolderChange(target);
+    return -1;
+}
+
+int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std::string& name,
+                    int16_t noOpen, const std::string& icon) {
+    if (!neIsFolderId(parentId)) parentId = kMainFolderId;
+    if (name == "N-N-M") name = txtGet(12, 0);
+    FolderRec parent;
+    neLoadFolderRaw(parentId, parent);
+    if (adCheckFolderSubfolderLimit(parent, 1, 0) == 0) return -1;
+    if (adFolderAccessLevel(parent, userIndex, kAccessChange) < kAccessChange) {
+        AccessRefused = -1;
+        return -1;
+    }
+    if (neNetMode() == kNetClient) {
+        netHooks().requestDbAction("new_root" + std::string(1, kSep) + std::to_string(parentId) + kSep +
+                                   std::to_string(templateId) + kSep + name);
+        return 0;
+    }
+    const int32_t user = userIndex == -1 ? CurrentUserIndex : userIndex;
+    FolderRec folder;
+    neInitNewFolder(folder, std::to_string(user));
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeFolder);
+    if (id <= 0) return -1;
+    folder.id = id;
+    folder.parentId = parentId;
+    folder.icon = icon;
+    if (templateId > 0 && neIsFolderId(templateId)) {
+        FolderRec model;
+        neLoadFolderRaw(templateId, model);
+        folder.backColour = model.backColour;
+        folder.icon = model.icon;
+        ParMerge(model.props, folder.props);
+    }
+    folder.name = name;
+    neSaveFolder(id, folder, false);
+    const int32_t at = subfolderCount(parent);
+    if (static_cast<size_t>(at) >= parent.subfolderIds.size()) parent.subfolderIds.resize(static_cast<size_t>(at) + 1);
+    parent.subfolderIds[static_cast<size_t>(at)] = id;
+    parent.subfolderCount = at + 1;
+    neSaveFolder(parentId, parent, false);
+    RecordViewsService* views = recordViewsService();
+    if (views) views->treeEnsureNode(id);
+    if (noOpen == 0) viewsSetRoot(id, 0);
+    adAfterFolderChange(parent);
+    netHooks().netToOther(0, "DONE", "new_root" + std::string(1, kSep) + std::to_string(id));
+    return id;
+}
+
+int16_t adPromptNewFolder(int32_t parentId, int16_t noOpen) {
+    if (!neIsFolderId(parentId)) parentId = RootNow.parentId;
+    if (!neIsFolderId(parentId)) parentId = kMainFolderId;
+    std::string name = suInputBox(txtGet(495, 0), txtGet(2630, 0));
+    int32_t id = 0;
+    if (LastDialogCancel != "1") id = adNewFolder(parentId, -1, 0, name, noOpen, "<ico>root");
+    if (RecordViewsService* views = recordViewsService()) views->statusMessage(4);
+    return id > 0 ? -1 : 0;
+}
+
+void adDetachFolder(int32_t folderId) {
+    FolderRec folder, parent;
+    neLoadFolderRaw(folderId, folder);
+    if (!neIsFolderId(folder.parentId)) return;
+    neLoadFolderRaw(folder.parentId, parent);
+    const int32_t at = subfolderIndex(parent, folderId);
+    if (at >= 0) {
+        parent.subfolderIds.erase(parent.subfolderIds.begin() + at);
+        parent.subfolderIds.push_back(0);
+        --parent.subfolderCount;
+    }
+    neSaveFolder(parent.id, parent, false);
+    adAfterFolderChange(parent);
+}
+
+int16_t adDeleteFolder(int32_t folderId) {
+    if (!neIsFolderId(folderId)) return 0;
+    FolderRec folder;
+    neLoadFolderRaw(folderId, folder);
+    RecordViewsService* views = recordViewsService();
+    if (adFolderAccessLevel(folder, -1, kAccessFull) < kAccessFull) {
+        if (views) views->selectRootNode();
+        return 0;
+    }
+    std::unordered_set<int32_t> checked, deleted;
+    if (!mayDeleteTree(folderId, checked)) return 0;
+    if (!deleteTree(folderId, deleted)) return 0;
+    return folderId == kMainFolderId || isRecycleBin(folderId) ? 0 : -1;
+}
+
+int16_t adDeleteCurrentFolder() {
+    const int16_t result = adDeleteFolder(RootNow.id);
+    RootNow.id = -1;
+    adOpenTreeSelection();
+    return result;
+}
+
+int16_t adFolderIsWithin(int32_t folderId, int32_t ancestorId) {
+    std::unordered_set<int32_t> seen;
+    int32_t at = folderId;
+    for (;;) {
+        if (at == ancestorId) return -1;
+        if (!seen.insert(at).second || !neIsFolderId(at)) {
+            logBrokenChain(folderId, at);
+            return 0;
+        }
+        FolderRec folder;
+        neLoadFolderRaw(at, folder);
+        if (folder.parentId < kMainFolderId || folder.parentId == kMainFolderId) return 0;
+        at = folder.parentId;
+    }
+}
+
+int16_t adMoveFolder(int32_t folderId, int32_t newParentId, int16_t position, int32_t userIndex) {
+    if (folderId == newParentId) return 0;
+    if (!neIsFolderId(folderId) || !neIsFolderId(newParentId)) return 0;
+    const bool current = isCurrentUser(userIndex);
+    RecordViewsService* views = recordViewsService();
+    FolderRec folder, parent;
+    neLoadFolderRaw(folderId, folder);
+    neLoadFolderRaw(newParentId, parent);
+    const int32_t oldParentId = folder.parentId;
+    const auto refuse = [&](bool tell) -> int16_t {
+        if (tell && current) suMsgBox(txtGet(610, 0), vbExclamation);
+        return 0;
+    };
+    // The main folder has no parent, and the Recycle Bin stays where it is.
+    if (folderId == kMainFolderId || (isRecycleBin(folderId) && newParentId != oldParentId))
+        return refuse(true);
+    if (newParentId == oldParentId && position == -1) {
+        if (current && views) views->selectRootNode();
+        return 0;
+    }
+    if (adFolderAccessLevel(parent, userIndex, kAccessChange) < kAccessChange ||
+        adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
+        AccessRefused = -1;
+        if (current && views) views->selectRootNode();
+        return 0;
+    }
+    if (adFolderIsWithin(newParentId, folderId) != 0) return refuse(true);
+    if (neNetMode() == kNetClient) {
+        netHooks().requestDbAction("move_root" + std::string(1, kSep) + std::to_string(folderId) + kSep +
+                                   std::to_string(newParentId) + kSep + std::to_string(position));
+        return 0;
+    }
+    const auto refreshTree = [&] {
+        if (!views) return;
+        views->treeRemoveFolderNode(folderId);
+        views->treeEnsureNode(folderId);
+        views->selectRootNode();
+    };
+    if (newParentId != oldParentId) {
+        if (adCheckFolderSubfolderLimit(parent, 1, -1) == 0) return 0;
+        adDetachFolder(folderId);
+        folder.parentId = newParentId;
+        neSaveFolder(folderId, folder, false);
+        neLoadFolderRaw(newParentId, parent);
+        const int32_t at = subfolderCount(parent);
+        if (static_cast<size_t>(at) >= parent.subfolderIds.size())
+            parent.subfolderIds.resize(static_cast<size_t>(at) + 1);
+        parent.subfolderIds[static_cast<size_t>(at)] = folderId;
+        parent.subfolderCount = at + 1;
+        neSaveFolder(newParentId, parent, false);
+        adDropFolderAccess(folderId);
+        refreshTree();
+    }
+    const int32_t k = subfolderIndex(parent, folderId);
+    if (k >= 0 && position != -1) {
+        if (position > k) {
+            for (int32_t i = 0; i < position - k - 1; ++i) adSubfolderDown(parent, folderId);
+        } else {
+            for (int32_t i = 0; i < k - position; ++i) adSubfolderUp(parent, folderId);
+        }
+        neSaveFolder(newParentId, parent, false);
+        refreshTree();
+    }
+    adAfterFolderChange(parent);
+    netHooks().netToOther(0, "DONE", "move_root" + std::string(1, kSep) + std::to_string(folderId) + kSep +
+                                         std::to_string(newParentId) + kSep + std::to_string(oldParentId));
+    return -1;
+}
+
+void adSubfolderUp(FolderRec& parent, int32_t folderId) {
+    const int32_t at = subfolderIndex(parent, folderId);
+    if (at > 0) std::swap(parent.subfolderIds[static_cast<size_t>(at)], parent.subfolderIds[static_cast<size_t>(at - 1)]);
+}
+
+void adSubfolderDown(FolderRec& parent, int32_t folderId) {
+    const int32_t at = subfolderIndex(parent, folderId);
+    if (at >= 0 && at + 1 < subfolderCount(parent))
+        std::swap(parent.subfolderIds[static_cast<size_t>(at)], parent.subfolderIds[static_cast<size_t>(at + 1)]);
+}
+
+std::string adFolderPath(int32_t folderId, int16_t noCheck) {
+    if (noCheck == 0 && !neIsFolderId(folderId)) return {};
+    if (folderId == kMainFolderId) return "Root";
+    std::string path;
+    std::unordered_set<int32_t> seen;
+    for (int32_t at = folderId; at != kMainFolderId;) {
+        if (!seen.insert(at).second || !neIsFolderId(at)) {
+            logBrokenChain(folderId, at);
+            return path;
+        }
+        FolderRec folder;
+        neLoadFolderRaw(at, folder);
+        path = folder.name + "\\" + path;
+        if (folder.parentId < kMainFolderId) break;
+        at = folder.parentId;
+    }
+    return path;
+}
+
+void adAfterFolderChange(const FolderRec& folder) {
+    if (RecordViewsService* views = recordViewsService()) views->folderChanged(folder);
+}
+
+bool adTreeRemoveFolderNode(int32_t folderId) {
+    RecordViewsService* views = recordViewsService();
+    return views && views->treeRemoveFolderNode(folderId);
+}

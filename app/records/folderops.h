@@ -1,0 +1,69 @@
+// Folder operations: moving records between folders, creating, moving,
+// reordering and deleting folders, folder paths, and keeping the stored
+// folders, the main window's tree and grid (through the views service) and
+// the other instances of a shared database in step. A network client sends
+// each change to the server as a database action and changes nothing
+// locally; the server and a local program send "DONE" notices.
+//
+// A user index names the user on whose behalf an operation runs (-1: the
+// current user); messages go to the current user only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "persist/model.h"
+
+// flags gets one entry per position of the folder's record list, -1 where
+// the id is one of ids (stopping once ids.size() are flagged); with
+// currentIncluded -1 when the main window's current record is among ids.
+// -1 when every id was found.
+int16_t adFolderFlagRecords(const FolderRec& folder, const std::vector<int32_t>& ids,
+                            std::vector<int16_t>& flags, int16_t& currentIncluded);
+// Appends ids to the folder's record list.
+void adFolderAppendRecords(FolderRec& folder, const std::vector<int32_t>& ids);
+// Removes the flagged positions, keeping the order of the others.
+void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags);
+
+// Moves the records to folder targetId. sourceId -1: taken from the
+// records, split into runs of one folder (the result is the last run's);
+// it comes back set to the source. Checks in order: editors released,
+// target not the source, level 2 on both folders, room in the target,
+// its only form, level 2 on every record, every id in the source. -1 moved.
+int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,
+                      int32_t& sourceId);
+
+// Creates a folder named name ("N-N-M": text 12 line 0) under parentId (no
+// folder: 3), copying a template folder's colour, icon and options. The new
+// id; -1 refused; 0 as a network client.
+int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std::string& name,
+                    int16_t noOpen, const std::string& icon);
+// Asks for the name of a new folder under parentId (no folder: RootNow's
+// parent, else 3); -1 when a folder was made.
+int16_t adPromptNewFolder(int32_t parentId, int16_t noOpen);
+// Takes folder id out of its parent's subfolder list.
+void adDetachFolder(int32_t folderId);
+// Deletes folder id with its subfolders and records after checking full
+// access on every one of them; the main folder and the Recycle Bin are only
+// emptied (result 0). -1 deleted, 0 not.
+int16_t adDeleteFolder(int32_t folderId);
+int16_t adDeleteCurrentFolder();
+// -1 when folder id is ancestorId or lies below it (a folder is never
+// within the main folder unless it is the main folder).
+int16_t adFolderIsWithin(int32_t folderId, int32_t ancestorId);
+// Moves folder id under newParentId; position (not -1) puts it just before
+// the entry that stood there. -1 moved, 0 not.
+int16_t adMoveFolder(int32_t folderId, int32_t newParentId, int16_t position, int32_t userIndex);
+// Swap the folder with its neighbour before / after it in parent's list.
+void adSubfolderUp(FolderRec& parent, int32_t folderId);
+void adSubfolderDown(FolderRec& parent, int32_t folderId);
+// The names from the top folder down to folderId, each followed by "\";
+// "Root" for the main folder; "" for an id that is no folder (unless
+// noCheck).
+std::string adFolderPath(int32_t folderId, int16_t noCheck);
+// After the records or subfolders of folder changed: the views service
+// updates the shown count and the empty-folder picture.
+void adAfterFolderChange(const FolderRec& folder);
+// Removes the folder's node from the main window's tree; true when removed.
+bool adTreeRemoveFolderNode(int32_t folderId);

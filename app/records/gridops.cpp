@@ -1,0 +1,111 @@
+// Operations on the main window's grids, tree and shown folder.
+#include "records/gridops.h"
+
+#include <vector>
+
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "persist/access.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/relations.h"
+#include "records/folderops.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+#include "records/services.h"
+
+int16_t adMoveSelectedRecords(int32_t grid, int32_t targetId) {
+    RecordViewsService* views = recordViewsService();
+    if (!views) return 0;
+    if (!neIsFolderId(targetId) || targetId == kMainFolderId) targetId = views->selectFolder(RootNow.id);
+    if (!neIsFolderId(targetId) || targetId == RootNow.id) return 0;
+    std::vector<int32_t> ids = views->selectedRecordIds(grid);
+    if (views->recordMenuOnlyOne()) ids = {views->currentRecordId()};
+    if (ids.empty()) return 0;
+    FolderRec target;
+    neLoadFolderRaw(targetId, target);
+    if (adCheckFolderRecordLimit(target, static_cast<int32_t>(ids.size()), 0, -1) == 0) return 0;
+    int16_t result = 0;
+    if (grid == kMainGrid) {
+        int32_t source = RootNow.id;
+        result = adMoveRecords(ids, targetId, -1, source);
+    } else {
+        int32_t source = -1;
+        result = adMoveRecords(ids, targetId, -1, source);
+        if (result != 0) views->removeListRows(grid, ids);
+    }
+    views->selectRootNode();
+    views->focusGrid(grid);
+    return result;
+}
+
+void adEmptyRecycleBin() {
+    if (neNetMode() != kNetLocal) return;
+    if (!neIsAdmin(true)) return;
+    if (suMsgBox(txtGet(551, 0), vbYesNoCancel + vbQuestion) != vbYes) return;
+    const int32_t bin = Head.recycleBinId;
+    if (!neIsFolderId(bin)) return;
+    FolderRec folder;
+    neLoadFolderRaw(bin, folder);
+    for (int32_t i = folder.subfolderCount - 1; i >= 0; --i)
+        if (static_cast<size_t>(i) < folder.subfolderIds.size()) adDeleteFolder(folder.subfolderIds[static_cast<size_t>(i)]);
+    neLoadFolderRaw(bin, folder);
+    RecordViewsService* views = recordViewsService();
+    if (folder.recordCount > 0 && views)
+        views->deleteRecords(std::vector<int32_t>(folder.recordIds.begin(),
+                                                  folder.recordIds.begin() + std::min<int32_t>(folder.recordCount, static_cast<int32_t>(folder.recordIds.size()))));
+    if (RootNow.id == bin) viewsSetRoot(bin, 0);
+}
+
+void adSortCurrentFolder(const std::string& sortText, int16_t progress) {
+    RecordViewsService* views = recordViewsService();
+    if ((views && views->busy()) || RootNow.recordCount < 2) return;
+    const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    const std::vector<int32_t> old(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n);
+    std::vector<int32_t> order;
+    neSortRecordIds(old, n, sortText, order, progress == -1);
+    FolderRec folder = RootNow;
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i)
+        folder.recordIds[static_cast<size_t>(i)] = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    // The new order is kept whether or not the view is filtered.
+    neSaveFolder(folder.id, folder, false);
+    RootNow = folder;
+    if (views) {
+        if (views->folderHasFilter(folder.id))
+            views->fillRecordIds(recordSlots().selectRecords(folder));
+        else
+            views->fillRecords(folder);
+        views->refreshRowsKeepCurrent();
+    }
+    if (progress == -1) mwProgress(200, "");
+}
+
+void adOpenTreeSelection() {
+    RecordViewsService* views = recordViewsService();
+    if (!views) return;
+    const std::string key = views->treeSelectedKey();
+    if (key.size() <= 4 || key.compare(0, 4, "root") != 0) return;
+    const std::string rest = key.substr(4);
+    if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 9) return;
+    viewsSetRoot(std::stoi(rest), 0);
+}
+
+void adSelectNearestRow(int32_t row) {
+    RecordViewsService* views = recordViewsService();
+    if (!views) return;
+    const int32_t rows = views->gridRowCount(kMainGrid);
+    const auto counts = [&](int32_t r) {
+        if (r < 0 || r >= rows) return 0;
+        const int32_t id = views->gridRowRecordId(kMainGrid, r);
+        return id > 0 && adRecordAccessById(id, 0, -1) > kAccessNone ? id : 0;
+    };
+    int32_t id = counts(row);
+    for (int32_t r = std::min(row, rows) - 1; id == 0 && r >= 0; --r) id = counts(r);
+    for (int32_t r = std::max(row, -1) + 1; id == 0 && r < rows; ++r) id = counts(r);
+    if (id > 0)
+        views->showRecord(id);
+    else
+        viewsSetRoot(RootNow.id, 0);
+}

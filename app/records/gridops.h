@@ -1,0 +1,30 @@
+// Small operations on what the main window shows: moving the selected rows
+// of a record grid to another folder, emptying the Recycle Bin, sorting the
+// shown folder, opening the folder selected in the tree and choosing the
+// row to show after rows disappeared.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Moves the grid's selected records (in "onlyone" mode the current record
+// alone) to targetId (no folder or the main folder: the folder picker).
+// The main grid moves from the shown folder; a query list moves each
+// record from its own folder and loses the moved rows. The result of the
+// move, 0 when nothing moved.
+int16_t adMoveSelectedRecords(int32_t grid, int32_t targetId);
+// Empties the Recycle Bin (Head.recycleBinId) after asking (text 551), for
+// a local database and a user with full rights, whatever folder is shown;
+// a shown Recycle Bin is opened again.
+void adEmptyRecycleBin();
+// Sorts the shown folder's record list by sortText, saves the new order and
+// shows it (through the folder's filter when it has one). Nothing while the
+// please-wait panel runs or with fewer than 2 records; with progress -1 the
+// panel is closed at the end.
+void adSortCurrentFolder(const std::string& sortText, int16_t progress);
+// Opens the folder of the tree's selected node ("root" + id).
+void adOpenTreeSelection();
+// Shows the record of the main-grid row nearest to row (that row, else the
+// nearest above, else below) whose record the current user may see; with
+// none, the shown folder is opened again.
+void adSelectNearestRow(int32_t row);

@@ -1,0 +1,471 @@
+// Putting records into folders, cloning them, and taking their stored files
+// out before they are deleted.
+#include "records/recadd.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/datetext.h"
+#include "core/idlist.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/sysservices.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "persist/editedrecs.h"
+#include "persist/f2dll.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/newobjects.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storedfiles.h"
+#include "persist/storelib.h"
+#include "records/fieldvalues.h"
+#include "records/folderops.h"
+#include "records/recaccess.h"
+#include "records/recevents.h"
+#include "records/services.h"
+
+int16_t RecordAdded = 0;
+int16_t AccessRefused = 0;
+int32_t LastClonedRecordId = 0;
+RecordRec ServerNewRecord;
+
+namespace {
+
+constexpr char kSep = '\x08';
+constexpr int32_t kNewRecordFlagField = -300000;
+constexpr int32_t kAttachmentsField = -10;
+// Fields at or below this id (the new-record flag, relation link lists)
+// belong to the record they were made for and are never cloned.
+constexpr int32_t kFirstUnclonedField = -200000;
+
+std::string replaceAll(std::string text, const std::string& find, const std::string& repl) {
+    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + repl.size()))
+        text.replace(at, find.size(), repl);
+    return text;
+}
+
+bool userExists(int32_t index) {
+    return index >= 0 && index < UserList.count && static_cast<size_t>(index) < UserList.items.size();
+}
+
+int32_t resolvedUser(int32_t index) { return index == -1 ? CurrentUserIndex : index; }
+
+std::string nowStamp() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return ieDateText(d.year(), d.month(), d.day()) + " " + ieTimeText(t.hour(), t.minute(), t.second());
+}
+
+// Appends ids to the folder's record list (the list grown once).
+void appendRecordIds(FolderRec& folder, const std::vector<int32_t>& ids) {
+    const size_t count = static_cast<size_t>(std::max(folder.recordCount, 0));
+    folder.recordIds.resize(count);
+    folder.recordIds.insert(folder.recordIds.end(), ids.begin(), ids.end());
+    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+}
+
+// The first record of a folder: the folder's table sheet must show the
+// record's form; else the first sheet of that form becomes the folder's.
+void chooseFolderSheet(FolderRec& folder, int32_t formId) {
+    const int32_t at = grSheetIndexById(TableSheetList, folder.tableSheetId);
+    if (at >= 0 && ParGetNum(TableSheetList.texts[static_cast<size_t>(at)], "ts_form_id") == formId) return;
+    const int32_t n = std::min<int32_t>(TableSheetList.count, static_cast<int32_t>(TableSheetList.texts.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string& sheet = TableSheetList.texts[static_cast<size_t>(i)];
+        if (sheet.empty()) break;
+        if (ParGetNum(sheet, "ts_form_id") == formId) {
+            folder.tableSheetId = ParGetNum(sheet, "ts_id");
+            return;
+        }
+    }
+}
+
+// A copy of stored element id (0 when it cannot be made).
+int32_t cloneElement(int32_t id) {
+    const StrovaneApi* api = strovaneApi();
+    if (!api || id <= 0) return 0;
+    int32_t source = id, made = 0;
+    api->ffCloneEl(&source, &made);
+    return made;
+}
+
+// A field value of a clone: stored files and attachments point at copies.
+std::string clonedValue(int32_t fieldId, std::string text) {
+    if (neIsFileValue(text)) ParSet(text, "file_id", std::to_string(cloneElement(ParGetNum(text, "file_id"))));
+    if (fieldId == kAttachmentsField) {
+        const int32_t n = ParGetNum(text, "filen");
+        for (int32_t k = 0; k < n; ++k) {
+            const std::string key = "file" + std::to_string(k) + "id";
+            ParSet(text, key, std::to_string(cloneElement(ParGetNum(text, key))));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+int16_t adCheckFolderRecordLimit(const FolderRec& folder, int32_t n, int16_t quiet,
+                                 int16_t skipDiskCheck) {
+    if (skipDiskCheck == 0 && !recordSlots().checkDiskSpace(quiet != 0)) return 0;
+    const std::string& p = folder.props;
+    if (ParGetNum(p, "max_rec_limit") == 1 &&
+        int64_t{folder.recordCount} + n > int64_t{ParGetNum(p, "max_rec_limit_n")}) {
+        suMsgBox(replaceAll(ParGet(p, "max_rec_limit_text"), "{rec_limit}", ParGet(p, "max_rec_limit_n")),
+                 vbInformation);
+        return 0;
+    }
+    if (folder.id == kMainFolderId) {
+        suMsgBox(txtGet(557, 0), vbExclamation);
+        return 0;
+    }
+    if (ccVal(ParGet(p, "root_content_type")) != 0) {
+        if (quiet == 0) suMsgBox(txtGet(2397, 0), vbExclamation);
+        return 0;
+    }
+    if (int64_t{kMaxFolderRecords} - folder.recordCount < n) {
+        if (quiet == 0) suMsgBox(glMsgArg(txtGet(800, 0), kMaxFolderRecords), vbExclamation);
+        return 0;
+    }
+    return -1;
+}
+
+int16_t adCheckFolderSubfolderLimit(const FolderRec& folder, int16_t n, int16_t skipDiskCheck) {
+    if (skipDiskCheck == 0 && !recordSlots().checkDiskSpace(false)) return 0;
+    if (kMaxSubfolders - folder.subfolderCount < n) {
+        suMsgBox(glMsgArg(txtGet(800, 1), kMaxSubfolders), vbExclamation);
+        return 0;
+    }
+    return -1;
+}
+
+RecordRec adCreateRecordElement(int32_t formId) {
+    RecordRec record;
+    neInitRecord(record);
+    int32_t id = 0;
+    neCreateEmptyEl(id, kTypeRecord);
+    record.id = id;
+    record.formId = formId;
+    record.changed = -1;
+    return record;
+}
+
+void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& explicitValues,
+                     int32_t userIndex) {
+    record.formId = formId;
+    record.fieldCount = 0;
+    record.fieldIds.clear();
+    record.texts.clear();
+    const int32_t fi = frFormIndex(formId);
+    const FormRec* form = fi >= 1 ? &FormsTable[static_cast<size_t>(fi)] : nullptr;
+
+    if (form) {
+        const size_t n = std::min({static_cast<size_t>(std::max<int16_t>(form->defaultCount, 0)),
+                                   form->defaultIds.size(), form->defaultTexts.size()});
+        for (size_t i = 0; i < n; ++i) adStoreData(record, form->defaultIds[i], form->defaultTexts[i], -2);
+    }
+
+    const int32_t user = resolvedUser(userIndex);
+    const int32_t userId = userExists(user) ? UserList.items[static_cast<size_t>(user)].id : 0;
+    bool owns = false;
+    if (userExists(user)) {
+        const int32_t gi = UserList.items[static_cast<size_t>(user)].groupIndex;
+        owns = gi >= 0 && static_cast<size_t>(gi) < GroupList.items.size() && gi < GroupList.count &&
+               ParGetNum(GroupList.items[static_cast<size_t>(gi)].props, "owner") == 1;
+    }
+    if (owns)
+        adStoreData(record, -200, std::to_string(userId), -2);
+    else if (UserList.count > 0 && !UserList.items.empty())
+        adStoreData(record, -200, std::to_string(UserList.items[0].id), -2);
+    adStoreData(record, -250, nowStamp(), -2);
+    adStoreData(record, -251, std::to_string(userId), -2);
+    adStoreData(record, -252, nowStamp(), -2);
+    adStoreData(record, -253, std::to_string(userId), -2);
+    if (!form) return;
+
+    std::unordered_set<int32_t> defaults(form->defaultIds.begin(),
+                                         form->defaultIds.begin() +
+                                             std::min<std::ptrdiff_t>(std::max<int16_t>(form->defaultCount, 0),
+                                                                      static_cast<std::ptrdiff_t>(form->defaultIds.size())));
+    const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)), form->elements.size());
+    for (size_t i = 0; i < count; ++i) {
+        const ElementRec& e = form->elements[i];
+        if (e.kind == ekCombo && ParGetNum(e.props, "combo_type") == 0 && defaults.count(e.id) == 0) {
+            const std::string list = ParGet(e.props, "liststr");
+            const size_t at = list.find("\r\n");
+            if (at != std::string::npos && at > 0) adStoreData(record, e.id, list.substr(0, at), -2);
+        }
+        if (e.kind == ekText && ParGetNum(e.props, "initdatetime") == 1) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const int32_t type = ParGetNum(e.props, "ttype");
+            if (type == 3)
+                adStoreData(record, e.id, ieDateText(now.date().year(), now.date().month(), now.date().day()), -2);
+            else if (type == 4)
+                adStoreData(record, e.id, ieTimeText(now.time().hour(), now.time().minute(), now.time().second()), -2);
+        }
+        if (!explicitValues.empty()) {
+            std::string value = ParGet(explicitValues, "el" + std::to_string(e.id));
+            if (ParFound) {
+                value = txtDecode(value);
+                adNormalizeFieldValue(*form, e.id, value);
+                adStoreData(record, e.id, value, -2);
+            }
+        }
+    }
+    if (explicitValues.empty() && adAssignUniqueIds(record, static_cast<int16_t>(fi))) neSaveForms();
+}
+
+bool adAssignUniqueIds(RecordRec& record, int16_t formIndex) {
+    if (formIndex < 1 || formIndex > Head.formCount || static_cast<size_t>(formIndex) >= FormsTable.size())
+        return false;
+    FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    bool grew = false;
+    const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)), form.elements.size());
+    for (size_t i = 0; i < count; ++i) {
+        ElementRec& e = form.elements[i];
+        if (e.kind != ekLink || ParGetNum(e.props, "doing") != 5) continue;
+        const std::string next = std::to_string(int64_t{ParGetNum(e.props, "rec_uid")} + 1);
+        ParSet(e.props, "rec_uid", next);
+        adStoreData(record, e.id, next, -2);
+        grew = true;
+    }
+    return grew;
+}
+
+RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16_t quiet,
+                      int16_t keepView, const std::string& explicitValues, int16_t throughWindow) {
+    RecordAdded = 0;
+    const RecordRec none;
+    RecordViewsService* views = recordViewsService();
+    if (quiet == 0 && !frLeaveRecord(0)) return none;
+
+    if (!neFormExists(formId)) {
+        formId = views ? views->shownFormId() : -1;
+        if (!neFormExists(formId)) formId = Head.formCount >= 1 ? FormsTable[1].id : -1;
+    }
+    const int32_t fi = frFormIndex(formId);
+    if (fi < 1) return none;
+
+    FolderRec folder;
+    const bool inFolder = folderId != kNoFolderId;
+    if (inFolder) {
+        if (!neIsFolderId(folderId)) folderId = RootNow.id;
+        if (!neIsFolderId(folderId)) return none;
+        neLoadFolderRaw(folderId, folder);
+        if (adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
+            AccessRefused = -1;
+            return none;
+        }
+        if (adCheckFolderRecordLimit(folder, 1, 0, 0) == 0) return none;
+        const int32_t only = ParGetNum(folder.props, "root_rectype");
+        if (only > 0 && only != formId) {
+            const int32_t oi = frFormIndex(only);
+            suMsgBox(glMsgArg(txtGet(3065, 1), oi >= 1 ? FormsTable[static_cast<size_t>(oi)].name : std::string{}),
+                     vbExclamation);
+            return none;
+        }
+    }
+
+    if (throughWindow != 0) {
+        RecordRec made = adAddRecord(folderId, formId, userIndex, -1, keepView, explicitValues, 0);
+        if (made.id <= 0) return none;
+        if (views && views->newRecordWindow(fi, made.id)) {
+            views->deleteRecords({made.id});
+            RecordAdded = 0;
+            return none;
+        }
+        neLoadAdRec(made.id, made, false, false);
+        RecordAdded = -1;
+        return made;
+    }
+
+    if (neNetMode() == kNetClient) {
+        ServerNewRecord = RecordRec{};
+        ServerNewRecord.id = -1;
+        const std::string text = std::string("new_record") + kSep + std::to_string(folderId) + kSep +
+                                 std::to_string(formId) + kSep + sysBoolToText(quiet) + kSep + explicitValues;
+        if (!netHooks().requestDbAction(text)) ServerNewRecord.id = -1;
+        if (ServerNewRecord.id > 0) RecordAdded = -1;
+        return ServerNewRecord;
+    }
+
+    RecordRec record = adCreateRecordElement(formId);
+    if (record.id <= 0) return none;
+    if (inFolder) adSetRecordFolderId(record, folderId);
+    adInitNewRecord(record, formId, explicitValues, userIndex);
+    int32_t writer = -1;
+    neWriteRecord(record, writer);
+
+    bool reopened = false;
+    if (inFolder) {
+        if (folder.recordCount == 0) chooseFolderSheet(folder, formId);
+        appendRecordIds(folder, {record.id});
+        neSaveFolder(folder.id, folder, false);
+        if (keepView == 0 && folder.id == RootNow.id && views) {
+            if (!views->rootShownWithoutList()) {
+                views->addRecordRows({record.id}, false);
+            } else if (quiet == 0) {
+                viewsSetRoot(folder.id, record.id);
+                reopened = true;
+            }
+        }
+    }
+    if (quiet == 0 && keepView == 0 && !reopened && views) views->showRecord(record.id);
+    if (inFolder) adAfterFolderChange(folder);
+    if (quiet == 0 && keepView == 0) {
+        recValueHooks().beginRecordChange(std::to_string(record.id));
+        RecordRec live;
+        neLoadAdRec(record.id, live, false, false);
+        const int32_t user = resolvedUser(userIndex);
+        adSetData(live, kNewRecordFlagField,
+                  std::to_string(userExists(user) ? UserList.items[static_cast<size_t>(user)].id : 0));
+        if (views) views->newRecordShown(record.id);
+    }
+    netHooks().netToOther(0, "DONE",
+                          std::string("new_record") + kSep + std::to_string(adRecordFolderId(record)) + kSep +
+                              std::to_string(record.id));
+    RecordAdded = -1;
+    return record;
+}
+
+int16_t adCloseRecordEditors(const std::vector<int32_t>& ids) {
+    const std::unordered_set<int32_t> wanted(ids.begin(), ids.end());
+    const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const EditedRecordSlot& slot = EditedRecords.entries[static_cast<size_t>(i)];
+        if (slot.inUse == 0 || wanted.count(slot.record.id) == 0) continue;
+        RecordViewsService* views = recordViewsService();
+        if (frValidateRecord(views ? views->mainHost() : nullptr, EditedRecords.entries[static_cast<size_t>(i)].record) == 0)
+            return 0;
+    }
+    return -1;
+}
+
+int16_t adCloseRecordEditor(int32_t id) { return adCloseRecordEditors({id}); }
+
+int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,
+                       int16_t quiet) {
+    if (adCloseRecordEditors(ids) == 0) return 0;
+    if (!neIsFolderId(targetId)) return 0;
+    FolderRec folder;
+    neLoadFolderRaw(targetId, folder);
+    if (adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
+        AccessRefused = -1;
+        return 0;
+    }
+    const int32_t n = static_cast<int32_t>(ids.size());
+    if (neNetMode() == kNetClient) {
+        std::string text = std::string("clone_recs") + kSep + std::to_string(n) + kSep + std::to_string(targetId) +
+                           kSep + sysBoolToText(quiet);
+        for (int32_t id : ids) text += kSep + std::to_string(id);
+        netHooks().requestDbAction(text);
+        return 0;
+    }
+    if (adCheckFolderRecordLimit(folder, n, 0, 0) == 0) {
+        mwProgress(200, "");
+        return 0;
+    }
+
+    std::vector<int32_t> made;
+    made.reserve(ids.size());
+    bool countersGrew = false, failed = false;
+    for (int32_t i = 0; i < n; ++i) {
+        RecordRec source;
+        neLoadAdRec(ids[static_cast<size_t>(i)], source, false, true);
+        // A missing record, or one the user may not read, gives no clone.
+        if (source.formId == 0 || source.unavailable != 0) continue;
+        RecordRec clone = adCreateRecordElement(source.formId);
+        if (clone.id <= 0) {
+            failed = true;
+            break;
+        }
+        const size_t fields = std::min({static_cast<size_t>(std::max<int16_t>(source.fieldCount, 0)),
+                                        source.fieldIds.size(), source.texts.size()});
+        for (size_t j = 0; j < fields; ++j) {
+            const int32_t fid = source.fieldIds[j];
+            if (fid <= kFirstUnclonedField) continue;
+            adStoreData(clone, fid, clonedValue(fid, source.texts[j]), -2);
+        }
+        adSetRecordFolderId(clone, targetId);
+        if (adAssignUniqueIds(clone, static_cast<int16_t>(frFormIndex(clone.formId)))) countersGrew = true;
+        int32_t writer = -1;
+        neWriteRecord(clone, writer);
+        made.push_back(clone.id);
+        mwProgress(static_cast<double>(i) / n * 50, txtGet(2700, 0));
+    }
+    if (countersGrew) neSaveForms();
+    appendRecordIds(folder, made);
+    neSaveFolder(targetId, folder, false);
+    if (failed) {
+        mwProgress(200, "");
+        adAfterFolderChange(folder);
+        return 0;
+    }
+    RecordViewsService* views = recordViewsService();
+    if (targetId == RootNow.id && views) views->addRecordRows(made, true);
+    adAfterFolderChange(folder);
+    netHooks().netToOther(0, "DONE",
+                              std::string("clone_recs") + kSep + std::to_string(targetId) + kSep +
+                                  std::to_string(made.size()) + kSep +
+                                  bbJoinIds(made, static_cast<int32_t>(made.size()), " "));
+    if (!made.empty()) {
+        LastClonedRecordId = made.back();
+        if (quiet == 0 && views) {
+            views->showRecord(made.back());
+            views->selectRecordRows(made.front(), made.back());
+        }
+    }
+    mwProgress(200, "");
+    return -1;
+}
+
+void adRemoveRecordFromFolder(FolderRec& folder, const RecordRec& record) {
+    const int32_t count = std::min<int32_t>(folder.recordCount, static_cast<int32_t>(folder.recordIds.size()));
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if (folder.recordIds[static_cast<size_t>(i)] != record.id) continue;
+        folder.recordIds.erase(folder.recordIds.begin() + i);
+        folder.recordCount = count - 1;
+        return;
+    }
+}
+
+void adDeleteRecordFiles(RecordRec& record) {
+    RecordRec* live = &adResolve(record);
+    const size_t fields = std::min({static_cast<size_t>(std::max<int16_t>(live->fieldCount, 0)),
+                                    live->fieldIds.size(), live->texts.size()});
+    for (size_t j = 0; j < fields; ++j)
+        if (neIsFileValue(live->texts[j])) f2DeleteEl(ParGetNum(live->texts[j], "file_id"));
+    std::string attachments = adGetData(*live, kAttachmentsField);
+    for (int32_t k = ParGetNum(attachments, "filen") - 1; k >= 0; --k)
+        adDeleteAttachment(attachments, static_cast<int16_t>(k));
+    live->fieldCount = 0;
+    live->fieldIds.clear();
+    live->texts.clear();
+}
+
+void adDeleteAttachment(std::string& attachments, int16_t k) {
+    const int32_t n = ParGetNum(attachments, "filen");
+    if (n == 0) {
+        suMsgBox("Error! 12attDelete, FileN=0", vbExclamation);
+        return;
+    }
+    if (k < 0 || k >= n) return;
+    const auto key = [](int32_t j, const char* what) { return "file" + std::to_string(j) + what; };
+    int32_t id = ParGetNum(attachments, key(k, "id"));
+    neStoreFile(3, QString(), id, false);
+    for (int32_t j = k; j <= n - 2; ++j)
+        for (const char* what : {"id", "addedfrom", "size", "modified"})
+            ParSet(attachments, key(j, what), ParGet(attachments, key(j + 1, what)));
+    ParSet(attachments, "filen", std::to_string(n - 1));
+}

@@ -1,0 +1,314 @@
+// Moving records, creating, moving, reordering and deleting folders, and
+// folder paths on a real database.
+#include "records/folderops.h"
+
+#include <gtest/gtest.h>
+
+#include "access_fixture.h"
+#include "core/partext.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/recvalues.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+
+namespace kzmtest {
+namespace {
+
+std::string props(std::vector<std::pair<std::string, std::string>> pairs) {
+    std::string s;
+    for (const auto& [k, v] : pairs) ParSet(s, k, v);
+    return s;
+}
+
+std::string fields(std::vector<std::string> parts) {
+    std::string s;
+    for (size_t i = 0; i < parts.size(); ++i) s += (i ? "\x08" : "") + parts[i];
+    return s;
+}
+
+// 3 Main {15, 16, 5}: records 10..14
+// 15 A {17, 18, 19, 8, 9}   16 B: record 7   5 Bin (the Recycle Bin): record 6
+// 17 C, 18 D, 19 E, 8 F, 9 G (empty, under A)
+class FolderOpsTest : public AccessDbTest {
+protected:
+    void SetUp() override {
+        AccessDbTest::SetUp();
+        putFolderWithProps(kMain, -1, "Main", "", {15, 16, 5}, {10, 11, 12, 13, 14});
+        putFolderWithProps(15, kMain, "A", "", {17, 18, 19, 8, 9}, {});
+        putFolderWithProps(16, kMain, "B", props({{"x", "1"}}), {}, {7});
+        putFolderWithProps(5, kMain, "Bin", "", {}, {6});
+        const char* names[] = {"C", "D", "E", "F", "G"};
+        int i = 0;
+        for (int32_t id : {17, 18, 19, 8, 9}) putFolderWithProps(id, 15, names[i++], "", {}, {});
+        putRecord(6, kPerson, 5, {{1, "Binned"}});
+        putRecord(7, kPerson, 16, {{1, "Seven"}, {-27, "99"}});
+        Head.recycleBinId = 5;
+        forgetCaches();
+        netHooks().netToOther = [this](int32_t, const std::string& cmd, const std::string& text) {
+            if (cmd == "DONE") notices_.push_back(text);
+        };
+        becomeUser(2);
+    }
+    void TearDown() override {
+        netHooksReset();
+        AccessDbTest::TearDown();
+    }
+    static FolderRec folder(int32_t id) {
+        forgetCaches();
+        FolderRec f;
+        neLoadFolderRaw(id, f);
+        return f;
+    }
+    static std::vector<int32_t> records(int32_t id) {
+        const FolderRec f = folder(id);
+        return {f.recordIds.begin(), f.recordIds.begin() + f.recordCount};
+    }
+    static std::vector<int32_t> subfolders(int32_t id) {
+        const FolderRec f = folder(id);
+        return {f.subfolderIds.begin(), f.subfolderIds.begin() + f.subfolderCount};
+    }
+    std::vector<std::string> notices_;
+};
+
+TEST_F(FolderOpsTest, MoveRecordsInRunsOfOneFolder) {
+    int32_t source = -1;
+    EXPECT_EQ(adMoveRecords({13, 10, 7}, 15, -1, source), -1);
+    EXPECT_EQ(source, 16) << "the last run's source";
+    EXPECT_EQ(records(15), (std::vector<int32_t>{13, 10, 7}));
+    EXPECT_EQ(records(kMain), (std::vector<int32_t>{11, 12, 14}));
+    EXPECT_TRUE(records(16).empty());
+    EXPECT_EQ(notices_, (std::vector<std::string>{fields({"move_recs", "3", "15", "13", "10"}),
+                                                 fields({"move_recs", "16", "15", "7"})}));
+    forgetCaches();
+    const RecordRec seven = load(7);
+    EXPECT_EQ(adRecordFolderId(seven), 15);
+    EXPECT_EQ(adGetData(seven, -27), "16") << "replaced";
+    EXPECT_EQ(adGetData(load(10), -27), "3");
+}
+
+TEST_F(FolderOpsTest, MoveRecordsRefusals) {
+    int32_t source = kMain;
+    EXPECT_EQ(adMoveRecords({10}, kMain, -1, source), 0) << "onto its own folder";
+    source = kMain;
+    EXPECT_EQ(adMoveRecords({10, 7}, 15, -1, source), 0) << "7 is not in the source";
+    putFolderWithProps(17, 15, "C", props({{"root_rectype", "2"}}), {}, {});
+    forgetCaches();
+    source = -1;
+    EXPECT_EQ(adMoveRecords({13, 10}, 17, -1, source), 0);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"3065/0 title10"});
+    becomeUser(0);  // Staff: read only
+    AccessRefused = 0;
+    source = -1;
+    EXPECT_EQ(adMoveRecords({10}, 15, -1, source), 0);
+    EXPECT_EQ(AccessRefused, -1);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"2530/1 A"});
+    EXPECT_EQ(records(kMain), (std::vector<int32_t>{10, 11, 12, 13, 14}));
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(FolderOpsTest, ClientSendsEveryChangeAndChangesNothing) {
+    netHooks().netMode = [] { return kNetClient; };
+    std::vector<std::string> sent;
+    netHooks().requestDbAction = [&](const std::string& t) {
+        sent.push_back(t);
+        return true;
+    };
+    int32_t source = -1;
+    EXPECT_EQ(adMoveRecords({10, 13}, 15, -1, source), -1);
+    std::string name = "New";
+    EXPECT_EQ(adNewFolder(15, -1, 16, name, 0, "<ico>root"), 0);
+    EXPECT_EQ(adMoveFolder(16, 17, -1, -1), 0);
+    EXPECT_EQ(sent, (std::vector<std::string>{fields({"move_recs", "2", "3", "15", "10", "13"}),
+                                             fields({"new_root", "15", "16", "New"}),
+                                             fields({"move_root", "16", "17", "-1"})}));
+    EXPECT_EQ(records(kMain).size(), 5u);
+    EXPECT_EQ(adRecordFolderId(load(10)), kMain);
+    EXPECT_EQ(subfolders(15).size(), 5u);
+    EXPECT_EQ(folder(16).parentId, kMain);
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(FolderOpsTest, ShownSourceLosesRowsOneByOneOrIsRefilled) {
+    RootNow = folder(kMain);
+    int32_t source = -1;
+    ASSERT_EQ(adMoveRecords({10, 13}, 15, -1, source), -1);
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"rowOf 10", "painting 0", "remove 10", "remove 13",
+                                                      "painting 1", "refresh", "setRoot 3 0", "folder 3 3",
+                                                      "folder 15 2"}));
+    // 101 records leave by a refill.
+    std::vector<int32_t> many;
+    api().ffBatchBegin();
+    for (int i = 0; i < 101; ++i) many.push_back(createEl(Bytes{}.i4(0x60000001).i4(0).b));
+    api().ffBatchEnd();
+    for (int32_t id : many) putRecord(id, kPerson, 16, {{1, "n"}});
+    std::vector<int32_t> all = many;
+    all.push_back(7);
+    putFolderWithProps(16, kMain, "B", "", {}, all);
+    forgetCaches();
+    RootNow = folder(16);
+    views_.calls.clear();
+    source = -1;
+    ASSERT_EQ(adMoveRecords(many, 15, -1, source), -1);
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"rowOf " + std::to_string(many[0]), "fill 16 1", "refresh",
+                                                      "setRoot 16 0", "folder 16 1", "folder 15 103"}));
+    // The last record leaving reopens the folder; a shown target without
+    // a current record is reopened too.
+    views_.calls.clear();
+    source = -1;
+    ASSERT_EQ(adMoveRecords({7}, 15, -1, source), -1);
+    EXPECT_EQ(views_.calls.front(), "setRoot 16 0");
+}
+
+TEST_F(FolderOpsTest, NewFolders) {
+    std::string name = "N-N-M";
+    const int32_t id = adNewFolder(15, -1, 16, name, 0, "<ico>x");
+    ASSERT_GT(id, 20);
+    EXPECT_EQ(name, "12/0 [*]");
+    const FolderRec made = folder(id);
+    EXPECT_EQ(made.name, "12/0 [*]");
+    EXPECT_EQ(made.parentId, 15);
+    EXPECT_EQ(ParGet(made.props, "x"), "1") << "the template's options";
+    EXPECT_EQ(ParGet(made.props, "!o"), "102");
+    EXPECT_EQ(subfolders(15).back(), id);
+    EXPECT_EQ(notices_, std::vector<std::string>{fields({"new_root", std::to_string(id)})});
+    const std::string sid = std::to_string(id);
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"node " + sid, "setRoot " + sid + " 0", "folder 15 0"}));
+
+    becomeUser(0);
+    AccessRefused = 0;
+    name = "No";
+    EXPECT_EQ(adNewFolder(15, -1, 0, name, -1, "<ico>root"), -1);
+    EXPECT_EQ(AccessRefused, -1);
+    becomeUser(2);
+
+    FakeInputBox input;
+    input.answer("Asked");
+    RootNow = folder(16);
+    EXPECT_EQ(adPromptNewFolder(999, -1), -1);
+    EXPECT_EQ(folder(subfolders(kMain).back()).name, "Asked") << "under the shown folder's parent";
+    EXPECT_EQ(input.asked().at(0).prompt, "495/0 [*]");
+    EXPECT_EQ(input.asked().at(0).defaultText, "2630/0 [*]");
+    input.cancel();
+    EXPECT_EQ(adPromptNewFolder(15, -1), 0);
+    EXPECT_EQ(views_.calls.back(), "status 4");
+}
+
+TEST_F(FolderOpsTest, MoveFolderOrderAndParent) {
+    EXPECT_EQ(adMoveFolder(19, 15, 5, -1), -1);
+    EXPECT_EQ(subfolders(15), (std::vector<int32_t>{17, 18, 8, 9, 19})) << "2 -> 5 ends at index 4";
+    EXPECT_EQ(adMoveFolder(9, 15, 1, -1), -1);
+    EXPECT_EQ(subfolders(15), (std::vector<int32_t>{17, 9, 18, 8, 19}));
+    EXPECT_EQ(adMoveFolder(17, 15, 1, -1), -1);
+    EXPECT_EQ(subfolders(15), (std::vector<int32_t>{17, 9, 18, 8, 19})) << "just before itself: no change";
+    notices_.clear();
+
+    // A new parent with its own rights: the cached level of the moved
+    // folder is dropped.
+    putFolderWithProps(17, 15, "C", props({{"!c", "1"}, {"!g8", "1"}}), {}, {});
+    forgetCaches();
+    EXPECT_EQ(adFolderAccessCached(16, 3, 0), 2);
+    EXPECT_EQ(adMoveFolder(16, 17, -1, -1), -1);
+    EXPECT_EQ(folder(16).parentId, 17);
+    EXPECT_EQ(subfolders(17), std::vector<int32_t>{16});
+    EXPECT_EQ(subfolders(kMain), (std::vector<int32_t>{15, 5}));
+    EXPECT_EQ(adFolderAccessCached(16, 3, 0), 1);
+    EXPECT_EQ(notices_, std::vector<std::string>{fields({"move_root", "16", "17", "3"})});
+    EXPECT_EQ(adFolderPath(16, 0), "A\\C\\B\\");
+}
+
+TEST_F(FolderOpsTest, MoveFolderRefusals) {
+    EXPECT_EQ(adMoveFolder(15, 15, -1, -1), 0);
+    EXPECT_TRUE(takeMessages().empty()) << "onto itself: silently";
+    EXPECT_EQ(adMoveFolder(15, 17, -1, -1), 0);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"610/0 [*]"}) << "below itself";
+    EXPECT_EQ(adMoveFolder(kMain, 15, -1, -1), 0);
+    EXPECT_EQ(adMoveFolder(5, 15, -1, -1), 0);
+    EXPECT_EQ(takeMessages(), (std::vector<std::string>{"610/0 [*]", "610/0 [*]"}));
+    EXPECT_EQ(adMoveFolder(5, kMain, 0, -1), -1) << "the Recycle Bin may be reordered";
+    EXPECT_EQ(subfolders(kMain), (std::vector<int32_t>{5, 15, 16}));
+    views_.calls.clear();
+    EXPECT_EQ(adMoveFolder(16, kMain, -1, -1), 0);
+    EXPECT_EQ(views_.calls, std::vector<std::string>{"selectNode"});
+    becomeUser(0);
+    AccessRefused = 0;
+    EXPECT_EQ(adMoveFolder(16, 15, -1, -1), 0);
+    EXPECT_EQ(AccessRefused, -1);
+    EXPECT_EQ(folder(16).parentId, kMain);
+}
+
+TEST_F(FolderOpsTest, PathsAndAncestry) {
+    putFolderWithProps(4, 4, "Self", "", {}, {});
+    forgetCaches();
+    struct Case {
+        int32_t folder;
+        int16_t noCheck;
+        std::string path;
+    } paths[] = {{17, 0, "A\\C\\"}, {15, 0, "A\\"}, {kMain, 0, "Root"}, {999, 0, ""}, {4, 0, "Self\\"}};
+    for (const Case& c : paths) EXPECT_EQ(adFolderPath(c.folder, c.noCheck), c.path) << c.folder;
+    struct Within {
+        int32_t folder, ancestor;
+        int16_t result;
+    } within[] = {{17, 15, -1}, {17, 17, -1}, {17, kMain, 0}, {kMain, kMain, -1}, {15, 17, 0}, {4, 15, 0}};
+    for (const Within& w : within) EXPECT_EQ(adFolderIsWithin(w.folder, w.ancestor), w.result) << w.folder;
+
+    FolderRec f = folder(15);
+    adSubfolderUp(f, 17);
+    adSubfolderDown(f, 9);
+    EXPECT_EQ(std::vector<int32_t>(f.subfolderIds.begin(), f.subfolderIds.begin() + 5),
+              (std::vector<int32_t>{17, 18, 19, 8, 9})) << "the ends stay";
+    std::vector<int16_t> flags;
+    int16_t current = 0;
+    views_.currentRecord = 12;
+    EXPECT_EQ(adFolderFlagRecords(folder(kMain), {12, 14}, flags, current), -1);
+    EXPECT_EQ(flags, (std::vector<int16_t>{0, 0, -1, 0, -1}));
+    EXPECT_EQ(current, -1);
+    EXPECT_EQ(adFolderFlagRecords(folder(kMain), {12, 99}, flags, current), 0);
+}
+
+TEST_F(FolderOpsTest, DeleteChecksTheWholeSubtreeFirst) {
+    // Editors get full rights on A and C, but not on a record in C.
+    putFolderWithProps(15, kMain, "A", props({{"!c", "1"}, {"!g8", "3"}}), {17}, {});
+    putFolderWithProps(17, 15, "C", "", {}, {7});
+    putRecord(7, kPerson, 17, {{1, "Seven"}, {-201, "1"}, {-100008, "2"}});
+    forgetCaches();
+    becomeUser(3);
+    EXPECT_EQ(adDeleteFolder(15), 0);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"3980/1 [*]"});
+    EXPECT_TRUE(neIsFolderId(17));
+    EXPECT_EQ(subfolders(15), std::vector<int32_t>{17});
+
+    becomeUser(2);
+    views_.onDelete = [this](const std::vector<int32_t>& ids) {
+        FolderRec f;
+        for (int32_t id : ids) {
+            forgetCaches();
+            neLoadFolderRaw(adRecordFolderId(load(id)), f);
+            RecordRec r;
+            r.id = id;
+            adRemoveRecordFromFolder(f, r);
+            neSaveFolder(f.id, f, false);
+        }
+    };
+    views_.calls.clear();
+    EXPECT_EQ(adDeleteFolder(15), -1);
+    forgetCaches();
+    EXPECT_FALSE(neIsFolderId(15));
+    EXPECT_FALSE(neIsFolderId(17));
+    EXPECT_EQ(subfolders(kMain), (std::vector<int32_t>{16, 5}));
+    EXPECT_EQ(views_.calls.at(0), "delete 7") << "deepest first";
+
+    EXPECT_EQ(adDeleteFolder(5), 0) << "the Recycle Bin is only emptied";
+    EXPECT_TRUE(neIsFolderId(5));
+    EXPECT_TRUE(records(5).empty());
+
+    views_.onDelete = nullptr;
+    RootNow = folder(16);
+    EXPECT_EQ(adDeleteCurrentFolder(), 0) << "its record could not be deleted";
+    EXPECT_TRUE(neIsFolderId(16));
+    EXPECT_EQ(views_.calls.back(), "treeKey");
+}
+
+}  // namespace
+}  // namespace kzmtest
