@@ -5,6 +5,7 @@
 
 #include "core/services.h"
 #include "mainwin/mainform.h"
+#include "records/install.h"
 #include "startup/sequence.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
     uiInstallErrorReport();
+    adInstallHooks();
 
     suMain();
 

@@ -1,10 +1,14 @@
 // Date and time texts.
 #include "datetext.h"
 
+#include <QLocale>
+#include <QString>
+
 #include <cmath>
 #include <cstdio>
 
 #include "core/ccmath.h"
+#include "core/codec.h"
 #include "core/numtext.h"
 #include "core/vbnum.h"
 
@@ -90,4 +94,13 @@ bool ieNormDate(std::string text, std::string& out) {
         return true;
     }
     return false;
+}
+
+std::string glShortDateText(const QDate& date) {
+    if (!date.isValid()) return {};
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return codecFromQString(locale.toString(date, format));
 }

@@ -5,6 +5,8 @@
 // may be the same variable (normalising in place).
 #pragma once
 
+#include <QDate>
+
 #include <cstdint>
 #include <string>
 
@@ -34,3 +36,7 @@ bool ieNormTime(std::string text, std::string& out);
 //  - a plain number (ccIsNumberText) that is a valid date serial: that day;
 //  - else false (a number outside the valid serials too).
 bool ieNormDate(std::string text, std::string& out);
+
+// A date as the user sees it: the default locale's (QLocale()) short date
+// format with the year widened to four digits; "" for an invalid date.
+std::string glShortDateText(const QDate& date);

@@ -21,6 +21,20 @@ bool bbIdListHas(std::string_view list, int32_t id) {
     return hay.find(padded(id)) != std::string::npos;
 }
 
+int32_t bbCountIds(std::string_view list) {
+    int32_t n = 0;
+    bool inId = false;
+    for (char c : list) {
+        if (c == ' ') {
+            inId = false;
+        } else if (!inId) {
+            inId = true;
+            ++n;
+        }
+    }
+    return n;
+}
+
 bool bbIdListAdd(std::string& list, int32_t id) {
     if (bbIdListHas(list, id)) return false;
     if (!list.empty()) list += ' ';

@@ -12,6 +12,10 @@
 // True when id occurs in the blank-separated list.
 bool bbIdListHas(std::string_view list, int32_t id);
 
+// The number of ids in the list: the runs of characters between blanks
+// ("" and a text of blanks hold none).
+int32_t bbCountIds(std::string_view list);
+
 // Appends id (with a single blank before it unless the list is empty) when
 // it is not yet in the list. True when it was added, false when it was
 // already there (the list is then unchanged).

@@ -8,6 +8,7 @@
 
 namespace {
 MessageBoxService* gMessageBox = nullptr;
+InputBoxService* gInputBox = nullptr;
 DbLogSink* gDbLog = nullptr;
 NotificationSink* gNotifications = nullptr;
 }  // namespace
@@ -21,6 +22,24 @@ int suMsgBox(const std::string& text, int buttons, const std::string& title, boo
     if (gMessageBox) return gMessageBox->msgBox(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.c_str());
     return strovaneDefaultAnswer(buttons);
+}
+
+std::string LastDialogCancel;
+
+void setInputBoxService(InputBoxService* service) { gInputBox = service; }
+
+InputBoxService* inputBoxService() { return gInputBox; }
+
+std::string suInputBox(const std::string& prompt, const std::string& defaultText, bool password,
+                       const std::string& browseFilter, bool multiLine) {
+    LastDialogCancel.clear();
+    if (!gInputBox) return defaultText;
+    bool cancelled = false;
+    std::string answer =
+        gInputBox->inputBox(prompt, defaultText, password, browseFilter, multiLine, cancelled);
+    if (!cancelled) return answer;
+    LastDialogCancel = "1";
+    return defaultText;
 }
 
 void setDbLogSink(DbLogSink* sink) { gDbLog = sink; }

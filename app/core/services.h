@@ -54,6 +54,34 @@ MessageBoxService* messageBoxService();
 int suMsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = {},
              bool insist = false);
 
+// The input box: a prompt, a text field and OK / Cancel (and Browse when a
+// file filter is given). Texts are stored bytes in the database's code page.
+class InputBoxService {
+public:
+    virtual ~InputBoxService() = default;
+    // Shows the box with defaultText in the field; a password box hides what
+    // is typed, a multi-line box takes several lines (CR LF). Returns the
+    // entered text and sets cancelled when the user cancelled.
+    virtual std::string inputBox(const std::string& prompt, const std::string& defaultText,
+                                 bool password, const std::string& browseFilter, bool multiLine,
+                                 bool& cancelled) = 0;
+};
+
+// Registers the input-box service (nullptr: none).
+void setInputBoxService(InputBoxService* service);
+InputBoxService* inputBoxService();
+
+// "1" after a cancelled dialog, "" after one that was confirmed.
+extern std::string LastDialogCancel;
+
+// Asks through the registered service: the entered text, or, when the box
+// was cancelled, defaultText with LastDialogCancel set to "1" (it is "" after
+// a confirmed box). With no service registered the box counts as confirmed
+// with its default text (a session without windows keeps its defaults).
+std::string suInputBox(const std::string& prompt, const std::string& defaultText,
+                       bool password = false, const std::string& browseFilter = {},
+                       bool multiLine = false);
+
 // The database log's list (the network window's log list): one row per line,
 // with the current time, the category and the text; rows whose category
 // contains "error" are shown in red.

@@ -39,6 +39,29 @@ int FakeMessageBox::msgBox(const std::string& text, int buttons, const std::stri
     return vbCancel;
 }
 
+FakeInputBox::FakeInputBox() : previous_(inputBoxService()) { setInputBoxService(this); }
+
+FakeInputBox::~FakeInputBox() { setInputBoxService(previous_); }
+
+void FakeInputBox::verifyAllConsumed() const {
+    for (const auto& s : script_) ADD_FAILURE() << "scripted input box never shown: " << s.text;
+}
+
+std::string FakeInputBox::inputBox(const std::string& prompt, const std::string& defaultText,
+                                   bool, const std::string&, bool, bool& cancelled) {
+    asked_.push_back({prompt, defaultText});
+    if (!script_.empty()) {
+        Scripted s = std::move(script_.front());
+        script_.pop_front();
+        cancelled = s.cancel;
+        return s.text;
+    }
+    if (allSet_) return all_;
+    ADD_FAILURE() << "unscripted input box: \"" << prompt << "\"";
+    cancelled = true;
+    return defaultText;
+}
+
 FakeProgress::FakeProgress() : previous_(progressService()) { setProgressService(this); }
 
 FakeProgress::~FakeProgress() { setProgressService(previous_); }

@@ -62,6 +62,48 @@ private:
     MessageBoxService* previous_ = nullptr;
 };
 
+// Answers input boxes from a script and records every prompt. A box that no
+// script entry answers fails the current test and counts as cancelled.
+class FakeInputBox final : public InputBoxService {
+public:
+    struct Asked {
+        std::string prompt;
+        std::string defaultText;
+    };
+
+    FakeInputBox();   // registers itself
+    ~FakeInputBox() override;
+    FakeInputBox(const FakeInputBox&) = delete;
+    FakeInputBox& operator=(const FakeInputBox&) = delete;
+
+    // The next box answers text (or is cancelled).
+    void answer(std::string text) { script_.push_back({std::move(text), false}); }
+    void cancel() { script_.push_back({{}, true}); }
+    // Every box answers text, however many are shown.
+    void answerAll(std::string text) {
+        all_ = std::move(text);
+        allSet_ = true;
+    }
+
+    const std::vector<Asked>& asked() const { return asked_; }
+    void verifyAllConsumed() const;
+
+    std::string inputBox(const std::string& prompt, const std::string& defaultText, bool password,
+                         const std::string& browseFilter, bool multiLine,
+                         bool& cancelled) override;
+
+private:
+    struct Scripted {
+        std::string text;
+        bool cancel = false;
+    };
+    std::deque<Scripted> script_;
+    std::vector<Asked> asked_;
+    std::string all_;
+    bool allSet_ = false;
+    InputBoxService* previous_ = nullptr;
+};
+
 // Records every call of the progress panel. Registers itself for its lifetime.
 class FakeProgress final : public ProgressService {
 public:

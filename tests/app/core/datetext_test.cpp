@@ -108,3 +108,13 @@ TEST(DateTextTest, NormDateTable) {
     }
     QLocale::setDefault(saved);
 }
+
+TEST(DateTextTest, ShortDateWidensTheYear) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(glShortDateText(QDate(2024, 1, 14)), "1/14/2024");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(glShortDateText(QDate(2024, 1, 14)), "14.01.2024");
+    EXPECT_EQ(glShortDateText(QDate()), "");
+    QLocale::setDefault(before);
+}

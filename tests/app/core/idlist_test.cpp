@@ -91,3 +91,11 @@ TEST(IdList, SplitAndJoinRoundTrip) {
 }
 
 }  // namespace
+
+TEST(IdList, CountIdsCountsTheIdsBetweenBlanks) {
+    EXPECT_EQ(bbCountIds(""), 0);
+    EXPECT_EQ(bbCountIds("   "), 0);
+    EXPECT_EQ(bbCountIds("7"), 1);
+    EXPECT_EQ(bbCountIds("12 7 40"), 3);
+    EXPECT_EQ(bbCountIds(" 12  7 "), 2);  // stray blanks make no empty ids
+}

@@ -65,3 +65,28 @@ TEST(MessageService, WithoutServiceTheDefaultButtonAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputBoxService, AnswersCancelAndTheDefaultWithoutService) {
+    {
+        kzmtest::FakeInputBox box;
+        box.answer("42");
+        box.cancel();
+        EXPECT_EQ(suInputBox("How many?", "7"), "42");
+        EXPECT_EQ(LastDialogCancel, "");
+        EXPECT_EQ(suInputBox("How many?", "7"), "7");  // cancelled: the default
+        EXPECT_EQ(LastDialogCancel, "1");
+        ASSERT_EQ(box.asked().size(), 2u);
+        EXPECT_EQ(box.asked()[0].prompt, "How many?");
+        EXPECT_EQ(box.asked()[0].defaultText, "7");
+        box.verifyAllConsumed();
+    }
+    // No service: the default, confirmed.
+    EXPECT_EQ(inputBoxService(), nullptr);
+    LastDialogCancel = "1";
+    EXPECT_EQ(suInputBox("p", "d"), "d");
+    EXPECT_EQ(LastDialogCancel, "");
+}
+
+}  // namespace

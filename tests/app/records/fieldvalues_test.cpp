@@ -1,0 +1,253 @@
+// Field values as shown and for calculations, in memory: pseudo fields,
+// each element kind, the raw number texts, fields that depend on
+// themselves, and the record's position in the current folder.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "core/datetext.h"
+#include "core/txtutil.h"
+#include "fake_services.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/mathvalue.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/walks.h"
+#include "records/fieldvalues.h"
+#include "records/runstate.h"
+#include "records_fixture.h"
+
+namespace kzmtest {
+namespace {
+
+constexpr int32_t kForm = 10;
+
+// Form 10: 3 text (the title), 4 password, 5 formula (stored), 6 date,
+// 7 time, 8 number, 9 formula of its own (7), 1 image, 13 folder link,
+// 27 rich text, 40 formatted date.
+class FieldValues : public RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const int32_t at = addForm(
+            kForm, "Main",
+            {makeElement(3, ekText, "Name", {{"ttype", "0"}}),
+             makeElement(4, ekText, "Secret", {{"ttype", "1"}}),
+             makeElement(5, ekText, "Formula", {{"ttype", "2"}}),
+             makeElement(6, ekText, "Born", {{"ttype", "3"}}),
+             makeElement(7, ekText, "Start", {{"ttype", "4"}}),
+             makeElement(8, ekText, "Amount", {{"ttype", "5"}}),
+             makeElement(9, ekText, "Seven",
+                         {{"ttype", "2"}, {"mathstatic", "1"},
+                          {"mathformula", txtEncode(neMakeMathValue("7", neMathValueCompiled("7")))}}),
+             makeElement(1, ekImage, "Photo"),
+             makeElement(13, ekLink, "Place", {{"doing", "6"}}),
+             makeElement(27, ekRichText, "Notes"),
+             makeElement(40, ekText, "Due", {{"ttype", "3"}, {"tformat", "dd.mm"}})});
+        FormsTable[static_cast<size_t>(at)].titleElementId = 3;
+        UserList.items.resize(2);
+        UserList.items[0].id = 7;
+        UserList.items[0].login = "ann";
+        UserList.items[1].id = 8;
+        UserList.items[1].login = "bob";
+        UserList.count = 2;
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        RootNow = FolderRec{};
+        walkHooksReset();
+        lookupHooksReset();
+        RecordsTest::TearDown();
+    }
+
+    static RecordRec record(std::vector<std::pair<int32_t, std::string>> fields) {
+        RecordRec r;
+        r.id = 42;
+        r.folderId = 3;
+        r.formId = kForm;
+        for (const auto& [f, t] : fields) adStoreData(r, f, t, -1);
+        return r;
+    }
+    static std::string shown(const RecordRec& r, int32_t field) { return adGetFieldValue(r, field, 0, 0, {}); }
+    static std::string raw(const RecordRec& r, int32_t field) { return adGetFieldValue(r, field, -1, 0, {}); }
+};
+
+TEST_F(FieldValues, PseudoFields) {
+    std::string attachments;
+    ParSet(attachments, "filen", "2");
+    RecordRec r = record({{3, "Smith"}, {-10, attachments}, {-20, "4 5 6"}, {-200, "7"},
+                          {-250, "2024-01-01 10:00:00"}, {-251, "8"}, {-252, "2024-02-02 11:00:00"},
+                          {-253, "99"}});
+    ParSet(RunNow.findMatchTexts, "42", "matched text");
+    walkHooks().recordAccess = [](int32_t id) -> int16_t { return id == 42 ? 2 : 0; };
+    RootNow.id = 3;
+    RootNow.recordCount = 2;
+    RootNow.recordIds = {5, 42};
+    lookupHooks().databaseReady = [] { return true; };  // the default title asks the form
+
+    struct Case {
+        int32_t field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {kSpecialTitle, "Smith"},        // default title: the title element as shown
+        {kSpecialMenuIcon, "1"},         // the form has no icon
+        {kSpecialFindMatch, "matched text"},
+        {kSpecialRecordId, "42"},
+        {kSpecialFolderId, "3"},
+        {kSpecialAccessText, "change"},
+        {kSpecialOwnerName, "ann"},
+        {kSpecialAttachmentCount, "2"},
+        {kSpecialLinkCount, "3"},
+        {kSpecialEmpty, ""},
+        {kFieldCreateTime, "2024-01-01 10:00:00"},
+        {kFieldCreateUser, "bob"},
+        {kFieldChangeTime, "2024-02-02 11:00:00"},
+        {kFieldChangeUser, ""},          // no such user
+        {kSpecialListPosition, "2"},
+        {-999, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(r, c.field), c.value) << "field " << c.field;
+    EXPECT_EQ(raw(r, kSpecialRecordId), "42");
+    EXPECT_TRUE(RunNow.fieldValueStack.empty());
+
+    // An icon code asks the views for its index; a registered title view answers.
+    FakeViews views;
+    views.title = [](const RecordRec& rec) { return "Title of " + std::to_string(rec.id); };
+    views.icon = [](const std::string& code) { return code == "<ico>star" ? "17" : "?"; };
+    FormsTable[1].icon = "<ico>star";
+    EXPECT_EQ(shown(r, kSpecialMenuIcon), "17");
+    EXPECT_EQ(shown(r, kSpecialTitle), "Title of 42");
+}
+
+TEST_F(FieldValues, EachKindAsShown) {
+    const std::string file = neMakeFileValue("/pics/holiday/cat.png", 12);
+    const RecordRec r = record({{1, file}, {4, "secret"}, {6, "2024-01-14"}, {40, "2024-03-01"},
+                                {5, neMakeMathValue("12", neMathValueCompiled("12"))}, {13, "77"},
+                                {27, std::string("Hello\x08{\\rtf1 Hello}")}, {8, "3.5"}});
+    EXPECT_EQ(shown(r, 1), "cat.png");                         // a stored file: its name
+    EXPECT_EQ(adGetFieldValue(r, 1, 0, 0, "ts_x"), "{IMAGE}" + txtEncode(file));
+    EXPECT_EQ(shown(record({{1, "not a file"}}), 1), "not a file");
+
+    EXPECT_EQ(shown(r, 4), "secret");
+    RunNow.passwordMaskOnce = -1;
+    EXPECT_EQ(shown(r, 4), "******");                          // masked once
+    EXPECT_EQ(RunNow.passwordMaskOnce, 0);
+    EXPECT_EQ(shown(r, 4), "secret");
+
+    EXPECT_EQ(shown(r, 9), "7");                               // its own formula
+    EXPECT_EQ(shown(r, 5), "12");                              // the stored formula
+    EXPECT_EQ(shown(record({{5, "plain words"}}), 5), "plain words");
+
+    EXPECT_EQ(shown(r, 6), "1/14/2024");                       // the locale's short date
+    {
+        FlagGuard keep(RunNow.keepStoredDates, -1);
+        EXPECT_EQ(shown(r, 6), "2024-01-14");
+    }
+    EXPECT_EQ(adGetFieldValue(r, 6, 0, -1, {}), "2024-01-14");  // no format
+    recordSlots().formatValue = [](const std::string& v, const std::string& f) { return f + "|" + v; };
+    EXPECT_EQ(shown(r, 40), "dd.mm|2024-03-01");               // the element's format
+
+    EXPECT_EQ(shown(r, 13), "-");                              // no such folder
+    EXPECT_EQ(shown(r, 27), "Hello");                          // rich text: its plain part
+    EXPECT_EQ(shown(record({{27, std::string("\x08rtf")}}), 27), "");
+    EXPECT_EQ(shown(record({{27, "no marker"}}), 27), "");
+    EXPECT_EQ(shown(r, 8), "3.5");
+    EXPECT_EQ(shown(r, 55), "");                               // no element, nothing stored
+
+    RecordRec gone = r;
+    gone.unavailable = -1;
+    EXPECT_EQ(shown(gone, 8), "");
+}
+
+TEST_F(FieldValues, RawValuesAreNumberTexts) {
+    const std::string longDate = QLocale().toString(QDate(2024, 1, 14), QLocale::LongFormat).toStdString();
+    struct Case {
+        int32_t field;
+        std::string stored;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {7, "01:30:00", "1.5"},
+        {7, "1:30", "1.30"},              // not the stored time form: a number text
+        {6, "2024-01-14", "45305"},
+        {5, "2024-01-14", "45305"},       // a formula result of date shape
+        {8, "1E+101", "1E+100"},
+        {8, "-1E+101", "-1E+100"},
+        {8, "12,5", "12.5"},
+        {3, longDate, "45305"},           // a date the reader accepts, with its year
+        {3, "abc", "..."},
+        {3, "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(raw(record({{c.field, c.stored}}), c.field), c.raw) << c.stored;
+}
+
+TEST_F(FieldValues, AShownValueAskedWhileItIsWorkedOutGivesTheSelfReferenceText) {
+    FakeViews views;
+    // A title that shows the title again (a title field that depends on itself).
+    views.title = [](const RecordRec& r) { return "T:" + adGetFieldValue(r, kSpecialTitle, 0, 0, {}); };
+    const RecordRec r = record({});
+    EXPECT_EQ(shown(r, kSpecialTitle), "T:<self>");
+    // For calculations the pair is not worked out again: "" (no formula field).
+    views.title = [](const RecordRec& r) { return "T:" + adGetFieldValue(r, kSpecialTitle, -1, 0, {}); };
+    EXPECT_EQ(shown(r, kSpecialTitle), "T:");
+    EXPECT_TRUE(RunNow.fieldValueStack.empty());
+}
+
+TEST_F(FieldValues, TooDeepGivesEmptyAndALogLine) {
+    FakeDbLog log;
+    const RecordRec r = record({{3, "x"}});
+    for (int32_t i = 0; i < static_cast<int32_t>(kFieldValueStackLimit); ++i)
+        RunNow.fieldValueStack.push_back({1000 + i, 1});
+    EXPECT_EQ(shown(r, 3), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].category, "error");
+    RunNow.fieldValueStack.pop_back();
+    EXPECT_EQ(shown(r, 3), "x");
+}
+
+TEST_F(FieldValues, SessionValuesAreReused) {
+    const RecordRec r = record({{5, "stored"}});
+    RunNow.calcSessionValues[{42, 5}] = {45305.5, -1};
+    EXPECT_EQ(shown(r, 5), "1/14/2024");   // a date: the whole day, shown
+    EXPECT_EQ(raw(r, 5), "45305.5");
+    RunNow.calcSessionValues[{42, 8}] = {2.25, 0};
+    EXPECT_EQ(shown(r, 8), "2.25");
+}
+
+TEST_F(FieldValues, ListPositionInTheCurrentFolder) {
+    RootNow.id = 3;
+    RootNow.recordIds = {10, 20, 30, 40, 50};
+    RootNow.recordCount = 5;
+    auto at = [](int32_t id, int32_t folder = 3) {
+        RecordRec r;
+        r.id = id;
+        r.folderId = folder;
+        return adRecordListPosition(r);
+    };
+    EXPECT_EQ(at(30), 3);
+    EXPECT_EQ(RunNow.listPosition, 2);
+    EXPECT_EQ(at(40), 4);        // the next one
+    EXPECT_EQ(at(10), 1);        // a scan
+    RunNow.listPosition = 99;       // the folder shrank under it: limited to the last entry
+    EXPECT_EQ(at(50), 5);
+    EXPECT_EQ(RunNow.listPosition, 4);
+    EXPECT_EQ(at(99), 0);        // absent
+    EXPECT_EQ(at(30, 4), 0);     // its folder is not the current one
+    RootNow.recordCount = 0;
+    EXPECT_EQ(at(30), 0);
+
+    FolderRec f;
+    f.recordIds = {10, 20, 30};
+    f.recordCount = 3;
+    EXPECT_EQ(adFolderRecordIndex(10, f), 0);
+    EXPECT_EQ(adFolderRecordIndex(30, f), 2);
+    EXPECT_EQ(adFolderRecordIndex(99, f), 0);
+}
+
+}  // namespace
+}  // namespace kzmtest
