@@ -75,8 +75,10 @@ FontRec grMeasureFont() {
 
 void grSetMeasureFont(const FontRec& font) { measureFont() = font; }
 
-int grTextHeightTwips(const std::string& text) {
-    const QFontMetrics fm(uiFont(grMeasureFont()));
+int grTextHeightTwips(const std::string& text) { return grFontTextHeightTwips(grMeasureFont(), text); }
+
+int grFontTextHeightTwips(const FontRec& font, const std::string& text) {
+    const QFontMetrics fm(uiFont(font));
     const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     return uiPxToTwips(fm.height() * lines);
 }

@@ -25,6 +25,8 @@ FontRec grMeasureFont();
 void grSetMeasureFont(const FontRec& font);
 // The height of text (one line per line feed) in the measuring font, twips.
 int grTextHeightTwips(const std::string& text);
+// The same in the given font.
+int grFontTextHeightTwips(const FontRec& font, const std::string& text);
 
 // Each preset removes every row, column and grouping level of the grid,
 // applies its settings and adds its columns; the caller adds the rows.

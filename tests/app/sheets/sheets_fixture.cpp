@@ -6,6 +6,7 @@
 #include "persist_fixture.h"
 #include "records_fixture.h"
 #include "sheets/install.h"
+#include "sheets/sheethooks.h"
 
 namespace kzmtest {
 
@@ -19,9 +20,11 @@ void SheetsTest::SetUp() {
                   "Created", "Created by", "Modified", "Modified by", "Position"});
     setText(2510, {"", "Read", "Write", "Group"});
     tsInstallHooks();
+    sheetHooksReset();
 }
 
 void SheetsTest::TearDown() {
+    sheetHooksReset();
     resetRecordsLayer();
     resetPersistModel();
 }
