@@ -144,7 +144,9 @@ void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly) {
     streamIds(folder.recordIds, folder.recordCount);
 }
 
-void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload) {
+namespace {
+
+void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, bool applyAccess) {
     if (id <= 0) {
         defaultFolder(id, folder);
         return;
@@ -180,13 +182,23 @@ void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload) {
     }
 
     folder.hidden = 0;
-    if (lookupHooks().folderAccess(id) < kAccessRead) {
+    if (applyAccess && lookupHooks().folderAccess(id) < kAccessRead) {
         folder.recordCount = 0;
         folder.subfolderCount = 0;
         folder.hidden = 1;
     }
     if (id == kMainFolderId) folder.parentId = -1;
     if (reload && !ImportSourceOpen && id == RootNow.id) RootNow = folder;
+}
+
+}  // namespace
+
+void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload) {
+    loadFolder(id, folder, headerOnly, reload, true);
+}
+
+void neLoadFolderRaw(int32_t id, FolderRec& folder) {
+    loadFolder(id, folder, false, false, false);
 }
 
 std::string neFolderNotice(const FolderRec& folder) {

@@ -72,6 +72,9 @@ void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly);
 // of RootNow's folder replaces RootNow. Nothing here uses the caches or
 // RootNow while ImportSourceOpen is true.
 void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload);
+// neLoadFolder without the access check (ids lists kept, hidden flag 0 for
+// a folder read): for the access rules themselves, which neLoadFolder asks.
+void neLoadFolderRaw(int32_t id, FolderRec& folder);
 
 // Stores folder under id when it differs from its cached copy and announces
 // it ("root_changed"): as a network client the notice goes to the server and

@@ -13,6 +13,7 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/recaccess.h"
 #include "records/services.h"
 
 namespace {
@@ -116,4 +117,5 @@ void adInstallHooks() {
         return adGetFieldValue(record, fieldId, rawValue, noFormat, outputParSS);
     };
     setFieldKindService(&gFieldKinds);
+    adInstallAccessHooks();
 }

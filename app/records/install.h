@@ -33,7 +33,9 @@ public:
 // Registers the records layer: setFormulaHost with the one
 // RecordsFormulaHost, relationHooks().fieldValue = adGetFieldValue, and the
 // field-kind service answering adFieldValueKind (following relations) for
-// the form at a FormsTable position. Leaves the other persistence hooks
-// (record changes, walks, lookups, text expansion) to the layers that own
+// the form at a FormsTable position, and the access rules (lookupHooks()
+// folderAccess, walkHooks() recordAccess, the access cache emptied by
+// dbSessionHooks() resetEngines; adInstallAccessHooks). Leaves the other
+// persistence hooks (record changes, text expansion) to the layers that own
 // them.
 void adInstallHooks();

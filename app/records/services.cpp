@@ -46,6 +46,10 @@ void viewsCalcErrorIndicator(bool visible, const std::string& message) {
     if (gViews) gViews->calcErrorIndicator(visible, message);
 }
 
+void viewsSetRoot(int32_t folderId) {
+    if (gViews) gViews->setRoot(folderId);
+}
+
 std::string actionsGetVar(const VarFrame* vars, const std::string& name, bool byKey,
                           bool datesAsNumbers) {
     return gActions ? gActions->getVar(vars, name, byKey, datesAsNumbers) : std::string{};

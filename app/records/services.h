@@ -28,6 +28,11 @@ public:
     // Shows or hides the main window's calculation-error indicator; a
     // non-empty message becomes its tag (the last error).
     virtual void calcErrorIndicator(bool visible, const std::string& message) = 0;
+
+    // ---- folders and records (default bodies: a session without windows) ----
+    // Opens folder id in the main window (its content shown again by the
+    // current rights). Default: nothing.
+    virtual void setRoot(int32_t folderId) { (void)folderId; }
 };
 
 class RecordActionsService {
@@ -57,6 +62,8 @@ std::string viewsRecordTitle(const RecordRec& record);
 std::string viewsMenuIconIndex(const std::string& iconCode);
 // Default: nothing.
 void viewsCalcErrorIndicator(bool visible, const std::string& message);
+// Default: nothing.
+void viewsSetRoot(int32_t folderId);
 // Default: "".
 std::string actionsGetVar(const VarFrame* vars, const std::string& name, bool byKey,
                           bool datesAsNumbers);
