@@ -8,31 +8,13 @@
 #include "core/vbnum.h"
 #include "grids/gridview.h"
 #include "records/recaccess.h"
+#include "sheets/rowfill.h"
 #include "sheets/sheetgrid.h"
 
 namespace {
 
 // Narrowest column width stored, twips.
 constexpr int kMinSavedWidth = 120;
-
-int32_t idOf(const GridValue& v) {
-    if (const auto* i = std::get_if<int32_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) return vbCLng(*d);
-    if (const auto* s = std::get_if<std::string>(&v)) return vbCLng(ccVal(*s));
-    return 0;
-}
-
-// The record id of the data row at index, 0 for group rows, rows past the
-// end and anything the grid refuses.
-int32_t rowRecordId(const GridStore& m, int32_t index) {
-    if (index < 0 || index >= m.RowIndexCount()) return 0;
-    try {
-        if (m.RowKind(index) != grkData) return 0;
-        return idOf(m.Cell(m.RowNumberAt(index), kGridIdCol));
-    } catch (const GridError&) {
-        return 0;
-    }
-}
 
 void addId(std::vector<int32_t>& ids, int32_t id, bool accessFilter) {
     if (id <= 0) return;
@@ -45,14 +27,14 @@ void addId(std::vector<int32_t>& ids, int32_t id, bool accessFilter) {
 int32_t grCurrentRecordId(const Grid& grid) {
     const GridStore& m = grid.Model();
     if (m.DataRows() == 0) return 0;
-    return rowRecordId(m, grid.RowIndex());
+    return grRowRecordId(grid, grid.RowIndex());
 }
 
 std::vector<int32_t> grSelectedRecordIds(const Grid& grid, bool accessFilter) {
     const GridStore& m = grid.Model();
     std::vector<int32_t> ids;
     for (const GridRange& r : m.Selection())
-        for (int32_t i = r.first; i <= r.last; ++i) addId(ids, rowRecordId(m, i), accessFilter);
+        for (int32_t i = r.first; i <= r.last; ++i) addId(ids, grRowRecordId(grid, i), accessFilter);
     return ids;
 }
 
@@ -61,7 +43,7 @@ std::vector<int32_t> grListedRecordIds(const Grid& grid, bool accessFilter) {
     std::vector<int32_t> ids;
     const int32_t n = m.RowIndexCount();
     ids.reserve(static_cast<size_t>(std::max(n, 0)));
-    for (int32_t i = m.HeaderRows(); i < n; ++i) addId(ids, rowRecordId(m, i), accessFilter);
+    for (int32_t i = m.HeaderRows(); i < n; ++i) addId(ids, grRowRecordId(grid, i), accessFilter);
     return ids;
 }
 
