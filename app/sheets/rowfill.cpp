@@ -44,6 +44,31 @@ public:
     const std::string& text() const { return DependencyTrace.text; }
 };
 
+// grFillCell with the grid's sheet form already looked up.
+void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int32_t sheetFormId) {
+    GridStore& m = grid.Model();
+    if (!m.RowExists(number)) return;
+    const GridColumn& column = m.Column(col);
+    const int32_t elementId = columnElementId(m, col);
+    if (elementId > 0 && record.formId != sheetFormId) {
+        m.SetCell(number, col, GridValue{std::string()});
+        return;
+    }
+    const int type = column.valueType;
+    if (type == gtPicture) {
+        m.SetCell(number, col, GridValue{neFieldFileData(adGetData(record, elementId))});
+        return;
+    }
+    DependencyTrace.fieldId = elementId;
+    if (type == gtDouble) {
+        m.SetCell(number, col, GridValue{adGetFieldValue(record, elementId, 0, -1, {})});
+    } else {
+        // Only this value is masked: the switch never outlives the call.
+        FlagGuard mask(RunNow.passwordMaskOnce, -1);
+        m.SetCell(number, col, GridValue{adGetFieldValue(record, elementId, 0, 0, {})});
+    }
+}
+
 }  // namespace
 
 void grRefreshRows(Grid& grid, bool scrollToTop) {
@@ -92,7 +117,8 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     std::string noted;
     {
         Recording recording(record.id, {});
-        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) grFillCell(grid, record, number, col);
+        const int32_t sheetForm = txtIdMapGet(GridFormIds, grid.hWnd());
+        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) fillCell(grid, record, number, col, sheetForm);
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
@@ -100,26 +126,7 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {
-    GridStore& m = grid.Model();
-    if (!m.RowExists(number)) return;
-    const int32_t elementId = columnElementId(m, col);
-    if (elementId > 0 && record.formId != txtIdMapGet(GridFormIds, grid.hWnd())) {
-        m.SetCell(number, col, GridValue{std::string()});
-        return;
-    }
-    const int type = m.Column(col).valueType;
-    if (type == gtPicture) {
-        m.SetCell(number, col, GridValue{neFieldFileData(adGetData(record, elementId))});
-        return;
-    }
-    DependencyTrace.fieldId = elementId;
-    if (type == gtDouble) {
-        m.SetCell(number, col, GridValue{adGetFieldValue(record, elementId, 0, -1, {})});
-    } else {
-        // Only this value is masked: the switch never outlives the call.
-        FlagGuard mask(RunNow.passwordMaskOnce, -1);
-        m.SetCell(number, col, GridValue{adGetFieldValue(record, elementId, 0, 0, {})});
-    }
+    fillCell(grid, record, number, col, txtIdMapGet(GridFormIds, grid.hWnd()));
 }
 
 void grAddRecordRow(Grid& grid, int32_t recordId) {
