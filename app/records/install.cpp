@@ -14,6 +14,7 @@
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/recaccess.h"
+#include "records/rulesets.h"
 #include "records/services.h"
 
 namespace {
@@ -111,6 +112,7 @@ std::chrono::steady_clock::time_point RecordsFormulaHost::now() {
 }
 
 void adInstallHooks() {
+    adInstallRuleHooks();
     setFormulaHost(&gHost);
     relationHooks().fieldValue = [](const RecordRec& record, int32_t fieldId, int16_t rawValue,
                                     int16_t noFormat, const std::string& outputParSS) {

@@ -17,6 +17,8 @@
 #include "formula/formulahost.h"
 #include "persist/model.h"
 
+struct QueryResultsShow;
+
 class RecordViewsService {
 public:
     virtual ~RecordViewsService() = default;
@@ -25,6 +27,18 @@ public:
     // Makes sure the main window's menu image list holds the icon of the
     // code and gives its index there as text.
     virtual std::string menuIconIndex(const std::string& iconCode) = 0;
+
+    // ---- stored queries' results (default bodies: a session without windows) ----
+    // Shows a query's result as the run describes it (pane, grid, toolbar,
+    // refresh button, totals, printing, wizard, first record). Default: nothing.
+    virtual void showQueryResults(const QueryResultsShow& show) { (void)show; }
+    // Removes the rows of records that no longer exist or may not be read
+    // from the results grid of pane (0 results pane, 1 result mode).
+    virtual void gridDropMissingRecords(int16_t pane) { (void)pane; }
+    // Enables the Reports menu's print item when the results grid has rows.
+    virtual void updateResultMenu() {}
+    // Opens the print window for the query result list.
+    virtual void printQueryResults(const VarFrame& vars) { (void)vars; }
     // Shows or hides the main window's calculation-error indicator; a
     // non-empty message becomes its tag (the last error).
     virtual void calcErrorIndicator(bool visible, const std::string& message) = 0;
@@ -46,6 +60,20 @@ public:
     // The record ids a record-set specification names for the current record.
     virtual std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t currentRecordId,
                                                   const VarFrame* vars) = 0;
+
+    // ---- stored queries' actions (default bodies: no action engine) ----
+    // Sets a variable of the frame. Default: nothing.
+    virtual void setVar(VarFrame& vars, const std::string& name, const std::string& value) {
+        (void)vars, (void)name, (void)value;
+    }
+    // Runs an action line with the record and the frame. Default: nothing.
+    virtual void runActionLine(const std::string& line, const RecordRec& record, VarFrame& vars) {
+        (void)line, (void)record, (void)vars;
+    }
+    // Parses the action line and executes it on record. Default: nothing.
+    virtual void execRecordAction(const std::string& line, RecordRec& record, VarFrame& vars) {
+        (void)line, (void)record, (void)vars;
+    }
 };
 
 // Registration (nullptr: none). The object must outlive its registration.

@@ -59,7 +59,7 @@ TEST(QueryOperators, TableOfCases) {
         {"10", 1, "9", 1, true},        {"10", 1, "9", 0, false},
         {"10", 2, "9", 0, true},        {"10", 1, "9", 2, false},  // only 1 is numeric
         {"2,50", 3, "2.5", 1, true},    {"2,50", -3, "2.5", 1, false},
-        {"2,50", -3, "3", 1, true},     {"1,5", 3, "1.5", 0, true},  // texts rewritten
+        {"2,50", -3, "3", 1, true},     {"1,5", 3, "1.5", 0, false},  // texts keep their separator
         {"abc", 1, "-1", 1, true},      {" 12abc", 3, "12", 1, true},
         {"1e3", 3, "1000", 1, true},    {"", 3, "0", 1, true},
         {"b", 1, "A", 0, true},         {"a", 2, "B", 0, true},
@@ -73,7 +73,7 @@ TEST(QueryOperators, TableOfCases) {
         {"He", -5, "Hello", 0, true},         {"Hello", 5, "", 0, true},
         {"", 5, "", 0, true},                 {"Hello", 6, "LLO", 0, true},
         {"lo", 6, "Hello", 0, false},         {"Hello", 6, "", 0, true},
-        {"3,14", 6, ".14", 0, true},          {"Stra\xDF" "e", 4, "\xDF", 0, true},
+        {"3,14", 6, ".14", 0, false},          {"Stra\xDF" "e", 4, "\xDF", 0, true},
         // unknown operators are false; their negation is true
         {"x", 0, "x", 0, false},        {"x", 7, "x", 0, false},  {"x", -7, "x", 0, true},
     };
@@ -104,18 +104,22 @@ TEST(QueryOperators, OperandKindsAndDecimalCommaLocale) {
     two.aKind = 4;
     two.op = 3;
     two.numeric = 0;
-    EXPECT_EQ(ids(src, oneFolder({Group{0, {two}}})), (std::vector<int32_t>{102}));
+    EXPECT_EQ(ids(src, oneFolder({Group{0, {two}}})), (std::vector<int32_t>{}));  // "1.5" is not "1,5"
     // Kinds other than 4 take the literal even when a field id is given.
     Condition lit = fieldVsText(20, 3, "x");
     lit.aKind = 3;
     lit.aText = "x";
     EXPECT_EQ(ids(src, oneFolder({Group{0, {lit}}})), (std::vector<int32_t>{101, 102}));
-    // With a decimal comma the texts are rewritten the other way; the equality holds.
+    // Texts keep their separator whatever the locale's: "1.5" is not "1,5".
     EngineOptions comma;
     comma.decimalSeparator = ',';
-    EXPECT_EQ(ids(src, oneFolder({Group{0, {two}}}), 0, comma), (std::vector<int32_t>{102}));
+    EXPECT_EQ(ids(src, oneFolder({Group{0, {two}}}), 0, comma), (std::vector<int32_t>{}));
     EXPECT_EQ(ids(src, oneFolder({Group{0, {fieldVsText(20, 6, ",5")}}}), 0, comma),
-              (std::vector<int32_t>{102}));
+              (std::vector<int32_t>{}));
+    // Numbers read both separators.
+    Condition num = two;
+    num.numeric = 1;
+    EXPECT_EQ(ids(src, oneFolder({Group{0, {num}}}), 0, comma), (std::vector<int32_t>{102}));
 }
 
 TEST(QueryOperators, CodePageDecidesCaseFolding) {

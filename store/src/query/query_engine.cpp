@@ -230,7 +230,9 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     }
     if (capacity < 0) capacity = 0;
 
-    const ByteFold fold(options.codePage, options.decimalSeparator);
+    // Condition texts fold letter case only: "1,5" and "1.5" are different
+    // texts (as the program compares them), while numbers read both.
+    const ByteFold fold(options.codePage, 0);
     RuleEvaluator rules(q, fold);
     ParsedSortText sort = flParseSortText(sortText);
     const bool sorting = !sort.keys.empty();
