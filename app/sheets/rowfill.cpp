@@ -13,9 +13,12 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/runstate.h"
+#include "sheets/colourrules.h"
 #include "sheets/sheetgrid.h"
 
 int32_t GridRowIndexCache = -1;
+int32_t RowFilterGridHandle = 0;
+CompiledRuleSet RowFilterRules;
 
 namespace {
 
@@ -44,8 +47,30 @@ public:
     const std::string& text() const { return DependencyTrace.text; }
 };
 
-// grFillCell with the grid's sheet form already looked up.
-void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int32_t sheetFormId) {
+// The cell's colours from the column's colour rules: a matching rule's
+// colours, the column's own again when the column has rules but none
+// matched (undoing an earlier fill), nothing without rules.
+void ruleColours(Grid& grid, const RecordRec& record, int32_t number, int col, int32_t elementId) {
+    GridStore& m = grid.Model();
+    int32_t back = -1;
+    int32_t fore = -1;
+    int16_t count = 0;
+    grRuleColors(record, grid.Tag, elementId, back, fore, count);
+    if (back != -1 || fore != -1) {
+        GridStyle& style = m.CellStyleRef(number, col);
+        style.backColor = back;
+        style.foreColor = fore;
+    } else if (count > 0 && m.HasCellStyle(number, col)) {
+        GridStyle& style = m.CellStyleRef(number, col);
+        style.backColor = m.Column(col).style.backColor;
+        style.foreColor = m.Column(col).style.foreColor;
+    }
+}
+
+// grFillCell with the grid's sheet form and its no-rules flag already
+// looked up.
+void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int32_t sheetFormId,
+              bool noRules) {
     GridStore& m = grid.Model();
     if (!m.RowExists(number)) return;
     const GridColumn& column = m.Column(col);
@@ -67,7 +92,10 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
         m.SetCell(number, col, GridValue{adGetFieldValue(record, elementId, 0, 0, {})});
     }
+    if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
+
+bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
 
 }  // namespace
 
@@ -106,7 +134,9 @@ void grFillRowIfNeeded(Grid& grid, int32_t index) {
     }
     RecordRec record;
     neLoadAdRec(id, record, false, false);
-    if (adRecordUnavailable(record) != -1)
+    const bool passes = RowFilterGridHandle == 0 || grid.hWnd() != RowFilterGridHandle ||
+                        adMatchRules(record, RowFilterRules, VarFrame{});
+    if (adRecordUnavailable(record) != -1 && passes)
         grFillRecordRow(grid, number, record);
     else
         grHideRowAt(grid, index);
@@ -118,7 +148,9 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     {
         Recording recording(record.id, {});
         const int32_t sheetForm = txtIdMapGet(GridFormIds, grid.hWnd());
-        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) fillCell(grid, record, number, col, sheetForm);
+        const bool none = noRules(grid);
+        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col)
+            fillCell(grid, record, number, col, sheetForm, none);
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
@@ -126,7 +158,7 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {
-    fillCell(grid, record, number, col, txtIdMapGet(GridFormIds, grid.hWnd()));
+    fillCell(grid, record, number, col, txtIdMapGet(GridFormIds, grid.hWnd()), noRules(grid));
 }
 
 void grAddRecordRow(Grid& grid, int32_t recordId) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "persist/model.h"
+#include "records/ruleeval.h"
 
 class Grid;
 
@@ -26,6 +27,13 @@ inline constexpr int16_t kRowHiddenState = 2;
 // The row index grRowOfRecord found last (-1: none), shared by all grids.
 extern int32_t GridRowIndexCache;
 
+// The row filter of the record chooser: rows of the grid whose hWnd() is
+// RowFilterGridHandle (0: no grid) are filled only for records that match
+// RowFilterRules; other records' rows are hidden. Other grids show every
+// record.
+extern int32_t RowFilterGridHandle;
+extern CompiledRuleSet RowFilterRules;
+
 // Fills every unfilled row in view (grFillRowIfNeeded) inside one
 // calculation session with drawing off, and again while filling changed
 // the last row in view; then, with scrollToTop, scrolls to the first row.
@@ -33,8 +41,9 @@ extern int32_t GridRowIndexCache;
 void grRefreshRows(Grid& grid, bool scrollToTop);
 
 // Fills the data row at index when it is unfilled and holds a record id
-// above 0: a record the user may not read, or one that is unavailable,
-// gets its row hidden (grHideRowAt); otherwise grFillRecordRow.
+// above 0: a record the user may not read, one that is unavailable, or one
+// the row filter refuses gets its row hidden (grHideRowAt); otherwise
+// grFillRecordRow.
 void grFillRowIfNeeded(Grid& grid, int32_t index);
 
 // Computes every sheet column of row number for record with dependency
@@ -46,7 +55,8 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record);
 // element column when the record is not of the sheet's form; the stored
 // file's bytes for a picture column; the field's value (a number column
 // without the element's format, others as shown, passwords as one "*" per
-// character).
+// character). Unless the grid has no colour rules, the column's rules
+// colour the cell (grRuleColors on the grid's Tag).
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col);
 
 // Appends an unfilled row for the record id; then grUpdateHeaderVisibility.

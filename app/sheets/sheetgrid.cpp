@@ -19,6 +19,7 @@
 #include "persist/lookups.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "sheets/colourrules.h"
 #include "sheets/presets.h"
 #include "sheets/sheethooks.h"
 #include "sheets/tablesheet.h"
@@ -31,8 +32,6 @@ int32_t GridDefaultBackColor = 0;
 
 namespace {
 
-// Most colour rules one column has.
-constexpr int16_t kMaxColorRules = 17;
 // Combo drop-down list height limits, twips.
 constexpr int kListHeightMin = 200;
 constexpr int kListHeightMax = 3000;
@@ -160,6 +159,8 @@ void configure(Grid& grid, const std::string& sheetText) {
     }
 
     txtIdMapSet(GridNoRules, handle, 1);
+    grClearColorRuleCache();
+    const RecordRec current = sheetHooks().currentRecord();
 
     const FormRec* form =
         formIndex >= 1 && static_cast<size_t>(formIndex) < FormsTable.size()
@@ -178,7 +179,10 @@ void configure(Grid& grid, const std::string& sheetText) {
     for (int32_t i = 0; i < colCount; ++i) {
         const int32_t c = ParGetNum(sheet, "ts_col_id" + num(i));
         tsEnsureColDefaults(sheet, c);
-        const int16_t rules = grColorRuleCount(sheet, c);
+        int16_t rules = 0;
+        int32_t back = -1;
+        int32_t fore = -1;
+        grRuleColors(current, sheet, c, back, fore, rules);
         if (rules > 0) txtIdMapSet(GridNoRules, handle, 0);
 
         int16_t elIndex = -1;
@@ -275,16 +279,14 @@ void configure(Grid& grid, const std::string& sheetText) {
         heading.align = gaHeading;
     }
     m.RemoveAllRows();
+    // The copy as the loop left it: every column's defaults filled in.
+    grid.Tag = sheet;
 }
 
 }  // namespace
 
 void grSetStyleFont(GridStyle& style, const FontRec& font) { style.font = font; }
 
-int16_t grColorRuleCount(const std::string& sheet, int32_t colId) {
-    const int32_t n = ParGetNum(sheet, "cr_" + num(colId) + "_n");
-    return static_cast<int16_t>(std::clamp<int32_t>(n, 0, kMaxColorRules));
-}
 
 void tsSet(Grid& grid, const std::string& sheet) {
     const int32_t formId = ParGetNum(sheet, "ts_form_id");

@@ -36,10 +36,6 @@ extern int32_t GridDefaultBackColor;
 // The style's font becomes font (the character set is the code page's).
 void grSetStyleFont(GridStyle& style, const FontRec& font);
 
-// The number of colour rules of column colId in sheet ("cr_" id "_n", at
-// most 17 counted).
-int16_t grColorRuleCount(const std::string& sheet, int32_t colId);
-
 // Configures grid from sheet (copied; the caller's text is not changed):
 // checks the form ("ERROR: tsSet, Incorrect Form ID" when ts_form_id is not
 // -1 and names no form, then goes on), repairs the copy (tsCheckColumns,

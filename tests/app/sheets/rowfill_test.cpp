@@ -167,6 +167,40 @@ TEST_F(RowFill, RefreshByRecordFillsOnlyTheNotedColumns) {
     EXPECT_EQ(cell(3, "2"), "old");
 }
 
+TEST_F(RowFill, RowFilterHidesRowsOfItsGridOnly) {
+    // Name = "Ann" (rule 0 is the comment line).
+    RuleSet set;
+    set.formId = kPerson;
+    set.rules.resize(2);
+    ParSet(set.rules[0].props, "comment", "1");
+    set.rules[1].leftId = 1;
+    set.rules[1].op = 3;
+    set.rules[1].value = "0Ann";
+    set.ruleCount = 2;
+    RowFilterRules = adCompileRuleSet(set, RecordRec{}, {}, false, VarFrame{}, false);
+    ASSERT_EQ(RowFilterRules.errorFlag, 0);
+    RowFilterGridHandle = grid.hWnd();
+    setUp(kPerson, {1});
+    for (int32_t id : {11, 10, 11}) grAddRecordRow(grid, id);
+    show();
+    grRefreshRows(grid, false);
+    EXPECT_EQ(state(2), kRowFilled);
+    EXPECT_EQ(state(3), kRowHiddenState);
+    EXPECT_EQ(state(1), kRowHiddenState);
+
+    Grid other;
+    std::string s = grid.Tag;
+    tsSet(other, s);
+    for (int32_t id : {11, 10}) grAddRecordRow(other, id);
+    other.resize(400, 300);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    grRefreshRows(other, false);
+    EXPECT_EQ(other.Model().CellText(1, 4), "Bob");
+    RowFilterGridHandle = 0;
+    RowFilterRules = {};
+}
+
 TEST_F(RowFill, RowIndexCache) {
     setUp(kPerson, {1});
     for (int32_t id : {11, 10, 11, 12}) grAddRecordRow(grid, id);
