@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
+#include "sheets/install.h"
 #include "startup/sequence.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     uiInstallErrorReport();
     // The real routines of the lower layers' hooks.
     adInstallHooks();
+    tsInstallHooks();
 
     suMain();
 

@@ -27,6 +27,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
+#include "persist/walks.h"
 #include "records/prompts.h"
 #include "records/recaccess.h"
 #include "records/ruleeval.h"
@@ -84,6 +85,10 @@ class Selection : public RecordsDbTest {
 protected:
     void SetUp() override {
         RecordsDbTest::SetUp();
+        // These tests model the user through the lookup hooks alone; the
+        // access layer's per-record levels need a logged-in user of the
+        // users table, which this database does not have.
+        walkHooks().recordAccess = nullptr;
         api().ffBatchBegin();
         while (createEl(Bytes{}.i4(0x60000001).i4(0).b) < 160) {
         }

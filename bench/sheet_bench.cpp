@@ -1,0 +1,231 @@
+// Benchmark of a record grid filled from a table sheet: a database of
+// 100,000 records of one form with 8 fields (three texts, three numbers,
+// two dates) is made in set-up and not timed; a sheet with those 8 columns
+// is applied (tsSet), the folder's ids listed (grFillRecords) and every row
+// filled through grFillRecordRow (records read by neLoadAdRec, values by
+// adGetFieldValue). The baseline, measured in the same run, writes the same
+// 800,000 values into a bare grid of 8 columns (AddIdRow, SetCell).
+// Goals: the sheet fill under 1 s and at most 3 times the baseline. The fill
+// runs twice: first reading every record from the store, then with the
+// records in the record cache; both times are printed.
+//
+//   --small   the test suite's run: 2,000 records, checks that both grids
+//             hold the same values and times nothing.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/partext.h"
+#include "grids/gridview.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storelib.h"
+#include "records/install.h"
+#include "sheets/grouprows.h"
+#include "sheets/rowfill.h"
+#include "sheets/sheetgrid.h"
+#include "sheets/tablesheet.h"
+
+namespace {
+
+constexpr int kFields = 8;
+constexpr int32_t kForm = 1;
+constexpr int32_t kFolder = 3;
+
+void put4(std::string& b, int32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+void put2(std::string& b, int16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); }
+
+int32_t createEl(const StrovaneApi& api, const std::string& content) {
+    api.ffCreateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    api.ffOutArr(content.data(), &n);
+    int32_t id = 0;
+    api.ffCreateElEnd(&id);
+    return id;
+}
+
+std::string fieldText(int32_t i, int f) {
+    if (f < 3) return "Name " + std::to_string(i * 7 + f);
+    if (f < 6) return std::to_string(i * (f - 2)) + ".5";
+    const int day = 1 + (i + f) % 28;
+    return std::string("2024-0") + std::to_string(1 + i % 9) + (day < 10 ? "-0" : "-") + std::to_string(day);
+}
+
+// The form: elements 1..8, texts, numbers (ttype 5) and dates (ttype 3).
+void makeForm() {
+    Head.formCount = 1;
+    FormRec& f = FormsTable[1];
+    f = FormRec{};
+    f.id = kForm;
+    f.name = "Bench";
+    for (int k = 1; k <= kFields; ++k) {
+        ElementRec e;
+        e.id = k;
+        e.kind = ekText;
+        e.name = "F" + std::to_string(k);
+        ParSet(e.props, "ttype", k <= 3 ? "0" : k <= 6 ? "5" : "3");
+        f.elements.push_back(e);
+    }
+    f.elementCount = kFields;
+    f.titleElementId = 1;
+}
+
+void writeEl(const StrovaneApi& api, int32_t id, const std::string& content) {
+    api.ffUpdateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    api.ffOutArr(content.data(), &n);
+    api.ffUpdateElEnd(&id);
+}
+
+// n records of form 1 in folder 3; each element is made first and then
+// written with its own id inside.
+std::vector<int32_t> makeRecords(const StrovaneApi& api, int32_t n) {
+    std::vector<int32_t> ids;
+    api.ffBatchBegin();
+    for (int32_t i = 0; i < n; ++i) {
+        std::string empty;
+        put4(empty, 0x60000001);
+        put4(empty, 0);
+        const int32_t id = createEl(api, empty);
+        std::string b;
+        put4(b, kTypeRecord);
+        put4(b, id);
+        put4(b, kForm);
+        put4(b, kFolder);
+        put2(b, kFields);
+        std::vector<std::string> texts;
+        for (int f = 0; f < kFields; ++f) texts.push_back(fieldText(i, f));
+        for (int f = 0; f < kFields; ++f) put4(b, f + 1);
+        int32_t end = 0;
+        for (const std::string& t : texts) put4(b, end += static_cast<int32_t>(t.size()));
+        for (const std::string& t : texts) b += t;
+        writeEl(api, id, b);
+        ids.push_back(id);
+    }
+    api.ffBatchEnd();
+    return ids;
+}
+
+std::string benchSheet() {
+    std::string s;
+    std::string name = "Bench";
+    tsSetDefaults(s, kForm, 2001, 1, name);
+    ParSet(s, "ts_col_n", std::to_string(kFields));
+    for (int k = 0; k < kFields; ++k) ParSet(s, "ts_col_id" + std::to_string(k), std::to_string(k + 1));
+    return s;
+}
+
+double seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void sheetFill(Grid& grid, const std::string& sheet, const std::vector<int32_t>& ids) {
+    tsSet(grid, sheet);
+    grFillRecords(grid, ids, false);
+    const auto n = static_cast<int32_t>(ids.size());
+    for (int32_t number = 1; number <= n; ++number) {
+        RecordRec record;
+        neLoadAdRec(ids[static_cast<size_t>(number - 1)], record, false, false);
+        grFillRecordRow(grid, number, record);
+    }
+}
+
+void bareFill(Grid& grid, const std::vector<int32_t>& ids, const std::vector<std::string>& values) {
+    GridStore& m = grid.Model();
+    m.AddColumn("-1");
+    m.SetValueType(1, gtInt32);
+    for (int k = 1; k <= kFields; ++k) m.AddColumn(std::to_string(k));
+    size_t v = 0;
+    for (int32_t id : ids) {
+        const int32_t number = m.AddIdRow(id);
+        for (int k = 0; k < kFields; ++k) m.SetCell(number, k + 2, GridValue{values[v++]});
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    bool small = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--small") == 0) small = true;
+    const int32_t n = small ? 2000 : 100000;
+
+    const StrovaneApi* api = strovaneApi();
+    QTemporaryDir dir;
+    if (api == nullptr || !dir.isValid()) {
+        std::fprintf(stderr, "no store library or temporary folder\n");
+        return 1;
+    }
+    const std::string path = (dir.path() + "/bench.db").toStdString();
+    api->ffCreate(path.c_str());
+    int32_t w0 = 200, w1 = 101, w2 = 7, w3 = 123;
+    api->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+    createEl(*api, std::string(4, '\0'));
+    makeForm();
+    lookupHooks().databaseReady = [] { return true; };
+    adInstallHooks();
+    const std::vector<int32_t> ids = makeRecords(*api, n);
+    const std::string sheet = benchSheet();
+
+    // First with every record read from the store, then again with the
+    // records in the record cache, which isolates the grid and sheet work.
+    Grid cold;
+    const auto tc = std::chrono::steady_clock::now();
+    sheetFill(cold, sheet, ids);
+    const double coldSeconds = seconds(tc);
+
+    Grid grid;
+    const auto t0 = std::chrono::steady_clock::now();
+    sheetFill(grid, sheet, ids);
+    const double sheetSeconds = seconds(t0);
+
+    std::vector<std::string> values;
+    values.reserve(static_cast<size_t>(n) * kFields);
+    for (int32_t r = 1; r <= n; ++r)
+        for (int k = 0; k < kFields; ++k) values.push_back(grid.Model().CellText(r, kGridFirstSheetCol + k));
+
+    Grid bare;
+    const auto t1 = std::chrono::steady_clock::now();
+    bareFill(bare, ids, values);
+    const double bareSeconds = seconds(t1);
+
+    // Both grids hold the same values, and the values are the records'.
+    for (int32_t r = 1; r <= n; r += 97)
+        for (int k = 0; k < kFields; ++k) {
+            const std::string a = grid.Model().CellText(r, kGridFirstSheetCol + k);
+            if (a != bare.Model().CellText(r, k + 2) || a.empty()) {
+                std::fprintf(stderr, "row %d column %d differs: \"%s\"\n", r, k + 1, a.c_str());
+                return 1;
+            }
+        }
+    if (grid.Model().CellText(1, kGridFirstSheetCol) != fieldText(0, 0)) {
+        std::fprintf(stderr, "row 1 shows \"%s\"\n", grid.Model().CellText(1, kGridFirstSheetCol).c_str());
+        return 1;
+    }
+    api->ffClose();
+    if (small) {
+        std::printf("%d rows of %d values: equal\n", n, kFields);
+        return 0;
+    }
+    std::printf("sheet fill, records from the store: %.3f s for %d records x %d fields\n", coldSeconds, n,
+                kFields);
+    std::printf("sheet fill, records cached:         %.3f s (goal: under 1 s)\n", sheetSeconds);
+    std::printf("bare grid, same values:             %.3f s\n", bareSeconds);
+    std::printf("ratio (cached / bare):              %.2f (goal: at most 3)\n", sheetSeconds / bareSeconds);
+    std::printf("ratio (from the store / bare):      %.2f\n", coldSeconds / bareSeconds);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    return 0;
+}

@@ -1,0 +1,244 @@
+// Rows of a record grid on the records test database (see records_db.h):
+// lazy filling of many rows, hidden rows of unreadable records, cells of
+// another form, password masking, refresh by field and by record through
+// the noted dependencies, the row-index cache and the header shown only
+// while rows exist.
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/partext.h"
+#include "core/txtutil.h"
+#include "grids/gridview.h"
+#include "persist/records.h"
+#include "records/runstate.h"
+#include "records_db.h"
+#include "records_fixture.h"
+#include "sheets/rowfill.h"
+#include "sheets/sheetgrid.h"
+#include "sheets/tablesheet.h"
+
+namespace kzmtest {
+namespace {
+
+struct RowFill : RecordsDbTest {
+    void SetUp() override {
+        RecordsDbTest::SetUp();
+        GridRowIndexCache = -1;
+        grid.resize(500, 300);
+    }
+    void TearDown() override {
+        txtIdMapClear(GridFormIds);
+        txtIdMapClear(GridNoRules);
+        GridDefaultBackColor = 0;
+        RecordsDbTest::TearDown();
+    }
+    void setUp(int32_t form, std::vector<int32_t> cols, std::vector<std::pair<std::string, std::string>> extra = {}) {
+        std::string s;
+        std::string name = "S";
+        tsSetDefaults(s, form, 2001, 1, name);
+        ParSet(s, "ts_col_n", std::to_string(cols.size()));
+        for (size_t i = 0; i < cols.size(); ++i)
+            ParSet(s, "ts_col_id" + std::to_string(i), std::to_string(cols[i]));
+        for (const auto& [k, v] : extra) ParSet(s, k, v);
+        tsSet(grid, s);
+    }
+    void show() {
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    std::string cell(int32_t row, const char* key) {
+        return grid.Model().CellText(row, grid.Model().ColumnNumber(key));
+    }
+    void setCell(int32_t row, const char* key, const std::string& v) {
+        grid.Model().SetCell(row, grid.Model().ColumnNumber(key), GridValue{v});
+    }
+    int32_t state(int32_t row) { return std::get<int32_t>(grid.Model().Cell(row, kGridFillCol)); }
+    std::string deps(int32_t row) { return grid.Model().CellText(row, kGridDepCol); }
+    RecordRec load(int32_t id) { return RecordsDbTest::load(id); }
+    Grid grid;
+};
+
+TEST_F(RowFill, OnlyRowsInViewAreFilledAndNoneTwice) {
+    setUp(kPerson, {1, -2});
+    for (int32_t i = 0; i < 10000; ++i) grAddRecordRow(grid, 10 + i % 3);
+    show();
+    grRefreshRows(grid, false);
+    const int32_t first = grid.FirstVisibleRow();
+    const int32_t last = grid.LastVisibleRow();
+    ASSERT_GT(last, first);
+    ASSERT_LT(last, 100);
+    for (int32_t row = 1; row <= 10000; ++row) {
+        const int32_t index = grid.Model().RowIndexOfNumber(row);
+        const bool inView = index >= first && index <= last;
+        ASSERT_EQ(grid.Model().CellText(row, kGridFillCol), inView ? "1" : "") << row;
+    }
+    EXPECT_EQ(cell(1, "1"), "Ann");
+    EXPECT_EQ(cell(2, "1"), "Bob");
+    // Scrolled away and back: filled rows are not filled again.
+    setCell(1, "1", "kept");
+    grid.EnsureVisible(5000);
+    grRefreshRows(grid, false);
+    const int32_t row5000 = grid.Model().RowNumberAt(5000);
+    EXPECT_EQ(state(row5000), kRowFilled);
+    grRefreshRows(grid, true);
+    EXPECT_EQ(grid.FirstVisibleRow(), first);
+    grRefreshRows(grid, false);
+    EXPECT_EQ(cell(1, "1"), "kept");
+    EXPECT_TRUE(grid.Redraw());
+}
+
+TEST_F(RowFill, UnreadableRecordsAreHidden) {
+    setUp(kPerson, {1});
+    for (int32_t id : {20, 10, 20, 11}) grAddRecordRow(grid, id);
+    show();
+    grRefreshRows(grid, false);
+    // Index 1 (the first data row under the header) is collapsed, not hidden.
+    EXPECT_EQ(state(1), kRowHiddenState);
+    EXPECT_FALSE(grid.Model().RowHidden(1));
+    EXPECT_EQ(grid.Model().RowHeight(1), 0);
+    EXPECT_EQ(state(3), kRowHiddenState);
+    EXPECT_TRUE(grid.Model().RowHidden(3));
+    EXPECT_EQ(state(2), kRowFilled);
+    EXPECT_EQ(cell(2, "1"), "Ann");
+    EXPECT_EQ(cell(4, "1"), "Bob");
+    EXPECT_EQ(cell(1, "1"), "");
+}
+
+TEST_F(RowFill, CellOfAnotherFormIsEmptyAndPasswordsMasked) {
+    putRecord(15, kPerson, kMain, {{1, "Pat"}, {30, "secret"}});
+    FormsTable[1].elements.push_back(makeElement(30, ekText, "Pass", {{"ttype", "1"}}));
+    FormsTable[1].elementCount++;
+    forgetCaches();
+    setUp(kPerson, {1, 30, -2});
+    grAddRecordRow(grid, 13);  // an item, not a person
+    grAddRecordRow(grid, 15);
+    show();
+    grRefreshRows(grid, false);
+    EXPECT_EQ(cell(1, "1"), "");
+    EXPECT_EQ(cell(1, "-2"), "x");  // special columns are the record's own
+    EXPECT_EQ(cell(2, "30"), "******");
+    EXPECT_EQ(RunNow.passwordMaskOnce, 0);
+}
+
+TEST_F(RowFill, RefreshByFieldFollowsTheNotedReads) {
+    // Element 31 "Eight" computes field(6) + 1 (field 6 is its own formula 7).
+    FormsTable[1].elements.push_back(makeElement(
+        31, ekText, "Eight",
+        {{"ttype", "2"}, {"mathstatic", "1"}, {"mathformula", txtEncode(mathValue("field(6)+1"))}}));
+    FormsTable[1].elementCount++;
+    setUp(kPerson, {1, 31, 6, 2, -2});
+    grAddRecordRow(grid, 10);
+    show();
+    grRefreshRows(grid, false);
+    ASSERT_NE(deps(1).find("&6:31&"), std::string::npos) << deps(1);
+    ASSERT_NE(deps(1).find("*11:2*"), std::string::npos) << deps(1);
+    EXPECT_EQ(cell(1, "31"), "8");
+    for (const char* k : {"1", "31", "6", "2", "-2"}) setCell(1, k, "old");
+    EXPECT_TRUE(grRefreshRecordRow(grid, load(10), 6));
+    EXPECT_EQ(cell(1, "31"), "8");   // reads field 6
+    EXPECT_EQ(cell(1, "6"), "7");    // the field itself
+    EXPECT_EQ(cell(1, "1"), "old");
+    EXPECT_EQ(cell(1, "2"), "old");
+    EXPECT_EQ(cell(1, "-2"), "old");
+    EXPECT_NE(deps(1).find("&6:31&"), std::string::npos) << deps(1);
+    // The title element refreshes the title column too.
+    EXPECT_TRUE(grRefreshRecordRow(grid, load(10), 1));
+    EXPECT_EQ(cell(1, "1"), "Ann");
+    EXPECT_NE(cell(1, "-2"), "old");
+    EXPECT_EQ(cell(1, "2"), "old");
+    // The whole row.
+    EXPECT_TRUE(grRefreshRecordRow(grid, load(10), -1));
+    EXPECT_EQ(cell(1, "2"), "Bob");
+    EXPECT_FALSE(grRefreshRecordRow(grid, load(11), -1));
+}
+
+TEST_F(RowFill, RefreshByRecordFillsOnlyTheNotedColumns) {
+    setUp(kPerson, {1, 2, -2});
+    for (int32_t id : {10, 11, 12}) grAddRecordRow(grid, id);
+    show();
+    grRefreshRows(grid, false);
+    for (int32_t r : {1, 2, 3})
+        for (const char* k : {"1", "2", "-2"}) setCell(r, k, "old");
+    grRefreshLinkedRows(grid, 11);  // Ann's friend is Bob
+    EXPECT_EQ(cell(1, "2"), "Bob");
+    EXPECT_EQ(cell(1, "1"), "old");
+    EXPECT_EQ(cell(2, "2"), "old");
+    EXPECT_EQ(cell(3, "2"), "old");
+}
+
+TEST_F(RowFill, RowFilterHidesRowsOfItsGridOnly) {
+    // Name = "Ann" (rule 0 is the comment line).
+    RuleSet set;
+    set.formId = kPerson;
+    set.rules.resize(2);
+    ParSet(set.rules[0].props, "comment", "1");
+    set.rules[1].leftId = 1;
+    set.rules[1].op = 3;
+    set.rules[1].value = "0Ann";
+    set.ruleCount = 2;
+    RowFilterRules = adCompileRuleSet(set, RecordRec{}, {}, false, VarFrame{}, false);
+    ASSERT_EQ(RowFilterRules.errorFlag, 0);
+    RowFilterGridHandle = grid.hWnd();
+    setUp(kPerson, {1});
+    for (int32_t id : {11, 10, 11}) grAddRecordRow(grid, id);
+    show();
+    grRefreshRows(grid, false);
+    EXPECT_EQ(state(2), kRowFilled);
+    EXPECT_EQ(state(3), kRowHiddenState);
+    EXPECT_EQ(state(1), kRowHiddenState);
+
+    Grid other;
+    std::string s = grid.Tag;
+    tsSet(other, s);
+    for (int32_t id : {11, 10}) grAddRecordRow(other, id);
+    other.resize(400, 300);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    grRefreshRows(other, false);
+    EXPECT_EQ(other.Model().CellText(1, 4), "Bob");
+    RowFilterGridHandle = 0;
+    RowFilterRules = {};
+}
+
+TEST_F(RowFill, RowIndexCache) {
+    setUp(kPerson, {1});
+    for (int32_t id : {11, 10, 11, 12}) grAddRecordRow(grid, id);
+    EXPECT_EQ(grRowOfRecord(grid, 10), 2);
+    EXPECT_EQ(GridRowIndexCache, 2);  // the header is index 0
+    // Answered from the cache: the row after the last one found.
+    EXPECT_EQ(grRowOfRecord(grid, 11), 3);
+    EXPECT_EQ(grRowOfRecord(grid, 999), 0);
+    EXPECT_EQ(GridRowIndexCache, -1);
+    EXPECT_EQ(grRowOfRecord(grid, 11), 1);
+    EXPECT_EQ(grRowOfRecord(grid, 0), 0);
+    EXPECT_EQ(grRowRecordId(grid, 0), 0);  // the header row
+    EXPECT_EQ(grRowRecordId(grid, 4), 12);
+    EXPECT_EQ(grRowRecordId(grid, 5), 0);
+    EXPECT_TRUE(grDeleteRecordRow(grid, 12));
+    EXPECT_FALSE(grDeleteRecordRow(grid, 12));
+    grHideRecordRow(grid, 11);
+    EXPECT_EQ(grid.Model().RowHeight(1), 0);  // index 1
+    EXPECT_TRUE(grRowExists(grid, 3));
+    EXPECT_FALSE(grRowExists(grid, 4));
+    EXPECT_TRUE(grColumnExists(grid, "1"));
+    EXPECT_FALSE(grHasColumn(grid, "77"));
+}
+
+TEST_F(RowFill, HeaderOnlyWhileRowsExist) {
+    setUp(kPerson, {1}, {{"ts_header_hide", "1"}});
+    grUpdateHeaderVisibility(grid);
+    EXPECT_EQ(grid.Model().HeaderRows(), 0);
+    grAddRecordRow(grid, 10);
+    EXPECT_EQ(grid.Model().HeaderRows(), 1);
+    EXPECT_TRUE(grDeleteRecordRow(grid, 10));
+    EXPECT_EQ(grid.Model().HeaderRows(), 0);
+    // Without the key nothing changes.
+    setUp(kPerson, {1});
+    grid.Model().SetHeaderRows(0);
+    grAddRecordRow(grid, 10);
+    EXPECT_EQ(grid.Model().HeaderRows(), 0);
+}
+
+}  // namespace
+}  // namespace kzmtest
