@@ -216,3 +216,28 @@ int32_t suCountOf(std::string_view text, std::string_view part) {
         ++count;
     return count;
 }
+
+std::vector<std::string> txtSplit(std::string_view text, std::string_view sep) {
+    std::vector<std::string> out;
+    if (sep.empty()) {
+        out.emplace_back(text);
+        return out;
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t p = text.find(sep, start);
+        if (p == std::string_view::npos) {
+            out.emplace_back(text.substr(start));
+            return out;
+        }
+        out.emplace_back(text.substr(start, p - start));
+        start = p + sep.size();
+    }
+}
+
+std::string txtTrimBlanks(std::string_view text) {
+    const size_t a = text.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    const size_t b = text.find_last_not_of(' ');
+    return std::string(text.substr(a, b - a + 1));
+}

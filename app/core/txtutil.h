@@ -84,3 +84,10 @@ int32_t repSafeLong(double x);
 // search starts one character after the previous hit), letter case
 // significant. 0 for an empty part.
 int32_t suCountOf(std::string_view text, std::string_view part);
+
+// The pieces of text between the occurrences of sep (a non-empty text), in
+// order: "a&&b" split at "&" gives "a", "", "b"; "" gives one empty piece.
+std::vector<std::string> txtSplit(std::string_view text, std::string_view sep);
+
+// text without the blanks (Chr(32) only) at both ends.
+std::string txtTrimBlanks(std::string_view text);

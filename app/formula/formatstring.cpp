@@ -22,33 +22,13 @@
 #include "core/vbnum.h"
 #include "formula/formulahost.h"
 #include "formula/valueformat.h"
+#include "core/txtutil.h"
 #include "persist/lookups.h"
 
 namespace {
 
 // Fills never grow a text beyond this many characters.
 constexpr int32_t kMaxFill = 1000000;
-
-std::vector<std::string> splitAt(std::string_view text, std::string_view sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        const size_t p = text.find(sep, start);
-        if (p == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            return out;
-        }
-        out.emplace_back(text.substr(start, p - start));
-        start = p + sep.size();
-    }
-}
-
-std::string trimBlanks(std::string_view s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    const size_t b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
-}
 
 std::string upper(std::string_view s) { return cp::toUpper(codecCodePage(), s); }
 
@@ -106,7 +86,7 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
     const int32_t n = whole(number);
     const int page = codecCodePage();
     switch (fn) {
-    case LINEN: return std::to_string(splitAt(v, "\r\n").size());
+    case LINEN: return std::to_string(txtSplit(v, "\r\n").size());
     case LCASE: return cp::toLower(page, v);
     case UCASE: return cp::toUpper(page, v);
     case LEFT: return n > 0 ? glLeft(v, n) : glDropLeft(v, n == INT32_MIN ? INT32_MAX : -n);
@@ -121,11 +101,11 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
         const size_t p = v.rfind(' ');
         return p == std::string::npos ? v : v.substr(0, p + 1);
     }
-    case TRIM: return trimBlanks(v);
+    case TRIM: return txtTrimBlanks(v);
     case FLDR: return glFolderPart(v);
     case FILE_: return glFileName(std::string_view(v));
     case LINE: {
-        const auto lines = splitAt(v, "\r\n");
+        const auto lines = txtSplit(v, "\r\n");
         return n >= 0 && static_cast<size_t>(n) < lines.size() ? lines[static_cast<size_t>(n)] : "";
     }
     case WORD: {
@@ -133,7 +113,7 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
         for (char& c : copy)
             if (c == ',' || c == '.' || c == '!' || c == ':' || c == ';') c = ' ';
         glReplace(copy, "  ", " ");
-        const auto words = splitAt(copy, " ");
+        const auto words = txtSplit(copy, " ");
         return n >= 0 && static_cast<size_t>(n) < words.size() ? words[static_cast<size_t>(n)] : "";
     }
     case SYMB:
@@ -181,7 +161,7 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
 }
 
 std::string textFunctions(std::string value, std::string_view spec) {
-    for (const std::string& item : splitAt(trimBlanks(spec), ";")) {
+    for (const std::string& item : txtSplit(txtTrimBlanks(spec), ";")) {
         std::string match = item;
         glReplace(match, " ", "");
         match = upper(match);
@@ -313,7 +293,7 @@ std::string recordTemplate(std::string_view value, std::string spec) {
     const auto bars = static_cast<size_t>(std::count(spec.begin(), spec.end(), '|'));
     if (bars == 0) return {};
     if (bars % 2 != 0) return kRsetBarError;
-    const std::vector<std::string> pieces = splitAt(spec, "|");
+    const std::vector<std::string> pieces = txtSplit(spec, "|");
     const size_t fields = bars / 2;
 
     std::vector<int32_t> ids;
@@ -348,7 +328,7 @@ std::string recordTemplate(std::string_view value, std::string spec) {
 // ---- The kinds -------------------------------------------------------------
 
 std::string dateKind(const std::string& value, const std::string& spec) {
-    const std::string test = trimBlanks(spec);
+    const std::string test = txtTrimBlanks(spec);
     if (test.empty()) {
         std::string norm;
         if (!ieNormDate(value, norm)) return {};
@@ -366,7 +346,7 @@ std::string dateKind(const std::string& value, const std::string& spec) {
 
 std::string randomId(std::string_view value) {
     if (value.empty()) return {};
-    const auto ids = splitAt(value, " ");
+    const auto ids = txtSplit(value, " ");
     auto index = static_cast<size_t>(std::floor(vbRnd() * static_cast<double>(ids.size())));
     return ids[std::min(index, ids.size() - 1)];
 }
@@ -377,7 +357,7 @@ std::string applyOne(const std::string& value, std::string_view formatIn) {
     std::string format(formatIn.substr(lead));
     if (format.find('^') != std::string::npos) {
         std::string v = value;
-        for (const std::string& piece : splitAt(format, "^")) v = applyOne(v, piece);
+        for (const std::string& piece : txtSplit(format, "^")) v = applyOne(v, piece);
         return v;
     }
     const std::string kind = format.substr(0, 4);

@@ -10,6 +10,7 @@
 #include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "formula/formatstring.h"
+#include "core/txtutil.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
@@ -24,27 +25,6 @@ namespace {
 const std::string& fileSetSeparator() {
     static const std::string sep = std::string(90, ' ') + ">";
     return sep;
-}
-
-std::vector<std::string> splitAt(std::string_view text, std::string_view sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        const size_t p = text.find(sep, start);
-        if (p == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            return out;
-        }
-        out.emplace_back(text.substr(start, p - start));
-        start = p + sep.size();
-    }
-}
-
-std::string trimBlanks(std::string_view s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    const size_t b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
 }
 
 // A whole number from a text; 0 outside the 32-bit range.
@@ -100,7 +80,7 @@ std::string recordSetText(std::string_view value) {
     const int32_t t = idOf(value.substr(0, 2));
     std::string text = txtGet(3990, static_cast<int16_t>(std::clamp(t, 0, 32767)));
     if (t == 5) {
-        text = txtGet(473, 0) + ": [$" + trimBlanks(value.size() > 4 ? value.substr(4) : "") + "]";
+        text = txtGet(473, 0) + ": [$" + txtTrimBlanks(value.size() > 4 ? value.substr(4) : "") + "]";
     } else if (t == 8) {
         const int32_t formId = idOf(tfApplyFormat(value, "text FROMREL_FORM;UPTO ;"));
         const int32_t fieldId = idOf(tfApplyFormat(value, "text FROMREL_FIELD;UPTO ;"));
@@ -136,8 +116,8 @@ std::string sortText(std::string_view value) {
 std::string fileSetText(std::string_view value) {
     std::string text;
     bool first = true;
-    for (const std::string& line : splitAt(value, "\r\n")) {
-        std::vector<std::string> fields = splitAt(line, fileSetSeparator());
+    for (const std::string& line : txtSplit(value, "\r\n")) {
+        std::vector<std::string> fields = txtSplit(line, fileSetSeparator());
         tfAttachmentSpecText(fields);
         if (!first) text += "; ";
         text += fields[0];

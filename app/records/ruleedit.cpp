@@ -35,20 +35,6 @@ std::string replaceAll(std::string text, std::string_view what, std::string_view
     return text;
 }
 
-std::vector<std::string> splitAmp(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find('&', start);
-        if (p == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, p - start));
-        start = p + 1;
-    }
-}
-
 int32_t toId(const std::string& s) { return vbCLng(ccVal(s)); }
 
 std::string formName(int32_t formId) {
@@ -137,13 +123,13 @@ std::string adRuleValueText(int32_t formId, const std::string& value) {
         break;
     case 4:
         if (rest.find('&') != std::string::npos) {
-            auto p = splitAmp(rest);
+            auto p = txtSplit(rest, "&");
             a = frElName(toId(p[1]), toId(p[0]));
             b = formName(toId(p[0]));
         }
         break;
     case 5: {
-        auto p = splitAmp(rest);
+        auto p = txtSplit(rest, "&");
         if (p.size() >= 3 && toId(p[2]) > 0 && neIsRecordReadable(toId(p[0]))) {
             RecordRec rec;
             neLoadAdRec(toId(p[0]), rec, false, false);

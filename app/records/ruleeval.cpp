@@ -52,20 +52,6 @@ int16_t valueKind(int32_t formIndex, int32_t fieldId, int16_t follow) {
 
 int32_t toId(const std::string& s) { return vbCLng(ccVal(s)); }
 
-std::vector<std::string> splitAmp(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find('&', start);
-        if (p == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, p - start));
-        start = p + 1;
-    }
-}
-
 bool isLiteral(int16_t kind) { return kind == kSideNumber || kind == kSideText; }
 
 // A text the query text can carry unchanged: no separator, no NUL.
@@ -132,7 +118,7 @@ struct Compiler {
             break;
         case 4: {
             it.alwaysFalse = 1;
-            auto p = splitAmp(rest);
+            auto p = txtSplit(rest, "&");
             if (p.size() < 2) break;
             if (fieldReference) {
                 fieldSide(it, 1, toId(p[1]));
@@ -146,7 +132,7 @@ struct Compiler {
         }
         case 5: {
             it.alwaysFalse = 1;
-            auto p = splitAmp(rest);
+            auto p = txtSplit(rest, "&");
             if (p.size() < 3 || !neIsRecordReadable(toId(p[0]))) break;
             RecordRec rec;
             neLoadAdRec(toId(p[0]), rec, false, false);

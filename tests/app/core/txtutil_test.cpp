@@ -243,4 +243,22 @@ TEST(TextUtil, CountOfCountsOverlappingCaseSensitive) {
     for (const auto& c : cases) EXPECT_EQ(suCountOf(c.text, c.part), c.expect) << c.text;
 }
 
+TEST(TxtUtil, SplitKeepsEmptyPiecesAndTrimTakesOnlyBlanks) {
+    struct Case {
+        const char* text;
+        const char* sep;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a&&b", "&", {"a", "", "b"}},
+        {"", "&", {""}},
+        {"&", "&", {"", ""}},
+        {"x<>y<>", "<>", {"x", "y", ""}},
+        {"abc", "", {"abc"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(txtSplit(c.text, c.sep), c.pieces) << c.text;
+    EXPECT_EQ(txtTrimBlanks("  a b  "), "a b");
+    EXPECT_EQ(txtTrimBlanks("   "), "");
+    EXPECT_EQ(txtTrimBlanks("\ta "), "\ta");
+}
+
 }  // namespace
