@@ -31,7 +31,7 @@ int fieldKind(int16_t formIndex, int32_t fieldId) {
     return s ? s->fieldValueKind(formIndex, fieldId) : 0;
 }
 
-RelationHooks defaultHooks() {
+RelationHooks defaultRelationHooks() {
     RelationHooks h;
     h.fieldValue = [](const RecordRec& r, int32_t f, int16_t, int16_t, const std::string&) {
         return adGetData(r, f);
@@ -50,8 +50,8 @@ RelationHooks defaultHooks() {
     return h;
 }
 
-RelationHooks& hooksStore() {
-    static RelationHooks hooks = defaultHooks();
+RelationHooks& relationHooksStore() {
+    static RelationHooks hooks = defaultRelationHooks();
     return hooks;
 }
 
@@ -118,8 +118,8 @@ bool sortInStore(const SortSpec& spec, const std::vector<int32_t>& ids, int32_t 
 
 }  // namespace
 
-RelationHooks& relationHooks() { return hooksStore(); }
-void relationHooksReset() { hooksStore() = defaultHooks(); }
+RelationHooks& relationHooks() { return relationHooksStore(); }
+void relationHooksReset() { relationHooksStore() = defaultRelationHooks(); }
 
 int32_t neElRelRecType(int32_t formIndex, int32_t elementIndex) {
     const ElementRec* el = elementAt(formIndex, elementIndex);

@@ -15,12 +15,6 @@ namespace {
 
 using namespace strovane;
 
-std::string le32(uint32_t v) {
-    std::string s(4, '\0');
-    putU32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
-
 std::string readDisk(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -29,12 +29,6 @@ void patchFile(const std::string& path, uint64_t offset, const std::string& byte
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string le32(int32_t v) {
-    std::string s(4, '\0');
-    putI32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
-
 TEST_F(StoreTest, CreatesAppendWithConsecutiveIds) {
     createDatabase();
     int32_t a = createEl("first");
