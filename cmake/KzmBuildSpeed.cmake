@@ -96,6 +96,7 @@ function(kzm_unity_sources target var off)
   # Batches of even size, none larger than KZM_UNITY_BATCH.
   math(EXPR batches "(${n} + ${KZM_UNITY_BATCH} - 1) / ${KZM_UNITY_BATCH}")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
+  set(made "")
   foreach(b RANGE 1 ${batches})
     math(EXPR first "(${b} - 1) * ${n} / ${batches}")
     math(EXPR last "${b} * ${n} / ${batches} - 1")
@@ -107,7 +108,10 @@ function(kzm_unity_sources target var off)
     endforeach()
     # Rewritten only when the list changes, so nothing recompiles needlessly.
     file(CONFIGURE OUTPUT ${dir}/batch${b}.cpp CONTENT "${text}")
-    list(APPEND out ${dir}/batch${b}.cpp)
+    list(APPEND made ${dir}/batch${b}.cpp)
   endforeach()
-  set(${var} ${out} PARENT_SCOPE)
+  set(${var} ${made} ${out} PARENT_SCOPE)
+  # Every source of a batch is an included file, for which GCC warns about
+  # test fixtures in unnamed namespaces, a warning meant for headers.
+  set_source_files_properties(${made} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
 endfunction()

@@ -78,7 +78,7 @@ void serializeSheet(SheetRec& s) {
     f2DoStr(s.name);
 }
 
-void serializeTemplate(TextOutTemplate& t) {
+void serializeFormsTemplate(TextOutTemplate& t) {
     f2Do4(t.number);
     f2DoStr(t.name);
     f2DoStr(t.settings);
@@ -275,7 +275,7 @@ void serializeForm(FormRec& f) {
         f2Do4(f.nextTemplateNumber);
         f2CheckCount(f.templateCount, kMaxTemplates, 34);
         growSlots(f.templates, f.templateCount);
-        for (int i = 0; i < f.templateCount; ++i) serializeTemplate(at(f.templates, i));
+        for (int i = 0; i < f.templateCount; ++i) serializeFormsTemplate(at(f.templates, i));
     } else {
         f.templateCount = 0;
         f.nextTemplateNumber = 1;

@@ -81,7 +81,7 @@ const ElementRec* elementById(const FormRec& form, int32_t elementId) {
     return nullptr;
 }
 
-std::string trimBlanks(const std::string& s) {
+std::string trimRelationBlanks(const std::string& s) {
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
@@ -279,7 +279,7 @@ std::string neRelSetName(int32_t a, int32_t b, int32_t n) {
     if (const FormRec* form = formById(std::min(a, b)))
         name = ParGet(form->props, "relset_name" + std::to_string(std::max(a, b)) + "-" +
                                        std::to_string(n));
-    if (trimBlanks(name).empty()) {
+    if (trimRelationBlanks(name).empty()) {
         const int32_t line = std::clamp<int32_t>(n, INT16_MIN, INT16_MAX);
         return txtGet(1453, static_cast<int16_t>(line));
     }

@@ -33,7 +33,7 @@ const FormRec* tableFormById(int32_t formId) {
     return &FormsTable[static_cast<size_t>(i)];
 }
 
-const ElementRec* elementById(const FormRec* form, int32_t elementId) {
+const ElementRec* tableElementById(const FormRec* form, int32_t elementId) {
     if (!form) return nullptr;
     const size_t n = std::min(form->elements.size(),
                               static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)));
@@ -117,7 +117,7 @@ std::string neRelTableData(const RecordRec& record, int32_t relatedFormId,
         const int32_t field = ParGetNum(sheet, "ts_col_id" + std::to_string(j));
         const double width = ccVal(ParGet(sheet, "ts_col_width" + std::to_string(field)));
         text += sep + vbCStr(width);
-        const ElementRec* el = elementById(relForm, field);
+        const ElementRec* el = tableElementById(relForm, field);
         for (int32_t r = first; r <= last; ++r) {
             const RecordRec& rec = rows[static_cast<size_t>(r)];
             std::string cell;
