@@ -1,5 +1,8 @@
 # Shared build helpers: warning flags for our own targets, the program's
-# subsystem libraries and the test executables.
+# subsystem libraries and the test executables, and what keeps the build
+# fast: shared precompiled headers and unity batches (see KzmBuildSpeed).
+
+include(KzmBuildSpeed)
 
 # Warnings for code we write (never for third-party code).
 function(kzm_warnings target)
@@ -9,32 +12,63 @@ function(kzm_warnings target)
   endif()
 endfunction()
 
-# kzm_app_library(<name> [DEPS ...] [QT Core Gui Widgets])
+# Test code is compiled for speed of building: optimising GoogleTest's large
+# test bodies costs more time than the tests ever take to run. Sanitizer
+# (Debug) builds keep line tables for their reports.
+function(kzm_test_compile_options target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -g1)
+  else()
+    target_compile_options(${target} PRIVATE -O1 -g0)
+  endif()
+endfunction()
+
+# kzm_app_library(<name> [DEPS ...] [QT Core Gui Widgets] [NO_PCH] [NO_UNITY])
 # One static library per app/<folder>, built from every .cpp of the folder:
 # target kzm_<name>, includes rooted at app/ so that headers are included as
-# "core/partext.h".
+# "core/partext.h". Libraries on Qt share the precompiled Qt and standard
+# headers of their Qt level; the sources compile in unity batches. NO_PCH and
+# NO_UNITY switch either off for this library (KZM_NO_UNITY does it without
+# editing: -DKZM_NO_UNITY="kzm_ui;ui_test").
 function(kzm_app_library name)
-  cmake_parse_arguments(A "" "" "DEPS;QT" ${ARGN})
+  cmake_parse_arguments(A "NO_PCH;NO_UNITY" "" "DEPS;QT" ${ARGN})
   file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(kzm_${name} STATIC ${A_SOURCES})
-  target_include_directories(kzm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/app)
+  file(GLOB A_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(target kzm_${name})
+  kzm_unity_sources(${target} A_SOURCES ${A_NO_UNITY})
+  # The headers are listed too, so that moc finds the Q_OBJECT classes when
+  # the sources compile in batches.
+  add_library(${target} STATIC ${A_SOURCES} ${A_HEADERS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app)
   foreach(q IN LISTS A_QT)
-    target_link_libraries(kzm_${name} PUBLIC Qt6::${q})
+    target_link_libraries(${target} PUBLIC Qt6::${q})
   endforeach()
   if(A_DEPS)
-    target_link_libraries(kzm_${name} PUBLIC ${A_DEPS})
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
   endif()
-  kzm_warnings(kzm_${name})
+  kzm_warnings(${target})
+  if(NOT A_NO_PCH)
+    if("Widgets" IN_LIST A_QT)
+      kzm_use_pch(${target} lib_widgets)
+    elseif("Gui" IN_LIST A_QT)
+      kzm_use_pch(${target} lib_gui)
+    elseif("Core" IN_LIST A_QT)
+      kzm_use_pch(${target} lib_core)
+    endif()
+  endif()
 endfunction()
 
 # kzm_add_gtest(<target> [SOURCES ...] [LIBS ...] [MAIN plain|core|gui]
-#               [LABEL <layer>] [KIND unit|integration] [TIMEOUT s])
+#               [LABEL <layer>] [KIND unit|integration] [TIMEOUT s]
+#               [NO_PCH] [NO_UNITY])
 # Builds a GoogleTest executable and registers each of its tests with CTest.
 # MAIN plain: gtest's own main; core: a QCoreApplication; gui: a QApplication
 # on the offscreen platform. The executable is one CTest test labelled with
-# <layer> and <kind> (`ctest -L store`, `ctest -L integration`).
+# <layer> and <kind> (`ctest -L store`, `ctest -L integration`). The sources
+# share the precompiled GoogleTest, standard (and for core and gui Qt)
+# headers and compile in unity batches; NO_PCH and NO_UNITY switch either off.
 function(kzm_add_gtest target)
-  cmake_parse_arguments(T "" "MAIN;LABEL;KIND;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;NO_UNITY" "MAIN;LABEL;KIND;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
     set(T_MAIN plain)
   endif()
@@ -48,6 +82,7 @@ function(kzm_add_gtest target)
     # Every *_test.cpp of the folder.
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
+  kzm_unity_sources(${target} T_SOURCES ${T_NO_UNITY})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gmock)
   if(T_MAIN STREQUAL "plain")
@@ -57,13 +92,9 @@ function(kzm_add_gtest target)
     target_link_libraries(${target} PRIVATE kzm_test_support kzm_test_main_${T_MAIN})
   endif()
   kzm_warnings(${target})
-  # Test code is compiled for speed of building: optimising GoogleTest's large
-  # test bodies costs more time than the tests ever take to run.
-  # Sanitizer (Debug) builds keep line tables for their reports.
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${target} PRIVATE -g1)
-  else()
-    target_compile_options(${target} PRIVATE -O1 -g0)
+  kzm_test_compile_options(${target})
+  if(NOT T_NO_PCH)
+    kzm_use_pch(${target} test_${T_MAIN})
   endif()
   # One CTest test per executable: starting a process (with Qt, and under
   # the sanitizers) costs far more than most single cases, so each executable

@@ -9,6 +9,9 @@
 #
 # Environment: JOBS (parallel build jobs, default: number of cores),
 # KZM_SKIP_INSTALL=1 (skip apt-get when the packages are known to be there).
+# Compiles go through ccache when it is installed (its cache in ~/.cache/ccache
+# is shared by clones and work trees); the test command ends with the wall
+# time of each stage and the compiler cache's hit rate for this run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,11 +43,45 @@ install_packages() {
 
 configure_and_build() {
   local dir=$1; shift
-  cmake -S "$root" -B "$root/$dir" -G Ninja "$@"
-  cmake --build "$root/$dir" -j "$jobs"
+  cmake -S "$root" -B "$root/$dir" -G Ninja "$@" &&
+    cmake --build "$root/$dir" -j "$jobs"
 }
 
-install_packages
+# The ThreadSanitizer build: only the store's network tests.
+build_tsan() {
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZM_TSAN=ON \
+    -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF &&
+    cmake --build "$root/build-tsan" -j "$jobs" --target store_net_test
+}
+
+# timed <stage> <command...>: runs the command and notes its wall time for
+# the summary line; returns the command's status.
+stage_times=()
+timed() {
+  local name=$1; shift
+  local start=$SECONDS rc=0
+  "$@" || rc=$?
+  stage_times+=("$name $((SECONDS - start))s")
+  return $rc
+}
+
+# The last lines of the test command: each stage's wall time and the share
+# of this run's compiles the cache answered (counted in a log of this run
+# only, since other builds use the same cache at the same time).
+summary() {
+  echo "== wall time: $(IFS=,; echo "${stage_times[*]}" | sed 's/,/, /g')"
+  if [ -n "${CCACHE_STATSLOG:-}" ] && [ -s "$CCACHE_STATSLOG" ]; then
+    echo "== ccache: $(ccache --show-log-stats | sed -n 's/^ *Hits: *//p' | head -1) of this run's compiles were cache hits"
+  fi
+  if [ -n "${CCACHE_STATSLOG:-}" ]; then rm -f "$CCACHE_STATSLOG"; fi
+}
+
+if [ "$mode" = test ]; then
+  CCACHE_STATSLOG=$(mktemp "${TMPDIR:-/tmp}/kzm-ccache-stats.XXXXXX")
+  export CCACHE_STATSLOG
+  trap summary EXIT
+fi
+timed install install_packages
 
 case "$mode" in
   build)
@@ -59,25 +96,25 @@ case "$mode" in
   test)
     status=0
     echo "== plain build"
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
+    timed build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    timed tests ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 || status=1
 
+    # Sources compile one by one here (no unity batches), so each GUI-free
+    # source is checked for the includes it needs on its own.
     echo "== sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): store and GUI-free layers"
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKZM_SANITIZE=ON \
-      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF
-    (cd "$root/build-asan" &&
+    timed asan-build configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKZM_SANITIZE=ON \
+      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF -DKZM_UNITY=OFF
+    timed asan-tests env \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
-      ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+      ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 || status=1
 
     echo "== ThreadSanitizer build: the store's network tests"
-    cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZM_TSAN=ON \
-      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF
-    cmake --build "$root/build-tsan" -j "$jobs" --target store_net_test
-    (cd "$root/build-tsan" &&
-      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-      ctest --output-on-failure -R '^store_net_test$' --timeout 600) || status=1
+    timed tsan-build build_tsan
+    timed tsan-tests env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R '^store_net_test$' \
+      --timeout 600 || status=1
     exit $status
     ;;
   *)

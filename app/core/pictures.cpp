@@ -44,7 +44,7 @@ void putLe16(std::string& out, size_t at, uint32_t v) {
     out[at + 1] = static_cast<char>((v >> 8) & 255);
 }
 
-void putLe32(std::string& out, size_t at, uint32_t v) {
+void putPictureLe32(std::string& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 255);
 }
 
@@ -151,17 +151,17 @@ std::string glBmp24Bytes(const QImage& image, int32_t backColour) {
     std::string out(headers + dataSize, '\0');
     out[0] = 'B';
     out[1] = 'M';
-    putLe32(out, 2, headers + dataSize);  // file size
-    putLe32(out, 10, headers);            // offset of the pixels
-    putLe32(out, 14, 40);                 // info header size
-    putLe32(out, 18, w);
-    putLe32(out, 22, h);                  // positive: rows bottom-up
+    putPictureLe32(out, 2, headers + dataSize);  // file size
+    putPictureLe32(out, 10, headers);            // offset of the pixels
+    putPictureLe32(out, 14, 40);                 // info header size
+    putPictureLe32(out, 18, w);
+    putPictureLe32(out, 22, h);                  // positive: rows bottom-up
     putLe16(out, 26, 1);                  // planes
     putLe16(out, 28, 24);                 // bits per pixel
-    putLe32(out, 30, 0);                  // no compression
-    putLe32(out, 34, dataSize);
-    putLe32(out, 38, 2835);               // 72 dpi
-    putLe32(out, 42, 2835);
+    putPictureLe32(out, 30, 0);                  // no compression
+    putPictureLe32(out, 34, dataSize);
+    putPictureLe32(out, 38, 2835);               // 72 dpi
+    putPictureLe32(out, 42, 2835);
     for (uint32_t y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(flat.constScanLine(static_cast<int>(h - 1 - y)));
         size_t at = headers + static_cast<size_t>(y) * stride;

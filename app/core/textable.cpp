@@ -49,7 +49,7 @@ void replaceNoCase(std::string& s, std::string_view what, std::string_view with)
     }
 }
 
-std::string trimBlanks(std::string_view s) {
+std::string trimTableBlanks(std::string_view s) {
     size_t b = s.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};
     size_t e = s.find_last_not_of(' ');
@@ -149,7 +149,7 @@ std::vector<LanguageEntry> txtScanLanguages(const QString& textsFolder) {
             for (size_t i = 0; i < lines.size() && i < 11; ++i) {
                 const std::string& line = lines[i];
                 if (line.empty() || line.front() != '[') continue;
-                std::string t = trimBlanks(line);
+                std::string t = trimTableBlanks(line);
                 // "[lang" and at least one character of name before the last.
                 if (t.size() < 8 || !cp::equalNoCase(codecCodePage(), t.substr(0, 5), "[lang"))
                     continue;

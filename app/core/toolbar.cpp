@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr char kSep = '\x05';
+constexpr char kToolSep = '\x05';
 
 void warn(const std::string& text) { txtDbLog("User tool bar: " + text, "warning"); }
 
 // A caption, tip or icon with every Chr(5) turned into a blank, so that the
 // field cannot split the text.
 std::string plainField(std::string s) {
-    std::replace(s.begin(), s.end(), kSep, ' ');
+    std::replace(s.begin(), s.end(), kToolSep, ' ');
     return s;
 }
 
@@ -27,7 +27,7 @@ std::vector<std::string_view> splitFields(std::string_view text) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
-        const size_t at = text.find(kSep, start);
+        const size_t at = text.find(kToolSep, start);
         if (at == std::string_view::npos) {
             fields.push_back(text.substr(start));
             return fields;
@@ -77,16 +77,16 @@ std::string glToolbarToText(const ToolbarRec& bar) {
         count = std::clamp(count, 0, kToolbarSlots);
     }
     std::string t = "2";
-    t += kSep;
+    t += kToolSep;
     t += std::to_string(count);
-    t += kSep;
+    t += kToolSep;
     for (int i = 0; i < count; ++i) {
         const ToolbarButton& b = bar.buttons[static_cast<size_t>(i)];
         for (const std::string& field :
              {txtEncode(b.action), plainField(b.caption), std::to_string(b.hotKey),
               plainField(b.icon), plainField(b.tip), std::to_string(b.kind), txtEncode(b.options)}) {
             t += field;
-            t += kSep;
+            t += kToolSep;
         }
     }
     return t;

@@ -22,7 +22,7 @@ std::string* memoryOptions() {
     return &options;
 }
 
-LoginHooks makeDefaults() {
+LoginHooks defaultLoginHooks() {
     LoginHooks h;
     h.showLoginDialog = [](std::string&, std::string&) { return false; };
     // The options of a session without an options file live in memory.
@@ -78,12 +78,12 @@ void makeCurrent(const std::string& path, int32_t u) {
 }  // namespace
 
 LoginHooks& loginHooks() {
-    static LoginHooks hooks = makeDefaults();
+    static LoginHooks hooks = defaultLoginHooks();
     return hooks;
 }
 void loginHooksReset() {
     memoryOptions()->clear();
-    loginHooks() = makeDefaults();
+    loginHooks() = defaultLoginHooks();
 }
 
 std::string neLastLoginKey(const std::string& path) { return "*log" + path; }

@@ -71,7 +71,7 @@ bool defaultBackupAction(const QString& target) {
     return true;
 }
 
-OpenHooks makeDefaults() {
+OpenHooks defaultOpenHooks() {
     OpenHooks h;
     h.commandLine = defaultCommandLine;
     h.backupAction = defaultBackupAction;
@@ -244,11 +244,11 @@ QImage nePaintElement(int32_t id) {
 }
 
 OpenHooks& openHooks() {
-    static OpenHooks hooks = makeDefaults();
+    static OpenHooks hooks = defaultOpenHooks();
     return hooks;
 }
 
-void openHooksReset() { openHooks() = makeDefaults(); }
+void openHooksReset() { openHooks() = defaultOpenHooks(); }
 
 bool neHasSwitch(const std::string& switchText) {
     return openHooks().commandLine().find(switchText) != std::string::npos;

@@ -3,7 +3,7 @@
 
 namespace {
 
-DbSessionHooks makeDefaults() {
+DbSessionHooks defaultDbSessionHooks() {
     DbSessionHooks h;
     h.prepareWorkMode = [](bool) {};
     h.setNoDatabaseState = [] {};
@@ -26,8 +26,8 @@ DbSessionHooks makeDefaults() {
 }  // namespace
 
 DbSessionHooks& dbSessionHooks() {
-    static DbSessionHooks hooks = makeDefaults();
+    static DbSessionHooks hooks = defaultDbSessionHooks();
     return hooks;
 }
 
-void dbSessionHooksReset() { dbSessionHooks() = makeDefaults(); }
+void dbSessionHooksReset() { dbSessionHooks() = defaultDbSessionHooks(); }

@@ -124,7 +124,7 @@ int32_t defaultOldAttachmentFileId(const std::string& text) {
     return static_cast<int32_t>(ccVal(value, -1));
 }
 
-UpgradeHooks makeDefaults() {
+UpgradeHooks defaultUpgradeHooks() {
     UpgradeHooks h;
     h.appendArea = defaultAppendArea;
     h.areaFromForm = defaultAreaFromForm;
@@ -159,11 +159,11 @@ void upgradeIconPicture(int32_t id) {
 }  // namespace
 
 UpgradeHooks& upgradeHooks() {
-    static UpgradeHooks hooks = makeDefaults();
+    static UpgradeHooks hooks = defaultUpgradeHooks();
     return hooks;
 }
 
-void upgradeHooksReset() { upgradeHooks() = makeDefaults(); }
+void upgradeHooksReset() { upgradeHooks() = defaultUpgradeHooks(); }
 
 bool neIsOldIconBackground(int16_t red, int16_t green, int16_t blue) {
     auto grey = [](int16_t c) { return c > 187 && c < 200; };

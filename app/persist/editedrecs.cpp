@@ -7,14 +7,14 @@ EditedRecordsTable EditedRecords;
 
 namespace {
 
-EditedRecordsHooks defaultHooks() {
+EditedRecordsHooks defaultEditedRecordsHooks() {
     EditedRecordsHooks h;
     h.isSplashWindow = [](const HostForm*) { return false; };
     return h;
 }
 
-EditedRecordsHooks& hooksStore() {
-    static EditedRecordsHooks hooks = defaultHooks();
+EditedRecordsHooks& editedRecordsHooksStore() {
+    static EditedRecordsHooks hooks = defaultEditedRecordsHooks();
     return hooks;
 }
 
@@ -22,8 +22,8 @@ bool registrable(int32_t id) { return id > 0 || id == -88; }
 
 }  // namespace
 
-EditedRecordsHooks& editedRecordsHooks() { return hooksStore(); }
-void editedRecordsHooksReset() { hooksStore() = defaultHooks(); }
+EditedRecordsHooks& editedRecordsHooks() { return editedRecordsHooksStore(); }
+void editedRecordsHooksReset() { editedRecordsHooksStore() = defaultEditedRecordsHooks(); }
 
 void suClearEditedRecords() { EditedRecords = EditedRecordsTable{}; }
 

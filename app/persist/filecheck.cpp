@@ -11,7 +11,7 @@
 
 namespace {
 
-QString localPath(QString p) {
+QString checkedLocalPath(QString p) {
     p.replace('\\', '/');
     return p;
 }
@@ -20,17 +20,17 @@ QString localPath(QString p) {
 
 bool neFileExists(const QString& name) {
     if (name.isEmpty()) return false;
-    const QFileInfo info(localPath(name));
+    const QFileInfo info(checkedLocalPath(name));
     return info.exists() && !info.isDir();
 }
 
 bool neDirExists(const QString& name) {
     if (name.isEmpty()) return false;
-    return QFileInfo::exists(localPath(name));
+    return QFileInfo::exists(checkedLocalPath(name));
 }
 
 bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite) {
-    const QString p = localPath(path);
+    const QString p = checkedLocalPath(path);
     if (!neFileExists(p)) {
         if (!silent) suMsgBox(glMsgArg(txtGet(509, 0), codecFromQString(path)), vbOKOnly | vbExclamation);
         return false;
@@ -46,7 +46,7 @@ bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite) 
 
 std::string neReadTextFile(const QString& path) {
     if (!neCheckFile(path, true, true, false)) return {};
-    QFile f(localPath(path));
+    QFile f(checkedLocalPath(path));
     if (!f.open(QIODevice::ReadOnly)) return {};
     std::string out;
     bool first = true;

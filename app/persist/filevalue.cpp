@@ -19,7 +19,7 @@
 
 namespace {
 
-FileValueHooks defaultHooks() {
+FileValueHooks defaultFileValueHooks() {
     FileValueHooks h;
     h.writeStoredFile = [](int32_t id, const QString& path) {
         const StrovaneApi* api = strovaneApi();
@@ -31,8 +31,8 @@ FileValueHooks defaultHooks() {
     return h;
 }
 
-FileValueHooks& hooksStore() {
-    static FileValueHooks hooks = defaultHooks();
+FileValueHooks& fileValueHooksStore() {
+    static FileValueHooks hooks = defaultFileValueHooks();
     return hooks;
 }
 
@@ -67,8 +67,8 @@ QString neTempCopyName(int32_t id, const QString& addedFrom) {
     return "f" + QString::number(id) + "." + safeExtension(addedFrom);
 }
 
-FileValueHooks& fileValueHooks() { return hooksStore(); }
-void fileValueHooksReset() { hooksStore() = defaultHooks(); }
+FileValueHooks& fileValueHooks() { return fileValueHooksStore(); }
+void fileValueHooksReset() { fileValueHooksStore() = defaultFileValueHooks(); }
 
 bool neIsFileValue(const std::string& text) {
     if (text.find("file_addedfrom") == std::string::npos) return false;

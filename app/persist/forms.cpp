@@ -26,8 +26,8 @@ namespace {
 // Twips of one pixel (conversion of old framed forms).
 constexpr int32_t kTwipsPerPixel = 15;
 
-bool reading() { return StreamDirection == kStreamRead; }
-bool since(int32_t version) { return !reading() || HeadVersion >= version; }
+bool formsReading() { return StreamDirection == kStreamRead; }
+bool formsSince(int32_t version) { return !formsReading() || HeadVersion >= version; }
 
 template <typename T>
 T& at(std::vector<T>& v, int i) {
@@ -37,7 +37,7 @@ T& at(std::vector<T>& v, int i) {
 // Keeps count + 1 slots when reading (old contents stay).
 template <typename T>
 void growSlots(std::vector<T>& v, int count) {
-    if (reading() && v.size() < static_cast<size_t>(count) + 1) v.resize(static_cast<size_t>(count) + 1);
+    if (formsReading() && v.size() < static_cast<size_t>(count) + 1) v.resize(static_cast<size_t>(count) + 1);
 }
 
 bool protectedDb() { return Head.passwordProtected != 0; }
@@ -78,13 +78,13 @@ void serializeSheet(SheetRec& s) {
     f2DoStr(s.name);
 }
 
-void serializeTemplate(TextOutTemplate& t) {
+void serializeFormsTemplate(TextOutTemplate& t) {
     f2Do4(t.number);
     f2DoStr(t.name);
     f2DoStr(t.settings);
     f2Do2(t.kind);
     for (int i = 0; i < 5; ++i) f2DoStr(t.parts[static_cast<size_t>(i)]);
-    if (reading())
+    if (formsReading())
         for (int i = 5; i < 9; ++i) t.parts[static_cast<size_t>(i)].clear();
 }
 
@@ -149,7 +149,7 @@ void serializeElement(ElementRec& e, bool oldLayout) {
         readOldKindFields(e);
         e.sheetId = 0;
     }
-    if (reading()) {
+    if (formsReading()) {
         e.compiled.clear();
         if (HeadVersion < 0x10000014 && ParGet(e.props, "matheldisable") == "1")
             ParSet(e.props, "edit_i", "1");
@@ -188,12 +188,12 @@ void readOldElementGroups(FormRec& f) {
 }
 
 void serializeForm(FormRec& f) {
-    const bool rd = reading();
+    const bool rd = formsReading();
     if (rd) f.runtimeText.clear();
     f2Do4(f.backColour);                                  // 5
     f2DoStr(f.backPicture);                               // 6
     f2Do4(f.oldDefaultListEl);                            // 7
-    if (since(0x10000004)) {                              // 8
+    if (formsSince(0x10000004)) {                              // 8
         f2Do2(f.defaultCount);
         f2CheckCount(f.defaultCount, kMaxDefaults, 8);
         growSlots(f.defaultIds, f.defaultCount);
@@ -259,7 +259,7 @@ void serializeForm(FormRec& f) {
         f.designWidth += 5 * kTwipsPerPixel;
         f.designHeight += 5 * kTwipsPerPixel;
     }
-    if (since(0x10000003)) {                              // 38
+    if (formsSince(0x10000003)) {                              // 38
         f2Do2(f.sheetCount);
         f2Do4(f.nextSheetId);
         f2CheckCount(f.sheetCount, kMaxSheets, 12);
@@ -270,23 +270,23 @@ void serializeForm(FormRec& f) {
         f.sheetCount = 0;
         f.nextSheetId = 5;
     }
-    if (since(0x10000005)) {                              // 39
+    if (formsSince(0x10000005)) {                              // 39
         f2Do2(f.templateCount);
         f2Do4(f.nextTemplateNumber);
         f2CheckCount(f.templateCount, kMaxTemplates, 34);
         growSlots(f.templates, f.templateCount);
-        for (int i = 0; i < f.templateCount; ++i) serializeTemplate(at(f.templates, i));
+        for (int i = 0; i < f.templateCount; ++i) serializeFormsTemplate(at(f.templates, i));
     } else {
         f.templateCount = 0;
         f.nextTemplateNumber = 1;
         f.templates.assign(1, TextOutTemplate{});
     }
-    if (since(0x10000006)) {                              // 40
+    if (formsSince(0x10000006)) {                              // 40
         f2DoStr(f.props);
     } else {
         f.props.clear();
     }
-    if (since(0x10000003)) {                              // 41
+    if (formsSince(0x10000003)) {                              // 41
         f2Do2(f.elementCount);
         f2CheckCount(f.elementCount, kMaxElements, kElementMinBytes);
         growSlots(f.elements, f.elementCount);
@@ -322,7 +322,7 @@ void addFirstSheets(int32_t formCount) {
 int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
     (void)quiet;
     f2SetDirection(direction);
-    const bool rd = reading();
+    const bool rd = formsReading();
     if (rd) FormsPasswordFailed = false;
     auto fail = [] {
         FormsPasswordFailed = true;
@@ -346,7 +346,7 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
     f2Do4(check2);
     if (rd && !f2ReadDamaged() && protectedDb() && check2 != checkValue2(Head.enteredPassword))
         return fail();
-    if (since(0x1000000d)) {                              // 4
+    if (formsSince(0x1000000d)) {                              // 4
         f2DoBool(FormsReservedFlag);
         f2Do4(FormsReservedA);
         f2Do4(FormsReservedB);
@@ -357,12 +357,12 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
     if (FormsTable.size() < static_cast<size_t>(kFormSlots)) FormsTable.resize(kFormSlots);
     for (int32_t i = 1; i <= formCount; ++i) serializeForm(at(FormsTable, static_cast<int>(i)));
 
-    if (since(0x10000009)) {                              // 42
+    if (formsSince(0x10000009)) {                              // 42
         serializeTextList(TableSheetList);
     } else if (!f2ReadDamaged()) {
         neUpgradeTableSheets(formCount);
     }
-    if (since(0x1000000b)) {                              // 43
+    if (formsSince(0x1000000b)) {                              // 43
         serializeTextList(ParserList);
     } else {
         ParserList = TextList{};

@@ -31,7 +31,7 @@ void defaultColumnDefaults(std::string& props, int32_t colId) {
     ParSet(props, "ts_col_colf" + id, "0");
 }
 
-TableSheetHooks makeDefaults() { return {defaultSetDefaults, defaultColumnDefaults}; }
+TableSheetHooks defaultTableSheetHooks() { return {defaultSetDefaults, defaultColumnDefaults}; }
 
 // The column id of a legacy record-list column text; previous when the text
 // has none of the known prefixes (-2, the main field, before the first).
@@ -77,11 +77,11 @@ void upgradeReportRelGrids(int32_t formCount) {
 }  // namespace
 
 TableSheetHooks& tableSheetHooks() {
-    static TableSheetHooks hooks = makeDefaults();
+    static TableSheetHooks hooks = defaultTableSheetHooks();
     return hooks;
 }
 
-void tableSheetHooksReset() { tableSheetHooks() = makeDefaults(); }
+void tableSheetHooksReset() { tableSheetHooks() = defaultTableSheetHooks(); }
 
 void neUpgradeRelGridSheet(std::string& props, int32_t formId) {
     TableSheetHooks& h = tableSheetHooks();

@@ -49,7 +49,7 @@ void defaultResultSheetKeys(std::string& props, int32_t formId, const std::strin
     ParSet(props, "ts_col_id2", "-2");
 }
 
-HeadHooks makeDefaults() {
+HeadHooks defaultHeadHooks() {
     HeadHooks h;
     h.reportResetModel = defaultReportReset;
     h.newRuleSet = defaultNewRuleSet;
@@ -67,11 +67,11 @@ HeadHooks makeDefaults() {
 }  // namespace
 
 HeadHooks& headHooks() {
-    static HeadHooks hooks = makeDefaults();
+    static HeadHooks hooks = defaultHeadHooks();
     return hooks;
 }
 
-void headHooksReset() { headHooks() = makeDefaults(); }
+void headHooksReset() { headHooks() = defaultHeadHooks(); }
 
 std::string neActionLine(const std::string& key, const std::string& p0, const std::string& p1,
                          const std::string& p2, const std::string& p3) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-LookupHooks defaultHooks() {
+LookupHooks defaultLookupHooks() {
     LookupHooks h;
     h.databaseReady = [] { return DbFile.open != 0; };
     h.importSwitched = [] { return ImportSourceOpen; };
@@ -44,8 +44,8 @@ LookupHooks defaultHooks() {
     return h;
 }
 
-LookupHooks& hooksStore() {
-    static LookupHooks hooks = defaultHooks();
+LookupHooks& lookupHooksStore() {
+    static LookupHooks hooks = defaultLookupHooks();
     return hooks;
 }
 
@@ -54,8 +54,8 @@ bool cachesUsable() { return !lookupHooks().importSwitched(); }
 
 }  // namespace
 
-LookupHooks& lookupHooks() { return hooksStore(); }
-void lookupHooksReset() { hooksStore() = defaultHooks(); }
+LookupHooks& lookupHooks() { return lookupHooksStore(); }
+void lookupHooksReset() { lookupHooksStore() = defaultLookupHooks(); }
 
 int32_t neGetElType(int32_t id) {
     if (id < 1 || !ready()) return 0;

@@ -3,7 +3,7 @@
 
 namespace {
 
-NetHooks makeDefaults() {
+NetHooks defaultNetHooks() {
     NetHooks h;
     h.netMode = [] { return kNetLocal; };
     h.netSendChange = [](const std::string&, bool) {};
@@ -17,10 +17,10 @@ NetHooks makeDefaults() {
 }  // namespace
 
 NetHooks& netHooks() {
-    static NetHooks hooks = makeDefaults();
+    static NetHooks hooks = defaultNetHooks();
     return hooks;
 }
 
-void netHooksReset() { netHooks() = makeDefaults(); }
+void netHooksReset() { netHooks() = defaultNetHooks(); }
 
 int neNetMode() { return netHooks().netMode(); }

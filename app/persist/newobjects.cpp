@@ -13,7 +13,7 @@ constexpr int32_t kSysWindow = static_cast<int32_t>(0x80000005u);
 constexpr int32_t kSysWindowText = static_cast<int32_t>(0x80000008u);
 constexpr int32_t kLastFolderNumber = 2147482999;
 
-FormRec* formAt(int16_t index) {
+FormRec* newFormAt(int16_t index) {
     const int pos = index + 1;
     if (pos < 1 || pos >= kFormSlots) return nullptr;
     if (FormsTable.size() < static_cast<size_t>(kFormSlots)) FormsTable.resize(kFormSlots);
@@ -23,7 +23,7 @@ FormRec* formAt(int16_t index) {
 }  // namespace
 
 void neInitNewElement(int16_t index, int16_t p, int16_t k) {
-    FormRec* f = formAt(index);
+    FormRec* f = newFormAt(index);
     if (!f || p < 0) return;
     if (static_cast<size_t>(p) + 1 >= f->elements.size()) f->elements.resize(static_cast<size_t>(p) + 3);
     ElementRec& e = f->elements[static_cast<size_t>(p)];
@@ -140,7 +140,7 @@ void neInitNewSheet(FormRec& form, int16_t s) {
 }
 
 void neInitNewForm(int16_t& index) {
-    FormRec* fp = formAt(index);
+    FormRec* fp = newFormAt(index);
     if (!fp) return;
     FormRec& f = *fp;
     f = FormRec{};

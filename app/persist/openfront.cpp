@@ -17,7 +17,7 @@ namespace {
 
 double gLastRedraw = -1e9;
 
-FrontHooks makeDefaults() {
+FrontHooks defaultFrontHooks() {
     FrontHooks h;
     h.netConnect = [](const std::string&, int32_t, const std::string&, const std::string&, bool) {};
     h.openFileDialog = [](const std::string&, const std::string&) { return QStringLiteral("cancel"); };
@@ -36,12 +36,12 @@ FrontHooks makeDefaults() {
 }  // namespace
 
 FrontHooks& frontHooks() {
-    static FrontHooks hooks = makeDefaults();
+    static FrontHooks hooks = defaultFrontHooks();
     return hooks;
 }
 
 void frontHooksReset() {
-    frontHooks() = makeDefaults();
+    frontHooks() = defaultFrontHooks();
     gLastRedraw = -1e9;
 }
 

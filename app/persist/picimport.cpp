@@ -17,7 +17,7 @@
 
 namespace {
 
-PicImportHooks defaultHooks() {
+PicImportHooks defaultPicImportHooks() {
     PicImportHooks h;
     h.checkDiskSpace = [] { return true; };
     h.ensureMenuIcon = [] {};
@@ -26,8 +26,8 @@ PicImportHooks defaultHooks() {
     return h;
 }
 
-PicImportHooks& hooksStore() {
-    static PicImportHooks hooks = defaultHooks();
+PicImportHooks& picImportHooksStore() {
+    static PicImportHooks hooks = defaultPicImportHooks();
     return hooks;
 }
 
@@ -82,8 +82,8 @@ QImage loadWithKeyColour(const QString& path) {
 
 }  // namespace
 
-PicImportHooks& picImportHooks() { return hooksStore(); }
-void picImportHooksReset() { hooksStore() = defaultHooks(); }
+PicImportHooks& picImportHooks() { return picImportHooksStore(); }
+void picImportHooksReset() { picImportHooksStore() = defaultPicImportHooks(); }
 
 void glAddPictureEl(const QString& path, const std::string& code, const std::string& caption) {
     if (Head.pictureCount >= kMaxPictures) {

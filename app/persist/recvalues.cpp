@@ -12,13 +12,13 @@ DependencyTraceState DependencyTrace;
 namespace {
 
 // Most fields a record may hold (a stored record with more is damage).
-constexpr int kMaxRecordFields = 10000;
+constexpr int kMaxValueFields = 10000;
 // Nested adGetData calls allowed before the recursion message.
 constexpr int kMaxGetDataNesting = 4;
 
 int32_t GetDataNesting = 0;
 
-RecValueHooks defaultHooks() {
+RecValueHooks defaultRecValueHooks() {
     RecValueHooks h;
     // A local session with full rights: the records are noted as opened for
     // editing here, so that saving them later writes them.
@@ -30,8 +30,8 @@ RecValueHooks defaultHooks() {
     return h;
 }
 
-RecValueHooks& hooksStore() {
-    static RecValueHooks hooks = defaultHooks();
+RecValueHooks& recValueHooksStore() {
+    static RecValueHooks hooks = defaultRecValueHooks();
     return hooks;
 }
 
@@ -44,8 +44,8 @@ void fitArrays(RecordRec& r) {
 
 }  // namespace
 
-RecValueHooks& recValueHooks() { return hooksStore(); }
-void recValueHooksReset() { hooksStore() = defaultHooks(); }
+RecValueHooks& recValueHooks() { return recValueHooksStore(); }
+void recValueHooksReset() { recValueHooksStore() = defaultRecValueHooks(); }
 
 // The slot copy a handle points at; nullptr for a record holding its own
 // data, and for a stale handle whose slot was freed or now holds another
@@ -104,7 +104,7 @@ void adStoreData(RecordRec& record, int32_t fieldId, const std::string& value, i
         if (index < r.fieldCount) r.texts[index] = value;
         return;
     }
-    if (value.empty() || r.fieldCount >= kMaxRecordFields) return;
+    if (value.empty() || r.fieldCount >= kMaxValueFields) return;
     const auto end = r.fieldIds.begin() + r.fieldCount;
     const auto at = std::upper_bound(r.fieldIds.begin(), end, fieldId) - r.fieldIds.begin();
     r.fieldIds.insert(r.fieldIds.begin() + at, fieldId);
@@ -120,7 +120,7 @@ int16_t adSetData(RecordRec& record, int32_t fieldId, const std::string& value,
     const int16_t index = adFieldIndex(record, fieldId);
     if (index >= 0 && record.texts[index] == value) return -1;
     // A full record takes no new field; refuse before asking for rights.
-    if (index < 0 && !value.empty() && record.fieldCount >= kMaxRecordFields) return 0;
+    if (index < 0 && !value.empty() && record.fieldCount >= kMaxValueFields) return 0;
     if (!recValueHooks().beginRecordChange(std::to_string(record.id))) return 0;
     adStoreData(record, fieldId, value, index);
     record.changed = -1;

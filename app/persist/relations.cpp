@@ -31,7 +31,7 @@ int fieldKind(int16_t formIndex, int32_t fieldId) {
     return s ? s->fieldValueKind(formIndex, fieldId) : 0;
 }
 
-RelationHooks defaultHooks() {
+RelationHooks defaultRelationHooks() {
     RelationHooks h;
     h.fieldValue = [](const RecordRec& r, int32_t f, int16_t, int16_t, const std::string&) {
         return adGetData(r, f);
@@ -50,8 +50,8 @@ RelationHooks defaultHooks() {
     return h;
 }
 
-RelationHooks& hooksStore() {
-    static RelationHooks hooks = defaultHooks();
+RelationHooks& relationHooksStore() {
+    static RelationHooks hooks = defaultRelationHooks();
     return hooks;
 }
 
@@ -81,7 +81,7 @@ const ElementRec* elementById(const FormRec& form, int32_t elementId) {
     return nullptr;
 }
 
-std::string trimBlanks(const std::string& s) {
+std::string trimRelationBlanks(const std::string& s) {
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
@@ -118,8 +118,8 @@ bool sortInStore(const SortSpec& spec, const std::vector<int32_t>& ids, int32_t 
 
 }  // namespace
 
-RelationHooks& relationHooks() { return hooksStore(); }
-void relationHooksReset() { hooksStore() = defaultHooks(); }
+RelationHooks& relationHooks() { return relationHooksStore(); }
+void relationHooksReset() { relationHooksStore() = defaultRelationHooks(); }
 
 int32_t neElRelRecType(int32_t formIndex, int32_t elementIndex) {
     const ElementRec* el = elementAt(formIndex, elementIndex);
@@ -279,7 +279,7 @@ std::string neRelSetName(int32_t a, int32_t b, int32_t n) {
     if (const FormRec* form = formById(std::min(a, b)))
         name = ParGet(form->props, "relset_name" + std::to_string(std::max(a, b)) + "-" +
                                        std::to_string(n));
-    if (trimBlanks(name).empty()) {
+    if (trimRelationBlanks(name).empty()) {
         const int32_t line = std::clamp<int32_t>(n, INT16_MIN, INT16_MAX);
         return txtGet(1453, static_cast<int16_t>(line));
     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-RelTableHooks defaultHooks() {
+RelTableHooks defaultRelTableHooks() {
     RelTableHooks h;
     h.ruleColors = [](const RecordRec&, const std::string&, int32_t, int32_t& fore,
                       int32_t& back) { fore = back = -1; };
@@ -22,18 +22,18 @@ RelTableHooks defaultHooks() {
     return h;
 }
 
-RelTableHooks& hooksStore() {
-    static RelTableHooks hooks = defaultHooks();
+RelTableHooks& relTableHooksStore() {
+    static RelTableHooks hooks = defaultRelTableHooks();
     return hooks;
 }
 
-const FormRec* formById(int32_t formId) {
+const FormRec* tableFormById(int32_t formId) {
     const int32_t i = frFormIndex(formId);
     if (i < 1 || static_cast<size_t>(i) >= FormsTable.size()) return nullptr;
     return &FormsTable[static_cast<size_t>(i)];
 }
 
-const ElementRec* elementById(const FormRec* form, int32_t elementId) {
+const ElementRec* tableElementById(const FormRec* form, int32_t elementId) {
     if (!form) return nullptr;
     const size_t n = std::min(form->elements.size(),
                               static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)));
@@ -68,8 +68,8 @@ int32_t rowNumber(const std::string& text, int32_t lo, int32_t hi) {
 
 }  // namespace
 
-RelTableHooks& relTableHooks() { return hooksStore(); }
-void relTableHooksReset() { hooksStore() = defaultHooks(); }
+RelTableHooks& relTableHooks() { return relTableHooksStore(); }
+void relTableHooksReset() { relTableHooksStore() = defaultRelTableHooks(); }
 
 std::string neRelTableData(const RecordRec& record, int32_t relatedFormId,
                            const std::string& sheet, bool titlesOnly, int32_t titleFieldId,
@@ -79,7 +79,7 @@ std::string neRelTableData(const RecordRec& record, int32_t relatedFormId,
     const InProgressGuard guard(self);
 
     if (titleFieldId == -1) {
-        const FormRec* f = formById(relatedFormId);
+        const FormRec* f = tableFormById(relatedFormId);
         titleFieldId = f ? f->titleElementId : 0;
     }
     int32_t n = 0;
@@ -112,12 +112,12 @@ std::string neRelTableData(const RecordRec& record, int32_t relatedFormId,
     text += "table_data";
     text += sep + std::to_string(last - first + 1) + sep + std::to_string(columns);
 
-    const FormRec* relForm = formById(rows[0].formId);
+    const FormRec* relForm = tableFormById(rows[0].formId);
     for (int32_t j = 0; j < columns; ++j) {
         const int32_t field = ParGetNum(sheet, "ts_col_id" + std::to_string(j));
         const double width = ccVal(ParGet(sheet, "ts_col_width" + std::to_string(field)));
         text += sep + vbCStr(width);
-        const ElementRec* el = elementById(relForm, field);
+        const ElementRec* el = tableElementById(relForm, field);
         for (int32_t r = first; r <= last; ++r) {
             const RecordRec& rec = rows[static_cast<size_t>(r)];
             std::string cell;

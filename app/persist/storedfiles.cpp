@@ -17,7 +17,7 @@
 
 namespace {
 
-StoredFileHooks defaultHooks() {
+StoredFileHooks defaultStoredFileHooks() {
     StoredFileHooks h;
     h.clientFileOperation = [](int32_t operation, const QString& path, int32_t id) {
         const StrovaneApi* api = strovaneApi();
@@ -32,8 +32,8 @@ StoredFileHooks defaultHooks() {
     return h;
 }
 
-StoredFileHooks& hooksStore() {
-    static StoredFileHooks hooks = defaultHooks();
+StoredFileHooks& storedFileHooksStore() {
+    static StoredFileHooks hooks = defaultStoredFileHooks();
     return hooks;
 }
 
@@ -50,8 +50,8 @@ int32_t clientUpload(int32_t operation, const QString& path, int32_t id) {
 
 }  // namespace
 
-StoredFileHooks& storedFileHooks() { return hooksStore(); }
-void storedFileHooksReset() { hooksStore() = defaultHooks(); }
+StoredFileHooks& storedFileHooks() { return storedFileHooksStore(); }
+void storedFileHooksReset() { storedFileHooksStore() = defaultStoredFileHooks(); }
 
 void neFileElementChanged(int32_t id, const QString& path) {
     f2TempCopy(id, path);

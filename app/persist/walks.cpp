@@ -10,14 +10,14 @@
 
 namespace {
 
-WalkHooks defaultHooks() {
+WalkHooks defaultWalkHooks() {
     WalkHooks h;
     h.recordAccess = [](int32_t id) { return neIsRecordReadable(id) ? kAccessRead : kAccessNone; };
     return h;
 }
 
-WalkHooks& hooksStore() {
-    static WalkHooks hooks = defaultHooks();
+WalkHooks& walkHooksStore() {
+    static WalkHooks hooks = defaultWalkHooks();
     return hooks;
 }
 
@@ -63,8 +63,8 @@ bool stepDown(FolderRec& folder, int16_t& subfolderPos, std::vector<WalkStep>& p
 
 }  // namespace
 
-WalkHooks& walkHooks() { return hooksStore(); }
-void walkHooksReset() { hooksStore() = defaultHooks(); }
+WalkHooks& walkHooks() { return walkHooksStore(); }
+void walkHooksReset() { walkHooksStore() = defaultWalkHooks(); }
 
 RecordRec glNextRecordWalk(RecordWalker& walker, int32_t startFolderId, bool includeSubfolders) {
     if (startFolderId != 0) {

@@ -10,13 +10,13 @@
 #include "ui/uitext.h"
 
 namespace {
-constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000F);
-constexpr int32_t kButtonText = static_cast<int32_t>(0x80000012);
+constexpr int32_t kPicButtonFace = static_cast<int32_t>(0x8000000F);
+constexpr int32_t kPicButtonText = static_cast<int32_t>(0x80000012);
 }  // namespace
 
 PicBox::PicBox(QWidget* parent)
     : QFrame(parent),
-      Control(*this, kButtonFace, QPalette::Window, kButtonText, QPalette::WindowText) {
+      Control(*this, kPicButtonFace, QPalette::Window, kPicButtonText, QPalette::WindowText) {
     setFocusPolicy(Qt::TabFocus);
     SetBorderStyle(1);
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr int16_t kSpecialNamesText = 855;
 constexpr int16_t kRecordSetText = 3990;
 
-PickListHooks defaultHooks() {
+PickListHooks defaultPickListHooks() {
     PickListHooks h;
     h.recordSetDescription = [](const std::string& text) { return text; };
     h.recordGrids = [] { return RecordGridState{}; };
@@ -25,8 +25,8 @@ PickListHooks defaultHooks() {
     return h;
 }
 
-PickListHooks& hooksStore() {
-    static PickListHooks hooks = defaultHooks();
+PickListHooks& pickListHooksStore() {
+    static PickListHooks hooks = defaultPickListHooks();
     return hooks;
 }
 
@@ -88,8 +88,8 @@ void fillGeneralSets(ListItems& list, int32_t currentRecordId, int32_t currentKi
 
 }  // namespace
 
-PickListHooks& pickListHooks() { return hooksStore(); }
-void pickListHooksReset() { hooksStore() = defaultHooks(); }
+PickListHooks& pickListHooks() { return pickListHooksStore(); }
+void pickListHooksReset() { pickListHooksStore() = defaultPickListHooks(); }
 
 void GetSpecialElByI(int16_t index, int32_t& id, std::string& name) {
     if (index < 0 || index >= static_cast<int16_t>(SpecialElementIds.size())) {

@@ -20,8 +20,8 @@ using rtfdoc::Para;
 
 namespace {
 
-constexpr int32_t kWindowBack = static_cast<int32_t>(0x80000005);
-constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008);
+constexpr int32_t kRichWindowBack = static_cast<int32_t>(0x80000005);
+constexpr int32_t kRichWindowText = static_cast<int32_t>(0x80000008);
 
 }  // namespace
 
@@ -37,7 +37,7 @@ QTextCharFormat RichTextBox::typingFormat() const {
 }
 
 RichTextBox::RichTextBox(QWidget* parent)
-    : QTextEdit(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
+    : QTextEdit(parent), Control(*this, kRichWindowBack, QPalette::Base, kRichWindowText, QPalette::Text) {
     setAcceptRichText(true);
     setTabStopDistance(720.0 / rtfdoc::kTwipsPerDip);  // rich text's default tab stops
     appearanceChanged();

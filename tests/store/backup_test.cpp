@@ -11,12 +11,6 @@ namespace {
 
 using namespace strovane;
 
-std::string le32(int32_t v) {
-    std::string s(4, '\0');
-    putI32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
-
 class BackupTest : public StoreTest {
 protected:
     void TearDown() override {

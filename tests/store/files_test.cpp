@@ -25,12 +25,6 @@ std::string readDisk(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string le32(uint32_t v) {
-    std::string s(4, '\0');
-    putU32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
-
 uint32_t typeOf(const std::string& content) {
     return content.size() < 4 ? 0 : getU32(reinterpret_cast<const uint8_t*>(content.data()));
 }

@@ -146,9 +146,9 @@ TEST_F(StoreTest, SecondProcessGetsModeTwo) {
 }
 
 // Fails the k-th change of the file.
-class FailKth : public FileHook {
+class FailKthLock : public FileHook {
 public:
-    explicit FailKth(int k) : k_(k) {}
+    explicit FailKthLock(int k) : k_(k) {}
     void beforeWrite(StoreFile&, uint64_t, size_t) override { tick(); }
     void beforeTruncate(StoreFile&, uint64_t) override { tick(); }
     int count = 0;
@@ -167,7 +167,7 @@ TEST_F(StoreTest, FailedWriteIsReportedAndReleasesTheLock) {
         createDatabase();
         int32_t a = createEl(pattern(300, 1));
         int32_t b = createEl(pattern(50, 2));
-        FailKth hook(k);
+        FailKthLock hook(k);
         setFileHook(&hook);
         deleteEl(a);
         setFileHook(nullptr);

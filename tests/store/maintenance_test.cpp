@@ -15,13 +15,7 @@ namespace {
 
 using namespace strovane;
 
-std::string le32(uint32_t v) {
-    std::string s(4, '\0');
-    putU32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
-
-std::string readDisk(const std::string& path) {
+std::string readMaintainedDisk(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -195,7 +189,7 @@ TEST_F(MaintenanceTest, CompactedCopyOfElementsWrittenOnceHasTheSameSize) {
     const std::string copy = dir_ + "/copy.zqd";
     EXPECT_EQ(defragment(copy), 0);
     EXPECT_EQ(std::filesystem::file_size(copy), fileSize());
-    EXPECT_TRUE(readDisk(copy) == fileBytes()) << "nothing to compact: the same bytes";
+    EXPECT_TRUE(readMaintainedDisk(copy) == fileBytes()) << "nothing to compact: the same bytes";
 }
 
 TEST_F(MaintenanceTest, CompactedCopyCancelsAndRefusesBadTargets) {
@@ -252,7 +246,7 @@ TEST_F(MaintenanceTest, ByteCopyCopiesTheWholeFileWithProgress) {
     ffProMakeCopy(copy.c_str(), &Progress::call, &progress, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(progress.percents, (std::vector<int32_t>{0, 40, 80}));
-    EXPECT_TRUE(readDisk(copy) == fileBytes());
+    EXPECT_TRUE(readMaintainedDisk(copy) == fileBytes());
 
     ffProMakeCopy((dir_ + "/no/such/dir/x").c_str(), nullptr, nullptr, &result);
     EXPECT_EQ(result, 1);

@@ -94,12 +94,6 @@ std::string coordBmp(int32_t w, int32_t h) {
     return buildBmp(s);
 }
 
-std::string le32(uint32_t v) {
-    std::string s(4, '\0');
-    putU32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
-
 struct Canvas {
     Canvas(int32_t w, int32_t h) : data(size_t(w) * h, kSentinel) {
         px.width = w;

@@ -9,6 +9,7 @@
 
 #include "cache.h"
 #include "file.h"
+#include "format.h"
 #include "journal.h"
 #include "locks.h"
 #include "pagebuf.h"
@@ -132,6 +133,12 @@ std::string pattern(size_t n, uint32_t seed) {
         x = x * 1103515245u + 12345u;
         s[i] = static_cast<char>(x >> 16);
     }
+    return s;
+}
+
+std::string le32(uint32_t v) {
+    std::string s(4, '\0');
+    strovane::putU32(reinterpret_cast<uint8_t*>(s.data()), v);
     return s;
 }
 

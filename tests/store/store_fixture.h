@@ -61,4 +61,7 @@ protected:
 // Deterministic content of n bytes.
 std::string pattern(size_t n, uint32_t seed);
 
+// The four little-endian bytes the store writes for v.
+std::string le32(uint32_t v);
+
 }  // namespace storetest

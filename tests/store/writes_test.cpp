@@ -23,16 +23,10 @@ LayoutFields layoutOf(int32_t id) {
 std::vector<int32_t> knownEmpty() { return flVerifyFile(st().file->path()).knownEmpty; }
 
 // Overwrites bytes of the database file behind the library's back.
-void patchFile(const std::string& path, uint64_t offset, const std::string& bytes) {
+void patchWrittenFile(const std::string& path, uint64_t offset, const std::string& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string le32(int32_t v) {
-    std::string s(4, '\0');
-    putI32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
 }
 
 TEST_F(StoreTest, CreatesAppendWithConsecutiveIds) {
@@ -232,7 +226,7 @@ TEST_F(StoreTest, DamagedChainsFail) {
             std::ofstream f(path_, std::ios::binary | std::ios::trunc);
             f << sound;
         }
-        patchFile(path_, k.offset, k.bytes);
+        patchWrittenFile(path_, k.offset, k.bytes);
         ASSERT_EQ(openDatabase(), 1);
         EXPECT_FALSE(readEl(a).has_value()) << k.name;
         EXPECT_EQ(takeMessages().size(), 1u) << k.name << ": the damage is reported";
@@ -250,7 +244,7 @@ TEST_F(StoreTest, CountsFromTheFileAreCheckedAgainstItsSize) {
     createDatabase();
     int32_t a = createEl("content");
     ffClose();
-    patchFile(path_, kControlOffset, le32(0x10000000));  // slot count
+    patchWrittenFile(path_, kControlOffset, le32(0x10000000));  // slot count
     ASSERT_EQ(openDatabase(), 1);
     EXPECT_FALSE(readEl(a).has_value());
     auto msgs = takeMessages();

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::vector<std::string> splitCrLf(const std::string& s) {
+std::vector<std::string> splitSysCrLf(const std::string& s) {
     std::vector<std::string> lines;
     if (s.empty()) return lines;
     size_t start = 0;
@@ -74,19 +74,19 @@ protected:
 TEST_F(SysFilesTest, ListsMatchingFilesFolderFirstThenSubfoldersWithoutHiddenOrLinks) {
     ASSERT_TRUE(sysFileOp(root + "/", QString(), "*.txt", "listfiles", true));
     const std::string r = root.toStdString();
-    EXPECT_EQ(splitCrLf(FileListText),
+    EXPECT_EQ(splitSysCrLf(FileListText),
               (std::vector<std::string>{r + "/a.txt", r + "/backup.old/d.txt", r + "/sub/c.txt",
                                         r + "/sub/deeper/e.txt"}));
     EXPECT_EQ(FileListText.substr(FileListText.size() - 4), ".txt");  // no break after the last
 
     FileListText.clear();
     ASSERT_TRUE(sysFileOp(root, QString(), "", "listfiles", false));  // empty mask: every file
-    EXPECT_EQ(splitCrLf(FileListText),
+    EXPECT_EQ(splitSysCrLf(FileListText),
               (std::vector<std::string>{r + "/A.TXT", r + "/a.txt", r + "/b.dat"}));
 
     FileListText.clear();
     ASSERT_TRUE(sysFileOp(root + "\\", QString(), "b*|A*", "listfiles", false));
-    EXPECT_EQ(splitCrLf(FileListText), (std::vector<std::string>{r + "/A.TXT", r + "/b.dat"}));
+    EXPECT_EQ(splitSysCrLf(FileListText), (std::vector<std::string>{r + "/A.TXT", r + "/b.dat"}));
 }
 
 TEST_F(SysFilesTest, CopyCreatesTheDestinationAndReplacesFiles) {

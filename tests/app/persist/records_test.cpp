@@ -28,7 +28,7 @@ using kzmtest::FakeMessageBox;
 using kzmtest::makeRecord;
 
 const char kSep = '\x08';
-const std::string kSentinel = std::string("\x03\x00\x00\x30", 4) + "sentinel";
+const std::string kRecordSentinel = std::string("\x03\x00\x00\x30", 4) + "sentinel";
 
 // The element bytes of a record, built field by field from the layout.
 std::string recordBytes(const RecordRec& r) {
@@ -139,10 +139,10 @@ TEST_F(RecordTest, UnchangedRecordIsNotWrittenOrStampedAgain) {
     neLoadAdRec(r.id, loaded, false, false);
     EXPECT_EQ(field(loaded, -252), "2000-01-01 00:00:00");  // a read puts it into the cache unstamped
 
-    writeEl(r.id, kSentinel);
+    writeEl(r.id, kRecordSentinel);
     int32_t user = 7;
     neWriteRecord(loaded, user);
-    EXPECT_EQ(readEl(r.id), kSentinel);
+    EXPECT_EQ(readEl(r.id), kRecordSentinel);
     EXPECT_EQ(field(loaded, -252), "2000-01-01 00:00:00");
     EXPECT_EQ(field(loaded, -253), "1");
 
@@ -150,7 +150,7 @@ TEST_F(RecordTest, UnchangedRecordIsNotWrittenOrStampedAgain) {
     user = -1;   // the current user (0 in a single-user session)
     neWriteRecord(loaded, user);
     EXPECT_EQ(user, 0);
-    EXPECT_NE(readEl(r.id), kSentinel);
+    EXPECT_NE(readEl(r.id), kRecordSentinel);
     EXPECT_NE(field(loaded, -252), "2000-01-01 00:00:00");
     EXPECT_EQ(field(loaded, -252).size(), 19u);
     EXPECT_EQ(field(loaded, -253), "0");
@@ -194,10 +194,10 @@ TEST_F(RecordTest, UserWithoutFolderAccessGetsTheHiddenAnswerFromCacheHitsAndMis
         EXPECT_EQ(out.fieldCount, 0) << cached;
         EXPECT_FALSE(RecordLoadFailed) << cached;
         // The hidden copy is never cached or written back.
-        writeEl(r.id, kSentinel);
+        writeEl(r.id, kRecordSentinel);
         int32_t user = -1;
         neWriteRecord(out, user);
-        EXPECT_EQ(readEl(r.id), kSentinel) << cached;
+        EXPECT_EQ(readEl(r.id), kRecordSentinel) << cached;
         writeEl(r.id, recordBytes(r));
     }
 }
@@ -271,7 +271,7 @@ TEST_F(RecordTest, MissingAndDamagedRecordsFailAndStayOutOfTheCache) {
 TEST_F(RecordTest, RecordWithTooManyFieldsIsRefusedBeforeWriting) {
     RecordRec r = makeRecord(0, 3, 1, {});
     r.id = createEl("x");
-    writeEl(r.id, kSentinel);
+    writeEl(r.id, kRecordSentinel);
     r.fieldCount = 10001;
     r.fieldIds.assign(10001, 1);
     r.texts.assign(10001, "");
@@ -284,7 +284,7 @@ TEST_F(RecordTest, RecordWithTooManyFieldsIsRefusedBeforeWriting) {
     neWriteRecord(r, user);
     neWriteRecord(shortArrays, user);
     box.verifyAllConsumed();
-    EXPECT_EQ(readEl(r.id), kSentinel);
+    EXPECT_EQ(readEl(r.id), kRecordSentinel);
     EXPECT_EQ(RecordCache.used, 0);
 }
 
@@ -402,11 +402,11 @@ TEST_F(RecordTest, SavingEndsTheEditWritesAChangedRecordAndAnnouncesIt) {
     EXPECT_EQ(field(back, -253), "0");
 
     // A record not opened for editing here is not saved.
-    writeEl(rec.id, kSentinel);
+    writeEl(rec.id, kRecordSentinel);
     back.changed = -1;
     adStoreData(back, 1, "again", -2);
     neSaveRecord(back, false, false);
-    EXPECT_EQ(readEl(rec.id), kSentinel);
+    EXPECT_EQ(readEl(rec.id), kRecordSentinel);
 }
 
 TEST_F(RecordTest, ClientAnnouncesChangesAndFreesUnchangedRecordsWithoutWriting) {
@@ -415,7 +415,7 @@ TEST_F(RecordTest, ClientAnnouncesChangesAndFreesUnchangedRecordsWithoutWriting)
     store(r);
     RecordRec rec;
     neLoadAdRec(r.id, rec, false, false);
-    writeEl(r.id, kSentinel);
+    writeEl(r.id, kRecordSentinel);
     const std::string id = std::to_string(r.id);
 
     bbIdListAdd(EditLockTable.ownList, r.id);
@@ -429,7 +429,7 @@ TEST_F(RecordTest, ClientAnnouncesChangesAndFreesUnchangedRecordsWithoutWriting)
     neSaveRecord(rec, false, true);
     ASSERT_EQ(toServer_.size(), 2u);
     EXPECT_EQ(toServer_[1].substr(0, 12 + id.size() + 7), "rec_changed" + std::string(1, kSep) + id + kSep + "False" + kSep);
-    EXPECT_EQ(readEl(r.id), kSentinel);
+    EXPECT_EQ(readEl(r.id), kRecordSentinel);
     EXPECT_TRUE(toClients_.empty());
     EXPECT_TRUE(refreshed_.empty());   // no-refresh
     // The client's cache holds the change, stamped.

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kGrey = uiRGB(200, 200, 200);
 constexpr int32_t kWhite = uiRGB(255, 255, 255);
-constexpr int32_t kRed = uiRGB(255, 0, 0);
+constexpr int32_t kPanelRed = uiRGB(255, 0, 0);
 constexpr int32_t kKey = uiRGB(255, 0, 255);  // transparent colour of the icons
 
 int32_t at(PicBox& box, int x, int y) { return uiVbColor(box.Image().pixelColor(x, y)); }
@@ -28,13 +28,13 @@ struct MenuImages {
     MenuImages() {
         QImage down(7, 4, QImage::Format_ARGB32);
         down.fill(uiColor(kKey));
-        for (int x = 1; x <= 5; ++x) down.setPixelColor(x, 0, uiColor(kRed));
-        for (int x = 2; x <= 4; ++x) down.setPixelColor(x, 1, uiColor(kRed));
-        down.setPixelColor(3, 2, uiColor(kRed));
+        for (int x = 1; x <= 5; ++x) down.setPixelColor(x, 0, uiColor(kPanelRed));
+        for (int x = 2; x <= 4; ++x) down.setPixelColor(x, 1, uiColor(kPanelRed));
+        down.setPixelColor(3, 2, uiColor(kPanelRed));
         images.Add("down", down);
         QImage icon(10, 10, QImage::Format_ARGB32);
         icon.fill(uiColor(kKey));
-        icon.setPixelColor(5, 5, uiColor(kRed));
+        icon.setPixelColor(5, 5, uiColor(kPanelRed));
         images.Add("arsel", icon);
         images.Add("folder", icon);
         uiSetMenuImages(&images);
@@ -100,8 +100,8 @@ TEST(DropButtons, OutlinesAndTheArrow) {
         EXPECT_EQ(at(button, 58, 18), kWhite);
         EXPECT_EQ(at(button, 2, 2), kGrey);
         // The arrow's image lies at (60 - 14, 20 / 2 - 2) = (46, 8).
-        EXPECT_EQ(at(button, 47, 8), noArrow ? kGrey : kRed);
-        EXPECT_EQ(at(button, 49, 10), noArrow ? kGrey : kRed);
+        EXPECT_EQ(at(button, 47, 8), noArrow ? kGrey : kPanelRed);
+        EXPECT_EQ(at(button, 49, 10), noArrow ? kGrey : kPanelRed);
         EXPECT_EQ(at(button, 46, 8), kGrey) << "the icon's key colour is transparent";
         EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor)
             << "without the pointer file the default pointer stays";
@@ -200,7 +200,7 @@ TEST_F(Separator, TheIconTakesFourteenPixelsForArselAndEighteenOtherwise) {
         SetSeparator(box, "", false, false, false, c.key, -1);
         EXPECT_EQ(at(box, c.start - 1, 5), kGrey) << c.key;
         EXPECT_EQ(at(box, c.start, 5), shadow()) << c.key;
-        EXPECT_EQ(at(box, 6, 6), kRed) << "the icon at (1, 1)";
+        EXPECT_EQ(at(box, 6, 6), kPanelRed) << "the icon at (1, 1)";
     }
 }
 

@@ -35,7 +35,7 @@ public:
     std::map<std::pair<int16_t, int32_t>, int> kinds;
 };
 
-ElementRec element(int32_t id, int16_t kind, const char* name, int16_t systemFlag = 0) {
+ElementRec pickElement(int32_t id, int16_t kind, const char* name, int16_t systemFlag = 0) {
     ElementRec e;
     e.id = id;
     e.kind = kind;
@@ -55,7 +55,7 @@ FormRec form(int32_t id, const char* name, std::vector<ElementRec> elements, int
 }
 
 // Items of a list as (text, item data) pairs.
-std::vector<std::pair<std::string, int32_t>> items(const ListItems& list) {
+std::vector<std::pair<std::string, int32_t>> pickedItems(const ListItems& list) {
     std::vector<std::pair<std::string, int32_t>> out;
     for (int i = 0; i < list.ListCount(); ++i) out.emplace_back(list.List(i), list.ItemData(i));
     return out;
@@ -88,12 +88,12 @@ protected:
 
         FormsTable.assign(kFormSlots, FormRec{});
         FormsTable[1] = form(10, "Clients",
-                             {element(1, ekText, "Name"), element(2, ekLabel, "Caption"),
-                              element(3, ekText, "Amount"), element(4, ekText, "Total"),
-                              element(5, ekText, "Secret", -1), element(6, ekLink, "Rate"),
-                              element(7, ekRelGrid, "Orders grid")});
-        FormsTable[2] = form(20, "Internal", {element(1, ekText, "X")}, 1);
-        FormsTable[3] = form(30, "Orders", {element(1, ekText, "Item")});
+                             {pickElement(1, ekText, "Name"), pickElement(2, ekLabel, "Caption"),
+                              pickElement(3, ekText, "Amount"), pickElement(4, ekText, "Total"),
+                              pickElement(5, ekText, "Secret", -1), pickElement(6, ekLink, "Rate"),
+                              pickElement(7, ekRelGrid, "Orders grid")});
+        FormsTable[2] = form(20, "Internal", {pickElement(1, ekText, "X")}, 1);
+        FormsTable[3] = form(30, "Orders", {pickElement(1, ekText, "Item")});
         FormsTable[4] = form(40, "Products", {});
         Head.formCount = 4;
         kinds.kinds = {{{1, 3}, 8}, {{1, 4}, 109}, {{1, 6}, 8}, {{1, 5}, 8}};
@@ -149,7 +149,7 @@ TEST_F(PickLists, FormListSkipsUnlistedFormsAndSelectsById) {
     ComboBox combo;
     combo.AddItem("stale");
     glFillFormList(combo, 30, false);
-    EXPECT_EQ(items(combo), (Items{{"Clients", 10}, {"Orders", 30}, {"Products", 40}}));
+    EXPECT_EQ(pickedItems(combo), (Items{{"Clients", 10}, {"Orders", 30}, {"Products", 40}}));
     EXPECT_EQ(combo.ListIndex(), 1);
 
     // Unknown or unlisted id: nothing selected, the selection stays as it was.
@@ -165,7 +165,7 @@ TEST_F(PickLists, FormListSkipsUnlistedFormsAndSelectsById) {
     kept.AddItem("(none)");
     kept.SetItemData(0, 0);
     glFillFormList(kept, 40, true);
-    EXPECT_EQ(items(kept), (Items{{"(none)", 0}, {"Clients", 10}, {"Orders", 30}, {"Products", 40}}));
+    EXPECT_EQ(pickedItems(kept), (Items{{"(none)", 0}, {"Clients", 10}, {"Orders", 30}, {"Products", 40}}));
     EXPECT_EQ(kept.ListIndex(), 3);
 }
 
@@ -203,11 +203,11 @@ TEST_F(PickLists, FieldListPutsFieldsBeforeKeptItemsAndSelects) {
     combo.AddItem("(special)");
     combo.SetItemData(0, -2);
     glFillFieldList(combo, 30, true, true, 1, false, false);
-    EXPECT_EQ(items(combo), (Items{{"Item", 1}, {"(special)", -2}}));
+    EXPECT_EQ(pickedItems(combo), (Items{{"Item", 1}, {"(special)", -2}}));
     EXPECT_EQ(combo.ListIndex(), 0);
 
     // Selecting by id, not by name: two fields may share a name.
-    FormsTable[3].elements.push_back(element(9, ekText, "Item"));
+    FormsTable[3].elements.push_back(pickElement(9, ekText, "Item"));
     FormsTable[3].elementCount = 2;
     glFillFieldList(combo, 30, false, false, 9, false, false);
     EXPECT_EQ(combo.ListIndex(), 1);
@@ -240,7 +240,7 @@ TEST_F(PickLists, RecordSetListBySource) {
         list.AddItem("old");
         list.SetListIndex(0);
         glFillRecordSetList(list, 0, c.source, "");
-        EXPECT_EQ(items(list), c.expected) << c.source;
+        EXPECT_EQ(pickedItems(list), c.expected) << c.source;
         EXPECT_EQ(list.ListIndex(), -1) << c.source;
     }
 }
@@ -316,7 +316,7 @@ TEST_F(PickLists, GeneralRecordSetList) {
     pickListHooks().currentFolderRecordCount = [] { return 1; };
     ListBox list;
     glFillRecordSetList(list, 5, "", "3");
-    EXPECT_EQ(items(list), (Items{{"Current record", 1},
+    EXPECT_EQ(pickedItems(list), (Items{{"Current record", 1},
                                   {"Selected rows", 3},
                                   {"Current folder Inbox", 2},
                                   {"Results", 4},
@@ -330,10 +330,10 @@ TEST_F(PickLists, RecordSetListReadsTheCurrentFolder) {
     RootNow.recordCount = 3;
     ListBox list;
     glFillRecordSetList(list, 0, "", "");
-    EXPECT_EQ(items(list), (Items{{"Current folder Main", 2}}));
+    EXPECT_EQ(pickedItems(list), (Items{{"Current folder Main", 2}}));
     RootNow.recordCount = 0;
     glFillRecordSetList(list, 0, "", "");
-    EXPECT_EQ(items(list), (Items{{"Current record", 1}}));
+    EXPECT_EQ(pickedItems(list), (Items{{"Current record", 1}}));
     RootNow = saved;
 }
 

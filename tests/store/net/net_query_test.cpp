@@ -29,7 +29,7 @@ namespace {
 using namespace nettest;
 using storefix::Field;
 
-constexpr char kPassword[] = "query-pass-3";
+constexpr char kQueryPassword[] = "query-pass-3";
 constexpr int32_t kForm = 7;
 
 int32_t createEl(const std::string& content) {
@@ -209,7 +209,7 @@ std::vector<int32_t> runSort(const SortCase& c) {
         ffOpen(db.c_str(), &w2, &w3, &mode);
         strovane::flnSetLoopbackOnly(true);
         int32_t len = 0, result = 1, p = port;
-        ffnShare(kPassword, &len, &p, &result);
+        ffnShare(kQueryPassword, &len, &p, &result);
         char ready = result == 0 ? 'R' : 'F';
         [[maybe_unused]] auto w = write(readyFd, &ready, 1);
         if (result != 0) _exit(3);
@@ -272,7 +272,7 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
         EventLog events;
         ffnSetSecurityFolder((dir.path + "/client").c_str());
         int32_t hostLen = 0, passLen = 0, p = port, result = 1;
-        ffnConnect("127.0.0.1", &hostLen, kPassword, &passLen, &p, &result);
+        ffnConnect("127.0.0.1", &hostLen, kQueryPassword, &passLen, &p, &result);
         ASSERT_EQ(result, 0);
         ASSERT_TRUE(events.waitUntil([](const Event& e) { return e.code == 204 && e.data == "lev1"; }));
         ASSERT_TRUE(strovane::st().clientMode);
