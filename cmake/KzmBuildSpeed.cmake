@@ -68,15 +68,15 @@ function(kzm_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM kzm_pch_${kind})
 endfunction()
 
-# kzm_unity_sources(<target> <sources-var> <off>)
+# kzm_unity_sources(<target> <sources-var> <unity-off>)
 # Replaces the C++ sources in <sources-var> by unity batches of about
 # KZM_UNITY_BATCH sources each, written under the build folder; other
-# sources stay as they are. Nothing changes when <off> is true, KZM_UNITY is
+# sources stay as they are. Nothing changes when <unity-off> is true, KZM_UNITY is
 # off or <target> is listed in KZM_NO_UNITY. The sources of one batch share
 # one translation unit, so two of them must not define the same name at file
 # scope (in an unnamed namespace or static): give helpers distinct names.
-function(kzm_unity_sources target var off)
-  if(off OR NOT KZM_UNITY OR target IN_LIST KZM_NO_UNITY)
+function(kzm_unity_sources target var unity_off)
+  if(unity_off OR NOT KZM_UNITY OR target IN_LIST KZM_NO_UNITY)
     return()
   endif()
   set(cxx "")
