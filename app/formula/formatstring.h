@@ -15,7 +15,7 @@
 // leading blanks, a kind of four lower-case letters ("text", "main", "time",
 // "date", "math", "bool", "rset", "rrec", "spfr"; compared case-sensitively,
 // any other kind returns the value unchanged), one separator character and
-// the specification from the next character on. "[BR]" (any case) in a
+// the format's own text from the next character on. "[BR]" (any case) in a
 // format is a line break (CR LF). Never fails: what cannot be done gives the
 // kind's fallback ("" for a "date" that is no date, "0" for "date numb").
 std::string tfApplyFormat(std::string_view value, std::string_view format);

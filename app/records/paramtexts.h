@@ -1,6 +1,6 @@
 // Readable descriptions of stored parameter values: what an action, script
 // line, timer, query or report setting keeps as an id, a field reference, an
-// encoded formula or a record-set specification is shown to the user as a
+// encoded formula or a record-set text is shown to the user as a
 // short text (names of folders, forms, fields, reports, sheets, presets and
 // so on).
 #pragma once

@@ -1,6 +1,6 @@
 // What the records layer needs of the layers above it: the views (record
 // titles, menu icons, the calculation-error indicator) and the action
-// engine (variables, record-set specifications) as two small services that
+// engine (variables, record-set texts) as two small services that
 // the program registers at start-up and tests fake; and function slots for
 // routines of higher subsystems (value formats, stored queries, the report
 // being printed, the export running), each filled by the subsystem that
@@ -207,7 +207,7 @@ public:
     // ccNameKey); datesAsNumbers: a date comes as its serial. "" when unknown.
     virtual std::string getVar(const VarFrame* vars, const std::string& name, bool byKey,
                                bool datesAsNumbers) = 0;
-    // The record ids a record-set specification names for the current record.
+    // The record ids a record-set text names for the current record.
     virtual std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t currentRecordId,
                                                   const VarFrame* vars) = 0;
     // Runs an action line with the record and host as its context and vars
