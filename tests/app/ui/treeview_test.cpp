@@ -4,6 +4,7 @@
 // expanding and label editing in their order.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,7 +261,9 @@ TEST_F(ShownTree, HitTestAndMouseCoordinatesAreTwipsOfTheControl) {
     EXPECT_FALSE(tree.HitTest(uiPxToTwips(r.center().x()), uiPxToTwips(tree.height() - 3)));  // below the nodes
     int mx = -1, my = -1, mb = -1;
     QObject::connect(&tree, &TreeViewCtl::MouseMove, [&](int b, int, int x, int y) { mb = b; mx = x; my = y; });
-    QTest::mouseMove(tree.viewport(), labelCentre("root4"));
+    QPoint p = labelCentre("root4");
+    QMouseEvent move(QEvent::MouseMove, p, tree.viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &move);
     EXPECT_EQ(mb, 0);
     EXPECT_EQ(tree.HitTest(mx, my).Key(), "root4");
 }
