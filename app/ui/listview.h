@@ -26,7 +26,7 @@
 //   double-click: DblClick
 //   key:          KeyDown (code 0 swallows the key), KeyPress for typed
 //                 characters (Return 13; 0 swallows it), then what the key
-//                 does; a key that moves the current item fires ItemClick
+//                 does (Return never reaches the window's default button); a key that moves the current item fires ItemClick
 // Selecting by code fires nothing. Items are never edited in place.
 #pragma once
 

@@ -409,6 +409,9 @@ void TreeViewCtl::keyPressEvent(QKeyEvent* event) {
     }
     QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
+    // Return and Enter stay here (reported as KeyPress 13): they never reach
+    // the window to press its default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
     if (currentItem() != before && idOf(currentItem())) emit NodeClick(handle(currentItem()));
 }
 

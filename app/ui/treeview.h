@@ -23,7 +23,7 @@
 //   double-click: the node pressed opens or closes, then DblClick
 //   key:          KeyDown (code 0 swallows the key), KeyPress for typed
 //                 characters (Return 13; 0 swallows it), then what the key
-//                 does; a key that moves the selection fires NodeClick
+//                 does (Return never reaches the window's default button); a key that moves the selection fires NodeClick
 //   key release:  KeyUp
 //   a node opening, by the user or by code: Expand
 //   label editing (LabelEdit automatic, or StartLabelEdit): AfterLabelEdit

@@ -3,6 +3,8 @@
 // highlight, hit tests on labels only, and the events of mouse, keys,
 // expanding and label editing in their order.
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -251,6 +253,23 @@ TEST_F(ShownTree, KeysFireKeyDownKeyPressAndNodeClickWhenTheSelectionMoves) {
     QTest::keyClick(&tree, Qt::Key_Up);
     EXPECT_EQ(log, "KeyDown(38,0) KeyUp(38) ");
     EXPECT_EQ(tree.SelectedItem().Key(), "root5");
+}
+
+TEST(TreeView, ReturnStaysInTheTreeAndPressesNoDefaultButton) {
+    QDialog window;
+    auto* tree = new TreeViewCtl(&window);
+    auto* button = new QPushButton("OK", &window);
+    button->setDefault(true);
+    tree->AddNode("", 0, "root3", "Main");
+    tree->SetSelectedItem(tree->Node("root3"));
+    int presses = 0, enters = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    QObject::connect(tree, &TreeViewCtl::KeyPress, [&](int& a) { enters += a == 13; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(presses, 0);
 }
 
 TEST_F(ShownTree, HitTestAndMouseCoordinatesAreTwipsOfTheControl) {
