@@ -235,6 +235,33 @@ GridColumn& GridStore::Column(int number) {
     return columns_[size_t(checkCol(number))];
 }
 
+void GridStore::MoveColumn(int number, int position) {
+    int from = checkCol(number);
+    int to = checkCol(position + 1);
+    if (from == to) return;
+    // Where each old position goes.
+    auto moved = [from, to](int c) {
+        if (c == from) return to;
+        if (from < to && c > from && c <= to) return c - 1;
+        if (to < from && c >= to && c < from) return c + 1;
+        return c;
+    };
+    auto at = [this](int i) { return columns_.begin() + i; };
+    if (from < to) std::rotate(at(from), at(from + 1), at(to + 1));
+    else std::rotate(at(to), at(from), at(from + 1));
+    columnIndex_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) columnIndex_.emplace(columns_[i].key, int(i));
+    std::set<uint64_t> ro;
+    for (uint64_t k : readOnly_) ro.insert(cellKey(int32_t(k >> 16), moved(int(k & 0xFFFF))));
+    readOnly_.swap(ro);
+    std::unordered_map<uint64_t, GridStyle> styles;
+    for (auto& [k, st] : cellStyles_) styles.emplace(cellKey(int32_t(k >> 16), moved(int(k & 0xFFFF))), std::move(st));
+    cellStyles_.swap(styles);
+    groupsDirty_ = true;  // grouping and calculations find their columns anew
+    calcsDirty_ = true;
+    touch();
+}
+
 const GridColumn& GridStore::Column(int number) const { return columns_[size_t(checkCol(number))]; }
 
 GridColumn& GridStore::ColumnByKey(std::string_view key) {

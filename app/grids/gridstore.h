@@ -114,6 +114,7 @@ struct GridStyle {
     int picturePlacement = 0;  // 0 left of the text, 4 centred, 9 stretched
     int opacity = 255;         // background opacity 0..255
     int selection = 0;         // gsSelectionNotShown: selection not shown
+    bool underline = false;    // the text is underlined (FontRec has no flag)
 };
 
 // Cell editor of a column.
@@ -251,6 +252,12 @@ public:
     const GridStyle& HeadingStyle(int number) const;
     // Sets the value type of a column and converts its cells.
     void SetValueType(int number, int valueType);
+    // Moves a column, with its cells, cell styles and read-only flags, to a
+    // position (from 0); the columns between shift by one, so their numbers
+    // change (keys do not). Throws GridError for a column or position that
+    // does not exist. The view's Grid::MoveColumn also keeps its current
+    // column; call that one while a view shows the store.
+    void MoveColumn(int number, int position);
 
     // ---- Header row.
     int HeaderRows() const { return headerRows_; }

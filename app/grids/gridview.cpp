@@ -39,6 +39,13 @@ int buttonOf(Qt::MouseButton b) {
     }
 }
 
+// The font a style draws with (FontRec has no underline; the style does).
+QFont styleFont(const GridStyle& st) {
+    QFont font = uiFont(st.font);
+    font.setUnderline(st.underline);
+    return font;
+}
+
 QColor withOpacity(int32_t colour, int opacity) {
     QColor c = uiColor(colour);
     c.setAlpha(std::clamp(opacity, 0, 255));
@@ -312,13 +319,20 @@ void Grid::paintInto(QPainter& p, const QRect& area) {
                     p.drawImage(pr.topLeft(), pic);
                 }
             }
-            p.setFont(uiFont(st.font));
+            p.setFont(styleFont(st));
             p.setPen(uiColor(st.foreColor));
             p.drawText(inner, Qt::AlignVCenter | (st.align == gaLeft ? Qt::AlignLeft
                                                    : st.align == gaRight ? Qt::AlignRight
                                                                          : Qt::AlignHCenter),
                        uiToWidget(column.caption));
         }
+    }
+    // Where a dragged heading would go: a bar between the headings.
+    if (headDragging_ && dropBefore_ > 0 && !cols.empty()) {
+        int x = cols.back().x + cols.back().w;
+        for (const auto& c : cols)
+            if (c.col == dropBefore_) x = c.x;
+        p.fillRect(QRect(x - xoff - 1, 0, 3, std::max(head, 1)), palette().color(QPalette::Highlight));
     }
 }
 
@@ -344,7 +358,7 @@ void Grid::paintRow(QPainter& p, int32_t index, int y, int h, const std::vector<
             p.setPen(uiColor(st.foreColor));
             p.drawLine(x + kToggleDx, y, r.right(), y);
         }
-        p.setFont(uiFont(st.font));
+        p.setFont(styleFont(st));
         p.setPen(uiColor(st.foreColor));
         p.drawText(QRect(x + kToggleDx + 2, y, r.right() - x, h), Qt::AlignVCenter | Qt::AlignLeft,
                    uiToWidget(store_.GroupRowText(index)));
@@ -456,7 +470,7 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
                      ? Qt::AlignLeft
                      : Qt::AlignRight;
     }
-    QFont font = uiFont(st.font);
+    QFont font = styleFont(st);
     QString shown = uiToWidget(text);
     // A font named "Password" shows one bullet per character.
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
@@ -673,16 +687,26 @@ void Grid::mousePressEvent(QMouseEvent* event) {
     mouse_ = HitTestPx(pos);
     setFocus(Qt::MouseFocusReason);
     emit MouseDown(button, shift, uiPxToTwips(pos.x()), uiPxToTwips(pos.y()));
+    headPressCol_ = 0;
+    headDragging_ = false;
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
-    if (mouse_.area == garHeading && event->button() == Qt::LeftButton) {
-        // Near a heading's right border: drag the width.
-        for (const auto& c : columnLayout()) {
-            int border = c.x + c.w - horizontalScrollBar()->value();
-            if (std::abs(pos.x() - border) <= kResizeGrip) {
-                resizingCol_ = c.col;
-                resizeStartX_ = pos.x();
-                resizeStartW_ = c.w;
+    if (mouse_.area == garHeading) {
+        if (event->button() == Qt::LeftButton) {
+            // Near a heading's right border: drag the width.
+            for (const auto& c : columnLayout()) {
+                int border = c.x + c.w - horizontalScrollBar()->value();
+                if (std::abs(pos.x() - border) <= kResizeGrip) {
+                    resizingCol_ = c.col;
+                    resizeStartX_ = pos.x();
+                    resizeStartW_ = c.w;
+                }
             }
+        }
+        if (!resizingCol_) {
+            // Elsewhere on a heading: a click, or with the left button a drag
+            // that moves the column.
+            headPressCol_ = mouse_.col;
+            headPressX_ = pos.x();
         }
         return;
     }
@@ -722,15 +746,80 @@ void Grid::mouseMoveEvent(QMouseEvent* event) {
         int w = std::max(4, resizeStartW_ + pos.x() - resizeStartX_);
         store_.Column(resizingCol_).width = uiPxToTwips(w);
         modelChanged();
+    } else if (headPressCol_ && (event->buttons() & Qt::LeftButton)) {
+        if (!headDragging_ && std::abs(pos.x() - headPressX_) >= QApplication::startDragDistance())
+            headDragging_ = true;
+        if (headDragging_) {
+            dropBefore_ = dropBeforeAt(pos.x());
+            viewport()->update();
+        }
     }
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event) {
     QPoint pos = event->position().toPoint();
+    int resized = resizingCol_;
+    bool widthChanged = resized && resized <= store_.Cols() &&
+                        uiTwipsToPx(cm().Column(resized).width) != resizeStartW_;
+    int pressed = headPressCol_;
+    bool dragged = headDragging_;
     resizingCol_ = 0;
+    headPressCol_ = 0;
+    headDragging_ = false;
+    if (dragged) viewport()->update();
     mouse_ = HitTestPx(pos);
-    emit MouseUp(buttonOf(event->button()), shiftOf(event->modifiers()), uiPxToTwips(pos.x()),
-                 uiPxToTwips(pos.y()));
+    int button = buttonOf(event->button());
+    int shift = shiftOf(event->modifiers());
+    int x = uiPxToTwips(pos.x());
+    int y = uiPxToTwips(pos.y());
+    emit MouseUp(button, shift, x, y);
+    // The MouseUp handler may have changed the columns.
+    if (widthChanged) {
+        if (resized <= store_.Cols()) emit AfterColumnResize(resized);
+    } else if (dragged) {
+        if (pressed <= store_.Cols() && dropBefore_ >= 1 && dropBefore_ <= store_.Cols() + 1) {
+            int col = pressed;
+            int position = dropPosition(col);
+            if (position >= 0 && position != col - 1) {
+                bool cancel = false;
+                emit BeforeColumnMove(col, position, cancel);
+                if (!cancel && col <= store_.Cols() && position < store_.Cols()) MoveColumn(col, position);
+            }
+        }
+    } else if (pressed && mouse_.area == garHeading && mouse_.col == pressed) {
+        emit HeaderClick(pressed, button, shift, x, y);
+    }
+}
+
+// The column number a heading dropped at x (viewport pixels) goes before;
+// one past the last column when it goes after every column.
+int Grid::dropBeforeAt(int x) const {
+    auto cols = columnLayout();
+    if (cols.empty()) return 0;
+    int xs = x + horizontalScrollBar()->value();
+    for (const auto& c : cols)
+        if (xs < c.x + c.w / 2) return c.col;
+    return cols.back().col + 1;
+}
+
+// The position (from 0) the pressed heading's column takes when dropped
+// before dropBefore_.
+int Grid::dropPosition(int col) const { return dropBefore_ <= col ? dropBefore_ - 1 : dropBefore_ - 2; }
+
+void Grid::MoveColumn(int number, int position) {
+    (void)cm().Column(number);        // both throw GridError when missing
+    (void)cm().Column(position + 1);
+    if (EditMode()) commitEdit();
+    int from = number - 1;
+    auto moved = [from, position](int c) {
+        if (c == from) return position;
+        if (from < position && c > from && c <= position) return c - 1;
+        if (position < from && c >= position && c < from) return c + 1;
+        return c;
+    };
+    store_.MoveColumn(number, position);
+    if (curCol_ > 0) curCol_ = moved(curCol_ - 1) + 1;
+    mouse_ = {};
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {

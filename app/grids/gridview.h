@@ -11,6 +11,11 @@
 //                 VisibleRowsChanged (when the rows in view changed)
 //   mouse:        MouseDown, the row change, CellButtonClick (on a cell
 //                 button), MouseUp; a double-click: DblClick, then editing
+//   headings:     after MouseUp, HeaderClick (released over the heading
+//                 pressed, without a drag), BeforeColumnMove (a heading
+//                 dragged to another place; Cancel keeps the column where
+//                 it is, else it moves) or AfterColumnResize (a heading
+//                 border dragged to another width)
 //   edit:         BeforeEdit (Cancel keeps the editor closed); when the edit
 //                 ends with a value (Return, moving away, the focus leaving),
 //                 the cell is written and AfterEdit fires; Escape writes
@@ -110,6 +115,12 @@ public:
     // Repaints a row (after its cells changed outside the model's notice).
     void RefreshRow(int32_t number);
 
+    // ---- Column order.
+    // Moves a column to a position (from 0) as GridStore::MoveColumn does,
+    // ending an open edit first; the current cell stays on its column. Fires
+    // no event. Throws GridError for a column or position that does not exist.
+    void MoveColumn(int number, int position);
+
     // ---- Hit tests (twips in the grid's client area) and the mouse.
     GridHit HitTest(int x, int y) const;
     GridHit HitTestPx(QPoint pos) const;
@@ -136,6 +147,13 @@ signals:
     void MouseDown(int button, int shift, int x, int y);
     void MouseUp(int button, int shift, int x, int y);
     void DblClick();
+    // A heading clicked: column number, button, shift state, x, y (twips).
+    void HeaderClick(int col, int button, int shift, int x, int y);
+    // The user dropped a dragged heading: the column (number) would move to
+    // position (from 0, the place it takes after the move).
+    void BeforeColumnMove(int col, int position, bool& cancel);
+    // The user changed a column's width by dragging its heading's border.
+    void AfterColumnResize(int col);
     void BeforeEdit(int32_t rowIndex, int col, bool& cancel);
     void AfterEdit(int32_t rowIndex, int col);
     void Validate(bool& keepFocus);
@@ -183,6 +201,8 @@ private:
     void placeEditor();
     bool cellEditable(int32_t index, int col) const;
     bool hasCellButton(int col) const;
+    int dropBeforeAt(int x) const;
+    int dropPosition(int col) const;
 
     GridStore store_;
     bool redraw_ = true;
@@ -210,6 +230,10 @@ private:
     int resizingCol_ = 0;  // column whose width the mouse drags
     int resizeStartX_ = 0;
     int resizeStartW_ = 0;
+    int headPressCol_ = 0;   // heading pressed (a click or a drag), 0 none
+    int headPressX_ = 0;
+    bool headDragging_ = false;
+    int dropBefore_ = 0;     // column number a dragged heading goes before
 
     bool pending_ = false;
     int32_t lastFirst_ = -2;
