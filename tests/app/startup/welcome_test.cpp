@@ -34,6 +34,8 @@
 #include "startup/welcome.h"
 #include "ui/dialogs.h"
 #include "ui/imagelist.h"
+#include "ui/subclass.h"
+#include "ui/urlopen.h"
 #include "ui_harness.h"
 
 namespace {
@@ -464,6 +466,21 @@ TEST_F(WelcomeTest, StudyDocumentsPage) {
     f.SelectedDoc = 7;
     f.DocsKeyUp(40);
     EXPECT_EQ(f.SelectedDoc, 7);  // Down on the last entry keeps it
+    // View button 1 opens the selected document's second file.
+    std::vector<QUrl> opened;
+    uiSetUrlOpener([&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    f.DocViewButt[1].Press();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile(), edition() + "docs/d7/intro.html");
+    // One wheel notch towards the user scrolls down (3 steps, kept in range).
+    sysWheelRoute(&f.DocsPic1, -120);
+    EXPECT_EQ(f.DocsScroll.Value(), 1);
+    sysWheelRoute(&f.DocsPic1, 120);
+    EXPECT_EQ(f.DocsScroll.Value(), 0);
+    uiSetUrlOpener({});
     // One scroll step is one collapsed entry.
     f.SelectedDoc = 0;
     f.DocsScroll.SetValue(1);
@@ -491,6 +508,18 @@ TEST_F(WelcomeTest, QuickStartOpensTheDemo) {
         EXPECT_EQ(f.CurrentPage, "start");
         EXPECT_EQ(f.qStartButt[2].Caption(), "View demo database (automation of a translation bureau)");
         EXPECT_TRUE(f.qStartButt[3].isHidden());  // no tutorials address in this build
+        std::vector<QUrl> opened;
+        uiSetUrlOpener([&](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        });
+        f.qStartButt[0].Press();
+        f.qStartButt[1].Press();
+        uiSetUrlOpener({});
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_TRUE(opened[0].toLocalFile().endsWith("KZM_VN/basics.pdf"));
+        EXPECT_TRUE(opened[1].toLocalFile().endsWith("KZM_VN/videos/index.html"));
+        EXPECT_TRUE(f.isVisible());
         f.qStartButt[2].Press();
     });
     suShowWelcome("start");
