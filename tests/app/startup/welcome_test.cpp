@@ -5,6 +5,9 @@
 // documents folder and the user data folder live in temporary folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -424,6 +427,25 @@ TEST_F(WelcomeTest, ReplacesAConfirmedFileAndRefusesTheOpenOne) {
     f.NewDBOkButt.Press();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(DbPath, existing);
+    // A file another program holds (a write lock on it) is not replaced.
+    const QString locked = documents() + "Locked.zqd";
+    {
+        QFile l(locked);
+        ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+        l.write("held");
+    }
+    const int fd = ::open(locked.toUtf8().constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    f.NewDBText[0].Tag = locked.toStdString();
+    box.expect("Locked.zqd", vbOK);
+    f.NewDBOkButt.Press();
+    ::close(fd);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QFile(locked).size(), 4);
     f.hide();
     box.verifyAllConsumed();
     modals.verifyAllConsumed();
