@@ -8,6 +8,7 @@
 #include "records/install.h"
 #include "sheets/install.h"
 #include "startup/sequence.h"
+#include "startup/welcome.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     // The real routines of the lower layers' hooks.
     adInstallHooks();
     tsInstallHooks();
+    suInstallWelcome();
 
     suMain();
 

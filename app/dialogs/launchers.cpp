@@ -16,6 +16,8 @@
 #include "ui/geometry.h"
 
 WizardOpenPosRec WizardOpenPos;
+bool ActivateMainFlag = false;
+bool NewDbWizardFlag = false;
 VarFrame PrintJobVars;
 RecordRec PrintJobRecord;
 

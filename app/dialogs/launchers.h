@@ -13,6 +13,14 @@
 #include "core/varframe.h"
 #include "persist/model.h"
 
+// Set when the Welcome window hid itself after opening a database: the main
+// window's timer then activates the main window until it is active and
+// clears the flag.
+extern bool ActivateMainFlag;
+// True only while the form wizard runs as the last step of creating a
+// database on the Welcome window (the wizard cannot be cancelled then).
+extern bool NewDbWizardFlag;
+
 // True in local mode (the database neither shared nor connected); otherwise
 // false after text 1850/2 unless quiet.
 bool netLocalOnly(bool quiet = false);

@@ -27,6 +27,7 @@
 #include "dialogs/msgservice.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
+#include "dialogs/selectfield.h"
 #include "dialogs/targets.h"
 #include "formula/mathcatalog.h"
 #include "mainwin/mainform.h"
@@ -44,6 +45,7 @@
 #include "startup/intro.h"
 #include "startup/login.h"
 #include "startup/options.h"
+#include "startup/welcome.h"
 
 double StartSeconds = 0;
 std::string TestErrors;
@@ -81,6 +83,9 @@ void suInstallStartupHooks() {
     login.optionSet = suOptionSet;
     openHooks().commandLine = suSwitchesText;
     openHooks().checkNetworkLinkFile = [](const QString& path) { suCheckNetworkLinkFile(path); };
+    openHooks().hideWelcome = [] {
+        if (suWelcomeLoaded()) suWelcomeForm().hide();
+    };
     DbSessionHooks& s = dbSessionHooks();
     s.addRecentFile = [](const QString& path) { suAddRecentFile(path.toStdString()); };
     s.prepareWorkMode = mwPrepareWorkMode;
@@ -146,6 +151,9 @@ void suMain(const QStringList& args) {
     // 14. The splash, without waiting.
     suShowIntro(5, true);
     QCoreApplication::processEvents();
+    // 15. The Welcome window's study documents (the window is made, not
+    // shown).
+    suWelcomeForm().LoadStudyDocs();
     // 16.
     if (QString::fromLatin1(kBuildLabel).toUpper().contains(QLatin1Char('B')))
         suMsgBox(std::string("Please note, this is a beta version.\r\n\r\nVersion number: ") + kBuildLabel,
@@ -188,6 +196,8 @@ void suMain(const QStringList& args) {
 }
 
 void suUnloadWindows() {
+    suUnloadWelcome();
+    suUnloadSelectFieldForm();
     suUnloadLogin();
     suUnloadIntro();
     mwUnloadMainForm();

@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kzm-mkdata: the splash picture could not be written\n");
         ok = false;
     }
+    if (!starter::writeWelcomePictures(root)) {
+        std::fprintf(stderr, "kzm-mkdata: the Welcome window's pictures could not be written\n");
+        ok = false;
+    }
     const QString dbs = root + "KZM_VN/";
     const struct {
         const char* name;

@@ -127,6 +127,31 @@ bool writeSplashPicture(const QString& root) {
     return saveImage(pic, root + "KZM_VN/logo.png", "PNG");
 }
 
+bool writeWelcomePictures(const QString& root) {
+    // The banner: a light band with a soft blue gradient; the selection
+    // picture: a pale blue bar the current button of the column sits on.
+    QImage top(625, 99, QImage::Format_RGB32);
+    QPainter p(&top);
+    QLinearGradient back(0, 0, 625, 0);
+    back.setColorAt(0, QColor(40, 80, 150));
+    back.setColorAt(1, QColor(150, 190, 235));
+    p.fillRect(top.rect(), back);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 35));
+    p.drawEllipse(QPoint(520, 120), 160, 90);
+    p.end();
+    QImage sel(184, 36, QImage::Format_RGB32);
+    QPainter q(&sel);
+    QLinearGradient bar(0, 0, 184, 0);
+    bar.setColorAt(0, QColor(255, 255, 255));
+    bar.setColorAt(1, QColor(215, 228, 250));
+    q.fillRect(sel.rect(), bar);
+    q.end();
+    return saveImage(top, root + "KZM_VN/welcome_top.jpg", "JPG") &&
+           saveImage(sel, root + "KZM_VN/welcome_sel.png", "PNG");
+}
+
 int32_t addForm(const std::string& name, const std::vector<ElementSpec>& elements) {
     int16_t index = static_cast<int16_t>(Head.formCount);
     neInitNewForm(index);

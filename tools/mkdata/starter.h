@@ -19,6 +19,9 @@ namespace starter {
 bool writeDefaultPictures(const QString& root);
 // Writes the splash window's picture KZM_VN/logo.png under root.
 bool writeSplashPicture(const QString& root);
+// Writes the Welcome window's banner KZM_VN/welcome_top.jpg and the picture
+// behind its current button KZM_VN/welcome_sel.png under root.
+bool writeWelcomePictures(const QString& root);
 
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.

@@ -39,6 +39,7 @@
 #include "startup/intro.h"
 #include "startup/login.h"
 #include "startup/sequence.h"
+#include "startup/welcome.h"
 #include "ui_harness.h"
 
 namespace {
@@ -116,6 +117,7 @@ protected:
         mwUnloadMainForm();
         suUnloadIntro();
         suUnloadLogin();
+        suUnloadWelcome();
         setMessageBoxService(previousBox_);
         setFolderService(previousFolders_);
         mainWinHooksReset();
@@ -222,6 +224,29 @@ TEST_F(StartSequence, WithoutDatabaseTheWelcomeWindowComes) {
     EXPECT_EQ(welcomes, 1);
     EXPECT_EQ(mode, "welcome");
     EXPECT_EQ(quits_, 1);
+}
+
+// The real Welcome window: its study documents were loaded during start-up;
+// without a database it opens on the new-database page, and Finish creates,
+// opens and (with "-close") closes the new database.
+TEST_F(StartSequence, WithoutDatabaseTheWelcomeWindowCreatesOne) {
+    suInstallWelcome();
+    kzmtest::ScriptedModals modals;
+    bool shown = false;
+    modals.expect("WelcomeForm", [&](QWidget& w) {
+        auto& f = static_cast<WelcomeForm&>(w);
+        shown = true;
+        EXPECT_EQ(f.CurrentPage, "new");
+        EXPECT_TRUE(mwMainForm().isVisible());
+        f.NewDBOkButt.Press();
+    });
+    suMain({"-close"});
+    modals.verifyAllConsumed();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(quits_, 1);
+    const QString made = home_.filePath("HOME") + "/Documents/MyDB.zqd";
+    EXPECT_TRUE(QFile::exists(made));
+    EXPECT_EQ(ParGet(savedOptions(), "file0"), made.toStdString());
 }
 
 TEST_F(StartSequence, LoginFromTheCommandLine) {
