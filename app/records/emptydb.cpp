@@ -24,7 +24,9 @@ namespace {
 
 constexpr int32_t kKeptFolderId = 5;  // stays with the main folder
 
-bool markedToStay(const std::string& props) { return ParGetNum(props, "debug_save_in_empty") == 1; }
+bool markedToStay(const std::string& props) {
+    return ParGetNum(props, "debug_save_in_empty") == 1;
+}
 
 int32_t usedCount(int32_t count, size_t size) {
     return std::clamp<int32_t>(count, 0, static_cast<int32_t>(size));
@@ -93,8 +95,8 @@ void adEmptyDatabase() {
         mwProgress(static_cast<double>(id) * 100.0 / next, "Deleting...");
     }
 
-    // A parent comes before its subfolders in id order; deleting it takes
-    // them along, so they are no folders any more when their turn comes.
+    // Deleting a folder takes its subfolders along: they are no folders any
+    // more when their turn comes.
     for (int32_t id : folders) {
         if (id == kMainFolderId || id == kKeptFolderId || !neIsFolderId(id)) continue;
         std::unordered_set<int32_t> seen;
@@ -111,14 +113,17 @@ void adEmptyDatabase() {
         const int32_t fi = frFormIndex(storedFormId(id));
         if (fi >= 0 && static_cast<size_t>(fi) < left.size()) ++left[static_cast<size_t>(fi)];
     }
-    const size_t forms = std::min(left.size(), static_cast<size_t>(std::max<int32_t>(Head.formCount, 0)) + 1);
+    const size_t forms =
+        std::min(left.size(), static_cast<size_t>(std::max<int32_t>(Head.formCount, 0)) + 1);
     for (size_t fi = 1; fi < forms; ++fi) {
         if (left[fi] != 0) continue;
         FormRec& form = FormsTable[fi];
-        const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)), form.elements.size());
+        const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)),
+                                      form.elements.size());
         for (size_t i = 0; i < count; ++i) {
             ElementRec& e = form.elements[i];
-            if (e.kind == ekLink && ParGetNum(e.props, "doing") == 5) ParSet(e.props, "rec_uid", "0");
+            if (e.kind == ekLink && ParGetNum(e.props, "doing") == 5)
+                ParSet(e.props, "rec_uid", "0");
         }
     }
     mwProgress(200, "");

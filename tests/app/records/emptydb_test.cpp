@@ -29,7 +29,7 @@ const std::string kStay = [] {
 }();
 
 class Progress final : public ProgressService {
-public:
+  public:
     Progress() { setProgressService(this); }
     ~Progress() override { setProgressService(nullptr); }
     void progress(double percent, const std::string& text, bool) override {
@@ -45,7 +45,7 @@ public:
 // 5 Bin: record 9            4 Hidden: record 20
 // Forms 1 (Person) and 2 (Item) each get an ID field, counters at 41 and 7.
 class EmptyDbTest : public AccessDbTest {
-protected:
+  protected:
     void SetUp() override {
         AccessDbTest::SetUp();
         putFolderWithProps(kMain, -1, "Main", "", {15, 16, 5, kHidden}, {10, 11, 12, 13, 14});
