@@ -132,6 +132,16 @@ bool agreeToUpgrade(const QString& path, bool converted) {
     return true;
 }
 
+// A file of another edition is neither converted, upgraded nor read: false
+// after a message naming the file and its edition code.
+bool knownEdition(const QString& path, int32_t code) {
+    if (edIsKnownDbEdition(code)) return true;
+    suMsgBox("The database " + bytesOf(path) + " was made by another edition of the program (edition " +
+                 std::to_string(code) + ") and cannot be opened.",
+             vbOKOnly | vbExclamation);
+    return false;
+}
+
 // Head words through the library.
 void readHeadWords(int32_t w[4]) {
     w[0] = w[1] = w[2] = w[3] = 0;
@@ -250,6 +260,8 @@ OpenHooks& openHooks() {
 
 void openHooksReset() { openHooks() = defaultOpenHooks(); }
 
+bool edIsKnownDbEdition(int32_t code) { return code == 50 || code == 100 || code == 300; }
+
 bool neHasSwitch(const std::string& switchText) {
     return openHooks().commandLine().find(switchText) != std::string::npos;
 }
@@ -296,6 +308,7 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
         if (const StrovaneApi* a = strovaneApi()) a->ffClose();
         return result;
     case 4:
+        if (!knownEdition(path, DbFile.headWord2)) return result;
         if (suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) != vbYes) return result;
         if (!convertOldLayout(path)) return result;
         converted = true;
@@ -314,6 +327,7 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
     // after the warning it opens like any other.
     const bool flagged = DbFile.mode == 5 && w[1] == 110;
     if (w[0] != 200 || (w[1] != 101 && !flagged)) return result;
+    if (!knownEdition(path, w[2])) return -1;
     if (importSource) {
         VersionDiffers = w[3] != kEngineVersion;
         return VersionDiffers ? 0 : 1;

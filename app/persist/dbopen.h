@@ -79,13 +79,19 @@ inline constexpr int32_t kEngineVersion = 123;
 // Whether the command line holds switch (with its trailing blank).
 bool neHasSwitch(const std::string& switchText);
 
+// The edition codes (head word 2) a file of this program may carry: true
+// for 50, 100 and 300, false for every other code.
+bool edIsKnownDbEdition(int32_t code);
+
 // Checks and prepares the file just opened with f2Open or f2OpenDB at path:
 // reports the open modes, converts an old-layout file (on Yes, the original
 // kept under path + "-old"), and upgrades the head words of an older engine
 // version after the question (text 501) and the "-prev_ver" copy (not with
 // "-convert " or right after a conversion). Returns 1 when the file is open
 // and ready; in import-source mode 0 when its version differs; -1 when it is
-// not opened.
+// not opened. A file of the current format whose edition code is not known
+// (edIsKnownDbEdition) is refused with a message naming the file and left
+// as it was.
 int16_t neOpenDBFile(bool importSource, QString& path);
 
 // Head words of an upgraded file: 200, 101, word 2 (100 becomes 300), 123.

@@ -11,6 +11,7 @@ NetHooks defaultNetHooks() {
     h.requestDbAction = [](const std::string&) { return false; };
     h.updateClientsList = [] {};
     h.logTextRefresh = [] {};
+    h.share = [](int32_t) {};
     return h;
 }
 

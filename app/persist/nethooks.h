@@ -30,6 +30,10 @@ struct NetHooks {
     std::function<void()> updateClientsList;
     // The network window shows the activity log again.
     std::function<void()> logTextRefresh;
+    // Shares the open database on port (the program becomes the server when
+    // it succeeds: netMode then answers kNetServer; a failure is reported by
+    // the routine itself). Default: nothing, the session stays local.
+    std::function<void(int32_t port)> share;
 };
 
 NetHooks& netHooks();

@@ -126,5 +126,3 @@ void suInstallFolders() {
 std::string edHook(const std::string&) { return {}; }
 
 std::string edHookWithArg(const std::string&, const std::string&) { return {}; }
-
-bool edIsKnownDbEdition(int32_t code) { return code == 50 || code == 100 || code == 300; }

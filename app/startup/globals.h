@@ -64,5 +64,3 @@ void suInstallFolders();
 // Edition hooks: every question has an empty answer.
 std::string edHook(const std::string& key);
 std::string edHookWithArg(const std::string& key, const std::string& arg);
-// True for the edition codes 50, 100 and 300.
-bool edIsKnownDbEdition(int32_t code);

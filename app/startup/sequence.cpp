@@ -31,6 +31,7 @@
 #include "dialogs/targets.h"
 #include "formula/mathcatalog.h"
 #include "mainwin/mainform.h"
+#include "mainwin/trayicon.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -40,6 +41,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "records/emptydb.h"
 #include "startup/cmdline.h"
 #include "startup/globals.h"
 #include "startup/intro.h"
@@ -103,6 +105,7 @@ void suInstallStartupHooks() {
     headHooks().defaultFont = [] { return ProgramOptions.standfont; };
     headHooks().showHelp = suShowHelp;
     mainWinHooks().saveOptions = suSaveOptions;
+    batchHooks().emptyDatabase = adEmptyDatabase;
 }
 
 void suMain() {
@@ -176,9 +179,12 @@ void suMain(const QStringList& args) {
         neLoadDB(QString::fromStdString(file), 0, CommandLineParts[2], CommandLineParts[3]);
         if (!NoDatabaseOpen) {
             suNotifyMonitor(3, "");
-            // Sharing on start belongs to the network subsystem; notice 4
-            // follows once the program is a server.
-            if (ShareOnStart && neNetMode() == kNetServer) suNotifyMonitor(4, "");
+            // Sharing as the command line asks; notice 4 once the program
+            // is the server.
+            if (ShareOnStart) {
+                netHooks().share(SharePort);
+                if (neNetMode() == kNetServer) suNotifyMonitor(4, "");
+            }
         }
     }
     // 24, 25, 26.
@@ -188,6 +194,8 @@ void suMain(const QStringList& args) {
     MainForm& main = mwMainForm();
     main.show();
     main.repaint();
+    // 27.
+    ieInitTrayIcon();
     // 28. The Welcome window when nothing is open.
     if (DbPath.isEmpty() && neNetMode() == kNetLocal && edHookWithArg("start_welcome", "").empty())
         suShowWelcome("welcome");
@@ -200,6 +208,7 @@ void suUnloadWindows() {
     suUnloadSelectFieldForm();
     suUnloadLogin();
     suUnloadIntro();
+    TrayIcon = {};
     mwUnloadMainForm();
 }
 

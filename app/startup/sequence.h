@@ -18,7 +18,8 @@ extern std::string TestErrors;
 // Batch work whose routines belong to later subsystems.
 struct BatchHooks {
     // "-empty ": deletes the records and folders not marked
-    // "debug_save_in_empty" and restarts ID counters. Default: nothing.
+    // "debug_save_in_empty" and restarts ID counters. Default: nothing;
+    // suInstallStartupHooks registers the records layer's adEmptyDatabase.
     std::function<void()> emptyDatabase;
 };
 BatchHooks& batchHooks();
@@ -26,7 +27,8 @@ void batchHooksReset();
 
 // Registers the start-up's routines into the lower layers' hooks: the
 // message-box service, folders, login window, options, recent files, main
-// window states, open dialog, beep, default font, help, log window.
+// window states, open dialog, beep, default font, help, log window, the
+// "-empty " batch work.
 void suInstallStartupHooks();
 
 // The start sequence with the running program's arguments / with args

@@ -206,14 +206,14 @@ TEST_F(OpenTest, EngineVersionsAndTheUpgradeQuestion) {
         bool v6;              // the version-6 conversion is due
         const char* message;  // another message expected, or nullptr
     } cases[] = {
-        {7, 123, "", 0, 1, 7, 123, false, false, nullptr},
-        {7, 124, "", 0, -1, 7, 124, false, false, "version not supported"},
-        {7, 99, "", 0, -1, 7, 99, false, false, "version not supported"},
-        {7, 100, "", 0, -1, 7, 100, false, false, "version not supported"},
+        {50, 123, "", 0, 1, 50, 123, false, false, nullptr},
+        {50, 124, "", 0, -1, 50, 124, false, false, "version not supported"},
+        {300, 99, "", 0, -1, 300, 99, false, false, "version not supported"},
+        {300, 100, "", 0, -1, 300, 100, false, false, "version not supported"},
         {100, 116, "", vbYes, 1, 100, 116, true, true, nullptr},
         {100, 101, "", vbYes, 1, 100, 101, true, true, nullptr},
         {100, 117, "", vbYes, 1, 300, 123, true, false, nullptr},
-        {7, 122, "", vbYes, 1, 7, 123, true, false, nullptr},
+        {50, 122, "", vbYes, 1, 50, 123, true, false, nullptr},
         {100, 117, "", vbNo, -1, 100, 117, false, false, nullptr},
         {100, 117, "a.kzm -convert ", 0, 1, 300, 123, false, false, nullptr},
         {100, 116, "-convert -log", 0, 1, 100, 116, false, true, nullptr},
@@ -249,9 +249,39 @@ TEST_F(OpenTest, EngineVersionsAndTheUpgradeQuestion) {
     }
 }
 
+TEST_F(OpenTest, OnlyTheKnownEditionsOpen) {
+    struct Case {
+        int32_t w2, w3;
+        int16_t result;
+    } cases[] = {
+        {50, 123, 1}, {100, 123, 1}, {300, 123, 1},
+        {0, 123, -1}, {7, 123, -1}, {200, 123, -1}, {301, 123, -1}, {-100, 123, -1},
+        // An older engine version of another edition is not upgraded either.
+        {7, 117, -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (bool importSource : {false, true}) {
+            const QString name = QString("e%1.kzm").arg(n++);
+            SCOPED_TRACE("edition " + std::to_string(c.w2) + (importSource ? " as import source" : ""));
+            const QString p = makeFile(name, c.w2, c.w3);
+            const std::string before = fileBytes(p);
+            FakeMessageBox box;
+            if (c.result != 1)
+                box.expect("was made by another edition of the program (edition " + std::to_string(c.w2) + ")",
+                           vbOK);
+            EXPECT_EQ(openFile(p, importSource), c.result);
+            box.verifyAllConsumed();
+            f2CloseDB();
+            EXPECT_EQ(fileBytes(p), before);
+            EXPECT_FALSE(QFile::exists(path(QString(name).replace(".kzm", "-prev_ver.kzm"))));
+        }
+    }
+}
+
 TEST_F(OpenTest, ImportSourcesAreNeverUpgraded) {
     FakeMessageBox box;
-    const QString current = makeFile("cur.kzm", 7, 123);
+    const QString current = makeFile("cur.kzm", 300, 123);
     EXPECT_EQ(openFile(current, true), 1);
     EXPECT_FALSE(VersionDiffers);
     f2CloseDB();
@@ -298,7 +328,7 @@ TEST_F(OpenTest, OpenModes) {
     }
     // A file that was not closed properly warns and still opens.
     {
-        const QString p = makeFile("flag.kzm", 7, 123, 110);
+        const QString p = makeFile("flag.kzm", 300, 123, 110);
         FakeMessageBox box;
         box.expect("Warning! File was not closed sucess.", vbOK);
         EXPECT_EQ(openFile(p), 1);
@@ -339,16 +369,16 @@ std::string scrambled(std::string c) {
     return c;
 }
 
-// An old-layout database: head words 200, 100, 7, 123, the control block
+// An old-layout database: head words 200, 100, edition, 123, the control block
 // (slot count, next id), 20-byte slots indexed by id and one block for each
 // content given (element 0 and then elements 1, 2, ...).
-std::string oldLayoutFile(const std::vector<std::string>& contents = {}) {
+std::string oldLayoutFile(const std::vector<std::string>& contents = {}, int32_t edition = 100) {
     const size_t layoutStart = 4264, slotCount = 8;
     std::string b(layoutStart + slotCount * 20, '\0');
     auto put = [&](size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
     put(0, 200);
     put(4, 100);
-    put(8, 7);
+    put(8, edition);
     put(12, 123);
     put(144, static_cast<int32_t>(slotCount));
     put(152, 1);
@@ -389,6 +419,20 @@ TEST_F(OpenTest, OldLayoutIsConvertedAndTheOriginalKept) {
     EXPECT_EQ(headWord(1), 101);
     EXPECT_EQ(fileBytes(p + "-old"), old);
     EXPECT_FALSE(QFile::exists(p + "-converting"));
+}
+
+TEST_F(OpenTest, OldLayoutOfAnotherEditionIsNotConverted) {
+    // Refused before the question: nothing converted, nothing kept as "-old".
+    const QString p = path("old7.kzm");
+    const std::string old = oldLayoutFile({}, 7);
+    { std::ofstream(p.toStdString(), std::ios::binary) << old; }
+    FakeMessageBox box;
+    box.expect("another edition of the program (edition 7)", vbOK);
+    EXPECT_EQ(openFile(p), -1);
+    box.verifyAllConsumed();
+    f2CloseDB();
+    EXPECT_EQ(fileBytes(p), old);
+    EXPECT_FALSE(QFile::exists(p + "-old"));
 }
 
 TEST_F(OpenTest, OldLayoutRefusedOrBlockedLeavesTheFileAsItWas) {

@@ -94,9 +94,7 @@ TEST_F(RunFolders, TempFolderIsMadeOnce) {
     QDir(first).removeRecursively();
 }
 
-TEST(Globals, EditionsAndHooksAndVariables) {
-    for (int code : {50, 100, 300}) EXPECT_TRUE(edIsKnownDbEdition(code)) << code;
-    for (int code : {0, 200, 301, -50}) EXPECT_FALSE(edIsKnownDbEdition(code)) << code;
+TEST(Globals, HooksAndVariables) {
     EXPECT_EQ(edHook("lang"), "");
     EXPECT_EQ(edHookWithArg("start", "x"), "");
     kzmtest::FakeFolders folders;

@@ -25,15 +25,23 @@
 #include "dialogs/options.h"
 #include "dialogs/targets.h"
 #include "mainwin/mainform.h"
+#include "mainwin/trayicon.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
 #include "persist/headhooks.h"
 #include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/openfront.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
+#include "records/recadd.h"
+#include "records/services.h"
 #include "startup/cmdline.h"
 #include "startup/globals.h"
 #include "startup/intro.h"
@@ -95,6 +103,30 @@ private:
     std::vector<IpcMessage> notices_;
 };
 
+// Stands in for the folder views' record deletion command: takes each
+// record out of its folder and deletes its element.
+class DeletingViews final : public RecordViewsService {
+public:
+    DeletingViews() { setRecordViewsService(this); }
+    ~DeletingViews() override { setRecordViewsService(nullptr); }
+    std::string recordTitle(const RecordRec&) override { return {}; }
+    std::string menuIconIndex(const std::string&) override { return "1"; }
+    void calcErrorIndicator(bool, const std::string&) override {}
+    void deleteRecords(const std::vector<int32_t>& ids) override {
+        for (int32_t id : ids) {
+            RecordRec r;
+            neLoadAdRec(id, r, false, false);
+            FolderRec f;
+            neLoadFolderRaw(adRecordFolderId(r), f);
+            adRemoveRecordFromFolder(f, r);
+            neSaveFolder(f.id, f, false);
+            f2DeleteEl(id);
+            ++deleted;
+        }
+    }
+    int deleted = 0;
+};
+
 class StartSequence : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,6 +158,7 @@ protected:
         frontHooksReset();
         dialogTargetsReset();
         batchHooksReset();
+        netHooksReset();
         kzmtest::resetPersistModel();
         NoDatabaseOpen = true;
         txtDebugLogClose();
@@ -329,6 +362,87 @@ TEST_F(StartSequence, BatchModes) {
     EXPECT_EQ(quits_, 1);
     EXPECT_TRUE(NoDatabaseOpen);
     batchHooksReset();
+}
+
+TEST_F(StartSequence, EmptyModeLeavesTheMainFolderAndTheBinOnly) {
+    DeletingViews views;
+    suMain({db_, "-empty", "-close"});
+    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(views.deleted, 9) << "every record of the demo";
+    kzmtest::resetPersistModel();
+    neLoadDB(db_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    FolderRec main;
+    neLoadFolder(kMainFolderId, main, false, true);
+    EXPECT_EQ(main.recordCount, 0);
+    for (int32_t i = 0; i < main.subfolderCount; ++i) {
+        const int32_t id = main.subfolderIds[static_cast<size_t>(i)];
+        EXPECT_EQ(id, 5) << "folder " << id << " stayed";
+    }
+}
+
+TEST_F(StartSequence, SharingOnStartAndNoticeFour) {
+    struct Case {
+        const char* name;
+        QStringList args;  // besides the database and the monitor
+        bool becomesServer;
+        std::vector<int32_t> shares;  // ports asked for
+        std::vector<int32_t> notices;
+    } cases[] = {
+        {"shared on the default port", {"-share"}, true, {6420}, {2, 3, 4}},
+        {"shared on the port given", {"-share", "-port:7000"}, true, {7000}, {2, 3, 4}},
+        {"sharing failed", {"-share"}, false, {6420}, {2, 3}},
+        {"not asked", {}, true, {}, {2, 3}},
+        {"capital letters do not share", {"-SHARE"}, true, {}, {2, 3}},
+    };
+    int32_t monitorId = 910000 + static_cast<int32_t>(QCoreApplication::applicationPid() % 80000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMonitor monitor(++monitorId);
+        ASSERT_TRUE(monitor.listening());
+        int mode = kNetLocal;
+        std::vector<int32_t> shares;
+        netHooks().netMode = [&] { return mode; };
+        netHooks().share = [&, server = c.becomesServer](int32_t port) {
+            shares.push_back(port);
+            if (server) mode = kNetServer;
+        };
+        QStringList args{db_, "-mon_hwnd:" + QString::number(monitorId)};
+        args += c.args;
+        suMain(args);
+        EXPECT_EQ(shares, c.shares);
+        std::vector<int32_t> codes;
+        for (const IpcMessage& m : monitor.notices()) codes.push_back(m.dwdata);
+        EXPECT_EQ(codes, c.notices);
+        mode = kNetLocal;
+        ASSERT_TRUE(neCloseDB());
+        netHooksReset();
+        mwUnloadMainForm();
+        SessionPaths = {};
+    }
+    // A database that does not open is not shared.
+    int shares = 0;
+    netHooks().share = [&](int32_t) { ++shares; };
+    dialogTargets().showWelcome = [](const std::string&) {};
+    suMain({home_.filePath("missing.zqd"), "-share"});
+    EXPECT_EQ(shares, 0);
+}
+
+TEST_F(StartSequence, TheTrayRecordIsFilledAndNeverShown) {
+    suMain({db_});
+    EXPECT_EQ(TrayIcon.window.data(), &mwMainForm());
+    EXPECT_EQ(TrayIcon.tip.toStdString(), AppTitle);
+    EXPECT_FALSE(TrayIcon.tip.isEmpty());
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        ASSERT_NE(TrayIcon.tray.data(), nullptr);
+        EXPECT_FALSE(TrayIcon.tray->isVisible());
+        EXPECT_EQ(TrayIcon.tray->toolTip(), TrayIcon.tip);
+    } else {
+        EXPECT_EQ(TrayIcon.tray.data(), nullptr) << "no tray on this desktop";
+    }
+    mwMainForm().CloseSoftware();
+    mwUnloadMainForm();
+    EXPECT_EQ(TrayIcon.window.data(), nullptr) << "the record does not keep the window alive";
 }
 
 TEST_F(StartSequence, NetworkLinkFiles) {
