@@ -226,6 +226,27 @@ TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     for (const std::string& key : kForEachSources) EXPECT_TRUE(seen.count(key)) << "missing: " << key;
 }
 
+// The import of objects remaps folder ids, record ids and formulas inside
+// stored actions by these kinds, so they must stand exactly where an action
+// takes one.
+TEST_F(CatalogTest, ShippedCatalogMarksIdsAndFormulasForTheImport) {
+    std::vector<ActionDef> entries;
+    std::string error;
+    ASSERT_TRUE(bbReadActionCatalog(QStringLiteral(KZM_SOURCE_DIR "/Data/duvor.dat"), entries, error)) << error;
+    const std::set<std::string> expected = {
+        "addrec p1 101",   "moverec p0 101", "selrec_rule p0 101", "selall p0 101",     "find p0 101",
+        "selroot p0 101",  "addroot p0 101", "addroot p2 101",     "moveroot p0 101",   "var_input_rset p1 101",
+        "selrec p0 102",   "formula p1 109", "var_math p2 109",    "var_mathn p1 119"};
+    std::set<std::string> found;
+    for (const ActionDef& d : entries)
+        for (int j = 0; j < d.paramCount; ++j) {
+            const int16_t kind = d.paramKind[static_cast<size_t>(j)];
+            if (kind == kParFolderId || kind == kParRecordId || kind == kParFormula || kind == kParFormulaNoForm)
+                found.insert(d.key + " p" + std::to_string(j) + " " + std::to_string(kind));
+        }
+    EXPECT_EQ(found, expected);
+}
+
 TEST_F(CatalogTest, RegisteredHandlersAndKeysStillWithoutOne) {
     bbInstallActions();
     const std::vector<std::string> registered = bbRegisteredActionKeys();
