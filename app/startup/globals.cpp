@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "core/ccmath.h"
+#include "actions/variables.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
@@ -21,14 +21,6 @@ QString AppFolder;
 std::string EditionFolderName;
 std::string DbFileFilter;
 LayoutSizesRec LayoutSizes;
-std::array<SystemVarEntry, kSystemVarCount + 1> SystemVarTable;
-
-const std::array<const char*, kSystemVarCount> kSystemVarNames = {
-    "date",          "time",          "server time",      "server date",     "user name",
-    "user password", "users",         "user group name",  "software path",   "database path",
-    "myfiles",       "temp",          "mydocs",           "cur folder name", "cur folder id",
-    "cur folder path", "parent folder id", "rec write",    "timer",           "main window",
-    "command line",  "clipboard",     "hwnd"};
 
 namespace {
 
@@ -59,13 +51,8 @@ void suInitGlobals() {
     EditionFolderName = "KZM_VN/";
     DbFileFilter = suProductTitle() + " Files (*.zqd)|*.zqd|All Files|*.*";
     suInitRights();
-    for (size_t i = 0; i < kSystemVarNames.size(); ++i) {
-        SystemVarEntry& e = SystemVarTable[i];
-        e.name = std::string("_") + kSystemVarNames[i];
-        e.nameKey = ccNameKey(e.name);
-        e.textKey = ccTextKey(e.name);
-    }
-    SystemVarTable[kSystemVarCount] = {};
+    // The action engine keeps the system variables with their keys.
+    bbInitSystemVarTable();
 }
 
 QString suStartUserDataFolder() {

@@ -29,17 +29,6 @@ struct LayoutSizesRec {
 };
 extern LayoutSizesRec LayoutSizes;
 
-// The system variables: "_" + name and the formula engine's two keys of that
-// text (ccNameKey, ccTextKey), by which the action engine recognises them.
-struct SystemVarEntry {
-    std::string name;
-    std::string nameKey;
-    std::string textKey;
-};
-inline constexpr int kSystemVarCount = 23;
-extern std::array<SystemVarEntry, kSystemVarCount + 1> SystemVarTable;  // index 23 stays empty
-// The names in table order.
-extern const std::array<const char*, kSystemVarCount> kSystemVarNames;
 
 // Sets AppFolder to the program's data folder (share/kzm_vn beside the
 // executable's folder, or the executable's folder).

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "actions/catalog.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/errtrace.h"
@@ -170,6 +171,7 @@ void suMain(const QStringList& args) {
     suBuildRecentMenu();
     // 20. The catalogs and lists of the subsystems load here.
     ccLoadCatalog();
+    bbLoadActionCatalog();
     // 21, 22.
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");

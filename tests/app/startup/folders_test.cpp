@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "actions/variables.h"
 #include "core/ccmath.h"
 #include "dialogs/product.h"
 #include "fake_services.h"
@@ -99,12 +100,13 @@ TEST(Globals, HooksAndVariables) {
     EXPECT_EQ(edHookWithArg("start", "x"), "");
     kzmtest::FakeFolders folders;
     suInitGlobals();
-    EXPECT_EQ(SystemVarTable[0].name, "_date");
-    EXPECT_EQ(SystemVarTable[22].name, "_hwnd");
-    EXPECT_EQ(SystemVarTable[23].name, "");
-    EXPECT_EQ(SystemVarTable[0].nameKey, ccNameKey("_date"));
-    EXPECT_EQ(SystemVarTable[0].textKey, ccTextKey("_date"));
-    EXPECT_NE(SystemVarTable[0].nameKey, SystemVarTable[1].nameKey);
+    const std::vector<VarEntry>& table = bbSystemVarTable();
+    ASSERT_EQ(table.size(), 23u);
+    EXPECT_EQ(table[0].name, "_date");
+    EXPECT_EQ(table[22].name, "_hwnd");
+    EXPECT_EQ(table[0].nameKey, ccNameKey("_date"));
+    EXPECT_EQ(table[0].textKey, ccTextKey("_date"));
+    EXPECT_NE(table[0].nameKey, table[1].nameKey);
     EXPECT_EQ(DbFileFilter, "KZM VN Files (*.zqd)|*.zqd|All Files|*.*");
     EXPECT_EQ(LayoutSizes.size22, 330);
     EXPECT_EQ(EditionFolderName, "KZM_VN/");
