@@ -22,6 +22,7 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/layout.h"
+#include "forms/paintback.h"
 #include "persist/dbopen.h"
 #include "persist/lookups.h"
 #include "records/formlookups.h"
@@ -41,10 +42,6 @@ const FormRec* formAt(int32_t formIndex) {
 Qt::Alignment textAlignment(int16_t alignment) {
     return alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
 }
-
-// The picture of a stored picture element at its own size (nullptr-safe:
-// a null image without a database).
-QImage storedPicture(int32_t id) { return id < 0 ? QImage() : nePaintElement(id); }
 
 // The main window's menu icon of a code, its background transparent.
 QImage buttonIcon(const std::string& code) {
@@ -170,7 +167,7 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         suSetControlBorder(w, el.borderStyle);
         image.SetBackColor(el.backColour);
         const std::string name = ParGet(props, "stim_pic");
-        if (!name.empty()) image.SetPicture(storedPicture(nePictureIdByName(name, 0)));
+        if (!name.empty()) image.SetPicture(frStoredPicture(nePictureIdByName(name, 0)));
         w.lower();
         break;
     }

@@ -7,9 +7,11 @@
 #include "core/dblog.h"
 #include "core/services.h"
 #include "core/codec.h"
+#include "dialogs/dlgutil.h"
 #include "forms/elsetup.h"
 #include "forms/formhooks.h"
 #include "persist/model.h"
+#include "records/formlookups.h"
 
 namespace {
 
@@ -201,6 +203,18 @@ HostForm::HostForm(QWidget& window, HostKind kind)
 HostForm::~HostForm() = default;
 
 void HostForm::SetCaption(const std::string& caption) { window_.setWindowTitle(codecToQString(caption)); }
+
+void HostForm::drawFormsSwitch(const RecordRec& record) {
+    formHooks().drawFormsSwitch(*this, record, FormsSwitch.Visible());
+}
+
+void HostForm::focusElement(int32_t elementId) {
+    const FormRec* form = frHostForm(*this);
+    if (!form) return;
+    const int16_t index = frElIndex(elementId, *form);
+    if (index < 0) return;
+    if (Control* c = frElObj(*this, index)) suSetFocus(&c->widget());
+}
 
 void HostForm::route(int16_t kind, int index, ElEventType type) {
     ElementEventRouted(ElementEvent{kind, index, type});

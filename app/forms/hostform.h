@@ -132,6 +132,10 @@ public:
     int32_t recordId() override { return FormRecordID; }
     std::string oldValues() override { return FormOldValsParSS; }
     void setOldValues(const std::string& values) override { FormOldValsParSS = values; }
+    // Redraws the page tabs through the form hooks.
+    void drawFormsSwitch(const RecordRec& record) override;
+    // Gives the control of the element with that id the focus.
+    void focusElement(int32_t elementId) override;
 
 private:
     class FocusRouter;

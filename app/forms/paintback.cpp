@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/colours.h"
@@ -38,6 +39,21 @@ void tilePicture(PicBox& box, int32_t id) {
 }
 
 }  // namespace
+
+QImage frStoredPicture(int32_t id) {
+    constexpr int32_t kLargest = 8192;
+    const StrovaneApi* api = strovaneApi();
+    if (!api || id < 0) return {};
+    int32_t rid = id, w = 0, h = 0;
+    api->ffGetBMPSize(&rid, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    QImage image(std::min(w, kLargest), std::min(std::abs(h), kLargest), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    StrovanePixels px{image.width(), image.height(), static_cast<int32_t>(image.bytesPerLine()), image.bits()};
+    rid = id;
+    api->ffLoadEltoHDC(&rid, &px);
+    return image;
+}
 
 bool frCanDraw(PicBox& picture) {
     const int32_t colour = picture.Point(0, 0);

@@ -4,6 +4,8 @@
 // controls.
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 
 class PicBox;
@@ -22,3 +24,8 @@ inline constexpr int32_t kButtonFaceColour = static_cast<int32_t>(0x8000000F);
 void frPaintBack(PicBox& picture);
 // True when pixel (0, 0) of the box can be read and written back.
 bool frCanDraw(PicBox& picture);
+
+// The stored picture element id at its own size (at most 8192 pixels each
+// way); a null image without a database, for a missing element or an id
+// below 0.
+QImage frStoredPicture(int32_t id);

@@ -5,6 +5,7 @@
 
 #include "fake_services.h"
 #include "forms/elsetup.h"
+#include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms_fixture.h"
 #include "testhost.h"
@@ -116,6 +117,29 @@ TEST_F(HostFormTest, ElementEventsReachTheHostWithKindAndIndex) {
     EXPECT_EQ(host.events[2].kind, kElFlag);
     EXPECT_EQ(host.events[2].controlIndex, 1);
     EXPECT_EQ(host.events[2].type, ElEventType::Click);
+}
+
+TEST_F(HostFormTest, TheRecordHostSideFocusesAndDrawsThroughTheHost) {
+    const int32_t f = addSizedForm(10, "F", 6000, 4000,
+                                   {element(4, kElText, "A", 0, 0, 900, 300), element(9, kElText, "B", 0, 400, 900, 300)});
+    TestHost host;
+    host.FormFormI = f;
+    frElObj(host, 0)->SetVisible(true);
+    frElObj(host, 1)->SetVisible(true);
+    host.MainPic.SetVisible(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    RecordHost& asRecordHost = host;
+    EXPECT_EQ(asRecordHost.formIndex(), f);
+    asRecordHost.focusElement(9);
+    EXPECT_TRUE(host.SomeText[1].hasFocus());
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back().type, ElEventType::GotFocus);
+    EXPECT_EQ(host.events.back().controlIndex, 1);
+    int drawn = 0;
+    formHooks().drawFormsSwitch = [&](HostForm& h, const RecordRec&, bool) { drawn += &h == &host; };
+    asRecordHost.drawFormsSwitch(RecordRec{});
+    EXPECT_EQ(drawn, 1);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // leave alone, the page kept or reset, positions pulled back into the form,
 // controls reused and hidden, the stacking order, the page tabs, the pane
 // height and the order of the calls upward.
+#include <QFile>
 #include <QMenu>
 
 #include <algorithm>
 
+#include "core/dblog.h"
 #include "core/partext.h"
+#include "fake_services.h"
+#include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
@@ -181,6 +185,43 @@ TEST_F(PlaceFormTest, CallsUpwardComeInTheirOrder) {
     EXPECT_EQ(ShownFormI, f);
     ASSERT_NE(designer.designer, nullptr);
     EXPECT_EQ(designer.designer->FormTitleCombo.ListCount(), 2);
+}
+
+// The debug log's text after running f with the log open.
+template <class F>
+std::string debugLogOf(F&& f) {
+    FakeFolders folders;
+    txtDebugLogOpen();
+    EXPECT_TRUE(txtDebugLogIsOpen());
+    const QString path = txtDebugLogPath();
+    f();
+    txtDebugLogClose();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+}
+
+TEST_F(PlaceFormTest, TheDebugLogFollowsTheSteps) {
+    const int32_t f = addSizedForm(10, "F", 6000, 4000,
+                                   {element(1, kElLabel, "L", 0, 0, 900, 300), element(2, kElText, "T", 0, 400, 900, 300)});
+    TestHost host;
+    const std::string log = debugLogOf([&] { frSet(host, f, 0); });
+    size_t at = 0;
+    for (const char* line : {"frSet Part 1", "frSetEl. i=0,i2 = 1", "frSetEl End", "frSetEl. i=0,i2 = 2",
+                             "frSetEl End", "frSet Part 4", "frSet Part 5", "frSet Part 6", "frSet Part 7",
+                             "frSet Part 8", "frSet - Done!!!"}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        at = found + 1;
+    }
+    EXPECT_EQ(log.find("frSet Part 2"), std::string::npos);
+
+    // The main window in list-only mode: no set-up and no line.
+    TestHost main(HostKind::Main);
+    main.FormFormI = f;
+    MainListOnly = -1;
+    const std::string quiet = debugLogOf([&] { frSetEl(main, f, frElObj(main, 1), 1, 0); });
+    EXPECT_EQ(quiet.find("frSetEl"), std::string::npos);
 }
 
 }  // namespace
