@@ -11,6 +11,7 @@
 #include "forms/rights.h"
 #include "forms_fixture.h"
 #include "persist_fixture.h"
+#include "sheets/mainsurface.h"
 #include "records/rulesets.h"
 #include "testhost.h"
 #include "ui/geometry.h"
@@ -178,6 +179,61 @@ TEST_F(LayoutTest, GridsAreParkedAboveTheAreaNotHidden) {
     const std::string key = std::to_string(uiHwnd(&host)) + std::to_string(grid.hWnd());
     EXPECT_EQ(ParGetNum(GridParkParSS, key + "v"), 1);
     EXPECT_EQ(ParGetNum(GridParkParSS, key + "t"), 600);
+}
+
+TEST_F(LayoutTest, BarsAboveTheAreaAndAroundThePanes) {
+    QWidget window;  // children are shown unless hidden
+    PicBox recordBar(&window), buttons(&window);
+    QWidget logo(&window), status(&window);
+    recordBar.resize(100, 20);  // 300 twips
+    buttons.resize(100, 30);
+    logo.resize(100, 10);
+    status.resize(100, 18);
+    MainSurface& surface = mainSurface();
+    surface.RecordBarPic = &recordBar;
+    surface.ubPic0 = &buttons;
+    surface.UpLogo = &logo;
+    surface.MainStatus = &status;
+    TestHost main(HostKind::Main);
+    TestHost record;
+    EXPECT_EQ(frTopBarsHeight(main), 300);
+    main.FormsSwitch.SetVisible(true);
+    record.FormsSwitch.SetVisible(true);
+    EXPECT_EQ(frTopBarsHeight(main), 675);
+    EXPECT_EQ(frTopBarsHeight(record), 375) << "the record bar is the main window's only";
+    recordBar.hide();
+    EXPECT_EQ(frTopBarsHeight(main), 375);
+
+    EXPECT_EQ(frMainTopOffset(), 150) << "the logo; the button row is not shown";
+    surface.userButtonsShown = true;
+    EXPECT_EQ(frMainTopOffset(), 600);
+    logo.hide();
+    EXPECT_EQ(frMainTopOffset(), 450);
+    EXPECT_EQ(frMainStatusHeight(), 270);
+    status.hide();
+    EXPECT_EQ(frMainStatusHeight(), 0);
+}
+
+TEST_F(LayoutTest, TheMainWindowPlacesItsBarsAndTheirCorner) {
+    const int32_t f = addSizedForm(10, "F", 12000, 9000, {});
+    TestHost main(HostKind::Main, 8000, 6000);
+    main.FormFormI = f;
+    frLayoutArea(main, 0);
+    EXPECT_TRUE(main.HScroll1.Visible());
+    EXPECT_TRUE(main.VScroll1.Visible());
+    EXPECT_TRUE(main.CornerPic.Visible());
+    // The vertical bar stands at the area's right edge, the horizontal one
+    // at its bottom, short of the vertical bar.
+    // (Lengths are whole pixels: compared to 15 twips.)
+    EXPECT_NEAR(main.VScroll1.Left(), 8000 - 255, 15);
+    EXPECT_EQ(main.VScroll1.Top(), 0);
+    EXPECT_NEAR(main.HScroll1.Top(), 6000 - 255 - 50 + 45, 15);
+    EXPECT_NEAR(main.HScroll1.Width(), 8000 - 255 - 60 + 60, 15);
+    EXPECT_NEAR(main.VScroll1.Height(), 6000 - 45 - 255 + 30, 15);
+    MainListOnly = -1;
+    frLayoutArea(main, 0);
+    EXPECT_FALSE(main.HScroll1.Visible());
+    EXPECT_FALSE(main.VScroll1.Visible());
 }
 
 // Pixels of the colour family: red clearly above green and blue.
