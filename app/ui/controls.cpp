@@ -8,8 +8,12 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <limits>
 
 #include "ui/events.h"
 #include "ui/uitext.h"
@@ -126,6 +130,43 @@ void TextBox::endEditing() {
     if (!userEditing_) return;
     userEditing_ = false;
     emit EditingEnded();
+}
+
+namespace {
+
+// Shows a password box's characters as one given character.
+class PasswordMaskStyle : public QProxyStyle {
+public:
+    explicit PasswordMaskStyle(QChar mask) : mask_(mask) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+
+private:
+    QChar mask_;
+};
+
+}  // namespace
+
+void TextBox::SetMaxLength(int length) {
+    maxLength_ = std::max(0, length);
+    // Qt's 0 would block typing: no limit is the largest length.
+    setMaxLength(maxLength_ == 0 ? std::numeric_limits<int>::max() : maxLength_);
+}
+
+void TextBox::SetPasswordChar(std::string_view mask) {
+    passwordChar_ = mask.empty() ? std::string() : std::string(mask.substr(0, 1));
+    if (passwordChar_.empty()) {
+        setEchoMode(QLineEdit::Normal);
+        return;
+    }
+    const QString shown = uiToWidget(passwordChar_);
+    auto* style = new PasswordMaskStyle(shown.isEmpty() ? QChar('*') : shown.front());
+    style->setParent(this);
+    setStyle(style);
+    setEchoMode(QLineEdit::Password);
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
@@ -333,6 +374,19 @@ void ListBox::SetListIndex(int index) {
     setCurrentRow(index);
 }
 
+void ListBox::SetMultiSelect(int mode) {
+    multiSelect_ = std::clamp(mode, 0, 2);
+    setSelectionMode(multiSelect_ == 1   ? QAbstractItemView::MultiSelection
+                     : multiSelect_ == 2 ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::SetAppearance(int appearance) {
+    appearance_ = appearance == 1 ? 1 : 0;
+    setFrameStyle(appearance_ == 1 ? (QFrame::StyledPanel | QFrame::Sunken)
+                                   : (QFrame::Box | QFrame::Plain));
+}
+
 // ---- CheckBox --------------------------------------------------------------
 
 CheckBox::CheckBox(QWidget* parent)
@@ -358,6 +412,14 @@ void CheckBox::SetValue(int value) {
 
 std::string CheckBox::Caption() const { return uiFromWidget(text()); }
 void CheckBox::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
+
+void CheckBox::SetAppearance(int appearance) { appearance_ = appearance == 1 ? 1 : 0; }
+
+void CheckBox::SetAlignment(int alignment) {
+    alignment_ = alignment == 1 ? 1 : 0;
+    // Right to left puts the box after the caption.
+    setLayoutDirection(alignment_ == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+}
 
 // ---- ScrollBar -------------------------------------------------------------
 
@@ -391,6 +453,14 @@ CommandButton::CommandButton(QWidget* parent)
 std::string CommandButton::Caption() const { return uiFromWidget(text()); }
 void CommandButton::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
 void CommandButton::Press() { click(); }
+
+void CommandButton::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    setIcon(picture_.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture_)));
+    if (!picture_.isNull()) setIconSize(picture_.size());
+}
+
+void CommandButton::SetPictureAlignment(int alignment) { pictureAlignment_ = alignment; }
 
 // ---- Label -----------------------------------------------------------------
 
@@ -444,6 +514,12 @@ void Shape::SetBorderColor(int32_t colour) { border_ = colour; update(); }
 void Shape::SetBorderWidth(int width) { borderWidth_ = std::max(0, width); update(); }
 void Shape::SetFillColor(int32_t colour) { fill_ = colour; update(); }
 void Shape::SetFillStyle(int style) { fillStyle_ = style == 0 ? 0 : 1; update(); }
+void Shape::SetBorderStyle(int style) { borderStyle_ = std::clamp(style, 0, 6); update(); }
+void Shape::SetBackStyle(int style) { backStyle_ = style == 1 ? 1 : 0; update(); }
+void Shape::appearanceChanged() {
+    setAutoFillBackground(false);
+    update();
+}
 
 void Shape::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -454,11 +530,18 @@ void Shape::paintEvent(QPaintEvent*) {
     }
     double inset = borderWidth_ / 2.0;
     r.adjust(inset, inset, -inset, -inset);
-    if (borderWidth_ > 0)
-        p.setPen(QPen(uiColor(border_), borderWidth_));
+    static constexpr Qt::PenStyle kLines[] = {Qt::NoPen,       Qt::SolidLine,      Qt::DashLine,
+                                              Qt::DotLine,     Qt::DashDotLine,    Qt::DashDotDotLine,
+                                              Qt::SolidLine};
+    if (borderWidth_ > 0 && borderStyle_ != 0)
+        p.setPen(QPen(QBrush(uiColor(border_)), borderWidth_, kLines[borderStyle_]));
     else
         p.setPen(Qt::NoPen);
-    p.setBrush(fillStyle_ == 0 ? QBrush(uiColor(fill_)) : Qt::NoBrush);
+    // An opaque shape is filled with its back colour, a solid fill style
+    // with the fill colour over it.
+    p.setBrush(fillStyle_ == 0   ? QBrush(uiColor(fill_))
+               : backStyle_ == 1 ? QBrush(uiColor(BackColor()))
+                                 : QBrush(Qt::NoBrush));
     switch (kind_) {
         case Oval:
         case Circle: p.drawEllipse(r); break;
@@ -471,7 +554,7 @@ void Shape::paintEvent(QPaintEvent*) {
 // ---- ImageCtl --------------------------------------------------------------
 
 ImageCtl::ImageCtl(QWidget* parent)
-    : QWidget(parent),
+    : QFrame(parent),
       Control(*this, kButtonFace, QPalette::Window, kWindowText, QPalette::WindowText) {
     setAutoFillBackground(false);
 }
@@ -487,13 +570,15 @@ void ImageCtl::SetStretch(bool stretch) {
     update();
 }
 
-void ImageCtl::paintEvent(QPaintEvent*) {
+void ImageCtl::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
     if (picture_.isNull()) return;
     QPainter p(this);
+    const QRect inside = contentsRect();
     if (stretch_)
-        p.drawImage(rect(), picture_);
+        p.drawImage(inside, picture_);
     else
-        p.drawImage(QPoint(0, 0), picture_);
+        p.drawImage(inside.topLeft(), picture_);
 }
 
 void ImageCtl::mouseReleaseEvent(QMouseEvent* event) {

@@ -115,6 +115,13 @@ public:
     void SetSelLength(int length);
     bool Locked() const { return isReadOnly(); }
     void SetLocked(bool locked) { setReadOnly(locked); }
+    // Most characters the box takes; 0 is no limit.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int length);
+    // "" shows the text; any other text shows each character as its first
+    // character ("*").
+    const std::string& PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(std::string_view mask);
     // True from the user's first key in the box until the editing ends
     // (Return or the focus leaving the box); EditingEnded then fires.
     bool UserEditing() const { return userEditing_; }
@@ -135,6 +142,8 @@ private:
     void endEditing();
 
     bool userEditing_ = false;
+    int maxLength_ = 0;
+    std::string passwordChar_;
 };
 
 // List of items with data. Shared by ComboBox and ListBox.
@@ -217,9 +226,19 @@ public:
     void SetItemData(int index, int32_t data) override;
     int ListIndex() const override { return currentRow(); }
     void SetListIndex(int index) override;
+    // 0 one item, 1 simple and 2 extended multi-selection.
+    int MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(int mode);
+    // 0 flat, 1 three-dimensional (a sunken frame).
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int appearance);
 
 signals:
     void Click();
+
+private:
+    int multiSelect_ = 0;
+    int appearance_ = 1;
 };
 
 // Check box with the values 0 (off), 1 (on) and 2 (grey); Click fires when
@@ -232,9 +251,19 @@ public:
     void SetValue(int value);
     std::string Caption() const;
     void SetCaption(std::string_view caption);
+    // 0 flat, 1 three-dimensional.
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int appearance);
+    // 0 the box left of the caption, 1 right of it.
+    int Alignment() const { return alignment_; }
+    void SetAlignment(int alignment);
 
 signals:
     void Click();
+
+private:
+    int appearance_ = 1;
+    int alignment_ = 0;
 };
 
 // Scroll bar; Change fires when the value changes.
@@ -268,9 +297,20 @@ public:
     void SetCaption(std::string_view caption);
     // Presses the button from code (fires Click).
     void Press();
+    // The picture on the face (null: none).
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+    // 3 the picture beside the caption, 4 centred (over an empty caption);
+    // other values as 4.
+    int PictureAlignment() const { return pictureAlignment_; }
+    void SetPictureAlignment(int alignment);
 
 signals:
     void Click();
+
+private:
+    QImage picture_;
+    int pictureAlignment_ = 4;
 };
 
 // Text label: wraps its caption within its width; Click on a mouse click.
@@ -324,9 +364,18 @@ public:
     // 0 solid, 1 transparent (the default).
     int FillStyle() const { return fillStyle_; }
     void SetFillStyle(int style);
+    // The border's line: 0 none, 1 solid, 2 dash, 3 dot, 4 dash-dot,
+    // 5 dash-dot-dot, 6 solid inside the shape; others as 1.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
+    // 0 transparent (the default), 1 filled with the back colour.
+    int BackStyle() const { return backStyle_; }
+    void SetBackStyle(int style);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The back colour fills the shape (by BackStyle), never the rectangle.
+    void appearanceChanged() override;
 
 private:
     int kind_ = Rectangle;
@@ -334,10 +383,13 @@ private:
     int borderWidth_ = 1;
     int32_t fill_ = 0;
     int fillStyle_ = 1;
+    int borderStyle_ = 1;
+    int backStyle_ = 0;
 };
 
-// A picture shown at its size or stretched to the control; Click on a click.
-class ImageCtl : public QWidget, public Control {
+// A picture shown at its size or stretched to the control, inside an
+// optional frame (QFrame's); Click on a click.
+class ImageCtl : public QFrame, public Control {
     Q_OBJECT
 public:
     explicit ImageCtl(QWidget* parent = nullptr);
@@ -345,6 +397,12 @@ public:
     void SetPicture(const QImage& picture);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
+    // 1 design mode (the control only shows its picture), 0 run mode.
+    int SwitchModeValue() const { return switchMode_; }
+    void SwitchMode(int mode) { switchMode_ = mode == 1 ? 1 : 0; }
+    // Whether the control takes the focus (Tab and clicks).
+    bool CanFocused() const { return focusPolicy() != Qt::NoFocus; }
+    void SetCanFocused(bool can) { setFocusPolicy(can ? Qt::StrongFocus : Qt::NoFocus); }
 
 signals:
     void Click();
@@ -356,6 +414,7 @@ protected:
 private:
     QImage picture_;
     bool stretch_ = false;
+    int switchMode_ = 0;
 };
 
 // An indexed array of menu items in a menu, created on first use in the order

@@ -86,7 +86,8 @@ void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
                          QPoint(std::max(px1, px2), std::max(py1, py2))),
                    c);
     } else if (kind == LineKind::Box) {
-        p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(c, drawWidth_, drawStyle_ == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
+                      Qt::MiterJoin));
         p.drawRect(QRect(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1),
                          std::abs(py2 - py1)));
     } else {
@@ -156,6 +157,20 @@ void PicBox::Print(std::string_view text, bool newline) {
         curX_ = fromPx(lastWidth);
         curY_ = fromPx(y);
     }
+    update();
+}
+
+void PicBox::DrawWrappedText(std::string_view text, double x, double y, double width,
+                             double height, int alignment) {
+    ensureImage();
+    QPainter p(&image_);
+    p.setFont(font());
+    p.setPen(colourOr(-1));
+    const Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter
+                                                                             : Qt::AlignLeft;
+    const QRectF r(toPx(x), toPx(y), toPx(width), toPx(height));
+    p.setClipRect(r);
+    p.drawText(r, static_cast<int>(h | Qt::AlignTop) | Qt::TextWordWrap, uiToWidget(text));
     update();
 }
 

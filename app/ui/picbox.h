@@ -44,6 +44,9 @@ public:
     void SetCurrentY(double y) { curY_ = y; }
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int pixels) { drawWidth_ = pixels < 1 ? 1 : pixels; }
+    // Line style of Line and box outlines: 0 solid, 2 dotted (others solid).
+    int DrawStyle() const { return drawStyle_; }
+    void SetDrawStyle(int style) { drawStyle_ = style; }
 
     // Fills the image with the back colour (then the picture, when one is
     // set); the current position goes to (0, 0).
@@ -65,6 +68,11 @@ public:
     // width or height below 0 takes the picture's own size.
     void PaintPicture(const QImage& picture, double x, double y, double width = -1,
                       double height = -1);
+    // Draws text word-wrapped into the rectangle (x, y, width, height) in the
+    // font and fore colour; alignment 0 left, 1 right, 2 centre. What does
+    // not fit is cut at the rectangle.
+    void DrawWrappedText(std::string_view text, double x, double y, double width, double height,
+                         int alignment);
     // Size of a text (CR LF lines: widest line, all lines) in the box's font.
     double TextWidth(std::string_view text) const;
     double TextHeight(std::string_view text) const;
@@ -99,6 +107,7 @@ private:
     Scale scale_ = Scale::Twips;
     int borderStyle_ = 1;
     int drawWidth_ = 1;
+    int drawStyle_ = 0;
     double curX_ = 0;
     double curY_ = 0;
 };

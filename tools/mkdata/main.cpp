@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     setMessageBoxService(&messages);
 
     bool ok = starter::writeDefaultPictures(root);
+    ok = starter::writeFormIcons(root) && ok;
     if (!ok) std::fprintf(stderr, "kzm-mkdata: the default pictures could not be written\n");
     if (!starter::writeSplashPicture(root)) {
         std::fprintf(stderr, "kzm-mkdata: the splash picture could not be written\n");

@@ -3,10 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "core/codec.h"
 #include "core/partext.h"
@@ -76,6 +79,114 @@ void setProp(std::string& props, const std::string& key, const std::string& valu
 }
 
 }  // namespace
+
+namespace {
+
+// Writes img as a GIF (87a) with one global colour table of up to 256
+// colours; the LZW data is kept at 9-bit codes by a clear code every 254
+// pixels. False when the image has more colours or the file cannot be
+// written.
+bool writeGif(const QImage& source, const QString& path) {
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> palette;
+    std::vector<uint8_t> indexes;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y) | 0xFF000000u;
+            auto it = std::find(palette.begin(), palette.end(), c);
+            if (it == palette.end()) {
+                if (palette.size() == 256) return false;
+                palette.push_back(c);
+                it = palette.end() - 1;
+            }
+            indexes.push_back(static_cast<uint8_t>(it - palette.begin()));
+        }
+    palette.resize(256, qRgb(0, 0, 0));
+    QByteArray out("GIF87a");
+    auto put16 = [&](int v) {
+        out.append(static_cast<char>(v & 0xFF));
+        out.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    put16(img.width());
+    put16(img.height());
+    out.append(static_cast<char>(0xF7));  // global table of 256 colours
+    out.append('\0');
+    out.append('\0');
+    for (QRgb c : palette) {
+        out.append(static_cast<char>(qRed(c)));
+        out.append(static_cast<char>(qGreen(c)));
+        out.append(static_cast<char>(qBlue(c)));
+    }
+    out.append(',');
+    put16(0);
+    put16(0);
+    put16(img.width());
+    put16(img.height());
+    out.append('\0');
+    out.append(static_cast<char>(8));  // minimum code size
+    QByteArray data;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](int c) {
+        bits |= static_cast<uint32_t>(c) << count;
+        count += 9;
+        while (count >= 8) {
+            data.append(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    constexpr int kClear = 256, kEnd = 257;
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (i % 254 == 0) code(kClear);
+        code(indexes[i]);
+    }
+    code(kEnd);
+    if (count > 0) data.append(static_cast<char>(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(static_cast<char>(block.size()));
+        out.append(block);
+    }
+    out.append('\0');
+    out.append(';');
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+}  // namespace
+
+bool writeFormIcons(const QString& root) {
+    // The combo box's picture: a drop-down arrow on a button face.
+    QImage combo(16, 16, QImage::Format_RGB32);
+    combo.fill(QColor(212, 208, 200));
+    {
+        QPainter p(&combo);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(0, 0, 15, 15);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        const QPoint arrow[] = {QPoint(4, 6), QPoint(12, 6), QPoint(8, 10)};
+        p.drawPolygon(arrow, 3);
+    }
+    bool ok = writeGif(combo, root + "icons/combo.gif");
+    // The link fields' pointer: a globe.
+    QImage www(32, 32, QImage::Format_ARGB32);
+    www.fill(Qt::transparent);
+    {
+        QPainter p(&www);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(20, 60, 140), 2));
+        p.setBrush(QColor(120, 170, 230));
+        p.drawEllipse(2, 2, 20, 20);
+        p.drawLine(2, 12, 22, 12);
+        p.drawEllipse(8, 2, 8, 20);
+    }
+    QDir().mkpath(root + "icons");
+    ok = www.save(root + "icons/www.ico", "ICO") && ok;
+    return ok;
+}
 
 bool writeDefaultPictures(const QString& root) {
     bool ok = saveImage(icon(QColor(240, 200, 80), QColor(120, 90, 20), 0),

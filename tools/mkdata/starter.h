@@ -17,6 +17,9 @@ namespace starter {
 
 // Writes icons/default/*.bmp and Data/simple.jpg under root (ends in "/").
 bool writeDefaultPictures(const QString& root);
+// Writes the form runtime's icons/combo.gif (the combo boxes' picture) and
+// icons/www.ico (the link fields' pointer) under root.
+bool writeFormIcons(const QString& root);
 // Writes the splash window's picture KZM_VN/logo.png under root.
 bool writeSplashPicture(const QString& root);
 // Writes the Welcome window's banner KZM_VN/welcome_top.jpg and the picture

@@ -1,0 +1,46 @@
+// The form runtime's globals (see formglobals.h).
+#include "forms/formglobals.h"
+
+#include "forms/hostform.h"
+
+RecordRec RecordNow = [] {
+    RecordRec r;
+    r.id = -1;
+    return r;
+}();
+HostForm* HostNow = nullptr;
+int32_t ShownFormI = -1;
+int32_t ShownFormID = 0;
+int16_t MainListOnly = 0;
+int16_t ElEventsMuted = 0;
+int16_t DesignerOpen = 0;
+int32_t FormPaneHeight = kDefaultFormPaneHeight;
+float AreaScaleX = 1;
+float AreaScaleY = 1;
+std::string GridParkParSS;
+
+namespace {
+HostForm* gMainHost = nullptr;
+}
+
+HostForm* frMainHost() { return gMainHost; }
+void frSetMainHost(HostForm* host) { gMainHost = host; }
+bool frIsMainHost(const HostForm* host) {
+    return host && (host == gMainHost || host->hostKind() == HostKind::Main);
+}
+
+void formGlobalsReset() {
+    RecordNow = RecordRec{};
+    RecordNow.id = -1;
+    HostNow = nullptr;
+    ShownFormI = -1;
+    ShownFormID = 0;
+    MainListOnly = 0;
+    ElEventsMuted = 0;
+    DesignerOpen = 0;
+    FormPaneHeight = kDefaultFormPaneHeight;
+    AreaScaleX = 1;
+    AreaScaleY = 1;
+    GridParkParSS.clear();
+    gMainHost = nullptr;
+}

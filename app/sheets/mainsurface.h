@@ -1,0 +1,30 @@
+// The main window's own controls as the layers below the main window see
+// them: the record bar over the form area, the bars above and below its
+// panes and the main-field menu. The main window fills the surface when it
+// is built and empties it when it goes; until then every member is absent
+// (nullptr, false) and the routines that use the surface leave it alone.
+#pragma once
+
+class MenuArray;
+class PicBox;
+class QWidget;
+
+struct MainSurface {
+    // The record bar above the main window's form area.
+    PicBox* RecordBarPic = nullptr;
+    // The bars above the panes: item 0 of the user-button tool bar (its row
+    // shown while userButtonsShown), the logo strip and the rich-text tool
+    // bar (counted when the database places it on top).
+    PicBox* ubPic0 = nullptr;
+    bool userButtonsShown = false;
+    QWidget* UpLogo = nullptr;
+    QWidget* RTBox = nullptr;
+    // The status bar below the panes.
+    QWidget* MainStatus = nullptr;
+    // The main-field menu: one item per data field of the shown form.
+    MenuArray* mnuMainField2 = nullptr;
+};
+
+// The surface in use and its reset (every member absent).
+MainSurface& mainSurface();
+void mainSurfaceReset();

@@ -1,0 +1,147 @@
+// The control properties designed forms use: the multi-line text box's
+// events and limit, the shape's line and back styles by their pixels, the
+// image control's frame and focus, the text box's limit and mask, and the
+// picture box's dotted outline and wrapped text.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include "ui/controls.h"
+#include "ui/picbox.h"
+#include "ui/textboxm.h"
+
+namespace {
+
+TEST(TextBoxM, ChangeFiresForUserAndCodeButNotForTheSameText) {
+    TextBoxM box;
+    int changes = 0, ended = 0;
+    QObject::connect(&box, &TextBoxM::Change, [&] { ++changes; });
+    QObject::connect(&box, &TextBoxM::EditingEnded, [&] { ++ended; });
+    box.SetText("a\r\nb");
+    EXPECT_EQ(changes, 1);
+    box.SetText("a\r\nb");
+    EXPECT_EQ(changes, 1) << "the same text fires nothing";
+    EXPECT_EQ(box.Text(), "a\r\nb");
+    QTest::keyClicks(&box, "c");
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(box.UserEditing());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&box, &out);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(box.UserEditing());
+}
+
+TEST(TextBoxM, LimitCutsWhatCodeAndTheUserAdd) {
+    TextBoxM box;
+    box.SetText("abcdef");
+    box.SetMaxLength(4);
+    EXPECT_EQ(box.Text(), "abcd");
+    box.SetMaxLength(0);
+    QTest::keyClicks(&box, "xyz");
+    EXPECT_EQ(box.Text().size(), 7u) << "0 is no limit";
+}
+
+TEST(TextBox, LimitAndMask) {
+    TextBox box;
+    box.SetMaxLength(3);
+    QTest::keyClicks(&box, "abcdef");
+    EXPECT_EQ(box.Text(), "abc");
+    box.SetMaxLength(0);
+    QTest::keyClicks(&box, "de");
+    EXPECT_EQ(box.Text(), "abcde") << "Qt's own 0 would block typing";
+    box.SetPasswordChar("*");
+    EXPECT_EQ(box.displayText(), "*****");
+    box.SetPasswordChar("");
+    EXPECT_EQ(box.displayText(), "abcde");
+}
+
+QImage render(QWidget& w) {
+    QImage img(w.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+TEST(Shape, BackStyleFillsWithTheBackColour) {
+    Shape shape;
+    shape.resize(40, 30);
+    shape.SetBorderColor(0);
+    shape.SetBackColor(255);
+    EXPECT_EQ(shape.BackStyle(), 0);
+    EXPECT_EQ(render(shape).pixelColor(20, 15), QColor(Qt::white)) << "transparent by default";
+    shape.SetBackStyle(1);
+    EXPECT_EQ(render(shape).pixelColor(20, 15), QColor(255, 0, 0));
+    auto edgeIsBlack = [&] {
+        const QImage img = render(shape);
+        for (int x = 0; x < 3; ++x)
+            if (img.pixelColor(x, 15) == QColor(0, 0, 0)) return true;
+        return false;
+    };
+    EXPECT_TRUE(edgeIsBlack()) << "the border over it";
+    shape.SetBorderStyle(0);
+    EXPECT_FALSE(edgeIsBlack()) << "border style 0 draws no line";
+}
+
+TEST(Shape, DottedBorderLeavesGaps) {
+    Shape shape;
+    shape.resize(60, 30);
+    shape.SetBorderStyle(3);
+    const QImage img = render(shape);
+    int dark = 0;
+    for (int x = 0; x < 60; ++x) dark += img.pixelColor(x, 0).red() < 128;
+    EXPECT_GT(dark, 5);
+    EXPECT_LT(dark, 55);
+}
+
+TEST(ImageCtl, FrameAndFocus) {
+    ImageCtl image;
+    image.SetCanFocused(false);
+    EXPECT_FALSE(image.CanFocused());
+    EXPECT_EQ(image.focusPolicy(), Qt::NoFocus);
+    image.SetCanFocused(true);
+    EXPECT_TRUE(image.CanFocused());
+    image.setFrameStyle(QFrame::Box | QFrame::Plain);
+    image.resize(20, 20);
+    QImage pic(4, 4, QImage::Format_ARGB32);
+    pic.fill(Qt::red);
+    image.SetStretch(true);
+    image.SetPicture(pic);
+    const QImage img = render(image);
+    EXPECT_NE(img.pixelColor(0, 10), QColor(255, 0, 0)) << "the frame, not the picture";
+    EXPECT_EQ(img.pixelColor(10, 10), QColor(255, 0, 0)) << "the picture inside the frame";
+}
+
+TEST(CheckBox, BoxRightOfTheCaption) {
+    CheckBox flag;
+    flag.SetAlignment(1);
+    EXPECT_EQ(flag.Alignment(), 1);
+    EXPECT_EQ(flag.layoutDirection(), Qt::RightToLeft);
+    flag.SetAlignment(0);
+    EXPECT_EQ(flag.layoutDirection(), Qt::LeftToRight);
+}
+
+TEST(PicBox, DottedOutlineAndWrappedText) {
+    PicBox box;
+    box.SetBorderStyle(0);
+    box.SetBackColor(0xFFFFFF);
+    box.resize(100, 60);
+    box.Cls();
+    box.SetDrawStyle(2);
+    box.Line(0, 0, 99 * 15, 59 * 15, 0, PicBox::LineKind::Box);
+    const QImage& img = box.Image();
+    int dark = 0;
+    for (int x = 0; x < 100; ++x) dark += img.pixelColor(x, 0).red() < 128;
+    EXPECT_GT(dark, 10);
+    EXPECT_LT(dark, 90);
+    box.SetDrawStyle(0);
+    box.Cls();
+    box.SetForeColor(0);
+    box.DrawWrappedText("word word word word word word", 0, 0, 40 * 15, 60 * 15, 0);
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 40; x < 100; ++x) inked += box.Image().pixelColor(x, y).red() < 128;
+    EXPECT_EQ(inked, 0) << "wrapped within its rectangle";
+}
+
+}  // namespace
