@@ -617,6 +617,13 @@ TEST_F(Queries, TotalsTable) {
     EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21|1:7|2:3|3:2|4:10");
     EXPECT_EQ(adQueryTotalsText(4, {141, 140, 142, 146}, totals), "|0:21|1:5.25|2:4|3:0|4:10");
     EXPECT_EQ(adQueryTotalsText(0, {}, totals), "");
+    // Each value through the format of Qty in the last record's form; a
+    // field that form lacks keeps its number text.
+    ParSet(FormsTable[2].elements[1].props, "tformat", "math #0.00");
+    EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21.00|1:7.00|2:3.00|3:2.00|4:10.00");
+    totals.fieldIds[2] = 99;
+    EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21.00|1:7.00|2:3|3:2.00|4:10.00");
+    EXPECT_EQ(adQueryTotalsText(2, {141, 130}, totals), "|0:10|1:5|2:2|3:0|4:10") << "the last record a person";
 }
 
 TEST_F(Queries, IndexAndRepair) {
