@@ -6,8 +6,11 @@
 // adGetFieldValue). The baseline, measured in the same run, writes the same
 // 800,000 values into a bare grid of 8 columns (AddIdRow, SetCell).
 // Goals: the sheet fill under 1 s and at most 3 times the baseline. The fill
-// runs twice: first reading every record from the store, then with the
-// records in the record cache; both times are printed.
+// runs twice: first reading every record from the store (the record cache
+// emptied), then with the records in the record cache; both times are
+// printed. Each of the three is timed in wall time and in processor time of
+// the thread (which the other work of a shared machine disturbs less), the
+// best of three rounds.
 //
 //   --small   the test suite's run: 2,000 records, checks that both grids
 //             hold the same values and times nothing.
@@ -16,10 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -125,8 +131,26 @@ std::string benchSheet() {
     return s;
 }
 
-double seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+// Wall time and processor time of the thread.
+struct Times {
+    double wall = 1e300;
+    double thread = 1e300;
+};
+
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs work once and keeps the better of each time in best.
+template <typename Work>
+void timeBest(Times& best, Work&& work) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
+    work();
+    best.thread = std::min(best.thread, threadSeconds() - t0);
+    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
 }
 
 void sheetFill(Grid& grid, const std::string& sheet, const std::vector<int32_t>& ids) {
@@ -180,38 +204,41 @@ int main(int argc, char** argv) {
     const std::string sheet = benchSheet();
 
     // First with every record read from the store, then again with the
-    // records in the record cache, which isolates the grid and sheet work.
-    Grid cold;
-    const auto tc = std::chrono::steady_clock::now();
-    sheetFill(cold, sheet, ids);
-    const double coldSeconds = seconds(tc);
-
-    Grid grid;
-    const auto t0 = std::chrono::steady_clock::now();
-    sheetFill(grid, sheet, ids);
-    const double sheetSeconds = seconds(t0);
-
+    // records in the record cache, which isolates the grid and sheet work;
+    // then the bare grid with the values the sheet showed.
+    Times cold, cached, bareTimes;
+    std::unique_ptr<Grid> grid, bare;
     std::vector<std::string> values;
-    values.reserve(static_cast<size_t>(n) * kFields);
-    for (int32_t r = 1; r <= n; ++r)
-        for (int k = 0; k < kFields; ++k) values.push_back(grid.Model().CellText(r, kGridFirstSheetCol + k));
-
-    Grid bare;
-    const auto t1 = std::chrono::steady_clock::now();
-    bareFill(bare, ids, values);
-    const double bareSeconds = seconds(t1);
+    const int rounds = small ? 1 : 3;
+    for (int round = 0; round < rounds; ++round) {
+        neClearRecordCache();
+        {
+            Grid fromStore;
+            timeBest(cold, [&] { sheetFill(fromStore, sheet, ids); });
+        }
+        grid = std::make_unique<Grid>();
+        timeBest(cached, [&] { sheetFill(*grid, sheet, ids); });
+        if (values.empty()) {
+            values.reserve(static_cast<size_t>(n) * kFields);
+            for (int32_t r = 1; r <= n; ++r)
+                for (int k = 0; k < kFields; ++k)
+                    values.push_back(grid->Model().CellText(r, kGridFirstSheetCol + k));
+        }
+        bare = std::make_unique<Grid>();
+        timeBest(bareTimes, [&] { bareFill(*bare, ids, values); });
+    }
 
     // Both grids hold the same values, and the values are the records'.
     for (int32_t r = 1; r <= n; r += 97)
         for (int k = 0; k < kFields; ++k) {
-            const std::string a = grid.Model().CellText(r, kGridFirstSheetCol + k);
-            if (a != bare.Model().CellText(r, k + 2) || a.empty()) {
+            const std::string a = grid->Model().CellText(r, kGridFirstSheetCol + k);
+            if (a != bare->Model().CellText(r, k + 2) || a.empty()) {
                 std::fprintf(stderr, "row %d column %d differs: \"%s\"\n", r, k + 1, a.c_str());
                 return 1;
             }
         }
-    if (grid.Model().CellText(1, kGridFirstSheetCol) != fieldText(0, 0)) {
-        std::fprintf(stderr, "row 1 shows \"%s\"\n", grid.Model().CellText(1, kGridFirstSheetCol).c_str());
+    if (grid->Model().CellText(1, kGridFirstSheetCol) != fieldText(0, 0)) {
+        std::fprintf(stderr, "row 1 shows \"%s\"\n", grid->Model().CellText(1, kGridFirstSheetCol).c_str());
         return 1;
     }
     api->ffClose();
@@ -219,12 +246,16 @@ int main(int argc, char** argv) {
         std::printf("%d rows of %d values: equal\n", n, kFields);
         return 0;
     }
-    std::printf("sheet fill, records from the store: %.3f s for %d records x %d fields\n", coldSeconds, n,
-                kFields);
-    std::printf("sheet fill, records cached:         %.3f s (goal: under 1 s)\n", sheetSeconds);
-    std::printf("bare grid, same values:             %.3f s\n", bareSeconds);
-    std::printf("ratio (cached / bare):              %.2f (goal: at most 3)\n", sheetSeconds / bareSeconds);
-    std::printf("ratio (from the store / bare):      %.2f\n", coldSeconds / bareSeconds);
+    std::printf("%d records x %d fields, best of %d rounds   wall / thread processor time\n", n, kFields,
+                rounds);
+    std::printf("sheet fill, records from the store: %.3f s / %.3f s (goal: under 1 s)\n", cold.wall,
+                cold.thread);
+    std::printf("sheet fill, records cached:         %.3f s / %.3f s\n", cached.wall, cached.thread);
+    std::printf("bare grid, same values:             %.3f s / %.3f s\n", bareTimes.wall, bareTimes.thread);
+    std::printf("ratio from the store / bare:        %.2f / %.2f (goal: at most 3)\n", cold.wall / bareTimes.wall,
+                cold.thread / bareTimes.thread);
+    std::printf("ratio cached / bare:                %.2f / %.2f\n", cached.wall / bareTimes.wall,
+                cached.thread / bareTimes.thread);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     return 0;

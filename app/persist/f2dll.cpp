@@ -138,32 +138,35 @@ void f2DoStr(std::string& text) {
         f2OutStr(text);
 }
 
+namespace {
+
+// The content size of the element the read Begin just took.
+int64_t sizeBeingRead() {
+    int32_t size = 0;
+    api()->ffReadElSize(&size);
+    return size;
+}
+
+}  // namespace
+
 int64_t f2ElementSize(int32_t id) {
-    // The whole-element read copies at most `capacity` content bytes after
-    // the type word and leaves the rest of the buffer alone: two reads into
-    // buffers of different filling agree exactly on the copied bytes.
     const StrovaneApi* a = api();
     if (!a) return -1;
-    for (int64_t cap = 1 << 16; cap <= (int64_t{1} << 30); cap *= 8) {
-        std::vector<unsigned char> x(static_cast<size_t>(cap), 0x00), y(static_cast<size_t>(cap), 0xFF);
-        int32_t c = static_cast<int32_t>(cap), rid = id;
-        a->ffReadElToArr(&rid, x.data(), &c);
-        c = static_cast<int32_t>(cap);
-        rid = id;
-        a->ffReadElToArr(&rid, y.data(), &c);
-        auto diff = std::mismatch(x.begin(), x.end(), y.begin());
-        if (diff.first != x.end()) return 4 + (diff.first - x.begin());
-    }
-    return -1;
+    int32_t rid = id, ok = 0;
+    a->ffReadElBegin(&rid, &ok);
+    const int64_t size = ok != 0 ? sizeBeingRead() : -1;
+    a->ffReadElEnd();
+    return size;
 }
 
 int32_t f2ReadElBegin(int32_t id) {
     gRead = ReadState{};
-    const int64_t size = f2ElementSize(id);
     int32_t ok = 0;
+    int64_t size = -1;
     if (api()) {
         int32_t rid = id;
         api()->ffReadElBegin(&rid, &ok);
+        if (ok != 0) size = sizeBeingRead();
     }
     gRead.left = ok == 0 ? 0 : (size >= 0 ? size : kUnknownSize);
     return ok;
@@ -171,11 +174,12 @@ int32_t f2ReadElBegin(int32_t id) {
 
 int32_t f2ReadRecBegin(int32_t id, int32_t groupId, int32_t userId) {
     gRead = ReadState{};
-    const int64_t size = f2ElementSize(id);
     int32_t answer = 0;
+    int64_t size = -1;
     if (api()) {
         int32_t rid = id, group = groupId, user = userId;
         api()->ffReadRecBegin(&rid, &answer, &group, &user);
+        if (answer == 2) size = sizeBeingRead();
     }
     gRead.left = answer != 2 ? 0 : (size >= 0 ? size : kUnknownSize);
     return answer;

@@ -81,8 +81,10 @@ int64_t f2BytesLeft();
 bool f2CheckCount(int32_t& count, int32_t capacity, int32_t minBytesEach);
 bool f2CheckCount(int16_t& count, int32_t capacity, int32_t minBytesEach);
 
-// The content size in bytes (type word included) of element id, learnt
-// through the library's whole-element read; -1 when it cannot be learnt.
+// The content size in bytes (type word included) of element id, as the
+// library's read Begin finds it; -1 when the element cannot be read (missing,
+// damaged, a continuation part) or there is no library. Opens and ends its
+// own read pair, so it is never called inside one.
 int64_t f2ElementSize(int32_t id);
 
 // ---- Database file -------------------------------------------------------

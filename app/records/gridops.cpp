@@ -1,6 +1,7 @@
 // Operations on the main window's grids, tree and shown folder.
 #include "records/gridops.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/progress.h"
@@ -14,6 +15,7 @@
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
+#include "records/selection.h"
 #include "records/services.h"
 
 int16_t adMoveSelectedRecords(int32_t grid, int32_t targetId) {
@@ -73,10 +75,18 @@ void adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     neSaveFolder(folder.id, folder, false);
     RootNow = folder;
     if (views) {
-        if (views->folderHasFilter(folder.id))
-            views->fillRecordIds(recordSlots().selectRecords(folder));
-        else
+        RuleSet filter;
+        if (views->folderFilter(folder.id, filter)) {
+            // The folder's records that pass the view's filter, in the new order.
+            const RecordRec* now = views->recordNow();
+            int32_t count = 0;
+            std::vector<int32_t> ids;
+            adSelectRecords(folder.id, false, filter, now ? *now : RecordRec{}, count, ids, VarFrame{}, 0);
+            ids.resize(static_cast<size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(ids.size()))));
+            views->fillRecordIds(ids);
+        } else {
             views->fillRecords(folder);
+        }
         views->refreshRowsKeepCurrent();
     }
     if (progress == -1) mwProgress(200, "");

@@ -16,6 +16,7 @@
 #include "records/recaccess.h"
 #include "records/rulesets.h"
 #include "records/services.h"
+#include "records/textexpand.h"
 
 namespace {
 
@@ -109,6 +110,12 @@ void RecordsFormulaHost::noteDependency(int32_t recordId, int32_t fieldId) {
 
 std::chrono::steady_clock::time_point RecordsFormulaHost::now() {
     return std::chrono::steady_clock::now();
+}
+
+std::string RecordsFormulaHost::expandCurrentRecordText(const std::string& text) {
+    RecordViewsService* views = recordViewsService();
+    const RecordRec* now = views ? views->recordNow() : nullptr;
+    return toExpandText(text, now ? *now : RecordRec{}, VarFrame{});
 }
 
 void adInstallHooks() {

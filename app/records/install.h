@@ -9,7 +9,8 @@
 // The formula host of the records layer: field values through
 // adGetFieldValue, records, folders, related records, stored queries, the
 // report and export runs, variables and the number question through the
-// records layer's services and slots, and the dependency notes.
+// records layer's services and slots, the dependency notes, and number
+// pictures naming variables through the text expander.
 class RecordsFormulaHost final : public FormulaHost {
 public:
     std::string fieldValue(const RecordRec& record, int32_t fieldId, bool rawValue) override;
@@ -28,6 +29,9 @@ public:
     void noteFieldDependency(const CalcContext& context, int32_t fieldId) override;
     void noteDependency(int32_t recordId, int32_t fieldId) override;
     std::chrono::steady_clock::time_point now() override;
+    // Through the text expander (toExpandText) for the main window's current
+    // record (an empty record when none), with no local variables.
+    std::string expandCurrentRecordText(const std::string& text) override;
 };
 
 // Registers the records layer: setFormulaHost with the one

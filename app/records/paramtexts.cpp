@@ -17,6 +17,9 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/sortkeys.h"
+#include "records/queries.h"
+#include "records/ruleedit.h"
+#include "records/rulesets.h"
 #include "records/services.h"
 
 namespace {
@@ -72,9 +75,45 @@ std::string recordTitleById(int32_t id) {
     return viewsRecordTitle(record);
 }
 
-// The name of a stored query: the query lookup comes with the rule-set
-// library; until then every query is shown as not found.
-std::string queryName(int32_t) { return "???"; }
+// The name of a stored query; "???" when no query has the id.
+std::string queryName(int32_t id) {
+    const int16_t index = adQueryIndexById(id, true);
+    return index < 0 ? "???" : Head.queries[static_cast<size_t>(index)].name;
+}
+
+// text without the blanks at its right end.
+std::string trimRight(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// A rule set described as its rules read, with their connectors and
+// brackets; kind 161 puts the form's name and " And (" in front. An opening
+// bracket of the comment line opens before the first rule, as it does when
+// the set is compiled, so it is shown there.
+std::string ruleSetText(int16_t kind, std::string_view value) {
+    if (value.empty()) return {};
+    const RuleSet set = frRuleSetFromText(value).value_or(RuleSet{});
+    const int32_t count = std::min<int32_t>(set.ruleCount, static_cast<int32_t>(set.rules.size()));
+    const bool framed = kind == 161 && frFormIndex(set.formId) > 0;
+    std::string text = framed ? formName(set.formId) + " And (" : std::string();
+    if (count < 2) {
+        text = txtTrimBlanks(text) + txtGet(2600, 2);
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            const Rule& rule = set.rules[static_cast<size_t>(i)];
+            if (i >= 1) text += adRuleText(set.formId, rule) + " ";
+            text = trimRight(std::move(text)) + adIndentText(0, ParGetNum(rule.props, "br_c"), ")");
+            if (i > 0 && i < count - 1) text += " " + txtGet(2600, ParGetNum(rule.props, "isor") == 1 ? 1 : 0);
+            const int32_t opens = ParGetNum(rule.props, "br_o");
+            if (i >= 1 || opens > 0) text = trimRight(std::move(text)) + " " + adIndentText(0, opens, "(");
+        }
+    }
+    text = txtTrimBlanks(text);
+    if (framed) text += ")";
+    if (kind == 162 && text == txtGet(2600, 2)) return {};
+    return text;
+}
 
 std::string recordSetText(std::string_view value) {
     const int32_t t = idOf(value.substr(0, 2));
@@ -185,7 +224,7 @@ std::string tfParamValueText(int16_t kind, std::string_view value) {
         return index < 0 ? "???" : UserFunctionList.items[static_cast<size_t>(index)].name;
     }
     case 160: return fileSetText(v);
-    case 161: case 162: return {};  // rule sets: described by the rule-set library
+    case 161: case 162: return ruleSetText(kind, v);
     case 165: {
         const int32_t index = psIndexById(id);
         return index < 0 ? "?" : nameAt(ParserList.texts, index, "name");

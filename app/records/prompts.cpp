@@ -8,8 +8,11 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/vbnum.h"
+#include "formula/formatstring.h"
+#include "persist/lookups.h"
 #include "persist/records.h"
 #include "records/fieldvalues.h"
+#include "records/formlookups.h"
 #include "records/ruleeval.h"
 #include "records/textexpand.h"
 #include "codepages.h"
@@ -119,8 +122,9 @@ std::string adQueryTotalsText(int32_t n, const std::vector<int32_t>& ids, QueryT
     totals.sums.fill(0);
     n = std::min<int32_t>(n, static_cast<int32_t>(ids.size()));
     if (n <= 0) return {};
+    RecordRec record;
     for (int32_t j = 0; j < n; ++j) {
-        RecordRec record;
+        record = RecordRec{};
         neLoadAdRec(ids[static_cast<size_t>(j)], record, false, false);
         for (int32_t t = 0; t < totals.count; ++t) {
             auto s = static_cast<size_t>(t);
@@ -145,11 +149,18 @@ std::string adQueryTotalsText(int32_t n, const std::vector<int32_t>& ids, QueryT
             }
         }
     }
+    // Each value goes through the format of its field's element in the
+    // form of the last record loaded.
+    const int32_t formIndex = frFormIndex(record.formId);
+    const FormRec* form = formIndex > 0 ? &FormsTable[static_cast<size_t>(formIndex)] : nullptr;
     std::string out;
     for (int32_t t = 0; t < totals.count; ++t) {
         auto s = static_cast<size_t>(t);
         if (totals.ops[s] == kTotalAverage) totals.sums[s] /= n;
-        out += totals.titles[s] + vbCStr(totals.sums[s]);
+        std::string value = vbCStr(totals.sums[s]);
+        const int16_t el = form ? frElIndex(totals.fieldIds[s], *form) : -1;
+        if (el >= 0) value = tfApplyFormat(value, ParGet(form->elements[static_cast<size_t>(el)].props, "tformat"));
+        out += totals.titles[s] + value;
     }
     return out;
 }

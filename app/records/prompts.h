@@ -55,6 +55,8 @@ struct QueryTotals {
 void adReadQueryTotals(const std::string& props, int32_t g, QueryTotals& totals);
 // Works out the totals over the first n of ids (values read for
 // calculations: numbers, dates as serials; empty or not a number counts 0)
-// and returns each title followed by its value as a number text. An empty
-// result (n <= 0) gives "" and leaves the sums 0.
+// and returns each title followed by its value: the number text through
+// the format string (tformat) of the field's element in the form of the
+// last record loaded, when it has that element. An empty result (n <= 0)
+// gives "" and leaves the sums 0.
 std::string adQueryTotalsText(int32_t n, const std::vector<int32_t>& ids, QueryTotals& totals);

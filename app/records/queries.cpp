@@ -12,6 +12,7 @@
 #include "persist/records.h"
 #include "persist/relations.h"
 #include "records/formlookups.h"
+#include "records/paramtexts.h"
 #include "records/prompts.h"
 #include "records/ruleeval.h"
 #include "records/rulesets.h"
@@ -53,7 +54,7 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     }
     int16_t wndtype = wholeKey(p, "wndtype");
     int16_t nownd = wholeKey(p, "nownd");
-    const int32_t folderId = adQueryFolderId(ParGet(p, "folder"), vars);
+    const int32_t folderId = tfFolderIdParam(ParGet(p, "folder"), vars, true);
     const int32_t distinct = ParGetNum(p, "distinct");
     int32_t count = 0;
     std::vector<int32_t> ids;

@@ -20,6 +20,7 @@
 #include "persist/storelib.h"
 #include "persist/walks.h"
 #include "records/fieldvalues.h"
+#include "records/paramtexts.h"
 #include "records/recaccess.h"
 #include "records/rulesets.h"
 #include "records/services.h"
@@ -289,13 +290,6 @@ int16_t adSelectQueryRecords(int32_t folderId, bool includeSubfolders, int32_t r
                              distinctFieldId);
 }
 
-int32_t adQueryFolderId(const std::string& folderKey, const VarFrame& vars) {
-    std::string text = folderKey;
-    if (text.rfind("vari", 0) == 0) text = actionsGetVar(&vars, text.substr(4), false, false);
-    const int32_t id = vbCLng(ccVal(text));
-    return id > 0 && neIsFolderId(id) ? id : RootNow.id;
-}
-
 void adQueryRecordIds(int32_t queryIndex, int32_t& count, std::vector<int32_t>& ids,
                       std::vector<int32_t>& order, const VarFrame& vars, const RecordRec& context,
                       const std::string& answer1, const std::string& answer2) {
@@ -310,7 +304,7 @@ void adQueryRecordIds(int32_t queryIndex, int32_t& count, std::vector<int32_t>& 
     if (given1) answers[0] = answer1;
     if (given2) answers[1] = answer2;
     const bool ask = !given1 && !given2;
-    const int32_t folderId = adQueryFolderId(ParGet(query.props, "folder"), vars);
+    const int32_t folderId = tfFolderIdParam(ParGet(query.props, "folder"), vars, true);
     const int32_t distinct = ParGetNum(query.props, "distinct");
     if (adSelectQueryRecords(folderId, query.includeSubfolders != 0, query.ruleSetId, context, answers, count, ids,
                              vars, true, ask, distinct) == 0) {

@@ -69,10 +69,6 @@ int16_t adSelectQueryRecords(int32_t folderId, bool includeSubfolders, int32_t r
                              int32_t& count, std::vector<int32_t>& ids, const VarFrame& vars, bool quiet,
                              bool ask, int32_t distinctFieldId);
 
-// The folder a query's "folder" key names: a folder id, or "vari" and a
-// variable holding one; the current folder when it names no folder.
-int32_t adQueryFolderId(const std::string& folderKey, const VarFrame& vars);
-
 // The records of query queryIndex (Head.queries) without showing them:
 // answer1 / answer2 answer its first two distinct prompts (kNoAnswer: not
 // given; with neither given the prompts are asked); ids in selection order,

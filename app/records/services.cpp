@@ -1,8 +1,6 @@
 // Registration of the records layer's upward services and slots.
 #include "records/services.h"
 
-#include <algorithm>
-
 #include "formula/formatstring.h"
 #include "persist/lookups.h"
 #include "records/fieldvalues.h"
@@ -23,10 +21,6 @@ RecordSlots defaultSlots() {
     s.reportRun = [](RunRecords&) { return false; };
     s.exportRun = [](RunRecords&) { return false; };
     s.checkDiskSpace = [](bool) { return true; };
-    s.selectRecords = [](const FolderRec& folder) {
-        const size_t n = std::min(static_cast<size_t>(std::max(folder.recordCount, 0)), folder.recordIds.size());
-        return std::vector<int32_t>(folder.recordIds.begin(), folder.recordIds.begin() + static_cast<std::ptrdiff_t>(n));
-    };
     return s;
 }
 

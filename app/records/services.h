@@ -187,10 +187,12 @@ public:
     }
     // True while the please-wait panel runs a long operation. Default: false.
     virtual bool busy() { return false; }
-    // True when the folder view has a filter rule for the folder.
+    // The filter rule set the folder view applies to the folder: true and
+    // set filled when it has one, false (set untouched) when it has none.
     // Default: false.
-    virtual bool folderHasFilter(int32_t folderId) {
+    virtual bool folderFilter(int32_t folderId, RuleSet& set) {
         (void)folderId;
+        (void)set;
         return false;
     }
 
@@ -272,9 +274,6 @@ struct RecordSlots {
     // Whether the disk holds enough free space for a change; unless quiet,
     // a shortage is told. Default: true.
     std::function<bool(bool quiet)> checkDiskSpace;
-    // The ids of the folder's records sorted, through the filter the folder
-    // view shows. Default: the folder's list unfiltered.
-    std::function<std::vector<int32_t>(const FolderRec& folder)> selectRecords;
 };
 
 RecordSlots& recordSlots();

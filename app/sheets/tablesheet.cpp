@@ -16,9 +16,13 @@
 #include "persist/model.h"
 #include "persist/sortkeys.h"
 #include "records/formlookups.h"
+#include "records/paramtexts.h"
 #include "ui/picklists.h"
 
 namespace {
+
+// The parameter kind of a sort text, whose description a sort button shows.
+constexpr int16_t kSortTextKind = 130;
 
 std::string num(int64_t v) { return std::to_string(v); }
 
@@ -182,7 +186,7 @@ std::string tsSortGroupFirst(std::string& sheet, int32_t previousGroupId, std::s
                              std::string_view sortKey, int32_t formId) {
     SortSpec spec = neSortSpecFromText(ParGet(sheet, sortKey));
     const int32_t g = ParGetNum(sheet, groupKey);
-    if (g == 0 || spec.fieldIds[0] == g) return ParGet(sheet, sortKey);
+    if (g == 0 || spec.fieldIds[0] == g) return tfParamValueText(kSortTextKind, ParGet(sheet, sortKey));
 
     if (spec.fieldIds[0] == previousGroupId) {
         spec.fieldIds[0] = g;
@@ -209,7 +213,7 @@ std::string tsSortGroupFirst(std::string& sheet, int32_t previousGroupId, std::s
     spec.formId = formId;
     const std::string text = neSortSpecToText(spec);
     ParSet(sheet, sortKey, text);
-    return text;
+    return tfParamValueText(kSortTextKind, text);
 }
 
 int32_t tsRowHeightPixels(const std::string& sheet) {

@@ -88,8 +88,9 @@ std::string tsColTitle(const std::string& sheet, int32_t formId, int32_t colId, 
 // equal to the group is taken out, the sixth drops out), the group comes
 // first ascending and the count grows by one while below 4 when the group
 // was not a key. Then the form id is set and the text written back. Returns
-// the sheet's sort text afterwards (also when nothing changed), which the
-// caller describes on its sort button.
+// the description of the sheet's sort text afterwards (also when nothing
+// changed; tfParamValueText kind 130), the caption of the caller's sort
+// button.
 std::string tsSortGroupFirst(std::string& sheet, int32_t previousGroupId, std::string_view groupKey,
                              std::string_view sortKey, int32_t formId);
 

@@ -75,6 +75,8 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     1 a record hidden from this user, 2 visible. ffReadElEnd().
  *   ffIn4, ffIn2, ffInArr(bytes, &n): values at the cursor; bytes past the
  *     element's content read as zeros.
+ *   ffReadElSize(&size): the content size in bytes (type word included) of
+ *     the element the read Begin took; 0 when it read nothing or was refused.
  *   xffInS(text, &n, &capacity): n bytes and a terminating zero (at most
  *     capacity - 1 bytes are copied; the cursor moves by n). When n passes the
  *     content: empty text, a "Protection system" message, the rest of the
@@ -242,6 +244,7 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
                              int32_t* userId))                                    \
     X(void, ffReadElEnd, (void))                                                 \
     X(void, ffReadElToArr, (int32_t* id, void* bytes, int32_t* capacity))        \
+    X(void, ffReadElSize, (int32_t* size))                                       \
     X(void, ffCreateElBegin, (void))                                             \
     X(void, ffCreateElEnd, (int32_t* newId))                                     \
     X(void, ffUpdateElBegin, (void))                                             \

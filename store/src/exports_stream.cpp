@@ -1,5 +1,7 @@
-// Streaming exports: the read and write pairs, the In and Out moves, and the
-// whole-element read.
+// Streaming exports: the read and write pairs, the In and Out moves, the
+// size of the element being read, and the whole-element read.
+#include <cstdint>
+
 #include "buffer.h"
 #include "format.h"
 #include "guard.h"
@@ -44,6 +46,15 @@ STROVANE_API void ffReadRecBegin(int32_t* id, int32_t* ok, int32_t* groupId, int
 
 STROVANE_API void ffReadElEnd(void) {
     guarded("ffReadElEnd", [] { flEndPair(); });
+}
+
+STROVANE_API void ffReadElSize(int32_t* size) {
+    guarded("ffReadElSize", [&] {
+        *size = 0;
+        if (flPairRefused()) return;
+        const uint32_t n = st().readSize;
+        *size = n > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);
+    });
 }
 
 STROVANE_API void ffReadElToArr(int32_t* id, void* bytes, int32_t* capacity) {

@@ -1,6 +1,7 @@
 // Streaming an element field by field through the element buffer: value
 // round trips, the buffer's growth rule, the text read's bound check, reads
-// past the content, the record answers and the whole-element read.
+// past the content, the record answers, the size of the element being read
+// and the whole-element read.
 #include <cstring>
 
 #include "format.h"
@@ -205,6 +206,34 @@ TEST_F(StoreTest, WholeElementReadRespectsTheCapacity) {
     std::memset(out, '-', sizeof out);
     ffReadElToArr(&missing, out, &cap);
     EXPECT_EQ(out[0], '-');
+}
+
+TEST_F(StoreTest, SizeOfTheElementBeingRead) {
+    createDatabase();
+    const std::string big(70000, 'x');  // several parts once rewritten longer
+    int32_t four = createEl("TYPE");
+    int32_t full = createEl("TYPEpayload");
+    int32_t grown = createEl("TYPE");
+    updateEl(grown, "TYPE" + big);
+    int32_t rec = createEl(record(0, {{1, "abc"}, {2, "de"}}));
+    struct Case {
+        int32_t id;
+        int32_t size;
+    } cases[] = {{four, 4}, {full, 11}, {grown, 70004}, {rec, 18 + 8 + 8 + 5}, {999, 0}, {full, 11}, {0, 0}};
+    for (const Case& c : cases) {
+        int32_t id = c.id, ok = -1, size = -1;
+        ffReadElBegin(&id, &ok);
+        ffReadElSize(&size);
+        EXPECT_EQ(size, c.size) << "element " << c.id;
+        ffReadElEnd();
+    }
+    // Through the record Begin.
+    int32_t id = rec, ok = -1, g = 0, u = 0, size = -1;
+    ffReadRecBegin(&id, &ok, &g, &u);
+    ffReadElSize(&size);
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(size, 39);
+    ffReadElEnd();
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ public:
     int32_t pendingRow = 0, noColumn = 0, picked = 0;
     std::string treeKey;
     std::vector<int32_t> rows, selected;  // grid rows' record ids, selection
-    bool onlyOne = false, isBusy = false, filtered = false;
+    bool onlyOne = false, isBusy = false;
+    // The folder view's filter (none while it has no rules).
+    RuleSet filter;
     RecordHost* host = nullptr;
     RecordRec* now = nullptr;
     std::function<void(const std::vector<int32_t>&)> onDelete;
@@ -108,7 +110,11 @@ public:
         return picked;
     }
     bool busy() override { return isBusy; }
-    bool folderHasFilter(int32_t) override { return filtered; }
+    bool folderFilter(int32_t, RuleSet& set) override {
+        if (filter.rules.empty()) return false;
+        set = filter;
+        return true;
+    }
     void statusMessage(int32_t n) override { note("status", {n}); }
 
 private:

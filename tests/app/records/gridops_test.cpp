@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "access_fixture.h"
+#include "core/partext.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
@@ -106,11 +107,22 @@ TEST_F(GridOpsTest, SortTheShownFolder) {
     EXPECT_EQ(records(16), (std::vector<int32_t>{12, 11, 10}));
     EXPECT_EQ(views_.calls, (std::vector<std::string>{"fill 16 3", "refresh"}));
     views_.calls.clear();
-    views_.filtered = true;
-    recordSlots().selectRecords = [](const FolderRec&) { return std::vector<int32_t>{11}; };
+    // The view's filter: names other than "Bob" (Name is field 1), selected
+    // from the records as stored in the new order.
+    views_.filter.formId = kPerson;
+    views_.filter.id = -1;
+    views_.filter.rules.resize(2);
+    ParSet(views_.filter.rules[0].props, "comment", "1");
+    views_.filter.rules[1].leftId = 1;
+    views_.filter.rules[1].op = -3;
+    views_.filter.rules[1].value = "0bob";
+    views_.filter.ruleCount = 2;
     adSortCurrentFolder("1;1", -1);
     EXPECT_EQ(records(16), (std::vector<int32_t>{10, 11, 12})) << "saved with a filter too";
-    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 11", "refresh"}));
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 10 12", "refresh"}));
+    views_.calls.clear();
+    adSortCurrentFolder("1;1z", 0);
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 12 10", "refresh"}));
     RootNow = folder(15);
     views_.calls.clear();
     adSortCurrentFolder("1;1", 0);

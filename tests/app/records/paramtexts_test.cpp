@@ -12,6 +12,8 @@
 #include "persist/lookups.h"
 #include "persist/sortkeys.h"
 #include "records/paramtexts.h"
+#include "records/rulesets.h"
+#include "records/textexpand.h"
 #include "records_db.h"
 #include "records_fixture.h"
 
@@ -27,6 +29,11 @@ protected:
         setText(473, {"473/0", "473/1 [*]", "473/2 [*]"});
         setText(3035, {"", "", "", "selected"});
         setText(1312, {"no sort"});
+        setText(2600, {"and", "or", "(no rules)"});
+        setText(1210, {"greater than", "less than", "equal to", "contains"});
+        setText(1250, {"", "not"});
+        setText(1270, {"[*1] [*2] [*3]"});
+        setText(1271, {"'[*]'"});
         savedParsers_ = ParserList;
         savedSheets_ = TableSheetList;
         savedRoot_ = RootNow;
@@ -124,9 +131,9 @@ TEST_F(ParamTexts, ObjectsByIdAndPlainKinds) {
         {131, "", "Default"},
         {131, "x", "Custom..."},
         {2, "anything", ""},
-        {104, "1", "???"},                  // queries: not described yet
         {161, "", ""},
-        {162, "x", ""},
+        {162, "x", ""},                     // no rule set: no rules
+        {161, "x", "(no rules)"},
     });
     EXPECT_EQ(tfParamValueText(109, suTextToCodes(mathValue("1+2"))), "1+2");
     EXPECT_EQ(tfParamValueText(119, suTextToCodes("12.5kg")), "12.5");
@@ -148,6 +155,76 @@ TEST_F(ParamTexts, RecordSets) {
         {120, "8 - REL_FORM1 REL_FIELD70 REL_RECSsel", "3990/8"},  // no such element
         {120, "10 Q 5", "473/2 ???"},
     });
+}
+
+// A rule on a field of Person, in the text a rule set stores.
+Rule personRule(int32_t field, int16_t op, const char* value,
+                std::initializer_list<std::pair<const char*, const char*>> props = {}) {
+    Rule r;
+    r.leftId = field;
+    r.op = op;
+    r.value = value;
+    r.props = params(props);
+    return r;
+}
+
+std::string ruleSetValue(int32_t formId, std::vector<Rule> rules) {
+    RuleSet set;
+    set.id = 4;
+    set.formId = formId;
+    set.rules = std::move(rules);
+    set.ruleCount = static_cast<int16_t>(set.rules.size());
+    return frRuleSetToText(set);
+}
+
+TEST_F(ParamTexts, QueriesAndRuleSets) {
+    Head.queryCount = 2;
+    Head.queries[0].id = 5;
+    Head.queries[0].name = "Open orders";
+    Head.queries[1].id = 6;
+    Head.queries[1].name = "Late";
+    const Rule header = personRule(0, 0, "", {{"comment", "1"}});
+    Rule opening = header;
+    ParSet(opening.props, "br_o", "1");
+    // ( Name = Ann OR Born > 2024-01-01 ) AND Name contains x; the opening
+    // bracket sits on the comment line, before the first rule.
+    const std::string nested = ruleSetValue(kPerson, {opening, personRule(1, 3, "0Ann", {{"isor", "1"}}),
+                                                      personRule(5, 1, "02024-01-01", {{"br_c", "1"}}),
+                                                      personRule(1, 4, "0x")});
+    const std::string rules = "(  [Name] equal to 'Ann' or [Born] greater than '2024-01-01')   and [Name] contains 'x'";
+    runCases({
+        {104, "6", "Late"},
+        {104, "7", "???"},
+        {120, "10 Q 5", "473/2 Open orders"},
+        {161, nested, "Person And ( " + rules + ")"},
+        {162, nested, rules},
+        {161, ruleSetValue(kPerson, {header}), "Person And ((no rules))"},
+        {162, ruleSetValue(kPerson, {header}), ""},
+        {161, ruleSetValue(kPerson, {header, personRule(1, -3, "0Bo")}), "Person And ([Name] not equal to 'Bo')"},
+        {161, ruleSetValue(77, {header, personRule(1, 2, "05")}), "[???] less than '5'"},  // no such form
+    });
+    std::vector<std::string> fields = {"d", "recs_by_query", "5", "*"};
+    tfAttachmentSpecText(fields);
+    EXPECT_EQ(fields[0], "Attachments by query 'Open orders'");
+}
+
+TEST_F(ParamTexts, NumberPictureNamesAVariable) {
+    // "math" pictures holding "[$" go through the text expander for the
+    // main window's current record.
+    FakeViews views;
+    std::vector<int32_t> expandedFor;
+    textExpandHooks().expand = [&](const std::string& text, const RecordRec& record, const VarFrame&) {
+        expandedFor.push_back(record.id);
+        return text == "[$dec]#0.00" ? std::string("#0.00") : text;
+    };
+    RecordRec ann = load(10);
+    views.current = &ann;
+    EXPECT_EQ(tfApplyFormat("1.5", "math [$dec]#0.00"), "1.50");
+    views.current = nullptr;
+    EXPECT_EQ(tfApplyFormat("2", "math [$dec]#0.00"), "2.00");
+    EXPECT_EQ(tfApplyFormat("2", "math #0.0"), "2.0");  // no variable: not expanded
+    EXPECT_EQ(expandedFor, (std::vector<int32_t>{10, 0}));
+    textExpandHooksReset();
 }
 
 TEST_F(ParamTexts, SortTexts) {

@@ -55,6 +55,8 @@ public:
     std::function<std::string(const std::string&)> icon;
     // Indicator calls: (visible, message).
     std::vector<std::pair<bool, std::string>> indicator;
+    // The main window's current record (none while null).
+    RecordRec* current = nullptr;
 
     std::string recordTitle(const RecordRec& r) override {
         if (!title) ADD_FAILURE() << "unexpected recordTitle";
@@ -67,6 +69,7 @@ public:
     void calcErrorIndicator(bool visible, const std::string& message) override {
         indicator.emplace_back(visible, message);
     }
+    RecordRec* recordNow() override { return current; }
 };
 
 class FakeActions final : public RecordActionsService {

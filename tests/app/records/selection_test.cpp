@@ -11,7 +11,8 @@
 //
 // Items 140+i and 150+i hold the same values; 147/157 belong to user 5 and
 // are restricted, 148/158 are restricted and open to group 7, 149/159
-// restricted.
+// restricted. User 9 holds 141/151 and 147/157 open for changing (locked by
+// another user: read only, still found).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "core/txtutil.h"
 #include "fake_services.h"
 #include "persist/access.h"
+#include "persist/editlocks.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
@@ -43,6 +45,7 @@ namespace {
 constexpr int32_t kPersonForm = 1, kItemForm = 2;
 constexpr int32_t kSel = 101, kTen = 102, kEleven = 103;
 constexpr int32_t kTitle = 1, kQty = 2, kName = 1, kBorn = 5, kSeven = 6;
+constexpr int32_t kLockedByOther[] = {141, 151, 147, 157};
 
 using Fields = std::vector<std::pair<int32_t, std::string>>;
 
@@ -110,6 +113,7 @@ protected:
         putRecord(131, kPerson, kSel, {{kName, "bob"}, {kBorn, "2023-12-31"}});
         putRecord(132, kPerson, kSel, {{kName, "Cy"}});
         for (int32_t i = 0; i < 6; ++i) putRecord(133 + i, kItem, kSel, itemValues()[static_cast<size_t>(i)]);
+        for (int32_t id : kLockedByOther) ASSERT_TRUE(neLockRecord(9, id));
         forgetCaches();
         setText(600, {"", "The rule set [*] is already running."});
         setText(1220, {"", "Nothing found.", "Print?", "Stopped at [*] records."});
@@ -137,6 +141,7 @@ protected:
         forgetCaches();
     }
     void TearDown() override {
+        for (int32_t id : kLockedByOther) neUnlockRecord(id);
         CurrentUserIndex = -1;
         CurrentGroupIndex = -1;
         adClearAccessCache();
@@ -241,6 +246,23 @@ TEST_F(Selection, ProgramAndEngineAgree) {
             EXPECT_EQ(shifted, eleven);
         }
     }
+}
+
+TEST_F(Selection, LockedRecordsAreFound) {
+    // Full rights: the lock of user 9 lowers the level to read, which is
+    // enough to be selected, by the program (ten) and the engine (eleven).
+    CurrentUserIndex = -1;
+    EXPECT_EQ(selected(kTen, false, ruleSet(kItem, {rule(kTitle, 3, "0apple")})), (std::set<int32_t>{140, 141}));
+    EXPECT_EQ(selected(kEleven, false, ruleSet(kItem, {rule(kTitle, 3, "0apple")})), (std::set<int32_t>{150, 151}));
+    asGroup7();
+    EXPECT_EQ(adRecordAccessById(157, 0, -1), 1) << "user 5's own record, held by user 9";
+    EXPECT_EQ(adRecordAccessById(158, 0, -1), 1);
+    EXPECT_EQ(selected(kEleven, false, ruleSet(kItem, {rule(kTitle, 3, "0cherry")})), (std::set<int32_t>{157}));
+    EXPECT_EQ(selected(kTen, false, ruleSet(kItem, {rule(kTitle, 3, "0cherry")})), (std::set<int32_t>{147}));
+    neUnlockRecord(157);
+    adClearAccessCache();
+    EXPECT_EQ(adRecordAccessById(157, 0, -1), 3) << "free again: full for its owner";
+    ASSERT_TRUE(neLockRecord(9, 157));
 }
 
 TEST_F(Selection, RestrictedRecordsForGroup7) {
@@ -595,6 +617,13 @@ TEST_F(Queries, TotalsTable) {
     EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21|1:7|2:3|3:2|4:10");
     EXPECT_EQ(adQueryTotalsText(4, {141, 140, 142, 146}, totals), "|0:21|1:5.25|2:4|3:0|4:10");
     EXPECT_EQ(adQueryTotalsText(0, {}, totals), "");
+    // Each value through the format of Qty in the last record's form; a
+    // field that form lacks keeps its number text.
+    ParSet(FormsTable[2].elements[1].props, "tformat", "math #0.00");
+    EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21.00|1:7.00|2:3.00|3:2.00|4:10.00");
+    totals.fieldIds[2] = 99;
+    EXPECT_EQ(adQueryTotalsText(3, {141, 140, 142}, totals), "|0:21.00|1:7.00|2:3|3:2.00|4:10.00");
+    EXPECT_EQ(adQueryTotalsText(2, {141, 130}, totals), "|0:10|1:5|2:2|3:0|4:10") << "the last record a person";
 }
 
 TEST_F(Queries, IndexAndRepair) {

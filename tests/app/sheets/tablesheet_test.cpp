@@ -241,16 +241,25 @@ TEST_F(TableSheets, GroupKeyFirstAmongSortKeys) {
         {"six keys: the sixth drops", "5;1;2;3;4;5;6", "20", 0, "5;20;1;2;3;4;5"},
         {"form id set from the caller", "3;10", "20", 0, "5;20;10"},
     };
+    setText(1312, {"unsorted"});
     for (const Case& c : cases) {
         std::string sheet = sheetOf({{"ts_sort", c.sort}, {"ts_group_id0", c.group}});
         const std::string shown = tsSortGroupFirst(sheet, c.previous, "ts_group_id0", "ts_sort", 5);
         EXPECT_EQ(ParGet(sheet, "ts_sort"), c.expected) << c.name;
-        EXPECT_EQ(shown, c.expected) << c.name;
+        EXPECT_EQ(shown, "unsorted") << c.name << ": no form 5, no keys to name";
     }
     // Other keys (the print options' "sort").
     std::string props = sheetOf({{"sort", "5;10"}, {"grp", "20"}});
     tsSortGroupFirst(props, 0, "grp", "sort", 5);
     EXPECT_EQ(ParGet(props, "sort"), "5;20;10");
+
+    // The caption describes the sort text afterwards, changed or not.
+    addClients();
+    std::string sheet = sheetOf({{"ts_sort", "5;57z"}, {"ts_group_id0", "88"}});
+    EXPECT_EQ(tsSortGroupFirst(sheet, 0, "ts_group_id0", "ts_sort", 5), "City, Name desc");
+    EXPECT_EQ(tsSortGroupFirst(sheet, 0, "ts_group_id0", "ts_sort", 5), "City, Name desc");
+    ParSet(sheet, "ts_group_id0", "57");
+    EXPECT_EQ(tsSortGroupFirst(sheet, 88, "ts_group_id0", "ts_sort", 5), "Name, Name desc");
 }
 
 TEST_F(TableSheets, RowHeights) {
