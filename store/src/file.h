@@ -135,6 +135,16 @@ public:
     // (0: none; copies above a lowered limit are forgotten).
     void setCleanLimit(uint64_t offset);
 
+    // Maps the whole file for reading: reads of the disk's bytes are served
+    // from the mapping (no system call each; held changes, while there are
+    // any, are still read over it) until unmapReadImage or the next change
+    // of the file. For long runs of small reads all over the file (the
+    // compacted copy). false when the file cannot be mapped; reads then go
+    // on as before. The database's write lock keeps other writers of the
+    // library from cutting the file while it is mapped.
+    bool mapReadImage();
+    void unmapReadImage();
+
     // Marks the file as the open database whose changes the journal saves
     // first (off for journals, copies and while a journal is applied).
     void setJournaled(bool on) { journaled_ = on; }
@@ -166,6 +176,8 @@ private:
     PageBuffer clean_;  // copies of pages as the disk holds them
     uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
+    const uint8_t* image_ = nullptr;  // see mapReadImage
+    uint64_t imageSize_ = 0;
 };
 
 }  // namespace strovane

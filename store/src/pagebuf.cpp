@@ -101,10 +101,9 @@ const PageBuffer::Page* PageBuffer::find(uint64_t page) const {
 PageBuffer::Page& PageBuffer::touch(uint64_t page, bool& fresh) {
     auto [it, inserted] = pages_.try_emplace(page);
     fresh = inserted;
-    if (inserted) {
-        it->second = pool().take();
-        it->second->fill(0);
-    }
+    // A fresh page's bytes are left as the pool has them: the caller
+    // fills what lies below the size.
+    if (inserted) it->second = pool().take();
     return *it->second;
 }
 
