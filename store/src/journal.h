@@ -83,6 +83,9 @@ bool flJournalActive();
 // are written out at the end of each call or batch, and the database is not
 // synced). On unless switched off.
 void flJournalSetEnabled(bool on);
+// Test switch: the journal's records are written (unsynced) whenever this
+// many bytes of them are pending (1 MiB; 0 restores it).
+void flJournalSetPieceBytes(size_t bytes);
 bool flJournalEnabled();
 
 }  // namespace strovane
