@@ -315,8 +315,11 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
         return;
     }
     hold(offset, static_cast<const uint8_t*>(src), n);
-    // A buffer past its bound is written out early, under the same journal.
-    if (held_.bytes() > flPageBufferBound()) flJournalSpill();
+    // A buffer past its bound is written out early, under the same journal;
+    // a long run of appends before that.
+    const size_t bound = flPageBufferBound();
+    if (held_.bytes() > bound) flJournalSpill();
+    else if (held_.size() > diskSize() + bound / 8) flJournalWriteAppends();
 }
 
 void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
@@ -394,13 +397,23 @@ void StoreFile::writeOut(PageBuffer changes) {
     clean_.absorb(changes);
 }
 
+void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
+    if (!held_.active() || first >= last) return;
+    unmapReadImage();
+    PageBuffer part;
+    part.begin(diskSize());
+    held_.moveRange(first, last, part);
+    part.cut(std::min(held_.size(), last * kPageSize));
+    writeRuns(part, false);
+}
+
 void StoreFile::setCleanLimit(uint64_t offset) {
     const uint64_t pages = offset / kPageSize;
     if (pages < cleanPages_) clean_.dropFrom(pages);
     cleanPages_ = pages;
 }
 
-void StoreFile::writeRuns(const PageBuffer& changes) {
+void StoreFile::writeRuns(const PageBuffer& changes, bool cut) {
     const uint64_t target = changes.size();
     const auto& pages = changes.pages();
     std::vector<iovec> run;
@@ -446,7 +459,7 @@ void StoreFile::writeRuns(const PageBuffer& changes) {
         }
         if (sizeKnown_) size_ = std::max(size_, offset + bytes);
     }
-    if (diskSize() > target) truncateDisk(target);
+    if (cut && diskSize() > target) truncateDisk(target);
 }
 
 void StoreFile::writeI32(uint64_t offset, int32_t value) {

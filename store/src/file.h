@@ -131,6 +131,10 @@ public:
     // bytes), from which later reads and partial writes are served; any
     // other change of the disk forgets them.
     void writeOut(PageBuffer changes);
+    // Writes the held pages numbered first .. last - 1 to the disk (runs of
+    // adjacent pages, no cut) and stops holding them; the rest stays held.
+    // The caller (the journal) has made their writing safe.
+    void writeOutHeldPages(uint64_t first, uint64_t last);
     // Sets the offset below which written pages are kept as clean copies
     // (0: none; copies above a lowered limit are forgotten).
     void setCleanLimit(uint64_t offset);
@@ -161,7 +165,9 @@ private:
     // The system call.
     size_t readFile(uint64_t offset, void* dst, size_t n) const;
     // Changes that reach the disk.
-    void writeRuns(const PageBuffer& changes);
+    // Writes the runs, then (with cut) cuts the file to the changes' size
+    // when it is larger.
+    void writeRuns(const PageBuffer& changes, bool cut = true);
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
     // Puts a change into the page buffer.

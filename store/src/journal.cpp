@@ -498,6 +498,30 @@ void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize) {
 
 void flJournalSpill() { writeOutHeld(false); }
 
+void flJournalWriteAppends() {
+    auto& j = js();
+    if (!flIsOpen()) return;
+    StoreFile& db = flFile();
+    if (!db.hasHeldChanges()) return;
+    if (!j.enabled) {
+        writeOutHeld(false);
+        return;
+    }
+    // The journal's header (with the old size) is synced before the first
+    // page behind the old size reaches the database: a crash from then on
+    // finds a hot journal that cuts them off again.
+    std::vector<uint8_t> pending;
+    std::vector<uint64_t> pages;
+    start(db, pending);
+    flush(pending, pages);
+    j.touched = true;
+    // Whole pages behind the old size need no record; the page holding the
+    // end stays held (the next append completes it).
+    const uint64_t first = (j.oldSize + kPage - 1) / kPage;
+    const uint64_t last = db.size() / kPage;
+    db.writeOutHeldPages(first, last);
+}
+
 void flJournalCommit() {
     auto& j = js();
     if (j.batch) return;

@@ -144,6 +144,17 @@ void PageBuffer::dropFrom(uint64_t first) {
     }
 }
 
+void PageBuffer::moveRange(uint64_t first, uint64_t last, PageBuffer& to) {
+    for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first < last;) {
+        auto [at, inserted] = to.pages_.try_emplace(it->first, it->second);
+        if (!inserted) {
+            pool().give(at->second);
+            at->second = it->second;
+        }
+        it = pages_.erase(it);
+    }
+}
+
 void PageBuffer::absorb(PageBuffer& from) {
     for (auto& [page, data] : from.pages_) {
         auto [it, inserted] = pages_.try_emplace(page, data);
