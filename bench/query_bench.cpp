@@ -7,8 +7,11 @@
 //                 fields read by application functions;
 //   SqliteColumns an in-memory SQLite table with one column per field
 //                 (texts COLLATE NOCASE, the amount as REAL).
+//   MemoryScan    no query: every byte of the same record contents read once,
+//                 as the engine gets them (the floor of any pass over them).
 // After the run the ratios SQLite time / engine time are printed (above 1:
-// the engine is faster), and how the engine's time grows with the records.
+// the engine is faster), the engine's time over the scan's (the goal is at
+// most 5), and how the engine's time grows with the records.
 //
 // Options of our own (the rest go to Google Benchmark):
 //   --sizes=10000,100000,1000000   record counts (the default)
@@ -312,6 +315,34 @@ void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runn
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Reads every byte of every record's content once, fetched from the same
+// source as the engine's (one virtual call per record): the time of a bare
+// pass over the bytes at memory speed.
+void benchScan(benchmark::State& state, int32_t n) {
+    World& w = world(n);
+    std::string scratch;
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (int32_t id : w.allIds) {
+            std::string_view content;
+            if (!w.warm.readRecordContent(id, scratch, content)) continue;
+            // Eight bytes at a time, the rest one by one.
+            const char* p = content.data();
+            size_t left = content.size();
+            for (; left >= 8; left -= 8, p += 8) {
+                uint64_t word;
+                std::memcpy(&word, p, 8);
+                sum ^= word;
+            }
+            for (; left > 0; --left, ++p) sum += static_cast<unsigned char>(*p);
+            bytes += content.size();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 // The engine's and SQLite's answers agree (ids, and the sorted order).
 void crossCheck(int32_t n) {
     World& w = world(n);
@@ -364,10 +395,14 @@ std::string name(const char* runner, const char* c, int32_t n) {
 
 void printRatios(const RatioReporter& rep, const std::vector<int32_t>& sizes) {
     DataSet ds;
-    std::printf("\nSQLite time / engine time (above 1: the engine is faster)\n");
-    std::printf("%-24s %9s %12s %12s %15s %15s\n", "case", "records", "engine ms", "cold ms",
-                "blob/engine", "columns/engine");
+    std::printf("\nSQLite time / engine time (above 1: the engine is faster; goal against the"
+                " columns: 2)\nand engine time / time of a bare pass over the record bytes (goal: at"
+                " most 5)\n");
+    std::printf("%-24s %9s %12s %12s %15s %15s %12s\n", "case", "records", "engine ms", "cold ms",
+                "blob/engine", "columns/engine", "engine/scan");
     for (int32_t n : sizes) {
+        const auto scanIt = rep.times.find("MemoryScan/" + std::to_string(n));
+        const double scan = scanIt == rep.times.end() ? 0.0 : scanIt->second;
         for (const Case& c : cases(ds)) {
             auto t = [&](const char* r) {
                 auto it = rep.times.find(name(r, c.name, n));
@@ -375,9 +410,10 @@ void printRatios(const RatioReporter& rep, const std::vector<int32_t>& sizes) {
             };
             const double e = t("Engine/warm");
             if (e <= 0) continue;
-            std::printf("%-24s %9d %12.3f %12.3f %15.2f %15.2f\n", c.name, n, e, t("Engine/cold"),
-                        t("SqliteBlob") / e, t("SqliteColumns") / e);
+            std::printf("%-24s %9d %12.3f %12.3f %15.2f %15.2f %12.2f\n", c.name, n, e, t("Engine/cold"),
+                        t("SqliteBlob") / e, t("SqliteColumns") / e, scan > 0 ? e / scan : 0.0);
         }
+        if (scan > 0) std::printf("%-24s %9d %12.3f\n", "(bare pass over the bytes)", n, scan);
     }
     if (sizes.size() > 1) {
         std::printf("\nEngine (warm) time growth between record counts\n");
@@ -500,6 +536,11 @@ int main(int argc, char** argv) {
                     ->UseRealTime();
         }
     }
+    for (int32_t n : sizes)
+        benchmark::RegisterBenchmark(("MemoryScan/" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State& s) { benchScan(s, n); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     for (int32_t n : sizes) crossCheck(n);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

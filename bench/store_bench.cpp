@@ -321,9 +321,25 @@ private:
     long ops_;
 };
 
+// Writes and removes a scratch file of `bytes` in the temporary folder (not
+// timed). Memory the system hands out for the first time costs far more than
+// memory it got back a moment ago (on a virtual machine, many times more), and
+// each runner frees its files for the next: without this the runner that
+// comes first pays for all. Every runner starts from the same state instead.
+void primeMemory(size_t bytes) {
+    const std::string path = tempFolder() + "/prime.bin";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::vector<char> chunk(size_t(1) << 20, 'p');
+    for (size_t done = 0; done < bytes; done += chunk.size()) std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fclose(f);
+    std::remove(path.c_str());
+}
+
 // Runs the work on a fresh file; aborts when a read does not give back what
 // was written.
 PhaseTimes runWork(Engine& e, const std::string& name, long n) {
+    primeMemory(std::max<size_t>(size_t(64) << 20, size_t(n) * 2000));
     const std::string path = tempFolder() + "/" + name + ".db";
     std::mt19937 rng(12345);
     std::vector<std::string> contents(static_cast<size_t>(n));

@@ -92,11 +92,15 @@ int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent) {
     f.blockSize = n;
     f.parent = parent;
     flSetLayout(id, f);
-    std::vector<uint8_t> block(size_t(n) + kFrameOverhead);
+    // The block (id, content, id) goes to the file in one write; its frame
+    // is put together in a buffer kept between calls.
+    static std::vector<uint8_t> block;
+    block.resize(size_t(n) + kFrameOverhead);
     putI32(block.data(), id);
     if (n > 0) std::copy(content, content + n, block.data() + 4);
     putI32(block.data() + 4 + n, id);
     flFile().write(f.address, block.data(), block.size());
+    if (block.capacity() > (size_t(1) << 20)) block = {};
     flTrace("+flCreateEl: ID:%u Addr:%u, Size:%u", u(id), lo(f.address), n);
     return id;
 }

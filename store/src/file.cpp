@@ -3,14 +3,17 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "errors.h"
@@ -129,6 +132,7 @@ void StoreFile::close() {
     clean_.clear();
     cleanPages_ = 0;
     path_.clear();
+    unmapReadImage();
 }
 
 void StoreFile::learnSize() {
@@ -212,8 +216,33 @@ size_t StoreFile::readDisk(uint64_t offset, void* dst, size_t n) const {
     return readLayered(offset, dst, n, false);
 }
 
+bool StoreFile::mapReadImage() {
+    unmapReadImage();
+    const uint64_t size = diskSize();
+    if (fd_ < 0 || size == 0 || size > uint64_t(std::numeric_limits<size_t>::max())) return false;
+    // Populated at once: the pages are read (or found in the page cache)
+    // in one pass instead of one fault each.
+    void* m = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+    if (m == MAP_FAILED) return false;
+    image_ = static_cast<const uint8_t*>(m);
+    imageSize_ = size;
+    return true;
+}
+
+void StoreFile::unmapReadImage() {
+    if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageSize_));
+    image_ = nullptr;
+    imageSize_ = 0;
+}
+
 size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
     const bool held = withHeld && held_.active();
+    if (!held && image_) {
+        if (offset >= imageSize_) return 0;
+        n = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+        std::memcpy(dst, image_ + offset, n);
+        return n;
+    }
     if (!held && clean_.pages().empty()) return readFile(offset, dst, n);
     // Held pages, then clean copies, come from memory; the runs between them
     // from the file (pages held by neither lie inside the disk's extent: the
@@ -286,15 +315,30 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
         return;
     }
     hold(offset, static_cast<const uint8_t*>(src), n);
-    // A buffer past its bound is written out early, under the same journal.
-    if (held_.bytes() > flPageBufferBound()) flJournalSpill();
+    // A buffer past its bound is written out early, under the same journal;
+    // a long run of appends before that.
+    const size_t bound = flPageBufferBound();
+    if (held_.bytes() > bound) flJournalSpill();
+    else if (held_.size() > diskSize() + bound / 8) flJournalWriteAppends();
 }
 
 void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
+    unmapReadImage();
     if (!held_.active()) held_.begin(diskSize());
+    // A write behind the end first fills the gap with zeros, so that every
+    // held byte below the size is defined (the bytes of a held page behind
+    // the size are not: they are neither read nor written out).
+    while (offset > held_.size()) {
+        static const std::array<uint8_t, kPageSize> zeros{};
+        const size_t gap = static_cast<size_t>(std::min<uint64_t>(offset - held_.size(), kPageSize));
+        hold(held_.size(), zeros.data(), gap);
+    }
     const uint64_t end = offset + n;
-    // Pages written only in part keep the bytes around the change: those
-    // the file has (on disk, inside the current size), zeros elsewhere.
+    // Pages written only in part keep the bytes around the change that the
+    // file has (on disk, inside the current size). A page taken fresh lies
+    // either inside that extent (its bytes are read) or starts at the size
+    // (the pages between the disk's end and the size are all held already),
+    // so no byte of it below the new size is left undefined.
     const uint64_t known = std::min(held_.size(), diskSize());
     for (uint64_t page = offset / kPageSize; page * kPageSize < end; ++page) {
         bool fresh = false;
@@ -313,6 +357,7 @@ void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (journaled_) flJournalBeforeWrite(*this, offset, n);
     clean_.clear();
+    unmapReadImage();
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, n);
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
@@ -337,6 +382,7 @@ PageBuffer StoreFile::takeHeldChanges() {
 
 void StoreFile::writeOut(PageBuffer changes) {
     if (!changes.active()) return;
+    unmapReadImage();
     try {
         writeRuns(changes);
     } catch (...) {
@@ -351,13 +397,23 @@ void StoreFile::writeOut(PageBuffer changes) {
     clean_.absorb(changes);
 }
 
+void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
+    if (!held_.active() || first >= last) return;
+    unmapReadImage();
+    PageBuffer part;
+    part.begin(diskSize());
+    held_.moveRange(first, last, part);
+    part.cut(std::min(held_.size(), last * kPageSize));
+    writeRuns(part, false);
+}
+
 void StoreFile::setCleanLimit(uint64_t offset) {
     const uint64_t pages = offset / kPageSize;
     if (pages < cleanPages_) clean_.dropFrom(pages);
     cleanPages_ = pages;
 }
 
-void StoreFile::writeRuns(const PageBuffer& changes) {
+void StoreFile::writeRuns(const PageBuffer& changes, bool cut) {
     const uint64_t target = changes.size();
     const auto& pages = changes.pages();
     std::vector<iovec> run;
@@ -403,7 +459,7 @@ void StoreFile::writeRuns(const PageBuffer& changes) {
         }
         if (sizeKnown_) size_ = std::max(size_, offset + bytes);
     }
-    if (diskSize() > target) truncateDisk(target);
+    if (cut && diskSize() > target) truncateDisk(target);
 }
 
 void StoreFile::writeI32(uint64_t offset, int32_t value) {
@@ -423,6 +479,7 @@ void StoreFile::truncate(uint64_t newSize) {
         truncateDisk(newSize);
         return;
     }
+    unmapReadImage();
     if (!held_.active()) held_.begin(diskSize());
     held_.cut(newSize);
 }
@@ -430,6 +487,7 @@ void StoreFile::truncate(uint64_t newSize) {
 void StoreFile::truncateDisk(uint64_t newSize) {
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
     clean_.clear();
+    unmapReadImage();
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     ++calls().truncates;
     while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {

@@ -131,9 +131,23 @@ public:
     // bytes), from which later reads and partial writes are served; any
     // other change of the disk forgets them.
     void writeOut(PageBuffer changes);
+    // Writes the held pages numbered first .. last - 1 to the disk (runs of
+    // adjacent pages, no cut) and stops holding them; the rest stays held.
+    // The caller (the journal) has made their writing safe.
+    void writeOutHeldPages(uint64_t first, uint64_t last);
     // Sets the offset below which written pages are kept as clean copies
     // (0: none; copies above a lowered limit are forgotten).
     void setCleanLimit(uint64_t offset);
+
+    // Maps the whole file for reading: reads of the disk's bytes are served
+    // from the mapping (no system call each; held changes, while there are
+    // any, are still read over it) until unmapReadImage or the next change
+    // of the file. For long runs of small reads all over the file (the
+    // compacted copy). false when the file cannot be mapped; reads then go
+    // on as before. The database's write lock keeps other writers of the
+    // library from cutting the file while it is mapped.
+    bool mapReadImage();
+    void unmapReadImage();
 
     // Marks the file as the open database whose changes the journal saves
     // first (off for journals, copies and while a journal is applied).
@@ -151,7 +165,9 @@ private:
     // The system call.
     size_t readFile(uint64_t offset, void* dst, size_t n) const;
     // Changes that reach the disk.
-    void writeRuns(const PageBuffer& changes);
+    // Writes the runs, then (with cut) cuts the file to the changes' size
+    // when it is larger.
+    void writeRuns(const PageBuffer& changes, bool cut = true);
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
     // Puts a change into the page buffer.
@@ -166,6 +182,8 @@ private:
     PageBuffer clean_;  // copies of pages as the disk holds them
     uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
+    const uint8_t* image_ = nullptr;  // see mapReadImage
+    uint64_t imageSize_ = 0;
 };
 
 }  // namespace strovane

@@ -56,6 +56,7 @@ struct JournalState {
     uint64_t oldSize = 0;  // the database's size when the change began
     uint64_t salt = 0;
     uint64_t end = 0;      // bytes written to the journal by the current change
+    uint8_t header[64] = {};  // the current change's header as started
     std::unordered_set<uint64_t> saved;  // pages of the old extent saved so far
 };
 
@@ -199,7 +200,22 @@ void start(StoreFile& db, std::vector<uint8_t>& pending) {
     putU32(h + 24, kPage);
     putU32(h + 28, crc(0, h, 28));
     sealHeader(h, kNoNewState, 0, 0, 0);
+    std::memcpy(j.header, h, kHeaderSize);
     pending.insert(pending.end(), h, h + kHeaderSize);
+}
+
+// Records are written to the journal (unsynced) whenever this many bytes are
+// pending, so that a large change passes through a small buffer.
+constexpr size_t kStreamBytes = size_t(1) << 20;
+size_t gStreamBytes = kStreamBytes;
+
+// Writes what is pending to the journal without syncing it.
+void writePending(std::vector<uint8_t>& pending) {
+    auto& j = js();
+    if (pending.empty()) return;
+    j.file.write(j.end, pending.data(), pending.size());
+    j.end += pending.size();
+    pending.clear();
 }
 
 // Appends to `pending` a record for every page of `wanted` (ascending) that
@@ -214,7 +230,8 @@ void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<
     std::vector<uint64_t> todo;
     for (uint64_t p : wanted)
         if (p * kPage < j.oldSize && !j.saved.count(p)) todo.push_back(p);
-    pending.reserve(pending.size() + todo.size() * (kRecordHead + kPage));
+    pending.reserve(pending.size() +
+                    std::min(todo.size() * (kRecordHead + kPage), kStreamBytes + kReadRun * (kRecordHead + kPage)));
     std::vector<uint8_t> data;
     for (size_t i = 0; i < todo.size();) {
         size_t k = i + 1;
@@ -241,16 +258,17 @@ void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<
             pages.push_back(todo[m]);
             if (ranges) ranges->push_back(SavedRange{at, n});
         }
+        if (pending.size() >= gStreamBytes) writePending(pending);
         i = k;
     }
 }
 
-// Writes and syncs what is pending; only then do the pages count as saved.
-void flush(const std::vector<uint8_t>& pending, const std::vector<uint64_t>& pages) {
+// Writes and syncs what is pending (and what addRecords wrote before);
+// only then do the pages count as saved.
+void flush(std::vector<uint8_t>& pending, const std::vector<uint64_t>& pages) {
     auto& j = js();
-    if (pending.empty()) return;
-    j.file.write(j.end, pending.data(), pending.size());
-    j.end += pending.size();
+    if (pending.empty() && pages.empty()) return;
+    writePending(pending);
     j.file.sync();
     if (j.fresh) {
         syncFolderOf(j.path);
@@ -295,8 +313,11 @@ void writeOutHeld(bool final) {
     if (seal) {
         uint32_t sumCrc = 0, sumAdler = 0;
         digestNewState(db, ranges, j.oldSize, held.size(), sumCrc, sumAdler);
-        sealHeader(pending.data(), held.size(), static_cast<uint32_t>(ranges.size()), sumCrc,
-                   sumAdler);
+        sealHeader(j.header, held.size(), static_cast<uint32_t>(ranges.size()), sumCrc, sumAdler);
+        // The header is still pending, or was written with the first records
+        // (a large change): then it is written again, before the one sync.
+        if (j.end == 0) std::memcpy(pending.data(), j.header, kHeaderSize);
+        else j.file.write(0, j.header, kHeaderSize);
     }
     flush(pending, pages);
     j.touched = true;
@@ -477,6 +498,30 @@ void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize) {
 
 void flJournalSpill() { writeOutHeld(false); }
 
+void flJournalWriteAppends() {
+    auto& j = js();
+    if (!flIsOpen()) return;
+    StoreFile& db = flFile();
+    if (!db.hasHeldChanges()) return;
+    if (!j.enabled) {
+        writeOutHeld(false);
+        return;
+    }
+    // The journal's header (with the old size) is synced before the first
+    // page behind the old size reaches the database: a crash from then on
+    // finds a hot journal that cuts them off again.
+    std::vector<uint8_t> pending;
+    std::vector<uint64_t> pages;
+    start(db, pending);
+    flush(pending, pages);
+    j.touched = true;
+    // Whole pages behind the old size need no record; the page holding the
+    // end stays held (the next append completes it).
+    const uint64_t first = (j.oldSize + kPage - 1) / kPage;
+    const uint64_t last = db.size() / kPage;
+    db.writeOutHeldPages(first, last);
+}
+
 void flJournalCommit() {
     auto& j = js();
     if (j.batch) return;
@@ -581,6 +626,8 @@ bool flJournalInBatch() { return js().batch; }
 bool flJournalActive() { return js().active; }
 
 void flJournalSetEnabled(bool on) { js().enabled = on; }
+void flJournalSetPieceBytes(size_t bytes) { gStreamBytes = bytes > 0 ? bytes : kStreamBytes; }
+
 bool flJournalEnabled() { return js().enabled; }
 
 }  // namespace strovane

@@ -39,6 +39,14 @@ void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize);
 // them out under the current journal (which then stays unsealed).
 void flJournalSpill();
 
+// Called by StoreFile when the held pages behind the file's size on disk
+// pass an eighth of the buffer's bound (a large run of appends): syncs the
+// journal's header once for the change, then writes the whole pages behind
+// the old size without records (cutting the file back to the old size undoes
+// them) and stops holding them, so that a large batch of creates goes
+// through a small buffer. The change's journal then stays unsealed.
+void flJournalWriteAppends();
+
 // Ends the changes of a call: writes the held changes out (see above),
 // syncs the database, and makes the journal stop being hot (a sealed one as
 // it is; otherwise by emptying it, synced). Does nothing without changes or
@@ -83,6 +91,9 @@ bool flJournalActive();
 // are written out at the end of each call or batch, and the database is not
 // synced). On unless switched off.
 void flJournalSetEnabled(bool on);
+// Test switch: the journal's records are written (unsynced) whenever this
+// many bytes of them are pending (1 MiB; 0 restores it).
+void flJournalSetPieceBytes(size_t bytes);
 bool flJournalEnabled();
 
 }  // namespace strovane

@@ -1,6 +1,7 @@
 // Layout map, free-slot list, control block words and layout growth.
 #include "layout.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -17,6 +18,10 @@ namespace {
 
 struct LayoutState {
     std::map<int32_t, LayoutEntry> map;
+    // The map's entries by id, for the ids below its size (nullptr: no
+    // entry): lookups without a tree walk. Ids above a bound that follows the
+    // table's slot count (a damaged file may name any id) stay in the map only.
+    std::vector<LayoutEntry*> byId;
     std::deque<uint32_t> freeList;
     bool loaded = false;
     // The control block's words as last read or written (the file is only
@@ -31,6 +36,43 @@ LayoutState& ly() {
 
 void ensureLoaded() {
     if (!ly().loaded) flLoadLayoutMap();
+}
+
+// Ids indexed at most: eight per slot of the table, and some room.
+size_t indexBound() {
+    const auto& s = ly();
+    return 8 * (s.map.size() + s.freeList.size()) + 65536;
+}
+
+LayoutEntry* findEntry(int32_t id) {
+    auto& s = ly();
+    if (id >= 0 && size_t(id) < s.byId.size()) return s.byId[size_t(id)];
+    auto it = s.map.find(id);
+    return it == s.map.end() ? nullptr : &it->second;
+}
+
+// Enters a map entry (already in the map) into the index; growing the index
+// fills the new range from the map.
+void indexEntry(int32_t id, LayoutEntry* entry) {
+    auto& s = ly();
+    if (id < 0) return;
+    const size_t i = size_t(id);
+    if (i < s.byId.size()) {
+        s.byId[i] = entry;
+        return;
+    }
+    const size_t bound = indexBound();
+    if (i >= bound) return;
+    const size_t old = s.byId.size();
+    s.byId.resize(std::min(bound, std::max(i + 1, 2 * old + 1024)), nullptr);
+    for (auto it = s.map.lower_bound(static_cast<int32_t>(old));
+         it != s.map.end() && size_t(it->first) < s.byId.size(); ++it)
+        s.byId[size_t(it->first)] = &it->second;
+}
+
+void unindexEntry(int32_t id) {
+    auto& s = ly();
+    if (id >= 0 && size_t(id) < s.byId.size()) s.byId[size_t(id)] = nullptr;
 }
 
 void writeSlot(uint32_t index, int32_t id, const LayoutFields& f) {
@@ -73,6 +115,7 @@ uint64_t flBlocksStart() {
 void flLoadLayoutMap() {
     auto& s = ly();
     s.map.clear();
+    s.byId.clear();
     s.freeList.clear();
     s.loaded = false;
     s.control.reset();
@@ -89,27 +132,27 @@ void flLoadLayoutMap() {
             s.map.try_emplace(id, LayoutEntry{f, i});
         }
     }
+    for (auto& [id, entry] : s.map) indexEntry(id, &entry);
     s.loaded = true;
 }
 
 bool flGetLayout(int32_t id, LayoutFields& out) {
     if (st().clientMode) return flnRequestLayout(id, out);
     ensureLoaded();
-    auto it = ly().map.find(id);
-    if (it == ly().map.end()) {
+    const LayoutEntry* entry = findEntry(id);
+    if (!entry) {
         out = LayoutFields{};
         return false;
     }
-    out = it->second.fields;
+    out = entry->fields;
     return true;
 }
 
 void flSetLayout(int32_t id, const LayoutFields& fields) {
     ensureLoaded();
-    auto it = ly().map.find(id);
-    if (it != ly().map.end()) {
-        writeSlot(it->second.slot, id, fields);
-        it->second.fields = fields;
+    if (LayoutEntry* entry = findEntry(id)) {
+        writeSlot(entry->slot, id, fields);
+        entry->fields = fields;
         return;
     }
     uint32_t slot = flTakeFreeSlot();
@@ -119,7 +162,8 @@ void flSetLayout(int32_t id, const LayoutFields& fields) {
         ly().freeList.push_front(slot);
         throw;
     }
-    ly().map.emplace(id, LayoutEntry{fields, slot});
+    auto placed = ly().map.emplace(id, LayoutEntry{fields, slot}).first;
+    indexEntry(id, &placed->second);
 }
 
 bool flFreeLayout(int32_t id) {
@@ -128,6 +172,7 @@ bool flFreeLayout(int32_t id) {
     if (it == ly().map.end()) return false;
     uint32_t slot = it->second.slot;
     flFile().writeI32(slotOffset(slot), -1);
+    unindexEntry(id);
     ly().map.erase(it);
     ly().freeList.push_back(slot);
     return true;
@@ -145,6 +190,7 @@ uint32_t flTakeFreeSlot() {
 void flResetLayout(uint32_t n) {
     auto& s = ly();
     s.map.clear();
+    s.byId.clear();
     s.freeList.clear();
     for (uint32_t i = 0; i < n; ++i) s.freeList.push_back(i);
     s.loaded = n > 0;
@@ -153,12 +199,14 @@ void flResetLayout(uint32_t n) {
 
 void flClearLayoutMap() {
     ly().map.clear();
+    ly().byId.clear();
     ly().loaded = false;
     ly().control.reset();
 }
 
 void flForgetLayout() {
     ly().map.clear();
+    ly().byId.clear();
     ly().freeList.clear();
     ly().loaded = false;
     ly().control.reset();

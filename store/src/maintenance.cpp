@@ -104,6 +104,15 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
 
     // Fresh view of the open file's layout for the copy.
     flLoadLayoutMap();
+    // The walk in id order reads every part from a mapping of the file
+    // instead of one system call each (after deletes the parts lie anywhere
+    // in the file); without a mapping (inside a batch with held changes, or
+    // when the system refuses) it reads part by part.
+    struct MappingScope {
+        StoreFile& file;
+        ~MappingScope() { file.unmapReadImage(); }
+    } mapping{src};
+    if (!src.hasHeldChanges()) src.mapReadImage();
     const uint32_t n = c.slotCount;
     // First pass: the copy's table starts with every slot free; only the
     // slots that receive an element below are taken. (Marking unused slots

@@ -1,10 +1,14 @@
 // The page buffer of the open database.
 #include "pagebuf.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace strovane {
@@ -14,12 +18,38 @@ namespace {
 // Memory the process already touched costs no allocation and no page faults
 // when the next call or batch reuses it; once every page is back and the
 // slabs pass the buffer's bound, they are released.
+// A slab: kSlabPages pages mapped at once with their memory populated (one
+// system call instead of a page fault for every page on first use).
+class Slab {
+public:
+    Slab() {
+        void* m = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (m == MAP_FAILED) throw std::bad_alloc();
+        pages_ = static_cast<PageBuffer::Page*>(m);
+    }
+    ~Slab() {
+        if (pages_) ::munmap(pages_, kBytes);
+    }
+    Slab(Slab&& other) noexcept : pages_(std::exchange(other.pages_, nullptr)) {}
+    Slab& operator=(Slab&&) = delete;
+    Slab(const Slab&) = delete;
+    Slab& operator=(const Slab&) = delete;
+    PageBuffer::Page* pages() const { return pages_; }
+
+    static constexpr size_t kPages = 256;  // 1 MiB
+    static constexpr size_t kBytes = kPages * sizeof(PageBuffer::Page);
+
+private:
+    PageBuffer::Page* pages_ = nullptr;
+};
+
 class PagePool {
 public:
     PageBuffer::Page* take() {
         if (free_.empty()) {
-            slabs_.push_back(std::make_unique_for_overwrite<PageBuffer::Page[]>(kSlabPages));
-            PageBuffer::Page* slab = slabs_.back().get();
+            slabs_.emplace_back();
+            PageBuffer::Page* slab = slabs_.back().pages();
             for (size_t i = kSlabPages; i > 0; --i) free_.push_back(slab + (i - 1));
         }
         PageBuffer::Page* page = free_.back();
@@ -38,8 +68,8 @@ public:
     }
 
 private:
-    static constexpr size_t kSlabPages = 256;  // 1 MiB
-    std::vector<std::unique_ptr<PageBuffer::Page[]>> slabs_;
+    static constexpr size_t kSlabPages = Slab::kPages;
+    std::vector<Slab> slabs_;
     std::vector<PageBuffer::Page*> free_;
 };
 
@@ -101,10 +131,9 @@ const PageBuffer::Page* PageBuffer::find(uint64_t page) const {
 PageBuffer::Page& PageBuffer::touch(uint64_t page, bool& fresh) {
     auto [it, inserted] = pages_.try_emplace(page);
     fresh = inserted;
-    if (inserted) {
-        it->second = pool().take();
-        it->second->fill(0);
-    }
+    // A fresh page's bytes are left as the pool has them: the caller
+    // fills what lies below the size.
+    if (inserted) it->second = pool().take();
     return *it->second;
 }
 
@@ -141,6 +170,17 @@ void PageBuffer::cut(uint64_t newSize) {
 void PageBuffer::dropFrom(uint64_t first) {
     for (auto it = pages_.lower_bound(first); it != pages_.end();) {
         pool().give(it->second);
+        it = pages_.erase(it);
+    }
+}
+
+void PageBuffer::moveRange(uint64_t first, uint64_t last, PageBuffer& to) {
+    for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first < last;) {
+        auto [at, inserted] = to.pages_.try_emplace(it->first, it->second);
+        if (!inserted) {
+            pool().give(at->second);
+            at->second = it->second;
+        }
         it = pages_.erase(it);
     }
 }

@@ -53,7 +53,7 @@ public:
     // The page's buffer, or nullptr when it holds no change.
     const Page* find(uint64_t page) const;
     // The page's buffer for a change; `fresh` tells that it was just made
-    // (zero-filled): the caller fills in the file's bytes it keeps.
+    // (its bytes undefined): the caller fills in the file's bytes it keeps.
     Page& touch(uint64_t page, bool& fresh);
     // Copies n bytes to offset (pages must have been touched and completed
     // by the caller) and grows the size to cover them.
@@ -65,6 +65,8 @@ public:
     void clear();
     // Gives back every page from number `first` on (the size stays).
     void dropFrom(uint64_t first);
+    // Moves the pages numbered first .. last - 1 into `to` (sizes stay).
+    void moveRange(uint64_t first, uint64_t last, PageBuffer& to);
     // Takes over every page of `from` (replacing pages of the same number);
     // `from` is left empty.
     void absorb(PageBuffer& from);

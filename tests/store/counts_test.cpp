@@ -27,6 +27,7 @@ public:
             dbBytes += n;
         } else {
             ++journalWrites;
+            journalBytes += n;
         }
     }
     void beforeTruncate(StoreFile& f, uint64_t) override {
@@ -35,7 +36,7 @@ public:
     void afterSync(StoreFile& f) override { ++(f.path() == db_ ? dbSyncs : journalSyncs); }
     long dbWrites = 0, dbCuts = 0, dbSyncs = 0, journalWrites = 0, journalCuts = 0,
          journalSyncs = 0;
-    uint64_t dbBytes = 0;
+    uint64_t dbBytes = 0, journalBytes = 0;
 
 private:
     std::string db_;
@@ -179,7 +180,10 @@ TEST_F(CountsTest, BatchesOfRewritesAndDeletesWriteOnceAtTheirEnd) {
         ffBatchEnd();
         const FileCalls calls = flFileCalls();
         setFileHook(nullptr);
-        EXPECT_EQ(counts.journalWrites, 1) << round;
+        // The journal's records go out in pieces of about 1 MiB, and a
+        // sealed header written again when the first piece held it.
+        EXPECT_GE(counts.journalWrites, 1) << round;
+        EXPECT_LE(counts.journalWrites, 2 + long(counts.journalBytes >> 20)) << round;
         EXPECT_LE(counts.dbWrites, 50) << round;
         EXPECT_LE(counts.dbCuts, 1) << round;
         EXPECT_EQ(calls.sizes, 0) << round;

@@ -307,6 +307,47 @@ TEST_F(CrashTest, ChangesWrittenInStepsAreAlsoSafe) {
     flSetPageBufferBound(kPageBufferBound);
 }
 
+// With a page buffer of 64 KiB, the series' larger batch writes its appended
+// pages early (behind the journal's synced header, without records) while
+// its other changes stay held.
+TEST_F(CrashTest, AppendsWrittenEarlyAreAlsoSafe) {
+    flSetPageBufferBound(64 * 1024);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    for (bool drop : {false, true}) {
+        for (long k : sample(total)) {
+            crashChild(k, drop, true);
+            const std::string wrong = judge(states, k);
+            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
+                                 << (drop ? ", unsynced writes lost" : "");
+            ffClose();
+            if (!wrong.empty()) break;
+        }
+    }
+    flSetPageBufferBound(kPageBufferBound);
+}
+
+// With journal records written in small pieces before the one sync (as a
+// large change writes them), and the sealed header written again at the end.
+TEST_F(CrashTest, JournalsWrittenInPiecesAreAlsoSafe) {
+    flJournalSetPieceBytes(4096);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    for (bool drop : {false, true}) {
+        for (long k : sample(total)) {
+            crashChild(k, drop, true);
+            const std::string wrong = judge(states, k);
+            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
+                                 << (drop ? ", unsynced writes lost" : "");
+            ffClose();
+            if (!wrong.empty()) break;
+        }
+    }
+    flJournalSetPieceBytes(0);
+}
+
 TEST_F(CrashTest, WithoutTheJournalACrashDamagesTheFile) {
     long total = 0;
     const std::vector<DbState> states = referenceStates(total);

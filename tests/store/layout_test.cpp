@@ -142,5 +142,32 @@ TEST_F(StoreTest, LowerSlotWinsAndFreeSlotsAreFifo) {
     EXPECT_TRUE(verify().ok()) << verify().report();
 }
 
+TEST_F(StoreTest, IdsFarApartAreFoundChangedAndFreed) {
+    // Lookups go through an index by id up to a bound that follows the slot
+    // count; ids beyond it (a file may hold any id) must behave the same.
+    std::string file = craftFile(8, 0,
+                                 {{0, "d"},
+                                  {1, scrambled("one")},
+                                  {70000, scrambled("seventy thousand")},
+                                  {2000000000, scrambled("two billion")}},
+                                 2000000001);
+    writeFile(path_, file);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_EQ(readEl(70000), std::string("seventy thousand"));
+    EXPECT_EQ(readEl(2000000000), std::string("two billion"));
+    EXPECT_FALSE(readEl(69999));
+    updateEl(2000000000, "changed far away");
+    deleteEl(70000);
+    EXPECT_FALSE(readEl(70000)) << "a deleted id is gone from the index";
+    const int32_t fresh = createEl("fresh");
+    EXPECT_GT(fresh, 2000000000) << "ids go on from the counter";
+    EXPECT_EQ(readEl(fresh), std::string("fresh"));
+    EXPECT_EQ(readEl(2000000000), std::string("changed far away"));
+    EXPECT_EQ(readEl(1), std::string("one"));
+    auto check = verify();
+    ASSERT_TRUE(check.ok()) << check.report();
+    EXPECT_EQ(check.contents.count(70000), 0u);
+}
+
 }  // namespace
 }  // namespace storetest

@@ -192,6 +192,29 @@ TEST_F(MaintenanceTest, CompactedCopyOfElementsWrittenOnceHasTheSameSize) {
     EXPECT_TRUE(readMaintainedDisk(copy) == fileBytes()) << "nothing to compact: the same bytes";
 }
 
+TEST_F(MaintenanceTest, CompactedCopyReadsHeldChangesAndTheMappedFileAlike) {
+    // Outside a batch the copy reads the file through a mapping; inside one
+    // with changes held it reads part by part over them. Both give the same
+    // bytes.
+    createDatabase();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(createEl(pattern(300 + i * 37, i)));
+    for (int i = 0; i < 40; i += 3) updateEl(ids[size_t(i)], pattern(900 + i, i + 100));
+    ffBatchBegin();
+    for (int i = 1; i < 40; i += 4) deleteEl(ids[size_t(i)]);
+    updateEl(ids[2], pattern(2000, 7));
+    const std::string held = dir_ + "/held.zqd";
+    EXPECT_EQ(defragment(held), 0);
+    ffBatchEnd();
+    const std::string mapped = dir_ + "/mapped.zqd";
+    EXPECT_EQ(defragment(mapped), 0);
+    EXPECT_TRUE(readMaintainedDisk(held) == readMaintainedDisk(mapped));
+    auto checked = flVerifyFile(mapped);
+    ASSERT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.contents, verify().contents);
+    EXPECT_EQ(checked.contents.at(ids[2]), pattern(2000, 7));
+}
+
 TEST_F(MaintenanceTest, CompactedCopyCancelsAndRefusesBadTargets) {
     createDatabase();
     for (int i = 0; i < 20; ++i) createEl(pattern(50, i));
