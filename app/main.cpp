@@ -3,6 +3,7 @@
 // then the event loop until the main window ends the run.
 #include <QApplication>
 
+#include "actions/install.h"
 #include "core/services.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     uiInstallErrorReport();
     // The real routines of the lower layers' hooks.
     adInstallHooks();
+    bbInstallActions();
     tsInstallHooks();
 
     suMain();

@@ -1,0 +1,111 @@
+// The action engine's registrations into the layers below it.
+#include "install.h"
+
+#include "actionhooks.h"
+#include "actionline.h"
+#include "core/ipc.h"
+#include "core/partext.h"
+#include "dispatcher.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "records/services.h"
+#include "variables.h"
+
+namespace {
+
+RecordRec recordNow() {
+    const auto& now = actionHooks().recordNow;
+    if (now) return now();
+    RecordRec none;
+    none.id = -1;
+    return none;
+}
+
+ActionHost* mainHost() {
+    const auto& host = actionHooks().mainHost;
+    return host ? host() : nullptr;
+}
+
+// Runs the database's message handler for a message of another program.
+class ActionsIpcService final : public IpcService {
+public:
+    void ipcRunHandler(const IpcVars& vars) override {
+        VarFrame frame;
+        bbSetVar(frame, "wparam", vars.wparam);
+        bbSetVar(frame, "lparam", vars.lparam);
+        bbSetVar(frame, "dwdata", vars.dwdata);
+        bbSetVar(frame, "lpdata", vars.lpdata);
+        RecordRec record = recordNow();
+        bbRunActionLineWithVars(ParGet(Head.props, "ipcmsg_script"), record, mainHost(), frame, 0, 0);
+    }
+    // The library-call action keeps no libraries yet.
+    void actFreeLibraries() override {}
+};
+
+// The records layer's questions to the engine: variables and action lines.
+class ActionsRecordService final : public RecordActionsService {
+public:
+    std::string getVar(const VarFrame* vars, const std::string& name, bool byKey, bool datesAsNumbers) override {
+        static const VarFrame empty;
+        return bbGetVar(vars ? *vars : empty, name, byKey, datesAsNumbers, false);
+    }
+    std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t currentRecordId,
+                                          const VarFrame* vars) override {
+        const auto& resolve = bbRecordSetResolver();
+        return resolve ? resolve(spec, currentRecordId, vars) : std::vector<int32_t>{};
+    }
+    void runActionLine(const std::string& action, RecordRec& record, RecordHost* host, VarFrame& vars,
+                       int32_t runFlags) override {
+        const auto& hostOf = actionHooks().hostOf;
+        bbRunActionLineWithVars(action, record, hostOf ? hostOf(host) : nullptr, vars, 0,
+                                runFlags != 0 ? int16_t{-1} : int16_t{0});
+    }
+    void setVar(VarFrame& vars, const std::string& name, const std::string& value) override {
+        bbSetVar(vars, name, value);
+    }
+    void execRecordAction(const std::string& line, RecordRec& record, VarFrame& vars) override {
+        bbRunActionLineWithVars(line, record, nullptr, vars, 0, 0);
+    }
+};
+
+}  // namespace
+
+std::function<std::vector<int32_t>(const std::string&, int32_t, const VarFrame*)>& bbRecordSetResolver() {
+    static std::function<std::vector<int32_t>(const std::string&, int32_t, const VarFrame*)> resolver;
+    return resolver;
+}
+
+void bbInstallActions() {
+    bbInitSystemVarTable();
+
+    OpenHooks& open = openHooks();
+    open.clearGlobalVars = [] { bbClearVarFrame(GlobalVars); };
+    open.setGlobalVar = [](const std::string& name, const std::string& value) {
+        bbSetVar(GlobalVars, name, value, true);
+    };
+    open.clearStaticVars = [] { bbClearVarFrame(StaticVars); };
+    open.setStaticVar = [](const std::string& name, const std::string& value) {
+        bbSetVar(StaticVars, name, value, true);
+    };
+
+    DbSessionHooks& session = dbSessionHooks();
+    session.runActionLineWithVars = [](const std::string& action, DbVarFrame& vars) {
+        VarFrame frame;
+        for (const auto& [name, value] : vars) bbSetVar(frame, name, value, true);
+        RecordRec record = recordNow();
+        bbRunActionLineWithVars(action, record, mainHost(), frame, 0, 0);
+        for (const VarEntry& e : frame.entries) vars[e.name] = e.value;
+    };
+    auto previous = session.resetEngines;
+    session.resetEngines = [previous] {
+        if (previous) previous();
+        bbClearVarFrame(GlobalVars);
+        bbTraceClear();
+        CalendarHeaderText.clear();
+    };
+
+    static ActionsIpcService ipc;
+    setIpcService(&ipc);
+    static ActionsRecordService records;
+    setRecordActionsService(&records);
+}

@@ -1,0 +1,24 @@
+// The action engine's registrations into the layers below it and its own
+// handlers. The program calls bbInstallActions once at start-up, after the
+// records layer (adInstallHooks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/varframe.h"
+
+// Registers: openHooks() clearGlobalVars / setGlobalVar / clearStaticVars /
+// setStaticVar; dbSessionHooks() runActionLineWithVars and resetEngines
+// (chained after the records layer's); the IpcService; the records layer's
+// RecordActionsService; the system variable table; the engine's own
+// handlers ("script").
+void bbInstallActions();
+
+// The record-set resolver the records layer reaches through the engine
+// (spec text, current record id, variables -> record ids). The record-set
+// module sets it; empty: no records.
+std::function<std::vector<int32_t>(const std::string& spec, int32_t currentRecordId, const VarFrame* vars)>&
+bbRecordSetResolver();
