@@ -1,0 +1,24 @@
+// The registrations of the record sets, the change gate and the record,
+// folder and page actions.
+#include "recinstall.h"
+
+#include "changegate.h"
+#include "install.h"
+#include "persist/records.h"
+#include "recordsets.h"
+#include "folderactions.h"
+#include "pageactions.h"
+#include "recactions.h"
+
+void bbInstallRecordFolderPageActions() {
+    bbRecordSetResolver() = [](const std::string& spec, int32_t currentRecordId, const VarFrame* vars) {
+        RecordRec context;
+        context.id = -1;
+        if (currentRecordId > 0) neLoadAdRec(currentRecordId, context, false, false);
+        return bbResolveRecordSetIds(spec, context, vars ? *vars : VarFrame{});
+    };
+    bbInstallChangeGate();
+    bbInstallRecordActions();
+    bbInstallFolderActions();
+    bbInstallPageActions();
+}
