@@ -16,6 +16,7 @@ std::string& memoryClipboard() {
 
 void setDefaults(ActionHooks& h) {
     h = ActionHooks{};
+    memoryClipboard().clear();
     h.clipboardText = [] { return memoryClipboard(); };
     h.setClipboardText = [](const std::string& text) { memoryClipboard() = text; };
 }

@@ -1,0 +1,34 @@
+// A clean action engine for each test: model, catalog, stores, dispatcher
+// state and hooks reset; the program's folders in a temporary folder; the
+// project's English texts loaded; every database log line recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/actionhooks.h"
+#include "actions/catalog.h"
+#include "actions/dispatcher.h"
+#include "actions/variables.h"
+#include "fake_services.h"
+
+namespace kzmtest {
+
+// A catalog entry for tests: key, needs-record flag, parameter count.
+ActionDef testAction(const std::string& key, int16_t needsRecord = 0, int16_t params = 0);
+
+class ActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The texts of the "error" and "Error" lines of the database log.
+    std::vector<std::string> errorLines(const std::string& category = "error") const;
+
+    FakeFolders folders;
+    FakeDbLog log;
+};
+
+}  // namespace kzmtest
