@@ -12,9 +12,13 @@
 
 void bbInstallRecordFolderPageActions() {
     bbRecordSetResolver() = [](const std::string& spec, int32_t currentRecordId, const VarFrame* vars) {
+        // The current record as context; one that cannot be loaded is none.
         RecordRec context;
-        context.id = -1;
-        if (currentRecordId > 0) neLoadAdRec(currentRecordId, context, false, false);
+        context.id = currentRecordId;
+        if (currentRecordId > 0) {
+            neLoadAdRec(currentRecordId, context, false, false);
+            if (RecordLoadFailed || context.id != currentRecordId) context.id = -1;
+        }
         return bbResolveRecordSetIds(spec, context, vars ? *vars : VarFrame{});
     };
     bbInstallChangeGate();
