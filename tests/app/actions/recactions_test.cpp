@@ -218,6 +218,16 @@ TEST_F(RecordActions, ShowAndSelectRecords) {
     EXPECT_EQ(ActionRunning, 0);  // raised again after the window, then cleared by the dispatcher's end
     run("showrec", {"empty", "first", ""});
     EXPECT_EQ(opened.size(), 1u);  // no window for an empty list
+    // Run as a line of a script, the flag the script never raised stays down.
+    ActionParams p{"list", "first", "", ""};
+    bbExecAction("showrec", p, record_, host_, vars_, 0, -1);
+    EXPECT_EQ(opened.back(), "12 10 first 10 size  running 0");
+    EXPECT_EQ(ActionRunning, 0);
+    // Inside an outer action that raised it, it is raised again afterwards.
+    ActionRunning = -1;
+    bbExecAction("showrec", p, record_, host_, vars_, 0, -1);
+    EXPECT_EQ(ActionRunning, -1);
+    ActionRunning = 0;
 
     struct Case {
         const char* p0;
