@@ -59,6 +59,8 @@ std::string bbPlainDescribeActionLine(const std::string& line) {
         const std::string& full = ActionCatalog[static_cast<size_t>(index)].name;
         name = full.size() > 5 ? full.substr(5) : full;
     }
+    // A whole script is named by its length, not its text.
+    if (key == "script") return name + " (" + std::to_string(line.size()) + ")";
     std::string out = name + " (";
     for (size_t k = 0; k < p.size(); ++k) {
         if (k > 0) out += ", ";

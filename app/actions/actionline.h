@@ -19,8 +19,8 @@ bool bbParseActionLine(const std::string& line, std::string& key, ActionParams& 
 std::string bbBuildActionLine(const std::string& key, const ActionParams& params);
 
 // The plain description of an action line: the catalog's name of the action
-// (the key when the catalog lacks it) and the raw parameters, passwords
-// shown as "***".
+// (the key when the catalog lacks it) and the raw parameters in quotes; a
+// "script" line gives its name and the line's length in place of its text.
 std::string bbPlainDescribeActionLine(const std::string& line);
 // The description through the registered describer (actionHooks()), the
 // plain one without it.

@@ -26,10 +26,15 @@ bool digitsOnly(const std::string& s) {
 }  // namespace
 
 std::string bbConsentPrefix() {
+    // Kept for the folder it was read from (the folder is fixed for a run;
+    // tests give each case its own).
+    static QString cachedFolder;
     static std::string cached;
-    if (!cached.empty()) return cached;
     const QString folder = suUserDataFolder();
     if (folder.isEmpty()) return {};
+    if (folder == cachedFolder && !cached.empty()) return cached;
+    cachedFolder = folder;
+    cached.clear();
     QFile file(folder + kPrefixFile);
     if (file.open(QIODevice::ReadOnly)) {
         const std::string text = file.readAll().trimmed().toStdString();

@@ -54,6 +54,8 @@ TEST_F(ActionLineTest, PlainDescriberUsesTheCatalogName) {
               "msgbox (\"hi\", \"\", \"\", \"\")");
     EXPECT_EQ(bbPlainDescribeActionLine(bbBuildActionLine("unknown", {"x", "", "", ""})),
               "unknown (\"x\", \"\", \"\", \"\")");
+    const std::string script = bbBuildActionLine("script", {"a\x05" "b\x05" "c", "", "", ""});
+    EXPECT_EQ(bbPlainDescribeActionLine(script), "script (" + std::to_string(script.size()) + ")");
     actionHooks().describeActionLine = [](const std::string&, bool codeForm) {
         return codeForm ? std::string("code") : std::string("text");
     };
