@@ -7,9 +7,12 @@
 
 #include <algorithm>
 
+#include "actions/install.h"
+#include "actions/recinstall.h"
 #include "actions/variables.h"
 #include "actrecs_fixture.h"
 #include "core/partext.h"
+#include "persist/recvalues.h"
 #include "records/queries.h"
 
 namespace kzmtest {
@@ -80,6 +83,7 @@ TEST_F(RecordSets, EveryKindResolves) {
         {"8 - REL_FORM1 REL_FIELD7 REL_RECS", 10, kStaffUser, {13, 14}, "no selector: all"},
         {"8 - REL_FORM1 REL_FIELD7 REL_RECSsel", 10, kStaffUser, {14}, "the grid's selected rows"},
         {"8 - REL_FORM1 REL_FIELD2 REL_RECSsel", 10, kStaffUser, {11}, "a link field ignores the selector"},
+        {"8 - REL_FORM1 REL_FIELD2 REL_RECSall", 12, kStaffUser, {}, "a link to a record the user may not read"},
         {"8 - REL_FORM1 REL_FIELD7 REL_RECSodd", 10, kStaffUser, {}, "an unknown selector"},
         {"8 - REL_FORM2 REL_FIELD1 REL_RECSall", 10, kStaffUser, {}, "another form than the record's"},
         {"8 - REL_FORM1 REL_FIELD99 REL_RECSall", 10, kStaffUser, {}, "an element the form lacks"},
@@ -111,6 +115,18 @@ TEST_F(RecordSets, EveryKindResolves) {
         }
         EXPECT_EQ(ids, want) << c.spec << ": " << c.why;
     }
+}
+
+TEST_F(RecordSets, TheRecordsLayerReachesTheResolver) {
+    bbInstallRecordFolderPageActions();
+    bbSetVar(vars_, "v", "14 13");
+    const auto& resolve = bbRecordSetResolver();
+    ASSERT_TRUE(resolve);
+    EXPECT_EQ(resolve("1", 10, nullptr), (std::vector<int32_t>{10}));
+    EXPECT_EQ(resolve("1", 999, nullptr), (std::vector<int32_t>{}));  // cannot be loaded: none
+    EXPECT_EQ(resolve("5 - v", 0, &vars_), (std::vector<int32_t>{14, 13}));
+    bbRecordSetResolver() = nullptr;
+    recValueHooksReset();
 }
 
 TEST_F(RecordSets, TheLastQueryIndexIsResetByEveryResolution) {
