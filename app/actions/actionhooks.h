@@ -100,6 +100,73 @@ struct ActionHooks {
 
     // ---- record, folder and page actions ----
     // (Their window steps are added here by the files of those handlers.)
+    // Record sets (kinds 0, 4, 6, 7, 8), bbBeginRecordChange,
+    // bbOpenSummaryWindow and the keys "addrec" to "navrec", "selroot" to
+    // "topmost" and "tabnext" to "historyf". An empty function is the
+    // headless default its comment names.
+    // The selected record ids of the record grid that last had the focus,
+    // in selection order, group rows left out. Default: none.
+    std::function<std::vector<int32_t>()> focusedGridSelection;
+    // The record ids of a query result list's rows in row order (list 0:
+    // the results pane's ReportList, 1: result mode's MReportList).
+    // Default: none.
+    std::function<std::vector<int32_t>(int16_t list)> resultListIds;
+    // The record ids selected in the multi-relational grid of element
+    // elementId on host (null: the current host window). Default: none.
+    std::function<std::vector<int32_t>(ActionHost* host, int32_t elementId)> relGridSelection;
+    // As a network client: sends the change request text to the server and
+    // waits for its answer (up to 60 s): -1 allowed; 0 refused or timed out,
+    // which the network layer reports. Default: 0.
+    std::function<int16_t(const std::string& text)> askRecordChange;
+    // Prepares the report preview of report reportId in mode ("report",
+    // "summary", "print") on the records of spec and shows it modally when
+    // prepared. Default: nothing.
+    std::function<void(int32_t reportId, const std::string& mode, const std::string& spec)> openReportPreview;
+    // The delete command on the main window's selected records without
+    // asking (into the Recycle Bin, or for good inside it); true when done.
+    // Default: false.
+    std::function<bool()> deleteSelectedRecords;
+    // Deletes the records of folder for good with every check on (full
+    // access on each, a client forwards the request); true when done.
+    // Default: false.
+    std::function<bool(const std::vector<int32_t>& ids, const FolderRec& folder, RecordRec& record,
+                       ActionHost* host)>
+        deleteRecords;
+    // Opens the record window modally on ids with firstId shown first and
+    // the size "W/H" in pixels. Default: nothing.
+    std::function<void(const std::vector<int32_t>& ids, ActionHost* host, RecordRec& record, int32_t firstId,
+                       const std::string& size)>
+        editRecords;
+    // Selects every row of the main record grid. Default: nothing.
+    std::function<void()> selectAllRecords;
+    // Opens the find-and-replace dialog for folderId with a search text.
+    // Default: nothing.
+    std::function<void(int32_t folderId, const std::string& text)> openFind;
+    // The folder commands on the current folder: delete (true when deleted
+    // or moved into the Recycle Bin) and rename (-1 when the user's level
+    // on the folder is 2 or more). Default: bbDeleteCurrentFolderHeadless,
+    // bbRenameFolderHeadless.
+    std::function<bool()> deleteCurrentFolder;
+    std::function<int16_t()> renameFolder;
+    // Sorts the current folder's records by a sort specification ("": the
+    // last one, or the sort dialog). Default: adSortCurrentFolder.
+    std::function<void(const std::string& spec)> sortRecords;
+    // As a network client: the table sheet shown for a folder ("root_vs" +
+    // folder id of the connection). Default: nothing.
+    std::function<void(int32_t folderId, int32_t sheetId)> setClientViewSheet;
+    // The main window's folder list and query-results pane shown or hidden,
+    // the results list emptied, the View menu ticks and the whole window
+    // arranged again. Default: nothing.
+    std::function<void(bool shown)> showFolderList;
+    std::function<void(bool shown)> showResultsPane;
+    std::function<void()> clearResultsList;
+    std::function<void()> arrangeMain;
+    // Keeps the main window on top (forceTopmost), makes it normal
+    // (forceNormal) or toggles it (neither). Default: HeadlessTopmost.
+    std::function<void(bool forceNormal, bool forceTopmost)> setTopmost;
+    // Switches host to page (from 0) for record and runs the page's
+    // script (frSetSheet). Default: host->setFormFormPart(page).
+    std::function<void(ActionHost* host, RecordRec& record, int32_t page)> setSheet;
 };
 
 // The hooks in use (defaults until replaced).

@@ -1,5 +1,6 @@
 // The action engine's registrations into the layers below it.
 #include "install.h"
+#include "recinstall.h"
 
 #include "actionhooks.h"
 #include "actionline.h"
@@ -108,4 +109,5 @@ void bbInstallActions() {
     setIpcService(&ipc);
     static ActionsRecordService records;
     setRecordActionsService(&records);
+    bbInstallRecordFolderPageActions();
 }

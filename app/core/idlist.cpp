@@ -68,6 +68,33 @@ std::string bbJoinIds(const std::vector<int32_t>& ids, int32_t count, std::strin
     return out;
 }
 
+std::string bbJoinTexts(const std::vector<std::string>& texts, int32_t count, std::string_view separator,
+                        int32_t start) {
+    std::string out;
+    if (count <= 0 || start < 0) return out;
+    const size_t first = static_cast<size_t>(start);
+    const size_t end = std::min(texts.size(), first + static_cast<size_t>(count));
+    for (size_t i = first; i < end; ++i) {
+        if (i > first) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
+std::string bbJoinIdsByOrder(const std::vector<int32_t>& ids, int32_t count, const std::vector<int32_t>& order) {
+    std::string out;
+    const size_t n = count < 0 ? 0 : std::min(static_cast<size_t>(count), order.size());
+    bool first = true;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t at = order[i];
+        if (at < 0 || static_cast<size_t>(at) >= ids.size()) continue;
+        if (!first) out += ' ';
+        first = false;
+        out += std::to_string(ids[static_cast<size_t>(at)]);
+    }
+    return out;
+}
+
 void bbSplitIds(std::string_view text, std::vector<int32_t>& ids, int32_t& count,
                 std::string_view separator) {
     ids.clear();

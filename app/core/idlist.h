@@ -29,6 +29,16 @@ bool bbIdListRemove(std::string& list, int32_t id);
 // the array's size) in decimal, joined by separator.
 std::string bbJoinIds(const std::vector<int32_t>& ids, int32_t count, std::string_view separator);
 
+// texts[start .. start+count-1] joined by separator (the separator before
+// every piece but the first). Pieces outside the array are left out.
+std::string bbJoinTexts(const std::vector<std::string>& texts, int32_t count, std::string_view separator,
+                        int32_t start = 0);
+
+// ids[order[0]], ids[order[1]] ... ids[order[count-1]] in decimal, joined by
+// single blanks: a list in the order a sorting routine returned. Order
+// entries that point outside ids are left out.
+std::string bbJoinIdsByOrder(const std::vector<int32_t>& ids, int32_t count, const std::vector<int32_t>& order);
+
 // Splits a separated id list into numbers: "" gives count 0; a text holding
 // the separator is cut at every separator and each piece is read with ccVal
 // and rounded to a whole number (an empty piece gives 0); a text without the

@@ -83,6 +83,30 @@ TEST(IdList, SplitReadsEachPiece) {
     }
 }
 
+TEST(IdList, JoinTextsFromAStartIndex) {
+    const std::vector<std::string> texts{"a", "b", "c", "d"};
+    struct Case {
+        int32_t count;
+        const char* sep;
+        int32_t start;
+        const char* joined;
+    } cases[] = {
+        {4, ",", 0, "a,b,c,d"}, {2, ", ", 1, "b, c"}, {1, ",", 3, "d"},
+        {0, ",", 0, ""},        {5, ",", 2, "c,d"},   // never past the array
+        {2, ",", 9, ""},        {2, ",", -1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bbJoinTexts(texts, c.count, c.sep, c.start), c.joined) << c.count << "@" << c.start;
+}
+
+TEST(IdList, JoinIdsByOrderFollowsTheOrderArray) {
+    const std::vector<int32_t> ids{10, 20, 30, 40};
+    EXPECT_EQ(bbJoinIdsByOrder(ids, 4, {3, 0, 2, 1}), "40 10 30 20");
+    EXPECT_EQ(bbJoinIdsByOrder(ids, 2, {2, 2, 0}), "30 30");
+    EXPECT_EQ(bbJoinIdsByOrder(ids, 0, {1}), "");
+    EXPECT_EQ(bbJoinIdsByOrder(ids, 3, {1, 7, 0}), "20 10");  // a stray index is left out
+}
+
 TEST(IdList, SplitAndJoinRoundTrip) {
     std::vector<int32_t> ids;
     int32_t count = 0;

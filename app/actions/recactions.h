@@ -1,0 +1,22 @@
+// The record actions: creating ("addrec"), cloning ("clonerec"), deleting
+// ("delrec"), moving ("moverec") and restricting ("rec_right") records,
+// opening a list of records in the record window ("showrec"), making a
+// record current ("selrec", "selrec_rule"), selecting every row ("selall"),
+// the find dialog ("find"), closing the record window ("close") and
+// stepping through records ("firstrec", "prevrec", "nextrec", "lastrec",
+// "navrec"). The record work is done by the records layer; window steps go
+// through the views service and actionHooks().
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "persist/model.h"
+
+// The record array that "clonerec" and "delrec" (and the export) fill;
+// each use overwrites it.
+extern std::vector<RecordRec> ActionRecords;
+extern int32_t ActionRecordCount;
+
+// Registers the handlers of the record actions with the dispatcher.
+void bbInstallRecordActions();

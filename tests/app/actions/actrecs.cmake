@@ -1,0 +1,14 @@
+# Record sets, the change gate and the record, folder and page actions on
+# the records layer's test database (the store library sits beside the
+# test executable).
+kzm_add_gtest(actrecs_test
+  NO_UNITY
+  SOURCES ../records/records_fixture.cpp ../records/records_db.cpp ../records/access_fixture.cpp
+          actrecs_fixture.cpp recordsets_test.cpp changegate_test.cpp recactions_test.cpp
+          folderactions_test.cpp pageactions_test.cpp
+  LIBS kzm_actions kzm_test_persist kzm_test_support
+  MAIN core
+  LABEL actions)
+add_dependencies(actrecs_test Strovane)
+target_include_directories(actrecs_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
+target_compile_definitions(actrecs_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
