@@ -96,7 +96,8 @@ TEST_F(InstallTest, RecordsLayerReachesVariablesAndActionLines) {
     EXPECT_EQ(seen, (std::vector<std::string>{"x=5"}));
     EXPECT_EQ(bbGetVar(frame, "answer"), "42");
     EXPECT_EQ(recordId, 9);
-    EXPECT_TRUE(service->resolveRecordSet("1", 9, &frame).empty());  // no resolver yet
+    bbRecordSetResolver() = nullptr;
+    EXPECT_TRUE(service->resolveRecordSet("1", 9, &frame).empty());  // no resolver: no records
     bbRecordSetResolver() = [](const std::string& spec, int32_t current, const VarFrame*) {
         return std::vector<int32_t>{current, static_cast<int32_t>(spec.size())};
     };
