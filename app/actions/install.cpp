@@ -9,6 +9,7 @@
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
+#include "scriptinstall.h"
 #include "variables.h"
 
 namespace {
@@ -108,4 +109,6 @@ void bbInstallActions() {
     setIpcService(&ipc);
     static ActionsRecordService records;
     setRecordActionsService(&records);
+
+    bbInstallScripts();
 }

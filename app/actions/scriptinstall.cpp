@@ -1,0 +1,12 @@
+// The script layer's registrations into the action engine.
+#include "scriptinstall.h"
+
+#include "actionhooks.h"
+#include "describe.h"
+
+void bbInstallScripts() {
+    ActionHooks& hooks = actionHooks();
+    hooks.describeActionLine = [](const std::string& line, bool /*codeForm*/) {
+        return bbDescribeActionLineText(line);
+    };
+}
