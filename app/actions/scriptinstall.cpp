@@ -3,10 +3,13 @@
 
 #include "actionhooks.h"
 #include "describe.h"
+#include "scriptrun.h"
 
 void bbInstallScripts() {
     ActionHooks& hooks = actionHooks();
     hooks.describeActionLine = [](const std::string& line, bool /*codeForm*/) {
         return bbDescribeActionLineText(line);
     };
+    hooks.runScriptText = bbRunScriptTextNow;
+    hooks.currentScriptLine = [] { return DebugLines.currentLine; };
 }
