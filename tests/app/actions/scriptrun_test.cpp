@@ -10,6 +10,10 @@
 #include "actions/install.h"
 #include "actions/scriptlines.h"
 #include "actions/scriptrun.h"
+#include "actions/sqlsource.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include "actions_fixture.h"
 #include "core/partext.h"
 #include "persist/relations.h"
@@ -355,6 +359,47 @@ TEST_F(ScriptRunTest, ForRegExpGroupsAndWholeMatch) {
     EXPECT_EQ(bbGetVar(frame, "m"), "B\r\n2");
     EXPECT_EQ(run({each("for_regexp", {"m", "x1 y22", "\\d+", ""}), say("[$m]"), plain(stNextItem)}), "1 22 ");
     EXPECT_EQ(run({each("for_regexp", {"m", "x1 y22", "[a-z](\\d+)", ""}), say("[$m]"), plain(stNextItem)}), "1 22 ");
+}
+
+}  // namespace
+}  // namespace kzmtest
+
+namespace kzmtest {
+namespace {
+
+// The same loop over a real SQL connection (SQLite in memory).
+TEST_F(ScriptRunTest, ForSqlOnQtSqlite) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) GTEST_SKIP() << "no Qt SQLite driver";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("script_sql"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table t (name text, age integer)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into t values ('ann', null), ('bob', 7)")));
+    }
+    QtSqlScriptConnection sql(QStringLiteral("script_sql"));
+    scriptHooks().sqlConnection = [&sql] { return &sql; };
+    EXPECT_EQ(run({each("for_sql", {"r_", "select name, age from t order by name", "", ""}),
+                   say("[$r_name]|[$r_]"), plain(stNextItem)}),
+              "ann|'ann', '' bob|'bob', '7' ");
+    // A failing query ends the run with the driver's error.
+    EXPECT_EQ(run({each("for_sql", {"r_", "select nothing from nowhere", "", ""}), say("x"), plain(stNextItem),
+                   say("E")}),
+              "");
+    EXPECT_FALSE(errorLines().empty());
+    QSqlDatabase::database(QStringLiteral("script_sql"), false).close();
+    scriptHooksReset();
+    QSqlDatabase::removeDatabase(QStringLiteral("script_sql"));
+}
+
+TEST_F(ScriptRunTest, ForSqlWithoutOpenQtConnection) {
+    QtSqlScriptConnection sql(QStringLiteral("no_such_connection"));
+    EXPECT_FALSE(sql.connected());
+    scriptHooks().sqlConnection = [&sql] { return &sql; };
+    EXPECT_EQ(run({each("for_sql", {"r_", "select 1", "", ""}), say("x"), plain(stNextItem)}), "");
+    ASSERT_FALSE(errorLines().empty());
+    EXPECT_NE(errorLines()[0].find("no connection to external db"), std::string::npos);
 }
 
 }  // namespace
