@@ -11,5 +11,5 @@ void bbInstallScripts() {
         return bbDescribeActionLineText(line);
     };
     hooks.runScriptText = bbRunScriptTextNow;
-    hooks.currentScriptLine = [] { return DebugLines.currentLine; };
+    hooks.currentScriptLine = [] { return ScriptRunDepth > 0 ? DebugLines.currentLine : int32_t{0}; };
 }

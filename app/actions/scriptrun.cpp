@@ -114,6 +114,8 @@ public:
         } catch (...) {
             error_ = "Unexpected error";
         }
+        // A script's failure is logged while its line is still current.
+        if (offset_ < 0 && !error_.empty()) bbLogScriptError(error_);
         return error_;
     }
 
@@ -129,6 +131,8 @@ private:
     void walk() {
         int32_t i = 0;
         while (!ended_ && i < count() && ScriptStopRequest == 0) {
+            // Published first, so that a broken block is reported on its line.
+            DebugLines.currentLine = DebugLines.offset + i;
             const int32_t level = bbLineLevel(lines_, i);
             if (level < 0 || level > kMaxLevel) return fail(kBlockError);
             const auto L = static_cast<size_t>(level);
@@ -438,8 +442,7 @@ std::string bbRunScriptLines(const ScriptLines& lines, RecordRec& record, Action
 void bbRunScriptTextNow(const std::string& script, RecordRec& record, ActionHost* host, VarFrame& vars) {
     ScriptLines lines;
     if (script.empty() || !bbScriptFromText(script, lines)) return;
-    const std::string error = bbRunScriptLines(lines, record, host, vars, -1);
-    if (!error.empty()) bbLogScriptError(error);
+    bbRunScriptLines(lines, record, host, vars, -1);
 }
 
 void bbResetScriptState() {

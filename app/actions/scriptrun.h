@@ -80,12 +80,14 @@ void bbSaveDebugState(const ScriptLines& lines, int32_t count, int32_t offset);
 // body's first line in the enclosing lines for a loop body. The shared
 // state is restored on every way out. Returns "" or the text of the
 // failure that ended the run (a block without its closing line, a failing
-// outside source); nothing is thrown.
+// outside source), which a script run (offset -1) also logs with
+// bbLogScriptError; nothing is thrown.
 std::string bbRunScriptLines(const ScriptLines& lines, RecordRec& record, ActionHost* host, VarFrame& vars,
                              int32_t offset);
 
 // Reads a stored script and runs it as a script (nothing for a text of
 // fewer than three fields); a failure is logged with bbLogScriptError.
+// While no script runs the current line is 0.
 // This is the engine's "script" runner (registered by bbInstallScripts).
 void bbRunScriptTextNow(const std::string& script, RecordRec& record, ActionHost* host, VarFrame& vars);
 

@@ -296,15 +296,18 @@ TEST_F(ScriptRunTest, CurrentLineCountsFromTheTopScript) {
 
 TEST_F(ScriptRunTest, BrokenBlocksEndTheRunWithAnError) {
     const std::vector<Case> cases{
-        {"closer first", {plain(stEndIf), say("A")}, {}, ""},
-        {"false If without its end", {ifLine(stIf, false), say("A")}, {}, ""},
-        {"taken branch without its end", {ifLine(stIf, true), say("A"), plain(stElse), say("B")}, {}, "A "},
+        {"closer first", {plain(stEndIf), say("A")}, {{"line", "1"}}, ""},
+        {"false If without its end", {ifLine(stIf, false), say("A")}, {{"line", "1"}}, ""},
+        {"taken branch without its end", {ifLine(stIf, true), say("A"), plain(stElse), say("B")}, {{"line", "3"}}, "A "},
     };
     for (const Case& c : cases) {
         const size_t before = errorLines().size();
-        EXPECT_EQ(run(c.lines), c.out) << c.name;
+        EXPECT_EQ(run(c.lines, c.vars), c.out) << c.name;
         ASSERT_GT(errorLines().size(), before) << c.name;
         EXPECT_NE(errorLines()[before].find("Block without its closing line"), std::string::npos) << c.name;
+        // Logged with the line it stopped at, counted from 1.
+        EXPECT_EQ(errorLines()[before].rfind("Script error on line " + c.vars.at("line") + ":", 0), 0u)
+            << errorLines()[before];
     }
     // A failing pass: the shared state is restored (checked by run()).
     EXPECT_EQ(run({each("for_regexp", {"m", "abc", "(", ""}), say("x"), plain(stNextItem), say("E")}), "");
