@@ -325,6 +325,7 @@ private:
                 if (!readable(id)) continue;
                 RecordRec record;
                 neLoadAdRec(id, record, false, false);
+                if (RecordLoadFailed) continue;  // missing or damaged: no pass
                 suRegisterEditedRecord(record, scriptHooks().splashHost());
                 // Released after the pass, also when the pass fails.
                 struct Release {

@@ -58,7 +58,8 @@ TEST_F(ForRecsDbTest, SkipsUnreadableRecordsAndReleasesEachOne) {
         {stNextItem, "", ""},
     };
     VarFrame vars;
-    bbSetVar(vars, "ids", std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    // 999 names no element: it is skipped like an unreadable record.
+    bbSetVar(vars, "ids", std::to_string(a) + " " + std::to_string(b) + " 999 " + std::to_string(c));
     RecordRec none;
     none.id = -1;
     EXPECT_EQ(bbRunScriptLines(lines, none, nullptr, vars, -1), "");
