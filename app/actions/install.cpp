@@ -10,6 +10,7 @@
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
+#include "scriptinstall.h"
 #include "variables.h"
 
 namespace {
@@ -110,4 +111,5 @@ void bbInstallActions() {
     static ActionsRecordService records;
     setRecordActionsService(&records);
     bbInstallRecordFolderPageActions();
+    bbInstallScripts();
 }

@@ -100,6 +100,26 @@ std::optional<std::string> txtRegExpMatch(std::string_view text, std::string_vie
     return codecFromQString(re.captureCount() > 0 ? m.captured(1) : m.captured(0));
 }
 
+std::optional<std::vector<std::vector<std::string>>> txtRegExpMatches(std::string_view text,
+                                                                      std::string_view pattern,
+                                                                      std::string* errorText) {
+    QRegularExpression re(codecToQString(pattern), QRegularExpression::CaseInsensitiveOption |
+                                                       QRegularExpression::MultilineOption);
+    if (!re.isValid()) {
+        if (errorText) *errorText = codecFromQString(re.errorString());
+        return std::nullopt;
+    }
+    std::vector<std::vector<std::string>> out;
+    QRegularExpressionMatchIterator it = re.globalMatch(codecToQString(text));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        std::vector<std::string> groups;
+        for (int g = 0; g <= re.captureCount(); ++g) groups.push_back(codecFromQString(m.captured(g)));
+        out.push_back(std::move(groups));
+    }
+    return out;
+}
+
 QString txtFreeFileName(const QString& path) {
     auto taken = [](const QString& p) {
         QFileInfo fi(p);

@@ -39,6 +39,15 @@ std::optional<std::string> txtUnscramble(std::string_view text, int key);
 std::optional<std::string> txtRegExpMatch(std::string_view text, std::string_view pattern,
                                           std::string* errorText = nullptr);
 
+// Every match of pattern in text, with the engine settings of
+// txtRegExpMatch (letter case ignored, "^" and "$" at line breaks): per
+// match the whole match first, then each captured group ("" when it took
+// no part). An invalid pattern gives nullopt and, when errorText is given,
+// the engine's description of the fault.
+std::optional<std::vector<std::vector<std::string>>> txtRegExpMatches(std::string_view text,
+                                                                      std::string_view pattern,
+                                                                      std::string* errorText = nullptr);
+
 // A path of a file that does not exist yet, derived from path: path itself
 // when nothing exists there; otherwise the extension (from the last "." of
 // the file name, never of a folder name) is split off, the digits at the end

@@ -386,7 +386,8 @@ void neRunStartupTimers() {
     if (ScriptsOff) return;
     for (int32_t i = 0; i < TimerList.count && static_cast<size_t>(i) < TimerList.items.size(); ++i) {
         TimerDef& t = TimerList.items[static_cast<size_t>(i)];
-        if (ParGet(t.options, "per") != "0" || t.enabled == 0 || !neIsForCurrentGroup(t.options, true))
+        // A timer without "per" is a start-up timer.
+        if (ParGetNum(t.options, "per") != 0 || t.enabled == 0 || !neIsForCurrentGroup(t.options, true))
             continue;
         t.schedule.clear();
         DbVarFrame vars;
