@@ -21,6 +21,12 @@ FormHooks defaults() {
     h.edTabOrderAdd = [](HostForm&, const std::string&, int32_t) {};
     h.edSelectPageEntry = [](HostForm&, int32_t) {};
     h.runActionLine = [](const std::string&, RecordRec&, HostForm&) {};
+    h.elCheckMask = [](HostForm&, int32_t, int16_t, int) {};
+    h.elFillMRGrid = [](HostForm&, const RecordRec&, int16_t, int) {};
+    h.elTextCommit = [](HostForm&, RecordRec&, int32_t, int) {};
+    h.elMultiTextLostFocus = [](HostForm&, RecordRec&, int32_t, int) {};
+    h.rtfBarBox = []() -> RichTextBox* { return nullptr; };
+    h.rtfEnableBar = [](bool) {};
     return h;
 }
 

@@ -10,6 +10,7 @@
 #include "dialogs/dlgutil.h"
 #include "forms/elsetup.h"
 #include "forms/formhooks.h"
+#include "forms/values.h"
 #include "persist/model.h"
 #include "records/formlookups.h"
 
@@ -215,6 +216,8 @@ void HostForm::focusElement(int32_t elementId) {
     if (index < 0) return;
     if (Control* c = frElObj(*this, index)) suSetFocus(&c->widget());
 }
+
+void HostForm::commitTextEdits(RecordRec& record) { frCommitTextEdits(*this, record); }
 
 void HostForm::route(int16_t kind, int index, ElEventType type) {
     ElementEventRouted(ElementEvent{kind, index, type});

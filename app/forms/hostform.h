@@ -136,6 +136,8 @@ public:
     void drawFormsSwitch(const RecordRec& record) override;
     // Gives the control of the element with that id the focus.
     void focusElement(int32_t elementId) override;
+    // Takes over the pending edits of the text controls (frCommitTextEdits).
+    void commitTextEdits(RecordRec& record) override;
 
 private:
     class FocusRouter;
