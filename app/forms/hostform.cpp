@@ -187,6 +187,7 @@ HostForm::HostForm(QWidget& window, HostKind kind)
     if (window.objectName().isEmpty())
         window.setObjectName(QString::fromLatin1(kNames[static_cast<int>(kind)]));
     if (kind == HostKind::Designer) designer = std::make_unique<DesignerPart>(*this);
+    else recordMenus = std::make_unique<RecordMenus>();
     MainPic.setProperty(kHostProperty, QVariant::fromValue(static_cast<void*>(this)));
     BackPic.SetBorderStyle(0);
     MainPic.SetBorderStyle(0);
@@ -200,6 +201,14 @@ HostForm::HostForm(QWidget& window, HostKind kind)
     for (int16_t k = 0; k < kElKindCount; ++k) withArray(*this, k, [](auto& a) { a[0]; });
     ComboPic[0];
 }
+
+HostForm::RecordMenus::RecordMenus()
+    : mnuAttMan(mnuAtts.addAction(QString())),
+      mnuLine34555(mnuAtts.addSeparator()),
+      mnuAtt2(mnuAtts),
+      mnuRecLinkDel(mnuRecLinks.addAction(QString())),
+      mnuLine345(mnuRecLinks.addSeparator()),
+      mnuRecLinks2(mnuRecLinks) {}
 
 HostForm::~HostForm() = default;
 

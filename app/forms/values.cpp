@@ -27,34 +27,34 @@
 
 namespace {
 
-const FormRec* formAtIndex(int32_t formIndex) {
+const FormRec* valFormAt(int32_t formIndex) {
     if (formIndex < 0 || static_cast<size_t>(formIndex) >= FormsTable.size()) return nullptr;
     return &FormsTable[static_cast<size_t>(formIndex)];
 }
 
-std::string shownValue(const RecordRec& record, int32_t fieldId) {
+std::string valShown(const RecordRec& record, int32_t fieldId) {
     return adGetFieldValue(record, fieldId, 0, 0, {});
 }
 
-std::string trimmed(const std::string& s) {
+std::string valTrimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 // The element's text for a link field without a value.
-std::string noValueText(const ElementRec& e) {
+std::string valNoValueText(const ElementRec& e) {
     std::string text = ParGet(e.props, "noval_text");
     return text.empty() ? txtGet(1062, 0) : text;
 }
 
 // A record id written in decimal; 0 for anything else.
-int32_t recordIdOf(const std::string& value) {
+int32_t valRecordIdOf(const std::string& value) {
     const double v = ccVal(value);
     return v >= 1 && v <= 2147483647.0 ? static_cast<int32_t>(v) : 0;
 }
 
-void showLink(HostForm& host, RecordRec& record, const FormRec& form, const ElementRec& e, int ctl) {
+void valShowLink(HostForm& host, RecordRec& record, const FormRec& form, const ElementRec& e, int ctl) {
     const int32_t doing = ParGetNum(e.props, "doing");
     switch (doing) {
         case 0: case 1: case 2: case 5: {
@@ -63,19 +63,19 @@ void showLink(HostForm& host, RecordRec& record, const FormRec& form, const Elem
                 if (adCanEditRecord(record, -1) == -1) adSetData(record, e.id, e.name, 0, 0);
                 return;
             }
-            frSetButtCaption(host, ctl, shownValue(record, e.id));
-            if (static_cast<PicBox*>(frGetObj(host, kElLink, ctl))->Tag.empty()) frSetButtCaption(host, ctl, noValueText(e));
+            frSetButtCaption(host, ctl, valShown(record, e.id));
+            if (static_cast<PicBox*>(frGetObj(host, kElLink, ctl))->Tag.empty()) frSetButtCaption(host, ctl, valNoValueText(e));
             return;
         }
         case 3: {
-            const int32_t id = recordIdOf(adGetData(record, e.id));
+            const int32_t id = valRecordIdOf(adGetData(record, e.id));
             if (id > 0 && neIsRecordReadable(id)) {
                 RecordRec related;
                 neLoadAdRec(id, related, false, false);
                 frShowLinkedField(host, related, ParGetNum(e.props, "rel_recfield"), ctl);
             } else {
                 static_cast<PicBox*>(frGetObj(host, kElLink, ctl))->SetPicture(QImage());
-                frSetButtCaption(host, ctl, noValueText(e));
+                frSetButtCaption(host, ctl, valNoValueText(e));
             }
             return;
         }
@@ -85,17 +85,17 @@ void showLink(HostForm& host, RecordRec& record, const FormRec& form, const Elem
             const int16_t other = frElIndex(otherId, form);
             if (other < 0 || form.elements[static_cast<size_t>(other)].kind == kElGrid) return;
             RecordRec related;
-            const int32_t id = recordIdOf(adGetData(record, otherId));
+            const int32_t id = valRecordIdOf(adGetData(record, otherId));
             if (id > 0 && neIsRecordReadable(id)) neLoadAdRec(id, related, false, false);
             frShowLinkedField(host, related, ParGetNum(e.props, "rel2_field"), ctl);
             return;
         }
         case 6:
-            frSetButtCaption(host, ctl, ccVal(adGetData(record, e.id)) > 0 ? shownValue(record, e.id) : noValueText(e));
+            frSetButtCaption(host, ctl, ccVal(adGetData(record, e.id)) > 0 ? valShown(record, e.id) : valNoValueText(e));
             return;
         case 7: {
-            const std::string v = shownValue(record, e.id);
-            frSetButtCaption(host, ctl, v.empty() ? noValueText(e) : v);
+            const std::string v = valShown(record, e.id);
+            frSetButtCaption(host, ctl, v.empty() ? valNoValueText(e) : v);
             return;
         }
         default:
@@ -103,12 +103,12 @@ void showLink(HostForm& host, RecordRec& record, const FormRec& form, const Elem
     }
 }
 
-void showCombo(HostForm& host, const RecordRec& record, int32_t formIndex, int16_t elementIndex,
+void valShowCombo(HostForm& host, const RecordRec& record, int32_t formIndex, int16_t elementIndex,
                const ElementRec& e, ComboBox& combo) {
     if (ParGetNum(e.props, "combo_type") == 1) frFillCombo(host, formIndex, elementIndex, record);
-    const std::string v = trimmed(adGetData(record, e.id));
+    const std::string v = valTrimmed(adGetData(record, e.id));
     for (int i = 0; i < combo.ListCount(); ++i) {
-        if (trimmed(combo.List(i)) == v) {
+        if (valTrimmed(combo.List(i)) == v) {
             combo.SetListIndex(i);
             return;
         }
@@ -121,7 +121,7 @@ void showCombo(HostForm& host, const RecordRec& record, int32_t formIndex, int16
     combo.SetListIndex(combo.ListCount() - 1);
 }
 
-void showList(const RecordRec& record, const ElementRec& e, ListBox& list) {
+void valShowList(const RecordRec& record, const ElementRec& e, ListBox& list) {
     std::vector<std::string> parts;
     const std::string v = adGetData(record, e.id);
     size_t from = 0;
@@ -138,7 +138,7 @@ void showList(const RecordRec& record, const ElementRec& e, ListBox& list) {
     }
 }
 
-void showRichText(const RecordRec& record, const ElementRec& e, RichTextBox& box) {
+void valShowRichText(const RecordRec& record, const ElementRec& e, RichTextBox& box) {
     const std::string v = adGetData(record, e.id);
     box.SetText("");
     const size_t p = v.find('\x08');
@@ -150,7 +150,7 @@ void showRichText(const RecordRec& record, const ElementRec& e, RichTextBox& box
 }
 
 // Sets the picture of whichever picture-holding control it is.
-void setPicture(Control& control, const QImage& picture) {
+void valSetPicture(Control& control, const QImage& picture) {
     if (auto* image = dynamic_cast<ImageCtl*>(&control)) {
         image->SetPicture(picture);
     } else if (auto* box = dynamic_cast<PicBox*>(&control)) {
@@ -165,7 +165,7 @@ void setPicture(Control& control, const QImage& picture) {
 void frShowValues(HostForm& host, RecordRec& record, int32_t formIndex, int32_t elementId) {
     if (host.FormRecordID != record.id) return;
     if (frIsMainHost(&host) && MainListOnly == -1) return;
-    const FormRec* form = formAtIndex(formIndex);
+    const FormRec* form = valFormAt(formIndex);
     if (!form) return;
     const int16_t elementIndex = frElIndex(elementId, *form);
     if (elementIndex < 0) return;
@@ -183,34 +183,34 @@ void frShowValues(HostForm& host, RecordRec& record, int32_t formIndex, int32_t 
             if (!v.empty() && neIsFileValue(v)) {
                 frLoadElPicture(*control, v);
             } else {
-                setPicture(*control, QImage());
+                valSetPicture(*control, QImage());
             }
             break;
         }
         case kElText:
-            static_cast<TextBox*>(control)->SetText(shownValue(record, e.id));
+            static_cast<TextBox*>(control)->SetText(valShown(record, e.id));
             formHooks().elCheckMask(host, formIndex, elementIndex, ctl);
             break;
         case kElLink:
-            showLink(host, record, *form, e, ctl);
+            valShowLink(host, record, *form, e, ctl);
             break;
         case kElCombo:
-            showCombo(host, record, formIndex, elementIndex, e, host.SomeCombo[ctl]);
+            valShowCombo(host, record, formIndex, elementIndex, e, host.SomeCombo[ctl]);
             break;
         case kElFlag:
             static_cast<CheckBox*>(control)->SetValue(adGetData(record, e.id) == "1" ? 1 : 0);
             break;
         case kElMultiText:
-            static_cast<TextBoxM*>(control)->SetText(shownValue(record, e.id));
+            static_cast<TextBoxM*>(control)->SetText(valShown(record, e.id));
             break;
         case kElList:
-            showList(record, e, *static_cast<ListBox*>(control));
+            valShowList(record, e, *static_cast<ListBox*>(control));
             break;
         case kElGrid:
             formHooks().elFillMRGrid(host, record, elementIndex, ctl);
             break;
         case kElRichText:
-            showRichText(record, e, *static_cast<RichTextBox*>(control));
+            valShowRichText(record, e, *static_cast<RichTextBox*>(control));
             break;
         default:
             break;
@@ -226,7 +226,7 @@ void frShowLinkedField(HostForm& host, const RecordRec& relatedRecord, int32_t f
         frSetButtCaption(host, buttonIndex, "");
         return;
     }
-    const FormRec* form = formAtIndex(frFormIndex(relatedRecord.formId));
+    const FormRec* form = valFormAt(frFormIndex(relatedRecord.formId));
     if (!form) return;
     const int16_t index = frElIndex(fieldId, *form);
     if (index < 0) return;
@@ -237,7 +237,7 @@ void frShowLinkedField(HostForm& host, const RecordRec& relatedRecord, int32_t f
             button.SetPicture(QImage(path));
         }
     }
-    frSetButtCaption(host, buttonIndex, shownValue(relatedRecord, fieldId));
+    frSetButtCaption(host, buttonIndex, valShown(relatedRecord, fieldId));
 }
 
 void frLoadElPicture(Control& control, const std::string& value) {
@@ -248,7 +248,7 @@ void frLoadElPicture(Control& control, const std::string& value) {
         suMsgBox(txtGet(1011, 0), vbCritical);
         return;
     }
-    setPicture(control, picture);
+    valSetPicture(control, picture);
 }
 
 void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int16_t lock) {
@@ -293,7 +293,7 @@ void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int
 void frCommitTextEdits(HostForm& host, RecordRec& record) {
     if (host.FormRecordID != record.id) return;
     const int32_t formIndex = host.FormFormI;
-    const FormRec* form = formAtIndex(formIndex);
+    const FormRec* form = valFormAt(formIndex);
     if (!form) return;
     for (const ElementRec& e : form->elements) {
         int16_t kind = -1, ctl = -1;

@@ -22,7 +22,7 @@
 namespace kzmtest {
 namespace {
 
-constexpr int32_t kForm = 10, kRec = 5;
+constexpr int32_t kValForm = 10, kValRec = 5;
 enum : int32_t { kText = 1, kFlag, kCombo, kComboBase, kList, kRtf, kMail, kFolder, kFile, kGrid, kLookup,
                  kImage, kMulti, kButton };
 
@@ -48,7 +48,7 @@ class ValuesTest : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        form = addSizedForm(kForm, "All", 8000, 4000, allKinds());
+        form = addSizedForm(kValForm, "All", 8000, 4000, allKinds());
     }
     // A host of kind showing record r of the form, its list and combo
     // items filled as the set-up would.
@@ -98,7 +98,7 @@ TEST_F(ValuesTest, EveryKindShowsItsValue) {
     };
     for (const Case& c : cases) {
         TestHost host;
-        RecordRec r = makeRecord(kRec, 3, kForm, c.fields);
+        RecordRec r = makeRecord(kValRec, 3, kValForm, c.fields);
         show(host, r);
         EXPECT_EQ(host.SomeText[0].Text(), c.text) << c.what;
         EXPECT_EQ(host.SomeFlag[0].Value(), c.flag) << c.what;
@@ -126,7 +126,7 @@ TEST_F(ValuesTest, HooksAndPreviousValues) {
         calls.push_back("grid " + std::to_string(r.id) + " " + std::to_string(index) + " " + std::to_string(ctl));
     };
     TestHost host;
-    RecordRec r = makeRecord(kRec, 3, kForm, {{kText, "hi"}});
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {{kText, "hi"}});
     show(host, r);
     EXPECT_EQ(calls, (std::vector<std::string>{"mask 0 0 muted -1", "grid 5 9 0"}));
     EXPECT_EQ(ParGet(host.FormOldValsParSS, std::to_string(kText)), "hi");
@@ -136,7 +136,7 @@ TEST_F(ValuesTest, ListOnlyMainWindowAndOtherRecordsAreLeftAlone) {
     TestHost main(HostKind::Main);
     TestHost window(HostKind::Record);
     MainListOnly = -1;
-    RecordRec r = makeRecord(kRec, 3, kForm, {{kText, "hello"}});
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {{kText, "hello"}});
     show(main, r);
     show(window, r);
     EXPECT_EQ(main.SomeText[0].Text(), "");
@@ -149,9 +149,9 @@ TEST_F(ValuesTest, ListOnlyMainWindowAndOtherRecordsAreLeftAlone) {
 
 TEST_F(ValuesTest, AnImageValueThatIsNoFileShowsEmptyAndKeepsTheRecord) {
     TestHost host;
-    RecordRec r = makeRecord(kRec, 3, kForm, {{kImage, "not a file"}});
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {{kImage, "not a file"}});
     host.FormFormI = form;
-    host.FormRecordID = kRec;
+    host.FormRecordID = kValRec;
     frGetObj(host, kElImage, 0);
     QImage old(4, 4, QImage::Format_RGB32);
     host.SomeImage[0].SetPicture(old);
@@ -182,7 +182,7 @@ TEST_F(ValuesTest, LocksByStyleKindAndToolbar) {
     f.elementCount = static_cast<int16_t>(f.elements.size());
     TestHost host;
     host.FormFormI = form;
-    RecordRec r = makeRecord(kRec, 3, kForm, {});
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {});
     const int16_t formula = static_cast<int16_t>(f.elements.size() - 1);
     struct Case {
         const char* what;
@@ -243,11 +243,11 @@ TEST_F(ValuesTest, PendingTextEditsAreCommittedOnlyForTheShownRecord) {
     };
     TestHost host;
     host.FormFormI = form;
-    host.FormRecordID = kRec;
-    RecordRec other = makeRecord(6, 3, kForm, {});
+    host.FormRecordID = kValRec;
+    RecordRec other = makeRecord(6, 3, kValForm, {});
     host.commitTextEdits(other);
     EXPECT_TRUE(calls.empty());
-    RecordRec r = makeRecord(kRec, 3, kForm, {});
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {});
     host.commitTextEdits(r);
     EXPECT_EQ(calls, (std::vector<std::string>{"text 0", "multi 0"}));
 }
