@@ -18,6 +18,13 @@ int32_t FormPaneHeight = kDefaultFormPaneHeight;
 float AreaScaleX = 1;
 float AreaScaleY = 1;
 std::string GridParkParSS;
+std::array<std::array<int16_t, kSheetAllowedForms>, kSheetAllowedPages> SheetAllowed{};
+int16_t DebugCheckMuted = 0;
+
+int16_t frSheetAllowed(int32_t page, int32_t formIndex) {
+    if (page < 0 || page >= kSheetAllowedPages || formIndex < 0 || formIndex >= kSheetAllowedForms) return 0;
+    return SheetAllowed[static_cast<size_t>(page)][static_cast<size_t>(formIndex)];
+}
 
 namespace {
 HostForm* gMainHost = nullptr;
@@ -42,5 +49,7 @@ void formGlobalsReset() {
     AreaScaleX = 1;
     AreaScaleY = 1;
     GridParkParSS.clear();
+    SheetAllowed = {};
+    DebugCheckMuted = 0;
     gMainHost = nullptr;
 }

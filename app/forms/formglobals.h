@@ -5,6 +5,7 @@
 // state of multi-relational grids. One definition each, here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,19 @@ extern float AreaScaleY;
 // grid window number (uiHwnd) and "v" (-1 parked, 1 shown) or "t" (the
 // top to give back), joined without separators.
 extern std::string GridParkParSS;
+
+// Whether a page may be shown for the record whose page tabs were drawn
+// last: [page index 0..64][form index 0..256], -1 allowed. Written by the
+// page-tab drawing, read when a record is shown.
+inline constexpr int kSheetAllowedPages = 65;
+inline constexpr int kSheetAllowedForms = 257;
+extern std::array<std::array<int16_t, kSheetAllowedForms>, kSheetAllowedPages> SheetAllowed;
+// -1 when page is allowed for the form at formIndex; 0 for indexes outside
+// the table.
+int16_t frSheetAllowed(int32_t page, int32_t formIndex);
+// -1 while the record view writes the main window's debug check box (its
+// click handler then does nothing).
+extern int16_t DebugCheckMuted;
 
 // The main window, once it registered itself (nullptr before).
 HostForm* frMainHost();

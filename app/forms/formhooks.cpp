@@ -21,6 +21,23 @@ FormHooks defaults() {
     h.edTabOrderAdd = [](HostForm&, const std::string&, int32_t) {};
     h.edSelectPageEntry = [](HostForm&, int32_t) {};
     h.runActionLine = [](const std::string&, RecordRec&, HostForm&) {};
+    h.elCheckMask = [](HostForm&, int32_t, int16_t, int) {};
+    h.elFillMRGrid = [](HostForm&, const RecordRec&, int16_t, int) {};
+    h.elTextCommit = [](HostForm&, RecordRec&, int32_t, int) {};
+    h.elMultiTextLostFocus = [](HostForm&, RecordRec&, int32_t, int) {};
+    h.rtfBarBox = []() -> RichTextBox* { return nullptr; };
+    h.rtfEnableBar = [](bool) {};
+    h.elOnSel = [](HostForm&, RecordRec&) {};
+    h.setRoot = [](int32_t, int32_t, int16_t) {};
+    h.refreshRoot = [] {};
+    h.gridShowRecordRow = [](int32_t) {};
+    h.gridRefreshRows = [] {};
+    h.gridCurrentRecordId = []() -> int32_t { return 0; };
+    h.gridRowOfRecord = [](int32_t) -> int32_t { return -1; };
+    h.onlyOneRecSelected = [](int16_t) {};
+    h.updateRecordCount = [] {};
+    h.drawRecLinks = [](HostForm&, const RecordRec&) {};
+    h.recordTitleById = [](int32_t) { return std::string(); };
     return h;
 }
 

@@ -45,6 +45,44 @@ struct FormHooks {
     // Runs an action line for a record on a host; the result is not used.
     // Default: nothing.
     std::function<void(const std::string& line, RecordRec& record, HostForm& host)> runActionLine;
+
+    // The element behaviours: colours a text box by its typing mask; fills
+    // a multi-relational grid element's rows for the record; takes over a
+    // pending edit of a text box, of a multi-line text box (each nothing
+    // when its control holds no change). Defaults: nothing.
+    std::function<void(HostForm& host, int32_t formIndex, int16_t elementIndex, int controlIndex)> elCheckMask;
+    std::function<void(HostForm& host, const RecordRec& record, int16_t elementIndex, int controlIndex)>
+        elFillMRGrid;
+    std::function<void(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex)> elTextCommit;
+    std::function<void(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex)>
+        elMultiTextLostFocus;
+    // The rich-text tool bar: the box it serves (nullptr none); enables or
+    // disables it. Defaults: nullptr, nothing.
+    std::function<RichTextBox*()> rtfBarBox;
+    std::function<void(bool enabled)> rtfEnableBar;
+    // Fires the form's selection script for the record shown. Default:
+    // nothing.
+    std::function<void(HostForm& host, RecordRec& record)> elOnSel;
+
+    // The folder view and the main grid: opens a folder with a record
+    // preselected (flag -1: without its list); opens the shown folder
+    // again; clears the grid's selection and moves it to the record's row;
+    // refreshes its visible rows; the record of its current row (0 none)
+    // and the row of a record (-1 none); titles the record commands for
+    // the selection; updates the record counter. Defaults: nothing, 0, -1.
+    std::function<void(int32_t folderId, int32_t recordId, int16_t flag)> setRoot;
+    std::function<void()> refreshRoot;
+    std::function<void(int32_t recordId)> gridShowRecordRow;
+    std::function<void()> gridRefreshRows;
+    std::function<int32_t()> gridCurrentRecordId;
+    std::function<int32_t(int32_t recordId)> gridRowOfRecord;
+    std::function<void(int16_t flag)> onlyOneRecSelected;
+    std::function<void()> updateRecordCount;
+    // The record window side: draws the attachments and links strip of the
+    // host for the record; the title of a record by id. Defaults: nothing,
+    // "".
+    std::function<void(HostForm& host, const RecordRec& record)> drawRecLinks;
+    std::function<std::string(int32_t recordId)> recordTitleById;
 };
 
 // The hooks in use (defaults until replaced) and their reset.

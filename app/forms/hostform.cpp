@@ -10,6 +10,7 @@
 #include "dialogs/dlgutil.h"
 #include "forms/elsetup.h"
 #include "forms/formhooks.h"
+#include "forms/values.h"
 #include "persist/model.h"
 #include "records/formlookups.h"
 
@@ -186,6 +187,7 @@ HostForm::HostForm(QWidget& window, HostKind kind)
     if (window.objectName().isEmpty())
         window.setObjectName(QString::fromLatin1(kNames[static_cast<int>(kind)]));
     if (kind == HostKind::Designer) designer = std::make_unique<DesignerPart>(*this);
+    else recordMenus = std::make_unique<RecordMenus>();
     MainPic.setProperty(kHostProperty, QVariant::fromValue(static_cast<void*>(this)));
     BackPic.SetBorderStyle(0);
     MainPic.SetBorderStyle(0);
@@ -199,6 +201,14 @@ HostForm::HostForm(QWidget& window, HostKind kind)
     for (int16_t k = 0; k < kElKindCount; ++k) withArray(*this, k, [](auto& a) { a[0]; });
     ComboPic[0];
 }
+
+HostForm::RecordMenus::RecordMenus()
+    : mnuAttMan(mnuAtts.addAction(QString())),
+      mnuLine34555(mnuAtts.addSeparator()),
+      mnuAtt2(mnuAtts),
+      mnuRecLinkDel(mnuRecLinks.addAction(QString())),
+      mnuLine345(mnuRecLinks.addSeparator()),
+      mnuRecLinks2(mnuRecLinks) {}
 
 HostForm::~HostForm() = default;
 
@@ -215,6 +225,8 @@ void HostForm::focusElement(int32_t elementId) {
     if (index < 0) return;
     if (Control* c = frElObj(*this, index)) suSetFocus(&c->widget());
 }
+
+void HostForm::commitTextEdits(RecordRec& record) { frCommitTextEdits(*this, record); }
 
 void HostForm::route(int16_t kind, int index, ElEventType type) {
     ElementEventRouted(ElementEvent{kind, index, type});

@@ -12,6 +12,8 @@
 // template items and is never counted or removed here.
 #pragma once
 
+#include <QMenu>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -114,6 +116,23 @@ public:
         ComboBox FormTitleCombo;
     };
     std::unique_ptr<DesignerPart> designer;
+
+    // The record menus of the main and record windows (nullptr on the
+    // designer): the attachments menu with its manager item, separator and
+    // file items, and the record links menu with its delete item,
+    // separator and link items (each item's data the linked record's id).
+    struct RecordMenus {
+        RecordMenus();
+        QMenu mnuAtts;
+        QAction* mnuAttMan;
+        QAction* mnuLine34555;
+        MenuArray mnuAtt2;
+        QMenu mnuRecLinks;
+        QAction* mnuRecLinkDel;
+        QAction* mnuLine345;
+        MenuArray mnuRecLinks2;
+    };
+    std::unique_ptr<RecordMenus> recordMenus;
     ControlArray<Shape>* SomeGrR() { return designer ? &designer->SomeGrR : nullptr; }
 
     // Asked by other subsystems; empty by default.
@@ -136,6 +155,8 @@ public:
     void drawFormsSwitch(const RecordRec& record) override;
     // Gives the control of the element with that id the focus.
     void focusElement(int32_t elementId) override;
+    // Takes over the pending edits of the text controls (frCommitTextEdits).
+    void commitTextEdits(RecordRec& record) override;
 
 private:
     class FocusRouter;

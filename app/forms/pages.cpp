@@ -17,6 +17,7 @@
 #include "forms/hostform.h"
 #include "forms/layout.h"
 #include "forms/paintback.h"
+#include "forms/showrecord.h"
 #include "records/calcfields.h"
 
 namespace {
@@ -69,6 +70,14 @@ void frSetSheet(HostForm& host, RecordRec& record, int16_t pageIndex, int16_t ke
         CalcSession session;
         frShowSheetEls(host, record, pageIndex, old);
     }
+    // The new page's values and locks, each once per page and showing, for
+    // the record the host shows.
+    if (host.FormRecordID == record.id) {
+        frFillSheetValues(host, record, pageIndex);
+        int16_t level = -1;
+        frApplySheetEditState(host, record, pageIndex, level);
+    }
+    host.drawFormsSwitch(record);
     if (host.isDesigner() && keepSelection == 0) {
         const int16_t selected = formHooks().edSelectedElement(host);
         if (selected >= 0 && static_cast<size_t>(selected) < form->elements.size() &&

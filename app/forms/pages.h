@@ -13,8 +13,9 @@ class HostForm;
 // Switches host to page pageIndex for record: nothing unless the index is
 // a page of the form. Repaints the background when the new or the old page
 // has its own colour, re-applies element visibility (old page, then new
-// page and every-page elements), drops a designer selection of another
-// page (unless keepSelection is -1), selects the designer's page entry or
+// page and every-page elements), fills and locks the new page once per
+// showing when the host shows record, redraws the page tabs, drops a
+// designer selection of another page (unless keepSelection is -1), selects the designer's page entry or
 // focuses the main window's first element, places the rich-text bar and,
 // off the designer, runs the page's sheet_script.
 void frSetSheet(HostForm& host, RecordRec& record, int16_t pageIndex, int16_t keepSelection);

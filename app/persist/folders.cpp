@@ -20,6 +20,8 @@ static_assert(std::endian::native == std::endian::little,
               "id lists are streamed as raw little-endian int32 arrays");
 
 FolderRec RootNow;
+std::string LastRecordByFolder;
+RecordHistoryRec RecordHistory;
 bool ImportSourceOpen = false;
 FolderCacheTable FolderCache;
 
@@ -90,6 +92,8 @@ void folderHooksReset() { folderHooksStore() = defaultFolderHooks(); }
 void neClearFolderCache() {
     FolderCache = FolderCacheTable{};
     RootNow = FolderRec{};
+    LastRecordByFolder.clear();
+    RecordHistory = RecordHistoryRec{};
     txtIdMapClear(CacheSlotMap);
 }
 

@@ -10,6 +10,7 @@
 // never yields a folder's bytes and a folder id never a record's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,18 @@ struct FolderCacheTable {
 
 // The folder shown in the main window (set by the folder view).
 extern FolderRec RootNow;
+// The record last shown from each folder: a parameter string, name the
+// folder id and value the record id, both decimal. Emptied when the
+// database closes.
+extern std::string LastRecordByFolder;
+// The main window's browse history: 64 record ids (0 unused) and the
+// current position. Emptied when the database closes.
+inline constexpr int16_t kRecordHistorySize = 64;
+struct RecordHistoryRec {
+    std::array<int32_t, kRecordHistorySize> ids{};
+    int16_t position = 0;
+};
+extern RecordHistoryRec RecordHistory;
 // True while another database file is open in place of the current one as
 // an import source: FolderCache, RecordCache and RootNow are then neither
 // read nor written.
@@ -52,7 +65,8 @@ struct FolderHooks {
 FolderHooks& folderHooks();
 void folderHooksReset();
 
-// Empties FolderCache (one empty slot, count 0) and RootNow. The record
+// Empties FolderCache (one empty slot, count 0), RootNow,
+// LastRecordByFolder and RecordHistory. The record
 // cache and CacheSlotMap are emptied by neClearRecordCache (records.h).
 void neClearFolderCache();
 

@@ -5,8 +5,14 @@
 // (nullptr, false) and the routines that use the surface leave it alone.
 #pragma once
 
+#include <array>
+
+class CheckBox;
+class ImageList;
+class Label;
 class MenuArray;
 class PicBox;
+class QAction;
 class QWidget;
 
 struct MainSurface {
@@ -23,6 +29,21 @@ struct MainSurface {
     QWidget* MainStatus = nullptr;
     // The main-field menu: one item per data field of the shown form.
     MenuArray* mnuMainField2 = nullptr;
+    // The record view's parts: the record's access text beside the record
+    // bar, the "refresh" label, the main-field menu title, the folder
+    // actions (item 7 adds a record), the add-files item, the table-sheet
+    // items (each Tag, the action's data, a parameter string with
+    // ts_form_id), the debug panel's labels and check box, and the
+    // file-type image list.
+    Label* RecInfoLab = nullptr;
+    QWidget* RecRefreshLab = nullptr;
+    QAction* mnuMainField = nullptr;
+    MenuArray* mnuRootAct = nullptr;
+    QAction* mnuAddFiles = nullptr;
+    MenuArray* mnuLV_TS = nullptr;
+    std::array<Label*, 3> DebugLab{};
+    CheckBox* DebugCheck = nullptr;
+    ImageList* attImages = nullptr;
 };
 
 // The surface in use and its reset (every member absent).
