@@ -16,6 +16,8 @@
 #include "dialogs/options.h"
 #include "dialogs/product.h"
 #include "forms/formglobals.h"
+#include "mainwin/menurights.h"
+#include "persist/access.h"
 #include "sheets/mainsurface.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -314,6 +316,7 @@ MainForm::MainForm()
     setCentralWidget(new QWidget(this));
     uiSetMenuImages(&MenuIm);
     frSetMainHost(this);
+    loginHooks().applyMenuRights = [] { mwApplyMenuRights(); };
     MainSurface& s = mainSurface();
     s.MainStatus = &MainStatus;
     s.mnuMainField2 = &mnuMainField2;
@@ -322,6 +325,7 @@ MainForm::MainForm()
 MainForm::~MainForm() {
     if (uiMenuImages() == &MenuIm) uiSetMenuImages(nullptr);
     if (frMainHost() == this) frSetMainHost(nullptr);
+    loginHooks().applyMenuRights = [] {};
     if (HostNow == this) HostNow = nullptr;
     mainSurfaceReset();
 }
