@@ -138,6 +138,7 @@ void mwBuildMainWindow() {
     m.MainStatus.SetAutoRedraw(true);
     m.MainStatus.SetBackColor(statusColour);
     m.MainStatus.Cls();
+    m.animTimer.SetEnabled(true);
 
     // The language menu (one item per language of the list).
     m.mnuLang2.menu().clear();

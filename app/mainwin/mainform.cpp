@@ -17,6 +17,9 @@
 #include "dialogs/product.h"
 #include "forms/formglobals.h"
 #include "mainwin/menurights.h"
+#include "mainwin/statusline.h"
+#include "forms/formhooks.h"
+#include "persist/folders.h"
 #include "persist/access.h"
 #include "sheets/mainsurface.h"
 #include "persist/dbclose.h"
@@ -159,6 +162,9 @@ MainForm::MainForm()
       mnuHelp2(*mnuHelp),
       ubDropDown(newMenu(this, "ubDropDown")),
       ubMenuItem(*ubDropDown),
+      MainList(this),
+      ubPic(this),
+      ubBackPic(this),
       BuffPic(this),
       RecLinkPic(this),
       MainStatus(this),
@@ -173,6 +179,7 @@ MainForm::MainForm()
       ccErrPic(this),
       ccErrButt(&ccErrPic),
       RefreshRepButt(this),
+      animTimer(this),
       DebugConsole(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("MainForm"));
 
@@ -291,6 +298,11 @@ MainForm::MainForm()
     ubMenuItem.Item(0);
 
     // Controls.
+    MainList.setObjectName(QStringLiteral("MainList"));
+    for (int i = 0; i < 3; ++i) {
+        ubBackPic[i];
+        ubPic[i];
+    }
     BuffPic.setObjectName(QStringLiteral("BuffPic"));
     BuffPic.Move(0, 0, 300, 300);
     BuffPic.hide();
@@ -319,6 +331,13 @@ MainForm::MainForm()
     loginHooks().applyMenuRights = [] { mwApplyMenuRights(); };
     MainSurface& s = mainSurface();
     s.MainStatus = &MainStatus;
+    s.ubPic0 = &ubPic[0];
+    setProgressService(&mwPleaseWait());
+    formHooks().statusTick = [] { mwStatusTick(); };
+    animTimer.SetInterval(50);
+    connect(&animTimer, &TimerCtl::Timer, this, [] {
+        if (!ImportSourceOpen) mwStatusTick();
+    });
     s.mnuMainField2 = &mnuMainField2;
 }
 
@@ -328,6 +347,8 @@ MainForm::~MainForm() {
     loginHooks().applyMenuRights = [] {};
     if (HostNow == this) HostNow = nullptr;
     mainSurfaceReset();
+    if (progressService() == &mwPleaseWait()) setProgressService(nullptr);
+    formHooks().statusTick = [] {};
 }
 
 void MainForm::SetFormSizeToINI() {

@@ -17,6 +17,8 @@
 #include "ui/controls.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
+#include "ui/timers.h"
+#include "ui/treeview.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -161,6 +163,10 @@ public:
     MenuArray ubMenuItem;
 
     // ---- Controls named by the other main-window modules.
+    TreeViewCtl MainList;    // the folder tree
+    ControlArray<PicBox> ubPic;     // user toolbars 0..2
+    ControlArray<PicBox> ubBackPic; // their backgrounds
+    ImageList StatusIm;      // status-line icons ("help")
     PicBox BuffPic;          // hidden; gives the status colour
     PicBox RecLinkPic;
     PicBox MainStatus;       // status bar, 300 twips high
@@ -176,6 +182,7 @@ public:
     ControlArray<CommandButton> ccErrButt;
     ControlArray<CommandButton> RefreshRepButt;
     InputTexts mInput;
+    TimerCtl animTimer;      // 50 ms: the status-line ticker
     QPlainTextEdit* DebugConsole;
     // The menu image list (uiMenuImages while the window lives): icons by
     // their code.
