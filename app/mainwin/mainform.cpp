@@ -18,6 +18,7 @@
 #include "forms/formglobals.h"
 #include "mainwin/menurights.h"
 #include "mainwin/statusline.h"
+#include "mainwin/tabstrip.h"
 #include "forms/formhooks.h"
 #include "persist/folders.h"
 #include "persist/access.h"
@@ -334,6 +335,11 @@ MainForm::MainForm()
     s.ubPic0 = &ubPic[0];
     setProgressService(&mwPleaseWait());
     formHooks().statusTick = [] { mwStatusTick(); };
+    formHooks().drawFormsSwitch = [](HostForm& host, const RecordRec& record, bool) {
+        mwDrawFormsSwitch(host, record);
+    };
+    formHooks().pageTabVisible = [](HostForm& host, int16_t page) { return mwPageTabVisible(host, page); };
+    mwAttachFormsSwitch(*this);
     animTimer.SetInterval(50);
     connect(&animTimer, &TimerCtl::Timer, this, [] {
         if (!ImportSourceOpen) mwStatusTick();
@@ -349,6 +355,8 @@ MainForm::~MainForm() {
     mainSurfaceReset();
     if (progressService() == &mwPleaseWait()) setProgressService(nullptr);
     formHooks().statusTick = [] {};
+    formHooks().drawFormsSwitch = [](HostForm&, const RecordRec&, bool) {};
+    formHooks().pageTabVisible = [](HostForm&, int16_t) { return true; };
 }
 
 void MainForm::SetFormSizeToINI() {
