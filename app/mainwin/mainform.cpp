@@ -18,6 +18,8 @@
 #include "forms/formglobals.h"
 #include "mainwin/menurights.h"
 #include "mainwin/statusline.h"
+#include "mainwin/elforward.h"
+#include "forms/layout.h"
 #include "mainwin/tabstrip.h"
 #include "forms/formhooks.h"
 #include "persist/folders.h"
@@ -340,6 +342,10 @@ MainForm::MainForm()
     };
     formHooks().pageTabVisible = [](HostForm& host, int16_t page) { return mwPageTabVisible(host, page); };
     mwAttachFormsSwitch(*this);
+    mwAttachElementEvents(*this);
+    // The form follows the scroll bar's thumb while it is dragged.
+    VScroll1.setTracking(true);
+    connect(&VScroll1, &ScrollBar::Change, this, [] { frLayoutMain(); });
     animTimer.SetInterval(50);
     connect(&animTimer, &TimerCtl::Timer, this, [] {
         if (!ImportSourceOpen) mwStatusTick();
@@ -357,6 +363,20 @@ MainForm::~MainForm() {
     formHooks().statusTick = [] {};
     formHooks().drawFormsSwitch = [](HostForm&, const RecordRec&, bool) {};
     formHooks().pageTabVisible = [](HostForm&, int16_t) { return true; };
+}
+
+void MainForm::ElementEventRouted(const ElementEvent& event) {
+    ElForwardEvent e;
+    switch (event.type) {
+    case ElEventType::Change: e = ElForwardEvent::Change; break;
+    case ElEventType::Click: e = ElForwardEvent::Click; break;
+    case ElEventType::GotFocus: e = ElForwardEvent::GotFocus; break;
+    case ElEventType::LostFocus: e = ElForwardEvent::LostFocus; break;
+    default: return;  // the end of editing is seen as the loss of focus
+    }
+    ElementCall args;
+    if (Control* c = frGetObj(*this, event.kind, event.controlIndex)) args.control = &c->widget();
+    mwForwardElementEvent(*this, event.kind, event.controlIndex, e, args);
 }
 
 void MainForm::SetFormSizeToINI() {

@@ -197,6 +197,9 @@ public:
     // selection and pops it up unless skipPopup.
     void PopUpRecordMenu(bool forOneRec, bool skipPopup);
 
+    // Forwards the events of the element controls (elforward.h).
+    void ElementEventRouted(const ElementEvent& event) override;
+
     // Copies the window's place, size and state (twips) into the options.
     void SetFormSizeToINI();
     // Ends the run: size into the options, the database closed (a refused
