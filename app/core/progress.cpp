@@ -16,5 +16,13 @@ void mwProgress(double percent, const std::string& text, bool showNow) {
 }
 
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow) {
-    mwProgress(vbVal(percentText), text, showNow);
+    const bool leading = !percentText.empty() && percentText.front() == '?';
+    const bool trailing = !leading && !percentText.empty() && percentText.back() == '?';
+    if (!leading && !trailing) {
+        mwProgress(vbVal(percentText), text, showNow);
+        return;
+    }
+    const std::string_view number =
+        leading ? percentText.substr(1) : percentText.substr(0, percentText.size() - 1);
+    if (gProgress) gProgress->progressWithoutPercent(vbVal(number), text, showNow);
 }

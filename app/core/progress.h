@@ -15,6 +15,11 @@ public:
     // percent: 0..100, 100 or more hides the panel; text: the panel's text
     // ("..." keeps the previous one); showNow: show without the delay.
     virtual void progress(double percent, const std::string& text, bool showNow) = 0;
+    // The same for a percent given in the "?" form: the panel shows the text
+    // without a percentage. Default: progress.
+    virtual void progressWithoutPercent(double percent, const std::string& text, bool showNow) {
+        progress(percent, text, showNow);
+    }
 };
 
 // Registers the panel (nullptr: none; progress is then dropped). Registration
@@ -24,6 +29,8 @@ ProgressService* progressService();
 
 // Drives the panel through the registered service.
 void mwProgress(double percent, const std::string& text, bool showNow = false);
-// The same with the percentage given as text: digits, usually followed by
-// "?" ("45?"), read as that number (vbVal; no number reads as 0).
+// The same with the percentage given as text. A number after a leading "?"
+// ("?45") or before a trailing "?" ("45?") is the "?" form: the panel shows
+// it on its bar but no percentage in its caption. Any other text is read as
+// the number it starts with (vbVal; no number reads as 0).
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow = false);

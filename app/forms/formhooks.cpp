@@ -8,6 +8,7 @@ namespace {
 FormHooks defaults() {
     FormHooks h;
     h.drawFormsSwitch = [](HostForm&, const RecordRec&, bool) {};
+    h.pageTabVisible = [](HostForm&, int16_t) { return true; };
     h.statusTick = [] {};
     h.arrangeMain = [](int16_t) {};
     h.rtfPlaceBar = [](HostForm&) {};

@@ -19,6 +19,9 @@ struct FormHooks {
     // Draws the host's page-tab strip for a record; visible is whether the
     // strip is to be shown. Default: nothing.
     std::function<void(HostForm& host, const RecordRec& record, bool visible)> drawFormsSwitch;
+    // Whether a page of the form a host shows has a tab (its rule may hide
+    // it). Default: true.
+    std::function<bool(HostForm& host, int16_t page)> pageTabVisible;
     // Repaints the main window's status line. Default: nothing.
     std::function<void()> statusTick;
     // Arranges the main window's panes (skip: leave the form pane's own

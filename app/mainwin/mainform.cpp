@@ -6,13 +6,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
+#include "forms/formglobals.h"
+#include "mainwin/menurights.h"
+#include "mainwin/statusline.h"
+#include "mainwin/elforward.h"
+#include "forms/layout.h"
+#include "mainwin/tabstrip.h"
+#include "forms/formhooks.h"
+#include "persist/folders.h"
+#include "persist/access.h"
+#include "sheets/mainsurface.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "ui/geometry.h"
@@ -32,16 +44,6 @@ MainWinHooks makeDefaults() {
     return h;
 }
 
-// The character sets of the character-set menu: option value and name.
-struct CharSetItem {
-    int16_t value;
-    const char* name;
-};
-constexpr CharSetItem kCharSets[] = {
-    {0, "Western"},    {238, "Central European"}, {204, "Cyrillic"}, {161, "Greek"},
-    {162, "Turkish"},  {177, "Hebrew"},          {178, "Arabic"},   {186, "Baltic"},
-    {163, "Vietnamese"}, {222, "Thai"}};
-
 }  // namespace
 
 MainWinHooks& mainWinHooks() {
@@ -51,46 +53,330 @@ MainWinHooks& mainWinHooks() {
 
 void mainWinHooksReset() { mainWinHooks() = makeDefaults(); }
 
+
+namespace {
+
+// A new menu owned by the window (placed by its caller).
+QMenu* newMenu(QWidget* owner, const char* name) {
+    auto* m = new QMenu(owner);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+// A top-level menu of the menu bar.
+QMenu* barMenu(QMainWindow* w, const char* name) {
+    QMenu* m = w->menuBar()->addMenu(QString::fromLatin1(name));
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+// A single entry of a menu.
+QAction* entry(QMenu& menu, const char* name) {
+    QAction* a = menu.addAction(QString::fromLatin1(name));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+QAction* separator(QMenu& menu, const char* name) {
+    QAction* a = menu.addSeparator();
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+// Makes items from..to of an array; the listed ones are separators.
+void items(MenuArray& array, int from, int to, std::initializer_list<int> separators = {}) {
+    for (int i = from; i <= to; ++i) {
+        QAction& a = array.Item(i);
+        for (int s : separators)
+            if (s == i) a.setSeparator(true);
+    }
+}
+// Hangs a submenu on an item of an array.
+void attach(MenuArray& array, int index, QMenu* sub) { array.Item(index).setMenu(sub); }
+// A submenu inside a menu.
+QMenu* subMenu(QMenu& parent, QMenu* sub) {
+    parent.addMenu(sub);
+    return sub;
+}
+
+}  // namespace
+
 MainForm::MainForm()
-    : mnuFile(menuBar()->addMenu(QStringLiteral("&File"))),
-      mnuCharSet(nullptr),
-      mnuLang(nullptr),
+    : QMainWindow(nullptr),
+      HostForm(*this, HostKind::Main),
+      mnuFile(barMenu(this, "mnuFile")),
+      mnuFile2(*mnuFile),
+      mnuImEx(*mnuFile),
+      mnuIm2Menu(newMenu(this, "mnuIm2")),
+      mnuIm2(*mnuIm2Menu),
+      mnuEx2Menu(newMenu(this, "mnuEx2")),
+      mnuEx2(*mnuEx2Menu),
+      mnuDBOpt(*mnuFile),
       mnuRecent(*mnuFile),
-      mnuLine1(nullptr),
-      mnuLine2(nullptr),
       mnuQuit(*mnuFile),
-      mnuCharSet2(*menuBar()->addMenu(QStringLiteral("&Character set"))),
-      mnuLang2(*menuBar()->addMenu(QStringLiteral("&Language"))),
+      mnuMyMenu(barMenu(this, "mnuMyMenu")),
+      mnuMyMenu2(*mnuMyMenu),
+      mnuMod(barMenu(this, "mnuMod")),
+      mnuDesigner(*mnuMod),
+      mnuDesigner2Menu(newMenu(this, "mnuDesigner2")),
+      mnuDesigner2(*mnuDesigner2Menu),
+      mnuDesigner3Menu(newMenu(this, "mnuDesigner3")),
+      mnuDesigner3(*mnuDesigner3Menu),
+      mnuAdd(barMenu(this, "mnuAdd")),
+      mnuAddFolder(*mnuAdd),
+      mnuSpecFolderMenu(newMenu(this, "mnuSpecFolder")),
+      mnuSpecFolder(*mnuSpecFolderMenu),
+      mnuAddRec2(*mnuAdd),
+      mnuRecord(barMenu(this, "mnuRecord")),
+      mnuRecUserOp(*mnuRecord),
+      mnuMainField(newMenu(this, "mnuMainField")),
+      mnuMainField2(*mnuMainField),
+      mnuAtts(newMenu(this, "mnuAtts")),
+      mnuAtt2(*mnuAtts),
+      mnuRecLinks(newMenu(this, "mnuRecLinks")),
+      mnuRecLinks2(*mnuRecLinks),
+      mnuRecOp(*mnuRecord),
+      mnuFolder(barMenu(this, "mnuFolder")),
+      mnuFolderAdd(newMenu(this, "mnuFolderAdd")),
+      mnuFolderAdd2(*mnuFolderAdd),
+      mnuListView1(newMenu(this, "mnuListView1")),
+      mnuLV_TS(*mnuListView1),
+      mnuTS_Conf(*mnuListView1),
+      mnuFolderLayout(newMenu(this, "mnuFolderLayout")),
+      mnuFolderLayout2(*mnuFolderLayout),
+      mnuSubRoot(*mnuFolder),
+      mnuSubRootSortMenu(newMenu(this, "mnuSubRootSort")),
+      mnuSubRootSort(*mnuSubRootSortMenu),
+      mnuRootAct(*mnuFolder),
+      mnuREp(barMenu(this, "mnuREp")),
+      mnuRep2(*mnuREp),
+      mnuRepM(*mnuREp),
+      mnPic(newMenu(this, "mnPic")),
+      mnuElPopup(newMenu(this, "mnuElPopup")),
+      mnuComboN(*mnuElPopup),
+      mnuCombo(*mnuElPopup),
+      mnuMrMove(newMenu(this, "mnuMrMove")),
+      mnuMrMove2(*mnuMrMove),
+      mnuButt(*mnuElPopup),
+      mnuView(barMenu(this, "mnuView")),
+      mnuView2(*mnuView),
+      mnuLang(newMenu(this, "mnuLang")),
+      mnuLang2(*mnuLang),
+      mnuCharSet(newMenu(this, "mnuCharSet")),
+      mnuCharSet2(*mnuCharSet),
+      mnuViewAdv(*mnuView),
+      mnuHelp(barMenu(this, "mnuHelp")),
+      mnuHelp2(*mnuHelp),
+      ubDropDown(newMenu(this, "ubDropDown")),
+      ubMenuItem(*ubDropDown),
+      MainList(this),
+      ubPic(this),
+      ubBackPic(this),
+      BuffPic(this),
+      RecLinkPic(this),
+      MainStatus(this),
+      StatusLab(&MainStatus),
+      PleaseWaitPic(this),
+      PleaseWaitText(&PleaseWaitPic),
+      PleaseWaitBar(new QProgressBar(&PleaseWaitPic)),
+      RootChartPic(this),
+      RootChartLab(&RootChartPic),
+      RootChartButt(&RootChartPic),
+      RootChartCombo(&RootChartPic),
+      ccErrPic(this),
+      ccErrButt(&ccErrPic),
+      RefreshRepButt(this),
+      animTimer(this),
       DebugConsole(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("MainForm"));
-    mnuCharSet = &mnuCharSet2.menu();
-    mnuLang = &mnuLang2.menu();
-    // File menu: separator, recent files, separator, closing items.
-    mnuLine1 = mnuFile->addSeparator();
+
+    // File menu.
+    items(mnuFile2, 0, 6, {5});
+    items(mnuImEx, 0, 1);
+    attach(mnuImEx, 0, mnuIm2Menu);
+    attach(mnuImEx, 1, mnuEx2Menu);
+    items(mnuIm2, 0, 6, {2});
+    items(mnuEx2, 0, 6, {1});
+    mnuPrint = entry(*mnuFile, "mnuPrint");
+    mnuUpdate = entry(*mnuFile, "mnuUpdate");
+    mnuLine3 = separator(*mnuFile, "mnuLine3");
+    items(mnuDBOpt, 0, 2);
+    mnuLine1 = separator(*mnuFile, "mnuLine1");
     for (int i = 0; i < 4; ++i) mnuRecent.Item(i).setVisible(false);
-    mnuLine2 = mnuFile->addSeparator();
+    mnuLine2 = separator(*mnuFile, "mnuLine2");
+    items(mnuQuit, 0, 3, {2});
     mnuQuit.Item(0).setVisible(false);
     mnuQuit.Item(1).setVisible(false);
-    mnuQuit.Item(2).setSeparator(true);
-    mnuQuit.Item(3);
     connect(&mnuQuit, &MenuArray::Click, this, [this](int index) {
         if (index == 3) CloseSoftware();
     });
-    for (size_t i = 0; i < std::size(kCharSets); ++i) {
-        QAction& a = mnuCharSet2.Item(static_cast<int>(i));
-        a.setCheckable(true);
-        a.setData(kCharSets[i].value);
-        a.setText(QString::fromLatin1(kCharSets[i].name));
+
+    mnuMyMenu->menuAction()->setVisible(false);
+    mnuMyMenu2.Item(0);
+
+    // Modify menu.
+    items(mnuDesigner, 0, 11, {3, 8});
+    attach(mnuDesigner, 5, mnuDesigner2Menu);
+    attach(mnuDesigner, 6, mnuDesigner3Menu);
+    items(mnuDesigner2, 0, 4);
+    items(mnuDesigner3, 0, 4);
+
+    // Add menu.
+    items(mnuAddFolder, 0, 1);
+    attach(mnuAddFolder, 1, mnuSpecFolderMenu);
+    items(mnuSpecFolder, 0, 3);
+    mnuLine4273 = separator(*mnuAdd, "mnuLine4273");
+    mnuAddRec2.Item(0);
+
+    // Record menu.
+    mnuRecUserOp.Item(0);
+    subMenu(*mnuRecord, mnuMainField);
+    mnuMainField2.Item(0);
+    mnuLine0285 = separator(*mnuRecord, "mnuLine0285");
+    mnuAddFiles = entry(*mnuRecord, "mnuAddFiles");
+    subMenu(*mnuRecord, mnuAtts);
+    mnuAttMan = entry(*mnuAtts, "mnuAttMan");
+    mnuLine34555 = separator(*mnuAtts, "mnuLine34555");
+    mnuAtt2.Item(0);
+    mnuLine54123 = separator(*mnuRecord, "mnuLine54123");
+    mnuAddLink = entry(*mnuRecord, "mnuAddLink");
+    subMenu(*mnuRecord, mnuRecLinks);
+    mnuRecLinks2.Item(0);
+    mnuLine345 = separator(*mnuRecLinks, "mnuLine345");
+    mnuRecLinkDel = entry(*mnuRecLinks, "mnuRecLinkDel");
+    mnuLine6302 = separator(*mnuRecord, "mnuLine6302");
+    items(mnuRecOp, 0, 7, {3});
+
+    // Folder menu.
+    subMenu(*mnuFolder, mnuFolderAdd)->menuAction()->setVisible(false);
+    items(mnuFolderAdd2, 0, 1);
+    mnuFolderAddLine = separator(*mnuFolder, "mnuFolderAddLine");
+    mnuFolderAddLine->setVisible(false);
+    subMenu(*mnuFolder, mnuListView1);
+    mnuLV_TS.Item(0);
+    items(mnuTS_Conf, 0, 4, {0, 2});
+    subMenu(*mnuFolder, mnuFolderLayout);
+    items(mnuFolderLayout2, 0, 5, {3});
+    mnuSort = entry(*mnuFolder, "mnuSort");
+    mnuFind = entry(*mnuFolder, "mnuFind");
+    items(mnuSubRoot, 0, 1, {0});
+    attach(mnuSubRoot, 1, mnuSubRootSortMenu);
+    items(mnuSubRootSort, 0, 1);
+    items(mnuRootAct, 0, 8, {0, 5});
+
+    // Reports menu.
+    mnuRep2.Item(0);
+    items(mnuRepM, 0, 4, {0, 3});
+
+    // Picture-field popup.
+    mnuPicChange = entry(*mnPic, "mnuPicChange");
+    mnuPicClip = entry(*mnPic, "mnuPicClip");
+    mnuPicScan = entry(*mnPic, "mnuPicScan");
+    mnuLine82074 = separator(*mnPic, "mnuLine82074");
+    mnuPicJPG = entry(*mnPic, "mnuPicJPG");
+    mnuPicEdit = entry(*mnPic, "mnuPicEdit");
+    mnuPicClipTo = entry(*mnPic, "mnuPicClipTo");
+    mnuLine244 = separator(*mnPic, "mnuLine244");
+    mnuPicFullsize = entry(*mnPic, "mnuPicFullsize");
+    mnuPicDelete = entry(*mnPic, "mnuPicDelete");
+
+    // Element popup.
+    mnuComboN.Item(0);
+    items(mnuCombo, 0, 11, {6});
+    subMenu(*mnuElPopup, mnuMrMove);
+    mnuMrMove2.Item(0);
+    items(mnuButt, 0, 4, {2});
+
+    // View menu.
+    items(mnuView2, 0, 6, {5});
+    mnuView2.Item(1).setVisible(false);
+    mnuView2.Item(6).setVisible(false);
+    subMenu(*mnuView, mnuLang);
+    subMenu(*mnuView, mnuCharSet);
+    mnuCharSet2.Item(0).setCheckable(true);
+    items(mnuViewAdv, 0, 1, {0});
+
+    // Help menu.
+    items(mnuHelp2, 0, 6, {3, 6});
+    mnuHelp2.Item(8);
+    mnuHelp2.Item(2).setVisible(false);
+
+    ubDropDown->menuAction()->setVisible(false);
+    ubMenuItem.Item(0);
+
+    // Controls.
+    MainList.setObjectName(QStringLiteral("MainList"));
+    for (int i = 0; i < 3; ++i) {
+        ubBackPic[i];
+        ubPic[i];
     }
+    BuffPic.setObjectName(QStringLiteral("BuffPic"));
+    BuffPic.Move(0, 0, 300, 300);
+    BuffPic.hide();
+    RecLinkPic.hide();
+    MainStatus.setObjectName(QStringLiteral("MainStatus"));
+    MainStatus.Move(0, 0, 6000, 300);
+    for (int i = 0; i < 3; ++i) StatusLab[i].setObjectName(QStringLiteral("StatusLab%1").arg(i));
+    PleaseWaitPic.setObjectName(QStringLiteral("PleaseWaitPic"));
+    PleaseWaitPic.Move(0, 0, 6000, 300);
+    PleaseWaitPic.hide();
+    PleaseWaitBar->setObjectName(QStringLiteral("PleaseWaitBar"));
+    RootChartPic.hide();
+    for (int i = 0; i < 3; ++i) RootChartLab[i];
+    RootChartButt[0];
+    RootChartCombo[0];
+    ccErrPic.hide();
+    ccErrButt[0];
+    ccErrButt[1];
+    RefreshRepButt[0];
     DebugConsole->setObjectName(QStringLiteral("DebugConsole"));
     DebugConsole->setReadOnly(true);
     DebugConsole->hide();
     setCentralWidget(new QWidget(this));
     uiSetMenuImages(&MenuIm);
+    frSetMainHost(this);
+    loginHooks().applyMenuRights = [] { mwApplyMenuRights(); };
+    MainSurface& s = mainSurface();
+    s.MainStatus = &MainStatus;
+    s.ubPic0 = &ubPic[0];
+    setProgressService(&mwPleaseWait());
+    formHooks().statusTick = [] { mwStatusTick(); };
+    formHooks().drawFormsSwitch = [](HostForm& host, const RecordRec& record, bool) {
+        mwDrawFormsSwitch(host, record);
+    };
+    formHooks().pageTabVisible = [](HostForm& host, int16_t page) { return mwPageTabVisible(host, page); };
+    mwAttachFormsSwitch(*this);
+    mwAttachElementEvents(*this);
+    // The form follows the scroll bar's thumb while it is dragged.
+    VScroll1.setTracking(true);
+    connect(&VScroll1, &ScrollBar::Change, this, [] { frLayoutMain(); });
+    animTimer.SetInterval(50);
+    connect(&animTimer, &TimerCtl::Timer, this, [] {
+        if (!ImportSourceOpen) mwStatusTick();
+    });
+    s.mnuMainField2 = &mnuMainField2;
 }
 
 MainForm::~MainForm() {
     if (uiMenuImages() == &MenuIm) uiSetMenuImages(nullptr);
+    if (frMainHost() == this) frSetMainHost(nullptr);
+    loginHooks().applyMenuRights = [] {};
+    if (HostNow == this) HostNow = nullptr;
+    mainSurfaceReset();
+    if (progressService() == &mwPleaseWait()) setProgressService(nullptr);
+    formHooks().statusTick = [] {};
+    formHooks().drawFormsSwitch = [](HostForm&, const RecordRec&, bool) {};
+    formHooks().pageTabVisible = [](HostForm&, int16_t) { return true; };
+}
+
+void MainForm::ElementEventRouted(const ElementEvent& event) {
+    ElForwardEvent e;
+    switch (event.type) {
+    case ElEventType::Change: e = ElForwardEvent::Change; break;
+    case ElEventType::Click: e = ElForwardEvent::Click; break;
+    case ElEventType::GotFocus: e = ElForwardEvent::GotFocus; break;
+    case ElEventType::LostFocus: e = ElForwardEvent::LostFocus; break;
+    default: return;  // the end of editing is seen as the loss of focus
+    }
+    ElementCall args;
+    if (Control* c = frGetObj(*this, event.kind, event.controlIndex)) args.control = &c->widget();
+    mwForwardElementEvent(*this, event.kind, event.controlIndex, e, args);
 }
 
 void MainForm::SetFormSizeToINI() {
@@ -143,21 +429,6 @@ bool mwMainFormLoaded() { return gMain != nullptr; }
 bool mwQuitRequested() { return gQuitRequested; }
 
 void mwUnloadMainForm() { gMain.reset(); }
-
-void mwBuildMainWindow() {
-    MainForm& m = mwMainForm();
-    m.mnuQuit.SetCaption(3, txtGet(372, 1).empty() ? "E&xit" : txtGet(372, 1));
-    m.mnuLang2.menu().clear();
-    int i = 0;
-    for (const LanguageEntry& lang : LanguageList) {
-        QAction& a = m.mnuLang2.Item(i++);
-        a.setText(codecToQString(lang.displayName));
-        a.setData(codecToQString(lang.code));
-        a.setCheckable(true);
-        a.setChecked(lang.code == LanguageCode);
-    }
-    mwSetNoDatabaseState();
-}
 
 void mwSetNoDatabaseState() {
     mwMainForm().setWindowTitle(codecToQString(AppTitle.empty() ? suProductTitle() : AppTitle));

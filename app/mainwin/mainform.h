@@ -1,18 +1,28 @@
-// The main window. This holds what start-up touches: the File menu's recent
-// files and quit items, the character-set and language menus, the debug
-// console, the caption, and the closing of the program; the rest of the
-// window is built on it.
+// The main window: the one window of the program that shows the folders, the
+// record lists and the form area. It is a host of designed forms (HostForm)
+// and carries the menu tree, the status bar, the please-wait panel and the
+// controls the other main-window modules work on, under the names those
+// modules use. Start-up makes it hidden and builds it once
+// (mwBuildMainWindow); the rest of the window's behaviour lives in the
+// mw* routines beside it.
 #pragma once
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "forms/hostform.h"
 #include "ui/controls.h"
 #include "ui/imagelist.h"
+#include "ui/picbox.h"
+#include "ui/timers.h"
+#include "ui/treeview.h"
 
+class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 
 // What closing the program needs of the start-up above the main window.
 struct MainWinHooks {
@@ -25,25 +35,170 @@ struct MainWinHooks {
 MainWinHooks& mainWinHooks();
 void mainWinHooksReset();
 
-class MainForm : public QMainWindow {
+// The texts of the date and colour pickers (the three blocks that
+// mwSetInputTexts builds, lines joined by CR LF).
+struct InputTexts {
+    std::string block1, block2, block3;
+    void SetTexts(const std::string& b1, const std::string& b2, const std::string& b3) {
+        block1 = b1;
+        block2 = b2;
+        block3 = b3;
+    }
+};
+
+class MainForm : public QMainWindow, public HostForm {
     Q_OBJECT
 public:
     MainForm();
     ~MainForm() override;
 
+    // ---- Menus, in the order of the menu bar. A menu array's items are
+    // made in menu order by the constructor; the load handler and the
+    // routines that fill lists add the others.
     QMenu* mnuFile;
-    QMenu* mnuCharSet;
+    MenuArray mnuFile2;      // 0 new, 1 open, 2 connect, 3 close, 4 share, 5 -, 6 save as
+    MenuArray mnuImEx;       // 0 import (mnuIm2), 1 export (mnuEx2)
+    QMenu* mnuIm2Menu;
+    MenuArray mnuIm2;        // 0 synchronise, 1 outside database, 2 -, 3..6 extra imports
+    QMenu* mnuEx2Menu;
+    MenuArray mnuEx2;        // 0 outside database, 1 -, 2..6 export templates
+    QAction* mnuPrint;
+    QAction* mnuUpdate;
+    QAction* mnuLine3;
+    MenuArray mnuDBOpt;      // 0 users and passwords, 1 security and backup, 2 log
+    QAction* mnuLine1;       // separator above the recent files
+    MenuArray mnuRecent;     // 0..3: the first four recent files
+    QAction* mnuLine2;       // separator below them (shown with mnuRecent(0))
+    MenuArray mnuQuit;       // 0 switch user, 1 close, 2 -, 3 quit
+
+    QMenu* mnuMyMenu;        // hidden at design
+    MenuArray mnuMyMenu2;
+
+    QMenu* mnuMod;
+    MenuArray mnuDesigner;   // 0..11 (5: mnuDesigner2, 6: mnuDesigner3)
+    QMenu* mnuDesigner2Menu;
+    MenuArray mnuDesigner2;
+    QMenu* mnuDesigner3Menu;
+    MenuArray mnuDesigner3;
+
+    QMenu* mnuAdd;
+    MenuArray mnuAddFolder;  // 0 add a folder, 1 special folders (mnuSpecFolder)
+    QMenu* mnuSpecFolderMenu;
+    MenuArray mnuSpecFolder;
+    QAction* mnuLine4273;
+    MenuArray mnuAddRec2;
+
+    QMenu* mnuRecord;        // the record menu (menu bar and popup)
+    std::string mnuRecordTag; // "onlyone" or empty
+    MenuArray mnuRecUserOp;
+    QMenu* mnuMainField;
+    MenuArray mnuMainField2;
+    QAction* mnuLine0285;
+    QAction* mnuAddFiles;
+    QMenu* mnuAtts;
+    QAction* mnuAttMan;
+    QAction* mnuLine34555;
+    MenuArray mnuAtt2;
+    QAction* mnuLine54123;
+    QAction* mnuAddLink;
+    QMenu* mnuRecLinks;
+    MenuArray mnuRecLinks2;
+    QAction* mnuLine345;
+    QAction* mnuRecLinkDel;
+    QAction* mnuLine6302;
+    MenuArray mnuRecOp;      // 0..7
+
+    QMenu* mnuFolder;
+    QMenu* mnuFolderAdd;     // hidden at design
+    MenuArray mnuFolderAdd2;
+    QAction* mnuFolderAddLine; // hidden at design
+    QMenu* mnuListView1;
+    MenuArray mnuLV_TS;
+    MenuArray mnuTS_Conf;    // 0 -, 1 styles, 2 -, 3 columns, 4 appearance
+    QMenu* mnuFolderLayout;
+    MenuArray mnuFolderLayout2; // 0..2 variants, 3 -, 4 list only, 5 form only
+    QAction* mnuSort;
+    QAction* mnuFind;
+    MenuArray mnuSubRoot;    // 0 -, 1 sort subfolders (mnuSubRootSort)
+    QMenu* mnuSubRootSortMenu;
+    MenuArray mnuSubRootSort;
+    MenuArray mnuRootAct;    // 0 -, 1 rename .. 8 empty the recycle bin
+
+    QMenu* mnuREp;
+    std::string mnuREpTag;   // "no_items" or empty
+    MenuArray mnuRep2;
+    MenuArray mnuRepM;       // 0 -, 1 result window, 2 print, 3 -, 4 queries
+
+    QMenu* mnPic;            // picture-field popup, hidden
+    QAction* mnuPicChange;
+    QAction* mnuPicClip;
+    QAction* mnuPicScan;
+    QAction* mnuLine82074;
+    QAction* mnuPicJPG;
+    QAction* mnuPicEdit;
+    QAction* mnuPicClipTo;
+    QAction* mnuLine244;
+    QAction* mnuPicFullsize;
+    QAction* mnuPicDelete;
+
+    QMenu* mnuElPopup;       // element popup, hidden
+    MenuArray mnuComboN;
+    MenuArray mnuCombo;      // 0..11, separator at 6
+    QMenu* mnuMrMove;
+    MenuArray mnuMrMove2;
+    MenuArray mnuButt;       // 0..4, separator at 2
+
+    QMenu* mnuView;
+    MenuArray mnuView2;      // 0 folders, 1 records (hidden), 2 results, 3 status bar, 4 toolbar, 5 -, 6 swap (hidden)
     QMenu* mnuLang;
-    MenuArray mnuRecent;   // 0..3: the first four recent files
-    QAction* mnuLine1;     // separator above the recent files
-    QAction* mnuLine2;     // separator below them (shown with mnuRecent(0))
-    MenuArray mnuQuit;     // 0, 1: closing items; 2: separator; 3: Exit
-    MenuArray mnuCharSet2; // one item per character set, its number in data()
-    MenuArray mnuLang2;    // one item per language, its code in data()
+    MenuArray mnuLang2;      // one item per language, its code in data()
+    QMenu* mnuCharSet;
+    MenuArray mnuCharSet2;   // one item per character set, its value in data()
+    MenuArray mnuViewAdv;    // 0 -, 1 advanced
+
+    QMenu* mnuHelp;
+    MenuArray mnuHelp2;      // 0 help, 1 quick start, 2 about (hidden), 3 -, 4 home, 5 feedback, 6 -, 8 about
+
+    QMenu* ubDropDown;       // hidden at design
+    MenuArray ubMenuItem;
+
+    // ---- Controls named by the other main-window modules.
+    TreeViewCtl MainList;    // the folder tree
+    ControlArray<PicBox> ubPic;     // user toolbars 0..2
+    ControlArray<PicBox> ubBackPic; // their backgrounds
+    ImageList StatusIm;      // status-line icons ("help")
+    PicBox BuffPic;          // hidden; gives the status colour
+    PicBox RecLinkPic;
+    PicBox MainStatus;       // status bar, 300 twips high
+    ControlArray<Label> StatusLab; // items 0..2
+    PicBox PleaseWaitPic;
+    Label PleaseWaitText;
+    QProgressBar* PleaseWaitBar;
+    PicBox RootChartPic;
+    ControlArray<Label> RootChartLab;
+    ControlArray<CommandButton> RootChartButt;
+    ControlArray<ComboBox> RootChartCombo;
+    PicBox ccErrPic;
+    ControlArray<CommandButton> ccErrButt;
+    ControlArray<CommandButton> RefreshRepButt;
+    InputTexts mInput;
+    TimerCtl animTimer;      // 50 ms: the status-line ticker
     QPlainTextEdit* DebugConsole;
     // The menu image list (uiMenuImages while the window lives): icons by
     // their code.
     ImageList MenuIm;
+
+    // Where the query-results pane begins (twips from the window's top).
+    int QueryPaneTop = 0;
+    // 0 none, 1 change of form pending, 2 user operation pending.
+    int PendingRecordMenuOp = 0;
+
+    // Prepares the record menu for the current record (forOneRec) or the
+    // selection and pops it up unless skipPopup.
+    void PopUpRecordMenu(bool forOneRec, bool skipPopup);
+
+    // Forwards the events of the element controls (elforward.h).
+    void ElementEventRouted(const ElementEvent& event) override;
 
     // Copies the window's place, size and state (twips) into the options.
     void SetFormSizeToINI();
@@ -59,7 +214,8 @@ private:
     bool closing_ = false;
 };
 
-// The main window of the run, made (hidden) on first use.
+// The main window of the run, made (hidden) on first use; it registers
+// itself as the form runtime's main host.
 MainForm& mwMainForm();
 // True once the main window exists.
 bool mwMainFormLoaded();
@@ -68,8 +224,20 @@ bool mwQuitRequested();
 // Destroys the main window (tests).
 void mwUnloadMainForm();
 
-// Builds the window's menus and captions (texts of the current language).
+// Builds what the window's construction leaves open, once per run after the
+// language texts are loaded: the element arrays' item 0, the status strip,
+// every caption, the character-set menu from Data/charsets.ini, the menu
+// entries that depend on the installation, the record menu, the chart
+// types; then the no-database state.
 void mwBuildMainWindow();
+// The status colour: the button face with 5 added to red, green and blue.
+int32_t mwStatusBackColor();
+// Every caption of the window's menus, buttons and labels from the text
+// table, then the input texts with an empty title.
+void mwSetCaptions();
+// Builds the three text blocks of the date and colour pickers; an empty
+// title first becomes text 112/2 (written back into title).
+void mwSetInputTexts(std::string& title);
 // Caption and menus for no open database.
 void mwSetNoDatabaseState();
 // Caption for the open database: its file name and the application title.

@@ -26,3 +26,33 @@ TEST(Progress, CallsReachThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records which of the two calls the panel got.
+class FormPanel final : public ProgressService {
+public:
+    FormPanel() { setProgressService(this); }
+    ~FormPanel() override { setProgressService(nullptr); }
+    void progress(double percent, const std::string&, bool) override { calls.emplace_back(percent, true); }
+    void progressWithoutPercent(double percent, const std::string&, bool) override {
+        calls.emplace_back(percent, false);
+    }
+    std::vector<std::pair<double, bool>> calls;
+};
+
+TEST(Progress, TheQuestionMarkFormReachesThePanelAsSuch) {
+    FormPanel panel;
+    const std::pair<const char*, std::pair<double, bool>> cases[] = {
+        {"?45", {45, false}}, {"45?", {45, false}}, {"?", {0, false}},
+        {"12", {12, true}},   {"12.5", {12.5, true}}, {"", {0, true}},
+    };
+    for (const auto& [text, expected] : cases) {
+        panel.calls.clear();
+        mwProgress(std::string_view(text), "x");
+        ASSERT_EQ(panel.calls.size(), 1u) << text;
+        EXPECT_EQ(panel.calls[0], expected) << text;
+    }
+}
+
+}  // namespace

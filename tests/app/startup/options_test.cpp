@@ -222,6 +222,9 @@ TEST_F(Options, WindowPlacementComesBackOnScreen) {
 }
 
 TEST_F(Options, CharsetMenuAndPicture) {
+    // The menu holds the character sets of the program's list file.
+    folders_.writeProgramFile("Data/charsets.ini", "WESTERN\r\n0\r\nCYRILLIC\r\n204\r\n");
+    mwBuildMainWindow();
     ProgramOptions.charset = 204;
     suCheckCharsetMenu();
     int ticked = 0;

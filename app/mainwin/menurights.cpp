@@ -1,0 +1,146 @@
+// The main window's menu rights (see menurights.h).
+#include "mainwin/menurights.h"
+
+#include <QMenu>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dialogs/rights.h"
+#include "mainwin/mainform.h"
+#include "persist/access.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+
+MenuRights mwMenuRights(const MenuRightsInput& in) {
+    const auto r = [&](int32_t op) { return in.hasRight && in.hasRight(op); };
+    MenuRights m;
+    m.record = r(9);
+    m.folder = r(10);
+    m.modify = r(34) && in.admin;
+    m.reports = r(11) && !in.reportsNoItems;
+    m.view = r(13);
+    m.tsConf[1] = in.admin;
+    m.tsConf[4] = in.admin;
+    m.tsConf[3] = r(24);
+    m.tsConf[2] = m.tsConf[3] || m.tsConf[4];
+    m.tsConf[0] = m.tsConf[1];
+    m.repM4 = r(0) && in.admin;
+
+    const bool on = in.databaseState;
+    const bool local = in.netMode == 0;
+    m.dbOpt0Text = 2561;
+    m.dbOpt0Enabled = on;
+    if (on) {
+        if (in.accessLevel == 3 && local)
+            m.dbOpt0Text = 2560;
+        else if (in.accessLevel != 3 && !in.allowChangePassword)
+            m.dbOpt0Enabled = false;
+    }
+    m.dbOpt1Enabled = m.quit0Enabled = m.imExEnabled = m.saveAsEnabled = on && local;
+    m.printEnabled = m.updateEnabled = m.closeEnabled = m.quit1Enabled = on;
+    m.shareEnabled = on && in.netMode != 2;
+    m.dbOpt0Visible = r(41);
+    m.dbOpt1Visible = r(17);
+    m.quit0Visible = r(38);
+
+    m.add = r(8);
+    m.help4 = r(44);
+    m.help = r(43);
+    m.print = r(16);
+    m.update = r(39);
+    m.imEx = r(1);
+    m.help0 = r(5);
+    m.line3 = r(12) || m.print;
+    m.repM1 = r(45);
+    m.repM2 = r(46);
+    m.reportsKept = m.repM1 || m.repM2 || in.repM4Visible || in.repM0Visible;
+    m.repM3 = m.repM1 || m.repM2;
+    m.sort = r(22);
+    m.find = r(23);
+    m.designer1 = r(30);
+    m.designer7 = r(32);
+    m.designer2 = r(31);
+    m.designer3 = r(30) || r(31);
+    return m;
+}
+
+MenuRightsInput mwMenuRightsNow(bool databaseState) {
+    MenuRightsInput in;
+    in.hasRight = [](int32_t op) { return suHasRight(op); };
+    in.admin = neIsAdmin(false);
+    in.netMode = neNetMode();
+    const GroupRec* group = neCurrentGroup();
+    // Nobody logged in counts as full access, as for neIsAdmin.
+    in.accessLevel = neCurrentUser() == nullptr ? 3 : group ? group->access : 0;
+    in.allowChangePassword = ParGetNum(Head.props, "login_allow_change_password") == 1;
+    in.databaseState = databaseState;
+    if (mwMainFormLoaded()) {
+        MainForm& w = mwMainForm();
+        in.repM0Visible = w.mnuRepM.Item(0).isVisible();
+        in.repM4Visible = w.mnuRepM.Item(4).isVisible();
+        in.reportsNoItems = w.mnuREpTag == "no_items";
+    }
+    return in;
+}
+
+void mwApplyMenuRights() {
+    MainForm& w = mwMainForm();
+    const MenuRights m = mwMenuRights(mwMenuRightsNow(false));
+    w.mnuFile->menuAction()->setVisible(true);
+    w.mnuRecord->menuAction()->setVisible(m.record);
+    w.mnuFolder->menuAction()->setVisible(m.folder);
+    w.mnuMod->menuAction()->setVisible(m.modify);
+    w.mnuREp->menuAction()->setVisible(m.reports);
+    w.mnuView->menuAction()->setVisible(m.view);
+    for (int i : {1, 4, 3, 2, 0}) w.mnuTS_Conf.Item(i).setVisible(m.tsConf[i]);
+    w.mnuRepM.Item(4).setVisible(m.repM4);
+}
+
+void mwApplyFileMenuRights(bool enabled) {
+    MainForm& w = mwMainForm();
+    const MenuRights m = mwMenuRights(mwMenuRightsNow(enabled));
+    w.mnuDBOpt.SetCaption(0, txtGet(m.dbOpt0Text, 0));
+    w.mnuDBOpt.Item(0).setEnabled(m.dbOpt0Enabled);
+    w.mnuDBOpt.Item(1).setEnabled(m.dbOpt1Enabled);
+    w.mnuQuit.Item(0).setEnabled(m.quit0Enabled);
+    w.mnuImEx.Item(0).setEnabled(m.imExEnabled);
+    w.mnuImEx.Item(1).setEnabled(m.imExEnabled);
+    w.mnuFile2.Item(6).setEnabled(m.saveAsEnabled);
+    w.mnuPrint->setEnabled(m.printEnabled);
+    w.mnuUpdate->setEnabled(m.updateEnabled);
+    w.mnuFile2.Item(3).setEnabled(m.closeEnabled);
+    w.mnuQuit.Item(1).setEnabled(m.quit1Enabled);
+    w.mnuFile2.Item(4).setEnabled(m.shareEnabled);
+    w.mnuDBOpt.Item(0).setVisible(m.dbOpt0Visible);
+    w.mnuDBOpt.Item(1).setVisible(m.dbOpt1Visible);
+    w.mnuQuit.Item(0).setVisible(m.quit0Visible);
+}
+
+void mwApplyWorkModeRights() {
+    MainForm& w = mwMainForm();
+    const MenuRights m = mwMenuRights(mwMenuRightsNow(true));
+    w.mnuAdd->menuAction()->setVisible(m.add);
+    w.mnuHelp2.Item(4).setVisible(m.help4);
+    w.mnuHelp->menuAction()->setVisible(m.help);
+    w.mnuPrint->setVisible(m.print);
+    w.mnuUpdate->setVisible(m.update);
+    w.mnuImEx.Item(0).setVisible(m.imEx);
+    w.mnuImEx.Item(1).setVisible(m.imEx);
+    w.mnuHelp2.Item(0).setVisible(m.help0);
+    w.mnuLine3->setVisible(m.line3);
+    w.mnuRepM.Item(1).setVisible(m.repM1);
+    w.mnuRepM.Item(2).setVisible(m.repM2);
+    if (m.reportsKept) {
+        w.mnuREpTag.clear();
+        w.mnuRepM.Item(3).setVisible(m.repM3);
+    } else {
+        w.mnuREp->menuAction()->setVisible(false);
+        w.mnuREpTag = "no_items";
+    }
+    w.mnuSort->setVisible(m.sort);
+    w.mnuFind->setVisible(m.find);
+    w.mnuDesigner.Item(1).setVisible(m.designer1);
+    w.mnuDesigner.Item(7).setVisible(m.designer7);
+    w.mnuDesigner.Item(2).setVisible(m.designer2);
+    w.mnuDesigner.Item(3).setVisible(m.designer3);
+}

@@ -1,0 +1,93 @@
+// The record menu: which entries show for the current record or the grid
+// selection, its "onlyone" tag, and the popup (see recmenu.h).
+#include "mainwin/recmenu.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dialogs/rights.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "ui/modal.h"
+
+namespace {
+
+constexpr int32_t kRecycleBinId = 5;
+
+RecordMenuHooks makeRecordMenuDefaults() {
+    RecordMenuHooks h;
+    h.onlyOneRecSelected = [](bool) { return false; };
+    h.setUserOpMenu = [](HostForm&) { mwMainForm().mnuRecUserOp.Item(0).setVisible(false); };
+    h.focusedGridIsMain = [] { return true; };
+    return h;
+}
+
+void showItem(MenuArray& a, int i, bool visible) { a.Item(i).setVisible(visible); }
+
+}  // namespace
+
+RecordMenuHooks& recordMenuHooks() {
+    static RecordMenuHooks hooks = makeRecordMenuDefaults();
+    return hooks;
+}
+
+void recordMenuHooksReset() { recordMenuHooks() = makeRecordMenuDefaults(); }
+
+void MainForm::PopUpRecordMenu(bool forOneRec, bool skipPopup) {
+    RecordMenuHooks& hooks = recordMenuHooks();
+    // 1. Mode.
+    const bool several = skipPopup || (!forOneRec && hooks.onlyOneRecSelected(false));
+    // 2. Record operations.
+    const bool inBin = RootNow.id == kRecycleBinId;
+    const bool cloneBlocked = ParGetNum(RootNow.props, "root_block_clone") != 0;
+    showItem(mnuRecOp, 0, suHasRight(28) && ParGetNum(RootNow.props, "root_block_delete") == 0);
+    constexpr int kRights[] = {18, 7, 4, 4, 19};
+    for (int i = 1; i <= 5; ++i) showItem(mnuRecOp, i, suHasRight(kRights[i - 1]) && !inBin && !cloneBlocked);
+    showItem(mnuRecOp, 6, suHasRight(35) && !inBin);
+    showItem(mnuRecOp, 7, inBin);
+    // 3.
+    mnuAtts->menuAction()->setVisible(suHasRight(2));
+    mnuRecLinks->menuAction()->setVisible(suHasRight(3));
+    // 4.
+    hooks.setUserOpMenu(*this);
+
+    if (several) {
+        // 5.
+        mnuRecOp.SetCaption(5, txtGet(63, 4));
+        if (!hooks.focusedGridIsMain()) {
+            showItem(mnuRecOp, 0, false);
+            showItem(mnuRecOp, 1, false);
+        }
+        showItem(mnuRecOp, 3, false);
+        showItem(mnuRecOp, 4, false);
+        mnuMainField->menuAction()->setVisible(false);
+        mnuAddFiles->setVisible(false);
+        mnuAtts->menuAction()->setVisible(false);
+        mnuRecLinks->menuAction()->setVisible(false);
+        mnuAddLink->setVisible(false);
+        mnuLine6302->setVisible(false);
+        mnuLine0285->setVisible(false);
+        mnuLine54123->setVisible(false);
+        if (!skipPopup && suHasRight(9)) uiPopupMenuAt(*mnuRecord, QCursor::pos());
+        // Rest state of the menu-bar menu.
+        mnuMainField->menuAction()->setVisible(false);
+        mnuLine0285->setVisible(false);
+        mnuLine6302->setVisible(true);
+        mnuAddFiles->setVisible(suHasRight(2) && suHasRight(48));
+        mnuAtts->menuAction()->setVisible(suHasRight(2));
+        mnuAddLink->setVisible(suHasRight(3));
+        mnuRecLinks->menuAction()->setVisible(suHasRight(3));
+        mnuLine54123->setVisible(suHasRight(3));
+        return;
+    }
+    // 6. One record.
+    mnuRecordTag = "onlyone";
+    hooks.onlyOneRecSelected(true);
+    showItem(mnuRecOp, 5, false);
+    if (!skipPopup && suHasRight(9)) uiPopupMenuAt(*mnuRecord, QCursor::pos());
+    showItem(mnuRecOp, 5, hooks.onlyOneRecSelected(false));
+    if (PendingRecordMenuOp != 1) mnuRecordTag.clear();
+    if (forOneRec && !skipPopup) PopUpRecordMenu(false, true);
+}

@@ -1,0 +1,193 @@
+// The status-line ticker, the please-wait panel and the menus together (see
+// statusline.h).
+#include "mainwin/statusline.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+
+#include <chrono>
+#include <cmath>
+
+#include "core/colours.h"
+#include "core/textable.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "persist/nethooks.h"
+#include "ui/geometry.h"
+
+std::array<std::string, 65> StatusTable;
+StatusState StatusNow;
+bool PleaseWaitActive = false;
+bool PleaseWaitShown = false;
+bool ProgressSuppressed = false;
+
+namespace {
+
+// Draws a text on the status bar at (20, 4) pixels in a colour.
+void statusText(const std::string& text, int32_t colour) {
+    PicBox& bar = mwMainForm().MainStatus;
+    bar.SetForeColor(colour);
+    bar.SetCurrentX(20.0 * TwipsPerPixelX);
+    bar.SetCurrentY(4.0 * TwipsPerPixelY);
+    bar.Print(text, false);
+}
+
+void idleStep() {
+    if (StatusNow.IdleSteps < 11) ++StatusNow.IdleSteps;
+    if (StatusNow.IdleSteps != 10) return;
+    MainForm& m = mwMainForm();
+    const QImage help = m.StatusIm.Image("help");
+    if (!help.isNull()) {
+        // Transparent: the colour of the top-left pixel is left out.
+        QImage masked = help.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = masked.pixel(0, 0);
+        for (int y = 0; y < masked.height(); ++y)
+            for (int x = 0; x < masked.width(); ++x)
+                if (masked.pixel(x, y) == key) masked.setPixel(x, y, qRgba(0, 0, 0, 0));
+        m.MainStatus.PaintPicture(masked, 3.0 * TwipsPerPixelX, 3.0 * TwipsPerPixelY);
+    }
+    statusText(txtGet(1730, 0), 0);
+}
+
+double steadySeconds() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    // Offset so that no time reads as 0 ("none") or 1 ("long past").
+    return 10.0 + duration<double>(steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+void mwStatusTick() {
+    if (!StatusNow.Message.empty()) {
+        if (StatusNow.StepsLeft == StatusNow.FirstStep) {
+            statusText(StatusNow.Message, 0);
+        } else if (StatusNow.StepsLeft < 5) {
+            const int32_t back = mwMainForm().ubBackPic[0].Point(0, 5.0 * TwipsPerPixelY);
+            statusText(StatusNow.Message, glColorShift(back, (5 - StatusNow.StepsLeft) * 51 - 255));
+        }
+        --StatusNow.StepsLeft;
+        if (StatusNow.StepsLeft > 0) return;
+        StatusNow.Message.clear();
+        StatusNow.IdleSteps = 0;
+    }
+    idleStep();
+}
+
+void suSetStatusIcon(int n) {
+    StatusNow.Message = n >= 0 && n < static_cast<int>(StatusTable.size()) ? StatusTable[static_cast<size_t>(n)]
+                                                                           : std::string();
+    StatusNow.StepsLeft = StatusNow.FirstStep = 100;
+    mwStatusTick();
+}
+
+PleaseWaitPanel::PleaseWaitPanel()
+    : now(steadySeconds), processEvents([] { QCoreApplication::processEvents(); }) {}
+
+PleaseWaitPanel& mwPleaseWait() {
+    static PleaseWaitPanel panel;
+    return panel;
+}
+
+void PleaseWaitPanel::reset() {
+    LastText.clear();
+    StartTime = ShowTime = LastRefresh = 0;
+    PleaseWaitActive = PleaseWaitShown = false;
+}
+
+void PleaseWaitPanel::progress(double percent, const std::string& text, bool showNow) {
+    run(percent, true, text, showNow);
+}
+
+void PleaseWaitPanel::progressWithoutPercent(double percent, const std::string& text, bool showNow) {
+    run(percent, false, text, showNow);
+}
+
+void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, bool showNow) {
+    if (ProgressSuppressed) return;
+    // 1.
+    if (percent < 0) percent = 1;
+    if (percent < 100) {
+        if (text == "...")
+            text = LastText;
+        else
+            LastText = text;
+    }
+    MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
+    // 2. The end of an operation.
+    if (percent >= 100) {
+        if (m) {
+            m->PleaseWaitPic.hide();
+            m->PleaseWaitText.hide();
+            mwEnableWorkArea(true);
+            mwEnableMenus(true);
+        }
+        PleaseWaitActive = PleaseWaitShown = false;
+        StartTime = 0;
+        return;
+    }
+    const double t = now();
+    // 3. Start gate.
+    if (StartTime == 0) {
+        StartTime = t;
+        if (!showNow) return;
+    } else if (!showNow && t - StartTime < 0.5) {
+        return;
+    }
+    if (!PleaseWaitActive) {
+        // 4. Activation: the window is locked.
+        PleaseWaitActive = PleaseWaitShown = true;
+        ShowTime = LastRefresh = t;
+        if (m) {
+            mwEnableWorkArea(false);
+            mwEnableMenus(false);
+        }
+        processEvents();
+        if (!showNow) return;
+    } else if (t - LastRefresh < 0.5) {
+        // 5. Refresh gate.
+        return;
+    }
+    // 6.
+    LastRefresh = t;
+    if (showNow) LastRefresh = ShowTime = 1;
+    if (!m) return;
+    // 7.
+    if (ShowTime > 0 && t - ShowTime > 1) {
+        ShowTime = 0;
+        m->PleaseWaitPic.show();
+        m->PleaseWaitBar->show();
+        m->PleaseWaitText.show();
+        m->PleaseWaitPic.raise();
+        m->repaint();
+    }
+    // 8.
+    if (ShowTime != 0) return;
+    m->PleaseWaitBar->setValue(static_cast<int>(percent));
+    const std::string t0 = txtGet(815, 0);
+    const std::string p = std::to_string(static_cast<long long>(std::floor(percent))) + "% " + txtGet(815, 2);
+    std::string caption;
+    if (!text.empty())
+        caption = withPercent ? text + ". " + p + ". " + t0 : text + ". " + t0;
+    else
+        caption = withPercent ? p + ". " + t0 : t0;
+    m->PleaseWaitText.SetCaption(caption);
+    processEvents();
+}
+
+void mwEnableMenus(bool on) {
+    MainForm& m = mwMainForm();
+    for (QMenu* menu : {m.mnuFile, m.mnuAdd, m.mnuREp, m.mnuFolder, m.mnuMyMenu}) menu->menuAction()->setEnabled(on);
+    m.mnuMod->menuAction()->setEnabled(on && neNetMode() == kNetLocal);
+    m.mnuRecord->menuAction()->setEnabled(on && RootNow.recordCount > 0 && !RootNow.recordIds.empty());
+}
+
+void mwEnableWorkArea(bool on) {
+    MainForm& m = mwMainForm();
+    m.ubBackPic[0].SetEnabled(on);
+    m.MainList.SetEnabled(on);
+    m.MainPic.SetEnabled(on);
+    m.setEnabled(on);
+}

@@ -1,0 +1,65 @@
+// The main window's feedback: the status-line ticker (a short message that
+// fades out, then a help hint), the please-wait panel that long operations
+// drive and that locks the window while it is up, and the switch of the
+// top-level menus.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/progress.h"
+
+// The status messages (suSetStatusIcon selects one); none filled by default.
+extern std::array<std::string, 65> StatusTable;
+
+struct StatusState {
+    std::string Message;
+    int16_t StepsLeft = 0;
+    int16_t FirstStep = 0;
+    int16_t IdleSteps = 0;
+};
+extern StatusState StatusNow;
+
+// Set and cleared together: a long operation holds the window.
+extern bool PleaseWaitActive;
+extern bool PleaseWaitShown;
+// Set by the record-operation runner around each record's field changes:
+// the panel ignores every call meanwhile.
+extern bool ProgressSuppressed;
+
+// One step of the ticker (every 50 ms and after the window's changes).
+void mwStatusTick();
+// Sets message n of StatusTable for 100 steps and takes the first step.
+void suSetStatusIcon(int n);
+
+// The please-wait panel: the registered progress service of the main window.
+class PleaseWaitPanel final : public ProgressService {
+public:
+    // now: seconds of a monotonic clock; processEvents: lets pending window
+    // events run. Defaults: the steady clock; QCoreApplication.
+    std::function<double()> now;
+    std::function<void()> processEvents;
+
+    PleaseWaitPanel();
+    void progress(double percent, const std::string& text, bool showNow) override;
+    void progressWithoutPercent(double percent, const std::string& text, bool showNow) override;
+    // The steps of one call; withPercent false for the "?" form. percent is
+    // rewritten as the caller's variable would be (a negative value becomes 1).
+    void run(double& percent, bool withPercent, std::string text, bool showNow);
+    // Back to the start state (no operation, no last text).
+    void reset();
+
+    std::string LastText;
+    double StartTime = 0, ShowTime = 0, LastRefresh = 0;
+};
+// The panel of the run (registered as the progress service by the main
+// window).
+PleaseWaitPanel& mwPleaseWait();
+
+// The top-level menus on or off together (Modify only locally, Record only
+// with records in the folder).
+void mwEnableMenus(bool on);
+// The first toolbar, the folder tree, the form area and the window itself.
+void mwEnableWorkArea(bool on);

@@ -1,0 +1,136 @@
+// Menu rights: the pure function over the situations that differ, and the
+// rights applied to the real menus.
+#include <QMenu>
+
+#include <set>
+
+#include "dialogs/rights.h"
+#include "mainwin/mainform.h"
+#include "mainwin/menurights.h"
+#include "mainwin_fixture.h"
+#include "persist/access.h"
+
+using kzmtest::MainWinTest;
+
+namespace {
+
+// A situation in which every operation but the listed ones is allowed.
+MenuRightsInput without(std::set<int32_t> missing) {
+    MenuRightsInput in;
+    in.hasRight = [missing](int32_t op) { return !missing.contains(op); };
+    in.databaseState = true;
+    return in;
+}
+
+}  // namespace
+
+TEST(MenuRights, EachSituationGivesItsEntries) {
+    struct Case {
+        const char* name;
+        MenuRightsInput in;
+        std::function<void(const MenuRights&)> check;
+    };
+    MenuRightsInput noUser = without({});
+    MenuRightsInput level2 = without({});
+    level2.admin = false;
+    level2.accessLevel = 2;
+    MenuRightsInput adminClient = without({});
+    adminClient.netMode = 2;
+    MenuRightsInput server = without({});
+    server.netMode = 1;
+    MenuRightsInput noReports = without({45, 46});
+    MenuRightsInput noReportsAgain = noReports;
+    noReportsAgain.reportsNoItems = true;
+    MenuRightsInput only30 = without({31});
+    MenuRightsInput none3031 = without({30, 31});
+    MenuRightsInput closed = without({});
+    closed.databaseState = false;
+    const Case cases[] = {
+        {"no user: every menu", noUser,
+         [](const MenuRights& m) {
+             EXPECT_TRUE(m.record && m.folder && m.modify && m.reports && m.view);
+             EXPECT_TRUE(m.tsConf[0] && m.tsConf[1] && m.tsConf[2] && m.tsConf[3] && m.tsConf[4]);
+             EXPECT_EQ(m.dbOpt0Text, 2560);
+             EXPECT_TRUE(m.dbOpt0Enabled);
+         }},
+        {"level 2 without password change", level2,
+         [](const MenuRights& m) {
+             EXPECT_TRUE(m.dbOpt0Visible);
+             EXPECT_FALSE(m.dbOpt0Enabled);
+             EXPECT_EQ(m.dbOpt0Text, 2561);
+             EXPECT_FALSE(m.modify);
+             EXPECT_FALSE(m.tsConf[0] || m.tsConf[1] || m.tsConf[4]);
+             EXPECT_TRUE(m.tsConf[2] && m.tsConf[3]);  // columns keep their separator
+         }},
+        {"administrator as client", adminClient,
+         [](const MenuRights& m) {
+             EXPECT_EQ(m.dbOpt0Text, 2561);
+             EXPECT_TRUE(m.dbOpt0Enabled);
+             EXPECT_FALSE(m.shareEnabled);
+             EXPECT_FALSE(m.dbOpt1Enabled || m.quit0Enabled || m.imExEnabled || m.saveAsEnabled);
+         }},
+        {"sharing as server", server,
+         [](const MenuRights& m) {
+             EXPECT_TRUE(m.shareEnabled);
+             EXPECT_FALSE(m.dbOpt1Enabled || m.quit0Enabled || m.imExEnabled || m.saveAsEnabled);
+             EXPECT_TRUE(m.printEnabled && m.updateEnabled && m.closeEnabled && m.quit1Enabled);
+         }},
+        {"no fixed report entries", noReports,
+         [](const MenuRights& m) {
+             EXPECT_FALSE(m.reportsKept);
+             EXPECT_TRUE(m.reports);  // shown until the preparation tags it
+         }},
+        {"tagged no_items", noReportsAgain, [](const MenuRights& m) { EXPECT_FALSE(m.reports); }},
+        {"right 30 only", only30,
+         [](const MenuRights& m) {
+             EXPECT_TRUE(m.designer1 && m.designer3);
+             EXPECT_FALSE(m.designer2);
+         }},
+        {"neither 30 nor 31", none3031, [](const MenuRights& m) { EXPECT_FALSE(m.designer3); }},
+        {"no database", closed,
+         [](const MenuRights& m) {
+             EXPECT_FALSE(m.dbOpt0Enabled || m.printEnabled || m.shareEnabled || m.quit1Enabled);
+             EXPECT_EQ(m.dbOpt0Text, 2561);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(mwMenuRights(c.in));
+    }
+}
+
+TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {
+    MainForm& m = built();
+    RightsEnabled[10] = 0;  // folder menu
+    RightsEnabled[24] = 0;  // columns
+    RightsEnabled[45] = 0;
+    RightsEnabled[46] = 0;
+    loginHooks().applyMenuRights();
+    EXPECT_FALSE(m.mnuFolder->menuAction()->isVisible());
+    EXPECT_TRUE(m.mnuRecord->menuAction()->isVisible());
+    EXPECT_FALSE(m.mnuTS_Conf.Item(3).isVisible());
+    EXPECT_TRUE(m.mnuTS_Conf.Item(2).isVisible());  // appearance still shows
+    mwApplyFileMenuRights(true);
+    EXPECT_EQ(m.mnuDBOpt.Caption(0), "2560/0");
+    EXPECT_TRUE(m.mnuFile2.Item(4).isEnabled());
+    mwApplyFileMenuRights(false);
+    EXPECT_EQ(m.mnuDBOpt.Caption(0), "2561/0");
+    EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled());
+    // A preparation in which the user may use none of the Reports entries
+    // (the query editor entry hidden, no queries) hides the menu.
+    m.mnuRepM.Item(0).setVisible(false);
+    m.mnuRepM.Item(4).setVisible(false);
+    mwApplyWorkModeRights();
+    EXPECT_FALSE(m.mnuREp->menuAction()->isVisible());
+    EXPECT_EQ(m.mnuREpTag, "no_items");
+    mwApplyMenuRights();
+    EXPECT_FALSE(m.mnuREp->menuAction()->isVisible());
+    // A later preparation with a result window clears the tag; the menu
+    // shows again at the next application of the rights.
+    RightsEnabled[45] = 1;
+    mwApplyWorkModeRights();
+    EXPECT_EQ(m.mnuREpTag, "");
+    EXPECT_TRUE(m.mnuRepM.Item(3).isVisible());
+    mwApplyMenuRights();
+    EXPECT_TRUE(m.mnuREp->menuAction()->isVisible());
+}

@@ -1,0 +1,181 @@
+// The status-line ticker and the please-wait panel with a fake clock: the
+// gates, the captions of both percent forms, the lock of the window and the
+// menus together.
+#include <QMenu>
+#include <QProgressBar>
+
+#include "core/progress.h"
+#include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
+#include "mainwin_fixture.h"
+#include "persist/folders.h"
+#include "persist/nethooks.h"
+
+using kzmtest::MainWinTest;
+
+namespace {
+
+class PanelTest : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        built();
+        PleaseWaitPanel& p = mwPleaseWait();
+        p.reset();
+        p.now = [this] { return clock; };
+        p.processEvents = [this] { ++processed; };
+        ProgressSuppressed = false;
+        RootNow.recordCount = 1;
+        RootNow.recordIds = {7};
+    }
+    void TearDown() override {
+        PleaseWaitPanel& p = mwPleaseWait();
+        p.reset();
+        p.now = [] { return 10.0; };
+        p.processEvents = [] {};
+        netHooksReset();
+        MainWinTest::TearDown();
+    }
+    // A call at time t.
+    void at(double t, double percent, const std::string& text, bool showNow = false) {
+        clock = t;
+        mwProgress(percent, text, showNow);
+    }
+    void atText(double t, std::string_view percent, const std::string& text, bool showNow = false) {
+        clock = t;
+        mwProgress(percent, text, showNow);
+    }
+    std::string caption() { return mwMainForm().PleaseWaitText.Caption(); }
+    bool locked() { return !mwMainForm().isEnabled(); }
+
+    double clock = 100;
+    int processed = 0;
+};
+
+}  // namespace
+
+TEST_F(PanelTest, LocksAfterHalfASecondShowsOneSecondLaterAndRefreshesTwiceASecond) {
+    MainForm& m = mwMainForm();
+    at(100.0, 10, "Importing");
+    EXPECT_FALSE(locked());
+    at(100.4, 12, "Importing");
+    EXPECT_FALSE(PleaseWaitActive);
+    at(100.5, 15, "Importing");  // active: locked, not shown
+    EXPECT_TRUE(locked());
+    EXPECT_TRUE(PleaseWaitActive && PleaseWaitShown);
+    EXPECT_FALSE(m.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(m.PleaseWaitPic.isVisibleTo(&m));
+    at(101.1, 20, "Importing");  // refreshed, 0.6 s after activation
+    EXPECT_FALSE(m.PleaseWaitPic.isVisibleTo(&m));
+    at(101.7, 33.9, "Importing");  // 1.2 s: shown
+    EXPECT_TRUE(m.PleaseWaitPic.isVisibleTo(&m));
+    EXPECT_EQ(m.PleaseWaitBar->value(), 33);
+    EXPECT_EQ(caption(), "Importing. 33% 815/2. 815/0");
+    at(101.9, 50, "Importing", true);  // within 0.5 s: show-now does not pass
+    EXPECT_EQ(m.PleaseWaitBar->value(), 33);
+    at(102.3, 60, "...");  // keeps the last wording
+    EXPECT_EQ(caption(), "Importing. 60% 815/2. 815/0");
+    at(102.9, 200, "");
+    EXPECT_FALSE(locked());
+    EXPECT_FALSE(PleaseWaitActive || PleaseWaitShown);
+    EXPECT_TRUE(m.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(m.PleaseWaitPic.isVisibleTo(&m));
+}
+
+TEST_F(PanelTest, CaptionFormsAndTheQuestionMarkPercent) {
+    struct Case {
+        const char* percent;
+        const char* text;
+        int bar;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"?45", "Upload", 45, "Upload. 815/0"},
+        {"45?", "Upload", 45, "Upload. 815/0"},
+        {"?45", "", 45, "815/0"},
+        {"45.7", "Upload", 45, "Upload. 45% 815/2. 815/0"},
+        {"45", "", 45, "45% 815/2. 815/0"},
+        {"-5", "Upload", 1, "Upload. 1% 815/2. 815/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        mwPleaseWait().reset();
+        atText(200, c.percent, c.text, true);  // locked and shown at once
+        EXPECT_EQ(mwMainForm().PleaseWaitBar->value(), c.bar);
+        EXPECT_EQ(caption(), c.caption);
+        at(201, 100, "");
+    }
+}
+
+TEST_F(PanelTest, ANegativePercentBecomesOneInTheCallersVariable) {
+    double percent = -5;
+    mwPleaseWait().run(percent, true, "x", false);
+    EXPECT_EQ(percent, 1);
+}
+
+TEST_F(PanelTest, AShortOperationNeverLocksAndItsEndStillEnablesTheWindow) {
+    MainForm& m = mwMainForm();
+    mwEnableMenus(false);  // as the no-database state leaves them
+    at(100.0, 10, "Sorting");
+    at(100.3, 90, "Sorting");
+    EXPECT_FALSE(locked());
+    at(100.4, 100, "");
+    EXPECT_TRUE(m.mnuFile->menuAction()->isEnabled());
+    // A final call of an operation that never started clears a pending start.
+    at(300.0, 10, "Sorting");
+    at(300.1, 200, "");
+    at(300.2, 10, "Sorting");
+    at(300.6, 10, "Sorting");  // 0.4 s after the new start: not locked
+    EXPECT_FALSE(locked());
+}
+
+TEST_F(PanelTest, SuppressedCallsAreIgnored) {
+    ProgressSuppressed = true;
+    at(100, 10, "x", true);
+    EXPECT_FALSE(PleaseWaitActive);
+    EXPECT_EQ(mwPleaseWait().StartTime, 0);
+    ProgressSuppressed = false;
+}
+
+TEST_F(PanelTest, MenusTogetherFollowNetworkModeAndRecords) {
+    MainForm& m = mwMainForm();
+    netHooks().netMode = [] { return kNetServer; };
+    mwEnableMenus(true);
+    EXPECT_FALSE(m.mnuMod->menuAction()->isEnabled());
+    EXPECT_TRUE(m.mnuRecord->menuAction()->isEnabled());
+    netHooks().netMode = [] { return kNetLocal; };
+    RootNow.recordCount = 0;
+    RootNow.recordIds.clear();
+    mwEnableMenus(true);
+    EXPECT_TRUE(m.mnuMod->menuAction()->isEnabled());
+    EXPECT_FALSE(m.mnuRecord->menuAction()->isEnabled());
+}
+
+TEST_F(PanelTest, TickerDrawsOnTheFirstAndLastFourStepsThenTheHint) {
+    MainForm& m = mwMainForm();
+    m.MainStatus.SetBackColor(0xFFFFFF);
+    m.MainStatus.Cls();
+    StatusTable[3] = "Saved";
+    std::vector<int> drawn;  // the steps that changed the status bar
+    QImage before = m.MainStatus.Image().copy();
+    suSetStatusIcon(3);
+    int step = 1;
+    auto check = [&] {
+        const QImage after = m.MainStatus.Image().copy();
+        if (after != before) drawn.push_back(step);
+        before = after;
+    };
+    check();
+    for (step = 2; step <= 115; ++step) {
+        mwStatusTick();
+        check();
+    }
+    // Steps 97..100 fade; the hint ten idle steps after the message ended
+    // (the idle step of the last message step counts as the first).
+    EXPECT_EQ(drawn, (std::vector<int>{1, 97, 98, 99, 100, 109}));
+    EXPECT_EQ(StatusNow.IdleSteps, 11);
+    // A new message starts again at 100.
+    suSetStatusIcon(3);
+    EXPECT_EQ(StatusNow.StepsLeft, 99);
+    StatusTable[3].clear();
+}
