@@ -1,7 +1,24 @@
 // The replaceable window routines of the shared dialogs and their defaults.
 #include "dialogs/targets.h"
 
+#include "dialogs/recwindows.h"
+
 namespace {
+
+// The record window while no form runtime is registered: refuses to open.
+class NoRecordWindow final : public RecordWindowApi {
+public:
+    bool InitRecsEdit(const std::vector<int32_t>&, int32_t, int32_t) override { return false; }
+    bool InitNewRec(int32_t) override { return false; }
+    void SetFormInited(bool) override {}
+    void SetIsStatic(bool) override {}
+    void SetWidth(int32_t) override {}
+    void SetHeight(int32_t) override {}
+    void ShowModal() override {}
+    HostForm* Host() override { return nullptr; }
+};
+
+HostForm* defaultHostForm = nullptr;
 
 DialogTargets makeDefaults() {
     DialogTargets t;
@@ -21,6 +38,12 @@ DialogTargets makeDefaults() {
     t.popupFormulaVariables = [](QLineEdit&) {};
     t.pickIcon = [](const IconPickRequest&) { return EditorAnswer{}; };
     t.resetStatusMessage = [] {};
+    t.createRecordWindow = []() -> std::unique_ptr<RecordWindowApi> {
+        return std::make_unique<NoRecordWindow>();
+    };
+    defaultHostForm = nullptr;
+    t.currentHostForm = [] { return defaultHostForm; };
+    t.setCurrentHostForm = [](HostForm* host) { defaultHostForm = host; };
     return t;
 }
 

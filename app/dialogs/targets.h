@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 class QLineEdit;
+class HostForm;
+class RecordWindowApi;
 
 // The text-formula editor's request: the text, the form it belongs to and
 // the comment shown with it.
@@ -115,6 +118,13 @@ struct DialogTargets {
     // Sets the main window's status line message to "" and restarts its
     // status ticker with 100 steps. Default: nothing.
     std::function<void()> resetStatusMessage;
+    // A new record window (the form runtime's RecordForm). Default: a window
+    // that refuses every Init call and shows nothing.
+    std::function<std::unique_ptr<RecordWindowApi>()> createRecordWindow;
+    // The window whose designed form the form runtime works on
+    // (CurrentHostForm). Default: a pointer kept here, nullptr at first.
+    std::function<HostForm*()> currentHostForm;
+    std::function<void(HostForm* host)> setCurrentHostForm;
 };
 
 DialogTargets& dialogTargets();
