@@ -44,6 +44,13 @@ DialogTargets makeDefaults() {
     defaultHostForm = nullptr;
     t.currentHostForm = [] { return defaultHostForm; };
     t.setCurrentHostForm = [](HostForm* host) { defaultHostForm = host; };
+    t.windowShown = [](const std::string&) { return false; };
+    t.queryEditor = [](const QueryEditorRequest& r) { return QueryEditorAnswer{r.queryId, "1"}; };
+    t.textOutEditor = [](const TextOutEditorRequest&, bool) { return 0; };
+    t.sortKeys = [](const SortKeysRequest& r) { return EditorAnswer{r.sortText, true}; };
+    t.exportStyleParts = [](int16_t) { return std::vector<std::string>{}; };
+    t.reportItemTip = [](const ReportItem&) { return std::string(); };
+    t.mainFormId = [] { return 0; };
     return t;
 }
 

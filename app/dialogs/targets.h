@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QLineEdit;
+struct ReportItem;
 class HostForm;
 class RecordWindowApi;
 
@@ -78,6 +80,37 @@ struct EditorAnswer {
     bool cancelled = true;
 };
 
+// The query editor's request: the query shown first, pick mode (OK shown
+// instead of Test), the window caption and the form whose queries it lists.
+struct QueryEditorRequest {
+    int32_t queryId = 0;
+    bool pick = false;
+    std::string caption;
+    int32_t filterFormId = -1;
+};
+// Its answer: the query current when it closed and its Cancel button's Tag
+// ("1" cancelled).
+struct QueryEditorAnswer {
+    int32_t queryId = 0;
+    std::string cancelTag = "1";
+};
+
+// The export-template editor's request: the group and the form and template
+// indexes it starts on.
+struct TextOutEditorRequest {
+    int16_t group = 0;
+    int16_t formIndex = 0;
+    int16_t templateIndex = 0;
+};
+
+// The sort-key dialog's request: the sort text, the form and whether the
+// system fields are hidden.
+struct SortKeysRequest {
+    std::string sortText;
+    int32_t formId = 0;
+    bool noSystemFields = false;
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -125,6 +158,25 @@ struct DialogTargets {
     // (CurrentHostForm). Default: a pointer kept here, nullptr at first.
     std::function<HostForm*()> currentHostForm;
     std::function<void(HostForm* host)> setCurrentHostForm;
+    // Whether a window of a later library is shown ("ReportForm",
+    // "CodeForm", "SelectActForm", "OptionsForm"). Default: false.
+    std::function<bool(const std::string& window)> windowShown;
+    // The query editor shown modally and unloaded. Default: the request's
+    // query, cancelled.
+    std::function<QueryEditorAnswer(const QueryEditorRequest& request)> queryEditor;
+    // The export-template editor: the number of templates its list holds
+    // after Init (show false) or after its modal show (show true). Default: 0.
+    std::function<int32_t(const TextOutEditorRequest& request, bool show)> textOutEditor;
+    // The sort-key dialog shown modally: the edited sort text. Default: the
+    // given text, cancelled.
+    std::function<EditorAnswer(const SortKeysRequest& request)> sortKeys;
+    // The part names of an export style. Default: none.
+    std::function<std::vector<std::string>(int16_t style)> exportStyleParts;
+    // A report item's caption in its "tip" form. Default: "".
+    std::function<std::string(const ReportItem& item)> reportItemTip;
+    // The id of the form the main window shows (sort texts of form -1).
+    // Default: 0.
+    std::function<int32_t()> mainFormId;
 };
 
 DialogTargets& dialogTargets();
