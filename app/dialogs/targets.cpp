@@ -51,6 +51,7 @@ DialogTargets makeDefaults() {
     t.exportStyleParts = [](int16_t) { return std::vector<std::string>{}; };
     t.reportItemTip = [](const ReportItem&) { return std::string(); };
     t.mainFormId = [] { return 0; };
+    t.reopenCurrentFolder = [] {};
     return t;
 }
 

@@ -177,6 +177,9 @@ struct DialogTargets {
     // The id of the form the main window shows (sort texts of form -1).
     // Default: 0.
     std::function<int32_t()> mainFormId;
+    // The main window reopens its current folder with the current record
+    // preselected. Default: nothing.
+    std::function<void()> reopenCurrentFolder;
 };
 
 DialogTargets& dialogTargets();
