@@ -1,6 +1,7 @@
 // The replaceable window routines of the shared dialogs and their defaults.
 #include "dialogs/targets.h"
 
+#include "dialogs/optpages.h"
 #include "dialogs/recwindows.h"
 
 namespace {
@@ -16,6 +17,14 @@ public:
     void SetHeight(int32_t) override {}
     void ShowModal() override {}
     HostForm* Host() override { return nullptr; }
+};
+
+// The properties dialog while none is registered: answers Cancel.
+class NoOptionsDialog final : public OptionsDialogApi {
+public:
+    bool Visible() const override { return false; }
+    void Setup(int16_t) override {}
+    void ShowModal() override { data.cancelTag = "1"; }
 };
 
 HostForm* defaultHostForm = nullptr;
@@ -52,6 +61,16 @@ DialogTargets makeDefaults() {
     t.reportItemTip = [](const ReportItem&) { return std::string(); };
     t.mainFormId = [] { return 0; };
     t.reopenCurrentFolder = [] {};
+    t.createOptionsDialog = []() -> std::unique_ptr<OptionsDialogApi> {
+        return std::make_unique<NoOptionsDialog>();
+    };
+    t.rootChooser = [](const RootChooserRequest& r) {
+        RootChooserAnswer a;
+        a.rootTag = std::to_string(r.defRootId);
+        a.varFolderText = r.varFolderText;
+        a.caption = r.caption;
+        return a;
+    };
     return t;
 }
 

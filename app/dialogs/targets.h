@@ -17,6 +17,7 @@ class QLineEdit;
 struct ReportItem;
 class HostForm;
 class RecordWindowApi;
+class OptionsDialogApi;
 
 // The text-formula editor's request: the text, the form it belongs to and
 // the comment shown with it.
@@ -111,6 +112,35 @@ struct SortKeysRequest {
     bool noSystemFields = false;
 };
 
+// The folder and record chooser's request (its Init arguments and the
+// properties set before it is shown): a fresh window per request.
+struct RootChooserRequest {
+    int32_t defRootId = 0;
+    int32_t defRecId = 0;
+    bool isRecordInput = false;
+    bool multi = false;
+    int32_t formFilterId = -1;
+    bool showNewRecord = false;
+    std::string inputSettings;
+    std::string recordsText;
+    bool onlyRecordFolder = false;
+    int32_t contextLevel = -1;   // sRFSelectedRecordI: ChooserContexts level
+    std::string caption;         // the window caption (folders)
+    std::string commentsTag;     // caption unless the settings name a title
+    int32_t widthTwips = 0;
+    std::string varFolderText;   // VarFolderText going in
+};
+// What it answered: the chosen folder (RootList.Tag), the chosen records
+// (SelectedRecord), its Cancel button's Tag ("1"), VarFolderText coming out
+// and its caption.
+struct RootChooserAnswer {
+    std::string rootTag;
+    std::string selectedRecord;
+    std::string cancelTag = "1";
+    std::string varFolderText;
+    std::string caption;
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -180,6 +210,12 @@ struct DialogTargets {
     // The main window reopens its current folder with the current record
     // preselected. Default: nothing.
     std::function<void()> reopenCurrentFolder;
+    // The folder and record chooser, a fresh window shown modally and
+    // unloaded. Default: cancelled, the default folder, no record.
+    std::function<RootChooserAnswer(const RootChooserRequest& request)> rootChooser;
+    // A new properties dialog instance. Default: a dialog that is never
+    // shown and answers Cancel.
+    std::function<std::unique_ptr<OptionsDialogApi>()> createOptionsDialog;
 };
 
 DialogTargets& dialogTargets();
