@@ -64,6 +64,9 @@ DialogTargets makeDefaults() {
     t.createOptionsDialog = []() -> std::unique_ptr<OptionsDialogApi> {
         return std::make_unique<NoOptionsDialog>();
     };
+    t.showTimers = [] {};
+    t.updateStatusLabels = [] {};
+    t.showFind = [](const FindRequest&) {};
     t.rootChooser = [](const RootChooserRequest& r) {
         RootChooserAnswer a;
         a.rootTag = std::to_string(r.defRootId);

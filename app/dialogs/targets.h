@@ -141,6 +141,22 @@ struct RootChooserAnswer {
     std::string caption;
 };
 
+// The find window's request: the folder (FolderButt.Tag) and its path as
+// the button caption, the search text (unless keepText), whether replacing
+// is allowed (ReplaceCheck visible; else also cleared), the forms list
+// (texts, item data) with the entry to preselect, and the widening in twips.
+struct FindRequest {
+    int32_t folderId = 3;
+    std::string folderCaption;
+    std::string searchText;
+    bool keepText = false;
+    bool replaceAllowed = false;
+    std::vector<std::string> formTexts;
+    std::vector<int32_t> formIds;
+    int32_t selected = 0;
+    int32_t widenTwips = 0;
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -216,6 +232,12 @@ struct DialogTargets {
     // A new properties dialog instance. Default: a dialog that is never
     // shown and answers Cancel.
     std::function<std::unique_ptr<OptionsDialogApi>()> createOptionsDialog;
+    // The timers dialog (Init, then shown modally). Default: nothing.
+    std::function<void()> showTimers;
+    // The main window refreshes its status labels. Default: nothing.
+    std::function<void()> updateStatusLabels;
+    // The find window set up and shown modeless. Default: nothing.
+    std::function<void(const FindRequest& request)> showFind;
 };
 
 DialogTargets& dialogTargets();
