@@ -2,6 +2,8 @@
 #include "dialogs/dlgutil.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTime>
 #include <QFrame>
 #include <QWidget>
 
@@ -120,4 +122,14 @@ bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
                  std::to_string(static_cast<int>(file.error())),
              vbCritical);
     return false;
+}
+
+std::string dlgFreshTriggerText(const std::string& previous) {
+    const QTime now = QTime::currentTime();
+    std::string t;
+    do {
+        t = std::to_string(now.msecsSinceStartOfDay() / 1000.0) +
+            std::to_string(QRandomGenerator::global()->generateDouble()) + std::to_string(now.second());
+    } while (t == previous);
+    return t;
 }

@@ -71,3 +71,7 @@ void suGrowFolderRecordIds(FolderRec& folder, int32_t n);
 // The border of a framed control: 0 none, 1 a flat line, 2 sunken (three-
 // dimensional); any other style, or a control without a frame, is left alone.
 void suSetControlBorder(QWidget& control, int16_t style);
+
+// A text a window's set-up trigger (actText) has not seen: seconds since
+// midnight, a random number and the current second, differing from previous.
+std::string dlgFreshTriggerText(const std::string& previous);

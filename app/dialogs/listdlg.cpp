@@ -30,18 +30,6 @@ constexpr int kMinWidth = 1000;
 constexpr int kScreenMargin = 2000;
 constexpr int64_t kOrderBase = 20000;
 
-// A text the window has not seen in actText: seconds since midnight, a
-// random number and the current second.
-std::string uniqueLayoutText(const std::string& previous) {
-    const QTime now = QTime::currentTime();
-    std::string t;
-    do {
-        t = std::to_string(now.msecsSinceStartOfDay() / 1000.0) +
-            std::to_string(QRandomGenerator::global()->generateDouble()) + std::to_string(now.second());
-    } while (t == previous);
-    return t;
-}
-
 std::string joinLines(const std::vector<std::string>& items, size_t count) {
     std::string out;
     for (size_t i = 0; i < count && i < items.size(); ++i) {
@@ -139,7 +127,7 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
         form.resize(std::max(form.width(), uiTwipsToPx(w)), form.height());
     }
     // 11.
-    form.actText.SetText(uniqueLayoutText(form.actText.Text()));
+    form.actText.SetText(dlgFreshTriggerText(form.actText.Text()));
     uiShowModal(form);
     ieUpdateRecord("list", uiFromWidget(form.windowTitle()), form.Tag);
     return form.Tag;

@@ -7,11 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QLineEdit;
+struct ReportItem;
+class HostForm;
+class RecordWindowApi;
+class OptionsDialogApi;
 
 // The text-formula editor's request: the text, the form it belongs to and
 // the comment shown with it.
@@ -75,6 +81,82 @@ struct EditorAnswer {
     bool cancelled = true;
 };
 
+// The query editor's request: the query shown first, pick mode (OK shown
+// instead of Test), the window caption and the form whose queries it lists.
+struct QueryEditorRequest {
+    int32_t queryId = 0;
+    bool pick = false;
+    std::string caption;
+    int32_t filterFormId = -1;
+};
+// Its answer: the query current when it closed and its Cancel button's Tag
+// ("1" cancelled).
+struct QueryEditorAnswer {
+    int32_t queryId = 0;
+    std::string cancelTag = "1";
+};
+
+// The export-template editor's request: the group and the form and template
+// indexes it starts on.
+struct TextOutEditorRequest {
+    int16_t group = 0;
+    int16_t formIndex = 0;
+    int16_t templateIndex = 0;
+};
+
+// The sort-key dialog's request: the sort text, the form and whether the
+// system fields are hidden.
+struct SortKeysRequest {
+    std::string sortText;
+    int32_t formId = 0;
+    bool noSystemFields = false;
+};
+
+// The folder and record chooser's request (its Init arguments and the
+// properties set before it is shown): a fresh window per request.
+struct RootChooserRequest {
+    int32_t defRootId = 0;
+    int32_t defRecId = 0;
+    bool isRecordInput = false;
+    bool multi = false;
+    int32_t formFilterId = -1;
+    bool showNewRecord = false;
+    std::string inputSettings;
+    std::string recordsText;
+    bool onlyRecordFolder = false;
+    int32_t contextLevel = -1;   // sRFSelectedRecordI: ChooserContexts level
+    std::string caption;         // the window caption (folders)
+    std::string commentsTag;     // caption unless the settings name a title
+    int32_t widthTwips = 0;
+    std::string varFolderText;   // VarFolderText going in
+};
+// What it answered: the chosen folder (RootList.Tag), the chosen records
+// (SelectedRecord), its Cancel button's Tag ("1"), VarFolderText coming out
+// and its caption.
+struct RootChooserAnswer {
+    std::string rootTag;
+    std::string selectedRecord;
+    std::string cancelTag = "1";
+    std::string varFolderText;
+    std::string caption;
+};
+
+// The find window's request: the folder (FolderButt.Tag) and its path as
+// the button caption, the search text (unless keepText), whether replacing
+// is allowed (ReplaceCheck visible; else also cleared), the forms list
+// (texts, item data) with the entry to preselect, and the widening in twips.
+struct FindRequest {
+    int32_t folderId = 3;
+    std::string folderCaption;
+    std::string searchText;
+    bool keepText = false;
+    bool replaceAllowed = false;
+    std::vector<std::string> formTexts;
+    std::vector<int32_t> formIds;
+    int32_t selected = 0;
+    int32_t widenTwips = 0;
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -115,6 +197,47 @@ struct DialogTargets {
     // Sets the main window's status line message to "" and restarts its
     // status ticker with 100 steps. Default: nothing.
     std::function<void()> resetStatusMessage;
+    // A new record window (the form runtime's RecordForm). Default: a window
+    // that refuses every Init call and shows nothing.
+    std::function<std::unique_ptr<RecordWindowApi>()> createRecordWindow;
+    // The window whose designed form the form runtime works on
+    // (CurrentHostForm). Default: a pointer kept here, nullptr at first.
+    std::function<HostForm*()> currentHostForm;
+    std::function<void(HostForm* host)> setCurrentHostForm;
+    // Whether a window of a later library is shown ("ReportForm",
+    // "CodeForm", "SelectActForm", "OptionsForm"). Default: false.
+    std::function<bool(const std::string& window)> windowShown;
+    // The query editor shown modally and unloaded. Default: the request's
+    // query, cancelled.
+    std::function<QueryEditorAnswer(const QueryEditorRequest& request)> queryEditor;
+    // The export-template editor: the number of templates its list holds
+    // after Init (show false) or after its modal show (show true). Default: 0.
+    std::function<int32_t(const TextOutEditorRequest& request, bool show)> textOutEditor;
+    // The sort-key dialog shown modally: the edited sort text. Default: the
+    // given text, cancelled.
+    std::function<EditorAnswer(const SortKeysRequest& request)> sortKeys;
+    // The part names of an export style. Default: none.
+    std::function<std::vector<std::string>(int16_t style)> exportStyleParts;
+    // A report item's caption in its "tip" form. Default: "".
+    std::function<std::string(const ReportItem& item)> reportItemTip;
+    // The id of the form the main window shows (sort texts of form -1).
+    // Default: 0.
+    std::function<int32_t()> mainFormId;
+    // The main window reopens its current folder with the current record
+    // preselected. Default: nothing.
+    std::function<void()> reopenCurrentFolder;
+    // The folder and record chooser, a fresh window shown modally and
+    // unloaded. Default: cancelled, the default folder, no record.
+    std::function<RootChooserAnswer(const RootChooserRequest& request)> rootChooser;
+    // A new properties dialog instance. Default: a dialog that is never
+    // shown and answers Cancel.
+    std::function<std::unique_ptr<OptionsDialogApi>()> createOptionsDialog;
+    // The timers dialog (Init, then shown modally). Default: nothing.
+    std::function<void()> showTimers;
+    // The main window refreshes its status labels. Default: nothing.
+    std::function<void()> updateStatusLabels;
+    // The find window set up and shown modeless. Default: nothing.
+    std::function<void(const FindRequest& request)> showFind;
 };
 
 DialogTargets& dialogTargets();

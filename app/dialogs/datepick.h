@@ -1,0 +1,49 @@
+// The date and colour pickers: our own small dialogs (a calendar with OK
+// and Cancel, and the colour dialog). Each sets PickerCancelFlag (true when
+// closed without choosing).
+#pragma once
+
+#include <QColorDialog>
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+#include "ui/calendar.h"
+#include "ui/controls.h"
+
+// The calendar dialog (caption text 110/0).
+class DatePickDialog : public QDialog {
+    Q_OBJECT
+public:
+    DatePickDialog();
+    DatePicker Calendar{this};
+    CommandButton OkButt{this};
+    CommandButton CancelButt{this};
+    bool chosen = false;
+};
+
+// The colour dialog (caption text 112/0).
+class ColorPickDialog : public QColorDialog {
+    Q_OBJECT
+public:
+    ColorPickDialog();
+};
+
+// A date: year, day, month in this order.
+struct PickedDate {
+    int16_t year = 1899;
+    int16_t day = 30;
+    int16_t month = 12;
+};
+
+// The date chosen in the calendar starting at year, month, day; cancelled,
+// the start date. A start that is no date: nothing shown, 1899-12-30 and a
+// cancel.
+PickedDate suPickDate(int day, int month, int year);
+// The chosen date as "yyyy-mm-dd", starting at text when ieNormDate accepts
+// it, else today; cancelled, text exactly as given.
+std::string suPickDateText(const std::string& text);
+// The colour chosen (model colour, red + 256 green + 65536 blue) starting
+// at colour; cancelled, colour.
+int32_t suPickColor(int32_t colour);

@@ -1,0 +1,72 @@
+// The properties dialog's three interchangeable instances and the launchers
+// of its pages: colour rules, input-record settings, value format, rule
+// set, reconnection, access rights and file set. The dialog belongs to a
+// later library; it is reached through OptionsDialogApi, made by
+// dialogTargets().createOptionsDialog.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "persist/model.h"
+
+// The page data exchanged with the dialog (its properties).
+struct OptionsPageData {
+    std::string crParSS;           // colour rules (page 18)
+    std::string crID;
+    int32_t CRFormI = 0;
+    bool CROnlyOneColor = false;
+    std::string InputRecParSS;     // input-record settings (page 11)
+    std::string InputRecComboTag;
+    std::string FormatFrameTag;    // value format (page 5)
+    int16_t FormatType = 0;
+    std::string RuleSetNowSS;      // rule set (page 7)
+    std::string AccessParSS;       // access rights (page 16): InitAccess
+    std::string accessParent, accessTitle, accessExtra;
+    std::string files;             // file set (page 12): FilesSetList / FilesGetFromList
+    std::string cancelTag;         // CancelButt.Tag: "1" after Cancel
+};
+
+class OptionsDialogApi {
+public:
+    virtual ~OptionsDialogApi() = default;
+    virtual bool Visible() const = 0;
+    // The set-up trigger: actText.Tag := page, a fresh actText text.
+    virtual void Setup(int16_t page) = 0;
+    // Shows the dialog modally; it reads and writes data.
+    virtual void ShowModal() = 0;
+    OptionsPageData data;
+};
+
+// The three instances, each made on first use.
+extern std::array<std::unique_ptr<OptionsDialogApi>, 3> OptionsDialogs;
+
+// The first instance not shown, then the second, the third; nullptr when
+// all three are shown.
+OptionsDialogApi* suFreeOptionsDialog();
+// Sets the dialog up for page and shows it modally; when it is shown
+// already: a beep and "12 Options form already showed.".
+void suShowOptionsDialog(OptionsDialogApi& dialog, int16_t page);
+// Unloads the first instance.
+void suUnloadOptionsDialog();
+
+// Page 18; true when confirmed (rules replaced).
+bool suEditColorRules(std::string& rules, const std::string& ruleId, int32_t formId, bool oneColour);
+// Page 11 on the first instance (unloaded after); the settings the page
+// left, read without the cancel test.
+std::string suEditInputRecordSettings(const std::string& settings, int16_t comboTag);
+// Page 5; type 100: 1596/0 and the format unchanged. The format the page
+// left, read without the cancel test.
+std::string suEditFormat(const std::string& format, int16_t type);
+// Page 7; true when confirmed (the rule set replaced).
+bool suEditRuleSet(RuleSet& set);
+// Page 19.
+void suShowReconnectDialog();
+// Page 16 after "!o" = "1" is put into an access text without an owner
+// (also when then cancelled); true when confirmed (access replaced).
+bool suEditAccessRights(std::string& access, const std::string& parent, const std::string& title,
+                        std::string& extra);
+// Page 12: the edited file list, the given one when cancelled.
+std::string suEditFileSet(const std::string& files);
