@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "core/ccmath.h"
 #include "core/codec.h"
@@ -100,10 +102,89 @@ std::string glShortDateText(const QDate& date) {
     return glShortDateText(date, QLocale());
 }
 
+namespace {
+
+// A short date format worked out for one locale: the format with the year
+// widened, and, when it holds only day and month numbers, month names and
+// four-digit years between ASCII separators and the locale writes ASCII
+// digits, its pieces, so that a date is written without parsing the format
+// again.
+struct ShortDateFormat {
+    QLocale locale;
+    QString format;
+    // Piece kinds: 'd' / 'D' day without / with a leading zero, 'm' / 'M'
+    // the month likewise, 'n' / 'N' the month's short / long name, 'y' the
+    // four-digit year, '\0' the literal text.
+    struct Piece {
+        char kind = 0;
+        std::string text;
+    };
+    std::vector<Piece> pieces;
+    std::string shortMonths[12];
+    std::string longMonths[12];
+    bool direct = false;
+};
+
+ShortDateFormat makeShortDateFormat(const QLocale& locale) {
+    ShortDateFormat f;
+    f.locale = locale;
+    f.format = locale.dateFormat(QLocale::ShortFormat);
+    if (!f.format.contains(QLatin1String("yyyy")))
+        f.format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    if (locale.zeroDigit() != QLatin1String("0")) return f;
+    const QString& text = f.format;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        qsizetype run = 1;
+        while (i + run < text.size() && text[i + run] == c) ++run;
+        char kind = 0;
+        if (c == u'd' && run <= 2) kind = run == 1 ? 'd' : 'D';
+        else if (c == u'M' && run <= 4) kind = "mMnN"[run - 1];
+        else if (c == u'y' && run == 4) kind = 'y';
+        else if (c.unicode() >= 0x80 || c.isLetter() || c == u'\'') return f;  // anything else: Qt writes it
+        if (kind != 0) {
+            f.pieces.push_back({kind, {}});
+        } else {
+            if (f.pieces.empty() || f.pieces.back().kind != 0) f.pieces.push_back({0, {}});
+            f.pieces.back().text.append(size_t(run), char(c.unicode()));
+        }
+        i += run;
+    }
+    for (int m = 1; m <= 12; ++m) {
+        f.shortMonths[m - 1] = codecFromQString(locale.monthName(m, QLocale::ShortFormat));
+        f.longMonths[m - 1] = codecFromQString(locale.monthName(m, QLocale::LongFormat));
+    }
+    f.direct = true;
+    return f;
+}
+
+void appendNumber(std::string& out, int value, bool twoDigits) {
+    if (twoDigits && value < 10) out += '0';
+    out += std::to_string(value);
+}
+
+}  // namespace
+
 std::string glShortDateText(const QDate& date, const QLocale& locale) {
     if (!date.isValid()) return {};
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return codecFromQString(locale.toString(date, format));
+    // Filling a grid writes many dates in one locale: the format is worked
+    // out once per locale, not for every date.
+    thread_local std::optional<ShortDateFormat> last;
+    if (!last || !(last->locale == locale)) last = makeShortDateFormat(locale);
+    if (!last->direct || date.year() < 1000 || date.year() > 9999)
+        return codecFromQString(locale.toString(date, last->format));
+    std::string out;
+    for (const ShortDateFormat::Piece& piece : last->pieces) {
+        switch (piece.kind) {
+        case 'd':
+        case 'D': appendNumber(out, date.day(), piece.kind == 'D'); break;
+        case 'm':
+        case 'M': appendNumber(out, date.month(), piece.kind == 'M'); break;
+        case 'n': out += last->shortMonths[date.month() - 1]; break;
+        case 'N': out += last->longMonths[date.month() - 1]; break;
+        case 'y': out += std::to_string(date.year()); break;
+        default: out += piece.text;
+        }
+    }
+    return out;
 }

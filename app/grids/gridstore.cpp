@@ -106,8 +106,47 @@ int gridCompare(const GridValue& a, const GridValue& b) {
 
 // ---------------------------------------------------------------- cells
 
+GridValue* GridCells::find(int32_t row) {
+    const size_t b = size_t(row >> kBlockShift);
+    if (row < 0 || row >= stored_ || b >= blocks_.size()) return nullptr;
+    auto& block = blocks_[b];
+    const size_t at = size_t(row & (kBlockRows - 1));
+    return at < block.size() ? &block[at] : nullptr;
+}
+
+const GridValue* GridCells::find(int32_t row) const { return const_cast<GridCells*>(this)->find(row); }
+
+void GridCells::put(int32_t row, GridValue&& value) {
+    const size_t b = size_t(row >> kBlockShift);
+    const size_t at = size_t(row & (kBlockRows - 1));
+    if (blocks_.size() <= b) blocks_.resize(b + 1);
+    auto& block = blocks_[b];
+    if (block.size() <= at) {
+        // The first block grows with the column; a column longer than one
+        // block takes its blocks whole, so that they never move.
+        if (block.capacity() <= at && (b > 0 || b + 1 < blocks_.size())) block.reserve(size_t(kBlockRows));
+        block.resize(at + 1);
+    }
+    block[at] = std::move(value);
+    stored_ = std::max(stored_, row + 1);
+}
+
+void GridCells::makeGeneral() {
+    // First value that is not a 32-bit integer: keep general values.
+    const auto rows = int32_t(ints_.size());
+    for (int32_t r = 0; r < rows; ++r)
+        if (ints_[size_t(r)] != kEmpty) put(r, GridValue(ints_[size_t(r)]));
+    stored_ = rows;
+    ints_.clear();
+    ints_.shrink_to_fit();
+    general_ = true;
+}
+
 GridValue GridCells::get(int32_t row) const {
-    if (general_) return size_t(row) < values_.size() ? values_[row] : GridValue{};
+    if (general_) {
+        const GridValue* v = find(row);
+        return v ? *v : GridValue{};
+    }
     if (size_t(row) >= ints_.size() || ints_[row] == kEmpty) return {};
     return ints_[row];
 }
@@ -124,7 +163,9 @@ void GridCells::setInt(int32_t row, int32_t value) {
     ints_[row] = value;
 }
 
-void GridCells::set(int32_t row, const GridValue& value) {
+void GridCells::set(int32_t row, const GridValue& value) { set(row, GridValue(value)); }
+
+void GridCells::set(int32_t row, GridValue&& value) {
     if (!general_) {
         if (std::holds_alternative<std::monostate>(value)) {
             if (size_t(row) < ints_.size()) ints_[row] = kEmpty;
@@ -134,23 +175,33 @@ void GridCells::set(int32_t row, const GridValue& value) {
             setInt(row, *i);
             return;
         }
-        // First value that is not a 32-bit integer: keep general values.
-        values_.reserve(ints_.size());
-        for (int32_t v : ints_) values_.push_back(v == kEmpty ? GridValue{} : GridValue(v));
-        ints_.clear();
-        ints_.shrink_to_fit();
-        general_ = true;
+        makeGeneral();
     }
-    if (size_t(row) >= values_.size()) {
+    if (row >= stored_) {
         if (std::holds_alternative<std::monostate>(value)) return;
-        values_.resize(size_t(row) + 1);
+        put(row, std::move(value));
+        return;
     }
-    values_[row] = value;
+    if (GridValue* v = find(row)) {
+        *v = std::move(value);
+        return;
+    }
+    // A row of a block shorter than its place: empty already.
+    if (!std::holds_alternative<std::monostate>(value)) put(row, std::move(value));
 }
 
 void GridCells::erase(int32_t row) {
     if (general_) {
-        if (size_t(row) < values_.size()) values_.erase(values_.begin() + row);
+        if (row < 0 || row >= stored_) return;
+        // Every later row moves up by one.
+        for (int32_t r = row; r + 1 < stored_; ++r) {
+            GridValue* next = find(r + 1);
+            if (GridValue* here = find(r))
+                *here = next ? std::move(*next) : GridValue{};
+            else if (next && !std::holds_alternative<std::monostate>(*next))
+                put(r, std::move(*next));
+        }
+        resize(stored_ - 1);
     } else if (size_t(row) < ints_.size()) {
         ints_.erase(ints_.begin() + row);
     }
@@ -158,7 +209,15 @@ void GridCells::erase(int32_t row) {
 
 void GridCells::resize(int32_t rows) {
     if (general_) {
-        if (values_.size() > size_t(rows)) values_.resize(size_t(rows));
+        if (rows >= stored_) return;
+        rows = std::max(rows, 0);
+        blocks_.resize(size_t((rows + kBlockRows - 1) >> kBlockShift));
+        if (!blocks_.empty()) {
+            auto& last = blocks_.back();
+            const size_t keep = size_t(rows - (int32_t(blocks_.size() - 1) << kBlockShift));
+            if (last.size() > keep) last.resize(keep);
+        }
+        stored_ = rows;
     } else if (ints_.size() > size_t(rows)) {
         ints_.resize(size_t(rows));
     }
@@ -166,14 +225,18 @@ void GridCells::resize(int32_t rows) {
 
 void GridCells::clear() {
     ints_ = {};
-    values_ = {};
+    blocks_ = {};
+    stored_ = 0;
     general_ = false;
 }
 
 size_t GridCells::bytes() const {
-    size_t b = ints_.capacity() * sizeof(int32_t) + values_.capacity() * sizeof(GridValue);
-    for (const auto& v : values_)
-        if (auto* s = std::get_if<std::string>(&v); s && s->capacity() > 15) b += s->capacity() + 1;
+    size_t b = ints_.capacity() * sizeof(int32_t) + blocks_.capacity() * sizeof(blocks_[0]);
+    for (const auto& block : blocks_) {
+        b += block.capacity() * sizeof(GridValue);
+        for (const auto& v : block)
+            if (auto* s = std::get_if<std::string>(&v); s && s->capacity() > 15) b += s->capacity() + 1;
+    }
     return b;
 }
 
@@ -464,7 +527,7 @@ void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
     bool grouping = !levels_.empty() && isGroupColumn(dataCol);
     bool calc = !levels_.empty() && isCalcColumn(dataCol);
     if ((grouping || calc) && c.cells.get(dataRow) == converted) grouping = calc = false;
-    c.cells.set(dataRow, converted);
+    c.cells.set(dataRow, std::move(converted));
     if (grouping) orderChanged();
     if (calc) calcsDirty_ = true;
     touch();

@@ -138,11 +138,17 @@ struct GridEditor {
 };
 
 // The cells of one column: 32-bit integers while every value is one, general
-// values afterwards. Rows past the stored length read as empty.
+// values afterwards. Rows past the stored length read as empty. General
+// values are kept in blocks of a fixed number of rows (the last block of the
+// column grows up to that size), so that a column filled row by row never
+// moves the cells it holds and a long column never needs one large piece of
+// fresh memory; the blocks come from the ordinary heap and are reused after
+// a grid is dropped.
 class GridCells {
 public:
     GridValue get(int32_t row) const;
     void set(int32_t row, const GridValue& value);
+    void set(int32_t row, GridValue&& value);
     // Integer fast path (the record id column).
     void setInt(int32_t row, int32_t value);
     void erase(int32_t row);
@@ -152,8 +158,18 @@ public:
 
 private:
     static constexpr int32_t kEmpty = INT32_MIN;
+    static constexpr int kBlockShift = 10;  // 1,024 rows a block
+    static constexpr int32_t kBlockRows = int32_t{1} << kBlockShift;
+    // The general cell of row, nullptr past the stored rows.
+    GridValue* find(int32_t row);
+    const GridValue* find(int32_t row) const;
+    // Stores value at row, extending the blocks as needed.
+    void put(int32_t row, GridValue&& value);
+    void makeGeneral();
+
     std::vector<int32_t> ints_;
-    std::vector<GridValue> values_;
+    std::vector<std::vector<GridValue>> blocks_;
+    int32_t stored_ = 0;  // general rows stored: every row from here reads empty
     bool general_ = false;
 };
 

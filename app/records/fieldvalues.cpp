@@ -56,6 +56,15 @@ bool hasDateShape(const std::string& s) { return s.size() == 10 && s[4] == '-' &
 bool hasTimeShape(const std::string& s) { return s.size() == 8 && s[2] == ':' && s[5] == ':'; }
 
 double storedDateSerial(const std::string& s) {
+    // The stored form "yyyy-mm-dd" in plain digits is read directly; any
+    // other text the general way.
+    const auto digit = [&s](size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
+        digit(8) && digit(9)) {
+        const auto at = [&s](size_t i) { return s[i] - '0'; };
+        return ccDateSerial(at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3), at(5) * 10 + at(6),
+                            at(8) * 10 + at(9));
+    }
     return ccDateSerial(vbVal(s.substr(0, 4)), vbVal(s.substr(5, 2)), vbVal(s.substr(8, 2)));
 }
 

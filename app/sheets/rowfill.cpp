@@ -29,7 +29,22 @@ int32_t asInt(const GridValue& v) {
     return 0;
 }
 
-int32_t columnElementId(const GridStore& m, int col) { return vbCLng(ccVal(m.Column(col).key)); }
+// The element id a column's key names. Keys are plain whole numbers (read
+// directly); any other key is read as a number the general way.
+int32_t columnElementId(const GridStore& m, int col) {
+    const std::string& key = m.Column(col).key;
+    const size_t digits = key.size() - (!key.empty() && key[0] == '-' ? 1 : 0);
+    if (digits >= 1 && digits <= 9) {
+        int32_t v = 0;
+        bool plain = true;
+        for (size_t i = key.size() - digits; i < key.size() && plain; ++i) {
+            plain = key[i] >= '0' && key[i] <= '9';
+            v = v * 10 + (key[i] - '0');
+        }
+        if (plain) return key[0] == '-' ? -v : v;
+    }
+    return vbCLng(ccVal(key));
+}
 
 // Dependency recording for record's row: on while the object lives, the
 // noted text starting from text; the traced field is set per cell.
@@ -147,8 +162,10 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     std::string noted;
     {
         Recording recording(record.id, {});
-        const int32_t sheetForm = txtIdMapGet(GridFormIds, grid.hWnd());
-        const bool none = noRules(grid);
+        // The grid's handle is looked up once for both maps.
+        const int32_t handle = grid.hWnd();
+        const int32_t sheetForm = txtIdMapGet(GridFormIds, handle);
+        const bool none = txtIdMapGet(GridNoRules, handle) == 1;
         for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col)
             fillCell(grid, record, number, col, sheetForm, none);
         noted = recording.text();

@@ -4,7 +4,9 @@
 #include <QLocale>
 
 #include <string>
+#include <vector>
 
+#include "core/codec.h"
 #include "core/datetext.h"
 #include "core/numtext.h"
 
@@ -117,4 +119,39 @@ TEST(DateTextTest, ShortDateWidensTheYear) {
     EXPECT_EQ(glShortDateText(QDate(2024, 1, 14)), "14.01.2024");
     EXPECT_EQ(glShortDateText(QDate()), "");
     QLocale::setDefault(before);
+}
+
+// Dates written without Qt's format parser (numbers and month names) read as
+// Qt writes them, in locales of every kind of short format, also when the
+// locale changes between calls; years outside 1000..9999 and other digits
+// go through Qt.
+TEST(DateTextTest, ShortDateMatchesTheLocaleInEveryLocale) {
+    const std::vector<QLocale> locales = {
+        QLocale::c(),  // "d MMM yyyy": month names
+        QLocale(),
+        QLocale(QLocale::Russian, QLocale::Russia),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Japanese, QLocale::Japan),
+        QLocale(QLocale::Swedish, QLocale::Sweden),
+        QLocale(QLocale::Hungarian, QLocale::Hungary),
+        QLocale(QLocale::Korean, QLocale::SouthKorea),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),
+        QLocale(QLocale::Chinese, QLocale::China),
+    };
+    const std::vector<QDate> dates = {QDate(2024, 1, 4),  QDate(1999, 12, 31), QDate(2024, 10, 14),
+                                      QDate(1000, 1, 1),  QDate(9999, 12, 31), QDate(999, 3, 7),
+                                      QDate(1900, 2, 28), QDate(12345, 6, 7)};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QLocale& locale : locales)
+            for (const QDate& date : dates) {
+                QString format = locale.dateFormat(QLocale::ShortFormat);
+                if (!format.contains(QLatin1String("yyyy")))
+                    format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+                EXPECT_EQ(glShortDateText(date, locale), codecFromQString(locale.toString(date, format)))
+                    << locale.name().toStdString() << " " << date.toString(Qt::ISODate).toStdString();
+            }
 }
