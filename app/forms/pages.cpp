@@ -71,8 +71,8 @@ void frSetSheet(HostForm& host, RecordRec& record, int16_t pageIndex, int16_t ke
         frShowSheetEls(host, record, pageIndex, old);
     }
     // The new page's values and locks, each once per page and showing, for
-    // the record the host shows.
-    if (host.FormRecordID == record.id) {
+    // the record the host shows (a host showing no record has none to fill).
+    if (host.FormRecordID == record.id && record.id != 0 && record.id != -1) {
         frFillSheetValues(host, record, pageIndex);
         int16_t level = -1;
         frApplySheetEditState(host, record, pageIndex, level);
