@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "access_fixture.h"
+#include "records_fixture.h"
 #include "core/partext.h"
 #include "persist/dbsession.h"
 #include "persist/editlocks.h"
