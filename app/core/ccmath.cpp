@@ -16,8 +16,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Serials of the first and last valid days (100-01-01, 9999-12-31).
 constexpr double kFirstSerial = -657434.0;
 constexpr double kLastSerial = 2958465.0;
@@ -78,12 +76,12 @@ bool ccIsNumberText(std::string_view text, bool integersOnly) {
     bool seenDot = false;
     char prev = '\0';
     for (char c : text) {
-        if (!isDigit(c) && c != '-' && c != '.' && c != ',') return false;
+        if (!glIsDigit(c) && c != '-' && c != '.' && c != ',') return false;
         if (c == '.') {
             if (integersOnly || seenDot) return false;
             seenDot = true;
         }
-        if (c == '-' && (isDigit(prev) || prev == '.' || prev == '-')) return false;
+        if (c == '-' && (glIsDigit(prev) || prev == '.' || prev == '-')) return false;
         prev = c;
     }
     return true;
@@ -182,9 +180,9 @@ std::string ccNameKey(std::string_view name) {
         int f = 0;
         const double di = static_cast<double>(i);
         for (char c : t) {
-            const double v = isDigit(c) ? c - '0' : 0.0;
+            const double v = glIsDigit(c) ? c - '0' : 0.0;
             sum = di + (std::pow(10.0, f) * ((di + 1) * v) + sum);
-            if (isDigit(c)) ++f;
+            if (glIsDigit(c)) ++f;
             if (f > 14) f = 3;
         }
     }

@@ -19,6 +19,8 @@ QString codecToQString(std::string_view bytes) { return codecToQString(bytes, gC
 
 std::string codecFromQString(const QString& text) { return codecFromQString(text, gCodePage); }
 
+std::string codecLower(std::string_view bytes) { return codecFromQString(codecToQString(bytes).toLower()); }
+
 QString codecToQString(std::string_view bytes, int codePage) {
     QString out;
     out.resize(static_cast<qsizetype>(bytes.size()));

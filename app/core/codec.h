@@ -25,6 +25,9 @@ void codecSetCharSet(int charSetOption);
 QString codecToQString(std::string_view bytes);
 std::string codecFromQString(const QString& text);
 
+// Stored bytes in lower case (Unicode's rules, in the code page in use).
+std::string codecLower(std::string_view bytes);
+
 // The same in a given code page.
 QString codecToQString(std::string_view bytes, int codePage);
 std::string codecFromQString(const QString& text, int codePage);

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 int16_t gLengthUnit = 0;
 FieldKindService* gFieldKindService = nullptr;
 
@@ -52,7 +50,7 @@ std::string magnitudeKey(double magnitude, bool negative) {
     if (text[ePos + 1] == '-') exponent = -exponent;
     std::string digits;
     for (char c : text.substr(0, ePos)) {
-        if (isDigit(c)) digits.push_back(c);
+        if (glIsDigit(c)) digits.push_back(c);
     }
     if (negative) {
         for (char& c : digits) c = static_cast<char>('9' - (c - '0'));
@@ -70,13 +68,13 @@ std::string glNumTextNormalize(std::string_view text, int16_t mode) {
     if (mode == -1) {
         for (size_t i = 0; i < n; ++i) {
             char c = text[i];
-            if (isDigit(c) || c == '-' || c == ',' || c == '.') {
+            if (glIsDigit(c) || c == '-' || c == ',' || c == '.') {
                 first = i;
                 break;
             }
         }
         for (size_t i = n; i > 0; --i) {
-            if (isDigit(text[i - 1])) {
+            if (glIsDigit(text[i - 1])) {
                 last = i;
                 break;
             }
@@ -87,7 +85,7 @@ std::string glNumTextNormalize(std::string_view text, int16_t mode) {
     for (size_t i = last; i > first; --i) {
         size_t k = i - 1;
         char c = text[k];
-        if (isDigit(c) || c == '-' || c == ' ' || c == 'E' ||
+        if (glIsDigit(c) || c == '-' || c == ' ' || c == 'E' ||
             (c == '+' && k > 0 && text[k - 1] == 'E')) {
             out.push_back(c);
         } else if (mode == 0) {

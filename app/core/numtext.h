@@ -18,6 +18,9 @@
 #include <string>
 #include <string_view>
 
+// True for the ASCII digits "0" to "9" (never locale digits).
+inline bool glIsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Sort kinds of a field.
 inline constexpr int16_t kSortText = 0;
 inline constexpr int16_t kSortNumber = 1;

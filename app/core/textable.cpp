@@ -75,6 +75,11 @@ std::string txtGet(int16_t id, int16_t line) {
     return TextTable.lines[static_cast<size_t>(TextTable.firstLine[slot] + line)];
 }
 
+std::string txtGetOr(int16_t id, int16_t line, const char* fallback) {
+    std::string t = txtGet(id, line);
+    return t.empty() ? fallback : t;
+}
+
 bool txtLoad(const QString& path, bool edition) {
     QFile file(path);
     if (!suOpenFileChecked(file, true, "txtLoad")) return false;

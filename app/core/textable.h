@@ -60,6 +60,9 @@ extern std::vector<LanguageEntry> LanguageList;
 // text has fewer lines.
 std::string txtGet(int16_t id, int16_t line = 0);
 
+// txtGet, or fallback when that is "".
+std::string txtGetOr(int16_t id, int16_t line, const char* fallback);
+
 // Loads a language file. Without `edition` the table starts afresh (every
 // earlier text is dropped) and ids are taken as they stand; with it the lines
 // are added after those already stored and ids are negated. A file that

@@ -85,3 +85,10 @@ std::string glNulToComma(std::string_view s) {
     std::replace(out.begin(), out.end(), '\0', ',');
     return out;
 }
+
+std::string glReplaceAll(std::string text, std::string_view what, std::string_view with) {
+    if (what.empty()) return text;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}

@@ -39,6 +39,11 @@ bool glReplace(std::string& s, std::string_view find, std::string_view repl,
 // to letter case; 0 for an empty find.
 int32_t glCountText(std::string_view s, std::string_view find);
 
+// text with every occurrence of what replaced by with, letter case
+// respected, left to right; the replacements are never searched again. An
+// empty what leaves text as it is.
+std::string glReplaceAll(std::string text, std::string_view what, std::string_view with);
+
 // The first (glLeft) or last (glRight) n characters of s: "" for n <= 0, the
 // whole of s when n is at least its length.
 std::string glLeft(std::string_view s, int32_t n);

@@ -247,6 +247,8 @@ double ccVal(std::string_view text, int16_t mode) {
     return vbVal(glNumTextNormalize(text, mode));
 }
 
+int32_t ccValLng(std::string_view text) { return vbCLng(ccVal(text)); }
+
 float vbTimer() {
     return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
 }

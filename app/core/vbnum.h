@@ -70,6 +70,9 @@ std::optional<double> vbValChecked(std::string_view text);
 // sign and digits. Never fails: nothing readable or overflow gives 0.
 double ccVal(std::string_view text, int16_t mode = 0);
 
+// ccVal (mode 0) rounded to a whole number as vbCLng rounds it.
+int32_t ccValLng(std::string_view text);
+
 // Seconds since local midnight, with the fractions of the clock (the
 // runtime's Timer).
 float vbTimer();

@@ -21,10 +21,6 @@
 
 bool SuppressFocus = false;
 
-namespace {
-std::string lowerText(const std::string& s) { return codecFromQString(codecToQString(s).toLower()); }
-}  // namespace
-
 NewPasswordResult suAskNewPassword(const std::string& oldStored, bool skipOldCheck) {
     auto& ask = dialogTargets().inputBox;
     if (!oldStored.empty() && !skipOldCheck) {
@@ -40,11 +36,11 @@ NewPasswordResult suAskNewPassword(const std::string& oldStored, bool skipOldChe
     if (first->empty()) return {true, {}};
     std::optional<std::string> second = ask(txtGet(700, 0), {}, true);
     if (!second) return {};
-    if (lowerText(*first) != lowerText(*second)) {
+    if (codecLower(*first) != codecLower(*second)) {
         suMsgBox(txtGet(720, 0), vbExclamation);
         return {};
     }
-    return {true, lowerText(*first)};
+    return {true, codecLower(*first)};
 }
 
 void suSetFocus(QWidget* control) {

@@ -10,6 +10,7 @@
 #include "core/codec.h"
 #include "core/recorder.h"
 #include "core/textable.h"
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/filedialogs.h"
@@ -27,19 +28,6 @@ std::string GlobalVarNames;
 
 namespace {
 
-std::string textOr(int16_t id, int16_t line, const char* fallback) {
-    std::string t = txtGet(id, line);
-    return t.empty() ? fallback : t;
-}
-
-std::string lowerText(const std::string& s) { return codecFromQString(codecToQString(s).toLower()); }
-
-std::string trimBlanks(const std::string& s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The multi-line box keeps CR LF line ends in the answer.
 QString toEditor(const std::string& text) {
     return uiToWidget(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -54,19 +42,19 @@ std::string fromEditor(const QString& text) {
 // Window size and the controls' places, twips.
 constexpr int kFormW = 6000, kFormH = 2400;
 constexpr int kButtonW = 1200, kButtonH = 375;
-constexpr int kNestStep = 400;
+constexpr int kInputNestStep = 400;
 constexpr int kThirdOptionExtra = 360;
 
 }  // namespace
 
 bool bbIsGlobalVarName(const std::string& name) {
-    const std::string want = lowerText(name);
+    const std::string want = codecLower(name);
     size_t start = 0;
     while (start <= GlobalVarNames.size()) {
         size_t end = GlobalVarNames.find("\r\n", start);
         const std::string item =
             GlobalVarNames.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!item.empty() && lowerText(item) == want) return true;
+        if (!item.empty() && codecLower(item) == want) return true;
         if (end == std::string::npos) break;
         start = end + 2;
     }
@@ -101,12 +89,12 @@ InputForm::InputForm() {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    OkButt.SetCaption(textOr(3, 0, "OK"));
-    CancelButt.SetCaption(textOr(4, 0, "Cancel"));
-    BrowseButt.SetCaption(textOr(597, 0, "Browse"));
-    VarButt.SetCaption(textOr(2151, 3, "Variables"));
-    GlobVarCheck.SetCaption(textOr(2272, 1, "Global"));
-    FieldButt.SetCaption(textOr(597, 1, "Field"));
+    OkButt.SetCaption(txtGetOr(3, 0, "OK"));
+    CancelButt.SetCaption(txtGetOr(4, 0, "Cancel"));
+    BrowseButt.SetCaption(txtGetOr(597, 0, "Browse"));
+    VarButt.SetCaption(txtGetOr(2151, 3, "Variables"));
+    GlobVarCheck.SetCaption(txtGetOr(2272, 1, "Global"));
+    FieldButt.SetCaption(txtGetOr(597, 1, "Field"));
     VarButt.SetVisible(false);
     FieldButt.SetVisible(false);
     setWindowTitle(uiToWidget(suProductTitle()));
@@ -123,7 +111,7 @@ InputForm::InputForm() {
     // Centre of the screen, nested dialogs 400 twips further per depth.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const int offset = uiTwipsToPx(InputDialogDepth * kNestStep);
+    const int offset = uiTwipsToPx(InputDialogDepth * kInputNestStep);
     move(area.left() + (area.width() - width()) / 2 + offset,
          area.top() + (area.height() - height()) / 2 + offset);
 }
@@ -132,7 +120,7 @@ InputForm::~InputForm() { --InputDialogDepth; }
 
 void InputForm::confirm() {
     if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) {
-        const std::string name = lowerText(trimBlanks(Text1.Text()));
+        const std::string name = codecLower(txtTrimBlanks(Text1.Text()));
         if (!name.empty() && name != "cancel" && !bbIsGlobalVarName(name)) {
             if (!GlobalVarNames.empty()) GlobalVarNames += "\r\n";
             GlobalVarNames += name;

@@ -23,7 +23,7 @@ RecordRec PrintJobRecord;
 
 namespace {
 
-constexpr int32_t kNestStep = 400;
+constexpr int32_t kLauncherNestStep = 400;
 constexpr int32_t kMaxFormsForWizard = 255;
 
 int16_t number(const std::string& text) { return static_cast<int16_t>(std::lround(ccVal(text))); }
@@ -67,8 +67,8 @@ bool suShowWizard(int16_t type, const std::string& param, const std::string& tag
         r.psSourceTypeI = number(param);
     }
     if (WizardOpenPos.left != 0) {
-        WizardOpenPos.left += kNestStep;
-        WizardOpenPos.top += kNestStep;
+        WizardOpenPos.left += kLauncherNestStep;
+        WizardOpenPos.top += kLauncherNestStep;
     } else {
         const WindowPlace main = dialogTargets().mainWindowPlace();
         const auto [w, h] = dialogTargets().wizardSize();
@@ -83,8 +83,8 @@ bool suShowWizard(int16_t type, const std::string& param, const std::string& tag
     wizardLevel = true;
     const WizardAnswer a = dialogTargets().showWizard(r);
     if (outer) wizardLevel = false;
-    WizardOpenPos.left -= kNestStep;
-    WizardOpenPos.top -= kNestStep;
+    WizardOpenPos.left -= kLauncherNestStep;
+    WizardOpenPos.top -= kLauncherNestStep;
     if (type == 7 && a.noTemplates) {
         const std::string ask = glMsgArg(txtGet(3600, 3), txtGet(3650, r.toGroupNowI));
         if (suMsgBox(ask, vbYesNoCancel + vbQuestion) != vbYes) return false;

@@ -40,11 +40,6 @@ constexpr int32_t kLockedText = 150 + 150 * 256 + 150 * 65536;
 constexpr int kDblClickTicks = 2;
 constexpr int kDblClickInterval = 50;
 
-std::string textOr(int16_t id, int16_t line, const char* fallback) {
-    std::string t = txtGet(id, line);
-    return t.empty() ? fallback : t;
-}
-
 // Sorts by the text (any case), equal texts by the caller's order; or by
 // that order alone.
 class PickItem : public QTreeWidgetItem {
@@ -203,9 +198,9 @@ SelectFieldForm::SelectFieldForm() {
     SortCheck.Move(120, 4800, 2000, 300);
     OkButt.Move(2100, 4800, 1200, 375);
     CancelButt.Move(3420, 4800, 1200, 375);
-    OkButt.SetCaption(textOr(3, 0, "OK"));
-    CancelButt.SetCaption(textOr(4, 0, "Cancel"));
-    SortCheck.SetCaption(textOr(179, 3, "Sort"));
+    OkButt.SetCaption(txtGetOr(3, 0, "OK"));
+    CancelButt.SetCaption(txtGetOr(4, 0, "Cancel"));
+    SortCheck.SetCaption(txtGetOr(179, 3, "Sort"));
     for (QPushButton* b : {static_cast<QPushButton*>(&OkButt), static_cast<QPushButton*>(&CancelButt)}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -267,7 +262,7 @@ void SelectFieldForm::layoutForMode() {
     } else if (mode == "formtoform") {
         // Entry 0: no mapping; then every value-holding target element.
         for (int k = 1; mnuF2.Exists(k); ++k) mnuF2.Unload(k);
-        mnuF2.SetCaption(0, textOr(1502, 1, "(none)"));
+        mnuF2.SetCaption(0, txtGetOr(1502, 1, "(none)"));
         mnuF2Targets.assign(1, 0);
         const FormRec& target = MapForms[1];
         for (int32_t i = 0; i < elementCount(target); ++i) {
@@ -286,7 +281,7 @@ void SelectFieldForm::layoutForMode() {
                 i < elementCount(target) ? target.elements[static_cast<size_t>(i)].id : 0;
         }
         SetMapList();
-        Label1.SetCaption(textOr(1800, 0, "Map the fields:"));
+        Label1.SetCaption(txtGetOr(1800, 0, "Map the fields:"));
         Label1.SetVisible(true);
         lv1.Select(lv1.Count() > 0 ? 0 : -1);
         CheckMapMenu();
@@ -342,7 +337,7 @@ void SelectFieldForm::SetMapList() {
         if (!neElementHoldsData(el, true)) continue;
         const int32_t target = MapFieldIds[static_cast<size_t>(i)];
         const std::string shown =
-            target == 0 ? textOr(1502, 1, "(none)") : frGetEl(target, MapForms[1]).name;
+            target == 0 ? txtGetOr(1502, 1, "(none)") : frGetEl(target, MapForms[1]).name;
         lv1.AddItem("eeee" + std::to_string(el.id), el.name + " -> " + shown, "dbnext", i);
     }
 }

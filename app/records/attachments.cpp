@@ -15,10 +15,6 @@
 #include "persist/storedfiles.h"
 #include "records/services.h"
 
-namespace {
-constexpr int32_t kAttachmentsField = -10;
-}  // namespace
-
 bool adAttachmentSizeOk(int64_t size) { return size <= kMaxAttachmentBytes; }
 
 int16_t adAddFileToRecord(RecordRec& record, const std::string& path) {

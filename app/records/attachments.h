@@ -8,6 +8,9 @@
 
 #include "persist/model.h"
 
+// The field that keeps a record's attachment list.
+inline constexpr int32_t kAttachmentsField = -10;
+
 // Files above this size are not attached.
 inline constexpr int64_t kMaxAttachmentBytes = 268435456;
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr char kSep = '\x08';
+constexpr char kFolderOpSep = '\x08';
 constexpr int32_t kMovedFromField = -27;
 // Up to this many moved records leave the shown grid row by row; more
 // refill it.
@@ -36,7 +36,7 @@ bool isCurrentUser(int32_t userIndex) { return userIndex == -1 || userIndex == C
 
 std::string joined(const std::vector<int32_t>& ids) {
     std::string s;
-    for (int32_t id : ids) s += kSep + std::to_string(id);
+    for (int32_t id : ids) s += kFolderOpSep + std::to_string(id);
     return s;
 }
 
@@ -204,8 +204,8 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
         return 0;
     }
     if (neNetMode() == kNetClient) {
-        const bool ran = netHooks().requestDbAction("move_recs" + std::string(1, kSep) + std::to_string(n) +
-                                                    kSep + std::to_string(sourceId) + kSep +
+        const bool ran = netHooks().requestDbAction("move_recs" + std::string(1, kFolderOpSep) + std::to_string(n) +
+                                                    kFolderOpSep + std::to_string(sourceId) + kFolderOpSep +
                                                     std::to_string(targetId) + joined(ids));
         hideProgress();
         return ran ? -1 : 0;
@@ -226,7 +226,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     neSaveFolder(targetId, target, false);
     adFolderRemoveFlagged(source, flags);
     neSaveFolder(sourceId, source, false);
-    netHooks().netToOther(0, "DONE", "move_recs" + std::string(1, kSep) + std::to_string(sourceId) + kSep +
+    netHooks().netToOther(0, "DONE", "move_recs" + std::string(1, kFolderOpSep) + std::to_string(sourceId) + kFolderOpSep +
                                          std::to_string(targetId) + joined(ids));
 
     RecordViewsService* views = recordViewsService();
@@ -280,8 +280,8 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
         return -1;
     }
     if (neNetMode() == kNetClient) {
-        netHooks().requestDbAction("new_root" + std::string(1, kSep) + std::to_string(parentId) + kSep +
-                                   std::to_string(templateId) + kSep + name);
+        netHooks().requestDbAction("new_root" + std::string(1, kFolderOpSep) + std::to_string(parentId) + kFolderOpSep +
+                                   std::to_string(templateId) + kFolderOpSep + name);
         return 0;
     }
     const int32_t user = userIndex == -1 ? CurrentUserIndex : userIndex;
@@ -311,7 +311,7 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
     if (views) views->treeEnsureNode(id);
     if (noOpen == 0) viewsSetRoot(id, 0);
     adAfterFolderChange(parent);
-    netHooks().netToOther(0, "DONE", "new_root" + std::string(1, kSep) + std::to_string(id));
+    netHooks().netToOther(0, "DONE", "new_root" + std::string(1, kFolderOpSep) + std::to_string(id));
     return id;
 }
 
@@ -406,8 +406,8 @@ int16_t adMoveFolder(int32_t folderId, int32_t newParentId, int16_t position, in
     }
     if (adFolderIsWithin(newParentId, folderId) != 0) return refuse(true);
     if (neNetMode() == kNetClient) {
-        netHooks().requestDbAction("move_root" + std::string(1, kSep) + std::to_string(folderId) + kSep +
-                                   std::to_string(newParentId) + kSep + std::to_string(position));
+        netHooks().requestDbAction("move_root" + std::string(1, kFolderOpSep) + std::to_string(folderId) + kFolderOpSep +
+                                   std::to_string(newParentId) + kFolderOpSep + std::to_string(position));
         return 0;
     }
     const auto refreshTree = [&] {
@@ -442,8 +442,8 @@ int16_t adMoveFolder(int32_t folderId, int32_t newParentId, int16_t position, in
         refreshTree();
     }
     adAfterFolderChange(parent);
-    netHooks().netToOther(0, "DONE", "move_root" + std::string(1, kSep) + std::to_string(folderId) + kSep +
-                                         std::to_string(newParentId) + kSep + std::to_string(oldParentId));
+    netHooks().netToOther(0, "DONE", "move_root" + std::string(1, kFolderOpSep) + std::to_string(folderId) + kFolderOpSep +
+                                         std::to_string(newParentId) + kFolderOpSep + std::to_string(oldParentId));
     return -1;
 }
 

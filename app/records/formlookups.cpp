@@ -20,7 +20,7 @@ const ElementRec* findElement(int32_t elementId, const FormRec& form) {
 }
 
 // A property read with the tolerant number reader, rounded.
-int32_t propNumber(const std::string& props, const char* key) {
+int32_t propRounded(const std::string& props, const char* key) {
     return vbCLng(ccVal(ParGet(props, key), 0));
 }
 
@@ -140,7 +140,7 @@ void frComboItems(int32_t formIndex, int32_t elementIndex, const RecordRec& reco
         static_cast<size_t>(elementIndex) >= form.elements.size())
         return;
     const std::string& props = form.elements[static_cast<size_t>(elementIndex)].props;
-    const int32_t sort = propNumber(props, "combo_sort");
+    const int32_t sort = propRounded(props, "combo_sort");
     switch (ParGetNum(props, "combo_type")) {
     case 0:
         frSplitList(ParGet(props, "liststr"), sort, items, count);

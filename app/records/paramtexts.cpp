@@ -39,7 +39,7 @@ int32_t idOf(std::string_view text) {
 
 std::string varRef(std::string_view name) { return "[$" + std::string(name) + "]"; }
 
-std::string formName(int32_t formId) {
+std::string paramFormName(int32_t formId) {
     const int32_t index = frFormIndex(formId);
     return index > 0 ? FormsTable[static_cast<size_t>(index)].name : std::string();
 }
@@ -55,7 +55,7 @@ std::string elementName(int32_t formId, int32_t elementId) {
 // "Form: Field" when the form has the element, else "".
 std::string fieldText(int32_t formId, int32_t elementId) {
     if (!neFormHasElement(formId, elementId)) return {};
-    return formName(formId) + ": " + elementName(formId, elementId);
+    return paramFormName(formId) + ": " + elementName(formId, elementId);
 }
 
 // The folder's name, or "???" when the id names no folder.
@@ -187,7 +187,7 @@ std::string tfParamValueText(int16_t kind, std::string_view value) {
         if (v.starts_with("vari")) return varRef(v.substr(4));
         return folderName(id);
     case 102: return recordTitleById(id);
-    case 103: return formName(id);
+    case 103: return paramFormName(id);
     case 104: return queryName(id);
     case 105: {
         if (!neTextOutExists(v)) return {};

@@ -31,12 +31,6 @@ namespace {
 // entry of one folder is one range.
 std::map<std::pair<int32_t, int32_t>, int16_t> gAccessCache;
 
-int32_t resolvedUser(int32_t userIndex) { return userIndex == -1 ? CurrentUserIndex : userIndex; }
-
-bool userExists(int32_t index) {
-    return index >= 0 && index < UserList.count && static_cast<size_t>(index) < UserList.items.size();
-}
-
 // The user's group: its id and level (level 0 when the group is unknown).
 struct UserGroup {
     int32_t userId = 0;
@@ -127,10 +121,16 @@ void dropFolder(int32_t folderId, std::unordered_set<int32_t>& seen) {
 
 }  // namespace
 
+int32_t adResolvedUser(int32_t userIndex) { return userIndex == -1 ? CurrentUserIndex : userIndex; }
+
+bool adUserExists(int32_t index) {
+    return index >= 0 && index < UserList.count && static_cast<size_t>(index) < UserList.items.size();
+}
+
 int16_t adFolderAccessLevel(const FolderRec& folder, int32_t userIndex, int32_t askedLevel) {
-    const int32_t user = resolvedUser(userIndex);
+    const int32_t user = adResolvedUser(userIndex);
     if (user == -1) return kAccessFull;
-    if (!userExists(user)) return kAccessNone;
+    if (!adUserExists(user)) return kAccessNone;
     const UserGroup g = userGroup(user);
 
     std::vector<int32_t> met;
@@ -170,7 +170,7 @@ int16_t adFolderAccessLevel(const FolderRec& folder, int32_t userIndex, int32_t 
 }
 
 int16_t adFolderAccessCached(int32_t folderId, int32_t userIndex, int32_t askedLevel) {
-    const int32_t user = resolvedUser(userIndex);
+    const int32_t user = adResolvedUser(userIndex);
     if (user == -1) return kAccessFull;
     const auto it = gAccessCache.find({folderId, user});
     FolderRec folder;
@@ -200,8 +200,8 @@ void adClearAccessCache() { gAccessCache.clear(); }
 
 int16_t adRecordAccessLevel(const RecordRec& record, int16_t showMessage, int32_t userIndex,
                             int16_t folderLevel) {
-    const int32_t user = resolvedUser(userIndex);
-    if (!userExists(user)) {
+    const int32_t user = adResolvedUser(userIndex);
+    if (!adUserExists(user)) {
         suMsgBox(txtGet(611, 1), vbExclamation);
         return kAccessNone;
     }

@@ -12,6 +12,12 @@
 
 #include "persist/model.h"
 
+// The user index itself, or the current user's (CurrentUserIndex) for -1.
+int32_t adResolvedUser(int32_t userIndex);
+
+// True when index is a position in UserList.
+bool adUserExists(int32_t index);
+
 // The user's level on folder (its "!o" owners, "!c" custom rights and "!g<group
 // id>" levels; the main folder gives the group's level). With askedLevel 1..3
 // and a result below it, the current user is told (text 2530, line askedLevel

@@ -29,6 +29,7 @@
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
 #include "persist/storelib.h"
+#include "records/attachments.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
@@ -42,24 +43,11 @@ RecordRec ServerNewRecord;
 
 namespace {
 
-constexpr char kSep = '\x08';
+constexpr char kRecAddSep = '\x08';
 constexpr int32_t kNewRecordFlagField = -300000;
-constexpr int32_t kAttachmentsField = -10;
 // Fields at or below this id (the new-record flag, relation link lists)
 // belong to the record they were made for and are never cloned.
 constexpr int32_t kFirstUnclonedField = -200000;
-
-std::string replaceAll(std::string text, const std::string& find, const std::string& repl) {
-    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + repl.size()))
-        text.replace(at, find.size(), repl);
-    return text;
-}
-
-bool userExists(int32_t index) {
-    return index >= 0 && index < UserList.count && static_cast<size_t>(index) < UserList.items.size();
-}
-
-int32_t resolvedUser(int32_t index) { return index == -1 ? CurrentUserIndex : index; }
 
 std::string nowStamp() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -122,7 +110,7 @@ int16_t adCheckFolderRecordLimit(const FolderRec& folder, int32_t n, int16_t qui
     const std::string& p = folder.props;
     if (ParGetNum(p, "max_rec_limit") == 1 &&
         int64_t{folder.recordCount} + n > int64_t{ParGetNum(p, "max_rec_limit_n")}) {
-        suMsgBox(replaceAll(ParGet(p, "max_rec_limit_text"), "{rec_limit}", ParGet(p, "max_rec_limit_n")),
+        suMsgBox(glReplaceAll(ParGet(p, "max_rec_limit_text"), "{rec_limit}", ParGet(p, "max_rec_limit_n")),
                  vbInformation);
         return 0;
     }
@@ -176,10 +164,10 @@ void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& expli
         for (size_t i = 0; i < n; ++i) adStoreData(record, form->defaultIds[i], form->defaultTexts[i], -2);
     }
 
-    const int32_t user = resolvedUser(userIndex);
-    const int32_t userId = userExists(user) ? UserList.items[static_cast<size_t>(user)].id : 0;
+    const int32_t user = adResolvedUser(userIndex);
+    const int32_t userId = adUserExists(user) ? UserList.items[static_cast<size_t>(user)].id : 0;
     bool owns = false;
-    if (userExists(user)) {
+    if (adUserExists(user)) {
         const int32_t gi = UserList.items[static_cast<size_t>(user)].groupIndex;
         owns = gi >= 0 && static_cast<size_t>(gi) < GroupList.items.size() && gi < GroupList.count &&
                ParGetNum(GroupList.items[static_cast<size_t>(gi)].props, "owner") == 1;
@@ -293,8 +281,8 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
     if (neNetMode() == kNetClient) {
         ServerNewRecord = RecordRec{};
         ServerNewRecord.id = -1;
-        const std::string text = std::string("new_record") + kSep + std::to_string(folderId) + kSep +
-                                 std::to_string(formId) + kSep + sysBoolToText(quiet) + kSep + explicitValues;
+        const std::string text = std::string("new_record") + kRecAddSep + std::to_string(folderId) + kRecAddSep +
+                                 std::to_string(formId) + kRecAddSep + sysBoolToText(quiet) + kRecAddSep + explicitValues;
         if (!netHooks().requestDbAction(text)) ServerNewRecord.id = -1;
         if (ServerNewRecord.id > 0) RecordAdded = -1;
         return ServerNewRecord;
@@ -327,13 +315,13 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
         recValueHooks().beginRecordChange(std::to_string(record.id));
         RecordRec live;
         neLoadAdRec(record.id, live, false, false);
-        const int32_t user = resolvedUser(userIndex);
+        const int32_t user = adResolvedUser(userIndex);
         adSetData(live, kNewRecordFlagField,
-                  std::to_string(userExists(user) ? UserList.items[static_cast<size_t>(user)].id : 0));
+                  std::to_string(adUserExists(user) ? UserList.items[static_cast<size_t>(user)].id : 0));
         if (views) views->newRecordShown(record.id);
     }
     netHooks().netToOther(0, "DONE",
-                          std::string("new_record") + kSep + std::to_string(adRecordFolderId(record)) + kSep +
+                          std::string("new_record") + kRecAddSep + std::to_string(adRecordFolderId(record)) + kRecAddSep +
                               std::to_string(record.id));
     RecordAdded = -1;
     return record;
@@ -366,9 +354,9 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     }
     const int32_t n = static_cast<int32_t>(ids.size());
     if (neNetMode() == kNetClient) {
-        std::string text = std::string("clone_recs") + kSep + std::to_string(n) + kSep + std::to_string(targetId) +
-                           kSep + sysBoolToText(quiet);
-        for (int32_t id : ids) text += kSep + std::to_string(id);
+        std::string text = std::string("clone_recs") + kRecAddSep + std::to_string(n) + kRecAddSep + std::to_string(targetId) +
+                           kRecAddSep + sysBoolToText(quiet);
+        for (int32_t id : ids) text += kRecAddSep + std::to_string(id);
         netHooks().requestDbAction(text);
         return 0;
     }
@@ -416,8 +404,8 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     if (targetId == RootNow.id && views) views->addRecordRows(made, true);
     adAfterFolderChange(folder);
     netHooks().netToOther(0, "DONE",
-                              std::string("clone_recs") + kSep + std::to_string(targetId) + kSep +
-                                  std::to_string(made.size()) + kSep +
+                              std::string("clone_recs") + kRecAddSep + std::to_string(targetId) + kRecAddSep +
+                                  std::to_string(made.size()) + kRecAddSep +
                                   bbJoinIds(made, static_cast<int32_t>(made.size()), " "));
     if (!made.empty()) {
         LastClonedRecordId = made.back();

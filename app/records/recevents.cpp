@@ -42,7 +42,7 @@ void runAction(const std::string& action, RecordRec& record, RecordHost* host, V
     if (RecordActionsService* actions = recordActionsService()) actions->runActionLine(action, record, host, vars, flags);
 }
 
-const FormRec* formAt(int32_t formIndex) {
+const FormRec* eventFormAt(int32_t formIndex) {
     if (formIndex < 1 || formIndex > Head.formCount || static_cast<size_t>(formIndex) >= FormsTable.size())
         return nullptr;
     return &FormsTable[static_cast<size_t>(formIndex)];
@@ -71,7 +71,7 @@ bool checkUnique(const RecordRec& record, const ElementRec& element) {
 
 void adOnFieldChanged(RecordHost* host, RecordRec& record, int32_t elementId, int32_t runFlags) {
     const int32_t fi = frFormIndex(record.formId);
-    const FormRec* form = formAt(fi);
+    const FormRec* form = eventFormAt(fi);
     const ElementRec* element = form ? elementOf(*form, elementId) : nullptr;
     if (!element) return;
     if (ParGetNum(element->props, "sys_unique") > 0 && !checkUnique(record, *element))
@@ -88,7 +88,7 @@ void adOnFieldChanged(RecordHost* host, RecordRec& record, int32_t elementId, in
 
 int16_t adFireElementEvent(RecordHost* host, RecordRec& record, int32_t elementId, int32_t n,
                            int32_t runFlags) {
-    const FormRec* form = host ? formAt(host->formIndex()) : nullptr;
+    const FormRec* form = host ? eventFormAt(host->formIndex()) : nullptr;
     const ElementRec* element = form ? elementOf(*form, elementId) : nullptr;
     if (!element) return 0;
     const std::string number = std::to_string(n);
@@ -128,7 +128,7 @@ int16_t frValidateRecord(RecordHost* host, RecordRec& record) {
     if (adRecordIsModified(record) == 0) return -1;
     ValidationElementId = -1;
     const int32_t fi = frFormIndex(record.formId);
-    const FormRec* form = formAt(fi);
+    const FormRec* form = eventFormAt(fi);
     if (!form) return -1;
     RecordViewsService* views = recordViewsService();
     const int32_t pending = views ? views->pendingGridRecordId() : 0;
@@ -165,7 +165,7 @@ int16_t frValidateRecord(RecordHost* host, RecordRec& record) {
 }
 
 void frRememberOldVal(RecordHost* host, const RecordRec& record, int16_t formIndex, int32_t elementId) {
-    const FormRec* form = formAt(formIndex);
+    const FormRec* form = eventFormAt(formIndex);
     if (!host || !form) return;
     const int16_t kind = adFieldValueKind(*form, elementId, 0);
     if (kind != kValueText && kind != kValueDate && kind != kValueFlag && kind != kValueTime &&
@@ -178,7 +178,7 @@ void frRememberOldVal(RecordHost* host, const RecordRec& record, int16_t formInd
 
 int16_t frOnConfirm(RecordRec& record, RecordHost* host, const std::string& isOk) {
     if (adRecordIsModified(record) == 0) return -1;
-    const FormRec* form = formAt(frFormIndex(record.formId));
+    const FormRec* form = eventFormAt(frFormIndex(record.formId));
     if (!form || ParGetNum(form->props, "onconfirm_use") != 1) return -1;
     VarFrame vars;
     setLocal(vars, "is_ok", isOk);
@@ -188,7 +188,7 @@ int16_t frOnConfirm(RecordRec& record, RecordHost* host, const std::string& isOk
 }
 
 int16_t frOnAdd(int16_t formIndex, const std::string& addType) {
-    const FormRec* form = formAt(formIndex);
+    const FormRec* form = eventFormAt(formIndex);
     if (!form || ParGetNum(form->props, "onadd_use") != 1) return -1;
     VarFrame vars;
     setLocal(vars, "type", addType);

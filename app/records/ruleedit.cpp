@@ -21,23 +21,12 @@ namespace {
 
 RuleEditHooks defaultRuleEditHooks() { return RuleEditHooks{}; }
 
-RuleEditHooks& hooks() {
+RuleEditHooks& editHooks() {
     static RuleEditHooks h = defaultRuleEditHooks();
     return h;
 }
 
-std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
-    size_t p = 0;
-    while ((p = text.find(what, p)) != std::string::npos) {
-        text.replace(p, what.size(), with);
-        p += with.size();
-    }
-    return text;
-}
-
-int32_t toId(const std::string& s) { return vbCLng(ccVal(s)); }
-
-std::string formName(int32_t formId) {
+std::string ruleFormName(int32_t formId) {
     int32_t idx = frFormIndex(formId);
     return idx < 0 ? std::string{} : FormsTable[static_cast<size_t>(idx)].name;
 }
@@ -48,8 +37,8 @@ void addToParam(std::string& props, std::string_view key, int32_t by) {
 
 }  // namespace
 
-RuleEditHooks& ruleEditHooks() { return hooks(); }
-void ruleEditHooksReset() { hooks() = defaultRuleEditHooks(); }
+RuleEditHooks& ruleEditHooks() { return editHooks(); }
+void ruleEditHooksReset() { editHooks() = defaultRuleEditHooks(); }
 
 void adDeleteRuleSet(int32_t id) {
     auto& t = RuleSetList;
@@ -73,7 +62,7 @@ int16_t adInsertRule(RuleSet& set, const std::string& context, int32_t source, i
         rule.leftId = -1;
     }
     if (!noDialog) {
-        auto& edit = hooks().editRule;
+        auto& edit = editHooks().editRule;
         if (!edit || !edit(rule, set.formId, context)) return 0;
     }
     position = std::min<int16_t>(position, static_cast<int16_t>(set.ruleCount - 1));
@@ -119,21 +108,21 @@ std::string adRuleValueText(int32_t formId, const std::string& value) {
         a = rest;
         break;
     case 3:
-        a = frElName(toId(rest), formId);
+        a = frElName(ccValLng(rest), formId);
         break;
     case 4:
         if (rest.find('&') != std::string::npos) {
             auto p = txtSplit(rest, "&");
-            a = frElName(toId(p[1]), toId(p[0]));
-            b = formName(toId(p[0]));
+            a = frElName(ccValLng(p[1]), ccValLng(p[0]));
+            b = ruleFormName(ccValLng(p[0]));
         }
         break;
     case 5: {
         auto p = txtSplit(rest, "&");
-        if (p.size() >= 3 && toId(p[2]) > 0 && neIsRecordReadable(toId(p[0]))) {
+        if (p.size() >= 3 && ccValLng(p[2]) > 0 && neIsRecordReadable(ccValLng(p[0]))) {
             RecordRec rec;
-            neLoadAdRec(toId(p[0]), rec, false, false);
-            a = frElName(toId(p[2]), toId(p[1]));
+            neLoadAdRec(ccValLng(p[0]), rec, false, false);
+            a = frElName(ccValLng(p[2]), ccValLng(p[1]));
             b = viewsRecordTitle(rec);
         }
         break;
@@ -145,7 +134,7 @@ std::string adRuleValueText(int32_t formId, const std::string& value) {
         break;
     }
     std::string t = glMsgArg(txtGet(1271, static_cast<int16_t>(mode)), a);
-    return replaceAll(t, "[*2]", b);
+    return glReplaceAll(t, "[*2]", b);
 }
 
 std::string adRuleText(int32_t formId, const Rule& rule) {
@@ -158,9 +147,9 @@ std::string adRuleText(int32_t formId, const Rule& rule) {
         left = neMathValueText(txtDecode(rule.leftText));
     }
     std::string t = txtGet(1270, 0);
-    t = replaceAll(t, "[*1]", left);
-    t = replaceAll(t, "[*2]", adOperatorText(rule.op));
-    return replaceAll(t, "[*3]", adRuleValueText(formId, rule.value));
+    t = glReplaceAll(t, "[*1]", left);
+    t = glReplaceAll(t, "[*2]", adOperatorText(rule.op));
+    return glReplaceAll(t, "[*3]", adRuleValueText(formId, rule.value));
 }
 
 void adUpgradeRuleSet(RuleSet& set, int16_t oldAnyRule, int16_t hasHeader) {

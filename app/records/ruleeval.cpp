@@ -40,17 +40,15 @@ private:
     int16_t old_;
 };
 
-const FormRec* formAt(int32_t index) {
+const FormRec* ruleFormAt(int32_t index) {
     if (index < 1 || static_cast<size_t>(index) >= FormsTable.size()) return nullptr;
     return &FormsTable[static_cast<size_t>(index)];
 }
 
 int16_t valueKind(int32_t formIndex, int32_t fieldId, int16_t follow) {
-    const FormRec* form = formAt(formIndex);
+    const FormRec* form = ruleFormAt(formIndex);
     return form ? adFieldValueKind(*form, fieldId, follow) : kValueNone;
 }
-
-int32_t toId(const std::string& s) { return vbCLng(ccVal(s)); }
 
 bool isLiteral(int16_t kind) { return kind == kSideNumber || kind == kSideText; }
 
@@ -114,18 +112,18 @@ struct Compiler {
             break;
         }
         case 3:
-            fieldSide(it, 1, toId(rest));
+            fieldSide(it, 1, ccValLng(rest));
             break;
         case 4: {
             it.alwaysFalse = 1;
             auto p = txtSplit(rest, "&");
             if (p.size() < 2) break;
             if (fieldReference) {
-                fieldSide(it, 1, toId(p[1]));
+                fieldSide(it, 1, ccValLng(p[1]));
                 it.alwaysFalse = 0;
-            } else if (toId(p[0]) == context.formId && context.formId != 0 && context.id != -1) {
-                text = adGetFieldValue(context, toId(p[1]), 0, -1, {});
-                kind = adFieldCompareMode(static_cast<int16_t>(frFormIndex(context.formId)), toId(p[1]));
+            } else if (ccValLng(p[0]) == context.formId && context.formId != 0 && context.id != -1) {
+                text = adGetFieldValue(context, ccValLng(p[1]), 0, -1, {});
+                kind = adFieldCompareMode(static_cast<int16_t>(frFormIndex(context.formId)), ccValLng(p[1]));
                 it.alwaysFalse = 0;
             }
             break;
@@ -133,12 +131,12 @@ struct Compiler {
         case 5: {
             it.alwaysFalse = 1;
             auto p = txtSplit(rest, "&");
-            if (p.size() < 3 || !neIsRecordReadable(toId(p[0]))) break;
+            if (p.size() < 3 || !neIsRecordReadable(ccValLng(p[0]))) break;
             RecordRec rec;
-            neLoadAdRec(toId(p[0]), rec, false, false);
-            if (rec.unavailable != 0 || rec.formId != toId(p[1])) break;
-            text = adGetFieldValue(rec, toId(p[2]), 0, -1, {});
-            kind = adFieldCompareMode(static_cast<int16_t>(frFormIndex(rec.formId)), toId(p[2]));
+            neLoadAdRec(ccValLng(p[0]), rec, false, false);
+            if (rec.unavailable != 0 || rec.formId != ccValLng(p[1])) break;
+            text = adGetFieldValue(rec, ccValLng(p[2]), 0, -1, {});
+            kind = adFieldCompareMode(static_cast<int16_t>(frFormIndex(rec.formId)), ccValLng(p[2]));
             it.alwaysFalse = 0;
             break;
         }
@@ -430,7 +428,7 @@ bool adSimplifyRuleSet(CompiledRuleSet& set) {
 
 bool adMatchRules(const RecordRec& record, const CompiledRuleSet& set, const VarFrame& vars) {
     if (set.errorFlag == -1 || set.groups.empty()) return false;
-    const FormRec* form = formAt(set.formIndex);
+    const FormRec* form = ruleFormAt(set.formIndex);
     if (set.formIndex >= 0 && (!form || record.formId != form->id)) return false;
     return adMatchGroup(record, set, 0, vars);
 }

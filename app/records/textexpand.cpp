@@ -3,17 +3,17 @@
 
 namespace {
 
-TextExpandHooks& hooks() {
+TextExpandHooks& expandHooks() {
     static TextExpandHooks h;
     return h;
 }
 
 }  // namespace
 
-TextExpandHooks& textExpandHooks() { return hooks(); }
-void textExpandHooksReset() { hooks() = TextExpandHooks{}; }
+TextExpandHooks& textExpandHooks() { return expandHooks(); }
+void textExpandHooksReset() { expandHooks() = TextExpandHooks{}; }
 
 std::string toExpandText(const std::string& text, const RecordRec& record, const VarFrame& vars) {
-    const auto& expand = hooks().expand;
+    const auto& expand = expandHooks().expand;
     return expand ? expand(text, record, vars) : text;
 }

@@ -18,7 +18,7 @@ namespace {
 // Widening of grid column 4 per grouping level, pixels.
 constexpr int kGroupIndentPx = 10;
 
-std::string num(int64_t v) { return std::to_string(v); }
+std::string groupNum(int64_t v) { return std::to_string(v); }
 
 // Group calculation kind of a summary operation (0 sum, 1 average, 2 count,
 // 3 minimum, 4 maximum); sum for anything else.
@@ -77,7 +77,7 @@ void tsGroupRows(Grid& grid, const std::vector<int32_t>& ids, const std::vector<
     // Grouping levels and their columns.
     std::vector<std::string> levelKeys;
     for (int level = 0; level < kMaxGroupLevels; ++level) {
-        const std::string key = ParGet(sheet, "ts_group_id" + num(level));
+        const std::string key = ParGet(sheet, "ts_group_id" + groupNum(level));
         const int32_t id = vbCLng(ccVal(key));
         if (id == 0) break;
         if (!m.HasColumn(key)) {
@@ -104,7 +104,7 @@ void tsGroupRows(Grid& grid, const std::vector<int32_t>& ids, const std::vector<
 
     for (size_t level = 0; level < levelKeys.size(); ++level)
         for (int k = 0; k < kMaxGroupCalcs; ++k) {
-            const std::string field = ParGet(sheet, "ts_grcalc" + num(static_cast<int64_t>(level)) + "f" + num(k));
+            const std::string field = ParGet(sheet, "ts_grcalc" + groupNum(static_cast<int64_t>(level)) + "f" + groupNum(k));
             if (vbCLng(ccVal(field)) <= 0) continue;
             const int col = m.ColumnNumber(field);
             if (col > 0) m.SetValueType(col, gtDouble);
@@ -125,19 +125,19 @@ void tsGroupRows(Grid& grid, const std::vector<int32_t>& ids, const std::vector<
     if (!levelKeys.empty()) {
         groupStyles(m, sheet);
         for (size_t level = 0; level < levelKeys.size(); ++level) {
-            const std::string lv = num(static_cast<int64_t>(level));
+            const std::string lv = groupNum(static_cast<int64_t>(level));
             GridGroupLevel& g = m.AddGroup(levelKeys[level]);
             const bool footer = ParGetNum(sheet, "ts_gr_no_footer" + lv) == 0;
             g.footer = footer;
             std::string expr = "' '";
             int n = 0;
             for (int k = 0; k < kMaxGroupCalcs; ++k) {
-                const std::string field = ParGet(sheet, "ts_grcalc" + lv + "f" + num(k));
+                const std::string field = ParGet(sheet, "ts_grcalc" + lv + "f" + groupNum(k));
                 if (vbCLng(ccVal(field)) <= 0) continue;
                 ++n;
-                g.calcs.push_back({calcKind(ParGetNum(sheet, "ts_grcalc" + lv + "o" + num(k))), field});
-                expr += " & ' " + quoted(ParGet(sheet, "ts_grcalc" + lv + "t" + num(k))) + "' & GroupCalc(" +
-                        num(n) + ")";
+                g.calcs.push_back({calcKind(ParGetNum(sheet, "ts_grcalc" + lv + "o" + groupNum(k))), field});
+                expr += " & ' " + quoted(ParGet(sheet, "ts_grcalc" + lv + "t" + groupNum(k))) + "' & GroupCalc(" +
+                        groupNum(n) + ")";
             }
             if (footer) {
                 g.footerCaption = expr;
@@ -175,7 +175,7 @@ void grRefillAllRows(Grid& grid) {
     for (int32_t index = m.Search(0, "-100", gsNotZero); index >= 0;
          index = m.Search(index, "-100", gsNotZero)) {
         const int32_t number = m.RowNumberAt(index);
-        if (m.CellText(number, kGridFillCol) == num(kRowHiddenState)) {
+        if (m.CellText(number, kGridFillCol) == groupNum(kRowHiddenState)) {
             m.SetRowHidden(number, false);
             m.SetRowHeight(number, m.DefaultRowHeight());
         }

@@ -36,11 +36,7 @@ namespace {
 constexpr int kListHeightMin = 200;
 constexpr int kListHeightMax = 3000;
 
-std::string num(int64_t v) { return std::to_string(v); }
-
-std::string colKey(std::string_view key, int32_t colId) {
-    return std::string(key) + std::to_string(colId);
-}
+std::string gridNum(int64_t v) { return std::to_string(v); }
 
 int32_t sheetNum(const std::string& sheet, std::string_view key) {
     return vbCLng(ccVal(ParGet(sheet, key)));
@@ -177,7 +173,7 @@ void configure(Grid& grid, const std::string& sheetText) {
 
     const int32_t colCount = ParGetNum(sheet, "ts_col_n");
     for (int32_t i = 0; i < colCount; ++i) {
-        const int32_t c = ParGetNum(sheet, "ts_col_id" + num(i));
+        const int32_t c = ParGetNum(sheet, "ts_col_id" + gridNum(i));
         tsEnsureColDefaults(sheet, c);
         int16_t rules = 0;
         int32_t back = -1;
@@ -193,25 +189,25 @@ void configure(Grid& grid, const std::string& sheetText) {
                        ParGetNum(form->elements[static_cast<size_t>(elIndex)].props, "is_system") != 1;
         }
         if (!accepted) continue;
-        const std::string key = num(c);
+        const std::string key = gridNum(c);
         if (const int same = m.ColumnNumber(key); same >= kGridFirstSheetCol) {
-            suMsgBox("Error: Same: " + num(same) + "-" + num(m.Cols()));
+            suMsgBox("Error: Same: " + gridNum(same) + "-" + gridNum(m.Cols()));
             continue;
         }
 
         const int n = m.AddColumn(key);
         GridColumn& column = m.Column(n);
         column.caption.clear();
-        if (!(i == colCount - 1 && fitLast)) column.width = sheetNum(sheet, colKey("ts_col_width", c));
+        if (!(i == colCount - 1 && fitLast)) column.width = sheetNum(sheet, tsColKey("ts_col_width", c));
 
         GridStyle& style = column.style;
-        style.backColor = sheetNum(sheet, colKey("ts_col_colb", c));
-        style.foreColor = sheetNum(sheet, colKey("ts_col_colf", c));
+        style.backColor = sheetNum(sheet, tsColKey("ts_col_colb", c));
+        style.foreColor = sheetNum(sheet, tsColKey("ts_col_colf", c));
         style.fill = gfSolid;
         edgesFrom(style, gridColour);
         if (rules > 0 && ParGetNum(sheet, "ts_sel_hide") == 1) style.selection = gsSelectionNotShown;
         style.spacing = TwipsPerPixelX;
-        switch (ParGetNum(sheet, colKey("ts_col_align", c))) {
+        switch (ParGetNum(sheet, tsColKey("ts_col_align", c))) {
         case 0: style.align = gaLeft; break;
         case 1: style.align = gaRight; break;
         case 2: style.align = gaCenter; break;
@@ -238,7 +234,7 @@ void configure(Grid& grid, const std::string& sheetText) {
             }
         }
         if (column.valueType != gtPicture) {
-            const std::string fontText = ParGet(sheet, colKey("ts_col_font", c));
+            const std::string fontText = ParGet(sheet, tsColKey("ts_col_font", c));
             grSetStyleFont(style, suTextToFont(fontText));
             lastFont = fontText;
             haveLastFont = true;

@@ -24,11 +24,7 @@ namespace {
 // The parameter kind of a sort text, whose description a sort button shows.
 constexpr int16_t kSortTextKind = 130;
 
-std::string num(int64_t v) { return std::to_string(v); }
-
-std::string colKey(std::string_view key, int32_t colId) {
-    return std::string(key) + std::to_string(colId);
-}
+std::string sheetNumText(int64_t v) { return std::to_string(v); }
 
 void replacePlaceholder(std::string& name) {
     if (name == kTsPlaceholderName) name = txtGet(12, 2);
@@ -43,27 +39,31 @@ std::string trimBlanks(const std::string& s) {
 
 }  // namespace
 
+std::string tsColKey(std::string_view key, int32_t colId) {
+    return std::string(key) + std::to_string(colId);
+}
+
 std::string tsStandardFontText() { return suFontToText(headHooks().defaultFont()); }
 
 void tsColDefaults(std::string& sheet, int32_t colId) {
-    ParSet(sheet, colKey("ts_col_width", colId), "1500");
-    ParSet(sheet, colKey("ts_col_font", colId), tsStandardFontText());
-    ParSet(sheet, colKey("ts_col_editable", colId), "0");
-    ParSet(sheet, colKey("ts_col_colb", colId), num(kTsWhite));
-    ParSet(sheet, colKey("ts_col_colf", colId), "0");
+    ParSet(sheet, tsColKey("ts_col_width", colId), "1500");
+    ParSet(sheet, tsColKey("ts_col_font", colId), tsStandardFontText());
+    ParSet(sheet, tsColKey("ts_col_editable", colId), "0");
+    ParSet(sheet, tsColKey("ts_col_colb", colId), sheetNumText(kTsWhite));
+    ParSet(sheet, tsColKey("ts_col_colf", colId), "0");
     if (colId == -3) ParSet(sheet, "ts_col_width-3", "500");
 }
 
 void tsEnsureColDefaults(std::string& sheet, int32_t colId) {
-    if (ccVal(ParGet(sheet, colKey("ts_col_width", colId))) < 1) tsColDefaults(sheet, colId);
+    if (ccVal(ParGet(sheet, tsColKey("ts_col_width", colId))) < 1) tsColDefaults(sheet, colId);
 }
 
 void tsSetDefaults(std::string& sheet, int32_t formId, int32_t sheetId, int32_t type,
                    std::string& name) {
     replacePlaceholder(name);
-    ParSet(sheet, "ts_id", num(sheetId));
-    ParSet(sheet, "ts_form_id", num(formId));
-    ParSet(sheet, "ts_type", num(type));
+    ParSet(sheet, "ts_id", sheetNumText(sheetId));
+    ParSet(sheet, "ts_form_id", sheetNumText(formId));
+    ParSet(sheet, "ts_type", sheetNumText(type));
     ParSet(sheet, "ts_name", name);
 
     ParSet(sheet, "ts_col_n", "2");
@@ -80,18 +80,18 @@ void tsSetDefaults(std::string& sheet, int32_t formId, int32_t sheetId, int32_t 
     }
 
     ParSet(sheet, "ts_row_height", "0");
-    ParSet(sheet, "ts_sel_colf", num(kTsSelForeDefault));
-    ParSet(sheet, "ts_sel_colb", num(kTsSelBackDefault));
-    ParSet(sheet, "ts_sel_colb2", num(kTsSelBack2Default));
+    ParSet(sheet, "ts_sel_colf", sheetNumText(kTsSelForeDefault));
+    ParSet(sheet, "ts_sel_colb", sheetNumText(kTsSelBackDefault));
+    ParSet(sheet, "ts_sel_colb2", sheetNumText(kTsSelBack2Default));
     ParSet(sheet, "ts_sel_gradient", "0");
     ParSet(sheet, "ts_nofitlastcol", "0");
     ParSet(sheet, "ts_header", "1");
-    ParSet(sheet, "ts_header_colb", num(kTsHeaderBackDefault));
-    ParSet(sheet, "ts_header_colf", num(kTsHeaderForeDefault));
+    ParSet(sheet, "ts_header_colb", sheetNumText(kTsHeaderBackDefault));
+    ParSet(sheet, "ts_header_colf", sheetNumText(kTsHeaderForeDefault));
     ParSet(sheet, "ts_header_font", tsStandardFontText());
     ParSet(sheet, "ts_grid", "1");
     ParSet(sheet, "ts_grid3d", "0");
-    ParSet(sheet, "ts_grid_col", num(kTsGridLineDefault));
+    ParSet(sheet, "ts_grid_col", sheetNumText(kTsGridLineDefault));
     ParSet(sheet, "ts_sort", "");
 }
 
@@ -99,7 +99,7 @@ bool tsNewSheet(int32_t formId, std::string name) {
     TextList& list = TableSheetList;
     // Storing writes count + 1 slots, so the last slot is the stored spare.
     if (list.count >= kTsMaxSheets || list.count < 0) {
-        suMsgBox("The table already holds " + num(kTsMaxSheets) +
+        suMsgBox("The table already holds " + sheetNumText(kTsMaxSheets) +
                  " table sheets; no further sheet can be added.");
         return false;
     }
@@ -123,7 +123,7 @@ bool tsNewDefaultSheet(int32_t formIndex, int32_t sheetIndex) {
                              static_cast<size_t>(sheetIndex) >= list.texts.size()))
         return false;
     const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
-    std::string name = txtGet(12, 5) + " " + num(list.count);
+    std::string name = txtGet(12, 5) + " " + sheetNumText(list.count);
 
     std::string* sheet = nullptr;
     if (sheetIndex == -1) {
@@ -141,8 +141,8 @@ bool tsNewDefaultSheet(int32_t formIndex, int32_t sheetIndex) {
         const ElementRec& el = form.elements[i];
         if (!neElementHoldsData(el, false)) continue;
         tsColDefaults(*sheet, el.id);
-        ParSet(*sheet, "ts_col_id" + num(c), num(el.id));
-        ParSet(*sheet, "ts_col_n", num(c + 1));
+        ParSet(*sheet, "ts_col_id" + sheetNumText(c), sheetNumText(el.id));
+        ParSet(*sheet, "ts_col_n", sheetNumText(c + 1));
         ++c;
     }
     ParSet(*sheet, "ts_new", "1");
@@ -154,10 +154,10 @@ void tsCheckColumns(std::string& sheet) {
     const int32_t formId = ParGetNum(sheet, "ts_form_id");
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const std::string entry = ParGet(sheet, "ts_col_id" + num(i));
-        const int32_t id = ParGetNum(sheet, "ts_col_id" + num(i));
+        const std::string entry = ParGet(sheet, "ts_col_id" + sheetNumText(i));
+        const int32_t id = ParGetNum(sheet, "ts_col_id" + sheetNumText(i));
         if (id >= 0 && !neFormHasElement(formId, id)) continue;
-        if (kept != i) ParSet(sheet, "ts_col_id" + num(kept), entry);
+        if (kept != i) ParSet(sheet, "ts_col_id" + sheetNumText(kept), entry);
         ++kept;
     }
     if (kept == 0) {
@@ -165,13 +165,13 @@ void tsCheckColumns(std::string& sheet) {
         ParSet(sheet, "ts_col_id0", "-3");
         ParSet(sheet, "ts_col_id1", "-2");
     } else {
-        ParSet(sheet, "ts_col_n", num(kept));
+        ParSet(sheet, "ts_col_n", sheetNumText(kept));
     }
 }
 
 std::string tsColTitle(const std::string& sheet, int32_t formId, int32_t colId, bool useStored) {
     std::string title;
-    if (useStored) title = trimBlanks(ParGet(sheet, colKey("ts_col_title", colId)));
+    if (useStored) title = trimBlanks(ParGet(sheet, tsColKey("ts_col_title", colId)));
     if (!title.empty()) return title;
     if (colId < 0) return glSpecialElName(colId);
     const int32_t fi = frFormIndex(formId);

@@ -33,6 +33,10 @@ inline constexpr int32_t kTsDefaultDataColumns = 10;
 // is stored as the spare.
 inline constexpr int16_t kTsMaxSheets = 256;
 
+// The key of a column's property in the sheet: key followed by the column id
+// ("ts_col_width", 3 -> "ts_col_width3").
+std::string tsColKey(std::string_view key, int32_t colId);
+
 // The standard font text of the options (the font of new columns and of
 // the header), through the persistence layer's default-font hook.
 std::string tsStandardFontText();

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 
 std::array<std::string, 4> CommandLineParts;
@@ -30,12 +31,6 @@ std::string lower(std::string s) {
 
 bool startsNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && lower(s.substr(0, prefix.size())) == prefix;
-}
-
-std::string trimBlanks(const std::string& s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 int32_t numberOf(const std::string& text) {
@@ -109,7 +104,7 @@ void suParseCommandLine(const QStringList& args) {
     ShareOnStart = gSwitches.count("-share") > 0;
     std::string file;
     for (const std::string& r : rest) file += (file.empty() ? "" : " ") + r;
-    CommandLineParts[1] = trimBlanks(file);
+    CommandLineParts[1] = txtTrimBlanks(file);
 }
 
 void suParseCommandLine() {
@@ -119,7 +114,7 @@ void suParseCommandLine() {
 }
 
 bool suHasSwitch(const std::string& name) {
-    return gSwitches.count(trimBlanks(name)) > 0;
+    return gSwitches.count(txtTrimBlanks(name)) > 0;
 }
 
 std::string suSwitchesText() {

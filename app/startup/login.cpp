@@ -9,6 +9,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/txtutil.h"
 #include "dialogs/dlgutil.h"
 #include "persist/model.h"
 #include "ui/modal.h"
@@ -16,17 +17,6 @@
 namespace {
 
 std::unique_ptr<LoginForm> gLogin;
-
-std::string trimBlanks(const std::string& s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string textOr(int16_t id, int16_t line, const char* fallback) {
-    std::string t = txtGet(id, line);
-    return t.empty() ? fallback : t;
-}
 
 }  // namespace
 
@@ -44,11 +34,11 @@ LoginForm::LoginForm()
     CancelButt.Move(3000, 2100, 1320, 375);
     for (int i = 0; i < 3; ++i) lLab[i].SetVisible(true);
     OkButt.setDefault(true);
-    OkButt.SetCaption(textOr(3, 0, "OK"));
-    CancelButt.SetCaption(textOr(4, 0, "Cancel"));
-    lLab[0].SetCaption(textOr(2547, 0, "User:"));
-    lLab[1].SetCaption(textOr(2547, 1, "Password:"));
-    setWindowTitle(QString::fromStdString(textOr(2547, 2, "Login")));
+    OkButt.SetCaption(txtGetOr(3, 0, "OK"));
+    CancelButt.SetCaption(txtGetOr(4, 0, "Cancel"));
+    lLab[0].SetCaption(txtGetOr(2547, 0, "User:"));
+    lLab[1].SetCaption(txtGetOr(2547, 1, "Password:"));
+    setWindowTitle(QString::fromStdString(txtGetOr(2547, 2, "Login")));
     connect(&OkButt, &CommandButton::Click, this, [this] { confirm(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { hide(); });
     connect(&PassText, &QLineEdit::returnPressed, this, [this] { confirm(); });
@@ -108,7 +98,7 @@ bool suShowLoginDialog(std::string& login, std::string& password) {
     f.PassText.SetText(password);
     uiShowModal(f);
     if (f.CancelButt.Tag == "1") return false;
-    login = trimBlanks(f.UserCombo.Text());
-    password = trimBlanks(f.PassText.Text());
+    login = txtTrimBlanks(f.UserCombo.Text());
+    password = txtTrimBlanks(f.PassText.Text());
     return true;
 }

@@ -16,8 +16,6 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-std::string lower(const std::string& s) { return codecFromQString(codecToQString(s).toLower()); }
-
 bool readDoc(const QString& folder, StudyDoc& doc) {
     QFile f(folder + "/info.txt");
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -41,7 +39,7 @@ bool readDoc(const QString& folder, StudyDoc& doc) {
             const size_t sp = line.find(' ', start);
             const std::string word =
                 line.substr(start, sp == std::string::npos ? std::string::npos : sp - start);
-            if (!word.empty()) doc.types.push_back(lower(word));
+            if (!word.empty()) doc.types.push_back(codecLower(word));
             if (sp == std::string::npos) break;
             start = sp + 1;
         }

@@ -76,11 +76,6 @@ std::string quickStartCaption(int index) {
     }
 }
 
-std::string textOr(int16_t id, int16_t line, const char* fallback) {
-    std::string t = txtGet(id, line);
-    return t.empty() ? fallback : t;
-}
-
 QString editionFolder() { return AppFolder + QStringLiteral("KZM_VN/"); }
 
 // The column's icons: simple drawings, one colour each.
@@ -226,14 +221,14 @@ WelcomeForm::WelcomeForm() {
     TopPic.Cls();
     suLoadPicture(SelPic, editionFolder() + QStringLiteral("welcome_sel.gif"));
     setWindowTitle(uiToWidget(txtGet(2903, 0) + " " + suProductTitle()));
-    ClearFilesButt.SetCaption(textOr(2965, 0, "Recent files"));
-    UpdButt.SetCaption(textOr(6300, 0, "Check for updates"));
-    OpenButt.SetCaption(textOr(9, 2, "Open"));
-    NewDBOkButt.SetCaption(textOr(9, 2, "Finish"));
+    ClearFilesButt.SetCaption(txtGetOr(2965, 0, "Recent files"));
+    UpdButt.SetCaption(txtGetOr(6300, 0, "Check for updates"));
+    OpenButt.SetCaption(txtGetOr(9, 2, "Open"));
+    NewDBOkButt.SetCaption(txtGetOr(9, 2, "Finish"));
     NewLab[1].SetCaption(txtGet(3210, 0));
     NewLab[3].SetCaption(txtGet(3210, 1));
     NewLab[3].setWordWrap(true);
-    NewDBButt[0].SetCaption(textOr(3210, 2, "Browse..."));
+    NewDBButt[0].SetCaption(txtGetOr(3210, 2, "Browse..."));
     NewDBPassCheck.SetCaption(txtGet(3215, 0));
     NewLab[2].SetCaption(txtGet(3215, 1));
     NewLab[4].SetCaption(txtGet(3215, 2));

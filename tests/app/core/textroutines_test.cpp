@@ -100,6 +100,23 @@ TEST(TextRoutines, CountTextCountsNonOverlappingCaseless) {
     for (const auto& c : cases) EXPECT_EQ(glCountText(c.text, c.find), c.expect) << c.text;
 }
 
+TEST(TextRoutines, ReplaceAllRespectsCaseAndNeverSearchesItsReplacements) {
+    struct Case {
+        const char* text;
+        const char* what;
+        const char* with;
+        const char* expect;
+    } cases[] = {
+        {"[*1] and [*1]", "[*1]", "x", "x and x"},
+        {"Aa aa", "aa", "b", "Aa b"},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"abc", "", "x", "abc"},
+        {"abcabc", "bc", "", "aa"},
+        {"", "a", "b", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(glReplaceAll(c.text, c.what, c.with), c.expect) << c.text;
+}
+
 TEST(TextRoutines, LeftRightAndDropLeftNeverFailOnALength) {
     struct Case {
         const char* text;

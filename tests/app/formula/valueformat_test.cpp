@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Case {
+struct ValueFormatCase {
     const char* value;
     const char* pattern;
     const char* us;  // en_US
@@ -20,8 +20,8 @@ const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 const QLocale kDe(QLocale::German, QLocale::Germany);
 // Results are stored bytes in code page 1252 ("\xE4" is a-umlaut).
 
-void runCases(const std::initializer_list<Case>& cases) {
-    for (const Case& c : cases) {
+void runValueFormatCases(const std::initializer_list<ValueFormatCase>& cases) {
+    for (const ValueFormatCase& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " | " + c.pattern);
         EXPECT_EQ(tfFormatValue(c.value, c.pattern, kUs), c.us);
         EXPECT_EQ(tfFormatValue(c.value, c.pattern, kDe), c.de);
@@ -31,7 +31,7 @@ void runCases(const std::initializer_list<Case>& cases) {
 }  // namespace
 
 TEST(ValueFormat, NumberPatterns) {
-    runCases({
+    runValueFormatCases({
         {"1234.567", "0.00", "1234.57", "1234,57"},
         {"1.005", "0.00", "1.01", "1,01"},          // rounded on the decimal digits
         {"-2.5", "0", "-3", "-3"},                  // halves away from zero
@@ -56,7 +56,7 @@ TEST(ValueFormat, NumberPatterns) {
 
 TEST(ValueFormat, Sections) {
     const char* three = "0.00;(0.00);\"zero\"";
-    runCases({
+    runValueFormatCases({
         {"5", three, "5.00", "5,00"},
         {"-5", three, "(5.00)", "(5,00)"},
         {"0", three, "zero", "zero"},
@@ -67,7 +67,7 @@ TEST(ValueFormat, Sections) {
 }
 
 TEST(ValueFormat, DatePatterns) {
-    runCases({
+    runValueFormatCases({
         {"2024-03-05", "dd.mm.yyyy", "05.03.2024", "05.03.2024"},
         {"2024-03-05", "yyyy-mm-dd", "2024-03-05", "2024-03-05"},
         {"2024-03-05", "d/m/yy", "5/3/24", "5.3.24"},   // the locale's date separator
@@ -97,7 +97,7 @@ TEST(ValueFormat, DatePatterns) {
 }
 
 TEST(ValueFormat, TextPatterns) {
-    runCases({
+    runValueFormatCases({
         {"ab", "@@@", " ab", " ab"},
         {"ab", "&&&", "ab", "ab"},
         {"ab", "!@@@", "ab ", "ab "},
@@ -110,7 +110,7 @@ TEST(ValueFormat, TextPatterns) {
 }
 
 TEST(ValueFormat, NamedFormats) {
-    runCases({
+    runValueFormatCases({
         {"1234.5", "Standard", "1,234.50", "1.234,50"},
         {"1234.5", "FIXED", "1234.50", "1234,50"},
         {"0.125", "percent", "12.50%", "12,50%"},

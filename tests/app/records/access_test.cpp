@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "access_fixture.h"
+#include "records_fixture.h"
 #include "core/partext.h"
 #include "persist/dbsession.h"
 #include "persist/editlocks.h"
@@ -14,12 +15,6 @@
 
 namespace kzmtest {
 namespace {
-
-std::string props(std::vector<std::pair<std::string, std::string>> pairs) {
-    std::string s;
-    for (const auto& [k, v] : pairs) ParSet(s, k, v);
-    return s;
-}
 
 // Folders (see access_fixture.h for users and groups):
 //   3 Main {4, 15, 17}: records 10..14, 7
@@ -35,10 +30,10 @@ protected:
     void SetUp() override {
         AccessDbTest::SetUp();
         putFolderWithProps(kMain, -1, "Main", "", {kHidden, 15, 17}, {10, 11, 12, 13, 14, 7});
-        putFolderWithProps(kHidden, kMain, "Hidden", props({{"!c", "1"}}), {}, {20});
-        putFolderWithProps(15, kMain, "Custom", props({{"!c", "1"}, {"!g7", "1"}, {"!g8", "3"}}), {16}, {});
+        putFolderWithProps(kHidden, kMain, "Hidden", propsText({{"!c", "1"}}), {}, {20});
+        putFolderWithProps(15, kMain, "Custom", propsText({{"!c", "1"}, {"!g7", "1"}, {"!g8", "3"}}), {16}, {});
         putFolderWithProps(16, 15, "Inherit", "", {}, {5, 6});
-        putFolderWithProps(17, kMain, "Closed", props({{"!c", "1"}, {"!o", "104 101"}}), {}, {});
+        putFolderWithProps(17, kMain, "Closed", propsText({{"!c", "1"}, {"!o", "104 101"}}), {}, {});
         putFolderWithProps(18, 19, "LoopA", "", {}, {});
         putFolderWithProps(19, 18, "LoopB", "", {}, {});
         putFolderWithProps(8, 9, "Orphan", "", {}, {});
@@ -173,7 +168,7 @@ TEST_F(AccessLevelsTest, CacheAnswersUntilRefreshedDroppedOrReset) {
     EXPECT_EQ(adFolderAccessCached(16, -1, 0), 1);
     EXPECT_EQ(adFolderAccessCached(16, 3, 0), 3);
     // The rights change behind the cache.
-    putFolderWithProps(15, kMain, "Custom", props({{"!c", "1"}, {"!g8", "1"}}), {16}, {});
+    putFolderWithProps(15, kMain, "Custom", propsText({{"!c", "1"}, {"!g8", "1"}}), {16}, {});
     forgetCaches();
     EXPECT_EQ(adFolderAccessCached(16, -1, 0), 1) << "still the cached level";
     RootNow = raw(16);
@@ -186,11 +181,11 @@ TEST_F(AccessLevelsTest, CacheAnswersUntilRefreshedDroppedOrReset) {
     adRefreshFolderAccess(17);  // never computed: nothing happens
     EXPECT_EQ(views_.rootsSet.size(), 1u);
 
-    putFolderWithProps(15, kMain, "Custom", props({{"!c", "1"}, {"!g7", "2"}}), {16}, {});
+    putFolderWithProps(15, kMain, "Custom", propsText({{"!c", "1"}, {"!g7", "2"}}), {16}, {});
     forgetCaches();
     adDropFolderAccess(15);
     EXPECT_EQ(adFolderAccessCached(16, -1, 0), 2);
-    putFolderWithProps(15, kMain, "Custom", props({{"!c", "1"}}), {16}, {});
+    putFolderWithProps(15, kMain, "Custom", propsText({{"!c", "1"}}), {16}, {});
     forgetCaches();
     dbSessionHooks().resetEngines();
     EXPECT_EQ(adFolderAccessCached(16, -1, 0), 0);

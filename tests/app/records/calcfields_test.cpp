@@ -14,7 +14,7 @@
 namespace kzmtest {
 namespace {
 
-constexpr int32_t kForm = 10;
+constexpr int32_t kCalcForm = 10;
 
 // Form 10: 1 A = field(2) + 1 and 2 B = field(1) * 2 (each other's), 3 a
 // number, 4 a text, 5 Asked = ask(5, 0), 6 Plain = field(3) + 1,
@@ -23,7 +23,7 @@ class CalcFields : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        addForm(kForm, "Main",
+        addForm(kCalcForm, "Main",
                 {own(1, "A", "field(2)+1"), own(2, "B", "field(1)*2"),
                  makeElement(3, ekText, "Number", {{"ttype", "5"}}),
                  makeElement(4, ekText, "Text", {{"ttype", "0"}}),
@@ -31,7 +31,7 @@ protected:
                  own(7, "Deps", "field(3)+textlength(4)")});
         rec.id = 42;
         rec.folderId = 3;
-        rec.formId = kForm;
+        rec.formId = kCalcForm;
         adStoreData(rec, 3, "4", -1);
         adStoreData(rec, 4, "abc", -1);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "access_fixture.h"
+#include "records_fixture.h"
 #include "core/partext.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -15,12 +16,6 @@
 
 namespace kzmtest {
 namespace {
-
-std::string props(std::vector<std::pair<std::string, std::string>> pairs) {
-    std::string s;
-    for (const auto& [k, v] : pairs) ParSet(s, k, v);
-    return s;
-}
 
 std::string fields(std::vector<std::string> parts) {
     std::string s;
@@ -37,7 +32,7 @@ protected:
         AccessDbTest::SetUp();
         putFolderWithProps(kMain, -1, "Main", "", {15, 16, 5}, {10, 11, 12, 13, 14});
         putFolderWithProps(15, kMain, "A", "", {17, 18, 19, 8, 9}, {});
-        putFolderWithProps(16, kMain, "B", props({{"x", "1"}}), {}, {7});
+        putFolderWithProps(16, kMain, "B", propsText({{"x", "1"}}), {}, {7});
         putFolderWithProps(5, kMain, "Bin", "", {}, {6});
         const char* names[] = {"C", "D", "E", "F", "G"};
         int i = 0;
@@ -93,7 +88,7 @@ TEST_F(FolderOpsTest, MoveRecordsRefusals) {
     EXPECT_EQ(adMoveRecords({10}, kMain, -1, source), 0) << "onto its own folder";
     source = kMain;
     EXPECT_EQ(adMoveRecords({10, 7}, 15, -1, source), 0) << "7 is not in the source";
-    putFolderWithProps(17, 15, "C", props({{"root_rectype", "2"}}), {}, {});
+    putFolderWithProps(17, 15, "C", propsText({{"root_rectype", "2"}}), {}, {});
     forgetCaches();
     source = -1;
     EXPECT_EQ(adMoveRecords({13, 10}, 17, -1, source), 0);
@@ -206,7 +201,7 @@ TEST_F(FolderOpsTest, MoveFolderOrderAndParent) {
 
     // A new parent with its own rights: the cached level of the moved
     // folder is dropped.
-    putFolderWithProps(17, 15, "C", props({{"!c", "1"}, {"!g8", "1"}}), {}, {});
+    putFolderWithProps(17, 15, "C", propsText({{"!c", "1"}, {"!g8", "1"}}), {}, {});
     forgetCaches();
     EXPECT_EQ(adFolderAccessCached(16, 3, 0), 2);
     EXPECT_EQ(adMoveFolder(16, 17, -1, -1), -1);
@@ -269,7 +264,7 @@ TEST_F(FolderOpsTest, PathsAndAncestry) {
 
 TEST_F(FolderOpsTest, DeleteChecksTheWholeSubtreeFirst) {
     // Editors get full rights on A and C, but not on a record in C.
-    putFolderWithProps(15, kMain, "A", props({{"!c", "1"}, {"!g8", "3"}}), {17}, {});
+    putFolderWithProps(15, kMain, "A", propsText({{"!c", "1"}, {"!g8", "3"}}), {17}, {});
     putFolderWithProps(17, 15, "C", "", {}, {7});
     putRecord(7, kPerson, 17, {{1, "Seven"}, {-201, "1"}, {-100008, "2"}});
     forgetCaches();

@@ -21,12 +21,6 @@
 namespace kzmtest {
 namespace {
 
-std::string props(std::vector<std::pair<std::string, std::string>> pairs) {
-    std::string s;
-    for (const auto& [k, v] : pairs) ParSet(s, k, v);
-    return s;
-}
-
 FolderRec folderWith(int32_t id, int32_t count, std::string p = {}) {
     FolderRec f;
     f.id = id;
@@ -82,7 +76,7 @@ protected:
 };
 
 TEST_F(RecAddTest, RecordLimitChecksInOrder) {
-    const std::string own = props({{"max_rec_limit", "1"}, {"max_rec_limit_n", "10"},
+    const std::string own = propsText({{"max_rec_limit", "1"}, {"max_rec_limit_n", "10"},
                                    {"max_rec_limit_text", "At most {rec_limit}, {rec_limit}!"}});
     struct Case {
         FolderRec folder;
@@ -98,8 +92,8 @@ TEST_F(RecAddTest, RecordLimitChecksInOrder) {
         {folderWith(15, 10, own), 1, -1, 0, {"At most 10, 10!"}},
         {folderWith(kMain, 0), 1, -1, 0, {"557/0 [*]"}},
         {folderWith(kMain, 10, own), 1, -1, 0, {"At most 10, 10!"}},
-        {folderWith(15, 0, props({{"root_content_type", "2"}})), 1, 0, 0, {"2397/0 [*]"}},
-        {folderWith(15, 0, props({{"root_content_type", "2"}})), 1, -1, 0, {}},
+        {folderWith(15, 0, propsText({{"root_content_type", "2"}})), 1, 0, 0, {"2397/0 [*]"}},
+        {folderWith(15, 0, propsText({{"root_content_type", "2"}})), 1, -1, 0, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(adCheckFolderRecordLimit(c.folder, c.n, c.quiet, -1), c.result) << c.folder.recordCount;
@@ -134,9 +128,9 @@ TEST_F(RecAddTest, InitialValues) {
         const char* uid;
     } cases[] = {
         {"", {{1, "a"}, {2, "?"}, {3, "?"}, {4, "z"}, {7, "1"}, {8, "d"}, {9, "?"}}, "1"},
-        {props({{"el8", txtEncode("")}}), {{1, "a"}, {4, "z"}, {7, "?"}, {8, ""}}, "1"},
-        {props({{"el1", txtEncode("q")}, {"el4", txtEncode("w")}}), {{1, "q"}, {4, "w"}, {7, "?"}, {8, "d"}}, "1"},
-        {props({{"other", "1"}}), {{1, "a"}, {7, "?"}}, "1"},
+        {propsText({{"el8", txtEncode("")}}), {{1, "a"}, {4, "z"}, {7, "?"}, {8, ""}}, "1"},
+        {propsText({{"el1", txtEncode("q")}, {"el4", txtEncode("w")}}), {{1, "q"}, {4, "w"}, {7, "?"}, {8, "d"}}, "1"},
+        {propsText({{"other", "1"}}), {{1, "a"}, {7, "?"}}, "1"},
         {"", {{7, "2"}}, "2"},
     };
     for (const Case& c : cases) {
@@ -158,7 +152,7 @@ TEST_F(RecAddTest, InitialValues) {
         EXPECT_EQ(adGetData(r, -253), "103");
         EXPECT_EQ(adGetData(r, -200), "100") << "not an owning group: the first user";
     }
-    GroupList.items[1].props = props({{"owner", "1"}});
+    GroupList.items[1].props = propsText({{"owner", "1"}});
     RecordRec r;
     adInitNewRecord(r, kKinds, "x", 3);
     EXPECT_EQ(adGetData(r, -200), "103");
@@ -181,9 +175,9 @@ TEST_F(RecAddTest, UniqueIdsPersistAcrossReopen) {
 
 TEST_F(RecAddTest, QuietAddWritesRecordFolderAndNotice) {
     TableSheetList.count = 3;
-    TableSheetList.texts[0] = props({{"ts_id", "5"}, {"ts_form_id", "2"}});
-    TableSheetList.texts[1] = props({{"ts_id", "6"}, {"ts_form_id", "3"}});
-    TableSheetList.texts[2] = props({{"ts_id", "7"}, {"ts_form_id", "3"}});
+    TableSheetList.texts[0] = propsText({{"ts_id", "5"}, {"ts_form_id", "2"}});
+    TableSheetList.texts[1] = propsText({{"ts_id", "6"}, {"ts_form_id", "3"}});
+    TableSheetList.texts[2] = propsText({{"ts_id", "7"}, {"ts_form_id", "3"}});
     const RecordRec r = adAddRecord(kTarget, kKinds, -1, -1, 0, "", 0);
     ASSERT_GT(r.id, 20);
     EXPECT_EQ(RecordAdded, -1);
@@ -233,7 +227,7 @@ TEST_F(RecAddTest, RefusalsChangeNothing) {
     EXPECT_EQ(adAddRecord(kTarget, kKinds, 3, -1, 0, "", 0).id > 0, true) << "the given user may";
     becomeUser(2);
 
-    putFolderWithProps(kTarget, kMain, "Target", props({{"root_rectype", "1"}}), {}, {});
+    putFolderWithProps(kTarget, kMain, "Target", propsText({{"root_rectype", "1"}}), {}, {});
     forgetCaches();
     EXPECT_EQ(adAddRecord(kTarget, kKinds, -1, -1, 0, "", 0).id, 0);
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"3065/1 Person"});
@@ -267,10 +261,10 @@ TEST_F(RecAddTest, ClientSendsTheActionAndChangesNothing) {
         sent.push_back(text);
         return false;
     };
-    EXPECT_EQ(adAddRecord(kTarget, kKinds, -1, -1, 0, props({{"el8", txtEncode("v")}}), 0).id, -1);
+    EXPECT_EQ(adAddRecord(kTarget, kKinds, -1, -1, 0, propsText({{"el8", txtEncode("v")}}), 0).id, -1);
     EXPECT_EQ(adCloneRecords({10, 11}, kTarget, -1, 0), 0);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], "new_record\x08" "15\x08" "3\x08True\x08" + props({{"el8", txtEncode("v")}}));
+    EXPECT_EQ(sent[0], "new_record\x08" "15\x08" "3\x08True\x08" + propsText({{"el8", txtEncode("v")}}));
     EXPECT_EQ(sent[1], "clone_recs\x08" "2\x08" "15\x08" "False\x08" "10\x08" "11");
     EXPECT_EQ(folder(kTarget).recordCount, 0);
     EXPECT_TRUE(notices_.empty());
@@ -286,8 +280,8 @@ TEST_F(RecAddTest, ClonesCopyFilesAndKeepStamps) {
     const int32_t file = createEl(Bytes{}.i4(kTypeFileRaw).str("file body").b);
     const int32_t att0 = createEl(Bytes{}.i4(kTypeFileRaw).str("att0").b);
     const int32_t att1 = createEl(Bytes{}.i4(kTypeFileRaw).str("att1").b);
-    const std::string fileValue = props({{"file_id", std::to_string(file)}, {"file_addedfrom", "/x/a.txt"}});
-    const std::string attachments = props({{"filen", "2"}, {"file0id", std::to_string(att0)},
+    const std::string fileValue = propsText({{"file_id", std::to_string(file)}, {"file_addedfrom", "/x/a.txt"}});
+    const std::string attachments = propsText({{"filen", "2"}, {"file0id", std::to_string(att0)},
                                            {"file1id", std::to_string(att1)}, {"file1size", "4"}});
     putRecord(9, kKinds, kTarget,
               {{8, fileValue}, {-10, attachments}, {7, "5"}, {-200, "101"}, {-250, "2020-01-02 03:04:05"},
@@ -328,7 +322,7 @@ TEST_F(RecAddTest, ClonesCopyFilesAndKeepStamps) {
     EXPECT_EQ(adCloneRecords({9}, kTarget, -1, 0), 0);
     EXPECT_EQ(AccessRefused, -1);
     becomeUser(2);
-    putFolderWithProps(kTarget, kMain, "Target", props({{"max_rec_limit", "1"}, {"max_rec_limit_n", "2"}}), {}, {9, id});
+    putFolderWithProps(kTarget, kMain, "Target", propsText({{"max_rec_limit", "1"}, {"max_rec_limit_n", "2"}}), {}, {9, id});
     forgetCaches();
     EXPECT_EQ(adCloneRecords({9}, kTarget, -1, 0), 0);
     EXPECT_EQ(folder(kTarget).recordCount, 2);
@@ -357,13 +351,13 @@ TEST_F(RecAddTest, DeletingAttachmentsAndRecordFiles) {
     EXPECT_FALSE(neIsFileElement(ids[0]));
     EXPECT_TRUE(neIsFileElement(ids[1]));
 
-    std::string empty = props({{"filen", "0"}});
+    std::string empty = propsText({{"filen", "0"}});
     adDeleteAttachment(empty, 0);
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"Error! 12attDelete, FileN=0"});
 
     const int32_t file = createEl(Bytes{}.i4(kTypeFileRaw).str("g").b);
     RecordRec r = makeRecord(9, kTarget, kKinds,
-                             {{-10, a}, {8, props({{"file_id", std::to_string(file)}, {"file_addedfrom", "/a"}})}});
+                             {{-10, a}, {8, propsText({{"file_id", std::to_string(file)}, {"file_addedfrom", "/a"}})}});
     adDeleteRecordFiles(r);
     EXPECT_EQ(r.fieldCount, 0);
     forgetCaches();

@@ -18,12 +18,6 @@ namespace {
 
 const std::string kScript = "\x08" "ACT run";
 
-std::string props(std::vector<std::pair<std::string, std::string>> pairs) {
-    std::string s;
-    for (const auto& [k, v] : pairs) ParSet(s, k, v);
-    return s;
-}
-
 class FakeHost final : public RecordHost {
 public:
     int32_t form = 0, record = -1;
@@ -118,7 +112,7 @@ TEST_F(RecEventsTest, ChangeScriptSeesThePreviousValue) {
         seen.push_back(var(vars, "old_value"));
         EXPECT_EQ(vars.entries.size(), 1u) << "a fresh frame";
     };
-    host_.old = props({{"1", "before"}});
+    host_.old = propsText({{"1", "before"}});
     RecordRec r = record({{1, "first"}});
     adOnFieldChanged(&host_, r, 1, 0);
     adStoreData(r, 1, "second", -2);
@@ -128,14 +122,14 @@ TEST_F(RecEventsTest, ChangeScriptSeesThePreviousValue) {
 
     // Switched off: nothing runs and the previous value stays.
     FormsTable[static_cast<size_t>(evIndex_)].elements[0].props =
-        props({{"ttype", "0"}, {"onchange_use", "0"}, {"onchange", kScript}});
+        propsText({{"ttype", "0"}, {"onchange_use", "0"}, {"onchange", kScript}});
     adStoreData(r, 1, "third", -2);
     adOnFieldChanged(&host_, r, 1, 0);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(ParGet(host_.old, "1"), "second");
 
     // Only text, date, flag, time and number fields are remembered.
-    frRememberOldVal(&host_, record({{4, props({{"file_id", "9"}, {"file_addedfrom", "/a"}})}}), evIndex_, 4);
+    frRememberOldVal(&host_, record({{4, propsText({{"file_id", "9"}, {"file_addedfrom", "/a"}})}}), evIndex_, 4);
     EXPECT_EQ(ParGet(host_.old, "4"), "");
     EXPECT_FALSE(ParFound);
 }
@@ -211,7 +205,7 @@ TEST_F(RecEventsTest, Validation) {
 
 TEST_F(RecEventsTest, ConfirmAndAddScripts) {
     FormRec& form = FormsTable[static_cast<size_t>(evIndex_)];
-    form.props = props({{"onconfirm_use", "1"}, {"onconfirm", kScript}, {"onadd_use", "1"}, {"onadd", kScript}});
+    form.props = propsText({{"onconfirm_use", "1"}, {"onconfirm", kScript}, {"onadd_use", "1"}, {"onadd", kScript}});
     struct Case {
         std::string cancel;
         int16_t result;
@@ -234,7 +228,7 @@ TEST_F(RecEventsTest, ConfirmAndAddScripts) {
     actions_.script = [](VarFrame& vars) { EXPECT_EQ(var(vars, "type"), "menu"); };
     EXPECT_EQ(frOnAdd(static_cast<int16_t>(evIndex_), "menu"), 0);
     EXPECT_EQ(actions_.runs.size(), 1u);
-    form.props = props({{"onconfirm_use", "0"}, {"onconfirm", kScript}, {"onadd_use", "0"}, {"onadd", kScript}});
+    form.props = propsText({{"onconfirm_use", "0"}, {"onconfirm", kScript}, {"onadd_use", "0"}, {"onadd", kScript}});
     RecordRec r = record({});
     EXPECT_EQ(frOnConfirm(r, &host_, "1"), -1);
     EXPECT_EQ(frOnAdd(static_cast<int16_t>(evIndex_), "list"), -1);
@@ -243,7 +237,7 @@ TEST_F(RecEventsTest, ConfirmAndAddScripts) {
 
 TEST_F(RecEventsTest, SavingTheCurrentRecord) {
     EXPECT_TRUE(frLeaveRecord(-1)) << "no current record";
-    FormsTable[static_cast<size_t>(evIndex_)].props = props({{"onconfirm_use", "1"}, {"onconfirm", kScript}});
+    FormsTable[static_cast<size_t>(evIndex_)].props = propsText({{"onconfirm_use", "1"}, {"onconfirm", kScript}});
     putRecord(9, kEv, kMain, {{1, "a"}, {2, "b"}, {3, "c"}});
     forgetCaches();
     RecordRec now = load(9);

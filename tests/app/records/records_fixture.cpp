@@ -24,6 +24,12 @@ ElementRec makeElement(int32_t id, int16_t kind, const std::string& name,
     return e;
 }
 
+std::string propsText(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string s;
+    for (const auto& [k, v] : pairs) ParSet(s, k, v);
+    return s;
+}
+
 int32_t addForm(int32_t id, const std::string& name, std::vector<ElementRec> elements) {
     const int32_t at = ++Head.formCount;
     FormRec& f = FormsTable[static_cast<size_t>(at)];

@@ -22,6 +22,9 @@ namespace kzmtest {
 ElementRec makeElement(int32_t id, int16_t kind, const std::string& name,
                        const std::vector<std::pair<std::string, std::string>>& props = {});
 
+// A property string of the (key, value) pairs, set in order with ParSet.
+std::string propsText(const std::vector<std::pair<std::string, std::string>>& pairs);
+
 // Appends a form to FormsTable (next position) and returns its position.
 int32_t addForm(int32_t id, const std::string& name, std::vector<ElementRec> elements);
 

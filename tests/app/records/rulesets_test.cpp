@@ -21,7 +21,7 @@ std::string join(const std::vector<std::string>& fields) {
     return out;
 }
 
-Rule rule(int32_t left, int16_t op, std::string value, std::string props = {}, std::string leftText = {}) {
+Rule setRule(int32_t left, int16_t op, std::string value, std::string props = {}, std::string leftText = {}) {
     Rule r;
     r.leftId = left;
     r.op = op;
@@ -70,8 +70,8 @@ TEST_F(RuleSets, RoundTripWithRulesAndTableUntouched) {
     set.name = "Mine";
     set.flag = -1;
     set.props = "a=1";
-    set.rules = {rule(0, 0, "", "comment=1"), rule(1, -3, "0Ann", "isor=1"),
-                 rule(-101, 4, "1x\x05y", "br_o=1", "formula\x05text")};
+    set.rules = {setRule(0, 0, "", "comment=1"), setRule(1, -3, "0Ann", "isor=1"),
+                 setRule(-101, 4, "1x\x05y", "br_o=1", "formula\x05text")};
     set.ruleCount = 3;
     std::string text = frRuleSetToText(set);
     auto fields = text.size();
@@ -194,7 +194,7 @@ TEST_F(RuleSets, HeadHooksAreRegistered) {
     EXPECT_EQ(headHooks().newRuleSet(12), 3);
     EXPECT_EQ(RuleSetList.nextId, 4);
     RuleSet set;
-    set.rules = {rule(1, 3, "0a"), rule(2, 3, "0b")};
+    set.rules = {setRule(1, 3, "0a"), setRule(2, 3, "0b")};
     set.ruleCount = 2;
     headHooks().upgradeRuleSet(set, true);
     ASSERT_EQ(set.ruleCount, 3);
@@ -205,7 +205,7 @@ TEST_F(RuleSets, HeadHooksAreRegistered) {
 TEST_F(RuleSets, InsertAndDeleteRules) {
     FakeMessageBox box;
     RuleSet set;
-    set.rules = {rule(0, 0, "", "comment=1"), rule(1, 3, "0a")};
+    set.rules = {setRule(0, 0, "", "comment=1"), setRule(1, 3, "0a")};
     set.ruleCount = 2;
     int16_t pos = 9;  // beyond the last: appended
     EXPECT_EQ(adInsertRule(set, "", -1, pos, true), -1);
@@ -258,8 +258,8 @@ TEST_F(RuleSets, Texts) {
     };
     for (const Case& c : cases) EXPECT_EQ(adRuleValueText(12, c.value), c.text) << c.value;
 
-    EXPECT_EQ(adRuleText(12, rule(1, -4, "0x")), "[Name] not contains 'x'");
-    EXPECT_EQ(adRuleText(12, rule(-102, 3, "1y", "", "who")), "[$who] equal to \"y\"");
+    EXPECT_EQ(adRuleText(12, setRule(1, -4, "0x")), "[Name] not contains 'x'");
+    EXPECT_EQ(adRuleText(12, setRule(-102, 3, "1y", "", "who")), "[$who] equal to \"y\"");
 }
 
 }  // namespace

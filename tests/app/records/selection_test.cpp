@@ -44,7 +44,7 @@ namespace {
 
 constexpr int32_t kPersonForm = 1, kItemForm = 2;
 constexpr int32_t kSel = 101, kTen = 102, kEleven = 103;
-constexpr int32_t kTitle = 1, kQty = 2, kName = 1, kBorn = 5, kSeven = 6;
+constexpr int32_t kTitle = 1, kQty = 2, kSelName = 1, kSelBorn = 5, kSeven = 6;
 constexpr int32_t kLockedByOther[] = {141, 151, 147, 157};
 
 using Fields = std::vector<std::pair<int32_t, std::string>>;
@@ -65,7 +65,7 @@ const std::vector<Fields>& itemValues() {
     return v;
 }
 
-Rule rule(int32_t left, int16_t op, std::string value, std::vector<std::pair<std::string, std::string>> kv = {}) {
+Rule selRule(int32_t left, int16_t op, std::string value, std::vector<std::pair<std::string, std::string>> kv = {}) {
     Rule r;
     r.leftId = left;
     r.op = op;
@@ -74,11 +74,11 @@ Rule rule(int32_t left, int16_t op, std::string value, std::vector<std::pair<std
     return r;
 }
 
-RuleSet ruleSet(int32_t form, std::vector<Rule> rules) {
+RuleSet selRuleSet(int32_t form, std::vector<Rule> rules) {
     RuleSet set;
     set.formId = form;
     set.id = -1;
-    set.rules.push_back(rule(0, 0, "", {{"comment", "1"}}));
+    set.rules.push_back(selRule(0, 0, "", {{"comment", "1"}}));
     for (auto& r : rules) set.rules.push_back(std::move(r));
     set.ruleCount = static_cast<int16_t>(set.rules.size());
     return set;
@@ -106,12 +106,12 @@ protected:
             eleven.push_back(150 + i);
         }
         eleven.push_back(160);
-        putRecord(160, kPerson, kEleven, {{kName, "Ann"}, {kBorn, "2024-01-14"}});
+        putRecord(160, kPerson, kEleven, {{kSelName, "Ann"}, {kSelBorn, "2024-01-14"}});
         putFolder(kTen, kSel, "Ten", {}, ten);
         putFolder(kEleven, kSel, "Eleven", {}, eleven);
-        putRecord(130, kPerson, kSel, {{kName, "Ann"}, {kBorn, "2024-01-14"}});
-        putRecord(131, kPerson, kSel, {{kName, "bob"}, {kBorn, "2023-12-31"}});
-        putRecord(132, kPerson, kSel, {{kName, "Cy"}});
+        putRecord(130, kPerson, kSel, {{kSelName, "Ann"}, {kSelBorn, "2024-01-14"}});
+        putRecord(131, kPerson, kSel, {{kSelName, "bob"}, {kSelBorn, "2023-12-31"}});
+        putRecord(132, kPerson, kSel, {{kSelName, "Cy"}});
         for (int32_t i = 0; i < 6; ++i) putRecord(133 + i, kItem, kSel, itemValues()[static_cast<size_t>(i)]);
         for (int32_t id : kLockedByOther) ASSERT_TRUE(neLockRecord(9, id));
         forgetCaches();
@@ -204,24 +204,24 @@ struct DiffCase {
 std::vector<DiffCase> engineCases() {
     auto OR = std::pair<std::string, std::string>{"isor", "1"};
     std::vector<DiffCase> cases = {
-        {"header only", ruleSet(kItemForm, {})},
-        {"Title equal", ruleSet(kItemForm, {rule(kTitle, 3, "0apple")})},
-        {"Title mode 1 '1,5'", ruleSet(kItemForm, {rule(kTitle, 3, "11,5")})},
-        {"Qty = 1,5 typed with a comma", ruleSet(kItemForm, {rule(kQty, 3, "01,5")})},
-        {"Qty > 5", ruleSet(kItemForm, {rule(kQty, 1, "05")})},
-        {"Qty < 2,5", ruleSet(kItemForm, {rule(kQty, 2, "02,5")})},
-        {"Title AND Qty", ruleSet(kItemForm, {rule(kTitle, 5, "0a"), rule(kQty, 1, "01")})},
-        {"Title OR Qty", ruleSet(kItemForm, {rule(kTitle, 3, "0banana", {OR}), rule(kQty, 2, "00")})},
-        {"A OR (B AND C)", ruleSet(kItemForm, {rule(kTitle, 4, "0an", {OR}), rule(kTitle, 5, "0a"), rule(kQty, -3, "02")})},
-        {"brackets", ruleSet(kItemForm, {rule(kQty, 1, "00", {{"br_o", "1"}}), rule(kTitle, 6, "0e", {OR}),
-                                     rule(kTitle, 3, "11.5", {{"br_c", "1"}})})},
-        {"Born after (a date)", ruleSet(kPersonForm, {rule(kBorn, 1, "02024-01-01")})},
-        {"Born equal a date serial", ruleSet(kPersonForm, {rule(kBorn, 3, "045305")})},
-        {"Name ignoring case", ruleSet(kPersonForm, {rule(kName, 2, "0B")})},
+        {"header only", selRuleSet(kItemForm, {})},
+        {"Title equal", selRuleSet(kItemForm, {selRule(kTitle, 3, "0apple")})},
+        {"Title mode 1 '1,5'", selRuleSet(kItemForm, {selRule(kTitle, 3, "11,5")})},
+        {"Qty = 1,5 typed with a comma", selRuleSet(kItemForm, {selRule(kQty, 3, "01,5")})},
+        {"Qty > 5", selRuleSet(kItemForm, {selRule(kQty, 1, "05")})},
+        {"Qty < 2,5", selRuleSet(kItemForm, {selRule(kQty, 2, "02,5")})},
+        {"Title AND Qty", selRuleSet(kItemForm, {selRule(kTitle, 5, "0a"), selRule(kQty, 1, "01")})},
+        {"Title OR Qty", selRuleSet(kItemForm, {selRule(kTitle, 3, "0banana", {OR}), selRule(kQty, 2, "00")})},
+        {"A OR (B AND C)", selRuleSet(kItemForm, {selRule(kTitle, 4, "0an", {OR}), selRule(kTitle, 5, "0a"), selRule(kQty, -3, "02")})},
+        {"brackets", selRuleSet(kItemForm, {selRule(kQty, 1, "00", {{"br_o", "1"}}), selRule(kTitle, 6, "0e", {OR}),
+                                     selRule(kTitle, 3, "11.5", {{"br_c", "1"}})})},
+        {"Born after (a date)", selRuleSet(kPersonForm, {selRule(kSelBorn, 1, "02024-01-01")})},
+        {"Born equal a date serial", selRuleSet(kPersonForm, {selRule(kSelBorn, 3, "045305")})},
+        {"Name ignoring case", selRuleSet(kPersonForm, {selRule(kSelName, 2, "0B")})},
     };
     for (int16_t op = 1; op <= 6; ++op) {
         for (int16_t sign : {1, -1}) {
-            cases.push_back({"Title op " + std::to_string(op * sign), ruleSet(kItemForm, {rule(kTitle, static_cast<int16_t>(op * sign), "1Ap")})});
+            cases.push_back({"Title op " + std::to_string(op * sign), selRuleSet(kItemForm, {selRule(kTitle, static_cast<int16_t>(op * sign), "1Ap")})});
         }
     }
     return cases;
@@ -267,13 +267,13 @@ TEST_F(Selection, LockedRecordsAreFound) {
 
 TEST_F(Selection, RestrictedRecordsForGroup7) {
     asGroup7();
-    EXPECT_EQ(selected(kEleven, false, ruleSet(kItem, {rule(kQty, 1, "03")})),
+    EXPECT_EQ(selected(kEleven, false, selRuleSet(kItem, {selRule(kQty, 1, "03")})),
               (std::set<int32_t>{151, 152, 157, 158}));  // 159 restricted
-    EXPECT_EQ(selected(kTen, false, ruleSet(kItem, {rule(kQty, 1, "03")})), (std::set<int32_t>{141, 142, 147, 148}));
+    EXPECT_EQ(selected(kTen, false, selRuleSet(kItem, {selRule(kQty, 1, "03")})), (std::set<int32_t>{141, 142, 147, 148}));
 }
 
 TEST_F(Selection, StoreQueryTextGolden) {
-    RuleSet set = ruleSet(kItem, {rule(kQty, 1, "01,5", {{"isor", "1"}}), rule(kTitle, 3, "0x"), rule(kTitle, 5, "1y")});
+    RuleSet set = selRuleSet(kItem, {selRule(kQty, 1, "01,5", {{"isor", "1"}}), selRule(kTitle, 3, "0x"), selRule(kTitle, 5, "1y")});
     CompiledRuleSet c = adCompileRuleSet(set, {}, {}, false, VarFrame{}, false);
     const std::string S = "\x05\x07\x06";
     std::string want = "21 22 " + S + "2" + S + "2" + S + "0" + S + "0" + S;
@@ -287,7 +287,7 @@ TEST_F(Selection, StoreQueryTextGolden) {
     EXPECT_EQ(adStoreQueryText(c, {21, 22}, kItem, 0, 0), want);
 
     // A restricted user is sent; a normalised date goes as "yyyy-mm-dd".
-    CompiledRuleSet d = adCompileRuleSet(ruleSet(kPerson, {rule(kBorn, 3, "045305")}), {}, {}, false, VarFrame{}, false);
+    CompiledRuleSet d = adCompileRuleSet(selRuleSet(kPerson, {selRule(kSelBorn, 3, "045305")}), {}, {}, false, VarFrame{}, false);
     std::string dateText = adStoreQueryText(d, {3}, kPerson, 5, 7);
     EXPECT_EQ(dateText, "3 " + S + "1" + S + "1" + S + "5" + S + "7" + S + "0" + S + "1" + S + "5" + S + S + "4" + S +
                             "0" + S + "2024-01-14" + S + "1" + S + "0" + S + "3" + S + "2" + S + " ");
@@ -295,7 +295,7 @@ TEST_F(Selection, StoreQueryTextGolden) {
 
 TEST_F(Selection, ProgramOnlyConditionsAndPostCheck) {
     // A formula field alone: the program matches every record (Seven is 7).
-    RuleSet formulaOnly = ruleSet(kPerson, {rule(kSeven, 3, "07")});
+    RuleSet formulaOnly = selRuleSet(kPerson, {selRule(kSeven, 3, "07")});
     CompiledRuleSet c = adCompileRuleSet(formulaOnly, {}, {}, false, VarFrame{}, false);
     CompiledRuleSet copy;
     bool check = false;
@@ -303,26 +303,26 @@ TEST_F(Selection, ProgramOnlyConditionsAndPostCheck) {
     EXPECT_TRUE(check);
     EXPECT_EQ(selected(kSel, true, formulaOnly), (std::set<int32_t>{130, 131, 132, 160}));
     // AND with a formula: the engine narrows, the post-check tests both.
-    RuleSet mixed = ruleSet(kPerson, {rule(kName, 3, "0ann"), rule(kSeven, 1, "06")});
+    RuleSet mixed = selRuleSet(kPerson, {selRule(kSelName, 3, "0ann"), selRule(kSeven, 1, "06")});
     c = adCompileRuleSet(mixed, {}, {}, false, VarFrame{}, false);
     EXPECT_TRUE(adEngineRuleSet(c, copy, check));
     EXPECT_TRUE(check);
     EXPECT_EQ(selected(kSel, true, mixed), (std::set<int32_t>{130, 160}));
-    RuleSet mixedNo = ruleSet(kPerson, {rule(kName, 3, "0ann"), rule(kSeven, 1, "07")});
+    RuleSet mixedNo = selRuleSet(kPerson, {selRule(kSelName, 3, "0ann"), selRule(kSeven, 1, "07")});
     EXPECT_EQ(selected(kSel, true, mixedNo), (std::set<int32_t>{}));
     // Always false: nothing, at once.
-    EXPECT_EQ(selected(kSel, true, ruleSet(kItem, {rule(0, 3, "1x")})), (std::set<int32_t>{}));
+    EXPECT_EQ(selected(kSel, true, selRuleSet(kItem, {selRule(0, 3, "1x")})), (std::set<int32_t>{}));
     // A compile error selects nothing and says so with 0.
     int32_t count = -1;
     std::vector<int32_t> ids;
-    EXPECT_EQ(adSelectRecords(kSel, true, ruleSet(kItem, {rule(kTitle, 3, "0x", {{"br_c", "1"}}), rule(kTitle, 3, "0y")}),
+    EXPECT_EQ(adSelectRecords(kSel, true, selRuleSet(kItem, {selRule(kTitle, 3, "0x", {{"br_c", "1"}}), selRule(kTitle, 3, "0y")}),
                               {}, count, ids, VarFrame{}, 0),
               0);
     EXPECT_EQ(count, 0);
 }
 
 TEST_F(Selection, DistinctValues) {
-    RuleSet all = ruleSet(kItem, {});
+    RuleSet all = selRuleSet(kItem, {});
     // Plain field: the engine (11 records) and the program (10) keep the first of each value.
     std::set<int32_t> eleven = selected(kEleven, false, all, kTitle);
     std::set<int32_t> ten = selected(kTen, false, all, kTitle);
@@ -334,7 +334,7 @@ TEST_F(Selection, DistinctValues) {
 }
 
 TEST_F(Selection, EditedContextRecord) {
-    RuleSet set = ruleSet(kItem, {rule(kTitle, 3, "0banana")});
+    RuleSet set = selRuleSet(kItem, {selRule(kTitle, 3, "0banana")});
     RecordRec edited = load(150);  // "apple" stored
     setTitle(edited, "banana");
     edited.changed = -1;
@@ -354,7 +354,7 @@ TEST_F(Selection, GuardAgainstTheSameRuleSet) {
     RuleSetList.nextId = 40;
     int32_t id = frNewRuleSet(kItem);
     RuleSet& set = RuleSetList.items[0];
-    set.rules = {rule(0, 0, "", {{"comment", "1"}}), rule(kTitle, 3, "0[again]")};
+    set.rules = {selRule(0, 0, "", {{"comment", "1"}}), selRule(kTitle, 3, "0[again]")};
     set.ruleCount = 2;
     int inner = -2;
     textExpandHooks().expand = [&](const std::string&, const RecordRec&, const VarFrame&) {
@@ -383,7 +383,7 @@ TEST_F(Selection, StoredQueryIds) {
     RuleSetList.nextId = 7;
     int32_t ruleSetId = frNewRuleSet(kItem);
     RuleSet& set = RuleSetList.items[0];
-    set.rules = {rule(0, 0, "", {{"comment", "1"}}), rule(kTitle, 4, "0<#what#>"), rule(kQty, 1, "2Least")};
+    set.rules = {selRule(0, 0, "", {{"comment", "1"}}), selRule(kTitle, 4, "0<#what#>"), selRule(kQty, 1, "2Least")};
     set.ruleCount = 3;
     QueryRec& q = Head.queries[0];
     Head.queryCount = 1;
@@ -483,7 +483,7 @@ protected:
         setText(1222, {"Run it again?"});
         RuleSetList.nextId = 5;
         ruleSetId = frNewRuleSet(kItemForm);
-        RuleSetList.items[0].rules = {rule(0, 0, "", {{"comment", "1"}})};
+        RuleSetList.items[0].rules = {selRule(0, 0, "", {{"comment", "1"}})};
         RuleSetList.items[0].ruleCount = 1;
         Head.queryCount = 1;
         QueryRec& q = Head.queries[0];
@@ -500,7 +500,7 @@ protected:
     QueryRec& query() { return Head.queries[0]; }
     void setRules(std::vector<Rule> rules) {
         RuleSet& set = RuleSetList.items[0];
-        set.rules = {rule(0, 0, "", {{"comment", "1"}})};
+        set.rules = {selRule(0, 0, "", {{"comment", "1"}})};
         for (auto& r : rules) set.rules.push_back(std::move(r));
         set.ruleCount = static_cast<int16_t>(set.rules.size());
     }
@@ -544,7 +544,7 @@ TEST_F(Queries, BeforeActionCancels) {
 TEST_F(Queries, NothingFound) {
     FakeMessageBox box;
     FakeInputBox input;
-    setRules({rule(kTitle, 3, "0<#which#>")});
+    setRules({selRule(kTitle, 3, "0<#which#>")});
     VarFrame vars;
     // A prompt was asked and add_op2: the offer to run again; Yes asks again.
     ParSet(query().props, "add_op2", "1");
@@ -557,7 +557,7 @@ TEST_F(Queries, NothingFound) {
     EXPECT_EQ(box.messages()[0].buttons, vbYesNoCancel + vbQuestion);
     box.verifyAllConsumed();
     // Without a prompt: the plain message, or nothing with norecwarn 1.
-    setRules({rule(kTitle, 3, "0zzz")});
+    setRules({selRule(kTitle, 3, "0zzz")});
     box.expect("Nothing found.", vbOK);
     EXPECT_EQ(adRunQueryEx(9, {}, vars, false), 0);
     EXPECT_EQ(box.messages().back().buttons, vbInformation);
@@ -572,7 +572,7 @@ TEST_F(Queries, NothingFound) {
 }
 
 TEST_F(Queries, PanesAndTotals) {
-    setRules({rule(kTitle, 5, "0apple")});
+    setRules({selRule(kTitle, 5, "0apple")});
     ParSet(query().props, "folder", std::to_string(kTen));
     ParSet(query().props, "show_totals", "1");
     ParSet(query().props, "ts_grcalc77f0", std::to_string(kQty));
@@ -633,7 +633,7 @@ TEST_F(Queries, IndexAndRepair) {
     // A rule on a label takes the title element; an unknown element stays.
     FormsTable[2].elements.push_back(makeElement(30, ekLabel, "Caption"));
     FormsTable[2].elementCount = static_cast<int32_t>(FormsTable[2].elements.size());
-    setRules({rule(30, 3, "0x"), rule(99, 3, "0x"), rule(kQty, 3, "01")});
+    setRules({selRule(30, 3, "0x"), selRule(99, 3, "0x"), selRule(kQty, 3, "01")});
     query().formId = 4242;
     adRepairQuery(0);
     EXPECT_EQ(query().formId, FormsTable[1].id);
