@@ -29,7 +29,6 @@ namespace {
 constexpr int32_t kMainFolder = 3;
 constexpr int32_t kFolderChooserWidth = 5000;
 constexpr int32_t kRecordChooserWidth = 7620;
-const std::string kCheck(1, '\x08');
 
 std::string withoutKeys(const std::string& answer) {
     std::string out;
@@ -66,7 +65,7 @@ std::string suPickGroups(const std::string& ids) {
     for (int32_t i = 0; i < n; ++i) {
         const GroupRec& g = GroupList.items[static_cast<size_t>(i)];
         keys[static_cast<size_t>(i)] = "ffff" + std::to_string(g.id);
-        texts[static_cast<size_t>(i)] = kCheck + (bbIdListHas(ids, g.id) ? "1" : "0") + g.name;
+        texts[static_cast<size_t>(i)] = kCheckItemMark + (bbIdListHas(ids, g.id) ? "1" : "0") + g.name;
         icons[static_cast<size_t>(i)] = "fmgroup";
     }
     suSelectFromList(texts, keys, icons, n, false, "", txtGet(2515, 1), "");

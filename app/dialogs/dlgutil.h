@@ -36,6 +36,10 @@ void suSetFocus(QWidget* control);
 // the active window); nothing when there is none.
 void suCenterOnMainWindow(QWidget& window, const QWidget* mainWindow);
 
+// The mark that starts a check-list item's text: Chr(8), then "1" (ticked)
+// or "0", then the item's text.
+inline const std::string kCheckItemMark(1, '\x08');
+
 // The number after the first four characters of a list key ("ffff12" 12,
 // "ffff" 0), rounded half to even.
 int32_t suKeyNumber(const std::string& key);

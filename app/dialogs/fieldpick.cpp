@@ -16,7 +16,6 @@
 
 namespace {
 
-const std::string kCheck(1, '\x08');
 
 bool isLinkOf(const ElementRec& el, int32_t doing) {
     return el.kind == ekLink && ParGetNum(el.props, "doing") == doing;
@@ -87,11 +86,11 @@ int32_t suPickField(int32_t formId, int32_t currentId, const std::string& captio
             if (kind != "selctable_field" && !neElementHoldsData(el, false)) continue;
             if (table && el.id == form->titleElementId) continue;
             add("ffff" + std::to_string(el.id),
-                table ? kCheck + (el.option1 ? "1" : "0") + el.name : el.name);
+                table ? kCheckItemMark + (el.option1 ? "1" : "0") + el.name : el.name);
         }
         if (table) {
-            add("ffff-1", kCheck + (form->chooserFlagA ? "1" : "0") + txtGet(1180, 1));
-            add("ffff-2", kCheck + (form->chooserFlagB ? "1" : "0") + txtGet(1104, 0));
+            add("ffff-1", kCheckItemMark + (form->chooserFlagA ? "1" : "0") + txtGet(1180, 1));
+            add("ffff-2", kCheckItemMark + (form->chooserFlagB ? "1" : "0") + txtGet(1104, 0));
         }
     }
     if (kind == "import") add("ffff0", "None");

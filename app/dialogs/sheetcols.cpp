@@ -17,7 +17,6 @@ bool PickerCancelFlag = false;
 namespace {
 
 constexpr int kSpecialColumns = 13;
-const std::string kCheck(1, '\x08');
 
 std::string key(const char* name, int32_t n) { return name + std::to_string(n); }
 
@@ -44,7 +43,7 @@ void suListSheetColumns(const std::string& sheet, std::vector<std::string>& keys
     count = 0;
     std::string listed;
     auto add = [&](char state, const std::string& title, int32_t id) {
-        texts[static_cast<size_t>(count)] = kCheck + state + title;
+        texts[static_cast<size_t>(count)] = kCheckItemMark + state + title;
         keys[static_cast<size_t>(count)] = "ffff" + std::to_string(id);
         icons[static_cast<size_t>(count)] = "dbnext";
         ++count;

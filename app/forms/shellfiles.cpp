@@ -25,15 +25,6 @@ constexpr int kFileIconSize = 16;
 
 }  // namespace
 
-std::string adFileExt(const std::string& name) {
-    for (size_t i = name.size(); i > 0; --i) {
-        const char c = name[i - 1];
-        if (c == '.') return name.substr(i);
-        if (c == '/' || c == '\\') return {};
-    }
-    return {};
-}
-
 void adShellOpenFile(int32_t elementId, const std::string& path, int32_t recordId) {
     f2ForgetOpenedFile(elementId);
     const QString local = QString::fromStdString(path);

@@ -4,6 +4,8 @@
 // list.
 #pragma once
 
+#include "records/attachments.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,4 @@ void adShellOpenFile(int32_t elementId, const std::string& path, int32_t recordI
 // extension's type, else its generic type's, else the style's file icon.
 void adFileTypeIconKey(const std::string& path, ImageList* images = nullptr);
 
-// The extension of a file name: the text after its last "."; "" when a
-// separator comes first or there is no ".".
-std::string adFileExt(const std::string& name);
+// adFileExt (the extension of a file name) is the records layer's.

@@ -96,7 +96,7 @@ std::string ruleSetText(int16_t kind, std::string_view value) {
     const RuleSet set = frRuleSetFromText(value).value_or(RuleSet{});
     const int32_t count = std::min<int32_t>(set.ruleCount, static_cast<int32_t>(set.rules.size()));
     const bool framed = kind == 161 && frFormIndex(set.formId) > 0;
-    std::string text = framed ? formName(set.formId) + " And (" : std::string();
+    std::string text = framed ? paramFormName(set.formId) + " And (" : std::string();
     if (count < 2) {
         text = txtTrimBlanks(text) + txtGet(2600, 2);
     } else {

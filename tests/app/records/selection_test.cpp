@@ -252,13 +252,13 @@ TEST_F(Selection, LockedRecordsAreFound) {
     // Full rights: the lock of user 9 lowers the level to read, which is
     // enough to be selected, by the program (ten) and the engine (eleven).
     CurrentUserIndex = -1;
-    EXPECT_EQ(selected(kTen, false, ruleSet(kItem, {rule(kTitle, 3, "0apple")})), (std::set<int32_t>{140, 141}));
-    EXPECT_EQ(selected(kEleven, false, ruleSet(kItem, {rule(kTitle, 3, "0apple")})), (std::set<int32_t>{150, 151}));
+    EXPECT_EQ(selected(kTen, false, selRuleSet(kItemForm, {selRule(kTitle, 3, "0apple")})), (std::set<int32_t>{140, 141}));
+    EXPECT_EQ(selected(kEleven, false, selRuleSet(kItemForm, {selRule(kTitle, 3, "0apple")})), (std::set<int32_t>{150, 151}));
     asGroup7();
     EXPECT_EQ(adRecordAccessById(157, 0, -1), 1) << "user 5's own record, held by user 9";
     EXPECT_EQ(adRecordAccessById(158, 0, -1), 1);
-    EXPECT_EQ(selected(kEleven, false, ruleSet(kItem, {rule(kTitle, 3, "0cherry")})), (std::set<int32_t>{157}));
-    EXPECT_EQ(selected(kTen, false, ruleSet(kItem, {rule(kTitle, 3, "0cherry")})), (std::set<int32_t>{147}));
+    EXPECT_EQ(selected(kEleven, false, selRuleSet(kItemForm, {selRule(kTitle, 3, "0cherry")})), (std::set<int32_t>{157}));
+    EXPECT_EQ(selected(kTen, false, selRuleSet(kItemForm, {selRule(kTitle, 3, "0cherry")})), (std::set<int32_t>{147}));
     neUnlockRecord(157);
     adClearAccessCache();
     EXPECT_EQ(adRecordAccessById(157, 0, -1), 3) << "free again: full for its owner";
