@@ -1,6 +1,7 @@
 // The grid control's view: painting of the rows in view, scrolling, keyboard,
 // mouse, the cell editor and the events (see gridview.h).
 #include "grids/gridview.h"
+#include "ui/viewinput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,19 +26,6 @@ constexpr int kLevelIndent = 10;  // indent of a group level, pixels
 constexpr int kResizeGrip = 3;    // pixels around a heading border
 
 int px(int64_t twips) { return int(twips / TwipsPerPixel); }
-
-int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-int buttonOf(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
 
 // The font a style draws with (FontRec has no underline; the style does).
 QFont styleFont(const GridStyle& st) {
@@ -587,7 +575,7 @@ bool Grid::moveTo(int32_t index, int modifiers) {
 
 void Grid::keyPressEvent(QKeyEvent* event) {
     int code = uiVkFromQtKey(event->key());
-    int shift = shiftOf(event->modifiers());
+    int shift = uiShiftState(event->modifiers());
     emit KeyDown(code, shift);
     if (code == 0) return;
     QString text = event->text();
@@ -623,7 +611,7 @@ void Grid::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
-    int mods = shiftOf(event->modifiers());
+    int mods = uiShiftState(event->modifiers());
     int32_t from = curIndex_ >= 0 ? curIndex_ : store_.HeaderRows() - 1;
     auto nextCol = [this](int from, int delta) {
         for (int c = from + delta; c >= 1 && c <= store_.Cols(); c += delta)
@@ -682,8 +670,8 @@ void Grid::keyPressEvent(QKeyEvent* event) {
 
 void Grid::mousePressEvent(QMouseEvent* event) {
     QPoint pos = event->position().toPoint();
-    int button = buttonOf(event->button());
-    int shift = shiftOf(event->modifiers());
+    int button = uiMouseButton(event->button());
+    int shift = uiShiftState(event->modifiers());
     mouse_ = HitTestPx(pos);
     setFocus(Qt::MouseFocusReason);
     emit MouseDown(button, shift, uiPxToTwips(pos.x()), uiPxToTwips(pos.y()));
@@ -768,8 +756,8 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
     headDragging_ = false;
     if (dragged) viewport()->update();
     mouse_ = HitTestPx(pos);
-    int button = buttonOf(event->button());
-    int shift = shiftOf(event->modifiers());
+    int button = uiMouseButton(event->button());
+    int shift = uiShiftState(event->modifiers());
     int x = uiPxToTwips(pos.x());
     int y = uiPxToTwips(pos.y());
     emit MouseUp(button, shift, x, y);

@@ -1,5 +1,6 @@
 // The main window's element event forwarding (see elforward.h).
 #include "mainwin/elforward.h"
+#include "ui/viewinput.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -24,19 +25,6 @@ void callRoutine(const char* name, const ElementCall& call) {
     if (it != routines.end() && it->second) it->second(call);
 }
 
-int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-int buttonOf(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
 // The key and mouse events of one element control.
 class ElementWatch final : public QObject {
 public:
@@ -51,7 +39,7 @@ public:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* e = static_cast<QKeyEvent*>(event);
-            c.shift = shiftOf(e->modifiers());
+            c.shift = uiShiftState(e->modifiers());
             c.key = e->key();
             mwForwardElementEvent(host_, k, index, E::KeyDown, c);
             if (!e->text().isEmpty()) {
@@ -62,7 +50,7 @@ public:
         }
         case QEvent::KeyRelease: {
             auto* e = static_cast<QKeyEvent*>(event);
-            c.shift = shiftOf(e->modifiers());
+            c.shift = uiShiftState(e->modifiers());
             c.key = e->key();
             mwForwardElementEvent(host_, k, index, E::KeyUp, c);
             break;
@@ -71,8 +59,8 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(event);
-            c.button = buttonOf(e->button());
-            c.shift = shiftOf(e->modifiers());
+            c.button = uiMouseButton(e->button());
+            c.shift = uiShiftState(e->modifiers());
             c.x = uiPxToTwips(e->position().toPoint().x());
             c.y = uiPxToTwips(e->position().toPoint().y());
             const E ev = event->type() == QEvent::MouseButtonPress     ? E::MouseDown
@@ -104,7 +92,7 @@ public:
                 auto* e = static_cast<QMouseEvent*>(event);
                 // A press an element control left unhandled is its own.
                 if (host_.MainPic.childAt(e->position().toPoint())) return false;
-                mwMainPicMouseDown(buttonOf(e->button()), shiftOf(e->modifiers()),
+                mwMainPicMouseDown(uiMouseButton(e->button()), uiShiftState(e->modifiers()),
                                    uiPxToTwips(e->position().toPoint().x()),
                                    uiPxToTwips(e->position().toPoint().y()));
             }

@@ -267,6 +267,22 @@ protected:
     std::string base_;
     std::vector<int32_t> ids_;
     std::vector<long> doneAt_;  // changes made when each call of the series returned
+
+    // Crashes the series at every sampled change, with and without the
+    // unsynced writes, and expects each to leave a state before or after a
+    // call (the first wrong state of each kind ends that kind's run).
+    void crashAtEveryChange(const std::vector<DbState>& states, long total) {
+        for (bool drop : {false, true}) {
+            for (long k : sample(total)) {
+                crashChild(k, drop, true);
+                const std::string wrong = judge(states, k);
+                EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
+                                     << (drop ? ", unsynced writes lost" : "");
+                ffClose();
+                if (!wrong.empty()) break;
+            }
+        }
+    }
 };
 
 TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
@@ -275,16 +291,7 @@ TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
     ASSERT_GT(total, 30);
     std::printf("the series makes %ld changes of files\n", total);
     ASSERT_EQ(states.size(), 14u);
-    for (bool drop : {false, true}) {
-        for (long k : sample(total)) {
-            crashChild(k, drop, true);
-            const std::string wrong = judge(states, k);
-            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
-                                 << (drop ? ", unsynced writes lost" : "");
-            ffClose();
-            if (!wrong.empty()) return;
-        }
-    }
+    crashAtEveryChange(states, total);
 }
 
 // With a page buffer of a few pages, calls and batches write their pages in
@@ -294,16 +301,7 @@ TEST_F(CrashTest, ChangesWrittenInStepsAreAlsoSafe) {
     long total = 0;
     const std::vector<DbState> states = referenceStates(total);
     std::printf("the series makes %ld changes of files\n", total);
-    for (bool drop : {false, true}) {
-        for (long k : sample(total)) {
-            crashChild(k, drop, true);
-            const std::string wrong = judge(states, k);
-            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
-                                 << (drop ? ", unsynced writes lost" : "");
-            ffClose();
-            if (!wrong.empty()) break;
-        }
-    }
+    crashAtEveryChange(states, total);
     flSetPageBufferBound(kPageBufferBound);
 }
 
@@ -315,16 +313,7 @@ TEST_F(CrashTest, AppendsWrittenEarlyAreAlsoSafe) {
     long total = 0;
     const std::vector<DbState> states = referenceStates(total);
     std::printf("the series makes %ld changes of files\n", total);
-    for (bool drop : {false, true}) {
-        for (long k : sample(total)) {
-            crashChild(k, drop, true);
-            const std::string wrong = judge(states, k);
-            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
-                                 << (drop ? ", unsynced writes lost" : "");
-            ffClose();
-            if (!wrong.empty()) break;
-        }
-    }
+    crashAtEveryChange(states, total);
     flSetPageBufferBound(kPageBufferBound);
 }
 
@@ -335,16 +324,7 @@ TEST_F(CrashTest, JournalsWrittenInPiecesAreAlsoSafe) {
     long total = 0;
     const std::vector<DbState> states = referenceStates(total);
     std::printf("the series makes %ld changes of files\n", total);
-    for (bool drop : {false, true}) {
-        for (long k : sample(total)) {
-            crashChild(k, drop, true);
-            const std::string wrong = judge(states, k);
-            EXPECT_EQ(wrong, "") << "crash at change " << k << " of " << total
-                                 << (drop ? ", unsynced writes lost" : "");
-            ffClose();
-            if (!wrong.empty()) break;
-        }
-    }
+    crashAtEveryChange(states, total);
     flJournalSetPieceBytes(0);
 }
 
