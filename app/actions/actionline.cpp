@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char kSep = '\x08';
+constexpr char kLineSep = '\x08';
 
 }  // namespace
 
@@ -17,7 +17,7 @@ bool bbParseActionLine(const std::string& line, std::string& key, ActionParams& 
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
-        const size_t sep = line.find(kSep, start);
+        const size_t sep = line.find(kLineSep, start);
         fields.push_back(line.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
         if (sep == std::string::npos) break;
         start = sep + 1;
@@ -28,7 +28,7 @@ bool bbParseActionLine(const std::string& line, std::string& key, ActionParams& 
     // joined back into p3 so that nothing is lost.
     for (size_t i = 2; i < fields.size(); ++i) {
         const size_t j = std::min<size_t>(i - 2, 3);
-        if (i - 2 > 3) params[j] += kSep;
+        if (i - 2 > 3) params[j] += kLineSep;
         params[j] += fields[i];
     }
     if (key == "moverec") {
@@ -41,9 +41,9 @@ bool bbParseActionLine(const std::string& line, std::string& key, ActionParams& 
 }
 
 std::string bbBuildActionLine(const std::string& key, const ActionParams& params) {
-    std::string line = std::string(1, kSep) + "ACT" + key;
+    std::string line = std::string(1, kLineSep) + "ACT" + key;
     for (const std::string& p : params) {
-        line += kSep;
+        line += kLineSep;
         line += p;
     }
     return line;

@@ -21,7 +21,7 @@ VarFrame PrintVarFrame;
 
 namespace {
 
-constexpr char kSep = '\x08';
+constexpr char kGateSep = '\x08';
 constexpr int32_t kNewRecordId = -88;
 
 // The current user's id for the busy pairs; 0 while nobody is logged in.
@@ -65,7 +65,7 @@ int16_t bbBeginRecordChange(const std::string& list) {
     bool allowed = false;
     if (mode == kNetClient) {
         const auto& ask = actionHooks().askRecordChange;
-        allowed = ask && ask(std::string("rec_change_begin") + kSep + list) != 0;
+        allowed = ask && ask(std::string("rec_change_begin") + kGateSep + list) != 0;
     } else {
         allowed = localAllows(ids, count);
     }
@@ -81,7 +81,7 @@ int16_t bbBeginRecordChange(const std::string& list) {
     if (nowId > 0 && bbIdListHas(list, nowId)) {
         if (RecordViewsService* views = recordViewsService()) views->showRecordAccess(nowId);
     }
-    if (mode == kNetServer) netHooks().netToOther(0, "DBCH", std::string("rec_change_begin") + kSep + list);
+    if (mode == kNetServer) netHooks().netToOther(0, "DBCH", std::string("rec_change_begin") + kGateSep + list);
     return -1;
 }
 

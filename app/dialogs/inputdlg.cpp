@@ -1,5 +1,6 @@
 // The input dialog and its launchers.
 #include "dialogs/inputdlg.h"
+#include "actions/varnames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include "ui/uitext.h"
 
 int16_t InputDialogDepth = 0;
-std::string GlobalVarNames;
 
 namespace {
 
@@ -46,20 +46,6 @@ constexpr int kInputNestStep = 400;
 constexpr int kThirdOptionExtra = 360;
 
 }  // namespace
-
-bool bbIsGlobalVarName(const std::string& name) {
-    const std::string want = codecLower(name);
-    size_t start = 0;
-    while (start <= GlobalVarNames.size()) {
-        size_t end = GlobalVarNames.find("\r\n", start);
-        const std::string item =
-            GlobalVarNames.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!item.empty() && codecLower(item) == want) return true;
-        if (end == std::string::npos) break;
-        start = end + 2;
-    }
-    return false;
-}
 
 InputForm::InputForm() {
     setObjectName(QStringLiteral("InputForm"));
@@ -120,11 +106,7 @@ InputForm::~InputForm() { --InputDialogDepth; }
 
 void InputForm::confirm() {
     if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) {
-        const std::string name = codecLower(txtTrimBlanks(Text1.Text()));
-        if (!name.empty() && name != "cancel" && !bbIsGlobalVarName(name)) {
-            if (!GlobalVarNames.empty()) GlobalVarNames += "\r\n";
-            GlobalVarNames += name;
-        }
+        bbMakeGlobalVarName(Text1.Text());
     }
     LastDialogCancel.clear();
     Tag = MText.isHidden() ? Text1.Text() : fromEditor(MText.toPlainText());

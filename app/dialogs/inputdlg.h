@@ -20,11 +20,6 @@
 
 // Number of input windows alive (places nested dialogs).
 extern int16_t InputDialogDepth;
-// The open database's global variable names, lower case, CR LF separated;
-// extended by the variable-name dialog.
-extern std::string GlobalVarNames;
-// True when name (compared without letter case) is in GlobalVarNames.
-bool bbIsGlobalVarName(const std::string& name);
 
 class InputForm : public QDialog {
     Q_OBJECT
@@ -48,8 +43,8 @@ public:
     // The answer: the default until OK puts the typed text here.
     std::string Tag;
 
-    // OK: a ticked GlobVarCheck adds the trimmed lower-case name to
-    // GlobalVarNames (unless empty, "cancel" or known); LastDialogCancel "";
+    // OK: a ticked GlobVarCheck makes the typed name a global variable of
+    // the database (bbMakeGlobalVarName); LastDialogCancel "";
     // Tag = the visible box's text; hidden.
     void confirm();
     // Cancel: LastDialogCancel "1", Tag kept, hidden.

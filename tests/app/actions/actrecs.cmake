@@ -2,7 +2,6 @@
 # the records layer's test database (the store library sits beside the
 # test executable).
 kzm_add_gtest(actrecs_test
-  NO_UNITY
   SOURCES ../records/records_fixture.cpp ../records/records_db.cpp ../records/access_fixture.cpp
           actrecs_fixture.cpp recordsets_test.cpp changegate_test.cpp recactions_test.cpp
           folderactions_test.cpp pageactions_test.cpp

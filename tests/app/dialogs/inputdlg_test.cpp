@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include "actions/varnames.h"
+#include "persist/model.h"
 #include "core/recorder.h"
 #include "core/services.h"
 #include "dialogs/inputdlg.h"
@@ -23,7 +25,8 @@ protected:
         dlgInstallInputBox();
         UpdateRecorder = {};
         PendingInputAnswer = {};
-        GlobalVarNames.clear();
+        Head.vars.clear();
+        Head.staticVars.clear();
     }
     void TearDown() override {
         setInputBoxService(previous_);
@@ -200,7 +203,7 @@ TEST_F(InputDialogTest, GlobalVariableNames) {
             f.OkButt.Press();
         });
         EXPECT_EQ(suInputTextFormula("x", "Variable?"), c.typed);
-        EXPECT_EQ(GlobalVarNames, c.listAfter) << c.typed;
+        EXPECT_EQ(Head.vars, c.listAfter) << c.typed;
     }
     // Cancel returns the given text and adds nothing.
     modals.expect("InputForm", [](QWidget& w) {
@@ -210,7 +213,7 @@ TEST_F(InputDialogTest, GlobalVariableNames) {
     });
     EXPECT_EQ(suInputTextFormula("given"), "given");
     EXPECT_EQ(LastDialogCancel, "1");
-    EXPECT_EQ(GlobalVarNames, "myvar\r\nsecond");
+    EXPECT_EQ(Head.vars, "myvar\r\nsecond");
     EXPECT_TRUE(bbIsGlobalVarName("SECOND"));
     EXPECT_FALSE(bbIsGlobalVarName("secon"));
     modals.verifyAllConsumed();
