@@ -119,9 +119,9 @@ struct ActionHooks {
     // which the network layer reports. Default: 0.
     std::function<int16_t(const std::string& text)> askRecordChange;
     // Prepares the report preview of report reportId in mode ("report",
-    // "summary", "print") on the records of spec and shows it modally when
+    // "summary", "print") on the records of setText and shows it modally when
     // prepared. Default: nothing.
-    std::function<void(int32_t reportId, const std::string& mode, const std::string& spec)> openReportPreview;
+    std::function<void(int32_t reportId, const std::string& mode, const std::string& setText)> openReportPreview;
     // The delete command on the main window's selected records without
     // asking (into the Recycle Bin, or for good inside it); true when done.
     // Default: false.
@@ -148,9 +148,9 @@ struct ActionHooks {
     // bbRenameFolderHeadless.
     std::function<bool()> deleteCurrentFolder;
     std::function<int16_t()> renameFolder;
-    // Sorts the current folder's records by a sort specification ("": the
+    // Sorts the current folder's records by a sort text ("": the
     // last one, or the sort dialog). Default: adSortCurrentFolder.
-    std::function<void(const std::string& spec)> sortRecords;
+    std::function<void(const std::string& sortText)> sortRecords;
     // As a network client: the table sheet shown for a folder ("root_vs" +
     // folder id of the connection). Default: nothing.
     std::function<void(int32_t folderId, int32_t sheetId)> setClientViewSheet;

@@ -96,9 +96,9 @@ std::string bbSummaryMode(std::string_view showKind) {
     return "summary";
 }
 
-void bbOpenSummaryWindow(int32_t reportId, const std::string& showKind, const std::string& spec,
+void bbOpenSummaryWindow(int32_t reportId, const std::string& showKind, const std::string& setText,
                          const VarFrame& frame) {
     PrintVarFrame = frame;
     const auto& open = actionHooks().openReportPreview;
-    if (open) open(reportId, bbSummaryMode(showKind), spec);
+    if (open) open(reportId, bbSummaryMode(showKind), setText);
 }

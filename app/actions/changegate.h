@@ -43,8 +43,8 @@ extern VarFrame PrintVarFrame;
 // "report", "prn" "print", anything else "summary".
 std::string bbSummaryMode(std::string_view showKind);
 
-// Opens the report preview for report reportId on the records of spec in
+// Opens the report preview for report reportId on the records of setText in
 // the mode of showKind, with a copy of frame as PrintVarFrame
 // (actionHooks().openReportPreview prepares and shows it).
-void bbOpenSummaryWindow(int32_t reportId, const std::string& showKind, const std::string& spec,
+void bbOpenSummaryWindow(int32_t reportId, const std::string& showKind, const std::string& setText,
                          const VarFrame& frame);

@@ -51,10 +51,10 @@ public:
         static const VarFrame empty;
         return bbGetVar(vars ? *vars : empty, name, byKey, datesAsNumbers, false);
     }
-    std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t currentRecordId,
+    std::vector<int32_t> resolveRecordSet(const std::string& setText, int32_t currentRecordId,
                                           const VarFrame* vars) override {
         const auto& resolve = bbRecordSetResolver();
-        return resolve ? resolve(spec, currentRecordId, vars) : std::vector<int32_t>{};
+        return resolve ? resolve(setText, currentRecordId, vars) : std::vector<int32_t>{};
     }
     void runActionLine(const std::string& action, RecordRec& record, RecordHost* host, VarFrame& vars,
                        int32_t runFlags) override {

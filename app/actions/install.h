@@ -18,7 +18,7 @@
 void bbInstallActions();
 
 // The record-set resolver the records layer reaches through the engine
-// (spec text, current record id, variables -> record ids). The record-set
+// (set text, current record id, variables -> record ids). The record-set
 // module sets it; empty: no records.
-std::function<std::vector<int32_t>(const std::string& spec, int32_t currentRecordId, const VarFrame* vars)>&
+std::function<std::vector<int32_t>(const std::string& setText, int32_t currentRecordId, const VarFrame* vars)>&
 bbRecordSetResolver();

@@ -11,7 +11,7 @@
 #include "recactions.h"
 
 void bbInstallRecordFolderPageActions() {
-    bbRecordSetResolver() = [](const std::string& spec, int32_t currentRecordId, const VarFrame* vars) {
+    bbRecordSetResolver() = [](const std::string& setText, int32_t currentRecordId, const VarFrame* vars) {
         // The current record as context; one that cannot be loaded is none.
         RecordRec context;
         context.id = currentRecordId;
@@ -19,7 +19,7 @@ void bbInstallRecordFolderPageActions() {
             neLoadAdRec(currentRecordId, context, false, false);
             if (RecordLoadFailed || context.id != currentRecordId) context.id = -1;
         }
-        return bbResolveRecordSetIds(spec, context, vars ? *vars : VarFrame{});
+        return bbResolveRecordSetIds(setText, context, vars ? *vars : VarFrame{});
     };
     bbInstallChangeGate();
     bbInstallRecordActions();

@@ -32,10 +32,10 @@ namespace {
 // The preset prompt answer that says "no answer given".
 constexpr const char* kNoPresetAnswer = "#818ogwncx_fzhgo#";
 
-// A whole number read from the text that follows a keyword of the spec
+// A whole number read from the text that follows a keyword of the set text
 // (the format "text FROM<keyword>;[UPTO ;]").
-int32_t numberAfter(const std::string& spec, std::string_view format) {
-    return vbCLng(ccVal(tfApplyFormat(spec, format)));
+int32_t numberAfter(const std::string& setText, std::string_view format) {
+    return vbCLng(ccVal(tfApplyFormat(setText, format)));
 }
 
 // ids[i] := values[order[i]] for i < count (entries of order outside
@@ -57,13 +57,13 @@ void setIds(std::vector<int32_t> from, std::vector<int32_t>& ids, int32_t& count
 
 }  // namespace
 
-int32_t bbRecordSetKind(std::string_view spec) {
-    return vbCLng(ccVal(spec.substr(0, std::min<size_t>(2, spec.size()))));
+int32_t bbRecordSetKind(std::string_view setText) {
+    return vbCLng(ccVal(setText.substr(0, std::min<size_t>(2, setText.size()))));
 }
 
-void bbResolveRecordSet(const std::string& spec, const RecordRec& context, const VarFrame& frame,
+void bbResolveRecordSet(const std::string& setText, const RecordRec& context, const VarFrame& frame,
                         std::vector<int32_t>& ids, int32_t& count) {
-    const int32_t kind = bbRecordSetKind(spec);
+    const int32_t kind = bbRecordSetKind(setText);
     LastSpecQueryIndex = -1;
     count = 0;
     ids.assign(2, 0);
@@ -94,16 +94,16 @@ void bbResolveRecordSet(const std::string& spec, const RecordRec& context, const
             break;
         }
         case 5: {
-            const std::string name = txtTrimBlanks(spec.size() > 4 ? std::string_view(spec).substr(4) : std::string_view());
+            const std::string name = txtTrimBlanks(setText.size() > 4 ? std::string_view(setText).substr(4) : std::string_view());
             const std::string value = bbGetVar(frame, name, false, false, false);
             bbSplitIds(value, ids, count, " ");
             break;
         }
         case 8: {
-            if (spec.find("REL_FIELD") == std::string::npos) break;
-            const int32_t formId = vbCLng(ccVal(tfApplyFormat(spec, "text FROMREL_FORM;UPTO ;")));
-            const int32_t elementId = vbCLng(ccVal(tfApplyFormat(spec, "text FROMREL_FIELD;UPTO ;")));
-            const std::string selector = tfApplyFormat(spec, "text FROMREL_RECS;");
+            if (setText.find("REL_FIELD") == std::string::npos) break;
+            const int32_t formId = vbCLng(ccVal(tfApplyFormat(setText, "text FROMREL_FORM;UPTO ;")));
+            const int32_t elementId = vbCLng(ccVal(tfApplyFormat(setText, "text FROMREL_FIELD;UPTO ;")));
+            const std::string selector = tfApplyFormat(setText, "text FROMREL_RECS;");
             if (!neFormHasElement(formId, elementId) || formId != context.formId) break;
             std::vector<int32_t> values, order;
             int32_t n = 0;
@@ -112,7 +112,7 @@ void bbResolveRecordSet(const std::string& spec, const RecordRec& context, const
             break;
         }
         case 9: {
-            const int32_t folderId = numberAfter(spec, "text FROM F ;");
+            const int32_t folderId = numberAfter(setText, "text FROM F ;");
             if (!neIsFolderId(folderId)) break;
             FolderRec folder;
             neLoadFolder(folderId, folder, false, false);
@@ -122,7 +122,7 @@ void bbResolveRecordSet(const std::string& spec, const RecordRec& context, const
             break;
         }
         case 10: {
-            const int32_t queryId = numberAfter(spec, "text FROM Q ;");
+            const int32_t queryId = numberAfter(setText, "text FROM Q ;");
             const int16_t index = adQueryIndexById(queryId, true);
             if (index < 0) break;
             LastSpecQueryIndex = index;
@@ -138,11 +138,11 @@ void bbResolveRecordSet(const std::string& spec, const RecordRec& context, const
     if (ids.size() < 2) ids.resize(2, 0);
 }
 
-std::vector<int32_t> bbResolveRecordSetIds(const std::string& spec, const RecordRec& context,
+std::vector<int32_t> bbResolveRecordSetIds(const std::string& setText, const RecordRec& context,
                                            const VarFrame& frame) {
     std::vector<int32_t> ids;
     int32_t count = 0;
-    bbResolveRecordSet(spec, context, frame, ids, count);
+    bbResolveRecordSet(setText, context, frame, ids, count);
     ids.resize(static_cast<size_t>(count));
     return ids;
 }
@@ -185,20 +185,20 @@ void bbAppendReadableRecord(int32_t id, std::vector<RecordRec>& records, int32_t
     }
 }
 
-void bbLoadRecordSet(const std::string& spec, std::vector<RecordRec>& records, int32_t& count,
+void bbLoadRecordSet(const std::string& setText, std::vector<RecordRec>& records, int32_t& count,
                      const VarFrame& frame, const RecordRec& context) {
     std::vector<int32_t> ids;
     int32_t n = 0;
-    bbResolveRecordSet(spec, context, frame, ids, n);
+    bbResolveRecordSet(setText, context, frame, ids, n);
     count = 0;
     records.assign(11, RecordRec{});
     for (int32_t i = 0; i < n; ++i) bbAppendReadableRecord(ids[static_cast<size_t>(i)], records, count);
 }
 
-void bbLoadRecordSetHere(const std::string& spec, std::vector<RecordRec>& records, int32_t& count) {
+void bbLoadRecordSetHere(const std::string& setText, std::vector<RecordRec>& records, int32_t& count) {
     VarFrame fresh;
     const RecordRec now = actionHooks().recordNow();
-    bbLoadRecordSet(spec, records, count, fresh, now);
+    bbLoadRecordSet(setText, records, count, fresh, now);
 }
 
 void bbFilterRecordsByForm(int32_t formId, const std::vector<RecordRec>& source, int32_t sourceCount,
@@ -215,17 +215,17 @@ void bbFilterRecordsByForm(int32_t formId, const std::vector<RecordRec>& source,
     }
 }
 
-bool bbRecordInSpec(const std::string& spec, const RecordRec& context, const VarFrame& frame,
+bool bbRecordInSpec(const std::string& setText, const RecordRec& context, const VarFrame& frame,
                     const RecordRec& record) {
-    const int32_t kind = bbRecordSetKind(spec);
+    const int32_t kind = bbRecordSetKind(setText);
     if (kind == 0 || (kind >= 2 && kind <= 8)) {
-        const std::vector<int32_t> ids = bbResolveRecordSetIds(spec, context, frame);
+        const std::vector<int32_t> ids = bbResolveRecordSetIds(setText, context, frame);
         return std::find(ids.begin(), ids.end(), record.id) != ids.end();
     }
     if (kind == 1) return context.id == record.id;
-    if (kind == 9) return adRecordFolderId(record) == numberAfter(spec, "text FROM F ;");
+    if (kind == 9) return adRecordFolderId(record) == numberAfter(setText, "text FROM F ;");
     if (kind == 10) {
-        const int16_t index = adQueryIndexById(numberAfter(spec, "text FROM Q ;"), true);
+        const int16_t index = adQueryIndexById(numberAfter(setText, "text FROM Q ;"), true);
         if (index < 0 || index >= Head.queryCount) return false;
         const int16_t rs = frRuleSetIndex(Head.queries[static_cast<size_t>(index)].ruleSetId);
         if (rs < 0) return false;

@@ -16,7 +16,7 @@
 //   9     "9 F " + folder id           that folder's records (access applies)
 //   10    "10 Q " + query id           what that stored query finds
 //
-// Any other kind, and a spec whose source is missing, names no records;
+// Any other kind, and a set text whose source is missing, names no records;
 // nothing is reported (an unknown variable of kind 5 is logged by the
 // variable lookup).
 #pragma once
@@ -36,16 +36,16 @@ class ActionHost;
 // ran; every resolution sets it to -1 first. The chart designer reads it.
 extern int32_t LastSpecQueryIndex;
 
-// The kind of a spec: ccVal of its first two characters as a whole number.
-int32_t bbRecordSetKind(std::string_view spec);
+// The kind of a set text: ccVal of its first two characters as a whole number.
+int32_t bbRecordSetKind(std::string_view setText);
 
-// The ids a spec names for the context record (id -1: none) with frame's
+// The ids a set text names for the context record (id -1: none) with frame's
 // variables; ids gets count entries and at least two slots. Sets
 // LastSpecQueryIndex (-1, or the query's position for kind 10).
-void bbResolveRecordSet(const std::string& spec, const RecordRec& context, const VarFrame& frame,
+void bbResolveRecordSet(const std::string& setText, const RecordRec& context, const VarFrame& frame,
                         std::vector<int32_t>& ids, int32_t& count);
 // bbResolveRecordSet returning the ids alone.
-std::vector<int32_t> bbResolveRecordSetIds(const std::string& spec, const RecordRec& context,
+std::vector<int32_t> bbResolveRecordSetIds(const std::string& setText, const RecordRec& context,
                                            const VarFrame& frame);
 
 // The records related to record through element elementId of form formId:
@@ -73,23 +73,23 @@ inline constexpr int32_t kRecordArrayAhead = 50;
 // slot count and counts it. An unreadable id is skipped silently.
 void bbAppendReadableRecord(int32_t id, std::vector<RecordRec>& records, int32_t& count);
 
-// The spec's readable records, in the spec's order (the array's old
+// The set text's readable records, in the set text's order (the array's old
 // contents dropped).
-void bbLoadRecordSet(const std::string& spec, std::vector<RecordRec>& records, int32_t& count,
+void bbLoadRecordSet(const std::string& setText, std::vector<RecordRec>& records, int32_t& count,
                      const VarFrame& frame, const RecordRec& context);
 // bbLoadRecordSet for the main window's record with a fresh frame.
-void bbLoadRecordSetHere(const std::string& spec, std::vector<RecordRec>& records, int32_t& count);
+void bbLoadRecordSetHere(const std::string& setText, std::vector<RecordRec>& records, int32_t& count);
 
 // The first sourceCount records of source whose form is formId, in source
 // order, copied into out.
 void bbFilterRecordsByForm(int32_t formId, const std::vector<RecordRec>& source, int32_t sourceCount,
                            std::vector<RecordRec>& out, int32_t& outCount);
 
-// Whether record belongs to the spec: kind 1 compares with the context
+// Whether record belongs to the set text: kind 1 compares with the context
 // record, kind 9 compares the record's folder (no access check), kind 10
 // matches the query's rule set alone (compiled for context), kinds 0 and
 // 2 to 8 look the id up among the resolved ids; any other kind: false.
-bool bbRecordInSpec(const std::string& spec, const RecordRec& context, const VarFrame& frame,
+bool bbRecordInSpec(const std::string& setText, const RecordRec& context, const VarFrame& frame,
                     const RecordRec& record);
 
 // The forms of the first count records, as (form name, form id) items in
