@@ -32,6 +32,7 @@
 #include "persist/recvalues.h"
 #include "persist_fixture.h"
 #include "records/recevents.h"
+#include "records/services.h"
 #include "sheets/mainsurface.h"
 #include "testhost.h"
 
@@ -307,6 +308,48 @@ TEST_F(ShowRecordTest, SavingCommitsTextEditsAndFocusesTheRefusedControl) {
     ASSERT_FALSE(box.messages().empty());
     EXPECT_EQ(box.messages().back().text, "Cannot save: C must be filled in.");
     EXPECT_EQ(QApplication::focusWidget(), &main.SomeText[2]) << "the refused element's control";
+}
+
+// The form's confirm script runs after the pending text edits reached the
+// record: the script sees what the user typed.
+TEST_F(ShowRecordTest, TheConfirmScriptSeesPendingTextEdits) {
+    class ConfirmActions final : public RecordActionsService {
+    public:
+        ConfirmActions() { setRecordActionsService(this); }
+        ~ConfirmActions() override { setRecordActionsService(nullptr); }
+        ConfirmActions(const ConfirmActions&) = delete;
+        ConfirmActions& operator=(const ConfirmActions&) = delete;
+        std::vector<std::string>* order = nullptr;
+        std::string getVar(const VarFrame*, const std::string&, bool, bool) override { return {}; }
+        std::vector<int32_t> resolveRecordSet(const std::string&, int32_t, const VarFrame*) override { return {}; }
+        void runActionLine(const std::string& action, RecordRec& record, RecordHost*, VarFrame&, int32_t) override {
+            order->push_back(action + " sees " + adGetData(record, kShowA));
+        }
+    };
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    ParSet(formAt(form).props, "onconfirm_use", "1");
+    ParSet(formAt(form).props, "onconfirm", "confirm");
+    TestHost main(HostKind::Main);
+    place(main);
+    RecordNow = record(2, {{kShowA, "old"}});
+    RecordRec& r = RecordNow;
+    RecordingViews views;
+    views.host = &main;
+    views.now = &RecordNow;
+    std::vector<std::string> order;
+    ConfirmActions actions;
+    actions.order = &order;
+    formHooks().elTextCommit = [&](HostForm& h, RecordRec& rec, int32_t, int ctl) {
+        if (ctl != 0) return;
+        order.push_back("commit");
+        adSetData(rec, kShowA, static_cast<TextBox&>(h.SomeText[0]).Text());
+    };
+    frShowSheetEls(main, r, 0, -1);
+    main.SomeText[0].SetText("typed");
+    r.changed = -1;
+    EXPECT_EQ(frSaveRecordNow(0, 0), -1);
+    EXPECT_EQ(order, (std::vector<std::string>{"commit", "confirm sees typed"}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
+#include "forms/layout.h"
+#include "forms/recmenus.h"
 #include "forms/values.h"
 #include "forms_fixture.h"
 #include "persist/filevalue.h"
@@ -114,6 +116,19 @@ TEST_F(ValuesTest, EveryKindShowsItsValue) {
         EXPECT_EQ(host.SomeButt[3].Tag, "") << c.what << ": a lookup following a grid is left alone";
         EXPECT_EQ(ElEventsMuted, 0) << c.what;
     }
+}
+
+// A lookup shows the related record of the grid it follows; a selection
+// in any other grid leaves it as it is.
+TEST_F(ValuesTest, ALookupFollowsOnlyItsOwnGrid) {
+    TestHost host;
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {});
+    show(host, r);
+    frSetButtCaption(host, 3, "shown before");
+    frShowLookupsFromGrid(host, kGrid + 100, 0);
+    EXPECT_EQ(host.SomeButt[3].Tag, "shown before") << "another grid's selection";
+    frShowLookupsFromGrid(host, kGrid, 0);
+    EXPECT_EQ(host.SomeButt[3].Tag, "") << "its own grid, no row chosen: no related record";
 }
 
 TEST_F(ValuesTest, HooksAndPreviousValues) {
