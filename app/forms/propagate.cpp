@@ -261,7 +261,9 @@ void refreshOwnHost(int32_t slot, int32_t elementId, bool showValue) {
     if ((element.kind == ekLink && ParGetNum(element.props, "doing") == kDoingRelational) ||
         element.kind == ekRelGrid) {
         std::vector<int32_t> lookups;
-        for (const ElementRec& e : form->elements)
+        const FormRec* f = formAt(formIndex);
+        if (!f) return;
+        for (const ElementRec& e : f->elements)
             if (e.kind == ekLink && ccVal(ParGet(e.props, "rel2_rel")) == elementId) lookups.push_back(e.id);
         for (int32_t id : lookups) {
             if (!(s = liveSlot(slot))) return;
@@ -390,14 +392,18 @@ void frFieldChanged(const RecordRec& record, int32_t elementId, int16_t showValu
         queueChange(record, elementId, showValue != 0, false);
         return;
     }
-    propagateField(record, elementId, showValue != 0);
+    // A copy: the record may be an EditedRecords slot's, and the table can
+    // grow while the views refresh.
+    const RecordRec changed = record;
+    propagateField(changed, elementId, showValue != 0);
 }
 
-void frRecordChanged(const RecordRec& record, bool updateWindows) {
+void frRecordChanged(const RecordRec& changed, bool updateWindows) {
     if (UpdateBatch.depth > 0) {
-        queueChange(record, -1, false, updateWindows);
+        queueChange(changed, -1, false, updateWindows);
         return;
     }
+    const RecordRec record = changed;   // the caller's may live in a table that grows
     CalcSession session;
     for (const QPointer<Grid>& grid : mainGrids())
         if (grid) hooks().refreshLinkedRows(*grid, record.id);
