@@ -64,7 +64,7 @@ PropagationHooks defaultPropagationHooks() {
     return h;
 }
 
-PropagationHooks& hooks() {
+PropagationHooks& propHooks() {
     static PropagationHooks h = defaultPropagationHooks();
     return h;
 }
@@ -75,7 +75,7 @@ std::array<QPointer<Grid>, 3>& mainGrids() {
     return grids;
 }
 
-const FormRec* formAt(int32_t formIndex) {
+const FormRec* propFormAt(int32_t formIndex) {
     if (formIndex < 1 || static_cast<size_t>(formIndex) >= FormsTable.size()) return nullptr;
     return &FormsTable[static_cast<size_t>(formIndex)];
 }
@@ -104,9 +104,9 @@ struct GridElement {
 };
 std::vector<GridElement> gridElements(int32_t formIndex) {
     std::vector<GridElement> out;
-    const FormRec* form = formAt(formIndex);
+    const FormRec* form = propFormAt(formIndex);
     if (!form) return out;
-    for (const RelationElement& r : hooks().relationElements(*form)) {
+    for (const RelationElement& r : propHooks().relationElements(*form)) {
         if (r.elementIndex < 0 || static_cast<size_t>(r.elementIndex) >= form->elements.size()) continue;
         const ElementRec& e = form->elements[static_cast<size_t>(r.elementIndex)];
         if (e.kind != ekRelGrid) continue;
@@ -201,7 +201,7 @@ bool alreadyVisited(const RecordRec& record, int32_t elementId, bool showValue) 
 // Step of the own host: the elements of the form whose "base_on" combo is
 // the changed one are shown again and keep what they show.
 void refreshBasedCombos(int32_t slot, int32_t formIndex, int32_t comboId) {
-    const FormRec* form = formAt(formIndex);
+    const FormRec* form = propFormAt(formIndex);
     if (!form) return;
     std::vector<std::pair<int16_t, int32_t>> based;
     for (size_t j = 0; j < form->elements.size() && j < static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)); ++j)
@@ -212,7 +212,7 @@ void refreshBasedCombos(int32_t slot, int32_t formIndex, int32_t comboId) {
         if (!s) return;
         HostForm& host = *s->host;
         frShowValues(host, s->record, formIndex, id);
-        const FormRec* f = formAt(formIndex);
+        const FormRec* f = propFormAt(formIndex);
         if (!f || static_cast<size_t>(index) >= f->elements.size()) return;
         std::string shown = adGetData(s->record, id);
         if (f->elements[static_cast<size_t>(index)].kind == ekCombo) {
@@ -230,7 +230,7 @@ void refreshOwnHost(int32_t slot, int32_t elementId, bool showValue) {
     EditedRecordSlot* s = liveSlot(slot);
     if (!s) return;
     const int32_t formIndex = frFormIndex(s->record.formId);
-    const FormRec* form = formAt(formIndex);
+    const FormRec* form = propFormAt(formIndex);
     if (!form) return;
     const int16_t at = frElIndex(elementId, *form);
     if (at < 0) return;
@@ -261,7 +261,7 @@ void refreshOwnHost(int32_t slot, int32_t elementId, bool showValue) {
     if ((element.kind == ekLink && ParGetNum(element.props, "doing") == kDoingRelational) ||
         element.kind == ekRelGrid) {
         std::vector<int32_t> lookups;
-        const FormRec* f = formAt(formIndex);
+        const FormRec* f = propFormAt(formIndex);
         if (!f) return;
         for (const ElementRec& e : f->elements)
             if (e.kind == ekLink && ccVal(ParGet(e.props, "rel2_rel")) == elementId) lookups.push_back(e.id);
@@ -271,8 +271,8 @@ void refreshOwnHost(int32_t slot, int32_t elementId, bool showValue) {
         }
     }
     if (elementId > 0) {
-        const FormRec* f = formAt(formIndex);
-        const std::vector<int16_t> dependents = f ? hooks().ruleDependents(*f, at) : std::vector<int16_t>{};
+        const FormRec* f = propFormAt(formIndex);
+        const std::vector<int16_t> dependents = f ? propHooks().ruleDependents(*f, at) : std::vector<int16_t>{};
         for (int16_t n : dependents) {
             if (!(s = liveSlot(slot))) return;
             HostForm& host = *s->host;
@@ -309,7 +309,7 @@ void propagateField(const RecordRec& record, int32_t elementId, bool showValue) 
     ElEventsMute mute;
 
     for (const QPointer<Grid>& grid : mainGrids())
-        if (grid) hooks().refreshRecordRow(*grid, record, elementId);
+        if (grid) propHooks().refreshRecordRow(*grid, record, elementId);
 
     for (int32_t slot = 0; slot < EditedRecords.count; ++slot) {
         EditedRecordSlot* s = liveSlot(slot);
@@ -318,7 +318,7 @@ void propagateField(const RecordRec& record, int32_t elementId, bool showValue) 
         for (const GridElement& g : gridElements(hostForm)) {
             if (!(s = liveSlot(slot))) break;
             Grid* grid = s->host->SomeMR2.find(g.controlIndex);
-            if (!grid || !hooks().refreshRecordRow(*grid, record, elementId)) continue;
+            if (!grid || !propHooks().refreshRecordRow(*grid, record, elementId)) continue;
             if (!(s = liveSlot(slot))) break;
             frFieldChanged(s->record, g.elementId, 0);
         }
@@ -332,8 +332,8 @@ void propagateField(const RecordRec& record, int32_t elementId, bool showValue) 
 
 }  // namespace
 
-PropagationHooks& propagationHooks() { return hooks(); }
-void propagationHooksReset() { hooks() = defaultPropagationHooks(); }
+PropagationHooks& propagationHooks() { return propHooks(); }
+void propagationHooksReset() { propHooks() = defaultPropagationHooks(); }
 
 void frSetMainGrids(Grid* mainGrid, Grid* reportList, Grid* mReportList) {
     mainGrids() = {QPointer<Grid>(mainGrid), QPointer<Grid>(reportList), QPointer<Grid>(mReportList)};
@@ -375,10 +375,10 @@ void frFieldChanged(const RecordRec& record, int32_t elementId, int16_t showValu
     }
     if (isLinkListField(elementId)) {
         const int32_t formIndex = frFormIndex(record.formId);
-        const FormRec* form = formAt(formIndex);
+        const FormRec* form = propFormAt(formIndex);
         if (!form) return;
         std::vector<int32_t> bound;
-        for (const RelationElement& r : hooks().relationElements(*form)) {
+        for (const RelationElement& r : propHooks().relationElements(*form)) {
             if (r.linkFieldId != elementId || r.elementIndex < 0 ||
                 static_cast<size_t>(r.elementIndex) >= form->elements.size())
                 continue;
@@ -406,9 +406,9 @@ void frRecordChanged(const RecordRec& changed, bool updateWindows) {
     const RecordRec record = changed;   // the caller's may live in a table that grows
     CalcSession session;
     for (const QPointer<Grid>& grid : mainGrids())
-        if (grid) hooks().refreshLinkedRows(*grid, record.id);
+        if (grid) propHooks().refreshLinkedRows(*grid, record.id);
     for (const QPointer<Grid>& grid : mainGrids())
-        if (grid) hooks().refreshRecordRow(*grid, record, -1);
+        if (grid) propHooks().refreshRecordRow(*grid, record, -1);
     for (int32_t slot = 0; slot < EditedRecords.count; ++slot) {
         EditedRecordSlot* s = liveSlot(slot);
         if (!s) continue;
@@ -418,7 +418,7 @@ void frRecordChanged(const RecordRec& changed, bool updateWindows) {
         }
         for (const GridElement& g : gridElements(s->host->FormFormI)) {
             if (!(s = liveSlot(slot))) break;
-            if (Grid* grid = s->host->SomeMR2.find(g.controlIndex)) hooks().refreshLinkedRows(*grid, record.id);
+            if (Grid* grid = s->host->SomeMR2.find(g.controlIndex)) propHooks().refreshLinkedRows(*grid, record.id);
         }
     }
 }
