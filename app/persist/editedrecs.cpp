@@ -58,7 +58,9 @@ void suRegisterEditedRecord(RecordRec& record, HostForm* host) {
     s.record.editSlot = -1;
     s.record.ownSlot = at;
     s.host = host;
-    s.liveHost = editedRecordsHooks().isSplashWindow(host) ? 0 : -1;
+    // A record registered without a window (a new grid row) or by the splash
+    // window is never refreshed through its host.
+    s.liveHost = (host == nullptr || editedRecordsHooks().isSplashWindow(host)) ? 0 : -1;
     s.refCount = 1;
     s.dependencyCount = 0;
     s.dependencies.assign(kEditedDependencySlots, FieldDependency{});

@@ -66,8 +66,8 @@ RecordRec* suEditedCopy(int32_t editSlot);
 // Registers a record (id above 0, or -88; other ids: nothing). A slot in use
 // with the same id gets one more reference; otherwise the first free slot
 // (or slot count, growing the table) receives a copy of the record (editSlot
-// -1, ownSlot the slot), the host, the live-host flag, reference count 1 and
-// empty dependencies. The record's editSlot is set to the slot.
+// -1, ownSlot the slot), the host, the live-host flag (0 for a null host or
+// the splash window), reference count 1 and empty dependencies. The record's editSlot is set to the slot.
 void suRegisterEditedRecord(RecordRec& record, HostForm* host);
 
 // Releases one registration of a record (editSlot set, id above 0 or -88;

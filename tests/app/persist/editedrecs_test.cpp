@@ -126,6 +126,11 @@ TEST_F(EditedRecordsTest, WhichRecordsRegisterAndTheirHost) {
     EXPECT_EQ(slot(a.editSlot).liveHost, 0);
     EXPECT_EQ(slot(b.editSlot).liveHost, -1);
     EXPECT_EQ(slot(b.editSlot).host, window);
+    // Nor is a registration without a window (a new grid row).
+    RecordRec c;
+    c.id = 72;
+    suRegisterEditedRecord(c, nullptr);
+    EXPECT_EQ(slot(c.editSlot).liveHost, 0);
 }
 
 TEST_F(EditedRecordsTest, LoaderHandsOutHandlesOfTheSlot) {
