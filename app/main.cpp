@@ -5,6 +5,8 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "forms/recbar.h"
+#include "forms/rtfbar.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "sheets/install.h"
@@ -28,6 +30,8 @@ int main(int argc, char* argv[]) {
     adInstallHooks();
     bbInstallActions();
     tsInstallHooks();
+    rtfInstallHooks();
+    frInstallRecBarHooks();
     suInstallWelcome();
 
     suMain();

@@ -1,7 +1,9 @@
-// The rich-text tool bar's button pictures: sixteen 16 x 16 pictures side by
-// side in one strip, Data/rtfbar.png, in the order the bar reads them (b, c,
-// i, j, l, r, u, ip, im, col, spacing, list, sm, sp, down, up). Drawn with
-// lines only (the tool runs without a font system) on a transparent ground.
+// The bars' own pictures. The rich-text tool bar's buttons: sixteen 16 x 16
+// pictures side by side in one strip, Data/rtfbar.png, in the order the bar
+// reads them (b, c, i, j, l, r, u, ip, im, col, spacing, list, sm, sp, down,
+// up). The record bar's strip: two 40 x 22 cells, Data/reclinks.png, the
+// attached files' paper clip and the linked records' chain. Drawn with lines
+// only (the tool runs without a font system) on a transparent ground.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -121,6 +123,31 @@ bool writeRtfBarPictures(const QString& root) {
     }
     QDir().mkpath(root + "Data");
     return strip.save(root + "Data/rtfbar.png", "PNG");
+}
+
+bool writeRecLinksPicture(const QString& root) {
+    QImage cells(80, 22, QImage::Format_ARGB32);
+    cells.fill(Qt::transparent);
+    {
+        QPainter p(&cells);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(60, 60, 70), 1.6));
+        // A paper clip in the first cell.
+        QPainterPath clip;
+        clip.moveTo(17, 15);
+        clip.lineTo(17, 6);
+        clip.arcTo(17, 3, 6, 6, 180, -180);
+        clip.lineTo(23, 16);
+        clip.arcTo(14, 13, 9, 6, 0, -180);
+        clip.lineTo(14, 7);
+        p.drawPath(clip);
+        // Two chain links in the second.
+        p.setPen(QPen(QColor(40, 80, 150), 1.8));
+        p.drawRoundedRect(51, 6, 11, 7, 3.5, 3.5);
+        p.drawRoundedRect(58, 9, 11, 7, 3.5, 3.5);
+    }
+    QDir().mkpath(root + "Data");
+    return cells.save(root + "Data/reclinks.png", "PNG");
 }
 
 }  // namespace starter

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kzm-mkdata: the Welcome window's pictures could not be written\n");
         ok = false;
     }
-    if (!starter::writeRtfBarPictures(root)) {
-        std::fprintf(stderr, "kzm-mkdata: the rich-text tool bar's pictures could not be written\n");
+    if (!starter::writeRtfBarPictures(root) || !starter::writeRecLinksPicture(root)) {
+        std::fprintf(stderr, "kzm-mkdata: the tool bars' pictures could not be written\n");
         ok = false;
     }
     const QString dbs = root + "KZM_VN/";
