@@ -6,6 +6,8 @@
 #include "actions/install.h"
 #include "core/services.h"
 #include "forms/propagate.h"
+#include "forms/recbar.h"
+#include "forms/rtfbar.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "sheets/install.h"
@@ -30,6 +32,8 @@ int main(int argc, char* argv[]) {
     bbInstallActions();
     tsInstallHooks();
     frInstallPropagation();
+    rtfInstallHooks();
+    frInstallRecBarHooks();
     suInstallWelcome();
 
     suMain();

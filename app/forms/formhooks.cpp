@@ -1,6 +1,7 @@
 // The form runtime's upward hooks (see formhooks.h).
 #include "forms/formhooks.h"
 
+#include "ui/picbox.h"
 #include "ui/richtextbox.h"
 
 namespace {
@@ -39,6 +40,13 @@ FormHooks defaults() {
     h.updateRecordCount = [] {};
     h.drawRecLinks = [](HostForm&, const RecordRec&) {};
     h.recordTitleById = [](int32_t) { return std::string(); };
+    h.linksStripMouse = [](double, double, int16_t) {};
+    h.paintStrip = [](PicBox& box, int32_t, int32_t, int32_t back, const std::string& title, const std::string&,
+                      int16_t, const std::string&, int32_t, int32_t) {
+        box.SetBackColor(back);
+        box.Cls();
+        box.Tag = title;
+    };
     return h;
 }
 

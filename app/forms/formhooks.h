@@ -13,6 +13,7 @@
 #include "persist/model.h"
 
 class HostForm;
+class PicBox;
 class RichTextBox;
 
 struct FormHooks {
@@ -86,6 +87,18 @@ struct FormHooks {
     // "".
     std::function<void(HostForm& host, const RecordRec& record)> drawRecLinks;
     std::function<std::string(int32_t recordId)> recordTitleById;
+
+    // The record bar's strip and band: the main window's strip routine at a
+    // point (twips on the strip; mode 1 pressed, 0 hover or released), and
+    // the title-strip painter (box, height, width, back colour, title, icon
+    // code, left offset, style, title colour -1 automatic, vertical
+    // offset). Defaults: nothing; the box cleared in the back colour with
+    // the title in its Tag.
+    std::function<void(double x, double y, int16_t mode)> linksStripMouse;
+    std::function<void(PicBox& box, int32_t height, int32_t width, int32_t backColour, const std::string& title,
+                       const std::string& iconCode, int16_t leftOffset, const std::string& style,
+                       int32_t titleColour, int32_t verticalOffset)>
+        paintStrip;
 };
 
 // The hooks in use (defaults until replaced) and their reset.

@@ -25,6 +25,9 @@
 #include "persist/folders.h"
 #include "persist/access.h"
 #include "sheets/mainsurface.h"
+#include "forms/rtfbar.h"
+#include "mainwin/linkstrip.h"
+#include "mainwin/rtfmain.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "ui/geometry.h"
@@ -351,6 +354,8 @@ MainForm::MainForm()
         if (!ImportSourceOpen) mwStatusTick();
     });
     s.mnuMainField2 = &mnuMainField2;
+    mwAttachLinksStrip(*this);
+    mwAttachRichTextBar(*this);
 }
 
 MainForm::~MainForm() {
@@ -439,6 +444,7 @@ void mwPrepareWorkMode(bool) {
     const QString name = QFileInfo(DbPath).fileName();
     mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)
                                                : name + QStringLiteral(" - ") + codecToQString(title));
+    if (mwMainForm().RtfBar) rtfInitBar(*mwMainForm().RtfBar);
 }
 
 void mwShowDebugConsole(bool show) { mwMainForm().DebugConsole->setVisible(show); }

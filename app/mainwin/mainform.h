@@ -22,6 +22,7 @@
 
 class QMenu;
 class QPlainTextEdit;
+class RichTextToolbar;
 class QProgressBar;
 
 // What closing the program needs of the start-up above the main window.
@@ -187,6 +188,9 @@ public:
     // The menu image list (uiMenuImages while the window lives): icons by
     // their code.
     ImageList MenuIm;
+
+    // The rich-text tool bar of the form area (rtfmain.h).
+    std::unique_ptr<RichTextToolbar> RtfBar;
 
     // Where the query-results pane begins (twips from the window's top).
     int QueryPaneTop = 0;

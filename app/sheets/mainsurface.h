@@ -44,6 +44,11 @@ struct MainSurface {
     std::array<Label*, 3> DebugLab{};
     CheckBox* DebugCheck = nullptr;
     ImageList* attImages = nullptr;
+
+    // The record bar's attachments and links strip, and the user tool bar's
+    // background picture (item 0) whose colour the record bar takes.
+    PicBox* RecLinkPic = nullptr;
+    PicBox* ubBackPic0 = nullptr;
 };
 
 // The surface in use and its reset (every member absent).

@@ -25,6 +25,10 @@ bool writeSplashPicture(const QString& root);
 // Writes the Welcome window's banner KZM_VN/welcome_top.jpg and the picture
 // behind its current button KZM_VN/welcome_sel.png under root.
 bool writeWelcomePictures(const QString& root);
+// Writes the rich-text tool bar's button pictures Data/rtfbar.png under root.
+bool writeRtfBarPictures(const QString& root);
+// Writes the record bar strip's two icon cells Data/reclinks.png under root.
+bool writeRecLinksPicture(const QString& root);
 
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.
