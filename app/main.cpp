@@ -5,6 +5,7 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "forms/gridevhooks.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "sheets/install.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     adInstallHooks();
     bbInstallActions();
     tsInstallHooks();
+    frInstallGridEventHooks();
     suInstallWelcome();
 
     suMain();

@@ -351,6 +351,7 @@ MainForm::MainForm()
         if (!ImportSourceOpen) mwStatusTick();
     });
     s.mnuMainField2 = &mnuMainField2;
+    s.mnuRecOp = &mnuRecOp;
 }
 
 MainForm::~MainForm() {

@@ -44,6 +44,9 @@ struct MainSurface {
     std::array<Label*, 3> DebugLab{};
     CheckBox* DebugCheck = nullptr;
     ImageList* attImages = nullptr;
+    // The record grids' keys: the record-operation menu (item 0 deletes
+    // records; Delete in the main grid acts only while it is shown).
+    MenuArray* mnuRecOp = nullptr;
 };
 
 // The surface in use and its reset (every member absent).
