@@ -109,6 +109,10 @@ void grInsertGridRecord(Grid& grid) {
     if (formIndex < 1 || !hooks.hasRight(kRightAddRecord) || ParGetNum(RootNow.props, "root_block_add") != 0)
         return;
     if (hooks.onAdd(static_cast<int16_t>(formIndex), "list") == 0) return;
+    // A record still held from earlier cell edits is committed first; one
+    // that stays held (refused, or its confirm script cancelled) keeps its
+    // place, so that its registration and edits are never dropped.
+    if (GridEditRow.record.id > 0 && (!grCommitEditRow() || GridEditRow.record.id > 0)) return;
     int32_t formId = now.formId;
     if (now.id <= 0) formId = Head.formCount >= 1 && FormsTable.size() > 1 ? FormsTable[1].id : -1;
     RecordRec made = adAddRecord(RootNow.id, formId, CurrentUserIndex, 0, 0, {}, 0);

@@ -51,7 +51,9 @@ void grMainKeyDown(Grid& grid, int keyCode);
 // Insert in the main grid: the form is the current record's, else the only
 // form of the database, else none; nothing without a form, without right
 // 8, or in a folder whose "root_block_add" is not 0. A form with an add
-// script gets it run (type "list") instead. Otherwise a record of that form
+// script gets it run (type "list") instead. A record still held from cell
+// edits is committed first; while it stays held (refused, or its confirm
+// script cancelled) nothing is added. Otherwise a record of that form
 // (the first form when no record is current) is added to the shown folder
 // for the current user. Only when the grid allows editing and the main
 // window shows only its list: the editor opens in the first column from

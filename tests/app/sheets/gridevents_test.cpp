@@ -531,6 +531,52 @@ TEST_F(GridCommitTest, LosingTheFocusOfAnotherGridCommitsNothing) {
     EXPECT_EQ(checks, 1) << "nothing held any more";
 }
 
+// Insert while a record is still held from cell edits: it is committed
+// first; one that stays held keeps its place and nothing is added.
+TEST_F(GridCommitTest, InsertCommitsTheHeldRecordFirst) {
+    struct Case {
+        const char* what;
+        bool confirmCancels;
+        bool valid;
+        bool added;
+    } cases[] = {
+        {"the confirm script cancels", true, true, false},
+        {"the checks fail", false, false, false},
+        {"committed", false, true, true},
+    };
+    for (const Case& c : cases) {
+        showFolder("");
+        listOnly = true;
+        current = load(10);
+        Grid& grid = makeGrid("MainGrid", {-2, 1, 5}, true, {10, 11});
+        showWindow();
+        ASSERT_TRUE(grid.SetRow(1));
+        holdRecord(grid);
+        gridEventHooks().onConfirm = [&](RecordRec&) -> int16_t { return c.confirmCancels ? 0 : -1; };
+        gridEventHooks().validateRecord = [&](RecordRec&) -> int16_t {
+            ValidationElementId = 5;
+            return c.valid ? -1 : 0;
+        };
+        const int32_t slot = GridEditRow.record.editSlot;
+        grInsertGridRecord(grid);
+        settle();
+        EXPECT_EQ(targetRecordCount(), c.added ? 1 : 0) << c.what;
+        if (c.added) {
+            EXPECT_GT(GridEditRow.record.id, 20) << c.what;
+            EXPECT_EQ(adGetData(load(10), 5), "") << c.what << ": the held record was written";
+        } else {
+            EXPECT_EQ(GridEditRow.record.id, 10) << c.what;
+            EXPECT_EQ(GridEditRow.record.editSlot, slot) << c.what;
+            EXPECT_EQ(EditedRecords.entries[static_cast<size_t>(slot)].inUse, -1) << c.what;
+        }
+        grid.CancelEdit();
+        if (GridEditRow.record.id > 0) suReleaseEditedRecord(GridEditRow.record, false, true);
+        GridEditRow = GridEditRowRec{};
+        grClearBurstFlags();
+        grids.clear();
+    }
+}
+
 // Type-ahead over Ann, Bob and anna (record 12 renamed) in a read-only grid.
 TEST_F(GridEventsTest, TypeAheadFindsTheNextTitleAndWraps) {
     putRecord(12, kPerson, kMain, {{1, "anna"}});
