@@ -8,6 +8,7 @@
 #include "forms/propagate.h"
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
+#include "forms/gridevhooks.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "sheets/install.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     frInstallPropagation();
     rtfInstallHooks();
     frInstallRecBarHooks();
+    frInstallGridEventHooks();
     suInstallWelcome();
 
     suMain();

@@ -356,6 +356,7 @@ MainForm::MainForm()
     s.mnuMainField2 = &mnuMainField2;
     mwAttachLinksStrip(*this);
     mwAttachRichTextBar(*this);
+    s.mnuRecOp = &mnuRecOp;
 }
 
 MainForm::~MainForm() {

@@ -49,6 +49,10 @@ struct MainSurface {
     // background picture (item 0) whose colour the record bar takes.
     PicBox* RecLinkPic = nullptr;
     PicBox* ubBackPic0 = nullptr;
+
+    // The record grids' keys: the record-operation menu (item 0 deletes
+    // records; Delete in the main grid acts only while it is shown).
+    MenuArray* mnuRecOp = nullptr;
 };
 
 // The surface in use and its reset (every member absent).

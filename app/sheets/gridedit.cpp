@@ -1,0 +1,54 @@
+// The record edited in grid cells, its commit and the return to a cell.
+#include "sheets/gridedit.h"
+
+#include <QMetaObject>
+
+#include <string>
+
+#include "grids/gridview.h"
+#include "persist/editedrecs.h"
+#include "records/recevents.h"
+#include "sheets/grouprows.h"
+#include "sheets/gridhooks.h"
+#include "sheets/rowfill.h"
+
+GridEditRowRec GridEditRow;
+bool GridCellJustStored = false;
+
+bool grCommitEditRow() {
+    GridEditRowRec& row = GridEditRow;
+    if (row.record.id <= 0) return true;
+    GridEventHooks& hooks = gridEventHooks();
+    if (hooks.onConfirm(row.record) == 0) return true;
+    if (hooks.validateRecord(row.record) == 0) {
+        if (row.grid) grReturnToCell(*row.grid, row.record.id, ValidationElementId);
+        return false;
+    }
+    suReleaseEditedRecord(row.record, false, false);
+    row.record.id = 0;
+    return true;
+}
+
+void grReturnToCell(Grid& grid, int32_t recordId, int32_t elementId) {
+    if (recordId <= 0) return;
+    GridReturnRecordId = recordId;
+    grShowRecordRow(grid, recordId);
+    grid.setFocus(Qt::OtherFocusReason);
+    // The cell moves and its editor opens after the event that asked for
+    // it, as typed keys would arrive.
+    QMetaObject::invokeMethod(
+        &grid,
+        [&grid, recordId, elementId] {
+            const int32_t number = grRowOfRecord(grid, recordId);
+            const int col = grid.Model().ColumnNumber(std::to_string(elementId));
+            if (number <= 0 || col <= 0 || grid.Row() != number) return;
+            grid.SetCol(col);
+            grid.SetEditMode(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void grClearBurstFlags() {
+    GridReturnRecordId = 0;
+    GridCellJustStored = false;
+}
