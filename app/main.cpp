@@ -5,6 +5,7 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "sheets/install.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     bbInstallActions();
     tsInstallHooks();
     suInstallWelcome();
+    mwInstallValueElementRoutines();
 
     suMain();
 

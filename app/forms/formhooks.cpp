@@ -1,6 +1,8 @@
 // The form runtime's upward hooks (see formhooks.h).
 #include "forms/formhooks.h"
 
+#include <QApplication>
+
 #include "ui/richtextbox.h"
 
 namespace {
@@ -39,6 +41,11 @@ FormHooks defaults() {
     h.updateRecordCount = [] {};
     h.drawRecLinks = [](HostForm&, const RecordRec&) {};
     h.recordTitleById = [](int32_t) { return std::string(); };
+    h.comboEditItems = [](int32_t, int32_t, RecordRec&, HostForm&) {};
+    h.editCalcCode = [](const std::string& formula, int32_t, int32_t) { return formula; };
+    h.resetCalcErrors = [] {};
+    h.setStatusIcon = [](int) {};
+    h.beep = [] { QApplication::beep(); };
     return h;
 }
 
