@@ -15,6 +15,7 @@
 #include "core/datetext.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "dialogs/datepick.h"
 #include "elements_fixture.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
@@ -24,6 +25,7 @@
 #include "persist/recvalues.h"
 #include "records/fieldvalues.h"
 #include "ui/events.h"
+#include "ui_harness.h"
 
 namespace kzmtest {
 namespace {
@@ -307,6 +309,33 @@ TEST_F(TextEntryTest, DoubleClickBySubKind) {
     elTextDblClick(main, record, form, 0, false);
     EXPECT_EQ(edited.size(), 1u) << "a formula of its own is not edited per record";
     input.verifyAllConsumed();
+}
+
+TEST_F(TextEntryTest, DateDoubleClickGoesThroughTheDatePicker) {
+    ScriptedModals modals;
+    setProps(kText, {{"ttype", "3"}});
+    adStoreData(record, kText, "2024-03-05", -2);
+    preset("typed");
+    modals.expect("DatePickDialog", [](QWidget& w) {
+        auto& picker = static_cast<DatePickDialog&>(w);
+        EXPECT_EQ(picker.Calendar.selectedDate(), QDate(2024, 3, 5)) << "starts on the stored date";
+        picker.Calendar.setSelectedDate(QDate(2024, 4, 1));
+        picker.OkButt.Press();
+    });
+    elTextDblClick(*host, record, form, 0, false);
+    EXPECT_EQ(stored(), "2024-04-01");
+    EXPECT_EQ(box->Text(), glShortDateText(QDate(2024, 4, 1))) << "the editable form";
+    EXPECT_EQ(box->ForeColor(), kTextColour);
+    EXPECT_EQ(propagated, (std::vector<std::string>{"1 0", "1 0"})) << "stored with propagation, then committed";
+    EXPECT_EQ(box->Tag, "");
+
+    modals.expect("DatePickDialog", [](QWidget& w) { static_cast<DatePickDialog&>(w).CancelButt.Press(); });
+    preset("typed");
+    elTextDblClick(*host, record, form, 0, false);
+    EXPECT_EQ(stored(), "2024-04-01") << "a cancelled picker changes nothing";
+    EXPECT_EQ(box->Text(), "typed");
+    EXPECT_EQ(propagated.size(), 2u);
+    modals.verifyAllConsumed();
 }
 
 TEST_F(TextEntryTest, EnterIsADoubleClickThatTheElementRightMayRefuse) {
