@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <algorithm>
+#include <optional>
+
 #include "core/codec.h"
 #include "core/datetext.h"
 #include "core/numtext.h"
