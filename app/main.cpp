@@ -6,9 +6,10 @@
 #include "actions/install.h"
 #include "core/services.h"
 #include "forms/propagate.h"
+#include "forms/gridevhooks.h"
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
-#include "forms/gridevhooks.h"
+#include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "sheets/install.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     frInstallRecBarHooks();
     frInstallGridEventHooks();
     suInstallWelcome();
+    mwInstallValueElementRoutines();
 
     suMain();
 

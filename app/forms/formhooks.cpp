@@ -1,6 +1,8 @@
 // The form runtime's upward hooks (see formhooks.h).
 #include "forms/formhooks.h"
 
+#include <QApplication>
+
 #include "ui/picbox.h"
 #include "ui/richtextbox.h"
 
@@ -47,6 +49,11 @@ FormHooks defaults() {
         box.Cls();
         box.Tag = title;
     };
+    h.comboEditItems = [](int32_t, int32_t, RecordRec&, HostForm&) {};
+    h.editCalcCode = [](const std::string& formula, int32_t, int32_t) { return formula; };
+    h.resetCalcErrors = [] {};
+    h.setStatusIcon = [](int) {};
+    h.beep = [] { QApplication::beep(); };
     return h;
 }
 

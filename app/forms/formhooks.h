@@ -99,6 +99,19 @@ struct FormHooks {
                        const std::string& iconCode, int16_t leftOffset, const std::string& style,
                        int32_t titleColour, int32_t verticalOffset)>
         paintStrip;
+
+    // The text and value elements: edits the item list of a combo element
+    // through its command item; the formula code editor (the edited
+    // formula); clears the calculation errors and shows the current folder
+    // and record again; starts status-line message n; sounds the beep of a
+    // rejected key. Defaults: nothing, the formula unchanged, nothing,
+    // nothing, the system beep.
+    std::function<void(int32_t formIndex, int32_t elementId, RecordRec& record, HostForm& host)>
+        comboEditItems;
+    std::function<std::string(const std::string& formula, int32_t formIndex, int32_t elementId)> editCalcCode;
+    std::function<void()> resetCalcErrors;
+    std::function<void(int n)> setStatusIcon;
+    std::function<void()> beep;
 };
 
 // The hooks in use (defaults until replaced) and their reset.

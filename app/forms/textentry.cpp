@@ -1,0 +1,340 @@
+// Text element entry (see textentry.h).
+#include "forms/textentry.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <optional>
+
+#include "core/codec.h"
+#include "core/datetext.h"
+#include "core/numtext.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/varframe.h"
+#include "dialogs/datepick.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/sheetcols.h"
+#include "forms/elsetup.h"
+#include "forms/formglobals.h"
+#include "forms/formhooks.h"
+#include "forms/hostform.h"
+#include "forms/rights.h"
+#include "persist/dbclose.h"
+#include "persist/mathvalue.h"
+#include "persist/recvalues.h"
+#include "records/calcfields.h"
+#include "records/fieldvalues.h"
+#include "records/recaccess.h"
+#include "records/recevents.h"
+#include "records/services.h"
+#include "ui/events.h"
+#include "ui/numbox.h"
+
+int LastTextKey = 0;
+
+namespace {
+
+// Widest number a number or formula element takes.
+constexpr double kTextNumberLimit = 1e100;
+// The status-line message of a date element that may be edited.
+constexpr int kDateStatusMessage = 2;
+// The prompt of the input box that edits a text element (an action asked).
+constexpr int kTextPromptText = 512;
+
+// Stores a typed value without propagating it.
+void teStoreTyped(RecordRec& record, int32_t fieldId, const std::string& value) {
+    adSetData(record, fieldId, value, -1, 0);
+}
+
+// The Unicode code of a stored character, as a key press reports it.
+int teCharCode(char c) {
+    const QString s = codecToQString(std::string_view(&c, 1));
+    return s.isEmpty() ? static_cast<unsigned char>(c) : s.at(0).unicode();
+}
+
+bool teIsPlaceholder(char m) { return m == '?' || m == '#' || m == 'X'; }
+
+// The editable form of a date value: a "yyyy-mm-dd" text as the short date
+// of the system; anything else as it is.
+std::string teEditableDate(const std::string& value) {
+    if (value.size() != 10 || value[4] != '-' || value[7] != '-') return value;
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (value[i] < '0' || value[i] > '9') return value;
+    const QDate d(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)), std::stoi(value.substr(8, 2)));
+    return d.isValid() ? glShortDateText(d) : value;
+}
+
+// The typing-mask steps of a plain text element with a mask, on the box's
+// text and caret; the text is stored when it then fits the mask, else "".
+void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_t formIndex,
+                 const std::string& mask, RecordRec& record) {
+    std::string text = box.Text();
+    const size_t oldLength = text.size();
+    size_t caret = static_cast<size_t>(std::max(0, box.SelStart()));
+    int selLength = box.SelLength();
+    // 1. The literals that follow the text in the mask, up to the next
+    //    placeholder.
+    std::string run;
+    for (size_t p = text.size(); p < mask.size() && !teIsPlaceholder(mask[p]); ++p) run += mask[p];
+    // 2. Typed at the end: the literals are appended (a Backspace leaves the
+    //    caret before them).
+    if (!run.empty() && caret == oldLength) {
+        text += run;
+        caret = LastTextKey == kKeyBackspace ? oldLength : text.size();
+        selLength = 0;
+    }
+    // 3. The character just typed at the end must fit its mask position
+    //    (the literals of step 2 come first, so a wrong character before a
+    //    literal run stays and the check of step 5 fails).
+    if (!text.empty() && caret == text.size() && selLength == 0 && LastTextKey == teCharCode(text.back())) {
+        const size_t at = text.size() - 1;
+        const bool fits = at < mask.size() && elMaskCharFits(mask[at], text.back());
+        if (!fits) {
+            text.pop_back();
+            caret = text.size();
+            formHooks().beep();
+        }
+    }
+    // 4. The caret skips literals already present.
+    if (LastTextKey != kKeyBackspace)
+        while (caret < text.size() && caret < mask.size() && mask[caret] == text[caret]) ++caret;
+    if (text != box.Text()) {
+        ElEventsMute mute;
+        box.SetText(text);
+    }
+    box.SetSelStart(static_cast<int>(caret));
+    // 5. Stored only when the whole text fits.
+    teStoreTyped(record, e.id, elTextMaskCheck(box, formIndex, elementIndex) ? text : std::string());
+}
+
+}  // namespace
+
+bool elControlsBeingSet() { return ElEventsMuted != 0 || ControlEventsMuted != 0; }
+
+const ElementRec* elFindElement(int32_t formIndex, int16_t kind, int controlIndex, int16_t& elementIndex) {
+    elementIndex = -1;
+    if (formIndex < 0 || static_cast<size_t>(formIndex) >= FormsTable.size() || controlIndex < 0) return nullptr;
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    const int16_t i = frElByCtl(formIndex, kind, controlIndex);
+    // frElByCtl answers 0 when nothing matches: the element must really be
+    // that item of that kind.
+    if (i < 0 || static_cast<size_t>(i) >= form.elements.size()) return nullptr;
+    if (form.elements[static_cast<size_t>(i)].kind != kind || frCtlIndex(formIndex, kind, i) != controlIndex)
+        return nullptr;
+    elementIndex = i;
+    return &form.elements[static_cast<size_t>(i)];
+}
+
+bool elMaskCharFits(char maskChar, char c) {
+    const bool digit = c >= '0' && c <= '9';
+    switch (maskChar) {
+    case '?': return true;
+    case '#': return digit;
+    case 'X': return !digit;
+    default: return c == maskChar;
+    }
+}
+
+bool elTextFitsMask(std::string_view text, std::string_view mask) {
+    if (text.size() != mask.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!elMaskCharFits(mask[i], text[i])) return false;
+    return true;
+}
+
+bool elTextMaskCheck(TextBox& box, int32_t formIndex, int16_t elementIndex) {
+    if (formIndex < 0 || static_cast<size_t>(formIndex) >= FormsTable.size()) return false;
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    if (elementIndex < 0 || static_cast<size_t>(elementIndex) >= form.elements.size()) return false;
+    const ElementRec& e = form.elements[static_cast<size_t>(elementIndex)];
+    if (e.kind != kElText || ParGetNum(e.props, "ttype") != kTextPlain) return false;
+    const std::string mask = txtTrimBlanks(ParGet(e.props, "tformat"));
+    if (mask.empty()) return false;
+    const bool fits = elTextFitsMask(box.Text(), mask);
+    box.SetForeColor(fits ? e.foreColour : kInvalidTextColour);
+    return fits;
+}
+
+void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    (void)formIndex;  // the host's own form decides
+    const int32_t fi = host.FormFormI;
+    if (fi < 0 || elControlsBeingSet()) return;
+    TextBox* box = host.SomeText.find(controlIndex);
+    if (!box) return;
+    if (adCanEditRecord(record, -1) != -1) {
+        box->SetLocked(true);
+        return;
+    }
+    int16_t elementIndex = -1;
+    const ElementRec* found = elFindElement(fi, kElText, controlIndex, elementIndex);
+    if (!found || box->Locked()) return;
+    const ElementRec e = *found;
+    bool keepBlanks = false;
+    const std::string text = box->Text();
+    switch (ParGetNum(e.props, "ttype")) {
+    case kTextFormula:
+    case kTextNumber:
+        if (txtTrimBlanks(text).empty()) {
+            teStoreTyped(record, e.id, "");
+            ElEventsMute mute;
+            box->SetText("");
+        } else {
+            glNumKeyFilter(*box, false, -kTextNumberLimit, kTextNumberLimit);
+            teStoreTyped(record, e.id, box->Text());
+        }
+        break;
+    case kTextDate: {
+        const auto date = glReadDate(text);
+        const bool valid = date && text.find(':') == std::string::npos;
+        teStoreTyped(record, e.id, valid ? ieDateText(date->year(), date->month(), date->day()) : std::string());
+        box->SetForeColor(valid ? e.foreColour : kInvalidTextColour);
+        break;
+    }
+    case kTextTime: {
+        const auto time = text.find(':') != std::string::npos && glIsTimeText(text) ? glReadTime(text)
+                                                                                    : std::nullopt;
+        teStoreTyped(record, e.id, time ? ieTimeText(time->hour(), time->minute(), time->second()) : std::string());
+        box->SetForeColor(time ? e.foreColour : kInvalidTextColour);
+        break;
+    }
+    case kTextPlain: {
+        const std::string mask = txtTrimBlanks(ParGet(e.props, "tformat"));
+        if (mask.empty()) teStoreTyped(record, e.id, text);
+        else teMaskSteps(*box, e, elementIndex, fi, mask, record);
+        break;
+    }
+    default:  // a password, or a sub-kind this program does not know
+        teStoreTyped(record, e.id, text);
+        keepBlanks = true;
+        break;
+    }
+    if (!keepBlanks && txtTrimBlanks(box->Text()).empty()) teStoreTyped(record, e.id, "");
+    box->Tag = "1";
+}
+
+void elTextKeyPress(HostForm& host, RecordRec& record, int controlIndex, int key) {
+    LastTextKey = key;
+    ElEventsMuted = 0;
+    ControlEventsMuted = 0;
+    if (key == kKeyEnter) elTextDblClick(host, record, host.FormFormI, controlIndex, false);
+}
+
+void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (NoDatabaseOpen || elControlsBeingSet() || formIndex < 0) return;
+    TextBox* box = host.SomeText.find(controlIndex);
+    int16_t elementIndex = -1;
+    const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
+    if (!box || !e) return;
+    const int32_t subKind = ParGetNum(e->props, "ttype");
+    if (!neIsMathValue(adGetData(record, e->id))) {
+        ElEventsMute mute;
+        const std::string value = adGetFieldValue(record, e->id, 0, -1, {});
+        if (subKind != kTextDate) box->SetText(value);
+        else if (box->Text() != value) box->SetText(teEditableDate(value));
+    }
+    if (subKind == kTextDate && !box->Locked()) formHooks().setStatusIcon(kDateStatusMessage);
+    box->SetSelStart(0);
+    box->SetSelLength(static_cast<int>(box->text().size()));
+    box->Tag.clear();
+}
+
+void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (NoDatabaseOpen || elControlsBeingSet() || formIndex < 0) return;
+    TextBox* box = host.SomeText.find(controlIndex);
+    int16_t elementIndex = -1;
+    const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
+    if (!box || !e) return;
+    ElEventsMute mute;
+    box->SetText(adGetFieldValue(record, e->id, 0, 0, {}));
+    elTextCommit(host, record, formIndex, controlIndex);
+}
+
+void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (record.id == -1) return;
+    TextBox* box = host.SomeText.find(controlIndex);
+    if (!box || box->Tag != "1") return;
+    int16_t elementIndex = -1;
+    const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
+    if (!e) return;
+    const int32_t id = e->id;
+    CalcSession calc;
+    if (const auto& changed = recValueHooks().fieldChanged) changed(record, id, 0);
+    box->Tag.clear();
+    adOnFieldChanged(&host, record, id, 0);
+}
+
+void elTextDblClick(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex, bool fromAction) {
+    TextBox* box = host.SomeText.find(controlIndex);
+    if (!box) return;
+    if (adCanEditRecord(record, -1) != -1) {
+        box->SetLocked(true);
+        return;
+    }
+    int16_t elementIndex = -1;
+    const ElementRec* found = elFindElement(formIndex, kElText, controlIndex, elementIndex);
+    if (!found) return;
+    if (!fromAction && frCanEditEl(record, formIndex, elementIndex, 0) != -1) return;
+    const ElementRec e = *found;
+    const int32_t subKind = ParGetNum(e.props, "ttype");
+    QPointer<TextBox> guard(box);
+    if (subKind == kTextFormula) {
+        if (frIsMainHost(&host) && ParGetNum(e.props, "mathstatic") == 0) {
+            const std::string edited = formHooks().editCalcCode(adGetData(record, e.id), formIndex, e.id);
+            adSetData(record, e.id, edited, 0, -1);
+            formHooks().resetCalcErrors();
+        }
+    } else if (subKind == kTextDate) {
+        box->SetSelLength(0);
+        const std::string picked = suPickDateText(adGetData(record, e.id));
+        if (!PickerCancelFlag && guard) {
+            adSetData(record, e.id, picked, 0, 0);
+            {
+                ElEventsMute mute;
+                box->SetText(adGetFieldValue(record, e.id, 0, 0, {}));
+            }
+            elTextGotFocus(host, record, formIndex, controlIndex);
+            elTextChange(host, record, formIndex, controlIndex);
+        }
+    } else if (subKind == kTextPassword && !fromAction) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(codecToQString(adGetFieldValue(record, e.id, 0, 0, {})));
+    } else if (fromAction && (subKind == kTextPlain || subKind == kTextPassword || subKind == kTextTime)) {
+        const std::string answer = suInputBox(glMsgArg(txtGet(kTextPromptText, 0), e.name),
+                                              adGetFieldValue(record, e.id, 0, 0, {}), subKind == kTextPassword);
+        // A cancelled box leaves the value as it is.
+        if (LastDialogCancel != "1" && guard) box->SetText(answer);
+    }
+    if (!guard) return;
+    elTextCommit(host, record, formIndex, controlIndex);
+    adFireElementEvent(&host, record, e.id, 3, 0);
+}
+
+void elActionTextEnter(HostForm& host, RecordRec& record, int controlIndex, int key) {
+    if (key != kKeyEnter) return;
+    TextBox* box = host.SomeAT.find(controlIndex);
+    int16_t elementIndex = -1;
+    const ElementRec* found = elFindElement(host.FormFormI, kElActionText, controlIndex, elementIndex);
+    if (!box || !found) return;
+    const ElementRec e = *found;
+    const std::string text = box->Text();
+    RecordActionsService* actions = recordActionsService();
+    VarFrame vars;
+    if (actions) actions->setVar(vars, "input", text);
+    if (ParGetNum(e.props, "at_type") == 0) {
+        PendingInputAnswer.count = 1;
+        PendingInputAnswer.text = text;
+    }
+    QPointer<TextBox> guard(box);
+    box->SetText("");
+    if (actions) actions->runActionLine(ParGet(e.props, "action"), record, &host, vars, 0);
+    PendingInputAnswer.count = 0;
+    // The action may have closed the window that held the box.
+    if (guard) suSetFocus(guard.data());
+}

@@ -1,0 +1,108 @@
+// Text element entry: what typing into a one-line text element does on any
+// host window. The element's sub-kind (option "ttype": 0 text with an
+// optional typing mask "tformat", 1 password, 2 formula, 3 date, 4 time,
+// 5 number) decides how the typed text becomes the stored field value.
+// Typing stores into the record in memory without propagating; leaving the
+// element (or the host's save path) commits the change, which propagates it
+// and runs the element's change handling. With the focus the box shows the
+// editable form of the value, without it the formatted form. The action
+// text element (kind 10) hands its text to its action on Enter.
+//
+// The hosts forward their text boxes' events here with the record they
+// show and the control index; each routine finds its element through the
+// host's form. Handlers do nothing while the program itself writes into
+// the controls (elControlsBeingSet).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "persist/model.h"
+
+class HostForm;
+class TextBox;
+
+// Sub-kinds of a text element (option "ttype").
+enum TextSubKind : int32_t {
+    kTextPlain = 0,
+    kTextPassword = 1,
+    kTextFormula = 2,
+    kTextDate = 3,
+    kTextTime = 4,
+    kTextNumber = 5,
+};
+
+// The colour of a text that forms no valid value: pure red.
+inline constexpr int32_t kInvalidTextColour = 255;
+// Character codes the handlers act on.
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyEnter = 13;
+
+// The character code of the last key pressed in any text element (written
+// by elTextKeyPress only; 8 is Backspace).
+extern int LastTextKey;
+
+// True while the program itself writes into element controls: the form
+// runtime's ElEventsMuted or the control layer's ControlEventsMuted is set.
+bool elControlsBeingSet();
+
+// The element of kind shown by item controlIndex of that kind's array on
+// the form at formIndex; nullptr when the form does not exist or has no
+// such element. elementIndex gets its index in the form (-1 when none).
+const ElementRec* elFindElement(int32_t formIndex, int16_t kind, int controlIndex, int16_t& elementIndex);
+
+// Whether character c may stand where the mask holds maskChar: "?" any
+// character, "#" a digit 0-9, "X" any character but a digit, any other
+// mask character only itself.
+bool elMaskCharFits(char maskChar, char c);
+// Whether text fits the mask: exactly as many characters, each fitting.
+bool elTextFitsMask(std::string_view text, std::string_view mask);
+
+// The change event of text element controlIndex (the form index is the
+// host's own). Nothing unless the host shows a form and no program write
+// is running. A record the user may not change locks the box. Otherwise
+// the typed text is stored without propagation by sub-kind: numbers and
+// formulas cleaned (an empty text empties the box); a date without ":" as
+// "yyyy-mm-dd"; a time with ":" as "hh:mm:ss"; a masked text after the
+// mask steps when it fits, else ""; other texts as typed (a password
+// keeps its blanks, any other text of blanks is stored as ""). Invalid
+// dates, times and masked texts are stored as "" and shown red. The box's
+// Tag becomes "1".
+void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Remembers the key in LastTextKey and clears the write flags; Enter runs
+// the double-click handler (not from an action).
+void elTextKeyPress(HostForm& host, RecordRec& record, int controlIndex, int key);
+// Puts the editable form of the value into the box (a date of the form
+// "yyyy-mm-dd" in the short date form; a compiled formula value leaves the
+// box as it is), starts status message 2 for an unlocked date, selects the
+// whole text and clears Tag. Nothing while no database is open, while the
+// program writes, or for a negative form index.
+void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Puts the formatted value into the box and commits (elTextCommit), as a
+// program write. Nothing while no database is open, while the program
+// writes, or for a negative form index.
+void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Double-click and Enter (fromAction: asked by the action engine, which
+// also passes the element right). A record the user may not change locks
+// the box; an element the user may not edit does nothing. By sub-kind:
+// formula on the main window (mathstatic 0) through the code editor;
+// date through the date picker (a cancel changes nothing); password
+// (not from an action) copies the shown value to the clipboard; text,
+// password and time from an action through the input box (text 512 with
+// the element's name). Then commits and fires element event 3.
+void elTextDblClick(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex, bool fromAction);
+// Commits a pending edit: when the record has an id other than -1 and the
+// box's Tag is "1", propagates the field's change inside a calculation
+// session (the fieldChanged hook of the values layer, show flag off),
+// clears Tag and runs the element's change handling (adOnFieldChanged).
+void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Only for a plain text element with a mask (blanks trimmed): true when the
+// box's text fits it; the box is shown in the element's fore colour when
+// it fits, else red. False and nothing changed for any other element.
+bool elTextMaskCheck(TextBox& box, int32_t formIndex, int16_t elementIndex);
+// Enter (key 13) in action text element controlIndex: runs the element's
+// "action" line with the text in the local variable "input"; with
+// "at_type" 0 the text also answers the first input box the action opens.
+// The box is emptied before the run and has the focus again after it.
+void elActionTextEnter(HostForm& host, RecordRec& record, int controlIndex, int key);

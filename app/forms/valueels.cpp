@@ -1,0 +1,183 @@
+// Value elements (see valueels.h).
+#include "forms/valueels.h"
+
+#include <QTextCursor>
+
+#include <vector>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/spellcheck.h"
+#include "core/varframe.h"
+#include "forms/formglobals.h"
+#include "forms/formhooks.h"
+#include "forms/hostform.h"
+#include "forms/textentry.h"
+#include "forms/values.h"
+#include "persist/recvalues.h"
+#include "records/recevents.h"
+#include "records/services.h"
+
+SpellCheckBusyFlags SpellCheckBusy;
+
+namespace {
+
+// The item data of a combo entry that edits the combo's items.
+constexpr int32_t kComboCommandItem = 1;
+
+// The element of kind shown by item controlIndex on the host's form.
+const ElementRec* veElement(HostForm& host, int16_t kind, int controlIndex) {
+    int16_t elementIndex = -1;
+    return elFindElement(host.FormFormI, kind, controlIndex, elementIndex);
+}
+
+// The accepted spelling replacements applied to text.
+std::string veApplyFixes(const std::string& text, const std::vector<SpellFix>& fixes) {
+    std::string out;
+    size_t from = 0;
+    for (const SpellFix& f : fixes) {
+        out.append(text, from, static_cast<size_t>(f.start) - from);
+        out += f.replacement;
+        from = static_cast<size_t>(f.start + f.length);
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+// Stores a clicked value with propagation and runs the change handling. A
+// refused store (no right to change the record) shows the stored value
+// again, so that the control never shows what the record does not hold.
+void veStoreClicked(HostForm& host, RecordRec& record, int32_t elementId, const std::string& value) {
+    if (adSetData(record, elementId, value, 0, 0) == 0) {
+        frShowValues(host, record, host.FormFormI, elementId);
+        return;
+    }
+    adOnFieldChanged(&host, record, elementId, 0);
+}
+
+// Steps 4 and 5 of leaving a typed element: propagate, clear Tag, run the
+// change handling.
+void veCommitTyped(HostForm& host, RecordRec& record, Control& control, int32_t elementId) {
+    if (const auto& changed = recValueHooks().fieldChanged) changed(record, elementId, 0);
+    control.Tag.clear();
+    adOnFieldChanged(&host, record, elementId, 0);
+}
+
+}  // namespace
+
+std::string elRichTextValue(const std::string& plain, const std::string& rtf) {
+    return plain + '\x08' + rtf;
+}
+
+void elMultiTextChange(HostForm& host, RecordRec& record, int controlIndex) {
+    if (elControlsBeingSet()) return;
+    TextBoxM* box = host.SomeTextM.find(controlIndex);
+    const ElementRec* e = veElement(host, kElMultiText, controlIndex);
+    if (!box || !e) return;
+    adSetData(record, e->id, box->Text(), -1, 0);
+    box->Tag = "1";
+}
+
+void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (record.id == -1) return;
+    TextBoxM* box = host.SomeTextM.find(controlIndex);
+    if (!box || box->Tag != "1" || elControlsBeingSet() || SpellCheckBusy.multiLine) return;
+    int16_t elementIndex = -1;
+    const ElementRec* e = elFindElement(formIndex, kElMultiText, controlIndex, elementIndex);
+    if (!e) return;
+    const int32_t id = e->id;
+    if (ParGetNum(e->props, "tspellcheck") == 1) {
+        SpellCheckBusy.multiLine = true;
+        const std::string text = box->Text();
+        const std::vector<SpellFix> fixes = suCheckSpelling(text);
+        // Written as the user's edit: the change handler stores it.
+        if (!fixes.empty()) box->SetText(veApplyFixes(text, fixes));
+        SpellCheckBusy.multiLine = false;
+    }
+    QTextCursor caret = box->textCursor();
+    caret.clearSelection();
+    box->setTextCursor(caret);
+    veCommitTyped(host, record, *box, id);
+}
+
+void elRTFChange(HostForm& host, RecordRec& record, int controlIndex) {
+    if (elControlsBeingSet()) return;
+    RichTextBox* box = host.SomeRTF.find(controlIndex);
+    const ElementRec* e = veElement(host, kElRichText, controlIndex);
+    if (!box || !e) return;
+    adSetData(record, e->id, elRichTextValue(box->Text(), box->TextRTF()), -1, 0);
+    box->Tag = "1";
+}
+
+void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (record.id == -1) return;
+    RichTextBox* box = host.SomeRTF.find(controlIndex);
+    if (!box || box->Tag != "1" || elControlsBeingSet() || SpellCheckBusy.richText) return;
+    int16_t elementIndex = -1;
+    const ElementRec* e = elFindElement(formIndex, kElRichText, controlIndex, elementIndex);
+    if (!e) return;
+    const int32_t id = e->id;
+    if (ParGetNum(e->props, "tspellcheck") == 1) {
+        SpellCheckBusy.richText = true;
+        const std::vector<SpellFix> fixes = suCheckSpelling(box->Text());
+        // Replaced from the end, so that the earlier positions stay valid;
+        // each replacement keeps the formatting of the word it replaces.
+        for (auto f = fixes.rbegin(); f != fixes.rend(); ++f) {
+            box->SetSelStart(f->start);
+            box->SetSelLength(f->length);
+            QTextCursor cursor = box->textCursor();
+            cursor.insertText(codecToQString(f->replacement));
+        }
+        SpellCheckBusy.richText = false;
+    }
+    box->SetSelLength(0);
+    veCommitTyped(host, record, *box, id);
+}
+
+void elComboClick(HostForm& host, RecordRec& record, int controlIndex) {
+    if (elControlsBeingSet()) return;
+    ComboBox* combo = host.SomeCombo.find(controlIndex);
+    const ElementRec* e = veElement(host, kElCombo, controlIndex);
+    if (!combo || !e) return;
+    const int32_t id = e->id;
+    const int item = combo->ListIndex();
+    if (item >= 0 && combo->ItemData(item) == kComboCommandItem) {
+        formHooks().comboEditItems(host.FormFormI, id, record, host);
+        return;
+    }
+    veStoreClicked(host, record, id, combo->List(item));
+}
+
+void elFlagClick(HostForm& host, RecordRec& record, int controlIndex) {
+    if (elControlsBeingSet()) return;
+    CheckBox* flag = host.SomeFlag.find(controlIndex);
+    const ElementRec* e = veElement(host, kElFlag, controlIndex);
+    if (!flag || !e) return;
+    veStoreClicked(host, record, e->id, flag->Value() != 0 ? "1" : "");
+}
+
+void elListChange(HostForm& host, RecordRec& record, int controlIndex) {
+    if (elControlsBeingSet()) return;
+    ListBox* list = host.SomeP.find(controlIndex);
+    const ElementRec* e = veElement(host, kElList, controlIndex);
+    if (!list || !e) return;
+    std::string value;
+    bool first = true;
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (!list->item(i)->isSelected()) continue;
+        if (!first) value += "\r\n";
+        value += list->List(i);
+        first = false;
+    }
+    veStoreClicked(host, record, e->id, value);
+}
+
+void elButtonClick(HostForm& host, RecordRec& record, int controlIndex) {
+    const ElementRec* e = veElement(host, kElButton, controlIndex);
+    if (!e) return;
+    const std::string action = ParGet(e->props, "action");
+    RecordActionsService* actions = recordActionsService();
+    if (!actions) return;
+    VarFrame vars;
+    actions->runActionLine(action, record, &host, vars, 0);
+}

@@ -1,0 +1,68 @@
+// Value elements: the elements whose control itself holds the value
+// (multi-line text, rich text, combo, flag, list) and the button element,
+// which holds none but runs its action. Multi-line and rich text work like
+// the text element: typing stores without propagating and marks the control
+// changed (Tag "1"); leaving it spell-checks when the element asks
+// ("tspellcheck" 1), propagates and runs the change handling. Combo, flag
+// and list store with propagation and run the change handling on each
+// click or key.
+//
+// Field texts: multi-line text as typed (CR LF between lines); rich text
+// the plain text, Chr(8), then the RTF; a combo the chosen item's text; a
+// flag "1" unless the box is clear (""); a list the selected items' texts
+// in list order joined by CR LF.
+//
+// Every handler but the button's does nothing while the program writes
+// into the controls (elControlsBeingSet, textentry.h). The hosts forward
+// their controls' events with the record they show and the control index;
+// the element is found through the host's form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "persist/model.h"
+
+class HostForm;
+
+// True while a spell check started by leaving a multi-line (multiLine) or
+// a rich-text element runs; leaving another element of the same kind
+// meanwhile commits nothing.
+struct SpellCheckBusyFlags {
+    bool multiLine = false;
+    bool richText = false;
+};
+extern SpellCheckBusyFlags SpellCheckBusy;
+
+// The field text of a rich-text box's content: plain text, Chr(8), RTF.
+std::string elRichTextValue(const std::string& plain, const std::string& rtf);
+
+// Change of multi-line text element controlIndex: stores the box's text
+// without propagation and sets Tag "1".
+void elMultiTextChange(HostForm& host, RecordRec& record, int controlIndex);
+// Leaving multi-line text element controlIndex (also the host's commit
+// before a save): for a record with an id other than -1 whose box has Tag
+// "1", unless the program writes or a multi-line spell check runs: the
+// spell check when asked (its replacements go into the box and are
+// stored), the selection dropped, the change propagated (show flag off),
+// Tag cleared and the change handling run. The element is found on the
+// form at formIndex.
+void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// The same two for a rich-text element (SomeRTF).
+void elRTFChange(HostForm& host, RecordRec& record, int controlIndex);
+void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Click of combo element controlIndex: a command item (item data 1) edits
+// the combo's items (formHooks().comboEditItems) and stores nothing; else
+// the chosen item's text is stored with propagation and the change
+// handling runs.
+void elComboClick(HostForm& host, RecordRec& record, int controlIndex);
+// Click of flag element controlIndex: "1" or "" stored with propagation,
+// then the change handling.
+void elFlagClick(HostForm& host, RecordRec& record, int controlIndex);
+// Key press or mouse-up of list element controlIndex: the selected texts
+// stored with propagation, then the change handling with this host.
+void elListChange(HostForm& host, RecordRec& record, int controlIndex);
+// Click of button element controlIndex: runs its "action" line in a fresh
+// variables frame with the record and the host; stores nothing. Runs even
+// while the program writes into the controls.
+void elButtonClick(HostForm& host, RecordRec& record, int controlIndex);

@@ -1,0 +1,14 @@
+// The text and value element routines as the main window's element event
+// forwarding calls them (elforward.h): one registration by routine name,
+// each call guarded so that a failure inside an element handler is logged
+// and never leaves the event loop.
+#pragma once
+
+// Registers in mwElementRoutines() "elTextChange", "elTextDblClick",
+// "elTextGotFocus", "elTextLostFocus", "elTextKeyPress",
+// "elMultiTextChange", "elMultiTextLostFocus", "elRTFChange",
+// "elRTFLostFocus", "elComboClick", "elFlagClick", "elListChange",
+// "elActionTextEnter" and "elButtonClick"; the element hooks of the form
+// runtime (elInstallValueElements); and suSetStatusIcon as
+// formHooks().setStatusIcon. The program calls it once at start-up.
+void mwInstallValueElementRoutines();

@@ -1,0 +1,39 @@
+// The text and value element routines as the main window calls them: every
+// row of the forwarding table for those elements finds its routine by name
+// (a misspelt name would drop the event without a word), and a call without
+// a host or record does nothing.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "forms/formhooks.h"
+#include "forms/hostform.h"
+#include "mainwin/elforward.h"
+#include "mainwin/elroutines.h"
+
+namespace {
+
+TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
+    mwElementRoutines().clear();
+    mwInstallValueElementRoutines();
+    // The rich-text box's focus and selection rows belong to the tool bar.
+    const std::set<std::string> toolBar = {"rtfSetActiveBox", "rtfShowSelFormat"};
+    const std::set<int16_t> kinds = {kElText, kElMultiText, kElRichText, kElCombo,
+                                     kElFlag, kElList, kElActionText, kElButton};
+    int rows = 0;
+    for (const ElForwardRow& row : mwElementForwardTable()) {
+        if (!kinds.count(row.kind) || toolBar.count(row.routine)) continue;
+        if (std::string(row.routine) == "elComboKeyPress") continue;  // the combo's typing, not a value
+        ++rows;
+        const auto it = mwElementRoutines().find(row.routine);
+        ASSERT_NE(it, mwElementRoutines().end()) << row.routine;
+        it->second(ElementCall{});  // no host: nothing happens
+    }
+    EXPECT_EQ(rows, 15);  // the list forwards its key presses and mouse releases
+    EXPECT_TRUE(formHooks().elTextCommit);
+    mwElementRoutines().clear();
+    formHooksReset();
+}
+
+}  // namespace
