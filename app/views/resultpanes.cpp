@@ -114,9 +114,10 @@ void viewsInstallPaneHooks() {
         int16_t skip = 0;
         frArrangeMain(skip);
     };
+    // The engine's layout action arranges the window itself afterwards.
     actionHooks().showResultsPane = [](bool shown) {
         int16_t show = shown ? -1 : 0;
-        int16_t noArrange = 0;
+        int16_t noArrange = -1;
         frSetReport(show, noArrange);
     };
 }

@@ -34,5 +34,6 @@ void frSetResultTitle(int32_t pane, std::string& title, std::string& kind);
 void frArrangeMain(int16_t& skip);
 
 // Registers frArrangeMain as the form runtime's and the action engine's
-// arrangeMain, and frSetReport as the action engine's showResultsPane.
+// arrangeMain, and frSetReport (without arranging: the engine arranges
+// after it) as the action engine's showResultsPane.
 void viewsInstallPaneHooks();
