@@ -7,8 +7,8 @@
 //
 // The wrapped layout here covers the text case for the item settings a
 // parameter string carries (margins, line spacing, variable width and
-// height); the item font, a separate measuring printer and page pieces
-// belong to the report layer.
+// height); the item font, a separate measuring printer and records split
+// over pages belong to the report layer.
 #pragma once
 
 #include <cstdint>
