@@ -3,15 +3,6 @@
 
 #include "ui/geometry.h"
 
-int16_t ViewFolders = -1;
-int16_t ViewRecords = -1;
-int16_t ViewQueryRes = 0;
-int16_t ViewToolbar = -1;
-int16_t ViewStatusBar = -1;
-int16_t FolderToolbarShown = 0;
-int16_t FormAreaHidden = 0;
-int16_t ResultMode = 0;
-int16_t ResultListOnly = 0;
 int16_t QueryToolbarShown = 0;
 std::array<std::string, 2> ResultPaneTitle;
 std::array<std::string, 2> ResultPaneKind;

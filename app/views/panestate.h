@@ -1,6 +1,6 @@
-// The main window's view state as the folder views keep it: the View
-// menu's switches, result mode, the preferred and shown pane sizes the
-// splitter bars change, the fixed strip and bar sizes, the titles of the
+// The pane layout's share of the main window's view state (the rest is
+// views/viewstate.h): the preferred and shown pane sizes the splitter bars
+// change, the fixed strip and bar sizes, the titles of the
 // two result panes, and the hooks through which the pane layout reaches
 // the folder views built later. All flags are -1 (true) or 0 (false).
 #pragma once
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "views/viewstate.h"
 
 // A rectangle of the pane layout, in twips; Visible is -1 or 0.
 struct PaneRect {
@@ -20,21 +22,9 @@ struct PaneRect {
     bool operator==(const PaneRect&) const = default;
 };
 
-// The View menu's switches (folder tree, record list, query-results pane,
-// main toolbar, status bar); the first three are stored with the database.
-extern int16_t ViewFolders;
-extern int16_t ViewRecords;
-extern int16_t ViewQueryRes;
-extern int16_t ViewToolbar;
-extern int16_t ViewStatusBar;
-// The current folder has a user toolbar; the form area is not shown (list
-// only folder or list-only query); query results replace the record grid,
-// and then show without the form area; user toolbar 2 (query results) may
-// show.
-extern int16_t FolderToolbarShown;
-extern int16_t FormAreaHidden;
-extern int16_t ResultMode;
-extern int16_t ResultListOnly;
+// The View menu's switches, result mode and the layout flags are the
+// view state's (views/viewstate.h).
+// User toolbar 2 (query results) may show.
 extern int16_t QueryToolbarShown;
 // Title and kind word ("rep" query, "find" find results) of result pane 0
 // (left column) and 1 (right area); the kind is the strip's icon code.
