@@ -257,7 +257,7 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
 
 }  // namespace
 
-PaneStep PanePlan::final(PaneCtl ctl) const {
+PaneStep PanePlan::endState(PaneCtl ctl) const {
     PaneStep out;
     out.ctl = ctl;
     for (const PaneStep& s : steps) {

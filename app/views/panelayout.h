@@ -83,7 +83,7 @@ struct PanePlan {
     int32_t reportStripWidth = 0;   // width the results strip is painted
     // The geometry and visibility control ends with (parts never set stay
     // empty).
-    PaneStep final(PaneCtl ctl) const;
+    PaneStep endState(PaneCtl ctl) const;
     // True when the plan makes the call.
     bool calls(PaneCall call) const;
 };

@@ -105,13 +105,13 @@ TEST(PanePlan, LeftColumnCases) {
         EXPECT_EQ(plan.right.Left, c.rightLeft) << c.name;
         EXPECT_EQ(plan.right.Width, c.rightWidth) << c.name;
         EXPECT_EQ(plan.treePaneHeightShown, c.treeShown) << c.name;
-        const PaneStep drag0 = plan.final(PaneCtl::DragPic0);
-        const PaneStep drag1 = plan.final(PaneCtl::DragPic1);
+        const PaneStep drag0 = plan.endState(PaneCtl::DragPic0);
+        const PaneStep drag1 = plan.endState(PaneCtl::DragPic1);
         if (c.results) {
             EXPECT_EQ(drag0.top, plan.results.Top - 100) << c.name;
             EXPECT_EQ(drag0.visible, true) << c.name;
-            EXPECT_EQ(plan.final(PaneCtl::ReportPic).height, 325) << c.name;
-            EXPECT_EQ(plan.final(PaneCtl::ReportList).top, plan.results.Top + 325) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::ReportPic).height, 325) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::ReportList).top, plan.results.Top + 325) << c.name;
             EXPECT_TRUE(plan.calls(PaneCall::PaintReportPic)) << c.name;
         } else {
             EXPECT_FALSE(plan.calls(PaneCall::PaintReportPic)) << c.name;
@@ -120,11 +120,11 @@ TEST(PanePlan, LeftColumnCases) {
             EXPECT_EQ(drag1.visible, true) << c.name;
             EXPECT_EQ(drag1.left, plan.column.Width) << c.name;
             EXPECT_EQ(drag1.height, 15000) << c.name;
-            EXPECT_EQ(plan.final(PaneCtl::MainList).visible, c.folders) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::MainList).visible, c.folders) << c.name;
         } else {
             EXPECT_EQ(drag1.visible, false) << c.name;
             EXPECT_EQ(drag0.visible, false) << c.name;
-            EXPECT_EQ(plan.final(PaneCtl::MainList).visible, false) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::MainList).visible, false) << c.name;
         }
     }
 }
@@ -132,11 +132,11 @@ TEST(PanePlan, LeftColumnCases) {
 TEST(PanePlan, TheTreeWebViewShowsOverTheTreeOnlyWithTheFolders) {
     PaneInputs in = baseInputs();
     in.treeWebView = true;
-    EXPECT_EQ(frPlanPanes(in).final(PaneCtl::TreeWB).visible, true);
-    EXPECT_EQ(frPlanPanes(in).final(PaneCtl::TreeWB).width, 3000);
+    EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::TreeWB).visible, true);
+    EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::TreeWB).width, 3000);
     in.viewFolders = false;
     in.viewQueryRes = true;
-    EXPECT_EQ(frPlanPanes(in).final(PaneCtl::TreeWB).visible, false);
+    EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::TreeWB).visible, false);
 }
 
 // The split of the right area; the right area is 8900 x 8200 at (3100, 500)
@@ -184,21 +184,21 @@ TEST(PanePlan, ArrangementCases) {
         EXPECT_EQ(plan.lowerPaneHeightShown, c.lowerShown) << c.name;
         EXPECT_EQ(plan.rightPaneWidthShown, c.rightShown) << c.name;
         const bool stacked = c.arrangement != 2;
-        EXPECT_EQ(plan.final(PaneCtl::DragPic2).visible, stacked) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::DragPic3).visible, !stacked) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::DragPic2).visible, stacked) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::DragPic3).visible, !stacked) << c.name;
         if (stacked) {
             const double formTop = c.split == 1 ? plan.list.Top : plan.form.Top;
-            EXPECT_EQ(plan.final(PaneCtl::DragPic2).top, formTop - 100) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::DragPic2).top, formTop - 100) << c.name;
         } else {
-            EXPECT_EQ(plan.final(PaneCtl::DragPic3).left, plan.list.Left + plan.list.Width) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::DragPic3).left, plan.list.Left + plan.list.Width) << c.name;
         }
         // The grid under the folder strip, the form area at its rectangle.
-        EXPECT_EQ(plan.final(PaneCtl::MainGrid).top, plan.list.Top + 660) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::RootInfPic).top, plan.list.Top) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::BackPic).left, plan.form.Left) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::BackPic).height, plan.form.Height) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::MainGrid).top, plan.list.Top + 660) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::RootInfPic).top, plan.list.Top) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::BackPic).left, plan.form.Left) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::BackPic).height, plan.form.Height) << c.name;
         // The form area's bottom line one pixel higher with the form above.
-        EXPECT_EQ(plan.final(PaneCtl::BackLinePic1).top, plan.form.Height - (c.split == 1 ? ty : 0)) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::BackLinePic1).top, plan.form.Height - (c.split == 1 ? ty : 0)) << c.name;
     }
 }
 
@@ -208,15 +208,15 @@ TEST(PanePlan, WhileDraggingNoBarMovesButTheBarsInUseShow) {
     in.drag = true;
     const PanePlan plan = frPlanPanes(in);
     for (PaneCtl bar : {PaneCtl::DragPic0, PaneCtl::DragPic1, PaneCtl::DragPic2, PaneCtl::DragPic3}) {
-        const PaneStep s = plan.final(bar);
+        const PaneStep s = plan.endState(bar);
         EXPECT_FALSE(s.left || s.top || s.width || s.height) << static_cast<int>(bar);
     }
-    EXPECT_FALSE(plan.final(PaneCtl::DragPic0).visible);   // keeps its visibility
-    EXPECT_EQ(plan.final(PaneCtl::DragPic1).visible, true);
-    EXPECT_EQ(plan.final(PaneCtl::DragPic2).visible, true);
-    EXPECT_EQ(plan.final(PaneCtl::DragPic3).visible, false);
+    EXPECT_FALSE(plan.endState(PaneCtl::DragPic0).visible);   // keeps its visibility
+    EXPECT_EQ(plan.endState(PaneCtl::DragPic1).visible, true);
+    EXPECT_EQ(plan.endState(PaneCtl::DragPic2).visible, true);
+    EXPECT_EQ(plan.endState(PaneCtl::DragPic3).visible, false);
     // The panes are laid out as usual.
-    EXPECT_EQ(plan.final(PaneCtl::MainGrid).width, 8900);
+    EXPECT_EQ(plan.endState(PaneCtl::MainGrid).width, 8900);
 }
 
 // Which right panes show, by result mode, folder page and layout flags.
@@ -255,16 +255,16 @@ TEST(PanePlan, RightPanesByModeCases) {
         EXPECT_EQ(plan.list.Visible != 0, c.list) << c.name;
         EXPECT_EQ(plan.form.Visible != 0, c.form) << c.name;
         EXPECT_EQ(plan.page.Visible != 0, c.pageShown) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::MainGrid).visible.value_or(false), c.mainGrid) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::MReportList).visible.value_or(false), c.mReport) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::MReportPic).visible.value_or(false), c.mReport) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::RootInfPic).visible.value_or(false), c.rootInf) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::ubPic1).visible.value_or(false), c.ubPic1) << c.name;
-        EXPECT_EQ(plan.final(PaneCtl::BackPic).visible, c.form) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::MainGrid).visible.value_or(false), c.mainGrid) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::MReportList).visible.value_or(false), c.mReport) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::MReportPic).visible.value_or(false), c.mReport) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::RootInfPic).visible.value_or(false), c.rootInf) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::ubPic1).visible.value_or(false), c.ubPic1) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::BackPic).visible, c.form) << c.name;
         if (c.list && !c.form) {
             EXPECT_EQ(plan.list.Width, 8900) << c.name;
         }
-        EXPECT_EQ(plan.final(PaneCtl::RootsPic).visible == std::optional<bool>(false), !c.pageShown) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::RootsPic).visible == std::optional<bool>(false), !c.pageShown) << c.name;
     }
 }
 
@@ -277,40 +277,40 @@ TEST(PanePlan, StripsButtonsAndLabelsInTheRightArea) {
     PanePlan plan = frPlanPanes(in);
     // Side by side with the refresh button: the query toolbar ends 60 and
     // the button's width before the list's right edge.
-    const PaneStep bar = plan.final(PaneCtl::ubPic2);
+    const PaneStep bar = plan.endState(PaneCtl::ubPic2);
     EXPECT_EQ(bar.left, plan.list.Left + 22 * tx);
     EXPECT_EQ(bar.top, plan.list.Top + 19 * ty);
     EXPECT_EQ(*bar.left + *bar.width, plan.list.Left + plan.list.Width - 600 - 60);
     EXPECT_EQ(bar.height, 23 * ty);
     EXPECT_TRUE(bar.toFront);
     EXPECT_EQ(bar.visible, true);
-    EXPECT_EQ(plan.final(PaneCtl::RefreshRepButt0).left, plan.list.Width - 600 - 60);
-    EXPECT_EQ(plan.final(PaneCtl::MReportPic).height, 660);
+    EXPECT_EQ(plan.endState(PaneCtl::RefreshRepButt0).left, plan.list.Width - 600 - 60);
+    EXPECT_EQ(plan.endState(PaneCtl::MReportPic).height, 660);
     in.refreshButtVisible = false;
     plan = frPlanPanes(in);
-    EXPECT_EQ(plan.final(PaneCtl::ubPic2).width, plan.list.Width - 22 * tx);
+    EXPECT_EQ(plan.endState(PaneCtl::ubPic2).width, plan.list.Width - 22 * tx);
     // The folder toolbar: list width less 19 vertical pixels; the counter.
     in.resultMode = false;
     in.folderToolbarShown = true;
     plan = frPlanPanes(in);
-    EXPECT_EQ(plan.final(PaneCtl::ubPic1).width, plan.list.Width - 19 * ty);
-    EXPECT_EQ(plan.final(PaneCtl::ubPic2).visible, false);
-    const PaneStep counter = plan.final(PaneCtl::RecNLab);
+    EXPECT_EQ(plan.endState(PaneCtl::ubPic1).width, plan.list.Width - 19 * ty);
+    EXPECT_EQ(plan.endState(PaneCtl::ubPic2).visible, false);
+    const PaneStep counter = plan.endState(PaneCtl::RecNLab);
     EXPECT_EQ(counter.left, plan.list.Width - 900 - 5 * tx);
     EXPECT_EQ(counter.top, 4 * ty);
     EXPECT_FALSE(counter.width);
-    EXPECT_EQ(plan.final(PaneCtl::RootInfPic).width, 20000);
+    EXPECT_EQ(plan.endState(PaneCtl::RootInfPic).width, 20000);
     // Record bar labels right-aligned; the tabs below the bar.
-    const PaneStep info = plan.final(PaneCtl::RecInfoLab);
+    const PaneStep info = plan.endState(PaneCtl::RecInfoLab);
     EXPECT_EQ(info.left, plan.form.Width - 1350 - 8 * tx);
     EXPECT_EQ(info.top, (330 - 210) / 2.0);
-    EXPECT_EQ(plan.final(PaneCtl::RecRefreshLab).left, *info.left - 750);
-    EXPECT_EQ(plan.final(PaneCtl::RecordBarPic).left, tx);
-    EXPECT_EQ(plan.final(PaneCtl::FormsSwitch).top, 330);
-    EXPECT_EQ(plan.final(PaneCtl::FormsSwitch).height, 25 * ty);
+    EXPECT_EQ(plan.endState(PaneCtl::RecRefreshLab).left, *info.left - 750);
+    EXPECT_EQ(plan.endState(PaneCtl::RecordBarPic).left, tx);
+    EXPECT_EQ(plan.endState(PaneCtl::FormsSwitch).top, 330);
+    EXPECT_EQ(plan.endState(PaneCtl::FormsSwitch).height, 25 * ty);
     EXPECT_TRUE(plan.calls(PaneCall::RedrawFormsSwitch));
     in.recordBarVisible = false;
-    EXPECT_EQ(frPlanPanes(in).final(PaneCtl::FormsSwitch).top, 0);
+    EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::FormsSwitch).top, 0);
 }
 
 TEST(PanePlan, FolderPageViews) {
@@ -319,14 +319,14 @@ TEST(PanePlan, FolderPageViews) {
     in.contentType = 3;
     in.showDates = true;
     PanePlan plan = frPlanPanes(in);
-    EXPECT_EQ(plan.final(PaneCtl::RootsPic).top, 500 + 660);
-    EXPECT_EQ(plan.final(PaneCtl::RootsPic).height, 8200 - 660);
-    EXPECT_FALSE(plan.final(PaneCtl::RootsPic).visible);   // set when the folder opens
-    const PaneStep web = plan.final(PaneCtl::RootWB);
+    EXPECT_EQ(plan.endState(PaneCtl::RootsPic).top, 500 + 660);
+    EXPECT_EQ(plan.endState(PaneCtl::RootsPic).height, 8200 - 660);
+    EXPECT_FALSE(plan.endState(PaneCtl::RootsPic).visible);   // set when the folder opens
+    const PaneStep web = plan.endState(PaneCtl::RootWB);
     EXPECT_EQ(web.left, -tx);
     EXPECT_EQ(web.width, 8900 + tx);
-    const PaneStep cal = plan.final(PaneCtl::xCal);
-    const PaneStep dates = plan.final(PaneCtl::xDates);
+    const PaneStep cal = plan.endState(PaneCtl::xCal);
+    const PaneStep dates = plan.endState(PaneCtl::xDates);
     EXPECT_EQ(cal.width, 8900 - tx - 2250);
     EXPECT_EQ(dates.left, *cal.left + *cal.width);
     EXPECT_EQ(dates.width, 2250);
@@ -334,12 +334,12 @@ TEST(PanePlan, FolderPageViews) {
     EXPECT_TRUE(plan.calls(PaneCall::DrawRootPanel));
     // A page narrower than the picker: the calendar 0 wide.
     in.clientW = 3100 + 2000;
-    EXPECT_EQ(frPlanPanes(in).final(PaneCtl::xCal).width, 0);
+    EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::xCal).width, 0);
     // Without the picker the calendar takes the page; the picker stays.
     in.showDates = false;
     plan = frPlanPanes(in);
-    EXPECT_EQ(plan.final(PaneCtl::xCal).width, 2000 - tx);
-    EXPECT_FALSE(plan.final(PaneCtl::xDates).left);
+    EXPECT_EQ(plan.endState(PaneCtl::xCal).width, 2000 - tx);
+    EXPECT_FALSE(plan.endState(PaneCtl::xDates).left);
     // A chart folder's chart is drawn on every run, before the page.
     in.contentType = 4;
     plan = frPlanPanes(in);
@@ -356,23 +356,23 @@ TEST(PanePlan, BottomStripsWithAndWithoutTheStatusBar) {
     PaneInputs in = baseInputs();
     in.notifyVisible = true;
     PanePlan plan = frPlanPanes(in);
-    EXPECT_EQ(plan.final(PaneCtl::NotifyPic).left, 12000 - 3000);
-    EXPECT_EQ(plan.final(PaneCtl::NotifyPic).top, 9000 - 300 - 1200);
-    EXPECT_TRUE(plan.final(PaneCtl::NotifyPic).toFront);
-    EXPECT_EQ(plan.final(PaneCtl::StatusLab2).left, 12000 - 1500 - 120);
-    EXPECT_EQ(plan.final(PaneCtl::MainStatus).top, 9000 - 300);
-    EXPECT_EQ(plan.final(PaneCtl::MainStatus).width, 20000);
-    EXPECT_EQ(plan.final(PaneCtl::PleaseWaitPic).top, 9000 - 300);
-    EXPECT_EQ(plan.final(PaneCtl::scanPic).top, 9000 - 450 - ty);
+    EXPECT_EQ(plan.endState(PaneCtl::NotifyPic).left, 12000 - 3000);
+    EXPECT_EQ(plan.endState(PaneCtl::NotifyPic).top, 9000 - 300 - 1200);
+    EXPECT_TRUE(plan.endState(PaneCtl::NotifyPic).toFront);
+    EXPECT_EQ(plan.endState(PaneCtl::StatusLab2).left, 12000 - 1500 - 120);
+    EXPECT_EQ(plan.endState(PaneCtl::MainStatus).top, 9000 - 300);
+    EXPECT_EQ(plan.endState(PaneCtl::MainStatus).width, 20000);
+    EXPECT_EQ(plan.endState(PaneCtl::PleaseWaitPic).top, 9000 - 300);
+    EXPECT_EQ(plan.endState(PaneCtl::scanPic).top, 9000 - 450 - ty);
     EXPECT_EQ(plan.steps[plan.steps.size() - 2].call, PaneCall::StatusTick);
     EXPECT_EQ(plan.steps.back().call, PaneCall::PlaceDebugConsole);
     // Status bar hidden: no status height, the notices on the bottom edge.
     in.viewStatusBar = false;
     in.statusH = 0;
     plan = frPlanPanes(in);
-    EXPECT_EQ(plan.final(PaneCtl::MainStatus).visible, false);
-    EXPECT_EQ(plan.final(PaneCtl::NotifyPic).top, 9000 - 1200);
-    EXPECT_EQ(plan.final(PaneCtl::MainStatus).top, 9000 - 300);
+    EXPECT_EQ(plan.endState(PaneCtl::MainStatus).visible, false);
+    EXPECT_EQ(plan.endState(PaneCtl::NotifyPic).top, 9000 - 1200);
+    EXPECT_EQ(plan.endState(PaneCtl::MainStatus).top, 9000 - 300);
     EXPECT_EQ(plan.column.Height, 8500);
 }
 
