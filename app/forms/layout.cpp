@@ -18,6 +18,7 @@
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
 #include "ui/geometry.h"
+#include "ui/reptext.h"
 
 namespace {
 
@@ -327,8 +328,7 @@ void frDrawButt(HostForm& host, PicBox& button, int32_t controlIndex) {
             }
         }
         const int32_t saved = button.ForeColor();
-        button.SetForeColor(fore);
-        button.DrawWrappedText(button.Tag, 0, 0, width, 1.5 * height, alignment);
+        repDrawWrappedText(button, "", 0, 0, width, 1.5 * height, button.Tag, alignment, fore, false);
         button.SetForeColor(saved);
     }
     if (focused) {

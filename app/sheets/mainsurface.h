@@ -6,8 +6,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 class CheckBox;
+class CommandButton;
+class Control;
+class Grid;
 class ImageList;
 class Label;
 class MenuArray;
@@ -53,6 +57,47 @@ struct MainSurface {
     // The record grids' keys: the record-operation menu (item 0 deletes
     // records; Delete in the main grid acts only while it is shown).
     MenuArray* mnuRecOp = nullptr;
+
+    // The panes the folder views lay out and paint: the widget whose inside
+    // they fill, the left column (tree, its web view, the results pane and
+    // its strip), the splitter bars 0..3, the folder strip with its counter
+    // and user toolbars 1 and 2, the record lists with the results header,
+    // its refresh button and totals, the form area with its bottom line and
+    // page tabs, the folder page with its views, the bottom strips and the
+    // calculation-error sign; the View and Reports menus; and the main
+    // window's routine that places the minimised debug console (absent:
+    // nothing).
+    QWidget* MainClient = nullptr;
+    Control* scanPic = nullptr;
+    Label* StatusLab2 = nullptr;
+    Control* MainList = nullptr;
+    Control* TreeWB = nullptr;
+    Grid* ReportList = nullptr;
+    PicBox* ReportPic = nullptr;
+    std::array<PicBox*, 4> DragPic{};
+    PicBox* RootInfPic = nullptr;
+    Label* RecNLab = nullptr;
+    PicBox* ubPic1 = nullptr;
+    PicBox* ubPic2 = nullptr;
+    Grid* MainGrid = nullptr;
+    Grid* MReportList = nullptr;
+    PicBox* MReportPic = nullptr;
+    CommandButton* RefreshRepButt0 = nullptr;
+    Control* RepTotalsText = nullptr;
+    Control* BackPic = nullptr;
+    PicBox* BackLinePic1 = nullptr;
+    Control* FormsSwitch = nullptr;
+    PicBox* RootsPic = nullptr;
+    Control* RootWB = nullptr;
+    PicBox* RootChartPic = nullptr;
+    Control* xCal = nullptr;
+    Control* xDates = nullptr;
+    Control* NotifyPic = nullptr;
+    Control* PleaseWaitPic = nullptr;
+    Control* ccErrPic = nullptr;
+    MenuArray* mnuRepM = nullptr;
+    MenuArray* mnuView2 = nullptr;
+    std::function<void()> mwPlaceDebugConsole;
 };
 
 // The surface in use and its reset (every member absent).

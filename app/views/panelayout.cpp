@@ -1,0 +1,436 @@
+// The main window's pane layout: the computation and its application.
+#include "views/panelayout.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "core/numtext.h"
+#include "core/partext.h"
+#include "core/vbnum.h"
+#include "forms/formglobals.h"
+#include "forms/formhooks.h"
+#include "forms/layout.h"
+#include "grids/gridview.h"
+#include "persist/dbclose.h"
+#include "persist/folders.h"
+#include "persist/head.h"
+#include "sheets/mainsurface.h"
+#include "sheets/rowfill.h"
+#include "ui/controls.h"
+#include "ui/geometry.h"
+#include "ui/picbox.h"
+#include "views/panels.h"
+#include "views/strips.h"
+
+namespace {
+
+constexpr double kColumnMin = 500;
+constexpr double kPaneMin = 1000;
+constexpr double kDefaultTreePaneHeight = 4000;
+
+double paneNotNegative(double v) { return std::max(0.0, v); }
+int16_t paneFlag(bool b) { return b ? -1 : 0; }
+
+// Collects the steps of one plan.
+struct Planner {
+    PanePlan& plan;
+    PaneStep& move(PaneCtl ctl, std::optional<double> left, std::optional<double> top,
+                   std::optional<double> width = {}, std::optional<double> height = {}) {
+        PaneStep s;
+        s.ctl = ctl;
+        s.left = left;
+        s.top = top;
+        s.width = width;
+        s.height = height;
+        plan.steps.push_back(s);
+        return plan.steps.back();
+    }
+    PaneStep& rect(PaneCtl ctl, const PaneRect& r) { return move(ctl, r.Left, r.Top, r.Width, r.Height); }
+    void show(PaneCtl ctl, bool visible) {
+        PaneStep s;
+        s.ctl = ctl;
+        s.visible = visible;
+        plan.steps.push_back(s);
+    }
+    void call(PaneCall c) {
+        PaneStep s;
+        s.call = c;
+        plan.steps.push_back(s);
+    }
+};
+
+// The first half: left column, splitter bars and the split of the right
+// area; fills the rectangles and the arrangement.
+void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
+    const double clientW = in.clientW, clientH = in.clientH;
+    p.move(PaneCtl::scanPic, TwipsPerPixelX, clientH - in.scanPicH - TwipsPerPixelY);
+    p.show(PaneCtl::MainStatus, in.viewStatusBar);
+
+    PaneRect& col = plan.column;
+    col.Left = 0;
+    col.Width = glClamp(in.treeColumnWidth, kColumnMin, clientW);
+    col.Top = in.topOffset;
+    col.Height = clientH - col.Top - in.statusH;
+    PaneRect& tree = plan.tree;
+    PaneRect& results = plan.results;
+    tree = col;
+    results = col;
+    tree.Visible = paneFlag(in.viewFolders);
+    results.Visible = paneFlag(in.viewQueryRes);
+
+    if (tree.Visible || results.Visible) {
+        if (tree.Visible && results.Visible) {
+            const double preferred = plan.treePaneHeight;
+            tree.Height = glClamp(preferred, kPaneMin, col.Height - kPaneMin);
+            double shown = std::max(preferred, kPaneMin);
+            if (col.Height - kPaneMin < preferred) shown = vbRound(col.Height - kPaneMin);
+            plan.treePaneHeightShown = static_cast<int32_t>(shown);
+            results.Top = tree.Top + tree.Height + HSplitterHeight;
+            results.Height = paneNotNegative(clientH - results.Top - in.statusH);
+        }
+        p.show(PaneCtl::TreeWB, in.treeWebView && in.viewFolders);
+        p.rect(PaneCtl::MainList, tree).visible = tree.Visible != 0;
+        p.rect(PaneCtl::TreeWB, tree);
+        p.move(PaneCtl::ReportList, results.Left, results.Top + ResultStripHeight, results.Width,
+               paneNotNegative(results.Height - ResultStripHeight));
+        if (results.Visible) {
+            p.rect(PaneCtl::ReportPic, {results.Left, results.Top, results.Width, static_cast<double>(ResultStripHeight)}).visible = true;
+            plan.reportStripWidth = static_cast<int32_t>(vbRound(results.Width));
+            p.call(PaneCall::PaintReportPic);
+            if (!in.drag)
+                p.move(PaneCtl::DragPic0, results.Left, results.Top - HSplitterHeight, results.Width,
+                       HSplitterHeight)
+                    .visible = true;
+        }
+    } else {
+        for (PaneCtl c : {PaneCtl::MainList, PaneCtl::TreeWB, PaneCtl::ReportList, PaneCtl::ReportPic,
+                          PaneCtl::DragPic0})
+            p.show(c, false);
+        col.Width = 0;
+    }
+
+    PaneRect& right = plan.right;
+    if (col.Width > 0) {
+        right.Left = col.Left + col.Width + VSplitterWidth;
+        if (!in.drag) p.move(PaneCtl::DragPic1, col.Left + col.Width, col.Top, VSplitterWidth, in.screenH);
+        p.show(PaneCtl::DragPic1, true);
+    } else {
+        right.Left = 0;
+        p.show(PaneCtl::DragPic1, false);
+    }
+    right.Top = col.Top;
+    right.Width = paneNotNegative(clientW - right.Left);
+    right.Height = col.Height;
+    PaneRect& list = plan.list;
+    PaneRect& form = plan.form;
+    PaneRect& page = plan.page;
+    list = form = page = right;
+
+    page.Visible = paneFlag(in.rootShowsPage && !in.resultMode);
+    if (!in.resultMode) {
+        form.Visible = paneFlag(!in.formAreaHidden && !in.rootShowsPage);
+        list.Visible = paneFlag(in.viewRecords && !in.rootShowsPage);
+    } else if (in.contentType == 2) {
+        form.Visible = paneFlag(!in.formAreaHidden);
+        list.Visible = paneFlag(in.viewRecords);
+    } else {
+        form.Visible = paneFlag(!in.resultListOnly);
+        list.Visible = -1;
+    }
+    p.show(PaneCtl::DragPic2, false);
+    p.show(PaneCtl::DragPic3, false);
+
+    plan.arrangement = 0;
+    if (list.Visible && form.Visible) {
+        const int32_t value = in.layoutSplit;
+        plan.arrangement = static_cast<int16_t>(value == 0 || value == 1 ? value : 2);
+        if (value == 0 || value == 1) {
+            const double lower = in.lowerPaneHeight;
+            list.Height = glClamp(right.Height - lower, kPaneMin, right.Height - kPaneMin);
+            double shown = lower;
+            if (right.Height - lower < kPaneMin) shown = vbRound(right.Height - kPaneMin);
+            if (lower < kPaneMin) shown = kPaneMin;
+            plan.lowerPaneHeightShown = static_cast<int32_t>(shown);
+            form.Top = list.Top + list.Height + HSplitterHeight;
+            form.Height = paneNotNegative(clientH - form.Top - in.statusH);
+            p.show(PaneCtl::DragPic2, true);
+            if (!in.drag) p.move(PaneCtl::DragPic2, right.Left, form.Top - HSplitterHeight, right.Width, HSplitterHeight);
+        } else {
+            const double rightPane = in.rightPaneWidth;
+            list.Width = glClamp(right.Width - rightPane, kPaneMin, right.Width - kPaneMin);
+            double shown = rightPane;
+            if (right.Width - rightPane < kPaneMin) shown = vbRound(right.Width - kPaneMin);
+            if (rightPane < kPaneMin) shown = kPaneMin;
+            plan.rightPaneWidthShown = static_cast<int32_t>(shown);
+            form.Left = list.Left + list.Width + VSplitterWidth;
+            form.Width = paneNotNegative(clientW - form.Left);
+            p.show(PaneCtl::DragPic3, true);
+            if (!in.drag) p.move(PaneCtl::DragPic3, list.Left + list.Width, list.Top, VSplitterWidth, right.Height);
+        }
+        if (value == 1) std::swap(list, form);
+    }
+}
+
+// The second half: the panes inside the right area and the bottom strips.
+void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
+    const double tx = TwipsPerPixelX, ty = TwipsPerPixelY;
+    const PaneRect& list = plan.list;
+    const PaneRect& form = plan.form;
+    const PaneRect& page = plan.page;
+    const double clientW = in.clientW, clientH = in.clientH;
+
+    if (list.Visible || page.Visible) {
+        p.move(PaneCtl::RootInfPic, list.Left, list.Top, in.screenW, HeaderStripHeight).visible = !in.resultMode;
+        p.move(PaneCtl::RecNLab, list.Width - in.recNLabW - 5 * tx, 4 * ty);
+        p.move(PaneCtl::ubPic1, list.Left + 22 * tx, list.Top + 19 * ty, paneNotNegative(list.Width - 19 * ty), 23 * ty)
+            .visible = !in.resultMode && in.folderToolbarShown;
+        plan.steps.back().toFront = true;
+    } else {
+        p.show(PaneCtl::RootInfPic, false);
+    }
+
+    if (list.Visible) {
+        const double gridHeight = paneNotNegative(list.Height - HeaderStripHeight);
+        p.move(PaneCtl::MainGrid, list.Left, list.Top + HeaderStripHeight, list.Width, gridHeight);
+        p.move(PaneCtl::MReportList, list.Left, list.Top + HeaderStripHeight, list.Width, gridHeight);
+        p.call(PaneCall::RefreshMainGrid);
+        p.call(PaneCall::RefreshMReportList);
+        p.show(PaneCtl::MainGrid, !in.resultMode);
+        p.show(PaneCtl::MReportList, in.resultMode);
+        p.move(PaneCtl::MReportPic, list.Left, list.Top, list.Width, HeaderStripHeight).visible = in.resultMode;
+        p.show(PaneCtl::ubPic2, in.resultMode && in.queryToolbarShown);
+        p.move(PaneCtl::RefreshRepButt0, list.Width - in.refreshButtW - 60, 5 * ty);
+        const double w = in.refreshButtVisible ? paneNotNegative(list.Width - in.refreshButtW - 60 - 22 * tx)
+                                               : paneNotNegative(list.Width - 22 * tx);
+        // The folder strip sits at the list's corner (step above).
+        p.move(PaneCtl::ubPic2, list.Left + 22 * tx, list.Top + 19 * ty, w, 23 * ty).toFront = true;
+    } else {
+        for (PaneCtl c : {PaneCtl::MainGrid, PaneCtl::MReportList, PaneCtl::MReportPic, PaneCtl::ubPic2})
+            p.show(c, false);
+    }
+
+    if (form.Visible) {
+        p.rect(PaneCtl::BackPic, form).visible = true;
+        const double k = plan.arrangement == 1 ? ty : 0;
+        p.move(PaneCtl::BackLinePic1, 0, form.Height - k, in.screenW, 1);
+        p.move(PaneCtl::RecordBarPic, tx, 0, in.screenW, RecordBarHeight);
+        const double infoLeft = paneNotNegative(form.Width) - in.recInfoLabW - 8 * tx;
+        const double infoTop = (RecordBarHeight - in.recInfoLabH) / 2.0;
+        p.move(PaneCtl::RecInfoLab, infoLeft, infoTop);
+        p.move(PaneCtl::RecRefreshLab, infoLeft - in.recRefreshLabW, infoTop);
+        p.move(PaneCtl::FormsSwitch, tx, in.recordBarVisible ? RecordBarHeight : 0, in.screenW,
+               TabStripPixels * ty);
+        p.call(PaneCall::RedrawFormsSwitch);
+    } else {
+        p.show(PaneCtl::BackPic, false);
+    }
+
+    if (page.Visible) {
+        const double pageW = paneNotNegative(page.Width);
+        const double pageH = paneNotNegative(page.Height - HeaderStripHeight);
+        p.move(PaneCtl::RootsPic, page.Left, page.Top + HeaderStripHeight, page.Width, pageH);
+        p.move(PaneCtl::RootWB, -tx, -ty, pageW + tx, pageH + ty);
+        p.move(PaneCtl::RootChartPic, 0, 0, pageW, pageH);
+        if (in.contentType == 4) p.call(PaneCall::DrawRootChart);
+        p.call(PaneCall::DrawRootPanel);
+        if (in.showDates) {
+            const double calW = paneNotNegative(pageW - tx - in.xDatesW);
+            p.move(PaneCtl::xCal, tx, 0, calW, pageH);
+            p.move(PaneCtl::xDates, tx + calW, 0, in.xDatesW, pageH);
+        } else {
+            p.move(PaneCtl::xCal, tx, 0, paneNotNegative(pageW - tx), pageH);
+        }
+    } else {
+        p.show(PaneCtl::RootsPic, false);
+    }
+
+    p.move(PaneCtl::NotifyPic, clientW - in.notifyW, clientH - in.statusH - in.notifyH).toFront = in.notifyVisible;
+    p.move(PaneCtl::StatusLab2, clientW - in.statusLab2W - 120, {});
+    p.move(PaneCtl::MainStatus, 0, clientH - in.mainStatusH, in.screenW);
+    p.move(PaneCtl::PleaseWaitPic, 0, clientH - in.mainStatusH, in.screenW);
+    p.call(PaneCall::StatusTick);
+    p.call(PaneCall::PlaceDebugConsole);
+}
+
+}  // namespace
+
+PaneStep PanePlan::endState(PaneCtl ctl) const {
+    PaneStep out;
+    out.ctl = ctl;
+    for (const PaneStep& s : steps) {
+        if (s.ctl != ctl) continue;
+        if (s.left) out.left = s.left;
+        if (s.top) out.top = s.top;
+        if (s.width) out.width = s.width;
+        if (s.height) out.height = s.height;
+        if (s.visible) out.visible = s.visible;
+        out.toFront = out.toFront || s.toFront;
+    }
+    return out;
+}
+
+bool PanePlan::calls(PaneCall call) const {
+    return std::any_of(steps.begin(), steps.end(), [call](const PaneStep& s) { return s.call == call; });
+}
+
+PanePlan frPlanPanes(const PaneInputs& in) {
+    PanePlan plan;
+    plan.treePaneHeight = in.treePaneHeight == 0 ? static_cast<int32_t>(kDefaultTreePaneHeight) : in.treePaneHeight;
+    if (in.noDatabase) {
+        plan.stopped = true;
+        return plan;
+    }
+    Planner p{plan};
+    planLeftAndSplit(in, plan, p);
+    planRightAndBottom(in, plan, p);
+    return plan;
+}
+
+namespace {
+
+QWidget* paneWidget(PaneCtl ctl) {
+    const MainSurface& s = mainSurface();
+    const auto w = [](const Control* c) -> QWidget* { return c ? &c->widget() : nullptr; };
+    switch (ctl) {
+    case PaneCtl::scanPic: return w(s.scanPic);
+    case PaneCtl::MainStatus: return s.MainStatus;
+    case PaneCtl::MainList: return w(s.MainList);
+    case PaneCtl::TreeWB: return w(s.TreeWB);
+    case PaneCtl::ReportList: return w(s.ReportList);
+    case PaneCtl::ReportPic: return w(s.ReportPic);
+    case PaneCtl::DragPic0: return w(s.DragPic[0]);
+    case PaneCtl::DragPic1: return w(s.DragPic[1]);
+    case PaneCtl::DragPic2: return w(s.DragPic[2]);
+    case PaneCtl::DragPic3: return w(s.DragPic[3]);
+    case PaneCtl::RootInfPic: return w(s.RootInfPic);
+    case PaneCtl::RecNLab: return w(s.RecNLab);
+    case PaneCtl::ubPic1: return w(s.ubPic1);
+    case PaneCtl::ubPic2: return w(s.ubPic2);
+    case PaneCtl::MainGrid: return w(s.MainGrid);
+    case PaneCtl::MReportList: return w(s.MReportList);
+    case PaneCtl::MReportPic: return w(s.MReportPic);
+    case PaneCtl::RefreshRepButt0: return w(s.RefreshRepButt0);
+    case PaneCtl::BackPic: return w(s.BackPic);
+    case PaneCtl::BackLinePic1: return w(s.BackLinePic1);
+    case PaneCtl::RecordBarPic: return w(s.RecordBarPic);
+    case PaneCtl::RecInfoLab: return w(s.RecInfoLab);
+    case PaneCtl::RecRefreshLab: return s.RecRefreshLab;
+    case PaneCtl::FormsSwitch: return w(s.FormsSwitch);
+    case PaneCtl::RootsPic: return w(s.RootsPic);
+    case PaneCtl::RootWB: return w(s.RootWB);
+    case PaneCtl::RootChartPic: return w(s.RootChartPic);
+    case PaneCtl::xCal: return w(s.xCal);
+    case PaneCtl::xDates: return w(s.xDates);
+    case PaneCtl::NotifyPic: return w(s.NotifyPic);
+    case PaneCtl::StatusLab2: return w(s.StatusLab2);
+    case PaneCtl::PleaseWaitPic: return w(s.PleaseWaitPic);
+    case PaneCtl::Count: break;
+    }
+    return nullptr;
+}
+
+int32_t twipsW(const QWidget* w) { return w ? uiPxToTwips(w->width()) : 0; }
+int32_t twipsH(const QWidget* w) { return w ? uiPxToTwips(w->height()) : 0; }
+bool paneShown(const QWidget* w) { return w && !w->isHidden(); }
+
+void applyStep(const PaneStep& s, const PanePlan& plan) {
+    if (s.call == PaneCall::None) {
+        QWidget* w = paneWidget(s.ctl);
+        if (!w) return;
+        if (s.left || s.top)
+            w->move(s.left ? uiTwipsToPx(*s.left) : w->x(), s.top ? uiTwipsToPx(*s.top) : w->y());
+        if (s.width || s.height)
+            w->resize(s.width ? std::max(0, uiTwipsToPx(*s.width)) : w->width(),
+                      s.height ? std::max(0, uiTwipsToPx(*s.height)) : w->height());
+        if (s.visible) w->setVisible(*s.visible);
+        if (s.toFront) w->raise();
+        return;
+    }
+    const MainSurface& m = mainSurface();
+    switch (s.call) {
+    case PaneCall::PaintReportPic:
+        if (m.ReportPic)
+            frPaintStrip(*m.ReportPic, ResultStripHeight, plan.reportStripWidth, uiRGB(50, 50, 255),
+                         ResultPaneTitle[0], ResultPaneKind[0], 0, "", -1, 0);
+        break;
+    case PaneCall::RefreshMainGrid:
+        if (m.MainGrid) grRefreshRows(*m.MainGrid, false);
+        break;
+    case PaneCall::RefreshMReportList:
+        if (m.MReportList) grRefreshRows(*m.MReportList, false);
+        break;
+    case PaneCall::RedrawFormsSwitch:
+        if (HostForm* host = frMainHost()) formHooks().drawFormsSwitch(*host, RecordNow, true);
+        break;
+    case PaneCall::DrawRootChart: viewsPaneHooks().drawRootChart(); break;
+    case PaneCall::DrawRootPanel: frDrawRootPanel(); break;
+    case PaneCall::StatusTick: formHooks().statusTick(); break;
+    case PaneCall::PlaceDebugConsole:
+        if (m.mwPlaceDebugConsole) m.mwPlaceDebugConsole();
+        break;
+    case PaneCall::None: break;
+    }
+}
+
+}  // namespace
+
+void frLayoutPanes(int16_t& drag) {
+    const MainSurface& s = mainSurface();
+    PaneInputs in;
+    if (s.MainClient) {
+        in.clientW = uiPxToTwips(s.MainClient->contentsRect().width());
+        in.clientH = uiPxToTwips(s.MainClient->contentsRect().height());
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        in.screenW = uiPxToTwips(screen->geometry().width());
+        in.screenH = uiPxToTwips(screen->geometry().height());
+    }
+    in.noDatabase = NoDatabaseOpen || !s.MainClient;
+    in.treePaneHeight = TreePaneHeight;
+    if (!in.noDatabase) {
+        in.statusH = frMainStatusHeight();
+        in.topOffset = frMainTopOffset();
+        in.viewFolders = ViewFolders != 0;
+        in.viewRecords = ViewRecords != 0;
+        in.viewQueryRes = ViewQueryRes != 0;
+        in.viewStatusBar = ViewStatusBar != 0;
+        in.rootShowsPage = viewsPaneHooks().rootShowsPage();
+        in.resultMode = ResultMode != 0;
+        in.resultListOnly = ResultListOnly != 0;
+        in.formAreaHidden = FormAreaHidden != 0;
+        in.folderToolbarShown = FolderToolbarShown != 0;
+        in.queryToolbarShown = QueryToolbarShown != 0;
+        in.treeWebView = ccVal(ParGet(Head.props, "treeview_wb")) > 0;
+        in.contentType = ParGetNum(RootNow.props, "root_content_type");
+        in.layoutSplit = ParGetNum(RootNow.props, "root_layout_split");
+        in.showDates = ParGetNum(RootNow.props, "xcal_showdates") == 1;
+        in.treeColumnWidth = TreeColumnWidth;
+        in.lowerPaneHeight = LowerPaneHeight;
+        in.rightPaneWidth = RightPaneWidth;
+        in.drag = drag != 0;
+        in.scanPicH = twipsH(paneWidget(PaneCtl::scanPic));
+        in.recNLabW = twipsW(paneWidget(PaneCtl::RecNLab));
+        in.refreshButtW = twipsW(paneWidget(PaneCtl::RefreshRepButt0));
+        in.refreshButtVisible = paneShown(paneWidget(PaneCtl::RefreshRepButt0));
+        in.recInfoLabW = twipsW(paneWidget(PaneCtl::RecInfoLab));
+        in.recInfoLabH = twipsH(paneWidget(PaneCtl::RecInfoLab));
+        in.recRefreshLabW = twipsW(paneWidget(PaneCtl::RecRefreshLab));
+        in.recordBarVisible = paneShown(paneWidget(PaneCtl::RecordBarPic));
+        in.xDatesW = twipsW(paneWidget(PaneCtl::xDates));
+        in.notifyW = twipsW(paneWidget(PaneCtl::NotifyPic));
+        in.notifyH = twipsH(paneWidget(PaneCtl::NotifyPic));
+        in.notifyVisible = paneShown(paneWidget(PaneCtl::NotifyPic));
+        in.statusLab2W = twipsW(paneWidget(PaneCtl::StatusLab2));
+        in.mainStatusH = twipsH(paneWidget(PaneCtl::MainStatus));
+    }
+    const PanePlan plan = frPlanPanes(in);
+    TreePaneHeight = plan.treePaneHeight;
+    if (plan.stopped) return;
+    if (plan.treePaneHeightShown) TreePaneHeightShown = *plan.treePaneHeightShown;
+    if (plan.lowerPaneHeightShown) LowerPaneHeightShown = *plan.lowerPaneHeightShown;
+    if (plan.rightPaneWidthShown) RightPaneWidthShown = *plan.rightPaneWidthShown;
+    for (const PaneStep& step : plan.steps) applyStep(step, plan);
+}

@@ -1,0 +1,98 @@
+// The main window's pane layout: from the client size, the view flags, the
+// current folder's settings and the preferred pane sizes, where the left
+// column (folder tree, query-results pane), the splitter bars, the right
+// area (record list and form area in one of three arrangements, or the
+// folder page) and the bottom strips go.
+//
+// frPlanPanes is the whole computation without widgets: it gives the
+// placements in the order they are made, and the calls to make between
+// them. frLayoutPanes gathers the inputs from the main window's surface
+// and the view state, plans and applies the plan.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "views/panestate.h"
+
+// The controls the layout places, as mainSurface() names them.
+enum class PaneCtl : uint8_t {
+    scanPic, MainStatus, MainList, TreeWB, ReportList, ReportPic, DragPic0, DragPic1, DragPic2,
+    DragPic3, RootInfPic, RecNLab, ubPic1, ubPic2, MainGrid, MReportList, MReportPic,
+    RefreshRepButt0, BackPic, BackLinePic1, RecordBarPic, RecInfoLab, RecRefreshLab, FormsSwitch,
+    RootsPic, RootWB, RootChartPic, xCal, xDates, NotifyPic, StatusLab2, PleaseWaitPic, Count
+};
+
+// The calls the layout makes between placements.
+enum class PaneCall : uint8_t {
+    None,
+    PaintReportPic,      // the results pane's title strip (after ReportPic moved)
+    RefreshMainGrid,     // visible rows of MainGrid, then of MReportList
+    RefreshMReportList,
+    RedrawFormsSwitch,   // the page tabs for the record shown
+    DrawRootChart,       // a chart folder's chart
+    DrawRootPanel,       // the folder page
+    StatusTick,          // the status message
+    PlaceDebugConsole,   // the minimised debug console, last
+};
+
+// One placement or call. Parts of the geometry not given are kept; sizes
+// are the computed values (a negative one reaches the widget as 0).
+struct PaneStep {
+    PaneCtl ctl = PaneCtl::Count;
+    PaneCall call = PaneCall::None;
+    std::optional<double> left, top, width, height;
+    std::optional<bool> visible;
+    bool toFront = false;
+};
+
+// What the layout reads. Sizes are twips.
+struct PaneInputs {
+    int32_t clientW = 0, clientH = 0;   // the window's inside
+    int32_t screenW = 0, screenH = 0;   // the whole screen
+    int32_t topOffset = 0;              // bars above the panes
+    int32_t statusH = 0;                // the status bar when shown
+    bool noDatabase = false;
+    bool viewFolders = true, viewRecords = true, viewQueryRes = false, viewStatusBar = true;
+    bool rootShowsPage = false, resultMode = false, resultListOnly = false;
+    bool formAreaHidden = false, folderToolbarShown = false, queryToolbarShown = false;
+    bool treeWebView = false;           // treeview_wb reads above 0
+    int32_t contentType = 0;            // root_content_type
+    int32_t layoutSplit = 0;            // root_layout_split
+    bool showDates = false;             // xcal_showdates is 1
+    int32_t treeColumnWidth = 0, treePaneHeight = 0, lowerPaneHeight = 0, rightPaneWidth = 2500;
+    bool drag = false;
+    // Sizes and states of controls the steps read.
+    int32_t scanPicH = 0, recNLabW = 0, refreshButtW = 0, recInfoLabW = 0, recInfoLabH = 0;
+    int32_t recRefreshLabW = 0, xDatesW = 0, notifyW = 0, notifyH = 0, statusLab2W = 0;
+    int32_t mainStatusH = 0;
+    bool refreshButtVisible = false, recordBarVisible = true, notifyVisible = false;
+};
+
+// The plan: the steps in order, the rectangles worked out, and the layout
+// state to keep.
+struct PanePlan {
+    std::vector<PaneStep> steps;
+    bool stopped = false;   // no database: nothing placed
+    PaneRect column, tree, results, right, list, form, page;
+    int16_t arrangement = 0;   // 0 list above, 1 form above, 2 side by side
+    int32_t treePaneHeight = 0;
+    std::optional<int32_t> treePaneHeightShown, lowerPaneHeightShown, rightPaneWidthShown;
+    int32_t reportStripWidth = 0;   // width the results strip is painted
+    // The geometry and visibility control ends with (parts never set stay
+    // empty).
+    PaneStep endState(PaneCtl ctl) const;
+    // True when the plan makes the call.
+    bool calls(PaneCall call) const;
+};
+
+// The layout computed from in (no widgets touched).
+PanePlan frPlanPanes(const PaneInputs& in);
+
+// Lays the main window's panes out: inputs from mainSurface(), the view
+// state and the current folder (RootNow), the plan applied in order, the
+// preferred and shown sizes written back. drag is true while a splitter
+// bar is dragged (the bars are then not moved).
+void frLayoutPanes(int16_t& drag);

@@ -1,0 +1,78 @@
+// Title strips, corner grooves and pane moves.
+#include "views/strips.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/colours.h"
+#include "dialogs/fonts.h"
+#include "dialogs/options.h"
+#include "persist/dbopen.h"
+#include "ui/geometry.h"
+#include "ui/imagelist.h"
+#include "ui/picbox.h"
+#include "ui/reptext.h"
+
+namespace {
+
+// Left edge of the outline for the bars whose left side is not to be seen.
+constexpr double kHiddenOutlineLeft = -100;
+
+// Draws text left-aligned in the box's fore colour with its vertical middle
+// at middle (twips from the top).
+void stripText(PicBox& pic, double x, double middle, const std::string& text) {
+    int32_t w = 0, h = 0;
+    repTextExtent(&pic, text, w, h);
+    repDrawText(pic, x, middle - h / 2.0, text, "", -1, kRepAlignLeft);
+}
+
+}  // namespace
+
+void frPaintStrip(PicBox& pic, int32_t height, int32_t width, int32_t backColour,
+                  const std::string& title, const std::string& icon, int16_t xOffset,
+                  std::string_view style, int32_t titleColour, int32_t yOffset) {
+    pic.SetBackColor(backColour);
+    pic.Cls();
+    const int32_t shade = glColorShift(backColour, -50);
+    const bool bar = style == "recbar" || style == "statusbar";
+    pic.Line(bar ? kHiddenOutlineLeft : 0, yOffset, width - TwipsPerPixelX,
+             yOffset + height - TwipsPerPixelY, shade, PicBox::LineKind::Box);
+    if (icon.size() > 1) {
+        if (openHooks().ensureMenuIcon) openHooks().ensureMenuIcon(icon);
+        if (ImageList* images = uiMenuImages())
+            images->Draw(pic, icon, 6.0 * TwipsPerPixelX + xOffset, 3.0 * TwipsPerPixelY + yOffset, true);
+    }
+    if (style != "statusbar") suApplyFont(ProgramOptions.font4, pic);
+    pic.SetForeColor(shade);
+    stripText(pic, 25.0 * TwipsPerPixelX + xOffset, 12.49 * TwipsPerPixelY, title);
+    pic.SetForeColor(titleColour == -1 ? glContrastColor(backColour) : titleColour);
+    stripText(pic, 24.0 * TwipsPerPixelX + xOffset, 11.0 * TwipsPerPixelY, title);
+    pic.Tag = title;
+}
+
+void frDraw3DBox(PicBox& pic, int32_t baseColour) {
+    const int32_t dark = glColorShift(baseColour, -30);
+    const int32_t light = glColorShift(baseColour, 30);
+    struct GrooveLine {
+        int x1, y1, x2, y2;
+        bool isDark;
+    };
+    static constexpr GrooveLine kLines[] = {
+        {14, 21, 14, 34, true},
+        {15, 21, 15, 34, false},
+        {20, 34, 14, 34, true},
+        {20, 33, 15, 33, false},
+    };
+    for (const GrooveLine& l : kLines)
+        pic.Line(l.x1 * TwipsPerPixelX, l.y1 * TwipsPerPixelY, l.x2 * TwipsPerPixelX,
+                 l.y2 * TwipsPerPixelY, l.isDark ? dark : light);
+}
+
+void frMoveToRect(QWidget* control, const PaneRect& rect, bool keepVisibility) {
+    if (!control) return;
+    control->move(uiTwipsToPx(rect.Left), uiTwipsToPx(rect.Top));
+    control->resize(std::max(0, uiTwipsToPx(rect.Width)), std::max(0, uiTwipsToPx(rect.Height)));
+    if (!keepVisibility) control->setVisible(rect.Visible != 0);
+}

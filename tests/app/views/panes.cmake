@@ -1,0 +1,10 @@
+# The strips, panels, pane layout and result panes of the folder views,
+# driven through real controls in a plain frame on the offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+kzm_add_gtest(views_panes_test
+  SOURCES panes_fixture.cpp strips_test.cpp panels_test.cpp panelayout_test.cpp resultpanes_test.cpp
+  LIBS kzm_views kzm_test_support_gui Qt6::Test
+  MAIN gui
+  LABEL views)
+target_compile_definitions(views_panes_test PRIVATE
+  KZM_PANES_TEXTS="${CMAKE_CURRENT_SOURCE_DIR}/panes_texts.txt")
