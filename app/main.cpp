@@ -13,6 +13,7 @@
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
+#include "views/install.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     adInstallHooks();
     bbInstallActions();
     tsInstallHooks();
+    frInstallFolderViews();
     suInstallWelcome();
 
     suMain();

@@ -6,13 +6,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 class CheckBox;
+class Grid;
 class ImageList;
 class Label;
 class MenuArray;
 class PicBox;
 class QAction;
+class QMenu;
 class QWidget;
 
 struct MainSurface {
@@ -44,6 +48,29 @@ struct MainSurface {
     std::array<Label*, 3> DebugLab{};
     CheckBox* DebugCheck = nullptr;
     ImageList* attImages = nullptr;
+
+    // Opening a folder, the caption and the record counter: the window
+    // (its caption), the record grid, the folder content panel, the links
+    // strip, the record counter, user tool bars 1 (folder) and 2 (query
+    // results), the record menu, the sort and add-link items, the user
+    // operation items, item 1 of the debug panel's check boxes, and the
+    // main window's record popup (PopUpRecordMenu), status labels
+    // (UpdateStatusLabs) and user tool bar drawing (mwDrawUserToolbar).
+    QWidget* mainWindow = nullptr;
+    Grid* MainGrid = nullptr;
+    PicBox* RootsPic = nullptr;
+    PicBox* RecLinkPic = nullptr;
+    Label* RecNLab = nullptr;
+    PicBox* ubPic1 = nullptr;
+    PicBox* ubPic2 = nullptr;
+    QMenu* mnuRecord = nullptr;
+    QAction* mnuSort = nullptr;
+    QAction* mnuAddLink = nullptr;
+    MenuArray* mnuRecUserOp = nullptr;
+    CheckBox* DebugCheck1 = nullptr;
+    std::function<void(bool forOneRec, bool skipPopup)> PopUpRecordMenu;
+    std::function<void()> UpdateStatusLabs;
+    std::function<void(int16_t bar)> mwDrawUserToolbar;
 };
 
 // The surface in use and its reset (every member absent).
