@@ -18,6 +18,7 @@
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
+#include "views/install.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     rtfInstallHooks();
     frInstallRecBarHooks();
     frInstallGridEventHooks();
+    frInstallFolderViews();
     suInstallWelcome();
     mwInstallValueElementRoutines();
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/intlist.h"
+
 class QFile;
 class QString;
 class QWidget;
@@ -48,13 +50,8 @@ double suNotNegative(double value);
 // value AND 255.
 int16_t suLowByte(int32_t value);
 
-// A growable list of numbers: room for 0..20 on the first add, grown to
-// count + 15 when the room's upper index is below count + 2.
-struct IntList {
-    bool allocated = false;
-    std::vector<int32_t> items;  // items.size() - 1 is the upper index
-    int32_t count = 0;
-};
+// Appends value to list (core/intlist.h): room for 0..20 on the first add,
+// grown to count + 15 when the room's upper index is below count + 2.
 void suIntListAdd(IntList& list, int32_t value);
 
 // Opens file (its name set to path) for reading, or for writing (created or

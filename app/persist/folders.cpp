@@ -21,6 +21,8 @@ static_assert(std::endian::native == std::endian::little,
 
 FolderRec RootNow;
 std::string LastRecordByFolder;
+FolderFilterTableRec FolderFilterTable;
+std::string ClientViewSettings;
 RecordHistoryRec RecordHistory;
 bool ImportSourceOpen = false;
 FolderCacheTable FolderCache;
@@ -93,6 +95,7 @@ void neClearFolderCache() {
     FolderCache = FolderCacheTable{};
     RootNow = FolderRec{};
     LastRecordByFolder.clear();
+    FolderFilterTable = {};
     RecordHistory = RecordHistoryRec{};
     txtIdMapClear(CacheSlotMap);
 }
@@ -292,4 +295,11 @@ void neCreateEmptyEl(int32_t& newId, int32_t typeWord) {
     std::string blanks(32, ' ');
     f2DoStr(blanks);
     f2CreateElEnd(newId);
+}
+
+const RuleSet* neFolderFilter(int32_t folderId) {
+    if (folderId <= 0) return nullptr;
+    const int32_t i = txtIdMapGet(FolderFilterTable.index, folderId);
+    if (i < 0 || static_cast<size_t>(i) >= FolderFilterTable.sets.size()) return nullptr;
+    return &FolderFilterTable.sets[static_cast<size_t>(i)];
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/idmap.h"
 #include "model.h"
 
 // The folder counts a folder element may hold.
@@ -42,6 +43,21 @@ extern FolderRec RootNow;
 // folder id and value the record id, both decimal. Emptied when the
 // database closes.
 extern std::string LastRecordByFolder;
+// The folder filters of the open database: index maps a folder id to the
+// position of its rule set in sets (rules at positions 1 to count - 1).
+// Filled by the element menu's filter entries, read when a folder opens or
+// is sorted, emptied when the database closes.
+struct FolderFilterTableRec {
+    IdMap index;
+    std::vector<RuleSet> sets;
+};
+extern FolderFilterTableRec FolderFilterTable;
+// The filter rule set of a folder, nullptr when it has none.
+const RuleSet* neFolderFilter(int32_t folderId);
+// A network client's own view choices while connected: a parameter string
+// ("root_vs" and a folder id: the table sheet this client chose for that
+// folder). Emptied on connecting.
+extern std::string ClientViewSettings;
 // The main window's browse history: 64 record ids (0 unused) and the
 // current position. Emptied when the database closes.
 inline constexpr int16_t kRecordHistorySize = 64;
@@ -66,7 +82,7 @@ FolderHooks& folderHooks();
 void folderHooksReset();
 
 // Empties FolderCache (one empty slot, count 0), RootNow,
-// LastRecordByFolder and RecordHistory. The record
+// LastRecordByFolder, FolderFilterTable and RecordHistory. The record
 // cache and CacheSlotMap are emptied by neClearRecordCache (records.h).
 void neClearFolderCache();
 

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/compiledformula.h"
 #include "core/fontrec.h"
+#include "core/intlist.h"
 #include "core/toolbar.h"
 
 // ---- Head versions -------------------------------------------------------
@@ -237,8 +239,21 @@ struct ElementRec {
     std::string props;
     int16_t option2 = 0;          // flag
     // Run time only (not stored).
-    int16_t systemFlag = 0;
+    int16_t systemFlag = 0;       // NotDataField: -1 when the element holds no record value
     std::string compiled;         // compiled formula of a calculated element
+    // Derived from the property string by ieBuildElementDeps (run time
+    // only): the ttype, doing, tformat and mathstatic options, the static
+    // formula compiled once (mathstatic 1), the elements of the form whose
+    // edit or visibility rule reads this element, and the index of the
+    // element's control in its host's array for its kind.
+    int16_t tType = 0;
+    int16_t doing = 0;
+    std::string tFormat;
+    int16_t mathStatic = 0;
+    CompiledFormula staticFormula;
+    int16_t hasRuleDependents = 0;
+    IntList ruleDependents;
+    int16_t ctlIndex = 0;
     bool operator==(const ElementRec&) const = default;
 };
 
@@ -297,6 +312,12 @@ struct FormRec {
     int32_t nextTemplateNumber = 1;
     std::string props;
     std::string runtimeText;      // run time only, emptied before a read
+    // The form's relation elements (run time only, built by
+    // ieBuildElementDeps): their element positions and, parallel, their
+    // relation field ids; entries 0 .. relationCount - 1 are valid.
+    int32_t relationCount = 0;
+    std::vector<int32_t> relationElements;
+    std::vector<int32_t> relationFields;
     bool operator==(const FormRec&) const = default;
 };
 
@@ -328,6 +349,9 @@ struct FolderRec {
     std::vector<int32_t> recordIds;
     int16_t hidden = 0;           // 0 visible, 1 no access, 2 element missing
     std::string props;
+    // Run time only: -1 while the folder shows its content panel instead
+    // of its record list (set each time the folder opens).
+    int16_t viewFlag = 0;
     bool operator==(const FolderRec&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 class CheckBox;
@@ -17,6 +18,7 @@ class Label;
 class MenuArray;
 class PicBox;
 class QAction;
+class QMenu;
 class QWidget;
 
 struct MainSurface {
@@ -98,6 +100,22 @@ struct MainSurface {
     MenuArray* mnuRepM = nullptr;
     MenuArray* mnuView2 = nullptr;
     std::function<void()> mwPlaceDebugConsole;
+
+    // Opening a folder, the caption and the record counter (beside the
+    // panes above): the window (its caption), the record menu, the sort and
+    // add-link items, the user operation items, item 1 of the debug panel's
+    // check boxes, and the main window's record popup (PopUpRecordMenu),
+    // status labels (UpdateStatusLabs) and user tool bar drawing
+    // (mwDrawUserToolbar).
+    QWidget* mainWindow = nullptr;
+    QMenu* mnuRecord = nullptr;
+    QAction* mnuSort = nullptr;
+    QAction* mnuAddLink = nullptr;
+    MenuArray* mnuRecUserOp = nullptr;
+    CheckBox* DebugCheck1 = nullptr;
+    std::function<void(bool forOneRec, bool skipPopup)> PopUpRecordMenu;
+    std::function<void()> UpdateStatusLabs;
+    std::function<void(int16_t bar)> mwDrawUserToolbar;
 };
 
 // The surface in use and its reset (every member absent).

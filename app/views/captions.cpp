@@ -1,0 +1,120 @@
+// The caption, the record counter and record titles (see captions.h).
+#include "views/captions.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/varframe.h"
+#include "forms/formglobals.h"
+#include "grids/gridview.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/records.h"
+#include "records/fieldvalues.h"
+#include "records/textexpand.h"
+#include "sheets/mainsurface.h"
+#include "ui/controls.h"
+#include "ui/uitext.h"
+#include "views/viewhooks.h"
+#include "views/viewstate.h"
+
+namespace {
+
+std::string productTitle() { return codecFromQString(QCoreApplication::applicationName()); }
+
+// The text with its first character upper-cased in the code page in use.
+std::string upperFirst(std::string text) {
+    if (text.empty()) return text;
+    const QChar c = codecToQString(std::string_view(text).substr(0, 1)).at(0).toUpper();
+    const std::string b = codecFromQString(QString(c));
+    if (b.size() == 1) text[0] = b[0];
+    return text;
+}
+
+}  // namespace
+
+void frUpdateRecordCount() {
+    Label* label = mainSurface().RecNLab;
+    if (!label) return;
+    if (RootNow.hidden != 0) {
+        label->SetCaption(txtGet(253, 0));
+        label->SetForeColor(kCounterHiddenColour);
+        return;
+    }
+    const std::string subfolders = txtGet(90, 0) + " " + std::to_string(RootNow.subfolderCount);
+    if (RootNow.recordCount <= 0) {
+        label->SetCaption(subfolders);
+        return;
+    }
+    std::string text = txtGet(90, 1) + " ";
+    if (RecordNow.id == -1) {
+        text += std::to_string(RootNow.recordCount);
+    } else {
+        text += std::to_string(adFolderRecordIndex(RecordNow.id, RootNow) + 1) + "/" +
+                std::to_string(RootNow.recordCount);
+    }
+    if (const Grid* grid = mainSurface().MainGrid) {
+        const int32_t rows = grid->Model().DataRows();
+        if (rows != RootNow.recordCount) text += "(" + std::to_string(rows) + ")";
+    }
+    if (RootNow.subfolderCount > 0) text += ", " + subfolders;
+    label->SetCaption(text);
+}
+
+void frUpdateRecordCountFor(int32_t) { frUpdateRecordCount(); }
+
+std::string frCaptionText() {
+    std::string caption;
+    if (NoDatabase != 0) {
+        caption = productTitle();
+    } else {
+        caption = codecFromQString(QFileInfo(DbPath).fileName());
+        const std::string version = ParGet(Head.props, "update_ver");
+        if (!version.empty()) caption += " (" + version + ")";
+        const FolderViewHooks& hooks = folderViewHooks();
+        switch (neNetMode()) {
+        case kNetServer:
+            caption += " - Server(" + std::to_string(hooks.netClientCount()) + "):" + hooks.netServerReadyText();
+            break;
+        case kNetClient: {
+            caption = hooks.netServerAddress();
+            if (caption.empty()) caption = "Localhost";
+            break;
+        }
+        default:
+            break;
+        }
+        if (!caption.empty()) caption += " - ";
+        caption += productTitle();
+    }
+    return upperFirst(caption);
+}
+
+void frSetCaption() {
+    MainSurface& s = mainSurface();
+    if (s.mainWindow) s.mainWindow->setWindowTitle(uiToWidget(frCaptionText()));
+    if (s.UpdateStatusLabs) s.UpdateStatusLabs();
+}
+
+std::string frRecordTitle(const RecordRec& record) {
+    const int32_t fi = frFormIndex(record.formId);
+    if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size()) return {};
+    const FormRec& form = FormsTable[static_cast<size_t>(fi)];
+    if (neFormHasElement(form.id, form.titleElementId))
+        return adGetFieldValue(record, form.titleElementId, 0, 0, std::string());
+    return toExpandText(ParGet(form.props, "title_tf"), record, VarFrame{});
+}
+
+std::string frRecordTitleById(int32_t recordId) {
+    RecordTitleFound = 0;
+    if (recordId < 1 || !neIsRecordReadable(recordId)) return {};
+    RecordRec record;
+    neLoadAdRec(recordId, record, false, false);
+    RecordTitleFound = -1;
+    return frRecordTitle(record);
+}

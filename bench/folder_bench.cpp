@@ -1,0 +1,341 @@
+// Benchmark of opening a folder in the main window: a database of one folder
+// of 100,000 records of a form with eight fields, listed through a table
+// sheet of eight columns, is made in set-up and not timed (the elements are
+// built by the store fixtures). Timed: frSetRoot on that folder coming from
+// another folder, right after the database opened (folder and record caches
+// empty), until the first record is current in the form area and the first
+// screen of MainGrid is filled and painted into an image. Also timed:
+// opening the current folder again (from memory, the records cached). The
+// baseline, measured in the same run, is the bare grid work of the same
+// result: 100,000 id rows, the first screen's eight values per row read
+// from the records and the screen painted.
+// Goal: the opening under 1 s. Each time is the best of three rounds, in
+// wall time and in processor time of the thread.
+//
+//   --small   the test suite's run: 10,000 records; checks the folder, the
+//             current record, the rows and the first row's values, and
+//             times nothing.
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/partext.h"
+#include "forms/formglobals.h"
+#include "forms/hostform.h"
+#include "grids/gridview.h"
+#include "persist/access.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/storelib.h"
+#include "records/fieldvalues.h"
+#include "records/install.h"
+#include "sheets/mainsurface.h"
+#include "sheets/sheetgrid.h"
+#include "storefix.h"
+#include "ui/controls.h"
+#include "ui/geometry.h"
+#include "views/rootopen.h"
+
+namespace {
+
+constexpr int kFields = 8;
+constexpr int32_t kForm = 1;
+constexpr int32_t kMainId = 3;
+constexpr int32_t kSheetId = 2001;
+
+// The main window as the folder view sees it: a host for the form area.
+class BenchHost : public QWidget, public HostForm {
+public:
+    BenchHost() : QWidget(nullptr), HostForm(*this, HostKind::Main) {
+        resize(1000, 700);
+        BackPic.Move(0, 0, 15000, 6000);
+        frSetMainHost(this);
+    }
+    ~BenchHost() override {
+        if (frMainHost() == this) frSetMainHost(nullptr);
+        if (HostNow == this) HostNow = nullptr;
+    }
+};
+
+int32_t createEl(const StrovaneApi& api, const std::string& content) {
+    api.ffCreateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    api.ffOutArr(content.data(), &n);
+    int32_t id = 0;
+    api.ffCreateElEnd(&id);
+    return id;
+}
+
+void writeEl(const StrovaneApi& api, int32_t id, const std::string& content) {
+    api.ffUpdateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    api.ffOutArr(content.data(), &n);
+    api.ffUpdateElEnd(&id);
+}
+
+// An element id reserved with a placeholder content.
+int32_t reserve(const StrovaneApi& api) {
+    std::string b;
+    storefix::putInt32(b, 0x60000001);
+    storefix::putInt32(b, 0);
+    return createEl(api, b);
+}
+
+std::string fieldText(int32_t i, int f) {
+    if (f < 3) return "Name " + std::to_string(i * 7 + f);
+    if (f < 6) return std::to_string(i * (f - 2)) + ".5";
+    const int day = 1 + (i + f) % 28;
+    return std::string("2024-0") + std::to_string(1 + i % 9) + (day < 10 ? "-0" : "-") + std::to_string(day);
+}
+
+// The form: elements 1..8, texts, numbers (ttype 5) and dates (ttype 3).
+void makeForm() {
+    Head.formCount = 1;
+    FormRec& f = FormsTable[1];
+    f = FormRec{};
+    f.id = kForm;
+    f.name = "Bench";
+    for (int k = 1; k <= kFields; ++k) {
+        ElementRec e;
+        e.id = k;
+        e.kind = ekText;
+        e.name = "F" + std::to_string(k);
+        e.left = 100;
+        e.top = 100 + 400 * k;
+        e.width = 3000;
+        e.height = 300;
+        ParSet(e.props, "ttype", k <= 3 ? "0" : k <= 6 ? "5" : "3");
+        f.elements.push_back(e);
+    }
+    f.elementCount = kFields;
+    f.titleElementId = 1;
+    f.designWidth = 6000;
+    f.designHeight = 4000;
+}
+
+// Sheets: 1001 (no form) in slot 0, the form's sheet of eight columns.
+void makeSheets() {
+    TableSheetList = TextList{};
+    std::string plain;
+    ParSet(plain, "ts_id", "1001");
+    ParSet(plain, "ts_form_id", "-1");
+    ParSet(plain, "ts_col_n", "1");
+    ParSet(plain, "ts_col_id0", "-2");
+    std::string sheet;
+    ParSet(sheet, "ts_id", std::to_string(kSheetId));
+    ParSet(sheet, "ts_form_id", std::to_string(kForm));
+    ParSet(sheet, "ts_header", "1");
+    ParSet(sheet, "ts_col_n", std::to_string(kFields));
+    for (int k = 0; k < kFields; ++k) ParSet(sheet, "ts_col_id" + std::to_string(k), std::to_string(k + 1));
+    TableSheetList.texts[0] = plain;
+    TableSheetList.texts[1] = sheet;
+    TableSheetList.count = 2;
+}
+
+struct Db {
+    int32_t other = 0, big = 0;
+    std::vector<int32_t> ids;
+};
+
+// Folder 3 holding "Other" (one record) and "Big" (n records).
+Db makeDatabase(const StrovaneApi& api, int32_t n) {
+    Db db;
+    api.ffBatchBegin();
+    while (reserve(api) < kMainId) {
+    }
+    db.other = reserve(api);
+    db.big = reserve(api);
+    const int32_t lone = reserve(api);
+    db.ids.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t id = reserve(api);
+        std::vector<storefix::Field> fields;
+        for (int f = 0; f < kFields; ++f) fields.emplace_back(f + 1, fieldText(i, f));
+        writeEl(api, id, storefix::recordContent(id, kForm, db.big, fields));
+        db.ids.push_back(id);
+    }
+    writeEl(api, lone, storefix::recordContent(lone, kForm, db.other, {{1, "Lone"}}));
+    storefix::FolderSpec main;
+    main.id = kMainId;
+    main.name = "Main";
+    main.parentId = -1;
+    main.properties.clear();
+    main.subfolderIds = {db.other, db.big};
+    writeEl(api, kMainId, storefix::folderContent(main));
+    storefix::FolderSpec other;
+    other.id = db.other;
+    other.name = "Other";
+    other.properties.clear();
+    other.recordIds = {lone};
+    other.tableSheetId = kSheetId;
+    writeEl(api, db.other, storefix::folderContent(other));
+    storefix::FolderSpec big;
+    big.id = db.big;
+    big.name = "Big";
+    big.properties.clear();
+    big.recordIds = db.ids;
+    big.tableSheetId = kForm;  // the form's first sheet
+    writeEl(api, db.big, storefix::folderContent(big));
+    api.ffBatchEnd();
+    return db;
+}
+
+struct Times {
+    double wall = 1e300;
+    double thread = 1e300;
+};
+
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+template <typename Work>
+void timeBest(Times& best, Work&& work) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
+    work();
+    best.thread = std::min(best.thread, threadSeconds() - t0);
+    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+}
+
+// The caches a freshly opened database starts with.
+void forgetCaches() {
+    neClearFolderCache();
+    neClearRecordCache();
+    RootNow.id = -1;
+}
+
+// The bare work of the same result: id rows, the first screen's values
+// read from the records, the screen painted.
+QImage bareOpen(Grid& grid, const std::vector<int32_t>& ids) {
+    GridStore& m = grid.Model();
+    m.RemoveAllRows();
+    m.RemoveAllColumns();
+    m.AddColumn("-1");
+    m.SetValueType(1, gtInt32);
+    for (int k = 1; k <= kFields; ++k) m.AddColumn(std::to_string(k));
+    for (int32_t id : ids) m.AddIdRow(id);
+    const int32_t last = std::min(grid.LastVisibleRow() + 1, static_cast<int32_t>(ids.size()));
+    for (int32_t number = 1; number <= std::max(last, int32_t{1}); ++number) {
+        RecordRec record;
+        neLoadAdRec(ids[static_cast<size_t>(number - 1)], record, false, false);
+        for (int k = 1; k <= kFields; ++k) m.SetCell(number, k + 1, GridValue{adGetFieldValue(record, k, 0, 0, {})});
+    }
+    return grid.Snapshot();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    bool small = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--small") == 0) small = true;
+    const int32_t n = small ? 10000 : 100000;
+
+    const StrovaneApi* api = strovaneApi();
+    QTemporaryDir dir;
+    if (api == nullptr || !dir.isValid()) {
+        std::fprintf(stderr, "no store library or temporary folder\n");
+        return 1;
+    }
+    const std::string path = (dir.path() + "/bench.db").toStdString();
+    api->ffCreate(path.c_str());
+    int32_t w0 = 200, w1 = 101, w2 = 7, w3 = 123;
+    api->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
+    createEl(*api, std::string(4, '\0'));
+    makeForm();
+    makeSheets();
+    lookupHooks().databaseReady = [] { return true; };
+    adInstallHooks();
+    // One user of a group with full rights, logged in.
+    GroupRec admins;
+    admins.id = 1;
+    admins.name = "Admins";
+    admins.access = 3;
+    GroupList.items = {admins};
+    GroupList.count = 1;
+    UserRec user;
+    user.id = 1;
+    user.groupId = 1;
+    user.login = "bench";
+    user.active = 1;
+    UserList.items = {user};
+    UserList.count = 1;
+    neUpdateUserGroupIndexes();
+    CurrentUserIndex = 0;
+    const Db db = makeDatabase(*api, n);
+
+    BenchHost host;
+    host.show();
+    Grid grid;
+    grid.resize(1000, 400);
+    grid.show();
+    Label counter;
+    MainSurface& s = mainSurface();
+    s.MainGrid = &grid;
+    s.RecNLab = &counter;
+
+    Times open, reopen, bare;
+    QImage screen;
+    const int rounds = small ? 1 : 3;
+    for (int round = 0; round < rounds; ++round) {
+        forgetCaches();
+        frSetRoot(db.other, 0, 0);
+        neClearRecordCache();
+        timeBest(open, [&] {
+            frSetRoot(db.big, 0, 0);
+            screen = grid.Snapshot();
+        });
+        timeBest(reopen, [&] {
+            frSetRoot(db.big, 0, 0);
+            screen = grid.Snapshot();
+        });
+        Grid plain;
+        plain.resize(1000, 400);
+        neClearRecordCache();
+        timeBest(bare, [&] { bareOpen(plain, db.ids); });
+    }
+
+    // The folder is open on its first record, every record listed, the
+    // first row filled from its record.
+    const std::string first =
+        grid.Model().Cols() >= kGridFirstSheetCol && grid.Model().DataRows() > 0 ? grid.Model().CellText(1, kGridFirstSheetCol) : "";
+    if (RootNow.id != db.big || RecordNow.id != db.ids[0] || grid.Model().DataRows() != n ||
+        first != fieldText(0, 0) || screen.isNull()) {
+        std::fprintf(stderr, "folder %d, record %d, %d rows, first cell \"%s\"\n", RootNow.id, RecordNow.id,
+                     grid.Model().DataRows(), first.c_str());
+        return 1;
+    }
+    api->ffClose();
+    if (small) {
+        std::printf("%d records: folder open on its first record, rows listed\n", n);
+        return 0;
+    }
+    std::printf("%d records x %d columns, best of %d rounds    wall / thread processor time\n", n, kFields, rounds);
+    std::printf("open from another folder, not cached: %.3f s / %.3f s (goal: under 1 s)\n", open.wall, open.thread);
+    std::printf("open the current folder again:        %.3f s / %.3f s\n", reopen.wall, reopen.thread);
+    std::printf("bare grid, same rows and screen:      %.3f s / %.3f s\n", bare.wall, bare.thread);
+    std::printf("ratio open / bare:                    %.2f / %.2f\n", open.wall / bare.wall,
+                open.thread / bare.thread);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    return 0;
+}

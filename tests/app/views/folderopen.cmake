@@ -1,0 +1,16 @@
+# Opening a folder, the folder's own settings, the caption and record
+# counter and the element run-time fields, on the records layer's test
+# database with a real grid on the offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+kzm_add_gtest(views_folder_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/views_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/folderopen_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rootsettings_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/captions_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/elementdeps_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
+  LIBS kzm_views kzm_test_support_forms kzm_test_persist Qt6::Test
+  MAIN gui
+  LABEL views)
+target_include_directories(views_folder_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+target_compile_definitions(views_folder_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
