@@ -13,6 +13,7 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/layout.h"
+#include "forms/recbar.h"
 #include "grids/gridview.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"

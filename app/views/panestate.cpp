@@ -16,7 +16,6 @@ int32_t RightPaneWidth = 2500;
 int32_t RightPaneWidthShown = 0;
 int32_t InfoTitleWidth = 0;
 
-const int32_t RecordBarHeight = 22 * TwipsPerPixelY;
 const int32_t HeaderStripHeight = 44 * TwipsPerPixelY;
 const int32_t TabStripPixels = 25;
 const int32_t ResultStripHeight = 325;

@@ -43,8 +43,8 @@ extern int32_t RightPaneWidthShown;
 // Width (twips) of the folder name on the folder strip, for its click areas.
 extern int32_t InfoTitleWidth;
 
-// Fixed sizes in twips (the tab strip's in pixels).
-extern const int32_t RecordBarHeight;    // 22 pixels
+// Fixed sizes in twips (the tab strip's in pixels); the record bar's
+// height is the form runtime's RecordBarHeight (forms/recbar.h).
 extern const int32_t HeaderStripHeight;  // 44 pixels
 extern const int32_t TabStripPixels;     // 25
 extern const int32_t ResultStripHeight;  // 325
