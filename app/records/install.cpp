@@ -7,12 +7,14 @@
 #include "core/vbnum.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
+#include "persist/picimport.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/modeltables.h"
 #include "records/recaccess.h"
 #include "records/rulesets.h"
 #include "records/services.h"
@@ -127,4 +129,7 @@ void adInstallHooks() {
     };
     setFieldKindService(&gFieldKinds);
     adInstallAccessHooks();
+    // The free-space check before picture imports and record writes.
+    picImportHooks().checkDiskSpace = [] { return frCheckDiskSpace(0); };
+    recordSlots().checkDiskSpace = [](bool quiet) { return frCheckDiskSpace(quiet ? -1 : 0); };
 }

@@ -39,7 +39,9 @@ public:
 // field-kind service answering adFieldValueKind (following relations) for
 // the form at a FormsTable position, and the access rules (lookupHooks()
 // folderAccess, walkHooks() recordAccess, the access cache emptied by
-// dbSessionHooks() resetEngines; adInstallAccessHooks). Leaves the other
+// dbSessionHooks() resetEngines; adInstallAccessHooks), and the free-space
+// check frCheckDiskSpace behind picImportHooks() and recordSlots()
+// checkDiskSpace (quiet passed on). Leaves the other
 // persistence hooks (record changes, text expansion) to the layers that own
 // them.
 void adInstallHooks();
