@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
+#include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     bbInstallActions();
     tsInstallHooks();
     suInstallWelcome();
+    swInstallScriptForms();
 
     suMain();
 

@@ -31,28 +31,23 @@
 namespace {
 
 // Design places (twips) of the controls the layout keeps in place.
-constexpr int kMargin = 60;
-constexpr int kBarHeight = 390;   // the tool bars above the panes
-constexpr int kPaneTop = kBarHeight + 60;
-constexpr int kTreeStripWidth = 3300;
-constexpr int kTreeTop = 870;
-constexpr int kButtonHeight = 375;
-constexpr int kPanelHeight = 495;
-constexpr int kSepWidth = 120;
-constexpr int kSplitMin = 2700;   // narrowest tree pane
-constexpr int kSplitSpare = 1000; // the list keeps at least this much
+constexpr int kSfMargin = 60;
+constexpr int kSfBarHeight = 390;   // the tool bars above the panes
+constexpr int kSfPaneTop = kSfBarHeight + 60;
+constexpr int kSfTreeStripWidth = 3300;
+constexpr int kSfTreeTop = 870;
+constexpr int kSfButtonHeight = 375;
+constexpr int kSfPanelHeight = 495;
+constexpr int kSfSepWidth = 120;
+constexpr int kSfSplitMin = 2700;   // narrowest tree pane
+constexpr int kSfSplitSpare = 1000; // the list keeps at least this much
 
-QString q(const std::string& text) { return uiToWidget(text); }
+QString sfText(const std::string& text) { return uiToWidget(text); }
 
-void setCaption(QAction* action, int16_t id, int16_t line) {
-    if (action) action->setText(q(txtGet(id, line)));
+void sfSetCaption(QAction* action, int16_t id, int16_t line) {
+    if (action) action->setText(sfText(txtGet(id, line)));
 }
-void setMenuCaption(QMenu& menu, int16_t id, int16_t line) { menu.setTitle(q(txtGet(id, line))); }
-
-ScriptFormHooks& sfHooksStore() {
-    static ScriptFormHooks hooks;
-    return hooks;
-}
+void sfSetMenuCaption(QMenu& menu, int16_t id, int16_t line) { menu.setTitle(sfText(txtGet(id, line))); }
 
 std::unique_ptr<ScriptForm>& sfInstance() {
     static std::unique_ptr<ScriptForm> form;
@@ -61,14 +56,11 @@ std::unique_ptr<ScriptForm>& sfInstance() {
 
 }  // namespace
 
-ScriptFormHooks& scriptFormHooks() { return sfHooksStore(); }
-void scriptFormHooksReset() { sfHooksStore() = ScriptFormHooks{}; }
-
 ScriptForm::ScriptForm() {
     setObjectName(QStringLiteral("ScriptForm"));
     setSizeGripEnabled(true);
     buildMenus();
-    ruleBar.Move(kMargin, 0, 6000, kBarHeight);
+    ruleBar.Move(kSfMargin, 0, 6000, kSfBarHeight);
     ruleBar.SetImageList(uiMenuImages());
     for (int i = 0; i < 6; ++i) {
         static const char* const keys[] = {"add_action", "add_variable", "add_rule", "add_goto", "add_comment", "del"};
@@ -76,37 +68,37 @@ ScriptForm::ScriptForm() {
     }
     ruleBar.AddButton("ufline", "", {}, Toolbar::tbrSeparator);
     ruleBar.AddButton("ufprops", "ufprops", txtGet(1796, 6));
-    DebugBar.Move(kMargin, 0, 6000, kBarHeight);
+    DebugBar.Move(kSfMargin, 0, 6000, kSfBarHeight);
     DebugBar.SetImageList(uiMenuImages());
     for (int i = 1; i <= 5; ++i)
         DebugBar.AddButton("debug" + std::to_string(i), "debug" + std::to_string(i),
                            txtGet(2380, static_cast<int16_t>(i - 1)));
     TreeStrip.lower();
-    TreeStrip.Move(kMargin, kPaneTop, kTreeStripWidth, 3000);
-    TreeFrame.Move(kMargin + 60, kTreeTop, kTreeStripWidth - 100, 2500);
+    TreeStrip.Move(kSfMargin, kSfPaneTop, kSfTreeStripWidth, 3000);
+    TreeFrame.Move(kSfMargin + 60, kSfTreeTop, kSfTreeStripWidth - 100, 2500);
     TreeFrame.setFlat(true);
     for (TreeViewCtl* tree : {&BrowseTree, &ScriptTree, &ScriptUFTree})
-        tree->Move(kMargin + 60, kTreeTop + 60, kTreeStripWidth - 200, 2400);
-    TreeCloseButt.Move(kMargin + kTreeStripWidth - 300, kPaneTop, 300, 300);
+        tree->Move(kSfMargin + 60, kSfTreeTop + 60, kSfTreeStripWidth - 200, 2400);
+    TreeCloseButt.Move(kSfMargin + kSfTreeStripWidth - 300, kSfPaneTop, 300, 300);
     TreeCloseButt.SetCaption("x");
-    DebugVarsFrame.Move(kMargin, kPaneTop, kTreeStripWidth, 3000);
-    DebugVarsSep.Move(0, 0, kTreeStripWidth, 300);
-    DebugVarsList.Move(60, 360, kTreeStripWidth - 120, 2500);
-    sLineList.Move(kMargin + kTreeStripWidth + kSepWidth, kPaneTop, 6000, 4000);
+    DebugVarsFrame.Move(kSfMargin, kSfPaneTop, kSfTreeStripWidth, 3000);
+    DebugVarsSep.Move(0, 0, kSfTreeStripWidth, 300);
+    DebugVarsList.Move(60, 360, kSfTreeStripWidth - 120, 2500);
+    sLineList.Move(kSfMargin + kSfTreeStripWidth + kSfSepWidth, kSfPaneTop, 6000, 4000);
     VSepPic.setCursor(Qt::SizeHorCursor);
     VSepPic.installEventFilter(this);
-    StandartPanelPic.Move(0, 0, 3900, kPanelHeight);
-    OkButt.Move(0, 60, 1200, kButtonHeight);
-    CancelButt.Move(1300, 60, 1200, kButtonHeight);
-    HelpButt.Move(2600, 60, 1200, kButtonHeight);
-    DebugPanelPic.Move(0, 0, 1500, kPanelHeight);
-    DebugButt.Move(0, 60, 1400, kButtonHeight);
+    StandartPanelPic.Move(0, 0, 3900, kSfPanelHeight);
+    OkButt.Move(0, 60, 1200, kSfButtonHeight);
+    CancelButt.Move(1300, 60, 1200, kSfButtonHeight);
+    HelpButt.Move(2600, 60, 1200, kSfButtonHeight);
+    DebugPanelPic.Move(0, 0, 1500, kSfPanelHeight);
+    DebugButt.Move(0, 60, 1400, kSfButtonHeight);
     EmptyScriptPic.Move(0, 0, 4200, 1500);
     esLab.Move(120, 120, 3960, 600);
     esLab.setAlignment(Qt::AlignCenter);
-    ActionButt.Move(900, 840, 2400, kButtonHeight);
-    SHTreeButt.Move(kMargin, 0, 1800, kButtonHeight);
-    DelLineButt.Move(0, 0, 1200, kButtonHeight);
+    ActionButt.Move(900, 840, 2400, kSfButtonHeight);
+    SHTreeButt.Move(kSfMargin, 0, 1800, kSfButtonHeight);
+    DelLineButt.Move(0, 0, 1200, kSfButtonHeight);
     DelLineButt.SetVisible(false);
     OkButt.setDefault(true);
     OkButt.setAutoDefault(true);
@@ -196,39 +188,39 @@ void ScriptForm::buildMenus() {
 
 void ScriptForm::loadCaptions() {
     DebugButt.SetCaption(txtGet(2380, 0));
-    setMenuCaption(mnuDebug, 2385, 0);
+    sfSetMenuCaption(mnuDebug, 2385, 0);
     for (int i = 0; i <= 5; ++i) mnuDebug2.SetCaption(i, txtGet(2386, static_cast<int16_t>(i)));
     for (int i = 0; i <= 4; ++i) mnuAddVar2.SetCaption(i, txtGet(4820, static_cast<int16_t>(i)));
-    setCaption(mnuDelete, 2360, 0);
+    sfSetCaption(mnuDelete, 2360, 0);
     HelpButt.SetCaption(txtGet(5, 0));
-    setMenuCaption(mnuHelp, 5, 0);
-    setCaption(mnuHelp2, 5, 1);
+    sfSetMenuCaption(mnuHelp, 5, 0);
+    sfSetCaption(mnuHelp2, 5, 1);
     ActionButt.SetCaption(txtGet(1796, 0) + "...");
     esLab.SetCaption(txtGet(1792, 0));
     SHTreeButt.SetCaption(txtGet(2272, 0));
-    setCaption(mnuUFProps, 2201, 0);
-    setCaption(mnuUFDelete, 2206, 0);
-    setMenuCaption(mnuUFunctions, 2200, 0);
-    setCaption(mnuUFIns, 2200, 1);
-    setCaption(mnuUFNew, 2200, 2);
-    setCaption(mnuUFEdit, 2200, 3);
-    setCaption(mnuHS, 1784, 3);
-    setCaption(mnuCommentLine, 1784, 4);
-    setCaption(mnuEdit, 1784, 1);
+    sfSetCaption(mnuUFProps, 2201, 0);
+    sfSetCaption(mnuUFDelete, 2206, 0);
+    sfSetMenuCaption(mnuUFunctions, 2200, 0);
+    sfSetCaption(mnuUFIns, 2200, 1);
+    sfSetCaption(mnuUFNew, 2200, 2);
+    sfSetCaption(mnuUFEdit, 2200, 3);
+    sfSetCaption(mnuHS, 1784, 3);
+    sfSetCaption(mnuCommentLine, 1784, 4);
+    sfSetCaption(mnuEdit, 1784, 1);
     DelLineButt.SetCaption(txtGet(1784, 2));
-    setMenuCaption(mnuScript, 1782, 0);
-    setCaption(mnuSave, 1782, 1);
-    setMenuCaption(mnuAdd, 1783, 0);
+    sfSetMenuCaption(mnuScript, 1782, 0);
+    sfSetCaption(mnuSave, 1782, 1);
+    sfSetMenuCaption(mnuAdd, 1783, 0);
     for (int i : {2, 3, 4, 5, 7}) mnuAddIf2.SetCaption(i, txtGet(1783, static_cast<int16_t>(i)));
     mnuAdd2.SetCaption(0, txtGet(1790, 0));
     mnuAdd2.SetCaption(1, txtGet(1790, 2));
-    setMenuCaption(mnuAddIf, 1790, 1);
-    setMenuCaption(mnuAddVar, 1790, 3);
-    setMenuCaption(mnuAddGoTo, 1790, 4);
+    sfSetMenuCaption(mnuAddIf, 1790, 1);
+    sfSetMenuCaption(mnuAddVar, 1790, 3);
+    sfSetMenuCaption(mnuAddGoTo, 1790, 4);
     for (int i = 0; i <= 5; ++i) mnuAddGoTo2.SetCaption(i, txtGet(1795, static_cast<int16_t>(i)));
-    setMenuCaption(mnuEditM, 1787, 0);
+    sfSetMenuCaption(mnuEditM, 1787, 0);
     for (int i = 0; i <= 3; ++i) mnuEdit2.SetCaption(i, txtGet(1787, static_cast<int16_t>(i + 1)));
-    setCaption(mnuScriptHTML, 2625, 0);
+    sfSetCaption(mnuScriptHTML, 2625, 0);
 }
 
 void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::string& newVars) {
@@ -237,7 +229,7 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
 
     OkButt.SetCaption(txtGet(3, 0));
     CancelButt.SetCaption(txtGet(4, 0));
-    setCaption(mnuQuit, 1782, 3);
+    sfSetCaption(mnuQuit, 1782, 3);
     IsScriptDesigner = false;
     OkButt.SetEnabled(false);
     DebugView = false;
@@ -457,7 +449,7 @@ void ScriptForm::SetFormCaption() {
         }
         caption += ")";
     }
-    setWindowTitle(q(caption));
+    setWindowTitle(sfText(caption));
 }
 
 void ScriptForm::ApplyTreeTab() {
@@ -513,8 +505,8 @@ void ScriptForm::LayoutWindow() {
 
     int x = 0;
     if (ShowScriptTree || DebugView) {
-        x = TreeStrip.Left() + TreeStrip.Width() + kSepWidth;
-        VSepPic.Move(x - kSepWidth, 0, kSepWidth, uiPxToTwips(Client.height()));
+        x = TreeStrip.Left() + TreeStrip.Width() + kSfSepWidth;
+        VSepPic.Move(x - kSfSepWidth, 0, kSfSepWidth, uiPxToTwips(Client.height()));
         VSepPic.SetVisible(true);
     } else {
         VSepPic.SetVisible(false);
@@ -546,9 +538,9 @@ bool ScriptForm::eventFilter(QObject* watched, QEvent* event) {
         }
         if (mouse && event->type() == QEvent::MouseMove && splitDragging_) {
             const int x = uiPxToTwips(static_cast<int>(mouse->position().x()));
-            const int widest = uiPxToTwips(Client.width()) - kSplitSpare;
+            const int widest = uiPxToTwips(Client.width()) - kSfSplitSpare;
             const int wanted = TreeStrip.Width() + x - static_cast<int>(splitDragX_);
-            TreeStrip.SetWidth(std::max(0, std::min(std::max(wanted, kSplitMin), widest)));
+            TreeStrip.SetWidth(std::max(0, std::min(std::max(wanted, kSfSplitMin), widest)));
             LayoutWindow();
             return true;
         }

@@ -31,15 +31,6 @@
 #include "ui/timers.h"
 #include "ui/treeview.h"
 
-// What the window needs from the libraries above it.
-struct ScriptFormHooks {
-    // Rebuilds the main window's folder toolbar after a stored folder
-    // script changed. Default: nothing.
-    std::function<void()> rootToolbar = [] {};
-};
-ScriptFormHooks& scriptFormHooks();
-void scriptFormHooksReset();
-
 class ScriptForm : public QDialog {
     Q_OBJECT
 public:

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-constexpr int kTextCol = 3;
+constexpr const char* kHtmlCrLf = "\r\n";
+constexpr int kHtmlTextCol = 3;
 
-std::string hexColour(int32_t colour) {
+std::string htmlHexColour(int32_t colour) {
     int16_t r = 0, g = 0, b = 0;
     glColorSplit(colour, r, g, b);
     char buf[8];
@@ -26,7 +26,7 @@ std::string hexColour(int32_t colour) {
     return buf;
 }
 
-std::string escapeText(const std::string& text) {
+std::string htmlEscapeText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t k = 0; k < text.size(); ++k) {
@@ -45,28 +45,28 @@ std::string escapeText(const std::string& text) {
 
 std::vector<ScriptHtmlRow> swScriptHtmlRows(const GridStore& list) {
     std::vector<ScriptHtmlRow> rows;
-    if (list.Cols() < kTextCol) return rows;
+    if (list.Cols() < kHtmlTextCol) return rows;
     for (int32_t number = 1; number <= list.DataRows(); ++number)
-        rows.push_back({list.CellText(number, kTextCol), list.CellStyle(number, kTextCol).foreColor});
+        rows.push_back({list.CellText(number, kHtmlTextCol), list.CellStyle(number, kHtmlTextCol).foreColor});
     return rows;
 }
 
 std::string swScriptHtmlPage(const std::vector<ScriptHtmlRow>& rows) {
-    std::string page = "<HTML><HEAD><TITLE>" + txtGet(2625, 1) + "</TITLE>" + kCrLf;
-    page += std::string("</HEAD>") + kCrLf;
-    page += std::string("<BODY>") + kCrLf;
-    page += std::string("<table width=100% border=0 cellspacing=1 cellpadding=1>") + kCrLf;
+    std::string page = "<HTML><HEAD><TITLE>" + txtGet(2625, 1) + "</TITLE>" + kHtmlCrLf;
+    page += std::string("</HEAD>") + kHtmlCrLf;
+    page += std::string("<BODY>") + kHtmlCrLf;
+    page += std::string("<table width=100% border=0 cellspacing=1 cellpadding=1>") + kHtmlCrLf;
     for (size_t r = 0; r < rows.size(); ++r) {
         const std::string& text = rows[r].text;
         size_t blanks = text.find_first_not_of(' ');
         if (blanks == std::string::npos) blanks = text.size();
-        page += kCrLf;
+        page += kHtmlCrLf;
         page += "<tr><td valign=top width=30><b>" + std::to_string(r + 1) + "</b><td>";
-        page += "<p style='color:" + hexColour(rows[r].fore) +
+        page += "<p style='color:" + htmlHexColour(rows[r].fore) +
                 " ;margin-top:2; margin-bottom:2; margin-left:" + std::to_string(10 * blanks + 10) + "'>";
-        page += escapeText(text.substr(blanks));
+        page += htmlEscapeText(text.substr(blanks));
     }
-    page += kCrLf;
+    page += kHtmlCrLf;
     page += "</table></HTML>";
     return page;
 }
@@ -88,6 +88,6 @@ bool swExportScriptHtml(const GridStore& list) {
     file.close();
     if (written && uiOpenUrl(path)) return true;
     if (written) reason = txtGet(2625, 3);  // the desktop could not open the page
-    suMsgBox(txtGet(2625, 2) + kCrLf + codecFromQString(path) + kCrLf + reason, vbExclamation);
+    suMsgBox(txtGet(2625, 2) + kHtmlCrLf + codecFromQString(path) + kHtmlCrLf + reason, vbExclamation);
     return false;
 }

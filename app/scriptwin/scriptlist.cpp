@@ -21,47 +21,47 @@
 
 namespace {
 
-constexpr int16_t kKindRuleSet = 161;  // parameter kind of a condition's rule set
+constexpr int16_t kSlRuleSetKind = 161;  // parameter kind of a condition's rule set
 
-bool hiddenLine(const ScriptLine& line) {
+bool slHiddenLine(const ScriptLine& line) {
     return ccVal(ParGet(line.props, "hidden")) == 1;
 }
-bool notHiddenLine(const ScriptLine& line) {
+bool slNotHiddenLine(const ScriptLine& line) {
     return ccVal(ParGet(line.props, "hidden")) == 0;
 }
 
 // Position (from 1) of key in the menu image list, 0 when it is not there.
-int32_t menuIconIndex(const std::string& key) {
+int32_t slMenuIconIndex(const std::string& key) {
     if (key.empty()) return 0;
     const ImageList* images = uiMenuImages();
     return images ? images->IndexOf(key) : 0;
 }
 
-std::string varRef(const std::string& name) { return bbVarRef(name); }
+std::string slVarRef(const std::string& name) { return bbVarRef(name); }
 
 // The display text of a For Each line by its loop source.
-std::string forEachText(const std::string& text) {
+std::string slForEachText(const std::string& text) {
     std::string key;
     ActionParams p;
     bbParseActionLine(text, key, p);
     if (key == "for_list")
-        return txtGet(1797, 3) + " " + varRef(p[0]) + txtGet(1797, 4) + " " + p[1];
-    if (key == "for_recs") return txtGet(1797, 5) + " " + varRef(p[0]);
+        return txtGet(1797, 3) + " " + slVarRef(p[0]) + txtGet(1797, 4) + " " + p[1];
+    if (key == "for_recs") return txtGet(1797, 5) + " " + slVarRef(p[0]);
     if (key == "for_int")
-        return txtGet(1797, 6) + " " + varRef(p[0]) + txtGet(1797, 7) + " " + p[1] + txtGet(1797, 8) +
+        return txtGet(1797, 6) + " " + slVarRef(p[0]) + txtGet(1797, 7) + " " + p[1] + txtGet(1797, 8) +
                " " + p[2] + txtGet(1797, 9) + " " + p[3];
     if (key == "for_sql")
-        return txtGet(5550, 0) + " " + varRef(p[0] + "...") + " = " + txtGet(5550, 1) + " \"" + p[1] +
+        return txtGet(5550, 0) + " " + slVarRef(p[0] + "...") + " = " + txtGet(5550, 1) + " \"" + p[1] +
                "\"";
     if (key == "for_regexp")
-        return txtGet(4850, 0) + " " + varRef(p[0]) + " = " + txtGet(4850, 1) + " '" + p[1] + "' " +
+        return txtGet(4850, 0) + " " + slVarRef(p[0]) + " = " + txtGet(4850, 1) + " '" + p[1] + "' " +
                txtGet(4850, 2) + " '" + p[2] + "'";
     return {};
 }
 
 // The display text of an action line, with the result variable in front
 // and the icon of its category.
-std::string actionText(const ScriptLine& line, int32_t& icon) {
+std::string slActionText(const ScriptLine& line, int32_t& icon) {
     std::string text = bbDescribeActionLine(line.text, false);
     std::string key;
     ActionParams p;
@@ -70,16 +70,16 @@ std::string actionText(const ScriptLine& line, int32_t& icon) {
     const ActionDef& entry = ActionCatalog[static_cast<size_t>(bbActionIndex(key))];
     if (entry.key.rfind("var_", 0) == 0) return text;
     const std::string varName = ParGet(line.props, "varname");
-    if (!varName.empty()) text = varRef(varName) + " = " + text;
+    if (!varName.empty()) text = slVarRef(varName) + " = " + text;
     const std::string category = bbCategoryIcon(entry.name);
     if (!category.empty()) {
         suEnsureMenuIcon(category);
-        icon = menuIconIndex(category);
+        icon = slMenuIconIndex(category);
     }
     return text;
 }
 
-struct Built {
+struct SlBuilt {
     std::string text;
     int32_t icon = 0;
     int32_t back = kLineWhite;
@@ -90,8 +90,8 @@ struct Built {
 
 // Builds the display text (indented continuation lines, no first-line
 // indentation), the icon, the colours and the underline of line i.
-Built buildLine(const ScriptLines& lines, int32_t count, int32_t i) {
-    Built b;
+SlBuilt slBuildLine(const ScriptLines& lines, int32_t count, int32_t i) {
+    SlBuilt b;
     const ScriptLine& line = lines[static_cast<size_t>(i)];
     int16_t level = bbLineLevel(lines, i);
     const int32_t kind = bbLineKind(line);
@@ -99,11 +99,11 @@ Built buildLine(const ScriptLines& lines, int32_t count, int32_t i) {
     std::string d;
     switch (line.type) {
     case stAction:
-        d = actionText(line, b.icon);
+        d = slActionText(line, b.icon);
         break;
     case stIf:
     case stElseIf:
-        d = txtGet(1798, 0) + " " + tfParamValueText(kKindRuleSet, line.text) + " " + txtGet(1798, 3);
+        d = txtGet(1798, 0) + " " + tfParamValueText(kSlRuleSetKind, line.text) + " " + txtGet(1798, 3);
         break;
     case stIfAskYes:
         d = glMsgArg(txtGet(1798, 6), line.text) + " " + txtGet(1798, 3);
@@ -118,29 +118,29 @@ Built buildLine(const ScriptLines& lines, int32_t count, int32_t i) {
         break;
     case stGoTo:
         d = glMsgArg(txtGet(1797, 0), line.text);
-        b.icon = menuIconIndex("goto");
+        b.icon = slMenuIconIndex("goto");
         b.fore = kLineJumpFore;
         break;
     case stLabel:
         d = line.text + ":";
-        b.icon = menuIconIndex("gotolab");
+        b.icon = slMenuIconIndex("gotolab");
         b.fore = kLineJumpFore;
         break;
     case stForEach:
-        d = forEachText(line.text);
-        b.icon = menuIconIndex("cycle1");
+        d = slForEachText(line.text);
+        b.icon = slMenuIconIndex("cycle1");
         break;
     case stNextItem:
         d = txtGet(1797, 1);
-        b.icon = menuIconIndex("cycle2");
+        b.icon = slMenuIconIndex("cycle2");
         break;
     case stEndPass:
         d = txtGet(1797, 2);
-        b.icon = menuIconIndex("delete");
+        b.icon = slMenuIconIndex("delete");
         break;
     case stExitLoop:
         d = txtGet(1797, 10);
-        b.icon = menuIconIndex("delete");
+        b.icon = slMenuIconIndex("delete");
         break;
     case stCommentedOut:
         d = ParGet(line.props, "commented_text");
@@ -153,13 +153,13 @@ Built buildLine(const ScriptLines& lines, int32_t count, int32_t i) {
 
     // The head of a collapsed block sums up at most two hidden lines.
     const bool ifLike = line.type == stIf || line.type == stElseIf || line.type == stIfAskYes;
-    if (ifLike && notHiddenLine(line) && i < count - 1 && hiddenLine(lines[static_cast<size_t>(i) + 1])) {
+    if (ifLike && slNotHiddenLine(line) && i < count - 1 && slHiddenLine(lines[static_cast<size_t>(i) + 1])) {
         d += " {";
         b.underline = true;
         int n = 0;
         for (int32_t j = i + 1; j < count; ++j) {
             const ScriptLine& next = lines[static_cast<size_t>(j)];
-            if (notHiddenLine(next)) break;
+            if (slNotHiddenLine(next)) break;
             if (next.type == stIf || next.type == stElseIf || next.type == stElse) {
                 d += "...";
                 break;
@@ -204,14 +204,14 @@ Built buildLine(const ScriptLines& lines, int32_t count, int32_t i) {
 
 std::string swLineDisplayText(const ScriptLines& lines, int32_t count, int32_t i) {
     if (i < 0 || i >= count || static_cast<size_t>(i) >= lines.size()) return {};
-    return buildLine(lines, count, i).text;
+    return slBuildLine(lines, count, i).text;
 }
 
 LineRow swLineRow(const ScriptLines& lines, int32_t count, int32_t i) {
     LineRow row;
     if (i < 0 || i >= count || static_cast<size_t>(i) >= lines.size()) return row;
     const ScriptLine& line = lines[static_cast<size_t>(i)];
-    Built b = buildLine(lines, count, i);
+    SlBuilt b = slBuildLine(lines, count, i);
     row.number = std::to_string(i + 1);
     if (line.type == stCommentedOut)
         row.number += "C";
@@ -219,7 +219,7 @@ LineRow swLineRow(const ScriptLines& lines, int32_t count, int32_t i) {
         row.number += "B";
     row.icon = b.icon;
     row.text = std::string(static_cast<size_t>(b.level) * 2, ' ') + b.text;
-    row.hidden = hiddenLine(line);
+    row.hidden = slHiddenLine(line);
     row.back = b.back;
     row.fore = b.fore;
     row.underline = b.underline;

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kMinSeconds = 5;
-constexpr const char* kNoWeekdays = "0000000";
+constexpr int kTfMinSeconds = 5;
+constexpr const char* kTfNoWeekdays = "0000000";
 
 TimerFormHooks tfDefaultHooks() {
     TimerFormHooks h;
@@ -46,7 +46,7 @@ std::unique_ptr<TimerForm>& tfInstance() {
 
 bool tfShownFlag = false;
 
-std::string nodeKey(int32_t id) { return "timr" + std::to_string(id); }
+std::string tfNodeKey(int32_t id) { return "timr" + std::to_string(id); }
 
 }  // namespace
 
@@ -183,10 +183,10 @@ void TimerForm::SetTimersList(int32_t id) {
     tList.ClearNodes();
     for (int16_t i = 0; i < count && static_cast<size_t>(i) < TimerList.items.size(); ++i) {
         const TimerDef& t = TimerList.items[static_cast<size_t>(i)];
-        tList.AddNode({}, TreeViewCtl::tvwLast, nodeKey(t.id), t.name, "timer", "timer");
+        tList.AddNode({}, TreeViewCtl::tvwLast, tfNodeKey(t.id), t.name, "timer", "timer");
         UpdateTimerNode(i);
     }
-    TreeNode node = tList.Node(nodeKey(id));
+    TreeNode node = tList.Node(tfNodeKey(id));
     if (id <= 0 && count > 0) node = tList.NodeAt(1);
     tList.SetSelectedItem(node);
     nodeClicked(tList.SelectedItem());
@@ -202,7 +202,7 @@ void TimerForm::nodeClicked(const TreeNode& node) {
 void TimerForm::UpdateTimerNode(int16_t index) {
     if (index < 0 || static_cast<size_t>(index) >= TimerList.items.size()) return;
     const TimerDef& t = TimerList.items[static_cast<size_t>(index)];
-    TreeNode node = tList.Node(nodeKey(t.id));
+    TreeNode node = tList.Node(tfNodeKey(t.id));
     if (node) node.SetText(t.name);
 }
 
@@ -297,7 +297,7 @@ void TimerForm::SecsChanged() {
     TimerDef* t = shown();
     if (!t) return;
     double n = ccVal(tSecsText.Text());
-    if (n < kMinSeconds) n = kMinSeconds;
+    if (n < kTfMinSeconds) n = kTfMinSeconds;
     ParSet(t->options, "per_sec", vbCStr(n));
 }
 
@@ -305,7 +305,7 @@ void TimerForm::WeekClicked(int i) {
     TimerDef* t = shown();
     if (!t || i < 0 || i > 6) return;
     std::string week = ParGet(t->options, "per_week");
-    if (week.size() < 7) week = kNoWeekdays;
+    if (week.size() < 7) week = kTfNoWeekdays;
     week[static_cast<size_t>(i)] = tWeekCheck[static_cast<size_t>(i)]->Value() != 0 ? '1' : '0';
     ParSet(t->options, "per_week", week);
 }

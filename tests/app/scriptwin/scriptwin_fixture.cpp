@@ -38,7 +38,6 @@ void ScriptWinTest::SetUp() {
     ASSERT_TRUE(loaded);
     resetPersistModel();
     dialogTargetsReset();
-    scriptFormHooksReset();
     timerFormHooksReset();
     // A catalog of three actions: a field action (category icon), a
     // variable action and an action of a category without an icon.

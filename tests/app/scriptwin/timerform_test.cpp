@@ -12,6 +12,8 @@
 #include "core/textable.h"
 #include "persist/model.h"
 #include "records/modeltables.h"
+#include "dialogs/targets.h"
+#include "scriptwin/swinstall.h"
 #include "scriptwin/timerform.h"
 #include "scriptwin_fixture.h"
 
@@ -210,7 +212,8 @@ TEST_F(TimerFormTest, NoTimerFiresWhileShown) {
         static_cast<TimerForm&>(w).CancelButt.click();
     });
     EXPECT_FALSE(swTimerFormShown());
-    swShowTimers();
+    swInstallScriptForms();  // the timers target opens this dialog
+    dialogTargets().showTimers();
     EXPECT_TRUE(shownInside);
     EXPECT_FALSE(swTimerFormShown());
     modals.verifyAllConsumed();

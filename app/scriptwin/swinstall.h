@@ -1,0 +1,7 @@
+// Registers the script windows (the script editor and the timers dialog)
+// where the shared dialogs and the start-up open them.
+#pragma once
+
+// The timers dialog becomes the dialogTargets() timers target; the two
+// program-wide windows are destroyed with the application object.
+void swInstallScriptForms();
