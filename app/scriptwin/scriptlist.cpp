@@ -2,6 +2,7 @@
 // check.
 #include "scriptwin/scriptlist.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int16_t kSlRuleSetKind = 161;  // parameter kind of a condition's rule set
+constexpr int kSlRowLines = 3;           // rows are three text lines high
 
 bool slHiddenLine(const ScriptLine& line) {
     return ccVal(ParGet(line.props, "hidden")) == 1;
@@ -235,6 +237,11 @@ std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_
     m.SetCell(number, 2, row.icon);
     m.SetCell(number, 3, row.text);
     m.SetRowHidden(number, row.hidden);
+    // A text of more lines than the row's three line heights gets a row
+    // tall enough for all of them.
+    const int textLines = 1 + static_cast<int>(std::count(row.text.begin(), row.text.end(), '\n'));
+    if (textLines > kSlRowLines)
+        m.SetRowHeight(number, textLines * grTextHeightTwips("Aaqwjgdaert"));
     for (int col = 1; col <= 3; ++col) {
         GridStyle& style = m.CellStyleRef(number, col);
         style.foreColor = row.fore;
@@ -248,7 +255,7 @@ std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_
 }
 
 void swSetupLineList(Grid& grid) {
-    grSetupPlainList(grid, 3.0f);
+    grSetupPlainList(grid, static_cast<float>(kSlRowLines));
     grid.SetImageList(uiMenuImages());
     GridStore& m = grid.Model();
     GridStyle& sel = m.Style("Selection");

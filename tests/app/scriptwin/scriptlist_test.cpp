@@ -133,6 +133,17 @@ TEST_F(LineListTest, ListSetUp) {
     EXPECT_EQ(m.Style("Selection").foreColor, 0);
 }
 
+TEST_F(LineListTest, LongTextsGetTallerRows) {
+    ScriptForm& form = swScriptForm();
+    form.Lines = {line(stComment, "1\r\n2\r\n3"), line(stComment, "1\r\n2\r\n3\r\n4\r\n5")};
+    form.ScriptLineCount = 2;
+    form.RefreshLineList(-1);
+    const GridStore& m = form.sLineList.Model();
+    EXPECT_EQ(m.RowHeight(1), m.DefaultRowHeight());
+    EXPECT_GT(m.RowHeight(2), m.DefaultRowHeight());
+    EXPECT_EQ(m.RowHeight(2) * 3, m.DefaultRowHeight() * 5);
+}
+
 TEST_F(LineListTest, StructureCheck) {
     struct Case {
         const char* what;
