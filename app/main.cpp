@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
+#include "scriptwin/selectact.h"
 #include "sheets/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
@@ -29,12 +30,14 @@ int main(int argc, char* argv[]) {
     bbInstallActions();
     tsInstallHooks();
     suInstallWelcome();
+    scwInstallSelectAct();
 
     suMain();
 
     int rc = 0;
     if (!mwQuitRequested()) rc = app.exec();
     suUnloadWindows();
+    suUnloadSelectActForm();
     setMessageBoxService(nullptr);
     return rc;
 }

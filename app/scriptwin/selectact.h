@@ -33,6 +33,7 @@
 #include "ui/picbox.h"
 #include "ui/textboxm.h"
 
+struct ActionDef;
 class ImageList;
 class QCloseEvent;
 
@@ -132,6 +133,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The catalog entry of the working key; nullptr while the catalog is
+    // empty.
+    ActionDef* actionDef() const;
     void loadRows();
     void SetParRows();
     void ShowParValues();
