@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "actions/catalog.h"
-#include "actions/describe.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"

@@ -426,6 +426,31 @@ TEST_F(SelectActTest, FieldReferenceBeforeAndAfterItsElementIsDeleted) {
     EXPECT_EQ(form.ParLab[0].Caption(), "no field");
 }
 
+TEST_F(SelectActTest, ValueBoxColours) {
+    SelectActForm& form = open("set", {"text", "", "", "", ""});
+    const QRect lab = form.ParLab[0].geometry();
+    const int x1 = lab.x() - 2, y1 = lab.y() - 2;
+    const int x2 = (form.parButt[0].Left() - 100) / 15, y2 = lab.y() + lab.height();
+    const int mid = (x1 + x2) / 2;
+    struct Case {
+        const char* name;
+        int x, y;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {"the white inside", mid, y1 + 3, uiRGB(255, 255, 255)},
+        {"the outline at the top", mid, y1, uiRGB(180, 180, 255)},
+        {"the outline at the left", x1, y1 + 3, uiRGB(180, 180, 255)},
+        {"the bottom edge", mid, y2, uiRGB(140, 140, 255)},
+        {"the right edge", x2, y1 + 3, uiRGB(140, 140, 255)},
+        {"the shade 1 pixel up", mid, y2 - 1, uiRGB(235, 235, 255)},
+        {"the shade 4 pixels up", mid, y2 - 4, uiRGB(250, 250, 255)},
+        {"the shade fades to white", mid, y2 - 5, uiRGB(255, 255, 255)},
+        {"the corner takes the window's colour", x2, y2, form.Surface.Point(0, 0)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(form.Surface.Point(c.x, c.y), c.colour) << c.name;
+}
+
 TEST_F(SelectActTest, Placeholders) {
     SelectActForm& form = open("fieldto", {"12 4", "", "", "", ""});
     TextBoxM& edit = form.ParTextM[1];
