@@ -8,6 +8,7 @@
 #include "mainwin/mainform.h"
 #include "records/install.h"
 #include "scriptwin/swinstall.h"
+#include "scriptwin/selectact.h"
 #include "sheets/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
@@ -31,12 +32,14 @@ int main(int argc, char* argv[]) {
     tsInstallHooks();
     suInstallWelcome();
     swInstallScriptForms();
+    scwInstallSelectAct();
 
     suMain();
 
     int rc = 0;
     if (!mwQuitRequested()) rc = app.exec();
     suUnloadWindows();
+    suUnloadSelectActForm();
     setMessageBoxService(nullptr);
     return rc;
 }

@@ -5,6 +5,7 @@
 
 #include "dialogs/targets.h"
 #include "scriptwin/scriptform.h"
+#include "scriptwin/selectact.h"
 #include "scriptwin/timerform.h"
 
 namespace {
@@ -16,5 +17,8 @@ void swUnloadScriptForms() {
 
 void swInstallScriptForms() {
     dialogTargets().showTimers = swShowTimers;
+    // The action dialog shows its result row only while the script editor
+    // is shown.
+    selectActHooks().scriptFormVisible = [] { return swScriptFormLoaded() && swScriptForm().isVisible(); };
     qAddPostRoutine(swUnloadScriptForms);
 }

@@ -2,6 +2,7 @@
 // where the shared dialogs and the start-up open them.
 #pragma once
 
-// The timers dialog becomes the dialogTargets() timers target; the two
-// program-wide windows are destroyed with the application object.
+// The timers dialog becomes the dialogTargets() timers target; the action
+// dialog learns whether the script editor is shown; the two program-wide
+// windows are destroyed with the application object.
 void swInstallScriptForms();

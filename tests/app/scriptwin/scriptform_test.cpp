@@ -18,6 +18,8 @@
 #include "persist/model.h"
 #include "scriptwin/scriptform.h"
 #include "scriptwin/scriptlist.h"
+#include "scriptwin/selectact.h"
+#include "scriptwin/swinstall.h"
 #include "scriptwin_fixture.h"
 
 namespace kzmtest {
@@ -270,6 +272,19 @@ TEST_F(ScriptFormTest, SplitterLimitsAndTheListAtTheLeftEdge) {
     EXPECT_GT(form.sLineList.Left(), 2700);
     EXPECT_EQ(ParGet(Head.props, "def_scripttree_show"), "True");
     form.hide();
+}
+
+TEST_F(ScriptFormTest, ActionDialogSeesWhetherTheEditorIsShown) {
+    swInstallScriptForms();
+    EXPECT_FALSE(selectActHooks().scriptFormVisible());  // not made yet
+    ScriptForm& form = swScriptForm();
+    form.Init(scriptAction(twoLines(), ""), 0, "");
+    EXPECT_FALSE(selectActHooks().scriptFormVisible());
+    form.show();
+    EXPECT_TRUE(selectActHooks().scriptFormVisible());
+    form.CancelButt.click();
+    EXPECT_FALSE(selectActHooks().scriptFormVisible());
+    selectActHooksReset();
 }
 
 TEST_F(ScriptFormTest, ScriptActionEditorThroughItsModalRun) {
