@@ -5,13 +5,15 @@
 
 #include "actions/install.h"
 #include "core/services.h"
-#include "forms/propagate.h"
 #include "forms/gridevhooks.h"
+#include "forms/propagate.h"
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "records/install.h"
+#include "scriptwin/selectact.h"
+#include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
@@ -41,12 +43,15 @@ int main(int argc, char* argv[]) {
     frInstallFolderViews();
     suInstallWelcome();
     mwInstallValueElementRoutines();
+    swInstallScriptForms();
+    scwInstallSelectAct();
 
     suMain();
 
     int rc = 0;
     if (!mwQuitRequested()) rc = app.exec();
     suUnloadWindows();
+    suUnloadSelectActForm();
     setMessageBoxService(nullptr);
     return rc;
 }

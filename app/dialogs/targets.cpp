@@ -74,6 +74,7 @@ DialogTargets makeDefaults() {
         a.caption = r.caption;
         return a;
     };
+    t.editActionDialog = [](const std::string& varName) { return ActionDialogAnswer{"1", varName}; };
     return t;
 }
 

@@ -157,6 +157,13 @@ struct FindRequest {
     int32_t widenTwips = 0;
 };
 
+// What the action dialog answered: its cancel tag ("1" cancelled, "" OK)
+// and the result variable's name as the dialog left it.
+struct ActionDialogAnswer {
+    std::string cancelTag = "1";
+    std::string varName;
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -238,6 +245,13 @@ struct DialogTargets {
     std::function<void()> updateStatusLabels;
     // The find window set up and shown modeless. Default: nothing.
     std::function<void(const FindRequest& request)> showFind;
+
+    // The action dialog.
+    // Edits the shared current action (actions/currentaction.h) with
+    // varName in the dialog's result row, shown modally; on OK the edited
+    // action is in the shared record. Default: cancelled, varName as given,
+    // nothing shown.
+    std::function<ActionDialogAnswer(const std::string& varName)> editActionDialog;
 };
 
 DialogTargets& dialogTargets();

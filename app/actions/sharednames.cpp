@@ -1,0 +1,4 @@
+// The published variable-name lists.
+#include "sharednames.h"
+
+VarNameLists SharedVarNameLists;

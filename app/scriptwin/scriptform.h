@@ -1,0 +1,198 @@
+// The script editor window: shows the lines of one script in the line list
+// and hands the edited script back through the shared current action
+// (CurrentAction, key "script", p0 the stored script, p1 the predefined
+// variable names). One class serves the script-action editor (the
+// program-wide instance), the user-function editor (a fresh instance per
+// function) and the step debugger's view of a running script (the
+// program-wide instance opened with "debug").
+//
+// What openers read after the window is hidden: CancelButt.Tag ("" after
+// OK, "1" after Cancel or the close box) and, unless it is "1", the edited
+// script in CurrentAction; the debugger reads DebugCloseRes.
+#pragma once
+
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "actions/currentaction.h"
+#include "actions/sharednames.h"
+#include "actions/scriptlines.h"
+#include "actions/varnames.h"
+#include "grids/gridview.h"
+#include "ui/controls.h"
+#include "ui/picbox.h"
+#include "ui/tabstrip.h"
+#include "ui/toolbar.h"
+#include "ui/timers.h"
+#include "ui/treeview.h"
+
+class ScriptForm : public QDialog {
+    Q_OBJECT
+public:
+    ScriptForm();
+    ~ScriptForm() override;
+
+    // ---- Public state.
+    bool ShowScriptTree = true;
+    bool IsScriptDesigner = false;
+    std::string ScriptDesignerIDNow;
+    int16_t DebugCloseRes = 0;
+    bool DebugFromDesigner = false;
+    bool DebugFromDesignerGo = false;
+
+    // ---- Public operations.
+    // Prepares the window for one use: actSS the "script" action line to
+    // edit (or "debug" for the debugger's view, "" for a user function),
+    // uFunctionID the user function whose body is edited (0 none), newVars
+    // the predefined variable names that replace the loaded ones when not
+    // empty. The caller shows the window afterwards.
+    void Init(const std::string& actSS, int32_t uFunctionID, const std::string& newVars);
+    // CurrentAction := key "script", p0 the stored lines, p1 PredefinedVars
+    // (its other fields kept).
+    void SaveScript();
+    // True when the script shown may be left (always outside the designer).
+    bool ScriptClose();
+    // Index of the list's current row (0-based); -1 without rows.
+    int16_t sLineNow() const;
+    // Rebuilds NameLists and copies them into SharedVarNameLists.
+    void SetVL3();
+    // Rebuilds the variable and user-function trees' name lists.
+    void SetScriptTree();
+    // Stores the breakpoint switch ("script_debug_mode") and ticks its menu
+    // item when it is 1.
+    void SetDebugMode(int16_t isDebug);
+    // Answers a debugger stop: DebugCloseRes := code; inside a run started
+    // from the designer the window stays (DebugFromDesignerGo := true),
+    // otherwise it is hidden, which ends its modal run.
+    void CloseDebugWnd(int16_t code);
+    // Rebuilds every row of the list and selects line s (the last line
+    // when s is -1 or out of range); the empty-script panel shows exactly
+    // when there are no lines.
+    void RefreshLineList(int16_t s);
+    // Makes line index the list's current row, scrolled into view.
+    void SelectLine(int16_t index);
+    // The structure check before a script is stored: true when it passes;
+    // otherwise the offending line is selected and the reason shown
+    // (exclamation, no title).
+    bool CheckScript();
+    // The window caption for the current use.
+    void SetFormCaption();
+    // Lays the window out for its client size (twips).
+    void LayoutWindow();
+
+    // ---- Lines (read by the line commands and the tests).
+    ScriptLines Lines;        // ScriptLines of the window
+    int16_t ScriptLineCount = 0;
+    CurrentActionRec OpenedAction;
+    int32_t UserFunctionID = 0;
+    int16_t UserFunctionIndex = -1;
+    std::string PredefinedVars;
+    VarNameLists NameLists;
+    bool DebugView = false;
+    std::string ScriptTitle;
+    int32_t LastDebugRow = 0;
+
+    // ---- Controls.
+    QMenuBar MenuBar{this};
+    QWidget Client{this};  // every control below sits on it
+    Toolbar ruleBar{&Client};
+    Toolbar DebugBar{&Client};
+    Grid sLineList{&Client};
+    Frame DebugVarsFrame{&Client};
+    PicBox DebugVarsSep{&DebugVarsFrame};
+    Grid DebugVarsList{&DebugVarsFrame};
+    TabStrip TreeStrip{&Client};
+    Frame TreeFrame{&Client};
+    TreeViewCtl BrowseTree{&Client};
+    TreeViewCtl ScriptTree{&Client};
+    TreeViewCtl ScriptUFTree{&Client};
+    PicBox StandartPanelPic{&Client};
+    CommandButton OkButt{&StandartPanelPic};
+    CommandButton CancelButt{&StandartPanelPic};
+    CommandButton HelpButt{&StandartPanelPic};
+    PicBox DebugPanelPic{&Client};
+    CommandButton DebugButt{&DebugPanelPic};
+    PicBox EmptyScriptPic{&Client};
+    Label esLab{&EmptyScriptPic};
+    CommandButton ActionButt{&EmptyScriptPic};
+    PicBox VSepPic{&Client};
+    CommandButton SHTreeButt{&Client};
+    CommandButton TreeCloseButt{&Client};
+    CommandButton DelLineButt{&Client};
+
+    // Menus.
+    QMenu mnuScript{this};
+    QAction* mnuSave = nullptr;
+    QAction* mnuScriptHTML = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* mnuLine123 = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu mnuDebug{this};
+    MenuArray mnuDebug2{mnuDebug};
+    QMenu mnuEditM{this};
+    QAction* mnuEdit = nullptr;
+    QAction* mnuHS = nullptr;
+    QAction* mnuCommentLine = nullptr;
+    MenuArray mnuEdit2{mnuEditM};
+    QMenu mnuAdd{this};
+    MenuArray mnuAdd2{mnuAdd};
+    QMenu mnuAddIf{this};
+    MenuArray mnuAddIf2{mnuAddIf};
+    QMenu mnuAddVar{this};
+    MenuArray mnuAddVar2{mnuAddVar};
+    QMenu mnuAddGoTo{this};
+    MenuArray mnuAddGoTo2{mnuAddGoTo};
+    QMenu mnuUFunctions{this};
+    QAction* mnuUFIns = nullptr;
+    QAction* mnuUFNew = nullptr;
+    QAction* mnuUFEdit = nullptr;
+    QAction* mnuLineUF = nullptr;
+    QAction* mnuUFProps = nullptr;
+    QAction* mnuUFDelete = nullptr;
+    QMenu mnuHelp{this};
+    QAction* mnuHelp2 = nullptr;
+
+    // Button handlers (also run by their menu entries).
+    void OkClick();
+    void CancelClick();
+    void HelpClick();
+    // The tab choice: the tree of the selected tab shows while the tree
+    // pane is shown.
+    void ApplyTreeTab();
+    // Shows or hides the tree pane and stores the choice.
+    void ToggleTreePane();
+    // Writes the list as an HTML page and opens it.
+    void ExportHtml();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadCaptions();
+    void buildMenus();
+    void fillDebugVars();
+    void paintRowBack(int32_t row, int32_t colour);
+    void closeBox();
+
+    double splitDragX_ = 0;
+    bool splitDragging_ = false;
+};
+
+// The program-wide instance, made on first use; swUnloadScriptForm
+// destroys it (end of the run, tests).
+ScriptForm& swScriptForm();
+void swUnloadScriptForm();
+bool swScriptFormLoaded();
+
+// The script-action editor: the program-wide instance on a "script" action
+// line with the caller's predefined variable names, shown modally. The
+// edited action line, or actionLine itself when the user cancelled.
+std::string swEditActionScript(const std::string& actionLine, const std::string& predefined);

@@ -1,0 +1,14 @@
+# The script editor window with its line list and structure check, the
+# HTML printout of a script, and the timers dialog, driven through the real
+# widgets on the offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+kzm_add_gtest(scriptwin_scriptform_test
+  SOURCES scriptwin_fixture.cpp scriptlist_test.cpp scripthtml_test.cpp scriptform_test.cpp
+          timerform_test.cpp
+  LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
+  MAIN gui
+  LABEL scriptwin)
+# The program's English texts, so that captions and messages read as the
+# user sees them.
+target_compile_definitions(scriptwin_scriptform_test PRIVATE
+  KZM_TEXTS="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt")
