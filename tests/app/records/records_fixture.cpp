@@ -10,6 +10,7 @@
 #include "formula/formulahost.h"
 #include "persist_fixture.h"
 #include "records/install.h"
+#include "records/modeltables.h"
 #include "records/runstate.h"
 
 namespace kzmtest {
@@ -77,6 +78,10 @@ void resetRecordsLayer() {
     setText(1160, {"Calculation error", "", "", "#ERR"});
     setText(2472, {"none", "read", "change", "full"});
     adInstallHooks();
+    // The free-space check does not depend on the machine's disk: the
+    // system "cannot tell", which counts as room.
+    modelTableHooksReset();
+    modelTableHooks().freeBytes = [](const QString&) { return std::optional<int64_t>{}; };
 }
 
 void RecordsTest::SetUp() {

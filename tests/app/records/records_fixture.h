@@ -43,7 +43,8 @@ std::string mathValue(const std::string& text);
 // Puts the records layer's state, services and slots back to their start
 // and installs its hooks; the texts the records layer shows get known
 // lines (1062 line 2 "<self>", 1160 lines 0 and 3 "Calculation error" and
-// "#ERR", 2472 the access levels "none", "read", "change", "full").
+// "#ERR", 2472 the access levels "none", "read", "change", "full"); the
+// free-space source answers that it cannot tell (so writes find room).
 void resetRecordsLayer();
 
 // Answers the views service from functions (unset ones: a failure).
