@@ -11,6 +11,7 @@
 #include "forms/rtfbar.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
+#include "mainwin/recmenu.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/swinstall.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[]) {
     frInstallRecBarHooks();
     frInstallGridEventHooks();
     frInstallFolderViews();
+    frInstallPaneWiring();
+    mwInstallFolderViewHooks();
     suInstallWelcome();
     mwInstallValueElementRoutines();
     swInstallScriptForms();

@@ -9,8 +9,10 @@
 #include "core/textable.h"
 #include "dialogs/rights.h"
 #include "mainwin/mainform.h"
+#include "forms/formglobals.h"
 #include "persist/folders.h"
 #include "ui/modal.h"
+#include "views/rootsettings.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ RecordMenuHooks& recordMenuHooks() {
 }
 
 void recordMenuHooksReset() { recordMenuHooks() = makeRecordMenuDefaults(); }
+
+void mwInstallFolderViewHooks() {
+    recordMenuHooks().setUserOpMenu = [](HostForm&) {
+        frSetUserOpMenu(mwMainForm().mnuRecUserOp, nullptr, RecordNow);
+    };
+}
 
 void MainForm::PopUpRecordMenu(bool forOneRec, bool skipPopup) {
     RecordMenuHooks& hooks = recordMenuHooks();

@@ -21,3 +21,6 @@ struct RecordMenuHooks {
 };
 RecordMenuHooks& recordMenuHooks();
 void recordMenuHooksReset();
+// Registers the folder views' frSetUserOpMenu (the main window's items,
+// the current record) as setUserOpMenu. The program calls it at start-up.
+void mwInstallFolderViewHooks();

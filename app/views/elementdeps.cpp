@@ -12,6 +12,7 @@
 #include "core/varframe.h"
 #include "dialogs/dlgutil.h"
 #include "forms/formglobals.h"
+#include "forms/propagate.h"
 #include "forms/rights.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
@@ -108,4 +109,5 @@ void frResetRunCaches() {
     RunNow.fieldValueStack.clear();
     RunNow.fieldValueStack.reserve(3);
     RuleSetList.items.assign(3, RuleSet{});
+    frUpdReset();
 }

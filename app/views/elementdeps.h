@@ -37,5 +37,5 @@ std::string ieFieldValueText(const FormRec& form, int32_t elementId);
 
 // Gives the run-time tables their start-up state: the field-value
 // evaluation stack empty with room for 3 pairs, and RuleSetList with 3
-// empty rule sets (positions 0 to 2).
+// empty rule sets (positions 0 to 2), the update batch idle.
 void frResetRunCaches();

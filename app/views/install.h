@@ -9,5 +9,12 @@
 // frUpdateRecordCount and recordTitleById = frRecordTitleById. The program
 // calls it once at start-up.
 void frInstallFolderViews();
+// Registers the panes' routines where the lower layers call them: the strip
+// painter as formHooks().paintStrip, the pane hooks (viewsInstallPaneHooks),
+// the folder strip and result mode of folderViewHooks(), whether the folder
+// shows its page (the folder's view flag), and propagation's relation
+// elements and rule dependents read from the forms' run-time fields. The
+// program calls it once at start-up, after frInstallFolderViews.
+void frInstallPaneWiring();
 // Takes the password service back out (tests).
 void frUninstallFolderViews();
