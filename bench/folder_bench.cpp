@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "benchdb.h"
 #include "core/partext.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
@@ -52,8 +53,12 @@
 
 namespace {
 
-constexpr int kFields = 8;
-constexpr int32_t kForm = 1;
+using benchdb::kFields;
+using benchdb::kForm;
+using benchdb::createEl;
+using benchdb::fieldText;
+using benchdb::reserve;
+using benchdb::writeEl;
 constexpr int32_t kMainId = 3;
 constexpr int32_t kSheetId = 2001;
 
@@ -70,62 +75,6 @@ public:
         if (HostNow == this) HostNow = nullptr;
     }
 };
-
-int32_t createEl(const StrovaneApi& api, const std::string& content) {
-    api.ffCreateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api.ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    api.ffCreateElEnd(&id);
-    return id;
-}
-
-void writeEl(const StrovaneApi& api, int32_t id, const std::string& content) {
-    api.ffUpdateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api.ffOutArr(content.data(), &n);
-    api.ffUpdateElEnd(&id);
-}
-
-// An element id reserved with a placeholder content.
-int32_t reserve(const StrovaneApi& api) {
-    std::string b;
-    storefix::putInt32(b, 0x60000001);
-    storefix::putInt32(b, 0);
-    return createEl(api, b);
-}
-
-std::string fieldText(int32_t i, int f) {
-    if (f < 3) return "Name " + std::to_string(i * 7 + f);
-    if (f < 6) return std::to_string(i * (f - 2)) + ".5";
-    const int day = 1 + (i + f) % 28;
-    return std::string("2024-0") + std::to_string(1 + i % 9) + (day < 10 ? "-0" : "-") + std::to_string(day);
-}
-
-// The form: elements 1..8, texts, numbers (ttype 5) and dates (ttype 3).
-void makeForm() {
-    Head.formCount = 1;
-    FormRec& f = FormsTable[1];
-    f = FormRec{};
-    f.id = kForm;
-    f.name = "Bench";
-    for (int k = 1; k <= kFields; ++k) {
-        ElementRec e;
-        e.id = k;
-        e.kind = ekText;
-        e.name = "F" + std::to_string(k);
-        e.left = 100;
-        e.top = 100 + 400 * k;
-        e.width = 3000;
-        e.height = 300;
-        ParSet(e.props, "ttype", k <= 3 ? "0" : k <= 6 ? "5" : "3");
-        f.elements.push_back(e);
-    }
-    f.elementCount = kFields;
-    f.titleElementId = 1;
-    f.designWidth = 6000;
-    f.designHeight = 4000;
-}
 
 // Sheets: 1001 (no form) in slot 0, the form's sheet of eight columns.
 void makeSheets() {
@@ -245,23 +194,13 @@ QImage bareOpen(Grid& grid, const std::vector<int32_t>& ids) {
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    bool small = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--small") == 0) small = true;
+    const bool small = benchdb::smallRun(argc, argv);
     const int32_t n = small ? 10000 : 100000;
 
-    const StrovaneApi* api = strovaneApi();
     QTemporaryDir dir;
-    if (api == nullptr || !dir.isValid()) {
-        std::fprintf(stderr, "no store library or temporary folder\n");
-        return 1;
-    }
-    const std::string path = (dir.path() + "/bench.db").toStdString();
-    api->ffCreate(path.c_str());
-    int32_t w0 = 200, w1 = 101, w2 = 7, w3 = 123;
-    api->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
-    createEl(*api, std::string(4, '\0'));
-    makeForm();
+    const StrovaneApi* api = benchdb::openStore(dir);
+    if (api == nullptr) return 1;
+    benchdb::makeForm();
     makeSheets();
     lookupHooks().databaseReady = [] { return true; };
     adInstallHooks();

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchdb.h"
 #include "core/partext.h"
 #include "grids/gridview.h"
 #include "persist/lookups.h"
@@ -41,57 +42,15 @@
 #include "sheets/rowfill.h"
 #include "sheets/sheetgrid.h"
 #include "sheets/tablesheet.h"
+#include "storefix.h"
 
 namespace {
 
-constexpr int kFields = 8;
-constexpr int32_t kForm = 1;
+using benchdb::kFields;
+using benchdb::kForm;
+using benchdb::fieldText;
+using benchdb::writeEl;
 constexpr int32_t kFolder = 3;
-
-void put4(std::string& b, int32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
-void put2(std::string& b, int16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); }
-
-int32_t createEl(const StrovaneApi& api, const std::string& content) {
-    api.ffCreateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api.ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    api.ffCreateElEnd(&id);
-    return id;
-}
-
-std::string fieldText(int32_t i, int f) {
-    if (f < 3) return "Name " + std::to_string(i * 7 + f);
-    if (f < 6) return std::to_string(i * (f - 2)) + ".5";
-    const int day = 1 + (i + f) % 28;
-    return std::string("2024-0") + std::to_string(1 + i % 9) + (day < 10 ? "-0" : "-") + std::to_string(day);
-}
-
-// The form: elements 1..8, texts, numbers (ttype 5) and dates (ttype 3).
-void makeForm() {
-    Head.formCount = 1;
-    FormRec& f = FormsTable[1];
-    f = FormRec{};
-    f.id = kForm;
-    f.name = "Bench";
-    for (int k = 1; k <= kFields; ++k) {
-        ElementRec e;
-        e.id = k;
-        e.kind = ekText;
-        e.name = "F" + std::to_string(k);
-        ParSet(e.props, "ttype", k <= 3 ? "0" : k <= 6 ? "5" : "3");
-        f.elements.push_back(e);
-    }
-    f.elementCount = kFields;
-    f.titleElementId = 1;
-}
-
-void writeEl(const StrovaneApi& api, int32_t id, const std::string& content) {
-    api.ffUpdateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api.ffOutArr(content.data(), &n);
-    api.ffUpdateElEnd(&id);
-}
 
 // n records of form 1 in folder 3; each element is made first and then
 // written with its own id inside.
@@ -99,21 +58,18 @@ std::vector<int32_t> makeRecords(const StrovaneApi& api, int32_t n) {
     std::vector<int32_t> ids;
     api.ffBatchBegin();
     for (int32_t i = 0; i < n; ++i) {
-        std::string empty;
-        put4(empty, 0x60000001);
-        put4(empty, 0);
-        const int32_t id = createEl(api, empty);
+        const int32_t id = benchdb::reserve(api);
         std::string b;
-        put4(b, kTypeRecord);
-        put4(b, id);
-        put4(b, kForm);
-        put4(b, kFolder);
-        put2(b, kFields);
+        storefix::putInt32(b, kTypeRecord);
+        storefix::putInt32(b, id);
+        storefix::putInt32(b, kForm);
+        storefix::putInt32(b, kFolder);
+        storefix::putInt16(b, static_cast<int16_t>(kFields));
         std::vector<std::string> texts;
         for (int f = 0; f < kFields; ++f) texts.push_back(fieldText(i, f));
-        for (int f = 0; f < kFields; ++f) put4(b, f + 1);
+        for (int f = 0; f < kFields; ++f) storefix::putInt32(b, f + 1);
         int32_t end = 0;
-        for (const std::string& t : texts) put4(b, end += static_cast<int32_t>(t.size()));
+        for (const std::string& t : texts) storefix::putInt32(b, end += static_cast<int32_t>(t.size()));
         for (const std::string& t : texts) b += t;
         writeEl(api, id, b);
         ids.push_back(id);
@@ -181,23 +137,13 @@ void bareFill(Grid& grid, const std::vector<int32_t>& ids, const std::vector<std
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    bool small = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--small") == 0) small = true;
+    const bool small = benchdb::smallRun(argc, argv);
     const int32_t n = small ? 2000 : 100000;
 
-    const StrovaneApi* api = strovaneApi();
     QTemporaryDir dir;
-    if (api == nullptr || !dir.isValid()) {
-        std::fprintf(stderr, "no store library or temporary folder\n");
-        return 1;
-    }
-    const std::string path = (dir.path() + "/bench.db").toStdString();
-    api->ffCreate(path.c_str());
-    int32_t w0 = 200, w1 = 101, w2 = 7, w3 = 123;
-    api->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
-    createEl(*api, std::string(4, '\0'));
-    makeForm();
+    const StrovaneApi* api = benchdb::openStore(dir);
+    if (api == nullptr) return 1;
+    benchdb::makeForm();
     lookupHooks().databaseReady = [] { return true; };
     adInstallHooks();
     const std::vector<int32_t> ids = makeRecords(*api, n);

@@ -1,0 +1,43 @@
+// The benchmarks' database set-up: a store file made in a temporary folder
+// through the library, elements written directly, and the one form of eight
+// fields (three texts, three numbers, two dates) the grid and folder
+// benchmarks list. Set-up work only; nothing here is timed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QTemporaryDir;
+struct StrovaneApi;
+
+namespace benchdb {
+
+constexpr int kFields = 8;
+constexpr int32_t kForm = 1;
+
+// True when the arguments hold "--small" (the test suite's run).
+bool smallRun(int argc, char** argv);
+
+// The library with a new store file "bench.db" in dir holding its root
+// element; nullptr (with a message on stderr) when the library or the
+// folder is missing.
+const StrovaneApi* openStore(const QTemporaryDir& dir);
+
+// A new element of content; its id.
+int32_t createEl(const StrovaneApi& api, const std::string& content);
+// Replaces the content of element id.
+void writeEl(const StrovaneApi& api, int32_t id, const std::string& content);
+// A new element with a placeholder content, to be written later with its
+// own id inside; its id.
+int32_t reserve(const StrovaneApi& api);
+
+// The value of field f (0-based) of record number i: texts for 0..2,
+// numbers for 3..5, dates for 6 and 7.
+std::string fieldText(int32_t i, int f);
+
+// Form kForm as the only form: elements 1..kFields named F1..F8, texts
+// (ttype 0), numbers (ttype 5) and dates (ttype 3), placed one under the
+// other on a 6000 x 4000 design; element 1 is the title.
+void makeForm();
+
+}  // namespace benchdb
