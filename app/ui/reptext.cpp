@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "ui/picbox.h"
 #include "ui/uitext.h"
@@ -26,17 +27,6 @@ constexpr int kRepFallbackPixels = 16;
 // The surface widths are measured on; kept between layouts (a box that goes
 // away is forgotten).
 QPointer<PicBox> gRepMeasure;
-
-std::vector<std::string_view> repSplitCrLf(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 2;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 bool repAllBlanks(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
@@ -77,7 +67,7 @@ void repDrawText(PicBox& surface, double x, double y, std::string_view text, std
                  int32_t colour, int16_t alignment) {
     if (text.find("\r\n") != std::string_view::npos) {
         double lineY = y;
-        for (std::string_view line : repSplitCrLf(text)) {
+        for (std::string_view line : txtSplit(text, "\r\n")) {
             if (line.empty()) line = " ";
             int32_t w = 0, h = 0;
             repTextExtent(&surface, line, w, h);
@@ -144,13 +134,7 @@ void repDrawTextLine(PicBox& target, std::string_view line, int16_t alignment, d
             // the blanks that led the line stay in front of the first word.
             size_t lead = line.find_first_not_of(' ');
             std::string_view trimmed = repTrimRight(line.substr(lead));
-            std::vector<std::string> words;
-            size_t start = 0;
-            for (size_t at = trimmed.find(' '); at != std::string_view::npos; at = trimmed.find(' ', start)) {
-                words.emplace_back(trimmed.substr(start, at - start));
-                start = at + 1;
-            }
-            words.emplace_back(trimmed.substr(start));
+            std::vector<std::string> words = txtSplit(trimmed, " ");
             words.front().insert(0, lead, ' ');
             std::vector<float> widths;
             float sum = 0;
@@ -202,7 +186,7 @@ std::pair<int32_t, int32_t> repDrawWrappedText(PicBox& target, std::string_view 
         repWrapHeight = used;
         return std::pair<int32_t, int32_t>{repWrapWidth, used};
     };
-    for (std::string_view rest : repSplitCrLf(all)) {
+    for (std::string_view rest : txtSplit(all, "\r\n")) {
         for (;;) {
             const double tw = repTextWidth(measureOn, rest);
             std::string_view line;
