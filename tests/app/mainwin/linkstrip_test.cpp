@@ -73,7 +73,9 @@ TEST_F(LinkStripTest, EachCellShowsItsIconAndTheHoveredCellIsOutlined) {
         EXPECT_EQ(mwLinksStripCell(), -1) << c.what << ": painted without a highlight";
         EXPECT_EQ(at(m, 20, 11), c.first) << c.what;
         EXPECT_EQ(at(m, 0, 0), c.first) << c.what << ": no outline";
-        if (c.cells == 2) EXPECT_EQ(at(m, 60, 11), c.second) << c.what;
+        if (c.cells == 2) {
+            EXPECT_EQ(at(m, 60, 11), c.second) << c.what;
+        }
 
         mwLinksStripMouse(50, 50, 0);
         EXPECT_EQ(mwLinksStripCell(), 0) << c.what;
