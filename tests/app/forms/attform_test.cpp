@@ -14,6 +14,7 @@
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "records/attachments.h"
+#include "ui_harness.h"
 
 namespace kzmtest {
 namespace {
@@ -82,6 +83,7 @@ TEST_F(AttManager, SizesAndTotalInBothModes) {
     }
     EXPECT_EQ(form.AttList.Item("file1").SubItem(3), "2026-01-02 10:00:00");
     EXPECT_EQ(form.TotalLab.Caption(), "1116/3 979.5 Kb");
+    saveWidgetPicture(form, "attachment-manager-table");
 
     form.ViewOpt1.click();
     EXPECT_EQ(form.AttList.View(), ListViewCtl::lvwList);
