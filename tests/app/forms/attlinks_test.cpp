@@ -14,6 +14,7 @@
 #include "core/services.h"
 #include "forms/attform.h"
 #include "forms/attlinks.h"
+#include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
@@ -22,7 +23,9 @@
 #include "persist/recvalues.h"
 #include "records/attachments.h"
 #include "records/recaccess.h"
+#include "sheets/mainsurface.h"
 #include "testhost.h"
+#include "ui/picbox.h"
 
 namespace kzmtest {
 namespace {
@@ -217,6 +220,30 @@ TEST_F(AttLinks, AddsALink) {
     answer = "13";
     elAddRecLink(host, r);
     EXPECT_EQ(links(r), "11 12");
+}
+
+// On the main window a change also redraws the record bar's strip (drawn
+// for the main window's current record); a record window has no strip.
+TEST_F(AttLinks, MainWindowRefreshDrawsTheStrip) {
+    QWidget window;
+    PicBox strip{&window};
+    mainSurface().RecLinkPic = &strip;
+    attLinkHooks().chooseRecord = [](const RecordRec&, bool& cancelled) {
+        cancelled = false;
+        return std::string("11");
+    };
+    RecordNow = load(10);
+    TestHost record(HostKind::Record);
+    strip.SetVisible(false);
+    elAddRecLink(record, RecordNow);
+    EXPECT_EQ(links(RecordNow), "11");
+    EXPECT_FALSE(strip.Visible()) << "not the main window";
+
+    TestHost main(HostKind::Main);
+    elRefreshRecMenus(main, RecordNow);
+    EXPECT_TRUE(strip.Visible()) << "the link now shows on the strip";
+    mainSurfaceReset();
+    RecordNow = RecordRec{};
 }
 
 TEST_F(AttLinks, OpensLinkedRecordsThatMayBeSeen) {
