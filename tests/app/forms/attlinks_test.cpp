@@ -47,7 +47,7 @@ TEST(SplitFileAnswer, Table) {
     };
     for (const Case& c : cases) EXPECT_EQ(elSplitFileAnswer(c.answer), c.paths) << c.what;
 
-    // More names than the old fixed array held: every one comes back.
+    // Six hundred names in one answer: every one comes back.
     std::string many = "/d";
     for (int i = 0; i < 600; ++i) many += '\0' + std::to_string(i);
     const std::vector<std::string> paths = elSplitFileAnswer(many);
