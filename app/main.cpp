@@ -5,6 +5,7 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "forms/attlinks.h"
 #include "forms/gridevhooks.h"
 #include "forms/propagate.h"
 #include "forms/recbar.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     frInstallPropagation();
     rtfInstallHooks();
     frInstallRecBarHooks();
+    frInstallAttLinkHooks();
     frInstallGridEventHooks();
     frInstallFolderViews();
     frInstallPaneWiring();

@@ -53,11 +53,15 @@ bool menuBuildLinkItems(MenuArray& items, std::vector<int32_t>& ids) {
 
 std::string frAttSizeText(double size) {
     if (size < 103) return QString::number(size, 'g', 15).toStdString() + " Bytes)";
-    const auto tenths = static_cast<int64_t>(std::floor(size / 102.4));
+    return frKbText(size) + " Kb)";
+}
+
+std::string frKbText(double bytes) {
+    const auto tenths = static_cast<int64_t>(std::floor(bytes / 102.4));
     std::string text = std::to_string(tenths / 10);
     if (tenths % 10 != 0)
         text += QString(QLocale().decimalPoint()).toStdString() + std::to_string(tenths % 10);
-    return text + " Kb)";
+    return text;
 }
 
 void frFillRecMenus(HostForm& host, RecordRec& record) {

@@ -16,6 +16,10 @@ class HostForm;
 // tenths of a kilobyte cut down, with the locale's decimal sign, and
 // " Kb)" (1,536 bytes: "1.5 Kb)").
 std::string frAttSizeText(double size);
+// A file size in kilobytes with one decimal, cut down (Int(bytes / 102.4)
+// / 10), with the locale's decimal sign and no trailing zero: 2,048 bytes
+// "2", 12,800 bytes "12.5", 1,023 bytes "0.9".
+std::string frKbText(double bytes);
 
 // Fills host's record menus for record. The main window only gets the
 // enabled states of the attachments and links menus; a record window also

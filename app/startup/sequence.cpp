@@ -30,6 +30,7 @@
 #include "dialogs/product.h"
 #include "dialogs/selectfield.h"
 #include "dialogs/targets.h"
+#include "forms/attform.h"
 #include "formula/mathcatalog.h"
 #include "mainwin/mainform.h"
 #include "mainwin/trayicon.h"
@@ -208,6 +209,7 @@ void suMain(const QStringList& args) {
 void suUnloadWindows() {
     suUnloadWelcome();
     suUnloadSelectFieldForm();
+    attFormUnload();
     suUnloadLogin();
     suUnloadIntro();
     TrayIcon = {};
