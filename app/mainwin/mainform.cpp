@@ -211,6 +211,8 @@ MainForm::MainForm()
       RecRefreshLab(&RecordBarPic),
       burstTimer(this) {
     setObjectName(QStringLiteral("MainForm"));
+    // The surface is the window's alone: whatever stood in it goes.
+    mainSurfaceReset();
 
     // File menu.
     items(mnuFile2, 0, 6, {5});

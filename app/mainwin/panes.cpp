@@ -148,6 +148,7 @@ void mwAttachPanes(MainForm& m) {
         m.ubPic[i].setParent(client);
     }
     m.RootChartPic.setParent(&m.RootsPic);
+    m.RecLinkPic.setParent(&m.RecordBarPic);
     m.RefreshRepButt[0].setParent(&m.MReportPic);
     m.MainStatus.show();
     m.BackPic.show();
@@ -223,9 +224,11 @@ void mwAttachPanes(MainForm& m) {
 }
 
 void mwDetachPanes(MainForm& m) {
-    // The chart panel is a member of the window made before the folder page
-    // that holds it: it goes back to the client area, which outlives both.
+    // The chart panel and the links strip are members of the window made
+    // before the folder page and the record bar that hold them: they go back
+    // to the client area, which outlives them all.
     m.RootChartPic.setParent(m.MainClient);
+    m.RecLinkPic.setParent(m.MainClient);
     frSetMainGrids(nullptr, nullptr, nullptr);
     mainSurfaceReset();
 }
