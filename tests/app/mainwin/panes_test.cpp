@@ -204,6 +204,13 @@ TEST_F(PanesDbTest, AFolderFillsTheWindowsGridAndThePanesGetTheirPlaces) {
     EXPECT_TRUE(m.DragPic[1].isVisible());
     EXPECT_TRUE(m.DragPic[2].isVisible());
 
+    // A wider window gives the right-hand panes the width it gained.
+    const int gridWidth = m.MainGrid.width();
+    m.resize(m.width() + 100, m.height());
+    QApplication::processEvents();
+    EXPECT_EQ(m.MainGrid.width(), gridWidth + 100);
+    EXPECT_EQ(m.BackPic.width(), m.MainGrid.width());
+
     // The window's grid events reach the grid routines: End moves to the
     // last row, whose record becomes current once the key has been handled.
     frInstallGridEventHooks();
