@@ -186,8 +186,33 @@ MainForm::MainForm()
       ccErrButt(&ccErrPic),
       RefreshRepButt(this),
       animTimer(this),
-      DebugConsole(new QPlainTextEdit(this)) {
+      DebugConsole(new QPlainTextEdit(this)),
+      MainClient(new QWidget(this)),
+      MainGrid(MainClient),
+      ReportList(MainClient),
+      MReportList(MainClient),
+      scanPic(MainClient),
+      TreeWB(MainClient),
+      ReportPic(MainClient),
+      MReportPic(MainClient),
+      RepTotalsText(MainClient),
+      DragPic(MainClient),
+      RootInfPic(MainClient),
+      RecNLab(&RootInfPic),
+      RootsPic(MainClient),
+      RootWB(&RootsPic),
+      xCal(&RootsPic),
+      xDates(&RootsPic),
+      NotifyPic(MainClient),
+      UpLogo(MainClient),
+      BackLinePic1(&BackPic),
+      RecordBarPic(&BackPic),
+      RecInfoLab(&RecordBarPic),
+      RecRefreshLab(&RecordBarPic),
+      burstTimer(this) {
     setObjectName(QStringLiteral("MainForm"));
+    // The surface is the window's alone: whatever stood in it goes.
+    mainSurfaceReset();
 
     // File menu.
     items(mnuFile2, 0, 6, {5});
@@ -331,7 +356,8 @@ MainForm::MainForm()
     DebugConsole->setObjectName(QStringLiteral("DebugConsole"));
     DebugConsole->setReadOnly(true);
     DebugConsole->hide();
-    setCentralWidget(new QWidget(this));
+    MainClient->setObjectName(QStringLiteral("MainClient"));
+    setCentralWidget(MainClient);
     uiSetMenuImages(&MenuIm);
     frSetMainHost(this);
     loginHooks().applyMenuRights = [] { mwApplyMenuRights(); };
@@ -357,6 +383,7 @@ MainForm::MainForm()
     mwAttachLinksStrip(*this);
     mwAttachRichTextBar(*this);
     s.mnuRecOp = &mnuRecOp;
+    mwAttachPanes(*this);
 }
 
 MainForm::~MainForm() {
@@ -364,7 +391,7 @@ MainForm::~MainForm() {
     if (frMainHost() == this) frSetMainHost(nullptr);
     loginHooks().applyMenuRights = [] {};
     if (HostNow == this) HostNow = nullptr;
-    mainSurfaceReset();
+    mwDetachPanes(*this);
     if (progressService() == &mwPleaseWait()) setProgressService(nullptr);
     formHooks().statusTick = [] {};
     formHooks().drawFormsSwitch = [](HostForm&, const RecordRec&, bool) {};
@@ -440,7 +467,9 @@ void mwSetNoDatabaseState() {
     mwMainForm().setWindowTitle(codecToQString(AppTitle.empty() ? suProductTitle() : AppTitle));
 }
 
-void mwPrepareWorkMode(bool) {
+void mwPrepareWorkMode(bool flag) {
+    // Without the flag the call comes right after a database opened.
+    if (!flag) mwPanesDatabaseOpened();
     const std::string title = AppTitle.empty() ? suProductTitle() : AppTitle;
     const QString name = QFileInfo(DbPath).fileName();
     mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)

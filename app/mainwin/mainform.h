@@ -14,6 +14,7 @@
 #include <string>
 
 #include "forms/hostform.h"
+#include "grids/gridview.h"
 #include "ui/controls.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
@@ -211,11 +212,52 @@ public:
     // run's temporary folder removed, the event loop quit.
     void CloseSoftware();
 
+    // ---- The panes the folder views lay out and paint (panes.cpp): the
+    // central widget they fill, the record grid and the two results lists,
+    // the strips above and beside them, the splitter bars, the folder page
+    // with its views, the record bar over the form area. Every one is a
+    // child of MainClient (the form area, the tree and the status bar are
+    // moved there too), so that the layout's coordinates are the client's.
+    QWidget* MainClient;
+    Grid MainGrid;
+    Grid ReportList;
+    Grid MReportList;
+    PicBox scanPic;
+    PicBox TreeWB;           // the tree's web view (placeholder)
+    PicBox ReportPic;
+    PicBox MReportPic;
+    Label RepTotalsText;
+    ControlArray<PicBox> DragPic;   // splitter bars 0..3
+    PicBox RootInfPic;
+    Label RecNLab;
+    PicBox RootsPic;
+    PicBox RootWB;           // the folder page's web view (placeholder)
+    PicBox xCal;             // calendar (placeholder)
+    PicBox xDates;
+    PicBox NotifyPic;
+    PicBox UpLogo;
+    PicBox BackLinePic1;
+    PicBox RecordBarPic;
+    Label RecInfoLab;
+    Label RecRefreshLab;
+    // 10 ms: ends the grids' bursts of events (grClearBurstFlags).
+    TimerCtl burstTimer;
+    // One-shot: the next row change of MainGrid is refused.
+    bool MainGridRefuseRowChange = false;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool closing_ = false;
+    // The splitter bar being dragged (-1 none), where the press was (pixels
+    // in the client) and the size the drag started from (twips).
+    int dragBar_ = -1;
+    QPoint dragStart_;
+    int32_t dragStartSize_ = 0;
+    qint64 dragLastMove_ = 0;
 };
 
 // The main window of the run, made (hidden) on first use; it registers
@@ -246,6 +288,18 @@ void mwSetInputTexts(std::string& title);
 void mwSetNoDatabaseState();
 // Caption for the open database: its file name and the application title.
 void mwPrepareWorkMode(bool flag);
+// Makes the window's pane controls (created with it) children of its client
+// area and names them, wires the record grids' events, the burst timer
+// and the splitter bars, and fills mainSurface() with every control and
+// routine the window has (panes.cpp). Called once by the constructor.
+void mwAttachPanes(MainForm& m);
+// Empties mainSurface() and unregisters the window's grids (the window
+// going).
+void mwDetachPanes(MainForm& m);
+// The window after a database opened: the form pane's width from the
+// database, then the whole arrangement.
+void mwPanesDatabaseOpened();
+
 // Shows or hides the debug console; minimises it to its title line.
 void mwShowDebugConsole(bool show);
 void mwMinimiseDebugConsole(bool minimise);

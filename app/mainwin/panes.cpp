@@ -1,0 +1,305 @@
+// The main window's panes: its client area holds the folder tree, the
+// record grid and the results lists, the strips and splitter bars between
+// them, the folder page and the form area, which the folder views lay out
+// (frLayoutPanes) and paint through mainSurface(). This module places the
+// window's controls in the client area, fills the surface with them, wires
+// the record grids' events and the splitter drags, and arranges the panes
+// when the window is resized or a database opens.
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/partext.h"
+#include "forms/formglobals.h"
+#include "forms/layout.h"
+#include "forms/propagate.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "sheets/cellaction.h"
+#include "sheets/gridedit.h"
+#include "sheets/gridevents.h"
+#include "sheets/mainsurface.h"
+#include "sheets/rowfill.h"
+#include "ui/geometry.h"
+#include "views/panelayout.h"
+#include "views/panestate.h"
+#include "views/resultpanes.h"
+
+namespace {
+
+// The splitter bars the layout places.
+constexpr int kDragBars = 4;
+
+// A monotonic clock for the splitter's move gate (milliseconds).
+qint64 nowMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+// Connects the events of a record grid of the main window to the grid
+// routines; which routine a row change runs depends on the grid.
+void wireRecordGrid(MainForm& m, Grid& grid) {
+    QObject::connect(&grid, &Grid::KeyDown, &m, [&grid](int& code, int) { grMainKeyDown(grid, code); });
+    QObject::connect(&grid, &Grid::VisibleRowsChanged, &m, [&grid](int32_t, int32_t) { grFillVisible(grid); });
+    QObject::connect(&grid, &Grid::Validate, &m, [&grid](bool& keepFocus) { grOnValidate(grid, keepFocus); });
+    QObject::connect(&grid, &Grid::LostFocus, &m, [&grid] { grOnLostFocus(grid); });
+    QObject::connect(&grid, &Grid::KeyPress, &m, [&m, &grid](int& key) {
+        grCellAction(&m, grid, static_cast<int16_t>(key));
+    });
+}
+
+void wireGrids(MainForm& m) {
+    for (Grid* g : {&m.MainGrid, &m.ReportList, &m.MReportList}) wireRecordGrid(m, *g);
+    QObject::connect(&m.MainGrid, &Grid::BeforeRowChange, &m, [&m](int32_t, int32_t, bool& cancel) {
+        // A refusal the window asked for holds for one change only.
+        if (m.MainGridRefuseRowChange) {
+            m.MainGridRefuseRowChange = false;
+            cancel = true;
+        }
+        grOnSelectRecord(m.MainGrid, cancel, true, false, true);
+    });
+    QObject::connect(&m.MainGrid, &Grid::CellButtonClick, &m,
+                     [&m](int32_t, int) { grCellAction(&m, m.MainGrid, 0); });
+    QObject::connect(&m.ReportList, &Grid::BeforeRowChange, &m, [&m](int32_t, int32_t, bool& cancel) {
+        grOnSelectRecord(m.ReportList, cancel, true, false, false);
+    });
+    QObject::connect(&m.ReportList, &Grid::RowChanged, &m, [&m] {
+        bool dummy = false;
+        grOnSelectRecord(m.ReportList, dummy, false, false, false);
+    });
+    QObject::connect(&m.MReportList, &Grid::BeforeRowChange, &m, [&m](int32_t, int32_t, bool& cancel) {
+        grOnSelectRecord(m.MReportList, cancel, true, true, false);
+    });
+}
+
+void fillSurface(MainForm& m) {
+    MainSurface& s = mainSurface();
+    s.mainWindow = &m;
+    s.MainClient = m.MainClient;
+    s.RecordBarPic = &m.RecordBarPic;
+    s.ubPic0 = &m.ubPic[0];
+    s.ubPic1 = &m.ubPic[1];
+    s.ubPic2 = &m.ubPic[2];
+    s.ubBackPic0 = &m.ubBackPic[0];
+    s.UpLogo = &m.UpLogo;
+    s.MainStatus = &m.MainStatus;
+    s.StatusLab2 = &m.StatusLab[2];
+    s.mnuMainField = m.mnuMainField->menuAction();
+    s.mnuMainField2 = &m.mnuMainField2;
+    s.RecInfoLab = &m.RecInfoLab;
+    s.RecRefreshLab = &m.RecRefreshLab;
+    s.mnuRootAct = &m.mnuRootAct;
+    s.mnuAddFiles = m.mnuAddFiles;
+    s.mnuLV_TS = &m.mnuLV_TS;
+    s.RecLinkPic = &m.RecLinkPic;
+    s.mnuRecOp = &m.mnuRecOp;
+    s.scanPic = &m.scanPic;
+    s.MainList = &m.MainList;
+    s.TreeWB = &m.TreeWB;
+    s.ReportList = &m.ReportList;
+    s.ReportPic = &m.ReportPic;
+    for (int i = 0; i < kDragBars; ++i) s.DragPic[static_cast<size_t>(i)] = &m.DragPic[i];
+    s.RootInfPic = &m.RootInfPic;
+    s.RecNLab = &m.RecNLab;
+    s.MainGrid = &m.MainGrid;
+    s.MReportList = &m.MReportList;
+    s.MReportPic = &m.MReportPic;
+    s.RefreshRepButt0 = &m.RefreshRepButt[0];
+    s.RepTotalsText = &m.RepTotalsText;
+    s.BackPic = &m.BackPic;
+    s.BackLinePic1 = &m.BackLinePic1;
+    s.FormsSwitch = &m.FormsSwitch;
+    s.RootsPic = &m.RootsPic;
+    s.RootWB = &m.RootWB;
+    s.RootChartPic = &m.RootChartPic;
+    s.xCal = &m.xCal;
+    s.xDates = &m.xDates;
+    s.NotifyPic = &m.NotifyPic;
+    s.PleaseWaitPic = &m.PleaseWaitPic;
+    s.ccErrPic = &m.ccErrPic;
+    s.mnuRepM = &m.mnuRepM;
+    s.mnuView2 = &m.mnuView2;
+    s.mnuRecord = m.mnuRecord;
+    s.mnuSort = m.mnuSort;
+    s.mnuAddLink = m.mnuAddLink;
+    s.mnuRecUserOp = &m.mnuRecUserOp;
+    s.PopUpRecordMenu = [&m](bool forOneRec, bool skipPopup) { m.PopUpRecordMenu(forOneRec, skipPopup); };
+}
+
+}  // namespace
+
+void mwAttachPanes(MainForm& m) {
+    QWidget* client = m.MainClient;
+    // The controls made before the client area move into it.
+    for (QWidget* w : std::initializer_list<QWidget*>{&m.BackPic, &m.VScroll1, &m.HScroll1, &m.MainList,
+                                                      &m.MainStatus, &m.PleaseWaitPic, &m.ccErrPic})
+        w->setParent(client);
+    for (int i = 0; i < 3; ++i) {
+        m.ubBackPic[i].setParent(client);
+        m.ubPic[i].setParent(client);
+    }
+    m.RootChartPic.setParent(&m.RootsPic);
+    m.RecLinkPic.setParent(&m.RecordBarPic);
+    m.RefreshRepButt[0].setParent(&m.MReportPic);
+    m.MainStatus.show();
+    m.BackPic.show();
+
+    const auto name = [](QWidget& w, const char* n) { w.setObjectName(QString::fromLatin1(n)); };
+    name(m.MainGrid, "MainGrid");
+    name(m.ReportList, "ReportList");
+    name(m.MReportList, "MReportList");
+    name(m.scanPic, "scanPic");
+    name(m.TreeWB, "TreeWB");
+    name(m.ReportPic, "ReportPic");
+    name(m.MReportPic, "MReportPic");
+    name(m.RepTotalsText, "RepTotalsText");
+    name(m.RootInfPic, "RootInfPic");
+    name(m.RecNLab, "RecNLab");
+    name(m.RootsPic, "RootsPic");
+    name(m.RootWB, "RootWB");
+    name(m.xCal, "xCal");
+    name(m.xDates, "xDates");
+    name(m.NotifyPic, "NotifyPic");
+    name(m.UpLogo, "UpLogo");
+    name(m.BackLinePic1, "BackLinePic1");
+    name(m.RecordBarPic, "RecordBarPic");
+    name(m.RecInfoLab, "RecInfoLab");
+    name(m.RecRefreshLab, "RecRefreshLab");
+    name(m.BackPic, "BackPic");
+    name(m.FormsSwitch, "FormsSwitch");
+    name(m.RootChartPic, "RootChartPic");
+    name(m.ccErrPic, "ccErrPic");
+    name(m.RecLinkPic, "RecLinkPic");
+    for (int i = 0; i < 3; ++i) {
+        m.ubPic[i].setObjectName(QStringLiteral("ubPic%1").arg(i));
+        m.ubBackPic[i].setObjectName(QStringLiteral("ubBackPic%1").arg(i));
+    }
+    m.RefreshRepButt[0].setObjectName(QStringLiteral("RefreshRepButt0"));
+    for (int i = 0; i < kDragBars; ++i) {
+        PicBox& bar = m.DragPic[i];
+        bar.setObjectName(QStringLiteral("DragPic%1").arg(i));
+        bar.SetBorderStyle(0);
+        bar.setCursor(i == 0 || i == 2 ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+        bar.installEventFilter(&m);
+        bar.hide();
+    }
+    for (PicBox* p : {&m.ReportPic, &m.MReportPic, &m.RootInfPic, &m.RootsPic, &m.RecordBarPic})
+        p->SetBorderStyle(0);
+    // Sizes the layout reads before it places them.
+    m.RecNLab.resize(60, 15);
+    m.RefreshRepButt[0].resize(40, 20);
+    m.RecInfoLab.resize(90, 14);
+    m.RecRefreshLab.resize(50, 14);
+    m.xDates.resize(150, 100);
+    m.scanPic.resize(30, 30);
+    m.scanPic.hide();
+    m.NotifyPic.resize(200, 80);
+    m.NotifyPic.hide();
+    m.TreeWB.hide();
+    m.RootWB.hide();
+    m.xCal.hide();
+    m.xDates.hide();
+    m.UpLogo.hide();
+    m.RootsPic.hide();
+    m.MReportList.hide();
+    m.MReportPic.hide();
+    m.ReportList.hide();
+    m.ReportPic.hide();
+    m.RepTotalsText.hide();
+
+    wireGrids(m);
+    frSetMainGrids(&m.MainGrid, &m.ReportList, &m.MReportList);
+    m.burstTimer.SetInterval(10);
+    QObject::connect(&m.burstTimer, &TimerCtl::Timer, &m, [] { grClearBurstFlags(); });
+    fillSurface(m);
+}
+
+void mwDetachPanes(MainForm& m) {
+    // The chart panel and the links strip are members of the window made
+    // before the folder page and the record bar that hold them: they go back
+    // to the client area, which outlives them all.
+    m.RootChartPic.setParent(m.MainClient);
+    m.RecLinkPic.setParent(m.MainClient);
+    frSetMainGrids(nullptr, nullptr, nullptr);
+    mainSurfaceReset();
+}
+
+void mwPanesDatabaseOpened() {
+    frInitRightPaneWidth(Head.formWidth);
+    int16_t skip = 0;
+    frArrangeMain(skip);
+}
+
+void MainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMinimized()) return;
+    int16_t skip = (!isVisible() || NoDatabaseOpen || ImportSourceOpen) ? -1 : 0;
+    frArrangeMain(skip);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    int bar = -1;
+    for (int i = 0; i < kDragBars; ++i)
+        if (watched == &DragPic[i]) bar = i;
+    if (bar < 0) return QMainWindow::eventFilter(watched, event);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse) return QMainWindow::eventFilter(watched, event);
+    const QPoint at = MainClient->mapFromGlobal(mouse->globalPosition().toPoint());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton) return false;
+        dragBar_ = bar;
+        dragStart_ = at;
+        dragLastMove_ = -1000;
+        switch (bar) {
+        case 0: dragStartSize_ = TreePaneHeight = TreePaneHeightShown; break;
+        case 1: dragStartSize_ = TreeColumnWidth; break;
+        case 2: dragStartSize_ = LowerPaneHeight = LowerPaneHeightShown; break;
+        default: dragStartSize_ = RightPaneWidth = RightPaneWidthShown; break;
+        }
+        return true;
+    case QEvent::MouseMove: {
+        if (dragBar_ != bar || !(mouse->buttons() & Qt::LeftButton)) return false;
+        const qint64 now = nowMs();
+        if (now - dragLastMove_ < 10) return true;
+        const QPoint moved = at - dragStart_;
+        if (std::abs(moved.x()) <= 1 && std::abs(moved.y()) <= 1) return true;
+        dragLastMove_ = now;
+        const int32_t dx = uiPxToTwips(moved.x());
+        const int32_t dy = uiPxToTwips(moved.y());
+        switch (bar) {
+        case 0:
+            TreePaneHeight = dragStartSize_ + dy;
+            if (ReportList.isVisible()) grRefreshRows(ReportList, false);
+            break;
+        case 1: TreeColumnWidth = dragStartSize_ + dx; break;
+        case 2:
+            LowerPaneHeight = dragStartSize_ - dy;
+            if (FormRec* form = frHostForm(*this)) ParSet(form->props, "h_for_mainform", std::to_string(LowerPaneHeight));
+            break;
+        default: RightPaneWidth = dragStartSize_ - dx; break;
+        }
+        int16_t drag = -1;
+        frLayoutPanes(drag);
+        frLayoutArea(*this, 0);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (dragBar_ != bar) return false;
+        dragBar_ = -1;
+        int16_t drag = 0;
+        frLayoutPanes(drag);
+        return true;
+    }
+    default: return QMainWindow::eventFilter(watched, event);
+    }
+}

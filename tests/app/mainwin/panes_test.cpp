@@ -1,0 +1,251 @@
+// The main window's panes: the surface a built window fills and empties,
+// the one-shot row-change refusal and the burst timer, and a folder of the
+// folder views' test database shown in the window's own grid, laid out in
+// its client area, moved through by keys and resized by a splitter drag.
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <type_traits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/formglobals.h"
+#include "forms/gridevhooks.h"
+#include "grids/gridview.h"
+#include "mainwin/mainform.h"
+#include "mainwin_fixture.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "records/recevents.h"
+#include "sheets/gridedit.h"
+#include "sheets/gridevents.h"
+#include "sheets/gridhooks.h"
+#include "sheets/mainsurface.h"
+#include "sheets/sheetgrid.h"
+#include "ui/geometry.h"
+#include "ui/timers.h"
+#include "views/panestate.h"
+#include "views/resultpanes.h"
+#include "views/rootopen.h"
+#include "views_fixture.h"
+
+namespace kzmtest {
+namespace {
+
+// Every member of the surface by name, as the address it holds (a routine:
+// its set state).
+std::vector<std::pair<std::string, const void*>> surfaceMembers(const MainSurface& s) {
+    const void* on = &s;  // stands for a routine that is set
+    std::vector<std::pair<std::string, const void*>> m = {
+        {"RecordBarPic", s.RecordBarPic}, {"ubPic0", s.ubPic0}, {"UpLogo", s.UpLogo},
+        {"RTBox", s.RTBox}, {"MainStatus", s.MainStatus}, {"mnuMainField2", s.mnuMainField2},
+        {"RecInfoLab", s.RecInfoLab}, {"RecRefreshLab", s.RecRefreshLab}, {"mnuMainField", s.mnuMainField},
+        {"mnuRootAct", s.mnuRootAct}, {"mnuAddFiles", s.mnuAddFiles}, {"mnuLV_TS", s.mnuLV_TS},
+        {"DebugLab0", s.DebugLab[0]}, {"DebugLab1", s.DebugLab[1]}, {"DebugLab2", s.DebugLab[2]},
+        {"DebugCheck", s.DebugCheck}, {"attImages", s.attImages}, {"RecLinkPic", s.RecLinkPic},
+        {"ubBackPic0", s.ubBackPic0}, {"mnuRecOp", s.mnuRecOp}, {"MainClient", s.MainClient},
+        {"scanPic", s.scanPic}, {"StatusLab2", s.StatusLab2}, {"MainList", s.MainList}, {"TreeWB", s.TreeWB},
+        {"ReportList", s.ReportList}, {"ReportPic", s.ReportPic}, {"DragPic0", s.DragPic[0]},
+        {"DragPic1", s.DragPic[1]}, {"DragPic2", s.DragPic[2]}, {"DragPic3", s.DragPic[3]},
+        {"RootInfPic", s.RootInfPic}, {"RecNLab", s.RecNLab}, {"ubPic1", s.ubPic1}, {"ubPic2", s.ubPic2},
+        {"MainGrid", s.MainGrid}, {"MReportList", s.MReportList}, {"MReportPic", s.MReportPic},
+        {"RefreshRepButt0", s.RefreshRepButt0}, {"RepTotalsText", s.RepTotalsText}, {"BackPic", s.BackPic},
+        {"BackLinePic1", s.BackLinePic1}, {"FormsSwitch", s.FormsSwitch}, {"RootsPic", s.RootsPic},
+        {"RootWB", s.RootWB}, {"RootChartPic", s.RootChartPic}, {"xCal", s.xCal}, {"xDates", s.xDates},
+        {"NotifyPic", s.NotifyPic}, {"PleaseWaitPic", s.PleaseWaitPic}, {"ccErrPic", s.ccErrPic},
+        {"mnuRepM", s.mnuRepM}, {"mnuView2", s.mnuView2}, {"mainWindow", s.mainWindow},
+        {"mnuRecord", s.mnuRecord}, {"mnuSort", s.mnuSort}, {"mnuAddLink", s.mnuAddLink},
+        {"mnuRecUserOp", s.mnuRecUserOp}, {"DebugCheck1", s.DebugCheck1},
+        {"mwPlaceDebugConsole", s.mwPlaceDebugConsole ? on : nullptr},
+        {"PopUpRecordMenu", s.PopUpRecordMenu ? on : nullptr},
+        {"UpdateStatusLabs", s.UpdateStatusLabs ? on : nullptr},
+        {"mwDrawUserToolbar", s.mwDrawUserToolbar ? on : nullptr},
+    };
+    return m;
+}
+
+// What the window does not have yet: the debug panel, the file-type image
+// list and the routines not built.
+const std::vector<std::string> kAbsent = {"DebugLab0", "DebugLab1",  "DebugLab2",          "DebugCheck",
+                                          "attImages", "DebugCheck1", "mwPlaceDebugConsole", "UpdateStatusLabs",
+                                          "mwDrawUserToolbar"};
+
+// The widget of a surface member (nullptr for an absent one).
+template <class T>
+QWidget* asWidget(T* p) {
+    if constexpr (std::is_base_of_v<QWidget, T>)
+        return p;
+    else
+        return p ? &p->widget() : nullptr;
+}
+
+bool absentByDesign(const std::string& name) {
+    return std::find(kAbsent.begin(), kAbsent.end(), name) != kAbsent.end();
+}
+
+class PanesTest : public MainWinTest {};
+
+TEST_F(PanesTest, TheBuiltWindowFillsTheSurfaceAndEmptiesItWhenItGoes) {
+    MainForm& m = built();
+    const MainSurface& s = mainSurface();
+    for (const auto& [name, address] : surfaceMembers(s))
+        EXPECT_EQ(address != nullptr, !absentByDesign(name)) << name;
+
+    // The surface holds the window's own controls under their own names,
+    // all inside the client area the layout measures.
+    EXPECT_EQ(s.MainClient, m.centralWidget());
+    EXPECT_EQ(s.mainWindow, &m);
+    const std::vector<std::pair<const char*, QWidget*>> named = {
+        {"MainGrid", asWidget(s.MainGrid)},       {"ReportList", asWidget(s.ReportList)},     {"MReportList", asWidget(s.MReportList)},
+        {"RootsPic", asWidget(s.RootsPic)},       {"RecNLab", asWidget(s.RecNLab)},           {"RecordBarPic", asWidget(s.RecordBarPic)},
+        {"RecLinkPic", asWidget(s.RecLinkPic)},   {"ubPic1", asWidget(s.ubPic1)},             {"ubPic2", asWidget(s.ubPic2)},
+        {"DragPic0", asWidget(s.DragPic[0])},     {"DragPic3", asWidget(s.DragPic[3])},       {"RootInfPic", asWidget(s.RootInfPic)},
+        {"ReportPic", asWidget(s.ReportPic)},     {"MReportPic", asWidget(s.MReportPic)},     {"BackPic", asWidget(s.BackPic)},
+        {"FormsSwitch", asWidget(s.FormsSwitch)}, {"TreeWB", asWidget(s.TreeWB)},             {"MainStatus", asWidget(s.MainStatus)},
+        {"MainList", asWidget(s.MainList)},       {"RefreshRepButt0", asWidget(s.RefreshRepButt0)}};
+    for (const auto& [name, w] : named) {
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        EXPECT_TRUE(m.MainClient->isAncestorOf(w)) << name;
+    }
+    EXPECT_EQ(s.MainGrid, &m.MainGrid);
+    EXPECT_EQ(s.mnuRecord, m.mnuRecord);
+    EXPECT_EQ(s.mnuSort, m.mnuSort);
+    EXPECT_EQ(s.mnuAddLink, m.mnuAddLink);
+    EXPECT_EQ(s.mnuRecUserOp, &m.mnuRecUserOp);
+    EXPECT_EQ(s.mnuRepM, &m.mnuRepM);
+    EXPECT_EQ(s.mnuView2, &m.mnuView2);
+
+    mwUnloadMainForm();
+    for (const auto& [name, address] : surfaceMembers(mainSurface())) EXPECT_EQ(address, nullptr) << name;
+}
+
+TEST_F(PanesTest, TheMainGridRefusesOneRowChangeWhenAskedAndTheTimerEndsTheBurst) {
+    MainForm& m = built();
+    m.MainGridRefuseRowChange = true;
+    bool cancel = false;
+    emit m.MainGrid.BeforeRowChange(1, 2, cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_FALSE(m.MainGridRefuseRowChange);
+    cancel = false;
+    emit m.MainGrid.BeforeRowChange(1, 2, cancel);
+    EXPECT_FALSE(cancel);
+
+    uiSetTimersManual(true);
+    GridCellJustStored = true;
+    GridReturnRecordId = 12;
+    uiTimersAdvance(9);
+    EXPECT_TRUE(GridCellJustStored);
+    uiTimersAdvance(1);
+    EXPECT_FALSE(GridCellJustStored);
+    EXPECT_EQ(GridReturnRecordId, 0);
+    uiSetTimersManual(false);
+}
+
+// The window on the folder views' test database.
+class PanesDbTest : public FolderViewTest {
+protected:
+    void SetUp() override {
+        FolderViewTest::SetUp();
+        NoDatabaseOpen = false;
+        MainForm& m = mwMainForm();
+        views_.host = &m;
+        m.resize(900, 600);
+        m.show();
+    }
+    void TearDown() override {
+        mwUnloadMainForm();
+        NoDatabaseOpen = true;
+        FolderViewTest::TearDown();
+    }
+    static std::vector<int32_t> rowIds(const Grid& g) {
+        std::vector<int32_t> ids;
+        for (int32_t row = 1; row <= g.Model().DataRows(); ++row)
+            ids.push_back(static_cast<int32_t>(gridNumber(g.Model().Cell(row, kGridIdCol))));
+        return ids;
+    }
+    static void arrange() {
+        int16_t skip = 0;
+        frArrangeMain(skip);
+    }
+    // Sends a mouse event to a splitter bar at a point of the bar (pixels).
+    static void mouse(QWidget& bar, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(bar.mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &e);
+    }
+};
+
+TEST_F(PanesDbTest, AFolderFillsTheWindowsGridAndThePanesGetTheirPlaces) {
+    MainForm& m = mwMainForm();
+    Head.formWidth = 0;
+    mwPrepareWorkMode(false);
+    EXPECT_EQ(RightPaneWidth, 2500);
+    Head.formWidth = 4200;
+    mwPrepareWorkMode(false);
+    EXPECT_EQ(RightPaneWidth, 4200);
+
+    frSetRoot(kWork, 0, 0);
+    EXPECT_EQ(rowIds(m.MainGrid), (std::vector<int32_t>{15, 16, 17}));
+    EXPECT_EQ(RecordNow.id, 15);
+    arrange();
+
+    const QRect client = m.MainClient->rect();
+    for (QWidget* w : std::initializer_list<QWidget*>{&m.MainGrid, &m.BackPic, &m.MainList, &m.RootInfPic}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->geometry().isEmpty());
+        EXPECT_TRUE(client.contains(w->geometry().topLeft()));
+    }
+    // Tree on the left, the list above the form on the right.
+    EXPECT_LE(m.MainList.geometry().right(), m.MainGrid.geometry().left());
+    EXPECT_LE(m.MainGrid.geometry().bottom(), m.BackPic.geometry().top());
+    EXPECT_TRUE(m.DragPic[1].isVisible());
+    EXPECT_TRUE(m.DragPic[2].isVisible());
+
+    // A wider window gives the right-hand panes the width it gained.
+    const int gridWidth = m.MainGrid.width();
+    m.resize(m.width() + 100, m.height());
+    QApplication::processEvents();
+    EXPECT_EQ(m.MainGrid.width(), gridWidth + 100);
+    EXPECT_EQ(m.BackPic.width(), m.MainGrid.width());
+
+    // The window's grid events reach the grid routines: End moves to the
+    // last row, whose record becomes current once the key has been handled.
+    frInstallGridEventHooks();
+    int key = kGridKeyEnd;
+    emit m.MainGrid.KeyDown(key, 0);
+    EXPECT_EQ(m.MainGrid.Row(), 3);
+    QApplication::processEvents();
+    EXPECT_EQ(RecordNow.id, 17);
+    gridEventHooksReset();
+}
+
+TEST_F(PanesDbTest, DraggingTheColumnBarWidensTheTreeAndPlacesTheBarWhenReleased) {
+    MainForm& m = mwMainForm();
+    TreeColumnWidth = 3000;
+    frSetRoot(kWork, 0, 0);
+    arrange();
+    PicBox& bar = m.DragPic[1];
+    ASSERT_TRUE(bar.isVisible());
+    const int treeWidth = m.MainList.width();
+    const int barLeft = bar.x();
+    const int32_t startWidth = TreeColumnWidth;
+
+    mouse(bar, QEvent::MouseButtonPress, {2, 10}, Qt::LeftButton);
+    mouse(bar, QEvent::MouseMove, {42, 10}, Qt::LeftButton);
+    EXPECT_EQ(TreeColumnWidth, startWidth + uiPxToTwips(40));
+    EXPECT_EQ(bar.x(), barLeft);  // the held bar stays under the pointer
+    EXPECT_EQ(m.MainList.width(), treeWidth + 40);
+    mouse(bar, QEvent::MouseButtonRelease, {42, 10}, Qt::NoButton);
+    EXPECT_EQ(bar.x(), barLeft + 40);
+    EXPECT_GT(m.MainGrid.x(), bar.x());
+
+    // A move without the button held changes nothing.
+    mouse(bar, QEvent::MouseMove, {90, 10}, Qt::NoButton);
+    EXPECT_EQ(TreeColumnWidth, startWidth + uiPxToTwips(40));
+}
+
+}  // namespace
+}  // namespace kzmtest
