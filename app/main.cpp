@@ -13,6 +13,7 @@
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
+#include "mainwin/viewsservice.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/swinstall.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
     frInstallFolderViews();
     frInstallPaneWiring();
     mwInstallFolderViewHooks();
+    mwInstallViewsService();
     suInstallWelcome();
     mwInstallValueElementRoutines();
     swInstallScriptForms();
@@ -55,6 +57,7 @@ int main(int argc, char* argv[]) {
 
     int rc = 0;
     if (!mwQuitRequested()) rc = app.exec();
+    mwUninstallViewsService();
     suUnloadWindows();
     suUnloadSelectActForm();
     setMessageBoxService(nullptr);

@@ -15,10 +15,12 @@
 #include "forms/gridevhooks.h"
 #include "grids/gridview.h"
 #include "mainwin/mainform.h"
+#include "mainwin/viewsservice.h"
 #include "mainwin_fixture.h"
 #include "persist/dbclose.h"
 #include "persist/model.h"
 #include "records/recevents.h"
+#include "records/services.h"
 #include "sheets/gridedit.h"
 #include "sheets/gridevents.h"
 #include "sheets/gridhooks.h"
@@ -245,6 +247,34 @@ TEST_F(PanesDbTest, DraggingTheColumnBarWidensTheTreeAndPlacesTheBarWhenReleased
     // A move without the button held changes nothing.
     mouse(bar, QEvent::MouseMove, {90, 10}, Qt::NoButton);
     EXPECT_EQ(TreeColumnWidth, startWidth + uiPxToTwips(40));
+}
+
+// The records layer asks the window through the views service: the current
+// record and its host, showing another record, the record grid and the
+// calculation-error sign.
+TEST_F(PanesDbTest, TheRecordsLayerAsksTheWindowThroughTheViewsService) {
+    MainForm& m = mwMainForm();
+    frSetRoot(kWork, 0, 0);
+    mwInstallViewsService();
+    RecordViewsService& v = *recordViewsService();
+    EXPECT_EQ(v.recordNow(), &RecordNow);
+    EXPECT_EQ(v.mainHost(), static_cast<RecordHost*>(&m));
+    EXPECT_EQ(v.currentRecordId(), 15);
+    EXPECT_FALSE(v.mainListOnly());
+    EXPECT_EQ(v.pendingGridRecordId(), 0) << "no new grid row is being entered";
+    EXPECT_GE(v.gridRowOf(17), 1);
+
+    v.showRecord(16);
+    EXPECT_EQ(RecordNow.id, 16);
+    EXPECT_EQ(v.currentRecordId(), 16);
+
+    v.calcErrorIndicator(true, "Division by zero");
+    EXPECT_TRUE(m.ccErrPic.isVisibleTo(&m));
+    EXPECT_EQ(m.ccErrPic.Tag, "Division by zero");
+    v.calcErrorIndicator(false, "");
+    EXPECT_FALSE(m.ccErrPic.isVisibleTo(&m));
+    EXPECT_EQ(m.ccErrPic.Tag, "Division by zero") << "the last error stays as the tag";
+    mwUninstallViewsService();
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The records layer's views service answered by the main window: what the
+// records, folders and queries routines ask of the window that shows them
+// (the current record and its host, the record grid, titles, icons, the
+// calculation-error sign). Questions this window cannot answer yet keep
+// the service's headless answers.
+#pragma once
+
+// Registers the main window's answers as the records layer's views
+// service. The program calls it once at start-up; mwUninstallViewsService
+// takes it out again (before the window goes).
+void mwInstallViewsService();
+void mwUninstallViewsService();
