@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "actions/actionhooks.h"
+#include "actions/actionline.h"
 #include "dialogs/menuicons.h"
+#include "forms/formhooks.h"
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
@@ -13,6 +16,7 @@
 #include "records/services.h"
 #include "sheets/gridedit.h"
 #include "sheets/gridlists.h"
+#include "sheets/grouprows.h"
 #include "sheets/rowfill.h"
 #include "ui/imagelist.h"
 #include "views/captions.h"
@@ -89,7 +93,28 @@ MainViewsService gService;
 
 }  // namespace
 
-void mwInstallViewsService() { setRecordViewsService(&gService); }
+void mwInstallViewsService() {
+    setRecordViewsService(&gService);
+    // The form runtime's questions about the main grid and its action lines.
+    FormHooks& h = formHooks();
+    h.gridShowRecordRow = [](int32_t recordId) {
+        if (Grid* g = mainGrid()) grShowRecordRow(*g, recordId);
+    };
+    h.gridRefreshRows = [] {
+        if (Grid* g = mainGrid()) grRefreshRows(*g, false);
+    };
+    h.gridCurrentRecordId = []() -> int32_t {
+        Grid* g = mainGrid();
+        return g ? grCurrentRecordId(*g) : 0;
+    };
+    h.gridRowOfRecord = [](int32_t recordId) -> int32_t {
+        Grid* g = mainGrid();
+        return g ? grRowOfRecord(*g, recordId) : -1;
+    };
+    h.runActionLine = [](const std::string& line, RecordRec& record, HostForm& host) {
+        bbRunActionLine(line, record, actionHooks().hostOf(&host), 0);
+    };
+}
 
 void mwUninstallViewsService() {
     if (recordViewsService() == &gService) setRecordViewsService(nullptr);

@@ -6,7 +6,9 @@
 #pragma once
 
 // Registers the main window's answers as the records layer's views
-// service. The program calls it once at start-up; mwUninstallViewsService
+// service, and the form runtime's main-grid hooks (gridShowRecordRow,
+// gridRefreshRows, gridCurrentRecordId, gridRowOfRecord on MainGrid) and
+// its runActionLine (the action engine's bbRunActionLine). The program calls it once at start-up; mwUninstallViewsService
 // takes it out again (before the window goes).
 void mwInstallViewsService();
 void mwUninstallViewsService();
