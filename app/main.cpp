@@ -9,6 +9,7 @@
 #include "forms/propagate.h"
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
+#include "forms/selectroot.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     mwInstallValueElementRoutines();
     swInstallScriptForms();
     scwInstallSelectAct();
+    choInstallRootChooser();
 
     suMain();
 
