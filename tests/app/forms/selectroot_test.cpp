@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/txtutil.h"
 #include "core/services.h"
 #include "dialogs/choosers.h"
 #include "dialogs/dlgutil.h"
@@ -30,6 +31,7 @@
 #include "forms/selectroot.h"
 #include "persist/folders.h"
 #include "records/queries.h"
+#include "records/rulesets.h"
 #include "access_fixture.h"
 #include "records_db.h"
 #include "records_fixture.h"
@@ -467,6 +469,66 @@ TEST_F(Chooser, EnterInTheGridAnswersTheCurrentRecord) {
     QTest::keyClick(&w.RecordList, Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.SelectedRecord, "13");
+}
+
+TEST_F(Chooser, QuickSearchRunsTheStoredQueryWithTheTypedText) {
+    // Query 5: Person records of Main whose Name holds the asked text.
+    RuleSetList.nextId = 7;
+    const int32_t ruleSetId = frNewRuleSet(kPerson);
+    RuleSet& set = RuleSetList.items[0];
+    Rule comment, name;
+    ParSet(comment.props, "comment", "1");
+    name.leftId = 1;
+    name.op = 4;
+    name.value = "0<#what#>";
+    set.rules = {comment, name};
+    set.ruleCount = 2;
+    QueryRec& q = Head.queries[0];
+    Head.queryCount = 1;
+    q.id = 5;
+    q.formId = kPerson;
+    q.ruleSetId = ruleSetId;
+    q.includeSubfolders = 0;
+    ParSet(q.props, "folder", std::to_string(kMain));
+    ParSet(q.props, "sort", "");
+
+    SelectRootForm w;
+    w.Init(kDocs, 0, true, false, -1, false,
+           settings({{"inputrec_allowquery", "1"}, {"inputrec_query_id", "5"}}), "");
+    w.QueryText.SetText("n");
+    w.QuickSearch();
+    EXPECT_EQ(rowIds(w.RecordList), (std::vector<int32_t>{10}));
+    // A folder click empties the box and shows the folder again.
+    w.FolderClick(w.RootList.Node("root7"));
+    EXPECT_EQ(w.QueryText.Text(), "");
+    EXPECT_EQ(rowIds(w.RecordList), (std::vector<int32_t>{15, 13}));
+}
+
+TEST_F(Chooser, GridSheetIsTheFolderSheetUnlessTheSettingsFixOne) {
+    auto sheetWithId = [](int32_t id) {
+        std::string sheet;
+        std::string name = "S";
+        tsSetDefaults(sheet, kPerson, id, 1, name);
+        return sheet;
+    };
+    chooserHooks().rootSheet = [&](FolderRec& folder) { return sheetWithId(2000 + folder.id); };
+    struct Case {
+        std::string name;
+        Settings settings;
+        bool multi;
+        int32_t sheetId;
+    };
+    const Case cases[] = {
+        {"folder sheet", {}, false, 2007},
+        {"fixed sheet", {{"inputrec_ts_use", "1"}, {"inputrec_ts", txtEncode(sheetWithId(3001))}}, true, 3001},
+        {"fixed sheet unused", {{"inputrec_ts_use", "0"}, {"inputrec_ts", txtEncode(sheetWithId(3001))}}, false, 2007},
+    };
+    for (const Case& c : cases) {
+        SelectRootForm w;
+        w.Init(kDocs, 0, true, c.multi, -1, false, settings(c.settings), "");
+        EXPECT_EQ(ParGetNum(w.RecordList.Tag, "ts_id"), c.sheetId) << c.name;
+        EXPECT_EQ(w.RecordList.MultiSelect(), c.multi) << c.name;
+    }
 }
 
 }  // namespace
