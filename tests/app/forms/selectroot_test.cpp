@@ -24,6 +24,7 @@
 #include "core/services.h"
 #include "dialogs/choosers.h"
 #include "dialogs/dlgutil.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/targets.h"
 #include "fake_services.h"
 #include "forms_fixture.h"
@@ -529,6 +530,44 @@ TEST_F(Chooser, GridSheetIsTheFolderSheetUnlessTheSettingsFixOne) {
         EXPECT_EQ(ParGetNum(w.RecordList.Tag, "ts_id"), c.sheetId) << c.name;
         EXPECT_EQ(w.RecordList.MultiSelect(), c.multi) << c.name;
     }
+}
+
+TEST_F(Chooser, NewRecordIsAddedToTheCurrentFolderAndMadeCurrent) {
+    becomeUser(2);  // an administrator may add records
+    SelectRootForm w;
+    w.Init(kDocs, 0, true, false, kPerson, true, "", "");
+    ASSERT_TRUE(w.NewRecButt.Enabled());
+    w.show();
+    w.NewRecButt.Press();
+    const std::vector<int32_t> ids = rowIds(w.RecordList);
+    ASSERT_EQ(ids.size(), 3u);
+    const int32_t added = ids.back();
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(load(added).formId, kPerson);
+    EXPECT_EQ(load(added).folderId, kDocs);
+    EXPECT_EQ(grCurrentRecordId(w.RecordList), added);
+}
+
+TEST_F(Chooser, DoubleClickOnTheVariableNodeEditsTheVariable) {
+    VarFolderText = "varix";
+    SelectRootForm w;
+    w.Init(kDocs, 0, false, false, -1, false, settings({{"allow_var", "1"}}), "");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ScriptedModals modals;
+    modals.expect("InputForm", [](QWidget& widget) {
+        auto& form = static_cast<InputForm&>(widget);
+        EXPECT_EQ(form.Text1.Text(), "x");
+        form.Text1.SetText("total");
+        form.OkButt.Press();
+    });
+    const QPoint at = w.RootList.NodeRectPx(w.RootList.Node("vari")).center();
+    QTest::mouseMove(w.RootList.viewport(), at);
+    QTest::mouseDClick(w.RootList.viewport(), Qt::LeftButton, {}, at);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(VarFolderText, "varitotal");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.RootList.Tag, "0");
 }
 
 }  // namespace
