@@ -10,6 +10,7 @@
 #include "forms/propagate.h"
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
+#include "forms/selectroot.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     mwInstallValueElementRoutines();
     swInstallScriptForms();
     scwInstallSelectAct();
+    choInstallRootChooser();
 
     suMain();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/services.h"
+#include "forms/chooserhooks.h"
 #include "forms/formhooks.h"
 #include "forms/propagate.h"
 #include "persist/dbpassword.h"
@@ -18,6 +19,7 @@
 #include "views/panestate.h"
 #include "views/resultpanes.h"
 #include "views/rootopen.h"
+#include "views/rootsettings.h"
 #include "views/strips.h"
 #include "views/viewhooks.h"
 
@@ -47,6 +49,8 @@ void frInstallFolderViews() {
     h.setRoot = [](int32_t folderId, int32_t recordId, int16_t flag) { frSetRoot(folderId, recordId, flag); };
     h.refreshRoot = [] { frRefreshRoot(); };
     h.updateRecordCount = [] { frUpdateRecordCount(); };
+    // The folder and record chooser lists a folder through its own sheet.
+    chooserHooks().rootSheet = [](FolderRec& folder) { return frRootSheet(folder); };
     h.recordTitleById = [](int32_t id) { return frRecordTitleById(id); };
 }
 
