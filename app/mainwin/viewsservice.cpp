@@ -2,6 +2,9 @@
 // viewsservice.h).
 #include "mainwin/viewsservice.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "actions/actionline.h"
 #include "dialogs/menuicons.h"
 #include "forms/formhooks.h"
+#include "forms/chooserhooks.h"
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
@@ -113,6 +117,11 @@ void mwInstallViewsService() {
     };
     h.runActionLine = [](const std::string& line, RecordRec& record, HostForm& host) {
         bbRunActionLine(line, record, actionHooks().hostOf(&host), 0);
+    };
+    // The chooser offers new records while the window's Add menu shows.
+    chooserHooks().addMenuVisible = [] {
+        MainForm* m = mainForm();
+        return !m || !m->mnuAdd || m->mnuAdd->menuAction()->isVisible();
     };
 }
 

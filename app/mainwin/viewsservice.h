@@ -8,7 +8,8 @@
 // Registers the main window's answers as the records layer's views
 // service, and the form runtime's main-grid hooks (gridShowRecordRow,
 // gridRefreshRows, gridCurrentRecordId, gridRowOfRecord on MainGrid) and
-// its runActionLine (the action engine's bbRunActionLine). The program calls it once at start-up; mwUninstallViewsService
+// its runActionLine (the action engine's bbRunActionLine), and the
+// chooser's addMenuVisible (the window's Add menu shown). The program calls it once at start-up; mwUninstallViewsService
 // takes it out again (before the window goes).
 void mwInstallViewsService();
 void mwUninstallViewsService();
