@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/colours.h"
@@ -175,6 +176,10 @@ void mwDrawFormsSwitch(HostForm& host, const RecordRec& record) {
         // Caption widths in twips.
         widths[static_cast<size_t>(i)] = strip.TextWidth(form->sheets[static_cast<size_t>(i)].name) * TwipsPerPixelX;
     }
+    // The pages a record of this form may show, as the tabs were drawn.
+    if (host.FormFormI >= 0 && host.FormFormI < kSheetAllowedForms)
+        for (int32_t i = 0; i < std::min(n, kSheetAllowedPages); ++i)
+            SheetAllowed[static_cast<size_t>(i)][static_cast<size_t>(host.FormFormI)] = visible[static_cast<size_t>(i)];
     FormTabs& tabs = tabsOf(host);
     tabs = mwLayoutTabs(widths, visible, host.BackPic.Width());
     StripColor = b;

@@ -131,6 +131,8 @@ TEST_F(StripTest, ARuleHidesAPageOffTheDesigner) {
     mwDrawFormsSwitch(m, record);
     const FormTabs& t = TabLayout[0];
     EXPECT_EQ(t.Visible, (std::vector<int16_t>{-1, 0, -1}));
+    EXPECT_EQ(frSheetAllowed(1, m.FormFormI), 0) << "a record may not be shown on the hidden page";
+    EXPECT_EQ(frSheetAllowed(2, m.FormFormI), -1);
     EXPECT_EQ(t.Width[1], 0);
     EXPECT_EQ(t.Left[2], t.Left[1]);
     EXPECT_FALSE(formHooks().pageTabVisible(m, 1));
