@@ -84,16 +84,16 @@ public:
     FakeActions& operator=(const FakeActions&) = delete;
 
     std::function<std::string(const std::string& name)> var;
-    std::function<std::vector<int32_t>(const std::string& spec, int32_t current)> recordSet;
+    std::function<std::vector<int32_t>(const std::string& setText, int32_t current)> recordSet;
 
     std::string getVar(const VarFrame*, const std::string& name, bool, bool) override {
         if (!var) ADD_FAILURE() << "unexpected getVar " << name;
         return var ? var(name) : std::string{};
     }
-    std::vector<int32_t> resolveRecordSet(const std::string& spec, int32_t current,
+    std::vector<int32_t> resolveRecordSet(const std::string& setText, int32_t current,
                                           const VarFrame*) override {
-        if (!recordSet) ADD_FAILURE() << "unexpected resolveRecordSet " << spec;
-        return recordSet ? recordSet(spec, current) : std::vector<int32_t>{};
+        if (!recordSet) ADD_FAILURE() << "unexpected resolveRecordSet " << setText;
+        return recordSet ? recordSet(setText, current) : std::vector<int32_t>{};
     }
 };
 
