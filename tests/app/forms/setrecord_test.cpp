@@ -17,9 +17,13 @@
 #include "forms/hostform.h"
 #include "forms/rights.h"
 #include "forms/showrecord.h"
+#include "forms/elsetup.h"
+#include "forms/values.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
+#include "records/formlookups.h"
 #include "records_db.h"
+#include "records_fixture.h"
 #include "sheets/mainsurface.h"
 #include "testhost.h"
 
@@ -206,6 +210,38 @@ TEST_F(SetRecordTest, BrowseHistory) {
         }
         EXPECT_EQ(RecordHistory.position, s.position) << s.what;
         for (const auto& [pos, id] : s.ids) EXPECT_EQ(RecordHistory.ids[static_cast<size_t>(pos)], id) << s.what << " at " << pos;
+    }
+}
+
+// Link fields on a record window: a relational link (doing 3) shows the
+// related record's field or the no-value text; a lookup (doing 4) through a
+// link element shows the field of the record that link holds; a lookup
+// through a grid element is left to the grid.
+TEST_F(SetRecordTest, LinkFieldsShowTheRelatedRecordsField) {
+    const int32_t fi = frFormIndex(kPerson);
+    FormRec& person = FormsTable[static_cast<size_t>(fi)];
+    person.elements.push_back(makeElement(50, ekLink, "FriendName",
+                                          {{"doing", "4"}, {"rel2_rel", "2"}, {"rel2_field", "1"}}));
+    person.elementCount = static_cast<int16_t>(person.elements.size());
+    const auto ctlOf = [&](int32_t elementId) {
+        return frCtlIndex(fi, kElLink, frElIndex(elementId, person));
+    };
+    struct Case {
+        int32_t record;
+        std::string friendShown, friendNameShown;
+    };
+    const std::string none = txtGet(1062, 0);  // Friend has no noval_text of its own
+    for (const Case& c : {Case{10, "Bob", "Bob"}, Case{11, none, ""}}) {
+        TestHost window;
+        window.FormFormI = fi;
+        window.FormRecordID = c.record;
+        for (size_t i = 0; i < person.elements.size(); ++i) frElObj(window, static_cast<int>(i));
+        window.SomeButt[ctlOf(8)].Tag = "left to the grid";
+        RecordRec r = load(c.record);
+        for (const ElementRec& e : person.elements) frShowValues(window, r, fi, e.id);
+        EXPECT_EQ(window.SomeButt[ctlOf(2)].Tag, c.friendShown) << c.record;
+        EXPECT_EQ(window.SomeButt[ctlOf(50)].Tag, c.friendNameShown) << c.record;
+        EXPECT_EQ(window.SomeButt[ctlOf(8)].Tag, "left to the grid") << c.record;
     }
 }
 
