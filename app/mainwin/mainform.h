@@ -189,6 +189,8 @@ public:
     // The menu image list (uiMenuImages while the window lives): icons by
     // their code.
     ImageList MenuIm;
+    // The file-type icons of attachments, by "ext:" and the extension.
+    ImageList attImages;
 
     // The rich-text tool bar of the form area (rtfmain.h).
     std::unique_ptr<RichTextToolbar> RtfBar;

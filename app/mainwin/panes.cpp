@@ -126,6 +126,7 @@ void fillSurface(MainForm& m) {
     s.NotifyPic = &m.NotifyPic;
     s.PleaseWaitPic = &m.PleaseWaitPic;
     s.ccErrPic = &m.ccErrPic;
+    s.attImages = &m.attImages;
     s.mnuRepM = &m.mnuRepM;
     s.mnuView2 = &m.mnuView2;
     s.mnuRecord = m.mnuRecord;

@@ -12,6 +12,7 @@
 #include "actions/actionline.h"
 #include "dialogs/menuicons.h"
 #include "forms/formhooks.h"
+#include "forms/shellfiles.h"
 #include "forms/chooserhooks.h"
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
@@ -63,6 +64,8 @@ public:
     }
     void folderChanged(const FolderRec&) override { frUpdateRecordCount(); }
     int32_t currentRecordId() override { return RecordNow.id > 0 ? RecordNow.id : 0; }
+
+    void fileTypeIcon(const std::string& path) override { adFileTypeIconKey(path); }
 
     int32_t gridRowOf(int32_t recordId) override {
         Grid* grid = mainGrid();

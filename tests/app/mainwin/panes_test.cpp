@@ -68,11 +68,11 @@ std::vector<std::pair<std::string, const void*>> surfaceMembers(const MainSurfac
     return m;
 }
 
-// What the window does not have yet: the debug panel, the file-type image
-// list and the routines not built.
-const std::vector<std::string> kAbsent = {"DebugLab0", "DebugLab1",  "DebugLab2",          "DebugCheck",
-                                          "attImages", "DebugCheck1", "mwPlaceDebugConsole", "UpdateStatusLabs",
-                                          "mwDrawUserToolbar"};
+// What the window does not have yet: the debug panel and the routines not
+// built.
+const std::vector<std::string> kAbsent = {"DebugLab0",           "DebugLab1",        "DebugLab2",
+                                          "DebugCheck",          "DebugCheck1",      "mwPlaceDebugConsole",
+                                          "UpdateStatusLabs",    "mwDrawUserToolbar"};
 
 // The widget of a surface member (nullptr for an absent one).
 template <class T>
@@ -274,6 +274,9 @@ TEST_F(PanesDbTest, TheRecordsLayerAsksTheWindowThroughTheViewsService) {
     v.calcErrorIndicator(false, "");
     EXPECT_FALSE(m.ccErrPic.isVisibleTo(&m));
     EXPECT_EQ(m.ccErrPic.Tag, "Division by zero") << "the last error stays as the tag";
+
+    v.fileTypeIcon("/tmp/report.pdf");
+    EXPECT_GT(m.attImages.IndexOf("ext:pdf"), 0) << "the attachment icon of the extension";
     mwUninstallViewsService();
 }
 
