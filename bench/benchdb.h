@@ -1,10 +1,13 @@
 // The benchmarks' database set-up: a store file made in a temporary folder
 // through the library, elements written directly, and the one form of eight
 // fields (three texts, three numbers, two dates) the grid and folder
-// benchmarks list. Set-up work only; nothing here is timed.
+// benchmarks list; and the timing of a round (best wall and thread time).
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 class QTemporaryDir;
@@ -39,5 +42,27 @@ std::string fieldText(int32_t i, int f);
 // (ttype 0), numbers (ttype 5) and dates (ttype 3), placed one under the
 // other on a 6000 x 4000 design; element 1 is the title.
 void makeForm();
+
+// Wall time and processor time of the thread, in seconds.
+struct Times {
+    double wall = 1e300;
+    double thread = 1e300;
+};
+
+inline double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs work once and keeps the better of each time in best.
+template <typename Work>
+void timeBest(Times& best, Work&& work) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
+    work();
+    best.thread = std::min(best.thread, threadSeconds() - t0);
+    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+}
 
 }  // namespace benchdb

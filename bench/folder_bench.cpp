@@ -54,6 +54,8 @@
 namespace {
 
 using benchdb::kFields;
+using benchdb::Times;
+using benchdb::timeBest;
 using benchdb::kForm;
 using benchdb::createEl;
 using benchdb::fieldText;
@@ -141,26 +143,6 @@ Db makeDatabase(const StrovaneApi& api, int32_t n) {
     writeEl(api, db.big, storefix::folderContent(big));
     api.ffBatchEnd();
     return db;
-}
-
-struct Times {
-    double wall = 1e300;
-    double thread = 1e300;
-};
-
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-template <typename Work>
-void timeBest(Times& best, Work&& work) {
-    const auto w0 = std::chrono::steady_clock::now();
-    const double t0 = threadSeconds();
-    work();
-    best.thread = std::min(best.thread, threadSeconds() - t0);
-    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
 }
 
 // The caches a freshly opened database starts with.

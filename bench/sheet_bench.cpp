@@ -47,6 +47,8 @@
 namespace {
 
 using benchdb::kFields;
+using benchdb::Times;
+using benchdb::timeBest;
 using benchdb::kForm;
 using benchdb::fieldText;
 using benchdb::writeEl;
@@ -85,28 +87,6 @@ std::string benchSheet() {
     ParSet(s, "ts_col_n", std::to_string(kFields));
     for (int k = 0; k < kFields; ++k) ParSet(s, "ts_col_id" + std::to_string(k), std::to_string(k + 1));
     return s;
-}
-
-// Wall time and processor time of the thread.
-struct Times {
-    double wall = 1e300;
-    double thread = 1e300;
-};
-
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Runs work once and keeps the better of each time in best.
-template <typename Work>
-void timeBest(Times& best, Work&& work) {
-    const auto w0 = std::chrono::steady_clock::now();
-    const double t0 = threadSeconds();
-    work();
-    best.thread = std::min(best.thread, threadSeconds() - t0);
-    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
 }
 
 void sheetFill(Grid& grid, const std::string& sheet, const std::vector<int32_t>& ids) {
