@@ -87,14 +87,27 @@ std::optional<std::string> txtUnscramble(std::string_view text, int key) {
     return out;
 }
 
-std::optional<std::string> txtRegExpMatch(std::string_view text, std::string_view pattern,
-                                          std::string* errorText) {
+namespace {
+
+// The pattern compiled case-insensitive and multi-line; nullopt (with the
+// reason in errorText when given) for an invalid pattern.
+std::optional<QRegularExpression> txtCompileRegExp(std::string_view pattern, std::string* errorText) {
     QRegularExpression re(codecToQString(pattern), QRegularExpression::CaseInsensitiveOption |
                                                        QRegularExpression::MultilineOption);
     if (!re.isValid()) {
         if (errorText) *errorText = codecFromQString(re.errorString());
         return std::nullopt;
     }
+    return re;
+}
+
+}  // namespace
+
+std::optional<std::string> txtRegExpMatch(std::string_view text, std::string_view pattern,
+                                          std::string* errorText) {
+    const std::optional<QRegularExpression> compiled = txtCompileRegExp(pattern, errorText);
+    if (!compiled) return std::nullopt;
+    const QRegularExpression& re = *compiled;
     QRegularExpressionMatch m = re.match(codecToQString(text));
     if (!m.hasMatch()) return std::string();
     return codecFromQString(re.captureCount() > 0 ? m.captured(1) : m.captured(0));
@@ -103,12 +116,9 @@ std::optional<std::string> txtRegExpMatch(std::string_view text, std::string_vie
 std::optional<std::vector<std::vector<std::string>>> txtRegExpMatches(std::string_view text,
                                                                       std::string_view pattern,
                                                                       std::string* errorText) {
-    QRegularExpression re(codecToQString(pattern), QRegularExpression::CaseInsensitiveOption |
-                                                       QRegularExpression::MultilineOption);
-    if (!re.isValid()) {
-        if (errorText) *errorText = codecFromQString(re.errorString());
-        return std::nullopt;
-    }
+    const std::optional<QRegularExpression> compiled = txtCompileRegExp(pattern, errorText);
+    if (!compiled) return std::nullopt;
+    const QRegularExpression& re = *compiled;
     std::vector<std::vector<std::string>> out;
     QRegularExpressionMatchIterator it = re.globalMatch(codecToQString(text));
     while (it.hasNext()) {
