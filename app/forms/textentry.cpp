@@ -113,6 +113,19 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
     teStoreTyped(record, e.id, elTextMaskCheck(box, formIndex, elementIndex) ? text : std::string());
 }
 
+// The text box of controlIndex while its record may be edited; a box
+// showing a record that may not is locked, and nullptr comes back then as
+// when the box is missing.
+TextBox* teBoxForEditing(HostForm& host, RecordRec& record, int controlIndex) {
+    TextBox* box = host.SomeText.find(controlIndex);
+    if (!box) return nullptr;
+    if (adCanEditRecord(record, -1) != -1) {
+        box->SetLocked(true);
+        return nullptr;
+    }
+    return box;
+}
+
 }  // namespace
 
 bool elControlsBeingSet() { return ElEventsMuted != 0 || ControlEventsMuted != 0; }
@@ -165,12 +178,8 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     (void)formIndex;  // the host's own form decides
     const int32_t fi = host.FormFormI;
     if (fi < 0 || elControlsBeingSet()) return;
-    TextBox* box = host.SomeText.find(controlIndex);
+    TextBox* box = teBoxForEditing(host, record, controlIndex);
     if (!box) return;
-    if (adCanEditRecord(record, -1) != -1) {
-        box->SetLocked(true);
-        return;
-    }
     int16_t elementIndex = -1;
     const ElementRec* found = elFindElement(fi, kElText, controlIndex, elementIndex);
     if (!found || box->Locked()) return;
@@ -270,12 +279,8 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
 }
 
 void elTextDblClick(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex, bool fromAction) {
-    TextBox* box = host.SomeText.find(controlIndex);
+    TextBox* box = teBoxForEditing(host, record, controlIndex);
     if (!box) return;
-    if (adCanEditRecord(record, -1) != -1) {
-        box->SetLocked(true);
-        return;
-    }
     int16_t elementIndex = -1;
     const ElementRec* found = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!found) return;
