@@ -6,6 +6,7 @@
 #include "actions/install.h"
 #include "core/services.h"
 #include "forms/attlinks.h"
+#include "forms/editorhooks.h"
 #include "forms/gridevhooks.h"
 #include "forms/propagate.h"
 #include "forms/recbar.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     swInstallScriptForms();
     scwInstallSelectAct();
     choInstallRootChooser();
+    frInstallEditorHooks();
 
     suMain();
 

@@ -75,6 +75,9 @@ DialogTargets makeDefaults() {
         return a;
     };
     t.editActionDialog = [](const std::string& varName) { return ActionDialogAnswer{"1", varName}; };
+    t.codeEditorCaption = [] { return std::string(); };
+    t.codeEditor = [](const CodeEditorRequest& r) { return EditorAnswer{r.value, true}; };
+    t.areaEditor = [](int32_t) {};
     return t;
 }
 

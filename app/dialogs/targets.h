@@ -81,6 +81,18 @@ struct EditorAnswer {
     bool cancelled = true;
 };
 
+// The code editor's request: the option value edited (a formula value or a
+// plain number), the insert kind kept as the editor's mode, the 0-based
+// index of the formula's form in FormsTable (-1 none), the element whose
+// formula it is, and a convert text (not empty: convert without showing).
+struct CodeEditorRequest {
+    std::string value;
+    int16_t insertKind = 0;
+    int32_t formIndex = -1;
+    int32_t elementId = 0;
+    std::string convertText;
+};
+
 // The query editor's request: the query shown first, pick mode (OK shown
 // instead of Test), the window caption and the form whose queries it lists.
 struct QueryEditorRequest {
@@ -252,6 +264,19 @@ struct DialogTargets {
     // action is in the shared record. Default: cancelled, varName as given,
     // nothing shown.
     std::function<ActionDialogAnswer(const std::string& varName)> editActionDialog;
+
+    // The formula code editor and the report area editor.
+    // The code editor's caption (for the "already open" message). Default:
+    // empty.
+    std::function<std::string()> codeEditorCaption;
+    // Sets the code editor up on the request and either shows it modally or
+    // (a convert text given) only converts; answers the value it holds
+    // afterwards and whether the user cancelled. Default: the given value,
+    // cancelled, nothing shown.
+    std::function<EditorAnswer(const CodeEditorRequest& request)> codeEditor;
+    // The report area editor shown modally on an area id (-1: none).
+    // Default: nothing.
+    std::function<void(int32_t areaId)> areaEditor;
 };
 
 DialogTargets& dialogTargets();

@@ -20,6 +20,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "dialogs/codeedit.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
@@ -80,6 +81,7 @@ void suInstallStartupHooks() {
     dlgInstallMessageBox();
     dlgInstallInputBox();
     dlgInstallIconHooks();
+    dlgInstallEditors();
     suInstallFolders();
     LoginHooks& login = loginHooks();
     login.showLoginDialog = suShowLoginDialog;

@@ -10,6 +10,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/editors.h"
 #include "dialogs/pickers.h"
 #include "dialogs/rights.h"
@@ -252,6 +253,25 @@ TEST_F(PickersTest, ExportTemplates) {
     box.expect("Web pages", vbNo);                          // make one? no
     EXPECT_EQ(suPickExportTemplate("", "", "", false), "");
     EXPECT_EQ(groups, (std::vector<int16_t>{2}));
+
+    // None, and the wizard makes one: the editor opens on it and the
+    // request is repeated once, now listing the new template.
+    groups.clear();
+    dialogTargets().textOutEditor = [&](const TextOutEditorRequest& r, bool show) {
+        if (!show) groups.push_back(r.group);
+        return FormsTable[1].templateCount;
+    };
+    dialogTargets().showWizard = [](const WizardRequest& r) {
+        EXPECT_EQ(r.type, 8);
+        FormsTable[1].templates = {TextOutTemplate{"New", 3}};
+        FormsTable[1].templateCount = 1;
+        return WizardAnswer{false};
+    };
+    modals.expect("SelectFieldForm", chooseKey("ffff1"));    // group 1
+    box.expect(glMsgArg(txtGet(1752, 0), txtGet(3650, 1)), vbYes);
+    modals.expect("SelectFieldForm", chooseKey("ffff4*3"));  // the repeat
+    EXPECT_EQ(suPickExportTemplate("", "", "", false), "4*3");
+    EXPECT_EQ(groups, (std::vector<int16_t>{1, 1}));
     box.verifyAllConsumed();
     modals.verifyAllConsumed();
 }
