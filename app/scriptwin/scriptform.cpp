@@ -138,6 +138,15 @@ ScriptForm::ScriptForm() {
     connect(mnuQuit, &QAction::triggered, this, &ScriptForm::CancelClick);
     connect(mnuScriptHTML, &QAction::triggered, this, &ScriptForm::ExportHtml);
     connect(mnuHelp2, &QAction::triggered, this, &ScriptForm::HelpClick);
+    connect(&mnuDebug2, &MenuArray::Click, this, [this](int index) {
+        switch (index) {
+        case 0: DebugStart(false); break;
+        case 1: DebugStart(true); break;
+        case 3: ToggleBreakpoint(); break;
+        case 5: ToggleStopOnBreakpoints(); break;
+        default: break;
+        }
+    });
 
     resize(uiTwipsToPx(10200), uiTwipsToPx(6600) + MenuBar.sizeHint().height());
 }
@@ -157,6 +166,9 @@ void ScriptForm::buildMenus() {
     mnuDebug2.Item(2).setSeparator(true);
     mnuDebug2.Item(4).setSeparator(true);
     mnuDebug2.Item(5).setCheckable(true);
+    mnuDebug2.Item(0).setShortcut(QKeySequence(Qt::Key_F5));
+    mnuDebug2.Item(1).setShortcut(QKeySequence(Qt::Key_F8));
+    mnuDebug2.Item(3).setShortcut(QKeySequence(Qt::Key_F9));
     MenuBar.addMenu(&mnuEditM);
     mnuEdit = mnuEditM.addAction(QString());
     mnuHS = mnuEditM.addAction(QString());

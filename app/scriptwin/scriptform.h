@@ -169,6 +169,17 @@ public:
     // Writes the list as an HTML page and opens it.
     void ExportHtml();
 
+    // The step debugger's commands (scriptdebug.cpp).
+    // Start (stepMode false) or Start Debug (true): stores the shown script,
+    // runs it as the current action on the main window's record and waits
+    // for each stop inside this window; then back to the designer view.
+    void DebugStart(bool stepMode);
+    // The current action line's breakpoint switched; any other line type
+    // shows 2392/0. Switches stopping on breakpoints on.
+    void ToggleBreakpoint();
+    // Switches the stored "script_debug_mode" between 1 and 0.
+    void ToggleStopOnBreakpoints();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -191,6 +202,13 @@ private:
 ScriptForm& swScriptForm();
 void swUnloadScriptForm();
 bool swScriptFormLoaded();
+
+// The action engine's debugger stop: the program-wide instance in its
+// debugger view over the stopped run. Inside a run started from the
+// designer, or while the designer is shown, the window stays and the stop
+// waits until it is answered; otherwise the view is shown modally. The
+// answer code (1 to 5).
+int16_t swDebuggerAnswer();
 
 // The script-action editor: the program-wide instance on a "script" action
 // line with the caller's predefined variable names, shown modally. The

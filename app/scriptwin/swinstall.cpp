@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include "actions/actionhooks.h"
 #include "dialogs/targets.h"
 #include "scriptwin/scriptform.h"
 #include "scriptwin/selectact.h"
@@ -20,5 +21,7 @@ void swInstallScriptForms() {
     // The action dialog shows its result row only while the script editor
     // is shown.
     selectActHooks().scriptFormVisible = [] { return swScriptFormLoaded() && swScriptForm().isVisible(); };
+    // This window is the action engine's debugger.
+    actionHooks().debuggerAnswer = swDebuggerAnswer;
     qAddPostRoutine(swUnloadScriptForms);
 }

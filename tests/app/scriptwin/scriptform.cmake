@@ -4,7 +4,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kzm_add_gtest(scriptwin_scriptform_test
   SOURCES scriptwin_fixture.cpp scriptlist_test.cpp scripthtml_test.cpp scriptform_test.cpp
-          timerform_test.cpp
+          timerform_test.cpp scriptdebug_test.cpp
   LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
   LABEL scriptwin)
