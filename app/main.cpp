@@ -25,6 +25,7 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "views/install.h"
+#include "views/specialviews.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     frInstallGridEventHooks();
     frInstallFolderViews();
     frInstallPaneWiring();
+    frInstallSpecialViews();
     mwInstallFolderViewHooks();
     mwInstallViewsService();
     suInstallWelcome();

@@ -201,6 +201,7 @@ void mwAttachPanes(MainForm& m) {
     m.RecInfoLab.resize(90, 14);
     m.RecRefreshLab.resize(50, 14);
     m.xDates.resize(150, 100);
+    m.xDates.AttachToCalendar(&m.xCal);
     m.scanPic.resize(30, 30);
     m.scanPic.hide();
     m.NotifyPic.resize(200, 80);
