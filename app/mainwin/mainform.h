@@ -249,6 +249,9 @@ public:
     // One-shot: the next row change of MainGrid is refused.
     bool MainGridRefuseRowChange = false;
 
+    // The chart view's range texts (items 0 start, 1 end) on RootChartPic.
+    ControlArray<TextBox> RootChartText{&RootChartPic};
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

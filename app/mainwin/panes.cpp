@@ -134,6 +134,10 @@ void fillSurface(MainForm& m) {
     s.mnuAddLink = m.mnuAddLink;
     s.mnuRecUserOp = &m.mnuRecUserOp;
     s.PopUpRecordMenu = [&m](bool forOneRec, bool skipPopup) { m.PopUpRecordMenu(forOneRec, skipPopup); };
+    for (int i = 0; i < 3; ++i) s.RootChartLab[static_cast<size_t>(i)] = &m.RootChartLab[i];
+    s.RootChartCombo0 = &m.RootChartCombo[0];
+    for (int i = 0; i < 2; ++i) s.RootChartText[static_cast<size_t>(i)] = &m.RootChartText[i];
+    s.RootChartButt0 = &m.RootChartButt[0];
 }
 
 }  // namespace
