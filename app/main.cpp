@@ -26,6 +26,7 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "views/install.h"
+#include "views/specialviews.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     frInstallGridEventHooks();
     frInstallFolderViews();
     frInstallPaneWiring();
+    frInstallSpecialViews();
     mwInstallFolderViewHooks();
     mwInstallViewsService();
     suInstallWelcome();

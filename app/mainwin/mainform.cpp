@@ -349,6 +349,8 @@ MainForm::MainForm()
     for (int i = 0; i < 3; ++i) RootChartLab[i];
     RootChartButt[0];
     RootChartCombo[0];
+    RootChartText[0];
+    RootChartText[1];
     ccErrPic.hide();
     ccErrButt[0];
     ccErrButt[1];

@@ -15,7 +15,9 @@
 
 #include "forms/hostform.h"
 #include "grids/gridview.h"
+#include "ui/calendar.h"
 #include "ui/controls.h"
+#include "ui/htmlview.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
 #include "ui/timers.h"
@@ -225,7 +227,7 @@ public:
     Grid ReportList;
     Grid MReportList;
     PicBox scanPic;
-    PicBox TreeWB;           // the tree's web view (placeholder)
+    HtmlView TreeWB;         // the tree's web view
     PicBox ReportPic;
     PicBox MReportPic;
     Label RepTotalsText;
@@ -233,9 +235,9 @@ public:
     PicBox RootInfPic;
     Label RecNLab;
     PicBox RootsPic;
-    PicBox RootWB;           // the folder page's web view (placeholder)
-    PicBox xCal;             // calendar (placeholder)
-    PicBox xDates;
+    HtmlView RootWB;         // the folder page's web view
+    CalendarControl xCal;    // the calendar view and its date picker
+    DatePicker xDates;
     PicBox NotifyPic;
     PicBox UpLogo;
     PicBox BackLinePic1;
@@ -246,6 +248,9 @@ public:
     TimerCtl burstTimer;
     // One-shot: the next row change of MainGrid is refused.
     bool MainGridRefuseRowChange = false;
+
+    // The chart view's range texts (items 0 start, 1 end) on RootChartPic.
+    ControlArray<TextBox> RootChartText{&RootChartPic};
 
 protected:
     void closeEvent(QCloseEvent* event) override;

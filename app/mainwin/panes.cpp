@@ -134,6 +134,10 @@ void fillSurface(MainForm& m) {
     s.mnuAddLink = m.mnuAddLink;
     s.mnuRecUserOp = &m.mnuRecUserOp;
     s.PopUpRecordMenu = [&m](bool forOneRec, bool skipPopup) { m.PopUpRecordMenu(forOneRec, skipPopup); };
+    for (int i = 0; i < 3; ++i) s.RootChartLab[static_cast<size_t>(i)] = &m.RootChartLab[i];
+    s.RootChartCombo0 = &m.RootChartCombo[0];
+    for (int i = 0; i < 2; ++i) s.RootChartText[static_cast<size_t>(i)] = &m.RootChartText[i];
+    s.RootChartButt0 = &m.RootChartButt[0];
 }
 
 }  // namespace
@@ -201,6 +205,7 @@ void mwAttachPanes(MainForm& m) {
     m.RecInfoLab.resize(90, 14);
     m.RecRefreshLab.resize(50, 14);
     m.xDates.resize(150, 100);
+    m.xDates.AttachToCalendar(&m.xCal);
     m.scanPic.resize(30, 30);
     m.scanPic.hide();
     m.NotifyPic.resize(200, 80);

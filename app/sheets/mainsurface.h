@@ -10,6 +10,7 @@
 #include <functional>
 
 class CheckBox;
+class ComboBox;
 class CommandButton;
 class Control;
 class Grid;
@@ -20,6 +21,7 @@ class PicBox;
 class QAction;
 class QMenu;
 class QWidget;
+class TextBox;
 
 struct MainSurface {
     // The record bar above the main window's form area.
@@ -116,6 +118,14 @@ struct MainSurface {
     std::function<void(bool forOneRec, bool skipPopup)> PopUpRecordMenu;
     std::function<void()> UpdateStatusLabs;
     std::function<void(int16_t bar)> mwDrawUserToolbar;
+
+    // The chart view's range row on RootChartPic: the labels 0..2 before the
+    // interval list, the start text and the end text, the interval list, the
+    // range start and end texts and the update button.
+    std::array<Label*, 3> RootChartLab{};
+    ComboBox* RootChartCombo0 = nullptr;
+    std::array<TextBox*, 2> RootChartText{};
+    CommandButton* RootChartButt0 = nullptr;
 };
 
 // The surface in use and its reset (every member absent).

@@ -2,6 +2,8 @@
 // images and rewrites command links; and the link-script parser.
 #include "ui/htmlpage.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
@@ -202,7 +204,7 @@ std::optional<std::vector<HtmlChannelWrite>> htmlParseCommandScript(QStringView 
     }
 }
 
-HtmlPage htmlPreparePage(const QString& src) {
+HtmlPage htmlPreparePage(const QString& src, const std::vector<HtmlKnownLink>& known) {
     HtmlPage page;
     QString& out = page.html;
     out.reserve(src.size());
@@ -216,6 +218,16 @@ HtmlPage htmlPreparePage(const QString& src) {
             continue;
         }
         const QChar next = src[i + 1];
+        const auto knownHere = std::find_if(known.begin(), known.end(), [&](const HtmlKnownLink& k) {
+            return !k.tag.isEmpty() && QStringView(src).mid(i).startsWith(k.tag);
+        });
+        if (knownHere != known.end()) {  // a link the program made: its writes are given
+            out += QLatin1String("<a href=\"") + QLatin1String(kHtmlCommandScheme) + u':' +
+                   QString::number(page.commands.size()) + QLatin1String("\">");
+            page.commands.push_back(knownHere->command);
+            i += knownHere->tag.size();
+            continue;
+        }
         if (src.mid(i, 4) == QLatin1String("<!--")) {  // comments are dropped
             const qsizetype close = src.indexOf(QLatin1String("-->"), i + 4);
             i = close < 0 ? n : close + 3;

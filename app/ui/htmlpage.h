@@ -49,7 +49,16 @@ struct HtmlPage {
     std::vector<HtmlLinkCommand> commands;        // kzmcmd:<n> is commands[n]
 };
 
-HtmlPage htmlPreparePage(const QString& source);
+// A command link the program made itself: wherever the page holds tag
+// exactly (an opening <a ...> tag), the link becomes a command link with
+// these writes, and its scripts are not read. The writes then reach the
+// channel exactly as given, quotes and braces included.
+struct HtmlKnownLink {
+    QString tag;
+    HtmlLinkCommand command;
+};
+
+HtmlPage htmlPreparePage(const QString& source, const std::vector<HtmlKnownLink>& known = {});
 
 // Attribute-value text with its character references (&amp; &lt; &gt;
 // &quot; &apos; &nbsp; &#N; &#xN;) replaced; unknown ones are kept.

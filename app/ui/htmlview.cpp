@@ -44,8 +44,8 @@ HtmlView::HtmlView(QWidget* parent)
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { linkClicked(url); });
 }
 
-void HtmlView::showPage(const QString& source) {
-    HtmlPage page = htmlPreparePage(source);
+void HtmlView::showPage(const QString& source, const std::vector<HtmlKnownLink>& known) {
+    HtmlPage page = htmlPreparePage(source, known);
     for (size_t i = 0; i < channel_.size(); ++i)
         channel_[i] = page.seeds[i] ? uiFromWidget(*page.seeds[i]) : std::string();
     commands_ = std::move(page.commands);
@@ -57,6 +57,10 @@ void HtmlView::showPage(const QString& source) {
 
 void HtmlView::SetBodyHtml(std::string_view bytes) {
     showPage(QStringLiteral("<html><body>") + uiToWidget(bytes) + QStringLiteral("</body></html>"));
+}
+
+void HtmlView::SetBodyHtml(std::string_view bytes, const std::vector<HtmlKnownLink>& known) {
+    showPage(QStringLiteral("<html><body>") + uiToWidget(bytes) + QStringLiteral("</body></html>"), known);
 }
 
 bool HtmlView::Navigate(const QString& path) {

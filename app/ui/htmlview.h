@@ -42,6 +42,9 @@ public:
     // code page, through the codec); the location stays. Raises
     // DocumentComplete.
     void SetBodyHtml(std::string_view bytes);
+    // The same with the command links the caller made (see HtmlKnownLink):
+    // their tags are matched in the converted body.
+    void SetBodyHtml(std::string_view bytes, const std::vector<HtmlKnownLink>& known);
     // Shows the local HTML file at path (read in the database code page, or
     // as UTF-8 when the file says so) and makes it the location. False, and
     // nothing changes, when the file cannot be read. Raises DocumentComplete.
@@ -79,7 +82,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void showPage(const QString& source);
+    void showPage(const QString& source, const std::vector<HtmlKnownLink>& known = {});
     void linkClicked(const QUrl& url);
     const HtmlLinkCommand* commandOf(const QUrl& url) const;
     void apply(const std::vector<HtmlChannelWrite>& writes);
