@@ -11,6 +11,7 @@
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
+#include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
     mwInstallViewsService();
     suInstallWelcome();
     mwInstallValueElementRoutines();
+    mwInstallElementMenuRoutines();
     swInstallScriptForms();
     scwInstallSelectAct();
     choInstallRootChooser();
