@@ -12,6 +12,7 @@
 #include "forms/recbar.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
+#include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     mwInstallViewsService();
     suInstallWelcome();
     mwInstallValueElementRoutines();
+    mwInstallElementMenuRoutines();
     swInstallScriptForms();
     scwInstallSelectAct();
     choInstallRootChooser();

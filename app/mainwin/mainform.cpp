@@ -19,6 +19,7 @@
 #include "mainwin/menurights.h"
 #include "mainwin/statusline.h"
 #include "mainwin/elforward.h"
+#include "forms/elmenus.h"
 #include "forms/layout.h"
 #include "mainwin/tabstrip.h"
 #include "forms/formhooks.h"
@@ -150,13 +151,23 @@ MainForm::MainForm()
       mnuREp(barMenu(this, "mnuREp")),
       mnuRep2(*mnuREp),
       mnuRepM(*mnuREp),
-      mnPic(newMenu(this, "mnPic")),
-      mnuElPopup(newMenu(this, "mnuElPopup")),
-      mnuComboN(*mnuElPopup),
-      mnuCombo(*mnuElPopup),
-      mnuMrMove(newMenu(this, "mnuMrMove")),
-      mnuMrMove2(*mnuMrMove),
-      mnuButt(*mnuElPopup),
+      mnPic(&elementMenus().mnPic),
+      mnuPicChange(elementMenus().mnuPicChange),
+      mnuPicClip(elementMenus().mnuPicClip),
+      mnuPicScan(elementMenus().mnuPicScan),
+      mnuLine82074(elementMenus().mnuLine82074),
+      mnuPicJPG(elementMenus().mnuPicJPG),
+      mnuPicEdit(elementMenus().mnuPicEdit),
+      mnuPicClipTo(elementMenus().mnuPicClipTo),
+      mnuLine244(elementMenus().mnuLine244),
+      mnuPicFullsize(elementMenus().mnuPicFullsize),
+      mnuPicDelete(elementMenus().mnuPicDelete),
+      mnuElPopup(&elementMenus().mnuElPopup),
+      mnuComboN(elementMenus().mnuComboN),
+      mnuCombo(elementMenus().mnuCombo),
+      mnuMrMove(&elementMenus().mnuMrMove),
+      mnuMrMove2(elementMenus().mnuMrMove2),
+      mnuButt(elementMenus().mnuButt),
       mnuView(barMenu(this, "mnuView")),
       mnuView2(*mnuView),
       mnuLang(newMenu(this, "mnuLang")),
@@ -291,25 +302,6 @@ MainForm::MainForm()
     // Reports menu.
     mnuRep2.Item(0);
     items(mnuRepM, 0, 4, {0, 3});
-
-    // Picture-field popup.
-    mnuPicChange = entry(*mnPic, "mnuPicChange");
-    mnuPicClip = entry(*mnPic, "mnuPicClip");
-    mnuPicScan = entry(*mnPic, "mnuPicScan");
-    mnuLine82074 = separator(*mnPic, "mnuLine82074");
-    mnuPicJPG = entry(*mnPic, "mnuPicJPG");
-    mnuPicEdit = entry(*mnPic, "mnuPicEdit");
-    mnuPicClipTo = entry(*mnPic, "mnuPicClipTo");
-    mnuLine244 = separator(*mnPic, "mnuLine244");
-    mnuPicFullsize = entry(*mnPic, "mnuPicFullsize");
-    mnuPicDelete = entry(*mnPic, "mnuPicDelete");
-
-    // Element popup.
-    mnuComboN.Item(0);
-    items(mnuCombo, 0, 11, {6});
-    subMenu(*mnuElPopup, mnuMrMove);
-    mnuMrMove2.Item(0);
-    items(mnuButt, 0, 4, {2});
 
     // View menu.
     items(mnuView2, 0, 6, {5});

@@ -133,6 +133,8 @@ public:
     MenuArray mnuRep2;
     MenuArray mnuRepM;       // 0 -, 1 result window, 2 print, 3 -, 4 queries
 
+    // The picture-field popup and the element popup are the run's element
+    // menus (forms/elmenus.h), shared with every other host window.
     QMenu* mnPic;            // picture-field popup, hidden
     QAction* mnuPicChange;
     QAction* mnuPicClip;
@@ -146,11 +148,11 @@ public:
     QAction* mnuPicDelete;
 
     QMenu* mnuElPopup;       // element popup, hidden
-    MenuArray mnuComboN;
-    MenuArray mnuCombo;      // 0..11, separator at 6
+    MenuArray& mnuComboN;
+    MenuArray& mnuCombo;     // 0..11, separator at 6
     QMenu* mnuMrMove;
-    MenuArray mnuMrMove2;
-    MenuArray mnuButt;       // 0..4, separator at 2
+    MenuArray& mnuMrMove2;
+    MenuArray& mnuButt;      // 0..4, separator at 2
 
     QMenu* mnuView;
     MenuArray mnuView2;      // 0 folders, 1 records (hidden), 2 results, 3 status bar, 4 toolbar, 5 -, 6 swap (hidden)
