@@ -9,11 +9,13 @@
 #include "forms/gridevhooks.h"
 #include "forms/propagate.h"
 #include "forms/recbar.h"
+#include "forms/recform.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
+#include "mainwin/recwinhooks.h"
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
@@ -54,6 +56,8 @@ int main(int argc, char* argv[]) {
     swInstallScriptForms();
     scwInstallSelectAct();
     choInstallRootChooser();
+    frInstallRecordWindow();
+    mwInstallRecordWindowHooks();
 
     suMain();
 
