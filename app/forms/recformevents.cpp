@@ -18,6 +18,7 @@
 #include "forms/recform.h"
 #include "forms/recformlayout.h"
 #include "forms/rtfbar.h"
+#include "persist/editedrecs.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "ui/modal.h"
@@ -183,6 +184,9 @@ RecordForm::RecordForm()
 }
 
 RecordForm::~RecordForm() {
+    // A record still held (a save refused while the window closed) lets go
+    // of this window unstored, so that no edit slot points at it after.
+    if (rec_.editSlot >= 0) suReleaseEditedRecord(rec_, false, true);
     if (HostNow == this) HostNow = nullptr;
     if (inUseEntry_ != 0) RecordWindowInUse[inUseEntry_] = 0;
     client_->removeEventFilter(this);

@@ -16,6 +16,7 @@
 #include "dialogs/options.h"
 #include "dialogs/product.h"
 #include "forms/formglobals.h"
+#include "mainwin/attmenus.h"
 #include "mainwin/menurights.h"
 #include "mainwin/statusline.h"
 #include "mainwin/elforward.h"
@@ -381,6 +382,7 @@ MainForm::MainForm()
     });
     s.mnuMainField2 = &mnuMainField2;
     mwAttachLinksStrip(*this);
+    mwAttachRecordMenus(*this);
     mwAttachRichTextBar(*this);
     s.mnuRecOp = &mnuRecOp;
     mwAttachPanes(*this);

@@ -159,6 +159,19 @@ TEST_F(RecWin, ListInitEdgeCases) {
         EXPECT_FALSE(w.NavPic.Visible()) << "one record needs no navigation";
         w.CloseWindow(true);
     }
+    {
+        // A record of the list that is gone is shown as not available and
+        // never registered.
+        RecordForm w;
+        ASSERT_TRUE(w.InitRecsEdit({13, 999}, 2, 13));
+        w.frNavRecords(2);
+        EXPECT_EQ(w.ShownRecord().id, -1);
+        EXPECT_EQ(w.NoRecLab.Caption(), "busy: 999");
+        EXPECT_FALSE(registered(999));
+        w.frNavRecords(0);
+        EXPECT_EQ(w.ShownRecord().id, 13);
+        w.CloseWindow(true);
+    }
     RecordForm w;
     EXPECT_FALSE(w.InitRecsEdit({13}, 0, 13)) << "count 0";
     EXPECT_FALSE(w.InitRecsEdit({999}, 1, 999)) << "a first record that cannot be read";
@@ -264,6 +277,27 @@ TEST_F(RecWin, LeavingWithoutCancelStoresWithoutAsking) {
     EXPECT_TRUE(registered(14));
     EXPECT_TRUE(takeMessages().empty());
     w.CloseWindow(true);
+}
+
+// A refused validation keeps the window on the record; closing hides it
+// all the same, and the window going away lets go of the record unstored.
+TEST_F(RecWin, RefusedValidationKeepsTheRecord) {
+    FormsTable[static_cast<size_t>(frFormIndex(kItem))].elements[1].props =
+        propsText({{"ttype", "5"}, {"sys_mandatory", "2"}});
+    auto w = std::make_unique<RecordForm>();
+    ASSERT_TRUE(w->InitRecsEdit({13, 14}, 2, 13));
+    ASSERT_EQ(adSetData(w->ShownRecord(), 2, ""), -1);
+    w->frNavRecords(2);
+    EXPECT_EQ(w->ShownRecord().id, 13) << "the window stays on the record";
+    EXPECT_FALSE(takeMessages().empty()) << "the validation told why";
+    w->show();
+    w->CloseWindow();
+    EXPECT_FALSE(w->isVisible()) << "closing hides whatever the save answered";
+    EXPECT_TRUE(registered(13));
+    w.reset();
+    EXPECT_FALSE(registered(13));
+    EXPECT_EQ(stored(13, 2), "2");
+    takeMessages();
 }
 
 // ---- New-record and input modes ------------------------------------------------
