@@ -46,11 +46,11 @@ std::array<RecordWindowPlaceRec, kRecordWindowSlots> RecordWindowPlace{};
 namespace {
 
 // The field that marks a record as new, holding the id of its maker.
-constexpr int32_t kNewRecordFlagField = -300000;
+constexpr int32_t kRecWinNewRecordField = -300000;
 // How far a second window of a form opens from the remembered place.
-constexpr int32_t kPlaceOffset = 500;
+constexpr int32_t kRecWinPlaceOffset = 500;
 
-RecordWindowHooks makeDefaults() {
+RecordWindowHooks recordWindowHookDefaults() {
     RecordWindowHooks h;
     h.setUserOpMenu = [](MenuArray&, QAction* menu, const RecordRec&) {
         if (menu) menu->setVisible(false);
@@ -66,7 +66,7 @@ RecordWindowHooks makeDefaults() {
 }
 
 // The record's title as the folder views give it.
-std::string recordTitle(const RecordRec& record) {
+std::string shownRecordTitle(const RecordRec& record) {
     if (RecordViewsService* views = recordViewsService()) return views->recordTitle(record);
     return formHooks().recordTitleById(record.id);
 }
@@ -74,19 +74,19 @@ std::string recordTitle(const RecordRec& record) {
 }  // namespace
 
 RecordWindowHooks& recordWindowHooks() {
-    static RecordWindowHooks hooks = makeDefaults();
+    static RecordWindowHooks hooks = recordWindowHookDefaults();
     return hooks;
 }
 
-void recordWindowHooksReset() { recordWindowHooks() = makeDefaults(); }
+void recordWindowHooksReset() { recordWindowHooks() = recordWindowHookDefaults(); }
 
 RecordWindowPlaceRec rfWindowPlace(const RecordWindowPlaceRec& remembered, int32_t designWidth,
                                    int32_t designHeight, int32_t tabsHeight, int32_t screenWidth,
                                    int32_t screenHeight) {
     RecordWindowPlaceRec p;
     if (remembered.top > 0) {
-        p.left = remembered.left + kPlaceOffset;
-        p.top = remembered.top + kPlaceOffset;
+        p.left = remembered.left + kRecWinPlaceOffset;
+        p.top = remembered.top + kRecWinPlaceOffset;
         p.width = remembered.width;
         p.height = remembered.height;
         return p;
@@ -167,7 +167,7 @@ bool RecordForm::InitNewRec(int32_t recordId) {
     NavPic.SetVisible(false);
     ShowRecN(0);
     const UserRec* user = neCurrentUser();
-    if (rec_.id > 0) adSetData(rec_, kNewRecordFlagField, std::to_string(user ? user->id : 0));
+    if (rec_.id > 0) adSetData(rec_, kRecWinNewRecordField, std::to_string(user ? user->id : 0));
     recordMenus->mnuAtts.menuAction()->setVisible(false);
     recordMenus->mnuRecLinks.menuAction()->setVisible(false);
     frUpdFlush();
@@ -206,7 +206,7 @@ void RecordForm::ShowRecN(int16_t n) {
             // (it would be written back empty).
             showNoRecord(glMsgArg(txtGet(2995, 0), std::to_string(recIds_[static_cast<size_t>(n)])));
         } else if (slot && slot->inUse && slot->liveHost) {
-            showNoRecord(glMsgArg(txtGet(2995, 0), recordTitle(rec_)));
+            showNoRecord(glMsgArg(txtGet(2995, 0), shownRecordTitle(rec_)));
         } else {
             suRegisterEditedRecord(rec_, this);
             if (adRecordAccessById(rec_.id, 0, CurrentUserIndex) == 2)
@@ -226,7 +226,7 @@ void RecordForm::ShowRecN(int16_t n) {
         HostNow = this;
         FormRecordID = rec_.id;
         const FormRec* form = frHostForm(*this);
-        std::string caption = (form ? form->name : std::string()) + ": " + recordTitle(rec_);
+        std::string caption = (form ? form->name : std::string()) + ": " + shownRecordTitle(rec_);
         if (adCanEditRecord(rec_, -1) == 0) caption = txtGet(92) + ": " + caption;
         SetCaption(caption);
         FormOldValsParSS.clear();

@@ -26,82 +26,82 @@
 
 namespace {
 
-using E = ElForwardEvent;
+using Ev = ElForwardEvent;
 
 // The marks the form host puts on every element control.
-constexpr char kKindProperty[] = "kzm_el_kind";
-constexpr char kIndexProperty[] = "kzm_el_index";
+constexpr char kRecWinKindProp[] = "kzm_el_kind";
+constexpr char kRecWinIndexProp[] = "kzm_el_index";
 // Set on a control once the window watches it.
-constexpr char kWiredProperty[] = "kzm_recwin_wired";
+constexpr char kRecWinWiredProp[] = "kzm_recwin_wired";
 
 // The system colours of the button bar's top edge.
-constexpr auto kButtonShadow = static_cast<int32_t>(0x80000010u);
-constexpr auto kDarkShadow = static_cast<int32_t>(0x80000015u);
+constexpr auto kRecWinButtonShadow = static_cast<int32_t>(0x80000010u);
+constexpr auto kRecWinDarkShadow = static_cast<int32_t>(0x80000015u);
 
-int32_t clampArea(int32_t v) { return std::clamp(v, kRecAreaMin, kRecAreaMax); }
-int32_t notNegative(int32_t v) { return std::max(v, int32_t{0}); }
+int32_t recWinClampArea(int32_t v) { return std::clamp(v, kRecAreaMin, kRecAreaMax); }
+int32_t recWinNotNegative(int32_t v) { return std::max(v, int32_t{0}); }
 
 }  // namespace
 
 RecordLayoutOut rfLayout(const RecordLayoutIn& in) {
     RecordLayoutOut out;
     const int32_t W = in.clientWidth, H = in.clientHeight;
-    out.back = {0, in.topMargin, clampArea(W - 0 - in.pixelX),
-                clampArea((H - in.pixelY - in.buttonsHeight) - in.topMargin)};
+    out.back = {0, in.topMargin, recWinClampArea(W - 0 - in.pixelX),
+                recWinClampArea((H - in.pixelY - in.buttonsHeight) - in.topMargin)};
     out.noRec = {0, 0, W, H};
     out.noRecLab = {0, (H - in.noRecLabHeight) / 2, W, in.noRecLabHeight};
     out.buttons = {0, H - in.buttonsHeight, W, in.buttonsHeight};
     out.cancelLeft = W - in.cancelWidth - kRecRightMargin;
     out.okLeft = in.cancelVisible ? out.cancelLeft - in.okWidth - kRecRightMargin : out.cancelLeft;
     out.hBar = {out.back.left, out.back.top + out.back.height - in.hBarHeight,
-                notNegative(in.vBarVisible ? out.back.width - in.vBarWidth : out.back.width), in.hBarHeight};
+                recWinNotNegative(in.vBarVisible ? out.back.width - in.vBarWidth : out.back.width), in.hBarHeight};
     out.vBar = {out.back.left + out.back.width - in.vBarWidth, out.back.top, in.vBarWidth,
-                notNegative(in.hBarVisible ? out.back.height - in.hBarHeight : out.back.height)};
+                recWinNotNegative(in.hBarVisible ? out.back.height - in.hBarHeight : out.back.height)};
     return out;
 }
 
 const std::vector<ElForwardRow>& rfElementRouteTable() {
     static const std::vector<ElForwardRow> table = {
-        {kElText, E::Change, "elTextChange", nullptr, kFwdFormIndex},
-        {kElText, E::DblClick, "elTextDblClick", nullptr, kFwdFormIndex},
-        {kElText, E::GotFocus, "elTextGotFocus", nullptr, kFwdFormIndex},
-        {kElText, E::KeyPress, "elTextKeyPress", nullptr, kFwdKey},
-        {kElText, E::LostFocus, "elTextLostFocus", nullptr, kFwdFormIndex},
-        {kElActionText, E::KeyPress, "elActionTextEnter", nullptr, kFwdKey},
-        {kElMultiText, E::Change, "elMultiTextChange", nullptr, kFwdNone},
-        {kElMultiText, E::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
-        {kElRichText, E::Change, "elRTFChange", nullptr, kFwdNone},
-        {kElRichText, E::LostFocus, "elRTFLostFocus", nullptr, kFwdFormIndex},
-        {kElRichText, E::GotFocus, "rtfSetActiveBox", nullptr, kFwdNone},
-        {kElRichText, E::SelChange, "rtfSetActiveBox", "rtfShowSelFormat", kFwdNone},
-        {kElCombo, E::Click, "elComboClick", nullptr, kFwdNone},
-        {kElCombo, E::KeyPress, "elComboKeyPress", nullptr, kFwdKey},
-        {kElFlag, E::Click, "elFlagClick", nullptr, kFwdNone},
-        {kElList, E::KeyPress, "elListChange", nullptr, kFwdNone},
-        {kElList, E::MouseUp, "elListChange", nullptr, kFwdNone},
-        {kElButton, E::Click, "elButtonClick", nullptr, kFwdNone},
-        {kElLink, E::Click, "elLinkFieldClick", nullptr, kFwdNone},
-        {kElLink, E::GotFocus, "elLinkFieldGotFocus", nullptr, kFwdNone},
-        {kElLink, E::LostFocus, "elLinkFieldLostFocus", nullptr, kFwdNone},
-        {kElLink, E::KeyDown, "elLinkFieldKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElLink, E::KeyUp, "elLinkFieldKeyUp", nullptr, kFwdKey | kFwdShift},
-        {kElLink, E::MouseDown, "elLinkFieldMouseDown", nullptr, kFwdMouse},
-        {kElImage, E::DblClick, "elImageDblClick", nullptr, kFwdNone},
-        {kElImage, E::KeyPress, "elImageKeyPress", nullptr, kFwdKey},
-        {kElImage, E::MouseUp, "elImageMouseUp", nullptr, kFwdMouse},
-        {kElGrid, E::DblClick, "elMRGridDblClick", nullptr, kFwdNone},
-        {kElGrid, E::KeyPress, "elMRGridKeyPress", nullptr, kFwdKey},
-        {kElGrid, E::KeyDown, "elMRGridKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElGrid, E::RowChange, "elMRGridRowChange", nullptr, kFwdNone},
-        {kElGrid, E::MouseUp, "elMRGridMouse", nullptr, kFwdMouse},
+        {kElText, Ev::Change, "elTextChange", nullptr, kFwdFormIndex},
+        {kElText, Ev::DblClick, "elTextDblClick", nullptr, kFwdFormIndex},
+        {kElText, Ev::GotFocus, "elTextGotFocus", nullptr, kFwdFormIndex},
+        {kElText, Ev::KeyPress, "elTextKeyPress", nullptr, kFwdKey},
+        {kElText, Ev::LostFocus, "elTextLostFocus", nullptr, kFwdFormIndex},
+        {kElActionText, Ev::KeyPress, "elActionTextEnter", nullptr, kFwdKey},
+        {kElMultiText, Ev::Change, "elMultiTextChange", nullptr, kFwdNone},
+        {kElMultiText, Ev::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
+        {kElRichText, Ev::Change, "elRTFChange", nullptr, kFwdNone},
+        {kElRichText, Ev::LostFocus, "elRTFLostFocus", nullptr, kFwdFormIndex},
+        {kElRichText, Ev::GotFocus, "rtfSetActiveBox", nullptr, kFwdNone},
+        {kElRichText, Ev::SelChange, "rtfSetActiveBox", "rtfShowSelFormat", kFwdNone},
+        {kElCombo, Ev::Click, "elComboClick", nullptr, kFwdNone},
+        {kElCombo, Ev::KeyPress, "elComboKeyPress", nullptr, kFwdKey},
+        {kElFlag, Ev::Click, "elFlagClick", nullptr, kFwdNone},
+        {kElList, Ev::KeyPress, "elListChange", nullptr, kFwdNone},
+        {kElList, Ev::MouseUp, "elListChange", nullptr, kFwdNone},
+        {kElButton, Ev::Click, "elButtonClick", nullptr, kFwdNone},
+        {kElLink, Ev::Click, "elLinkFieldClick", nullptr, kFwdNone},
+        {kElLink, Ev::GotFocus, "elLinkFieldGotFocus", nullptr, kFwdNone},
+        {kElLink, Ev::LostFocus, "elLinkFieldLostFocus", nullptr, kFwdNone},
+        {kElLink, Ev::KeyDown, "elLinkFieldKeyDown", nullptr, kFwdKey | kFwdShift},
+        {kElLink, Ev::KeyUp, "elLinkFieldKeyUp", nullptr, kFwdKey | kFwdShift},
+        {kElLink, Ev::MouseDown, "elLinkFieldMouseDown", nullptr, kFwdMouse},
+        {kElImage, Ev::DblClick, "elImageDblClick", nullptr, kFwdNone},
+        {kElImage, Ev::KeyPress, "elImageKeyPress", nullptr, kFwdKey},
+        {kElImage, Ev::MouseUp, "elImageMouseUp", nullptr, kFwdMouse},
+        {kElGrid, Ev::DblClick, "elMRGridDblClick", nullptr, kFwdNone},
+        {kElGrid, Ev::KeyPress, "elMRGridKeyPress", nullptr, kFwdKey},
+        {kElGrid, Ev::KeyDown, "elMRGridKeyDown", nullptr, kFwdKey | kFwdShift},
+        {kElGrid, Ev::RowChange, "elMRGridRowChange", nullptr, kFwdNone},
+        {kElGrid, Ev::MouseUp, "elMRGridMouse", nullptr, kFwdMouse},
         // The grid reports every change of the rows in view with one
         // notification: it fills what is not filled yet.
-        {kElGrid, E::RowsShown, "grFillVisible", nullptr, kFwdNone},
-        {kElGrid, E::BeforeEdit, "grBeforeEdit", nullptr, kFwdCell},
-        {kElGrid, E::AfterEdit, "grAfterCellEdit", nullptr, kFwdCell},
-        {kElGrid, E::CellButton, "grCellAction", nullptr, kFwdCell},
-        {kElGrid, E::LostFocus, "grOnLostFocus", nullptr, kFwdNone},
-        {kElGrid, E::Validate, "grOnValidate", nullptr, kFwdCell},
+        {kElGrid, Ev::RowsShown, "grFillVisible", nullptr, kFwdNone},
+        {kElGrid, Ev::BeforeEdit, "grBeforeEdit", nullptr, kFwdCell},
+        {kElGrid, Ev::AfterEdit, "grAfterCellEdit", nullptr, kFwdCell},
+        {kElGrid, Ev::CellButton, "grCellAction", nullptr, kFwdCell},
+        {kElGrid, Ev::LostFocus, "grOnLostFocus", nullptr, kFwdNone},
+        {kElGrid, Ev::Validate, "grOnValidate", nullptr, kFwdCell},
     };
     return table;
 }
@@ -237,8 +237,8 @@ void RecordForm::Form_Load() {
     suApplyFont(ProgramOptions.font5, FormsSwitch);
     ButtonsPic.SetAutoRedraw(true);
     ButtonsPic.Cls();
-    ButtonsPic.Line(0, TwipsPerPixelY, screenWidth, TwipsPerPixelY, kButtonShadow);
-    ButtonsPic.Line(0, 0, screenWidth, 0, kDarkShadow);
+    ButtonsPic.Line(0, TwipsPerPixelY, screenWidth, TwipsPerPixelY, kRecWinButtonShadow);
+    ButtonsPic.Line(0, 0, screenWidth, 0, kRecWinDarkShadow);
     mnuAddFiles->setText(QString::fromStdString(txtGet(1100)));
     recordMenus->mnuAttMan->setText(QString::fromStdString(txtGet(1110) + "..."));
     recordMenus->mnuRecLinkDel->setText(QString::fromStdString(txtGet(1182, 1)));
@@ -301,12 +301,12 @@ void RecordForm::MainPic_MouseUp(int button, int shift, double x, double y) {
 }
 
 void RecordForm::ElementEventRouted(const ElementEvent& event) {
-    E e;
+    Ev e;
     switch (event.type) {
-    case ElEventType::Change: e = E::Change; break;
-    case ElEventType::Click: e = E::Click; break;
-    case ElEventType::GotFocus: e = E::GotFocus; break;
-    case ElEventType::LostFocus: e = E::LostFocus; break;
+    case ElEventType::Change: e = Ev::Change; break;
+    case ElEventType::Click: e = Ev::Click; break;
+    case ElEventType::GotFocus: e = Ev::GotFocus; break;
+    case ElEventType::LostFocus: e = Ev::LostFocus; break;
     default: return;  // the end of editing is seen as the loss of focus
     }
     ElementCall args;
@@ -317,9 +317,9 @@ void RecordForm::ElementEventRouted(const ElementEvent& event) {
 void RecordForm::ForwardElementEvent(int16_t kind, int index, ElForwardEvent event, ElementCall args) {
     if (kind == kElLabel) {
         // A label hands its click and its release to the page.
-        if (event == E::Click) {
+        if (event == Ev::Click) {
             suSetFocus(&MainPic);
-        } else if (event == E::MouseUp) {
+        } else if (event == Ev::MouseUp) {
             double dx = 0, dy = 0;
             if (Label* label = SomeLabel.find(index)) {
                 dx = label->Left();
@@ -359,62 +359,62 @@ void RecordForm::ForwardElementEvent(int16_t kind, int index, ElForwardEvent eve
 
 void RecordForm::wireElements() {
     for (QObject* child : MainPic.children()) {
-        if (!child->isWidgetType() || !child->property(kKindProperty).isValid()) continue;
-        if (child->property(kWiredProperty).isValid()) continue;
-        child->setProperty(kWiredProperty, true);
-        const auto kind = static_cast<int16_t>(child->property(kKindProperty).toInt());
-        const int index = child->property(kIndexProperty).toInt();
+        if (!child->isWidgetType() || !child->property(kRecWinKindProp).isValid()) continue;
+        if (child->property(kRecWinWiredProp).isValid()) continue;
+        child->setProperty(kRecWinWiredProp, true);
+        const auto kind = static_cast<int16_t>(child->property(kRecWinKindProp).toInt());
+        const int index = child->property(kRecWinIndexProp).toInt();
         if (auto* grid = qobject_cast<Grid*>(child)) {
-            auto fire = [this, grid, index](E e, ElementCall c) {
+            auto fire = [this, grid, index](Ev e, ElementCall c) {
                 c.control = grid;
                 ForwardElementEvent(kElGrid, index, e, c);
             };
-            connect(grid, &Grid::DblClick, this, [fire] { fire(E::DblClick, {}); });
+            connect(grid, &Grid::DblClick, this, [fire] { fire(Ev::DblClick, {}); });
             connect(grid, &Grid::KeyPress, this, [fire](int& key) {
                 ElementCall c;
                 c.key = key;
-                fire(E::KeyPress, c);
+                fire(Ev::KeyPress, c);
             });
             connect(grid, &Grid::KeyDown, this, [fire](int& key, int shift) {
                 ElementCall c;
                 c.key = key;
                 c.shift = shift;
-                fire(E::KeyDown, c);
+                fire(Ev::KeyDown, c);
             });
-            connect(grid, &Grid::RowChanged, this, [fire] { fire(E::RowChange, {}); });
+            connect(grid, &Grid::RowChanged, this, [fire] { fire(Ev::RowChange, {}); });
             connect(grid, &Grid::MouseUp, this, [fire](int button, int shift, int x, int y) {
                 ElementCall c;
                 c.button = button;
                 c.shift = shift;
                 c.x = x;
                 c.y = y;
-                fire(E::MouseUp, c);
+                fire(Ev::MouseUp, c);
             });
-            connect(grid, &Grid::VisibleRowsChanged, this, [fire](int32_t, int32_t) { fire(E::RowsShown, {}); });
+            connect(grid, &Grid::VisibleRowsChanged, this, [fire](int32_t, int32_t) { fire(Ev::RowsShown, {}); });
             connect(grid, &Grid::BeforeEdit, this, [fire](int32_t row, int col, bool& cancel) {
                 ElementCall c;
                 c.row = row;
                 c.col = col;
                 c.cancel = &cancel;
-                fire(E::BeforeEdit, c);
+                fire(Ev::BeforeEdit, c);
             });
             connect(grid, &Grid::AfterEdit, this, [fire](int32_t row, int col) {
                 ElementCall c;
                 c.row = row;
                 c.col = col;
-                fire(E::AfterEdit, c);
+                fire(Ev::AfterEdit, c);
             });
             connect(grid, &Grid::CellButtonClick, this, [fire](int32_t row, int col) {
                 ElementCall c;
                 c.row = row;
                 c.col = col;
-                fire(E::CellButton, c);
+                fire(Ev::CellButton, c);
             });
-            connect(grid, &Grid::LostFocus, this, [fire] { fire(E::LostFocus, {}); });
+            connect(grid, &Grid::LostFocus, this, [fire] { fire(Ev::LostFocus, {}); });
             connect(grid, &Grid::Validate, this, [fire](bool& keepFocus) {
                 ElementCall c;
                 c.cancel = &keepFocus;
-                fire(E::Validate, c);
+                fire(Ev::Validate, c);
             });
             continue;
         }
@@ -422,7 +422,7 @@ void RecordForm::wireElements() {
             connect(rtf, &RichTextBox::SelChange, this, [this, rtf, index] {
                 ElementCall c;
                 c.control = rtf;
-                ForwardElementEvent(kElRichText, index, E::SelChange, c);
+                ForwardElementEvent(kElRichText, index, Ev::SelChange, c);
             });
         }
         (void)kind;
@@ -460,21 +460,21 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    const QVariant kind = watched->property(kKindProperty);
+    const QVariant kind = watched->property(kRecWinKindProp);
     if (!kind.isValid()) return QDialog::eventFilter(watched, event);
     ElementCall c;
     c.control = qobject_cast<QWidget*>(watched);
     const auto k = static_cast<int16_t>(kind.toInt());
-    const int index = watched->property(kIndexProperty).toInt();
+    const int index = watched->property(kRecWinIndexProp).toInt();
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
         c.shift = uiShiftState(e->modifiers());
         c.key = uiVkFromQtKey(e->key());
-        ForwardElementEvent(k, index, E::KeyDown, c);
+        ForwardElementEvent(k, index, Ev::KeyDown, c);
         if (const int ascii = uiKeyAscii(*e); ascii != 0) {
             c.key = ascii;
-            ForwardElementEvent(k, index, E::KeyPress, c);
+            ForwardElementEvent(k, index, Ev::KeyPress, c);
         }
         break;
     }
@@ -482,7 +482,7 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QKeyEvent*>(event);
         c.shift = uiShiftState(e->modifiers());
         c.key = uiVkFromQtKey(e->key());
-        ForwardElementEvent(k, index, E::KeyUp, c);
+        ForwardElementEvent(k, index, Ev::KeyUp, c);
         break;
     }
     case QEvent::MouseButtonPress:
@@ -493,9 +493,9 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         c.shift = uiShiftState(e->modifiers());
         c.x = uiPxToTwips(e->position().toPoint().x());
         c.y = uiPxToTwips(e->position().toPoint().y());
-        const E ev = event->type() == QEvent::MouseButtonPress     ? E::MouseDown
-                     : event->type() == QEvent::MouseButtonRelease ? E::MouseUp
-                                                                   : E::DblClick;
+        const Ev ev = event->type() == QEvent::MouseButtonPress     ? Ev::MouseDown
+                     : event->type() == QEvent::MouseButtonRelease ? Ev::MouseUp
+                                                                   : Ev::DblClick;
         ForwardElementEvent(k, index, ev, c);
         break;
     }
