@@ -103,6 +103,10 @@ RecordWindowPlaceRec rfWindowPlace(const RecordWindowPlaceRec& remembered, int32
 
 // ---- Init methods ---------------------------------------------------------
 
+void RecordForm::dropHeldRecord() {
+    if (rec_.editSlot >= 0) suReleaseEditedRecord(rec_, false, true);
+}
+
 void RecordForm::commonStart() {
     if (!FormInited) {
         FormFormI = -1;
@@ -112,6 +116,7 @@ void RecordForm::commonStart() {
 }
 
 bool RecordForm::InitRecsEdit(const std::vector<int32_t>& ids, int32_t count, int32_t defId) {
+    dropHeldRecord();
     rec_ = RecordRec{};
     if (count <= 0 || ids.empty()) return false;
     count = std::min<int32_t>({count, static_cast<int32_t>(ids.size()), 32767});
@@ -139,6 +144,7 @@ bool RecordForm::InitRecsEdit(const std::vector<int32_t>& ids, int32_t count, in
 }
 
 bool RecordForm::InitFormInput(const std::string& title) {
+    dropHeldRecord();
     OkButt.SetCaption(txtGet(3));
     CancelButt.SetVisible(true);
     RecordWindowCancelled = -1;
@@ -156,6 +162,7 @@ bool RecordForm::InitFormInput(const std::string& title) {
 }
 
 bool RecordForm::InitNewRec(int32_t recordId) {
+    dropHeldRecord();
     recIds_.assign(1, recordId);
     rec_ = RecordRec{};
     OkButt.SetCaption(txtGet(3));

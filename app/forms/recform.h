@@ -219,6 +219,9 @@ protected:
 
 private:
     void ShowRecN(int16_t n);
+    // Lets go, unstored, of a record still held from an earlier showing
+    // whose save was refused while the window closed.
+    void dropHeldRecord();
     void commonStart();
     void placeWindow();
     void showNoRecord(const std::string& text);

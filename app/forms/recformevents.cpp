@@ -186,7 +186,7 @@ RecordForm::RecordForm()
 RecordForm::~RecordForm() {
     // A record still held (a save refused while the window closed) lets go
     // of this window unstored, so that no edit slot points at it after.
-    if (rec_.editSlot >= 0) suReleaseEditedRecord(rec_, false, true);
+    dropHeldRecord();
     if (HostNow == this) HostNow = nullptr;
     if (inUseEntry_ != 0) RecordWindowInUse[inUseEntry_] = 0;
     client_->removeEventFilter(this);

@@ -294,9 +294,18 @@ TEST_F(RecWin, RefusedValidationKeepsTheRecord) {
     w->CloseWindow();
     EXPECT_FALSE(w->isVisible()) << "closing hides whatever the save answered";
     EXPECT_TRUE(registered(13));
-    w.reset();
+    // Opened again on another record, the window lets go of the old one.
+    ASSERT_TRUE(w->InitRecsEdit({14}, 1, 14));
     EXPECT_FALSE(registered(13));
+    EXPECT_TRUE(registered(14));
     EXPECT_EQ(stored(13, 2), "2");
+    // Going away with a refused save: the record is let go unstored too.
+    ASSERT_EQ(adSetData(w->ShownRecord(), 2, ""), -1);
+    w->CloseWindow();
+    EXPECT_TRUE(registered(14));
+    w.reset();
+    EXPECT_FALSE(registered(14));
+    EXPECT_EQ(stored(14, 2), "3");
     takeMessages();
 }
 
