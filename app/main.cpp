@@ -10,12 +10,14 @@
 #include "forms/gridevhooks.h"
 #include "forms/propagate.h"
 #include "forms/recbar.h"
+#include "forms/recform.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
+#include "mainwin/recwinhooks.h"
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
@@ -60,6 +62,8 @@ int main(int argc, char* argv[]) {
     scwInstallSelectAct();
     choInstallRootChooser();
     frInstallEditorHooks();
+    frInstallRecordWindow();
+    mwInstallRecordWindowHooks();
 
     suMain();
 

@@ -19,11 +19,7 @@ constexpr char kIndexProperty[] = "kzm_el_index";
 
 using E = ElForwardEvent;
 
-void callRoutine(const char* name, const ElementCall& call) {
-    auto& routines = mwElementRoutines();
-    auto it = routines.find(name);
-    if (it != routines.end() && it->second) it->second(call);
-}
+void callRoutine(const char* name, const ElementCall& call) { frCallElementRoutine(name, call); }
 
 // The key and mouse events of one element control.
 class ElementWatch final : public QObject {
@@ -108,10 +104,7 @@ private:
 
 }  // namespace
 
-std::map<std::string, ElementRoutine>& mwElementRoutines() {
-    static std::map<std::string, ElementRoutine> routines;
-    return routines;
-}
+std::map<std::string, ElementRoutine>& mwElementRoutines() { return frElementRoutines(); }
 
 const std::vector<ElForwardRow>& mwElementForwardTable() {
     static const std::vector<ElForwardRow> table = {

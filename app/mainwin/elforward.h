@@ -6,56 +6,14 @@
 // host window can forward alike.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
-#include "persist/model.h"
+#include "forms/elroute.h"
 
-class HostForm;
-class QWidget;
-
-// The events an element control forwards.
-enum class ElForwardEvent { Change, Click, DblClick, GotFocus, LostFocus, KeyPress, KeyDown, KeyUp, MouseDown, MouseUp, SelChange };
-
-// One forwarded call: the host, the record, the control's index and the
-// event's own arguments (those a row does not pass stay at their defaults:
-// formIndex -1, the others 0).
-struct ElementCall {
-    HostForm* host = nullptr;
-    RecordRec* record = nullptr;
-    QWidget* control = nullptr;
-    int index = 0;
-    int32_t formIndex = -1;
-    int key = 0;       // KeyPress: the character; KeyDown/KeyUp: the key code
-    int shift = 0;     // 1 shift, 2 control, 4 alt
-    int button = 0;    // 1 left, 2 right, 4 middle
-    double x = 0, y = 0;  // twips on the control
-};
-using ElementRoutine = std::function<void(const ElementCall&)>;
-
-// The routines by name ("elTextChange", ...); an event whose routine is not
-// registered is dropped.
+// The routines by name: the registry every host window shares
+// (frElementRoutines).
 std::map<std::string, ElementRoutine>& mwElementRoutines();
 
-// Which arguments a row passes besides host, record and index.
-enum ElForwardArgs : unsigned {
-    kFwdNone = 0,
-    kFwdFormIndex = 1,
-    kFwdKey = 2,
-    kFwdShift = 4,
-    kFwdMouse = 8,  // button, shift, x, y
-};
-
-struct ElForwardRow {
-    int16_t kind;           // element kind (the array)
-    ElForwardEvent event;
-    const char* routine;    // the first routine called
-    const char* then;       // a second routine, or nullptr
-    unsigned args;
-};
 // The forwarding table of the main window.
 const std::vector<ElForwardRow>& mwElementForwardTable();
 

@@ -16,6 +16,7 @@
 #include "dialogs/options.h"
 #include "dialogs/product.h"
 #include "forms/formglobals.h"
+#include "mainwin/attmenus.h"
 #include "mainwin/menurights.h"
 #include "mainwin/statusline.h"
 #include "mainwin/elforward.h"
@@ -375,6 +376,7 @@ MainForm::MainForm()
     });
     s.mnuMainField2 = &mnuMainField2;
     mwAttachLinksStrip(*this);
+    mwAttachRecordMenus(*this);
     mwAttachRichTextBar(*this);
     s.mnuRecOp = &mnuRecOp;
     mwAttachPanes(*this);

@@ -1,0 +1,77 @@
+// Forwarding the events of element controls to the element routines. Every
+// window that hosts a designed form (the main window, the record window)
+// hands each event of an element control, with itself as host, the record
+// it shows and the control's index, to one routine of the element layer.
+// The routines are found by name in one registry that both windows share,
+// so a routine registered once serves every host; each window keeps its own
+// table of which event of which array calls which routine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "persist/model.h"
+
+class HostForm;
+class QWidget;
+
+// The events an element control forwards. RowChange, RowsShown (the rows in
+// view changed), BeforeEdit, AfterEdit, CellButton and Validate are the
+// multi-relational grid's own.
+enum class ElForwardEvent {
+    Change, Click, DblClick, GotFocus, LostFocus, KeyPress, KeyDown, KeyUp, MouseDown, MouseUp, SelChange,
+    RowChange, RowsShown, BeforeEdit, AfterEdit, CellButton, Validate
+};
+
+// One forwarded call: the host, the record, the control's index and the
+// event's own arguments (those a row does not pass stay at their defaults:
+// formIndex -1, the others 0).
+struct ElementCall {
+    HostForm* host = nullptr;
+    RecordRec* record = nullptr;
+    QWidget* control = nullptr;
+    int index = 0;
+    int32_t formIndex = -1;
+    int key = 0;       // KeyPress: the character; KeyDown/KeyUp: the key code
+    int shift = 0;     // 1 shift, 2 control, 4 alt
+    int button = 0;    // 1 left, 2 right, 4 middle
+    double x = 0, y = 0;  // twips on the control
+    int32_t row = 0;   // grid events: the row index (BeforeEdit, AfterEdit)
+    int col = 0;       // grid events: the column number
+    bool* cancel = nullptr;  // BeforeEdit: cancel; Validate: keep the focus
+};
+using ElementRoutine = std::function<void(const ElementCall&)>;
+
+// The routines by name ("elTextChange", ...), shared by every host window;
+// an event whose routine is not registered is dropped.
+std::map<std::string, ElementRoutine>& frElementRoutines();
+
+// Calls the routine registered under name (nothing when none). An exception
+// that escapes it is written to the database log with the routine's name
+// and goes no further, so a failing element handler never reaches the event
+// loop.
+void frCallElementRoutine(const std::string& name, const ElementCall& call);
+
+// Runs work; an exception that escapes it is written to the database log
+// with name and goes no further (event and timer handlers of the windows).
+void frGuarded(const std::string& name, const std::function<void()>& work);
+
+// Which arguments a row passes besides host, record and index.
+enum ElForwardArgs : unsigned {
+    kFwdNone = 0,
+    kFwdFormIndex = 1,
+    kFwdKey = 2,
+    kFwdShift = 4,
+    kFwdMouse = 8,  // button, shift, x, y
+    kFwdCell = 16,  // row, col and cancel
+};
+
+struct ElForwardRow {
+    int16_t kind;           // element kind (the array)
+    ElForwardEvent event;
+    const char* routine;    // the first routine called
+    const char* then;       // a second routine, or nullptr
+    unsigned args;
+};
