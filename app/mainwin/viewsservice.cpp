@@ -18,6 +18,7 @@
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
 #include "records/services.h"
 #include "sheets/gridedit.h"
 #include "sheets/gridlists.h"
@@ -42,45 +43,14 @@ Grid* mainGrid() {
 // window adds what only it knows.
 class MainViewsService final : public FolderViewsService {
 public:
-    void setRoot(int32_t folderId, int32_t selectRecordId) override { frSetRoot(folderId, selectRecordId, 0); }
-    int32_t shownFormId() override { return ShownFormID; }
-
-    void showRecord(int32_t recordId) override {
-        int32_t id = recordId;
-        frSetRecord(id, 0, 0, 0);
+    // The record menu opened for the current record alone.
+    bool recordMenuOnlyOne() override {
+        MainForm* m = mainForm();
+        return m && m->mnuRecordTag == "onlyone";
     }
-    void folderChanged(const FolderRec&) override { frUpdateRecordCount(); }
-    int32_t currentRecordId() override { return RecordNow.id > 0 ? RecordNow.id : 0; }
-
-    void fileTypeIcon(const std::string& path) override { adFileTypeIconKey(path); }
-
-    int32_t gridRowOf(int32_t recordId) override {
-        Grid* grid = mainGrid();
-        return grid ? grRowOfRecord(*grid, recordId) : -1;
-    }
-
-    RecordHost* mainHost() override { return frMainHost(); }
-    RecordRec* recordNow() override { return &RecordNow; }
-    bool mainListOnly() override { return MainListOnly == -1; }
-
-    int32_t pendingGridRecordId() override { return GridEditRow.grid ? GridEditRow.record.id : 0; }
-    bool commitPendingGridRow() override { return grCommitEditRow(); }
-    bool pendingGridHasColumn(int32_t elementId) override {
-        return GridEditRow.grid && grColumnExists(*GridEditRow.grid, std::to_string(elementId));
-    }
-
-    void showRecordAccess(int32_t recordId) override {
-        HostForm* host = frMainHost();
-        if (host && RecordNow.id == recordId && recordId > 0) frShowRecAccess(RecordNow, *host);
-    }
-
-    std::vector<int32_t> selectedRecordIds(int32_t grid) override {
-        Grid* g = grid == kMainGrid ? mainGrid() : nullptr;
-        return g ? grSelectedRecordIds(*g, false) : std::vector<int32_t>{};
-    }
-    void focusGrid(int32_t grid) override {
-        if (Grid* g = grid == kMainGrid ? mainGrid() : nullptr) g->setFocus();
-    }
+    // The please-wait panel holds the window.
+    bool busy() override { return PleaseWaitActive; }
+    void statusMessage(int32_t n) override { suSetStatusIcon(n); }
 };
 
 MainViewsService gService;

@@ -116,6 +116,10 @@ struct MainSurface {
     std::function<void(bool forOneRec, bool skipPopup)> PopUpRecordMenu;
     std::function<void()> UpdateStatusLabs;
     std::function<void(int16_t bar)> mwDrawUserToolbar;
+
+    // The folder tree and record lists' own: the Reports menu's query list
+    // (one item per stored query).
+    MenuArray* mnuRep2 = nullptr;
 };
 
 // The surface in use and its reset (every member absent).

@@ -4,7 +4,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kzm_add_gtest(views_tree_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/views_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tree_fixture.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/tree_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tree_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tree_lists_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp

@@ -5,7 +5,9 @@
 
 #include "persist/folders.h"
 #include "records_fixture.h"
+#include "sheets/gridlists.h"
 #include "sheets/mainsurface.h"
+#include "sheets/rowfill.h"
 #include "ui/imagelist.h"
 
 namespace kzmtest {
@@ -14,7 +16,24 @@ void TreeTest::SetUp() {
     FolderViewTest::SetUp();
     uiSetMenuImages(&menuImages);
     tree.SetImageList(&menuImages);
-    mainSurface().MainList = &tree;
+    MainSurface& s = mainSurface();
+    s.MainList = &tree;
+    mnuRepM = std::make_unique<MenuArray>(repMenu);
+    mnuRep2 = std::make_unique<MenuArray>(rep2Menu);
+    mnuView2 = std::make_unique<MenuArray>(view2Menu);
+    s.ReportList = &reportList;
+    s.MReportList = &mReportList;
+    s.ReportPic = &reportPic;
+    s.MReportPic = &mReportPic;
+    s.RefreshRepButt0 = &refreshButt;
+    s.RepTotalsText = &totals;
+    s.mnuRepM = mnuRepM.get();
+    s.mnuRep2 = mnuRep2.get();
+    s.mnuView2 = mnuView2.get();
+    refreshButt.hide();
+    totals.hide();
+    reportList.resize(300, 200);
+    mReportList.resize(300, 200);
     setRecordViewsService(&service);
 }
 
@@ -47,6 +66,31 @@ std::vector<std::string> TreeTest::childKeys(const std::string& key) const {
     while (first.Previous()) first = first.Previous();
     for (TreeNode n = first; n; n = n.Next()) keys.push_back(n.Key());
     return keys;
+}
+
+std::vector<int32_t> TreeTest::addRecords(int32_t folder, int n) {
+    std::vector<int32_t> ids;
+    for (int i = 0; i < n; ++i) {
+        const int32_t id = createEl(std::string(8, ' '));
+        putRecord(id, kPerson, folder, {{1, "R" + std::to_string(i)}});
+        ids.push_back(id);
+    }
+    FolderRec f = stored(folder);
+    std::vector<int32_t> recs(f.recordIds.begin(), f.recordIds.begin() + f.recordCount);
+    recs.insert(recs.end(), ids.begin(), ids.end());
+    writeFolder(folder, f.parentId, f.name, f.props, std::vector<int32_t>(f.subfolderIds.begin(), f.subfolderIds.begin() + f.subfolderCount), recs);
+    forgetCaches();
+    return ids;
+}
+
+std::vector<int32_t> TreeTest::rowIds(const Grid& grid) { return grListedRecordIds(grid, false); }
+
+void TreeTest::selectRows(Grid& grid, const std::vector<int32_t>& ids) {
+    grid.Model().ClearSelection();
+    for (int32_t id : ids) {
+        const int32_t index = grid.Model().RowIndexOfNumber(grRowOfRecord(grid, id));
+        grid.Model().AddSelection(index, index);
+    }
 }
 
 FolderRec TreeTest::stored(int32_t id) {

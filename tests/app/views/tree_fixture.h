@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <QMenu>
+
+#include <memory>
+
 #include "fake_services.h"
 #include "ui/imagelist.h"
 #include "ui/treeview.h"
@@ -16,6 +20,15 @@
 #include "views_fixture.h"
 
 namespace kzmtest {
+
+// The folder views' service with the main window's own answers scripted:
+// the record menu's "onlyone" mode and the busy flag.
+class TreeViews final : public FolderViewsService {
+public:
+    bool recordMenuOnlyOne() override { return onlyOne; }
+    bool busy() override { return isBusy; }
+    bool onlyOne = false, isBusy = false;
+};
 
 class TreeTest : public FolderViewTest {
 protected:
@@ -30,9 +43,23 @@ protected:
     std::vector<std::string> childKeys(const std::string& key) const;
     // The folder as stored (past every cache).
     static FolderRec stored(int32_t id);
+    // Makes n records of form 1 ("R0".."R<n-1>") in folder, appended to its
+    // stored list; their ids.
+    std::vector<int32_t> addRecords(int32_t folder, int n);
+    // The record ids of a grid's data rows in row order.
+    static std::vector<int32_t> rowIds(const Grid& grid);
+    // Selects the grid rows of these records (each its own range).
+    static void selectRows(Grid& grid, const std::vector<int32_t>& ids);
 
     TreeViewCtl tree;
-    FolderViewsService service;
+    TreeViews service;
+    // The query result lists and their strips, the Reports and View menus.
+    Grid reportList{&window}, mReportList{&window};
+    PicBox reportPic{&window}, mReportPic{&window};
+    CommandButton refreshButt{&mReportPic};
+    Label totals{&window};
+    QMenu repMenu, rep2Menu, view2Menu;
+    std::unique_ptr<MenuArray> mnuRepM, mnuRep2, mnuView2;
     ImageList menuImages;
     FakeProgress progress;
 };
