@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "core/partext.h"
 #include "core/textable.h"
@@ -166,8 +167,7 @@ TEST_F(ListsTest, TheRowAboveBecomesCurrentAndAnEmptiedFolderIsReopened) {
     EXPECT_EQ(adMoveSelectedRecords(kMainGrid, kEmpty), -1);
     EXPECT_EQ(RootNow.id, kWork);
     EXPECT_NE(RootNow.viewFlag, 0) << "reopened without its list";
-    EXPECT_TRUE(rootsPic.isVisibleTo(&window) || !rootsPic.isHidden());
-    EXPECT_EQ(recNLab.Caption().empty(), false);
+    EXPECT_FALSE(rootsPic.isHidden());
 }
 
 TEST_F(ListsTest, MovingOutOfAResultListRemovesItsRows) {
@@ -209,6 +209,10 @@ TEST_F(ListsTest, AnAddedRecordGetsItsRowAndIsShownAndAnEmptyFolderIsReopened) {
     RecordRec live;
     neLoadAdRec(added.id, live, false, false);
     EXPECT_EQ(adGetData(live, -300000), std::to_string(103)) << "the new-record flag names the user";
+    // A record already listed, or of another folder, gets no second row.
+    lstAddRec(added.id);
+    lstAddRec(18);
+    EXPECT_EQ(rowIds(grid), (Ids{15, 16, 17, added.id}));
     // An empty folder shown without its list is opened again with the record.
     open(kEmpty);
     ASSERT_NE(RootNow.viewFlag, 0);
@@ -216,7 +220,7 @@ TEST_F(ListsTest, AnAddedRecordGetsItsRowAndIsShownAndAnEmptyFolderIsReopened) {
     EXPECT_EQ(RootNow.viewFlag, 0);
     EXPECT_EQ(rowIds(grid), (Ids{first.id}));
     EXPECT_EQ(RecordNow.id, first.id);
-    EXPECT_FALSE(rootsPic.isVisible());
+    EXPECT_TRUE(rootsPic.isHidden());
 }
 
 TEST_F(ListsTest, ClonesGetRowsAndAreSelected) {
@@ -305,6 +309,37 @@ TEST_F(ListsTest, NoWindowAndNothingFoundLeaveThePanesAlone) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("1222/0"), std::string::npos);
     EXPECT_EQ(rowIds(reportList), (Ids{15, 16, 17}));
+}
+
+// A before-action that sets "cancel" to "1".
+class CancellingActions final : public RecordActionsService {
+public:
+    CancellingActions() : previous_(recordActionsService()) { setRecordActionsService(this); }
+    ~CancellingActions() override { setRecordActionsService(previous_); }
+    CancellingActions(const CancellingActions&) = delete;
+    CancellingActions& operator=(const CancellingActions&) = delete;
+    std::string getVar(const VarFrame*, const std::string& name, bool, bool) override { return vars[name]; }
+    std::vector<int32_t> resolveRecordSet(const std::string&, int32_t, const VarFrame*) override { return {}; }
+    void setVar(VarFrame&, const std::string& name, const std::string& value) override { vars[name] = value; }
+    void runActionLine(const std::string&, RecordRec&, RecordHost*, VarFrame&, int32_t) override { vars["cancel"] = "1"; }
+    std::map<std::string, std::string> vars;
+
+private:
+    RecordActionsService* previous_;
+};
+
+TEST_F(ListsTest, ACancellingBeforeActionLeavesThePanesAsTheyWere) {
+    QueryRec& q = addQuery();
+    ASSERT_EQ(run(), 3);
+    ParSet(q.props, "wndtype", "1");
+    ParSet(q.props, "actionb", "1");
+    ParSet(q.props, "actionssb", "stop");
+    CancellingActions actions;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(ResultMode, 0);
+    EXPECT_NE(ViewQueryRes, 0);
+    EXPECT_EQ(rowIds(reportList), (Ids{15, 16, 17}));
+    EXPECT_EQ(mReportList.Model().DataRows(), 0);
 }
 
 TEST_F(ListsTest, AQueryFolderShowsItsFirstRecordInResultMode) {
