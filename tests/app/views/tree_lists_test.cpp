@@ -8,6 +8,7 @@
 //   +-- 5 "Work": 15 Dan, 16 Eve, 17 Fay (form 1), sheet 2001
 //   |   +-- 6 "Empty"
 //   +-- ... (see tree_test.cpp)
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/dblog.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dialogs/rights.h"
@@ -221,6 +223,22 @@ TEST_F(ListsTest, AnAddedRecordGetsItsRowAndIsShownAndAnEmptyFolderIsReopened) {
     EXPECT_EQ(rowIds(grid), (Ids{first.id}));
     EXPECT_EQ(RecordNow.id, first.id);
     EXPECT_TRUE(rootsPic.isHidden());
+}
+
+TEST_F(ListsTest, ARecordOfAnotherFolderIsLoggedAndNotListed) {
+    FakeFolders folders;
+    open(kWork);
+    txtDebugLogOpen();
+    ASSERT_TRUE(txtDebugLogIsOpen());
+    const QString path = txtDebugLogPath();
+    lstAddRec(18);
+    txtDebugLogClose();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string log = file.readAll().toStdString();
+    EXPECT_NE(log.find("WARN         lstAddRec error. RecId=18, RootNow.ID=5 Rec.RootId=7\r\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(rowIds(grid), (Ids{15, 16, 17}));
 }
 
 TEST_F(ListsTest, ClonesGetRowsAndAreSelected) {
