@@ -128,6 +128,7 @@ void fillSurface(MainForm& m) {
     s.ccErrPic = &m.ccErrPic;
     s.attImages = &m.attImages;
     s.mnuRepM = &m.mnuRepM;
+    s.mnuRep2 = &m.mnuRep2;
     s.mnuView2 = &m.mnuView2;
     s.mnuRecord = m.mnuRecord;
     s.mnuSort = m.mnuSort;

@@ -18,6 +18,7 @@
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
 #include "records/services.h"
 #include "sheets/gridedit.h"
 #include "sheets/gridlists.h"
@@ -25,6 +26,7 @@
 #include "sheets/rowfill.h"
 #include "ui/imagelist.h"
 #include "views/captions.h"
+#include "views/recordviews.h"
 #include "views/rootopen.h"
 
 namespace {
@@ -37,63 +39,18 @@ Grid* mainGrid() {
     return m ? &m->MainGrid : nullptr;
 }
 
-class MainViewsService final : public RecordViewsService {
+// The folder views answer the tree, grid, list and menu questions; the
+// window adds what only it knows.
+class MainViewsService final : public FolderViewsService {
 public:
-    std::string recordTitle(const RecordRec& record) override { return frRecordTitle(record); }
-
-    std::string menuIconIndex(const std::string& iconCode) override {
-        suEnsureMenuIcon(iconCode);
-        const ImageList* images = uiMenuImages();
-        const int at = images ? images->IndexOf(iconCode) : 0;
-        return std::to_string(at > 0 ? at : 1);
-    }
-
-    void calcErrorIndicator(bool visible, const std::string& message) override {
+    // The record menu opened for the current record alone.
+    bool recordMenuOnlyOne() override {
         MainForm* m = mainForm();
-        if (!m) return;
-        m->ccErrPic.SetVisible(visible);
-        if (!message.empty()) m->ccErrPic.Tag = message;
+        return m && m->mnuRecordTag == "onlyone";
     }
-
-    void setRoot(int32_t folderId, int32_t selectRecordId) override { frSetRoot(folderId, selectRecordId, 0); }
-    int32_t shownFormId() override { return ShownFormID; }
-
-    void showRecord(int32_t recordId) override {
-        int32_t id = recordId;
-        frSetRecord(id, 0, 0, 0);
-    }
-    void folderChanged(const FolderRec&) override { frUpdateRecordCount(); }
-    int32_t currentRecordId() override { return RecordNow.id > 0 ? RecordNow.id : 0; }
-
-    void fileTypeIcon(const std::string& path) override { adFileTypeIconKey(path); }
-
-    int32_t gridRowOf(int32_t recordId) override {
-        Grid* grid = mainGrid();
-        return grid ? grRowOfRecord(*grid, recordId) : -1;
-    }
-
-    RecordHost* mainHost() override { return frMainHost(); }
-    RecordRec* recordNow() override { return &RecordNow; }
-    bool mainListOnly() override { return MainListOnly == -1; }
-
-    int32_t pendingGridRecordId() override { return GridEditRow.grid ? GridEditRow.record.id : 0; }
-    bool commitPendingGridRow() override { return grCommitEditRow(); }
-    bool pendingGridHasColumn(int32_t elementId) override {
-        return GridEditRow.grid && grColumnExists(*GridEditRow.grid, std::to_string(elementId));
-    }
-
-    void showRecordAccess(int32_t recordId) override {
-        HostForm* host = frMainHost();
-        if (host && RecordNow.id == recordId && recordId > 0) frShowRecAccess(RecordNow, *host);
-    }
-
-    std::vector<int32_t> selectedRecordIds(int32_t grid) override {
-        Grid* g = grid == kMainGrid ? mainGrid() : nullptr;
-        return g ? grSelectedRecordIds(*g, false) : std::vector<int32_t>{};
-    }
-    void focusGrid(int32_t grid) override {
-        if (Grid* g = grid == kMainGrid ? mainGrid() : nullptr) g->setFocus();
-    }
+    // The please-wait panel holds the window.
+    bool busy() override { return PleaseWaitActive; }
+    void statusMessage(int32_t n) override { suSetStatusIcon(n); }
 };
 
 MainViewsService gService;

@@ -28,6 +28,7 @@ struct QueryResultsShow {
     int16_t offerPrint = 0;      // auto_print
     int16_t openWizard = 0;      // add_op0
     int16_t showFirst = 0;       // add_op1 or result mode
+    const VarFrame* vars = nullptr;  // the run's variables (for printing)
 };
 
 // The pane kind of the last run (its wndtype, 0 or 1).

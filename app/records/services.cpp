@@ -1,6 +1,7 @@
 // Registration of the records layer's upward services and slots.
 #include "records/services.h"
 
+#include "core/dblog.h"
 #include "formula/formatstring.h"
 #include "persist/lookups.h"
 #include "records/fieldvalues.h"
@@ -21,6 +22,11 @@ RecordSlots defaultSlots() {
     s.reportRun = [](RunRecords&) { return false; };
     s.exportRun = [](RunRecords&) { return false; };
     s.checkDiskSpace = [](bool) { return true; };
+    s.autoParse = [](const std::string& text, RecordRec& record) {
+        txtDebugLog("psAutoParse: no parser for the " + std::to_string(text.size()) + " dropped bytes, record " +
+                        std::to_string(record.id),
+                    "log");
+    };
     return s;
 }
 

@@ -274,6 +274,11 @@ struct RecordSlots {
     // Whether the disk holds enough free space for a change; unless quiet,
     // a shortage is told. Default: true.
     std::function<bool(bool quiet)> checkDiskSpace;
+
+    // The automatic parser (psAutoParse) of text dropped on the main window
+    // or handed over by an action, run for record. Default: nothing parsed;
+    // a debug-log line says so.
+    std::function<void(const std::string& text, RecordRec& record)> autoParse;
 };
 
 RecordSlots& recordSlots();

@@ -126,6 +126,9 @@ struct MainSurface {
     ComboBox* RootChartCombo0 = nullptr;
     std::array<TextBox*, 2> RootChartText{};
     CommandButton* RootChartButt0 = nullptr;
+    // The folder tree and record lists' own: the Reports menu's query list
+    // (one item per stored query).
+    MenuArray* mnuRep2 = nullptr;
 };
 
 // The surface in use and its reset (every member absent).

@@ -1,0 +1,178 @@
+// A stored query's result in the main window (see queryview.h).
+#include "views/queryview.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <string>
+#include <vector>
+
+#include "core/colours.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/toolbar.h"
+#include "core/vbnum.h"
+#include "dialogs/launchers.h"
+#include "forms/showrecord.h"
+#include "grids/gridview.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "records/queries.h"
+#include "sheets/gridlists.h"
+#include "sheets/grouprows.h"
+#include "sheets/mainsurface.h"
+#include "sheets/rowfill.h"
+#include "sheets/sheetgrid.h"
+#include "ui/controls.h"
+#include "ui/geometry.h"
+#include "ui/picbox.h"
+#include "views/panestate.h"
+#include "views/resultpanes.h"
+#include "views/strips.h"
+#include "views/viewstate.h"
+
+std::array<int32_t, 2> ResultPaneQueryId{};
+int16_t CurrentResultPane = -1;
+
+namespace {
+
+constexpr int32_t kToolbarBoxColour = uiRGB(240, 240, 240);
+// Where the totals box stands in the result header, with and without the
+// result tool bar.
+constexpr int kTotalsLeftWithBar = 340;
+constexpr int kTotalsTopWithBarPx = 3;
+constexpr int kTotalsLeftAlone = 360;
+constexpr int kTotalsTopAlonePx = 24;
+// The Reports menu's items: the line under the query list, the print item.
+constexpr int kRepMenuLine = 0;
+constexpr int kRepMenuPrint = 2;
+
+Grid* paneGrid(int16_t pane) {
+    const MainSurface& s = mainSurface();
+    return pane == 0 ? s.ReportList : s.MReportList;
+}
+
+int32_t screenWidthTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? uiPxToTwips(screen->geometry().width()) : 0;
+}
+
+void openPane(const QueryResultsShow& show) {
+    if (show.pane == 0) {
+        int16_t on = show.noWindow == 0 ? -1 : 0;
+        int16_t noArrange = 0;
+        frSetReport(on, noArrange);
+    } else {
+        int16_t on = show.noWindow == 0 ? -1 : 0;
+        int32_t listOnly = show.listOnly;
+        frSetResultMode(on, listOnly);
+    }
+}
+
+void drawToolbar(const QueryResultsShow& show) {
+    if (show.showToolbar == 0) return;
+    MainSurface& s = mainSurface();
+    UserToolbars[kUserToolbarQuery] = glTextToToolbar(ParGet(show.props, "rep_toolbar"));
+    QueryToolbarShown = -1;
+    if (s.MReportPic) frDraw3DBox(*s.MReportPic, kToolbarBoxColour);
+    if (s.mwDrawUserToolbar) s.mwDrawUserToolbar(kUserToolbarQuery);
+}
+
+void placeTotals(const QueryResultsShow& show) {
+    Control* box = mainSurface().RepTotalsText;
+    if (!box) return;
+    if (show.showTotals == 0) {
+        box->SetVisible(false);
+        return;
+    }
+    const bool withBar = show.showToolbar != 0;
+    const std::string text = withBar ? show.queryName + " | " + show.totalsText : show.totalsText;
+    if (auto* label = dynamic_cast<Label*>(box)) label->SetCaption(text);
+    box->Tag = text;
+    box->SetWidth(screenWidthTwips());
+    if (withBar)
+        box->Move(kTotalsLeftWithBar, uiPxToTwips(kTotalsTopWithBarPx));
+    else
+        box->Move(kTotalsLeftAlone, uiPxToTwips(kTotalsTopAlonePx));
+    box->SetVisible(true);
+}
+
+void showFirstRecord(const QueryResultsShow& show, Grid& grid) {
+    if (show.ids.empty()) return;
+    grShowRecordRow(grid, show.ids.front());
+    int32_t id = show.ids.front();
+    frSetRecord(id, 0, 0, show.pane == 1 ? -1 : 0);
+    grid.setFocus();
+    int16_t skip = 0;
+    frArrangeMain(skip);
+}
+
+}  // namespace
+
+void frShowQueryResults(const QueryResultsShow& show) {
+    const int16_t pane = show.pane == 0 ? 0 : 1;
+    openPane(show);
+    Grid* grid = paneGrid(pane);
+    ResultPaneQueryId[static_cast<size_t>(pane)] = show.queryId;
+    CurrentResultPane = pane;
+    QueryToolbarShown = 0;
+    if (grid) tsSet(*grid, show.props);
+    std::string title = show.queryName + " (" + std::to_string(show.ids.size()) + ")";
+    std::string kind = "rep";
+    frSetResultTitle(pane, title, kind);
+    if (grid) tsGroupRows(*grid, show.ids, {}, true);
+    frUpdateResultMenu();
+    drawToolbar(show);
+    if (pane == 1) {
+        MainSurface& s = mainSurface();
+        if (s.RefreshRepButt0) {
+            s.RefreshRepButt0->SetVisible(show.showRefresh != 0);
+            s.RefreshRepButt0->Tag = std::to_string(show.queryId);
+        }
+        placeTotals(show);
+    }
+    if (show.offerPrint != 0 && suMsgBox(txtGet(1220, 2), vbYesNo + vbQuestion) == vbYes)
+        frPrintQueryResults(show.vars ? *show.vars : VarFrame{});
+    if (show.openWizard != 0) suShowWizard(7, std::string(), std::string());
+    // From here on the results stand; a failing step does not undo them.
+    if (show.showFirst != 0 && grid) showFirstRecord(show, *grid);
+}
+
+void frUpdateResultMenu() {
+    MenuArray* menu = mainSurface().mnuRepM;
+    if (!menu) return;
+    const Grid* grid = CurrentResultPane < 0 ? nullptr : paneGrid(CurrentResultPane);
+    menu->Item(kRepMenuPrint).setEnabled(grid && grid->Model().DataRows() > 0);
+}
+
+void frPrintQueryResults(const VarFrame& vars) { suShowPrintWindow(vars, RecordRec{}, "4", -1, 0); }
+
+void frGridDropMissingRecords(int16_t pane) {
+    Grid* grid = paneGrid(pane == 0 ? 0 : 1);
+    if (!grid) return;
+    const std::vector<int32_t> ids = grListedRecordIds(*grid, false);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        if (!neIsRecordReadable(*it)) grDeleteRecordRow(*grid, *it);
+}
+
+void frSetReportList() {
+    const MainSurface& s = mainSurface();
+    const int32_t count = std::clamp<int32_t>(Head.queryCount, 0, static_cast<int32_t>(Head.queries.size()));
+    bool anyShown = false;
+    if (s.mnuRep2) {
+        for (int32_t i = 0; i < count; ++i) {
+            const QueryRec& q = Head.queries[static_cast<size_t>(i)];
+            QAction& item = s.mnuRep2->Item(i);
+            s.mnuRep2->SetCaption(i, q.name);
+            item.setData(QString::number(q.id));
+            const bool shown = ccVal(ParGet(q.props, "nomenu")) == 0;
+            item.setVisible(shown);
+            anyShown = anyShown || shown;
+        }
+        for (int32_t i = count; i < static_cast<int32_t>(Head.queries.size()); ++i)
+            if (s.mnuRep2->Exists(i)) s.mnuRep2->Item(i).setVisible(false);
+    }
+    if (s.mnuRepM) s.mnuRepM->Item(kRepMenuLine).setVisible(anyShown);
+}
