@@ -25,6 +25,7 @@
 #include "sheets/rowfill.h"
 #include "ui/imagelist.h"
 #include "views/captions.h"
+#include "views/delcmds.h"
 #include "views/rootopen.h"
 
 namespace {
@@ -63,6 +64,7 @@ public:
         frSetRecord(id, 0, 0, 0);
     }
     void folderChanged(const FolderRec&) override { frUpdateRecordCount(); }
+    void deleteRecords(const std::vector<int32_t>& ids) override { cmdDeleteRecordIds(ids); }
     int32_t currentRecordId() override { return RecordNow.id > 0 ? RecordNow.id : 0; }
 
     void fileTypeIcon(const std::string& path) override { adFileTypeIconKey(path); }
