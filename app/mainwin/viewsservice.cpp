@@ -26,6 +26,7 @@
 #include "ui/imagelist.h"
 #include "views/captions.h"
 #include "views/delcmds.h"
+#include "views/recordviews.h"
 #include "views/rootopen.h"
 
 namespace {
@@ -38,24 +39,10 @@ Grid* mainGrid() {
     return m ? &m->MainGrid : nullptr;
 }
 
-class MainViewsService final : public RecordViewsService {
+// The folder views answer the tree, grid, list and menu questions; the
+// window adds what only it knows.
+class MainViewsService final : public FolderViewsService {
 public:
-    std::string recordTitle(const RecordRec& record) override { return frRecordTitle(record); }
-
-    std::string menuIconIndex(const std::string& iconCode) override {
-        suEnsureMenuIcon(iconCode);
-        const ImageList* images = uiMenuImages();
-        const int at = images ? images->IndexOf(iconCode) : 0;
-        return std::to_string(at > 0 ? at : 1);
-    }
-
-    void calcErrorIndicator(bool visible, const std::string& message) override {
-        MainForm* m = mainForm();
-        if (!m) return;
-        m->ccErrPic.SetVisible(visible);
-        if (!message.empty()) m->ccErrPic.Tag = message;
-    }
-
     void setRoot(int32_t folderId, int32_t selectRecordId) override { frSetRoot(folderId, selectRecordId, 0); }
     int32_t shownFormId() override { return ShownFormID; }
 
