@@ -4,9 +4,11 @@
 #include "actions/actionhooks.h"
 #include "forms/formhooks.h"
 #include "persist/access.h"
+#include "persist/headhooks.h"
 #include "sheets/gridhooks.h"
 #include "views/dbcmds.h"
 #include "views/delcmds.h"
+#include "views/foldercmds.h"
 #include "views/reccmds.h"
 
 void cmdInstallCommands() {
@@ -17,6 +19,7 @@ void cmdInstallCommands() {
         return cmdDeleteRecords(target, ids, -1, false, false);
     };
     a.deleteCurrentFolder = [] { return cmdDeleteFolder().value_or(false); };
+    a.renameFolder = [] { return static_cast<int16_t>(cmdRenameFolder() ? -1 : 0); };
     a.sortRecords = [](const std::string& text) { cmdSortRecords(text); };
 
     gridEventHooks().deleteSelectedRecords = [] { cmdDeleteSelectedRecords(false); };
@@ -25,5 +28,6 @@ void cmdInstallCommands() {
     f.onlyOneRecSelected = [](int16_t forCurrent) { OnlyOneRecSelected(forCurrent != 0); };
     f.resetCalcErrors = [] { cmdResetCalcErrors(); };
 
+    headHooks().storeExpandedFolders = [](DbHead& head) { cmdSaveExpandedFolders(head); };
     loginHooks().reopeningToChangeUser = [] { return SwitchUserFlag != 0; };
 }

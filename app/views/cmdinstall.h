@@ -2,8 +2,9 @@
 // below them.
 #pragma once
 
-// Registers: the action engine's delete, folder delete and sort hooks
-// (actionHooks()), the Delete key of the record grids
+// Registers: the action engine's delete, folder delete, folder rename and
+// sort hooks (actionHooks()), the head writer's expanded-folder list
+// (headHooks().storeExpandedFolders), the Delete key of the record grids
 // (gridEventHooks().deleteSelectedRecords), the record-operation titles and
 // the calculation-error reset of the form runtime (formHooks()), and the
 // switch-user flag the login reads (loginHooks().reopeningToChangeUser).
