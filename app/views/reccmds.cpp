@@ -19,6 +19,7 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
+#include "persist/editedrecs.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
@@ -192,7 +193,17 @@ void cmdChangeRecordsForm() {
         }
         copy.formId = target.id;
         copy.changed = -1;
+        if (!recValueHooks().beginRecordChange(std::to_string(id))) continue;
         neSaveRecord(copy, false, false);
+        // A window editing the record goes on with the converted record, so
+        // that its own save does not bring the old form back.
+        if (record.editSlot >= 0)
+            if (RecordRec* live = suEditedCopy(record.editSlot)) {
+                const int32_t own = live->ownSlot;
+                *live = copy;
+                live->editSlot = -1;
+                live->ownSlot = own;
+            }
     }
 }
 

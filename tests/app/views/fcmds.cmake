@@ -5,7 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 kzm_add_gtest(views_commands_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/views_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/commands_fixture.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/delcmds_test.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/foldercmds_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/foldercmds_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/reccmds_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
