@@ -9,6 +9,7 @@
 #include "forms/formhooks.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
@@ -57,10 +58,12 @@ bool cmdCloseDatabase() {
 }
 
 void cmdSwitchUser() {
-    const std::string path = Head.dbPath;
+    // The file as it was opened; a network client's host and port are only
+    // in the head.
+    const QString path = DbPath.isEmpty() ? codecToQString(Head.dbPath) : DbPath;
     cmdCloseDatabase();
     SwitchUserFlag = -1;
-    neOpenDB(codecToQString(path), 0, std::string(), std::string());
+    neOpenDB(path, 0, std::string(), std::string());
     SwitchUserFlag = 0;
 }
 
