@@ -201,7 +201,10 @@ bool cmdDeleteSelectedRecords(bool noAsk) {
     }
     if (!outside.empty()) {
         int32_t source = -1;
-        adMoveRecords(outside, bin, -1, source);
+        const int32_t grid = cmdLastRecordGridNumber();
+        RecordViewsService* views = recordViewsService();
+        if (adMoveRecords(outside, bin, -1, source) != 0 && grid != kMainGrid && views)
+            views->removeListRows(grid, outside);
     }
     cmdDeleteRecords(RootNow, inBin, -1, false, false);
     return true;

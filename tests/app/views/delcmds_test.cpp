@@ -2,6 +2,7 @@
 // commands_fixture.h): moving into the Recycle Bin against deleting for
 // good inside it, the row-by-row limit, the checks that stop a deletion,
 // the network request and notice, and the folder command's three cases.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,16 +100,21 @@ TEST_F(DeleteCommandsTest, InsideTheBinASharedDatabaseDeletesNothing) {
 
 TEST_F(DeleteCommandsTest, SelectionOfRecordsOutsideTheBinMovesThoseInstead) {
     openFolder(kBin);
-    // A result list in the bin's view lists a record of another folder.
-    grAddRecordRow(reportList, 15);
-    grAddRecordRow(reportList, kBinRecord);
+    // A result list in the bin's view lists records of other folders.
+    for (int32_t id : {15, kBinRecord, 41}) grAddRecordRow(reportList, id);
     commandHooks().lastRecordGrid = [this] { return &reportList; };
-    selectRecords(reportList, {15, kBinRecord});
+    selectRecords(reportList, {15, kBinRecord, 41});
     box_.expect("520/1", vbYes);
     EXPECT_TRUE(cmdDeleteSelectedRecords(false));
     EXPECT_FALSE(recordExists(kBinRecord));
     EXPECT_TRUE(recordExists(15));
     EXPECT_EQ(folderOf(15), kBin);
+    // 41 lies below the bin: deleted, and its own folder lists it no more.
+    EXPECT_FALSE(recordExists(41));
+    EXPECT_EQ(folderRecords(kOld), (std::vector<int32_t>{40, 42}));
+    EXPECT_EQ(reportList.Model().DataRows(), 1) << "the deleted rows left";
+    EXPECT_NE(std::find(views_.calls.begin(), views_.calls.end(), "listRows 1 15"), views_.calls.end())
+        << "the list loses the moved row as a move from it does";
 }
 
 TEST_F(DeleteCommandsTest, RowByRowBelowThreeHundredRecordsAndARefillFromThere) {
