@@ -28,6 +28,7 @@
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
+#include "views/cmdinstall.h"
 #include "views/install.h"
 #include "views/specialviews.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
     frInstallFolderViews();
     frInstallPaneWiring();
     frInstallSpecialViews();
+    cmdInstallCommands();
     mwInstallFolderViewHooks();
     mwInstallViewsService();
     suInstallWelcome();

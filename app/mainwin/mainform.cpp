@@ -33,6 +33,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "ui/geometry.h"
+#include "views/foldercmds.h"
 
 namespace {
 
@@ -465,7 +466,12 @@ void mwSetNoDatabaseState() {
 
 void mwPrepareWorkMode(bool flag) {
     // Without the flag the call comes right after a database opened.
-    if (!flag) mwPanesDatabaseOpened();
+    if (!flag) {
+        mwPanesDatabaseOpened();
+        // The folder tree opens the folders it had open when the database
+        // was last saved.
+        cmdRestoreExpandedFolders();
+    }
     const std::string title = AppTitle.empty() ? suProductTitle() : AppTitle;
     const QString name = QFileInfo(DbPath).fileName();
     mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)

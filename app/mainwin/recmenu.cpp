@@ -12,6 +12,7 @@
 #include "forms/formglobals.h"
 #include "persist/folders.h"
 #include "ui/modal.h"
+#include "views/reccmds.h"
 #include "views/rootsettings.h"
 
 namespace {
@@ -38,6 +39,8 @@ RecordMenuHooks& recordMenuHooks() {
 void recordMenuHooksReset() { recordMenuHooks() = makeRecordMenuDefaults(); }
 
 void mwInstallFolderViewHooks() {
+    // The menu asks whether two or more rows are selected.
+    recordMenuHooks().onlyOneRecSelected = [](bool forOneRec) { return !OnlyOneRecSelected(forOneRec); };
     recordMenuHooks().setUserOpMenu = [](HostForm&) {
         frSetUserOpMenu(mwMainForm().mnuRecUserOp, nullptr, RecordNow);
     };

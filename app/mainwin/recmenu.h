@@ -22,5 +22,7 @@ struct RecordMenuHooks {
 RecordMenuHooks& recordMenuHooks();
 void recordMenuHooksReset();
 // Registers the folder views' frSetUserOpMenu (the main window's items,
-// the current record) as setUserOpMenu. The program calls it at start-up.
+// the current record) as setUserOpMenu and their record-operation titles
+// (OnlyOneRecSelected) as onlyOneRecSelected. The program calls it at
+// start-up.
 void mwInstallFolderViewHooks();

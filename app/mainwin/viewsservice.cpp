@@ -26,6 +26,7 @@
 #include "sheets/rowfill.h"
 #include "ui/imagelist.h"
 #include "views/captions.h"
+#include "views/delcmds.h"
 #include "views/recordviews.h"
 #include "views/rootopen.h"
 
@@ -50,6 +51,7 @@ public:
     }
     // The please-wait panel holds the window.
     bool busy() override { return PleaseWaitActive; }
+    void deleteRecords(const std::vector<int32_t>& ids) override { cmdDeleteRecordIds(ids); }
     void statusMessage(int32_t n) override { suSetStatusIcon(n); }
 };
 

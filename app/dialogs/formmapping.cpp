@@ -1,0 +1,25 @@
+// The field-mapping picker (see formmapping.h).
+#include "dialogs/formmapping.h"
+
+#include "core/services.h"
+#include "core/textable.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/selectfield.h"
+#include "ui/modal.h"
+#include "ui/uitext.h"
+
+bool suPickFormMapping(const FormRec& source, const FormRec& target, bool sameForm) {
+    SelectFieldForm& form = suSelectFieldForm();
+    if (form.isVisible()) {
+        suMsgBox("SelectFieldForm Already Shown", vbExclamation);
+        return false;
+    }
+    MapForms[0] = source;
+    MapForms[1] = target;
+    MapSameForm = sameForm;
+    form.setWindowTitle(uiToWidget(txtGet(1095, 0)));
+    form.actText.Tag = "formtoform";
+    form.actText.SetText(dlgFreshTriggerText(form.actText.Text()));
+    uiShowModal(form);
+    return form.CancelButt.Tag != "1";
+}

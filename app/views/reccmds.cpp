@@ -1,0 +1,279 @@
+// The record commands of the record-operation menu (see reccmds.h).
+#include "views/reccmds.h"
+
+#include <algorithm>
+
+#include "actions/changegate.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/vbnum.h"
+#include "dialogs/fieldpick.h"
+#include "dialogs/formmapping.h"
+#include "dialogs/launchers.h"
+#include "dialogs/optpages.h"
+#include "dialogs/pickers.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "forms/formhooks.h"
+#include "forms/hostform.h"
+#include "persist/editedrecs.h"
+#include "persist/lookups.h"
+#include "persist/mathvalue.h"
+#include "persist/recvalues.h"
+#include "persist/records.h"
+#include "records/accessfields.h"
+#include "records/fieldvalues.h"
+#include "records/folderops.h"
+#include "records/formlookups.h"
+#include "records/gridops.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+#include "records/recevents.h"
+#include "records/services.h"
+#include "sheets/gridlists.h"
+#include "sheets/mainsurface.h"
+#include "ui/controls.h"
+#include "views/captions.h"
+#include "views/delcmds.h"
+
+LastSortSpecRec LastSortSpec;
+
+namespace {
+
+constexpr int16_t kTextFormulaType = 2;  // "ttype" of a text element holding a formula
+
+// The form shown in the main window, nullptr when none.
+const FormRec* shownForm() {
+    if (ShownFormI < 1 || static_cast<size_t>(ShownFormI) >= FormsTable.size()) return nullptr;
+    return &FormsTable[static_cast<size_t>(ShownFormI)];
+}
+
+int32_t shownFormId() {
+    const FormRec* form = shownForm();
+    return form ? form->id : 0;
+}
+
+RecordRec loadRecord(int32_t id) {
+    RecordRec r;
+    neLoadAdRec(id, r, false, false);
+    return r;
+}
+
+std::vector<int32_t> mainGridSelection() {
+    const Grid* grid = mainSurface().MainGrid;
+    return grid ? grSelectedRecordIds(*grid, false) : std::vector<int32_t>{};
+}
+
+std::vector<int32_t> lastGridSelection() {
+    const Grid* grid = cmdLastRecordGrid();
+    return grid ? grSelectedRecordIds(*grid, false) : std::vector<int32_t>{};
+}
+
+}  // namespace
+
+std::vector<int32_t> cmdRecordOpTargets() {
+    if (cmdOnlyOneMode()) return {RecordNow.id};
+    std::vector<int32_t> ids = lastGridSelection();
+    int32_t formId = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (adRecordAccessById(ids[i], 0, -1) < kAccessChange) return {};
+        const int32_t form = adResolve(loadRecord(ids[i])).formId;
+        if (i == 0) {
+            formId = form;
+        } else if (form != formId) {
+            suMsgBox(txtGet(1801, 0), vbOKOnly + vbExclamation);
+            return {};
+        }
+    }
+    return ids;
+}
+
+void cmdSortRecords(std::string text) {
+    if (RootNow.viewFlag != 0) return;
+    const int32_t formId = shownFormId();
+    if (text.empty()) {
+        const std::string start = LastSortSpec.formId == formId ? LastSortSpec.text : std::string();
+        text = suEditSortKeys(start, formId, false);
+        if (LastDialogCancel == "1") return;
+    }
+    LastSortSpec = {text, formId};
+    adSortCurrentFolder(text, 0);
+}
+
+void cmdEqualizeField() {
+    const FormRec* form = shownForm();
+    if (form == nullptr || RecordNow.id <= 0 || RootNow.viewFlag != 0) return;
+    const std::vector<int32_t> targets = cmdRecordOpTargets();
+    if (targets.empty()) return;
+
+    const int32_t recordFormId = adResolve(RecordNow).formId;
+    const int32_t formIndex = frFormIndex(recordFormId);
+    if (formIndex < 1) return;
+    const FormRec& recordForm = FormsTable[static_cast<size_t>(formIndex)];
+    const int32_t fieldId = suPickField(recordFormId, 0, std::string(), txtGet(1805, 0), "editable", -1);
+    const int16_t at = frElIndex(fieldId, recordForm);
+    if (fieldId == 0 || at < 0) return;
+    const ElementRec element = recordForm.elements[static_cast<size_t>(at)];
+    if (element.kind == kElImage || element.kind == kElGrid || !neElementHoldsData(element, true)) {
+        suMsgBox(txtGet(1805, 2), vbOKOnly + vbExclamation);
+        return;
+    }
+
+    std::string shown = adGetFieldValue(RecordNow, fieldId, 0, 0, std::string());
+    if (element.kind == kElText && ParGetNum(element.props, "ttype") == kTextFormulaType)
+        shown = neMathValueText(adGetData(RecordNow, fieldId));
+    const std::string question =
+        glReplaceAll(glReplaceAll(txtGet(1805, 1), "[*1]", element.name), "[*2]", shown);
+
+    bool runChange = false;
+    if (ParGetNum(element.props, "onchange_use") == 1) {
+        const int answer = suMsgBox(txtGet(1807, 0), vbYesNoCancel + vbQuestion);
+        if (answer == vbCancel) return;
+        runChange = answer == vbYes;
+    }
+    if (suMsgBox(question, vbYesNo + vbQuestion) != vbYes) return;
+
+    const std::string stored = adGetData(RecordNow, fieldId);
+    const int32_t count = static_cast<int32_t>(targets.size());
+    mwProgress(0, std::string());
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t id = targets[static_cast<size_t>(i)];
+        if (id == RecordNow.id) continue;
+        RecordRec record = loadRecord(id);
+        if (adSetData(record, fieldId, stored, -1) != 0 && runChange)
+            adOnFieldChanged(frMainHost(), record, fieldId, 0);
+        neSaveRecord(record, false, false);
+        mwProgress(static_cast<double>(i) * 100.0 / count, std::string());
+    }
+    mwProgress(200, std::string());
+}
+
+void cmdChangeRecordsForm() {
+    if (!netLocalOnly(false)) return;
+    RecordViewsService* views = recordViewsService();
+    if (views != nullptr && views->busy()) return;
+    const FormRec* shown = shownForm();
+    if (shown == nullptr || RecordNow.id <= 0 || RootNow.viewFlag != 0) return;
+    const std::vector<int32_t> targets = cmdRecordOpTargets();
+    if (targets.empty()) return;
+    const FormRec source = *shown;
+
+    int32_t targetId = source.id;
+    if (Head.formCount >= 2) {
+        targetId = suPickForm(source.id, std::string(), txtGet(64, 0));
+        if (suSelectFieldForm().CancelButt.Tag == "1") return;
+    }
+    const int32_t targetIndex = frFormIndex(targetId);
+    if (targetIndex < 1) return;
+    const FormRec target = FormsTable[static_cast<size_t>(targetIndex)];
+    if (!suPickFormMapping(source, target, source.id == target.id)) return;
+    const std::vector<int32_t> mapping = MapFieldIds;
+
+    const size_t positions = std::min(source.elements.size(), mapping.size());
+    for (int32_t id : targets) {
+        RecordRec record = loadRecord(id);
+        if (adCanEditRecord(record, 0) == 0) continue;
+        if (cmdOnlyOneMode() && id != RecordNow.id) continue;
+        if (adResolve(record).formId != source.id) continue;
+        RecordRec copy = adRecordCopy(record);
+        for (size_t j = 0; j < positions; ++j) {
+            const int32_t targetField = mapping[j];
+            if (targetField == 0) continue;
+            const ElementRec& from = source.elements[j];
+            const int16_t to = frElIndex(targetField, target);
+            if (to < 0) continue;
+            std::string value = from.kind == kElRichText && target.elements[static_cast<size_t>(to)].kind != kElRichText
+                                    ? adGetFieldValue(record, from.id, 0, 0, std::string())
+                                    : adGetData(record, from.id);
+            adNormalizeFieldValue(target, targetField, value);
+            adSetData(copy, targetField, value, -1);
+        }
+        copy.formId = target.id;
+        copy.changed = -1;
+        if (!recValueHooks().beginRecordChange(std::to_string(id))) continue;
+        neSaveRecord(copy, false, false);
+        // A window editing the record goes on with the converted record, so
+        // that its own save does not bring the old form back.
+        if (record.editSlot >= 0)
+            if (RecordRec* live = suEditedCopy(record.editSlot)) {
+                const int32_t own = live->ownSlot;
+                *live = copy;
+                live->editSlot = -1;
+                live->ownSlot = own;
+            }
+    }
+}
+
+int16_t cmdCloneSelectedRecords() {
+    std::vector<int32_t> ids = mainGridSelection();
+    if (!ids.empty() && cmdOnlyOneMode()) ids = {RecordNow.id};
+    if (ids.empty()) return 0;
+    return adCloneRecords(ids, RootNow.id, -1, 0);
+}
+
+bool cmdRestoreRecords() {
+    const std::vector<int32_t> ids = mainGridSelection();
+    std::vector<int32_t> run;
+    int32_t runFolder = 0;
+    auto endRun = [&] {
+        if (run.empty()) return;
+        if (neIsFolderId(runFolder)) {
+            int32_t source = RootNow.id;
+            adMoveRecords(run, runFolder, -1, source);
+        } else {
+            formHooks().beep();
+        }
+        run.clear();
+    };
+    for (int32_t id : ids) {
+        const int32_t previous = vbCLng(ccVal(adGetData(loadRecord(id), kFieldPreviousFolder)));
+        if (!run.empty() && previous != runFolder) endRun();
+        runFolder = previous;
+        run.push_back(id);
+    }
+    endRun();
+    return false;
+}
+
+int16_t cmdEditRecordAccess() {
+    const std::vector<int32_t> ids = lastGridSelection();
+    if (ids.empty()) return 0;
+    std::string joined;
+    for (int32_t id : ids) {
+        if (adRecordAccessById(id, 0, -1) < kAccessFull) {
+            suMsgBox(txtGet(2535, 0), vbOKOnly + vbInformation);
+            return 0;
+        }
+        joined += (joined.empty() ? "" : " ") + std::to_string(id);
+    }
+    if (bbBeginRecordChange(joined) == 0) return 0;
+    std::string access = ieAccessRecordToPar(loadRecord(ids.front()));
+    std::string extra;
+    if (!suEditAccessRights(access, RootNow.props, txtGet(2535, 1), extra)) return 0;
+    for (int32_t id : ids) {
+        RecordRec record = loadRecord(id);
+        ieAccessParToRecord(access, record, -1);
+        neSaveRecord(record, false, false);
+    }
+    return 0;
+}
+
+bool OnlyOneRecSelected(bool forCurrent) {
+    const Grid* grid = cmdLastRecordGrid();
+    const int32_t selected = grid ? grSelectedCount(*grid) : 0;
+    const std::string titlePart = " " + frRecordTitle(RecordNow);
+    MenuArray* menu = mainSurface().mnuRecOp;
+    if (menu != nullptr) {
+        const std::string part = forCurrent || selected < 2 ? titlePart : " " + txtGet(65, 0);
+        menu->SetCaption(0, txtGet(62, 0) + part);
+        menu->SetCaption(1, txtGet(63, 0) + part);
+        menu->SetCaption(2, txtGet(63, 3) + part);
+        menu->Item(5).setVisible(selected >= 2 && !forCurrent);
+        menu->SetCaption(7, txtGet(63, 6));
+        menu->SetCaption(4, glMsgArg(txtGet(63, 2), titlePart));
+    }
+    return selected < 2;
+}

@@ -1,0 +1,25 @@
+# The folder, record and database commands, on the folder views' test
+# database with a Recycle Bin added and real grids on the offscreen
+# platform; deleting (with its runs of hundreds of records) apart from the
+# other commands so that neither runs long.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+foreach(part delete commands)
+  if(part STREQUAL "delete")
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/delcmds_test.cpp)
+  else()
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/foldercmds_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/reccmds_test.cpp
+                ${CMAKE_CURRENT_SOURCE_DIR}/dbcmds_test.cpp)
+  endif()
+  kzm_add_gtest(views_${part}_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/views_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/commands_fixture.cpp
+            ${sources}
+            ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
+    LIBS kzm_views kzm_test_support_forms kzm_test_persist Qt6::Test
+    MAIN gui
+    LABEL views)
+  target_include_directories(views_${part}_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+  target_compile_definitions(views_${part}_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
+  add_dependencies(views_${part}_test Strovane)
+endforeach()
