@@ -20,6 +20,7 @@
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "persist/editedrecs.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
