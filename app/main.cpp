@@ -5,6 +5,7 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "dialogs/sheeteditor.h"
 #include "forms/attlinks.h"
 #include "forms/gridevhooks.h"
 #include "forms/propagate.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     swInstallScriptForms();
     scwInstallSelectAct();
     choInstallRootChooser();
+    dlgInstallSheetEditor();
 
     suMain();
 
