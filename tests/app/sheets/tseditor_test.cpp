@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/fonttext.h"
@@ -21,10 +24,14 @@
 #include "core/services.h"
 #include "dialogs/datepick.h"
 #include "dialogs/sheeteditor.h"
+#include "dialogs/targets.h"
 #include "fake_services.h"
 #include "persist/model.h"
+#include "records/paramtexts.h"
 #include "records_fixture.h"
+#include "sheets/presets.h"
 #include "sheets/sheetgrid.h"
+#include "sheets/tablesheet.h"
 #include "sheets/tseditor.h"
 #include "sheets_fixture.h"
 #include "ui/dialogs.h"
@@ -46,6 +53,15 @@ ElementRec element(int32_t id, int16_t kind, const char* name) {
 }
 
 constexpr int32_t kBlue = 255 * 65536;
+
+// A sort text of form A sorting by Age, made by the sheet routine that puts
+// a group field first.
+std::string tsSortGroupFirstText() {
+    std::string s;
+    ParSet(s, "g", "9");
+    tsSortGroupFirst(s, 0, "g", "sort", 7);
+    return ParGet(s, "sort");
+}
 
 struct Flags {
     bool sort = false;
@@ -83,6 +99,7 @@ protected:
         icon.fill(Qt::white);
         for (const char* key : {"arsel", "prop", "dbnext"}) menuImages.Add(key, icon);
         uiSetMenuImages(&menuImages);
+        dialogTargetsReset();
         tsEditorHooksReset();
         dlgInstallSheetEditor();
         tsEditorHooks().beep = [this] { ++beeps; };
@@ -92,6 +109,7 @@ protected:
         tsUnloadEditorWindow();
         uiSetMenuImages(nullptr);
         tsEditorHooksReset();
+        dialogTargetsReset();
         SheetsTest::TearDown();
     }
 
@@ -513,6 +531,54 @@ TEST_F(SheetEditorTest, ApplyToAllCopiesTheCurrentColumnsLook) {
     modals.verifyAllConsumed();
 }
 
+TEST_F(SheetEditorTest, ColumnFontFitsTheRowHeightToTheChosenFont) {
+    struct Case {
+        const char* name;
+        int size;
+    };
+    const Case cases[] = {{"small font: rows stay", 8}, {"large font: taller rows", 28}, {"huge font: last item", 72}};
+    for (const Case& c : cases) {
+        modals.expect(kTsFormObjectName, [](QWidget& w) {
+            auto& f = static_cast<tsForm&>(w);
+            selectRow(f, 5);
+            selectRow(f, 7, Qt::ControlModifier);
+            emit f.TS_Butt[0].Click();
+            f.OkButt.Press();
+        });
+        modals.expect(kFontDialogObjectName, [&](QWidget& w) {
+            auto& dlg = static_cast<QFontDialog&>(w);
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPointSize(c.size);
+            dlg.setCurrentFont(font);
+            static_cast<QDialog&>(dlg).accept();
+        });
+        const std::string out = suEditTableSheet(sheetWith({5, 7}), false, false, false, false, -1);
+        const std::string fontText = ParGet(out, "ts_col_font7");
+        EXPECT_EQ(ParGet(out, "ts_col_font5"), fontText) << c.name << ": both selected columns";
+        const FontRec chosen = suTextToFont(fontText);
+        EXPECT_EQ(chosen.size, c.size) << c.name;
+        // Rows grow in steps of half the standard 20 pixels for the measured
+        // height of the sample text in the chosen font.
+        const int h = grFontTextHeightTwips(chosen, "Wwqwerljgp`120/-");
+        const double p = TwipsPerPixelY;
+        int k = -1;
+        if (h > 20 * TwipsPerPixelY) k = std::min(8, static_cast<int>(std::floor(9 * (h - 20 * p) / (4.5 * 20 * p) + 1)));
+        EXPECT_EQ(ParGet(out, "ts_row_height"), k < 0 ? "" : std::to_string(k)) << c.name << " h=" << h;
+    }
+    modals.verifyAllConsumed();
+}
+
+TEST_F(SheetEditorTest, HelpOpensTheEditorsTopic) {
+    std::vector<std::string> topics;
+    tsEditorHooks().showHelp = [&](const std::string& topic) { topics.push_back(topic); };
+    edit(sheetWith({5}), [](tsForm& f) {
+        f.HelpButt.Press();
+        f.CancelButt.Press();
+    });
+    EXPECT_EQ(topics, (std::vector<std::string>{"ts_editor.htm"}));
+    modals.verifyAllConsumed();
+}
+
 // ---------------------------------------------------------------- preview and current column
 
 TEST_F(SheetEditorTest, PreviewShowsTwoSampleRowsTheSecondSelected) {
@@ -610,6 +676,22 @@ TEST_F(SheetEditorTest, ClickInTheSelectedSampleRowChoosesItsColumn) {
         EXPECT_FALSE(after.CellStyle(1, previewColumnOf(f, 5)).underline);
         EXPECT_TRUE(after.IsSelected(after.RowIndexOfNumber(2)));
         EXPECT_FALSE(after.IsSelected(after.RowIndexOfNumber(1)));
+        f.CancelButt.Press();
+    });
+    modals.verifyAllConsumed();
+}
+
+TEST_F(SheetEditorTest, HeaderClickChoosesTheColumnAndKeepsTheSampleSelection) {
+    edit(sheetWith({5, 7, 9}), [](tsForm& f) {
+        emit f.TS_Grid.HeaderClick(previewColumnOf(f, 7), 1, 0, 0, 0);
+        EXPECT_EQ(f.CurColID, 7);
+        EXPECT_EQ(f.ts_Cols.Row(), listRowOf(f, 7));
+        EXPECT_FALSE(f.EventsOff);
+        const GridStore& m = f.TS_Grid.Model();
+        EXPECT_TRUE(m.CellStyle(1, previewColumnOf(f, 7)).underline);
+        EXPECT_FALSE(m.CellStyle(1, previewColumnOf(f, 5)).underline);
+        EXPECT_TRUE(m.IsSelected(m.RowIndexOfNumber(2)));
+        EXPECT_TRUE(f.TS_Butt[0].Enabled()) << "a text column";
         f.CancelButt.Press();
     });
     modals.verifyAllConsumed();
@@ -735,6 +817,28 @@ TEST_F(SheetEditorTest, GroupFieldBecomesTheFirstSortKey) {
     EXPECT_EQ(ParGet(off, "ts_group_id0"), "0");
     EXPECT_EQ(ParGet(off, "ts_group_id1"), "0");
     EXPECT_EQ(ParGet(off, "ts_sort"), ParGet(out, "ts_sort")) << "the sort is not changed";
+    modals.verifyAllConsumed();
+}
+
+TEST_F(SheetEditorTest, SortButtonStoresTheEditedSortText) {
+    std::vector<SortKeysRequest> asked;
+    const std::string edited = tsSortGroupFirstText();
+    dialogTargets().sortKeys = [&](const SortKeysRequest& r) {
+        asked.push_back(r);
+        return EditorAnswer{edited, false};
+    };
+    std::string caption;
+    const std::string out = edit(sheetWith({5}), [&](tsForm& f) {
+        f.SortButt.Press();
+        caption = f.SortButt.Caption();
+        f.OkButt.Press();
+    }, Flags{true, false});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].formId, 7);
+    EXPECT_FALSE(asked[0].noSystemFields);
+    EXPECT_EQ(ParGet(out, "ts_sort"), edited);
+    EXPECT_EQ(caption, tfParamValueText(130, edited));
+    EXPECT_NE(caption.find("Age"), std::string::npos) << caption;
     modals.verifyAllConsumed();
 }
 
