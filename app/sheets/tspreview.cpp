@@ -88,7 +88,7 @@ int tsForm::CurPreviewColumn() const {
 void tsForm::ShowCurCol(bool noRefresh) {
     if (EventsOff) return;
     PanelFilling = true;
-    tsEnsureColDefaults(tsParSS, CurColID);
+    if (CurColID != 0) tsEnsureColDefaults(tsParSS, CurColID);
 
     // The separator names the column, or the number of selected columns.
     const int32_t curRow = ts_Cols.Row();
@@ -214,12 +214,12 @@ void tsForm::moveClick(int item) {
 }
 
 void tsForm::colTextChange() {
-    if (EventsOff) return;
+    if (EventsOff || CurColID == 0) return;
     ParSet(tsParSS, tsColKey("ts_col_title", CurColID), ts_ColText.Text());
     RefreshPreview();
 }
 
 void tsForm::lockClick() {
-    if (EventsOff) return;
+    if (EventsOff || CurColID == 0) return;
     ParSet(tsParSS, tsColKey("ts_col_lock", CurColID), ts_LockCheck.Value() == 1 ? "1" : "0");
 }
