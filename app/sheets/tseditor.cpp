@@ -400,8 +400,6 @@ void tsForm::paintColourButton(PicBox& box, int32_t colour) {
     box.Tag = std::to_string(colour);
 }
 
-std::string tsForm::colKey(const char* key, int32_t id) const { return tsColKey(key, id); }
-
 void tsForm::Init(bool showSort, bool showGroup, bool forPrint) {
     // 1. Flags, the cancel signal, events off until the first activation.
     ShowSort = showSort;

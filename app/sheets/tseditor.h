@@ -197,7 +197,6 @@ private:
     void showPage();
     void setSectionVisible(int section, bool visible);
     void paintColourButton(PicBox& box, int32_t colour);
-    std::string colKey(const char* key, int32_t id) const;
     int32_t rowColumnId(int32_t row) const;
     int rowState(int32_t row) const;
 
