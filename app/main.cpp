@@ -5,6 +5,7 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "dialogs/sheeteditor.h"
 #include "forms/attlinks.h"
 #include "forms/editorhooks.h"
 #include "forms/gridevhooks.h"
@@ -66,6 +67,7 @@ int main(int argc, char* argv[]) {
     frInstallEditorHooks();
     frInstallRecordWindow();
     mwInstallRecordWindowHooks();
+    dlgInstallSheetEditor();
 
     suMain();
 

@@ -968,3 +968,26 @@ size_t GridStore::RowBytes() const {
     b += exceptions_.capacity() * 8 + exceptionSums_.capacity() * 8;
     return b;
 }
+
+// ---------------------------------------------------------------- removing one column
+
+void GridStore::RemoveColumn(int number) {
+    const int from = checkCol(number);
+    columns_.erase(columns_.begin() + from);
+    columnIndex_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) columnIndex_.emplace(columns_[i].key, int(i));
+    std::set<uint64_t> ro;
+    for (uint64_t k : readOnly_) {
+        const int c = int(k & 0xFFFF);
+        if (c != from) ro.insert(cellKey(int32_t(k >> 16), c > from ? c - 1 : c));
+    }
+    readOnly_.swap(ro);
+    std::unordered_map<uint64_t, GridStyle> styles;
+    for (auto& [k, st] : cellStyles_) {
+        const int c = int(k & 0xFFFF);
+        if (c != from) styles.emplace(cellKey(int32_t(k >> 16), c > from ? c - 1 : c), std::move(st));
+    }
+    cellStyles_.swap(styles);
+    orderChanged();
+    calcsDirty_ = true;
+}

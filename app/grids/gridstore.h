@@ -382,6 +382,12 @@ public:
     // Called after every such change (the view schedules a repaint).
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
+    // ---- Removing one column (the table-sheet editor's preview).
+    // Removes the column of that number with its cells; later columns move
+    // one place to the left with their cell styles and read-only flags.
+    // Throws GridError for a column that does not exist.
+    void RemoveColumn(int number);
+
 private:
     friend class GridView;
     int32_t checkRow(int32_t number) const;

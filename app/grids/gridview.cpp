@@ -977,3 +977,14 @@ void Grid::focusChanged(QWidget* old, QWidget* now) {
     }
     emit LostFocus();
 }
+
+// ---------------------------------------------------------------- removing one column
+
+void Grid::RemoveColumn(int number) {
+    (void)cm().Column(number);  // throws GridError when missing
+    if (EditMode()) commitEdit();
+    store_.RemoveColumn(number);
+    if (curCol_ == number) curCol_ = 0;
+    else if (curCol_ > number) --curCol_;
+    mouse_ = {};
+}

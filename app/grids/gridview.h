@@ -137,6 +137,12 @@ public:
     // the screen shows).
     QImage Snapshot();
 
+    // ---- Removing one column (the table-sheet editor's preview).
+    // Removes a column as GridStore::RemoveColumn does, ending an open edit
+    // first; the current cell stays on its column, or on none when that
+    // column went. Fires no event. Throws GridError for a missing column.
+    void RemoveColumn(int number);
+
 signals:
     void KeyDown(int& keyCode, int shift);
     void KeyPress(int& keyAscii);

@@ -189,7 +189,9 @@ void readOldElementGroups(FormRec& f) {
 
 void serializeForm(FormRec& f) {
     const bool rd = formsReading();
-    if (rd) f.runtimeText.clear();
+    // The sheet editor's copy buffer lives only until the forms are next
+    // read or written.
+    f.sheetBuffer.clear();
     f2Do4(f.backColour);                                  // 5
     f2DoStr(f.backPicture);                               // 6
     f2Do4(f.oldDefaultListEl);                            // 7

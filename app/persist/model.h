@@ -311,7 +311,10 @@ struct FormRec {
     int16_t templateCount = 0;
     int32_t nextTemplateNumber = 1;
     std::string props;
-    std::string runtimeText;      // run time only, emptied before a read
+    // SheetBuffer: the table-sheet editor's copy of one of this form's
+    // sheets (run time only, never stored; emptied whenever the forms are
+    // read or written).
+    std::string sheetBuffer;
     // The form's relation elements (run time only, built by
     // ieBuildElementDeps): their element positions and, parallel, their
     // relation field ids; entries 0 .. relationCount - 1 are valid.

@@ -45,6 +45,7 @@
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
 #include "records/emptydb.h"
+#include "sheets/tseditor.h"
 #include "startup/cmdline.h"
 #include "startup/globals.h"
 #include "startup/intro.h"
@@ -211,6 +212,7 @@ void suMain(const QStringList& args) {
 void suUnloadWindows() {
     suUnloadWelcome();
     suUnloadSelectFieldForm();
+    tsUnloadEditorWindow();
     attFormUnload();
     suUnloadLogin();
     suUnloadIntro();

@@ -273,6 +273,24 @@ TEST_F(FormsTest, EveryTableSurvivesWriteAndRead) {
     EXPECT_EQ(readEl(2), first) << "a re-save is byte-identical";
 }
 
+// The sheet editor's copy buffer is run time only: saving the forms empties
+// it in the table (nothing of it is written), and so does reading them.
+TEST_F(FormsTest, SheetBufferIsEmptiedByWritingAndByReading) {
+    Head.formCount = 1;
+    FormsTable[1] = smallForm();
+    neSaveForms();
+    const std::string plain = readEl(2);
+
+    FormsTable[1].sheetBuffer = "ts_id=7;ts_name=copied";
+    neSaveForms();
+    EXPECT_EQ(FormsTable[1].sheetBuffer, "") << "emptied by saving";
+    EXPECT_EQ(readEl(2), plain) << "the buffer is never stored";
+
+    FormsTable[1].sheetBuffer = "ts_id=7";
+    ASSERT_EQ(load(), -1);
+    EXPECT_EQ(FormsTable[1].sheetBuffer, "") << "emptied by reading";
+}
+
 TEST_F(FormsTest, NetworkClientLeavesTheElement) {
     const std::string before = readEl(2);
     headHooks().isNetworkClient = [] { return true; };

@@ -196,7 +196,7 @@ ModelDump dumpModel() {
             e.systemFlag = 0;
             e.compiled.clear();
         }
-        f.runtimeText.clear();
+        f.sheetBuffer.clear();
         d.forms.push_back(f);
     }
     d.tableSheets = TableSheetList;
