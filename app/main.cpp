@@ -25,6 +25,7 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "views/install.h"
+#include "views/notify.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     swInstallScriptForms();
     scwInstallSelectAct();
     choInstallRootChooser();
+    frInstallNotifications();
 
     suMain();
 

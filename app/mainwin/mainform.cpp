@@ -31,6 +31,9 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "ui/geometry.h"
+#include "mainwin/notifypanel.h"
+#include "views/mymenu.h"
+#include "views/notify.h"
 
 namespace {
 
@@ -384,6 +387,7 @@ MainForm::MainForm()
     mwAttachRichTextBar(*this);
     s.mnuRecOp = &mnuRecOp;
     mwAttachPanes(*this);
+    mwAttachNotifyPanel(*this);
 }
 
 MainForm::~MainForm() {
@@ -475,6 +479,10 @@ void mwPrepareWorkMode(bool flag) {
     mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)
                                                : name + QStringLiteral(" - ") + codecToQString(title));
     if (mwMainForm().RtfBar) rtfInitBar(*mwMainForm().RtfBar);
+    // The status label shows the notifications waiting; the user menu is
+    // built for the database.
+    frDrawNotifyPanel();
+    ieBuildMyMenu();
 }
 
 void mwShowDebugConsole(bool show) { mwMainForm().DebugConsole->setVisible(show); }

@@ -18,6 +18,7 @@
 #include "ui/controls.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
+#include "ui/textboxm.h"
 #include "ui/timers.h"
 #include "ui/treeview.h"
 
@@ -246,6 +247,11 @@ public:
     TimerCtl burstTimer;
     // One-shot: the next row change of MainGrid is refused.
     bool MainGridRefuseRowChange = false;
+
+    // ---- The notification panel's text and its labels 0..3 (the link,
+    // hide all, hide, show next), on NotifyPic (notifypanel.cpp).
+    TextBoxM NotifyText{&NotifyPic};
+    ControlArray<Label> NotifyLab{&NotifyPic};
 
 protected:
     void closeEvent(QCloseEvent* event) override;

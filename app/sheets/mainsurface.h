@@ -17,6 +17,7 @@ class ImageList;
 class Label;
 class MenuArray;
 class PicBox;
+class TextBoxM;
 class QAction;
 class QMenu;
 class QWidget;
@@ -116,6 +117,14 @@ struct MainSurface {
     std::function<void(bool forOneRec, bool skipPopup)> PopUpRecordMenu;
     std::function<void()> UpdateStatusLabs;
     std::function<void(int16_t bar)> mwDrawUserToolbar;
+
+    // Notifications and the user menu: the notification panel's text box and
+    // its labels (0 the link, 1 hide all, 2 hide, 3 show next), the user
+    // menu and its entries.
+    TextBoxM* NotifyText = nullptr;
+    std::array<Label*, 4> NotifyLab{};
+    QMenu* mnuMyMenu = nullptr;
+    MenuArray* mnuMyMenu2 = nullptr;
 };
 
 // The surface in use and its reset (every member absent).
