@@ -25,6 +25,7 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "views/install.h"
+#include "views/iconpicker.h"
 #include "views/notify.h"
 
 int main(int argc, char* argv[]) {
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
     scwInstallSelectAct();
     choInstallRootChooser();
     frInstallNotifications();
+    frInstallIconPicker();
 
     suMain();
 
