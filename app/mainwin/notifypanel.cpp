@@ -10,9 +10,10 @@
 namespace {
 
 // The link labels' colour: dark blue.
-constexpr int32_t kLinkColour = 0xC00000;
+constexpr int32_t kNotifyLinkColour = 0xC00000;
 // Design captions; the shown texts are set when the panel is drawn.
-constexpr const char* kLabCaptions[4] = {"View help topic...", "Hide All", "Hide", "Show Next"};
+constexpr const char* kNotifyLabCaptions[4] = {"View help topic...", "Hide All", "Hide",
+                                               "Show Next"};
 
 }  // namespace
 
@@ -29,9 +30,9 @@ void mwAttachNotifyPanel(MainForm& m) {
     for (int i = 0; i < 4; ++i) {
         Label& l = m.NotifyLab[i];
         l.setObjectName(QStringLiteral("NotifyLab%1").arg(i));
-        l.SetCaption(kLabCaptions[i]);
+        l.SetCaption(kNotifyLabCaptions[i]);
         l.SetBackStyle(0);
-        l.SetForeColor(kLinkColour);
+        l.SetForeColor(kNotifyLinkColour);
         l.setCursor(Qt::PointingHandCursor);
         l.Move(lefts[i] * px, 62 * px, (i == 0 ? 50 : 44) * px, 15 * px);
         l.SetVisible(i != 0);

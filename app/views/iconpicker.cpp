@@ -34,30 +34,32 @@
 namespace {
 
 // Cells per grid row and the rows that fit before the scroll bar is used.
-constexpr int kCellsPerRow = 19;
-constexpr int kCellPx = 19;
-constexpr double kRowsShown = 4;
-constexpr int px = TwipsPerPixelX;
+constexpr int kIcoCellsPerRow = 19;
+constexpr int kIcoCellPx = 19;
+constexpr double kIcoRowsShown = 4;
+constexpr int kIcoPx = TwipsPerPixelX;
 // The picture preview's rectangle in PicPic (pixels).
-constexpr int kPrevX = 190, kPrevY = 35, kPrevW = 160, kPrevH = 100;
+constexpr int kIcoPrevX = 190, kIcoPrevY = 35, kIcoPrevW = 160, kIcoPrevH = 100;
 // The preview's outer frame, RGB(125, 125, 125).
-constexpr int32_t kFrameGrey = 125 + 125 * 256 + 125 * 65536;
+constexpr int32_t kIcoFrameGrey = 125 + 125 * 256 + 125 * 65536;
 // The first icons of a list, which cannot be deleted.
-constexpr int32_t kProtectedIcons = 4;
+constexpr int32_t kIcoProtected = 4;
 // Virtual-key codes the grid answers.
-constexpr int kVkReturn = 13, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
+constexpr int kIcoVkReturn = 13, kIcoVkLeft = 37, kIcoVkUp = 38, kIcoVkRight = 39, kIcoVkDown = 40;
 
-std::unique_ptr<InputIcoForm> gPicker;
+std::unique_ptr<InputIcoForm> gIconPicker;
 
-std::string iconCode(int32_t i) {
+std::string pickerIconCode(int32_t i) {
     if (i < 0 || i >= Head.iconCount || static_cast<size_t>(i) >= Head.iconCodes.size()) return {};
     return Head.iconCodes[static_cast<size_t>(i)];
 }
 
-bool pictureMode(const InputIcoForm& f) { return f.PicPic.Tag == "1"; }
+bool pickerPictureMode(const InputIcoForm& f) {
+    return f.PicPic.Tag == "1";
+}
 
 // The chosen file of an open-file dialog on the picture filter, or "".
-std::string askPictureFile() {
+std::string pickerAskFile() {
     const std::string path = suOpenFileDialog(txtGet(605, 0), "", false, "");
     return path == "cancel" ? std::string() : path;
 }
@@ -69,61 +71,62 @@ InputIcoForm::InputIcoForm() {
     setModal(true);
     beep = [] { QApplication::beep(); };
     resize(400, 250);
-    Cell = kCellPx * px;
+    Cell = kIcoCellPx * kIcoPx;
     // The grid and its scroll bar.
     Picture1.setObjectName(QStringLiteral("Picture1"));
     Picture1.SetBorderStyle(0);
     Picture1.SetBackColor(0xFFFFFF);
-    Picture1.Move(8 * px, 8 * px, (kCellsPerRow * kCellPx + 2) * px, (5 * kCellPx + 2) * px);
+    Picture1.Move(8 * kIcoPx, 8 * kIcoPx, (kIcoCellsPerRow * kIcoCellPx + 2) * kIcoPx,
+                  (5 * kIcoCellPx + 2) * kIcoPx);
     Picture1.setFocusPolicy(Qt::StrongFocus);
     Picture1.installEventFilter(this);
     VScroll1.setObjectName(QStringLiteral("VScroll1"));
-    VScroll1.Move(372 * px, 8 * px, 17 * px, (5 * kCellPx + 2) * px);
+    VScroll1.Move(372 * kIcoPx, 8 * kIcoPx, 17 * kIcoPx, (5 * kIcoCellPx + 2) * kIcoPx);
     VScroll1.hide();
     connect(&VScroll1, &ScrollBar::Change, this, [this] { LayoutGrid(); });
     Shape1.SetBorderColor(0);
-    Shape1.Move(px, px, Cell, Cell);
+    Shape1.Move(kIcoPx, kIcoPx, Cell, Cell);
     Shape1.setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1.show();
     // The no-icon sign and the preview below the grid.
     NoIconPic.SetBorderStyle(0);
-    NoIconPic.Move(8 * px, 112 * px, 120 * px, 40 * px);
-    NoIconLab.Move(0, 12 * px, 120 * px, 16 * px);
+    NoIconPic.Move(8 * kIcoPx, 112 * kIcoPx, 120 * kIcoPx, 40 * kIcoPx);
+    NoIconLab.Move(0, 12 * kIcoPx, 120 * kIcoPx, 16 * kIcoPx);
     NoIconLab.show();
     NoIconPic.hide();
     PreviewPic.SetBorderStyle(0);
-    PreviewPic.Move(8 * px, 112 * px, 2 * Cell, 2 * Cell);
+    PreviewPic.Move(8 * kIcoPx, 112 * kIcoPx, 2 * Cell, 2 * Cell);
     Picture3.SetBorderStyle(0);
     Picture3.Move(0, 0, Cell, Cell);
     Picture3.hide();
     AddIconButt.setObjectName(QStringLiteral("AddIconButt"));
-    AddIconButt.Move(150 * px, 118 * px, 110 * px, 24 * px);
+    AddIconButt.Move(150 * kIcoPx, 118 * kIcoPx, 110 * kIcoPx, 24 * kIcoPx);
     DelIconButt.setObjectName(QStringLiteral("DelIconButt"));
-    DelIconButt.Move(270 * px, 118 * px, 110 * px, 24 * px);
+    DelIconButt.Move(270 * kIcoPx, 118 * kIcoPx, 110 * kIcoPx, 24 * kIcoPx);
     connect(&AddIconButt, &CommandButton::Click, this, [this] { AddClick(); });
     connect(&DelIconButt, &CommandButton::Click, this, [this] { DeleteIconClick(); });
     // Picture mode lies over the grid.
     PicPic.setObjectName(QStringLiteral("PicPic"));
     PicPic.SetBorderStyle(0);
     PicPic.SetScaleMode(PicBox::Scale::Pixels);
-    PicPic.Move(8 * px, 8 * px, 360 * px, 140 * px);
+    PicPic.Move(8 * kIcoPx, 8 * kIcoPx, 360 * kIcoPx, 140 * kIcoPx);
     PicPic.hide();
     PicCombo.setObjectName(QStringLiteral("PicCombo"));
-    PicCombo.Move(10 * px, 35 * px, 170 * px, 22 * px);
+    PicCombo.Move(10 * kIcoPx, 35 * kIcoPx, 170 * kIcoPx, 22 * kIcoPx);
     connect(&PicCombo, &QComboBox::currentIndexChanged, this, [this] { DrawPicturePreview(); });
     for (int i = 0; i < 2; ++i) {
         PicBox& b = PicMovePic[i];
         b.SetBorderStyle(1);
-        b.Move((10 + 30 * i) * px, 62 * px, 24 * px, 20 * px);
-        b.SetCurrentX(8 * px);
-        b.SetCurrentY(2 * px);
+        b.Move((10 + 30 * i) * kIcoPx, 62 * kIcoPx, 24 * kIcoPx, 20 * kIcoPx);
+        b.SetCurrentX(8 * kIcoPx);
+        b.SetCurrentY(2 * kIcoPx);
         b.Print(i == 0 ? "<" : ">");
         b.show();
         connect(&b, &PicBox::Click, this, [this, i] { MovePictureClick(i); });
     }
-    Command1.Move(10 * px, 88 * px, 170 * px, 22 * px);
-    Command2.Move(10 * px, 112 * px, 84 * px, 22 * px);
-    Command3.Move(96 * px, 112 * px, 84 * px, 22 * px);
+    Command1.Move(10 * kIcoPx, 88 * kIcoPx, 170 * kIcoPx, 22 * kIcoPx);
+    Command2.Move(10 * kIcoPx, 112 * kIcoPx, 84 * kIcoPx, 22 * kIcoPx);
+    Command3.Move(96 * kIcoPx, 112 * kIcoPx, 84 * kIcoPx, 22 * kIcoPx);
     Command1.setObjectName(QStringLiteral("Command1"));
     Command2.setObjectName(QStringLiteral("Command2"));
     Command3.setObjectName(QStringLiteral("Command3"));
@@ -135,16 +138,17 @@ InputIcoForm::InputIcoForm() {
     // The button panel and the side bar.
     PanelPic.SetBorderStyle(0);
     PanelPic.SetScaleMode(PicBox::Scale::Pixels);
-    PanelPic.Move(0, 205 * px, 400 * px, 45 * px);
+    PanelPic.Move(0, 205 * kIcoPx, 400 * kIcoPx, 45 * kIcoPx);
     PanelPic2.SetBorderStyle(0);
     PanelPic2.SetScaleMode(PicBox::Scale::Pixels);
-    PanelPic2.Move(392 * px, 0, 8 * px, 205 * px);
+    PanelPic2.Move(392 * kIcoPx, 0, 8 * kIcoPx, 205 * kIcoPx);
     OkButt.setObjectName(QStringLiteral("OkButt"));
     CancelButt.setObjectName(QStringLiteral("CancelButt"));
-    OkButt.Move(210 * px, 10 * px, 85 * px, 25 * px);
-    CancelButt.Move(305 * px, 10 * px, 85 * px, 25 * px);
+    OkButt.Move(210 * kIcoPx, 10 * kIcoPx, 85 * kIcoPx, 25 * kIcoPx);
+    CancelButt.Move(305 * kIcoPx, 10 * kIcoPx, 85 * kIcoPx, 25 * kIcoPx);
     // Enter belongs to the grid's key polling, never to a default button.
-    for (CommandButton* b : {&OkButt, &CancelButt, &AddIconButt, &DelIconButt, &Command1, &Command2, &Command3})
+    for (CommandButton* b :
+         {&OkButt, &CancelButt, &AddIconButt, &DelIconButt, &Command1, &Command2, &Command3})
         b->setAutoDefault(false);
     connect(&OkButt, &CommandButton::Click, this, [this] { OkClick(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { CancelClick(); });
@@ -164,12 +168,12 @@ InputIcoForm::InputIcoForm() {
 }
 
 void InputIcoForm::SetUpMode() {
-    if (!pictureMode(*this)) {
+    if (!pickerPictureMode(*this)) {
         VScroll1.show();
         PicPic.hide();
         Selected = -1;
         for (int32_t i = 0; i < Head.iconCount; ++i) {
-            const std::string code = iconCode(i);
+            const std::string code = pickerIconCode(i);
             suEnsureMenuIcon(code);
             if (code == Tag && Selected < 0) Selected = i;
         }
@@ -184,7 +188,7 @@ void InputIcoForm::SetUpMode() {
         Picture1.show();
         DrawSelection();
         DelIconButt.show();
-        if (LastIndex == kProtectedIcons - 1) ImportLibrary();
+        if (LastIndex == kIcoProtected - 1) ImportLibrary();
     } else {
         NoIconPic.hide();
         PreviewPic.hide();
@@ -210,12 +214,12 @@ void InputIcoForm::SetUpMode() {
 }
 
 void InputIcoForm::LayoutGrid() {
-    Cell = kCellPx * px;
+    Cell = kIcoCellPx * kIcoPx;
     LastIndex = Head.iconCount - 1;
     Picture1.Cls();
     TopRow = 0;
-    const double rows = LastIndex / static_cast<double>(kCellsPerRow);
-    if (rows > kRowsShown) {
+    const double rows = LastIndex / static_cast<double>(kIcoCellsPerRow);
+    if (rows > kIcoRowsShown) {
         // The range first, so that a value the new range clamps is the one
         // drawn with.
         VScroll1.SetMin(0);
@@ -230,8 +234,9 @@ void InputIcoForm::LayoutGrid() {
     int row = -TopRow;
     for (int32_t i = 0; i <= LastIndex; ++i) {
         if (row >= 0 && images)
-            images->Draw(Picture1, iconCode(i), col * Cell + px, row * Cell + px, false);
-        if (++col == kCellsPerRow) {
+            images->Draw(Picture1, pickerIconCode(i), col * Cell + kIcoPx, row * Cell + kIcoPx,
+                         false);
+        if (++col == kIcoCellsPerRow) {
             col = 0;
             ++row;
         }
@@ -241,15 +246,16 @@ void InputIcoForm::LayoutGrid() {
 
 void InputIcoForm::DrawSelection() {
     const int32_t p = Selected + NoIconOffset;
-    const int32_t row = p / kCellsPerRow;
-    Shape1.SetTop(row * Cell - TopRow * Cell + px);
-    Shape1.SetLeft((p - row * kCellsPerRow) * Cell + px);
-    NoIconPic.setVisible(Selected < 0 && !pictureMode(*this));
-    PreviewPic.setVisible(Selected >= 0 && !pictureMode(*this));
+    const int32_t row = p / kIcoCellsPerRow;
+    Shape1.SetTop(row * Cell - TopRow * Cell + kIcoPx);
+    Shape1.SetLeft((p - row * kIcoCellsPerRow) * Cell + kIcoPx);
+    NoIconPic.setVisible(Selected < 0 && !pickerPictureMode(*this));
+    PreviewPic.setVisible(Selected >= 0 && !pickerPictureMode(*this));
     if (Selected >= 0 && Selected <= LastIndex) {
         Picture3.Cls();
-        if (ImageList* images = uiMenuImages()) images->Draw(Picture3, iconCode(Selected), 0, 0, false);
-        const QImage square = Picture3.Image().copy(0, 0, kCellPx, kCellPx);
+        if (ImageList* images = uiMenuImages())
+            images->Draw(Picture3, pickerIconCode(Selected), 0, 0, false);
+        const QImage square = Picture3.Image().copy(0, 0, kIcoCellPx, kIcoCellPx);
         PreviewPic.Cls();
         PreviewPic.PaintPicture(square, 0, 0, 2 * Cell, 2 * Cell);
     } else {
@@ -258,7 +264,7 @@ void InputIcoForm::DrawSelection() {
 }
 
 int32_t InputIcoForm::HitIndex(double x, double y) const {
-    return static_cast<int32_t>(std::floor(y / Cell + TopRow)) * kCellsPerRow +
+    return static_cast<int32_t>(std::floor(y / Cell + TopRow)) * kIcoCellsPerRow +
            static_cast<int32_t>(std::floor(x / Cell)) - NoIconOffset;
 }
 
@@ -268,20 +274,20 @@ void InputIcoForm::PollKeys() {
     for (int vk = 0; vk <= 255 && key < 0; ++vk)
         if (uiKeyIsDown(vk) && uiKeyWasPressed(vk)) key = vk;
     switch (key) {
-    case kVkReturn:
+    case kIcoVkReturn:
         OkClick();
         return;
-    case kVkRight:
+    case kIcoVkRight:
         Selected = std::min(Selected + 1, LastIndex);
         break;
-    case kVkDown:
-        Selected = std::min(Selected + kCellsPerRow, LastIndex);
+    case kIcoVkDown:
+        Selected = std::min(Selected + kIcoCellsPerRow, LastIndex);
         break;
-    case kVkLeft:
+    case kIcoVkLeft:
         Selected = std::max(Selected - 1, -static_cast<int32_t>(NoIconOffset));
         break;
-    case kVkUp:
-        Selected = std::max(Selected - kCellsPerRow, -static_cast<int32_t>(NoIconOffset));
+    case kIcoVkUp:
+        Selected = std::max(Selected - kIcoCellsPerRow, -static_cast<int32_t>(NoIconOffset));
         break;
     default:
         return;
@@ -293,7 +299,7 @@ void InputIcoForm::ImportLibrary() {
     const QDir dir(suProgramFolder() + QStringLiteral("icons/lib"));
     const QStringList names = dir.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name);
     for (const QString& name : names) glAddIconEl(dir.filePath(name), {});
-    for (int32_t i = 0; i < Head.iconCount; ++i) suEnsureMenuIcon(iconCode(i));
+    for (int32_t i = 0; i < Head.iconCount; ++i) suEnsureMenuIcon(pickerIconCode(i));
     LayoutGrid();
 }
 
@@ -309,43 +315,46 @@ void InputIcoForm::DrawPicturePreview() {
     PicPic.Cls();
     const int i = PicCombo.ListIndex();
     if (i >= 0 && i < Head.pictureCount) {
-        QImage image(kPrevW, kPrevH, QImage::Format_ARGB32);
+        QImage image(kIcoPrevW, kIcoPrevH, QImage::Format_ARGB32);
         image.fill(Qt::white);
         if (const StrovaneApi* a = strovaneApi()) {
             int32_t id = Head.pictureIds[static_cast<size_t>(i)];
-            int32_t x = 0, y = 0, w = kPrevW, h = kPrevH;
-            StrovanePixels pixels{image.width(), image.height(), static_cast<int32_t>(image.bytesPerLine()),
-                                  image.bits()};
+            int32_t x = 0, y = 0, w = kIcoPrevW, h = kIcoPrevH;
+            StrovanePixels pixels{image.width(), image.height(),
+                                  static_cast<int32_t>(image.bytesPerLine()), image.bits()};
             a->ffLoadEltoHDCStretch(&id, &pixels, &x, &y, &w, &h);
         }
-        PicPic.PaintPicture(image, kPrevX, kPrevY, kPrevW, kPrevH);
-        PicPic.Line(kPrevX, kPrevY, kPrevX + kPrevW, kPrevY + kPrevH, 0, PicBox::LineKind::Box);
-        PicPic.Line(kPrevX - 1, kPrevY - 1, kPrevX + kPrevW + 1, kPrevY + kPrevH + 1, kFrameGrey,
+        PicPic.PaintPicture(image, kIcoPrevX, kIcoPrevY, kIcoPrevW, kIcoPrevH);
+        PicPic.Line(kIcoPrevX, kIcoPrevY, kIcoPrevX + kIcoPrevW, kIcoPrevY + kIcoPrevH, 0,
                     PicBox::LineKind::Box);
+        PicPic.Line(kIcoPrevX - 1, kIcoPrevY - 1, kIcoPrevX + kIcoPrevW + 1,
+                    kIcoPrevY + kIcoPrevH + 1, kIcoFrameGrey, PicBox::LineKind::Box);
     }
     Command3.SetEnabled(Head.pictureCount > 1);
 }
 
 void InputIcoForm::OkClick() {
-    if (pictureMode(*this)) {
+    if (pickerPictureMode(*this)) {
         const int i = PicCombo.ListIndex();
         if (i >= 0 && i < Head.pictureCount) Tag = Head.pictureCodes[static_cast<size_t>(i)];
     } else if (Selected < 0) {
         Tag.clear();
     } else if (Selected <= LastIndex) {
-        Tag = iconCode(Selected);
+        Tag = pickerIconCode(Selected);
     }
     Confirmed = true;
     hide();
 }
 
-void InputIcoForm::CancelClick() { hide(); }
+void InputIcoForm::CancelClick() {
+    hide();
+}
 
 void InputIcoForm::AddClick() {
     if (!netLocalOnly()) return;
-    const std::string path = askPictureFile();
+    const std::string path = pickerAskFile();
     if (path.empty()) return;
-    if (!pictureMode(*this)) {
+    if (!pickerPictureMode(*this)) {
         glAddIconEl(QString::fromStdString(path), {});
         LayoutGrid();
         DrawSelection();
@@ -359,7 +368,7 @@ void InputIcoForm::AddClick() {
 
 void InputIcoForm::DeleteIconClick() {
     if (!netLocalOnly()) return;
-    if (Selected < kProtectedIcons) {
+    if (Selected < kIcoProtected) {
         suMsgBox(txtGet(1011, 2), vbOKOnly + vbExclamation);
         return;
     }
@@ -388,7 +397,7 @@ void InputIcoForm::RenamePictureClick() {
 void InputIcoForm::ReplacePictureClick() {
     const int i = PicCombo.ListIndex();
     if (i < 0 || i >= Head.pictureCount) return;
-    const std::string path = askPictureFile();
+    const std::string path = pickerAskFile();
     if (path.empty()) return;
     const QString bmp = glPicToTempBmp(QString::fromStdString(path));
     if (bmp.isEmpty()) return;
@@ -424,7 +433,9 @@ void InputIcoForm::closeEvent(QCloseEvent* event) {
     CancelClick();
 }
 
-void InputIcoForm::reject() { CancelClick(); }
+void InputIcoForm::reject() {
+    CancelClick();
+}
 
 void InputIcoForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -437,7 +448,7 @@ bool InputIcoForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const QPointF pos = static_cast<QMouseEvent*>(event)->position();
-        const double x = pos.x() * px, y = pos.y() * px;
+        const double x = pos.x() * kIcoPx, y = pos.y() * kIcoPx;
         const int32_t p = HitIndex(x, y);
         if (p <= LastIndex)
             Selected = p;
@@ -468,11 +479,13 @@ bool InputIcoForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 InputIcoForm& frIconPicker() {
-    if (!gPicker) gPicker = std::make_unique<InputIcoForm>();
-    return *gPicker;
+    if (!gIconPicker) gIconPicker = std::make_unique<InputIcoForm>();
+    return *gIconPicker;
 }
 
-void frUnloadIconPicker() { gPicker.reset(); }
+void frUnloadIconPicker() {
+    gIconPicker.reset();
+}
 
 EditorAnswer frPickIcon(const IconPickRequest& request) {
     InputIcoForm& f = frIconPicker();

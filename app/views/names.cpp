@@ -21,13 +21,13 @@ std::vector<ParserFileDef> ParserFileList;
 namespace {
 
 // The characters a name may not hold; each becomes "_".
-constexpr std::string_view kBadNameChars = ";,[]^#$%";
+constexpr std::string_view kNameBadChars = ";,[]^#$%";
 // The line that ends the keywords of a parser file and begins its rows, and
 // the line after which keywords get flag 1.
-constexpr std::string_view kFieldHeader = "FIELD_ID,START,END";
-constexpr std::string_view kNoKeywords = "NOKEYWORDS";
+constexpr std::string_view kParserFieldHeader = "FIELD_ID,START,END";
+constexpr std::string_view kParserNoKeywords = "NOKEYWORDS";
 
-std::string trimBlanks(std::string_view s) {
+std::string nameTrimBlanks(std::string_view s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(' ');
@@ -35,10 +35,12 @@ std::string trimBlanks(std::string_view s) {
 }
 
 // A random whole number 0..99 in decimal.
-std::string randomSuffix() { return std::to_string(static_cast<int>(vbRnd() * 100)); }
+std::string nameRandomSuffix() {
+    return std::to_string(static_cast<int>(vbRnd() * 100));
+}
 
 // The lines of a text file without their line ends (CR LF or LF).
-bool readLines(const QString& path, std::vector<std::string>& lines) {
+bool namesReadLines(const QString& path, std::vector<std::string>& lines) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray all = f.readAll();
@@ -58,7 +60,9 @@ bool readLines(const QString& path, std::vector<std::string>& lines) {
 }
 
 // A parser file's "RETURN" stands for a line break.
-std::string parserText(const std::string& field) { return field == "RETURN" ? "\r\n" : field; }
+std::string parserFieldText(const std::string& field) {
+    return field == "RETURN" ? "\r\n" : field;
+}
 
 }  // namespace
 
@@ -83,7 +87,7 @@ std::vector<std::string> cmdSplitDelimited(const std::string& line) {
         } else {
             const size_t comma = line.find(',', i);
             const size_t end = comma == std::string::npos ? n : comma;
-            field = trimBlanks(std::string_view(line).substr(i, end - i));
+            field = nameTrimBlanks(std::string_view(line).substr(i, end - i));
             i = end;
         }
         out.push_back(std::move(field));
@@ -94,15 +98,15 @@ std::vector<std::string> cmdSplitDelimited(const std::string& line) {
 }
 
 std::string cmdCleanName(const std::string& name) {
-    std::string result = trimBlanks(name);
+    std::string result = nameTrimBlanks(name);
     std::string notice;
     if (result.empty()) {
-        result = txtGet(2674, 0) + randomSuffix();
+        result = txtGet(2674, 0) + nameRandomSuffix();
         notice = txtGet(2675, 0);
     }
-    if (name.find_first_of(kBadNameChars) != std::string::npos) {
+    if (name.find_first_of(kNameBadChars) != std::string::npos) {
         for (char& c : result)
-            if (kBadNameChars.find(c) != std::string_view::npos) c = '_';
+            if (kNameBadChars.find(c) != std::string_view::npos) c = '_';
         notice = txtGet(2675, 1);
     }
     if (!notice.empty())
@@ -111,7 +115,7 @@ std::string cmdCleanName(const std::string& name) {
 }
 
 std::string cmdRenameDuplicate(const std::string& name) {
-    const std::string result = name + randomSuffix();
+    const std::string result = name + nameRandomSuffix();
     suMsgBox(glMsgArg(txtGet(2666, 0), name) + result + "\"", vbOKOnly + vbExclamation);
     return result;
 }
@@ -126,7 +130,7 @@ std::string cmdHotkeyText(int16_t code) {
 
 bool cmdReadKeyNames(const QString& path) {
     std::vector<std::string> lines;
-    if (!readLines(path, lines)) return false;
+    if (!namesReadLines(path, lines)) return false;
     for (const std::string& line : lines) {
         const std::vector<std::string> fields = cmdSplitDelimited(line);
         if (fields.size() < 2 || fields[0].empty()) continue;
@@ -141,7 +145,9 @@ bool cmdReadKeyNames(const QString& path) {
     return true;
 }
 
-void cmdLoadKeyNames() { cmdReadKeyNames(suProgramFolder() + QStringLiteral("Data/keys.dat")); }
+void cmdLoadKeyNames() {
+    cmdReadKeyNames(suProgramFolder() + QStringLiteral("Data/keys.dat"));
+}
 
 void cmdAutoTabOrder(FormRec& form, int16_t byRows) {
     const auto count = static_cast<size_t>(
@@ -153,7 +159,8 @@ void cmdAutoTabOrder(FormRec& form, int16_t byRows) {
         size_t chosen = count;
         for (size_t j = 0; j < count; ++j) {
             const ElementRec& e = form.elements[j];
-            const int64_t key = byRows ? int64_t{e.top} * 1000 + e.left : int64_t{e.left} * 1000 + e.top;
+            const int64_t key =
+                byRows ? int64_t{e.top} * 1000 + e.left : int64_t{e.left} * 1000 + e.top;
             if (key < best && !placed[j] && e.kind != ekLabel) {
                 best = key;
                 chosen = j;
@@ -168,7 +175,7 @@ void cmdAutoTabOrder(FormRec& form, int16_t byRows) {
 
 bool cmdReadParserFile(const QString& path, ParserFileDef& def) {
     std::vector<std::string> lines;
-    if (!readLines(path, lines)) return false;
+    if (!namesReadLines(path, lines)) return false;
     def = ParserFileDef{};
     const std::string file = path.toStdString();
     // Line 2: the name and the number; lines 1 and 3 are not read.
@@ -182,8 +189,8 @@ bool cmdReadParserFile(const QString& path, ParserFileDef& def) {
     bool dropped = false;
     for (; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line == kFieldHeader) break;
-        if (line == kNoKeywords && flag == 0) {
+        if (line == kParserFieldHeader) break;
+        if (line == kParserNoKeywords && flag == 0) {
             flag = 1;
             continue;
         }
@@ -194,7 +201,7 @@ bool cmdReadParserFile(const QString& path, ParserFileDef& def) {
         def.keywords.push_back({line, flag});
     }
     for (++i; i < lines.size(); ++i) {
-        if (trimBlanks(lines[i]).empty()) continue;
+        if (nameTrimBlanks(lines[i]).empty()) continue;
         const std::vector<std::string> row = cmdSplitDelimited(lines[i]);
         if (def.fields.size() >= kParserMaxRows) {
             dropped = true;
@@ -202,8 +209,8 @@ bool cmdReadParserFile(const QString& path, ParserFileDef& def) {
         }
         ParserFieldRow r;
         r.fieldId = row.empty() ? 0 : ccValLng(row[0]);
-        r.startText = row.size() > 1 ? parserText(row[1]) : std::string();
-        r.endText = row.size() > 2 ? parserText(row[2]) : std::string();
+        r.startText = row.size() > 1 ? parserFieldText(row[1]) : std::string();
+        r.endText = row.size() > 2 ? parserFieldText(row[2]) : std::string();
         def.fields.push_back(std::move(r));
     }
     if (dropped) txtDebugLog("Parser file " + file + ": lines beyond 129 keywords or rows dropped");

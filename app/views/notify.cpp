@@ -20,9 +20,9 @@
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
+#include "ui/geometry.h"
 #include "ui/picbox.h"
 #include "ui/textboxm.h"
-#include "ui/geometry.h"
 #include "views/strips.h"
 
 NotifyListRec NotifyList;
@@ -30,53 +30,53 @@ NotifyListRec NotifyList;
 namespace {
 
 // The panel's back colour, RGB(240, 240, 240).
-constexpr int32_t kPanelBack = 240 + 240 * 256 + 240 * 65536;
+constexpr int32_t kNotifyBack = 240 + 240 * 256 + 240 * 65536;
 // Slots kept free ahead of the count before the list grows, and the slots
 // beyond the count that a growth makes.
-constexpr int32_t kGrowMargin = 5;
-constexpr int32_t kGrowBy = 100;
+constexpr int32_t kNotifyGrowMargin = 5;
+constexpr int32_t kNotifyGrowBy = 100;
 
 // The time text of now, as the platform writes times.
-std::string timeNowText() {
+std::string notifyTimeText() {
     return codecFromQString(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
-bool panelVisible() {
+bool notifyPanelVisible() {
     const Control* pic = mainSurface().NotifyPic;
     return pic && pic->Visible();
 }
 
-NotifyEntry* currentEntry() {
+NotifyEntry* notifyCurrentEntry() {
     NotifyListRec& l = NotifyList;
     if (l.current < 0 || l.current >= static_cast<int32_t>(l.entries.size())) return nullptr;
     return &l.entries[static_cast<size_t>(l.current)];
 }
 
-void setCurrentSeen() {
-    if (NotifyEntry* e = currentEntry()) e->Seen = -1;
+void notifySetCurrentSeen() {
+    if (NotifyEntry* e = notifyCurrentEntry()) e->Seen = -1;
 }
 
-void hidePanel() {
+void notifyHidePanel() {
     if (Control* pic = mainSurface().NotifyPic) pic->SetVisible(false);
 }
 
 // The lowest index of an unseen queued entry; -1 when none.
-int32_t firstUnseen() {
+int32_t notifyFirstUnseen() {
     for (int32_t i = 0; i < NotifyList.count; ++i)
         if (NotifyList.entries[static_cast<size_t>(i)].Seen == 0) return i;
     return -1;
 }
 
-void setLabel(Label* label, const std::string& caption) {
+void notifySetLabel(Label* label, const std::string& caption) {
     if (label) label->SetCaption(caption);
 }
 
-void showLabel(Label* label, bool visible) {
+void notifyShowLabel(Label* label, bool visible) {
     if (label) label->SetVisible(visible);
 }
 
-void runLink() {
-    const NotifyEntry* e = currentEntry();
+void notifyRunLink() {
+    const NotifyEntry* e = notifyCurrentEntry();
     if (!e) return;
     if (e->Kind == "log") {
         suShowLogWindow();
@@ -92,7 +92,7 @@ void runLink() {
     }
 }
 
-class PanelSink final : public NotificationSink {
+class NotifyPanelSink final : public NotificationSink {
 public:
     void notify(const std::string& text, const std::string& sourceKind, const std::string& linkText,
                 const std::string& linkAction, bool noLog) override {
@@ -100,7 +100,7 @@ public:
     }
 };
 
-PanelSink gSink;
+NotifyPanelSink gNotifySink;
 
 }  // namespace
 
@@ -115,24 +115,25 @@ void frNotify(const std::string& text, const std::string& kind, const std::strin
               const std::string& linkParam, bool quiet) {
     NotifyListRec& l = NotifyList;
     const auto lastIndex = static_cast<int32_t>(l.entries.size()) - 1;
-    if (l.count + kGrowMargin >= lastIndex) l.entries.resize(static_cast<size_t>(l.count + kGrowBy + 1));
+    if (l.count + kNotifyGrowMargin >= lastIndex)
+        l.entries.resize(static_cast<size_t>(l.count + kNotifyGrowBy + 1));
     NotifyEntry& e = l.entries[static_cast<size_t>(l.count)];
     e.Text = text;
-    e.Time = timeNowText();
+    e.Time = notifyTimeText();
     e.Kind = kind;
     e.LinkCaption = linkCaption;
     e.LinkParam = linkParam;
     e.Seen = 0;
-    if (!panelVisible()) l.current = l.count;
+    if (!notifyPanelVisible()) l.current = l.count;
     ++l.count;
     if (!quiet) txtDbLog(text, "notify", false);
     frShowNotifyPanel();
 }
 
 void frShowNotifyPanel() {
-    const NotifyEntry* e = currentEntry();
+    const NotifyEntry* e = notifyCurrentEntry();
     if (e && e->Seen != 0) {
-        const int32_t i = firstUnseen();
+        const int32_t i = notifyFirstUnseen();
         if (i >= 0) NotifyList.current = i;
     }
     if (Control* pic = mainSurface().NotifyPic) {
@@ -149,10 +150,10 @@ void frDrawNotifyPanel() {
     const int32_t unseen = frUnseenNotifications();
     const bool visible = pic->Visible();
     // 1. The command labels.
-    setLabel(s.NotifyLab[3], txtGet(4910, 0));
-    setLabel(s.NotifyLab[2], txtGet(4910, 1));
-    setLabel(s.NotifyLab[1], txtGet(4910, 2));
-    showLabel(s.NotifyLab[1], unseen > 1);
+    notifySetLabel(s.NotifyLab[3], txtGet(4910, 0));
+    notifySetLabel(s.NotifyLab[2], txtGet(4910, 1));
+    notifySetLabel(s.NotifyLab[1], txtGet(4910, 2));
+    notifyShowLabel(s.NotifyLab[1], unseen > 1);
     // 2, 3. The status label: the count, a link while entries wait unseen
     // behind a hidden panel.
     if (Label* status = s.StatusLab2) {
@@ -176,17 +177,17 @@ void frDrawNotifyPanel() {
     // 4. The title, and the show-next label.
     const std::string title =
         unseen > 1 ? txtGet(4900, 1) + " " + std::to_string(unseen) : txtGet(4900, 0);
-    showLabel(s.NotifyLab[3], unseen > 1);
+    notifyShowLabel(s.NotifyLab[3], unseen > 1);
     // 5. The title strip over the whole panel.
-    frPaintStrip(*pic, pic->Height(), pic->Width(), kPanelBack, title, "",
+    frPaintStrip(*pic, pic->Height(), pic->Width(), kNotifyBack, title, "",
                  static_cast<int16_t>(-20 * TwipsPerPixelX), "", -1, 0);
     // 6, 7. The panel's font and the entry's time and text.
-    const NotifyEntry* e = currentEntry();
+    const NotifyEntry* e = notifyCurrentEntry();
     if (s.NotifyText) {
         FontRec font = s.NotifyText->Font();
         font.bold = false;
         pic->SetFont(font);
-        s.NotifyText->SetBackColor(kPanelBack);
+        s.NotifyText->SetBackColor(kNotifyBack);
         s.NotifyText->SetText(e ? e->Time + ": " + e->Text : std::string());
     }
     // 8. The link label.
@@ -204,20 +205,20 @@ void frNotifyLabClick(int index) {
     NotifyListRec& l = NotifyList;
     switch (index) {
     case 0:
-        runLink();
+        notifyRunLink();
         return;
     case 1:
         for (int32_t i = 0; i < l.count; ++i) l.entries[static_cast<size_t>(i)].Seen = -1;
-        hidePanel();
-        setCurrentSeen();
+        notifyHidePanel();
+        notifySetCurrentSeen();
         break;
     case 2:
-        hidePanel();
-        setCurrentSeen();
+        notifyHidePanel();
+        notifySetCurrentSeen();
         break;
     case 3: {
-        setCurrentSeen();
-        const int32_t i = firstUnseen();
+        notifySetCurrentSeen();
+        const int32_t i = notifyFirstUnseen();
         if (i < 0) return;
         l.current = i;
         break;
@@ -233,9 +234,11 @@ void frNotifyStatusClick() {
     if (status && status->Font().bold) frShowNotifyPanel();
 }
 
-void frInstallNotifications() { setNotificationSink(&gSink); }
+void frInstallNotifications() {
+    setNotificationSink(&gNotifySink);
+}
 
 void frResetNotifications() {
-    if (notificationSink() == &gSink) setNotificationSink(nullptr);
+    if (notificationSink() == &gNotifySink) setNotificationSink(nullptr);
     NotifyList = NotifyListRec{};
 }

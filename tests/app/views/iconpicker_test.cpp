@@ -71,7 +71,8 @@ protected:
     }
     // Stored icons, as a new database would hold them.
     void storedIcons(int n) {
-        for (int i = 0; i < n; ++i) glAddIconEl(pictureFile(QString("i%1.png").arg(i), QColor(10 * i, 0, 0)));
+        for (int i = 0; i < n; ++i)
+            glAddIconEl(pictureFile(QString("i%1.png").arg(i), QColor(10 * i, 0, 0)));
         ASSERT_EQ(Head.iconCount, n);
     }
     // Opens the picker on a request; action acts on the shown window.
@@ -185,8 +186,8 @@ TEST_F(PickerTest, ArrowKeysMoveTheSelectionWithinTheirBounds) {
             uiTimersAdvance(10);
             seen.push_back(f.Selected);
         };
-        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up, Qt::Key_Left,
-                          Qt::Key_Right})
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up,
+                          Qt::Key_Left, Qt::Key_Right})
             press(k);
         // Enter confirms.
         if (f.isVisible()) press(Qt::Key_Return);

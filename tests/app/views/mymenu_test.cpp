@@ -32,7 +32,8 @@ struct MyMenuTest : ::testing::Test {
         ParSet(MyMenuParSS, "mymenu_n", std::to_string(n));
         ParSet(MyMenuParSS, "mymenu_name", "Mine");
         ParSet(MyMenuParSS, "mymenu_show", show);
-        for (int i = 0; i < n; ++i) ParSet(MyMenuParSS, "mymenu_name" + std::to_string(i), "E" + std::to_string(i));
+        for (int i = 0; i < n; ++i)
+            ParSet(MyMenuParSS, "mymenu_name" + std::to_string(i), "E" + std::to_string(i));
     }
     // Each existing entry: its caption, or "-" when hidden.
     std::string entries() {

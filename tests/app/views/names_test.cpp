@@ -51,7 +51,8 @@ TEST_F(NamesTest, CleanNameTrimsReplacesAndTellsTheUser) {
         kzmtest::FakeMessageBox box;
         box.answerAllWithDefault();
         const std::string got = cmdCleanName(c.name);
-        EXPECT_TRUE(std::regex_match(got, std::regex(c.result))) << "\"" << c.name << "\" gave " << got;
+        EXPECT_TRUE(std::regex_match(got, std::regex(c.result)))
+            << "\"" << c.name << "\" gave " << got;
         if (*c.message == 0) {
             EXPECT_TRUE(box.messages().empty()) << c.name;
             continue;
@@ -60,7 +61,8 @@ TEST_F(NamesTest, CleanNameTrimsReplacesAndTellsTheUser) {
         const auto& m = box.messages()[0];
         EXPECT_EQ(m.buttons, vbOKOnly) << c.name;
         if (got.rfind("Name", 0) == 0 && *c.name != 'N')
-            EXPECT_EQ(m.text, std::string(c.message) + "\r\n\r\nCHANGED " + c.name + " to \"" + got + "\".");
+            EXPECT_EQ(m.text, std::string(c.message) + "\r\n\r\nCHANGED " + c.name + " to \"" +
+                                  got + "\".");
         else
             EXPECT_EQ(m.text, c.message) << c.name;
     }
@@ -80,9 +82,13 @@ TEST_F(NamesTest, HotkeyTextNamesShiftThenCtrlThenTheKey) {
     KeyNameTable[0x41] = "A";
     KeyNameTable[0x70] = "F1";
     const std::pair<int16_t, const char*> cases[] = {
-        {0x941, "Shift+Ctrl+A"}, {0x41, "A"}, {0x841, "Ctrl+A"}, {0x170, "Shift+F1"},
+        {0x941, "Shift+Ctrl+A"},
+        {0x41, "A"},
+        {0x841, "Ctrl+A"},
+        {0x170, "Shift+F1"},
         // A key without a name.
-        {0x142, "Shift+"}, {0x42, ""},
+        {0x142, "Shift+"},
+        {0x42, ""},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(cmdHotkeyText(code), text) << code;
 }
@@ -93,14 +99,14 @@ TEST_F(NamesTest, KeyNamesComeFromTheDataFileSkippingBadLines) {
                              "65,\"A\"\r\n"
                              "66, B \r\n"
                              "\r\n"
-                             "65,\"Letter A\"\r\n"   // a later line replaces
-                             "188,\",\"\r\n"         // a quoted comma
+                             "65,\"Letter A\"\r\n"  // a later line replaces
+                             "188,\",\"\r\n"        // a quoted comma
                              "256,\"Top\"\r\n"
                              "257,\"Too big\"\r\n"
                              "-1,\"Negative\"\r\n"
                              "abc,\"Unreadable\"\r\n"
-                             "67\r\n"                // no name
-                             "13,\"Enter\"");        // no line end
+                             "67\r\n"          // no name
+                             "13,\"Enter\"");  // no line end
     cmdLoadKeyNames();
     EXPECT_EQ(KeyNameTable[65], "Letter A");
     EXPECT_EQ(KeyNameTable[66], "B");
@@ -159,7 +165,10 @@ TEST_F(NamesTest, AutoTabOrderByRowsAndByColumns) {
         {"rows", {{100, 500, 2}, {2000, 100, 2}, {100, 100, 2}}, 1, V{"2", "1", "0"}},
         {"columns", {{100, 500, 2}, {2000, 100, 2}, {100, 100, 2}}, 0, V{"1", "2", "0"}},
         // Labels are skipped; equal places go to the lower index first.
-        {"labels and ties", {{100, 100, 1}, {300, 300, 4}, {300, 300, 2}, {0, 0, 1}}, 1, V{"", "0", "1", ""}},
+        {"labels and ties",
+         {{100, 100, 1}, {300, 300, 4}, {300, 300, 2}, {0, 0, 1}},
+         1,
+         V{"", "0", "1", ""}},
         // Places far down the form still order right (no 32-bit overflow).
         {"far down", {{0, 3000000, 2}, {0, 2500000, 2}, {5, 2500000, 2}}, 1, V{"2", "0", "1"}},
     };
@@ -199,7 +208,8 @@ TEST_F(NamesTest, ParserFilesAreReadInNameOrder) {
                              "\r\n"
                              "6,RETURN,\"end, here\"\r\n");
     // No field rows line: keywords only.
-    folders.writeProgramFile(QStringLiteral("KZM_VN/parsers/a.txt"), "x\nMail,3\nx\nSubject\nFrom\n");
+    folders.writeProgramFile(QStringLiteral("KZM_VN/parsers/a.txt"),
+                             "x\nMail,3\nx\nSubject\nFrom\n");
     folders.writeProgramFile(QStringLiteral("KZM_VN/parsers/notes.md"), "x\nNot,1\n");
     cmdLoadParserFiles();
     ASSERT_EQ(ParserFileList.size(), 2u);

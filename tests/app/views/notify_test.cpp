@@ -54,7 +54,8 @@ struct NotifyTest : ::testing::Test {
     // The panel's state as one line: shown entry, panel, title strip,
     // labels 0..3 (caption or "-" when hidden), status caption and look.
     std::string state() {
-        std::string out = "cur " + std::to_string(NotifyList.current) + (NotifyPic.Visible() ? " shown" : " hidden");
+        std::string out = "cur " + std::to_string(NotifyList.current) +
+                          (NotifyPic.Visible() ? " shown" : " hidden");
         out += " [" + NotifyPic.Tag + "]";
         for (const Label& l : lab) out += " " + (l.isHidden() ? std::string("-") : l.Caption());
         out += " | " + StatusLab2.Caption() + (StatusLab2.Font().bold ? " link" : " plain");
@@ -72,7 +73,7 @@ struct NotifyTest : ::testing::Test {
 // One step of a run: a notification arriving (text, link caption) or a
 // click on a panel label (0..3) or on the status label (4).
 struct Step {
-    const char* note;   // nullptr: a click
+    const char* note;  // nullptr: a click
     int click;
     const char* expect;
 };
@@ -183,7 +184,8 @@ TEST_F(NotifyTest, NotificationsAreLoggedUnlessQuietAndTheLogsOwnAreNotLoggedTwi
     EXPECT_EQ(e.LinkParam, "log");
     std::vector<std::string> lines;
     for (const auto& l : log.lines()) lines.push_back(l.category + ":" + l.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"notify:from a script", "error:broken", "info:just so"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"notify:from a script", "error:broken", "info:just so"}));
 }
 
 TEST_F(NotifyTest, TheLinkRunsByKindAndLeavesTheEntryUnseen) {
@@ -204,7 +206,8 @@ TEST_F(NotifyTest, TheLinkRunsByKindAndLeavesTheEntryUnseen) {
     def.name = "REC: notemark";
     ActionCatalog.push_back(def);
     bbRegisterAction("notemark", [&](ActionCall& call) {
-        seen = {bbGetVar(call.vars, "text"), bbGetVar(call.vars, "btext"), bbGetVar(call.vars, "pars")};
+        seen = {bbGetVar(call.vars, "text"), bbGetVar(call.vars, "btext"),
+                bbGetVar(call.vars, "pars")};
     });
     Head.props.clear();
     ParSet(Head.props, "notify_script", bbBuildActionLine("notemark", {}));
