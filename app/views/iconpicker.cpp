@@ -443,6 +443,15 @@ void InputIcoForm::showEvent(QShowEvent* event) {
     if (!Picture1.isHidden()) Picture1.setFocus();
 }
 
+void InputIcoForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Each activation refreshes the window and gives the grid the focus.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        update();
+        if (!Picture1.isHidden()) Picture1.setFocus();
+    }
+}
+
 bool InputIcoForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &Picture1) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
