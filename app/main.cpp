@@ -32,6 +32,8 @@
 #include "views/cmdinstall.h"
 #include "views/install.h"
 #include "views/specialviews.h"
+#include "views/iconpicker.h"
+#include "views/notify.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -68,6 +70,8 @@ int main(int argc, char* argv[]) {
     frInstallRecordWindow();
     mwInstallRecordWindowHooks();
     dlgInstallSheetEditor();
+    frInstallNotifications();
+    frInstallIconPicker();
 
     suMain();
 

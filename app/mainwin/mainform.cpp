@@ -34,6 +34,9 @@
 #include "persist/dbopen.h"
 #include "ui/geometry.h"
 #include "views/foldercmds.h"
+#include "mainwin/notifypanel.h"
+#include "views/mymenu.h"
+#include "views/notify.h"
 
 namespace {
 
@@ -381,6 +384,7 @@ MainForm::MainForm()
     mwAttachRichTextBar(*this);
     s.mnuRecOp = &mnuRecOp;
     mwAttachPanes(*this);
+    mwAttachNotifyPanel(*this);
 }
 
 MainForm::~MainForm() {
@@ -477,6 +481,10 @@ void mwPrepareWorkMode(bool flag) {
     mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)
                                                : name + QStringLiteral(" - ") + codecToQString(title));
     if (mwMainForm().RtfBar) rtfInitBar(*mwMainForm().RtfBar);
+    // The status label shows the notifications waiting; the user menu is
+    // built for the database.
+    frDrawNotifyPanel();
+    ieBuildMyMenu();
 }
 
 void mwShowDebugConsole(bool show) { mwMainForm().DebugConsole->setVisible(show); }

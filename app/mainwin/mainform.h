@@ -20,6 +20,7 @@
 #include "ui/htmlview.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
+#include "ui/textboxm.h"
 #include "ui/timers.h"
 #include "ui/treeview.h"
 
@@ -253,6 +254,10 @@ public:
 
     // The chart view's range texts (items 0 start, 1 end) on RootChartPic.
     ControlArray<TextBox> RootChartText{&RootChartPic};
+    // ---- The notification panel's text and its labels 0..3 (the link,
+    // hide all, hide, show next), on NotifyPic (notifypanel.cpp).
+    TextBoxM NotifyText{&NotifyPic};
+    ControlArray<Label> NotifyLab{&NotifyPic};
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -18,6 +18,7 @@ class ImageList;
 class Label;
 class MenuArray;
 class PicBox;
+class TextBoxM;
 class QAction;
 class QMenu;
 class QWidget;
@@ -129,6 +130,13 @@ struct MainSurface {
     // The folder tree and record lists' own: the Reports menu's query list
     // (one item per stored query).
     MenuArray* mnuRep2 = nullptr;
+    // Notifications and the user menu: the notification panel's text box and
+    // its labels (0 the link, 1 hide all, 2 hide, 3 show next), the user
+    // menu and its entries.
+    TextBoxM* NotifyText = nullptr;
+    std::array<Label*, 4> NotifyLab{};
+    QMenu* mnuMyMenu = nullptr;
+    MenuArray* mnuMyMenu2 = nullptr;
 };
 
 // The surface in use and its reset (every member absent).

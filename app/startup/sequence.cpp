@@ -52,6 +52,7 @@
 #include "startup/login.h"
 #include "startup/options.h"
 #include "startup/welcome.h"
+#include "views/names.h"
 
 double StartSeconds = 0;
 std::string TestErrors;
@@ -176,6 +177,8 @@ void suMain(const QStringList& args) {
     // 20. The catalogs and lists of the subsystems load here.
     ccLoadCatalog();
     bbLoadActionCatalog();
+    cmdLoadKeyNames();
+    cmdLoadParserFiles();
     // 21, 22.
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");

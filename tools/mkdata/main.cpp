@@ -1,7 +1,8 @@
 // kzm-mkdata: writes the data files the program ships into a program data
 // folder: the default icons and the sample picture that new databases take
-// in, and the databases of the folder KZM_VN: the starter database ex.kzm
-// (its tool bar goes to every new database), the empty template empty.zqd,
+// in, the icon picker's library of small icons, and the databases of the
+// folder KZM_VN: the starter database ex.kzm (its tool bar goes to every
+// new database), the empty template empty.zqd,
 // the wizards' template database templates.dat and the demo database
 // demo.zqd. Run at build time; any message the program would show while
 // building them fails the run.
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
 
     bool ok = starter::writeDefaultPictures(root);
     ok = starter::writeFormIcons(root) && ok;
+    ok = starter::writeIconLibrary(root) && ok;
     if (!ok) std::fprintf(stderr, "kzm-mkdata: the default pictures could not be written\n");
     if (!starter::writeSplashPicture(root)) {
         std::fprintf(stderr, "kzm-mkdata: the splash picture could not be written\n");

@@ -80,12 +80,6 @@ void setProp(std::string& props, const std::string& key, const std::string& valu
 
 }  // namespace
 
-namespace {
-
-// Writes img as a GIF (87a) with one global colour table of up to 256
-// colours; the LZW data is kept at 9-bit codes by a clear code every 254
-// pixels. False when the image has more colours or the file cannot be
-// written.
 bool writeGif(const QImage& source, const QString& path) {
     const QImage img = source.convertToFormat(QImage::Format_RGB32);
     std::vector<QRgb> palette;
@@ -154,8 +148,6 @@ bool writeGif(const QImage& source, const QString& path) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
 }
-
-}  // namespace
 
 bool writeFormIcons(const QString& root) {
     // The combo box's picture: a drop-down arrow on a button face.

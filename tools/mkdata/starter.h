@@ -6,6 +6,7 @@
 // the model's constructors and writers.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -15,11 +16,20 @@
 
 namespace starter {
 
+// Writes img as a GIF (87a) with one global colour table of up to 256
+// colours; the LZW data is kept at 9-bit codes by a clear code every 254
+// pixels. False when the image has more colours or the file cannot be
+// written (folders on the way are made).
+bool writeGif(const QImage& img, const QString& path);
+
 // Writes icons/default/*.bmp and Data/simple.jpg under root (ends in "/").
 bool writeDefaultPictures(const QString& root);
 // Writes the form runtime's icons/combo.gif (the combo boxes' picture) and
 // icons/www.ico (the link fields' pointer) under root.
 bool writeFormIcons(const QString& root);
+// Writes the icon picker's library icons/lib/*.gif (16 x 16 pictures on
+// the magenta key colour) under root.
+bool writeIconLibrary(const QString& root);
 // Writes the splash window's picture KZM_VN/logo.png under root.
 bool writeSplashPicture(const QString& root);
 // Writes the Welcome window's banner KZM_VN/welcome_top.jpg and the picture

@@ -1,0 +1,10 @@
+# The main window's notification panel and user menu, wired to the folder
+# views' routines.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+kzm_add_gtest(mainwin_notify_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/notifypanel_test.cpp
+  LIBS kzm_mainwin kzm_test_support_gui Qt6::Test
+  MAIN gui
+  LABEL mainwin)
+target_compile_definitions(mainwin_notify_test PRIVATE
+  KZM_NOTIFY_TEXTS="${PROJECT_SOURCE_DIR}/tests/app/views/notify_texts.txt")
