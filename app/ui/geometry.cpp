@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
 #include <cmath>
 
@@ -105,4 +106,9 @@ QFont uiFont(const FontRec& font) {
     f.setBold(font.bold);
     f.setItalic(font.italic);
     return f;
+}
+
+int32_t uiScreenWidthTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? uiPxToTwips(screen->geometry().width()) : 0;
 }

@@ -25,6 +25,8 @@ inline constexpr int TwipsPerPixelY = TwipsPerPixel;
 int uiTwipsToPx(double twips);
 // Pixels to twips.
 inline int uiPxToTwips(int px) { return px * TwipsPerPixel; }
+// The width of the primary screen in twips (0 without a screen).
+int32_t uiScreenWidthTwips();
 
 // The model colour of red, green and blue (each 0..255).
 inline constexpr int32_t uiRGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }

@@ -11,6 +11,7 @@
 #include "records/recaccess.h"
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
+#include "ui/geometry.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
 #include "ui/reptext.h"
@@ -25,11 +26,6 @@ constexpr int16_t kContentRecords = 0;
 constexpr int16_t kContentHtml = 1;
 constexpr int16_t kContentCalendar = 3;
 constexpr int16_t kContentChart = 4;
-
-int32_t screenWidthTwips() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? uiPxToTwips(screen->geometry().width()) : 0;
-}
 
 std::string panelTrim(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
@@ -69,7 +65,7 @@ void frDrawInfoPanel() {
     const MainSurface& s = mainSurface();
     if (!s.RootInfPic) return;
     PicBox& pic = *s.RootInfPic;
-    const int32_t screenW = screenWidthTwips();
+    const int32_t screenW = uiScreenWidthTwips();
     pic.SetWidth(screenW);
     frPaintStrip(pic, HeaderStripHeight, screenW, RootNow.backColour, RootNow.name, RootNow.icon, 0, "",
                  -1, 0);

@@ -54,11 +54,6 @@ Grid* paneGrid(int16_t pane) {
     return pane == 0 ? s.ReportList : s.MReportList;
 }
 
-int32_t screenWidthTwips() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? uiPxToTwips(screen->geometry().width()) : 0;
-}
-
 void openPane(const QueryResultsShow& show) {
     if (show.pane == 0) {
         int16_t on = show.noWindow == 0 ? -1 : 0;
@@ -91,7 +86,7 @@ void placeTotals(const QueryResultsShow& show) {
     const std::string text = withBar ? show.queryName + " | " + show.totalsText : show.totalsText;
     if (auto* label = dynamic_cast<Label*>(box)) label->SetCaption(text);
     box->Tag = text;
-    box->SetWidth(screenWidthTwips());
+    box->SetWidth(uiScreenWidthTwips());
     if (withBar)
         box->Move(kTotalsLeftWithBar, uiPxToTwips(kTotalsTopWithBarPx));
     else

@@ -79,8 +79,7 @@ void frSetResultTitle(int32_t pane, std::string& title, std::string& kind) {
     const MainSurface& s = mainSurface();
     if (!s.MReportPic) return;
     PicBox& pic = *s.MReportPic;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int32_t screenW = screen ? uiPxToTwips(screen->geometry().width()) : 0;
+    const int32_t screenW = uiScreenWidthTwips();
     const int32_t savedWidth = pic.Width();
     pic.SetWidth(screenW);
     frPaintStrip(pic, pic.Height(), screenW, kResultHeaderColour, ResultPaneTitle[1], ResultPaneKind[1], 0,
