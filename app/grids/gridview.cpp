@@ -531,7 +531,8 @@ bool Grid::moveTo(int32_t index, int modifiers) {
     bool shift = multiSelect_ && (modifiers & 1);
     bool ctrl = multiSelect_ && (modifiers & 2);
     if (EditMode()) commitEdit();
-    bool changed = index != curIndex_;
+    // After rows were refilled the same index can show another row.
+    bool changed = index != curIndex_ || store_.RowNumberAt(index) != curNumber_;
     if (changed) {
         int32_t oldIndex = curIndex_, oldNumber = curNumber_;
         curIndex_ = index;

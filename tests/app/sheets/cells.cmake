@@ -4,6 +4,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kzm_add_gtest(cells_sheets_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/cells_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/celledit_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/gridmouse_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp

@@ -14,6 +14,7 @@
 #include "sheets/gridedit.h"
 #include "sheets/gridevents.h"
 #include "sheets/gridhooks.h"
+#include "sheets/gridmouse.h"
 #include "sheets/grouprows.h"
 #include "sheets/mainsurface.h"
 #include "sheets/rowfill.h"
@@ -42,6 +43,12 @@ void wireGrid(Grid& grid) {
     });
     QObject::connect(&grid, &Grid::AfterEdit, &grid,
                      [&grid](int32_t row, int col) { grAfterCellEdit(nullptr, grid, row, col); });
+    QObject::connect(&grid, &Grid::MouseDown, &grid,
+                     [&grid](int button, int shift, int x, int y) { grOnMouseDown(grid, button, shift, x, y); });
+    QObject::connect(&grid, &Grid::MouseUp, &grid,
+                     [&grid](int button, int shift, int x, int y) { grOnMouseUp(grid, button, shift, x, y); });
+    if (name == "MainGrid")
+        QObject::connect(&grid, &Grid::DragStart, &grid, [&grid] { grOnStartDrag(grid, std::string(kRecordDragText)); });
 }
 
 }  // namespace
@@ -86,6 +93,9 @@ void CellsGridTest::SetUp() {
 
 void CellsGridTest::TearDown() {
     dropHeld();
+    MainGridCancelSelChangeWas = false;
+    DragGridHandle = 0;
+    folderHooksReset();
     grids.clear();
     grClearBurstFlags();
     gridEventHooksReset();
