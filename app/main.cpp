@@ -24,6 +24,7 @@
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
+#include "views/foldermenu.h"
 #include "views/install.h"
 
 int main(int argc, char* argv[]) {
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     frInstallGridEventHooks();
     frInstallFolderViews();
     frInstallPaneWiring();
+    frInstallFolderMenu();
     mwInstallFolderViewHooks();
     mwInstallViewsService();
     suInstallWelcome();
