@@ -31,6 +31,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "ui/geometry.h"
+#include "views/foldermenu.h"
 
 namespace {
 
@@ -469,7 +470,12 @@ void mwSetNoDatabaseState() {
 
 void mwPrepareWorkMode(bool flag) {
     // Without the flag the call comes right after a database opened.
-    if (!flag) mwPanesDatabaseOpened();
+    if (!flag) {
+        mwPanesDatabaseOpened();
+        // The Add menu and the list-view submenu follow the database's
+        // forms and table sheets.
+        frSetAddMenus();
+    }
     const std::string title = AppTitle.empty() ? suProductTitle() : AppTitle;
     const QString name = QFileInfo(DbPath).fileName();
     mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)
