@@ -134,7 +134,9 @@ void grOnMouseDown(Grid& grid, int button, int shift, int x, int y) {
     if (button != kLeftButton || !isDataRow(grid, hit.rowIndex) || grid.Model().IsSelected(hit.rowIndex)) return;
     int32_t id = grRowRecordId(grid, hit.rowIndex);
     if (id <= 0) return;
-    const int16_t keep = (shift & kShiftMask) != 0 ? -1 : 0;
+    // Shift and Ctrl both add to the selection, which the record change
+    // then keeps.
+    const int16_t keep = (shift & (kShiftMask | kCtrlMask)) != 0 ? -1 : 0;
     const int16_t anyFolder = mouseGridNamed(grid, "MReportList") ? -1 : 0;
     gridEventHooks().setRecord(id, keep, 0, anyFolder);
 }

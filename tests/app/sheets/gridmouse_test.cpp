@@ -263,14 +263,14 @@ TEST_F(GridMouseTest, ALeftClickSetsTheRecordOrDefersTheSelection) {
         std::vector<int32_t> selectedAfter;
     } cases[] = {
         // An unselected row's record becomes current (keeping the selection
-        // with Shift; from any folder in result mode's list).
+        // with Shift or Ctrl; from any folder in result mode's list).
         {"MainGrid", {10}, 12, Qt::NoModifier, {"set 12 0 0 0"}, {12}},
         {"MainGrid", {10}, 12, Qt::ShiftModifier, {"set 12 -1 0 0"}, {10, 11, 12}},
         {"MReportList", {10}, 12, Qt::NoModifier, {"set 12 0 0 -1"}, {12}},
         // A click on one of several selected rows: the selection stays on the
         // press and becomes that row on the release.
         {"MainGrid", {10, 11, 12}, 11, Qt::NoModifier, {"set 11 -1 0 0"}, {11}},
-        {"MainGrid", {10, 11}, 12, Qt::ControlModifier, {"set 12 0 0 0"}, {10, 11, 12}},
+        {"MainGrid", {10, 11}, 12, Qt::ControlModifier, {"set 12 -1 0 0"}, {10, 11, 12}},
     };
     for (const Case& c : cases) {
         Grid& grid = makeGrid(c.grid, {1}, false, {10, 11, 12});
