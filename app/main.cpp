@@ -30,6 +30,7 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "views/cmdinstall.h"
+#include "views/foldermenu.h"
 #include "views/install.h"
 #include "views/specialviews.h"
 #include "views/iconpicker.h"
@@ -58,6 +59,7 @@ int main(int argc, char* argv[]) {
     frInstallPaneWiring();
     frInstallSpecialViews();
     cmdInstallCommands();
+    frInstallFolderMenu();
     mwInstallFolderViewHooks();
     mwInstallViewsService();
     suInstallWelcome();

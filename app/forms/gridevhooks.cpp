@@ -5,6 +5,7 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
+#include "forms/rights.h"
 #include "forms/showrecord.h"
 #include "records/recevents.h"
 #include "sheets/gridhooks.h"
@@ -22,4 +23,7 @@ void frInstallGridEventHooks() {
     h.onlyOneRecSelected = [] { formHooks().onlyOneRecSelected(0); };
     h.listOnly = [] { return MainListOnly == -1; };
     sheetHooks().currentRecord = [] { return RecordNow; };
+    h.canEditElement = [](const RecordRec& record, int32_t formIndex, int16_t elementIndex) {
+        return frCanEditEl(record, formIndex, elementIndex, -1);
+    };
 }

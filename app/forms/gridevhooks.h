@@ -8,7 +8,8 @@
 // frOnConfirm and frValidateRecord with the main window as host; onAdd
 // frOnAdd; hasRight suHasRight; onlyOneRecSelected the form hooks'
 // onlyOneRecSelected with 0; listOnly MainListOnly -1) and
-// sheetHooks().currentRecord (RecordNow). The element command, deleting
+// sheetHooks().currentRecord (RecordNow); canEditElement frCanEditEl with
+// the record checked first. The element command, deleting
 // records, busy and beep keep their defaults. The program calls it once at
 // start-up.
 void frInstallGridEventHooks();

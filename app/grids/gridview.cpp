@@ -531,7 +531,8 @@ bool Grid::moveTo(int32_t index, int modifiers) {
     bool shift = multiSelect_ && (modifiers & 1);
     bool ctrl = multiSelect_ && (modifiers & 2);
     if (EditMode()) commitEdit();
-    bool changed = index != curIndex_;
+    // After rows were refilled the same index can show another row.
+    bool changed = index != curIndex_ || store_.RowNumberAt(index) != curNumber_;
     if (changed) {
         int32_t oldIndex = curIndex_, oldNumber = curNumber_;
         curIndex_ = index;
@@ -674,9 +675,17 @@ void Grid::mousePressEvent(QMouseEvent* event) {
     int shift = uiShiftState(event->modifiers());
     mouse_ = HitTestPx(pos);
     setFocus(Qt::MouseFocusReason);
+    keepSelectionOnPress_ = false;
+    dragArmed_ = false;
     emit MouseDown(button, shift, uiPxToTwips(pos.x()), uiPxToTwips(pos.y()));
     headPressCol_ = 0;
     headDragging_ = false;
+    if (keepSelectionOnPress_) {
+        keepSelectionOnPress_ = false;
+        dragArmed_ = event->button() == Qt::LeftButton && mouse_.area == garCell && store_.IsSelected(mouse_.rowIndex);
+        dragPressPos_ = pos;
+        return;
+    }
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     if (mouse_.area == garHeading) {
         if (event->button() == Qt::LeftButton) {
@@ -716,6 +725,8 @@ void Grid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (mouse_.col) SetCol(mouse_.col);
+    dragArmed_ = event->button() == Qt::LeftButton && mouse_.area == garCell && store_.IsSelected(mouse_.rowIndex);
+    dragPressPos_ = pos;
     if (mouse_.area == garCellButton && event->button() == Qt::LeftButton) {
         const GridColumn& column = cm().Column(mouse_.col);
         if (column.editor.kind == geDropDown) {
@@ -729,6 +740,13 @@ void Grid::mousePressEvent(QMouseEvent* event) {
 
 void Grid::mouseMoveEvent(QMouseEvent* event) {
     QPoint pos = event->position().toPoint();
+    if (dragArmed_ && (event->buttons() & Qt::LeftButton) && !EditMode() &&
+        (pos - dragPressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragArmed_ = false;
+        mouse_ = HitTestPx(dragPressPos_);
+        emit DragStart();
+        return;
+    }
     mouse_ = HitTestPx(pos);
     if (resizingCol_) {
         int w = std::max(4, resizeStartW_ + pos.x() - resizeStartX_);
@@ -751,6 +769,7 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
                         uiTwipsToPx(cm().Column(resized).width) != resizeStartW_;
     int pressed = headPressCol_;
     bool dragged = headDragging_;
+    dragArmed_ = false;
     resizingCol_ = 0;
     headPressCol_ = 0;
     headDragging_ = false;
@@ -833,8 +852,13 @@ bool Grid::cellEditable(int32_t index, int col) const {
 }
 
 bool Grid::SetEditMode(bool on) {
-    if (on && !EditMode()) beginEdit(nullptr);
-    else if (!on && EditMode()) commitEdit();
+    if (on && !EditMode()) {
+        editByCode_ = true;
+        beginEdit(nullptr);
+        editByCode_ = false;
+    } else if (!on && EditMode()) {
+        commitEdit();
+    }
     return EditMode();
 }
 
@@ -916,12 +940,14 @@ void Grid::closeEditor() {
     closingEditor_ = true;
     QWidget* editor = editor_;
     editor_ = nullptr;
-    bool hadFocus = editor->hasFocus();
+    // The focus goes back to the grid before the editor hides: hiding a
+    // focused editor would hand the focus to the next widget of the window,
+    // as if the user had left the grid.
+    if (editor->hasFocus()) setFocus(Qt::OtherFocusReason);
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
     closingEditor_ = false;
-    if (hadFocus) setFocus(Qt::OtherFocusReason);
     viewport()->update();
 }
 

@@ -22,6 +22,7 @@
 //                 nothing and fires nothing
 //   focus leaving the grid: an open edit ends (AfterEdit), Validate (keep
 //                 focus brings the focus back), LostFocus when it was not kept
+//   drag:         DragStart, when the left button moves from a selected row
 // While BeforeRowChange runs, Row() and RowIndex() already tell the row about
 // to become current, so handlers can examine it; a cancel restores the old.
 // Cancel and keep-focus are references: connect handlers directly.
@@ -245,4 +246,29 @@ private:
     int32_t lastFirst_ = -2;
     int32_t lastLast_ = -2;
     QMetaObject::Connection focusConnection_;
+
+    // ---- Record drags and the reason of an edit (the record lists' mouse
+    // and cell-edit routines).
+public:
+    // Why the edit whose BeforeEdit runs was asked for: 0 by code
+    // (SetEditMode), 1 by the user (typing, F2, Return, a double-click, a
+    // drop-down button).
+    int EditTrigger() const { return editByCode_ ? 0 : 1; }
+    // Called from a MouseDown handler: this press leaves the current row,
+    // the current cell and the selection as they are (the selected rows
+    // stay selected for a drag); the press can still start a drag.
+    void KeepSelectionOnPress() { keepSelectionOnPress_ = true; }
+
+signals:
+    // The left button, pressed on a selected data row, moved the drag
+    // distance with the button held: the window starts a drag of the
+    // selected rows. Fires once per press; the row under the pointer at the
+    // press is MouseRow() while it runs.
+    void DragStart();
+
+private:
+    bool editByCode_ = false;
+    bool keepSelectionOnPress_ = false;
+    bool dragArmed_ = false;  // the press may still start a drag
+    QPoint dragPressPos_;
 };

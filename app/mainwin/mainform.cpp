@@ -37,6 +37,7 @@
 #include "mainwin/notifypanel.h"
 #include "views/mymenu.h"
 #include "views/notify.h"
+#include "views/foldermenu.h"
 
 namespace {
 
@@ -475,6 +476,9 @@ void mwPrepareWorkMode(bool flag) {
         // The folder tree opens the folders it had open when the database
         // was last saved.
         cmdRestoreExpandedFolders();
+        // The Add menu and the list-view submenu follow the database's
+        // forms and table sheets.
+        frSetAddMenus();
     }
     const std::string title = AppTitle.empty() ? suProductTitle() : AppTitle;
     const QString name = QFileInfo(DbPath).fileName();

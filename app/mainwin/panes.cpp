@@ -16,6 +16,7 @@
 #include "forms/formglobals.h"
 #include "forms/layout.h"
 #include "forms/propagate.h"
+#include "mainwin/gridcells.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
@@ -228,6 +229,7 @@ void mwAttachPanes(MainForm& m) {
     m.burstTimer.SetInterval(10);
     QObject::connect(&m.burstTimer, &TimerCtl::Timer, &m, [] { grClearBurstFlags(); });
     fillSurface(m);
+    mwAttachGridCells(m);
 }
 
 void mwDetachPanes(MainForm& m) {

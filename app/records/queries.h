@@ -5,6 +5,7 @@
 // by id and repairing a query whose form or fields disappeared.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct QueryResultsShow {
 
 // The pane kind of the last run (its wndtype, 0 or 1).
 extern int16_t QueryPaneKind;
+// The id of the query whose results the result list shows: item 0 the
+// results pane's list (ReportList), item 1 result mode's (MReportList); 0
+// before the first run into it.
+extern std::array<int32_t, 2> QueryShownIds;
 
 // adRunQueryEx with a fresh frame, not forcing result mode.
 void adRunQuery(int32_t queryId, const RecordRec& context);

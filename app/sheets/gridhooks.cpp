@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "records/recaccess.h"
 #include "records/recevents.h"
 #include "records/services.h"
 
@@ -32,6 +33,7 @@ GridEventHooks defaultGridEventHooks() {
         return views != nullptr && views->mainListOnly();
     };
     h.beep = [] { QApplication::beep(); };
+    h.canEditElement = [](const RecordRec& record, int32_t, int16_t) { return adCanEditRecord(record, -1); };
     return h;
 }
 

@@ -60,6 +60,13 @@ struct GridEventHooks {
     std::function<bool()> listOnly;
     // Sounds the system beep. Default: QApplication::beep.
     std::function<void()> beep;
+
+    // ---- Editing in grid cells.
+    // -1 when the current user may edit element elementIndex of the form at
+    // FormsTable position formIndex in record (the record itself must be
+    // editable first), else 0. Default: the record check alone
+    // (adCanEditRecord, silent).
+    std::function<int16_t(const RecordRec& record, int32_t formIndex, int16_t elementIndex)> canEditElement;
 };
 
 // The hooks in use (defaults until replaced) and their reset.

@@ -137,6 +137,29 @@ struct MainSurface {
     std::array<Label*, 4> NotifyLab{};
     QMenu* mnuMyMenu = nullptr;
     MenuArray* mnuMyMenu2 = nullptr;
+    // ---- The record lists' mouse menus and drags, the Folder menu and the
+    // Add menu: the list-view submenu of the Folder menu (its sheet items
+    // are mnuLV_TS above) with the Layout submenu and its items 0..5, the
+    // subfolder items (0 separator, 1 sort subfolders), the Add menu with
+    // its folder items (0 add a folder, 1 special folders), the separator
+    // before its record items and the record items; the insertion line of
+    // a record drag; the element menu of a column heading in sort mode (the
+    // element id; absent: nothing), the query menu of the result lists
+    // offering refresh alone (the chosen item's index, -1 none; absent:
+    // none), and the popup of a menu at the pointer (absent: QMenu::exec at
+    // the cursor).
+    QMenu* mnuListView1 = nullptr;
+    QMenu* mnuFolderLayout = nullptr;
+    MenuArray* mnuFolderLayout2 = nullptr;
+    MenuArray* mnuSubRoot = nullptr;
+    QMenu* mnuAdd = nullptr;
+    MenuArray* mnuAddFolder = nullptr;
+    QAction* mnuLine4273 = nullptr;
+    MenuArray* mnuAddRec2 = nullptr;
+    PicBox* LinePic = nullptr;
+    std::function<void(int32_t elementId)> elementSortMenu;
+    std::function<int()> queryPopupMenu;
+    std::function<void(QMenu& menu)> popupMenu;
 };
 
 // The surface in use and its reset (every member absent).

@@ -1,0 +1,120 @@
+// The main window's record grids: cell edits, mouse menus and record drags
+// (see gridcells.h).
+#include "mainwin/gridcells.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <string>
+
+#include "mainwin/mainform.h"
+#include "sheets/celledit.h"
+#include "sheets/gridmouse.h"
+#include "sheets/mainsurface.h"
+#include "ui/geometry.h"
+
+namespace {
+
+std::string dragText(const QMimeData* mime) {
+    return mime && mime->hasText() ? mime->text().toStdString() : std::string();
+}
+
+// Takes MainGrid's drag events (on its viewport) to the reorder routines.
+class RecordDropFilter final : public QObject {
+public:
+    RecordDropFilter(Grid& grid, QObject* parent) : QObject(parent), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const std::string text = dragText(drag->mimeData());
+            if (text.rfind(kRecordDragText, 0) != 0) {
+                drag->ignore();
+                return true;
+            }
+            const QPoint at = drag->position().toPoint();
+            grOnDragOver(grid_, text, uiPxToTwips(at.x()), uiPxToTwips(at.y()));
+            // Entering is accepted so that moves follow; a move only where a
+            // drop would reorder.
+            if (event->type() == QEvent::DragEnter || DragGridHandle != 0) drag->acceptProposedAction();
+            else drag->ignore();
+            return true;
+        }
+        case QEvent::DragLeave:
+            hideLine();
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            grReorderOnDrop(grid_, dragText(drop->mimeData()));
+            hideLine();
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    static void hideLine() {
+        if (PicBox* line = mainSurface().LinePic) line->hide();
+    }
+    Grid& grid_;
+};
+
+void startRecordDrag(Grid& grid) {
+    const QString text = QString::fromLatin1(kRecordDragText.data(), static_cast<int>(kRecordDragText.size()));
+    grOnStartDrag(grid, text.toStdString());
+    QDrag drag(&grid);
+    auto* mime = new QMimeData;  // the drag owns it
+    mime->setText(text);
+    drag.setMimeData(mime);
+    drag.exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (PicBox* line = mainSurface().LinePic) line->hide();
+}
+
+}  // namespace
+
+void mwAttachGridCells(MainForm& m) {
+    for (Grid* g : {&m.MainGrid, &m.ReportList, &m.MReportList}) {
+        Grid& grid = *g;
+        QObject::connect(&grid, &Grid::BeforeEdit, &m, [&grid](int32_t row, int col, bool& cancel) {
+            grBeforeEdit(grid, row, col, grid.EditTrigger(), cancel);
+        });
+        QObject::connect(&grid, &Grid::AfterEdit, &m,
+                         [&m, &grid](int32_t row, int col) { grAfterCellEdit(&m, grid, row, col); });
+        QObject::connect(&grid, &Grid::MouseDown, &m,
+                         [&grid](int button, int shift, int x, int y) { grOnMouseDown(grid, button, shift, x, y); });
+        QObject::connect(&grid, &Grid::MouseUp, &m,
+                         [&grid](int button, int shift, int x, int y) { grOnMouseUp(grid, button, shift, x, y); });
+    }
+    QObject::connect(&m.MainGrid, &Grid::DragStart, &m, [&m] { startRecordDrag(m.MainGrid); });
+    m.MainGrid.viewport()->setAcceptDrops(true);
+    m.MainGrid.viewport()->installEventFilter(new RecordDropFilter(m.MainGrid, &m));
+
+    // The insertion line, over the client area's other controls while shown.
+    auto* line = new PicBox(m.MainClient);  // the client area owns it
+    line->setObjectName(QStringLiteral("LinePic"));
+    line->SetBorderStyle(0);
+    line->hide();
+    QObject::connect(&m.burstTimer, &TimerCtl::Timer, line, [line] {
+        if (line->isVisible() && QApplication::mouseButtons() == Qt::NoButton) line->hide();
+    });
+
+    MainSurface& s = mainSurface();
+    s.LinePic = line;
+    s.mnuListView1 = m.mnuListView1;
+    s.mnuFolderLayout = m.mnuFolderLayout;
+    s.mnuFolderLayout2 = &m.mnuFolderLayout2;
+    s.mnuSubRoot = &m.mnuSubRoot;
+    s.mnuAdd = m.mnuAdd;
+    s.mnuAddFolder = &m.mnuAddFolder;
+    s.mnuLine4273 = m.mnuLine4273;
+    s.mnuAddRec2 = &m.mnuAddRec2;
+}

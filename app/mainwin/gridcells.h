@@ -1,0 +1,19 @@
+// The main window's side of editing in its record grids' cells, of their
+// mouse menus and of reordering the folder's records by dragging rows of
+// MainGrid: the wiring of the grids' edit, mouse and drag events to the
+// record-list routines, the insertion line, and the Folder and Add menu
+// controls the folder views set.
+#pragma once
+
+class MainForm;
+
+// Wires MainGrid, ReportList and MReportList: BeforeEdit and AfterEdit to
+// the cell-edit routines (the window as host), MouseDown and MouseUp to the
+// mouse routines; MainGrid's DragStart starts a drag whose text is
+// "txr_records" and the drags over MainGrid reach the drag-over and drop
+// routines (a drag of anything else is refused). Makes the insertion line
+// LinePic (hidden; hidden again once no mouse button is held or a drag
+// leaves the grid) and fills the main surface's list-view, layout,
+// subfolder and Add menu members and LinePic. Called by mwAttachPanes
+// after it filled the surface.
+void mwAttachGridCells(MainForm& m);

@@ -1,0 +1,247 @@
+// Editing field values in the cells of the main record grid: the typed text
+// brought into the stored form of its element, a second cell of the same
+// row, the commit when another row's cell opens (a failed check puts the
+// user back into the failing cell, a cancelling confirm script keeps the
+// record held), asterisks of an unchanged password, the refusal of an
+// element the user may not edit, and the database-wide editing switch.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cells_fixture.h"
+#include "core/datetext.h"
+#include "core/partext.h"
+#include "persist/editedrecs.h"
+#include "persist/recvalues.h"
+#include "records/recevents.h"
+#include "sheets/celledit.h"
+#include "sheets/gridedit.h"
+#include "sheets/gridhooks.h"
+#include "sheets/rowfill.h"
+
+namespace kzmtest {
+namespace {
+
+using CellEditTest = CellsGridTest;
+
+TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
+    struct Case {
+        int32_t element;
+        std::string typed;
+        std::optional<std::string> stored;  // nullopt: the value before stays
+    } cases[] = {
+        // Flags: only these exact texts clear the flag.
+        {kDone, "False", ""},
+        {kDone, "0", ""},
+        {kDone, "No", ""},
+        {kDone, "\xCD\xE5\xF2", ""},  // "Нет" in code page 1251
+        {kDone, "", ""},
+        {kDone, "false", "1"},
+        {kDone, "NO", "1"},
+        {kDone, "yes", "1"},
+        // Dates.
+        {5, "2024-03-05", "2024-03-05"},
+        {5, "", ""},
+        {5, "   ", ""},
+        {5, "2024-03-05 10:00", std::nullopt},
+        {5, "no date", std::nullopt},
+        // Times.
+        {kAt, "7:05", "07:05:00"},
+        {kAt, "19:30:15", "19:30:15"},
+        {kAt, "", ""},
+        {kAt, "25:00", std::nullopt},
+        // Other elements take the text as typed.
+        {1, "  Ann B ", "  Ann B "},
+    };
+    Grid& grid = makeGrid("MainGrid", {1, 5, kDone, kAt, kPin}, true, {10, 11});
+    showWindow();
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.element) + " '" + c.typed + "'";
+        const int32_t number = grRowOfRecord(grid, 10);
+        ASSERT_TRUE(grid.SetRow(number)) << what;
+        const int col = grid.Model().ColumnNumber(std::to_string(c.element));
+        grid.SetCol(col);
+        bool cancel = false;
+        grBeforeEdit(grid, grid.RowIndex(), col, 1, cancel);
+        ASSERT_FALSE(cancel) << what;
+        ASSERT_EQ(GridEditRow.record.id, 10) << what;
+        const std::string before = adGetData(GridEditRow.record, c.element);
+        grClearBurstFlags();
+        // The check box of a flag opens no editor: its handler writes the
+        // cell; the other cells are typed into.
+        grid.Model().SetCell(number, col, GridValue{c.typed});
+        grAfterCellEdit(nullptr, grid, grid.RowIndex(), col);
+        const std::string expected = c.stored.value_or(before);
+        EXPECT_EQ(adGetData(GridEditRow.record, c.element), expected) << what;
+        EXPECT_EQ(GridCellJustStored, expected != before) << what;
+        if (!c.stored) {
+            // The stored value shows again.
+            EXPECT_NE(grid.Model().CellText(number, col), c.typed) << what;
+        }
+        dropHeld();
+    }
+}
+
+TEST_F(CellEditTest, TheEditorOffersTheStoredFormAndAnUnchangedCellKeepsTheValue) {
+    Grid& grid = makeGrid("MainGrid", {1, 5, kAt, kPin}, true, {10, 11});
+    showWindow();
+    struct Case {
+        int32_t element;
+        std::string offered;  // the editor's text
+        std::string shownAfter;
+    } cases[] = {
+        {5, glShortDateText(QDate(2024, 1, 14)), ""},
+        {kAt, "08:00:00", ""},
+        {kPin, "abc", "***"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(openCell(grid, 10, c.element)) << c.element;
+        QLineEdit* box = editorBox(grid);
+        ASSERT_NE(box, nullptr) << c.element;
+        EXPECT_EQ(box->text().toStdString(), c.offered) << c.element;
+        grClearBurstFlags();
+        grid.SetEditMode(false);
+        EXPECT_FALSE(GridCellJustStored) << c.element;
+        EXPECT_FALSE(adRecordIsModified(GridEditRow.record)) << c.element;
+        if (!c.shownAfter.empty())
+            EXPECT_EQ(grid.Model().CellText(grRowOfRecord(grid, 10), grid.Model().ColumnNumber(std::to_string(c.element))),
+                      c.shownAfter)
+                << c.element;
+    }
+}
+
+TEST_F(CellEditTest, ASecondCellOfTheSameRowNeitherCommitsNorReloads) {
+    Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
+    showWindow();
+    int confirms = 0;
+    gridEventHooks().onConfirm = [&](RecordRec&) -> int16_t {
+        ++confirms;
+        return -1;
+    };
+    ASSERT_TRUE(openCell(grid, 10, 1));
+    editorBox(grid)->setText("Anna");
+    grid.SetEditMode(false);
+    const int32_t slot = GridEditRow.record.editSlot;
+    ASSERT_TRUE(openCell(grid, 10, 5));
+    editorBox(grid)->setText("2020-02-02");
+    grid.SetEditMode(false);
+    EXPECT_EQ(confirms, 0);
+    EXPECT_EQ(GridEditRow.record.id, 10);
+    EXPECT_EQ(GridEditRow.record.editSlot, slot);
+    EXPECT_EQ(adGetData(GridEditRow.record, 1), "Anna") << "the first edit is kept";
+    EXPECT_EQ(adGetData(GridEditRow.record, 5), "2020-02-02");
+    EXPECT_EQ(calls, (std::vector<std::string>{"set 10 -1 0 0"})) << "made current once, keeping the selection";
+}
+
+TEST_F(CellEditTest, AnotherRowsCellCommitsAndAFailedCheckReturnsToTheFailingCell) {
+    setText(5320, {"Cannot save:"});
+    setText(5330, {"[*] is empty"});
+    for (ElementRec& e : FormsTable[1].elements)
+        if (e.id == 5) ParSet(e.props, "sys_mandatory", "2");
+    Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
+    showWindow();
+    ASSERT_TRUE(openCell(grid, 10, 5));
+    editorBox(grid)->setText("");
+    grid.SetEditMode(false);
+    ASSERT_EQ(adGetData(GridEditRow.record, 5), "");
+    takeMessages();
+    grClearBurstFlags();
+    // A cell of record 11 is refused; the user is back in Born of record 10.
+    grid.SetRow(grRowOfRecord(grid, 11));
+    grid.SetCol(grid.Model().ColumnNumber("1"));
+    EXPECT_FALSE(grid.SetEditMode(true));
+    settle();
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"Cannot save: Born is empty"});
+    EXPECT_EQ(GridEditRow.record.id, 10);
+    EXPECT_EQ(currentId(grid), 10);
+    EXPECT_EQ(grid.Col(), grid.Model().ColumnNumber("5"));
+    EXPECT_TRUE(grid.EditMode());
+    // Filled in, the commit writes record 10 and record 11's cell opens.
+    editorBox(grid)->setText("2021-01-01");
+    grid.SetEditMode(false);
+    grClearBurstFlags();
+    ASSERT_TRUE(openCell(grid, 11, 1));
+    EXPECT_EQ(GridEditRow.record.id, 11);
+    EXPECT_EQ(adGetData(load(10), 5), "2021-01-01");
+    grid.CancelEdit();
+}
+
+TEST_F(CellEditTest, ACancellingConfirmScriptKeepsTheRecordHeld) {
+    Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
+    showWindow();
+    gridEventHooks().onConfirm = [](RecordRec&) -> int16_t { return 0; };
+    ASSERT_TRUE(openCell(grid, 10, 1));
+    editorBox(grid)->setText("Anna");
+    grid.SetEditMode(false);
+    // Leaving the row is allowed; the record stays held with its edit.
+    EXPECT_TRUE(grCommitEditRow());
+    EXPECT_EQ(GridEditRow.record.id, 10);
+    // A cell of another record does not open while it is held, so that its
+    // edit is neither dropped nor left registered.
+    grid.SetRow(grRowOfRecord(grid, 11));
+    grid.SetCol(grid.Model().ColumnNumber("1"));
+    EXPECT_FALSE(grid.SetEditMode(true));
+    EXPECT_EQ(GridEditRow.record.id, 10);
+    EXPECT_EQ(adGetData(GridEditRow.record, 1), "Anna");
+    // Once the script agrees the commit writes it.
+    gridEventHooks().onConfirm = [](RecordRec&) -> int16_t { return -1; };
+    EXPECT_TRUE(grCommitEditRow());
+    EXPECT_EQ(GridEditRow.record.id, 0);
+    EXPECT_EQ(adGetData(load(10), 1), "Anna");
+}
+
+TEST_F(CellEditTest, AnElementTheUserMayNotEditIsRefusedAnnouncedOnlyForTheUser) {
+    Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
+    showWindow();
+    gridEventHooks().canEditElement = [](const RecordRec& r, int32_t formIndex, int16_t elementIndex) -> int16_t {
+        const ElementRec& e = FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(elementIndex)];
+        return r.id == 10 && e.id == 5 ? 0 : -1;
+    };
+    takeMessages();
+    // By code: refused silently.
+    EXPECT_FALSE(openCell(grid, 10, 5));
+    EXPECT_TRUE(takeMessages().empty());
+    // By the user (F2): refused with the element's name.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_FALSE(grid.EditMode());
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"May not edit Born"});
+    // Another element of the record opens.
+    EXPECT_TRUE(openCell(grid, 10, 1));
+    grid.CancelEdit();
+}
+
+TEST_F(CellEditTest, TheEditSwitchChangesOnlySheets) {
+    TableSheetList.count = 2;
+    TableSheetList.texts[0] = propsText({{"ts_id", "1001"}, {"ts_header", "1"}, {"ts_edit_allow", "1"}});
+    TableSheetList.texts[1] = propsText({{"ts_id", "1002"}});
+    TableSheetList.texts[2] = propsText({{"ts_header", "1"}});  // past the count
+    Head.queryCount = 1;
+    Head.queries[0].props = propsText({{"ts_header", "0"}});
+    Head.queries[1].props = propsText({{"ts_header", "1"}});
+    FormsTable[2].elements[0].props = propsText({{"ts_header", "1"}, {"ts_edit_allow", "1"}});
+    const std::string plainElement = FormsTable[1].elements[0].props;
+    const auto allowed = [](const std::string& p) {
+        const std::string v = ParGet(p, "ts_edit_allow");
+        return ParFound ? v : std::string("-");
+    };
+    tsSetAllSheets("header", "0");
+    EXPECT_EQ(allowed(TableSheetList.texts[0]), "1") << "another option changes nothing";
+    tsSetAllSheets("edit_allow", "0");
+    EXPECT_EQ(allowed(TableSheetList.texts[0]), "0");
+    EXPECT_EQ(allowed(TableSheetList.texts[1]), "-");
+    EXPECT_EQ(allowed(TableSheetList.texts[2]), "-");
+    EXPECT_EQ(allowed(Head.queries[0].props), "0");
+    EXPECT_EQ(allowed(Head.queries[1].props), "-");
+    EXPECT_EQ(allowed(FormsTable[2].elements[0].props), "0");
+    EXPECT_EQ(FormsTable[1].elements[0].props, plainElement);
+}
+
+}  // namespace
+}  // namespace kzmtest
