@@ -120,7 +120,6 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     show.openWizard = ParGetNum(p, "add_op0") != 0 ? 1 : 0;
     show.showFirst = ParGetNum(p, "add_op1") != 0 || wndtype == 1 ? 1 : 0;
     show.vars = &vars;
-    if (wndtype == 0 || wndtype == 1) QueryShownIds[static_cast<size_t>(wndtype)] = queryId;
     if (RecordViewsService* views = recordViewsService()) views->showQueryResults(show);
     if (ParGetNum(p, "action") != 0 && actions) {
         RecordRec record = context;

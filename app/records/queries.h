@@ -36,7 +36,8 @@ struct QueryResultsShow {
 extern int16_t QueryPaneKind;
 // The id of the query whose results the result list shows: item 0 the
 // results pane's list (ReportList), item 1 result mode's (MReportList); 0
-// before the first run into it.
+// before the first run into it. The folder views write it when they show
+// the results.
 extern std::array<int32_t, 2> QueryShownIds;
 
 // adRunQueryEx with a fresh frame, not forcing result mode.

@@ -33,7 +33,6 @@
 #include "views/strips.h"
 #include "views/viewstate.h"
 
-std::array<int32_t, 2> ResultPaneQueryId{};
 int16_t CurrentResultPane = -1;
 
 namespace {
@@ -110,7 +109,7 @@ void frShowQueryResults(const QueryResultsShow& show) {
     const int16_t pane = show.pane == 0 ? 0 : 1;
     openPane(show);
     Grid* grid = paneGrid(pane);
-    ResultPaneQueryId[static_cast<size_t>(pane)] = show.queryId;
+    QueryShownIds[static_cast<size_t>(pane)] = show.queryId;
     CurrentResultPane = pane;
     QueryToolbarShown = 0;
     if (grid) tsSet(*grid, show.props);

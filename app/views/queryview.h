@@ -13,9 +13,8 @@
 
 struct QueryResultsShow;
 
-// The query shown in each pane (0 none) and the pane whose list the last
-// run filled (-1 none: no current results grid).
-extern std::array<int32_t, 2> ResultPaneQueryId;
+// The pane whose list the last run filled (-1 none: no current results
+// grid). The query shown in each pane is the records layer's QueryShownIds.
 extern int16_t CurrentResultPane;
 
 // Shows a query run's result (records/queries.h): the pane opened (pane 0:

@@ -60,7 +60,7 @@ protected:
             setText(id, {std::to_string(id) + "/0", std::to_string(id) + "/1", std::to_string(id) + "/2"});
     }
     void TearDown() override {
-        ResultPaneQueryId = {};
+        QueryShownIds = {};
         CurrentResultPane = -1;
         Head.queryCount = 0;
         Head.queries[0] = QueryRec{};
@@ -263,7 +263,7 @@ TEST_F(ListsTest, ThePaneAndResultModeWithTheirTotalsBox) {
     EXPECT_EQ(ResultMode, 0);
     EXPECT_EQ(rowIds(reportList), (Ids{15, 16, 17}));
     EXPECT_EQ(ResultPaneTitle[0], "People (3)");
-    EXPECT_EQ(ResultPaneQueryId[0], 9);
+    EXPECT_EQ(QueryShownIds[0], 9);
     EXPECT_TRUE(totals.isHidden());
     EXPECT_TRUE(refreshButt.isHidden());
     EXPECT_TRUE(mnuRepM->Item(2).isEnabled());
@@ -296,7 +296,7 @@ TEST_F(ListsTest, ThePaneAndResultModeWithTheirTotalsBox) {
     ASSERT_EQ(run(), 3);
     EXPECT_TRUE(totals.isHidden());
     EXPECT_TRUE(refreshButt.isHidden());
-    EXPECT_EQ(ResultPaneQueryId[1], 9);
+    EXPECT_EQ(QueryShownIds[1], 9);
 }
 
 TEST_F(ListsTest, NoWindowAndNothingFoundLeaveThePanesAlone) {
