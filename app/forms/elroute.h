@@ -58,6 +58,16 @@ void frCallElementRoutine(const std::string& name, const ElementCall& call);
 // with name and goes no further (event and timer handlers of the windows).
 void frGuarded(const std::string& name, const std::function<void()>& work);
 
+// An element routine made of routine(host, record, call), run only when
+// the call names both, through frGuarded with name.
+template <class F>
+ElementRoutine frGuardedRoutine(const char* name, F routine) {
+    return [name, routine](const ElementCall& c) {
+        if (!c.host || !c.record) return;
+        frGuarded(name, [&] { routine(*c.host, *c.record, c); });
+    };
+}
+
 // Which arguments a row passes besides host, record and index.
 enum ElForwardArgs : unsigned {
     kFwdNone = 0,

@@ -1,40 +1,19 @@
 // The element menu routines of the main window (see elmenuroutines.h).
 #include "mainwin/elmenuroutines.h"
 
-#include <exception>
 #include <string>
 
-#include "core/dblog.h"
 #include "forms/cellcmds.h"
 #include "forms/elpopup.h"
+#include "forms/elroute.h"
 #include "forms/hostform.h"
 #include "forms/linkfield.h"
 #include "mainwin/elforward.h"
 
-namespace {
-
-// A routine that logs what escapes it (with its name) instead of passing
-// it up into the event loop.
-template <class F>
-ElementRoutine mwGuardedMenuRoutine(const char* name, F routine) {
-    return [name, routine](const ElementCall& c) {
-        if (!c.host || !c.record) return;
-        try {
-            routine(*c.host, *c.record, c);
-        } catch (const std::exception& ex) {
-            txtDbLog(std::string(name) + " failed: " + ex.what(), "error");
-        } catch (...) {
-            txtDbLog(std::string(name) + " failed", "error");
-        }
-    };
-}
-
-}  // namespace
-
 void mwInstallElementMenuRoutines() {
     elInstallElementMenus();
     auto& r = mwElementRoutines();
-    const auto add = [&r](const char* name, auto routine) { r[name] = mwGuardedMenuRoutine(name, routine); };
+    const auto add = [&r](const char* name, auto routine) { r[name] = frGuardedRoutine(name, routine); };
     add("elLinkFieldClick", [](HostForm& h, RecordRec& rec, const ElementCall& c) { elLinkFieldClick(h, rec, c.index); });
     add("elLinkFieldGotFocus",
         [](HostForm& h, RecordRec& rec, const ElementCall& c) { elLinkFieldGotFocus(h, rec, c.index); });
