@@ -15,20 +15,6 @@ std::unique_ptr<ElementMenus> gMenus;
 bool gPostRoutineAdded = false;
 ElementPopupShow gShow;
 
-QAction* entry(QMenu& menu, const char* name) {
-    QAction* a = menu.addAction(QString::fromLatin1(name));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-QAction* separator(QMenu& menu, const char* name) {
-    QAction* a = menu.addSeparator();
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-void items(MenuArray& array, int from, int to, int separatorIndex = -1) {
-    for (int i = from; i <= to; ++i) array.Item(i).setSeparator(i == separatorIndex);
-}
-
 }  // namespace
 
 ElementMenus::ElementMenus()
@@ -46,27 +32,27 @@ ElementMenus::ElementMenus()
 
     // Element popup: the combo items, the move submenu, the link items.
     mnuComboN.Item(0);
-    items(mnuCombo, 0, 11, 6);
+    uiMenuItems(mnuCombo, 0, 11, {6});
     mnuElPopup.addMenu(&mnuMrMove);
     mnuMrMove2.Item(0);
-    items(mnuButt, 0, 4, 2);
+    uiMenuItems(mnuButt, 0, 4, {2});
 
     // Image menu.
-    mnuPicChange = entry(mnPic, "mnuPicChange");
-    mnuPicClip = entry(mnPic, "mnuPicClip");
-    mnuPicScan = entry(mnPic, "mnuPicScan");
-    mnuLine82074 = separator(mnPic, "mnuLine82074");
-    mnuPicJPG = entry(mnPic, "mnuPicJPG");
-    mnuPicEdit = entry(mnPic, "mnuPicEdit");
-    mnuPicClipTo = entry(mnPic, "mnuPicClipTo");
-    mnuLine244 = separator(mnPic, "mnuLine244");
-    mnuPicFullsize = entry(mnPic, "mnuPicFullsize");
-    mnuPicDelete = entry(mnPic, "mnuPicDelete");
+    mnuPicChange = uiMenuEntry(mnPic, "mnuPicChange");
+    mnuPicClip = uiMenuEntry(mnPic, "mnuPicClip");
+    mnuPicScan = uiMenuEntry(mnPic, "mnuPicScan");
+    mnuLine82074 = uiMenuSeparator(mnPic, "mnuLine82074");
+    mnuPicJPG = uiMenuEntry(mnPic, "mnuPicJPG");
+    mnuPicEdit = uiMenuEntry(mnPic, "mnuPicEdit");
+    mnuPicClipTo = uiMenuEntry(mnPic, "mnuPicClipTo");
+    mnuLine244 = uiMenuSeparator(mnPic, "mnuLine244");
+    mnuPicFullsize = uiMenuEntry(mnPic, "mnuPicFullsize");
+    mnuPicDelete = uiMenuEntry(mnPic, "mnuPicDelete");
 
     // Multi-relational cell menu: the view submenu, then add, new, remove.
     mnuGridMMR.addMenu(&mnuGridMMRView);
     mnuGridMMRView2.Item(0).setVisible(false);
-    items(mnuGridMMR2, 0, 2);
+    uiMenuItems(mnuGridMMR2, 0, 2);
 
     wire();
 }

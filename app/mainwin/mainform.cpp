@@ -78,25 +78,6 @@ QMenu* barMenu(QMainWindow* w, const char* name) {
     m->setObjectName(QString::fromLatin1(name));
     return m;
 }
-// A single entry of a menu.
-QAction* entry(QMenu& menu, const char* name) {
-    QAction* a = menu.addAction(QString::fromLatin1(name));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-QAction* separator(QMenu& menu, const char* name) {
-    QAction* a = menu.addSeparator();
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-// Makes items from..to of an array; the listed ones are separators.
-void items(MenuArray& array, int from, int to, std::initializer_list<int> separators = {}) {
-    for (int i = from; i <= to; ++i) {
-        QAction& a = array.Item(i);
-        for (int s : separators)
-            if (s == i) a.setSeparator(true);
-    }
-}
 // Hangs a submenu on an item of an array.
 void attach(MenuArray& array, int index, QMenu* sub) { array.Item(index).setMenu(sub); }
 // A submenu inside a menu.
@@ -232,20 +213,20 @@ MainForm::MainForm()
     mainSurfaceReset();
 
     // File menu.
-    items(mnuFile2, 0, 6, {5});
-    items(mnuImEx, 0, 1);
+    uiMenuItems(mnuFile2, 0, 6, {5});
+    uiMenuItems(mnuImEx, 0, 1);
     attach(mnuImEx, 0, mnuIm2Menu);
     attach(mnuImEx, 1, mnuEx2Menu);
-    items(mnuIm2, 0, 6, {2});
-    items(mnuEx2, 0, 6, {1});
-    mnuPrint = entry(*mnuFile, "mnuPrint");
-    mnuUpdate = entry(*mnuFile, "mnuUpdate");
-    mnuLine3 = separator(*mnuFile, "mnuLine3");
-    items(mnuDBOpt, 0, 2);
-    mnuLine1 = separator(*mnuFile, "mnuLine1");
+    uiMenuItems(mnuIm2, 0, 6, {2});
+    uiMenuItems(mnuEx2, 0, 6, {1});
+    mnuPrint = uiMenuEntry(*mnuFile, "mnuPrint");
+    mnuUpdate = uiMenuEntry(*mnuFile, "mnuUpdate");
+    mnuLine3 = uiMenuSeparator(*mnuFile, "mnuLine3");
+    uiMenuItems(mnuDBOpt, 0, 2);
+    mnuLine1 = uiMenuSeparator(*mnuFile, "mnuLine1");
     for (int i = 0; i < 4; ++i) mnuRecent.Item(i).setVisible(false);
-    mnuLine2 = separator(*mnuFile, "mnuLine2");
-    items(mnuQuit, 0, 3, {2});
+    mnuLine2 = uiMenuSeparator(*mnuFile, "mnuLine2");
+    uiMenuItems(mnuQuit, 0, 3, {2});
     mnuQuit.Item(0).setVisible(false);
     mnuQuit.Item(1).setVisible(false);
     connect(&mnuQuit, &MenuArray::Click, this, [this](int index) {
@@ -256,70 +237,70 @@ MainForm::MainForm()
     mnuMyMenu2.Item(0);
 
     // Modify menu.
-    items(mnuDesigner, 0, 11, {3, 8});
+    uiMenuItems(mnuDesigner, 0, 11, {3, 8});
     attach(mnuDesigner, 5, mnuDesigner2Menu);
     attach(mnuDesigner, 6, mnuDesigner3Menu);
-    items(mnuDesigner2, 0, 4);
-    items(mnuDesigner3, 0, 4);
+    uiMenuItems(mnuDesigner2, 0, 4);
+    uiMenuItems(mnuDesigner3, 0, 4);
 
     // Add menu.
-    items(mnuAddFolder, 0, 1);
+    uiMenuItems(mnuAddFolder, 0, 1);
     attach(mnuAddFolder, 1, mnuSpecFolderMenu);
-    items(mnuSpecFolder, 0, 3);
-    mnuLine4273 = separator(*mnuAdd, "mnuLine4273");
+    uiMenuItems(mnuSpecFolder, 0, 3);
+    mnuLine4273 = uiMenuSeparator(*mnuAdd, "mnuLine4273");
     mnuAddRec2.Item(0);
 
     // Record menu.
     mnuRecUserOp.Item(0);
     subMenu(*mnuRecord, mnuMainField);
     mnuMainField2.Item(0);
-    mnuLine0285 = separator(*mnuRecord, "mnuLine0285");
-    mnuAddFiles = entry(*mnuRecord, "mnuAddFiles");
+    mnuLine0285 = uiMenuSeparator(*mnuRecord, "mnuLine0285");
+    mnuAddFiles = uiMenuEntry(*mnuRecord, "mnuAddFiles");
     subMenu(*mnuRecord, mnuAtts);
-    mnuAttMan = entry(*mnuAtts, "mnuAttMan");
-    mnuLine34555 = separator(*mnuAtts, "mnuLine34555");
+    mnuAttMan = uiMenuEntry(*mnuAtts, "mnuAttMan");
+    mnuLine34555 = uiMenuSeparator(*mnuAtts, "mnuLine34555");
     mnuAtt2.Item(0);
-    mnuLine54123 = separator(*mnuRecord, "mnuLine54123");
-    mnuAddLink = entry(*mnuRecord, "mnuAddLink");
+    mnuLine54123 = uiMenuSeparator(*mnuRecord, "mnuLine54123");
+    mnuAddLink = uiMenuEntry(*mnuRecord, "mnuAddLink");
     subMenu(*mnuRecord, mnuRecLinks);
     mnuRecLinks2.Item(0);
-    mnuLine345 = separator(*mnuRecLinks, "mnuLine345");
-    mnuRecLinkDel = entry(*mnuRecLinks, "mnuRecLinkDel");
-    mnuLine6302 = separator(*mnuRecord, "mnuLine6302");
-    items(mnuRecOp, 0, 7, {3});
+    mnuLine345 = uiMenuSeparator(*mnuRecLinks, "mnuLine345");
+    mnuRecLinkDel = uiMenuEntry(*mnuRecLinks, "mnuRecLinkDel");
+    mnuLine6302 = uiMenuSeparator(*mnuRecord, "mnuLine6302");
+    uiMenuItems(mnuRecOp, 0, 7, {3});
 
     // Folder menu.
     subMenu(*mnuFolder, mnuFolderAdd)->menuAction()->setVisible(false);
-    items(mnuFolderAdd2, 0, 1);
-    mnuFolderAddLine = separator(*mnuFolder, "mnuFolderAddLine");
+    uiMenuItems(mnuFolderAdd2, 0, 1);
+    mnuFolderAddLine = uiMenuSeparator(*mnuFolder, "mnuFolderAddLine");
     mnuFolderAddLine->setVisible(false);
     subMenu(*mnuFolder, mnuListView1);
     mnuLV_TS.Item(0);
-    items(mnuTS_Conf, 0, 4, {0, 2});
+    uiMenuItems(mnuTS_Conf, 0, 4, {0, 2});
     subMenu(*mnuFolder, mnuFolderLayout);
-    items(mnuFolderLayout2, 0, 5, {3});
-    mnuSort = entry(*mnuFolder, "mnuSort");
-    mnuFind = entry(*mnuFolder, "mnuFind");
-    items(mnuSubRoot, 0, 1, {0});
+    uiMenuItems(mnuFolderLayout2, 0, 5, {3});
+    mnuSort = uiMenuEntry(*mnuFolder, "mnuSort");
+    mnuFind = uiMenuEntry(*mnuFolder, "mnuFind");
+    uiMenuItems(mnuSubRoot, 0, 1, {0});
     attach(mnuSubRoot, 1, mnuSubRootSortMenu);
-    items(mnuSubRootSort, 0, 1);
-    items(mnuRootAct, 0, 8, {0, 5});
+    uiMenuItems(mnuSubRootSort, 0, 1);
+    uiMenuItems(mnuRootAct, 0, 8, {0, 5});
 
     // Reports menu.
     mnuRep2.Item(0);
-    items(mnuRepM, 0, 4, {0, 3});
+    uiMenuItems(mnuRepM, 0, 4, {0, 3});
 
     // View menu.
-    items(mnuView2, 0, 6, {5});
+    uiMenuItems(mnuView2, 0, 6, {5});
     mnuView2.Item(1).setVisible(false);
     mnuView2.Item(6).setVisible(false);
     subMenu(*mnuView, mnuLang);
     subMenu(*mnuView, mnuCharSet);
     mnuCharSet2.Item(0).setCheckable(true);
-    items(mnuViewAdv, 0, 1, {0});
+    uiMenuItems(mnuViewAdv, 0, 1, {0});
 
     // Help menu.
-    items(mnuHelp2, 0, 6, {3, 6});
+    uiMenuItems(mnuHelp2, 0, 6, {3, 6});
     mnuHelp2.Item(8);
     mnuHelp2.Item(2).setVisible(false);
 

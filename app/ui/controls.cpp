@@ -627,3 +627,23 @@ std::string MenuArray::Caption(int index) const {
     if (it == items_.end() || !it->second) return {};
     return it->second->isSeparator() ? std::string("-") : uiFromWidget(it->second->text());
 }
+
+void uiMenuItems(MenuArray& array, int from, int to, std::initializer_list<int> separators) {
+    for (int i = from; i <= to; ++i) {
+        QAction& a = array.Item(i);
+        for (int s : separators)
+            if (s == i) a.setSeparator(true);
+    }
+}
+
+QAction* uiMenuEntry(QMenu& menu, const char* name) {
+    QAction* a = menu.addAction(QString::fromLatin1(name));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QAction* uiMenuSeparator(QMenu& menu, const char* name) {
+    QAction* a = menu.addSeparator();
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -439,3 +440,10 @@ private:
     QMenu& menu_;
     std::map<int, QPointer<QAction>> items_;
 };
+
+// Makes items from..to of an array; the listed ones are separators.
+void uiMenuItems(MenuArray& array, int from, int to, std::initializer_list<int> separators = {});
+// A single entry, or a separator, of a menu, with an object name (so that
+// menus can be found by name).
+QAction* uiMenuEntry(QMenu& menu, const char* name);
+QAction* uiMenuSeparator(QMenu& menu, const char* name);
