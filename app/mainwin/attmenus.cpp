@@ -1,10 +1,43 @@
 // The main window's attachments and links menu items (see attmenus.h).
 #include "mainwin/attmenus.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include "forms/attlinks.h"
 #include "forms/elroute.h"
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
+
+namespace {
+
+// Copies the items of from into to, index by index; to's surplus items are
+// hidden.
+void copyItems(MenuArray& from, MenuArray& to) {
+    int i = 0;
+    for (; from.Exists(i); ++i) {
+        const QAction& source = from.Item(i);
+        QAction& item = to.Item(i);
+        item.setText(source.text());
+        item.setData(source.data());
+        item.setVisible(source.isVisible());
+        item.setEnabled(source.isEnabled());
+    }
+    for (; to.Exists(i); ++i) to.Item(i).setVisible(false);
+}
+
+}  // namespace
+
+void mwSyncRecordMenus(MainForm& m) {
+    HostForm::RecordMenus* filled = m.recordMenus.get();
+    if (!filled) return;
+    m.mnuAtts->setEnabled(filled->mnuAtts.isEnabled());
+    m.mnuRecLinks->setEnabled(filled->mnuRecLinks.isEnabled());
+    if (m.mnuLine34555) m.mnuLine34555->setVisible(filled->mnuLine34555->isVisible());
+    if (m.mnuLine345) m.mnuLine345->setVisible(filled->mnuLine345->isVisible());
+    copyItems(filled->mnuAtt2, m.mnuAtt2);
+    copyItems(filled->mnuRecLinks2, m.mnuRecLinks2);
+}
 
 void mwAttachRecordMenus(MainForm& m) {
     auto on = [&m](QAction* action, const char* name, void (*routine)(HostForm&, RecordRec&)) {
@@ -26,4 +59,6 @@ void mwAttachRecordMenus(MainForm& m) {
                 elOpenLinkedRecord(m.mnuRecLinks2.Item(index).data().toString().toStdString());
         });
     });
+    for (QMenu* menu : {m.mnuRecord, m.mnuAtts, m.mnuRecLinks})
+        QObject::connect(menu, &QMenu::aboutToShow, &m, [&m] { mwSyncRecordMenus(m); });
 }

@@ -10,4 +10,11 @@ class MainForm;
 // (adding a link), mnuRecLinkDel (removing links) and the link items
 // mnuRecLinks2 (opening the record whose id is the item's data). A failure
 // inside an action is logged and goes no further.
+// Each time the record menu or its attachments or links menu opens, its
+// items are brought up to date (mwSyncRecordMenus).
 void mwAttachRecordMenus(MainForm& m);
+// Shows in m's own attachments and links menus what frFillRecMenus last
+// filled into the window's record menus (m.recordMenus): the items with
+// their captions, data and visibility (surplus ones hidden), the enabled
+// states of the two menus and their separators' visibility.
+void mwSyncRecordMenus(MainForm& m);

@@ -9,13 +9,16 @@
 #include "dialogs/dlgutil.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
+#include "grids/gridview.h"
 #include "mainwin/mainform.h"
 #include "ui/geometry.h"
+#include "ui/keys.h"
 
 namespace {
 
 constexpr char kKindProperty[] = "kzm_el_kind";
 constexpr char kIndexProperty[] = "kzm_el_index";
+constexpr char kGridWiredProperty[] = "kzm_mw_grid_wired";
 
 using E = ElForwardEvent;
 
@@ -31,15 +34,19 @@ public:
         ElementCall c;
         c.control = qobject_cast<QWidget*>(watched);
         const auto k = static_cast<int16_t>(kind.toInt());
+        // The grids raise their own events (wireGrid).
+        if (k == kElGrid) return false;
         const int index = watched->property(kIndexProperty).toInt();
         switch (event->type()) {
         case QEvent::KeyPress: {
+            // The routines expect the stored key numbers (13 return, 32
+            // space, 65..90 letters) and the typed character's code.
             auto* e = static_cast<QKeyEvent*>(event);
             c.shift = uiShiftState(e->modifiers());
-            c.key = e->key();
+            c.key = uiVkFromQtKey(e->key());
             mwForwardElementEvent(host_, k, index, E::KeyDown, c);
-            if (!e->text().isEmpty()) {
-                c.key = e->text().at(0).unicode();
+            if (const int ascii = uiKeyAscii(*e); ascii != 0) {
+                c.key = ascii;
                 mwForwardElementEvent(host_, k, index, E::KeyPress, c);
             }
             break;
@@ -47,7 +54,7 @@ public:
         case QEvent::KeyRelease: {
             auto* e = static_cast<QKeyEvent*>(event);
             c.shift = uiShiftState(e->modifiers());
-            c.key = e->key();
+            c.key = uiVkFromQtKey(e->key());
             mwForwardElementEvent(host_, k, index, E::KeyUp, c);
             break;
         }
@@ -74,6 +81,41 @@ private:
     HostForm& host_;
 };
 
+// Hands the events a multi-relational grid raises to the routines (once
+// per grid): its keys come already as key numbers, its mouse point in twips.
+void wireGrid(HostForm& host, QObject* child) {
+    auto* grid = qobject_cast<Grid*>(child);
+    if (!grid || !grid->property(kKindProperty).isValid() || grid->property(kGridWiredProperty).isValid()) return;
+    grid->setProperty(kGridWiredProperty, true);
+    const int index = grid->property(kIndexProperty).toInt();
+    auto fire = [&host, grid, index](E e, ElementCall c) {
+        c.control = grid;
+        mwForwardElementEvent(host, kElGrid, index, e, c);
+    };
+    QObject::connect(grid, &Grid::DblClick, grid, [fire] { fire(E::DblClick, {}); });
+    QObject::connect(grid, &Grid::KeyPress, grid, [fire](int& key) {
+        ElementCall c;
+        c.key = key;
+        fire(E::KeyPress, c);
+    });
+    QObject::connect(grid, &Grid::KeyDown, grid, [fire](int& key, int shift) {
+        ElementCall c;
+        c.key = key;
+        c.shift = shift;
+        fire(E::KeyDown, c);
+    });
+    QObject::connect(grid, &Grid::RowChanged, grid, [fire] { fire(E::RowChange, {}); });
+    QObject::connect(grid, &Grid::MouseUp, grid, [fire](int button, int shift, int x, int y) {
+        ElementCall c;
+        c.button = button;
+        c.shift = shift;
+        c.x = x;
+        c.y = y;
+        fire(E::MouseUp, c);
+    });
+    QObject::connect(grid, &Grid::VisibleRowsChanged, grid, [fire](int32_t, int32_t) { fire(E::RowsShown, {}); });
+}
+
 // Watches every control that joins the form area, and the right press on
 // the area itself.
 class AreaWatch final : public QObject {
@@ -81,6 +123,8 @@ public:
     AreaWatch(HostForm& host, QObject* parent) : QObject(parent), host_(host), elements_(host, this) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &host_.MainPic) {
+            // A grid made after the window is wired once it is first shown.
+            if (event->type() == QEvent::ChildPolished) wireGrid(host_, static_cast<QChildEvent*>(event)->child());
             if (event->type() == QEvent::ChildAdded) {
                 QObject* child = static_cast<QChildEvent*>(event)->child();
                 if (child->isWidgetType()) child->installEventFilter(&elements_);
@@ -138,7 +182,10 @@ const std::vector<ElForwardRow>& mwElementForwardTable() {
         {kElGrid, E::DblClick, "elMRGridDblClick", nullptr, kFwdNone},
         {kElGrid, E::KeyPress, "elMRGridKeyPress", nullptr, kFwdKey},
         {kElGrid, E::KeyDown, "elMRGridKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElGrid, E::MouseDown, "elMRGridMouse", nullptr, kFwdMouse},
+        {kElGrid, E::RowChange, "elMRGridRowChange", nullptr, kFwdNone},
+        {kElGrid, E::MouseUp, "elMRGridMouse", nullptr, kFwdMouse},
+        // Every change of the rows in view: what is not filled yet is filled.
+        {kElGrid, E::RowsShown, "grFillVisible", nullptr, kFwdNone},
     };
     return table;
 }
@@ -201,6 +248,9 @@ void mwAttachElementEvents(HostForm& host) {
     auto* watch = new AreaWatch(host, &host.MainPic);
     host.MainPic.installEventFilter(watch);
     // The items made with the window.
-    for (QObject* child : host.MainPic.children())
-        if (child->isWidgetType()) watch->watch(child);
+    for (QObject* child : host.MainPic.children()) {
+        if (!child->isWidgetType()) continue;
+        watch->watch(child);
+        wireGrid(host, child);
+    }
 }

@@ -39,6 +39,8 @@ void mwInstallElementMenuRoutines() {
         [](HostForm& h, RecordRec& rec, const ElementCall& c) { elMRGridKeyPress(h, rec, c.index, c.key); });
     add("elMRGridKeyDown",
         [](HostForm& h, RecordRec& rec, const ElementCall& c) { elMRGridKeyDown(h, rec, c.index, c.key, c.shift); });
+    add("elMRGridRowChange",
+        [](HostForm& h, RecordRec& rec, const ElementCall& c) { elMRGridRowChange(h, rec, c.index); });
     add("elMRGridMouse", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elMRGridMouse(h, rec, c.index, c.button, c.shift, c.x, c.y);
     });

@@ -8,7 +8,7 @@
 // "elLinkFieldGotFocus", "elLinkFieldLostFocus", "elLinkFieldKeyDown",
 // "elLinkFieldKeyUp", "elLinkFieldMouseDown", "elComboKeyPress",
 // "elImageDblClick", "elImageKeyPress", "elImageMouseUp",
-// "elMRGridDblClick", "elMRGridKeyPress", "elMRGridKeyDown" and
-// "elMRGridMouse"; and the element menus' hooks of the lower layers
+// "elMRGridDblClick", "elMRGridKeyPress", "elMRGridKeyDown",
+// "elMRGridRowChange" and "elMRGridMouse"; and the element menus' hooks of the lower layers
 // (elInstallElementMenus). The program calls it once at start-up.
 void mwInstallElementMenuRoutines();

@@ -20,6 +20,8 @@
 #include "mainwin/menurights.h"
 #include "mainwin/statusline.h"
 #include "mainwin/elforward.h"
+#include "mainwin/gridfocus.h"
+#include "forms/elpopup.h"
 #include "forms/elmenus.h"
 #include "forms/layout.h"
 #include "mainwin/tabstrip.h"
@@ -345,6 +347,8 @@ MainForm::MainForm()
     MainSurface& s = mainSurface();
     s.MainStatus = &MainStatus;
     s.ubPic0 = &ubPic[0];
+    // A right click on a main grid heading: the element's sort menu.
+    s.elementSortMenu = [this](int32_t elementId) { elPopupMenu(elementId, *this, RecordNow, "sort", false, ""); };
     setProgressService(&mwPleaseWait());
     formHooks().statusTick = [] { mwStatusTick(); };
     formHooks().drawFormsSwitch = [](HostForm& host, const RecordRec& record, bool) {
@@ -367,6 +371,7 @@ MainForm::MainForm()
     s.mnuRecOp = &mnuRecOp;
     mwAttachPanes(*this);
     mwAttachNotifyPanel(*this);
+    mwAttachGridFocus(*this);
 }
 
 MainForm::~MainForm() {
@@ -374,6 +379,7 @@ MainForm::~MainForm() {
     if (frMainHost() == this) frSetMainHost(nullptr);
     loginHooks().applyMenuRights = [] {};
     if (HostNow == this) HostNow = nullptr;
+    mwDetachGridFocus();
     mwDetachPanes(*this);
     if (progressService() == &mwPleaseWait()) setProgressService(nullptr);
     formHooks().statusTick = [] {};

@@ -8,6 +8,7 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dialogs/rights.h"
+#include "mainwin/gridfocus.h"
 #include "mainwin/mainform.h"
 #include "forms/formglobals.h"
 #include "persist/folders.h"
@@ -23,7 +24,7 @@ RecordMenuHooks makeRecordMenuDefaults() {
     RecordMenuHooks h;
     h.onlyOneRecSelected = [](bool) { return false; };
     h.setUserOpMenu = [](HostForm&) { mwMainForm().mnuRecUserOp.Item(0).setVisible(false); };
-    h.focusedGridIsMain = [] { return true; };
+    h.focusedGridIsMain = [] { return mwLastGridIsMain(); };
     return h;
 }
 

@@ -16,7 +16,8 @@ struct RecordMenuHooks {
     // record menu. Default: item 0 hidden.
     std::function<void(HostForm& host)> setUserOpMenu;
     // True when the focused record grid is the main window's MainGrid.
-    // Default: true.
+    // Default: the record grid that had the focus last is MainGrid, or none
+    // had it yet (mwLastGridIsMain).
     std::function<bool()> focusedGridIsMain;
 };
 RecordMenuHooks& recordMenuHooks();

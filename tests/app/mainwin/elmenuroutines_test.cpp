@@ -25,12 +25,14 @@ TEST(ElementMenuRoutines, EveryForwardedEventFindsItsRoutine) {
     for (const ElForwardRow& row : mwElementForwardTable()) {
         const bool comboEnter = std::string(row.routine) == "elComboKeyPress";
         if (!kinds.count(row.kind) && !comboEnter) continue;
+        // The grid routines (gr...) are the record window's to register.
+        if (std::string(row.routine).rfind("el", 0) != 0) continue;
         ++rows;
         const auto it = mwElementRoutines().find(row.routine);
         ASSERT_NE(it, mwElementRoutines().end()) << row.routine;
         it->second(ElementCall{});  // no host: nothing happens
     }
-    EXPECT_EQ(rows, 14);
+    EXPECT_EQ(rows, 15);
     mwElementRoutines().clear();
     formHooksReset();
     gridEventHooksReset();
