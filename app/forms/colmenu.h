@@ -30,7 +30,7 @@ void elColumnCommand(int command, int32_t columnKey);
 std::string elColumnSortText(int32_t formId, int32_t columnKey, bool descending);
 
 // Sorts the shown folder by the column: the form is the one the main grid's
-// sheet names (ts_form_id), the shown form when that is -1.
+// sheet names (ts_form_id), the shown form when the sheet names none (-1).
 void elSortByColumn(int32_t columnKey, bool descending);
 
 // Position (1 on) of the first rule of set whose left side is columnKey,
