@@ -10,6 +10,7 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "forms/colmenu.h"
 #include "forms/elmenuhooks.h"
 #include "forms/elmenus.h"
 #include "forms/elpopup.h"
@@ -141,6 +142,7 @@ void elGridCellCommand(HostForm* host, Grid& grid, int16_t key, int32_t recordId
 }
 
 void elInstallElementMenus() {
+    elInstallColumnMenu();
     formHooks().elFillMRGrid = [](HostForm& host, const RecordRec& record, int16_t elementIndex, int controlIndex) {
         elMRFillGrid(host, record, host.FormFormI, controlIndex, elementIndex);
     };

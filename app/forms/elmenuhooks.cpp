@@ -47,6 +47,7 @@ ElementMenuHooks elMenuHookDefaults() {
         cancelled = true;
         return value;
     };
+    h.showTotals = [](const std::string&) {};
     return h;
 }
 

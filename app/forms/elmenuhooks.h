@@ -73,6 +73,11 @@ struct ElementMenuHooks {
     // button. Default: cancelled, value unchanged.
     std::function<std::string(const std::string& value, const std::string& caption, bool& cancelled)>
         editRichText;
+
+    // ---- The column menu's totals.
+    // The results window in its totals mode, not modal, showing text.
+    // Default: nothing.
+    std::function<void(const std::string& text)> showTotals;
 };
 
 // The hooks in use (defaults until replaced) and their reset.

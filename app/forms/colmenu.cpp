@@ -1,0 +1,276 @@
+// The record grid's column menu: sort, quick filter and totals (see
+// colmenu.h).
+#include "forms/colmenu.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/dblog.h"
+#include "core/idmap.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/vbnum.h"
+#include "forms/elmenuhooks.h"
+#include "forms/elmenus.h"
+#include "forms/formglobals.h"
+#include "grids/gridview.h"
+#include "persist/folders.h"
+#include "persist/records.h"
+#include "records/fieldvalues.h"
+#include "records/formlookups.h"
+#include "records/gridops.h"
+#include "records/ruleedit.h"
+#include "records/services.h"
+#include "sheets/gridlists.h"
+#include "sheets/mainsurface.h"
+
+namespace {
+
+constexpr int16_t kOpEquals = 3;
+constexpr size_t kTotalsLabelWidth = 22;
+
+// The form shown in the main window, nullptr when none.
+const FormRec* shownForm() {
+    if (ShownFormI < 0 || static_cast<size_t>(ShownFormI) >= FormsTable.size()) return nullptr;
+    return &FormsTable[static_cast<size_t>(ShownFormI)];
+}
+
+// The name of element id in the shown form, "" when it is not there.
+std::string shownElementName(int32_t elementId) {
+    const FormRec* form = shownForm();
+    if (!form) return {};
+    const int16_t at = frElIndex(elementId, *form);
+    if (at < 0 || static_cast<size_t>(at) >= form->elements.size()) return {};
+    return form->elements[static_cast<size_t>(at)].name;
+}
+
+// The position of folderId's set in FolderFilterTable.sets, -1 when none.
+int32_t setPosition(int32_t folderId) {
+    if (folderId <= 0) return -1;
+    const int32_t at = txtIdMapGet(FolderFilterTable.index, folderId);
+    if (at < 0 || static_cast<size_t>(at) >= FolderFilterTable.sets.size()) return -1;
+    return at;
+}
+
+// The folder whose key points to set position, 0 when none does.
+int32_t folderOfSet(int32_t position) {
+    for (const auto& bucket : FolderFilterTable.index.buckets)
+        for (const IdPair& pair : bucket)
+            if (pair.value == position && pair.key > 0) return pair.key;
+    return 0;
+}
+
+// Keeps a set's rule list as long as its rule count says.
+void trimRules(RuleSet& set) {
+    if (set.ruleCount < 1) set.ruleCount = 1;
+    set.rules.resize(static_cast<size_t>(set.ruleCount));
+}
+
+void showFolderAgain(int32_t folderId) {
+    viewsSetRoot(folderId, 0);
+}
+
+// Characters of a UTF-8 text (continuation bytes not counted).
+size_t charCount(const std::string& text) {
+    size_t n = 0;
+    for (const unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+void elColumnMenuStates(ElementMenus& menus, int32_t columnKey) {
+    if (columnKey <= 0) {
+        menus.mnuCombo.Item(8).setVisible(false);
+        menus.mnuCombo.Item(9).setVisible(false);
+        return;
+    }
+    const RuleSet* set = neFolderFilter(RootNow.id);
+    const int16_t at = set ? elFindColumnRule(*set, columnKey) : int16_t{-1};
+    if (at > 0) {
+        const std::string text = adRuleText(set->formId, set->rules[static_cast<size_t>(at)]);
+        menus.mnuCombo.SetCaption(7, glReplaceAll(txtGet(4400, 1), "[*]", text));
+    } else {
+        menus.mnuCombo.SetCaption(
+            7, glReplaceAll(txtGet(4400, 0), "[*]", shownElementName(columnKey)));
+    }
+    menus.mnuCombo.SetCaption(8, txtGet(4400, 2));
+    menus.mnuCombo.SetCaption(9, txtGet(4400, 3));
+    menus.mnuCombo.SetCaption(11, txtGet(6100, 0));
+    menus.mnuCombo.Item(8).setVisible(at > 0);
+    menus.mnuCombo.Item(9).setVisible(set != nullptr);
+}
+
+void elColumnCommand(int command, int32_t columnKey) {
+    // Special columns have no element: they only sort.
+    if (columnKey <= 0 && command != 4 && command != 5) return;
+    switch (command) {
+        case 4:
+        case 5:
+            elSortByColumn(columnKey, command == 5);
+            break;
+        case 7:
+            elEditColumnFilter(columnKey);
+            break;
+        case 8:
+            elClearColumnFilter(RootNow.id, columnKey);
+            break;
+        case 9:
+            elClearFolderFilter(RootNow.id);
+            break;
+        case 11:
+            elColumnTotals(columnKey);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string elColumnSortText(int32_t formId, int32_t columnKey, bool descending) {
+    return std::to_string(formId) + ";" + std::to_string(columnKey) + (descending ? "z" : "");
+}
+
+void elSortByColumn(int32_t columnKey, bool descending) {
+    int32_t formId = -1;
+    if (const Grid* grid = mainSurface().MainGrid) formId = ParGetNum(grid->Tag, "ts_form_id");
+    if (formId <= 0) formId = ShownFormID;
+    adSortCurrentFolder(elColumnSortText(formId, columnKey, descending), -1);
+}
+
+int16_t elFindColumnRule(const RuleSet& set, int32_t columnKey) {
+    const auto last = std::min<size_t>(static_cast<size_t>(std::max<int16_t>(set.ruleCount, 0)),
+                                       set.rules.size());
+    for (size_t i = 1; i < last; ++i)
+        if (set.rules[i].leftId == columnKey) return static_cast<int16_t>(i);
+    return -1;
+}
+
+void elEditColumnFilter(int32_t columnKey) {
+    const int32_t folderId = RootNow.id;
+    if (folderId <= 0 || columnKey <= 0) return;
+    const int32_t position = setPosition(folderId);
+    RuleSet set;
+    if (position >= 0) {
+        set = FolderFilterTable.sets[static_cast<size_t>(position)];
+        trimRules(set);
+    } else {
+        set.formId = ShownFormID;
+        set.ruleCount = 1;
+        set.rules.assign(1, Rule{});
+    }
+    const int16_t at = elFindColumnRule(set, columnKey);
+    Rule rule;
+    if (at > 0) {
+        rule = set.rules[static_cast<size_t>(at)];
+    } else {
+        rule.op = kOpEquals;
+        rule.leftId = columnKey;
+        rule.value = "1" + adGetFieldValue(RecordNow, columnKey, 0, 0, "");
+    }
+    const auto& edit = ruleEditHooks().editRule;
+    if (!edit || !edit(rule, ShownFormID, "")) return;
+
+    if (at > 0) {
+        set.rules[static_cast<size_t>(at)] = std::move(rule);
+    } else {
+        set.rules.push_back(std::move(rule));
+        ++set.ruleCount;
+    }
+    if (position >= 0) {
+        FolderFilterTable.sets[static_cast<size_t>(position)] = std::move(set);
+    } else {
+        FolderFilterTable.sets.push_back(std::move(set));
+        txtIdMapSet(FolderFilterTable.index, folderId,
+                    static_cast<int32_t>(FolderFilterTable.sets.size()) - 1);
+    }
+    showFolderAgain(folderId);
+}
+
+void elClearColumnFilter(int32_t folderId, int32_t columnKey) {
+    const int32_t position = setPosition(folderId);
+    if (position < 0) return;
+    RuleSet& set = FolderFilterTable.sets[static_cast<size_t>(position)];
+    trimRules(set);
+    const int16_t at = elFindColumnRule(set, columnKey);
+    if (at <= 0) return;
+    set.rules[static_cast<size_t>(at)] = set.rules.back();
+    --set.ruleCount;
+    trimRules(set);
+    if (set.ruleCount <= 1) {
+        elClearFolderFilter(folderId);
+    } else {
+        showFolderAgain(folderId);
+    }
+}
+
+void elClearFolderFilter(int32_t folderId) {
+    const int32_t position = setPosition(folderId);
+    if (position >= 0) {
+        auto& sets = FolderFilterTable.sets;
+        txtIdMapSet(FolderFilterTable.index, folderId, -1);
+        const auto last = static_cast<int32_t>(sets.size()) - 1;
+        if (position != last) {
+            sets[static_cast<size_t>(position)] = std::move(sets.back());
+            if (const int32_t moved = folderOfSet(last); moved > 0)
+                txtIdMapSet(FolderFilterTable.index, moved, position);
+        }
+        sets.pop_back();
+    }
+    showFolderAgain(folderId);
+}
+
+std::string elColumnTotalsText(const std::string& elementName, const std::vector<double>& values) {
+    double sum = 0, low = 0, high = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        sum += v;
+        if (i == 0 || v < low) low = v;
+        if (i == 0 || v > high) high = v;
+    }
+    const bool any = !values.empty();
+    const std::string numbers[] = {
+        vbCStr(static_cast<int64_t>(values.size())),
+        vbCStr(sum),
+        any ? vbCStr(sum / static_cast<double>(values.size())) : std::string(),
+        any ? vbCStr(low) : std::string(),
+        any ? vbCStr(high) : std::string(),
+    };
+    std::string text = txtGet(6120, 0) + elementName;
+    for (int i = 0; i < 5; ++i) {
+        text += i < 4 ? "\r\n\r\n" : "\r\n";
+        const std::string label = txtGet(6120, static_cast<int16_t>(i + 1));
+        text += label + ": ";
+        const size_t width = charCount(label);
+        if (width < kTotalsLabelWidth) text.append(kTotalsLabelWidth - width, ' ');
+        text += numbers[i];
+    }
+    return text;
+}
+
+void elColumnTotals(int32_t columnKey) {
+    std::vector<double> values;
+    if (const Grid* grid = mainSurface().MainGrid) {
+        for (const int32_t id : grSelectedRecordIds(*grid, true)) {
+            RecordRec record;
+            neLoadAdRec(id, record, false, false);
+            values.push_back(ccVal(adGetFieldValue(record, columnKey, 0, 0, "")));
+        }
+    }
+    elementMenuHooks().showTotals(elColumnTotalsText(shownElementName(columnKey), values));
+}
+
+void elInstallColumnMenu() {
+    elementMenuHooks().columnMenuStates = elColumnMenuStates;
+    elementMenuHooks().columnCommand = [](int command, int32_t columnKey) {
+        try {
+            elColumnCommand(command, columnKey);
+        } catch (const std::exception& ex) {
+            txtDbLog(std::string("elColumnCommand failed: ") + ex.what(), "error");
+        } catch (...) {
+            txtDbLog("elColumnCommand failed", "error");
+        }
+    };
+}

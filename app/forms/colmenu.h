@@ -1,0 +1,67 @@
+// The record grid's column menu: sorting the shown folder by a column, the
+// per-folder quick filter (one rule per column, kept in FolderFilterTable
+// while the database is open) and the totals of a column over the selected
+// rows. Column keys above 0 are element ids; special columns have keys of 0
+// or below and offer only the two sort items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "persist/model.h"
+
+class ElementMenus;
+
+// The column items of the element popup for column key: item 7 captioned
+// with the column's rule (text 4400 line 1, "[*]" its readable text) or
+// the element's name in the shown form (line 0), 11 with text 6100 line 0;
+// 8 shown when the shown folder's filter has a rule for the column, 9 when
+// the folder has a filter. Keys of 0 or below hide 8 and 9.
+void elColumnMenuStates(ElementMenus& menus, int32_t columnKey);
+
+// Runs column command 4 or 5 (sort ascending, descending), 7 (edit the
+// column's filter rule), 8 (remove it), 9 (remove the folder's filter) or
+// 11 (totals) on the main window's shown folder; other numbers do nothing,
+// and so do all but the sort commands for a special column.
+void elColumnCommand(int command, int32_t columnKey);
+
+// The sort text for a column: formId ";" key, "z" appended for descending.
+std::string elColumnSortText(int32_t formId, int32_t columnKey, bool descending);
+
+// Sorts the shown folder by the column: the form is the one the main grid's
+// sheet names (ts_form_id), the shown form when the sheet names none (-1).
+void elSortByColumn(int32_t columnKey, bool descending);
+
+// Position (1 on) of the first rule of set whose left side is columnKey,
+// -1 when none.
+int16_t elFindColumnRule(const RuleSet& set, int32_t columnKey);
+
+// Edits the shown folder's rule for the column in the rule editor (a new
+// rule: operator 3, value "1" + the element's shown value in RecordNow).
+// Confirmed: stored (a new set for the folder, a new rule at the end, or
+// the rule replaced in place) and the folder shown again. Cancelled:
+// nothing changes.
+void elEditColumnFilter(int32_t columnKey);
+
+// Removes the folder's rule for the column (the last rule takes its place);
+// a set left without rules is removed with elClearFolderFilter, otherwise
+// the folder is shown again. Nothing without a set or such a rule.
+void elClearColumnFilter(int32_t folderId, int32_t columnKey);
+
+// Removes the folder's filter (the last set moves into the freed place and
+// its folder's key follows it) and shows the folder again in every case.
+void elClearFolderFilter(int32_t folderId);
+
+// The totals text of values (count, sum, average, minimum, maximum) under
+// the heading text 6120 line 0 + elementName. With no values the count and
+// sum are 0 and the others empty.
+std::string elColumnTotalsText(const std::string& elementName, const std::vector<double>& values);
+
+// The totals of the column over the main grid's selected rows (records the
+// user may not see left out), shown by the results window's totals mode.
+void elColumnTotals(int32_t columnKey);
+
+// Registers elColumnMenuStates and elColumnCommand as the element menus'
+// column routines.
+void elInstallColumnMenu();
