@@ -263,6 +263,40 @@ TEST_F(ImageElementTest, ReplacedStoredFileKeepsItsId) {
     EXPECT_EQ(neFieldFileData(v), "second");
 }
 
+TEST_F(ImageElementTest, MenuStatesByValueAndRight) {
+    struct Case {
+        const char* what;
+        const char* addedFrom;  // nullptr: no value
+        const char* editRight;  // edit_i
+        bool scanner;
+        bool editingShown, jpgOn, valueItemsOn, scanOn;
+    } cases[] = {
+        {"empty, editable", nullptr, "0", false, true, false, false, false},
+        {"bitmap value", "/p/a.bmp", "0", true, true, true, true, true},
+        {"upper-case JPEG", "/p/a.JPG", "0", false, true, false, true, false},
+        // Hidden items are also off.
+        {"read-only element", "/p/a.bmp", "1", false, false, false, true, false},
+    };
+    ElementMenus& m = elementMenus();
+    for (const Case& c : cases) {
+        setOption(kImage, "edit_i", c.editRight);
+        adSetData(rec, kImage, c.addedFrom ? neMakeFileValue(c.addedFrom, 77) : "", -1, 0);
+        imageElementHooks().scannerAvailable = [&] { return c.scanner; };
+        bool editable = false;
+        elImageMenuStates(ctl, rec, editable);
+        EXPECT_EQ(editable, c.editingShown) << c.what;
+        for (QAction* a : {m.mnuPicChange, m.mnuPicClip, m.mnuPicScan, m.mnuLine82074, m.mnuPicJPG, m.mnuPicDelete})
+            EXPECT_EQ(a->isVisible(), c.editingShown) << c.what;
+        for (QAction* a : {m.mnuPicEdit, m.mnuPicClipTo, m.mnuPicFullsize, m.mnuLine244})
+            EXPECT_TRUE(a->isVisible()) << c.what;
+        EXPECT_EQ(m.mnuPicJPG->isEnabled(), c.jpgOn) << c.what;
+        for (QAction* a : {m.mnuPicEdit, m.mnuPicClipTo, m.mnuPicFullsize})
+            EXPECT_EQ(a->isEnabled(), c.valueItemsOn) << c.what;
+        EXPECT_EQ(m.mnuPicDelete->isEnabled(), c.valueItemsOn && c.editingShown) << c.what;
+        EXPECT_EQ(m.mnuPicScan->isEnabled(), c.scanOn) << c.what;
+    }
+}
+
 TEST_F(ImageElementTest, MenuStatesAndCommands) {
     ElementMenus& m = elementMenus();
     QGuiApplication::clipboard()->clear();
