@@ -6,6 +6,7 @@
 #include "dialogs/pickers.h"
 #include "dialogs/recwindows.h"
 #include "forms/elmenus.h"
+#include "forms/imageels.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ ElementMenuHooks elMenuHookDefaults() {
         menus.mnuCombo.Item(9).setVisible(false);
     };
     h.columnCommand = [](int, int32_t) {};
-    h.imageCommand = [](int, HostForm&, RecordRec&, const std::string&) {};
+    h.imageCommand = [](int controlIndex, HostForm& host, RecordRec& record, const std::string& position) {
+        elImageCommand(controlIndex, host, record, position);
+    };
     h.deleteRecords = [](FolderRec&, const std::vector<int32_t>&) { return false; };
     h.editRichText = [](const std::string& value, const std::string&, bool& cancelled) {
         cancelled = true;

@@ -61,7 +61,7 @@ struct ElementMenuHooks {
     // Default: nothing.
     std::function<void(int command, int32_t columnKey)> columnCommand;
     // The image command runner of an image element at a position text ("",
-    // "mouse", "image" or "x y"). Default: nothing.
+    // "mouse", "image" or "x y"). Default: elImageCommand.
     std::function<void(int controlIndex, HostForm& host, RecordRec& record, const std::string& position)>
         imageCommand;
     // Deletes the records of folder through the folder's record-delete
