@@ -7,6 +7,7 @@
 #include "access_fixture.h"
 #include "core/partext.h"
 #include "persist/recvalues.h"
+#include "records_fixture.h"
 
 namespace kzmtest {
 namespace {
