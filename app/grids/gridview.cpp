@@ -502,6 +502,20 @@ void Grid::EnsureVisible(int32_t index) {
     else if (bottom > value + bodyPx()) verticalScrollBar()->setValue(int(std::max<int64_t>(0, bottom - bodyPx())));
 }
 
+void Grid::EnsureColumnVisible(int col) {
+    if (pending_) updateScrollBars();
+    for (const auto& c : columnLayout()) {
+        if (c.col != col) continue;
+        const int value = horizontalScrollBar()->value();
+        const int width = viewport()->width();
+        if (c.x < value || c.w >= width)
+            horizontalScrollBar()->setValue(c.x);
+        else if (c.x + c.w > value + width)
+            horizontalScrollBar()->setValue(c.x + c.w - width);
+        return;
+    }
+}
+
 void Grid::RefreshRow(int32_t number) {
     if (!store_.RowExists(number)) return;
     int32_t index = store_.RowIndexOfNumber(number);

@@ -111,6 +111,9 @@ public:
     void ScrollToTop();
     // Scrolls so that the row at that index is in view.
     void EnsureVisible(int32_t index);
+    // Scrolls sideways so that column col is in view (its left edge when
+    // it is wider than the view); an unknown column changes nothing.
+    void EnsureColumnVisible(int col);
     bool MoveFirst();
     bool MoveLast();
     // Repaints a row (after its cells changed outside the model's notice).

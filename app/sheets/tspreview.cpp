@@ -124,6 +124,7 @@ void tsForm::ShowCurCol(bool noRefresh) {
                 continue;
             }
             m.CellStyleRef(1, c).underline = true;
+            TS_Grid.EnsureColumnVisible(c);
             const bool text = m.Column(c).valueType == gtText;
             TS_Butt[0].SetEnabled(text);
             TS_Butt[3].SetEnabled(text);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,34 @@ TEST_F(Headings, TheUnderlineFlagUnderlinesTheText) {
     int textWidth = grid.fontMetrics().horizontalAdvance("Test");
     EXPECT_GE(underlined, plain + textWidth / 2) << plain << " " << underlined;
     EXPECT_FALSE(grid.Model().Column(2).style.underline);  // off unless set
+}
+
+}  // namespace
+
+namespace {
+
+// Ten columns of 100 pixels in a view about 300 pixels wide.
+TEST(GridColumnView, EnsureColumnVisibleScrollsSideways) {
+    Grid grid;
+    GridStore& m = grid.Model();
+    for (int k = 1; k <= 10; ++k) m.Column(m.AddColumn(std::to_string(k))).width = 1500;
+    m.AddRow("1;2;3;4;5;6;7;8;9;10");
+    grid.resize(320, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = grid.horizontalScrollBar();
+    const int view = grid.viewport()->width();
+    ASSERT_GT(view, 100);
+    ASSERT_LT(view, 1000);
+
+    grid.EnsureColumnVisible(8);  // right of the view: its right edge at the view's right
+    EXPECT_EQ(bar->value(), 800 - view);
+    grid.EnsureColumnVisible(7);  // already in view: nothing moves
+    EXPECT_EQ(bar->value(), 800 - view);
+    grid.EnsureColumnVisible(2);  // left of the view: its left edge at the view's left
+    EXPECT_EQ(bar->value(), 100);
+    grid.EnsureColumnVisible(99);  // unknown: nothing moves
+    EXPECT_EQ(bar->value(), 100);
 }
 
 }  // namespace
