@@ -19,9 +19,9 @@ struct CommandHooks {
     std::function<Grid*()> lastRecordGrid;
 
     // ---- The outside-database window.
-    // Prepares it for an import (isImport) or an export with the
-    // specification text and number. Default: nothing.
-    std::function<void(bool isImport, const std::string& spec, int32_t number)> externalInit;
+    // Prepares it for an import (isImport) or an export from the outside
+    // source's settings text and its number. Default: nothing.
+    std::function<void(bool isImport, const std::string& source, int32_t number)> externalInit;
     // Shows it modally for the user to work the import or export there, or
     // runs it at once without showing it. Defaults: nothing.
     std::function<void()> externalShow;

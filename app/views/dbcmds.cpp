@@ -37,9 +37,9 @@ std::string propertiesTrigger() {
     return last;
 }
 
-int32_t runExternal(bool isImport, const std::string& spec, int32_t number, bool show) {
+int32_t runExternal(bool isImport, const std::string& source, int32_t number, bool show) {
     CommandHooks& h = commandHooks();
-    h.externalInit(isImport, spec, number);
+    h.externalInit(isImport, source, number);
     if (show)
         h.externalShow();
     else
@@ -74,14 +74,14 @@ void cmdResetCalcErrors() {
     frSetRoot(RootNow.id, RecordNow.id, 0);
 }
 
-int32_t cmdImportExternal(const std::string& spec, int32_t number, bool show) {
+int32_t cmdImportExternal(const std::string& source, int32_t number, bool show) {
     if (!netLocalOnly(false) || !suHasRight(kRightExternalDb)) return 0;
-    return runExternal(true, spec, number, show);
+    return runExternal(true, source, number, show);
 }
 
-int32_t cmdExportExternal(const std::string& spec, int32_t number, bool show) {
+int32_t cmdExportExternal(const std::string& source, int32_t number, bool show) {
     if (!suHasRight(kRightExternalDb)) return 0;
-    return runExternal(false, spec, number, show);
+    return runExternal(false, source, number, show);
 }
 
 void cmdShowDbProperties(int16_t page) {

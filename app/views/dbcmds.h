@@ -30,14 +30,15 @@ void cmdSwitchUser();
 void cmdResetCalcErrors();
 
 // Imports records from an outside database through the outside-database
-// window: local network mode (text 1850/2 otherwise) and right 1 needed,
+// window, set up from the outside source's settings text and number:
+// local network mode (text 1850/2 otherwise) and right 1 needed,
 // else 0. show: the window is shown for the user to work in; otherwise the
 // import runs at once. The outside database is closed afterwards. The
 // number of records imported.
-int32_t cmdImportExternal(const std::string& spec, int32_t number, bool show);
+int32_t cmdImportExternal(const std::string& source, int32_t number, bool show);
 // The export: the same with right 1 only (every network mode). The number
 // of records exported.
-int32_t cmdExportExternal(const std::string& spec, int32_t number, bool show);
+int32_t cmdExportExternal(const std::string& source, int32_t number, bool show);
 
 // Opens the database properties dialog on page (1 users, login and groups;
 // 2 statistics, security and advanced; 3 the tool bar editor; any other

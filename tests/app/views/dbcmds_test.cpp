@@ -36,8 +36,8 @@ protected:
         RightsEnabled.fill(1);
         OperationRights.fill(1);
         CommandHooks& h = commandHooks();
-        h.externalInit = [this](bool isImport, const std::string& spec, int32_t number) {
-            hookCalls.push_back(std::string(isImport ? "import" : "export") + " '" + spec + "' " +
+        h.externalInit = [this](bool isImport, const std::string& source, int32_t number) {
+            hookCalls.push_back(std::string(isImport ? "import" : "export") + " '" + source + "' " +
                                 std::to_string(number));
         };
         h.externalShow = [this] { hookCalls.push_back("show"); };
@@ -161,9 +161,9 @@ TEST_F(DatabaseCommandsTest, ImportAndExportThroughTheOutsideDatabaseWindow) {
         const int mode = c.mode;
         netHooks().netMode = [mode] { return mode; };
         OperationRights[1] = c.right ? 1 : 0;
-        const std::string spec = c.show ? "" : "db";
+        const std::string source = c.show ? "" : "db";
         const int32_t number = c.show ? 0 : 3;
-        const int32_t got = c.import ? cmdImportExternal(spec, number, c.show) : cmdExportExternal(spec, number, c.show);
+        const int32_t got = c.import ? cmdImportExternal(source, number, c.show) : cmdExportExternal(source, number, c.show);
         EXPECT_EQ(got, c.result);
         EXPECT_EQ(hookCalls, c.calls);
         EXPECT_EQ(takeMessages(), c.messages);
