@@ -3,18 +3,23 @@
 // hands each event of an element control, with itself as host, the record
 // it shows and the control's index, to one routine of the element layer.
 // The routines are found by name in one registry that both windows share,
-// so a routine registered once serves every host; each window keeps its own
-// table of which event of which array calls which routine.
+// so a routine registered once serves every host. Which event of which
+// array calls which routine is a table: the rows every window shares, and
+// a window's own rows after them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "persist/model.h"
 
+class Grid;
 class HostForm;
+class QEvent;
+class QObject;
 class QWidget;
 
 // The events an element control forwards. RowChange, RowsShown (the rows in
@@ -85,3 +90,30 @@ struct ElForwardRow {
     const char* then;       // a second routine, or nullptr
     unsigned args;
 };
+
+// The rows every window that hosts a form routes alike: the text, value,
+// rich-text, link, image and multi-relational grid elements' events.
+const std::vector<ElForwardRow>& frElementRouteRows();
+
+// Routes one event: the first row of table for kind and event gets its
+// routine called with host, record, index, the control and the arguments
+// the row passes from args, then its second routine. False when no row
+// matches.
+bool frRouteElementEvent(const std::vector<ElForwardRow>& table, HostForm& host, RecordRec& record, int16_t kind,
+                         int index, ElForwardEvent event, const ElementCall& args);
+
+// The element events of a key or mouse event of an element control: a key
+// press gives KeyDown with the key number and, for a typed character,
+// KeyPress with its code; a key release KeyUp; mouse presses, releases and
+// double clicks MouseDown, MouseUp and DblClick with button, shift and the
+// point in twips. Each goes to forward with call (its control set by the
+// caller) completed; other events give none.
+void frForwardInputEvent(const QEvent& event, ElementCall call,
+                         const std::function<void(ElForwardEvent, const ElementCall&)>& forward);
+
+// Connects the events a multi-relational grid raises (double click, key
+// press and down, row change, mouse release, rows in view; with cellEdits
+// also before and after a cell edit, the cell button, the loss of focus and
+// Validate) to forward, within context's lifetime.
+void frWireGridEvents(Grid& grid, QObject& context, bool cellEdits,
+                      const std::function<void(ElForwardEvent, const ElementCall&)>& forward);

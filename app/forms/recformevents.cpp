@@ -1,7 +1,6 @@
 // The record window's fixed controls, layout, menus and event routing (see
 // recform.h and recformlayout.h).
 #include <QCursor>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -20,7 +19,6 @@
 #include "forms/rtfbar.h"
 #include "persist/editedrecs.h"
 #include "ui/geometry.h"
-#include "ui/keys.h"
 #include "ui/modal.h"
 #include "ui/viewinput.h"
 
@@ -61,48 +59,18 @@ RecordLayoutOut rfLayout(const RecordLayoutIn& in) {
 }
 
 const std::vector<ElForwardRow>& rfElementRouteTable() {
-    static const std::vector<ElForwardRow> table = {
-        {kElText, Ev::Change, "elTextChange", nullptr, kFwdFormIndex},
-        {kElText, Ev::DblClick, "elTextDblClick", nullptr, kFwdFormIndex},
-        {kElText, Ev::GotFocus, "elTextGotFocus", nullptr, kFwdFormIndex},
-        {kElText, Ev::KeyPress, "elTextKeyPress", nullptr, kFwdKey},
-        {kElText, Ev::LostFocus, "elTextLostFocus", nullptr, kFwdFormIndex},
-        {kElActionText, Ev::KeyPress, "elActionTextEnter", nullptr, kFwdKey},
-        {kElMultiText, Ev::Change, "elMultiTextChange", nullptr, kFwdNone},
-        {kElMultiText, Ev::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
-        {kElRichText, Ev::Change, "elRTFChange", nullptr, kFwdNone},
-        {kElRichText, Ev::LostFocus, "elRTFLostFocus", nullptr, kFwdFormIndex},
-        {kElRichText, Ev::GotFocus, "rtfSetActiveBox", nullptr, kFwdNone},
-        {kElRichText, Ev::SelChange, "rtfSetActiveBox", "rtfShowSelFormat", kFwdNone},
-        {kElCombo, Ev::Click, "elComboClick", nullptr, kFwdNone},
-        {kElCombo, Ev::KeyPress, "elComboKeyPress", nullptr, kFwdKey},
-        {kElFlag, Ev::Click, "elFlagClick", nullptr, kFwdNone},
-        {kElList, Ev::KeyPress, "elListChange", nullptr, kFwdNone},
-        {kElList, Ev::MouseUp, "elListChange", nullptr, kFwdNone},
-        {kElButton, Ev::Click, "elButtonClick", nullptr, kFwdNone},
-        {kElLink, Ev::Click, "elLinkFieldClick", nullptr, kFwdNone},
-        {kElLink, Ev::GotFocus, "elLinkFieldGotFocus", nullptr, kFwdNone},
-        {kElLink, Ev::LostFocus, "elLinkFieldLostFocus", nullptr, kFwdNone},
-        {kElLink, Ev::KeyDown, "elLinkFieldKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElLink, Ev::KeyUp, "elLinkFieldKeyUp", nullptr, kFwdKey | kFwdShift},
-        {kElLink, Ev::MouseDown, "elLinkFieldMouseDown", nullptr, kFwdMouse},
-        {kElImage, Ev::DblClick, "elImageDblClick", nullptr, kFwdNone},
-        {kElImage, Ev::KeyPress, "elImageKeyPress", nullptr, kFwdKey},
-        {kElImage, Ev::MouseUp, "elImageMouseUp", nullptr, kFwdMouse},
-        {kElGrid, Ev::DblClick, "elMRGridDblClick", nullptr, kFwdNone},
-        {kElGrid, Ev::KeyPress, "elMRGridKeyPress", nullptr, kFwdKey},
-        {kElGrid, Ev::KeyDown, "elMRGridKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElGrid, Ev::RowChange, "elMRGridRowChange", nullptr, kFwdNone},
-        {kElGrid, Ev::MouseUp, "elMRGridMouse", nullptr, kFwdMouse},
-        // The grid reports every change of the rows in view with one
-        // notification: it fills what is not filled yet.
-        {kElGrid, Ev::RowsShown, "grFillVisible", nullptr, kFwdNone},
-        {kElGrid, Ev::BeforeEdit, "grBeforeEdit", nullptr, kFwdCell},
-        {kElGrid, Ev::AfterEdit, "grAfterCellEdit", nullptr, kFwdCell},
-        {kElGrid, Ev::CellButton, "grCellAction", nullptr, kFwdCell},
-        {kElGrid, Ev::LostFocus, "grOnLostFocus", nullptr, kFwdNone},
-        {kElGrid, Ev::Validate, "grOnValidate", nullptr, kFwdCell},
-    };
+    // The shared rows, and the cell editing of the record window's grids.
+    static const std::vector<ElForwardRow> table = [] {
+        std::vector<ElForwardRow> rows = frElementRouteRows();
+        rows.insert(rows.end(), {
+            {kElGrid, Ev::BeforeEdit, "grBeforeEdit", nullptr, kFwdCell},
+            {kElGrid, Ev::AfterEdit, "grAfterCellEdit", nullptr, kFwdCell},
+            {kElGrid, Ev::CellButton, "grCellAction", nullptr, kFwdCell},
+            {kElGrid, Ev::LostFocus, "grOnLostFocus", nullptr, kFwdNone},
+            {kElGrid, Ev::Validate, "grOnValidate", nullptr, kFwdCell},
+        });
+        return rows;
+    }();
     return table;
 }
 
@@ -330,31 +298,7 @@ void RecordForm::ForwardElementEvent(int16_t kind, int index, ElForwardEvent eve
         }
         return;
     }
-    for (const ElForwardRow& row : rfElementRouteTable()) {
-        if (row.kind != kind || row.event != event) continue;
-        ElementCall c;
-        c.host = this;
-        c.record = &rec_;
-        c.control = args.control;
-        c.index = index;
-        if (row.args & kFwdFormIndex) c.formIndex = FormFormI;
-        if (row.args & kFwdKey) c.key = args.key;
-        if (row.args & kFwdShift) c.shift = args.shift;
-        if (row.args & kFwdMouse) {
-            c.button = args.button;
-            c.shift = args.shift;
-            c.x = args.x;
-            c.y = args.y;
-        }
-        if (row.args & kFwdCell) {
-            c.row = args.row;
-            c.col = args.col;
-            c.cancel = args.cancel;
-        }
-        frCallElementRoutine(row.routine, c);
-        if (row.then) frCallElementRoutine(row.then, c);
-        return;
-    }
+    frRouteElementEvent(rfElementRouteTable(), *this, rec_, kind, index, event, args);
 }
 
 void RecordForm::wireElements() {
@@ -362,59 +306,10 @@ void RecordForm::wireElements() {
         if (!child->isWidgetType() || !child->property(kRecWinKindProp).isValid()) continue;
         if (child->property(kRecWinWiredProp).isValid()) continue;
         child->setProperty(kRecWinWiredProp, true);
-        const auto kind = static_cast<int16_t>(child->property(kRecWinKindProp).toInt());
         const int index = child->property(kRecWinIndexProp).toInt();
         if (auto* grid = qobject_cast<Grid*>(child)) {
-            auto fire = [this, grid, index](Ev e, ElementCall c) {
-                c.control = grid;
+            frWireGridEvents(*grid, *this, true, [this, index](Ev e, const ElementCall& c) {
                 ForwardElementEvent(kElGrid, index, e, c);
-            };
-            connect(grid, &Grid::DblClick, this, [fire] { fire(Ev::DblClick, {}); });
-            connect(grid, &Grid::KeyPress, this, [fire](int& key) {
-                ElementCall c;
-                c.key = key;
-                fire(Ev::KeyPress, c);
-            });
-            connect(grid, &Grid::KeyDown, this, [fire](int& key, int shift) {
-                ElementCall c;
-                c.key = key;
-                c.shift = shift;
-                fire(Ev::KeyDown, c);
-            });
-            connect(grid, &Grid::RowChanged, this, [fire] { fire(Ev::RowChange, {}); });
-            connect(grid, &Grid::MouseUp, this, [fire](int button, int shift, int x, int y) {
-                ElementCall c;
-                c.button = button;
-                c.shift = shift;
-                c.x = x;
-                c.y = y;
-                fire(Ev::MouseUp, c);
-            });
-            connect(grid, &Grid::VisibleRowsChanged, this, [fire](int32_t, int32_t) { fire(Ev::RowsShown, {}); });
-            connect(grid, &Grid::BeforeEdit, this, [fire](int32_t row, int col, bool& cancel) {
-                ElementCall c;
-                c.row = row;
-                c.col = col;
-                c.cancel = &cancel;
-                fire(Ev::BeforeEdit, c);
-            });
-            connect(grid, &Grid::AfterEdit, this, [fire](int32_t row, int col) {
-                ElementCall c;
-                c.row = row;
-                c.col = col;
-                fire(Ev::AfterEdit, c);
-            });
-            connect(grid, &Grid::CellButtonClick, this, [fire](int32_t row, int col) {
-                ElementCall c;
-                c.row = row;
-                c.col = col;
-                fire(Ev::CellButton, c);
-            });
-            connect(grid, &Grid::LostFocus, this, [fire] { fire(Ev::LostFocus, {}); });
-            connect(grid, &Grid::Validate, this, [fire](bool& keepFocus) {
-                ElementCall c;
-                c.cancel = &keepFocus;
-                fire(Ev::Validate, c);
             });
             continue;
         }
@@ -425,7 +320,6 @@ void RecordForm::wireElements() {
                 ForwardElementEvent(kElRichText, index, Ev::SelChange, c);
             });
         }
-        (void)kind;
         child->installEventFilter(this);
     }
 }
@@ -466,40 +360,6 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
     c.control = qobject_cast<QWidget*>(watched);
     const auto k = static_cast<int16_t>(kind.toInt());
     const int index = watched->property(kRecWinIndexProp).toInt();
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* e = static_cast<QKeyEvent*>(event);
-        c.shift = uiShiftState(e->modifiers());
-        c.key = uiVkFromQtKey(e->key());
-        ForwardElementEvent(k, index, Ev::KeyDown, c);
-        if (const int ascii = uiKeyAscii(*e); ascii != 0) {
-            c.key = ascii;
-            ForwardElementEvent(k, index, Ev::KeyPress, c);
-        }
-        break;
-    }
-    case QEvent::KeyRelease: {
-        auto* e = static_cast<QKeyEvent*>(event);
-        c.shift = uiShiftState(e->modifiers());
-        c.key = uiVkFromQtKey(e->key());
-        ForwardElementEvent(k, index, Ev::KeyUp, c);
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        c.button = uiMouseButton(e->button());
-        c.shift = uiShiftState(e->modifiers());
-        c.x = uiPxToTwips(e->position().toPoint().x());
-        c.y = uiPxToTwips(e->position().toPoint().y());
-        const Ev ev = event->type() == QEvent::MouseButtonPress     ? Ev::MouseDown
-                     : event->type() == QEvent::MouseButtonRelease ? Ev::MouseUp
-                                                                   : Ev::DblClick;
-        ForwardElementEvent(k, index, ev, c);
-        break;
-    }
-    default: break;
-    }
+    frForwardInputEvent(*event, c, [this, k, index](Ev e, const ElementCall& call) { ForwardElementEvent(k, index, e, call); });
     return false;
 }

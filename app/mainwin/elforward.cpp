@@ -3,7 +3,6 @@
 #include "ui/viewinput.h"
 
 #include <QChildEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "dialogs/dlgutil.h"
@@ -12,7 +11,6 @@
 #include "grids/gridview.h"
 #include "mainwin/mainform.h"
 #include "ui/geometry.h"
-#include "ui/keys.h"
 
 namespace {
 
@@ -31,49 +29,15 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QVariant kind = watched->property(kKindProperty);
         if (!kind.isValid()) return false;
-        ElementCall c;
-        c.control = qobject_cast<QWidget*>(watched);
         const auto k = static_cast<int16_t>(kind.toInt());
         // The grids raise their own events (wireGrid).
         if (k == kElGrid) return false;
         const int index = watched->property(kIndexProperty).toInt();
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            // The routines expect the stored key numbers (13 return, 32
-            // space, 65..90 letters) and the typed character's code.
-            auto* e = static_cast<QKeyEvent*>(event);
-            c.shift = uiShiftState(e->modifiers());
-            c.key = uiVkFromQtKey(e->key());
-            mwForwardElementEvent(host_, k, index, E::KeyDown, c);
-            if (const int ascii = uiKeyAscii(*e); ascii != 0) {
-                c.key = ascii;
-                mwForwardElementEvent(host_, k, index, E::KeyPress, c);
-            }
-            break;
-        }
-        case QEvent::KeyRelease: {
-            auto* e = static_cast<QKeyEvent*>(event);
-            c.shift = uiShiftState(e->modifiers());
-            c.key = uiVkFromQtKey(e->key());
-            mwForwardElementEvent(host_, k, index, E::KeyUp, c);
-            break;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            c.button = uiMouseButton(e->button());
-            c.shift = uiShiftState(e->modifiers());
-            c.x = uiPxToTwips(e->position().toPoint().x());
-            c.y = uiPxToTwips(e->position().toPoint().y());
-            const E ev = event->type() == QEvent::MouseButtonPress     ? E::MouseDown
-                         : event->type() == QEvent::MouseButtonRelease ? E::MouseUp
-                                                                       : E::DblClick;
-            mwForwardElementEvent(host_, k, index, ev, c);
-            break;
-        }
-        default: break;
-        }
+        ElementCall c;
+        c.control = qobject_cast<QWidget*>(watched);
+        frForwardInputEvent(*event, c, [this, k, index](E e, const ElementCall& call) {
+            mwForwardElementEvent(host_, k, index, e, call);
+        });
         return false;
     }
 
@@ -88,32 +52,9 @@ void wireGrid(HostForm& host, QObject* child) {
     if (!grid || !grid->property(kKindProperty).isValid() || grid->property(kGridWiredProperty).isValid()) return;
     grid->setProperty(kGridWiredProperty, true);
     const int index = grid->property(kIndexProperty).toInt();
-    auto fire = [&host, grid, index](E e, ElementCall c) {
-        c.control = grid;
+    frWireGridEvents(*grid, *grid, false, [&host, index](E e, const ElementCall& c) {
         mwForwardElementEvent(host, kElGrid, index, e, c);
-    };
-    QObject::connect(grid, &Grid::DblClick, grid, [fire] { fire(E::DblClick, {}); });
-    QObject::connect(grid, &Grid::KeyPress, grid, [fire](int& key) {
-        ElementCall c;
-        c.key = key;
-        fire(E::KeyPress, c);
     });
-    QObject::connect(grid, &Grid::KeyDown, grid, [fire](int& key, int shift) {
-        ElementCall c;
-        c.key = key;
-        c.shift = shift;
-        fire(E::KeyDown, c);
-    });
-    QObject::connect(grid, &Grid::RowChanged, grid, [fire] { fire(E::RowChange, {}); });
-    QObject::connect(grid, &Grid::MouseUp, grid, [fire](int button, int shift, int x, int y) {
-        ElementCall c;
-        c.button = button;
-        c.shift = shift;
-        c.x = x;
-        c.y = y;
-        fire(E::MouseUp, c);
-    });
-    QObject::connect(grid, &Grid::VisibleRowsChanged, grid, [fire](int32_t, int32_t) { fire(E::RowsShown, {}); });
 }
 
 // Watches every control that joins the form area, and the right press on
@@ -150,45 +91,7 @@ private:
 
 std::map<std::string, ElementRoutine>& mwElementRoutines() { return frElementRoutines(); }
 
-const std::vector<ElForwardRow>& mwElementForwardTable() {
-    static const std::vector<ElForwardRow> table = {
-        {kElText, E::Change, "elTextChange", nullptr, kFwdFormIndex},
-        {kElText, E::DblClick, "elTextDblClick", nullptr, kFwdFormIndex},
-        {kElText, E::GotFocus, "elTextGotFocus", nullptr, kFwdFormIndex},
-        {kElText, E::LostFocus, "elTextLostFocus", nullptr, kFwdFormIndex},
-        {kElText, E::KeyPress, "elTextKeyPress", nullptr, kFwdKey},
-        {kElMultiText, E::Change, "elMultiTextChange", nullptr, kFwdNone},
-        {kElMultiText, E::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
-        {kElRichText, E::Change, "elRTFChange", nullptr, kFwdNone},
-        {kElRichText, E::LostFocus, "elRTFLostFocus", nullptr, kFwdFormIndex},
-        {kElRichText, E::GotFocus, "rtfSetActiveBox", nullptr, kFwdNone},
-        {kElRichText, E::SelChange, "rtfSetActiveBox", "rtfShowSelFormat", kFwdNone},
-        {kElCombo, E::Click, "elComboClick", nullptr, kFwdNone},
-        {kElCombo, E::KeyPress, "elComboKeyPress", nullptr, kFwdKey},
-        {kElFlag, E::Click, "elFlagClick", nullptr, kFwdNone},
-        {kElList, E::KeyPress, "elListChange", nullptr, kFwdNone},
-        {kElList, E::MouseUp, "elListChange", nullptr, kFwdNone},
-        {kElActionText, E::KeyPress, "elActionTextEnter", nullptr, kFwdKey},
-        {kElButton, E::Click, "elButtonClick", nullptr, kFwdNone},
-        {kElLink, E::Click, "elLinkFieldClick", nullptr, kFwdNone},
-        {kElLink, E::GotFocus, "elLinkFieldGotFocus", nullptr, kFwdNone},
-        {kElLink, E::LostFocus, "elLinkFieldLostFocus", nullptr, kFwdNone},
-        {kElLink, E::KeyDown, "elLinkFieldKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElLink, E::KeyUp, "elLinkFieldKeyUp", nullptr, kFwdKey | kFwdShift},
-        {kElLink, E::MouseDown, "elLinkFieldMouseDown", nullptr, kFwdMouse},
-        {kElImage, E::DblClick, "elImageDblClick", nullptr, kFwdNone},
-        {kElImage, E::KeyPress, "elImageKeyPress", nullptr, kFwdKey},
-        {kElImage, E::MouseUp, "elImageMouseUp", nullptr, kFwdMouse},
-        {kElGrid, E::DblClick, "elMRGridDblClick", nullptr, kFwdNone},
-        {kElGrid, E::KeyPress, "elMRGridKeyPress", nullptr, kFwdKey},
-        {kElGrid, E::KeyDown, "elMRGridKeyDown", nullptr, kFwdKey | kFwdShift},
-        {kElGrid, E::RowChange, "elMRGridRowChange", nullptr, kFwdNone},
-        {kElGrid, E::MouseUp, "elMRGridMouse", nullptr, kFwdMouse},
-        // Every change of the rows in view: what is not filled yet is filled.
-        {kElGrid, E::RowsShown, "grFillVisible", nullptr, kFwdNone},
-    };
-    return table;
-}
+const std::vector<ElForwardRow>& mwElementForwardTable() { return frElementRouteRows(); }
 
 void mwMainPicMouseDown(int button, int shift, double x, double y) {
     if (button == 2) mwMainForm().PopUpRecordMenu(true, false);
@@ -222,26 +125,7 @@ void mwForwardElementEvent(HostForm& host, int16_t kind, int index, ElForwardEve
         mwMainPicMouseDown(args.button, args.shift, args.x + dx, args.y + dy);
         return;
     }
-    for (const ElForwardRow& row : mwElementForwardTable()) {
-        if (row.kind != kind || row.event != event) continue;
-        ElementCall c;
-        c.host = &host;
-        c.record = &RecordNow;
-        c.control = args.control;
-        c.index = index;
-        if (row.args & kFwdFormIndex) c.formIndex = host.FormFormI;
-        if (row.args & kFwdKey) c.key = args.key;
-        if (row.args & kFwdShift) c.shift = args.shift;
-        if (row.args & kFwdMouse) {
-            c.button = args.button;
-            c.shift = args.shift;
-            c.x = args.x;
-            c.y = args.y;
-        }
-        callRoutine(row.routine, c);
-        if (row.then) callRoutine(row.then, ElementCall{});
-        return;
-    }
+    frRouteElementEvent(mwElementForwardTable(), host, RecordNow, kind, index, event, args);
 }
 
 void mwAttachElementEvents(HostForm& host) {
