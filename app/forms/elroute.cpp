@@ -107,6 +107,20 @@ bool frRouteElementEvent(const std::vector<ElForwardRow>& table, HostForm& host,
     return false;
 }
 
+bool frForwardEventOf(HostForm& host, const ElementEvent& routed, ElForwardEvent& event, ElementCall& args) {
+    using E = ElForwardEvent;
+    switch (routed.type) {
+    case ElEventType::Change: event = E::Change; break;
+    case ElEventType::Click: event = E::Click; break;
+    case ElEventType::GotFocus: event = E::GotFocus; break;
+    case ElEventType::LostFocus: event = E::LostFocus; break;
+    default: return false;
+    }
+    args = ElementCall{};
+    if (Control* c = frGetObj(host, routed.kind, routed.controlIndex)) args.control = &c->widget();
+    return true;
+}
+
 void frForwardInputEvent(const QEvent& event, ElementCall c,
                          const std::function<void(ElForwardEvent, const ElementCall&)>& forward) {
     using E = ElForwardEvent;

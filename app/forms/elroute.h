@@ -18,6 +18,7 @@
 
 class Grid;
 class HostForm;
+struct ElementEvent;
 class QEvent;
 class QObject;
 class QWidget;
@@ -101,6 +102,11 @@ const std::vector<ElForwardRow>& frElementRouteRows();
 // matches.
 bool frRouteElementEvent(const std::vector<ElForwardRow>& table, HostForm& host, RecordRec& record, int16_t kind,
                          int index, ElForwardEvent event, const ElementCall& args);
+
+// The element event of a change, click or focus event the host routed
+// (the end of editing is seen as the loss of focus): its kind in event and
+// its control in args. False for an event that forwards nothing.
+bool frForwardEventOf(HostForm& host, const ElementEvent& routed, ElForwardEvent& event, ElementCall& args);
 
 // The element events of a key or mouse event of an element control: a key
 // press gives KeyDown with the key number and, for a typed character,

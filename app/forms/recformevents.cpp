@@ -270,16 +270,8 @@ void RecordForm::MainPic_MouseUp(int button, int shift, double x, double y) {
 
 void RecordForm::ElementEventRouted(const ElementEvent& event) {
     Ev e;
-    switch (event.type) {
-    case ElEventType::Change: e = Ev::Change; break;
-    case ElEventType::Click: e = Ev::Click; break;
-    case ElEventType::GotFocus: e = Ev::GotFocus; break;
-    case ElEventType::LostFocus: e = Ev::LostFocus; break;
-    default: return;  // the end of editing is seen as the loss of focus
-    }
     ElementCall args;
-    if (Control* c = frGetObj(*this, event.kind, event.controlIndex)) args.control = &c->widget();
-    ForwardElementEvent(event.kind, event.controlIndex, e, args);
+    if (frForwardEventOf(*this, event, e, args)) ForwardElementEvent(event.kind, event.controlIndex, e, args);
 }
 
 void RecordForm::ForwardElementEvent(int16_t kind, int index, ElForwardEvent event, ElementCall args) {

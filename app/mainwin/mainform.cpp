@@ -389,16 +389,8 @@ MainForm::~MainForm() {
 
 void MainForm::ElementEventRouted(const ElementEvent& event) {
     ElForwardEvent e;
-    switch (event.type) {
-    case ElEventType::Change: e = ElForwardEvent::Change; break;
-    case ElEventType::Click: e = ElForwardEvent::Click; break;
-    case ElEventType::GotFocus: e = ElForwardEvent::GotFocus; break;
-    case ElEventType::LostFocus: e = ElForwardEvent::LostFocus; break;
-    default: return;  // the end of editing is seen as the loss of focus
-    }
     ElementCall args;
-    if (Control* c = frGetObj(*this, event.kind, event.controlIndex)) args.control = &c->widget();
-    mwForwardElementEvent(*this, event.kind, event.controlIndex, e, args);
+    if (frForwardEventOf(*this, event, e, args)) mwForwardElementEvent(*this, event.kind, event.controlIndex, e, args);
 }
 
 void MainForm::SetFormSizeToINI() {
