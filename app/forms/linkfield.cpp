@@ -377,26 +377,27 @@ void elLinkFieldClick(HostForm& host, RecordRec& record, int controlIndex) {
         elLinkFieldCommand(host, record, kLinkChange, doing, formIndex, elementIndex);
 }
 
-void elLinkFieldGotFocus(HostForm& host, RecordRec& record, int controlIndex) {
-    (void)record;
+namespace {
+// The face shows the focus by its underline and its focus frame.
+void showFaceFocus(HostForm& host, int controlIndex, bool focused) {
     PicBox* face = host.SomeButt.find(controlIndex);
     if (!face) return;
     QFont font = face->font();
-    font.setUnderline(true);
+    font.setUnderline(focused);
     face->setFont(font);
-    frSetButtFocused(*face, true);
+    frSetButtFocused(*face, focused);
     frDrawButt(host, *face, controlIndex);
+}
+}  // namespace
+
+void elLinkFieldGotFocus(HostForm& host, RecordRec& record, int controlIndex) {
+    (void)record;
+    showFaceFocus(host, controlIndex, true);
 }
 
 void elLinkFieldLostFocus(HostForm& host, RecordRec& record, int controlIndex) {
     (void)record;
-    PicBox* face = host.SomeButt.find(controlIndex);
-    if (!face) return;
-    QFont font = face->font();
-    font.setUnderline(false);
-    face->setFont(font);
-    frSetButtFocused(*face, false);
-    frDrawButt(host, *face, controlIndex);
+    showFaceFocus(host, controlIndex, false);
 }
 
 void elLinkFieldKeyDown(HostForm& host, RecordRec& record, int controlIndex, int keyCode, int shift) {
