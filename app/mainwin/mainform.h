@@ -261,8 +261,10 @@ public:
 
     // ---- The user-button strips (toolbars.h, toolbarmouse.h): the Tag of
     // the drop-down ubDropDown, through which the list picker's menu hands
-    // back the chosen item's index.
+    // back the chosen item's index; the record bar's hidden button pictures
+    // (linkstrip.h).
     std::string ubDropDownTag;
+    PicBox RecBarBkPic{this};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
