@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -409,6 +412,44 @@ TEST_F(ToolbarsTest, PointerClicksDropDownRightClickHotKeysAndAccessWord) {
         EXPECT_EQ(ran, st.ran) << st.what;
         if (st.probeLeft >= 0) EXPECT_EQ(faceOf(st.probeLeft), st.probe) << st.what;
     }
+}
+
+TEST_F(ToolbarsTest, ADropDownWithNothingForTheGroupDoesNotPopUp) {
+    MainForm& m = window();
+    UserToolbars[0] = barOf({iconButton("a"), otherGroup(menuItem("m1")), otherGroup(menuItem("m2"))});
+    mwDrawUserToolbar(0);
+    ASSERT_EQ(place(0, 0).second, 31) << "the arrow shows";
+    m.ubMenuItem.SetCaption(0, "from before");
+    mwToolbarButtonClick(0, 0);  // the strict responder fails on any popup
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(ToolbarMenuChoice.item, 0);
+}
+
+TEST_F(ToolbarsTest, TheStripsMouseEventsReachTheRoutines) {
+    MainForm& m = window();
+    UserToolbars[0] = barOf({iconButton("a", 0, "Open"), iconButton("b")});
+    mwDrawUserToolbar(0);
+    PicBox& strip = m.ubPic[0];
+    strip.SetVisible(true);
+    const auto send = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF at(x, 10);
+        QMouseEvent e(type, at, strip.mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&strip, &e);
+    };
+    send(QEvent::MouseMove, 30, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(ToolbarHover[0].hovered, 1);
+    send(QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(ToolbarHover[0].hovered, 0);
+    EXPECT_EQ(ToolbarHover[0].lastButton, 1);
+    send(QEvent::MouseMove, 30, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ToolbarHover[0].lastButton, 1) << "held while moving";
+    send(QEvent::MouseButtonRelease, 30, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ran, std::vector<std::string>{"b"}) << "the button under the release";
+    EXPECT_EQ(ToolbarHover[0].hovered, 1);
+    send(QEvent::MouseButtonRelease, 10, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(ran.size(), 1u) << "another button does nothing";
+    QTest::keyClicks(&strip, "tovbex");
+    EXPECT_FALSE(m.DebugConsole->isHidden());
 }
 
 TEST_F(ToolbarsTest, HotKeysSearchTheFolderAndQueryStripsOnlyWhileTheyApply) {
