@@ -1,49 +1,84 @@
 // The main window's attachments and links strip (see linkstrip.h).
 #include "mainwin/linkstrip.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 
 #include <cmath>
 
+#include "core/colours.h"
+#include "core/idlist.h"
+#include "core/partext.h"
 #include "core/services.h"
+#include "core/vbnum.h"
+#include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/recbar.h"
 #include "mainwin/mainform.h"
+#include "mainwin/toolbars.h"
+#include "persist/folders.h"
+#include "persist/recvalues.h"
 #include "sheets/mainsurface.h"
+#include "sheets/sheethooks.h"
+#include "ui/geometry.h"
+#include "ui/imagelist.h"
 #include "ui/modal.h"
+#include "ui/reptext.h"
+#include "views/strips.h"
+
+RecLinksStateRec RecLinksState{};
 
 namespace {
 
-int gStripCell = -1;
-int gStripMode = -1;
+constexpr int32_t lsPx = TwipsPerPixelX;
+constexpr int32_t lsPy = TwipsPerPixelY;
+// A slot 40 x 22 pixels; the pictures 80 x 66.
+constexpr int32_t kSlotWidth = 40 * lsPx;
+constexpr int32_t kSlotHeight = 22 * lsPy;
 
-// The two icon cells, read when first needed (and again while missing).
-const QImage& stripPicture() {
-    static QImage picture;
-    if (picture.isNull()) picture.load(suProgramFolder() + QStringLiteral("Data/reclinks.png"));
-    return picture;
+// Draws the icon key ("attach", "link") of the column-heading image list
+// transparently at (x, y) twips on picture; when the list lacks it, the
+// matching cell (0, 1) of the program's Data/reclinks.png.
+void drawRecordBarIcon(PicBox& picture, const char* key, int cell, double x, double y) {
+    const ImageList* images = sheetHooks().columnHeaderImages ? sheetHooks().columnHeaderImages() : nullptr;
+    if (images && images->Draw(picture, key, x, y, true)) return;
+    static QImage cells;
+    if (cells.isNull()) cells.load(suProgramFolder() + QStringLiteral("Data/reclinks.png"));
+    if (!cells.isNull()) picture.PaintPicture(cells.copy(cell * 40 + 11, 3, 16, 16), x, y);
 }
 
-// Mouse moves, presses, releases and leaving the strip, in twips.
-class StripWatch : public QObject {
+// Copies the rectangle (sx, sy, w, h) twips of RecBarBkPic onto the strip at
+// (dx, dy).
+void copySlot(MainForm& m, int32_t sx, int32_t sy, int32_t dx, int32_t dy) {
+    const QRect from(uiTwipsToPx(sx), uiTwipsToPx(sy), uiTwipsToPx(kSlotWidth), uiTwipsToPx(kSlotHeight));
+    m.RecLinkPic.PaintPicture(m.RecBarBkPic.Image().copy(from), dx, dy);
+}
+
+// The mouse over the strip, in twips.
+class RecLinksWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: {
-            const QPointF p = static_cast<QMouseEvent*>(event)->position();
-            mwLinksStripMouse(p.x() * TwipsPerPixelX, p.y() * TwipsPerPixelY, 0);
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const int16_t held = (e->buttons() & Qt::LeftButton) ? 1 : 0;
+            mwDrawRecordLinks(e->position().x() * lsPx, e->position().y() * lsPy, held);
             break;
         }
         case QEvent::MouseButtonPress: {
             const QPointF p = static_cast<QMouseEvent*>(event)->position();
-            mwLinksStripMouse(p.x() * TwipsPerPixelX, p.y() * TwipsPerPixelY, 1);
+            mwDrawRecordLinks(p.x() * lsPx, p.y() * lsPy, 1);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            mwDrawRecordLinks(p.x() * lsPx, p.y() * lsPy, 0);
             return true;
         }
         case QEvent::Leave:
-            mwLinksStripMouse(-500, 50, 0);
+            mwLinksStripLeave();
             break;
         default:
             break;
@@ -54,31 +89,83 @@ public:
 
 }  // namespace
 
-int mwLinksStripCell() { return gStripCell; }
-
-void mwLinksStripMouse(double x, double y, int16_t mode) {
-    PicBox* strip = mainSurface().RecLinkPic;
-    if (!strip) return;
-    const double w = strip->ScaleWidth(), h = strip->ScaleHeight();
-    const int cell = x >= 0 && y >= 0 && x < w && y < h ? static_cast<int>(std::floor(x / RecLinksCellWidth)) : -1;
-    if (cell != gStripCell || mode != gStripMode) {
-        strip->Cls();
-        if (!stripPicture().isNull()) strip->PaintPicture(stripPicture(), -RecLinksIconOffset, 0);
-        if (cell >= 0) {
-            const double left = cell * RecLinksCellWidth;
-            strip->Line(left, 0, left + RecLinksCellWidth - TwipsPerPixelX, h - TwipsPerPixelY,
-                        mode == 1 ? kLinkCellPressed : kLinkCellHover, PicBox::LineKind::Box);
-        }
-        strip->update();
-        gStripCell = cell;
-        gStripMode = mode;
-    }
-    if (mode != 1 || cell < 0 || !mwMainFormLoaded()) return;
+void mwBuildRecordBar() {
     MainForm& m = mwMainForm();
-    QMenu& menu = cell == 0 && RecLinksIconOffset == 0 ? *m.mnuAtts : *m.mnuRecLinks;
-    const QPoint below(uiTwipsToPx(cell * RecLinksCellWidth), uiTwipsToPx(h));
-    uiPopupMenuAt(menu, strip->mapToGlobal(below));
+    // 1. The colour of the first user tool bar.
+    const int32_t k = m.ubBackPic[0].Point(0, 5.0 * lsPy);
+    // 2. The band.
+    PicBox& strip = m.RecLinkPic;
+    strip.Move(0, 0, 2 * kSlotWidth, kSlotHeight);
+    frPaintStrip(strip, kSlotHeight, 2 * kSlotWidth, k, "", "", 0, "recbar", -1, 0);
+    strip.Line(39 * lsPx, 0, 39 * lsPx, kSlotHeight, glColorShift(k, -50));
+    // 3, 4. Three rows of both buttons.
+    PicBox& back = m.RecBarBkPic;
+    back.Move(0, 0, 2 * kSlotWidth, 3 * kSlotHeight);
+    const QImage band = strip.Image().copy(0, 0, 80, 22);
+    for (int16_t i = 0; i <= 2; ++i) {
+        const int s = i == 2 ? 1 : 0;
+        const int r = 22 * i;
+        back.PaintPicture(band, 0, r * lsPy);
+        mwDrawButtonFace(back, k, 1 * lsPx, (r + 2) * lsPy, 36 * lsPx, 18 * lsPy, i);
+        mwDrawButtonFace(back, k, 41 * lsPx, (r + 2) * lsPy, 36 * lsPx, 18 * lsPy, i);
+        drawRecordBarIcon(back, "attach", 0, (3 + s) * lsPx, (r + 6 + s) * lsPy);
+        drawRecordBarIcon(back, "link", 1, (44 + s) * lsPx, (r + 6 + s) * lsPy);
+        m.MenuIm.Draw(back, "down", (28 + s) * lsPx, (r + 5 + s) * lsPy, true);
+        m.MenuIm.Draw(back, "down", (68 + s) * lsPx, (r + 5 + s) * lsPy, true);
+    }
+    // 5. Nothing hovered.
+    RecLinksState.HoverSlot = -1;
 }
+
+void mwDrawRecordLinks(double x, double y, int16_t button) {
+    if (RecordNow.id == -1 || ImportSourceOpen || !mwMainFormLoaded()) return;
+    MainForm& m = mwMainForm();
+    PicBox& strip = m.RecLinkPic;
+    // 1. The numbers.
+    const int32_t files = vbCLng(ccVal(ParGet(adGetData(RecordNow, -10), "filen")));
+    const int32_t links = bbCountIds(adGetData(RecordNow, -20));
+    // 2. The button state.
+    const int16_t b = button == -1 ? RecLinksState.LastButton : button;
+    // 3. The slot under the pointer.
+    int16_t h = static_cast<int16_t>(std::floor(x / kSlotWidth));
+    if (x > strip.Width() - lsPx || x < 0 || y > kSlotHeight || y < 0) h = -1;
+    // 4. Only a change draws.
+    if (h == RecLinksState.HoverSlot && b == RecLinksState.LastButton) return;
+    RecLinksState.HoverSlot = h;
+    const int32_t offset = RecLinksIconOffset;
+    copySlot(m, offset, 0, 0, 0);
+    copySlot(m, kSlotWidth, 0, kSlotWidth, 0);
+    if (h == 0) copySlot(m, offset, kSlotHeight * (b + 1), 0, 0);
+    if (h == 1) copySlot(m, kSlotWidth, kSlotHeight * (b + 1), kSlotWidth, 0);
+    if (RecLinksState.LastButton == 1 && b == 0 && h >= 0) {
+        // A release over a button: the strip un-hovered, then its menu.
+        const bool attachments = h == 0 && offset == 0;
+        mwDrawRecordLinks(-1000, 0, 0);
+        QCoreApplication::processEvents();
+        const int32_t left = m.BackPic.Left() + strip.Left() + (attachments ? 0 : kSlotWidth - offset) + 2 * lsPx;
+        const int32_t top = m.BackPic.Top() + 24 * lsPy;
+        QWidget* parent = m.BackPic.parentWidget();
+        const QPoint at(uiTwipsToPx(left), uiTwipsToPx(top));
+        uiPopupMenuAt(attachments ? *m.mnuAtts : *m.mnuRecLinks, parent ? parent->mapToGlobal(at) : at);
+    }
+    // 5 to 7. The numbers, the held button's one pixel shifted.
+    FontRec font = strip.Font();
+    font.bold = false;
+    font.size = 8;
+    strip.SetFont(font);
+    const int16_t hover = RecLinksState.HoverSlot;
+    const int32_t shift0 = hover == 0 && offset == 0 ? b * lsPx : 0;
+    const int32_t shift1 = hover == 1 || (hover == 0 && offset != 0) ? b * lsPx : 0;
+    if (files > 0)
+        repDrawText(strip, 12 * lsPx + shift0, 4 * lsPy + shift0, std::to_string(files), "", -1, kRepAlignLeft);
+    if (links > 0)
+        repDrawText(strip, 53 * lsPx - offset + shift1, 4 * lsPy + shift1, std::to_string(links), "", -1,
+                    kRepAlignLeft);
+    // 8.
+    RecLinksState.LastButton = b;
+}
+
+void mwLinksStripLeave() { mwDrawRecordLinks(-1000, 0, -1); }
 
 void mwAttachLinksStrip(MainForm& m) {
     MainSurface& s = mainSurface();
@@ -86,8 +173,9 @@ void mwAttachLinksStrip(MainForm& m) {
     s.ubBackPic0 = &m.ubBackPic[0];
     m.RecLinkPic.SetBorderStyle(0);
     m.RecLinkPic.setMouseTracking(true);
-    m.RecLinkPic.installEventFilter(new StripWatch(&m.RecLinkPic));
-    formHooks().linksStripMouse = [](double x, double y, int16_t mode) { mwLinksStripMouse(x, y, mode); };
-    gStripCell = -1;
-    gStripMode = -1;
+    m.RecLinkPic.installEventFilter(new RecLinksWatch(&m.RecLinkPic));
+    m.RecBarBkPic.SetBorderStyle(0);
+    m.RecBarBkPic.hide();
+    formHooks().linksStripMouse = [](double x, double y, int16_t mode) { mwDrawRecordLinks(x, y, mode); };
+    RecLinksState = {};
 }

@@ -31,6 +31,7 @@
 #include "sheets/mainsurface.h"
 #include "forms/rtfbar.h"
 #include "mainwin/linkstrip.h"
+#include "mainwin/toolbarmouse.h"
 #include "mainwin/rtfmain.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -372,6 +373,7 @@ MainForm::MainForm()
     mwAttachPanes(*this);
     mwAttachNotifyPanel(*this);
     mwAttachGridFocus(*this);
+    mwAttachToolbars(*this);
 }
 
 MainForm::~MainForm() {
