@@ -7,6 +7,7 @@ kzm_add_gtest(scriptwin_scriptedit_test
           ${CMAKE_CURRENT_SOURCE_DIR}/scriptedit_fixture.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/scriptedit_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/scriptvars_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/scriptbrowse_test.cpp
   LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
   LABEL scriptwin)
