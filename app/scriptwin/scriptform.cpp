@@ -3,6 +3,7 @@
 #include "scriptwin/scriptform.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "sheets/presets.h"
 #include "ui/geometry.h"
 #include "ui/imagelist.h"
+#include "ui/keys.h"
 #include "ui/modal.h"
 #include "ui/separator.h"
 #include "ui/uitext.h"
@@ -148,6 +150,9 @@ ScriptForm::ScriptForm() {
         }
     });
 
+    wireLineEditing();
+    wireTrees();
+
     resize(uiTwipsToPx(10200), uiTwipsToPx(6600) + MenuBar.sizeHint().height());
 }
 
@@ -252,7 +257,13 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
     DebugVarsFrame.SetVisible(false);
 
     bool keepLines = false;
-    if (actSS == "debug") {
+    if (actSS == "script_designer") {
+        CancelButt.SetCaption(txtGet(372, 0));
+        sfSetCaption(mnuQuit, 2355, 2);
+        IsScriptDesigner = true;
+        work.clear();
+        ScriptDesignerIDNow.clear();
+    } else if (actSS == "debug") {
         DebugView = true;
         DebugPanelPic.SetVisible(true);
         DebugBar.SetVisible(true);
@@ -327,6 +338,10 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
         RefreshLineList(-1);
         SetScriptTree();
         TreeStrip.ClearTabs();
+        if (IsScriptDesigner) {
+            SetBrowseList();
+            TreeStrip.AddTab("browse", txtGet(2355, 0));
+        }
         TreeStrip.AddTab("vars", txtGet(2273, 0));
         TreeStrip.AddTab("ufs", txtGet(2273, 1));
         ApplyTreeTab();
@@ -344,6 +359,7 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
 
     LayoutWindow();
     mnuDelete->setEnabled(IsScriptDesigner);
+    EditCommand(-1);
 }
 
 void ScriptForm::fillDebugVars() {
@@ -371,11 +387,6 @@ void ScriptForm::SaveScript() {
     CurrentAction.p[1] = PredefinedVars;
 }
 
-bool ScriptForm::ScriptClose() {
-    if (!IsScriptDesigner || ScriptDesignerIDNow.empty()) return true;
-    // The designer stores its scripts itself; outside it nothing is kept.
-    return true;
-}
 
 int16_t ScriptForm::sLineNow() const {
     const GridStore& m = sLineList.Model();
@@ -393,7 +404,6 @@ void ScriptForm::SetVL3() {
     SharedVarNameLists = NameLists;
 }
 
-void ScriptForm::SetScriptTree() { SetVL3(); }
 
 void ScriptForm::SetDebugMode(int16_t isDebug) {
     ParSet(Head.props, "script_debug_mode", std::to_string(isDebug));
@@ -541,6 +551,10 @@ void ScriptForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool ScriptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &sLineList && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && lineListKeyUp(uiVkFromQtKey(key->key()))) return true;
+    }
     if (watched == &VSepPic) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         if (mouse && event->type() == QEvent::MouseButtonPress) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "actions/currentaction.h"
 #include "actions/sharednames.h"
@@ -195,7 +196,123 @@ private:
 
     double splitDragX_ = 0;
     bool splitDragging_ = false;
+
+    // ---- Line editing, the variables and user-function trees and the
+    // designer's browse tree (scriptedit.cpp, scriptvars.cpp,
+    // scriptbrowse.cpp).
+public:
+    // Deferred menu commands: an add-line command (mnuAddIf2 index + 1, or
+    // mnuAddGoTo2 index + 100; 0 none) for MenuTimer, the index of the
+    // chosen mnuAddVar2 item as text (the Tag of mnuAddVar; "" none) for
+    // MenuTimer, and a tree or line command ("editline", "new", "edit",
+    // "del", "glob", "stat"; "" none) for mnuPTimer. Each tick clears what it
+    // takes before running it.
+    int16_t PendingLineCommand = 0;
+    std::string mnuAddVarTag;
+    std::string PendingVarCommand;
+    bool MouseOnCell = false;        // the last release over the list was on a cell
+    std::string SelectedVarName;     // the variables tree's node at the last release
+    TimerCtl MenuTimer{this};
+    TimerCtl mnuPTimer{this};
+    // The trees' popup menu; the targets of its commands.
+    QMenu mnuPUpEdit{this};
+    QAction* mnuPEdit = nullptr;
+    QAction* mnuPNew = nullptr;
+    QAction* mnuPDel = nullptr;
+    QAction* mnuPGlob = nullptr;
+    QAction* mnuPStat = nullptr;
+    std::string mnuPEditTag, mnuPNewTag, mnuPDelTag;
+
+    // Builds a line of type (asking the user as its type needs; group: the
+    // action group offered by the chooser, or "ufun" + id for a call of
+    // that user function) and inserts it after the current line (slot 0
+    // without one). Cancelled: nothing changes. Without noRefresh the list
+    // is rebuilt with the new line selected and the variable nodes
+    // refreshed.
+    void AddScriptLine(int16_t type, const std::string& group, bool noRefresh = false);
+    // Removes line n (-1: nothing); without noRefresh rebuilds the list
+    // selecting n (the last line when n is now past the end).
+    void DeleteScriptLine(int16_t n, bool noRefresh = false);
+    // Edits the current line in the dialog of its type ("editline"); a
+    // type with nothing to edit shows 1781/3.
+    void EditLine();
+    // The edit menu's Cut (0), Copy (1), Paste (2) and Delete (3) over the
+    // program-wide line clipboard; -1 only updates the Paste item (enabled
+    // while the clipboard holds lines) and the variable nodes.
+    void EditCommand(int index);
+    // Moves the current line up (0) or down (1); a beep at either end.
+    void MoveLine(int index);
+    // Switches the current line off (keeping its type, icon and text as
+    // shown in "commented_tip", "commented_icon", "commented_text") or back
+    // on; comments and an empty list are left alone.
+    void CommentLine();
+    // Expands the collapsed block after the current line, or collapses the
+    // block that the current End If closes (from the menu: the first shown
+    // End If from the current line on). True when it changed something or
+    // showed a message.
+    bool ToggleBlock(bool fromMenu);
+    // Delete Script (designer): asks 2360/1 when the shown script has
+    // lines, then empties the stored script and fills the browse tree anew.
+    void DeleteScript();
+    // The menu entry Hide/Show Block: ToggleBlock, or 1785/5 when there was
+    // nothing to do.
+    void HideShowClick();
+
+    // Rebuilds the variable and user-function trees' nodes.
+    void SetScriptVars();
+    // The user-functions menu.
+    void UFInsert();
+    void UFNew();
+    void UFEdit();
+    void UFProps();
+    void UFDelete();
+
+    // Fills the browse tree from the script walker and shows the script to
+    // edit ("last_edited_script", else the first one listed).
+    void SetBrowseList();
+    // Switches the designer to the script of a node (a group node: nothing).
+    void BrowseNodeClick(const TreeNode& node);
+
+private:
+    void wireLineEditing();
+    void wireTrees();
+    void menuTimerTick();
+    void mnuPTimerTick();
+    void lineListMouseUp(int button, int x, int y);
+    bool lineListKeyUp(int vk);
+    void scriptTreeMouseUp(int button);
+    void ufTreeMouseUp(int button);
+    void ufTreeDblClick();
+    void popupTrees();
+    void runTreeCommand(const std::string& command);
+    void SetVarNode(const std::string& group, const std::string& prefix, const std::string& name);
+    void expandNode(TreeViewCtl& tree, const std::string& key);
+    // The line list's selection as the lines of its first range.
+    std::vector<int16_t> firstRangeLines() const;
+    // Lines slots past ScriptLineCount dropped, so that inserting works on
+    // the lines in use.
+    void trimLines();
 };
+
+// The line clipboard: one for the whole program, shared by every editor
+// window; only the next Cut or Copy replaces its lines.
+struct ScriptLineClipboardRec {
+    ScriptLines lines;
+    int16_t count = 0;
+};
+extern ScriptLineClipboardRec ScriptLineClipboard;
+
+// The user-function editor's opener: refuses a function that the designer
+// shows (2202/4), one that is not in the table (2202/0) or one already open
+// in an editor (2202/4); otherwise edits its body in a new window, then
+// deletes the function (tag "del"), keeps it (tag "1") or stores the edited
+// body. The function is looked up by its id again afterwards, so a
+// function deleted meanwhile is left alone.
+void swEditUserFunction(int32_t id);
+// Opens the script designer modally on the program-wide instance (611/2
+// when it is already shown); with no stored script it offers the scripts
+// help topic instead (2350/1).
+void swOpenScriptDesigner();
 
 // The program-wide instance, made on first use; swUnloadScriptForm
 // destroys it (end of the run, tests).
