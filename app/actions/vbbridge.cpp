@@ -1,6 +1,7 @@
 // The "vbscript", "regexp" and "parse" actions.
 #include "vbbridge.h"
 
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <span>

@@ -2,6 +2,7 @@
 #include "script/rtdates.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

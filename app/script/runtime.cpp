@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
