@@ -12,6 +12,7 @@
 #include "records/services.h"
 #include "scriptinstall.h"
 #include "variables.h"
+#include "vbbridge.h"
 
 namespace {
 
@@ -112,4 +113,6 @@ void bbInstallActions() {
     setRecordActionsService(&records);
     bbInstallRecordFolderPageActions();
     bbInstallScripts();
+    // The script bridge: "vbscript", "regexp", "parse".
+    bbInstallScriptBridge();
 }

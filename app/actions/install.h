@@ -14,7 +14,8 @@
 // setStaticVar; dbSessionHooks() runActionLineWithVars and resetEngines
 // (chained after the records layer's); the IpcService; the records layer's
 // RecordActionsService; the system variable table; the engine's own
-// handlers ("script").
+// handlers ("script") and those of the script bridge ("vbscript",
+// "regexp", "parse").
 void bbInstallActions();
 
 // The record-set resolver the records layer reaches through the engine

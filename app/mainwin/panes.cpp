@@ -16,6 +16,7 @@
 #include "forms/formglobals.h"
 #include "forms/layout.h"
 #include "forms/propagate.h"
+#include "mainwin/calevents.h"
 #include "mainwin/gridcells.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -208,6 +209,8 @@ void mwAttachPanes(MainForm& m) {
     m.RecRefreshLab.resize(50, 14);
     m.xDates.resize(150, 100);
     m.xDates.AttachToCalendar(&m.xCal);
+    // The calendar's drags and clicks change records (calevents.cpp).
+    mwWireCalendarEvents(m);
     m.scanPic.resize(30, 30);
     m.scanPic.hide();
     m.NotifyPic.resize(200, 80);

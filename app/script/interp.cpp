@@ -286,6 +286,14 @@ private:
         // nothing on the right can change it.
         const Variant& a = e.rhs->pure ? evalRef(*e.lhs, f, ta) : (ta = eval(*e.lhs, f));
         const Variant& b = evalRef(*e.rhs, f, tb);
+        // An object in an operation other than Is stands for its default
+        // property ("n: " & match gives the match's Value).
+        if (e.op != BinOp::Is && (a.isObject() || b.isObject())) {
+            Variant da = a.isObject() && a.obj() ? defaultValue(a) : a;
+            Variant db = b.isObject() && b.obj() ? defaultValue(b) : b;
+            if (e.op == BinOp::Concat) return concat(da, db);
+            return binaryOp(e.op, da, db, e.lhs->literal, e.rhs->literal);
+        }
         if (e.op == BinOp::Concat) return concat(a, b);
         // Fast paths for whole numbers.
         const VT at = a.type(), bt = b.type();

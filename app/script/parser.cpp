@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "script/lexer.h"
+#include "script/runtime.h"
 #include "script/scripterror.h"
 
 namespace vbs {
@@ -776,6 +777,16 @@ private:
             std::tie(m->name, m->spelled) = ident();
             m->pure = false;
             e = std::move(m);
+        } else if (at.type == Tok::Keyword && at.text == "new") {
+            // "New Class": a call of the runtime's class maker with the name.
+            e = node(EK::Builtin, at);
+            next();
+            auto cls = node(EK::Literal, cur());
+            cls->value = Variant::string(ident().second);
+            e->slot = builtinIndex("new");
+            e->hasArgs = true;
+            e->pure = false;
+            e->args.push_back(std::move(cls));
         } else if (at.type == Tok::Ident) {
             e = node(EK::Name, at);
             e->name = at.text;

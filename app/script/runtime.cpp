@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include "core/services.h"
 #include "core/vbnum.h"
 #include "script/interp.h"
+#include "script/regexpobj.h"
+#include "script/rtdates.h"
 #include "script/scriptclasses.h"
 #include "script/scripterror.h"
 #include "script/scriptobject.h"
@@ -562,6 +565,13 @@ Variant fCreateObject(Engine& e, Args a) {
     return Variant::object(std::move(obj));
 }
 Variant fGetObject(Engine&, Args) { raise(kErrCannotCreate); }
+// "New name": the parser passes the class name; RegExp is the only class.
+Variant fNew(Engine&, Args a) {
+    std::string name = str(a[0]);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "regexp") raise(kErrClassNotDefined);
+    return Variant::object(makeRegExpObject());
+}
 
 const Builtin kBuiltins[] = {
     {"len", 1, 1, true, fLen},
@@ -641,6 +651,16 @@ const Builtin kBuiltins[] = {
     {"inputbox", 1, 7, false, fInputBox},
     {"createobject", 1, 2, false, fCreateObject},
     {"getobject", 0, 2, false, fGetObject},
+    {"new", 1, 1, false, fNew},   // reached only through the keyword New
+    {"weekday", 1, 2, true, rtWeekday},
+    {"weekdayname", 1, 3, true, rtWeekdayName},
+    {"monthname", 1, 2, true, rtMonthName},
+    {"dateadd", 3, 3, true, rtDateAdd},
+    {"datediff", 3, 5, true, rtDateDiff},
+    {"datepart", 2, 4, true, rtDatePart},
+    {"formatdatetime", 1, 2, true, rtFormatDateTime},
+    {"formatnumber", 1, 5, true, rtFormatNumber},
+    {"formatpercent", 1, 5, true, rtFormatPercent},
 };
 
 }  // namespace

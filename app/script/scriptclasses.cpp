@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "script/dictionary.h"
+#include "script/regexpobj.h"
 #include "script/scriptobject.h"
 
 namespace vbs {
@@ -33,7 +35,11 @@ void registerScriptClass(const std::string& progId, std::function<std::shared_pt
 }
 
 std::shared_ptr<ScriptObject> createScriptObject(const std::string& progId, bool safeSubset) {
-    auto it = registry().find(lower(progId));
+    // The runtime's own classes reach nothing outside the script.
+    const std::string name = lower(progId);
+    if (name == "vbscript.regexp") return makeRegExpObject();
+    if (name == "scripting.dictionary") return makeDictionaryObject();
+    auto it = registry().find(name);
     if (it == registry().end() || !it->second.make) return nullptr;
     if (safeSubset && !it->second.safe) return nullptr;
     return it->second.make();

@@ -29,8 +29,12 @@ std::string errorDescription(int32_t number) {
     case 438: return "Object doesn't support this property or method";
     case 450: return "Wrong number of arguments or invalid property assignment";
     case 451: return "Object not a collection";
+    case 457: return "This key is already associated with an element of this collection";
     case 500: return "Variable is undefined";
     case 501: return "Illegal assignment";
+    case 506: return "Class not defined";
+    case 5017: return "Syntax error in regular expression";
+    case 32811: return "Element not found";
     case 1001: return "Out of memory";
     case 1002: return "Syntax error";
     case 1005: return "Expected ')'";

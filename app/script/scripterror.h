@@ -34,6 +34,7 @@ inline constexpr int32_t kErrWrongArgs = 450;        // Wrong number of argument
 inline constexpr int32_t kErrNotCollection = 451;    // Object not a collection
 inline constexpr int32_t kErrUndefined = 500;        // Variable is undefined
 inline constexpr int32_t kErrIllegalAssign = 501;    // Illegal assignment
+inline constexpr int32_t kErrClassNotDefined = 506;  // Class not defined
 
 // Syntax errors.
 inline constexpr int32_t kErrSyntax = 1002;              // Syntax error

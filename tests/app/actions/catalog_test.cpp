@@ -161,12 +161,12 @@ const std::set<std::string> kKeysWithoutHandler = {
     "execute", "exit", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
     "fieldaction", "fieldimage", "fieldimage1", "fieldimage2", "formula", "ftp_del", "ftp_up", "get_web",
     "help", "http_request", "import", "import_outlook", "import_web", "links", "listfiles", "make_mmr",
-    "namefile", "navfield", "netmsg", "notify", "op_on_recs", "openchangeel", "opendb", "parse", "print",
-    "readfile", "readfilea", "refresh", "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
+    "namefile", "navfield", "netmsg", "notify", "op_on_recs", "openchangeel", "opendb", "print",
+    "readfile", "readfilea", "refresh", "report", "reporte", "sendmsg", "share", "show", "sound",
     "special", "spellcheck", "summary", "textformula", "ufunction", "var_date", "var_form", "var_input_rset",
     "var_list", "var_math", "var_mathn", "var_mmr", "var_openfile", "var_query", "var_root", "var_rset_bool",
     "var_rset_filter", "var_rset_input", "var_rset_inputx", "var_rset_sort", "var_rset_standart", "var_str",
-    "var_strn", "var_user", "vbscript", "writefile"};
+    "var_strn", "var_user", "writefile"};
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);

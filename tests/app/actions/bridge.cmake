@@ -1,0 +1,10 @@
+# The script bridge: "vbscript", "regexp" and "parse" through the
+# dispatcher, on forms built in code.
+kzm_add_gtest(actbridge_test
+  SOURCES actions_fixture.cpp ../records/records_fixture.cpp vbbridge_test.cpp
+  LIBS kzm_actions kzm_test_persist kzm_test_support
+  MAIN core
+  LABEL actions)
+target_include_directories(actbridge_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
+target_compile_definitions(actbridge_test PRIVATE KZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_compile_definitions(actbridge_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
