@@ -133,6 +133,28 @@ TEST_F(WorkModeTest, ThePreparationLogsItsStepsInOrderAndEntersTheDatabaseState)
     EXPECT_EQ(WorkModePrepareCount, 1);
 }
 
+TEST_F(WorkModeTest, ThePreparationUnlocksTheTextBoxesAndHidesTheCombos) {
+    MainForm& m = mwMainForm();
+    // A main folder without subfolders: no folder opens, so no record shown
+    // afterwards locks its elements again.
+    writeFolder(3, 0, "Main", "", {}, {});
+    for (int i : {0, 2}) {
+        m.SomeText[i].SetLocked(true);
+        m.SomeText[i].setEnabled(false);
+        m.SomeTextM[i].SetLocked(true);
+        m.SomeCombo[i].show();
+    }
+    mwPrepareWorkMode();
+    EXPECT_EQ(RootNow.id, 3);
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(m.SomeText[i].Locked());
+        EXPECT_TRUE(m.SomeText[i].isEnabled());
+        EXPECT_FALSE(m.SomeTextM[i].Locked());
+        EXPECT_FALSE(m.SomeCombo[i].isVisible());
+    }
+}
+
 TEST_F(WorkModeTest, ASecondPreparationReopensTheFirstSubfolderWithoutANewRecordBar) {
     mwPrepareWorkMode();
     frSetRoot(kPage, 0, 0);
