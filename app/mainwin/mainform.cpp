@@ -38,6 +38,7 @@
 #include "ui/geometry.h"
 #include "views/foldercmds.h"
 #include "mainwin/notifypanel.h"
+#include "mainwin/debugconsole.h"
 #include "views/mymenu.h"
 #include "views/notify.h"
 #include "views/foldermenu.h"
@@ -54,6 +55,8 @@ MainWinHooks makeDefaults() {
         gQuitRequested = true;
         QCoreApplication::quit();
     };
+    h.netDone = [] {};
+    h.saveSpellDictionary = [] {};
     return h;
 }
 
@@ -187,7 +190,6 @@ MainForm::MainForm()
       ccErrButt(&ccErrPic),
       RefreshRepButt(this),
       animTimer(this),
-      DebugConsole(new QPlainTextEdit(this)),
       MainClient(new QWidget(this)),
       MainGrid(MainClient),
       ReportList(MainClient),
@@ -337,9 +339,6 @@ MainForm::MainForm()
     ccErrButt[0];
     ccErrButt[1];
     RefreshRepButt[0];
-    DebugConsole->setObjectName(QStringLiteral("DebugConsole"));
-    DebugConsole->setReadOnly(true);
-    DebugConsole->hide();
     MainClient->setObjectName(QStringLiteral("MainClient"));
     setCentralWidget(MainClient);
     uiSetMenuImages(&MenuIm);
@@ -374,6 +373,7 @@ MainForm::MainForm()
     mwAttachNotifyPanel(*this);
     mwAttachGridFocus(*this);
     mwAttachToolbars(*this);
+    mwAttachDebugConsole(*this);
 }
 
 MainForm::~MainForm() {
@@ -393,35 +393,6 @@ void MainForm::ElementEventRouted(const ElementEvent& event) {
     ElForwardEvent e;
     ElementCall args;
     if (frForwardEventOf(*this, event, e, args)) mwForwardElementEvent(*this, event.kind, event.controlIndex, e, args);
-}
-
-void MainForm::SetFormSizeToINI() {
-    ProgramOptions.winstate = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    if (ProgramOptions.winstate != 0) return;  // the normal place is kept
-    const QRect g = geometry();
-    ProgramOptions.x = uiPxToTwips(g.x());
-    ProgramOptions.y = uiPxToTwips(g.y());
-    ProgramOptions.w = uiPxToTwips(g.width());
-    ProgramOptions.h = uiPxToTwips(g.height());
-}
-
-void MainForm::CloseSoftware() {
-    if (closing_) return;
-    closing_ = true;
-    SetFormSizeToINI();
-    if (!neCloseDB()) {
-        closing_ = false;
-        return;
-    }
-    mainWinHooks().saveOptions();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible()) w->close();
-    hide();
-    const QString temp = suSessionTempFolder();
-    if (!temp.isEmpty() && QFileInfo(temp).fileName().isEmpty() &&
-        QDir(temp).dirName().startsWith(QStringLiteral("txr_temp")))
-        QDir(temp).removeRecursively();
-    mainWinHooks().quit();
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
@@ -445,36 +416,3 @@ bool mwMainFormLoaded() { return gMain != nullptr; }
 bool mwQuitRequested() { return gQuitRequested; }
 
 void mwUnloadMainForm() { gMain.reset(); }
-
-void mwSetNoDatabaseState() {
-    mwMainForm().setWindowTitle(codecToQString(AppTitle.empty() ? suProductTitle() : AppTitle));
-}
-
-void mwPrepareWorkMode(bool flag) {
-    // Without the flag the call comes right after a database opened.
-    if (!flag) {
-        mwPanesDatabaseOpened();
-        // The folder tree opens the folders it had open when the database
-        // was last saved.
-        cmdRestoreExpandedFolders();
-        // The Add menu and the list-view submenu follow the database's
-        // forms and table sheets.
-        frSetAddMenus();
-    }
-    const std::string title = AppTitle.empty() ? suProductTitle() : AppTitle;
-    const QString name = QFileInfo(DbPath).fileName();
-    mwMainForm().setWindowTitle(name.isEmpty() ? codecToQString(title)
-                                               : name + QStringLiteral(" - ") + codecToQString(title));
-    if (mwMainForm().RtfBar) rtfInitBar(*mwMainForm().RtfBar);
-    // The status label shows the notifications waiting; the user menu is
-    // built for the database.
-    frDrawNotifyPanel();
-    ieBuildMyMenu();
-}
-
-void mwShowDebugConsole(bool show) { mwMainForm().DebugConsole->setVisible(show); }
-
-void mwMinimiseDebugConsole(bool minimise) {
-    QPlainTextEdit* c = mwMainForm().DebugConsole;
-    c->setMaximumHeight(minimise ? c->fontMetrics().height() + 8 : QWIDGETSIZE_MAX);
-}

@@ -36,6 +36,12 @@ struct MainWinHooks {
     // Ends the run. Default: marks the run as ended (mwQuitRequested) and
     // quits the event loop.
     std::function<void()> quit;
+
+    // ---- Closing (closing.cpp).
+    // Unhooks the network callback window. Default: nothing.
+    std::function<void()> netDone;
+    // Saves the spell checker's user dictionary. Default: nothing.
+    std::function<void()> saveSpellDictionary;
 };
 MainWinHooks& mainWinHooks();
 void mainWinHooksReset();
@@ -190,7 +196,6 @@ public:
     ControlArray<CommandButton> RefreshRepButt;
     InputTexts mInput;
     TimerCtl animTimer;      // 50 ms: the status-line ticker
-    QPlainTextEdit* DebugConsole;
     // The menu image list (uiMenuImages while the window lives): icons by
     // their code.
     ImageList MenuIm;
@@ -212,11 +217,11 @@ public:
     // Forwards the events of the element controls (elforward.h).
     void ElementEventRouted(const ElementEvent& event) override;
 
-    // Copies the window's place, size and state (twips) into the options.
+    // Records the window's state into the options' "winstate" (once 1 is
+    // remembered it stays 1) and, only while the window is normal, its
+    // width, height, left and top in whole twips (closing.cpp).
     void SetFormSizeToINI();
-    // Ends the run: size into the options, the database closed (a refused
-    // close stops here), the options written, other windows closed, the
-    // run's temporary folder removed, the event loop quit.
+    // Runs the closing sequence as if the window were closed (closing.cpp).
     void CloseSoftware();
 
     // ---- The panes the folder views lay out and paint (panes.cpp): the
@@ -265,6 +270,33 @@ public:
     // (linkstrip.h).
     std::string ubDropDownTag;
     PicBox RecBarBkPic{this};
+    // ---- Work mode, closing and resizing, the debug console (workmode.cpp,
+    // closing.cpp, debugconsole.cpp).
+    // The window's back colour as last set by the two states (a VB colour).
+    int32_t WindowBackColor = 0;
+    // Resize events since the window was made.
+    int ResizeCount = 0;
+    // The closing sequence: cancel is the flag the caller hands in; returns
+    // the flag as it leaves (true: the window stays open, or the run ended).
+    bool Form_QueryUnload(bool cancel);
+    // The resize handler: counts the event, arranges the panes unless
+    // minimised, hidden, without a database or with an import source open,
+    // and records the geometry from the second event on.
+    void Form_Resize();
+    // Runs the resize handler (after a database opened).
+    void DoFormResize();
+    // Ticks the View menu's entries from the view flags.
+    void SetViewMenu();
+    // The developers' console: its frame, title, the three frame buttons,
+    // the command button (item 2), the check boxes 0..3 and labels 0..2.
+    PicBox DebugFrame{MainClient};
+    Label DebugDragLab{&DebugFrame};
+    CommandButton DebugMinButt{&DebugFrame};
+    CommandButton DebugRestoreButt{&DebugFrame};
+    CommandButton DebugCloseButt{&DebugFrame};
+    ControlArray<CommandButton> DebugButt{&DebugFrame};
+    ControlArray<CheckBox> DebugCheck{&DebugFrame};
+    ControlArray<Label> DebugLab{&DebugFrame};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -305,10 +337,17 @@ void mwSetCaptions();
 // Builds the three text blocks of the date and colour pickers; an empty
 // title first becomes text 112/2 (written back into title).
 void mwSetInputTexts(std::string& title);
-// Caption and menus for no open database.
+// The no-database state: no folder tree, grids, form area or status bar;
+// of the top-level menus only File and Help enabled; nobody logged in
+// (workmode.cpp).
 void mwSetNoDatabaseState();
-// Caption for the open database: its file name and the application title.
-void mwPrepareWorkMode(bool flag);
+// Prepares the working window after a database was opened, created or
+// connected, or after its properties changed: folder tree, the database's
+// menus, the first subfolder of the main folder, the query list, the menus
+// by rights, the database state, caption and layout; each step is written
+// to the debug log. The flag is the session hook's and is not used
+// (workmode.cpp).
+void mwPrepareWorkMode(bool flag = false);
 // Makes the window's pane controls (created with it) children of its client
 // area and names them, wires the record grids' events, the burst timer
 // and the splitter bars, and fills mainSurface() with every control and
@@ -321,6 +360,6 @@ void mwDetachPanes(MainForm& m);
 // database, then the whole arrangement.
 void mwPanesDatabaseOpened();
 
-// Shows or hides the debug console; minimises it to its title line.
+// The debug console's showing and minimising (debugconsole.h).
 void mwShowDebugConsole(bool show);
 void mwMinimiseDebugConsole(bool minimise);

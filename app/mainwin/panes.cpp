@@ -253,9 +253,7 @@ void mwPanesDatabaseOpened() {
 
 void MainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (isMinimized()) return;
-    int16_t skip = (!isVisible() || NoDatabaseOpen || ImportSourceOpen) ? -1 : 0;
-    frArrangeMain(skip);
+    Form_Resize();
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,7 @@
 #include "core/vbnum.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
+#include "mainwin/debugconsole.h"
 #include "mainwin/linkstrip.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
@@ -303,7 +304,7 @@ void mwToolbarKeyPress(int keyAscii) {
     }
     if (AccessWordPosition == length) {
         AccessWordPosition = 0;
-        mwShowDebugConsole(mwMainForm().DebugConsole->isHidden());
+        mwShowDebugConsole(DebugConsoleState.Shown == 0);
     }
 }
 

@@ -33,7 +33,9 @@
 #include "dialogs/targets.h"
 #include "forms/attform.h"
 #include "formula/mathcatalog.h"
+#include "mainwin/debugconsole.h"
 #include "mainwin/mainform.h"
+#include "mainwin/workmode.h"
 #include "mainwin/trayicon.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
@@ -48,6 +50,7 @@
 #include "sheets/tseditor.h"
 #include "startup/cmdline.h"
 #include "startup/globals.h"
+#include "startup/instancelock.h"
 #include "startup/intro.h"
 #include "startup/login.h"
 #include "startup/options.h"
@@ -96,14 +99,12 @@ void suInstallStartupHooks() {
     };
     DbSessionHooks& s = dbSessionHooks();
     s.addRecentFile = [](const QString& path) { suAddRecentFile(path.toStdString()); };
-    s.prepareWorkMode = mwPrepareWorkMode;
-    s.setNoDatabaseState = mwSetNoDatabaseState;
-    s.setCaption = [] {
-        if (NoDatabaseOpen)
-            mwSetNoDatabaseState();
-        else
-            mwPrepareWorkMode(true);
-    };
+    // The main window's two states; the caption is the folder views'
+    // frSetCaption.
+    mwInstallWorkMode();
+    mwSetWindowUnloader("IntroForm", suUnloadIntro);
+    mwSetWindowUnloader("LoginForm", suUnloadLogin);
+    workModeHooks().extensionHook = [](const std::string& key, const std::string& arg) { edHookWithArg(key, arg); };
     frontHooks().openFileDialog = [](const std::string& filter, const std::string& title) {
         return QString::fromStdString(suOpenFileDialog(filter, title, false, {}));
     };
@@ -142,7 +143,9 @@ void suMain(const QStringList& args) {
     // 6.
     suParseCommandLine(args);
     NoDatabaseOpen = true;
-    // 7, 8. The run's folders.
+    // 7, 8. The run's folders; whether another copy runs is known from the
+    // instance lock before the temporary folder is made.
+    suTakeInstanceLock();
     suStartTempFolder();
     suStartUserDataFolder();
     // 9.
@@ -198,7 +201,7 @@ void suMain(const QStringList& args) {
     }
     // 24, 25, 26.
     suIntroForm().hide();
-    mwShowDebugConsole(false);
+    mwShowDebugConsole(mwDebugSwitchOn());
     mwMinimiseDebugConsole(true);
     MainForm& main = mwMainForm();
     main.show();

@@ -24,6 +24,8 @@ protected:
     void SetUp() override {
         MainWinTest::SetUp();
         MainForm& m = built();
+        // The form area takes events only in the database state.
+        m.MainPic.setEnabled(true);
         m.FormFormI = 7;
         m.resize(800, 600);
         m.BackPic.Move(0, 0, 9000, 6000);

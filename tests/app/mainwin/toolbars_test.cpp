@@ -449,7 +449,7 @@ TEST_F(ToolbarsTest, TheStripsMouseEventsReachTheRoutines) {
     send(QEvent::MouseButtonRelease, 10, Qt::MiddleButton, Qt::NoButton);
     EXPECT_EQ(ran.size(), 1u) << "another button does nothing";
     QTest::keyClicks(&strip, "tovbex");
-    EXPECT_FALSE(m.DebugConsole->isHidden());
+    EXPECT_FALSE(m.DebugFrame.isHidden());
 }
 
 TEST_F(ToolbarsTest, HotKeysSearchTheFolderAndQueryStripsOnlyWhileTheyApply) {
@@ -520,19 +520,19 @@ TEST_F(ToolbarsTest, TheAccessWordTogglesTheConsoleAndAWrongLetterRestarts) {
     const auto type = [](const std::string& text) {
         for (char c : text) mwToolbarKeyPress(static_cast<unsigned char>(c));
     };
-    ASSERT_TRUE(m.DebugConsole->isHidden());
+    ASSERT_TRUE(m.DebugFrame.isHidden());
     type("tovX");
     EXPECT_EQ(beeps, 1) << "one beep for the wrong letter";
     type("tovbex");
-    EXPECT_FALSE(m.DebugConsole->isHidden()) << "the whole word again after the wrong letter";
+    EXPECT_FALSE(m.DebugFrame.isHidden()) << "the whole word again after the wrong letter";
     EXPECT_EQ(beeps, 1);
     type("TOVBEX");
     EXPECT_EQ(beeps, 7) << "case counts";
     type("ttovbex");
     EXPECT_EQ(beeps, 13) << "a second t restarts; the rest no longer matches";
-    EXPECT_FALSE(m.DebugConsole->isHidden());
+    EXPECT_FALSE(m.DebugFrame.isHidden());
     type("tovbex");
-    EXPECT_TRUE(m.DebugConsole->isHidden());
+    EXPECT_TRUE(m.DebugFrame.isHidden());
     EXPECT_EQ(AccessWordPosition, 0);
 }
 

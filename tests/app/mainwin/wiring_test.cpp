@@ -41,6 +41,8 @@ protected:
     void SetUp() override {
         MainWinTest::SetUp();
         MainForm& m = built();
+        // The form area takes events only in the database state.
+        m.MainPic.setEnabled(true);
         m.resize(800, 600);
         m.BackPic.Move(0, 0, 9000, 6000);
         m.MainPic.Move(0, 0, 9000, 6000);
