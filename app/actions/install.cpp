@@ -11,6 +11,7 @@
 #include "persist/dbsession.h"
 #include "records/services.h"
 #include "scriptinstall.h"
+#include "sysactions.h"
 #include "variables.h"
 
 namespace {
@@ -112,4 +113,6 @@ void bbInstallActions() {
     setRecordActionsService(&records);
     bbInstallRecordFolderPageActions();
     bbInstallScripts();
+    // The message, sound, program, database and designer actions.
+    bbInstallSystemActions();
 }

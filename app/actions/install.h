@@ -14,7 +14,8 @@
 // setStaticVar; dbSessionHooks() runActionLineWithVars and resetEngines
 // (chained after the records layer's); the IpcService; the records layer's
 // RecordActionsService; the system variable table; the engine's own
-// handlers ("script").
+// handlers ("script"); the message, sound, program, database and designer
+// actions with dbSessionHooks().closeSound and openHooks().backupAction.
 void bbInstallActions();
 
 // The record-set resolver the records layer reaches through the engine

@@ -37,6 +37,7 @@
 #include "ui/geometry.h"
 #include "views/foldercmds.h"
 #include "mainwin/notifypanel.h"
+#include "mainwin/sysacts.h"
 #include "views/mymenu.h"
 #include "views/notify.h"
 #include "views/foldermenu.h"
@@ -372,6 +373,7 @@ MainForm::MainForm()
     mwAttachPanes(*this);
     mwAttachNotifyPanel(*this);
     mwAttachGridFocus(*this);
+    mwAttachTimersTimer(*this);
 }
 
 MainForm::~MainForm() {

@@ -259,6 +259,10 @@ public:
     TextBoxM NotifyText{&NotifyPic};
     ControlArray<Label> NotifyLab{&NotifyPic};
 
+    // ---- The database timers (sysacts.cpp): 500 ms, running for as long
+    // as the window lives; each tick runs the timers that are due.
+    TimerCtl TimersTimer;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
