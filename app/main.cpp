@@ -19,6 +19,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
+#include "mainwin/sysacts.h"
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
@@ -74,6 +75,8 @@ int main(int argc, char* argv[]) {
     dlgInstallSheetEditor();
     frInstallNotifications();
     frInstallIconPicker();
+    // The database timers and the system actions' window steps.
+    mwInstallSystemActions();
 
     suMain();
 

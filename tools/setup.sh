@@ -24,6 +24,7 @@ packages=(
   zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  qt6-multimedia-dev gstreamer1.0-plugins-good
 )
 
 install_packages() {

@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+#include <QDateTime>
+#include <QString>
+
 #include "core/varframe.h"
 #include "persist/model.h"
 
@@ -167,6 +170,33 @@ struct ActionHooks {
     // Switches host to page (from 0) for record and runs the page's
     // script (frSetSheet). Default: host->setFormFormPart(page).
     std::function<void(ActionHost* host, RecordRec& record, int32_t page)> setSheet;
+
+    // ---- message, sound, program, database and designer actions ----
+    // (sysactions.cpp, dbactions.cpp) An empty function is the headless
+    // default its comment names.
+    // Applies the pending field changes of the shown forms (frUpdFlush)
+    // before "show". Default: nothing.
+    std::function<void()> flushFieldChanges;
+    // "exit": unloads the main window, which ends the run as closing it
+    // does. Default: nothing.
+    std::function<void()> exitProgram;
+    // Opens a document or address with the desktop's handler (never a
+    // shell); false when it could not. Default: false.
+    std::function<bool(const QString& target)> openDocument;
+    // "help": the help at its contents, or the message that the user has no
+    // right to it. Default: nothing.
+    std::function<void()> showHelpContents;
+    // The save dialog of "backup": filter, title, initial name; the chosen
+    // path or "cancel" (existing files are confirmed by the dialog).
+    // Default: "cancel".
+    std::function<std::string(const std::string& filter, const std::string& title, const std::string& initialName)>
+        saveFileDialog;
+    // Opens the design tool of a key: "editor", "editbar", "editrep",
+    // "reporte", "editto". Default: nothing.
+    std::function<void(const std::string& key)> openDesignTool;
+    // The current local date and time (the names of backup copies).
+    // Default: QDateTime::currentDateTime.
+    std::function<QDateTime()> clock;
 };
 
 // The hooks in use (defaults until replaced).

@@ -55,10 +55,10 @@ std::string bbConsentKey(const std::string& gate) {
     return prefix.empty() ? std::string() : prefix + gate;
 }
 
-bool bbAskConsent(const std::string& gate, const std::string& key) {
+bool bbAskConsent(const std::string& gate, const std::string& key, int questionLine) {
     const std::string consentKey = bbConsentKey(gate);
     if (!consentKey.empty() && ccVal(ParGet(Head.props, consentKey)) != 0) return true;
-    const int answer = suMsgBox(glMsgArg(txtGet(514, 0), key), vbYesNoCancel | vbQuestion);
+    const int answer = suMsgBox(glMsgArg(txtGet(514, static_cast<int16_t>(questionLine)), key), vbYesNoCancel | vbQuestion);
     if (answer != vbYes) return false;
     if (!consentKey.empty()) ParSet(Head.props, consentKey, "1");
     return true;

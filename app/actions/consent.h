@@ -20,8 +20,9 @@ std::string bbConsentPrefix();
 // prefix + gate.
 std::string bbConsentKey(const std::string& gate);
 
-// True when the database properties allow gate; otherwise asks text 514/0
-// (with key in place of "[*]") with Yes, No and Cancel; Yes stores "1" under
-// the consent key and allows. Without a prefix the question is asked every
-// time and nothing is stored.
-bool bbAskConsent(const std::string& gate, const std::string& key);
+// True when the database properties allow gate; otherwise asks text
+// 514/questionLine (with key in place of "[*]"; line 0 asks for the file
+// system, line 1 for starting programs and opening documents) with Yes, No
+// and Cancel; Yes stores "1" under the consent key and allows. Without a
+// prefix the question is asked every time and nothing is stored.
+bool bbAskConsent(const std::string& gate, const std::string& key, int questionLine = 0);

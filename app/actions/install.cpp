@@ -11,6 +11,7 @@
 #include "persist/dbsession.h"
 #include "records/services.h"
 #include "scriptinstall.h"
+#include "sysactions.h"
 #include "variables.h"
 #include "vbbridge.h"
 
@@ -115,4 +116,6 @@ void bbInstallActions() {
     bbInstallScripts();
     // The script bridge: "vbscript", "regexp", "parse".
     bbInstallScriptBridge();
+    // The message, sound, program, database and designer actions.
+    bbInstallSystemActions();
 }

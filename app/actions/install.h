@@ -14,8 +14,9 @@
 // setStaticVar; dbSessionHooks() runActionLineWithVars and resetEngines
 // (chained after the records layer's); the IpcService; the records layer's
 // RecordActionsService; the system variable table; the engine's own
-// handlers ("script") and those of the script bridge ("vbscript",
-// "regexp", "parse").
+// handlers ("script"), those of the script bridge ("vbscript", "regexp",
+// "parse") and the message, sound, program, database and designer actions
+// with dbSessionHooks().closeSound and openHooks().backupAction.
 void bbInstallActions();
 
 // The record-set resolver the records layer reaches through the engine

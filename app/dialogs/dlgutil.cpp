@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "actions/timertick.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/sysservices.h"
@@ -44,7 +45,8 @@ NewPasswordResult suAskNewPassword(const std::string& oldStored, bool skipOldChe
 }
 
 void suSetFocus(QWidget* control) {
-    if (SuppressFocus || !control) return;
+    // A timer action running in the background leaves the focus alone.
+    if (SuppressFocus || BackgroundTimerRunning != 0 || !control) return;
     if (control->isVisible() && control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
 }
 

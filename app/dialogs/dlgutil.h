@@ -32,7 +32,8 @@ struct NewPasswordResult {
 };
 NewPasswordResult suAskNewPassword(const std::string& oldStored, bool skipOldCheck);
 
-// Gives the control the focus unless SuppressFocus; never fails.
+// Gives the control the focus unless SuppressFocus or a background timer
+// action runs (BackgroundTimerRunning); never fails.
 void suSetFocus(QWidget* control);
 // Centres window over the main window (the window's parent or, without one,
 // the active window); nothing when there is none.

@@ -39,6 +39,7 @@
 #include "views/foldercmds.h"
 #include "mainwin/notifypanel.h"
 #include "mainwin/debugconsole.h"
+#include "mainwin/sysacts.h"
 #include "views/mymenu.h"
 #include "views/notify.h"
 #include "views/foldermenu.h"
@@ -374,6 +375,7 @@ MainForm::MainForm()
     mwAttachGridFocus(*this);
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
+    mwAttachTimersTimer(*this);
 }
 
 MainForm::~MainForm() {

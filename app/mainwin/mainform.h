@@ -297,6 +297,9 @@ public:
     ControlArray<CommandButton> DebugButt{&DebugFrame};
     ControlArray<CheckBox> DebugCheck{&DebugFrame};
     ControlArray<Label> DebugLab{&DebugFrame};
+    // ---- The database timers (sysacts.cpp): 500 ms, running for as long
+    // as the window lives; each tick runs the timers that are due.
+    TimerCtl TimersTimer;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -30,6 +30,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/defaults.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/headhooks.h"
@@ -466,6 +467,13 @@ TEST_F(StartSequence, NetworkLinkFiles) {
 }
 
 TEST_F(StartSequence, ProgramTestModeWritesItsResult) {
+    // The demo's first tool-bar button shows a message box, which would wait
+    // for a user: the timed run gets an action that asks nothing.
+    neLoadDB(db_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    Head.toolbar.buttons[0].action = neEmptyScriptAction();
+    ASSERT_TRUE(neCloseDB());
+    kzmtest::resetPersistModel();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})

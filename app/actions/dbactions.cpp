@@ -1,0 +1,171 @@
+// The database and designer actions.
+#include "dbactions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+#include "actionhooks.h"
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/paths.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dispatcher.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/filecheck.h"
+#include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/storelib.h"
+
+std::string OpenDBFromScriptSS;
+std::string OpenDBFromScriptSSL;
+std::string OpenDBFromScriptSSP;
+
+namespace {
+
+QDateTime nowForNames() {
+    const auto& clock = actionHooks().clock;
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+// A path of the database's texts as this machine's path.
+QString machinePath(const std::string& text) {
+    QString p = codecToQString(text);
+    p.replace('\\', '/');
+    return p;
+}
+
+// True when name is the open database file itself or a folder: a copy must
+// never be written over either.
+bool forbiddenTarget(const QString& name) {
+    const QFileInfo info(name);
+    if (info.isDir()) return true;
+    if (DbPath.isEmpty() || !info.exists()) return false;
+    return info.canonicalFilePath() == QFileInfo(DbPath).canonicalFilePath();
+}
+
+// The byte copy through the store library, its progress on the panel.
+enum class CopyOutcome { Made, Failed, NoLibrary };
+CopyOutcome makeCopy(const QString& name) {
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return CopyOutcome::NoLibrary;
+    const QByteArray path = name.toUtf8();
+    int32_t result = 1;
+    api->ffProMakeCopy(path.constData(), &neCopyProgress, nullptr, &result);
+    return result == 0 && QFileInfo(name).isFile() ? CopyOutcome::Made : CopyOutcome::Failed;
+}
+
+void designAction(ActionCall& call) {
+    const std::string code = bbModeWord(call.p[0]);
+    const char* key = code.empty() || code == "de1" ? "editor"
+                      : code == "de2"               ? "reporte"
+                      : code == "de3"               ? "editbar"
+                      : code == "de4"               ? "editrep"
+                      : code == "de5"               ? "editto"
+                                                    : nullptr;
+    if (!key) return;
+    bbExecAction(key, call.p, call.record, call.host, call.vars, call.breakpoint, -1);
+}
+
+void editTemplatePartAction(ActionCall& call) {
+    const std::string& key = call.p[0];
+    if (!neTextOutExists(key)) return;
+    const int32_t part = bbLong(call.p[1]);
+    if (part < 0 || part > 8) throw std::out_of_range("Export template part out of range: " + call.p[1]);
+    const int32_t formIndex = neTextOutFormIndex(key);
+    const int32_t index = neTextOutIndex(key);
+    if (formIndex < 1 || static_cast<size_t>(formIndex) >= FormsTable.size()) return;
+    auto& templates = FormsTable[static_cast<size_t>(formIndex)].templates;
+    if (index < 0 || static_cast<size_t>(index) >= templates.size()) return;
+    std::string& text = templates[static_cast<size_t>(index)].parts[static_cast<size_t>(part)];
+    // A cancelled box answers its default, so the part stays as it was.
+    text = suInputBox(call.p[2], text, false, {}, true);
+}
+
+}  // namespace
+
+std::string bbBackupSuffix(const std::string& code, const QDateTime& when) {
+    const std::string c = bbModeWord(code);
+    if (c == "nxx") return {};
+    const QDate d = when.date();
+    std::string s = std::to_string(d.year()) + "-" + std::to_string(d.month()) + "-" + std::to_string(d.day());
+    if (c == "ndx") return s;
+    const QTime t = when.time();
+    return s + "_" + std::to_string(t.hour()) + "_" + std::to_string(t.minute());
+}
+
+bool bbBackupDatabase(const QString& target, const std::string& suffixCode, const std::string& overwriteCode,
+                      const std::string& messageCode) {
+    if (neNetMode() != kNetLocal) {
+        suMsgBox(txtGet(1850, 2));
+        return false;
+    }
+    const QString suffix = codecToQString(bbBackupSuffix(suffixCode, nowForNames()));
+    QString path = target;
+    path.replace('\\', '/');
+    const QString folder = glFolderPart(path);
+    QString name;
+    if (!path.isEmpty() && !folder.isEmpty() && neDirExists(folder)) {
+        name = glInsertBeforeExt(path, suffix);
+        if (forbiddenTarget(name)) {
+            suMsgBox(glMsgArg(txtGet(511, 2), codecFromQString(name)), vbExclamation);
+            return false;
+        }
+        if (QFileInfo::exists(name) && bbModeWord(overwriteCode) != "alw" &&
+            suMsgBox(glMsgArg(txtGet(502, 1), codecFromQString(name)), vbYesNoCancel | vbQuestion) != vbYes)
+            return false;
+    } else {
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty()) documents = QDir::homePath();
+        const QString initial = QDir(documents).filePath(glInsertBeforeExt(QStringLiteral("backup.zqd"), suffix));
+        const auto& dialog = actionHooks().saveFileDialog;
+        const std::string chosen = dialog ? dialog("*.*", "", codecFromQString(initial)) : std::string("cancel");
+        if (chosen == "cancel" || chosen.empty()) return false;
+        name = machinePath(chosen);
+        if (forbiddenTarget(name)) {
+            suMsgBox(glMsgArg(txtGet(511, 2), chosen), vbExclamation);
+            return false;
+        }
+    }
+    if (QFileInfo::exists(name) && !neCheckFile(name, false, false, true)) return false;
+
+    const CopyOutcome outcome = makeCopy(name);
+    const bool made = outcome == CopyOutcome::Made;
+    const std::string shown = codecFromQString(name);
+    if (!made) {
+        // A cut-off copy is no backup: it is removed and the failure told.
+        if (outcome == CopyOutcome::Failed) QFile::remove(name);
+        txtDbLog(glMsgArg(txtGet(511, 1), shown), "error", true);
+    }
+    if (bbModeWord(messageCode) != "nop")
+        suMsgBox(glMsgArg(txtGet(511, made ? 0 : 1), shown), made ? vbInformation : vbExclamation);
+    mwProgress(200, std::string{}, false);
+    return made;
+}
+
+void bbInstallDatabaseActions() {
+    bbRegisterAction("opendb", [](ActionCall& call) {
+        OpenDBFromScriptSSL = bbExpanded(call, 1);
+        OpenDBFromScriptSSP = bbExpanded(call, 2);
+        OpenDBFromScriptSS = bbExpanded(call, 0);  // the path last: it is what the timer looks at
+    });
+    bbRegisterAction("backup", [](ActionCall& call) {
+        bbBackupDatabase(machinePath(bbExpanded(call, 0)), call.p[1], call.p[2], call.p[3]);
+    });
+    bbRegisterAction("design", designAction);
+    bbRegisterAction("edittoar", editTemplatePartAction);
+    for (const char* key : {"editor", "editbar", "editrep", "reporte", "editto"})
+        bbRegisterAction(key, [](ActionCall& call) {
+            if (const auto& open = actionHooks().openDesignTool) open(call.key);
+        });
+    openHooks().backupAction = [](const QString& target) {
+        return bbBackupDatabase(target, "nxx", "", "");
+    };
+}

@@ -1,0 +1,62 @@
+// The main window's part in the database timers and the system actions.
+#include "mainwin/sysacts.h"
+
+#include <QApplication>
+
+#include "actions/actionhooks.h"
+#include "actions/soundplayer.h"
+#include "actions/timertick.h"
+#include "dialogs/codeedit.h"
+#include "dialogs/editors.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/help.h"
+#include "dialogs/recwindows.h"
+#include "forms/propagate.h"
+#include "mainwin/mainform.h"
+#include "mainwin/soundplayer_qt.h"
+#include "mainwin/statusline.h"
+#include "mainwin/workmode.h"
+#include "scriptwin/timerform.h"
+#include "ui/urlopen.h"
+#include "views/dbcmds.h"
+
+void mwAttachTimersTimer(MainForm& m) {
+    m.TimersTimer.SetInterval(500);
+    QObject::connect(&m.TimersTimer, &TimerCtl::Timer, &m, [] { tmTimersTick(); });
+}
+
+void mwInstallSystemActions() {
+    TimerTickHooks& t = timerTickHooks();
+    // The debug console's "No Timers" box.
+    t.consoleTimersOff = [] { return mwMainFormLoaded() && mwMainForm().DebugCheck[3].Value() == 1; };
+    t.windowsBusy = [] { return PleaseWaitShown || swTimerFormShown(); };
+    t.mainWindowActive = [] {
+        return mwMainFormLoaded() && QApplication::activeWindow() == &mwMainForm();
+    };
+
+    ActionHooks& a = actionHooks();
+    a.flushFieldChanges = [] { frUpdFlush(); };
+    a.exitProgram = [] {
+        if (mwMainFormLoaded()) mwMainForm().close();
+    };
+    a.openDocument = [](const QString& target) { return uiOpenUrl(target); };
+    a.showHelpContents = [] { suShowHelp({}); };
+    a.saveFileDialog = [](const std::string& filter, const std::string& title, const std::string& initialName) {
+        return suSaveFileDialog(filter, title, initialName, false);
+    };
+    a.openDesignTool = [](const std::string& key) {
+        if (key == "editor") {
+            // The designer starts: the record windows rebuild their forms.
+            mwDesignerHook();
+        } else if (key == "editbar") {
+            cmdEditToolbar(0, 0);
+        } else if (key == "editrep") {
+            suOpenReportEditor(-1);
+        } else if (key == "reporte") {
+            suOpenQueryEditor(0, false, {}, -1);
+        } else if (key == "editto") {
+            suOpenTextOutEditor(-1, -1, -1);
+        }
+    };
+    setSoundPlayer(mwQtSoundPlayer());
+}
