@@ -7,6 +7,7 @@
 #include "core/ipc.h"
 #include "core/partext.h"
 #include "dispatcher.h"
+#include "fieldinstall.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
@@ -112,4 +113,5 @@ void bbInstallActions() {
     setRecordActionsService(&records);
     bbInstallRecordFolderPageActions();
     bbInstallScripts();
+    bbInstallFieldFileActions();
 }

@@ -156,17 +156,17 @@ const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int"
 // Keys that no handler serves yet; each issue that brings handlers takes
 // its keys out of this list. "script" is served by the dispatcher itself.
 const std::set<std::string> kKeysWithoutHandler = {
-    "attach", "attach_create", "attach_del", "attach_save", "backup", "clearfield", "copyfiles", "deletefiles",
-    "deshare", "design", "dircreate", "dirdelete", "dll", "editbar", "editor", "editrep", "editto", "edittoar",
+    "attach", "attach_create", "attach_del", "attach_save", "backup", "clearfield",
+    "deshare", "design", "dll", "editbar", "editor", "editrep", "editto", "edittoar",
     "execute", "exit", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
     "fieldaction", "fieldimage", "fieldimage1", "fieldimage2", "formula", "ftp_del", "ftp_up", "get_web",
-    "help", "http_request", "import", "import_outlook", "import_web", "links", "listfiles", "make_mmr",
-    "namefile", "navfield", "netmsg", "notify", "op_on_recs", "openchangeel", "opendb", "parse", "print",
-    "readfile", "readfilea", "refresh", "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
+    "help", "http_request", "import", "import_outlook", "import_web", "links", "make_mmr",
+    "navfield", "netmsg", "notify", "op_on_recs", "openchangeel", "opendb", "parse", "print",
+    "refresh", "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
     "special", "spellcheck", "summary", "textformula", "ufunction", "var_date", "var_form", "var_input_rset",
     "var_list", "var_math", "var_mathn", "var_mmr", "var_openfile", "var_query", "var_root", "var_rset_bool",
     "var_rset_filter", "var_rset_input", "var_rset_inputx", "var_rset_sort", "var_rset_standart", "var_str",
-    "var_strn", "var_user", "vbscript", "writefile"};
+    "var_strn", "var_user", "vbscript"};
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);

@@ -1,0 +1,9 @@
+// The registrations of the file, variable, field, user-function, link and
+// attachment actions.
+#include "fieldinstall.h"
+
+#include "fileactions.h"
+
+void bbInstallFieldFileActions() {
+    bbInstallFileActions();
+}
