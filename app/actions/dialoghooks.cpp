@@ -26,7 +26,7 @@ ActionDialogHooks makeDefaults() {
     h.pickDate = [](int&, int&, int&) { return false; };
     h.openFile = [](const std::string&, const std::string&) { return std::string("cancel"); };
     h.inputRecordFromVariables = [](int32_t, const std::string&, VarFrame&, const std::string&) {};
-    h.selectOneRecord = [](const RecordRec&, int32_t, const std::string&) { return std::string("0"); };
+    h.selectOneRecord = [](const RecordRec&, int32_t, int32_t, const std::string&) { return std::string("0"); };
     h.inputRecords = [](const RecordRec&, int32_t, int32_t, const std::string&, const std::string&) {
         return std::string();
     };

@@ -49,10 +49,12 @@ struct ActionDialogHooks {
     // nothing.
     std::function<void(int32_t formId, const std::string& prefix, VarFrame& vars, const std::string& title)>
         inputRecordFromVariables;
-    // The record chooser for one record of folderId (the "new record" button
-    // on, settings the input-record settings): the chosen id as text, a
-    // number below 1 for none. Default: "0".
-    std::function<std::string(const RecordRec& record, int32_t folderId, const std::string& settings)>
+    // The record chooser for one record of form formFilter (-1: any form)
+    // starting in folderId, with the "new record" button, no preselected
+    // record and settings the input-record settings: the chosen id as text,
+    // a number below 1 for none. Default: "0".
+    std::function<std::string(const RecordRec& record, int32_t formFilter, int32_t folderId,
+                              const std::string& settings)>
         selectOneRecord;
     // The record chooser for several records (formFilter -1: any form;
     // recordsText: the ids it lists, "" the folder's): the chosen ids

@@ -3,7 +3,9 @@
 #include "fieldinstall.h"
 
 #include "fileactions.h"
+#include "varactions.h"
 
 void bbInstallFieldFileActions() {
     bbInstallFileActions();
+    bbInstallVarActions();
 }

@@ -163,10 +163,10 @@ const std::set<std::string> kKeysWithoutHandler = {
     "help", "http_request", "import", "import_outlook", "import_web", "links", "make_mmr",
     "navfield", "netmsg", "notify", "op_on_recs", "openchangeel", "opendb", "parse", "print",
     "refresh", "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
-    "special", "spellcheck", "summary", "textformula", "ufunction", "var_date", "var_form", "var_input_rset",
-    "var_list", "var_math", "var_mathn", "var_mmr", "var_openfile", "var_query", "var_root", "var_rset_bool",
-    "var_rset_filter", "var_rset_input", "var_rset_inputx", "var_rset_sort", "var_rset_standart", "var_str",
-    "var_strn", "var_user", "vbscript"};
+    "special", "spellcheck", "summary", "textformula", "ufunction",
+    "var_mmr", "var_root",
+   
+    "vbscript"};
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);

@@ -1,0 +1,25 @@
+// The variable-setting actions: a date or a file chosen by the user
+// ("var_date", "var_openfile"), a record entered into variables
+// ("var_form"), a computed formula or an expanded text ("var_math",
+// "var_mathn", "var_str", "var_strn"), a typed text ("var_user"), a value
+// picked from a list ("var_list"), and record-id lists built from a record
+// chooser, from two other lists, from rules, a sort, a record-set spec or a
+// stored query ("var_input_rset", "var_rset_*", "var_query").
+//
+// p0 names the variable (never expanded); the value goes in with bbSetVar,
+// which decides between global, static and local. The action's result
+// stays "0". Windows are reached through actionDialogHooks().
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The combination of two id lists by operation ("or", also blank; "and";
+// "sub"; any other gives ""), by whole ids: "or" is a followed by each id
+// of b that a lacks (b's order, b's repeats kept); "and" the ids of b that
+// a holds; "sub" the ids of a that b lacks. Ids joined by single blanks,
+// trimmed.
+std::string bbCombineIdLists(std::string_view operation, const std::string& a, const std::string& b);
+
+// Registers the handlers of the variable-setting actions.
+void bbInstallVarActions();
