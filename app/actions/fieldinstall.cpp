@@ -2,10 +2,12 @@
 // attachment actions.
 #include "fieldinstall.h"
 
+#include "fieldactions.h"
 #include "fileactions.h"
 #include "varactions.h"
 
 void bbInstallFieldFileActions() {
     bbInstallFileActions();
     bbInstallVarActions();
+    bbInstallFieldActions();
 }

@@ -176,16 +176,9 @@ void varRsetFilter(ActionCall& call) {
         return;
     }
     int32_t count = 0;
-    const std::vector<int32_t> ids = listIn(call, call.p[1], count);
-    std::vector<int32_t> kept;
-    if (const std::optional<RuleSet> set = frRuleSetFromText(call.p[2])) {
-        const CompiledRuleSet compiled = adCompileRuleSet(*set, call.record, {}, true, call.vars, false);
-        for (int32_t i = 0; i < count; ++i) {
-            RecordRec r;
-            neLoadAdRec(ids[static_cast<size_t>(i)], r, false, false);
-            if (adMatchRules(r, compiled, call.vars)) kept.push_back(ids[static_cast<size_t>(i)]);
-        }
-    }
+    std::vector<int32_t> ids = listIn(call, call.p[1], count);
+    ids.resize(static_cast<size_t>(count));
+    const std::vector<int32_t> kept = bbFilterIdsByRules(ids, call.p[2], call.record, call.vars);
     store(call, bbJoinIds(kept, static_cast<int32_t>(kept.size()), " "));
 }
 
@@ -246,6 +239,20 @@ void varQuery(ActionCall& call) {
 }
 
 }  // namespace
+
+std::vector<int32_t> bbFilterIdsByRules(const std::vector<int32_t>& ids, const std::string& ruleText,
+                                        const RecordRec& context, const VarFrame& vars) {
+    std::vector<int32_t> kept;
+    const std::optional<RuleSet> set = frRuleSetFromText(ruleText);
+    if (!set) return kept;
+    const CompiledRuleSet compiled = adCompileRuleSet(*set, context, {}, true, vars, false);
+    for (int32_t id : ids) {
+        RecordRec r;
+        neLoadAdRec(id, r, false, false);
+        if (adMatchRules(r, compiled, vars)) kept.push_back(id);
+    }
+    return kept;
+}
 
 std::string bbCombineIdLists(std::string_view operation, const std::string& a, const std::string& b) {
     int32_t countA = 0, countB = 0;

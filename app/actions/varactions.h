@@ -13,6 +13,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/varframe.h"
+#include "persist/model.h"
 
 // The combination of two id lists by operation ("or", also blank; "and";
 // "sub"; any other gives ""), by whole ids: "or" is a followed by each id
@@ -20,6 +24,12 @@
 // a holds; "sub" the ids of a that b lacks. Ids joined by single blanks,
 // trimmed.
 std::string bbCombineIdLists(std::string_view operation, const std::string& a, const std::string& b);
+
+// The ids (in their order) whose records match the rule-set text, compiled
+// for context with vars; a record of another form than the rule set's
+// never matches, and a text that holds no rule set keeps none.
+std::vector<int32_t> bbFilterIdsByRules(const std::vector<int32_t>& ids, const std::string& ruleText,
+                                        const RecordRec& context, const VarFrame& vars);
 
 // Registers the handlers of the variable-setting actions.
 void bbInstallVarActions();

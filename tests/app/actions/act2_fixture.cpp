@@ -26,10 +26,11 @@ void Actions2Test::SetUp() {
           "links", "attach", "attach_create", "attach_del", "attach_save"}) {
         ActionDef def;
         def.key = key;
-        def.name = std::string("VAR") + key;
+        def.name = std::string("FLS: ") + key;
         ActionCatalog.push_back(def);
     }
     bbInstallFieldFileActions();
+    becomeUser(kAdminUser);  // full rights unless a test says otherwise
     for (int16_t id : {1357, 1809, 2650, 4365, 4755, 5490, 514})
         setText(id, {std::to_string(id) + "/0 [*]", std::to_string(id) + "/1 [*]"});
 }
