@@ -4,7 +4,9 @@
 
 #include "../records/records_fixture.h"
 #include "actions/fieldinstall.h"
+#include "actions/variables.h"
 #include "core/partext.h"
+#include "records/textexpand.h"
 
 namespace kzmtest {
 
@@ -30,6 +32,25 @@ void Actions2Test::SetUp() {
         ActionCatalog.push_back(def);
     }
     bbInstallFieldFileActions();
+    // A small expander: "[$name]" gives the variable, "[Id]" the record's id.
+    textExpandHooks().expand = [](const std::string& text, const RecordRec& record, const VarFrame& vars) {
+        std::string out;
+        for (size_t i = 0; i < text.size();) {
+            if (text.compare(i, 4, "[Id]") == 0) {
+                out += std::to_string(record.id);
+                i += 4;
+                continue;
+            }
+            const size_t end = text.compare(i, 2, "[$") == 0 ? text.find(']', i) : std::string::npos;
+            if (end == std::string::npos) {
+                out += text[i++];
+                continue;
+            }
+            out += bbGetVar(vars, text.substr(i + 2, end - i - 2));
+            i = end + 1;
+        }
+        return out;
+    };
     becomeUser(kAdminUser);  // full rights unless a test says otherwise
     for (int16_t id : {1357, 1809, 2650, 4365, 4755, 5490, 514})
         setText(id, {std::to_string(id) + "/0 [*]", std::to_string(id) + "/1 [*]"});
@@ -37,6 +58,7 @@ void Actions2Test::SetUp() {
 
 void Actions2Test::TearDown() {
     actionDialogHooksReset();
+    textExpandHooksReset();
     ChooserVarFrame = VarFrame{};
     ActionsDbTest::TearDown();
 }

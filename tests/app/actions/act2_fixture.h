@@ -1,7 +1,8 @@
 // The fixture of the field, file, variable, user-function and attachment
 // action tests: the record action tests' database with three more elements
 // on the Person form, a catalog that lists the keys under test (none needs
-// a record), the administrator logged in, the program's folders in a temporary folder and the dialog
+// a record), a small text expander ("[$name]" a variable, "[Id]" the
+// record's id), the administrator logged in, the program's folders in a temporary folder and the dialog
 // hooks reset.
 //
 //   Person (form 1) adds: 13 Kind (combo, its own list "a" CR LF "b"),

@@ -4,7 +4,7 @@
 kzm_add_gtest(actions2_test
   SOURCES ../records/records_fixture.cpp ../records/records_db.cpp ../records/access_fixture.cpp
           actrecs_fixture.cpp act2_fixture.cpp fieldrefs_test.cpp fileactions_test.cpp
-          varactions_test.cpp fieldactions_test.cpp
+          varactions_test.cpp fieldactions_test.cpp ufactions_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
   LABEL actions)

@@ -156,14 +156,14 @@ const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int"
 // Keys that no handler serves yet; each issue that brings handlers takes
 // its keys out of this list. "script" is served by the dispatcher itself.
 const std::set<std::string> kKeysWithoutHandler = {
-    "attach", "attach_create", "attach_del", "attach_save", "backup",
+    "backup",
     "deshare", "design", "dll", "editbar", "editor", "editrep", "editto", "edittoar",
     "execute", "exit", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
     "ftp_del", "ftp_up", "get_web",
-    "help", "http_request", "import", "import_outlook", "import_web", "links",
-    "netmsg", "notify", "op_on_recs", "opendb", "parse", "print",
+    "help", "http_request", "import", "import_outlook", "import_web",
+    "netmsg", "notify", "opendb", "parse", "print",
     "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
-    "special", "summary", "ufunction",
+    "special", "summary",
    
    
     "vbscript"};
