@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include "act2_fixture.h"
+#include "actions/attachactions.h"
+#include "records/services.h"
 #include "actions/actionline.h"
 #include "actions/variables.h"
 #include "core/codec.h"
@@ -172,6 +174,23 @@ TEST_F(Attachments, CreatedFilesStayInTheTemporaryFolder) {
         EXPECT_TRUE(logged("Error while creating attachment: ")) << bad;
     }
     EXPECT_EQ(attached(), 1);
+}
+
+TEST_F(Attachments, AFolderGivesAtMostTheListsWorthOfFiles) {
+    // Parsing shows how many files were gathered without storing them.
+    QDir(dir_.path()).mkdir("many");
+    for (int i = 0; i <= kMaxAttachFiles; ++i) {
+        QFile f(dir_.filePath(QStringLiteral("many/f%1").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    int parsed = 0;
+    recordSlots().autoParse = [&](const std::string&, RecordRec&) { ++parsed; };
+    EXPECT_EQ(run("attach", {path("many"), "", "parse"}), "0");
+    recordSlotsReset();
+    EXPECT_EQ(parsed, kMaxAttachFiles);
+    bool warned = false;
+    for (const auto& line : log_.lines()) warned |= line.category == "warning";
+    EXPECT_TRUE(warned);
 }
 
 }  // namespace
