@@ -5,7 +5,9 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "dialogs/actdialogs.h"
 #include "dialogs/sheeteditor.h"
+#include "forms/actelements.h"
 #include "forms/attlinks.h"
 #include "forms/editorhooks.h"
 #include "forms/gridevhooks.h"
@@ -14,6 +16,7 @@
 #include "forms/recform.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
+#include "mainwin/actionpopup.h"
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
@@ -74,6 +77,10 @@ int main(int argc, char* argv[]) {
     dlgInstallSheetEditor();
     frInstallNotifications();
     frInstallIconPicker();
+    // Dialogs and the pop-up list of the field, variable and file actions.
+    dlgInstallActionDialogs();
+    mwInstallActionPopup();
+    frInstallActionElementSteps();
 
     suMain();
 

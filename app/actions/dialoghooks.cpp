@@ -34,7 +34,7 @@ ActionDialogHooks makeDefaults() {
         return single ? std::string("0") : std::string();
     };
     h.rebuildElement = [](ActionHost*, RecordRec&, int32_t, int32_t) {};
-    h.showValues = [](ActionHost*, RecordRec&) {};
+    h.showValues = [](ActionHost*, RecordRec&, int32_t, int32_t) {};
     h.focusElement = [](ActionHost*, RecordRec&, int32_t, int32_t) {};
     h.changeElement = [](ActionHost*, RecordRec&, int32_t, int32_t) {};
     h.refreshElementState = [](ActionHost*, RecordRec&, int32_t, int32_t) {};

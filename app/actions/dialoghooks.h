@@ -73,8 +73,9 @@ struct ActionDialogHooks {
     // nothing.
     std::function<void(ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex)>
         rebuildElement;
-    // Shows the record's values in the host's controls. Default: nothing.
-    std::function<void(ActionHost* host, RecordRec& record)> showValues;
+    // Shows the record's value of the element in its control. Default:
+    // nothing.
+    std::function<void(ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex)> showValues;
     // Gives the element's control the focus. Default: nothing.
     std::function<void(ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex)>
         focusElement;

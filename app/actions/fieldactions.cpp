@@ -165,7 +165,7 @@ void clearField(ActionCall& call, const Field& field) {
 void refreshField(ActionCall& call, const Field& field) {
     ActionDialogHooks& dialogs = actionDialogHooks();
     if (field.kind == ekCombo) dialogs.rebuildElement(call.host, call.record, field.formIndex, field.elementIndex);
-    dialogs.showValues(call.host, call.record);
+    dialogs.showValues(call.host, call.record, field.formIndex, field.elementIndex);
     dialogs.refreshElementState(call.host, call.record, field.formIndex, field.elementIndex);
 }
 

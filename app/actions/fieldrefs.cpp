@@ -42,7 +42,7 @@ void bbEditComboList(int32_t formIndex, int32_t elementId, RecordRec& record, Ac
         }
     }
     if (!cancelled) dialogs.rebuildElement(host, record, formIndex, index);
-    dialogs.showValues(host, record);
+    dialogs.showValues(host, record, formIndex, index);
 }
 
 std::string bbChooseFromList(const std::string& prompt, const std::string& list, std::string_view mode) {

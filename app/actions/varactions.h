@@ -3,7 +3,7 @@
 // ("var_form"), a computed formula or an expanded text ("var_math",
 // "var_mathn", "var_str", "var_strn"), a typed text ("var_user"), a value
 // picked from a list ("var_list"), and record-id lists built from a record
-// chooser, from two other lists, from rules, a sort, a record-set spec or a
+// chooser, from two other lists, from rules, a sort, a record-set text or a
 // stored query ("var_input_rset", "var_rset_*", "var_query").
 //
 // p0 names the variable (never expanded); the value goes in with bbSetVar,

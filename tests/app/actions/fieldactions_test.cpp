@@ -36,7 +36,7 @@ protected:
         d.rebuildElement = note("rebuild");
         d.refreshElementState = note("state");
         d.clearImage = note("clearImage");
-        d.showValues = [this](ActionHost*, RecordRec&) { calls.push_back("show"); };
+        d.showValues = [this](ActionHost*, RecordRec&, int32_t, int32_t) { calls.push_back("show"); };
         d.loadImage = [this](ActionHost*, RecordRec&, int32_t, int32_t index, const std::string& path) {
             call("load", index);
             calls.back() += " " + path;

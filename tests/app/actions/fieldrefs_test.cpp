@@ -110,7 +110,7 @@ protected:
             return true;
         };
         d.rebuildElement = [this](ActionHost*, RecordRec&, int32_t, int32_t index) { rebuilt.push_back(index); };
-        d.showValues = [this](ActionHost*, RecordRec&) { ++shown; };
+        d.showValues = [this](ActionHost*, RecordRec&, int32_t, int32_t) { ++shown; };
     }
     std::string props(int32_t element) const {
         const FormRec& f = FormsTable[1];

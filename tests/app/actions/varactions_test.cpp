@@ -134,7 +134,7 @@ TEST_F(VarActions, EveryKeyStoresItsValue) {
         {"var_rset_inputx", {"v", "i", "2", ""}, "", "<old>", "", "4755/1"},
         {"var_rset_inputx", {"v", "i", "2.9", settings}, "13\r\n14 ", "13 14",
          "many:2|3|" + plain + "|12 10 11|0", ""},
-        // Lists from rules, sorts, specs and queries.
+        // Lists from rules, sorts, record sets and queries.
         {"var_rset_filter", {"v", "i", ""}, "", "12 10 11", "", ""},
         {"var_rset_sort", {"v", "i", "1;1"}, "", "10 11 12", "", ""},
         {"var_rset_standart", {"v", "1", "1"}, "", "10", "", ""},
