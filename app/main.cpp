@@ -5,7 +5,9 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "dialogs/actdialogs.h"
 #include "dialogs/sheeteditor.h"
+#include "forms/actelements.h"
 #include "forms/attlinks.h"
 #include "forms/editorhooks.h"
 #include "forms/gridevhooks.h"
@@ -14,6 +16,7 @@
 #include "forms/recform.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
+#include "mainwin/actionpopup.h"
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
@@ -77,6 +80,10 @@ int main(int argc, char* argv[]) {
     frInstallIconPicker();
     // The database timers and the system actions' window steps.
     mwInstallSystemActions();
+    // Dialogs and the pop-up list of the field, variable and file actions.
+    dlgInstallActionDialogs();
+    mwInstallActionPopup();
+    frInstallActionElementSteps();
 
     suMain();
 

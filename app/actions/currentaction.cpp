@@ -20,14 +20,27 @@ std::string bbActionRecLine(const CurrentActionRec& rec) {
     return bbBuildActionLine(rec.key, params);
 }
 
+namespace {
+
+// Piece n of a field reference split at blanks; "" when the text holds no
+// blank or fewer pieces.
+std::string_view refPiece(std::string_view ref, size_t n) {
+    if (ref.find(' ') == std::string_view::npos) return {};
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t blank = ref.find(' ', start);
+        if (blank == std::string_view::npos) return {};
+        start = blank + 1;
+    }
+    return ref.substr(start, ref.find(' ', start) - start);
+}
+
+}  // namespace
+
 int32_t bbFieldRefFieldId(std::string_view ref) {
-    const size_t blank = ref.find(' ');
-    if (blank == std::string_view::npos) return 0;
-    return ccValLng(ref.substr(0, blank));
+    return ccValLng(refPiece(ref, 0));
 }
 
 int32_t bbFieldRefFormId(std::string_view ref) {
-    const size_t blank = ref.find(' ');
-    if (blank == std::string_view::npos) return 0;
-    return ccValLng(ref.substr(blank + 1));
+    return ccValLng(refPiece(ref, 1));
 }

@@ -32,7 +32,8 @@ bool bbActionRecFromLine(const std::string& line, CurrentActionRec& rec);
 // The action line of a record (key and p0..p3; p4 is not stored).
 std::string bbActionRecLine(const CurrentActionRec& rec);
 
-// The element id before the first blank of a field reference, and the form
-// id after it; both 0 when the text holds no blank.
+// The element id and the form id of a field reference: ccVal of its first
+// and second blank-separated pieces, rounded; both 0 when the text holds no
+// blank (a leading blank gives the field id 0).
 int32_t bbFieldRefFieldId(std::string_view ref);
 int32_t bbFieldRefFormId(std::string_view ref);

@@ -7,6 +7,7 @@
 #include "core/ipc.h"
 #include "core/partext.h"
 #include "dispatcher.h"
+#include "fieldinstall.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
@@ -118,4 +119,5 @@ void bbInstallActions() {
     bbInstallScriptBridge();
     // The message, sound, program, database and designer actions.
     bbInstallSystemActions();
+    bbInstallFieldFileActions();
 }

@@ -156,17 +156,23 @@ const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int"
 // Keys that no handler serves yet; each issue that brings handlers takes
 // its keys out of this list. "script" is served by the dispatcher itself.
 const std::set<std::string> kKeysWithoutHandler = {
-    "attach", "attach_create", "attach_del", "attach_save", "clearfield", "copyfiles", "deletefiles",
-    "deshare", "dircreate", "dirdelete", "dll", "export", "export_end", "export_op", "export_sql",
-    "export_start", "exportto", "fieldaction", "fieldimage", "fieldimage1", "fieldimage2", "formula",
-    "ftp_del", "ftp_up", "get_web", "http_request", "import", "import_outlook", "import_web", "links",
-    "listfiles", "make_mmr", "namefile", "navfield", "netmsg", "notify", "op_on_recs", "openchangeel",
-    "print", "readfile", "readfilea", "refresh", "report", "sendmsg", "share", "special", "spellcheck",
-    "summary", "textformula", "ufunction", "var_date", "var_form", "var_input_rset", "var_list", "var_math",
-    "var_mathn", "var_mmr", "var_openfile", "var_query", "var_root", "var_rset_bool", "var_rset_filter",
-    "var_rset_input", "var_rset_inputx", "var_rset_sort", "var_rset_standart", "var_str", "var_strn",
-    "var_user", "writefile",
+    "deshare", "dll", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
+    "ftp_del", "ftp_up", "get_web", "http_request", "import", "import_outlook", "import_web", "netmsg",
+    "notify", "print", "report", "sendmsg", "share", "special", "summary",
 };
+=======
+    "backup",
+    "deshare", "design", "dll", "editbar", "editor", "editrep", "editto", "edittoar",
+    "execute", "exit", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
+    "ftp_del", "ftp_up", "get_web",
+    "help", "http_request", "import", "import_outlook", "import_web",
+    "netmsg", "notify", "opendb", "parse", "print",
+    "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
+    "special", "summary",
+   
+   
+    "vbscript"};
+>>>>>>> actions2
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);

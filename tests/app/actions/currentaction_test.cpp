@@ -18,7 +18,8 @@ TEST(CurrentAction, FieldReferenceHalves) {
         {"12", 0, 0},        // no blank: neither half
         {"", 0, 0},
         {" 3", 0, 3},
-        {"-7 40 9", -7, 409},   // the rest after the first blank is one number
+        {"-7 40 9", -7, 40},    // the blank-separated pieces
+        {" 12 3", 0, 12},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bbFieldRefFieldId(c.ref), c.field) << c.ref;

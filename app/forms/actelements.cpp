@@ -1,0 +1,77 @@
+// Element steps of the field actions on a host form.
+#include "actelements.h"
+
+#include "actions/actionhooks.h"
+#include "actions/dialoghooks.h"
+#include "dialogs/dlgutil.h"
+#include "elsetup.h"
+#include "formglobals.h"
+#include "hostform.h"
+#include "layout.h"
+#include "mrgrid.h"
+#include "recbar.h"
+#include "recmenus.h"
+#include "rights.h"
+#include "textentry.h"
+#include "values.h"
+
+namespace {
+
+// The form window behind an action's host; null for a host without a form.
+HostForm* hostFormOf(ActionHost* host) {
+    return host ? dynamic_cast<HostForm*>(host->recordHost()) : nullptr;
+}
+
+// The element's control on the host's form; null when there is none.
+Control* elementControl(HostForm& form, int32_t elementIndex) {
+    return frElObj(form, elementIndex);
+}
+
+const ElementRec& elementAt(int32_t formIndex, int32_t elementIndex) {
+    return FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(elementIndex)];
+}
+
+}  // namespace
+
+void frInstallActionElementSteps() {
+    ActionDialogHooks& h = actionDialogHooks();
+    h.rebuildElement = [](ActionHost* host, RecordRec&, int32_t formIndex, int32_t elementIndex) {
+        HostForm* form = hostFormOf(host);
+        if (!form) return;
+        if (Control* control = elementControl(*form, elementIndex)) frSetEl(*form, formIndex, control, elementIndex, 0);
+    };
+    h.showValues = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+        if (HostForm* form = hostFormOf(host)) frShowValues(*form, record, formIndex, elementAt(formIndex, elementIndex).id);
+    };
+    h.focusElement = [](ActionHost* host, RecordRec&, int32_t, int32_t elementIndex) {
+        HostForm* form = hostFormOf(host);
+        if (!form) return;
+        if (Control* control = elementControl(*form, elementIndex)) suSetFocus(&control->widget());
+    };
+    h.changeElement = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+        HostForm* form = hostFormOf(host);
+        if (!form) return;
+        const int16_t kind = elementAt(formIndex, elementIndex).kind;
+        const int16_t controlIndex = frCtlIndex(formIndex, kind, elementIndex);
+        if (kind == ekText) elTextDblClick(*form, record, formIndex, controlIndex, true);
+        if (kind == ekRelGrid) elMRLinkRecords(controlIndex, *form, record, false);
+    };
+    h.refreshElementState = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+        HostForm* form = hostFormOf(host);
+        if (!form) return;
+        frRightsReset();
+        Control* control = elementControl(*form, elementIndex);
+        if (!control) return;
+        frShowEl(*form, record, control, elementIndex);
+        const bool mayEdit = frCanEditEl(record, formIndex, static_cast<int16_t>(elementIndex), -1) == -1;
+        frLockEl(*form, record, static_cast<int16_t>(elementIndex), mayEdit ? int16_t{0} : int16_t{-1});
+    };
+    h.fillRecMenus = [](ActionHost* host, RecordRec& record) {
+        if (HostForm* form = hostFormOf(host)) frFillRecMenus(*form, record);
+    };
+    h.refreshRecLinks = [](ActionHost* host, RecordRec& record) {
+        if (HostForm* form = hostFormOf(host)) frFillRecMenus(*form, record);
+        if (host && host->windowName() == "MainForm") frDrawRecLinks(record);
+    };
+    h.drawRecLinks = [] { frDrawRecLinks(RecordNow); };
+}
