@@ -160,19 +160,6 @@ const std::set<std::string> kKeysWithoutHandler = {
     "ftp_del", "ftp_up", "get_web", "http_request", "import", "import_outlook", "import_web", "netmsg",
     "notify", "print", "report", "sendmsg", "share", "special", "summary",
 };
-=======
-    "backup",
-    "deshare", "design", "dll", "editbar", "editor", "editrep", "editto", "edittoar",
-    "execute", "exit", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
-    "ftp_del", "ftp_up", "get_web",
-    "help", "http_request", "import", "import_outlook", "import_web",
-    "netmsg", "notify", "opendb", "parse", "print",
-    "regexp", "report", "reporte", "sendmsg", "share", "show", "sound",
-    "special", "summary",
-   
-   
-    "vbscript"};
->>>>>>> actions2
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);
