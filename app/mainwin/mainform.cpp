@@ -372,6 +372,7 @@ MainForm::MainForm()
     mwAttachPanes(*this);
     mwAttachNotifyPanel(*this);
     mwAttachGridFocus(*this);
+    attachMainEvents();
 }
 
 MainForm::~MainForm() {

@@ -272,6 +272,16 @@ private:
     QPoint dragStart_;
     int32_t dragStartSize_ = 0;
     qint64 dragLastMove_ = 0;
+
+    // ---- The events of the record grids, the result lists, the folder
+    // tree, the page tabs and the splitter bars (treeevents, gridevents,
+    // resultevents, splitters), connected by attachMainEvents.
+private:
+    void attachMainEvents();
+private slots:
+    void MainList_MouseDown(int button, int shift, int x, int y);
+    void MainList_NodeClick(TreeNode node);
+    void MainList_Expand(TreeNode node);
 };
 
 // The main window of the run, made (hidden) on first use; it registers
