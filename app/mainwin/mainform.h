@@ -276,12 +276,20 @@ private:
     // ---- The events of the record grids, the result lists, the folder
     // tree, the page tabs and the splitter bars (treeevents, gridevents,
     // resultevents, splitters), connected by attachMainEvents.
+public:
+    // The folder popup at the pointer (right 10).
+    void PopUpMnuFolder();
 private:
     void attachMainEvents();
 private slots:
     void MainList_MouseDown(int button, int shift, int x, int y);
+    void MainList_MouseMove(int button, int shift, int x, int y);
+    void MainList_MouseUp(int button, int shift, int x, int y);
     void MainList_NodeClick(TreeNode node);
     void MainList_Expand(TreeNode node);
+    void MainList_KeyUp(int& keyCode, int shift);
+    void MainList_AfterLabelEdit(bool& cancel, std::string& newString);
+    void mnuFolderAdd2_Click(int index);
 };
 
 // The main window of the run, made (hidden) on first use; it registers

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 
+#include "dialogs/rights.h"
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
 #include "mainwin/treeevents.h"
+#include "records_fixture.h"
 #include "persist/dbclose.h"
 #include "ui/geometry.h"
 #include "ui/treeview.h"
@@ -22,6 +24,13 @@ void MainEventsTest::SetUp() {
     m.resize(900, 600);
     m.show();
     becomeUser(2);
+    for (int16_t id : {520, 1850, 3960})
+        setText(id, {std::to_string(id) + "/0 [*]", std::to_string(id) + "/1", std::to_string(id) + "/2 [*]"});
+    // Every operation right on unless a test takes one away.
+    savedRights = RightsEnabled;
+    savedAbilities = OperationRights;
+    RightsEnabled.fill(1);
+    OperationRights.fill(1);
     lstUpdateList();
     adTreeEnsureNode(kBelow);
     adTreeEnsureNode(kEmpty);
@@ -36,6 +45,8 @@ void MainEventsTest::SetUp() {
 
 void MainEventsTest::TearDown() {
     mwUnloadMainForm();
+    RightsEnabled = savedRights;
+    OperationRights = savedAbilities;
     NoDatabaseOpen = true;
     FolderOpenCountdown = 0;
     FolderViewTest::TearDown();

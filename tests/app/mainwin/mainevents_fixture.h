@@ -14,8 +14,13 @@
 
 #include <QPoint>
 
+#include <array>
+#include <cstdint>
+
 #include <string>
 
+#include "dialogs/rights.h"
+#include "persist/model.h"
 #include "views_fixture.h"
 
 class MainForm;
@@ -35,6 +40,9 @@ protected:
     // The label's top and bottom edges (twips, the bottom exclusive).
     static int nodeTop(int32_t folderId);
     static int nodeBottom(int32_t folderId);
+
+    std::array<uint8_t, kRightsEnabledCount> savedRights{};
+    decltype(OperationRights) savedAbilities{};
 };
 
 }  // namespace kzmtest
