@@ -4,7 +4,8 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kzm_add_gtest(mainevents_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwin_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mainevents_fixture.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/treeevents_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/treeevents_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gridevents_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/splitters_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/views/views_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
