@@ -2,6 +2,7 @@
 // starts, the double clicks that open the record window, the column order
 // and widths kept in the folder's sheet, and the refresh button.
 #include <QApplication>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "sheets/gridlists.h"
 #include "sheets/rowfill.h"
 #include "ui/geometry.h"
 #include "views/resultpanes.h"
@@ -217,6 +219,48 @@ TEST_F(GridEventsTest, TheRefreshButtonRunsTheQueryOfItsTag) {
     takeMessages();
     window().RefreshRepButt[0].Press();
     EXPECT_EQ(RootNow.id, kWork);
+}
+
+}  // namespace
+}  // namespace kzmtest
+
+namespace kzmtest {
+namespace {
+
+using GridMouseTest = GridEventsTest;
+
+// Presses and releases through the grid's own mouse events.
+TEST_F(GridMouseTest, AClickOnAMultiRowSelectionKeepsItUntilTheRelease) {
+    Grid& g = grid();
+    g.SetMultiSelect(true);
+    ASSERT_TRUE(g.SetRowIndex(indexOf(15)));
+    g.Model().ClearSelection();
+    g.Model().AddSelection(indexOf(15), indexOf(16));
+    const QRect row16 = g.CellRect(indexOf(16), g.Model().ColumnNumber("1"));
+    ASSERT_FALSE(row16.isEmpty());
+    // The press keeps both rows (ready for a drag) and starts nothing.
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, row16.center());
+    EXPECT_TRUE(g.Model().IsSelected(indexOf(15)));
+    EXPECT_TRUE(g.Model().IsSelected(indexOf(16)));
+    // Released where it was pressed: no drag; the clicked row alone.
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, row16.center());
+    EXPECT_TRUE(pendingAtStart.empty());
+    EXPECT_EQ(grSelectedCount(g), 1);
+    EXPECT_TRUE(g.Model().IsSelected(indexOf(16)));
+    EXPECT_EQ(GridMouseDownY, uiPxToTwips(row16.center().y()));
+}
+
+TEST_F(GridMouseTest, AShiftClickChangesTheSelectionAtThePress) {
+    Grid& g = grid();
+    g.SetMultiSelect(true);
+    ASSERT_TRUE(g.SetRowIndex(indexOf(15)));
+    g.Model().ClearSelection();
+    g.Model().AddSelection(indexOf(15), indexOf(16));
+    const QRect row17 = g.CellRect(indexOf(17), g.Model().ColumnNumber("1"));
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, row17.center());
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, row17.center());
+    EXPECT_TRUE(g.Model().IsSelected(indexOf(17)));
+    EXPECT_GE(grSelectedCount(g), 2) << "Shift extends the selection";
 }
 
 }  // namespace
