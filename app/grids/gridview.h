@@ -274,4 +274,11 @@ private:
     bool keepSelectionOnPress_ = false;
     bool dragArmed_ = false;  // the press may still start a drag
     QPoint dragPressPos_;
+
+    // ---- The main window's double click on its record list.
+public:
+    // True when the current cell can be edited in place (editing allowed,
+    // a data row, a column neither locked, hidden nor of check boxes, the
+    // cell not read-only).
+    bool CurrentCellEditable() const { return cellEditable(curIndex_, curCol_); }
 };

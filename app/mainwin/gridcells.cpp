@@ -15,6 +15,7 @@
 #include "sheets/gridmouse.h"
 #include "sheets/mainsurface.h"
 #include "ui/geometry.h"
+#include "views/drops.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ protected:
             auto* drag = static_cast<QDragMoveEvent*>(event);
             const std::string text = dragText(drag->mimeData());
             if (text.rfind(kRecordDragText, 0) != 0) {
-                drag->ignore();
+                // Files from elsewhere are taken; other data is refused.
+                if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+                else drag->ignore();
                 return true;
             }
             const QPoint at = drag->position().toPoint();
@@ -53,6 +56,7 @@ protected:
             auto* drop = static_cast<QDropEvent*>(event);
             grReorderOnDrop(grid_, dragText(drop->mimeData()));
             hideLine();
+            adHandleDrop(drop->mimeData(), 0, "mainlist");
             drop->acceptProposedAction();
             return true;
         }
@@ -68,7 +72,9 @@ private:
     Grid& grid_;
 };
 
-void startRecordDrag(Grid& grid) {
+}  // namespace
+
+void mwStartRecordDrag(Grid& grid) {
     const QString text = QString::fromLatin1(kRecordDragText.data(), static_cast<int>(kRecordDragText.size()));
     grOnStartDrag(grid, text.toStdString());
     QDrag drag(&grid);
@@ -78,8 +84,6 @@ void startRecordDrag(Grid& grid) {
     drag.exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     if (PicBox* line = mainSurface().LinePic) line->hide();
 }
-
-}  // namespace
 
 void mwAttachGridCells(MainForm& m) {
     for (Grid* g : {&m.MainGrid, &m.ReportList, &m.MReportList}) {
@@ -94,7 +98,6 @@ void mwAttachGridCells(MainForm& m) {
         QObject::connect(&grid, &Grid::MouseUp, &m,
                          [&grid](int button, int shift, int x, int y) { grOnMouseUp(grid, button, shift, x, y); });
     }
-    QObject::connect(&m.MainGrid, &Grid::DragStart, &m, [&m] { startRecordDrag(m.MainGrid); });
     m.MainGrid.viewport()->setAcceptDrops(true);
     m.MainGrid.viewport()->installEventFilter(new RecordDropFilter(m.MainGrid, &m));
 

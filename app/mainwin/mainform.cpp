@@ -376,6 +376,7 @@ MainForm::MainForm()
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
     mwAttachTimersTimer(*this);
+    attachMainEvents();
 }
 
 MainForm::~MainForm() {

@@ -308,12 +308,35 @@ protected:
 
 private:
     bool closing_ = false;
-    // The splitter bar being dragged (-1 none), where the press was (pixels
-    // in the client) and the size the drag started from (twips).
-    int dragBar_ = -1;
-    QPoint dragStart_;
-    int32_t dragStartSize_ = 0;
-    qint64 dragLastMove_ = 0;
+
+    // ---- The events of the record grids, the result lists, the folder
+    // tree, the page tabs and the splitter bars (treeevents, gridevents,
+    // resultevents, splitters), connected by attachMainEvents.
+public:
+    // The folder popup at the pointer (right 10).
+    void PopUpMnuFolder();
+    // The folder column's handle (splitters.h), shown while a database is
+    // open.
+    PicBox FormTreePic{MainClient};
+private:
+    void attachMainEvents();
+private slots:
+    void MainList_MouseDown(int button, int shift, int x, int y);
+    void MainList_MouseMove(int button, int shift, int x, int y);
+    void MainList_MouseUp(int button, int shift, int x, int y);
+    void MainList_NodeClick(TreeNode node);
+    void MainList_Expand(TreeNode node);
+    void MainList_KeyUp(int& keyCode, int shift);
+    void MainList_AfterLabelEdit(bool& cancel, std::string& newString);
+    void mnuFolderAdd2_Click(int index);
+    void MainGrid_MouseDown(int button, int shift, int x, int y);
+    void MainGrid_DragStart();
+    void MainGrid_DblClick();
+    void MainGrid_BeforeColumnMove(int col, int position, bool& cancel);
+    void MainGrid_AfterColumnResize(int col);
+    void MReportList_DblClick();
+    void RefreshRepButt_Click();
+    void HScroll1_Change();
 };
 
 // The main window of the run, made (hidden) on first use; it registers

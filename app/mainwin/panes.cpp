@@ -5,7 +5,6 @@
 // window's controls in the client area, fills the surface with them, wires
 // the record grids' events and the splitter drags, and arranges the panes
 // when the window is resized or a database opens.
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -18,6 +17,8 @@
 #include "forms/propagate.h"
 #include "mainwin/calevents.h"
 #include "mainwin/gridcells.h"
+#include "mainwin/guarded.h"
+#include "mainwin/splitters.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
@@ -28,6 +29,7 @@
 #include "sheets/mainsurface.h"
 #include "sheets/rowfill.h"
 #include "ui/geometry.h"
+#include "ui/viewinput.h"
 #include "views/panelayout.h"
 #include "views/panestate.h"
 #include "views/resultpanes.h"
@@ -36,16 +38,6 @@ namespace {
 
 // The splitter bars the layout places.
 constexpr int kDragBars = 4;
-
-// A monotonic clock for the splitter's move gate (milliseconds).
-qint64 nowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 
 // Connects the events of a record grid of the main window to the grid
 // routines; which routine a row change runs depends on the grid.
@@ -247,6 +239,8 @@ void mwDetachPanes(MainForm& m) {
 
 void mwPanesDatabaseOpened() {
     frInitRightPaneWidth(Head.formWidth);
+    // The folder column's handle shows while a database is open.
+    mwMainForm().FormTreePic.show();
     int16_t skip = 0;
     frArrangeMain(skip);
 }
@@ -260,56 +254,34 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     int bar = -1;
     for (int i = 0; i < kDragBars; ++i)
         if (watched == &DragPic[i]) bar = i;
-    if (bar < 0) return QMainWindow::eventFilter(watched, event);
+    const bool handle = watched == &FormTreePic;
+    if (bar < 0 && !handle) return QMainWindow::eventFilter(watched, event);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse) return QMainWindow::eventFilter(watched, event);
-    const QPoint at = MainClient->mapFromGlobal(mouse->globalPosition().toPoint());
+    // Points in the bar or handle pressed (they stay put during a drag).
+    const QPoint px = mouse->position().toPoint();
+    const int x = uiPxToTwips(px.x()), y = uiPxToTwips(px.y());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton) return false;
-        dragBar_ = bar;
-        dragStart_ = at;
-        dragLastMove_ = -1000;
-        switch (bar) {
-        case 0: dragStartSize_ = TreePaneHeight = TreePaneHeightShown; break;
-        case 1: dragStartSize_ = TreeColumnWidth; break;
-        case 2: dragStartSize_ = LowerPaneHeight = LowerPaneHeightShown; break;
-        default: dragStartSize_ = RightPaneWidth = RightPaneWidthShown; break;
-        }
+        mwGuarded("DragPic_MouseDown", [&] {
+            if (handle) mwFormTreePress(*this, x);
+            else mwSplitterPress(bar, x, y);
+        });
         return true;
-    case QEvent::MouseMove: {
-        if (dragBar_ != bar || !(mouse->buttons() & Qt::LeftButton)) return false;
-        const qint64 now = nowMs();
-        if (now - dragLastMove_ < 10) return true;
-        const QPoint moved = at - dragStart_;
-        if (std::abs(moved.x()) <= 1 && std::abs(moved.y()) <= 1) return true;
-        dragLastMove_ = now;
-        const int32_t dx = uiPxToTwips(moved.x());
-        const int32_t dy = uiPxToTwips(moved.y());
-        switch (bar) {
-        case 0:
-            TreePaneHeight = dragStartSize_ + dy;
-            if (ReportList.isVisible()) grRefreshRows(ReportList, false);
-            break;
-        case 1: TreeColumnWidth = dragStartSize_ + dx; break;
-        case 2:
-            LowerPaneHeight = dragStartSize_ - dy;
-            if (FormRec* form = frHostForm(*this)) ParSet(form->props, "h_for_mainform", std::to_string(LowerPaneHeight));
-            break;
-        default: RightPaneWidth = dragStartSize_ - dx; break;
-        }
-        int16_t drag = -1;
-        frLayoutPanes(drag);
-        frLayoutArea(*this, 0);
+    case QEvent::MouseMove:
+        mwGuarded("DragPic_MouseMove", [&] {
+            if (handle) mwFormTreeMove(*this, uiMouseButtons(mouse->buttons()), x);
+            else mwSplitterMove(*this, bar, uiMouseButtons(mouse->buttons()), x, y);
+        });
         return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (dragBar_ != bar) return false;
-        dragBar_ = -1;
-        int16_t drag = 0;
-        frLayoutPanes(drag);
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() != Qt::LeftButton) return false;
+        mwGuarded("DragPic_MouseUp", [&] {
+            if (handle) mwFormTreeRelease(*this);
+            else mwSplitterRelease(bar);
+        });
         return true;
-    }
     default: return QMainWindow::eventFilter(watched, event);
     }
 }

@@ -24,6 +24,7 @@
 #include "persist/access.h"
 #include "persist/folders.h"
 #include "records/queries.h"
+#include "sheets/mainsurface.h"
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/subclass.h"

@@ -10,6 +10,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/launchers.h"
+#include "dialogs/rights.h"
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
@@ -34,6 +35,7 @@
 #include "views/captions.h"
 #include "views/cmdhooks.h"
 #include "views/rootopen.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -379,15 +381,22 @@ bool cmdApplyDeleteNotice(const std::string& text) {
     return cmdDeleteRecords(folder, ids, -1, true, true);
 }
 
-std::optional<bool> cmdDeleteFolder() {
+std::optional<bool> cmdDeleteFolder(bool* refusedRemote) {
+    // The operation that changes the folder structure.
+    constexpr int32_t kRightEditFolders = 21;
     const int32_t bin = Head.recycleBinId;
     if (RootNow.id == bin) {
         suMsgBox(txtGet(520, 0), vbOKOnly + vbInformation);
         return std::nullopt;
     }
     if (adFolderIsWithin(RootNow.id, bin) != 0) {
-        if (suMsgBox(txtGet(520, 2), vbYesNo + vbExclamation) != vbYes) return std::nullopt;
+        if (!netLocalOnly()) {
+            if (refusedRemote) *refusedRemote = true;
+            return std::nullopt;
+        }
+        if (suMsgBox(glMsgArg(txtGet(520, 2), RootNow.name), vbYesNo + vbExclamation) != vbYes) return std::nullopt;
         return adDeleteCurrentFolder() != 0;
     }
+    if (!suHasRight(kRightEditFolders) || GroupMayEditFolders == 0) return std::nullopt;
     return adMoveFolder(RootNow.id, bin, -1, -1) != 0;
 }

@@ -86,9 +86,12 @@ bool cmdServeDeleteRequest(const std::string& text, int32_t userIndex);
 // records leave this program's folders, caches, windows and grids.
 bool cmdApplyDeleteNotice(const std::string& text);
 
-// The Folder menu's delete on RootNow: the Recycle Bin itself shows text
-// 520/0 (no result); a folder below the bin is deleted for good after text
-// 520/2 (adDeleteCurrentFolder's result; no result when not confirmed);
-// any other folder moves under the bin for the current user (adMoveFolder's
-// result).
-std::optional<bool> cmdDeleteFolder();
+// The Folder menu's delete on RootNow (and the tree's Delete key): the
+// Recycle Bin itself shows text 520/0 (no result); a folder below the bin
+// is deleted for good after text 520/2 with the folder's name
+// (adDeleteCurrentFolder's result; no result when not confirmed), only in
+// local mode (otherwise the local-only refusal, no result and, when given,
+// refusedRemote set); any other folder moves under the bin for the current
+// user (adMoveFolder's result) when the user has right 21 and may change the
+// folder structure (GroupMayEditFolders), silently no result otherwise.
+std::optional<bool> cmdDeleteFolder(bool* refusedRemote = nullptr);

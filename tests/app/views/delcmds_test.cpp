@@ -20,6 +20,7 @@
 #include "records_db.h"
 #include "sheets/rowfill.h"
 #include "testhost.h"
+#include "dialogs/rights.h"
 #include "views/delcmds.h"
 #include "views/rootopen.h"
 
@@ -279,9 +280,19 @@ TEST_F(DeleteCommandsTest, TheFolderCommandByWhereTheFolderLies) {
     EXPECT_FALSE(neIsFolderId(kOld));
     EXPECT_FALSE(recordExists(40));
 
-    // Elsewhere: moved under the bin.
+    // Elsewhere: silently nothing without the right to change folders,
+    // else moved under the bin.
     openFolder(kEmpty);
+    const auto savedEnabled = RightsEnabled[21];
+    const auto savedAbility = OperationRights[21];
+    RightsEnabled[21] = 1;
+    OperationRights[21] = 0;
+    EXPECT_FALSE(cmdDeleteFolder().has_value());
+    EXPECT_TRUE(takeMessages().empty());
+    OperationRights[21] = 1;
     const std::optional<bool> moved = cmdDeleteFolder();
+    RightsEnabled[21] = savedEnabled;
+    OperationRights[21] = savedAbility;
     ASSERT_TRUE(moved.has_value());
     EXPECT_TRUE(*moved);
     FolderRec folder;

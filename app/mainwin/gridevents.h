@@ -1,0 +1,55 @@
+// The main window's record list MainGrid: what the window decides itself
+// beside the record-grid routines it passes most events to (sheets/
+// gridevents.h, gridmouse.h, celledit.h): where the mouse went down, when a
+// drag of the selected records starts (MainGridDrag), the double click in
+// the "list only" layout, and keeping the column order and widths the user
+// sets in the folder's table sheet.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class Grid;
+class MainForm;
+
+// Where the last mouse button went down on MainGrid (twips, whole).
+extern int32_t GridMouseDownX;
+extern int32_t GridMouseDownY;
+// Not 0 while a drag started from MainGrid is under way: set to
+// kGridDragPendingSet when it starts; the deferred work clears it once the
+// left button is up, and a finished drag clears it too.
+extern int16_t GridDragPending;
+inline constexpr int16_t kGridDragPendingSet = 10;
+// The operation that lets a user drag records.
+inline constexpr int32_t kRightDragRecords = 36;
+
+// Starts the drag of MainGrid's selected records (the real drag: its text
+// "txr_records"). Tests replace it.
+std::function<void(Grid&)>& mwRecordDragStarter();
+
+// A button went down on MainGrid: the point is kept (GridMouseDownX/Y).
+void mwMainGridMouseDown(int x, int y);
+
+// The pointer moved on MainGrid with the buttons given (1 left): with the
+// left button held away from the press point, mwMainGridDrag.
+void mwMainGridMouseMove(MainForm& m, int button, int x, int y);
+
+// Starts a drag of the selected records from (x, y) (twips in MainGrid) when
+// a record is current, the shown folder holds records, the row under the
+// point is selected, at least one row is, the folder's root_block_drag is 0
+// and the user has right 36. True when the drag started.
+bool mwMainGridDrag(MainForm& m, int x, int y);
+
+// A double click on MainGrid: only on a cell that cannot be edited in place,
+// with a record current and the form area hidden ("list only"), the window
+// lets go of the record and opens the record window on it.
+void mwMainGridDblClick(MainForm& m);
+
+// The user dropped a column heading at another place: the window moves the
+// column itself (cancel set, so the grid does not move it again) and stores
+// the grid's columns in the shown sheet. A call while one runs is ignored.
+void mwMainGridColumnMoved(MainForm& m, int col, int position, bool& cancel);
+
+// The user changed a column's width: the grid's columns are stored in the
+// shown sheet.
+void mwMainGridColumnResized(MainForm& m, int col);
