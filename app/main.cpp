@@ -17,6 +17,7 @@
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
+#include "mainwin/mainloop.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
 #include "mainwin/viewsservice.h"
@@ -74,6 +75,8 @@ int main(int argc, char* argv[]) {
     dlgInstallSheetEditor();
     frInstallNotifications();
     frInstallIconPicker();
+    // The main loop's notice to a monitor program, once a second.
+    mainLoopHooks().notifyMonitor = suNotifyMonitor;
 
     suMain();
 

@@ -272,6 +272,51 @@ private:
     QPoint dragStart_;
     int32_t dragStartSize_ = 0;
     qint64 dragLastMove_ = 0;
+
+public:
+    // ---- The main loop (mainloop.cpp, deferred.cpp, persecond.cpp,
+    // htmlcmds.cpp, statusnav.cpp, formarea.cpp): the window's own timers,
+    // the requests their ticks carry out later, and the public routines of
+    // the status labels and the record navigation.
+    TimerCtl netProcessBufferTimer{this};  // 1 ms: the network queue drain
+    TimerCtl bbTimer{this};                // 10 ms: the deferred work
+    TimerCtl PopupClickTimer{this};        // 10 ms: PopupClickTimerAct
+    TimerCtl RootHTMLTimer{this};          // 50 ms: the HTML page commands
+    TimerCtl SecTimer{this};               // 1000 ms: per-second housekeeping
+    // A command word left by a popup menu's handler ("root_prop",
+    // "root_propc", "query", "root_ts"); "" nothing to do.
+    std::string PopupClickTimerAct;
+    // Animation ticks left before the tree's selected folder opens.
+    int16_t FolderOpenCountdown = 0;
+    // 2: the reconnect page is shown on the next deferred tick.
+    int32_t ShowAutoReconnectForm = 0;
+    // A database open asked for by a script: path (or "host::port"), user
+    // name, password; the path is set last and taken first.
+    std::string OpenDBFromScriptSS, OpenDBFromScriptSSL, OpenDBFromScriptSSP;
+    // A record id whose record window opens on the next deferred tick.
+    std::string PendingRecordLink;
+    // 10 while a record drag from MainGrid is under way.
+    int16_t GridDragPending = 0;
+    // The status labels shown or hidden by who is logged in, with the
+    // network mode and the user's name.
+    void UpdateStatusLabs();
+    // First (0), previous (1), next (2) or last (3) record of the current
+    // folder, or of MReportList while it is shown; other values nothing.
+    void frNavRecords(int32_t index);
+    // Shows the current record again, wherever it lies, without moving the
+    // grid's selection.
+    void UpdateFormRecord() override;
+
+private slots:
+    void netProcessBufferTimer_Timer();
+    void bbTimer_Timer();
+    void PopupClickTimer_Timer();
+    void animTimer_Timer();
+    void RootHTMLTimer_Timer();
+    void SecTimer_Timer();
+    void RecRefreshLab_Click();
+    void ccErrButt_Click(int index);
+    void FormArea_Click();
 };
 
 // The main window of the run, made (hidden) on first use; it registers

@@ -72,7 +72,7 @@ std::vector<std::pair<std::string, const void*>> surfaceMembers(const MainSurfac
 // built.
 const std::vector<std::string> kAbsent = {"DebugLab0",           "DebugLab1",        "DebugLab2",
                                           "DebugCheck",          "DebugCheck1",      "mwPlaceDebugConsole",
-                                          "UpdateStatusLabs",    "mwDrawUserToolbar"};
+                                          "mwDrawUserToolbar"};
 
 // The widget of a surface member (nullptr for an absent one).
 template <class T>
