@@ -21,6 +21,8 @@
 #include "forms/formglobals.h"
 #include "actions/actionhooks.h"
 #include "mainwin/mainform.h"
+#include "mainwin/mainloop.h"
+#include "mainwin/toolbarmouse.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabstrip.h"
 #include "persist/dbclose.h"
@@ -31,6 +33,7 @@
 #include "persist/records.h"
 #include "sheets/gridedit.h"
 #include "sheets/mainsurface.h"
+#include "ui/controls.h"
 #include "ui/keys.h"
 #include "views/cmdhooks.h"
 #include "views/names.h"
@@ -41,7 +44,7 @@ int32_t DeferredTickCount = 0;
 
 namespace {
 
-DeferredHooks makeDefaults() {
+DeferredHooks makeDeferredDefaults() {
     DeferredHooks h;
     h.propertiesShown = [] {
         const auto& shown = commandHooks().propertiesShown;
@@ -85,7 +88,7 @@ void runRecordUserOp(MainForm& m) {
 }
 
 // Whether w is target or lies inside it.
-bool within(const QWidget* w, const QWidget* target) {
+bool pointerWithin(const QWidget* w, const QWidget* target) {
     for (; w; w = w->parentWidget())
         if (w == target) return true;
     return false;
@@ -94,11 +97,11 @@ bool within(const QWidget* w, const QWidget* target) {
 }  // namespace
 
 DeferredHooks& deferredHooks() {
-    static DeferredHooks hooks = makeDefaults();
+    static DeferredHooks hooks = makeDeferredDefaults();
     return hooks;
 }
 
-void deferredHooksReset() { deferredHooks() = makeDefaults(); }
+void deferredHooksReset() { deferredHooks() = makeDeferredDefaults(); }
 
 int16_t mwReadHotkeyCode() {
     int code = 0;
@@ -162,6 +165,13 @@ void mwDeferredTick() {
             runRecordUserOp(m);
         }
     }
+    // 11. A drop-down item of a user tool bar chosen meanwhile.
+    mwRunToolbarMenuChoice();
+    // 12. Hotkeys of the user tool bars, while the window is active and free.
+    if (mainLoopHooks().mainWindowActive() && !PleaseWaitActive) {
+        const int16_t code = mwReadHotkeyCode();
+        if (code != 0 && !PleaseWaitActive) mwRunToolbarHotkey(code);
+    }
     // 13. A record drag whose button was released outside the grid ends.
     if (!deferredHooks().leftButtonDown() && m.GridDragPending > 0) {
         m.MainGrid.setProperty("kzm_drag_state", 0);
@@ -173,9 +183,10 @@ void mwDeferredTick() {
     }
     // 14. Hover highlights the pointer has left.
     QWidget* under = deferredHooks().widgetUnderPointer();
-    if (!within(under, &m.MainList)) {
+    if (!pointerWithin(under, &m.MainList)) {
         deferredHooks().treePointerLeft();
         if (PicBox* line = mainSurface().LinePic) line->hide();
     }
-    if (!within(under, &m.FormsSwitch)) mwFormsSwitchMouse(m, RecordNow, -10, -10, false);
+    if (!pointerWithin(under, &m.FormsSwitch)) mwFormsSwitchMouse(m, RecordNow, -10, -10, false);
+    mwClearToolbarHover(under ? uiHwnd(under) : 0);
 }

@@ -56,6 +56,8 @@ public:
 
 int mwLinksStripCell() { return gStripCell; }
 
+void mwLinksStripLeave() { mwLinksStripMouse(-1000, 0, 0); }
+
 void mwLinksStripMouse(double x, double y, int16_t mode) {
     PicBox* strip = mainSurface().RecLinkPic;
     if (!strip) return;

@@ -21,6 +21,8 @@ inline constexpr int32_t kLinkCellPressed = 40 + 256 * 70 + 65536 * 140;
 // cell pops up its menu just below it. Nothing while the main window has
 // not registered its strip.
 void mwLinksStripMouse(double x, double y, int16_t mode);
+// The pointer is elsewhere: the strip shows no cell highlighted.
+void mwLinksStripLeave();
 // Which cell the strip shows highlighted (-1 none), as last painted.
 int mwLinksStripCell();
 

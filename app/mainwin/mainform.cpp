@@ -31,6 +31,7 @@
 #include "sheets/mainsurface.h"
 #include "forms/rtfbar.h"
 #include "mainwin/linkstrip.h"
+#include "mainwin/toolbarmouse.h"
 #include "mainwin/rtfmain.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -374,6 +375,7 @@ MainForm::MainForm()
     mwAttachPanes(*this);
     mwAttachNotifyPanel(*this);
     mwAttachGridFocus(*this);
+    mwAttachToolbars(*this);
     // The main loop: the load's steps, the timers and the handlers of the
     // form area, the HTML panes, the record bar and the error sign.
     mwLoadMainLoop(*this);

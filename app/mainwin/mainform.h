@@ -259,6 +259,11 @@ public:
     TextBoxM NotifyText{&NotifyPic};
     ControlArray<Label> NotifyLab{&NotifyPic};
 
+    // ---- The user-button strips (toolbars.h, toolbarmouse.h): the Tag of
+    // the drop-down ubDropDown, through which the list picker's menu hands
+    // back the chosen item's index.
+    std::string ubDropDownTag;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -38,7 +38,7 @@
 
 namespace {
 
-MainLoopHooks makeDefaults() {
+MainLoopHooks makeLoopDefaults() {
     MainLoopHooks h;
     h.mainWindowActive = [] { return mwMainFormLoaded() && QApplication::activeWindow() == &mwMainForm(); };
     h.activateMainWindow = [] {
@@ -110,11 +110,11 @@ void runSheetEditor() {
 }  // namespace
 
 MainLoopHooks& mainLoopHooks() {
-    static MainLoopHooks hooks = makeDefaults();
+    static MainLoopHooks hooks = makeLoopDefaults();
     return hooks;
 }
 
-void mainLoopHooksReset() { mainLoopHooks() = makeDefaults(); }
+void mainLoopHooksReset() { mainLoopHooks() = makeLoopDefaults(); }
 
 void mwGuarded(const char* name, const std::function<void()>& body) {
     try {

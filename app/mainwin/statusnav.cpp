@@ -21,15 +21,15 @@
 
 namespace {
 
-void beep() {
+void navBeep() {
     if (formHooks().beep) formHooks().beep();
 }
 
 // Shows a record as the navigation does: the grid's selection follows.
-void showRecord(int32_t id) { frSetRecord(id, 0, 0, 0); }
+void navShowRecord(int32_t id) { frSetRecord(id, 0, 0, 0); }
 
 // Moves the grid by one row forward or back; false at an end.
-bool step(Grid& grid, bool forward) {
+bool navStep(Grid& grid, bool forward) {
     const GridStore& s = grid.Model();
     const int32_t first = s.RowIndexCount() - s.DisplayRows();
     const int32_t last = s.RowIndexCount() - 1;
@@ -58,7 +58,7 @@ void mwNavGrid(Grid& grid, int32_t index) {
     const int32_t last = s.RowIndexCount() - 1;
     const int32_t cur = grid.RowIndex();
     if (((index == 0 || index == 1) && cur == first) || ((index == 2 || index == 3) && cur == last)) {
-        beep();
+        navBeep();
         return;
     }
     if (index == 0) {
@@ -70,7 +70,7 @@ void mwNavGrid(Grid& grid, int32_t index) {
     }
     if (index == 1 || index == 2) {
         const bool forward = index == 2;
-        step(grid, forward);
+        navStep(grid, forward);
         for (int tries = 0; tries < 3; ++tries) {
             const int32_t at = grid.RowIndex();
             const int kind = s.RowKind(at);
@@ -78,9 +78,9 @@ void mwNavGrid(Grid& grid, int32_t index) {
                 const int group = s.GroupAt(at);
                 if (group >= 0) s.SetGroupCollapsed(group, false);
                 grid.viewport()->update();
-                step(grid, forward);
+                navStep(grid, forward);
             } else if (kind == grkGroupFooter) {
-                step(grid, forward);
+                navStep(grid, forward);
             } else {
                 break;
             }
@@ -100,16 +100,16 @@ void mwNavFolder(int32_t index) {
     const int32_t p = adFolderRecordIndex(RecordNow.id, RootNow);
     const auto at = [](int32_t i) { return RootNow.recordIds[static_cast<size_t>(i)]; };
     switch (index) {
-    case 0: showRecord(at(0)); break;
+    case 0: navShowRecord(at(0)); break;
     case 1:
-        if (p == 0) beep();
-        else showRecord(at(p - 1));
+        if (p == 0) navBeep();
+        else navShowRecord(at(p - 1));
         break;
     case 2:
-        if (p >= count - 1) beep();
-        else showRecord(at(p + 1));
+        if (p >= count - 1) navBeep();
+        else navShowRecord(at(p + 1));
         break;
-    case 3: showRecord(at(count - 1)); break;
+    case 3: navShowRecord(at(count - 1)); break;
     default: break;
     }
 }
@@ -121,7 +121,7 @@ void mwCalcErrorButton(int index) {
     }
     if (index != 0) return;
     MainForm& m = mwMainForm();
-    if (RunNow.calcErrorRecordId > 0) showRecord(RunNow.calcErrorRecordId);
+    if (RunNow.calcErrorRecordId > 0) navShowRecord(RunNow.calcErrorRecordId);
     suMsgBox(m.ccErrPic.Tag, vbInformation, "");
 }
 

@@ -71,8 +71,7 @@ std::vector<std::pair<std::string, const void*>> surfaceMembers(const MainSurfac
 // What the window does not have yet: the debug panel and the routines not
 // built.
 const std::vector<std::string> kAbsent = {"DebugLab0",           "DebugLab1",        "DebugLab2",
-                                          "DebugCheck",          "DebugCheck1",      "mwPlaceDebugConsole",
-                                          "mwDrawUserToolbar"};
+                                          "DebugCheck",          "DebugCheck1",      "mwPlaceDebugConsole"};
 
 // The widget of a surface member (nullptr for an absent one).
 template <class T>
