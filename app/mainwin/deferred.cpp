@@ -23,6 +23,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/mainloop.h"
 #include "mainwin/toolbarmouse.h"
+#include "mainwin/treeevents.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabstrip.h"
 #include "persist/dbclose.h"
@@ -52,6 +53,7 @@ DeferredHooks makeDeferredDefaults() {
     };
     h.leftButtonDown = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; };
     h.widgetUnderPointer = [] { return QApplication::widgetAt(QCursor::pos()); };
+    h.treePointerLeft = [] { TreePressX = TreePressY = kTreePressNone; };
     return h;
 }
 

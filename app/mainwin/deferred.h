@@ -33,8 +33,8 @@ struct DeferredHooks {
     // cursor's position.
     std::function<QWidget*()> widgetUnderPointer;
     // The pointer has left the folder tree: its stale press point is
-    // forgotten. Default: nothing (the tree's handlers register theirs).
-    std::function<void()> treePointerLeft = [] {};
+    // forgotten. Default: TreePressX and TreePressY become kTreePressNone.
+    std::function<void()> treePointerLeft;
 };
 DeferredHooks& deferredHooks();
 void deferredHooksReset();

@@ -393,6 +393,7 @@ MainForm::MainForm()
     mwAttachHtmlPanes(*this);
     mwAttachFormArea(*this);
     mainSurface().UpdateStatusLabs = [] { mwUpdateStatusLabs(); };
+    attachMainEvents();
 }
 
 MainForm::~MainForm() {

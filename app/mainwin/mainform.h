@@ -291,8 +291,6 @@ public:
     // A command word left by a popup menu's handler ("root_prop",
     // "root_propc", "query", "root_ts"); "" nothing to do.
     std::string PopupClickTimerAct;
-    // Animation ticks left before the tree's selected folder opens.
-    int16_t FolderOpenCountdown = 0;
     // 2: the reconnect page is shown on the next deferred tick.
     int32_t ShowAutoReconnectForm = 0;
     // A database open asked for by a script: path (or "host::port"), user
@@ -322,6 +320,15 @@ private slots:
     void RecRefreshLab_Click();
     void ccErrButt_Click(int index);
     void FormArea_Click();
+    // ---- The events of the record grids, the result lists, the folder
+    // tree, the page tabs and the splitter bars (treeevents, gridevents,
+    // resultevents, splitters), connected by attachMainEvents.
+private:
+    void attachMainEvents();
+private slots:
+    void MainList_MouseDown(int button, int shift, int x, int y);
+    void MainList_NodeClick(TreeNode node);
+    void MainList_Expand(TreeNode node);
 };
 
 // The main window of the run, made (hidden) on first use; it registers

@@ -23,6 +23,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/persecond.h"
 #include "mainwin/statusnav.h"
+#include "mainwin/treeevents.h"
 #include "forms/showrecord.h"
 #include "mainwin/statusline.h"
 #include "persist/folders.h"
@@ -203,9 +204,9 @@ void mwAnimTick() {
         if (mainLoopHooks().mainWindowActive()) ActivateMainFlag = false;
     }
     if (ImportSourceOpen) return;
-    if (m.FolderOpenCountdown > 0) {
-        --m.FolderOpenCountdown;
-        // The tree's folder opens once the tree's own handlers are wired.
+    if (FolderOpenCountdown > 0) {
+        --FolderOpenCountdown;
+        if (FolderOpenCountdown == 0 && m.MainList.isEnabled()) mwOpenSelectedFolder(m);
     }
     mwStatusTick();
 }

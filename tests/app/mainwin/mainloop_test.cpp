@@ -42,6 +42,7 @@
 #include "mainwin/persecond.h"
 #include "mainwin/statusline.h"
 #include "mainwin/statusnav.h"
+#include "mainwin/treeevents.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/f2dll.h"
@@ -202,15 +203,15 @@ TEST_F(MainLoopTest, TheAnimationTickRetriesTheActivationAndCountsDownTheFolderO
     uiTimersAdvance(50);
     EXPECT_FALSE(ActivateMainFlag);
 
-    m.FolderOpenCountdown = 8;
+    FolderOpenCountdown = 8;
     ImportSourceOpen = true;
     uiTimersAdvance(100);
-    EXPECT_EQ(m.FolderOpenCountdown, 8);
+    EXPECT_EQ(FolderOpenCountdown, 8);
     ImportSourceOpen = false;
     uiTimersAdvance(100);
-    EXPECT_EQ(m.FolderOpenCountdown, 6);
+    EXPECT_EQ(FolderOpenCountdown, 6);
     uiTimersAdvance(500);
-    EXPECT_EQ(m.FolderOpenCountdown, 0);
+    EXPECT_EQ(FolderOpenCountdown, 0);
 }
 
 // ---- Deferred work ----------------------------------------------------------
