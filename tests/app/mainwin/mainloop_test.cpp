@@ -54,6 +54,8 @@
 #include "ui/timers.h"
 #include "views/names.h"
 #include "views/rootopen.h"
+#include "views/panestate.h"
+#include "views/viewstate.h"
 #include "views_fixture.h"
 
 namespace kzmtest {
@@ -241,7 +243,7 @@ TEST_F(MainLoopTest, DeferredWorkServesEachRequestOnceAndOnlyWhenItMay) {
              EXPECT_EQ(m.OpenDBFromScriptSS, "");
              EXPECT_FALSE(NoDatabaseOpen);
          }},
-        {"a user operation that runs one time: the first record only, saved",
+        {"a user operation that runs one time over three records: the first only",
          [&] {
              becomeUser(2);  // an administrator
              ParSet(FormsTable[1].props, "pmenu_1_script", probe("op", "recs", "rec_n"));
@@ -325,6 +327,44 @@ TEST_F(MainLoopTest, HotkeyCodesCountShiftAndCtrlAndAHeldKeyOnce) {
     QTest::keyPress(&box, Qt::Key_Alt);
     QTest::keyPress(&box, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(mwReadHotkeyCode(), 0);
+    uiKeyTrackerReset();
+}
+
+TEST_F(MainLoopTest, TheDeferredTickRunsOneHotkeyPressOnceAndStopsAtAnEmptyFolderBar) {
+    uiKeyTrackerInstall();
+    uiKeyTrackerReset();
+    KeyNameTable[65] = "A";
+    KeyNameTable[66] = "B";
+    mainLoopHooks().mainWindowActive = [] { return true; };
+    UserToolbars[0] = ToolbarRec{};
+    UserToolbars[0].count = 1;
+    UserToolbars[0].buttons[0].hotKey = 66;
+    UserToolbars[0].buttons[0].action = probe("bar0");
+    UserToolbars[2] = ToolbarRec{};
+    UserToolbars[2].count = 1;
+    UserToolbars[2].buttons[0].hotKey = 65;
+    UserToolbars[2].buttons[0].action = probe("bar2");
+    FolderToolbarShown = 0;
+    QueryToolbarShown = 1;
+    TextBox box;
+    // Only on the results bar, behind the empty folder bar: not found.
+    QTest::keyPress(&box, Qt::Key_A);
+    uiTimersAdvance(10);
+    QTest::keyRelease(&box, Qt::Key_A);
+    EXPECT_TRUE(probes.empty());
+    // Held down over several ticks: runs once.
+    QTest::keyPress(&box, Qt::Key_B);
+    uiTimersAdvance(30);
+    QTest::keyRelease(&box, Qt::Key_B);
+    EXPECT_EQ(probes, (std::vector<std::string>{"bar0"}));
+    // Not while the window is inactive.
+    mainLoopHooks().mainWindowActive = [] { return false; };
+    QTest::keyPress(&box, Qt::Key_B);
+    uiTimersAdvance(10);
+    QTest::keyRelease(&box, Qt::Key_B);
+    EXPECT_EQ(probes.size(), 1u);
+    UserToolbars = {};
+    QueryToolbarShown = 0;
     uiKeyTrackerReset();
 }
 
