@@ -20,6 +20,7 @@
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
+#include "mainwin/mainloop.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
 #include "mainwin/sysacts.h"
@@ -84,6 +85,8 @@ int main(int argc, char* argv[]) {
     dlgInstallActionDialogs();
     mwInstallActionPopup();
     frInstallActionElementSteps();
+    // The main loop's notice to a monitor program, once a second.
+    mainLoopHooks().notifyMonitor = suNotifyMonitor;
 
     suMain();
 

@@ -27,6 +27,9 @@ struct OptionsPageData {
     std::string accessParent, accessTitle, accessExtra;
     std::string files;             // file set (page 12): FilesSetList / FilesGetFromList
     std::string cancelTag;         // CancelButt.Tag: "1" after Cancel
+    // The folder page (4) opens on its calendar tab (set by the main
+    // window's popup command "root_propc").
+    bool SetFocusOnCalendarTab = false;
 };
 
 class OptionsDialogApi {

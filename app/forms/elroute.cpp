@@ -50,6 +50,7 @@ const std::vector<ElForwardRow>& frElementRouteRows() {
         {kElRichText, E::LostFocus, "elRTFLostFocus", nullptr, kFwdFormIndex},
         {kElRichText, E::GotFocus, "rtfSetActiveBox", nullptr, kFwdNone},
         {kElRichText, E::SelChange, "rtfSetActiveBox", "rtfShowSelFormat", kFwdNone},
+        {kElRichText, E::KeyDown, "rtfKeyShortcut", nullptr, kFwdKey | kFwdShift},
         {kElCombo, E::Click, "elComboClick", nullptr, kFwdNone},
         {kElCombo, E::KeyPress, "elComboKeyPress", nullptr, kFwdKey},
         {kElFlag, E::Click, "elFlagClick", nullptr, kFwdNone},

@@ -9,6 +9,7 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "grids/gridview.h"
+#include "mainwin/formarea.h"
 #include "mainwin/mainform.h"
 #include "ui/geometry.h"
 
@@ -94,7 +95,7 @@ std::map<std::string, ElementRoutine>& mwElementRoutines() { return frElementRou
 const std::vector<ElForwardRow>& mwElementForwardTable() { return frElementRouteRows(); }
 
 void mwMainPicMouseDown(int button, int shift, double x, double y) {
-    if (button == 2) mwMainForm().PopUpRecordMenu(true, false);
+    if (button == 2) mwFormAreaRightPress();
     ElementCall c;
     c.host = &mwMainForm();
     c.record = &RecordNow;

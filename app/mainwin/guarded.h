@@ -1,21 +1,11 @@
-// One handler of the main window run so that nothing escapes it: a failure
-// ends that handler only, is written to the database log as "error" and the
-// window goes on.
+// One handler or timer tick of the main window run so that nothing escapes
+// it: a failure ends that handler only, is written to the database log as
+// "error" (through the form runtime's frGuarded) and the window goes on.
 #pragma once
 
-#include <exception>
-#include <string>
+#include <functional>
 
-#include "core/dblog.h"
+#include "forms/elroute.h"
 
-// Runs handler(); an exception is logged with where and swallowed.
-template <typename F>
-void mwGuarded(const char* where, F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        txtDbLog(std::string(where) + ": " + e.what(), "error");
-    } catch (...) {
-        txtDbLog(std::string(where) + ": unknown failure", "error");
-    }
-}
+// Runs handler(); an exception is logged under where and swallowed.
+inline void mwGuarded(const char* where, const std::function<void()>& handler) { frGuarded(where, handler); }

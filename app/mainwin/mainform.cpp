@@ -40,6 +40,12 @@
 #include "mainwin/notifypanel.h"
 #include "mainwin/debugconsole.h"
 #include "mainwin/sysacts.h"
+#include "mainwin/deferred.h"
+#include "mainwin/formarea.h"
+#include "mainwin/htmlcmds.h"
+#include "mainwin/mainloop.h"
+#include "mainwin/persecond.h"
+#include "mainwin/statusnav.h"
 #include "views/mymenu.h"
 #include "views/notify.h"
 #include "views/foldermenu.h"
@@ -361,10 +367,6 @@ MainForm::MainForm()
     // The form follows the scroll bar's thumb while it is dragged.
     VScroll1.setTracking(true);
     connect(&VScroll1, &ScrollBar::Change, this, [] { frLayoutMain(); });
-    animTimer.SetInterval(50);
-    connect(&animTimer, &TimerCtl::Timer, this, [] {
-        if (!ImportSourceOpen) mwStatusTick();
-    });
     s.mnuMainField2 = &mnuMainField2;
     mwAttachLinksStrip(*this);
     mwAttachRecordMenus(*this);
@@ -376,6 +378,23 @@ MainForm::MainForm()
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
     mwAttachTimersTimer(*this);
+    // The main loop: the load's steps, the timers and the handlers of the
+    // form area, the HTML panes, the record bar and the error sign.
+    mwLoadMainLoop(*this);
+    connect(&netProcessBufferTimer, &TimerCtl::Timer, this, &MainForm::netProcessBufferTimer_Timer);
+    connect(&bbTimer, &TimerCtl::Timer, this, &MainForm::bbTimer_Timer);
+    connect(&PopupClickTimer, &TimerCtl::Timer, this, &MainForm::PopupClickTimer_Timer);
+    connect(&animTimer, &TimerCtl::Timer, this, &MainForm::animTimer_Timer);
+    connect(&RootHTMLTimer, &TimerCtl::Timer, this, &MainForm::RootHTMLTimer_Timer);
+    connect(&SecTimer, &TimerCtl::Timer, this, &MainForm::SecTimer_Timer);
+    connect(&RecRefreshLab, &Label::Click, this, &MainForm::RecRefreshLab_Click);
+    for (int i = 0; i <= 1; ++i)
+        connect(&ccErrButt[i], &CommandButton::Click, this, [this, i] { ccErrButt_Click(i); });
+    for (PicBox* p : {&BackPic, &MainPic, &RecordBarPic})
+        connect(p, &PicBox::Click, this, &MainForm::FormArea_Click);
+    mwAttachHtmlPanes(*this);
+    mwAttachFormArea(*this);
+    mainSurface().UpdateStatusLabs = [] { mwUpdateStatusLabs(); };
     attachMainEvents();
 }
 

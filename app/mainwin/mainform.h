@@ -309,6 +309,43 @@ protected:
 private:
     bool closing_ = false;
 
+public:
+    // ---- The main loop (mainloop.cpp, deferred.cpp, persecond.cpp,
+    // htmlcmds.cpp, statusnav.cpp, formarea.cpp): the window's own timers,
+    // the requests their ticks carry out later, and the public routines of
+    // the status labels and the record navigation.
+    TimerCtl netProcessBufferTimer{this};  // 1 ms: the network queue drain
+    TimerCtl bbTimer{this};                // 10 ms: the deferred work
+    TimerCtl PopupClickTimer{this};        // 10 ms: PopupClickTimerAct
+    TimerCtl RootHTMLTimer{this};          // 50 ms: the HTML page commands
+    TimerCtl SecTimer{this};               // 1000 ms: per-second housekeeping
+    // A command word left by a popup menu's handler ("root_prop",
+    // "root_propc", "query", "root_ts"); "" nothing to do.
+    std::string PopupClickTimerAct;
+    // 2: the reconnect page is shown on the next deferred tick.
+    int32_t ShowAutoReconnectForm = 0;
+    // A record id whose record window opens on the next deferred tick.
+    std::string PendingRecordLink;
+    // The status labels shown or hidden by who is logged in, with the
+    // network mode and the user's name.
+    void UpdateStatusLabs();
+    // First (0), previous (1), next (2) or last (3) record of the current
+    // folder, or of MReportList while it is shown; other values nothing.
+    void frNavRecords(int32_t index);
+    // Shows the current record again, wherever it lies, without moving the
+    // grid's selection.
+    void UpdateFormRecord() override;
+
+private slots:
+    void netProcessBufferTimer_Timer();
+    void bbTimer_Timer();
+    void PopupClickTimer_Timer();
+    void animTimer_Timer();
+    void RootHTMLTimer_Timer();
+    void SecTimer_Timer();
+    void RecRefreshLab_Click();
+    void ccErrButt_Click(int index);
+    void FormArea_Click();
     // ---- The events of the record grids, the result lists, the folder
     // tree, the page tabs and the splitter bars (treeevents, gridevents,
     // resultevents, splitters), connected by attachMainEvents.

@@ -46,8 +46,10 @@ HtmlView::HtmlView(QWidget* parent)
 
 void HtmlView::showPage(const QString& source, const std::vector<HtmlKnownLink>& known) {
     HtmlPage page = htmlPreparePage(source, known);
-    for (size_t i = 0; i < channel_.size(); ++i)
+    for (size_t i = 0; i < channel_.size(); ++i) {
         channel_[i] = page.seeds[i] ? uiFromWidget(*page.seeds[i]) : std::string();
+        present_[i] = page.seeds[i].has_value();
+    }
     commands_ = std::move(page.commands);
     activeLink_.clear();
     document()->setBaseUrl(location_);
@@ -86,7 +88,13 @@ bool HtmlView::SetElementAlt(std::string_view id, std::string_view text) {
     const int slot = slotOf(id);
     if (slot < 0) return false;
     channel_[slot] = std::string(text);
+    present_[slot] = true;
     return true;
+}
+
+bool HtmlView::ElementPresent(std::string_view id) const {
+    const int slot = slotOf(id);
+    return slot >= 0 && present_[slot];
 }
 
 const HtmlLinkCommand* HtmlView::commandOf(const QUrl& url) const {
@@ -98,7 +106,10 @@ const HtmlLinkCommand* HtmlView::commandOf(const QUrl& url) const {
 }
 
 void HtmlView::apply(const std::vector<HtmlChannelWrite>& writes) {
-    for (const auto& [slot, text] : writes) channel_[slot] = uiFromWidget(text);
+    for (const auto& [slot, text] : writes) {
+        channel_[slot] = uiFromWidget(text);
+        present_[slot] = true;
+    }
 }
 
 void HtmlView::linkClicked(const QUrl& url) {

@@ -56,6 +56,9 @@ public:
     std::optional<std::string> ElementAlt(std::string_view id) const;
     // Writes a channel text; false when the id is not a channel name.
     bool SetElementAlt(std::string_view id, std::string_view text);
+    // True when the page shown carries the channel element id (its hidden
+    // image) or the element was written since the page was shown.
+    bool ElementPresent(std::string_view id) const;
 
     // Runs the double-click statements of the active link (the link last
     // clicked or reached with Tab). False when there is no active command
@@ -88,6 +91,7 @@ private:
     void apply(const std::vector<HtmlChannelWrite>& writes);
 
     std::array<std::string, 4> channel_;
+    std::array<bool, 4> present_{};
     std::vector<HtmlLinkCommand> commands_;
     QUrl location_;
     QUrl activeLink_;

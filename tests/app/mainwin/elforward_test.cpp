@@ -149,6 +149,10 @@ TEST_F(ForwardTest, MousePointsArriveInTwipsAndLabelsHandOverToTheFormArea) {
 
 TEST_F(ForwardTest, ARightPressOnALabelOrTheAreaOpensTheRecordMenu) {
     MainForm& m = mwMainForm();
+    // Without a current record nothing opens.
+    RecordNow.id = -1;
+    QTest::mousePress(&m.MainPic, Qt::RightButton, {}, QPoint(500, 350));
+    RecordNow.id = 1;
     kzmtest::ScriptedModals modals;
     std::string tag;
     modals.expect("mnuRecord", [&](QWidget& w) {
@@ -161,6 +165,7 @@ TEST_F(ForwardTest, ARightPressOnALabelOrTheAreaOpensTheRecordMenu) {
     modals.expect("mnuRecord", [](QWidget& w) { w.hide(); });
     QTest::mousePress(&m.MainPic, Qt::RightButton, {}, QPoint(500, 350));
     modals.verifyAllConsumed();
+    RecordNow.id = -1;
 }
 
 TEST_F(ForwardTest, RichTextSelectionSetsTheActiveBoxThenTheFormat) {

@@ -17,8 +17,9 @@ namespace {
 TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
     mwElementRoutines().clear();
     mwInstallValueElementRoutines();
-    // The rich-text box's focus and selection rows belong to the tool bar.
-    const std::set<std::string> toolBar = {"rtfSetActiveBox", "rtfShowSelFormat"};
+    // The rich-text box's focus, selection and shortcut rows belong to the
+    // tool bar.
+    const std::set<std::string> toolBar = {"rtfSetActiveBox", "rtfShowSelFormat", "rtfKeyShortcut"};
     const std::set<int16_t> kinds = {kElText, kElMultiText, kElRichText, kElCombo,
                                      kElFlag, kElList, kElActionText, kElButton};
     int rows = 0;

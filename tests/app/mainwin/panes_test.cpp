@@ -68,9 +68,8 @@ std::vector<std::pair<std::string, const void*>> surfaceMembers(const MainSurfac
     return m;
 }
 
-// What the window does not have yet: the debug panel and the routines not
-// built.
-const std::vector<std::string> kAbsent = {"UpdateStatusLabs"};
+// Members the window may leave empty (none now: every one is built).
+const std::vector<std::string> kAbsent = {};
 
 // The widget of a surface member (nullptr for an absent one).
 template <class T>
