@@ -246,7 +246,9 @@ void mwAttachDebugConsole(MainForm& m) {
         m.DebugLab[i].SetCaption(kLabels[i]);
         m.DebugLab[i].Move(120, 1200 + i * 300, 1600, 285);
     }
+    // A new window starts with its console hidden and open.
     m.DebugFrame.hide();
+    DebugConsoleState = {};
 
     MainSurface& s = mainSurface();
     s.DebugLab = {&m.DebugLab[0], &m.DebugLab[1], &m.DebugLab[2]};

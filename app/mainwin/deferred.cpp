@@ -132,7 +132,7 @@ void mwDeferredTick() {
     // 2. Nothing more while the database properties are open.
     if (deferredHooks().propertiesShown()) return;
     // 3. The debug console stays in front.
-    if (m.DebugConsole->isVisible()) m.DebugConsole->raise();
+    if (m.DebugFrame.isVisible()) m.DebugFrame.raise();
     // 4.
     ++DeferredTickCount;
     // 5. The rolling bar while the server blocks.

@@ -59,7 +59,9 @@ void mwFormAreaRightPress() {
     if (RecordNow.id >= 0) mwMainForm().PopUpRecordMenu(true, false);
 }
 
-void mwFormAreaDrop(const QMimeData* data) { adHandleDrop(data, 0, ""); }
+void mwFormAreaDrop(const QMimeData* data) {
+    if (data) adHandleDrop(data, 0, "");
+}
 
 bool mwRichTextShortcut(int keyCode, int shift) {
     if (shift != kShiftCtrl || (keyCode != kKeyB && keyCode != kKeyU)) return false;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "forms/formglobals.h"
+#include "mainwin/formarea.h"
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
 #include "views/drops.h"
@@ -56,10 +57,6 @@ private:
 void mwFormsSwitchMouseUp(MainForm& m, int button) {
     if (button != 2 || RecordNow.id < 0) return;
     m.PopUpRecordMenu(true, false);
-}
-
-void mwFormAreaDrop(const QMimeData* data) {
-    if (data) adHandleDrop(data, 0, "");
 }
 
 void mwAttachFormAreaEvents(MainForm& m) {

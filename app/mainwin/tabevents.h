@@ -4,16 +4,10 @@
 #pragma once
 
 class MainForm;
-class QMimeData;
 
 // A button came up over the page tabs: the right button (2) with a record
 // shown (RecordNow id 0 or more) pops up the record menu for that record.
 void mwFormsSwitchMouseUp(MainForm& m, int button);
-
-// Data dropped on the page tabs or the form area: files become attachments
-// of the current record, other text goes to the dropped-text import
-// (adHandleDrop).
-void mwFormAreaDrop(const QMimeData* data);
 
 // Lets the page tabs and the form area take drops and routes the tabs'
 // right-button release.

@@ -53,6 +53,9 @@ protected:
     // The window with the tool bar's colour and the record bar's pictures.
     MainForm& window() {
         MainForm& m = built();
+        // The no-database state moves the form area out of sight; the
+        // record bar is tested where an open database puts it.
+        m.BackPic.SetLeft(0);
         QImage down(5, 3, QImage::Format_RGB32);
         down.fill(QColor(0, 150, 0));
         down.setPixelColor(0, 0, QColor(255, 255, 255));

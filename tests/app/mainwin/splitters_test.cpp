@@ -14,6 +14,7 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "mainevents_fixture.h"
+#include "mainwin/formarea.h"
 #include "mainwin/mainform.h"
 #include "mainwin/splitters.h"
 #include "mainwin/tabevents.h"

@@ -121,6 +121,9 @@ protected:
     }
     MainForm& window() {
         MainForm& m = built();
+        // Building the window enters the no-database state, which logs the
+        // user out: the test's user logs in again.
+        CurrentUserIndex = 0;
         // Black pictures whose top-left pixel (the transparent colour) is white.
         QImage dot(4, 4, QImage::Format_RGB32);
         dot.fill(QColor(0, 0, 0));
