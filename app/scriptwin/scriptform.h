@@ -280,6 +280,9 @@ private:
     void mnuPTimerTick();
     void lineListMouseUp(int button, int x, int y);
     bool lineListKeyUp(int vk);
+    // The trees' popup items back to their first state: Edit, Delete and
+    // New shown and disabled, Global and Static hidden.
+    void resetTreePopup();
     void scriptTreeMouseUp(int button);
     void ufTreeMouseUp(int button);
     void ufTreeDblClick();

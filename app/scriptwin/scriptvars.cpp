@@ -144,7 +144,7 @@ void ScriptForm::expandNode(TreeViewCtl& tree, const std::string& key) {
     if (TreeNode node = tree.Node(key)) node.SetExpanded(true);
 }
 
-void ScriptForm::scriptTreeMouseUp(int button) {
+void ScriptForm::resetTreePopup() {
     mnuPEdit->setEnabled(false);
     mnuPDel->setEnabled(false);
     mnuPNew->setEnabled(false);
@@ -153,6 +153,10 @@ void ScriptForm::scriptTreeMouseUp(int button) {
     mnuPNew->setVisible(true);
     mnuPGlob->setVisible(false);
     mnuPStat->setVisible(false);
+}
+
+void ScriptForm::scriptTreeMouseUp(int button) {
+    resetTreePopup();
     const TreeNode node = ScriptTree.SelectedItem();
     SelectedVarName = node ? node.Text() : std::string{};
     if (button != kRightButton || !node) return;
@@ -179,14 +183,7 @@ void ScriptForm::scriptTreeMouseUp(int button) {
 }
 
 void ScriptForm::ufTreeMouseUp(int button) {
-    mnuPEdit->setEnabled(false);
-    mnuPDel->setEnabled(false);
-    mnuPNew->setEnabled(false);
-    mnuPEdit->setVisible(true);
-    mnuPDel->setVisible(true);
-    mnuPNew->setVisible(true);
-    mnuPGlob->setVisible(false);
-    mnuPStat->setVisible(false);
+    resetTreePopup();
     const TreeNode node = ScriptUFTree.SelectedItem();
     if (button != kRightButton || !node) return;
     const std::string key = node.Key();
