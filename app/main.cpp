@@ -16,6 +16,7 @@
 #include "forms/recform.h"
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
+#include "mainwin/actionhosts.h"
 #include "mainwin/actionpopup.h"
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
@@ -85,6 +86,8 @@ int main(int argc, char* argv[]) {
     dlgInstallActionDialogs();
     mwInstallActionPopup();
     frInstallActionElementSteps();
+    // The main window and the record windows as hosts of their actions.
+    mwInstallActionHosts();
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
 

@@ -1,13 +1,18 @@
-// Element steps of the field actions on a host form.
+// Element steps of the field actions on a host form: the element's
+// control rebuilt, shown, focused and refreshed, its change dialog opened,
+// pictures loaded and cleared, and the record's menus rebuilt.
 #include "actelements.h"
 
 #include "actions/actionhooks.h"
 #include "actions/dialoghooks.h"
+#include "core/partext.h"
 #include "dialogs/dlgutil.h"
 #include "elsetup.h"
 #include "formglobals.h"
 #include "hostform.h"
+#include "imageels.h"
 #include "layout.h"
+#include "linkfield.h"
 #include "mrgrid.h"
 #include "recbar.h"
 #include "recmenus.h"
@@ -53,8 +58,35 @@ void frInstallActionElementSteps() {
         if (!form) return;
         const int16_t kind = elementAt(formIndex, elementIndex).kind;
         const int16_t controlIndex = frCtlIndex(formIndex, kind, elementIndex);
+        if (kind == ekImage) elImageChange(controlIndex, *form, record);
         if (kind == ekText) elTextDblClick(*form, record, formIndex, controlIndex, true);
+        if (kind == ekLink) {
+            const auto doing = static_cast<int16_t>(ParGetNum(elementAt(formIndex, elementIndex).props, "doing"));
+            elLinkFieldChangeValue(*form, record, doing, static_cast<int16_t>(elementIndex));
+        }
         if (kind == ekRelGrid) elMRLinkRecords(controlIndex, *form, record, false);
+    };
+    // The picture steps go to the image routines when the host is a form
+    // window; the engine's headless steps stay for any other host.
+    h.loadImage = [headless = h.loadImage](ActionHost* host, RecordRec& record, int32_t formIndex,
+                                           int32_t elementIndex, const std::string& path) {
+        HostForm* form = hostFormOf(host);
+        if (!form) {
+            if (headless) headless(host, record, formIndex, elementIndex, path);
+            return;
+        }
+        const int16_t controlIndex = frCtlIndex(formIndex, ekImage, elementIndex);
+        elLoadImageFile(controlIndex, *form, record, path, "no_questions");
+    };
+    h.clearImage = [headless = h.clearImage](ActionHost* host, RecordRec& record, int32_t formIndex,
+                                             int32_t elementIndex) {
+        HostForm* form = hostFormOf(host);
+        // The image routine finds the element in the form its window shows.
+        if (!form || form->FormFormI != formIndex) {
+            if (headless) headless(host, record, formIndex, elementIndex);
+            return;
+        }
+        elImageDelete(static_cast<int16_t>(elementIndex), *form, record);
     };
     h.refreshElementState = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);

@@ -479,3 +479,5 @@ void frInstallRecordWindow() {
         grOnValidate(g, c.cancel ? *c.cancel : keep);
     });
 }
+
+int64_t RecordForm::windowHandle() const { return uiHwnd(this); }

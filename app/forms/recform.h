@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "actions/actionhooks.h"
 #include "dialogs/recwindows.h"
 #include "forms/elroute.h"
 #include "forms/hostform.h"
@@ -93,7 +94,11 @@ protected:
     QWidget* client_;  // a child of the window (Qt owns it)
 };
 
-class RecordForm : public QDialog, protected RecordFormClient, public HostForm, public RecordWindowApi {
+class RecordForm : public QDialog,
+                   protected RecordFormClient,
+                   public HostForm,
+                   public RecordWindowApi,
+                   public ActionHost {
     Q_OBJECT
 public:
     RecordForm();
@@ -240,6 +245,22 @@ private:
     int32_t pendingUserOp_ = -1;
     // The RecordWindowInUse entry this window set (0 none).
     size_t inUseEntry_ = 0;
+
+    // ---- The window as the host of the actions it runs.
+public:
+    std::string windowName() const override { return "RecordForm"; }
+    // The window's handle (uiHwnd). Hides QWidget's handle of the same name.
+    int64_t windowHandle() const override;
+    int32_t formFormPart() const override { return FormFormPart; }
+    void setFormFormPart(int32_t page) override { FormFormPart = static_cast<int16_t>(page); }
+    // Sets CloseMeByScript: the close timer presses OK ("ok") or Cancel
+    // ("cancel") once no action runs.
+    void setCloseMeByScript(const std::string& how) override { CloseMeByScript = how; }
+    // What the OK button does: the confirm script, then save and close.
+    void closeOk() override { OkButt_Click(); }
+    // The navigation buttons' steps (0 first .. 3 last).
+    void frNavRecords(int32_t step) override { frNavRecords(static_cast<int16_t>(step)); }
+    RecordHost* recordHost() override { return this; }
 };
 
 // Registers the record window: dialogTargets().createRecordWindow makes a

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "actions/actionhooks.h"
 #include "forms/hostform.h"
 #include "grids/gridview.h"
 #include "ui/calendar.h"
@@ -57,7 +58,7 @@ struct InputTexts {
     }
 };
 
-class MainForm : public QMainWindow, public HostForm {
+class MainForm : public QMainWindow, public HostForm, public ActionHost {
     Q_OBJECT
 public:
     MainForm();
@@ -331,7 +332,7 @@ public:
     void UpdateStatusLabs();
     // First (0), previous (1), next (2) or last (3) record of the current
     // folder, or of MReportList while it is shown; other values nothing.
-    void frNavRecords(int32_t index);
+    void frNavRecords(int32_t index) override;
     // Shows the current record again, wherever it lies, without moving the
     // grid's selection.
     void UpdateFormRecord() override;
@@ -374,6 +375,16 @@ private slots:
     void MReportList_DblClick();
     void RefreshRepButt_Click();
     void HScroll1_Change();
+
+    // ---- The window as the host of the actions it runs (actionhosts.cpp).
+    // frNavRecords above is the host's record navigation.
+public:
+    std::string windowName() const override { return "MainForm"; }
+    // The window's handle (uiHwnd). Hides QWidget's handle of the same name.
+    int64_t windowHandle() const override;
+    int32_t formFormPart() const override { return FormFormPart; }
+    void setFormFormPart(int32_t page) override { FormFormPart = static_cast<int16_t>(page); }
+    RecordHost* recordHost() override { return this; }
 };
 
 // The main window of the run, made (hidden) on first use; it registers
