@@ -5,6 +5,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/vbnum.h"
+#include "persist/dbsession.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/picimport.h"
@@ -14,6 +15,7 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/recevents.h"
 #include "records/modeltables.h"
 #include "records/recaccess.h"
 #include "records/rulesets.h"
@@ -132,4 +134,9 @@ void adInstallHooks() {
     // The free-space check before picture imports and record writes.
     picImportHooks().checkDiskSpace = [] { return frCheckDiskSpace(0); };
     recordSlots().checkDiskSpace = [](bool quiet) { return frCheckDiskSpace(quiet ? -1 : 0); };
+    // Saving or closing the database first leaves the current record: a
+    // pending grid row is committed and the changed record saved, so that
+    // changes not yet saved by a click elsewhere (a dropped attachment, a
+    // field still being typed in) are not lost.
+    dbSessionHooks().leaveRecord = [](bool save) { return !save || frLeaveRecord(0); };
 }
