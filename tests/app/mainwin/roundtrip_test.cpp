@@ -61,6 +61,7 @@
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/globals.h"
+#include "startup/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
 #include "ui/errreport.h"
@@ -77,44 +78,6 @@
 #include "views/specialviews.h"
 
 namespace {
-
-// Registers the lower layers' hooks with their real routines, as the
-// program's entry point does.
-void installProgramServices() {
-    uiRegisterSystemColours();
-    uiKeyTrackerInstall();
-    adInstallHooks();
-    bbInstallActions();
-    tsInstallHooks();
-    frInstallPropagation();
-    rtfInstallHooks();
-    frInstallRecBarHooks();
-    frInstallAttLinkHooks();
-    frInstallGridEventHooks();
-    frInstallFolderViews();
-    frInstallPaneWiring();
-    frInstallSpecialViews();
-    cmdInstallCommands();
-    frInstallFolderMenu();
-    mwInstallFolderViewHooks();
-    mwInstallViewsService();
-    suInstallWelcome();
-    mwInstallValueElementRoutines();
-    mwInstallElementMenuRoutines();
-    swInstallScriptForms();
-    scwInstallSelectAct();
-    choInstallRootChooser();
-    frInstallEditorHooks();
-    frInstallRecordWindow();
-    mwInstallRecordWindowHooks();
-    dlgInstallSheetEditor();
-    frInstallNotifications();
-    frInstallIconPicker();
-    mwInstallSystemActions();
-    dlgInstallActionDialogs();
-    mwInstallActionPopup();
-    frInstallActionElementSteps();
-}
 
 // The id of the demo folder named name (0 when there is none).
 int32_t folderIdNamed(const std::string& name) {
@@ -168,7 +131,7 @@ void tickAnimation(int ticks) {
 
 class MainWindowRoundTrip : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { installProgramServices(); }
+    static void SetUpTestSuite() { suInstallProgram(); }
 
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());

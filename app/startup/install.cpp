@@ -1,0 +1,84 @@
+// The program's registrations: the real routines of every hook and service
+// that the lower layers call upward, in the order they depend on each other.
+#include "startup/install.h"
+
+#include "actions/install.h"
+#include "core/services.h"
+#include "dialogs/actdialogs.h"
+#include "dialogs/sheeteditor.h"
+#include "forms/actelements.h"
+#include "forms/attlinks.h"
+#include "forms/editorhooks.h"
+#include "forms/gridevhooks.h"
+#include "forms/propagate.h"
+#include "forms/recbar.h"
+#include "forms/recform.h"
+#include "forms/rtfbar.h"
+#include "forms/selectroot.h"
+#include "mainwin/actionhosts.h"
+#include "mainwin/actionpopup.h"
+#include "mainwin/elmenuroutines.h"
+#include "mainwin/elroutines.h"
+#include "mainwin/mainform.h"
+#include "mainwin/mainloop.h"
+#include "mainwin/recmenu.h"
+#include "mainwin/recwinhooks.h"
+#include "mainwin/sysacts.h"
+#include "mainwin/viewsservice.h"
+#include "records/install.h"
+#include "scriptwin/selectact.h"
+#include "scriptwin/swinstall.h"
+#include "sheets/install.h"
+#include "startup/sequence.h"
+#include "startup/welcome.h"
+#include "ui/geometry.h"
+#include "ui/keys.h"
+#include "views/cmdinstall.h"
+#include "views/foldermenu.h"
+#include "views/iconpicker.h"
+#include "views/install.h"
+#include "views/notify.h"
+#include "views/specialviews.h"
+
+void suInstallProgram() {
+    uiRegisterSystemColours();
+    uiKeyTrackerInstall();
+    // The real routines of the lower layers' hooks.
+    adInstallHooks();
+    bbInstallActions();
+    tsInstallHooks();
+    frInstallPropagation();
+    rtfInstallHooks();
+    frInstallRecBarHooks();
+    frInstallAttLinkHooks();
+    frInstallGridEventHooks();
+    frInstallFolderViews();
+    frInstallPaneWiring();
+    frInstallSpecialViews();
+    cmdInstallCommands();
+    frInstallFolderMenu();
+    mwInstallFolderViewHooks();
+    mwInstallViewsService();
+    suInstallWelcome();
+    mwInstallValueElementRoutines();
+    mwInstallElementMenuRoutines();
+    swInstallScriptForms();
+    scwInstallSelectAct();
+    choInstallRootChooser();
+    frInstallEditorHooks();
+    frInstallRecordWindow();
+    mwInstallRecordWindowHooks();
+    dlgInstallSheetEditor();
+    frInstallNotifications();
+    frInstallIconPicker();
+    // The database timers and the system actions' window steps.
+    mwInstallSystemActions();
+    // Dialogs and the pop-up list of the field, variable and file actions.
+    dlgInstallActionDialogs();
+    mwInstallActionPopup();
+    frInstallActionElementSteps();
+    // The main window and the record windows as hosts of their actions.
+    mwInstallActionHosts();
+    // The main loop's notice to a monitor program, once a second.
+    mainLoopHooks().notifyMonitor = suNotifyMonitor;
+}
