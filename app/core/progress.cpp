@@ -7,6 +7,8 @@ namespace {
 ProgressService* gProgress = nullptr;
 }  // namespace
 
+bool ProgressSuppressed = false;
+
 void setProgressService(ProgressService* service) { gProgress = service; }
 
 ProgressService* progressService() { return gProgress; }

@@ -34,3 +34,20 @@ void mwProgress(double percent, const std::string& text, bool showNow = false);
 // it on its bar but no percentage in its caption. Any other text is read as
 // the number it starts with (vbVal; no number reads as 0).
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow = false);
+
+// Set by the record-operation runner around each record's field-change
+// handling: the panel ignores every call meanwhile, so that the handlers'
+// own long operations do not take over the runner's panel.
+extern bool ProgressSuppressed;
+
+// Sets ProgressSuppressed for its lifetime and restores the value it found.
+class ProgressSuppression {
+public:
+    ProgressSuppression() : was_(ProgressSuppressed) { ProgressSuppressed = true; }
+    ~ProgressSuppression() { ProgressSuppressed = was_; }
+    ProgressSuppression(const ProgressSuppression&) = delete;
+    ProgressSuppression& operator=(const ProgressSuppression&) = delete;
+
+private:
+    bool was_;
+};

@@ -1,6 +1,7 @@
 // The shared registry of element routines (see elroute.h).
 #include "forms/elroute.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -74,6 +75,9 @@ const std::vector<ElForwardRow>& frElementRouteRows() {
         {kElGrid, E::MouseUp, "elMRGridMouse", nullptr, kFwdMouse},
         // Every change of the rows in view: what is not filled yet is filled.
         {kElGrid, E::RowsShown, "grFillVisible", nullptr, kFwdNone},
+        // A drop on a label is a drop on the record shown: no record, no
+        // drop; no source name.
+        {kElLabel, E::Drop, "adHandleDrop", nullptr, kFwdData},
     };
     return rows;
 }
@@ -101,6 +105,7 @@ bool frRouteElementEvent(const std::vector<ElForwardRow>& table, HostForm& host,
             c.col = args.col;
             c.cancel = args.cancel;
         }
+        if (row.args & kFwdData) c.data = args.data;
         frCallElementRoutine(row.routine, c);
         if (row.then) frCallElementRoutine(row.then, c);
         return true;
@@ -158,6 +163,14 @@ void frForwardInputEvent(const QEvent& event, ElementCall c,
                      : event.type() == QEvent::MouseButtonRelease ? E::MouseUp
                                                                   : E::DblClick;
         forward(ev, c);
+        break;
+    }
+    case QEvent::Drop: {
+        const auto& e = static_cast<const QDropEvent&>(event);
+        c.data = e.mimeData();
+        c.x = uiPxToTwips(e.position().toPoint().x());
+        c.y = uiPxToTwips(e.position().toPoint().y());
+        forward(E::Drop, c);
         break;
     }
     default: break;

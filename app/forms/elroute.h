@@ -20,15 +20,18 @@ class Grid;
 class HostForm;
 struct ElementEvent;
 class QEvent;
+class QMimeData;
 class QObject;
 class QWidget;
 
 // The events an element control forwards. RowChange, RowsShown (the rows in
 // view changed), BeforeEdit, AfterEdit, CellButton and Validate are the
-// multi-relational grid's own.
+// multi-relational grid's own. Drop: something dragged was dropped on the
+// control (its data in ElementCall::data).
 enum class ElForwardEvent {
     Change, Click, DblClick, GotFocus, LostFocus, KeyPress, KeyDown, KeyUp, MouseDown, MouseUp, SelChange,
-    RowChange, RowsShown, BeforeEdit, AfterEdit, CellButton, Validate
+    RowChange, RowsShown, BeforeEdit, AfterEdit, CellButton, Validate,
+    Drop
 };
 
 // One forwarded call: the host, the record, the control's index and the
@@ -47,6 +50,8 @@ struct ElementCall {
     int32_t row = 0;   // grid events: the row index (BeforeEdit, AfterEdit)
     int col = 0;       // grid events: the column number
     bool* cancel = nullptr;  // BeforeEdit: cancel; Validate: keep the focus
+    // Drop: the dropped data, valid only during the call.
+    const QMimeData* data = nullptr;
 };
 using ElementRoutine = std::function<void(const ElementCall&)>;
 
@@ -82,6 +87,7 @@ enum ElForwardArgs : unsigned {
     kFwdShift = 4,
     kFwdMouse = 8,  // button, shift, x, y
     kFwdCell = 16,  // row, col and cancel
+    kFwdData = 32,  // the dropped data
 };
 
 struct ElForwardRow {
@@ -112,7 +118,7 @@ bool frForwardEventOf(HostForm& host, const ElementEvent& routed, ElForwardEvent
 // press gives KeyDown with the key number and, for a typed character,
 // KeyPress with its code; a key release KeyUp; mouse presses, releases and
 // double clicks MouseDown, MouseUp and DblClick with button, shift and the
-// point in twips. Each goes to forward with call (its control set by the
+// point in twips; a drop Drop with its data. Each goes to forward with call (its control set by the
 // caller) completed; other events give none.
 void frForwardInputEvent(const QEvent& event, ElementCall call,
                          const std::function<void(ElForwardEvent, const ElementCall&)>& forward);

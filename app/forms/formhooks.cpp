@@ -54,6 +54,8 @@ FormHooks defaults() {
     h.resetCalcErrors = [] {};
     h.setStatusIcon = [](int) {};
     h.beep = [] { QApplication::beep(); };
+    h.attachFormsSwitch = [](HostForm&) {};
+    h.formsSwitchMouse = [](HostForm&, RecordRec&, int, int, bool) {};
     return h;
 }
 

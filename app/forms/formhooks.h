@@ -112,6 +112,15 @@ struct FormHooks {
     std::function<void()> resetCalcErrors;
     std::function<void(int n)> setStatusIcon;
     std::function<void()> beep;
+
+    // The page-tab strip of a host that is not the main window (the form
+    // designer): routes the strip's own mouse events to the tab routines
+    // (called once when the window is made); one pointer step at pixel
+    // (x, y) of the strip, click true for a left press (the window's timer
+    // passes x = y = -10 while the pointer is elsewhere, which clears the
+    // hovered tab). Defaults: nothing.
+    std::function<void(HostForm& host)> attachFormsSwitch;
+    std::function<void(HostForm& host, RecordRec& record, int x, int y, bool click)> formsSwitchMouse;
 };
 
 // The hooks in use (defaults until replaced) and their reset.

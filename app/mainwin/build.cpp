@@ -17,6 +17,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
 #include "ui/geometry.h"
 
 namespace {
@@ -91,6 +92,8 @@ void mwBuildMainWindow() {
         l.SetTop(4 * TwipsPerPixelY);
         l.SetHeight(m.MainStatus.Height() - 6 * TwipsPerPixelY);
     }
+    // The status line's hint icon.
+    m.StatusIm.Add("help", mwStatusHelpIcon());
     // 5. The links strip's pointer.
     const QString ico = suProgramFolder() + QStringLiteral("icons/www.ico");
     const QPixmap pointer(ico);

@@ -11,6 +11,7 @@
 #include "forms/valueels.h"
 #include "mainwin/elforward.h"
 #include "mainwin/statusline.h"
+#include "views/drops.h"
 
 void mwInstallValueElementRoutines() {
     elInstallValueElements();
@@ -59,4 +60,9 @@ void mwInstallValueElementRoutines() {
     r["elButtonClick"] = frGuardedRoutine("elButtonClick", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elButtonClick(h, rec, c.index);
     });
+    // A drop on a label: the record's drop handling (it ignores a drop
+    // without a current record).
+    r["adHandleDrop"] = [](const ElementCall& c) {
+        if (c.data) adHandleDrop(c.data, 0, std::string());
+    };
 }

@@ -8,7 +8,7 @@
 // "elTextGotFocus", "elTextLostFocus", "elTextKeyPress",
 // "elMultiTextChange", "elMultiTextLostFocus", "elRTFChange",
 // "elRTFLostFocus", "elComboClick", "elFlagClick", "elListChange",
-// "elActionTextEnter" and "elButtonClick"; the element hooks of the form
-// runtime (elInstallValueElements); and suSetStatusIcon as
-// formHooks().setStatusIcon. The program calls it once at start-up.
+// "elActionTextEnter", "elButtonClick" and "adHandleDrop" (a drop on a
+// label); the element hooks of the form runtime (elInstallValueElements);
+// and suSetStatusIcon as formHooks().setStatusIcon. The program calls it once at start-up.
 void mwInstallValueElementRoutines();

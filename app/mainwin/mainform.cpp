@@ -362,6 +362,10 @@ MainForm::MainForm()
         mwDrawFormsSwitch(host, record);
     };
     formHooks().pageTabVisible = [](HostForm& host, int16_t page) { return mwPageTabVisible(host, page); };
+    formHooks().attachFormsSwitch = [](HostForm& host) { mwAttachFormsSwitch(host); };
+    formHooks().formsSwitchMouse = [](HostForm& host, RecordRec& record, int x, int y, bool click) {
+        mwFormsSwitchMouse(host, record, x, y, click);
+    };
     mwAttachFormsSwitch(*this);
     mwAttachElementEvents(*this);
     // The form follows the scroll bar's thumb while it is dragged.

@@ -21,7 +21,6 @@ std::array<std::string, 65> StatusTable;
 StatusState StatusNow;
 bool PleaseWaitActive = false;
 bool PleaseWaitShown = false;
-bool ProgressSuppressed = false;
 
 namespace {
 
@@ -38,16 +37,7 @@ void idleStep() {
     if (StatusNow.IdleSteps < 11) ++StatusNow.IdleSteps;
     if (StatusNow.IdleSteps != 10) return;
     MainForm& m = mwMainForm();
-    const QImage help = m.StatusIm.Image("help");
-    if (!help.isNull()) {
-        // Transparent: the colour of the top-left pixel is left out.
-        QImage masked = help.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = masked.pixel(0, 0);
-        for (int y = 0; y < masked.height(); ++y)
-            for (int x = 0; x < masked.width(); ++x)
-                if (masked.pixel(x, y) == key) masked.setPixel(x, y, qRgba(0, 0, 0, 0));
-        m.MainStatus.PaintPicture(masked, 3.0 * TwipsPerPixelX, 3.0 * TwipsPerPixelY);
-    }
+    m.StatusIm.Draw(m.MainStatus, "help", 3.0 * TwipsPerPixelX, 3.0 * TwipsPerPixelY, true);
     statusText(txtGet(1730, 0), 0);
 }
 
@@ -59,6 +49,23 @@ double steadySeconds() {
 }
 
 }  // namespace
+
+QImage mwStatusHelpIcon() {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(QColor(255, 0, 255));  // the key colour, left out when drawn
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(30, 70, 160));
+    p.setBrush(QColor(60, 110, 210));
+    p.drawEllipse(1, 1, 13, 13);
+    p.setPen(QColor(255, 255, 255));
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+    return icon;
+}
 
 void mwStatusTick() {
     if (!StatusNow.Message.empty()) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <QImage>
+
 #include "core/progress.h"
 
 // The status messages (suSetStatusIcon selects one); none filled by default.
@@ -25,9 +27,12 @@ extern StatusState StatusNow;
 // Set and cleared together: a long operation holds the window.
 extern bool PleaseWaitActive;
 extern bool PleaseWaitShown;
-// Set by the record-operation runner around each record's field changes:
-// the panel ignores every call meanwhile.
-extern bool ProgressSuppressed;
+// ProgressSuppressed (core/progress.h), set by the record-operation runner,
+// makes the panel ignore every call.
+
+// The status line's "help" icon of StatusIm: a 16-pixel question mark on a
+// key colour (its top-left pixel) that transparent drawing leaves out.
+QImage mwStatusHelpIcon();
 
 // One step of the ticker (every 50 ms and after the window's changes).
 void mwStatusTick();

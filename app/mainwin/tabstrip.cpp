@@ -219,8 +219,13 @@ void mwFormsSwitchMouse(HostForm& host, RecordRec& record, int x, int y, bool cl
 }
 
 void mwAttachFormsSwitch(HostForm& host) {
+    // Once per strip: a second router would run every event twice.
+    constexpr auto kRouterName = "kzm_forms_switch_mouse";
+    if (host.FormsSwitch.findChild<QObject*>(QLatin1StringView(kRouterName), Qt::FindDirectChildrenOnly)) return;
+    auto* router = new StripMouse(host);
+    router->setObjectName(QLatin1StringView(kRouterName));
     host.FormsSwitch.setMouseTracking(true);
-    host.FormsSwitch.installEventFilter(new StripMouse(host));
+    host.FormsSwitch.installEventFilter(router);
 }
 
 bool mwPageTabVisible(HostForm& host, int16_t page) {

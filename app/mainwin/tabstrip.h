@@ -49,7 +49,10 @@ void mwRedrawFormsSwitch(HostForm& host, const RecordRec& record);
 // of the strip: hover caption and tooltip; a click switches the page.
 void mwFormsSwitchMouse(HostForm& host, RecordRec& record, int x, int y, bool click);
 // Routes the strip's mouse events of a host to mwFormsSwitchMouse with the
-// current record.
+// current record (once per strip; a repeated call changes nothing). The
+// main window calls it when it is made; the designer reaches it through
+// formHooks().attachFormsSwitch, and its timer reaches mwFormsSwitchMouse
+// through formHooks().formsSwitchMouse.
 void mwAttachFormsSwitch(HostForm& host);
 // Whether page of the form the host shows has a tab (true when no layout
 // was made).

@@ -144,8 +144,11 @@ void cmdEqualizeField() {
         const int32_t id = targets[static_cast<size_t>(i)];
         if (id == RecordNow.id) continue;
         RecordRec record = loadRecord(id);
-        if (adSetData(record, fieldId, stored, -1) != 0 && runChange)
+        if (adSetData(record, fieldId, stored, -1) != 0 && runChange) {
+            // The record's change handling keeps off this run's panel.
+            const ProgressSuppression quiet;
             adOnFieldChanged(frMainHost(), record, fieldId, 0);
+        }
         neSaveRecord(record, false, false);
         mwProgress(static_cast<double>(i) * 100.0 / count, std::string());
     }

@@ -1,12 +1,15 @@
 // Element event forwarding: events raised on the main window's real element
 // controls reach the registered routine with the row's arguments.
 #include <QApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include "forms/formglobals.h"
 #include "mainwin/elforward.h"
 #include "mainwin/mainform.h"
+#include "ui/richtextbox.h"
 #include "mainwin_fixture.h"
 #include "ui_harness.h"
 
@@ -38,7 +41,7 @@ protected:
                                "elFlagClick", "elButtonClick", "elLinkFieldClick", "elLinkFieldKeyDown",
                                "elLinkFieldKeyUp", "elLinkFieldMouseDown", "elImageDblClick",
                                "elImageMouseUp", "elMRGridKeyDown", "elListChange", "elActionTextEnter",
-                               "MainPic_Click", "MainPic_MouseDown"};
+                               "MainPic_Click", "MainPic_MouseDown", "adHandleDrop"};
         for (const char* n : names)
             mwElementRoutines()[n] = [this, n](const ElementCall& c) { seen.push_back({n, c}); };
     }
@@ -177,4 +180,63 @@ TEST_F(ForwardTest, RichTextSelectionSetsTheActiveBoxThenTheFormat) {
     EXPECT_EQ(seen[0].routine, "rtfSetActiveBox");
     EXPECT_EQ(seen[0].call.control, static_cast<QWidget*>(&m.SomeRTF[0]));
     EXPECT_EQ(seen[1].routine, "rtfShowSelFormat");
+}
+
+TEST_F(ForwardTest, SelectionReleaseAndDropRowsFromTheRealControls) {
+    MainForm& m = mwMainForm();
+    QMimeData dropped;
+    dropped.setText("dropped text");
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        std::vector<std::string> routines;  // in their order
+        int index;
+        const QMimeData* data;
+    };
+    const Case cases[] = {
+        {"rich-text selection",
+         [&] {
+             RichTextBox& box = shown(m.SomeRTF[1]);
+             box.SetText("abcdef");
+             seen.clear();
+             box.SetSelStart(3);
+         },
+         {"rtfSetActiveBox", "rtfShowSelFormat"}, 1, nullptr},
+        // A list's clicks land on its viewport.
+        {"list release",
+         [&] { QTest::mouseRelease(shown(m.SomeP[2]).viewport(), Qt::LeftButton, {}, QPoint(3, 3)); },
+         {"elListChange"}, 2, nullptr},
+        {"label drop",
+         [&] {
+             Label& label = shown(m.SomeLabel[3]);
+             ASSERT_TRUE(label.acceptDrops());
+             // A drag over the label is taken, and forwards nothing.
+             QDragEnterEvent enter(QPoint(2, 3), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&label, &enter);
+             EXPECT_TRUE(enter.isAccepted());
+             EXPECT_TRUE(seen.empty());
+             QDropEvent drop(QPointF(2, 3), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+             QApplication::sendEvent(&label, &drop);
+             EXPECT_TRUE(drop.isAccepted());
+         },
+         {"adHandleDrop"}, 3, &dropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        c.raise();
+        std::vector<std::string> got;
+        for (const Seen& s : seen) got.push_back(s.routine);
+        ASSERT_EQ(got, c.routines);
+        for (const Seen& s : seen) {
+            EXPECT_EQ(s.call.host, static_cast<HostForm*>(&m));
+            EXPECT_EQ(s.call.record, &RecordNow);
+            EXPECT_EQ(s.call.index, c.index);
+            EXPECT_EQ(s.call.data, c.data);
+        }
+    }
+    // A press on a list forwards nothing.
+    seen.clear();
+    QTest::mousePress(m.SomeP[2].viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(seen.empty());
 }

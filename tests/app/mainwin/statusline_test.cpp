@@ -10,6 +10,7 @@
 #include "mainwin_fixture.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
+#include "ui/geometry.h"
 
 using kzmtest::MainWinTest;
 
@@ -178,4 +179,51 @@ TEST_F(PanelTest, TickerDrawsOnTheFirstAndLastFourStepsThenTheHint) {
     suSetStatusIcon(3);
     EXPECT_EQ(StatusNow.StepsLeft, 99);
     StatusTable[3].clear();
+}
+
+TEST_F(PanelTest, TheHintDrawsTheHelpIconTransparentlyAtThreeThreePixels) {
+    MainForm& m = mwMainForm();
+    const QImage icon = m.StatusIm.Image("help");
+    ASSERT_FALSE(icon.isNull()) << "the window's build loads the status line's icon";
+    const int32_t back = 0x00FF00;  // unlike every colour of the icon
+    m.MainStatus.SetBackColor(back);
+    m.MainStatus.Cls();
+    // A pixel of the bar (pixels) and of the icon, as colour values.
+    auto bar = [&](int x, int y) { return m.MainStatus.Point(x * TwipsPerPixelX, y * TwipsPerPixelY); };
+    auto ico = [&](int x, int y) {
+        const QRgb c = icon.pixel(x, y);
+        return static_cast<int32_t>(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
+    };
+    StatusNow = StatusState{};
+    for (int i = 0; i < 9; ++i) mwStatusTick();
+    EXPECT_EQ(bar(3 + 3, 3 + 7), back) << "nothing before the tenth idle step";
+    mwStatusTick();  // the tenth: the hint
+    // The icon's key colour (its corner) leaves the bar's colour; its body
+    // is drawn shifted by (3, 3) pixels.
+    EXPECT_EQ(bar(3, 3), back);
+    EXPECT_NE(ico(3, 7), back);
+    EXPECT_EQ(bar(3 + 3, 3 + 7), ico(3, 7));
+    EXPECT_EQ(bar(3 + 8, 3 + 1), ico(8, 1));
+    // Held at 11: not drawn again.
+    m.MainStatus.SetBackColor(back);
+    m.MainStatus.Cls();
+    for (int i = 0; i < 20; ++i) mwStatusTick();
+    EXPECT_EQ(bar(3 + 3, 3 + 7), back);
+}
+
+TEST_F(PanelTest, SuppressionHoldsForItsScopeAndRestoresTheOuterOne) {
+    {
+        const ProgressSuppression outer;
+        {
+            const ProgressSuppression inner;
+            at(100, 10, "x", true);
+        }
+        EXPECT_TRUE(ProgressSuppressed) << "the inner scope leaves the outer one in force";
+        at(101, 10, "x", true);
+    }
+    EXPECT_FALSE(ProgressSuppressed);
+    EXPECT_FALSE(PleaseWaitActive);
+    EXPECT_EQ(mwPleaseWait().StartTime, 0);
+    at(102, 10, "x", true);
+    EXPECT_TRUE(PleaseWaitActive);
 }

@@ -1,6 +1,7 @@
 // The page-tab strip: the layout as a pure function, the hit test, the
 // pixels of the drawn strip, rules hiding a page, hover and click on the
 // main window's real strip.
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/tabstrip.h"
 #include "mainwin_fixture.h"
+#include "testhost.h"
 #include "persist/model.h"
 #include "records/rulesets.h"
 #include "ui/geometry.h"
@@ -172,4 +174,33 @@ TEST_F(StripTest, ShrunkTabsCutTheirCaptionsAndShowTheNameAsTooltip) {
     EXPECT_EQ(m.FormsSwitch.toolTip().toStdString(), "Page B");
     mwFormsSwitchMouse(m, record, t.Left[0] + 3, 10, false);
     EXPECT_EQ(m.FormsSwitch.toolTip().toStdString(), std::string(200, 'W'));
+}
+
+TEST_F(StripTest, TheDesignerReachesTheStripThroughTheFormHooks) {
+    kzmtest::TestHost designer(HostKind::Designer, 9000, 6000);
+    designer.FormFormI = 0;
+    designer.FormFormPart = 0;
+    designer.FormsSwitch.Move(0, 0, 9000, kTabStripHeight * TwipsPerPixelY);
+    formHooks().attachFormsSwitch(designer);
+    formHooks().attachFormsSwitch(designer);  // a repeated call adds no second router
+    RecordRec record;
+    formHooks().drawFormsSwitch(designer, record, true);
+    const FormTabs& t = TabLayout[0];
+    ASSERT_EQ(t.Width.size(), 3u);
+    designer.show();
+    // The strip's own events: a move hovers, a left press switches the page.
+    const QPointF at(t.Left[1] + 5, 10);
+    QMouseEvent move(QEvent::MouseMove, at, designer.FormsSwitch.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&designer.FormsSwitch, &move);
+    EXPECT_EQ(designer.FormsSwitch.Tag, "1");
+    QTest::mouseClick(&designer.FormsSwitch, Qt::LeftButton, {}, QPoint(t.Left[2] + 5, 10));
+    EXPECT_EQ(designer.FormFormPart, 2);
+    // A right press switches nothing.
+    QTest::mouseClick(&designer.FormsSwitch, Qt::RightButton, {}, QPoint(t.Left[0] + 5, 10));
+    EXPECT_EQ(designer.FormFormPart, 2);
+    // The designer's timer, the pointer elsewhere: the hover is cleared.
+    formHooks().formsSwitchMouse(designer, record, -10, -10, false);
+    EXPECT_EQ(designer.FormsSwitch.Tag, "-1");
+    designer.hide();
 }
