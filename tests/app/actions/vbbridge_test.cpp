@@ -13,6 +13,7 @@
 #include "actions_fixture.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "persist_fixture.h"
 #include "persist/recvalues.h"
 #include "records_fixture.h"
 
