@@ -12,7 +12,29 @@
 #include "ui/calendar.h"
 #include "ui/controls.h"
 
-// The calendar dialog (caption text 110/0).
+// The pickers' texts, three blocks of lines joined by CR LF, handed over by
+// the main window whenever the language changes or a date action sets its
+// own title:
+//   block 1: the colour dialog's caption, its OK button, the date dialog's
+//            caption (the title);
+//   block 2: the date dialog's default caption, OK, Cancel, and the tool
+//            tips of the previous-month, next-month, month and year controls;
+//   block 3: the colour dialog's labels: basic colours, custom colours, add
+//            to custom colours, pick screen colour, hue, saturation, value,
+//            red, green, blue, HTML.
+// A line that is missing or empty leaves the dialog's own text.
+struct PickerTexts {
+    std::string block1, block2, block3;
+    void SetTexts(const std::string& b1, const std::string& b2, const std::string& b3) {
+        block1 = b1;
+        block2 = b2;
+        block3 = b3;
+    }
+};
+// The program-wide picker texts (empty until the main window sets them).
+PickerTexts& pickerTexts();
+
+// The calendar dialog (caption: the title of block 1, else text 110/0).
 class DatePickDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +45,7 @@ public:
     bool chosen = false;
 };
 
-// The colour dialog (caption text 112/0).
+// The colour dialog (caption from block 1, else text 112/0).
 class ColorPickDialog : public QColorDialog {
     Q_OBJECT
 public:

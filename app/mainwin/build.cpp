@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QImage>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -94,6 +95,16 @@ void mwBuildMainWindow() {
     }
     // The status line's hint icon.
     m.StatusIm.Add("help", mwStatusHelpIcon());
+    // The column-heading pictures: the icons of the record bar's two cells
+    // in the program's Data/reclinks.png.
+    const QImage cells(suProgramFolder() + QStringLiteral("Data/reclinks.png"));
+    if (cells.isNull()) {
+        txtDbLog("Picture missing: Data/reclinks.png", "log");
+    } else {
+        m.ColumnHeaderIm.Clear();
+        m.ColumnHeaderIm.Add("attach", cells.copy(11, 3, 16, 16));
+        m.ColumnHeaderIm.Add("link", cells.copy(40 + 11, 3, 16, 16));
+    }
     // 5. The links strip's pointer.
     const QString ico = suProgramFolder() + QStringLiteral("icons/www.ico");
     const QPixmap pointer(ico);

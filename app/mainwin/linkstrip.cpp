@@ -38,14 +38,9 @@ constexpr int32_t kSlotWidth = 40 * lsPx;
 constexpr int32_t kSlotHeight = 22 * lsPy;
 
 // Draws the icon key ("attach", "link") of the column-heading image list
-// transparently at (x, y) twips on picture; when the list lacks it, the
-// matching cell (0, 1) of the program's Data/reclinks.png.
-void drawRecordBarIcon(PicBox& picture, const char* key, int cell, double x, double y) {
-    const ImageList* images = sheetHooks().columnHeaderImages ? sheetHooks().columnHeaderImages() : nullptr;
-    if (images && images->Draw(picture, key, x, y, true)) return;
-    static QImage cells;
-    if (cells.isNull()) cells.load(suProgramFolder() + QStringLiteral("Data/reclinks.png"));
-    if (!cells.isNull()) picture.PaintPicture(cells.copy(cell * 40 + 11, 3, 16, 16), x, y);
+// transparently at (x, y) twips on picture.
+void drawRecordBarIcon(PicBox& picture, const char* key, double x, double y) {
+    if (const ImageList* images = sheetHooks().columnHeaderImages()) images->Draw(picture, key, x, y, true);
 }
 
 // Copies the rectangle (sx, sy, w, h) twips of RecBarBkPic onto the strip at
@@ -108,8 +103,8 @@ void mwBuildRecordBar() {
         back.PaintPicture(band, 0, r * lsPy);
         mwDrawButtonFace(back, k, 1 * lsPx, (r + 2) * lsPy, 36 * lsPx, 18 * lsPy, i);
         mwDrawButtonFace(back, k, 41 * lsPx, (r + 2) * lsPy, 36 * lsPx, 18 * lsPy, i);
-        drawRecordBarIcon(back, "attach", 0, (3 + s) * lsPx, (r + 6 + s) * lsPy);
-        drawRecordBarIcon(back, "link", 1, (44 + s) * lsPx, (r + 6 + s) * lsPy);
+        drawRecordBarIcon(back, "attach", (3 + s) * lsPx, (r + 6 + s) * lsPy);
+        drawRecordBarIcon(back, "link", (44 + s) * lsPx, (r + 6 + s) * lsPy);
         m.MenuIm.Draw(back, "down", (28 + s) * lsPx, (r + 5 + s) * lsPy, true);
         m.MenuIm.Draw(back, "down", (68 + s) * lsPx, (r + 5 + s) * lsPy, true);
     }

@@ -29,6 +29,7 @@
 #include "persist/folders.h"
 #include "persist/access.h"
 #include "sheets/mainsurface.h"
+#include "sheets/sheethooks.h"
 #include "forms/rtfbar.h"
 #include "mainwin/linkstrip.h"
 #include "mainwin/toolbarmouse.h"
@@ -349,6 +350,7 @@ MainForm::MainForm()
     MainClient->setObjectName(QStringLiteral("MainClient"));
     setCentralWidget(MainClient);
     uiSetMenuImages(&MenuIm);
+    sheetHooks().columnHeaderImages = [this]() -> const ImageList* { return &ColumnHeaderIm; };
     frSetMainHost(this);
     loginHooks().applyMenuRights = [] { mwApplyMenuRights(); };
     MainSurface& s = mainSurface();
@@ -404,6 +406,7 @@ MainForm::MainForm()
 
 MainForm::~MainForm() {
     if (uiMenuImages() == &MenuIm) uiSetMenuImages(nullptr);
+    sheetHooks().columnHeaderImages = []() -> const ImageList* { return nullptr; };
     if (frMainHost() == this) frSetMainHost(nullptr);
     loginHooks().applyMenuRights = [] {};
     if (HostNow == this) HostNow = nullptr;

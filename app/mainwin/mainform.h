@@ -14,6 +14,7 @@
 #include <string>
 
 #include "actions/actionhooks.h"
+#include "dialogs/datepick.h"
 #include "forms/hostform.h"
 #include "grids/gridview.h"
 #include "ui/calendar.h"
@@ -47,16 +48,8 @@ struct MainWinHooks {
 MainWinHooks& mainWinHooks();
 void mainWinHooksReset();
 
-// The texts of the date and colour pickers (the three blocks that
-// mwSetInputTexts builds, lines joined by CR LF).
-struct InputTexts {
-    std::string block1, block2, block3;
-    void SetTexts(const std::string& b1, const std::string& b2, const std::string& b3) {
-        block1 = b1;
-        block2 = b2;
-        block3 = b3;
-    }
-};
+// The texts of the date and colour pickers live with the pickers.
+using InputTexts = PickerTexts;
 
 class MainForm : public QMainWindow, public HostForm, public ActionHost {
     Q_OBJECT
@@ -195,13 +188,14 @@ public:
     PicBox ccErrPic;
     ControlArray<CommandButton> ccErrButt;
     ControlArray<CommandButton> RefreshRepButt;
-    InputTexts mInput;
+    InputTexts& mInput = pickerTexts();
     TimerCtl animTimer;      // 50 ms: the status-line ticker
     // The menu image list (uiMenuImages while the window lives): icons by
     // their code.
     ImageList MenuIm;
     // The file-type icons of attachments, by "ext:" and the extension.
     ImageList attImages;
+    ImageList ColumnHeaderIm;  // column-heading pictures "attach" and "link"
 
     // The rich-text tool bar of the form area (rtfmain.h).
     std::unique_ptr<RichTextToolbar> RtfBar;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/idmap.h"
 #include "persist/access.h"
 #include "persist/dbpassword.h"
 #include "persist/editedrecs.h"
@@ -54,6 +55,10 @@ void resetPersistModel() {
     DependencyTrace = {};
     neClearFolderCache();
     neClearRecordCache();
+    // The per-id caches describe the last test's database, not the next.
+    txtIdMapClear(CacheSlotMap);
+    txtIdMapClear(ElementTypeCache);
+    txtIdMapClear(RecordReadableCache);
     ImportSourceOpen = false;
     lookupHooksReset();
     netHooksReset();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 
 #include "core/textable.h"
 #include "dialogs/datepick.h"
@@ -88,6 +91,52 @@ TEST_F(DatePickTest, Colour) {
     modals.expect("ColorPickDialog", [](QWidget& w) { static_cast<ColorPickDialog&>(w).reject(); });
     EXPECT_EQ(suPickColor(red), red);
     EXPECT_TRUE(PickerCancelFlag);
+    modals.verifyAllConsumed();
+}
+
+// The texts the main window hands over reach both dialogs: captions,
+// buttons, the calendar's navigation tips and the colour dialog's labels;
+// lines left empty keep the dialog's own text.
+TEST_F(DatePickTest, DialogsTakeTheHandedOverTexts) {
+    struct Restore {
+        ~Restore() { pickerTexts() = PickerTexts{}; }
+    } restore;
+    pickerTexts().SetTexts("Farbe\r\nJa\r\nTag waehlen", "Datum\r\nGut\r\nNein\r\nZurueck\r\nVor\r\nMonat\r\nJahr",
+                           "Grundfarben\r\n\r\n\r\n\r\n\r\n\r\n\r\nRot\r\n\r\n\r\nHTML-Code:");
+    modals.expect("DatePickDialog", [](QWidget& w) {
+        auto& d = static_cast<DatePickDialog&>(w);
+        EXPECT_EQ(d.windowTitle(), "Tag waehlen");
+        EXPECT_EQ(d.OkButt.Caption(), "Gut");
+        EXPECT_EQ(d.CancelButt.Caption(), "Nein");
+        auto* prev = d.Calendar.findChild<QWidget*>("qt_calendar_prevmonth");
+        ASSERT_NE(prev, nullptr);
+        EXPECT_EQ(prev->toolTip(), "Zurueck");
+        d.CancelButt.Press();
+    });
+    suPickDate(1, 1, 2024);
+    modals.expect("ColorPickDialog", [](QWidget& w) {
+        auto& d = static_cast<ColorPickDialog&>(w);
+        EXPECT_EQ(d.windowTitle(), "Farbe");
+        QStringList labels;
+        for (QLabel* l : d.findChildren<QLabel*>()) labels << l->text();
+        EXPECT_TRUE(labels.contains("Grundfarben"));
+        EXPECT_TRUE(labels.contains("Rot"));
+        EXPECT_TRUE(labels.contains("HTML-Code:")) << labels.join("|").toStdString();
+        EXPECT_TRUE(labels.contains("&Custom colors"));  // empty line: Qt's own text stays
+        auto* box = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->button(QDialogButtonBox::Ok)->text(), "Ja");
+        EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), "Nein");
+        d.reject();
+    });
+    suPickColor(0);
+    // Nothing handed over: the text table's captions.
+    pickerTexts() = PickerTexts{};
+    modals.expect("DatePickDialog", [](QWidget& w) {
+        EXPECT_EQ(w.windowTitle(), QString::fromStdString(txtGet(110, 0)));
+        static_cast<DatePickDialog&>(w).CancelButt.Press();
+    });
+    suPickDate(1, 1, 2024);
     modals.verifyAllConsumed();
 }
 

@@ -40,9 +40,12 @@ class LinkStripTest : public MainWinTest {
 protected:
     void SetUp() override {
         MainWinTest::SetUp();
+        // The main window lends its column-heading list to the strip.
+        ImageList& headings = mwMainForm().ColumnHeaderIm;
+        ASSERT_EQ(sheetHooks().columnHeaderImages(), &headings);
+        headings.Clear();
         headings.Add("attach", iconOf(QColor(0, 0, 200)));
         headings.Add("link", iconOf(QColor(0, 0, 200)));
-        sheetHooks().columnHeaderImages = [this]() -> const ImageList* { return &headings; };
     }
     void TearDown() override {
         RecordNow = RecordRec{};
@@ -90,7 +93,6 @@ protected:
     }
     static void mouse(double xPx, double yPx, int16_t button) { mwDrawRecordLinks(xPx * kPx, yPx * kPx, button); }
 
-    ImageList headings;
     int32_t k = 0;
 };
 
