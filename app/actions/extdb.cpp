@@ -457,6 +457,52 @@ std::string xdbLastThree(const std::string& text) {
     return codecLower(text.size() > 3 ? text.substr(text.size() - 3) : text);
 }
 
+// One "key=value" pair of a connect string: the key lower-cased and trimmed,
+// where its value starts and where the pair ends.
+struct XdbPair {
+    std::string key;
+    size_t value = 0;
+    size_t end = 0;
+};
+
+// The pairs of a connect string: separated by ";", a value in braces may
+// hold ";". Parts without "=" are passed over.
+std::vector<XdbPair> xdbConnectPairs(const std::string& text) {
+    std::vector<XdbPair> pairs;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t eq = text.find('=', start);
+        size_t end = text.find(';', start);
+        if (eq != std::string::npos && (end == std::string::npos || eq < end)) {
+            size_t value = eq + 1;
+            while (value < text.size() && text[value] == ' ') ++value;
+            if (value < text.size() && text[value] == '{') {
+                const size_t close = text.find('}', value);
+                end = close == std::string::npos ? std::string::npos : text.find(';', close);
+            }
+            pairs.push_back({codecLower(txtTrimBlanks(text.substr(start, eq - start))), eq + 1,
+                             end == std::string::npos ? text.size() : end});
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return pairs;
+}
+
+// True when a connect string would have the ODBC manager load a driver
+// library by its path or read or write a DSN file: only drivers and sources
+// installed on the computer may be named.
+bool xdbNamesDriverFile(const std::string& text) {
+    for (const XdbPair& pair : xdbConnectPairs(text)) {
+        if (pair.key == "filedsn" || pair.key == "savefile") return true;
+        if (pair.key == "driver" || pair.key == "setup") {
+            const std::string value = text.substr(pair.value, pair.end - pair.value);
+            if (value.find('/') != std::string::npos || value.find('\\') != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
 // Opens target under the connection name name; the tables into tables.
 bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList& tables, ExtDbError& error) {
     if (xdbLastThree(target) == "xls") {
@@ -465,6 +511,10 @@ bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList
     }
     const QString path = codecToQString(target);
     const bool isFile = neFileExists(path);
+    if (!isFile && xdbNamesDriverFile(target)) {
+        error = xdbOwnError(kExtErrDriverFile, "A connect string may name only installed drivers and data sources.");
+        return false;
+    }
     if (!isFile && !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
         error = xdbOwnError(kExtErrNoOdbc, "No such file, and no ODBC driver is installed for a connect string.");
         return false;
@@ -602,32 +652,12 @@ void ieExtLogSqlError(const ExtDbError& e) { bbLogScriptError("SQL Error " + e.n
 ScriptSqlConnection* ieExtScriptSql() { return ExtDb.connected && ExtDb.rows ? ExtDb.rows.get() : nullptr; }
 
 std::string ieExtShownTarget(const std::string& target) {
-    // A connect string is "key=value" pairs separated by ";"; a value in
-    // braces may hold ";".
     std::string out;
-    size_t start = 0;
-    for (;;) {
-        const size_t eq = target.find('=', start);
-        size_t end = target.find(';', start);
-        if (eq != std::string::npos && (end == std::string::npos || eq < end)) {
-            size_t value = eq + 1;
-            while (value < target.size() && target[value] == ' ') ++value;
-            if (value < target.size() && target[value] == '{') {
-                const size_t close = target.find('}', value);
-                end = close == std::string::npos ? std::string::npos : target.find(';', close);
-            }
-            const std::string key = codecLower(txtTrimBlanks(target.substr(start, eq - start)));
-            const size_t stop = end == std::string::npos ? target.size() : end;
-            if (key == "pwd" || key == "password")
-                out += target.substr(start, eq + 1 - start) + "***";
-            else
-                out += target.substr(start, stop - start);
-        } else {
-            out += target.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        }
-        if (end == std::string::npos) break;
-        out += ';';
-        start = end + 1;
+    size_t from = 0;
+    for (const XdbPair& pair : xdbConnectPairs(target)) {
+        if (pair.key != "pwd" && pair.key != "password") continue;
+        out += target.substr(from, pair.value - from) + "***";
+        from = pair.end;
     }
-    return out;
+    return out + target.substr(from);
 }

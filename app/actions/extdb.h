@@ -38,6 +38,7 @@ inline constexpr int kExtErrNotAQuery = 5;         // a statement run without ro
 inline constexpr int kExtErrNoEdit = 6;            // a row is written that was never added or edited
 inline constexpr int kExtErrNoTable = 7;           // the table has no columns or cannot be read
 inline constexpr int kExtErrNoField = 8;           // a field index outside the row
+inline constexpr int kExtErrDriverFile = 9;        // a connect string names a driver library or DSN file
 
 // A cursor over all rows of one table. The rows are read when it opens; the
 // cursor stands on one of them, before the first ("bof") or past the last
@@ -117,7 +118,8 @@ extern ExtDbConnection ExtDb;
 
 // Opens target for the script (after the script close of any connection
 // that is open): a file of that name as an SQLite database, otherwise target
-// as an ODBC connect string. Takes the first table, or the first whose lower-
+// as an ODBC connect string, which may name installed drivers and sources
+// only (no driver library by its path, no DSN file). Takes the first table, or the first whose lower-
 // cased name contains fragment (fragment is given lower-cased and trimmed;
 // text 3600/0 when none does), opens the shared cursor on it, moves to its
 // first row and sets the connected flag. A database without tables shows

@@ -177,6 +177,12 @@ TEST_F(ExtDbTest, ConnectFailuresLogAndLeaveNothingOpen) {
         {"a file that is no database", text.toStdString(), "Connect to External db Error "},
         {"a table without rows", emptyTable, "Connect to External db Error 1 No current row."},
         {"no file, a connect string", "DSN=nowhere;UID=u;PWD=secret", "Connect to External db Error "},
+        // A connect string may not have the driver manager load a library
+        // by its path, nor read or write a DSN file.
+        {"a driver library by path", "Driver=/tmp/evil.so;Database=x", "Connect to External db Error 9 "},
+        {"a driver path in braces", "DSN=a; DRIVER = {..\\lib\\x.so}", "Connect to External db Error 9 "},
+        {"a DSN file", "FILEDSN=/tmp/x.dsn", "Connect to External db Error 9 "},
+        {"a DSN file written", "DSN=a;SAVEFILE=/tmp/y.dsn", "Connect to External db Error 9 "},
     };
     const QStringList before = QSqlDatabase::connectionNames();
     for (const Case& c : cases) {
