@@ -4,6 +4,7 @@
 
 #include "actionhooks.h"
 #include "actionline.h"
+#include "cursoractions.h"
 #include "core/ipc.h"
 #include "core/partext.h"
 #include "dispatcher.h"
@@ -120,4 +121,6 @@ void bbInstallActions() {
     // The message, sound, program, database and designer actions.
     bbInstallSystemActions();
     bbInstallFieldFileActions();
+    // The outside-database cursor actions and the "for_sql" source.
+    bbInstallCursorActions();
 }

@@ -16,7 +16,8 @@
 // RecordActionsService; the system variable table; the engine's own
 // handlers ("script"), those of the script bridge ("vbscript", "regexp",
 // "parse") and the message, sound, program, database and designer actions
-// with dbSessionHooks().closeSound and openHooks().backupAction.
+// with dbSessionHooks().closeSound and openHooks().backupAction; the
+// outside-database cursor actions with the "for_sql" source.
 void bbInstallActions();
 
 // The record-set resolver the records layer reaches through the engine

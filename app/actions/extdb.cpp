@@ -1,0 +1,663 @@
+// The outside-database connection over Qt SQL: the cursor over one table,
+// the script's open, statement and close.
+#include "extdb.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "persist/filecheck.h"
+#include "variables.h"
+
+ExtDbConnection ExtDb;
+
+namespace {
+
+ExtDbError xdbOwnError(int number, std::string description) {
+    return ExtDbError{std::to_string(number), std::move(description)};
+}
+
+ExtDbError xdbSqlError(const QSqlError& e) {
+    ExtDbError out;
+    out.number = e.nativeErrorCode().isEmpty() ? std::to_string(static_cast<int>(e.type()))
+                                               : codecFromQString(e.nativeErrorCode());
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    out.description = text.isEmpty() ? std::string("Unknown error") : codecFromQString(text);
+    return out;
+}
+
+// A value as the cursor and the query text show it.
+std::string xdbText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return vbCStr(v.toDouble());
+    case QMetaType::Float:
+        return vbCStrSingle(v.toFloat());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    default:
+        return codecFromQString(v.toString());
+    }
+}
+
+bool xdbIsWhole(int id) {
+    switch (id) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool xdbIsFloat(int id) { return id == QMetaType::Double || id == QMetaType::Float; }
+
+QString xdbQuoted(const QSqlDatabase& db, const QString& name, QSqlDriver::IdentifierType type) {
+    return db.driver()->escapeIdentifier(name, type);
+}
+
+// Closes and forgets the Qt connection name ("" nothing).
+void xdbCloseConnection(const QString& name) {
+    if (name.isEmpty() || !QSqlDatabase::contains(name)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString xdbNewName() {
+    static int counter = 0;
+    return QStringLiteral("kzm_extdb_%1").arg(++counter);
+}
+
+}  // namespace
+
+// ---- the cursor ---------------------------------------------------------------
+
+struct ExtCursor::Impl {
+    enum class Key { Primary, RowId, AllValues };
+    enum class Mode { None, Edit, Add };
+    struct Row {
+        std::vector<QVariant> values;
+        QVariant rowId;
+    };
+
+    QString connection;
+    QString table;
+    QSqlRecord fields;
+    Key key = Key::AllValues;
+    std::vector<int> keyColumns;  // the primary key's columns, by field index
+    std::vector<Row> rows;
+    int32_t pos = -1;
+    Mode mode = Mode::None;
+    std::vector<QVariant> buffer;
+    std::vector<bool> changed;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
+    int32_t size() const { return static_cast<int32_t>(rows.size()); }
+    bool onRow() const { return pos >= 0 && pos < size(); }
+
+    QString columnList(const QSqlDatabase& d) const {
+        QStringList names;
+        for (int i = 0; i < fields.count(); ++i) names << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
+        return names.join(QStringLiteral(", "));
+    }
+
+    // The WHERE clause that finds row again, with its values to bind.
+    QString whereOf(const QSqlDatabase& d, const Row& row, QVariantList& binds) const {
+        QStringList parts;
+        if (key == Key::RowId) {
+            parts << QStringLiteral("rowid = ?");
+            binds << row.rowId;
+        } else {
+            std::vector<int> columns = keyColumns;
+            if (key == Key::AllValues)
+                for (int i = 0; i < fields.count(); ++i) columns.push_back(i);
+            for (int i : columns) {
+                const QString name = xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
+                const QVariant& v = row.values[static_cast<size_t>(i)];
+                if (v.isNull()) {
+                    parts << name + QStringLiteral(" IS NULL");
+                } else {
+                    parts << name + QStringLiteral(" = ?");
+                    binds << v;
+                }
+            }
+        }
+        return parts.join(QStringLiteral(" AND "));
+    }
+
+    // Reads the rows that where selects (all rows when where is empty).
+    bool select(const QString& where, const QVariantList& binds, std::vector<Row>& out, ExtDbError& error) const {
+        QSqlDatabase d = db();
+        QString sql = QStringLiteral("SELECT ");
+        if (key == Key::RowId) sql += QStringLiteral("rowid, ");
+        sql += columnList(d) + QStringLiteral(" FROM ") + xdbQuoted(d, table, QSqlDriver::TableName);
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+        QSqlQuery q(d);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            error = xdbSqlError(q.lastError());
+            return false;
+        }
+        for (const QVariant& v : binds) q.addBindValue(v);
+        if (!q.exec()) {
+            error = xdbSqlError(q.lastError());
+            return false;
+        }
+        const int first = key == Key::RowId ? 1 : 0;
+        while (q.next()) {
+            Row row;
+            if (key == Key::RowId) row.rowId = q.value(0);
+            for (int i = 0; i < fields.count(); ++i) row.values.push_back(q.value(first + i));
+            out.push_back(std::move(row));
+        }
+        return true;
+    }
+
+    bool exec(const QString& sql, const QVariantList& binds, ExtDbError& error, QVariant* insertedId = nullptr,
+              int* affected = nullptr) const {
+        QSqlQuery q(db());
+        if (!q.prepare(sql)) {
+            error = xdbSqlError(q.lastError());
+            return false;
+        }
+        for (const QVariant& v : binds) q.addBindValue(v);
+        if (!q.exec()) {
+            error = xdbSqlError(q.lastError());
+            return false;
+        }
+        if (insertedId) *insertedId = q.lastInsertId();
+        if (affected) *affected = q.numRowsAffected();
+        return true;
+    }
+
+    bool insertRow(ExtDbError& error) {
+        QSqlDatabase d = db();
+        const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
+        QStringList names, marks;
+        QVariantList binds;
+        for (int i = 0; i < fields.count(); ++i) {
+            if (!changed[static_cast<size_t>(i)]) continue;
+            names << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
+            marks << QStringLiteral("?");
+            binds << buffer[static_cast<size_t>(i)];
+        }
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO ") + target + QStringLiteral(" DEFAULT VALUES")
+                                            : QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
+                                                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                                  marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        QVariant id;
+        if (!exec(sql, binds, error, &id)) return false;
+        Row row{buffer, QVariant()};
+        // Read the row back so that the table's defaults show; what was
+        // written stands when it cannot be found.
+        std::vector<Row> found;
+        ExtDbError ignored;
+        if (key == Key::RowId && id.isValid()) {
+            row.rowId = id;
+            if (select(QStringLiteral("rowid = ?"), QVariantList{id}, found, ignored) && found.size() == 1)
+                row = std::move(found.front());
+        } else if (key == Key::Primary) {
+            QVariantList binds2;
+            const QString where = whereOf(d, row, binds2);
+            if (select(where, binds2, found, ignored) && found.size() == 1) row = std::move(found.front());
+        }
+        const bool wasPastEnd = pos >= size();
+        rows.push_back(std::move(row));
+        if (wasPastEnd) pos = size();
+        return true;
+    }
+
+    bool updateRow(ExtDbError& error) {
+        if (!onRow()) {
+            error = xdbOwnError(kExtErrNoCurrentRow, "No current row.");
+            return false;
+        }
+        Row& row = rows[static_cast<size_t>(pos)];
+        QSqlDatabase d = db();
+        QStringList sets;
+        QVariantList binds;
+        for (int i = 0; i < fields.count(); ++i) {
+            if (!changed[static_cast<size_t>(i)]) continue;
+            sets << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+            binds << buffer[static_cast<size_t>(i)];
+        }
+        if (sets.isEmpty()) return true;
+        const QString where = whereOf(d, row, binds);
+        int affected = -1;
+        if (!exec(QStringLiteral("UPDATE ") + xdbQuoted(d, table, QSqlDriver::TableName) + QStringLiteral(" SET ") +
+                      sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where,
+                  binds, error, nullptr, &affected))
+            return false;
+        if (affected == 0) {
+            error = xdbOwnError(kExtErrRowGone, "The row is no longer in the table.");
+            return false;
+        }
+        for (int i = 0; i < fields.count(); ++i)
+            if (changed[static_cast<size_t>(i)]) row.values[static_cast<size_t>(i)] = buffer[static_cast<size_t>(i)];
+        return true;
+    }
+};
+
+ExtCursor::ExtCursor(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+ExtCursor::~ExtCursor() = default;
+
+std::unique_ptr<ExtCursor> ExtCursor::open(const QString& connectionName, const QString& table, ExtDbError& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->connection = connectionName;
+    impl->table = table;
+    {
+        QSqlDatabase d = impl->db();
+        if (!d.isOpen()) {
+            error = xdbOwnError(kExtErrNoTable, "The database is not open.");
+            return nullptr;
+        }
+        impl->fields = d.record(table);
+        if (impl->fields.isEmpty()) {
+            error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
+            return nullptr;
+        }
+        const QSqlIndex primary = d.primaryIndex(table);
+        for (int k = 0; k < primary.count(); ++k) {
+            const int i = impl->fields.indexOf(primary.fieldName(k));
+            if (i >= 0) impl->keyColumns.push_back(i);
+        }
+        if (!impl->keyColumns.empty() && impl->keyColumns.size() == static_cast<size_t>(primary.count()))
+            impl->key = Impl::Key::Primary;
+        else {
+            impl->keyColumns.clear();
+            impl->key = d.driverName() == QStringLiteral("QSQLITE") ? Impl::Key::RowId : Impl::Key::AllValues;
+        }
+    }
+    if (!impl->select(QString(), {}, impl->rows, error)) {
+        // A table without a rowid is found again by its values.
+        if (impl->key != Impl::Key::RowId) return nullptr;
+        impl->key = Impl::Key::AllValues;
+        impl->rows.clear();
+        if (!impl->select(QString(), {}, impl->rows, error)) return nullptr;
+    }
+    impl->pos = 0;
+    return std::unique_ptr<ExtCursor>(new ExtCursor(std::move(impl)));
+}
+
+int32_t ExtCursor::fieldCount() const { return d_->fields.count(); }
+
+std::string ExtCursor::fieldName(int32_t i) const { return codecFromQString(d_->fields.fieldName(i)); }
+
+bool ExtCursor::fieldIsNumeric(int32_t i) const {
+    if (i < 0 || i >= fieldCount()) return false;
+    const int id = d_->fields.field(i).metaType().id();
+    return xdbIsWhole(id) || xdbIsFloat(id);
+}
+
+int32_t ExtCursor::recordCount() const { return d_->size(); }
+bool ExtCursor::eof() const { return d_->pos >= d_->size(); }
+bool ExtCursor::bof() const { return d_->pos < 0 || d_->rows.empty(); }
+int32_t ExtCursor::position() const { return d_->pos; }
+
+namespace {
+ExtDbError xdbNoRow() { return xdbOwnError(kExtErrNoCurrentRow, "No current row."); }
+}  // namespace
+
+bool ExtCursor::moveFirst(ExtDbError& error) {
+    d_->mode = Impl::Mode::None;
+    if (d_->rows.empty()) {
+        error = xdbNoRow();
+        return false;
+    }
+    d_->pos = 0;
+    return true;
+}
+
+bool ExtCursor::moveLast(ExtDbError& error) {
+    d_->mode = Impl::Mode::None;
+    if (d_->rows.empty()) {
+        error = xdbNoRow();
+        return false;
+    }
+    d_->pos = d_->size() - 1;
+    return true;
+}
+
+bool ExtCursor::moveNext(ExtDbError& error) {
+    d_->mode = Impl::Mode::None;
+    if (eof()) {
+        error = xdbNoRow();
+        return false;
+    }
+    ++d_->pos;
+    return true;
+}
+
+bool ExtCursor::move(int32_t n, ExtDbError& error) {
+    if (n == 0) return true;
+    d_->mode = Impl::Mode::None;
+    if (!d_->onRow()) {
+        error = xdbNoRow();
+        return false;
+    }
+    const int64_t to = static_cast<int64_t>(d_->pos) + n;
+    d_->pos = to < 0 ? -1 : to > d_->size() ? d_->size() : static_cast<int32_t>(to);
+    return true;
+}
+
+bool ExtCursor::addNew(ExtDbError&) {
+    d_->mode = Impl::Mode::Add;
+    d_->buffer.assign(static_cast<size_t>(fieldCount()), QVariant());
+    for (int i = 0; i < fieldCount(); ++i) d_->buffer[static_cast<size_t>(i)] = QVariant(d_->fields.field(i).metaType());
+    d_->changed.assign(static_cast<size_t>(fieldCount()), false);
+    return true;
+}
+
+bool ExtCursor::edit(ExtDbError& error) {
+    d_->mode = Impl::Mode::None;
+    if (!d_->onRow()) {
+        error = xdbNoRow();
+        return false;
+    }
+    d_->mode = Impl::Mode::Edit;
+    d_->buffer = d_->rows[static_cast<size_t>(d_->pos)].values;
+    d_->changed.assign(static_cast<size_t>(fieldCount()), false);
+    return true;
+}
+
+bool ExtCursor::editing() const { return d_->mode != Impl::Mode::None; }
+
+bool ExtCursor::update(ExtDbError& error) {
+    const Impl::Mode mode = d_->mode;
+    d_->mode = Impl::Mode::None;
+    if (mode == Impl::Mode::None) {
+        error = xdbOwnError(kExtErrNoEdit, "No row is being added or edited.");
+        return false;
+    }
+    return mode == Impl::Mode::Add ? d_->insertRow(error) : d_->updateRow(error);
+}
+
+bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& error) const {
+    out.reset();
+    if (i < 0 || i >= fieldCount()) {
+        error = xdbOwnError(kExtErrNoField, "There is no field " + std::to_string(i) + ".");
+        return false;
+    }
+    const QVariant* v = nullptr;
+    if (d_->mode != Impl::Mode::None) {
+        v = &d_->buffer[static_cast<size_t>(i)];
+    } else {
+        if (!d_->onRow()) {
+            error = xdbNoRow();
+            return false;
+        }
+        v = &d_->rows[static_cast<size_t>(d_->pos)].values[static_cast<size_t>(i)];
+    }
+    if (!v->isNull()) out = xdbText(*v);
+    return true;
+}
+
+bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) {
+    if (i < 0 || i >= fieldCount()) {
+        error = xdbOwnError(kExtErrNoField, "There is no field " + std::to_string(i) + ".");
+        return false;
+    }
+    if (d_->mode == Impl::Mode::None) {
+        error = xdbOwnError(kExtErrNoEdit, "No row is being added or edited.");
+        return false;
+    }
+    const int type = d_->fields.field(i).metaType().id();
+    QVariant v;
+    if (xdbIsWhole(type)) {
+        const double x = vbRound(ccVal(text));
+        // Beyond the 64-bit range the number goes as it is.
+        v = std::fabs(x) < 9.2e18 ? QVariant(static_cast<qlonglong>(x)) : QVariant(x);
+    } else if (xdbIsFloat(type)) {
+        v = QVariant(ccVal(text));
+    } else {
+        v = QVariant(codecToQString(text));
+    }
+    d_->buffer[static_cast<size_t>(i)] = v;
+    d_->changed[static_cast<size_t>(i)] = true;
+    return true;
+}
+
+// ---- the script's connection ---------------------------------------------------
+
+namespace {
+
+void xdbLogConnectError(const ExtDbError& e) {
+    bbLogScriptError("Connect to External db Error " + e.number + " " + e.description);
+}
+
+
+std::string xdbLastThree(const std::string& text) {
+    return codecLower(text.size() > 3 ? text.substr(text.size() - 3) : text);
+}
+
+// One "key=value" pair of a connect string: the key lower-cased and trimmed,
+// where its value starts and where the pair ends.
+struct XdbPair {
+    std::string key;
+    size_t value = 0;
+    size_t end = 0;
+};
+
+// The pairs of a connect string: separated by ";", a value in braces may
+// hold ";". Parts without "=" are passed over.
+std::vector<XdbPair> xdbConnectPairs(const std::string& text) {
+    std::vector<XdbPair> pairs;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t eq = text.find('=', start);
+        size_t end = text.find(';', start);
+        if (eq != std::string::npos && (end == std::string::npos || eq < end)) {
+            size_t value = eq + 1;
+            while (value < text.size() && text[value] == ' ') ++value;
+            if (value < text.size() && text[value] == '{') {
+                const size_t close = text.find('}', value);
+                end = close == std::string::npos ? std::string::npos : text.find(';', close);
+            }
+            pairs.push_back({codecLower(txtTrimBlanks(text.substr(start, eq - start))), eq + 1,
+                             end == std::string::npos ? text.size() : end});
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return pairs;
+}
+
+// True when a connect string would have the ODBC manager load a driver
+// library by its path or read or write a DSN file: only drivers and sources
+// installed on the computer may be named.
+bool xdbNamesDriverFile(const std::string& text) {
+    for (const XdbPair& pair : xdbConnectPairs(text)) {
+        if (pair.key == "filedsn" || pair.key == "savefile") return true;
+        if (pair.key == "driver" || pair.key == "setup") {
+            const std::string value = text.substr(pair.value, pair.end - pair.value);
+            if (value.find('/') != std::string::npos || value.find('\\') != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+// Opens target under the connection name name; the tables into tables.
+bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList& tables, ExtDbError& error) {
+    if (xdbLastThree(target) == "xls") {
+        error = xdbOwnError(kExtErrWorkbook, "Workbooks cannot be opened; save the sheet as a database first.");
+        return false;
+    }
+    const QString path = codecToQString(target);
+    const bool isFile = neFileExists(path);
+    if (!isFile && xdbNamesDriverFile(target)) {
+        error = xdbOwnError(kExtErrDriverFile, "A connect string may name only installed drivers and data sources.");
+        return false;
+    }
+    if (!isFile && !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
+        error = xdbOwnError(kExtErrNoOdbc, "No such file, and no ODBC driver is installed for a connect string.");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(isFile ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), name);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        error = xdbSqlError(db.lastError());
+        return false;
+    }
+    if (isFile) {
+        // SQLite opens any file lazily; a file that is no database fails here.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            error = xdbSqlError(probe.lastError());
+            return false;
+        }
+    }
+    tables = db.tables(QSql::Tables);
+    return true;
+}
+
+}  // namespace
+
+bool ieExtConnect(const std::string& target, const std::string& fragment) {
+    // A connection still open is closed first (its pending row written).
+    if (ExtDb.connected || ExtDb.cursor || !ExtDb.scriptConnection.isEmpty()) ieExtClose();
+
+    const QString name = xdbNewName();
+    QStringList tables;
+    ExtDbError error;
+    if (!xdbOpenDatabase(name, target, tables, error)) {
+        xdbLogConnectError(error);
+        xdbCloseConnection(name);
+        ExtDb.connected = false;
+        return false;
+    }
+    if (tables.isEmpty()) {
+        suMsgBox(glMsgArg(txtGet(3600, 1), ieExtShownTarget(target)), vbExclamation);
+        ExtDb.scriptConnection = name;
+        ExtDb.rows = std::make_unique<QtSqlScriptConnection>(name);
+        ExtDb.connected = true;
+        return true;
+    }
+    QString table = tables.front();
+    if (!fragment.empty()) {
+        bool found = false;
+        for (const QString& t : tables) {
+            if (codecLower(codecFromQString(t)).find(fragment) != std::string::npos) {
+                table = t;
+                found = true;
+                break;
+            }
+        }
+        if (!found) suMsgBox(glMsgArg(txtGet(3600, 0), fragment), vbExclamation);
+    }
+    std::unique_ptr<ExtCursor> cursor = ExtCursor::open(name, table, error);
+    if (!cursor || !cursor->moveFirst(error)) {
+        cursor.reset();
+        xdbLogConnectError(error);
+        xdbCloseConnection(name);
+        ExtDb.connected = false;
+        return false;
+    }
+    ExtDb.scriptConnection = name;
+    ExtDb.scriptTable = codecFromQString(table);
+    ExtDb.cursor = std::move(cursor);
+    ExtDb.rows = std::make_unique<QtSqlScriptConnection>(name);
+    ExtDb.pendingEdit.clear();
+    ExtDb.connected = true;
+    return true;
+}
+
+std::string ieExtRunSql(const std::string& statement, std::string rowSeparator, std::string fieldSeparator) {
+    if (!ExtDb.connected || ExtDb.scriptConnection.isEmpty()) {
+        bbLogScriptError("Cannot execute SQL query: no connection to external db.");
+        return {};
+    }
+    if (rowSeparator.empty()) rowSeparator = "\r\n";
+    if (fieldSeparator.empty()) fieldSeparator = ", ";
+    std::string head = statement.substr(0, 6);
+    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    QSqlQuery q(QSqlDatabase::database(ExtDb.scriptConnection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(codecToQString(statement))) {
+        ieExtLogSqlError(xdbSqlError(q.lastError()));
+        return {};
+    }
+    if (head != "SELECT") {
+        // A statement run for its effect must not be a query.
+        if (q.isSelect()) ieExtLogSqlError(xdbOwnError(kExtErrNotAQuery, "A query was run as a statement without rows."));
+        return {};
+    }
+    if (!q.next()) {
+        ieExtLogSqlError(q.lastError().isValid() ? xdbSqlError(q.lastError()) : xdbNoRow());
+        return {};
+    }
+    const QSqlRecord rec = q.record();
+    std::string text;
+    for (int i = 0; i < rec.count(); ++i) {
+        if (i > 0) text += fieldSeparator;
+        text += codecFromQString(rec.fieldName(i));
+    }
+    do {
+        text += rowSeparator;
+        for (int i = 0; i < rec.count(); ++i) {
+            if (i > 0) text += fieldSeparator;
+            const QVariant v = q.value(i);
+            if (!v.isNull()) text += xdbText(v);
+        }
+    } while (q.next());
+    return text;
+}
+
+void ieExtClose() {
+    ExtDbError ignored;
+    bbExtCommitEdit(ignored);
+    ExtDb.connected = false;
+    ExtDb.cursor.reset();
+    ExtDb.rows.reset();
+    xdbCloseConnection(ExtDb.scriptConnection);
+    ExtDb.scriptConnection.clear();
+    ExtDb.scriptTable.clear();
+}
+
+bool bbExtCommitEdit(ExtDbError& error) {
+    if (ExtDb.pendingEdit != "in_edit") return true;
+    ExtDb.pendingEdit.clear();
+    return !ExtDb.cursor || ExtDb.cursor->update(error);
+}
+
+void ieExtLogSqlError(const ExtDbError& e) { bbLogScriptError("SQL Error " + e.number + ": " + e.description); }
+
+ScriptSqlConnection* ieExtScriptSql() { return ExtDb.connected && ExtDb.rows ? ExtDb.rows.get() : nullptr; }
+
+std::string ieExtShownTarget(const std::string& target) {
+    std::string out;
+    size_t from = 0;
+    for (const XdbPair& pair : xdbConnectPairs(target)) {
+        if (pair.key != "pwd" && pair.key != "password") continue;
+        out += target.substr(from, pair.value - from) + "***";
+        from = pair.end;
+    }
+    return out + target.substr(from);
+}

@@ -1,0 +1,507 @@
+// The outside-database actions on SQLite files in a temporary folder:
+// connecting and choosing a table, SQL text and its separators, the cursor's
+// moves, reads and writes with their pending row, the errors and their log
+// lines, and the "for_sql" source.
+//
+// Most tests use one file with two tables:
+//   customers (id integer primary key, name text, note text):
+//       (1, Ann, Null), (2, Bob, "b")
+//   ORDERS_2010 (id integer primary key, item text): (1, pen)
+// and an audit table that triggers fill on every insert and update of
+// customers, so a test sees how often a row was written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "actions/cursoractions.h"
+#include "actions/extdb.h"
+#include "actions/scriptrun.h"
+#include "actions_fixture.h"
+#include "core/textable.h"
+
+namespace kzmtest {
+namespace {
+
+const char* const kCustomers[] = {
+    "create table customers (id integer primary key, name text, note text)",
+    "create table ORDERS_2010 (id integer primary key, item text)",
+    "create table audit (what text, id integer)",
+    "create trigger ins after insert on customers begin insert into audit values ('ins', new.id); end",
+    "create trigger upd after update on customers begin insert into audit values ('upd', new.id); end",
+    "insert into customers values (1, 'Ann', null), (2, 'Bob', 'b')",
+    "insert into ORDERS_2010 values (1, 'pen')",
+    "delete from audit",
+};
+
+class ExtDbTest : public ActionsTest {
+protected:
+    void SetUp() override {
+        ActionsTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) GTEST_SKIP() << "no Qt SQLite driver";
+        bbInstallCursorActions();
+        ActionCatalog = {testAction("export_start", 0, 2), testAction("export_sql", 0, 3),
+                         testAction("export_end"), testAction("export_op", 0, 4)};
+    }
+    void TearDown() override {
+        ieExtClose();
+        scriptHooksReset();
+        ActionsTest::TearDown();
+    }
+
+    // A new SQLite file made by statements; its path.
+    std::string makeDb(const std::string& name, const std::vector<const char*>& statements) {
+        const QString path = dir.filePath(QString::fromStdString(name));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("extdb_maker"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char* s : statements) EXPECT_TRUE(q.exec(QString::fromUtf8(s))) << s << q.lastError().text().toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("extdb_maker"));
+        return path.toStdString();
+    }
+    std::string customersDb() {
+        const QString path = dir.filePath(QStringLiteral("shop.db"));
+        if (QFile::exists(path)) return path.toStdString();
+        return makeDb("shop.db", std::vector<const char*>(std::begin(kCustomers), std::end(kCustomers)));
+    }
+
+    // The rows of sql on the file, read through a connection of the test:
+    // values joined by "," (Null as "~"), rows by "|".
+    std::string read(const std::string& path, const char* sql) {
+        std::string out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("extdb_reader"));
+            db.setDatabaseName(QString::fromStdString(path));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+            while (q.next()) {
+                if (!out.empty()) out += "|";
+                for (int i = 0; i < q.record().count(); ++i) {
+                    if (i > 0) out += ",";
+                    out += q.value(i).isNull() ? std::string("~") : q.value(i).toString().toStdString();
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("extdb_reader"));
+        return out;
+    }
+
+    std::string run(const std::string& key, const std::string& p0 = {}, const std::string& p1 = {},
+                    const std::string& p2 = {}, const std::string& p3 = {}) {
+        ActionParams p{p0, p1, p2, p3};
+        RecordRec record;
+        record.id = -1;
+        VarFrame vars;
+        return bbExecAction(key, p, record, nullptr, vars, 0, 0);
+    }
+    std::string op(const std::string& code, const std::string& p1 = {}, const std::string& p3 = {}) {
+        return run("export_op", code, p1, "", p3);
+    }
+    // The error lines logged since the last call, without the "Script error
+    // on line n: " prefix and the "Action: ..." line.
+    std::vector<std::string> takeErrors() {
+        std::vector<std::string> out;
+        const auto& lines = log.lines();
+        for (; seen < lines.size(); ++seen) {
+            // "Script error on line n: " + text + CR LF + "Action: " + ...
+            const std::string& whole = lines[seen].text;
+            const std::string line = whole.substr(0, whole.find("\r\nAction: "));
+            if (lines[seen].category != "error") continue;
+            const size_t colon = line.find(": ");
+            out.push_back(line.rfind("Script error on line ", 0) == 0 ? line.substr(colon + 2) : line);
+        }
+        return out;
+    }
+    size_t seen = 0;  // log lines takeErrors has looked at
+
+    QTemporaryDir dir;
+};
+
+// ---- connecting ----------------------------------------------------------------
+
+TEST_F(ExtDbTest, FragmentChoosesTheTableByLowerCasedSubstring) {
+    const std::string path = customersDb();
+    struct Case {
+        const char* name;
+        std::string fragment;
+        std::string table;
+        bool message;  // text 3600/0 naming the fragment
+    };
+    const Case cases[] = {
+        {"no fragment: the first table", "", "customers", false},
+        {"Orders finds ORDERS_2010", "Orders", "ORDERS_2010", false},
+        {"trimmed first", "  ORDERS_2 ", "ORDERS_2010", false},
+        {"inner part", "tome", "customers", false},
+        {"no match: message, first table", "invoices", "customers", true},
+    };
+    for (const Case& c : cases) {
+        FakeMessageBox box;
+        if (c.message) box.expect("No table name contains \"invoices\"", vbOK);
+        EXPECT_EQ(run("export_start", path, c.fragment), "1") << c.name;
+        EXPECT_EQ(ExtDb.scriptTable, c.table) << c.name;
+        EXPECT_TRUE(ExtDb.connected) << c.name;
+        box.verifyAllConsumed();
+        EXPECT_TRUE(takeErrors().empty()) << c.name;
+    }
+    EXPECT_EQ(run("export_end"), "0");
+}
+
+TEST_F(ExtDbTest, ConnectFailuresLogAndLeaveNothingOpen) {
+    const std::string emptyTable = makeDb("empty.db", {"create table t (a text)"});
+    const QString book = dir.filePath(QStringLiteral("Book.XLS"));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    for (const QString& f : {book, text}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is no database, it only has to be long enough to hold a header of a hundred bytes......");
+    }
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string error;  // start of the logged line
+    };
+    const Case cases[] = {
+        {"workbook, upper-case XLS", book.toStdString(), "Connect to External db Error 2 Workbooks"},
+        {"a file that is no database", text.toStdString(), "Connect to External db Error "},
+        {"a table without rows", emptyTable, "Connect to External db Error 1 No current row."},
+        {"no file, a connect string", "DSN=nowhere;UID=u;PWD=secret", "Connect to External db Error "},
+        // A connect string may not have the driver manager load a library
+        // by its path, nor read or write a DSN file.
+        {"a driver library by path", "Driver=/tmp/evil.so;Database=x", "Connect to External db Error 9 "},
+        {"a driver path in braces", "DSN=a; DRIVER = {..\\lib\\x.so}", "Connect to External db Error 9 "},
+        {"a DSN file", "FILEDSN=/tmp/x.dsn", "Connect to External db Error 9 "},
+        {"a DSN file written", "DSN=a;SAVEFILE=/tmp/y.dsn", "Connect to External db Error 9 "},
+    };
+    const QStringList before = QSqlDatabase::connectionNames();
+    for (const Case& c : cases) {
+        EXPECT_EQ(run("export_start", c.target, ""), "") << c.name;
+        EXPECT_FALSE(ExtDb.connected) << c.name;
+        const std::vector<std::string> errors = takeErrors();
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << c.name << ": " << errors[0];
+        EXPECT_EQ(errors[0].find("secret"), std::string::npos) << c.name;
+        EXPECT_EQ(QSqlDatabase::connectionNames(), before) << c.name;
+        // The cursor keys act as unconnected.
+        EXPECT_EQ(op("get", "0"), "") << c.name;
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{txtGet(3600, 2)}) << c.name;
+    }
+}
+
+TEST_F(ExtDbTest, DatabaseWithoutTablesTakesStatementsButNoCursorKeys) {
+    const std::string path = makeDb("bare.db", {"create table gone (a)", "drop table gone"});
+    FakeMessageBox box;
+    box.expect("holds no tables", vbOK);
+    EXPECT_EQ(run("export_start", path, "x"), "1");
+    box.verifyAllConsumed();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find(path), std::string::npos);
+    EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
+    EXPECT_EQ(ExtDb.cursor, nullptr);
+    for (const char* code : {"fst", "nxt", "add", "set", "get"}) {
+        EXPECT_EQ(op(code, "0", "v"), "") << code;
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{txtGet(3600, 2)}) << code;
+    }
+    // Statements still run on the database.
+    EXPECT_EQ(run("export_sql", "create table made (a text)"), "");
+    EXPECT_EQ(run("export_sql", "insert into made values ('x')"), "");
+    EXPECT_EQ(run("export_sql", "select a from made"), "a\r\nx");
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_EQ(read(path, "select a from made"), "x");
+}
+
+TEST_F(ExtDbTest, WithoutConnectionEachKeySaysSo) {
+    EXPECT_EQ(run("export_end"), "0");  // nothing to close: no log line
+    EXPECT_TRUE(takeErrors().empty());
+    EXPECT_EQ(run("export_sql", "select 1"), "");
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{"Cannot execute SQL query: no connection to external db."});
+    EXPECT_EQ(op("fst"), "");
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{txtGet(3600, 2)});
+    EXPECT_EQ(txtGet(3600, 2), "No outside database is connected.");
+}
+
+// ---- SQL -----------------------------------------------------------------------------
+
+TEST_F(ExtDbTest, SqlTextSeparatorsNullsAndErrors) {
+    const std::string path = makeDb("t.db", {"create table t (id integer, name text, age real)",
+                                              "insert into t values (1, 'Ann', null), (2, null, 7.5)"});
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    struct Case {
+        const char* name;
+        std::string sql, rowSep, fieldSep;
+        std::string result;
+        std::string error;  // start of the one error line, "" none
+    };
+    const Case cases[] = {
+        {"defaults: CR LF and comma blank; Null adds nothing", "select * from t", "", "",
+         "id, name, age\r\n1, Ann, \r\n2, , 7.5", ""},
+        {"own separators", "SELECT id, name FROM t", "|", ";", "id;name|1;Ann|2;", ""},
+        {"any letter case", "Select name From t where id = 1", "", "", "name\r\nAnn", ""},
+        {"a leading blank runs it as a statement", " select * from t", "", "", "", "SQL Error 5: "},
+        {"a query without rows", "select * from t where id > 5", "", "", "", "SQL Error 1: No current row."},
+        {"unknown table", "select * from nowhere", "", "", "", "SQL Error "},
+        {"bad statement", "update nowhere set a = 1", "", "", "", "SQL Error "},
+        {"update", "update t set name = 'Bo' where id = 2", "", "", "", ""},
+        {"delete", "delete from t where id = 1", "", "", "", ""},
+        {"what is left", "select name from t", "", "", "name\r\nBo", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run("export_sql", c.sql, c.rowSep, c.fieldSep), c.result) << c.name;
+        const std::vector<std::string> errors = takeErrors();
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << c.name << ": " << (errors.empty() ? "" : errors[0]);
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << c.name << ": " << errors[0];
+        }
+    }
+}
+
+// ---- the cursor ---------------------------------------------------------------------
+
+TEST_F(ExtDbTest, MovesAndReads) {
+    ASSERT_EQ(run("export_start", customersDb(), "cust"), "1");
+    struct Step {
+        const char* code;
+        std::string p1;
+        std::string result;
+        std::string error;  // the one error line, "" none
+    };
+    const std::string past = "Can not read cell 0 value from an external db";
+    const Step steps[] = {
+        {"get", "1", "Ann", ""},
+        {"get", "2", "", ""},  // Null
+        {"get", "0", "1", ""},
+        {"nxt", "", "0", ""},
+        {"get", "1", "Bob", ""},
+        {"nxt", "", "0", ""},  // past the last row
+        {"get", "0", "", past},
+        {"nxt", "", "0", ""},  // stays past the last row, no error
+        {"get", "0", "", past},
+        {"fst", "", "0", ""},
+        {"get", "1", "Ann", ""},
+        {"get", "3", "", "Can not read cell 3 value from an external db"},
+        {"lst", "", "0", ""},
+        {"get", "2", "b", ""},
+        {"mov", "-1", "0", ""},
+        {"get", "1", "Ann", ""},
+        {"mov", "1", "0", ""},
+        {"get", "1", "Bob", ""},
+        {"mov", "0", "0", ""},  // no move
+        {"get", "1", "Bob", ""},
+        {"mov", "-9", "0", ""},  // before the first row: reads fail quietly
+        {"get", "1", "", ""},
+        {"fst", "", "0", ""},
+        {"mov", "5", "0", ""},
+        {"get", "0", "", past},
+        {"edt", "", "0", ""},
+        {"upd", "", "0", ""},
+        {"what", "", "0", ""},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        ++n;
+        EXPECT_EQ(op(s.code, s.p1), s.result) << "step " << n << " " << s.code << " " << s.p1;
+        const std::vector<std::string> errors = takeErrors();
+        if (s.error.empty())
+            EXPECT_TRUE(errors.empty()) << "step " << n << ": " << (errors.empty() ? "" : errors[0]);
+        else
+            EXPECT_EQ(errors, std::vector<std::string>{s.error}) << "step " << n;
+    }
+}
+
+TEST_F(ExtDbTest, TwoSetsThenNextWriteTheRowOnce) {
+    const std::string path = customersDb();
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    EXPECT_EQ(op("set", "1", "Anna"), "0");
+    EXPECT_EQ(op("set", "2", "vip"), "0");
+    EXPECT_EQ(ExtDb.pendingEdit, "in_edit");
+    EXPECT_EQ(op("get", "1"), "Anna");  // the row being edited
+    // "upd" and "edt" write nothing.
+    EXPECT_EQ(op("upd"), "0");
+    EXPECT_EQ(op("edt"), "0");
+    EXPECT_EQ(read(path, "select count(*) from audit"), "0");
+    EXPECT_EQ(read(path, "select name from customers where id = 1"), "Ann");
+    EXPECT_EQ(op("nxt"), "0");
+    EXPECT_EQ(ExtDb.pendingEdit, "");
+    EXPECT_EQ(read(path, "select what, id from audit"), "upd,1");
+    EXPECT_EQ(read(path, "select * from customers order by id"), "1,Anna,vip|2,Bob,b");
+    EXPECT_EQ(op("get", "1"), "Bob");
+    // The cursor shows the written row.
+    EXPECT_EQ(op("fst"), "0");
+    EXPECT_EQ(op("get", "2"), "vip");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ExtDbTest, AddSetSetEndAppendsOneRow) {
+    const std::string path = customersDb();
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    EXPECT_EQ(op("add"), "0");
+    EXPECT_EQ(op("set", "0", "7"), "0");
+    EXPECT_EQ(op("set", "1", "Cy"), "0");
+    EXPECT_EQ(read(path, "select count(*) from customers"), "2");
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_EQ(read(path, "select what, id from audit"), "ins,7");
+    EXPECT_EQ(read(path, "select * from customers where id = 7"), "7,Cy,~");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ExtDbTest, EveryWriteBeforeAMoveAndBeforeAdd) {
+    const std::string path = customersDb();
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    struct Step {
+        const char* code;
+        std::string p1, p3;
+        std::string audit;  // the audit table after the step
+    };
+    const Step steps[] = {
+        {"set", "1", "A1", ""},  {"fst", "", "", "upd,1"},           {"set", "1", "A2", "upd,1"},
+        {"lst", "", "", "upd,1|upd,1"}, {"set", "1", "B1", "upd,1|upd,1"}, {"mov", "-1", "", "upd,1|upd,1|upd,2"},
+        {"add", "", "", "upd,1|upd,1|upd,2"}, {"set", "0", "9", "upd,1|upd,1|upd,2"},
+        {"add", "", "", "upd,1|upd,1|upd,2|ins,9"}, {"set", "0", "10", "upd,1|upd,1|upd,2|ins,9"},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        ++n;
+        EXPECT_EQ(op(s.code, s.p1, s.p3), "0") << "step " << n;
+        EXPECT_EQ(read(path, "select what, id from audit order by rowid"), s.audit) << "step " << n;
+    }
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_EQ(read(path, "select id, name from customers order by id"), "1,A2|2,B1|9,~|10,~");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ExtDbTest, NumbersToNumericColumnsTextToOthers) {
+    const std::string path = makeDb("n.db", {"create table n (i integer, r real, t text, d date)",
+                                              "insert into n values (0, 0, '', '')"});
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    op("set", "0", "12.5");
+    op("set", "1", "abc");
+    op("set", "2", "007");
+    op("set", "3", "2024-01-02");
+    EXPECT_EQ(op("nxt"), "0");
+    EXPECT_EQ(read(path, "select i, typeof(i), r, typeof(r), t, typeof(t), d from n"),
+              "12,integer,0,real,007,text,2024-01-02");
+    EXPECT_EQ(op("fst"), "0");
+    EXPECT_EQ(op("get", "1"), "0");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ExtDbTest, TableWithoutKeyChangesOnlyTheRowOfTheCursor) {
+    const std::string path = makeDb("k.db", {"create table k (a text, b text)",
+                                              "insert into k values ('x', null), ('x', null)"});
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    op("nxt");
+    op("set", "1", "second");
+    op("fst");
+    op("set", "0", "first");
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_EQ(read(path, "select a, b from k order by rowid"), "first,~|x,second");
+    EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ExtDbTest, WriteErrorsAreLoggedAndTheScriptGoesOn) {
+    const std::string path = makeDb("c.db", {"create table c (id integer primary key, name text not null)",
+                                              "insert into c values (1, 'a')"});
+    ASSERT_EQ(run("export_start", path, ""), "1");
+    struct Step {
+        const char* code;
+        std::string p1, p3;
+        std::string result;
+        bool sqlError;
+    };
+    const Step steps[] = {
+        {"add", "", "", "0", false},
+        {"set", "0", "5", "0", false},
+        {"nxt", "", "", "0", true},   // name may not be Null: the row is dropped
+        {"get", "1", "", "a", false},  // the cursor did not move
+        {"nxt", "", "", "0", false},  // nothing pending any more
+        {"set", "1", "z", "0", true},  // past the last row: no current row
+        {"fst", "", "", "0", false},
+        {"set", "1", "b", "0", false},
+        {"add", "", "", "0", false},  // writes the row
+        {"set", "9", "b", "0", false},  // beyond the fields: nothing
+        {"set", "-1", "b", "0", true},
+        {"lst", "", "", "0", true},   // the new row has no name
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        ++n;
+        EXPECT_EQ(op(s.code, s.p1, s.p3), s.result) << "step " << n;
+        const std::vector<std::string> errors = takeErrors();
+        if (s.sqlError) {
+            ASSERT_EQ(errors.size(), 1u) << "step " << n;
+            EXPECT_EQ(errors[0].rfind("SQL Error ", 0), 0u) << "step " << n << ": " << errors[0];
+        } else {
+            EXPECT_TRUE(errors.empty()) << "step " << n << ": " << (errors.empty() ? "" : errors[0]);
+        }
+    }
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_EQ(read(path, "select * from c"), "1,b");
+}
+
+TEST_F(ExtDbTest, SecondStartWritesThePendingRowAndClosesTheFirst) {
+    const std::string first = customersDb();
+    const std::string second = makeDb("second.db", {"create table s (a text)", "insert into s values ('s')"});
+    ASSERT_EQ(run("export_start", first, ""), "1");
+    const QString firstConnection = ExtDb.scriptConnection;
+    op("set", "1", "written");
+    ASSERT_EQ(run("export_start", second, ""), "1");
+    EXPECT_EQ(read(first, "select name from customers where id = 1"), "written");
+    EXPECT_FALSE(QSqlDatabase::contains(firstConnection));
+    EXPECT_NE(ExtDb.scriptConnection, firstConnection);
+    EXPECT_EQ(op("get", "0"), "s");
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_FALSE(ExtDb.connected);
+    EXPECT_TRUE(ExtDb.scriptConnection.isEmpty());
+    EXPECT_EQ(op("get", "0"), "");
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{txtGet(3600, 2)});
+}
+
+// ---- the "for_sql" source ----------------------------------------------------------
+
+TEST_F(ExtDbTest, ForSqlReadsTheConnectedDatabase) {
+    EXPECT_EQ(scriptHooks().sqlConnection(), nullptr);
+    ASSERT_EQ(run("export_start", customersDb(), ""), "1");
+    ScriptSqlConnection* sql = scriptHooks().sqlConnection();
+    ASSERT_NE(sql, nullptr);
+    std::string error;
+    {
+        auto rows = sql->open("select name, note from customers order by id", error);
+        ASSERT_NE(rows, nullptr) << error;
+        ScriptSqlConnection::Row row;
+        ASSERT_TRUE(rows->next(row));
+        EXPECT_EQ(row[0].second, std::optional<std::string>("Ann"));
+        EXPECT_EQ(row[1].second, std::nullopt);
+    }
+    EXPECT_EQ(run("export_end"), "0");
+    EXPECT_EQ(scriptHooks().sqlConnection(), nullptr);
+}
+
+// ---- what a message may show ------------------------------------------------------
+
+TEST(ExtDbShownTarget, PasswordsOfConnectStringsAreHidden) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/u/data/shop.db", "/home/u/data/shop.db"},
+        {"DSN=shop;UID=ann;PWD=secret", "DSN=shop;UID=ann;PWD=***"},
+        {"Driver={X};Password={a;b=c};Server=s", "Driver={X};Password=***;Server=s"},
+        {"pwd = x; uid=y", "pwd =***; uid=y"},
+        {"DSN=pwd;PWDX=1", "DSN=pwd;PWDX=1"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ieExtShownTarget(in), out) << in;
+}
+
+}  // namespace
+}  // namespace kzmtest
