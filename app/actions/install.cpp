@@ -8,6 +8,7 @@
 #include "core/partext.h"
 #include "dispatcher.h"
 #include "fieldinstall.h"
+#include "outsideactions.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
@@ -15,6 +16,7 @@
 #include "sysactions.h"
 #include "variables.h"
 #include "vbbridge.h"
+#include "webactions.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ public:
         RecordRec record = recordNow();
         bbRunActionLineWithVars(ParGet(Head.props, "ipcmsg_script"), record, mainHost(), frame, 0, 0);
     }
-    // The library-call action keeps no libraries yet.
-    void actFreeLibraries() override {}
+    // Unloads the libraries of the library-call action.
+    void actFreeLibraries() override { ::actFreeLibraries(); }
 };
 
 // The records layer's questions to the engine: variables and action lines.
@@ -120,4 +122,7 @@ void bbInstallActions() {
     // The message, sound, program, database and designer actions.
     bbInstallSystemActions();
     bbInstallFieldFileActions();
+    // Outside calls and messages, and the web and mail import actions.
+    bbInstallOutsideActions();
+    bbInstallWebActions();
 }
