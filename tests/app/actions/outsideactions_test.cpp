@@ -9,10 +9,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,7 @@
 #include "actions/outsidehooks.h"
 #include "actions_fixture.h"
 #include "core/ipc.h"
+#include "core/ipcwire.h"
 #include "core/partext.h"
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
@@ -246,6 +252,71 @@ TEST_F(SendMsgTest, CopyAndUserMessagesReachTheReceiver) {
         EXPECT_EQ(receiver.calls[0].dwdata, c.dwdata) << c.kind;
         EXPECT_EQ(receiver.calls[0].lpdata, c.lpdata) << c.kind;
     }
+    EXPECT_TRUE(errorLines().empty());
+}
+
+// A receiver of another program: its own Qt thread and event loop, taking one
+// message over the wire and answering it.
+class ThreadReceiver {
+  public:
+    explicit ThreadReceiver(int32_t id) {
+        thread_.reset(QThread::create([this, id] {
+            QLocalServer server;
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            listening_ = server.listen(ipcSocketPath(id));
+            ready_ = true;
+            QEventLoop loop;
+            QByteArray buffer;
+            QObject::connect(&server, &QLocalServer::newConnection, [&] {
+                QLocalSocket* s = server.nextPendingConnection();
+                QObject::connect(s, &QLocalSocket::readyRead, [&, s] {
+                    buffer += s->readAll();
+                    qsizetype used = 0;
+                    if (ipcDecode(buffer, message, used) != IpcDecodeResult::Complete) return;
+                    s->write(QByteArray(1, kIpcAck));
+                    s->flush();
+                    s->waitForBytesWritten(1000);
+                    loop.quit();
+                });
+            });
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
+        thread_->start();
+        while (!ready_) QThread::yieldCurrentThread();
+    }
+    ~ThreadReceiver() { thread_->wait(); }
+    bool listening() const { return listening_; }
+    IpcMessage message;
+
+  private:
+    std::unique_ptr<QThread> thread_;
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> listening_{false};
+};
+
+TEST_F(SendMsgTest, MessagesTravelToAnotherProgramsReceiver) {
+    allow(kGateSendMsg);
+    IpcMessage user, copy;
+    {
+        ThreadReceiver other(4242);
+        ASSERT_TRUE(other.listening());
+        EXPECT_EQ(run("sendmsg", {"4242", "user", "11", "-12"}), "0");
+        user = other.message;
+    }
+    {
+        ThreadReceiver other(4243);
+        ASSERT_TRUE(other.listening());
+        EXPECT_EQ(run("sendmsg", {"4243", "cop", "8", "text@"}), "0");
+        copy = other.message;
+    }
+    EXPECT_EQ(user.message, kIpcUser);
+    EXPECT_EQ(user.wparam, 11);
+    EXPECT_EQ(user.lparam, -12);
+    EXPECT_EQ(copy.message, kIpcCopyData);
+    EXPECT_EQ(copy.wparam, sysIpcHandle());
+    EXPECT_EQ(copy.dwdata, 8);
+    EXPECT_EQ(copy.data, std::string("text:\0", 6));
     EXPECT_TRUE(errorLines().empty());
 }
 

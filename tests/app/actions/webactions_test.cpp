@@ -168,6 +168,7 @@ TEST_F(WebActionsTest, FailuresGiveEmptyTextAndATimeOutIsLogged) {
     // A server that never answers: the (shortened) limit ends the wait for
     // the browser way and the plain way alike.
     web.silent = true;
+    EXPECT_EQ(outsideHooks().fetchTimeoutMs, 23000);
     outsideHooks().fetchTimeoutMs = 300;
     for (const char* way : {"wb1", ""}) {
         QElapsedTimer clock;
