@@ -27,9 +27,10 @@ inline constexpr int kWebFetchTimeoutMs = 23000;
 
 struct OutsideHooks {
     // ---- text export ----
-    // The disk files of a file-set specification for record and vars
+    // The disk files of the file set fileSet (its stored text) for record and vars
     // (attachments copied out as needed). Default: none, logged.
-    std::function<std::vector<QString>(const std::string& spec, RecordRec& record, VarFrame& vars)>
+    std::function<std::vector<QString>(const std::string& fileSet, RecordRec& record,
+                                       VarFrame& vars)>
         createFileset;
 
     // ---- network window: FTP ----

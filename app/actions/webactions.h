@@ -13,8 +13,8 @@ void bbInstallWebActions();
 
 // The engine's own web fetch (OutsideHooks::fetchWeb's default): a GET of
 // address, or a POST of formData as "application/x-www-form-urlencoded"
-// when it is not empty, within outsideHooks().fetchTimeoutMs, for both the
-// browser and the plain way (useBrowser only changes nothing here). The
+// when it is not empty, within outsideHooks().fetchTimeoutMs; the browser
+// way (useBrowser) and the plain way make the same request here. The
 // reply's bytes, "" on any failure; a time-out also logs
 // "Import HTML Request Timeout: " + address as a script error.
 std::string psFetchWebDefault(const std::string& address, bool useBrowser,

@@ -425,8 +425,8 @@ TEST_F(OutsideActionsTest, FtpSplitsTheLoginAtItsFirstColonBeforeExpanding) {
     };
     std::vector<Call> calls;
     OutsideHooks& h = outsideHooks();
-    h.createFileset = [&calls](const std::string& spec, RecordRec&, VarFrame&) {
-        calls.push_back({"fileset", "", "", "", spec});
+    h.createFileset = [&calls](const std::string& fileSet, RecordRec&, VarFrame&) {
+        calls.push_back({"fileset", "", "", "", fileSet});
         return std::vector<QString>{"/tmp/a.txt", "/tmp/b.txt"};
     };
     h.ftpUploadFiles = [&calls](const std::string& location, const std::string& login,
