@@ -9,6 +9,7 @@
 #include "core/partext.h"
 #include "dispatcher.h"
 #include "fieldinstall.h"
+#include "outsideactions.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
@@ -16,6 +17,7 @@
 #include "sysactions.h"
 #include "variables.h"
 #include "vbbridge.h"
+#include "webactions.h"
 
 namespace {
 
@@ -44,8 +46,8 @@ public:
         RecordRec record = recordNow();
         bbRunActionLineWithVars(ParGet(Head.props, "ipcmsg_script"), record, mainHost(), frame, 0, 0);
     }
-    // The library-call action keeps no libraries yet.
-    void actFreeLibraries() override {}
+    // Unloads the libraries of the library-call action.
+    void actFreeLibraries() override { ::actFreeLibraries(); }
 };
 
 // The records layer's questions to the engine: variables and action lines.
@@ -123,4 +125,7 @@ void bbInstallActions() {
     bbInstallFieldFileActions();
     // The outside-database cursor actions and the "for_sql" source.
     bbInstallCursorActions();
+    // Outside calls and messages, and the web and mail import actions.
+    bbInstallOutsideActions();
+    bbInstallWebActions();
 }

@@ -191,6 +191,20 @@ void sysIpcWndProc(const IpcMessage& message) {
     if (gService) gService->ipcRunHandler(vars);
 }
 
+namespace {
+
+// The own receiver takes the message into its queue (its handler runs from
+// the main loop); any other is sent and waited for.
+bool sendOrQueue(int32_t target, IpcMessage message, int timeoutMs) {
+    if (gReceiver && target == gReceiver->id()) {
+        gReceiver->enqueue(std::move(message), nullptr);
+        return true;
+    }
+    return ipcSend(target, message, timeoutMs);
+}
+
+}  // namespace
+
 bool sysSendCopyData(int32_t target, int32_t number, const std::string& text, int timeoutMs) {
     IpcMessage message;
     message.message = kIpcCopyData;
@@ -200,9 +214,13 @@ bool sysSendCopyData(int32_t target, int32_t number, const std::string& text, in
     message.data = text;
     message.data.push_back('\0');
     if (message.data.size() > kIpcMaxPayload) return false;
-    if (gReceiver && target == gReceiver->id()) {
-        gReceiver->enqueue(std::move(message), nullptr);
-        return true;
-    }
-    return ipcSend(target, message, timeoutMs);
+    return sendOrQueue(target, std::move(message), timeoutMs);
+}
+
+bool sysSendUserMessage(int32_t target, int32_t wparam, int32_t lparam, int timeoutMs) {
+    IpcMessage message;
+    message.message = kIpcUser;
+    message.wparam = wparam;
+    message.lparam = lparam;
+    return sendOrQueue(target, std::move(message), timeoutMs);
 }

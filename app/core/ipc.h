@@ -62,3 +62,8 @@ void sysIpcWndProc(const IpcMessage& message);
 // loop. True when handled (or queued for the own receiver).
 bool sysSendCopyData(int32_t target, int32_t number, const std::string& text,
                      int timeoutMs = kIpcSendTimeoutMs);
+// Sends a plain message of two numbers (kIpcUser) to receiver target and
+// waits as sysSendCopyData does; a message to the own receiver is queued.
+// True when handled (or queued).
+bool sysSendUserMessage(int32_t target, int32_t wparam, int32_t lparam,
+                        int timeoutMs = kIpcSendTimeoutMs);

@@ -156,9 +156,7 @@ const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int"
 // Keys that no handler serves yet; each issue that brings handlers takes
 // its keys out of this list. "script" is served by the dispatcher itself.
 const std::set<std::string> kKeysWithoutHandler = {
-    "deshare", "dll", "export", "exportto",
-    "ftp_del", "ftp_up", "get_web", "http_request", "import", "import_outlook", "import_web", "netmsg",
-    "notify", "print", "report", "sendmsg", "share", "special", "summary",
+    "export", "exportto", "import", "print", "report", "special", "summary",
 };
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
