@@ -11,7 +11,9 @@
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
+#include "reportactions.h"
 #include "scriptinstall.h"
+#include "specialactions.h"
 #include "sysactions.h"
 #include "variables.h"
 #include "vbbridge.h"
@@ -120,4 +122,7 @@ void bbInstallActions() {
     // The message, sound, program, database and designer actions.
     bbInstallSystemActions();
     bbInstallFieldFileActions();
+    // The special actions and the query, print and export actions.
+    bbInstallSpecialActions();
+    bbInstallReportActions();
 }

@@ -156,9 +156,9 @@ const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int"
 // Keys that no handler serves yet; each issue that brings handlers takes
 // its keys out of this list. "script" is served by the dispatcher itself.
 const std::set<std::string> kKeysWithoutHandler = {
-    "deshare", "dll", "export", "export_end", "export_op", "export_sql", "export_start", "exportto",
-    "ftp_del", "ftp_up", "get_web", "http_request", "import", "import_outlook", "import_web", "netmsg",
-    "notify", "print", "report", "sendmsg", "share", "special", "summary",
+    "deshare", "dll", "export_end", "export_op", "export_sql", "export_start",
+    "ftp_del", "ftp_up", "get_web", "http_request", "import_outlook", "import_web", "netmsg",
+    "notify", "sendmsg", "share",
 };
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
