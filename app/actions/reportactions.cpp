@@ -84,7 +84,7 @@ void summaryAction(ActionCall& call) {
 void exchangeAction(ActionCall& call, bool import) {
     ReportHooks& h = reportHooks();
     if (import && neNetMode() != kNetLocal) {
-        suMsgBox(txtGet(1850, 2));
+        suMsgBox(txtGet(1850, 2), vbInformation);
         return;
     }
     if (!h.hasRight(kRightOutsideDb)) return;

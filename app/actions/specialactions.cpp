@@ -17,9 +17,9 @@
 #include "dispatcher.h"
 #include "fieldrefs.h"
 #include "persist/filecheck.h"
+#include "persist/headhooks.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
-#include "scriptwalk.h"
 #include "variables.h"
 
 MailSteeringRec MailSteering;
@@ -136,8 +136,7 @@ const std::unordered_map<std::string, SpecialOp>& specialOps() {
          }},
         {"vars_to_global",
          [](ActionCall&) {
-             std::string all;
-             ieWalkScripts("vars_to_global", all);
+             if (const auto& walk = headHooks().varsToGlobal) walk();
          }},
         {"outlook_mail_move_cancel",
          [](ActionCall& c) { MailSteering.OutlookMailMoveCancel += "\r\n" + bbExpanded(c, 1) + "\r\n"; }},

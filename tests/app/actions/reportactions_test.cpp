@@ -85,6 +85,7 @@ TEST_F(ReportActionsTest, ReportRunsTheQueryOrThePick) {
     box.expect(txtGet(556, 0), vbOK);
     EXPECT_EQ(run("report", {"0", "", "", ""}), "0");
     box.verifyAllConsumed();
+    ASSERT_FALSE(txtGet(556, 0).empty());
 
     // An empty p0 and a cancelled pick: nothing runs, no message.
     int picks = 0;
@@ -169,6 +170,9 @@ TEST_F(ReportActionsTest, ExportAndImportRightsAndMode) {
     box.expect(txtGet(1850, 2), vbOK);
     EXPECT_EQ(run("import", {"a", "1", "nop", ""}), "0");
     box.verifyAllConsumed();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_FALSE(box.messages()[0].text.empty());
+    EXPECT_EQ(box.messages()[0].buttons, vbInformation);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(run("export", {"a", "1", "nop", ""}), "42");
 }

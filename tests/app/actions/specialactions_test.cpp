@@ -14,6 +14,7 @@
 #include "actions_fixture.h"
 #include "core/txtutil.h"
 #include "core/waitservice.h"
+#include "persist/headhooks.h"
 
 namespace kzmtest {
 namespace {
@@ -246,10 +247,14 @@ TEST_F(SpecialActionsTest, WindowStepsThroughHooks) {
     host = nullptr;
     special("close_form_ok");  // no host: nothing to close
 
-    int cleared = 0;
+    int cleared = 0, walks = 0;
     actionHooks().clearResultsList = [&] { ++cleared; };
     special("clear_query_res_window");
     EXPECT_EQ(cleared, 1);
+    headHooks().varsToGlobal = [&] { ++walks; };
+    special("vars_to_global");
+    headHooksReset();
+    EXPECT_EQ(walks, 1);
 
     // Steps of later modules: not available until registered.
     EXPECT_EQ(special("get_doc_content", "a.doc"), "0");
