@@ -51,6 +51,10 @@ ActionDialogHooks makeDefaults() {
     h.refreshRecLinks = [](ActionHost*, RecordRec&) {};
     h.fillRecMenus = [](ActionHost*, RecordRec&) {};
     h.drawRecLinks = [] {};
+    // The pickers of "report" and "exportto": cancelled.
+    h.pickQuery = [] { return int32_t{-1}; };
+    h.pickExportTemplateGroup = [] { return int16_t{-1}; };
+    h.showWizard = [](int16_t, const std::string&, const std::string&) { return false; };
     return h;
 }
 

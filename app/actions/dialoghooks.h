@@ -113,6 +113,18 @@ struct ActionDialogHooks {
     // Redraws the main window's strip of attachments and links. Default:
     // nothing.
     std::function<void()> drawRecLinks;
+
+    // ---- query and export pickers of "report" and "exportto" ----
+    // A query of any form, those marked "nomenu" left out, under the
+    // default caption: the chosen id, 0 or below when cancelled. Default:
+    // -1 (cancelled).
+    std::function<int32_t()> pickQuery;
+    // One of the five export-template groups: 0..4, or -1 when cancelled.
+    // Default: -1.
+    std::function<int16_t()> pickExportTemplateGroup;
+    // Opens the wizard of a type with a parameter text and a tag; true when
+    // it was finished. Default: false.
+    std::function<bool(int16_t type, const std::string& param, const std::string& tag)> showWizard;
 };
 
 // The hooks in use (defaults until replaced).

@@ -13,7 +13,9 @@
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "records/services.h"
+#include "reportactions.h"
 #include "scriptinstall.h"
+#include "specialactions.h"
 #include "sysactions.h"
 #include "variables.h"
 #include "vbbridge.h"
@@ -128,4 +130,7 @@ void bbInstallActions() {
     // Outside calls and messages, and the web and mail import actions.
     bbInstallOutsideActions();
     bbInstallWebActions();
+    // The special actions and the query, print and export actions.
+    bbInstallSpecialActions();
+    bbInstallReportActions();
 }

@@ -23,6 +23,8 @@
 #include "mainwin/mainloop.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
+#include "mainwin/reportsteps.h"
+#include "mainwin/reviewpause.h"
 #include "mainwin/sysacts.h"
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
@@ -33,6 +35,7 @@
 #include "startup/welcome.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
+#include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -79,6 +82,11 @@ void suInstallProgram() {
     frInstallActionElementSteps();
     // The main window and the record windows as hosts of their actions.
     mwInstallActionHosts();
+    // The bounded wait of the windows, the review-pause panel and the
+    // query, print and export actions' window steps.
+    uiInstallWaitService();
+    mwInstallReviewPause();
+    mwInstallReportSteps();
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
 }

@@ -155,9 +155,7 @@ const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int"
 
 // Keys that no handler serves yet; each issue that brings handlers takes
 // its keys out of this list. "script" is served by the dispatcher itself.
-const std::set<std::string> kKeysWithoutHandler = {
-    "export", "exportto", "import", "print", "report", "special", "summary",
-};
+const std::set<std::string> kKeysWithoutHandler = {};
 
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);

@@ -1,0 +1,30 @@
+// Registration of the query, print and export actions' window steps.
+#include "mainwin/reportsteps.h"
+
+#include "actions/dialoghooks.h"
+#include "actions/reporthooks.h"
+#include "dialogs/editors.h"
+#include "dialogs/launchers.h"
+#include "dialogs/pickers.h"
+#include "dialogs/rights.h"
+#include "dialogs/selectfield.h"
+#include "views/dbcmds.h"
+
+void mwInstallReportSteps() {
+    ReportHooks& r = reportHooks();
+    r.showPrintWindow = suShowPrintWindow;
+    r.hasRight = suHasRight;
+    r.exchangeExternal = [](bool import, const std::string& file, int32_t preset, bool show) {
+        return import ? cmdImportExternal(file, preset, show) : cmdExportExternal(file, preset, show);
+    };
+
+    ActionDialogHooks& d = actionDialogHooks();
+    // Every form's queries, those kept off the menus left out; a cancel
+    // gives back the current id, -1.
+    d.pickQuery = [] { return suPickQuery(-1, "", "", -1, true); };
+    d.pickExportTemplateGroup = [] {
+        const int16_t group = suPickExportTemplateGroup();
+        return suSelectFieldForm().CancelButt.Tag == "1" ? int16_t{-1} : group;
+    };
+    d.showWizard = suShowWizard;
+}
