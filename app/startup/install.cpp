@@ -23,6 +23,7 @@
 #include "mainwin/mainloop.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
+#include "mainwin/scanning.h"
 #include "mainwin/sysacts.h"
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
@@ -81,4 +82,6 @@ void suInstallProgram() {
     mwInstallActionHosts();
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
+    // Scanning into image elements, and the scanner's release on closing.
+    mwInstallScanning();
 }
