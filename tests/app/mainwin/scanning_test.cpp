@@ -239,6 +239,13 @@ TEST_F(ScanningTest, StoppingThroughThePanelEndsTheAcquisition) {
     EXPECT_FALSE(scanner.Busy());
     EXPECT_EQ(ScanState.Waiting, -1) << "kept until the next start";
 
+    // Hiding the panel by any other way stops the scanner too.
+    mwStartScan(ctl, *host, rec);
+    ASSERT_TRUE(scanner.Busy());
+    panel().hide();
+    EXPECT_FALSE(scanner.Busy());
+    EXPECT_EQ(scanner.cancels, cancels + 2);
+
     // A picture that still arrives is not taken.
     scanner.selected = 0;
     scanner.Acquire();
