@@ -25,6 +25,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   qt6-multimedia-dev gstreamer1.0-plugins-good
+  libsane-dev
 )
 
 install_packages() {

@@ -58,7 +58,8 @@ public:
         switch (event->type()) {
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
-            const int16_t held = (e->buttons() & Qt::LeftButton) ? 1 : 0;
+            // Pressed only while exactly the left button is held.
+            const int16_t held = e->buttons() == Qt::LeftButton ? 1 : 0;
             mwDrawRecordLinks(e->position().x() * lsPx, e->position().y() * lsPy, held);
             break;
         }

@@ -50,6 +50,8 @@
 #include "views/mymenu.h"
 #include "views/notify.h"
 #include "views/foldermenu.h"
+#include "mainwin/scanning.h"
+#include "mainwin/stripevents.h"
 
 namespace {
 
@@ -384,6 +386,9 @@ MainForm::MainForm()
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
     mwAttachTimersTimer(*this);
+    // Scanning, and the folder strip, record strip and Reports button events.
+    mwAttachScanning(*this);
+    mwAttachStripEvents(*this);
     // The main loop: the load's steps, the timers and the handlers of the
     // form area, the HTML panes, the record bar and the error sign.
     mwLoadMainLoop(*this);

@@ -379,6 +379,14 @@ public:
     int32_t formFormPart() const override { return FormFormPart; }
     void setFormFormPart(int32_t page) override { FormFormPart = static_cast<int16_t>(page); }
     RecordHost* recordHost() override { return this; }
+
+    // ---- Scanning and the strips' events (scanning.cpp, stripevents.cpp):
+    // the scanner control on the scanner panel, the 100 ms poll of the
+    // acquisition, and the events of the folder strip, the record strip and
+    // the Reports button.
+public:
+    PicBox Scanner1{&scanPic};
+    TimerCtl scanTimer{this};
 };
 
 // The main window of the run, made (hidden) on first use; it registers

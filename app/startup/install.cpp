@@ -23,6 +23,7 @@
 #include "mainwin/mainloop.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
+#include "mainwin/scanning.h"
 #include "mainwin/reportsteps.h"
 #include "mainwin/reviewpause.h"
 #include "mainwin/sysacts.h"
@@ -89,4 +90,6 @@ void suInstallProgram() {
     mwInstallReportSteps();
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
+    // Scanning into image elements, and the scanner's release on closing.
+    mwInstallScanning();
 }
