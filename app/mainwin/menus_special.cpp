@@ -196,8 +196,6 @@ void mwNewSpecialFolder(MainForm& m, int index) {
     if (!asked) return;
     suEnsureMenuIcon(kind.icon);
     // Beside the shown folder: in its parent, not opened.
-    FolderRec parent;
-    neLoadFolder(RootNow.parentId, parent, false, false);
     const int32_t id = adNewFolder(RootNow.parentId, CurrentUserIndex, -1, settings.name, -1, kind.icon);
     if (id <= 0) return;
     FolderRec folder;

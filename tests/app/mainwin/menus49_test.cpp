@@ -257,6 +257,101 @@ TEST_F(MenusTest, ASheetChoiceIsRememberedByAClientForTheFolder) {
     netHooks().netMode = [] { return kNetLocal; };
 }
 
+TEST_F(MenusTest, TheAutomaticSheetAsksForItsAppearanceAndIsThenChosen) {
+    // The form's own sheet, made automatically and not configured yet.
+    std::string& sheet = TableSheetList.texts[2];
+    ParSet(sheet, "ts_type", "1");
+    const std::string configured = sheet;
+    std::string tag = sheet;
+    ParSet(tag, "ts_new", "1");
+    MainForm& m = window();
+    m.FormFormI = 1;
+    m.mnuLV_TS.Item(0).setData(QByteArray::fromStdString(tag));
+    box_.expect("854/0", vbOK);
+    click(m.mnuLV_TS, 0);
+    EXPECT_EQ(takeMessages().size(), 1u);
+    EXPECT_EQ(RootNow.tableSheetId, kFormSheet);
+    EXPECT_EQ(m.PopupClickTimerAct, "root_ts");
+    // The item now carries the sheet as the table holds it.
+    EXPECT_EQ(m.mnuLV_TS.Item(0).data().toByteArray().toStdString(), configured);
+    m.PopupClickTimerAct.clear();
+}
+
+TEST_F(MenusTest, TheChartFolderItemShowsOnlyWithAChartDesigner) {
+    MainForm& m = window();
+    emit m.mnuSpecFolderMenu->aboutToShow();
+    EXPECT_FALSE(m.mnuSpecFolder.Item(1).isVisible());
+    dialogTargets().chartDesigner = [](const ChartDesignerRequest&) { return ChartDesignerAnswer{}; };
+    emit m.mnuSpecFolderMenu->aboutToShow();
+    EXPECT_TRUE(m.mnuSpecFolder.Item(1).isVisible());
+}
+
+TEST_F(MenusTest, ANewChartFolderIsNamedAfterItsTypeAndArgument) {
+    writeDefaultIcons();
+    std::vector<bool> needSource;
+    dialogTargets().chartDesigner = [&needSource](const ChartDesignerRequest& r) {
+        needSource.push_back(r.needSource);
+        ChartDesignerAnswer a;
+        ParSet(a.definition, "cd_ds_src0", "3");
+        ParSet(a.definition, "cd_type", "pie");
+        a.typeText = "Pie";
+        a.argumentText = "Name";
+        a.cancelTag = "";
+        return a;
+    };
+    const std::vector<int32_t> before = subfolders(kMain);
+    click(window().mnuSpecFolder, 1);
+    EXPECT_EQ(needSource, (std::vector<bool>{true}));
+    const std::vector<int32_t> after = subfolders(kMain);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const FolderRec made = stored(after.back());
+    EXPECT_EQ(made.name, "Pie 3158/0 [*] Name");
+    EXPECT_EQ(made.icon, "<ico>chart");
+    EXPECT_EQ(ParGet(made.props, "root_content_type"), "4");
+    EXPECT_EQ(ParGet(made.props, "cd_ds_src0"), "3");
+    EXPECT_EQ(ParGet(made.props, "cd_type"), "pie");
+}
+
+TEST_F(MenusTest, ANewQueryFolderIsNamedAfterTheChosenQuery) {
+    writeDefaultIcons();
+    const size_t slot = static_cast<size_t>(Head.queryCount);
+    Head.queries[slot].id = 4242;
+    Head.queries[slot].name = "Busy people";
+    Head.queries[slot].formId = kPerson;
+    ++Head.queryCount;
+    std::vector<int32_t> offered;
+    int32_t answer = -1;
+    dialogTargets().queryEditor = [&](const QueryEditorRequest& r) {
+        offered.push_back(r.queryId);
+        QueryEditorAnswer a;
+        a.queryId = answer;
+        a.cancelTag = answer == -1 ? "1" : "";
+        return a;
+    };
+    const std::vector<int32_t> before = subfolders(kMain);
+    click(window().mnuSpecFolder, 3);  // the editor cancelled
+    EXPECT_EQ(subfolders(kMain), before);
+    answer = 4242;
+    click(window().mnuSpecFolder, 3);
+    EXPECT_EQ(offered, (std::vector<int32_t>{-1, -1}));
+    const std::vector<int32_t> after = subfolders(kMain);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const FolderRec made = stored(after.back());
+    EXPECT_EQ(made.name, "Busy people");
+    EXPECT_EQ(ParGet(made.props, "root_content_type"), "2");
+    EXPECT_EQ(ParGet(made.props, "root_query"), "4242");
+    --Head.queryCount;
+}
+
+TEST_F(MenusTest, FindKeepsTheSearchTextOfTheShownFolder) {
+    std::vector<FindRequest> shown;
+    dialogTargets().showFind = [&shown](const FindRequest& r) { shown.push_back(r); };
+    window().mnuFind->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].folderId, kWork);
+    EXPECT_TRUE(shown[0].keepText);
+}
+
 TEST_F(MenusTest, FolderAccessRightsAreSavedWhateverThePageAnswers) {
     // The properties page is not registered: it answers Cancel, after it
     // marked the access text as owned.
@@ -551,6 +646,9 @@ TEST_F(MenusTest, TheElementPopupsLeaveTheirChoiceInTheTag) {
         click(c.items, c.index);
         EXPECT_EQ(elementMenus().mnuElPopupTag, c.tag);
     }
+    elementMenus().mnPicTag.clear();
+    m.mnuPicJPG->trigger();
+    EXPECT_EQ(elementMenus().mnPicTag, "jpg");
 }
 
 }  // namespace
