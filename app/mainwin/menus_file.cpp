@@ -154,9 +154,16 @@ void mwDesignerMenuClick(MainForm&, int index) {
         case 7:
             suShowTimers();
             break;
+        case 9:
+        case 10:
+        case 11: {
+            // The edition hook; this edition does nothing with these keys.
+            static const char* const keys[] = {"show_sdk_options", "explore_sdk", "show_sdk_options_exe"};
+            workModeHooks().extensionHook(keys[index - 9], "");
+            break;
+        }
         default:
-            // 5 and 6 open their submenus; 9 to 11 belong to an edition of
-            // the program this one is not.
+            // 5 and 6 open their submenus.
             break;
     }
 }

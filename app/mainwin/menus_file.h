@@ -31,7 +31,9 @@ void mwFileMenuClick(MainForm& m, int index);
 
 // Tools menu (mnuDesigner): 0 designer mode, 1 the main user tool bar's
 // editor, 2 the script designer, 4 the report area editor on the current
-// form's first area, 7 the database timers; the others do nothing.
+// form's first area, 7 the database timers, 9 to 11 the edition hook
+// (workModeHooks' extensionHook) with "show_sdk_options", "explore_sdk" and
+// "show_sdk_options_exe"; the others do nothing.
 void mwDesignerMenuClick(MainForm& m, int index);
 
 // Add menu: mnuAddFolder item 0 asks for a new folder beside the shown one

@@ -22,6 +22,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/menus_file.h"
 #include "mainwin/menus_special.h"
+#include "mainwin/workmode.h"
 #include "persist/dbsession.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -224,6 +225,21 @@ TEST_F(MenusTest, TheFileMenuSharesLocallyAndStopsTheNetwork) {
     click(m.mnuFile2, 4);
     EXPECT_EQ(wizards, (std::vector<int16_t>{6, 9}));
     EXPECT_EQ(stops, 1);
+}
+
+TEST_F(MenusTest, TheToolsMenuForwardsToTheTimersAndTheEditionHook) {
+    std::vector<std::string> hooked;
+    workModeHooks().extensionHook = [&hooked](const std::string& key, const std::string& arg) {
+        hooked.push_back(key + "(" + arg + ")");
+    };
+    int timers = 0;
+    dialogTargets().showTimers = [&timers] { ++timers; };
+    MainForm& m = window();
+    for (int i : {5, 6, 9, 10, 11}) click(m.mnuDesigner, i);
+    click(m.mnuDesigner, 7);
+    EXPECT_EQ(hooked, (std::vector<std::string>{"show_sdk_options()", "explore_sdk()", "show_sdk_options_exe()"}));
+    EXPECT_EQ(timers, 1);
+    workModeHooksReset();
 }
 
 // ---- Folder menu ------------------------------------------------------------
