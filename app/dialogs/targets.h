@@ -176,6 +176,23 @@ struct ActionDialogAnswer {
     std::string varName;
 };
 
+// The chart designer's request: the chart definition it is set up on
+// (cdForm.Init) and whether it must name a data source to be shown.
+struct ChartDesignerRequest {
+    std::string definition;
+    bool needSource = false;
+};
+// What it answered: the definition it holds (cdParSS), the texts of its
+// chart type and argument lists, and its Cancel button's Tag ("1"
+// cancelled). A designer asked with needSource whose prepared definition
+// has an empty "cd_ds_src0" is not shown and answers cancelled.
+struct ChartDesignerAnswer {
+    std::string definition;
+    std::string typeText;
+    std::string argumentText;
+    std::string cancelTag = "1";
+};
+
 struct DialogTargets {
     // Shows the database log and network window modeless (or gives it the
     // focus when it is shown). Default: nothing.
@@ -277,6 +294,12 @@ struct DialogTargets {
     // The report area editor shown modally on an area id (-1: none).
     // Default: nothing.
     std::function<void(int32_t areaId)> areaEditor;
+
+    // ---- The main window's special-folder and folder menus.
+    // The chart designer set up on a request and shown modally. Not set
+    // until the chart library registers it: the menu items that need it
+    // stay hidden.
+    std::function<ChartDesignerAnswer(const ChartDesignerRequest& request)> chartDesigner;
 };
 
 DialogTargets& dialogTargets();

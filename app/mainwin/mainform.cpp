@@ -45,6 +45,7 @@
 #include "mainwin/formarea.h"
 #include "mainwin/htmlcmds.h"
 #include "mainwin/mainloop.h"
+#include "mainwin/menus_file.h"
 #include "mainwin/persecond.h"
 #include "mainwin/statusnav.h"
 #include "views/mymenu.h"
@@ -407,6 +408,7 @@ MainForm::MainForm()
     mwAttachFormArea(*this);
     mainSurface().UpdateStatusLabs = [] { mwUpdateStatusLabs(); };
     attachMainEvents();
+    mwAttachMenuHandlers(*this);
 }
 
 MainForm::~MainForm() {

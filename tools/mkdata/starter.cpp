@@ -53,6 +53,32 @@ QImage icon(QColor fill, QColor edge, int shape) {
             p.drawLine(2, 2, 13, 13);
             p.drawLine(13, 2, 2, 13);
             break;
+        case 4:  // chart: three bars on a base line
+            p.drawRect(2, 8, 3, 6);
+            p.drawRect(6, 4, 3, 10);
+            p.drawRect(10, 6, 3, 8);
+            p.drawLine(1, 14, 14, 14);
+            break;
+        case 5:  // calendar: a page with a header band and a grid
+            p.drawRect(1, 2, 13, 12);
+            p.fillRect(2, 3, 12, 3, edge);
+            p.drawLine(1, 9, 14, 9);
+            p.drawLine(5, 6, 5, 14);
+            p.drawLine(10, 6, 10, 14);
+            break;
+        case 6:  // page: a globe
+            p.drawEllipse(2, 2, 11, 11);
+            p.drawLine(2, 7, 13, 7);
+            p.drawEllipse(5, 2, 5, 11);
+            break;
+        case 7:  // query results: a magnifier over a list
+            p.drawRect(1, 1, 9, 11);
+            p.drawLine(3, 4, 8, 4);
+            p.drawLine(3, 7, 8, 7);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(7, 7, 5, 5);
+            p.drawLine(11, 11, 14, 14);
+            break;
         default:  // recycle bin
             p.drawRect(4, 4, 8, 10);
             p.drawLine(2, 3, 13, 3);
@@ -189,6 +215,15 @@ bool writeDefaultPictures(const QString& root) {
                    root + "icons/default/noico.bmp", "BMP") && ok;
     ok = saveImage(icon(QColor(200, 220, 200), QColor(40, 90, 40), 3),
                    root + "icons/default/recycle.bmp", "BMP") && ok;
+    // The icons of the special folders (chart, calendar, page, query results).
+    ok = saveImage(icon(QColor(120, 170, 230), QColor(30, 60, 120), 4),
+                   root + "icons/default/chart.bmp", "BMP") && ok;
+    ok = saveImage(icon(QColor(255, 255, 255), QColor(170, 40, 40), 5),
+                   root + "icons/default/calendar.bmp", "BMP") && ok;
+    ok = saveImage(icon(QColor(170, 210, 240), QColor(20, 60, 140), 6),
+                   root + "icons/default/html.bmp", "BMP") && ok;
+    ok = saveImage(icon(QColor(255, 255, 230), QColor(90, 90, 90), 7),
+                   root + "icons/default/query.bmp", "BMP") && ok;
 
     // The sample picture: a soft landscape of gradients and a sun.
     QImage pic(240, 160, QImage::Format_RGB32);

@@ -1,0 +1,305 @@
+// The main window's File, tools, Add, record, folder and stored-query menus
+// (see menus_file.h).
+#include "mainwin/menus_file.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+#include <string>
+
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "dialogs/codeedit.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/launchers.h"
+#include "dialogs/optpages.h"
+#include "dialogs/pickers.h"
+#include "dialogs/targets.h"
+#include "dialogs/timersfind.h"
+#include "forms/formglobals.h"
+#include "mainwin/guarded.h"
+#include "mainwin/mainform.h"
+#include "mainwin/menus_special.h"
+#include "mainwin/treeevents.h"
+#include "mainwin/workmode.h"
+#include "persist/dbsession.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "persist/recvalues.h"
+#include "records/folderops.h"
+#include "records/gridops.h"
+#include "records/queries.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+#include "records/recevents.h"
+#include "scriptwin/scriptform.h"
+#include "views/dbcmds.h"
+#include "views/delcmds.h"
+#include "views/foldercmds.h"
+#include "views/reccmds.h"
+#include "views/rootopen.h"
+
+namespace {
+
+// Full access to a folder: what its access rights and view settings need.
+constexpr int32_t kFullAccess = 3;
+// The tree's Delete key.
+constexpr int kDeleteKey = 46;
+// The wizards of the File menu.
+constexpr int16_t kConnectWizard = 6;
+constexpr int16_t kShareWizard = 9;
+
+// The data of an item of a menu array as text ("" when there is no item).
+std::string itemTag(MenuArray& items, int index) {
+    if (!items.Exists(index)) return {};
+    return items.Item(index).data().toString().toStdString();
+}
+
+int32_t tagNumber(const std::string& tag) { return vbCLngChecked(ccVal(tag)).value_or(0); }
+
+bool fullAccessToRootNow() { return adFolderAccessLevel(RootNow, CurrentUserIndex, kFullAccess) >= kFullAccess; }
+
+void editFolderAccess() {
+    if (!fullAccessToRootNow()) return;
+    FolderRec parent;
+    neLoadFolder(RootNow.parentId, parent, false, false);
+    std::string extra = "additional";
+    suEditAccessRights(RootNow.props, parent.props, RootNow.name, extra);
+    // Saved whatever the page answered: the page itself may have given the
+    // folder an owner.
+    neSaveFolder(RootNow.id, RootNow, false);
+    adRefreshFolderAccess(RootNow.id);
+}
+
+void editFolderViewSettings(MainForm& m) {
+    if (!fullAccessToRootNow()) return;
+    switch (ParGetNum(RootNow.props, "root_content_type")) {
+        case kContentHtml: {
+            const std::string text = suEditTextFormula(ParGet(RootNow.props, "html_text"), -1, "");
+            ParSet(RootNow.props, "html_text", text);
+            break;
+        }
+        case kContentQuery:
+            m.PopupClickTimerAct = "query";
+            break;
+        case kContentCalendar:
+            m.PopupClickTimerAct = "root_propc";
+            break;
+        case kContentChart:
+            if (const auto& designer = dialogTargets().chartDesigner) {
+                const ChartDesignerAnswer answer = designer({RootNow.props, false});
+                if (answer.cancelTag != "1") RootNow.props = answer.definition;
+            }
+            break;
+        default:
+            break;
+    }
+    frSetRoot(RootNow.id, 0, 0);
+}
+
+}  // namespace
+
+int32_t edFormDefaultFolder(int32_t formId, int32_t folderId) {
+    const int32_t index = frFormIndex(formId);
+    if (index <= 0 || static_cast<size_t>(index) >= FormsTable.size()) return folderId;
+    const std::string& props = FormsTable[static_cast<size_t>(index)].props;
+    if (ParGetNum(props, "root_default_use") != 1) return folderId;
+    const int32_t target = ParGetNum(props, "root_default_id");
+    return neIsFolderId(target) ? target : folderId;
+}
+
+void mwFileMenuClick(MainForm&, int index) {
+    switch (index) {
+        case 0:
+            suNewDatabase();
+            break;
+        case 1:
+            neOpenDB(QString(), 0, "", "");
+            break;
+        case 2:
+            suShowWizard(kConnectWizard, "", "");
+            break;
+        case 4:
+            if (neNetMode() != kNetLocal)
+                dbSessionHooks().netStop();
+            else
+                suShowWizard(kShareWizard, "", "");
+            break;
+        default:
+            break;
+    }
+}
+
+void mwDesignerMenuClick(MainForm&, int index) {
+    switch (index) {
+        case 0:
+            mwDesignerHook();
+            break;
+        case 1:
+            cmdEditToolbar(0, 0);
+            break;
+        case 2:
+            swOpenScriptDesigner();
+            break;
+        case 4:
+            suOpenReportEditor(-1);
+            break;
+        case 7:
+            suShowTimers();
+            break;
+        case 9:
+        case 10:
+        case 11: {
+            // The edition hook; this edition does nothing with these keys.
+            static const char* const keys[] = {"show_sdk_options", "explore_sdk", "show_sdk_options_exe"};
+            workModeHooks().extensionHook(keys[index - 9], "");
+            break;
+        }
+        default:
+            // 5 and 6 open their submenus.
+            break;
+    }
+}
+
+void mwAddFolderClick(MainForm&, int index) {
+    if (index == 0) adPromptNewFolder(RootNow.parentId, 0);
+}
+
+void mwAddRecordClick(MainForm& m, int index) {
+    const int32_t formId = tagNumber(itemTag(m.mnuAddRec2, index));
+    const int32_t formIndex = frFormIndex(formId);
+    // The form's add script replaces the default add.
+    if (formIndex > 0 && frOnAdd(static_cast<int16_t>(formIndex), "menu") == 0) return;
+    adAddRecord(edFormDefaultFolder(formId, RootNow.id), formId, CurrentUserIndex, 0, 0, "", 0);
+}
+
+void mwKeepRecordValues(const RecordRec& record) {
+    const int32_t formIndex = frFormIndex(record.formId);
+    if (formIndex <= 0 || static_cast<size_t>(formIndex) >= FormsTable.size()) return;
+    const RecordRec copy = adRecordCopy(record);
+    FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    const size_t n = std::min({static_cast<size_t>(std::max<int16_t>(copy.fieldCount, 0)), copy.fieldIds.size(),
+                               copy.texts.size()});
+    form.defaultIds.assign(n, 0);
+    form.defaultTexts.assign(n, std::string{});
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (copy.fieldIds[i] < 0 || neIsFileValue(copy.texts[i])) continue;
+        form.defaultIds[kept] = copy.fieldIds[i];
+        form.defaultTexts[kept] = copy.texts[i];
+        ++kept;
+    }
+    form.defaultCount = static_cast<int16_t>(kept);
+}
+
+void mwRecordOpClick(MainForm& m, int index) {
+    switch (index) {
+        case 0:
+            cmdDeleteSelectedRecords(false);
+            break;
+        case 1:
+            cmdCloneSelectedRecords();
+            break;
+        case 2:
+            // The record popup is still open: the deferred tick changes the
+            // form.
+            m.PendingRecordMenuOp = 1;
+            break;
+        case 4:
+            mwKeepRecordValues(RecordNow);
+            break;
+        case 5:
+            cmdEqualizeField();
+            break;
+        case 6:
+            cmdEditRecordAccess();
+            break;
+        case 7:
+            cmdRestoreRecords();
+            break;
+        default:
+            break;
+    }
+}
+
+void mwSheetChoiceClick(MainForm& m, int index) {
+    if (!m.mnuLV_TS.Exists(index)) return;
+    const std::string tag = itemTag(m.mnuLV_TS, index);
+    const int32_t sheetId = ParGetNum(tag, "ts_id");
+    RootNow.tableSheetId = sheetId;
+    if (neNetMode() == kNetClient)
+        ParSet(ClientViewSettings, "root_vs" + std::to_string(RootNow.id), std::to_string(sheetId));
+    frSetRoot(RootNow.id, RecordNow.id, 0);
+    if (ParGet(tag, "ts_new") != "1") return;
+    suMsgBox(txtGet(854, 0), vbInformation);
+    mwSheetConfigClick(m, 4);
+    const int32_t slot = grSheetIndexById(TableSheetList, sheetId);
+    if (slot >= 0 && static_cast<size_t>(slot) < TableSheetList.texts.size() && m.mnuLV_TS.Exists(index))
+        m.mnuLV_TS.Item(index).setData(QByteArray::fromStdString(TableSheetList.texts[static_cast<size_t>(slot)]));
+}
+
+void mwRootActClick(MainForm& m, int index) {
+    switch (index) {
+        case 1:
+            cmdRenameFolder();
+            break;
+        case 2:
+            editFolderAccess();
+            break;
+        case 3:
+            editFolderViewSettings(m);
+            break;
+        case 4:
+            m.PopupClickTimerAct = "root_prop";
+            break;
+        case 6:
+            cmdCloneFolder();
+            break;
+        case 7:
+            mwTreeKeyUp(m, kDeleteKey);
+            break;
+        case 8:
+            adEmptyRecycleBin();
+            break;
+        default:
+            break;
+    }
+}
+
+void mwStoredQueryClick(MainForm& m, int index) {
+    if (!m.mnuRep2.Exists(index)) return;
+    adRunQuery(tagNumber(itemTag(m.mnuRep2, index)), RecordNow);
+}
+
+void mwAttachMenuHandlers(MainForm& m) {
+    // One connection per menu array: the handler under its menu's name.
+    const auto onArray = [&m](MenuArray& items, const char* where, void (*handler)(MainForm&, int)) {
+        QObject::connect(&items, &MenuArray::Click, &m,
+                         [&m, where, handler](int index) { mwGuarded(where, [&m, handler, index] { handler(m, index); }); });
+    };
+    const auto onAction = [&m](QAction* action, const char* where, void (*handler)()) {
+        if (!action) return;
+        QObject::connect(action, &QAction::triggered, &m, [where, handler] { mwGuarded(where, handler); });
+    };
+    onArray(m.mnuFile2, "mnuFile2", &mwFileMenuClick);
+    onArray(m.mnuDesigner, "mnuDesigner", &mwDesignerMenuClick);
+    onArray(m.mnuAddFolder, "mnuAddFolder", &mwAddFolderClick);
+    onArray(m.mnuAddRec2, "mnuAddRec2", &mwAddRecordClick);
+    onArray(m.mnuRecOp, "mnuRecOp", &mwRecordOpClick);
+    onArray(m.mnuLV_TS, "mnuLV_TS", &mwSheetChoiceClick);
+    onArray(m.mnuRootAct, "mnuRootAct", &mwRootActClick);
+    onArray(m.mnuRep2, "mnuRep2", &mwStoredQueryClick);
+    onAction(m.mnuSort, "mnuSort", [] { cmdSortRecords(""); });
+    onAction(m.mnuFind, "mnuFind", [] { suOpenFind(RootNow.id, "[skip]"); });
+    onArray(m.mnuSubRootSort, "mnuSubRootSort", [](MainForm&, int index) {
+        if (index == 0 || index == 1) cmdSortSubfolders(index == 0);
+    });
+    mwAttachSpecialMenus(m);
+}
