@@ -44,6 +44,7 @@
 #include "mainwin/formarea.h"
 #include "mainwin/htmlcmds.h"
 #include "mainwin/mainloop.h"
+#include "mainwin/menus_options.h"
 #include "mainwin/persecond.h"
 #include "mainwin/statusnav.h"
 #include "views/mymenu.h"
@@ -400,6 +401,7 @@ MainForm::MainForm()
     mwAttachFormArea(*this);
     mainSurface().UpdateStatusLabs = [] { mwUpdateStatusLabs(); };
     attachMainEvents();
+    mwAttachOptionsMenus(*this);
 }
 
 MainForm::~MainForm() {
