@@ -303,6 +303,19 @@ TEST_F(OptionsMenusTest, ParseItemsChooseEditorOrParser) {
     }
 }
 
+TEST_F(OptionsMenusTest, OutsideDatabaseItemsShowTheWindowEmpty) {
+    std::vector<std::string> outside;
+    commandHooks().externalInit = [&](bool isImport, const std::string& source, int32_t number) {
+        outside.push_back(std::string(isImport ? "import" : "export") + "|" + source + "|" + std::to_string(number));
+    };
+    commandHooks().externalShow = [&] { outside.push_back("show"); };
+    commandHooks().externalRun = [&] { outside.push_back("run"); };
+    MainForm& m = window();
+    m.mnuIm2.Item(1).trigger();
+    m.mnuEx2.Item(0).trigger();
+    EXPECT_EQ(outside, (std::vector<std::string>{"import||0", "show", "export||0", "show"}));
+}
+
 TEST_F(OptionsMenusTest, ExportItemsAndEditors) {
     std::vector<int> editorTypes;
     dialogTargets().psOpenEditor = [&](int16_t type, bool) { editorTypes.push_back(type); };
