@@ -29,6 +29,8 @@ OptionsDialogApi* freeOrRefuse() {
 
 }  // namespace
 
+OptionsDialogApi& suOptionsDialog(std::size_t index) { return instance(index); }
+
 OptionsDialogApi* suFreeOptionsDialog() {
     for (size_t i = 0; i < OptionsDialogs.size(); ++i)
         if (!instance(i).Visible()) return &instance(i);

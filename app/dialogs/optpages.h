@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ public:
 // The three instances, each made on first use.
 extern std::array<std::unique_ptr<OptionsDialogApi>, 3> OptionsDialogs;
 
+// Instance index (0..2), made on first use.
+OptionsDialogApi& suOptionsDialog(std::size_t index);
 // The first instance not shown, then the second, the third; nullptr when
 // all three are shown.
 OptionsDialogApi* suFreeOptionsDialog();

@@ -12,4 +12,6 @@ constexpr char kSecondLine[] =
 
 std::string suProductTitle() { return txtUnscramble(kTitle, 1).value_or(std::string()); }
 
+std::string suDbFileFilter() { return suProductTitle() + " Files (*.zqd)|*.zqd|All Files|*.*"; }
+
 std::string suSecondTitleLine() { return txtUnscramble(kSecondLine, 3).value_or(std::string()); }

@@ -6,6 +6,9 @@
 
 // The product's display title (key 1), the default title of message boxes.
 std::string suProductTitle();
+// The file filter of the database dialogs: the product title + " Files
+// (*.zqd)|*.zqd|All Files|*.*".
+std::string suDbFileFilter();
 // The second title line of the About window (key 3).
 std::string suSecondTitleLine();
 // The build label of the About window; the user data folder is named after

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLineEdit;
+class QString;
 struct ReportItem;
 class HostForm;
 class RecordWindowApi;
@@ -300,6 +301,29 @@ struct DialogTargets {
     // until the chart library registers it: the menu items that need it
     // stay hidden.
     std::function<ChartDesignerAnswer(const ChartDesignerRequest& request)> chartDesigner;
+    // ---- The database options, import, export and update menus of the
+    // main window: the import source, the replay of an update package on the
+    // wizard's import page, and the parser editor. Each is empty until the
+    // library that owns it registers it; the menu items that need one stay
+    // hidden meanwhile.
+    // Switches the store to the database file at path as an import source
+    // (its head, with an update package's keys, becomes Head); false when it
+    // cannot be opened.
+    std::function<bool(const QString& path)> ieOpenSource;
+    // Closes the import source and reopens the remembered database.
+    std::function<void()> ieCloseSource;
+    // Decodes an update package's content into UpdateRecorder's steps.
+    std::function<void(const std::string& content)> ieUpdateParse;
+    // Puts the path of the database imported from into the wizard's
+    // ImportDBText.
+    std::function<void(const std::string& path)> setImportDBText;
+    // Presses the button of that number on the wizard's import page.
+    std::function<void(int16_t button)> EmulateImportButtClick;
+    // Finishes the import wizard after an import.
+    std::function<void()> txrImportOnClose;
+    // Opens the parser editor for a source type (0..4), making a parser
+    // first through the new-parser wizard when the type has none.
+    std::function<void(int16_t sourceType, bool edit)> psOpenEditor;
 };
 
 DialogTargets& dialogTargets();

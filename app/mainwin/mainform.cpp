@@ -46,6 +46,7 @@
 #include "mainwin/htmlcmds.h"
 #include "mainwin/mainloop.h"
 #include "mainwin/menus_file.h"
+#include "mainwin/menus_options.h"
 #include "mainwin/persecond.h"
 #include "mainwin/statusnav.h"
 #include "views/mymenu.h"
@@ -409,6 +410,7 @@ MainForm::MainForm()
     mainSurface().UpdateStatusLabs = [] { mwUpdateStatusLabs(); };
     attachMainEvents();
     mwAttachMenuHandlers(*this);
+    mwAttachOptionsMenus(*this);
 }
 
 MainForm::~MainForm() {

@@ -5,6 +5,7 @@
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "model.h"
 
 namespace {
 
@@ -46,4 +47,12 @@ void neRehashPassword(std::string& stored) {
     if (stored.empty() || neIsPasswordHash(stored)) return;
     std::string hash = neHashPassword(stored);
     if (!hash.empty()) stored = std::move(hash);
+}
+
+bool neSetUserPassword(int32_t index, std::string_view password) {
+    if (index < 0 || index >= UserList.count || static_cast<size_t>(index) >= UserList.items.size()) return false;
+    std::string hash = neHashPassword(password);
+    if (hash.empty() && !password.empty()) return false;
+    UserList.items[static_cast<size_t>(index)].password = std::move(hash);
+    return true;
 }

@@ -5,6 +5,7 @@
 // password or hash is ever logged.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,10 @@ bool nePasswordMatches(std::string_view stored, std::string_view entered);
 
 // Replaces a legacy plain text by its hash; a hash or "" stays as it is.
 void neRehashPassword(std::string& stored);
+
+// Gives the user at index of UserList a new password, stored as its hash (""
+// removes the password). The program's own change and a server receiving a
+// client's change notice both store through here, so that only the hash is
+// ever kept. False, with the stored password left as it was, when index is
+// outside the table or hashing failed.
+bool neSetUserPassword(int32_t index, std::string_view password);

@@ -49,7 +49,7 @@ void suInitGlobals() {
     LayoutSizes.size40 = static_cast<int16_t>(40 * TwipsPerPixelY);
     LayoutSizes.size44 = static_cast<int16_t>(44 * TwipsPerPixelY);
     EditionFolderName = "KZM_VN/";
-    DbFileFilter = suProductTitle() + " Files (*.zqd)|*.zqd|All Files|*.*";
+    DbFileFilter = suDbFileFilter();
     suInitRights();
     // The action engine keeps the system variables with their keys.
     bbInitSystemVarTable();

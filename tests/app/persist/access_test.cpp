@@ -384,3 +384,27 @@ TEST_F(AccessTest, WithoutALoginWindowALoginIsCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new password is kept as its hash only; "" removes it; an index outside
+// the table changes nothing.
+TEST_F(AccessTest, NewUserPasswordIsStoredAsItsHash) {
+    standardTables();
+    ASSERT_TRUE(neSetUserPassword(1, "Fresh"));
+    EXPECT_TRUE(neIsPasswordHash(UserList.items[1].password));
+    EXPECT_EQ(UserList.items[1].password.find("fresh"), std::string::npos);
+    EXPECT_TRUE(nePasswordMatches(UserList.items[1].password, "fresh"));
+    ASSERT_TRUE(neSetUserPassword(1, ""));
+    EXPECT_EQ(UserList.items[1].password, "");
+
+    const auto before = UserList;
+    EXPECT_FALSE(neSetUserPassword(-1, "x"));
+    EXPECT_FALSE(neSetUserPassword(UserList.count, "x"));
+    UserList.count = 2;  // a count below the table's size bounds it
+    EXPECT_FALSE(neSetUserPassword(2, "x"));
+    UserList.count = before.count;
+    EXPECT_EQ(UserList, before);
+}
+
+}  // namespace
