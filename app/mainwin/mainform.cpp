@@ -1,5 +1,8 @@
 // The main window: what start-up touches.
 #include "mainwin/mainform.h"
+#include "mainwin/chartrange.h"
+#include "mainwin/consoledumps.h"
+#include "mainwin/menus_print.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -381,6 +384,9 @@ MainForm::MainForm()
     mwAttachGridFocus(*this);
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
+    mwAttachPrintMenus(*this);
+    mwAttachChartRange(*this);
+    mwAttachConsoleDumps(*this);
     mwAttachTimersTimer(*this);
     // The main loop: the load's steps, the timers and the handlers of the
     // form area, the HTML panes, the record bar and the error sign.

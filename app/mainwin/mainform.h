@@ -385,6 +385,10 @@ public:
     int32_t formFormPart() const override { return FormFormPart; }
     void setFormFormPart(int32_t page) override { FormFormPart = static_cast<int16_t>(page); }
     RecordHost* recordHost() override { return this; }
+
+public:
+    // ---- The debug console's forms dump button (consoledumps.cpp).
+    CommandButton Command1{&DebugFrame};
 };
 
 // The main window of the run, made (hidden) on first use; it registers

@@ -21,6 +21,7 @@
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/mainloop.h"
+#include "mainwin/menus_print.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
 #include "mainwin/sysacts.h"
@@ -29,6 +30,8 @@
 #include "scriptwin/selectact.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
+#include "startup/intro.h"
+#include "startup/options.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
 #include "ui/geometry.h"
@@ -81,4 +84,9 @@ void suInstallProgram() {
     mwInstallActionHosts();
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
+    // The About box and the character-set steps of the main window's Help
+    // and View menus.
+    printMenuHooks().showIntro = suShowIntro;
+    printMenuHooks().checkCharsetMenu = suCheckCharsetMenu;
+    printMenuHooks().applyWindowSettings = suApplyWindowSettings;
 }
