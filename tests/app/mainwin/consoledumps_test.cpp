@@ -3,9 +3,12 @@
 // dump of a closed database file (free slots at its end skipped), the
 // refusal while a database is open, the database copy and its refusals,
 // going to a record, and the two "keep in an emptying run" boxes.
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
 #include "mainwin/consoledumps.h"
+#include "mainwin/debugconsole.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -224,6 +228,36 @@ TEST_F(ConsoleDumpsTest, KeepBoxesWriteTheRecordAndTheFolderButNotWhileFilled) {
     neLoadFolder(kWork, stored, false, true);
     EXPECT_EQ(ParGet(stored.props, "debug_save_in_empty"), expected);
     EXPECT_EQ(ParGet(RootNow.props, "debug_save_in_empty"), expected);
+}
+
+// The title bar: a press restores a minimised console and keeps the press
+// point, a move with the left button drags the frame, one without does not;
+// the restore button centres the frame in the window.
+TEST_F(ConsoleDumpsTest, TitleBarDragsAndRestoreCentres) {
+    MainForm& m = window();
+    mwShowDebugConsole(true);
+    mwMinimiseDebugConsole(true);
+    m.DebugRestoreButt.Press();
+    EXPECT_EQ(DebugConsoleState.Minimised, 0);
+    const int clientW = m.MainClient->width() * 15, clientH = m.MainClient->height() * 15;
+    EXPECT_NEAR(m.DebugFrame.Left(), (clientW - m.DebugFrame.Width()) / 2, 15);
+    EXPECT_NEAR(m.DebugFrame.Top(), (clientH - m.DebugFrame.Height()) / 2, 15);
+
+    mwMinimiseDebugConsole(true);
+    QTest::mousePress(&m.DebugDragLab, Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(DebugConsoleState.Minimised, 0);
+    const QPoint start = m.DebugFrame.pos();
+    auto move = [&](QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, at, m.DebugDragLab.mapToGlobal(at), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&m.DebugDragLab, &event);
+    };
+    move(QPoint(40, 25), Qt::NoButton);
+    EXPECT_EQ(m.DebugFrame.pos(), start);
+    move(QPoint(40, 25), Qt::LeftButton);
+    EXPECT_EQ(m.DebugFrame.pos(), start + QPoint(30, 20));
+    mwShowDebugConsole(false);
+    DebugConsoleState = {};
 }
 
 }  // namespace
