@@ -18,6 +18,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "mainwin/menus_print.h"
 #include "mainwin/statusline.h"
 #include "ui/geometry.h"
 
@@ -155,14 +156,6 @@ void mwBuildMainWindow() {
     m.animTimer.SetEnabled(true);
 
     // The language menu (one item per language of the list).
-    m.mnuLang2.menu().clear();
-    int i = 0;
-    for (const LanguageEntry& lang : LanguageList) {
-        QAction& a = m.mnuLang2.Item(i++);
-        a.setText(codecToQString(lang.displayName));
-        a.setData(codecToQString(lang.code));
-        a.setCheckable(true);
-        a.setChecked(lang.code == LanguageCode);
-    }
+    mwBuildLanguageMenu(m);
     mwSetNoDatabaseState();
 }

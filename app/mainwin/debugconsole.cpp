@@ -45,11 +45,11 @@ protected:
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         if (!mouse) return false;
         if (event->type() == QEvent::MouseButtonPress) {
-            if (DebugConsoleState.Minimised != 0) {
-                mwMinimiseDebugConsole(false);
-                return true;
-            }
-            if (mouse->button() == Qt::LeftButton) start_ = mouse->globalPosition().toPoint() - m_.DebugFrame.pos();
+            // A minimised console is restored first; the press point is
+            // kept and the frame comes to the front.
+            if (DebugConsoleState.Minimised != 0) mwMinimiseDebugConsole(false);
+            start_ = mouse->globalPosition().toPoint() - m_.DebugFrame.pos();
+            m_.DebugFrame.raise();
             return true;
         }
         if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) &&
@@ -220,18 +220,20 @@ void mwAttachDebugConsole(MainForm& m) {
     }
     m.DebugRestoreButt.hide();
     QObject::connect(&m.DebugMinButt, &CommandButton::Click, &m, [] { mwMinimiseDebugConsole(true); });
-    QObject::connect(&m.DebugRestoreButt, &CommandButton::Click, &m, [] { mwMinimiseDebugConsole(false); });
+    QObject::connect(&m.DebugRestoreButt, &CommandButton::Click, &m, [&m] {
+        mwMinimiseDebugConsole(false);
+        // Restored: centred in the window and in front.
+        m.DebugFrame.SetLeft((uiPxToTwips(m.MainClient->width()) - m.DebugFrame.Width()) / 2);
+        m.DebugFrame.SetTop((uiPxToTwips(m.MainClient->height()) - m.DebugFrame.Height()) / 2);
+        m.DebugFrame.raise();
+    });
     QObject::connect(&m.DebugCloseButt, &CommandButton::Click, &m, [] { mwShowDebugConsole(false); });
     m.DebugDragLab.installEventFilter(new TitleDrag(m));
 
-    // The command entry.
+    // The command entry (its click: DebugButt_Click, consoledumps.cpp).
     CommandButton& enter = m.DebugButt[2];
     enter.SetCaption("lmaInputBox");
     enter.Move(120, 360, 1500, 330);
-    QObject::connect(&enter, &CommandButton::Click, &m, [] {
-        const std::string code = suInputBox("Enter code:", {});
-        if (LastDialogCancel != "1" && !code.empty()) mwDebugCommand(code);
-    });
 
     // The developer switches and the labels the record and folder views
     // fill.

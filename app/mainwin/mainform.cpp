@@ -1,5 +1,8 @@
 // The main window: what start-up touches.
 #include "mainwin/mainform.h"
+#include "mainwin/chartrange.h"
+#include "mainwin/consoledumps.h"
+#include "mainwin/menus_print.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -387,6 +390,9 @@ MainForm::MainForm()
     mwAttachGridFocus(*this);
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
+    mwAttachPrintMenus(*this);
+    mwAttachChartRange(*this);
+    mwAttachConsoleDumps(*this);
     mwAttachTimersTimer(*this);
     // Scanning, and the folder strip, record strip and Reports button events.
     mwAttachScanning(*this);

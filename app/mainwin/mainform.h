@@ -387,6 +387,9 @@ public:
 public:
     PicBox Scanner1{&scanPic};
     TimerCtl scanTimer{this};
+public:
+    // ---- The debug console's forms dump button (consoledumps.cpp).
+    CommandButton Command1{&DebugFrame};
 };
 
 // The main window of the run, made (hidden) on first use; it registers

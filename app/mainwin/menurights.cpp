@@ -7,6 +7,7 @@
 #include "core/textable.h"
 #include "dialogs/rights.h"
 #include "mainwin/mainform.h"
+#include "mainwin/menus_print.h"
 #include "persist/access.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -120,7 +121,8 @@ void mwApplyWorkModeRights() {
     MainForm& w = mwMainForm();
     const MenuRights m = mwMenuRights(mwMenuRightsNow(true));
     w.mnuAdd->menuAction()->setVisible(m.add);
-    w.mnuHelp2.Item(4).setVisible(m.help4);
+    // The home page item needs its configured address too.
+    w.mnuHelp2.Item(4).setVisible(m.help4 && !printMenuHooks().homePageAddress().empty());
     w.mnuHelp->menuAction()->setVisible(m.help);
     w.mnuPrint->setVisible(m.print);
     w.mnuUpdate->setVisible(m.update);

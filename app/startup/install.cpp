@@ -21,6 +21,7 @@
 #include "mainwin/elroutines.h"
 #include "mainwin/mainform.h"
 #include "mainwin/mainloop.h"
+#include "mainwin/menus_print.h"
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
 #include "mainwin/scanning.h"
@@ -32,6 +33,8 @@
 #include "scriptwin/selectact.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
+#include "startup/intro.h"
+#include "startup/options.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
 #include "ui/geometry.h"
@@ -92,4 +95,9 @@ void suInstallProgram() {
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
     // Scanning into image elements, and the scanner's release on closing.
     mwInstallScanning();
+    // The About box and the character-set steps of the main window's Help
+    // and View menus.
+    printMenuHooks().showIntro = suShowIntro;
+    printMenuHooks().checkCharsetMenu = suCheckCharsetMenu;
+    printMenuHooks().applyWindowSettings = suApplyWindowSettings;
 }

@@ -39,7 +39,10 @@ TEST_F(MainWinTest, BuildSetsTheEntriesThatDependOnTheInstallation) {
         {"share", m.mnuFile2, 4, true},           {"separator", m.mnuFile2, 5, true},
         {"save as", m.mnuFile2, 6, false},        {"quit close", m.mnuQuit, 1, true},
         {"log", m.mnuDBOpt, 2, true},             {"help about", m.mnuHelp2, 2, false},
-        {"help separator 6", m.mnuHelp2, 6, true}, {"records view", m.mnuView2, 1, false},
+        // No configured home page or feedback address: items 4 and 5 and
+        // their separator stay hidden.
+        {"help home page", m.mnuHelp2, 4, false}, {"help feedback", m.mnuHelp2, 5, false},
+        {"help separator 6", m.mnuHelp2, 6, false}, {"records view", m.mnuView2, 1, false},
         {"swap views", m.mnuView2, 6, false},
     };
     for (const Row& r : rows) EXPECT_EQ(r.array.Item(r.index).isVisible(), r.visible) << r.name;
