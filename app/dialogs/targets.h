@@ -277,6 +277,20 @@ struct DialogTargets {
     // The report area editor shown modally on an area id (-1: none).
     // Default: nothing.
     std::function<void(int32_t areaId)> areaEditor;
+
+    // The script editor, reached by the script and user-function launchers
+    // (dialogs/scriptlaunch.h).
+    // The shared script editor set up on a "script" action line with the
+    // predefined variable names and shown modally: its CancelButt.Tag
+    // afterwards ("1" cancelled; otherwise the edited script is in the
+    // shared current action). Default: "1", nothing shown.
+    std::function<std::string(const std::string& actionLine, const std::string& predefined)>
+        editActionScript;
+    // The script designer on the shared script editor. Default: nothing.
+    std::function<void()> openScriptDesigner;
+    // User function id in a script editor of its own, storing what it hands
+    // back. Default: nothing.
+    std::function<void(int32_t id)> editUserFunction;
 };
 
 DialogTargets& dialogTargets();

@@ -29,6 +29,7 @@
 #include "scriptwin/selectact.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
+#include "startup/scriptlaunchers.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
 #include "ui/geometry.h"
@@ -81,4 +82,6 @@ void suInstallProgram() {
     mwInstallActionHosts();
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
+    // The script, user-function and input-record launchers.
+    suInstallScriptLaunchers();
 }
