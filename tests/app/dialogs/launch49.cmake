@@ -26,3 +26,17 @@ kzm_add_gtest(dialogs_launchers_windows_test
 target_include_directories(dialogs_launchers_windows_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/scriptwin)
 target_compile_definitions(dialogs_launchers_windows_test PRIVATE
   KZM_TEXTS="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt")
+
+# The input record of a script through the real record window.
+kzm_add_gtest(dialogs_inputrecord_window_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/scriptlaunch/inputrecord_window_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/forms/attach_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
+  LIBS kzm_forms kzm_test_support_forms kzm_test_persist Qt6::Test
+  MAIN gui
+  LABEL dialogs)
+target_include_directories(dialogs_inputrecord_window_test PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/app/records ${PROJECT_SOURCE_DIR}/tests/app/forms)
+target_compile_definitions(dialogs_inputrecord_window_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
