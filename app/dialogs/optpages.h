@@ -31,6 +31,14 @@ struct OptionsPageData {
     // The folder page (4) opens on its calendar tab (set by the main
     // window's popup command "root_propc").
     bool SetFocusOnCalendarTab = false;
+    // The user-function page (13): name, whether the function returns a
+    // value (ufRetCheck 0/1) and its description, and the three parameter
+    // rows (name, description).
+    std::string ufNameText;
+    int16_t ufRetCheck = 0;
+    std::string ufRetText;
+    std::array<std::string, 3> ufParText;
+    std::array<std::string, 3> ufParDescText;
 };
 
 class OptionsDialogApi {

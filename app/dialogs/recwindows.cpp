@@ -9,6 +9,7 @@
 #include "persist/records.h"
 #include "ui/geometry.h"
 
+RecordRec InputRecord;
 ReusableRecordWindowsRec ReusableRecordWindows;
 std::array<int32_t, kRecordWindowSlots + 1> RecordWindowShowing{};
 int16_t RecordWindowsStale = 0;

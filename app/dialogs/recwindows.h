@@ -11,7 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "persist/model.h"
+
+class Grid;
 class HostForm;
+class RecordHost;
+
+// The record a script has the user fill in (the record window's input
+// mode): never stored; id -88 while it is entered. The record window copies
+// it in when its input mode starts and copies the edited record back when
+// the user saves.
+extern RecordRec InputRecord;
 
 // What the launchers need of a record window. The default window (no form
 // runtime registered) refuses to open.
@@ -35,6 +45,27 @@ public:
     virtual void ShowModal() = 0;
     // The window as a host of a designed form (CurrentHostForm while shown).
     virtual HostForm* Host() = 0;
+
+    // ---- The input mode (the input-record launcher). The defaults belong
+    // to a window that refuses to open.
+    // Prepares the window on InputRecord with caption title; false: the
+    // window refuses and is not shown.
+    virtual bool InitFormInput(const std::string& title) {
+        (void)title;
+        return false;
+    }
+    // Whether the record's on-select script runs when the window shows.
+    virtual void SetExecuteOnRecordSelectAction(bool on) { (void)on; }
+    // True when the window was last left with Cancel.
+    virtual bool LeftWithCancel() const { return true; }
+    // The grid of the multi-relational element at position elementIndex of
+    // the form shown; nullptr when there is none.
+    virtual Grid* RelationGrid(int32_t elementIndex) {
+        (void)elementIndex;
+        return nullptr;
+    }
+    // The window as the host of the element scripts; nullptr when none.
+    virtual RecordHost* ScriptHost() { return nullptr; }
 };
 
 // Form slots of the reusable windows: 0..256.

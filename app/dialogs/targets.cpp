@@ -78,6 +78,9 @@ DialogTargets makeDefaults() {
     t.codeEditorCaption = [] { return std::string(); };
     t.codeEditor = [](const CodeEditorRequest& r) { return EditorAnswer{r.value, true}; };
     t.areaEditor = [](int32_t) {};
+    t.editActionScript = [](const std::string&, const std::string&) { return std::string("1"); };
+    t.openScriptDesigner = [] {};
+    t.editUserFunction = [](int32_t) {};
     return t;
 }
 

@@ -324,6 +324,19 @@ struct DialogTargets {
     // Opens the parser editor for a source type (0..4), making a parser
     // first through the new-parser wizard when the type has none.
     std::function<void(int16_t sourceType, bool edit)> psOpenEditor;
+    // The script editor, reached by the script and user-function launchers
+    // (dialogs/scriptlaunch.h).
+    // The shared script editor set up on a "script" action line with the
+    // predefined variable names and shown modally: its CancelButt.Tag
+    // afterwards ("1" cancelled; otherwise the edited script is in the
+    // shared current action). Default: "1", nothing shown.
+    std::function<std::string(const std::string& actionLine, const std::string& predefined)>
+        editActionScript;
+    // The script designer on the shared script editor. Default: nothing.
+    std::function<void()> openScriptDesigner;
+    // User function id in a script editor of its own, storing what it hands
+    // back. Default: nothing.
+    std::function<void(int32_t id)> editUserFunction;
 };
 
 DialogTargets& dialogTargets();

@@ -39,7 +39,6 @@
 #include "ui/geometry.h"
 #include "ui/modal.h"
 
-RecordRec InputRecord;
 int16_t RecordWindowCancelled = 0;
 std::array<RecordWindowPlaceRec, kRecordWindowSlots> RecordWindowPlace{};
 

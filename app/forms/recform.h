@@ -40,9 +40,7 @@ class RichTextToolbar;
 
 // The id of the input record (a record that is never stored).
 inline constexpr int32_t kInputRecordId = -88;
-// The input mode's record: prepared by the input-record launcher before
-// InitFormInput, given back (with the edited values) by SaveRec.
-extern RecordRec InputRecord;
+// The input mode's record is InputRecord (dialogs/recwindows.h).
 // -1 when a new-record window was cancelled: the caller then deletes the
 // new record.
 extern int16_t RecordWindowCancelled;
@@ -145,7 +143,7 @@ public:
     // can be shown (text 2995 line 1 for one record, line 2 for several).
     bool InitRecsEdit(const std::vector<int32_t>& ids, int32_t count, int32_t defId) override;
     // Input mode on InputRecord with the caption title. Always true.
-    bool InitFormInput(const std::string& title);
+    bool InitFormInput(const std::string& title) override;
     // New-record mode on the record just created: its field -300000 gets
     // the current user's id. Always true.
     bool InitNewRec(int32_t recordId) override;
@@ -182,6 +180,11 @@ public:
     void SetHeight(int32_t twips) override;
     void ShowModal() override;
     HostForm* Host() override { return this; }
+    void SetExecuteOnRecordSelectAction(bool on) override { ExecuteOnRecordSelectAction = on ? -1 : 0; }
+    bool LeftWithCancel() const override { return CancelButtPressed != 0; }
+    // SomeMR2 of the element when it is a multi-relational grid of the form.
+    Grid* RelationGrid(int32_t elementIndex) override;
+    RecordHost* ScriptHost() override { return this; }
     // The caption is the dialog's (the form host lives on its client area).
     void SetCaption(const std::string& caption) override;
     // The client area in twips (the form host's window).

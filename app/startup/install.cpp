@@ -35,6 +35,7 @@
 #include "sheets/install.h"
 #include "startup/intro.h"
 #include "startup/options.h"
+#include "startup/scriptlaunchers.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
 #include "ui/geometry.h"
@@ -100,4 +101,6 @@ void suInstallProgram() {
     printMenuHooks().showIntro = suShowIntro;
     printMenuHooks().checkCharsetMenu = suCheckCharsetMenu;
     printMenuHooks().applyWindowSettings = suApplyWindowSettings;
+    // The script, user-function and input-record launchers.
+    suInstallScriptLaunchers();
 }
