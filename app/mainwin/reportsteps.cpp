@@ -8,10 +8,12 @@
 #include "dialogs/pickers.h"
 #include "dialogs/rights.h"
 #include "dialogs/selectfield.h"
+#include "mainwin/printauto.h"
 #include "views/dbcmds.h"
 
 void mwInstallReportSteps() {
     ReportHooks& r = reportHooks();
+    r.printCurrentView = PrintAuto;
     r.showPrintWindow = suShowPrintWindow;
     r.hasRight = suHasRight;
     r.exchangeExternal = [](bool import, const std::string& file, int32_t preset, bool show) {
