@@ -42,6 +42,19 @@ ExtDbError xdbSqlError(const QSqlError& e) {
     return out;
 }
 
+// Prepares sql on q, binds the values in order and runs it; false with the
+// driver's error when either step fails.
+bool xdbRunBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, ExtDbError& error) {
+    if (!q.prepare(sql)) {
+        error = xdbSqlError(q.lastError());
+        return false;
+    }
+    for (const QVariant& v : binds) q.addBindValue(v);
+    if (q.exec()) return true;
+    error = xdbSqlError(q.lastError());
+    return false;
+}
+
 // A value as the cursor and the query text show it.
 std::string xdbText(const QVariant& v) {
     switch (v.typeId()) {
@@ -161,15 +174,7 @@ struct ExtCursor::Impl {
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
         QSqlQuery q(d);
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) {
-            error = xdbSqlError(q.lastError());
-            return false;
-        }
-        for (const QVariant& v : binds) q.addBindValue(v);
-        if (!q.exec()) {
-            error = xdbSqlError(q.lastError());
-            return false;
-        }
+        if (!xdbRunBound(q, sql, binds, error)) return false;
         const int first = key == Key::RowId ? 1 : 0;
         while (q.next()) {
             Row row;
@@ -183,15 +188,7 @@ struct ExtCursor::Impl {
     bool exec(const QString& sql, const QVariantList& binds, ExtDbError& error, QVariant* insertedId = nullptr,
               int* affected = nullptr) const {
         QSqlQuery q(db());
-        if (!q.prepare(sql)) {
-            error = xdbSqlError(q.lastError());
-            return false;
-        }
-        for (const QVariant& v : binds) q.addBindValue(v);
-        if (!q.exec()) {
-            error = xdbSqlError(q.lastError());
-            return false;
-        }
+        if (!xdbRunBound(q, sql, binds, error)) return false;
         if (insertedId) *insertedId = q.lastInsertId();
         if (affected) *affected = q.numRowsAffected();
         return true;

@@ -337,6 +337,12 @@ struct DialogTargets {
     // User function id in a script editor of its own, storing what it hands
     // back. Default: nothing.
     std::function<void(int32_t id)> editUserFunction;
+
+    // ---- The database properties window's structure report.
+    // Writes the database structure report (an HTML page) to path. Not set
+    // until the database properties window registers it: the debug
+    // console's structure button stays hidden.
+    std::function<void(const QString& path)> structExportToFile;
 };
 
 DialogTargets& dialogTargets();

@@ -12,6 +12,7 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/filedialogs.h"
+#include "dialogs/targets.h"
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
 #include "mainwin/debugconsole.h"
@@ -194,6 +195,13 @@ void DebugButt_Click(int index) {
 
 void Command1_Click() { writeConsoleFile(kFormsDumpFile, mwFormsDumpText() + kCrLf); }
 
+void ButtonPlus1_Click() {
+    const auto& report = dialogTargets().structExportToFile;
+    if (report) report(suUserDataFolder() + QString::fromLatin1(kStructureReportFile));
+}
+
+void mwSyncConsoleButtons(MainForm& m) { m.ButtonPlus1.setVisible(static_cast<bool>(dialogTargets().structExportToFile)); }
+
 void DebugCheck_Click(int index) {
     if (DebugCheckMuted != 0 || ElEventsMuted != 0) return;
     MainForm& m = mwMainForm();
@@ -221,7 +229,8 @@ void mwAttachConsoleDumps(MainForm& m) {
     const Button buttons[] = {{&m.DebugButt[0], "Save DB As...", 0},
                               {&m.DebugButt[1], "Go To Rec...", 1},
                               {&m.DebugButt[3], "Restore Db...", 2},
-                              {&m.Command1, "Export DB To Text", 3}};
+                              {&m.Command1, "Export DB To Text", 3},
+                              {&m.ButtonPlus1, "Structure...", 4}};
     for (const Button& b : buttons) {
         b.button->SetCaption(b.caption);
         b.button->Move(kButtonLeft, kButtonTop + b.row * kButtonStep, kButtonWidth, kButtonHeight);
@@ -232,6 +241,9 @@ void mwAttachConsoleDumps(MainForm& m) {
         QObject::connect(&m.DebugButt[i], &CommandButton::Click, &m, [i] { DebugButt_Click(i); });
     }
     QObject::connect(&m.Command1, &CommandButton::Click, &m, [] { Command1_Click(); });
+    m.ButtonPlus1.setObjectName(QStringLiteral("ButtonPlus1"));
+    QObject::connect(&m.ButtonPlus1, &CommandButton::Click, &m, [] { ButtonPlus1_Click(); });
+    mwSyncConsoleButtons(m);
     for (int i = 0; i <= 1; ++i)
         QObject::connect(&m.DebugCheck[i], &CheckBox::Click, &m, [i] { DebugCheck_Click(i); });
 }

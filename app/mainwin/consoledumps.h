@@ -16,6 +16,7 @@ class MainForm;
 // File names of the console's dumps in the user data folder.
 inline constexpr char kRecordDumpFile[] = "txr_restored.txt";
 inline constexpr char kFormsDumpFile[] = "out.txt";
+inline constexpr char kStructureReportFile[] = "stat.html";
 
 // Appends CR LF CR LF "[" name "]" to text.
 void lssNewGroup(std::string& text, const std::string& name);
@@ -47,6 +48,11 @@ void DebugButt_Click(int index);
 // "Export DB To Text": mwFormsDumpText and one CR LF into out.txt in the
 // user data folder (replaced).
 void Command1_Click();
+// The structure button: the database structure report written to the user
+// data folder's stat.html (through dialogTargets().structExportToFile).
+void ButtonPlus1_Click();
+// Shows the structure button only while a structure report is registered.
+void mwSyncConsoleButtons(MainForm& m);
 // Check box 0 writes "debug_save_in_empty" (0 or 1) into the current
 // record's hidden properties (field -117) and saves the record; check box
 // 1 writes it into the current folder's properties and saves the folder;

@@ -13,6 +13,7 @@
 #include "core/txtutil.h"
 #include "core/sysfiles.h"
 #include "dialogs/options.h"
+#include "mainwin/consoledumps.h"
 #include "mainwin/mainform.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
@@ -129,6 +130,7 @@ bool mwDebugSwitchOn() { return qEnvironmentVariable("KZM_DEBUG_CONSOLE") == QLa
 void mwShowDebugConsole(bool show) {
     MainForm& m = mwMainForm();
     DebugConsoleState.Shown = show ? -1 : 0;
+    if (show) mwSyncConsoleButtons(m);
     m.DebugFrame.setVisible(show);
     m.DebugFrame.raise();
 }

@@ -390,6 +390,7 @@ public:
 public:
     // ---- The debug console's forms dump button (consoledumps.cpp).
     CommandButton Command1{&DebugFrame};
+    CommandButton ButtonPlus1{&DebugFrame};  // the structure report
 };
 
 // The main window of the run, made (hidden) on first use; it registers

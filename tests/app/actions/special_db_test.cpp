@@ -8,6 +8,7 @@
 #include "actions/reportactions.h"
 #include "actions/reporthooks.h"
 #include "actions/specialactions.h"
+#include "actions/variables.h"
 #include "core/waitservice.h"
 
 namespace kzmtest {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/services.h"
+#include "dialogs/targets.h"
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
 #include "mainwin/consoledumps.h"
@@ -97,6 +99,25 @@ TEST_F(ConsoleDumpsTest, FormsDumpListsOnlyElementsWithoutAValue) {
               "\r\n\r\n[form9]"
               "\r\n0         Items"
               "\r\n");
+}
+
+// The structure button shows only while a structure report is registered,
+// and writes it into the user data folder.
+TEST_F(ConsoleDumpsTest, StructureReportGoesToTheUserDataFolder) {
+    struct Restore {
+        ~Restore() { dialogTargets().structExportToFile = nullptr; }
+    } restore;
+    dialogTargets().structExportToFile = nullptr;
+    mwShowDebugConsole(true);
+    EXPECT_FALSE(window().ButtonPlus1.isVisible());
+    std::vector<QString> written;
+    dialogTargets().structExportToFile = [&written](const QString& path) { written.push_back(path); };
+    mwShowDebugConsole(true);
+    EXPECT_TRUE(window().ButtonPlus1.isVisible());
+    window().ButtonPlus1.Press();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], suUserDataFolder() + QStringLiteral("stat.html"));
+    mwShowDebugConsole(false);
 }
 
 TEST_F(ConsoleDumpsTest, RecordDumpNeedsTheDatabaseClosed) {
