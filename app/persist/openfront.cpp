@@ -66,7 +66,7 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
     }
     QString path = target;
     if (path.isEmpty())
-        path = frontHooks().openFileDialog(txtGet(20, 1), txtGet(20, 2));
+        path = frontHooks().openFileDialog(std::string(), txtGet(20, 2));
     if (!NoDatabaseOpen && path.trimmed().toLower() == DbPath.trimmed().toLower()) {
         frontHooks().beep();
         return false;

@@ -16,7 +16,8 @@ struct FrontHooks {
     std::function<void(const std::string& host, int32_t port, const std::string& login,
                        const std::string& password, bool quiet)>
         netConnect;
-    // The open-file dialog: the chosen file, or "cancel". Default: "cancel".
+    // The open-file dialog: the chosen file, or "cancel"; an empty filter
+    // stands for the program's database files. Default: "cancel".
     std::function<QString(const std::string& filter, const std::string& title)> openFileDialog;
     // A short sound. Default: nothing.
     std::function<void()> beep;

@@ -106,7 +106,7 @@ void suInstallStartupHooks() {
     mwSetWindowUnloader("LoginForm", suUnloadLogin);
     workModeHooks().extensionHook = [](const std::string& key, const std::string& arg) { edHookWithArg(key, arg); };
     frontHooks().openFileDialog = [](const std::string& filter, const std::string& title) {
-        return QString::fromStdString(suOpenFileDialog(filter, title, false, {}));
+        return QString::fromStdString(suOpenFileDialog(filter.empty() ? DbFileFilter : filter, title, false, {}));
     };
     frontHooks().beep = [] { QApplication::beep(); };
     headHooks().defaultFont = [] { return ProgramOptions.standfont; };

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "actions/variables.h"
 #include "attach_fixture.h"
 #include "dialogs/inputrecord.h"
 #include "dialogs/recwindows.h"
 #include "dialogs/targets.h"
+#include "forms/cellcmds.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/recform.h"
@@ -18,6 +20,7 @@
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "records_fixture.h"
+#include "sheets/gridlists.h"
 #include "ui_harness.h"
 
 namespace kzmtest {
@@ -39,6 +42,8 @@ protected:
         InputRecord = RecordRec{};
         NoDatabaseOpen = false;
         frInstallRecordWindow();
+        // The multi-relational grids fill as the program has them fill.
+        elInstallElementMenus();
     }
     void TearDown() override {
         suResetRecordWindows();
@@ -57,13 +62,16 @@ protected:
 TEST_F(InputRecordWindowTest, SavedInTheRecordWindowNothingIsStored) {
     bbSetVar(vars, "inp_name", "Smith");
     bbSetVar(vars, "inp_items", "14 13");
+    bbSetVar(vars, "inp_items_sel", "13");
     modals.expect("RecordForm", [](QWidget& w) {
         auto& window = static_cast<RecordForm&>(w);
         EXPECT_EQ(window.Mode(), 3) << "the input mode";
         EXPECT_EQ(window.windowTitle().toStdString(), "Enter");
         EXPECT_EQ(window.ShownRecord().id, kUnsavedRecordId);
         EXPECT_EQ(adGetData(window.ShownRecord(), 1), "Smith");
-        EXPECT_NE(window.RelationGrid(6), nullptr) << "the Items grid";
+        ASSERT_NE(window.RelationGrid(6), nullptr) << "the Items grid";
+        EXPECT_EQ(grSelectedRecordIds(*window.RelationGrid(6), false), std::vector<int32_t>{13})
+            << "the listed row is selected";
         ASSERT_EQ(adSetData(window.ShownRecord(), 1, "Jones"), -1);
         window.OkButt_Click();
     });
@@ -72,6 +80,7 @@ TEST_F(InputRecordWindowTest, SavedInTheRecordWindowNothingIsStored) {
     EXPECT_EQ(var("inp_"), "1");
     EXPECT_EQ(var("inp_name"), "Jones");
     EXPECT_EQ(var("inp_items"), "14 13");
+    EXPECT_EQ(var("inp_items_sel"), "13");
     EXPECT_EQ(var("inp_friend"), "0") << "no friend chosen: id 0";
     forgetCaches();
     EXPECT_EQ(adGetData(load(10), 1), "Ann");
