@@ -53,11 +53,11 @@ void mwAttachRecordMenus(MainForm& m) {
     QObject::connect(&m.mnuAtt2, &MenuArray::Click, &m, [](int index) {
         frGuarded("elOpenAttachment", [index] { elOpenAttachment(RecordNow, static_cast<int16_t>(index)); });
     });
+    // The linked record opens from the deferred work, once the menu is
+    // closed.
     QObject::connect(&m.mnuRecLinks2, &MenuArray::Click, &m, [&m](int index) {
-        frGuarded("elOpenLinkedRecord", [&m, index] {
-            if (m.mnuRecLinks2.Exists(index))
-                elOpenLinkedRecord(m.mnuRecLinks2.Item(index).data().toString().toStdString());
-        });
+        if (m.mnuRecLinks2.Exists(index))
+            m.PendingRecordLink = m.mnuRecLinks2.Item(index).data().toString().toStdString();
     });
     for (QMenu* menu : {m.mnuRecord, m.mnuAtts, m.mnuRecLinks})
         QObject::connect(menu, &QMenu::aboutToShow, &m, [&m] { mwSyncRecordMenus(m); });

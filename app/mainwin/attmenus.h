@@ -8,7 +8,8 @@ class MainForm;
 // Connects mnuAddFiles (adding files), mnuAttMan (the attachment manager),
 // the attachment items mnuAtt2 (opening attachment Index), mnuAddLink
 // (adding a link), mnuRecLinkDel (removing links) and the link items
-// mnuRecLinks2 (opening the record whose id is the item's data). A failure
+// mnuRecLinks2 (the record whose id is the item's data, opened by the
+// deferred work through PendingRecordLink). A failure
 // inside an action is logged and goes no further.
 // Each time the record menu or its attachments or links menu opens, its
 // items are brought up to date (mwSyncRecordMenus).

@@ -13,6 +13,7 @@
 #include "forms/attform.h"
 #include "forms/attlinks.h"
 #include "forms/formglobals.h"
+#include "mainwin/deferred.h"
 #include "mainwin/mainform.h"
 #include "mainwin_fixture.h"
 
@@ -36,6 +37,10 @@ TEST_F(MainWinTest, AttachmentAndLinkItemsCallTheirActions) {
     // A link to a record that cannot be read is told, and nothing opens.
     m.mnuRecLinks2.Item(0).setData(QStringLiteral("999"));
     m.mnuRecLinks2.Item(0).trigger();
+    EXPECT_EQ(m.PendingRecordLink, "999") << "opened by the deferred work";
+    EXPECT_EQ(box.messages().size(), before);
+    mwDeferredTick();
+    EXPECT_TRUE(m.PendingRecordLink.empty());
     EXPECT_EQ(box.messages().size(), before + 1);
 
     attLinkHooks().showManager = [](AttForm&) { throw std::runtime_error("broken"); };
