@@ -16,6 +16,7 @@
 #include "mainwin/deferred.h"
 #include "mainwin/mainform.h"
 #include "mainwin_fixture.h"
+#include "persist/dbclose.h"
 
 using kzmtest::MainWinTest;
 
@@ -39,7 +40,13 @@ TEST_F(MainWinTest, AttachmentAndLinkItemsCallTheirActions) {
     m.mnuRecLinks2.Item(0).trigger();
     EXPECT_EQ(m.PendingRecordLink, "999") << "opened by the deferred work";
     EXPECT_EQ(box.messages().size(), before);
-    mwDeferredTick();
+    {
+        // The deferred work runs while a database is open.
+        const bool none = NoDatabaseOpen;
+        NoDatabaseOpen = false;
+        mwDeferredTick();
+        NoDatabaseOpen = none;
+    }
     EXPECT_TRUE(m.PendingRecordLink.empty());
     EXPECT_EQ(box.messages().size(), before + 1);
 
