@@ -216,13 +216,14 @@ size_t StoreFile::readDisk(uint64_t offset, void* dst, size_t n) const {
     return readLayered(offset, dst, n, false);
 }
 
-bool StoreFile::mapReadImage() {
+bool StoreFile::mapReadImage(bool populate) {
     unmapReadImage();
     const uint64_t size = diskSize();
     if (fd_ < 0 || size == 0 || size > uint64_t(std::numeric_limits<size_t>::max())) return false;
     // Populated at once: the pages are read (or found in the page cache)
     // in one pass instead of one fault each.
-    void* m = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+    const int flags = MAP_SHARED | (populate ? MAP_POPULATE : 0);
+    void* m = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, fd_, 0);
     if (m == MAP_FAILED) return false;
     image_ = static_cast<const uint8_t*>(m);
     imageSize_ = size;
@@ -281,6 +282,13 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
 
 size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
     auto* out = static_cast<uint8_t*>(dst);
+    if (image_) {
+        // The image is the disk's content (every change of the disk drops it).
+        if (offset >= imageSize_) return 0;
+        n = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+        std::memcpy(out, image_ + offset, n);
+        return n;
+    }
     size_t done = 0;
     while (done < n) {
         ++calls().reads;
@@ -323,7 +331,7 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
 }
 
 void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
-    unmapReadImage();
+    // Held changes leave the disk as it is: a read image stays valid.
     if (!held_.active()) held_.begin(diskSize());
     // A write behind the end first fills the gap with zeros, so that every
     // held byte below the size is defined (the bytes of a held page behind
@@ -346,12 +354,22 @@ void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
         const uint64_t at = page * kPageSize;
         const bool whole = offset <= at && end >= at + kPageSize;
         if (fresh && !whole && at < known) {
+            mapBatchImage();
             const size_t have = static_cast<size_t>(std::min<uint64_t>(kPageSize, known - at));
             if (readDisk(at, p.data(), have) != have)
                 throw StoreIoError("the file " + path_ + " ended while it was changed");
         }
     }
     held_.put(offset, src, n);
+}
+
+void StoreFile::mapBatchImage() {
+    // Inside a batch, pages completed from the disk, the chain checks' reads
+    // and the journal's saving of old pages come from a mapping of the file
+    // (a memory copy instead of a system call each) until the batch's pages
+    // are written. Not populated: a batch may touch a few pages of a large
+    // file, and a fault maps the neighbouring cached pages as well.
+    if (!image_ && journaled_ && flJournalInBatch()) mapReadImage(true);
 }
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
@@ -479,7 +497,6 @@ void StoreFile::truncate(uint64_t newSize) {
         truncateDisk(newSize);
         return;
     }
-    unmapReadImage();
     if (!held_.active()) held_.begin(diskSize());
     held_.cut(newSize);
 }

@@ -146,7 +146,7 @@ public:
     // compacted copy). false when the file cannot be mapped; reads then go
     // on as before. The database's write lock keeps other writers of the
     // library from cutting the file while it is mapped.
-    bool mapReadImage();
+    bool mapReadImage(bool populate = true);
     void unmapReadImage();
 
     // Marks the file as the open database whose changes the journal saves
@@ -170,6 +170,9 @@ private:
     void writeRuns(const PageBuffer& changes, bool cut = true);
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
+    // Maps the read image for a batch of the journaled database (when none
+    // is mapped): see hold.
+    void mapBatchImage();
     // Puts a change into the page buffer.
     void hold(uint64_t offset, const uint8_t* src, size_t n);
     bool holding() const;

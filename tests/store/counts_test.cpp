@@ -3,7 +3,8 @@
 // size queries and reads through the file layer's counters. A batch writes
 // its pages once, in a few large writes, without asking for the file's size;
 // a durable change outside a batch makes at most two syncs; a batch of
-// deletes cuts the file once.
+// deletes cuts the file once; inside a batch the disk is read through a
+// mapping, not once per element.
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +189,9 @@ TEST_F(CountsTest, BatchesOfRewritesAndDeletesWriteOnceAtTheirEnd) {
         EXPECT_LE(counts.dbCuts, 1) << round;
         EXPECT_EQ(calls.sizes, 0) << round;
         EXPECT_EQ(calls.syncs, 2) << round;
+        // The disk's bytes inside a batch come from a mapping of the file,
+        // not from a read for each changed element.
+        EXPECT_LE(calls.reads, 5) << round;
     }
     StoreCheck check = verify();
     EXPECT_TRUE(check.ok()) << check.report();
