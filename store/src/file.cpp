@@ -369,7 +369,7 @@ void StoreFile::mapBatchImage() {
     // (a memory copy instead of a system call each) until the batch's pages
     // are written. Not populated: a batch may touch a few pages of a large
     // file, and a fault maps the neighbouring cached pages as well.
-    if (!image_ && journaled_ && flJournalInBatch()) mapReadImage(true);
+    if (!image_ && journaled_ && flJournalInBatch()) mapReadImage(false);
 }
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
