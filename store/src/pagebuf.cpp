@@ -98,8 +98,13 @@ void flSetPageBufferBound(size_t bytes) { gBound = bytes; }
 PageBuffer::~PageBuffer() { givePagesBack(pages_); }
 
 PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : active_(other.active_), size_(other.size_), diskSize_(other.diskSize_), pages_(std::move(other.pages_)) {
+    : active_(other.active_),
+      size_(other.size_),
+      diskSize_(other.diskSize_),
+      pages_(std::move(other.pages_)),
+      index_(std::move(other.index_)) {
     other.pages_.clear();
+    other.index_.clear();
     other.active_ = false;
 }
 
@@ -110,7 +115,9 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
         size_ = other.size_;
         diskSize_ = other.diskSize_;
         pages_ = std::move(other.pages_);
+        index_ = std::move(other.index_);
         other.pages_.clear();
+        other.index_.clear();
         other.active_ = false;
     }
     return *this;
@@ -118,23 +125,31 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
 
 void PageBuffer::begin(uint64_t diskSize) {
     givePagesBack(pages_);
+    index_.clear();
     active_ = true;
     size_ = diskSize;
     diskSize_ = diskSize;
 }
 
-const PageBuffer::Page* PageBuffer::find(uint64_t page) const {
-    auto it = pages_.find(page);
-    return it == pages_.end() ? nullptr : it->second;
+const PageBuffer::Page* PageBuffer::find(uint64_t page) const { return heldPage(page); }
+
+void PageBuffer::link(uint64_t page, Page* data) {
+    if (page >= index_.size()) index_.resize(std::max<size_t>(size_t(page) + 1, index_.size() * 2));
+    index_[page] = data;
+    pages_[page] = data;
 }
 
 PageBuffer::Page& PageBuffer::touch(uint64_t page, bool& fresh) {
-    auto [it, inserted] = pages_.try_emplace(page);
-    fresh = inserted;
+    if (Page* held = heldPage(page)) {
+        fresh = false;
+        return *held;
+    }
+    fresh = true;
     // A fresh page's bytes are left as the pool has them: the caller
     // fills what lies below the size.
-    if (inserted) it->second = pool().take();
-    return *it->second;
+    Page* data = pool().take();
+    link(page, data);
+    return *data;
 }
 
 void PageBuffer::put(uint64_t offset, const uint8_t* src, size_t n) {
@@ -144,7 +159,7 @@ void PageBuffer::put(uint64_t offset, const uint8_t* src, size_t n) {
         const uint64_t page = at / kPageSize;
         const size_t in = static_cast<size_t>(at % kPageSize);
         const size_t take = std::min(n - done, size_t(kPageSize) - in);
-        std::memcpy(pages_.at(page)->data() + in, src + done, take);
+        std::memcpy(index_.at(page)->data() + in, src + done, take);
         done += take;
     }
     size_ = std::max(size_, offset + n);
@@ -156,12 +171,12 @@ void PageBuffer::cut(uint64_t newSize) {
     dropped.insert(std::make_move_iterator(pages_.lower_bound(keep)),
                    std::make_move_iterator(pages_.end()));
     pages_.erase(pages_.lower_bound(keep), pages_.end());
+    for (const auto& entry : dropped) unlink(entry.first);
     givePagesBack(dropped);
     if (newSize % kPageSize != 0) {
-        auto it = pages_.find(newSize / kPageSize);
-        if (it != pages_.end()) {
+        if (Page* last = heldPage(newSize / kPageSize)) {
             const size_t in = static_cast<size_t>(newSize % kPageSize);
-            std::memset(it->second->data() + in, 0, kPageSize - in);
+            std::memset(last->data() + in, 0, kPageSize - in);
         }
     }
     size_ = newSize;
@@ -170,28 +185,24 @@ void PageBuffer::cut(uint64_t newSize) {
 void PageBuffer::dropFrom(uint64_t first) {
     for (auto it = pages_.lower_bound(first); it != pages_.end();) {
         pool().give(it->second);
+        unlink(it->first);
         it = pages_.erase(it);
     }
 }
 
 void PageBuffer::moveRange(uint64_t first, uint64_t last, PageBuffer& to) {
     for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first < last;) {
-        auto [at, inserted] = to.pages_.try_emplace(it->first, it->second);
-        if (!inserted) {
-            pool().give(at->second);
-            at->second = it->second;
-        }
+        if (Page* old = to.heldPage(it->first)) pool().give(old);
+        to.link(it->first, it->second);
+        unlink(it->first);
         it = pages_.erase(it);
     }
 }
 
 void PageBuffer::absorb(PageBuffer& from) {
     for (auto& [page, data] : from.pages_) {
-        auto [it, inserted] = pages_.try_emplace(page, data);
-        if (!inserted) {
-            pool().give(it->second);
-            it->second = data;
-        }
+        if (Page* old = heldPage(page)) pool().give(old);
+        link(page, data);
     }
     from.pages_.clear();
     from.clear();
@@ -199,6 +210,7 @@ void PageBuffer::absorb(PageBuffer& from) {
 
 void PageBuffer::clear() {
     givePagesBack(pages_);
+    index_.clear();
     active_ = false;
     size_ = 0;
     diskSize_ = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace strovane {
 
@@ -72,10 +73,22 @@ public:
     void absorb(PageBuffer& from);
 
 private:
+    // The page's buffer, or nullptr.
+    Page* heldPage(uint64_t page) const { return page < index_.size() ? index_[page] : nullptr; }
+    // Adds or replaces a page in both the map and the index.
+    void link(uint64_t page, Page* data);
+    // Removes a page from the index (the map is the caller's).
+    void unlink(uint64_t page) {
+        if (page < index_.size()) index_[page] = nullptr;
+    }
+
     bool active_ = false;
     uint64_t size_ = 0;
     uint64_t diskSize_ = 0;
-    std::map<uint64_t, Page*> pages_;
+    std::map<uint64_t, Page*> pages_;  // in file order, for writing out
+    // The same pages by number (nullptr: not held), for lookups by every
+    // change and read without walking the map.
+    std::vector<Page*> index_;
 };
 
 // Releases the memory kept for page buffers when none is in use (at close).
