@@ -102,8 +102,9 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     const ControlWords c = flReadControl();
     out.writeAt(0, headAndControl, sizeof headAndControl);
 
-    // Fresh view of the open file's layout for the copy.
-    flLoadLayoutMap();
+    // The layout map follows every change of the open file: it is loaded
+    // only when it is not (a reload of a large table is a third of the copy).
+    if (!flLayoutLoaded()) flLoadLayoutMap();
     // The walk in id order reads every part from a mapping of the file
     // instead of one system call each (after deletes the parts lie anywhere
     // in the file); without a mapping (inside a batch with held changes, or
@@ -123,7 +124,6 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
         encodeSlot(table.data() + size_t(i) * kSlotSize, -1, LayoutFields{});
         if (report(progress, ctx, int64_t(i) * 10 / n)) {
             out.writeAt(kLayoutStart, table.data(), table.size());
-            flClearLayoutMap();
             return kCopyCancelled;
         }
     }
@@ -171,14 +171,12 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
         if (report(progress, ctx, int64_t(e) * 90 / k + 10)) {
             writePending();
             out.writeAt(kLayoutStart, table.data(), table.size());
-            flClearLayoutMap();
             return kCopyCancelled;
         }
     }
     writePending();
     out.writeAt(kLayoutStart, table.data(), table.size());
     out.sync();
-    flClearLayoutMap();
     return kCopyDone;
 }
 
