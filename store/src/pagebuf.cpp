@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -18,15 +19,31 @@ namespace {
 // Memory the process already touched costs no allocation and no page faults
 // when the next call or batch reuses it; once every page is back and the
 // slabs pass the buffer's bound, they are released.
-// A slab: kSlabPages pages mapped at once with their memory populated (one
-// system call instead of a page fault for every page on first use).
+// A slab: kSlabPages pages mapped at once, on a boundary of its size and
+// advised as a huge page, its memory populated (one system call instead of
+// a page fault for every page on first use). On virtual machines the first
+// write to each fresh 4 KiB page of memory costs many microseconds; a huge
+// page is backed in one step.
 class Slab {
 public:
     Slab() {
-        void* m = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        // Twice the size is mapped and cut down to an aligned slab.
+        void* m = ::mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                         -1, 0);
         if (m == MAP_FAILED) throw std::bad_alloc();
-        pages_ = static_cast<PageBuffer::Page*>(m);
+        auto* raw = static_cast<uint8_t*>(m);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+        uint8_t* aligned = raw + ((kBytes - at % kBytes) % kBytes);
+        if (aligned > raw) ::munmap(raw, static_cast<size_t>(aligned - raw));
+        if (uint8_t* tail = aligned + kBytes; tail < raw + 2 * kBytes)
+            ::munmap(tail, static_cast<size_t>(raw + 2 * kBytes - tail));
+        pages_ = reinterpret_cast<PageBuffer::Page*>(aligned);
+        // Advice only: without huge pages (or an older system) the memory
+        // is ordinary pages, populated as they are.
+        ::madvise(aligned, kBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(aligned, kBytes, MADV_POPULATE_WRITE);
+#endif
     }
     ~Slab() {
         if (pages_) ::munmap(pages_, kBytes);
@@ -37,7 +54,7 @@ public:
     Slab& operator=(const Slab&) = delete;
     PageBuffer::Page* pages() const { return pages_; }
 
-    static constexpr size_t kPages = 256;  // 1 MiB
+    static constexpr size_t kPages = 512;  // 2 MiB, a huge page
     static constexpr size_t kBytes = kPages * sizeof(PageBuffer::Page);
 
 private:
