@@ -29,4 +29,30 @@ void StoreFile::keepCleanCopies(PageBuffer& written) {
     clean_.absorb(written);
 }
 
+void StoreFile::keepPageOf(uint64_t offset, size_t n) const {
+    if (!journaled_ || image_ || n == 0) return;
+    const uint64_t page = offset / kPageSize;
+    const uint64_t at = page * kPageSize;
+    const uint64_t size = diskSize();
+    if ((offset + n - 1) / kPageSize != page || offset + n > size) return;
+    if ((held_.active() && held_.find(page)) || clean_.find(page)) return;
+    if (clean_.bytes() + kPageSize > kCleanBound) return;
+    bool fresh = false;
+    PageBuffer::Page& p = clean_.touch(page, fresh);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kPageSize, size - at));
+    size_t got = 0;
+    try {
+        got = readFile(at, p.data(), want);
+    } catch (...) {
+        PageBuffer dropped;
+        clean_.moveRange(page, page + 1, dropped);
+        throw;
+    }
+    if (got != want) {
+        // The file is shorter than this process knows: no copy.
+        PageBuffer dropped;
+        clean_.moveRange(page, page + 1, dropped);
+    }
+}
+
 }  // namespace strovane

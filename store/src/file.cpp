@@ -312,6 +312,7 @@ void StoreFile::readExact(uint64_t offset, void* dst, size_t n) const {
 
 int32_t StoreFile::readI32(uint64_t offset) const {
     uint8_t b[4];
+    keepPageOf(offset, 4);
     readExact(offset, b, 4);
     return getI32(b);
 }

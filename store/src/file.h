@@ -105,6 +105,10 @@ public:
     static constexpr uint64_t kTailPages = 8;
     // Reads exactly n bytes; a short file is an error (StoreDamaged).
     void readExact(uint64_t offset, void* dst, size_t n) const;
+    // Reads the word at offset. On the open database the whole page that
+    // holds it is read (one system call either way) and kept as a clean
+    // copy (see keepPageOf), since the words read are the ids that a write
+    // checks before it changes the block around them.
     int32_t readI32(uint64_t offset) const;
     // Writes n bytes at offset (StoreIoError on failure); held in the page
     // buffer while it is in use.
@@ -195,6 +199,12 @@ private:
     // Keeps the written pages as clean copies where they are worth keeping
     // (see writeOut) and forgets every other copy they made stale.
     void keepCleanCopies(PageBuffer& written);
+    // Reads the page that holds [offset, offset + n) into a clean copy when
+    // the file is the open database, the range lies in one page inside the
+    // file and neither held changes nor a copy hold that page yet. Copies
+    // made this way between the table and the file's last pages are let go
+    // when the next changes are written out.
+    void keepPageOf(uint64_t offset, size_t n) const;
     // Puts a change into the page buffer.
     void hold(uint64_t offset, const uint8_t* src, size_t n);
     bool holding() const;
@@ -204,7 +214,7 @@ private:
     bool sizeKnown_ = false;  // size_ is the size on disk (the file is ours)
     uint64_t size_ = 0;
     PageBuffer held_;
-    PageBuffer clean_;  // copies of pages as the disk holds them
+    mutable PageBuffer clean_;  // copies of pages as the disk holds them
     uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
     const uint8_t* image_ = nullptr;  // see mapReadImage

@@ -2,10 +2,11 @@
 // delete asks of the system at the journal-off and the durable level. The
 // pages of the head, control block and layout table go to the file through
 // its shared mapping, the last pages of the file are kept in memory after
-// they were written, so a create reads nothing and makes one write call
-// (its block at the end of the file); a delete reads only the block it
-// removes. Whatever a call wrote is in the file when it returns, as another
-// reader of the file sees it.
+// they were written, and a page whose id a write checks is read whole, so
+// a create reads nothing and makes one write call (its block at the end of
+// the file) and a rewrite or delete reads the page or two of its block.
+// Whatever a call wrote is in the file when it returns, as another reader
+// of the file sees it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ protected:
     struct Case {
         const char* name;
         std::function<void()> run;
-        long writes;  // most write calls
-        long reads;   // most read calls
+        long writes;  // most write calls (the table's pages not counted: mapped)
+        long reads;   // most read calls (a block may lie across two pages)
         long cuts;    // cuts
     };
     // Runs every case once, counting its system calls.
@@ -71,12 +72,12 @@ TEST_F(PerCallTest, WithoutTheJournalACallWritesItsBlocksOnlyAndReadsLittle) {
         cases.push_back({"create", [this, i] { createEl(pattern(500, 1000 + i)); }, 1, 0, 0});
     for (int i = 0; i < 5; ++i)
         cases.push_back({"rewrite in place", [this, i] { updateEl(ids_[50 + i], pattern(sizeOf(50 + i), 2000 + i)); },
-                         1, 3, 0});
+                         1, 2, 0});
     for (int i = 0; i < 5; ++i)
         cases.push_back({"rewrite, longer", [this, i] { updateEl(ids_[100 + i], pattern(800, 3000 + i)); },
-                         2, 3, 0});
+                         2, 2, 0});
     for (int i = 0; i < 5; ++i)
-        cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 2, 3, 1});
+        cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 2, 2, 1});
     expectCounts(cases, 0);
 }
 
@@ -88,9 +89,9 @@ TEST_F(PerCallTest, ADurableCallWritesItsJournalOnceAndSyncsTwice) {
         cases.push_back({"create", [this, i] { createEl(pattern(500, 1000 + i)); }, 2, 0, 0});
     for (int i = 0; i < 5; ++i)
         cases.push_back({"rewrite in place", [this, i] { updateEl(ids_[50 + i], pattern(sizeOf(50 + i), 2000 + i)); },
-                         2, 4, 0});
+                         2, 3, 0});
     for (int i = 0; i < 5; ++i)
-        cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 3, 4, 1});
+        cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 3, 3, 1});
     expectCounts(cases, 2);
 }
 
