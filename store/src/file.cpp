@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -27,7 +28,7 @@ std::atomic<FileHook*> gHook{nullptr};
 std::atomic<bool> gRealSync{true};
 
 struct CallCounters {
-    std::atomic<long> reads{0}, writes{0}, sizes{0}, syncs{0}, truncates{0};
+    std::atomic<long> reads{0}, writes{0}, sizes{0}, syncs{0}, truncates{0}, mapped{0};
 };
 CallCounters& calls() {
     static CallCounters* c = new CallCounters;
@@ -58,7 +59,7 @@ FileHook* setFileHook(FileHook* hook) { return gHook.exchange(hook); }
 FileCalls flFileCalls() {
     auto& c = calls();
     return FileCalls{c.reads.load(), c.writes.load(), c.sizes.load(), c.syncs.load(),
-                     c.truncates.load()};
+                     c.truncates.load(), c.mapped.load()};
 }
 
 void flResetFileCalls() {
@@ -68,6 +69,7 @@ void flResetFileCalls() {
     c.sizes = 0;
     c.syncs = 0;
     c.truncates = 0;
+    c.mapped = 0;
 }
 
 void setRealSync(bool on) { gRealSync = on; }
@@ -94,7 +96,10 @@ StoreFile::StoreFile(StoreFile&& other) noexcept
       held_(std::move(other.held_)),
       clean_(std::move(other.clean_)),
       cleanPages_(other.cleanPages_),
-      path_(std::move(other.path_)) {
+      path_(std::move(other.path_)),
+      wmap_(std::exchange(other.wmap_, nullptr)),
+      wmapSize_(std::exchange(other.wmapSize_, 0)),
+      wmapRefused_(other.wmapRefused_) {
     other.fd_ = -1;
     other.journaled_ = false;
     other.sizeKnown_ = false;
@@ -113,6 +118,9 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
         clean_ = std::move(other.clean_);
         cleanPages_ = other.cleanPages_;
         path_ = std::move(other.path_);
+        wmap_ = std::exchange(other.wmap_, nullptr);
+        wmapSize_ = std::exchange(other.wmapSize_, 0);
+        wmapRefused_ = other.wmapRefused_;
         other.fd_ = -1;
         other.journaled_ = false;
         other.sizeKnown_ = false;
@@ -123,6 +131,8 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
 }
 
 void StoreFile::close() {
+    unmapWrites();
+    wmapRefused_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     journaled_ = false;
@@ -310,6 +320,7 @@ void StoreFile::readExact(uint64_t offset, void* dst, size_t n) const {
 
 int32_t StoreFile::readI32(uint64_t offset) const {
     uint8_t b[4];
+    keepPageOf(offset, 4);
     readExact(offset, b, 4);
     return getI32(b);
 }
@@ -398,21 +409,16 @@ PageBuffer StoreFile::takeHeldChanges() {
     return taken;
 }
 
-void StoreFile::writeOut(PageBuffer changes) {
+void StoreFile::writeOut(PageBuffer changes, bool mapped) {
     if (!changes.active()) return;
     unmapReadImage();
     try {
-        writeRuns(changes);
+        writeRuns(changes, true, mapped);
     } catch (...) {
         clean_.clear();
         throw;
     }
-    // The written pages are what the disk holds now: they stay as clean
-    // copies while the copies fit their bound.
-    changes.dropFrom(cleanPages_);
-    if (changes.bytes() > kCleanBound) return;
-    if (clean_.bytes() + changes.bytes() > kCleanBound) clean_.clear();
-    clean_.absorb(changes);
+    keepCleanCopies(changes);
 }
 
 void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
@@ -431,7 +437,7 @@ void StoreFile::setCleanLimit(uint64_t offset) {
     cleanPages_ = pages;
 }
 
-void StoreFile::writeRuns(const PageBuffer& changes, bool cut) {
+void StoreFile::writeRuns(const PageBuffer& changes, bool cut, bool mapped) {
     const uint64_t target = changes.size();
     const auto& pages = changes.pages();
     std::vector<iovec> run;
@@ -455,6 +461,10 @@ void StoreFile::writeRuns(const PageBuffer& changes, bool cut) {
         }
         const uint64_t offset = first * kPageSize;
         if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, static_cast<size_t>(bytes));
+        if (mapped && writeMapped(offset, run.data(), run.size(), bytes)) {
+            ++calls().mapped;
+            continue;
+        }
         size_t index = 0;
         uint64_t done = 0;
         while (index < run.size()) {
@@ -503,7 +513,9 @@ void StoreFile::truncate(uint64_t newSize) {
 
 void StoreFile::truncateDisk(uint64_t newSize) {
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
-    clean_.clear();
+    // Copies of pages inside the new size stay what the disk holds (reads
+    // never pass the size).
+    clean_.dropFrom((newSize + kPageSize - 1) / kPageSize);
     unmapReadImage();
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     ++calls().truncates;

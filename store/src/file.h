@@ -20,6 +20,8 @@
 
 #include "pagebuf.h"
 
+struct iovec;
+
 namespace strovane {
 
 class StoreFile;
@@ -51,6 +53,7 @@ struct FileCalls {
     long sizes = 0;      // fstat for a size
     long syncs = 0;      // syncs of files and folders (asked for, also when real syncing is off)
     long truncates = 0;  // ftruncate
+    long mapped = 0;     // runs written through the file's shared mapping (no system call)
 };
 FileCalls flFileCalls();
 void flResetFileCalls();
@@ -98,8 +101,14 @@ public:
     size_t readDisk(uint64_t offset, void* dst, size_t n) const;
     // Most bytes of clean page copies kept after changes were written out.
     static constexpr size_t kCleanBound = size_t(16) << 20;
+    // Pages at the end of the file whose written copies are kept.
+    static constexpr uint64_t kTailPages = 8;
     // Reads exactly n bytes; a short file is an error (StoreDamaged).
     void readExact(uint64_t offset, void* dst, size_t n) const;
+    // Reads the word at offset. On the open database the whole page that
+    // holds it is read (one system call either way) and kept as a clean
+    // copy (see keepPageOf), since the words read are the ids that a write
+    // checks before it changes the block around them.
     int32_t readI32(uint64_t offset) const;
     // Writes n bytes at offset (StoreIoError on failure); held in the page
     // buffer while it is in use.
@@ -127,14 +136,22 @@ public:
     // is larger. The caller (the journal) has saved what they overwrite.
     // The written pages that lie wholly below the clean limit (the head,
     // control block and layout table, which the library alone reads and
-    // writes) are kept as clean copies of the disk (up to kCleanBound
-    // bytes), from which later reads and partial writes are served; any
-    // other change of the disk forgets them.
-    void writeOut(PageBuffer changes);
+    // writes) and those of the file's last kTailPages pages are kept as
+    // clean copies of the disk (up to kCleanBound bytes), from which later
+    // reads and partial writes are served (the next append completes the
+    // last page, a delete moves the last blocks, without reading them back);
+    // a cut keeps the copies inside the new size, any other change of the
+    // disk forgets them.
+    // With `mapped`, runs of the head, control block and layout table are
+    // copied into a shared mapping of the file instead (see writeMapped).
+    void writeOut(PageBuffer changes, bool mapped = false);
     // Writes the held pages numbered first .. last - 1 to the disk (runs of
     // adjacent pages, no cut) and stops holding them; the rest stays held.
     // The caller (the journal) has made their writing safe.
     void writeOutHeldPages(uint64_t first, uint64_t last);
+    // Forgets the clean copies: the next reads ask the disk (checks of what
+    // the disk really holds).
+    void dropCleanCopies() { clean_.clear(); }
     // Sets the offset below which written pages are kept as clean copies
     // (0: none; copies above a lowered limit are forgotten).
     void setCleanLimit(uint64_t offset);
@@ -167,12 +184,30 @@ private:
     // Changes that reach the disk.
     // Writes the runs, then (with cut) cuts the file to the changes' size
     // when it is larger.
-    void writeRuns(const PageBuffer& changes, bool cut = true);
+    void writeRuns(const PageBuffer& changes, bool cut = true, bool mapped = false);
+    // Copies a run of pages at offset into the file's shared mapping (made
+    // or grown on demand) when the run lies wholly below the clean limit
+    // (head, control block, layout table; inside the file): the
+    // pages are in the system's cache of the file at once, as after a write
+    // call, and a sync writes them to the disk. false (nothing written) when
+    // the run reaches past the file's end or the file cannot be mapped; the
+    // caller then writes it with a system call.
+    bool writeMapped(uint64_t offset, const ::iovec* run, size_t count, uint64_t bytes);
+    void unmapWrites();
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
     // Maps the read image for a batch of the journaled database (when none
     // is mapped): see hold.
     void mapBatchImage();
+    // Keeps the written pages as clean copies where they are worth keeping
+    // (see writeOut) and forgets every other copy they made stale.
+    void keepCleanCopies(PageBuffer& written);
+    // Reads the page that holds [offset, offset + n) into a clean copy when
+    // the file is the open database, the range lies in one page inside the
+    // file and neither held changes nor a copy hold that page yet. Copies
+    // made this way between the table and the file's last pages are let go
+    // when the next changes are written out.
+    void keepPageOf(uint64_t offset, size_t n) const;
     // Puts a change into the page buffer.
     void hold(uint64_t offset, const uint8_t* src, size_t n);
     bool holding() const;
@@ -182,11 +217,14 @@ private:
     bool sizeKnown_ = false;  // size_ is the size on disk (the file is ours)
     uint64_t size_ = 0;
     PageBuffer held_;
-    PageBuffer clean_;  // copies of pages as the disk holds them
+    mutable PageBuffer clean_;  // copies of pages as the disk holds them
     uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
     const uint8_t* image_ = nullptr;  // see mapReadImage
     uint64_t imageSize_ = 0;
+    uint8_t* wmap_ = nullptr;  // see writeMapped
+    uint64_t wmapSize_ = 0;
+    bool wmapRefused_ = false;  // the file could not be mapped: calls only
 };
 
 }  // namespace strovane

@@ -51,6 +51,7 @@ struct JournalState {
     bool touched = false;  // ... and to the database
     bool sealed = false;   // the journal's header describes the new state
     bool fresh = false;    // created, its folder not yet synced
+    bool endingBatch = false;  // the commit running ends a batch
     StoreFile file;        // kept open between changes while the database is open
     std::string path;
     uint64_t oldSize = 0;  // the database's size when the change began
@@ -277,6 +278,14 @@ void flush(std::vector<uint8_t>& pending, const std::vector<uint64_t>& pages) {
     j.saved.insert(pages.begin(), pages.end());
 }
 
+// True while the changes written out are those of one call outside a batch:
+// their runs inside the file are copied into its mapping (StoreFile::
+// writeMapped) instead of one system call each.
+bool singleCall() {
+    const auto& j = js();
+    return !j.batch && !j.endingBatch;
+}
+
 // Writes the database's held changes out: saves the old content of every
 // held page of the old extent and of every page the new size cuts off, under
 // one sync of the journal, then writes the pages. A change written out in
@@ -289,7 +298,7 @@ void writeOutHeld(bool final) {
     StoreFile& db = flFile();
     if (!db.hasHeldChanges()) return;
     if (!j.enabled) {
-        db.writeOut(db.takeHeldChanges());
+        db.writeOut(db.takeHeldChanges(), singleCall());
         return;
     }
     const PageBuffer& held = db.heldChanges();
@@ -321,7 +330,7 @@ void writeOutHeld(bool final) {
     }
     flush(pending, pages);
     j.touched = true;
-    db.writeOut(db.takeHeldChanges());
+    db.writeOut(db.takeHeldChanges(), singleCall());
     j.sealed = seal;
 }
 
@@ -614,12 +623,15 @@ void flJournalBatchBegin() { js().batch = true; }
 void flJournalBatchEnd() {
     auto& j = js();
     j.batch = false;
+    j.endingBatch = true;
     try {
         flJournalCommit();
     } catch (...) {
+        j.endingBatch = false;
         j.batch = true;  // the failure undoes the whole batch (flJournalFinish)
         throw;
     }
+    j.endingBatch = false;
 }
 
 bool flJournalInBatch() { return js().batch; }

@@ -201,8 +201,10 @@ int32_t flMakeCopy(const std::string& path, StrovaneProgress progress, void* ctx
 void flCheckWholeFile() {
     const std::string title = "Protection system";
     flMsgBox("ffCheckWholeFile - Begin", title, kStyleWarning);
-    checkChains(title);
     StoreFile& file = flFile();
+    // The walk checks what the disk holds, not the copies kept of it.
+    file.dropCleanCopies();
+    checkChains(title);
     const uint64_t size = file.size();
     const uint64_t start = flBlocksStart();
     auto lo = [](uint64_t v) { return static_cast<uint32_t>(v); };

@@ -342,5 +342,28 @@ TEST_F(CrashTest, WithoutTheJournalACrashDamagesTheFile) {
     EXPECT_GT(damaged, 0) << "the loop must be able to catch a file left half-changed";
 }
 
+// Without the journal a call's pages are written when it ends (those of the
+// table through the file's mapping): a process that dies right after a call
+// returned, before the next call changed anything, leaves exactly the state
+// after that call.
+TEST_F(CrashTest, WithoutTheJournalACallThatReturnedIsInTheFile) {
+    flJournalSetEnabled(false);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    flJournalSetEnabled(true);
+    ASSERT_EQ(doneAt_.size() + 1, states.size());
+    for (size_t i = 0; i < doneAt_.size(); ++i) {
+        const long k = doneAt_[i] + 1;  // the next call's first change
+        crashChild(k, false, false);
+        ASSERT_EQ(openDatabase(), 1) << "after call " << i;
+        readEl(ids_[1]);
+        StoreCheck c = flVerifyFile(path_, true);
+        EXPECT_TRUE(c.ok()) << "after call " << i << ": " << c.report();
+        EXPECT_TRUE(stateOf(c) == states[i + 1]) << "after call " << i;
+        takeMessages();
+        ffClose();
+    }
+}
+
 }  // namespace
 }  // namespace storetest
