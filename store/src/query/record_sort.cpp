@@ -12,7 +12,7 @@ namespace strovane {
 
 namespace {
 
-// Counting tree over 0..n-1 (Fenwick): prefix sums and the k-th set slot.
+// Counting tree over 0..n-1 (Fenwick): removals and the k-th set slot.
 class CountTree {
 public:
     explicit CountTree(size_t n, bool filled) : tree_(n + 1, 0) {
@@ -26,12 +26,6 @@ public:
     }
     void add(size_t at, int32_t delta) {
         for (size_t i = at + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
-    }
-    // Sum of slots 0..at-1.
-    int32_t prefix(size_t at) const {
-        int32_t s = 0;
-        for (size_t i = at; i > 0; i -= i & (~i + 1)) s += tree_[i];
-        return s;
     }
     // The slot holding the (k+1)-th count (k from 0).
     size_t kth(int32_t k) const {
@@ -49,6 +43,39 @@ public:
 
 private:
     std::vector<int32_t> tree_;
+};
+
+// Counts per slot 0..n-1 over levels of 64-slot groups (each level counts
+// the groups of the one below): adding touches one counter per level, a
+// prefix sum at most 63 neighbouring counters per level.
+class GroupedCounts {
+public:
+    explicit GroupedCounts(size_t n) {
+        size_t m = std::max<size_t>(n, 1);
+        levels_.emplace_back(m, 0);
+        while (m > 1) {
+            m = (m + 63) / 64;
+            levels_.emplace_back(m, 0);
+        }
+    }
+    void add(size_t at) {
+        for (std::vector<int32_t>& level : levels_) {
+            ++level[at];
+            at >>= 6;
+        }
+    }
+    // Sum of slots 0..at-1 (at at most n).
+    int32_t prefix(size_t at) const {
+        int32_t s = 0;
+        for (const std::vector<int32_t>& level : levels_) {
+            for (size_t k = at & ~static_cast<size_t>(63); k < at; ++k) s += level[k];
+            at >>= 6;
+        }
+        return s;
+    }
+
+private:
+    std::vector<std::vector<int32_t>> levels_;
 };
 
 // Where the binary insertion puts record i into the i records placed so far,
@@ -137,7 +164,8 @@ uint64_t keyWord(const char* p, int64_t have) {
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
     : keys_(firstKeys(std::move(keys))), lower_(cp::lowerTable(codePage)), fields_(fieldIdsOf(keys_)) {
     ends_.reserve(expectedRecords + 1);
-    arena_.resize(expectedRecords * keys_.size() * 12 + kItemKeyBytes);
+    capacity_ = expectedRecords * keys_.size() * 12 + kItemKeyBytes;
+    arena_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 void SortKeyTable::addRecord(const RecordView* rec) {
@@ -151,9 +179,13 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         most += keys_[j].kind == 1 ? 8 : raw[j].size() + 1;
     }
     // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
-    if (arena_.size() < used_ + most + kItemKeyBytes)
-        arena_.resize(std::max(arena_.size() * 2, used_ + most + kItemKeyBytes + 4096));
-    auto* out = reinterpret_cast<unsigned char*>(arena_.data() + used_);
+    if (capacity_ < used_ + most + kItemKeyBytes) {
+        capacity_ = std::max(capacity_ * 2, used_ + most + kItemKeyBytes + 4096);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
+        if (used_ > 0) std::memcpy(grown.get(), arena_.get(), used_);
+        arena_ = std::move(grown);
+    }
+    auto* out = reinterpret_cast<unsigned char*>(arena_.get() + used_);
     for (size_t j = 0; j < keys_.size(); ++j) {
         const SortKey& key = keys_[j];
         if (key.kind == 1) {
@@ -171,7 +203,7 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         }
         *out++ = flip;
     }
-    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.data());
+    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.get());
     ends_.push_back(used_);
 }
 
@@ -185,8 +217,8 @@ int SortKeyTable::compare(int32_t i, int32_t m) const {
 void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     const int32_t n = keys.size();
     if (n <= 0) return;
-    // Sort once over items holding the first kItemKeyBytes key bytes of
-    // their record as integers: they decide every comparison but those of
+    // Sort once over items holding kItemKeyBytes key bytes of their record
+    // as integers: they decide every comparison but those of
     // records agreeing in all of them. As no record's key bytes are a proper
     // prefix of another's, two records that agree there and of which one
     // has no more key bytes are equal.
@@ -195,9 +227,19 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         int32_t index;
         uint32_t length;
     };
-    std::vector<Item> items(static_cast<size_t>(n));
+    // Bytes every record's keys begin with (a text key's common start, as
+    // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
+    // after them.
+    const std::string_view first = keys.encoded(0);
+    size_t common = first.size();
+    for (int32_t i = 1; i < n && common > 0; ++i) {
+        const std::string_view e = keys.encoded(i).substr(0, common);
+        common = static_cast<size_t>(std::mismatch(e.begin(), e.end(), first.begin()).first - e.begin());
+    }
+    // Every item is written before it is read.
+    const auto items = std::make_unique_for_overwrite<Item[]>(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        const std::string_view e = keys.encoded(i);
+        const std::string_view e = keys.encoded(i).substr(common);
         const auto len = static_cast<int64_t>(e.size());
         items[static_cast<size_t>(i)] = {keyWord(e.data(), len), keyWord(e.data() + 8, len - 8),
                                          keyWord(e.data() + 16, len - 16), i, static_cast<uint32_t>(e.size())};
@@ -208,10 +250,11 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
         if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
         if (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes) return 0;
-        const int r = keys.encoded(a.index).substr(kItemKeyBytes).compare(keys.encoded(b.index).substr(kItemKeyBytes));
+        const size_t skip = common + kItemKeyBytes;
+        const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     };
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    std::sort(items.get(), items.get() + n, [&](const Item& a, const Item& b) {
         if (a.w0 != b.w0) return a.w0 < b.w0;
         return order3(a, b) < 0;
     });
@@ -239,7 +282,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         // it, relative to the first of its equals there.
         std::vector<int32_t> rel(static_cast<size_t>(n), 0);
         std::vector<int32_t> seen(static_cast<size_t>(classes), 0);
-        CountTree perClass(static_cast<size_t>(classes), false);
+        GroupedCounts perClass(static_cast<size_t>(classes));
         for (int32_t i = 0; i < n; ++i) {
             const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
             const bool tied = runStart[c + 1] - runStart[c] > 1;
@@ -247,7 +290,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
                 const int32_t less = perClass.prefix(c);
                 rel[static_cast<size_t>(i)] = insertionPoint(less, seen[c], i) - less;
             }
-            perClass.add(c, 1);
+            perClass.add(c);
             ++seen[c];
         }
         // The records of every run of ties in record order (a counting pass).

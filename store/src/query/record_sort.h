@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,7 @@ public:
     // The ordered key bytes of record i.
     std::string_view encoded(int32_t i) const {
         const auto k = static_cast<size_t>(i);
-        return {arena_.data() + ends_[k], static_cast<size_t>(ends_[k + 1] - ends_[k])};
+        return {arena_.get() + ends_[k], static_cast<size_t>(ends_[k + 1] - ends_[k])};
     }
 
 private:
@@ -74,8 +75,10 @@ private:
     // The records' key bytes one after another; record i's from ends_[i] to
     // ends_[i + 1]. The first used_ bytes are taken; at least
     // kItemKeyBytes (record_sort.cpp) spare bytes follow them, so that
-    // eight bytes can be loaded from anywhere in a record's keys.
-    std::string arena_;
+    // eight bytes can be loaded from anywhere in a record's keys. Bytes are
+    // written before they are read, so the arena is not cleared.
+    std::unique_ptr<char[]> arena_;
+    size_t capacity_ = 0;
     size_t used_ = 0;
     std::vector<uint64_t> ends_{0};
 };
