@@ -384,29 +384,33 @@ public:
                 if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
                     n.resize(n.size() - suffix.size());
                 times[n] = r.GetAdjustedRealTime();
+                cpuTimes[n] = r.GetAdjustedCPUTime();
             }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times;     // elapsed
+    std::map<std::string, double> cpuTimes;  // processor time of the running thread
 };
 
 std::string name(const char* runner, const char* c, int32_t n) {
     return std::string(runner) + "/" + c + "/" + std::to_string(n);
 }
 
-void printRatios(const RatioReporter& rep, const std::vector<int32_t>& sizes) {
+// The ratio table by one of the reporter's clocks (times: name -> ms).
+void printRatioTable(const std::map<std::string, double>& times, const char* clock,
+                     const std::vector<int32_t>& sizes) {
     DataSet ds;
-    std::printf("\nSQLite time / engine time (above 1: the engine is faster; goal against the"
+    std::printf("\nBy %s: SQLite time / engine time (above 1: the engine is faster; goal against the"
                 " columns: 2)\nand engine time / time of a bare pass over the record bytes (goal: at"
-                " most 5)\n");
+                " most 5)\n", clock);
     std::printf("%-24s %9s %12s %12s %15s %15s %12s\n", "case", "records", "engine ms", "cold ms",
                 "blob/engine", "columns/engine", "engine/scan");
     for (int32_t n : sizes) {
-        const auto scanIt = rep.times.find("MemoryScan/" + std::to_string(n));
-        const double scan = scanIt == rep.times.end() ? 0.0 : scanIt->second;
+        const auto scanIt = times.find("MemoryScan/" + std::to_string(n));
+        const double scan = scanIt == times.end() ? 0.0 : scanIt->second;
         for (const Case& c : cases(ds)) {
             auto t = [&](const char* r) {
-                auto it = rep.times.find(name(r, c.name, n));
-                return it == rep.times.end() ? 0.0 : it->second;
+                auto it = times.find(name(r, c.name, n));
+                return it == times.end() ? 0.0 : it->second;
             };
             const double e = t("Engine/warm");
             if (e <= 0) continue;
@@ -415,6 +419,14 @@ void printRatios(const RatioReporter& rep, const std::vector<int32_t>& sizes) {
         }
         if (scan > 0) std::printf("%-24s %9d %12.3f\n", "(bare pass over the bytes)", n, scan);
     }
+}
+
+void printRatios(const RatioReporter& rep, const std::vector<int32_t>& sizes) {
+    DataSet ds;
+    // On a shared machine the elapsed time mostly measures the waits for a
+    // processor; the thread's processor time does not.
+    printRatioTable(rep.times, "elapsed time", sizes);
+    printRatioTable(rep.cpuTimes, "processor time of the thread", sizes);
     if (sizes.size() > 1) {
         std::printf("\nEngine (warm) time growth between record counts\n");
         for (const Case& c : cases(ds)) {

@@ -3,8 +3,12 @@
 // fold that makes text comparisons follow the code page.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <clocale>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -63,6 +67,34 @@ TEST(QueryValues, NumbersReadAsAtofWithEitherDecimalSeparator) {
     EXPECT_EQ(flAtof("1e-999"), 0.0);
     // Very long digit strings still read.
     EXPECT_DOUBLE_EQ(flAtof(std::string(300, '1') + "e-299"), flAtof("1.1111111111111111"));
+}
+
+TEST(QueryValues, ShortNumbersReadExactlyAsTheFullReader) {
+    // Numbers of up to fifteen digits take a shorter path; it must give the
+    // same bits as the C reader for every form: signs, either separator,
+    // leading zeros, no integer or no fraction digits, trailing text.
+    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, static_cast<locale_t>(nullptr));
+    std::mt19937_64 rng(42);
+    for (int round = 0; round < 200000; ++round) {
+        std::string t;
+        const int sign = static_cast<int>(rng() % 3);
+        if (sign == 1) t += '-';
+        if (sign == 2) t += '+';
+        const int whole = static_cast<int>(rng() % 10);
+        const int frac = static_cast<int>(rng() % (round % 2 ? 17 : 6));
+        for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (frac > 0 || rng() % 4 == 0) t += rng() % 2 ? ',' : '.';
+        for (int k = 0; k < frac; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (whole + frac == 0) t += '0';
+        std::string dotted = t;
+        for (char& ch : dotted)
+            if (ch == ',') ch = '.';
+        const double want = strtod_l(dotted.c_str(), nullptr, c);
+        const double got = flAtof(t + (round % 5 == 0 ? " kg" : ""));
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << '"' << t << '"';
+    }
+    freelocale(c);
 }
 
 TEST(QueryValues, NumberReadingIgnoresTheProcessLocale) {

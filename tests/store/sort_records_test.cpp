@@ -1,14 +1,18 @@
 // The record sort: sort texts, key kinds and directions, missing fields, the
-// tie order of the binary insertion, and a differential test of the fast
-// insertion order against the plain insertion it replaces.
+// tie order of the binary insertion, the ordered key bytes against a plain
+// key-by-key comparison, and a differential test of the fast insertion order
+// against the plain insertion it replaces.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "codepages.h"
 #include "query/record_sort.h"
+#include "query/text_values.h"
 #include "storefix.h"
 
 using namespace storefix;
@@ -42,6 +46,31 @@ std::vector<int32_t> referenceInsertion(const SortKeyTable& keys) {
         order[static_cast<size_t>(pos)] = i;
     }
     return order;
+}
+
+// Record i against record m as the sort defines it, key by key: texts (cut
+// at a zero byte) by their bytes folded with the code page's lower-case
+// table, then the shorter first; numbers as read by the number reader; the
+// first key that differs decides, inverted when descending.
+int plainCompare(const std::vector<SortKey>& keys, const RecordView* a, const RecordView* b) {
+    const unsigned char* lower = cp::lowerTable(1252);
+    for (const SortKey& key : keys) {
+        const std::string_view x = a ? a->flRecFieldText(key.fieldId) : std::string_view{};
+        const std::string_view y = b ? b->flRecFieldText(key.fieldId) : std::string_view{};
+        int c = 0;
+        if (key.kind == 1) {
+            const double u = flAtof(x), v = flAtof(y);
+            c = u < v ? -1 : (u > v ? 1 : 0);
+        } else {
+            for (size_t i = 0; i < std::min(x.size(), y.size()) && c == 0; ++i) {
+                const int p = lower[static_cast<unsigned char>(x[i])], q = lower[static_cast<unsigned char>(y[i])];
+                c = p < q ? -1 : (p > q ? 1 : 0);
+            }
+            if (c == 0 && x.size() != y.size()) c = x.size() < y.size() ? -1 : 1;
+        }
+        if (c != 0) return key.descending ? -c : c;
+    }
+    return 0;
 }
 
 // Records 1..n with the given values of field 20 (and 21 when given).
@@ -209,5 +238,67 @@ TEST(SortIndex, AllEqualAndAllDistinctLists) {
         std::vector<int32_t> ident(static_cast<size_t>(n));
         std::iota(ident.begin(), ident.end(), 0);
         EXPECT_EQ(fast, ident);
+    }
+}
+
+TEST(SortKeys, LowerCaseTablesMapNoByteToZero) {
+    // The key bytes end every text with a zero byte; a folded text byte must
+    // never be one.
+    for (int page : {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874}) {
+        ASSERT_TRUE(cp::isSupported(page));
+        const unsigned char* lower = cp::lowerTable(page);
+        for (int b = 1; b < 256; ++b) EXPECT_NE(lower[b], 0) << "code page " << page << " byte " << b;
+    }
+}
+
+TEST(SortKeys, KeyBytesOrderAsTheKeysDo) {
+    // Texts around the lengths where a sort item's words end (8, 16, 24
+    // bytes), sharing long prefixes, in mixed case and with bytes above 127
+    // (0xFF inverts to 0); numbers of both signs, zeros and texts that are
+    // not numbers; fields with a zero byte inside; missing fields and
+    // unreadable records.
+    const std::vector<std::string> numbers = {"-1",    "0",   "-0", "1,5",   "1.5",    "10",
+                                              "9",     "abc", "1e3", "-2,25", "  7",    std::string("3\0" "9", 3),
+                                              "0,1",   "1e-400", "-1e400"};
+    const std::string letters = std::string("aAbB \xC4\xE4\xFF\x01z") + std::string(1, '\0');
+    std::mt19937 rng(1213);
+    for (int round = 0; round < 150; ++round) {
+        const int n = 2 + static_cast<int>(rng() % 40);
+        const int nkeys = 1 + static_cast<int>(rng() % 4);
+        std::vector<SortKey> keys;
+        for (int j = 0; j < nkeys; ++j) keys.push_back({20 + j, (rng() % 3) ? 2 : 1, (rng() % 2) != 0});
+        const std::string stem = "Prefix12prefix34PREFIX56"  // 24 bytes
+                                 "xy";
+        std::vector<std::string> contents;
+        for (int i = 0; i < n; ++i) {
+            std::vector<Field> fields;
+            for (int j = 0; j < nkeys; ++j) {
+                if (rng() % 8 == 0) continue;
+                if (keys[static_cast<size_t>(j)].kind == 1) {
+                    fields.emplace_back(20 + j, numbers[rng() % numbers.size()]);
+                    continue;
+                }
+                std::string t = stem.substr(0, rng() % (stem.size() + 1));
+                const size_t extra = rng() % 4;
+                for (size_t k = 0; k < extra; ++k) t += letters[rng() % letters.size()];
+                fields.emplace_back(20 + j, t);
+            }
+            contents.push_back(recordContent(i + 1, 7, 12, fields));
+        }
+        SortKeyTable table(keys, 1252);
+        std::vector<RecordView> views(static_cast<size_t>(n));
+        std::vector<const RecordView*> recs;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(views[static_cast<size_t>(i)].parse(contents[static_cast<size_t>(i)]));
+            recs.push_back(rng() % 20 == 0 ? nullptr : &views[static_cast<size_t>(i)]);
+            table.addRecord(recs.back());
+        }
+        for (int i = 0; i < n; ++i)
+            for (int m = 0; m < n; ++m)
+                ASSERT_EQ(table.compare(i, m), plainCompare(keys, recs[static_cast<size_t>(i)], recs[static_cast<size_t>(m)]))
+                    << "round " << round << " records " << i << ", " << m;
+        std::vector<int32_t> fast(static_cast<size_t>(n), -1);
+        flSortIndex(table, fast.data());
+        ASSERT_EQ(fast, referenceInsertion(table)) << "round " << round;
     }
 }

@@ -12,7 +12,7 @@ namespace strovane {
 
 namespace {
 
-// Counting tree over 0..n-1 (Fenwick): prefix sums and the k-th set slot.
+// Counting tree over 0..n-1 (Fenwick): removals and the k-th set slot.
 class CountTree {
 public:
     explicit CountTree(size_t n, bool filled) : tree_(n + 1, 0) {
@@ -26,12 +26,6 @@ public:
     }
     void add(size_t at, int32_t delta) {
         for (size_t i = at + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
-    }
-    // Sum of slots 0..at-1.
-    int32_t prefix(size_t at) const {
-        int32_t s = 0;
-        for (size_t i = at; i > 0; i -= i & (~i + 1)) s += tree_[i];
-        return s;
     }
     // The slot holding the (k+1)-th count (k from 0).
     size_t kth(int32_t k) const {
@@ -49,6 +43,39 @@ public:
 
 private:
     std::vector<int32_t> tree_;
+};
+
+// Counts per slot 0..n-1 over levels of 64-slot groups (each level counts
+// the groups of the one below): adding touches one counter per level, a
+// prefix sum at most 63 neighbouring counters per level.
+class GroupedCounts {
+public:
+    explicit GroupedCounts(size_t n) {
+        size_t m = std::max<size_t>(n, 1);
+        levels_.emplace_back(m, 0);
+        while (m > 1) {
+            m = (m + 63) / 64;
+            levels_.emplace_back(m, 0);
+        }
+    }
+    void add(size_t at) {
+        for (std::vector<int32_t>& level : levels_) {
+            ++level[at];
+            at >>= 6;
+        }
+    }
+    // Sum of slots 0..at-1 (at at most n).
+    int32_t prefix(size_t at) const {
+        int32_t s = 0;
+        for (const std::vector<int32_t>& level : levels_) {
+            for (size_t k = at & ~static_cast<size_t>(63); k < at; ++k) s += level[k];
+            at >>= 6;
+        }
+        return s;
+    }
+
+private:
+    std::vector<std::vector<int32_t>> levels_;
 };
 
 // Where the binary insertion puts record i into the i records placed so far,
@@ -96,18 +123,6 @@ ParsedSortText flParseSortText(std::string_view sortText) {
     return spec;
 }
 
-SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
-    : keys_(std::move(keys)), lower_(cp::lowerTable(codePage)) {
-    if (keys_.size() > static_cast<size_t>(kMaxSortKeys)) keys_.resize(kMaxSortKeys);
-    for (const SortKey& key : keys_) {
-        slot_.push_back(width_);
-        width_ += key.kind == 1 ? 1 : 2;
-    }
-    words_.reserve(expectedRecords * width_);
-    longMask_.reserve(expectedRecords);
-    longFirst_.reserve(expectedRecords);
-}
-
 namespace {
 
 // A double as an unsigned integer of the same order (-0 and +0 alike; the
@@ -119,114 +134,129 @@ uint64_t orderedBits(double d) {
     return (u & 0x8000000000000000ULL) ? ~u : (u | 0x8000000000000000ULL);
 }
 
-// The first eight bytes of a text, big-endian, padded with zero bytes (texts
-// hold no zero byte, so the padding sorts a shorter text first).
-uint64_t textPrefix(const unsigned char* p, size_t n) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < 8; ++i) v = (v << 8) | (i < n ? p[i] : 0u);
-    return v;
+std::vector<SortKey> firstKeys(std::vector<SortKey> keys) {
+    if (keys.size() > static_cast<size_t>(kMaxSortKeys)) keys.resize(kMaxSortKeys);
+    return keys;
+}
+
+std::vector<int32_t> fieldIdsOf(const std::vector<SortKey>& keys) {
+    std::vector<int32_t> ids;
+    for (const SortKey& key : keys) ids.push_back(key.fieldId);
+    return ids;
+}
+
+// Keys of at most this many bytes are held whole in a sort item's words.
+constexpr size_t kItemKeyBytes = 24;
+
+// Eight key bytes from p as a big-endian integer, the bytes from `have` on
+// (when fewer than eight) taken as zero. The arena ends in kItemKeyBytes
+// spare bytes, so the load never leaves it.
+uint64_t keyWord(const char* p, int64_t have) {
+    if (have <= 0) return 0;
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64(v);
+    return have >= 8 ? v : v & (~0ULL << (8 * (8 - have)));
 }
 
 }  // namespace
 
-void SortKeyTable::addRecord(const RecordView* rec) {
-    uint16_t longMask = 0;
-    longFirst_.push_back(longTexts_.size());
-    for (size_t j = 0; j < keys_.size(); ++j) {
-        const SortKey& key = keys_[j];
-        std::string_view text = rec ? rec->flRecFieldText(key.fieldId) : std::string_view{};
-        if (key.kind == 1) {
-            words_.push_back(orderedBits(flAtof(text)));
-            continue;
-        }
-        unsigned char head[16];
-        const size_t n = std::min<size_t>(text.size(), 16);
-        for (size_t i = 0; i < n; ++i) head[i] = lower_[static_cast<unsigned char>(text[i])];
-        words_.push_back(textPrefix(head, std::min<size_t>(n, 8)));
-        words_.push_back(n > 8 ? textPrefix(head + 8, n - 8) : 0);
-        if (text.size() > 16) {
-            longMask = static_cast<uint16_t>(longMask | (1u << j));
-            const uint64_t rest = text.size() - 16;
-            const size_t at = arena_.size();
-            if (arena_.capacity() < at + 8 + rest)
-                arena_.reserve(std::max(arena_.capacity() * 2, at + 8 + rest + 4096));
-            arena_.resize(at + 8 + rest);
-            std::memcpy(arena_.data() + at, &rest, 8);
-            auto* out = reinterpret_cast<unsigned char*>(arena_.data() + at + 8);
-            for (size_t i = 0; i < rest; ++i) out[i] = lower_[static_cast<unsigned char>(text[16 + i])];
-            longTexts_.push_back(at);
-        }
-    }
-    longMask_.push_back(longMask);
-    ++count_;
+SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
+    : keys_(firstKeys(std::move(keys))), lower_(cp::lowerTable(codePage)), fields_(fieldIdsOf(keys_)) {
+    ends_.reserve(expectedRecords + 1);
+    capacity_ = expectedRecords * keys_.size() * 12 + kItemKeyBytes;
+    arena_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
-std::string_view SortKeyTable::remainder(int32_t record, size_t j) const {
-    const unsigned mask = longMask_[static_cast<size_t>(record)];
-    if (!((mask >> j) & 1u)) return {};
-    const size_t before = static_cast<size_t>(__builtin_popcount(mask & ((1u << j) - 1u)));
-    const uint64_t at = longTexts_[longFirst_[static_cast<size_t>(record)] + before];
-    uint64_t length;
-    std::memcpy(&length, arena_.data() + at, 8);
-    return {arena_.data() + at + 8, static_cast<size_t>(length)};
+void SortKeyTable::addRecord(const RecordView* rec) {
+    // The fields' bytes before the cut at a zero byte: the number reader
+    // stops there by itself, and the texts are cut while they are folded.
+    std::string_view raw[kMaxSortKeys];
+    size_t most = 0;
+    if (rec) fields_.locate(*rec);
+    for (size_t j = 0; j < keys_.size(); ++j) {
+        if (rec) raw[j] = fields_.bytes(j);
+        most += keys_[j].kind == 1 ? 8 : raw[j].size() + 1;
+    }
+    // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
+    if (capacity_ < used_ + most + kItemKeyBytes) {
+        capacity_ = std::max(capacity_ * 2, used_ + most + kItemKeyBytes + 4096);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
+        if (used_ > 0) std::memcpy(grown.get(), arena_.get(), used_);
+        arena_ = std::move(grown);
+    }
+    auto* out = reinterpret_cast<unsigned char*>(arena_.get() + used_);
+    for (size_t j = 0; j < keys_.size(); ++j) {
+        const SortKey& key = keys_[j];
+        if (key.kind == 1) {
+            uint64_t v = orderedBits(flAtof(raw[j]));
+            if (key.descending) v = ~v;
+            v = __builtin_bswap64(v);
+            std::memcpy(out, &v, 8);
+            out += 8;
+            continue;
+        }
+        const unsigned char flip = key.descending ? 0xFF : 0x00;
+        for (const char c : raw[j]) {
+            if (c == 0) break;
+            *out++ = lower_[static_cast<unsigned char>(c)] ^ flip;
+        }
+        *out++ = flip;
+    }
+    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.get());
+    ends_.push_back(used_);
 }
 
 int SortKeyTable::compare(int32_t i, int32_t m) const {
-    const uint64_t* a = words_.data() + static_cast<size_t>(i) * width_;
-    const uint64_t* b = words_.data() + static_cast<size_t>(m) * width_;
-    for (size_t j = 0; j < keys_.size(); ++j) {
-        const size_t s = slot_[j];
-        int c = 0;
-        if (a[s] != b[s]) {
-            c = a[s] < b[s] ? -1 : 1;
-        } else if (keys_[j].kind != 1) {
-            if (a[s + 1] != b[s + 1]) {
-                c = a[s + 1] < b[s + 1] ? -1 : 1;
-            } else if (((static_cast<unsigned>(longMask_[static_cast<size_t>(i)]) |
-                         longMask_[static_cast<size_t>(m)]) >> j) & 1u) {
-                // Equal first sixteen bytes: the rest of the texts decide.
-                const std::string_view ra = remainder(i, j);
-                const std::string_view rb = remainder(m, j);
-                const size_t n = std::min(ra.size(), rb.size());
-                int r = n ? std::memcmp(ra.data(), rb.data(), n) : 0;
-                if (r == 0 && ra.size() != rb.size()) r = ra.size() < rb.size() ? -1 : 1;
-                c = r < 0 ? -1 : (r > 0 ? 1 : 0);
-            }
-        }
-        if (c != 0) return keys_[j].descending ? -c : c;
-    }
-    return 0;
-}
-
-uint64_t SortKeyTable::leadKey(int32_t i, int j) const {
-    if (j >= static_cast<int>(keys_.size())) return 0;
-    const uint64_t p = words_[static_cast<size_t>(i) * width_ + slot_[static_cast<size_t>(j)]];
-    return keys_[static_cast<size_t>(j)].descending ? ~p : p;
-}
-
-bool SortKeyTable::leadExact(int32_t i) const {
-    return keys_.empty() || keys_[0].kind == 1 || words_[static_cast<size_t>(i) * width_ + 1] == 0;
+    const std::string_view a = encoded(i);
+    const std::string_view b = encoded(m);
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     const int32_t n = keys.size();
     if (n <= 0) return;
-    // Sort once; the prefixes of the first two keys decide most comparisons
-    // in place (the second only where the first key is known to be equal:
-    // prefixes equal and neither text longer than the prefix).
+    // Sort once over items holding kItemKeyBytes key bytes of their record
+    // as integers: they decide every comparison but those of
+    // records agreeing in all of them. As no record's key bytes are a proper
+    // prefix of another's, two records that agree there and of which one
+    // has no more key bytes are equal.
     struct Item {
-        uint64_t lead;
-        uint64_t second;
+        uint64_t w0, w1, w2;
         int32_t index;
-        bool exact;
+        uint32_t length;
     };
-    std::vector<Item> items(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        items[static_cast<size_t>(i)] = {keys.leadKey(i, 0), keys.leadKey(i, 1), i, keys.leadExact(i)};
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.lead != b.lead) return a.lead < b.lead;
-        if (a.exact && b.exact && a.second != b.second) return a.second < b.second;
-        return keys.compare(a.index, b.index) < 0;
+    // Bytes every record's keys begin with (a text key's common start, as
+    // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
+    // after them.
+    const std::string_view first = keys.encoded(0);
+    size_t common = first.size();
+    for (int32_t i = 1; i < n && common > 0; ++i) {
+        const std::string_view e = keys.encoded(i).substr(0, common);
+        common = static_cast<size_t>(std::mismatch(e.begin(), e.end(), first.begin()).first - e.begin());
+    }
+    // Every item is written before it is read.
+    const auto items = std::make_unique_for_overwrite<Item[]>(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string_view e = keys.encoded(i).substr(common);
+        const auto len = static_cast<int64_t>(e.size());
+        items[static_cast<size_t>(i)] = {keyWord(e.data(), len), keyWord(e.data() + 8, len - 8),
+                                         keyWord(e.data() + 16, len - 16), i, static_cast<uint32_t>(e.size())};
+    }
+    // Three-way comparison of two items.
+    auto order3 = [&](const Item& a, const Item& b) {
+        if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
+        if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
+        if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
+        if (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes) return 0;
+        const size_t skip = common + kItemKeyBytes;
+        const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    std::sort(items.get(), items.get() + n, [&](const Item& a, const Item& b) {
+        if (a.w0 != b.w0) return a.w0 < b.w0;
+        return order3(a, b) < 0;
     });
 
     // Classes of equal keys, numbered in key order; runs of equal records
@@ -237,8 +267,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     bool anyTie = false;
     for (int32_t k = 0; k < n; ++k) {
         const Item& it = items[static_cast<size_t>(k)];
-        if (k == 0 || it.lead != items[static_cast<size_t>(k - 1)].lead ||
-            keys.compare(items[static_cast<size_t>(k - 1)].index, it.index) != 0) {
+        if (k == 0 || order3(items[static_cast<size_t>(k - 1)], it) != 0) {
             runStart.push_back(k);
             ++classes;
         } else {
@@ -253,7 +282,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         // it, relative to the first of its equals there.
         std::vector<int32_t> rel(static_cast<size_t>(n), 0);
         std::vector<int32_t> seen(static_cast<size_t>(classes), 0);
-        CountTree perClass(static_cast<size_t>(classes), false);
+        GroupedCounts perClass(static_cast<size_t>(classes));
         for (int32_t i = 0; i < n; ++i) {
             const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
             const bool tied = runStart[c + 1] - runStart[c] > 1;
@@ -261,7 +290,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
                 const int32_t less = perClass.prefix(c);
                 rel[static_cast<size_t>(i)] = insertionPoint(less, seen[c], i) - less;
             }
-            perClass.add(c, 1);
+            perClass.add(c);
             ++seen[c];
         }
         // The records of every run of ties in record order (a counting pass).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +35,14 @@ struct ParsedSortText {
 // taken up to its first zero byte.
 ParsedSortText flParseSortText(std::string_view sortText);
 
-// Keys of a list of records, extracted once per record into flat tables:
-// every key as 64-bit words that order as the key does (a number's bits
-// made ordered; the first sixteen bytes of a text folded to lower case, in
-// two words), and the folded rest of texts longer than sixteen bytes in one
-// arena. Comparing keys is comparing integers, and bytes only where two
-// long texts agree in their first sixteen.
+// Keys of a list of records, extracted once per record into one byte string
+// per record that orders as the keys do when compared byte by byte (memcmp,
+// then the shorter first): a text key as its bytes folded to lower case and a
+// zero byte (texts hold no zero byte, so a shorter text sorts first); a
+// number as the eight big-endian bytes of its bits made ordered; every byte
+// of a descending key inverted. Every key's bytes are self-delimiting, so no
+// record's string is a proper prefix of another's, and comparing records is
+// comparing their strings.
 class SortKeyTable {
 public:
     // Keys beyond the first kMaxSortKeys are dropped.
@@ -50,43 +53,34 @@ public:
     // empty text (number 0).
     void addRecord(const RecordView* rec);
 
-    int32_t size() const { return count_; }
+    int32_t size() const { return static_cast<int32_t>(ends_.size()) - 1; }
     int keyCount() const { return static_cast<int>(keys_.size()); }
 
     // Compares record i with record m key by key: the first key that differs
-    // decides, its sign inverted when the key is descending; 0 when all keys
-    // are equal.
+    // decides, its sign inverted when the key is descending; -1, 0 or 1
+    // (0 when all keys are equal).
     int compare(int32_t i, int32_t m) const;
 
-    // The first word of key j of record i, inverted when the key is
-    // descending: a smaller value means an earlier record (0 when there is
-    // no key j).
-    uint64_t leadKey(int32_t i, int j) const;
-    // True when the first word of record i's first key is the whole key (a
-    // number, or a text of at most eight bytes).
-    bool leadExact(int32_t i) const;
+    // The ordered key bytes of record i.
+    std::string_view encoded(int32_t i) const {
+        const auto k = static_cast<size_t>(i);
+        return {arena_.get() + ends_[k], static_cast<size_t>(ends_[k + 1] - ends_[k])};
+    }
 
 private:
-    // The folded text of key j after its first sixteen bytes (empty unless
-    // the text is longer).
-    std::string_view remainder(int32_t record, size_t j) const;
-
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
-    // Where key j's words start in a record's row, and the row's width: a
-    // number takes one 64-bit word, a text two (its first sixteen bytes).
-    std::vector<size_t> slot_;
-    size_t width_ = 0;
-    std::vector<uint64_t> words_;
-    // Per record: a mask of its text keys longer than sixteen bytes, and the
-    // index in longTexts_ of the first of them.
-    std::vector<uint16_t> longMask_;
-    std::vector<uint64_t> longFirst_;
-    // Arena offsets of the long texts' remainders, each stored as a 64-bit
-    // length and the folded bytes after the first sixteen.
-    std::vector<uint64_t> longTexts_;
-    std::string arena_;
-    int32_t count_ = 0;
+    // The fields of the keys, found once per field-id table.
+    FieldLocator fields_;
+    // The records' key bytes one after another; record i's from ends_[i] to
+    // ends_[i + 1]. The first used_ bytes are taken; at least
+    // kItemKeyBytes (record_sort.cpp) spare bytes follow them, so that
+    // eight bytes can be loaded from anywhere in a record's keys. Bytes are
+    // written before they are read, so the arena is not cleared.
+    std::unique_ptr<char[]> arena_;
+    size_t capacity_ = 0;
+    size_t used_ = 0;
+    std::vector<uint64_t> ends_{0};
 };
 
 // Fills order[0..n-1] (n = keys.size()) with the permutation that a binary

@@ -1,7 +1,8 @@
 // Record and folder element contents read in place.
 #include "record_view.h"
 
-#include "text_values.h"
+#include <algorithm>
+#include <cstring>
 
 namespace strovane {
 
@@ -28,6 +29,10 @@ bool RecordView::parse(std::string_view content) {
 }
 
 std::string_view RecordView::flRecFieldText(int32_t fieldId) const {
+    return fieldTextAt(findField(fieldId));
+}
+
+int RecordView::findField(int32_t fieldId) const {
     int lo = 0;
     int hi = count_ - 1;
     while (lo <= hi) {
@@ -38,13 +43,51 @@ std::string_view RecordView::flRecFieldText(int32_t fieldId) const {
         } else if (v > fieldId) {
             hi = mid - 1;
         } else {
-            const int64_t end = readInt32(ends_ + static_cast<size_t>(mid) * 4);
-            const int64_t begin = mid == 0 ? 0 : readInt32(ends_ + static_cast<size_t>(mid - 1) * 4);
-            if (begin < 0 || end < begin || end > static_cast<int64_t>(texts_.size())) return {};
-            return cText(texts_.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+            return mid;
         }
     }
-    return {};
+    return -1;
+}
+
+std::string_view RecordView::fieldBytesAt(int pos) const {
+    if (pos < 0) return {};
+    const int64_t end = readInt32(ends_ + static_cast<size_t>(pos) * 4);
+    const int64_t begin = pos == 0 ? 0 : readInt32(ends_ + static_cast<size_t>(pos - 1) * 4);
+    if (begin < 0 || end < begin || end > static_cast<int64_t>(texts_.size())) return {};
+    return texts_.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+}
+
+FieldLocator::FieldLocator(std::vector<int32_t> fieldIds)
+    : fieldIds_(std::move(fieldIds)), scratch_(fieldIds_.size(), -1) {}
+
+void FieldLocator::locate(const RecordView& rec) {
+    rec_ = &rec;
+    const std::string_view table = rec.idTable();
+    auto same = [&](const Layout& l) {
+        return l.ids.size() == table.size() && std::memcmp(l.ids.data(), table.data(), table.size()) == 0;
+    };
+    if (kept_ > 0 && same(layouts_[last_])) {
+        current_ = layouts_[last_].positions.data();
+        return;
+    }
+    for (size_t k = 0; k < kept_; ++k) {
+        if (k != last_ && same(layouts_[k])) {
+            last_ = k;
+            current_ = layouts_[k].positions.data();
+            return;
+        }
+    }
+    std::vector<int>& positions =
+        table.size() <= kMaxKeptTable ? layouts_[next_].positions : scratch_;
+    positions.resize(fieldIds_.size());
+    for (size_t k = 0; k < fieldIds_.size(); ++k) positions[k] = rec.findField(fieldIds_[k]);
+    current_ = positions.data();
+    if (table.size() <= kMaxKeptTable) {
+        layouts_[next_].ids.assign(table);
+        last_ = next_;
+        next_ = (next_ + 1) % layouts_.size();
+        kept_ = std::min(kept_ + 1, layouts_.size());
+    }
 }
 
 bool folderRecordIds(std::string_view content, std::vector<int32_t>& ids) {

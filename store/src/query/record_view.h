@@ -3,9 +3,13 @@
 // copying. Also the record-id list of a folder element.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "text_values.h"
 
 namespace strovane {
 
@@ -40,12 +44,57 @@ public:
     // binary search in the (ascending) field ids.
     std::string_view flRecFieldText(int32_t fieldId) const;
 
+    // The position in the field-id table where flRecFieldText's binary
+    // search finds fieldId, or -1 when it does not.
+    int findField(int32_t fieldId) const;
+    // The text of the field at table position pos as flRecFieldText gives
+    // it (empty for -1).
+    std::string_view fieldTextAt(int pos) const { return cText(fieldBytesAt(pos)); }
+    // The same before the cut at the first zero byte: every byte the field
+    // holds (for readers that stop at a zero byte themselves).
+    std::string_view fieldBytesAt(int pos) const;
+    // The bytes of the field-id table (four per field).
+    std::string_view idTable() const { return {ids_, static_cast<size_t>(count_) * 4}; }
+
 private:
     const char* ids_ = nullptr;
     const char* ends_ = nullptr;
     std::string_view texts_;
     int32_t id_ = 0, formId_ = 0, folderId_ = 0;
     int count_ = 0;
+};
+
+// Finds a fixed list of fields in one record after another, with exactly
+// flRecFieldText's results: where the search finds a field depends only on
+// the record's field-id table, so the positions are kept for the last few
+// tables seen, and a record with one of those tables (most records of a
+// form share one) skips the searches.
+class FieldLocator {
+public:
+    explicit FieldLocator(std::vector<int32_t> fieldIds = {});
+
+    // Finds the fields in rec, which must outlive the calls to text.
+    void locate(const RecordView& rec);
+    // The text of the k-th field of the list in the record located last.
+    std::string_view text(size_t k) const { return rec_->fieldTextAt(current_[k]); }
+    // The same before the cut at the first zero byte (RecordView::fieldBytesAt).
+    std::string_view bytes(size_t k) const { return rec_->fieldBytesAt(current_[k]); }
+
+private:
+    // Tables longer than this are searched every time, not kept.
+    static constexpr size_t kMaxKeptTable = 1024;
+    struct Layout {
+        std::string ids;
+        std::vector<int> positions;
+    };
+    std::vector<int32_t> fieldIds_;
+    std::array<Layout, 4> layouts_;
+    size_t kept_ = 0;      // layouts in use
+    size_t next_ = 0;      // the one replaced next
+    size_t last_ = 0;      // the one that matched last
+    std::vector<int> scratch_;
+    const RecordView* rec_ = nullptr;
+    const int* current_ = nullptr;
 };
 
 // The record ids of a folder element's content (type 0x40000002, or the

@@ -83,6 +83,19 @@ double flAtof(std::string_view text) {
             i = j;
         }
     }
+    // Up to fifteen digits and no exponent: the digits as an integer (below
+    // 2^53, so exact) divided by an exact power of ten is the correctly
+    // rounded value, the one the full reader gives.
+    if (digits <= 15 && i == (sepAt == std::string_view::npos ? start + digits : start + digits + 1)) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        int64_t m = 0;
+        for (size_t k = start; k < i; ++k)
+            if (k != sepAt) m = m * 10 + (text[k] - '0');
+        const size_t frac = sepAt == std::string_view::npos ? 0 : i - sepAt - 1;
+        const double v = static_cast<double>(m) / kPow10[frac];
+        return negative ? -v : v;
+    }
     // The number's bytes with "." as the separator, for the C-locale readers.
     const size_t len = i - start;
     char small[128];

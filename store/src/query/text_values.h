@@ -59,7 +59,13 @@ size_t foldFind(const ByteFold& fold, std::string_view hay, std::string_view nee
 
 // A text as the C run time sees it: cut at its first zero byte.
 inline std::string_view cText(std::string_view s) {
-    const void* z = s.empty() ? nullptr : std::memchr(s.data(), 0, s.size());
+    // Field texts are mostly short: a plain loop spares the library call.
+    if (s.size() <= 32) {
+        for (size_t i = 0; i < s.size(); ++i)
+            if (s[i] == 0) return s.substr(0, i);
+        return s;
+    }
+    const void* z = std::memchr(s.data(), 0, s.size());
     return z ? s.substr(0, static_cast<size_t>(static_cast<const char*>(z) - s.data())) : s;
 }
 
