@@ -94,8 +94,11 @@ StoreFile::StoreFile(StoreFile&& other) noexcept
       held_(std::move(other.held_)),
       clean_(std::move(other.clean_)),
       cleanPages_(other.cleanPages_),
-      path_(std::move(other.path_)) {
+      path_(std::move(other.path_)),
+      readAhead_(other.readAhead_),
+      ahead_(std::move(other.ahead_)) {
     other.fd_ = -1;
+    other.readAhead_ = false;
     other.journaled_ = false;
     other.sizeKnown_ = false;
     other.held_.clear();
@@ -113,7 +116,10 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
         clean_ = std::move(other.clean_);
         cleanPages_ = other.cleanPages_;
         path_ = std::move(other.path_);
+        readAhead_ = other.readAhead_;
+        ahead_ = std::move(other.ahead_);
         other.fd_ = -1;
+        other.readAhead_ = false;
         other.journaled_ = false;
         other.sizeKnown_ = false;
         other.held_.clear();
@@ -133,6 +139,8 @@ void StoreFile::close() {
     cleanPages_ = 0;
     path_.clear();
     unmapReadImage();
+    readAhead_ = false;
+    ahead_.release();
 }
 
 void StoreFile::learnSize() {
@@ -158,6 +166,7 @@ StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) 
     path_ = path;
     size_ = static_cast<uint64_t>(sb.st_size);
     sizeKnown_ = true;
+    readAhead_ = true;
     return OpenResult::ok;
 }
 
@@ -280,6 +289,12 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
 }
 
 size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
+    if (readAhead_)
+        return ahead_.read(offset, dst, n, [this](uint64_t at, void* to, size_t k) { return readSystem(at, to, k); });
+    return readSystem(offset, dst, n);
+}
+
+size_t StoreFile::readSystem(uint64_t offset, void* dst, size_t n) const {
     auto* out = static_cast<uint8_t*>(dst);
     size_t done = 0;
     while (done < n) {
@@ -357,6 +372,7 @@ void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (journaled_) flJournalBeforeWrite(*this, offset, n);
     clean_.clear();
+    ahead_.forget();
     unmapReadImage();
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, n);
     const auto* in = static_cast<const uint8_t*>(src);
@@ -414,6 +430,7 @@ void StoreFile::setCleanLimit(uint64_t offset) {
 }
 
 void StoreFile::writeRuns(const PageBuffer& changes, bool cut) {
+    ahead_.forget();
     const uint64_t target = changes.size();
     const auto& pages = changes.pages();
     std::vector<iovec> run;
@@ -487,6 +504,7 @@ void StoreFile::truncate(uint64_t newSize) {
 void StoreFile::truncateDisk(uint64_t newSize) {
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
     clean_.clear();
+    ahead_.forget();
     unmapReadImage();
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     ++calls().truncates;
