@@ -290,7 +290,8 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
 
 size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
     if (readAhead_)
-        return ahead_.read(offset, dst, n, [this](uint64_t at, void* to, size_t k) { return readSystem(at, to, k); });
+        return ahead_.read(offset, dst, n, diskSize(),
+                           [this](uint64_t at, void* to, size_t k) { return readSystem(at, to, k); });
     return readSystem(offset, dst, n);
 }
 

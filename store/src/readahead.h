@@ -47,10 +47,12 @@ public:
     // Reads n bytes at offset: from the window when it holds them all, else
     // through `sys` (the positioned read: returns the bytes read, fewer only
     // at the end of the file, throws on an error), filling the window first
-    // when the read follows the previous one or the window's end. Returns
-    // what `sys` would have returned for the same request.
+    // when the read follows the previous one or the window's end and lies
+    // inside the file's size `fileEnd` (a fill never asks for bytes behind
+    // it: a short read would cost a second system call). Returns what `sys`
+    // would have returned for the same request.
     template <typename Sys>
-    size_t read(uint64_t offset, void* dst, size_t n, Sys&& sys) {
+    size_t read(uint64_t offset, void* dst, size_t n, uint64_t fileEnd, Sys&& sys) {
         if (n == 0) return 0;
         if (offset >= start_ && offset - start_ <= valid_ && valid_ - (offset - start_) >= n) {
             std::memcpy(dst, window_.get() + (offset - start_), n);
@@ -60,10 +62,11 @@ public:
         const bool follows = near(lastEnd_, offset) || (valid_ > 0 && near(start_ + valid_, offset)) ||
                              (valid_ > 0 && offset >= start_ && offset < start_ + valid_);
         lastEnd_ = offset + n;
-        if (!follows || n > kLargest) return sys(offset, dst, n);
+        if (!follows || n > kLargest || offset >= fileEnd || fileEnd - offset < n) return sys(offset, dst, n);
         if (!window_) window_ = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
         valid_ = 0;  // stays empty when the read throws
-        const size_t got = sys(offset, window_.get(), kWindow);
+        const size_t got =
+            sys(offset, window_.get(), static_cast<size_t>(std::min<uint64_t>(kWindow, fileEnd - offset)));
         start_ = offset;
         valid_ = got;
         const size_t take = std::min(n, got);

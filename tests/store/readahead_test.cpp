@@ -4,6 +4,7 @@
 // across the window's edge), and after any change of the disk (a call's
 // write-out, a batch's end, a delete cutting the file, a rolled-back batch)
 // the next read sees the new bytes.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -23,9 +24,11 @@ using namespace strovane;
 struct FakeDisk {
     std::string bytes;
     int calls = 0;
+    uint64_t furthest = 0;  // the end of the furthest request
     bool fail = false;
     size_t read(uint64_t offset, void* dst, size_t n) {
         ++calls;
+        furthest = std::max<uint64_t>(furthest, offset + n);
         if (fail) throw std::runtime_error("read failed");
         if (offset >= bytes.size()) return 0;
         const size_t take = std::min<size_t>(n, bytes.size() - offset);
@@ -63,7 +66,7 @@ TEST(ReadAheadTest, ReturnsWhatTheFileHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string viaWindow(c.n, '\0'), direct(c.n, '\0');
-        const size_t got = ahead.read(c.offset, viaWindow.data(), c.n, sys);
+        const size_t got = ahead.read(c.offset, viaWindow.data(), c.n, end, sys);
         FakeDisk plain{disk.bytes};
         const size_t want = plain.read(c.offset, direct.data(), c.n);
         ASSERT_EQ(got, want);
@@ -80,18 +83,19 @@ TEST(ReadAheadTest, ForwardReadsTakeOneSystemReadPerWindow) {
     std::string out(200, '\0');
     int reads = 0;
     for (uint64_t at = 4; at + 200 <= disk.bytes.size(); at += 208, ++reads) {
-        ASSERT_EQ(ahead.read(at, out.data(), 200, sys), 200u);
+        ASSERT_EQ(ahead.read(at, out.data(), 200, disk.bytes.size(), sys), 200u);
         ASSERT_EQ(out, disk.bytes.substr(at, 200)) << at;
     }
     EXPECT_GT(reads, 3000);
     EXPECT_LE(disk.calls, 12);
+    EXPECT_LE(disk.furthest, disk.bytes.size()) << "no fill asks for bytes behind the end";
 
     // Scattered reads go to the system one by one and fill nothing.
     disk.calls = 0;
     ahead.forget();
     for (uint64_t k = 0; k < 50; ++k) {
         const uint64_t at = (k * 7919 * 4099) % (disk.bytes.size() - 200);
-        ASSERT_EQ(ahead.read(at, out.data(), 200, sys), 200u);
+        ASSERT_EQ(ahead.read(at, out.data(), 200, disk.bytes.size(), sys), 200u);
         ASSERT_EQ(out, disk.bytes.substr(at, 200));
     }
     EXPECT_LE(disk.calls, 55);
@@ -103,15 +107,15 @@ TEST(ReadAheadTest, AFailedFillLeavesNoWindow) {
     ReadAhead ahead;
     auto sys = [&](uint64_t at, void* to, size_t k) { return disk.read(at, to, k); };
     std::string out(100, '\0');
-    ahead.read(0, out.data(), 100, sys);
-    ahead.read(100, out.data(), 100, sys);  // fills
+    ahead.read(0, out.data(), 100, disk.bytes.size(), sys);
+    ahead.read(100, out.data(), 100, disk.bytes.size(), sys);  // fills
     ahead.forget();
-    ahead.read(0, out.data(), 100, sys);
+    ahead.read(0, out.data(), 100, disk.bytes.size(), sys);
     disk.fail = true;
-    EXPECT_THROW(ahead.read(100, out.data(), 100, sys), std::runtime_error);
+    EXPECT_THROW(ahead.read(100, out.data(), 100, disk.bytes.size(), sys), std::runtime_error);
     disk.fail = false;
     disk.bytes[150] = 'Z';
-    ASSERT_EQ(ahead.read(150, out.data(), 1, sys), 1u);
+    ASSERT_EQ(ahead.read(150, out.data(), 1, disk.bytes.size(), sys), 1u);
     EXPECT_EQ(out[0], 'Z') << "nothing of the failed fill is served";
 }
 
