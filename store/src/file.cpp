@@ -252,7 +252,10 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
         std::memcpy(dst, image_ + offset, n);
         return n;
     }
-    if (!held && clean_.pages().empty()) return readFile(offset, dst, n);
+    // Without held pages, a read behind the last clean copy (the head and
+    // the layout table lie in front of the elements) goes to the file.
+    if (!held && (clean_.pages().empty() || clean_.pages().rbegin()->first < offset / kPageSize))
+        return readFile(offset, dst, n);
     // Held pages, then clean copies, come from memory; the runs between them
     // from the file (pages held by neither lie inside the disk's extent: the
     // file grows only by writes, which are held).
