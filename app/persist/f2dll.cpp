@@ -53,7 +53,11 @@ bool takeBytes(int64_t n) {
 
 void f2SetDirection(int16_t direction) {
     StreamDirection = direction;
-    if (direction == kStreamRead) txtDbLog("ff Start Reading", "debug");
+    if (direction == kStreamRead) {
+        // (The database log drops "debug" lines; the texts are made once.)
+        static const std::string text = "ff Start Reading", category = "debug";
+        txtDbLog(text, category);
+    }
 }
 
 void f2Do2(int16_t& value) {

@@ -222,7 +222,7 @@ void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy) {
     record.changed = 0;
     record.ownSlot = -1;
     record.editSlot = -1;
-    txtDebugLog("neLoadAdRec. ID=" + std::to_string(id));
+    if (txtDebugLogIsOpen()) txtDebugLog("neLoadAdRec. ID=" + std::to_string(id));
 
     if (!bypass && !ImportSourceOpen) {
         const int32_t slot = recordSlot(id);
@@ -282,8 +282,13 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
             txtIdMapSet(CacheSlotMap, record.id, c.cursor);
             target = std::move(packed);
         } else {
-            if (static_cast<int64_t>(c.entries.size()) - 1 - 10 < c.used)
+            if (static_cast<int64_t>(c.entries.size()) - 1 - 10 < c.used) {
+                // The slots grow by a step; their memory doubles, so that the
+                // growth moves each slot a few times rather than once a step.
+                if (c.entries.capacity() < c.entries.size() + kRecordCacheStep)
+                    c.entries.reserve(std::max(c.entries.size() * 2, c.entries.size() + kRecordCacheStep));
                 c.entries.resize(c.entries.size() + kRecordCacheStep);
+            }
             c.bytes += static_cast<int64_t>(packed.size());
             c.entries[static_cast<size_t>(c.used)] = std::move(packed);
             txtIdMapSet(CacheSlotMap, record.id, c.used);

@@ -35,8 +35,10 @@ int32_t flReadElForStream(int32_t id) {
     }
     if (status != ReadStatus::ok) return 0;
     s.readSize = size;
-    flTrace("ffReadElBegin2 0:sz=%u CheckSum=%i", size,
-            static_cast<int32_t>(flByteSum(s.buf.data(), size)));
+    // (The sum is worked out only for the trace.)
+    if (flTracing())
+        flTrace("ffReadElBegin2 0:sz=%u CheckSum=%i", size,
+                static_cast<int32_t>(flByteSum(s.buf.data(), size)));
     flScramble(s.buf.data(), size);
     flCachePut(id, s.buf.data(), size);
     return 1;

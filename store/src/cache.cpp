@@ -2,7 +2,7 @@
 #include "cache.h"
 
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "elements.h"
@@ -18,7 +18,9 @@ struct Entry {
 };
 
 struct CacheState {
-    std::map<int32_t, Entry> map;
+    // Looked up once per element read: a hash table takes one or two memory
+    // accesses where a tree of 100,000 entries takes about seventeen.
+    std::unordered_map<int32_t, Entry> map;
     uint64_t total = 0;
     uint64_t cap = kCacheCap;
 };

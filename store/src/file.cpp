@@ -97,10 +97,13 @@ StoreFile::StoreFile(StoreFile&& other) noexcept
       clean_(std::move(other.clean_)),
       cleanPages_(other.cleanPages_),
       path_(std::move(other.path_)),
+      readAhead_(other.readAhead_),
+      ahead_(std::move(other.ahead_)),
       wmap_(std::exchange(other.wmap_, nullptr)),
       wmapSize_(std::exchange(other.wmapSize_, 0)),
       wmapRefused_(other.wmapRefused_) {
     other.fd_ = -1;
+    other.readAhead_ = false;
     other.journaled_ = false;
     other.sizeKnown_ = false;
     other.held_.clear();
@@ -118,10 +121,13 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
         clean_ = std::move(other.clean_);
         cleanPages_ = other.cleanPages_;
         path_ = std::move(other.path_);
+        readAhead_ = other.readAhead_;
+        ahead_ = std::move(other.ahead_);
         wmap_ = std::exchange(other.wmap_, nullptr);
         wmapSize_ = std::exchange(other.wmapSize_, 0);
         wmapRefused_ = other.wmapRefused_;
         other.fd_ = -1;
+        other.readAhead_ = false;
         other.journaled_ = false;
         other.sizeKnown_ = false;
         other.held_.clear();
@@ -143,6 +149,8 @@ void StoreFile::close() {
     cleanPages_ = 0;
     path_.clear();
     unmapReadImage();
+    readAhead_ = false;
+    ahead_.release();
 }
 
 void StoreFile::learnSize() {
@@ -168,6 +176,7 @@ StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) 
     path_ = path;
     size_ = static_cast<uint64_t>(sb.st_size);
     sizeKnown_ = true;
+    readAhead_ = true;
     return OpenResult::ok;
 }
 
@@ -254,7 +263,10 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
         std::memcpy(dst, image_ + offset, n);
         return n;
     }
-    if (!held && clean_.pages().empty()) return readFile(offset, dst, n);
+    // Without held pages, a read behind the last clean copy (the head and
+    // the layout table lie in front of the elements) goes to the file.
+    if (!held && (clean_.pages().empty() || clean_.pages().rbegin()->first < offset / kPageSize))
+        return readFile(offset, dst, n);
     // Held pages, then clean copies, come from memory; the runs between them
     // from the file (pages held by neither lie inside the disk's extent: the
     // file grows only by writes, which are held).
@@ -291,6 +303,13 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
 }
 
 size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
+    if (readAhead_)
+        return ahead_.read(offset, dst, n, diskSize(),
+                           [this](uint64_t at, void* to, size_t k) { return readSystem(at, to, k); });
+    return readSystem(offset, dst, n);
+}
+
+size_t StoreFile::readSystem(uint64_t offset, void* dst, size_t n) const {
     auto* out = static_cast<uint8_t*>(dst);
     if (image_) {
         // The image is the disk's content (every change of the disk drops it).
@@ -386,6 +405,7 @@ void StoreFile::mapBatchImage() {
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (journaled_) flJournalBeforeWrite(*this, offset, n);
     clean_.clear();
+    ahead_.forget();
     unmapReadImage();
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, n);
     const auto* in = static_cast<const uint8_t*>(src);
@@ -438,6 +458,7 @@ void StoreFile::setCleanLimit(uint64_t offset) {
 }
 
 void StoreFile::writeRuns(const PageBuffer& changes, bool cut, bool mapped) {
+    ahead_.forget();
     const uint64_t target = changes.size();
     const auto& pages = changes.pages();
     std::vector<iovec> run;
@@ -513,6 +534,7 @@ void StoreFile::truncate(uint64_t newSize) {
 
 void StoreFile::truncateDisk(uint64_t newSize) {
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
+    ahead_.forget();
     // Copies of pages inside the new size stay what the disk holds (reads
     // never pass the size).
     clean_.dropFrom((newSize + kPageSize - 1) / kPageSize);

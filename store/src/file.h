@@ -19,6 +19,7 @@
 #include <string>
 
 #include "pagebuf.h"
+#include "readahead.h"
 
 struct iovec;
 
@@ -179,8 +180,10 @@ private:
     void learnSize();
     // Reads through held changes (withHeld) and clean copies.
     size_t readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const;
-    // The system call.
+    // The disk's bytes: through the read-ahead window when it is on, else
+    // the system call (readSystem).
     size_t readFile(uint64_t offset, void* dst, size_t n) const;
+    size_t readSystem(uint64_t offset, void* dst, size_t n) const;
     // Changes that reach the disk.
     // Writes the runs, then (with cut) cuts the file to the changes' size
     // when it is larger.
@@ -222,6 +225,10 @@ private:
     std::string path_;
     const uint8_t* image_ = nullptr;  // see mapReadImage
     uint64_t imageSize_ = 0;
+    // Forward reads of a file held locked are served from a window of the
+    // disk's bytes (readahead.h), forgotten before every change of the disk.
+    bool readAhead_ = false;
+    mutable ReadAhead ahead_;
     uint8_t* wmap_ = nullptr;  // see writeMapped
     uint64_t wmapSize_ = 0;
     bool wmapRefused_ = false;  // the file could not be mapped: calls only
