@@ -49,7 +49,9 @@ uint64_t cellKey(int32_t dataRow, int col) { return (uint64_t(uint32_t(dataRow))
 
 }  // namespace
 
-GridValue gridConvert(const GridValue& value, int valueType) {
+GridValue gridConvert(const GridValue& value, int valueType) { return gridConvert(GridValue(value), valueType); }
+
+GridValue gridConvert(GridValue&& value, int valueType) {
     if (std::holds_alternative<std::monostate>(value)) return value;
     bool intType = valueType == gtInt16 || valueType == gtInt32;
     if (intType || valueType == gtDouble) {
@@ -62,7 +64,7 @@ GridValue gridConvert(const GridValue& value, int valueType) {
         if (intType) return clampInt(v, valueType);
         return v;
     }
-    if (std::holds_alternative<std::string>(value)) return value;
+    if (std::holds_alternative<std::string>(value)) return std::move(value);
     return gridText(value);
 }
 
@@ -518,10 +520,14 @@ GridValue GridStore::Data(int32_t dataRow, int dataCol) const {
 }
 
 void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
+    SetData(dataRow, dataCol, GridValue(value));
+}
+
+void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
     if (dataRow < 0 || dataRow >= dataRows_) throw GridError("no data row " + std::to_string(dataRow));
     if (dataCol < 0 || dataCol >= int(columns_.size())) throw GridError("no data column " + std::to_string(dataCol));
     GridColumn& c = columns_[size_t(dataCol)];
-    GridValue converted = gridConvert(value, c.valueType);
+    GridValue converted = gridConvert(std::move(value), c.valueType);
     // Refilling a row writes the same values again: only a change regroups
     // or recalculates.
     bool grouping = !levels_.empty() && isGroupColumn(dataCol);
