@@ -49,9 +49,7 @@ uint64_t cellKey(int32_t dataRow, int col) { return (uint64_t(uint32_t(dataRow))
 
 }  // namespace
 
-GridValue gridConvert(const GridValue& value, int valueType) { return gridConvert(GridValue(value), valueType); }
-
-GridValue gridConvert(GridValue&& value, int valueType) {
+GridValue gridConvert(const GridValue& value, int valueType) {
     if (std::holds_alternative<std::monostate>(value)) return value;
     bool intType = valueType == gtInt16 || valueType == gtInt32;
     if (intType || valueType == gtDouble) {
@@ -64,7 +62,7 @@ GridValue gridConvert(GridValue&& value, int valueType) {
         if (intType) return clampInt(v, valueType);
         return v;
     }
-    if (std::holds_alternative<std::string>(value)) return std::move(value);
+    if (std::holds_alternative<std::string>(value)) return value;
     return gridText(value);
 }
 
@@ -127,9 +125,13 @@ void GridCells::put(int32_t row, GridValue&& value) {
         // The first block grows with the column; a column longer than one
         // block takes its blocks whole, so that they never move.
         if (block.capacity() <= at && (b > 0 || b + 1 < blocks_.size())) block.reserve(size_t(kBlockRows));
-        block.resize(at + 1);
+        // The next row of its block (a column filled row by row) is made
+        // from the value itself; rows skipped before it stay empty.
+        if (block.size() < at) block.resize(at);
+        block.push_back(std::move(value));
+    } else {
+        block[at] = std::move(value);
     }
-    block[at] = std::move(value);
     stored_ = std::max(stored_, row + 1);
 }
 
@@ -520,14 +522,10 @@ GridValue GridStore::Data(int32_t dataRow, int dataCol) const {
 }
 
 void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
-    SetData(dataRow, dataCol, GridValue(value));
-}
-
-void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
     if (dataRow < 0 || dataRow >= dataRows_) throw GridError("no data row " + std::to_string(dataRow));
     if (dataCol < 0 || dataCol >= int(columns_.size())) throw GridError("no data column " + std::to_string(dataCol));
     GridColumn& c = columns_[size_t(dataCol)];
-    GridValue converted = gridConvert(std::move(value), c.valueType);
+    GridValue converted = gridConvert(value, c.valueType);
     // Refilling a row writes the same values again: only a change regroups
     // or recalculates.
     bool grouping = !levels_.empty() && isGroupColumn(dataCol);

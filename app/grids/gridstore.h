@@ -229,7 +229,6 @@ struct GridRange {
 // and 3 (16-bit values clipped), doubles for 5, text otherwise. Texts that do
 // not read as numbers give empty cells in number columns.
 GridValue gridConvert(const GridValue& value, int valueType);
-GridValue gridConvert(GridValue&& value, int valueType);
 // The text a value shows: integers in decimal, doubles with up to 10
 // significant digits, texts as they are; empty gives "".
 std::string gridText(const GridValue& value);
@@ -313,11 +312,9 @@ public:
     // Data array: value at (data-array row, data column), both from 0.
     GridValue Data(int32_t dataRow, int dataCol) const;
     void SetData(int32_t dataRow, int dataCol, const GridValue& value);
-    void SetData(int32_t dataRow, int dataCol, GridValue&& value);
     // Cells by row number and column number (from 1).
     GridValue Cell(int32_t number, int col) const { return Data(checkRow(number), checkCol(col)); }
     void SetCell(int32_t number, int col, const GridValue& value) { SetData(checkRow(number), checkCol(col), value); }
-    void SetCell(int32_t number, int col, GridValue&& value) { SetData(checkRow(number), checkCol(col), std::move(value)); }
     std::string CellText(int32_t number, int col) const { return gridText(Cell(number, col)); }
     bool CellReadOnly(int32_t number, int col) const;
     void SetCellReadOnly(int32_t number, int col, bool readOnly);

@@ -32,7 +32,6 @@
 #include <QImage>
 #include <QPointer>
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,10 +65,6 @@ public:
 
     GridStore& Model() { return store_; }
     const GridStore& Model() const { return store_; }
-
-    // Data a library above keeps with this grid (the record grids' fill
-    // plan): the grid only holds it and drops it with itself.
-    std::any& Attached() { return attached_; }
 
     // ---- Grid settings.
     bool Redraw() const { return redraw_; }
@@ -220,7 +215,6 @@ private:
     int dropPosition(int col) const;
 
     GridStore store_;
-    std::any attached_;
     bool redraw_ = true;
     QImage picture_;
     bool transparentRows_ = false;

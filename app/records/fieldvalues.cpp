@@ -1,6 +1,8 @@
 // Field value kinds, stored forms, list positions and shown values.
 #include "records/fieldvalues.h"
 
+#include "records/fieldplan.h"
+
 #include <algorithm>
 #include <cmath>
 

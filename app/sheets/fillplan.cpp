@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "core/idmap.h"
 #include "core/vbnum.h"
@@ -12,6 +13,12 @@
 #include "sheets/sheetgrid.h"
 
 namespace {
+
+// The plans of the grids that were filled, by grid.
+std::unordered_map<const Grid*, std::shared_ptr<SheetFillPlan>>& plans() {
+    static std::unordered_map<const Grid*, std::shared_ptr<SheetFillPlan>> kept;
+    return kept;
+}
 
 // The sheet's form, nullptr when the form id names none.
 const FormRec* sheetFormRec(int32_t formId) {
@@ -85,23 +92,26 @@ int32_t grColumnElementId(const std::string& key) {
 }
 
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
-    auto* kept = std::any_cast<std::shared_ptr<SheetFillPlan>>(&grid.Attached());
+    std::shared_ptr<SheetFillPlan>& kept = plans()[&grid];
     if (!kept) {
-        auto made = std::make_shared<SheetFillPlan>();
+        kept = std::make_shared<SheetFillPlan>();
         // A control's handle never changes: looked up once per grid.
-        made->handle = grid.hWnd();
-        made->sheetForm = INT32_MIN;
-        kept = &grid.Attached().emplace<std::shared_ptr<SheetFillPlan>>(std::move(made));
+        kept->handle = grid.hWnd();
+        kept->sheetForm = INT32_MIN;
+        // The plan goes with the grid (another grid may later take its
+        // address).
+        const Grid* key = &grid;
+        QObject::connect(&grid, &QObject::destroyed, [key] { plans().erase(key); });
     }
-    const int32_t handle = (*kept)->handle;
+    const int32_t handle = kept->handle;
     const int32_t sheetForm = txtIdMapGet(GridFormIds, handle);
     const bool noRules = txtIdMapGet(GridNoRules, handle) == 1;
     const FormRec* form = sheetFormRec(sheetForm);
-    if (!current(**kept, grid.Model(), sheetForm, noRules, form)) {
+    if (!current(*kept, grid.Model(), sheetForm, noRules, form)) {
         auto made = std::make_shared<SheetFillPlan>();
         made->handle = handle;
         makePlan(*made, grid.Model(), sheetForm, noRules, form);
-        *kept = std::move(made);
+        kept = std::move(made);
     }
-    return *kept;
+    return kept;
 }

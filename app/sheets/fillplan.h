@@ -1,6 +1,6 @@
 // The fill plan of a record grid: what filling a row needs of the grid's
 // sheet columns and of the sheet's form, worked out once and kept with the
-// grid (Grid::Attached) instead of for every cell: the grid's handle, its
+// grid (until the grid is destroyed) instead of for every cell: the grid's handle, its
 // sheet form and colour-rule flag, and per column the element id and the
 // plan of the element's shown value. The plan is checked against the grid
 // and the form before each row and made again when either changed.
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "persist/model.h"
-#include "records/fieldvalues.h"
+#include "records/fieldplan.h"
 
 class Grid;
 

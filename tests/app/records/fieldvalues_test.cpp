@@ -15,6 +15,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/walks.h"
+#include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/runstate.h"
 #include "records_fixture.h"
