@@ -1,8 +1,6 @@
 // Field value kinds, stored forms, list positions and shown values.
 #include "records/fieldvalues.h"
 
-#include "records/fieldplan.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +24,7 @@
 #include "persist/reltable.h"
 #include "persist/walks.h"
 #include "records/calcfields.h"
+#include "records/fieldplan.h"
 #include "records/formlookups.h"
 #include "records/runstate.h"
 #include "records/services.h"

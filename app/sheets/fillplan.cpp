@@ -14,9 +14,12 @@
 
 namespace {
 
-// The plans of the grids that were filled, by grid.
-std::unordered_map<const Grid*, std::shared_ptr<SheetFillPlan>>& plans() {
-    static std::unordered_map<const Grid*, std::shared_ptr<SheetFillPlan>> kept;
+// The plans of the grids that were filled, by grid. Shared, so that a grid
+// destroyed after the program's statics finds the map gone instead of
+// using it.
+using PlanMap = std::unordered_map<const Grid*, std::shared_ptr<SheetFillPlan>>;
+const std::shared_ptr<PlanMap>& plans() {
+    static const std::shared_ptr<PlanMap> kept = std::make_shared<PlanMap>();
     return kept;
 }
 
@@ -92,7 +95,7 @@ int32_t grColumnElementId(const std::string& key) {
 }
 
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
-    std::shared_ptr<SheetFillPlan>& kept = plans()[&grid];
+    std::shared_ptr<SheetFillPlan>& kept = (*plans())[&grid];
     if (!kept) {
         kept = std::make_shared<SheetFillPlan>();
         // A control's handle never changes: looked up once per grid.
@@ -101,7 +104,10 @@ std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
         // The plan goes with the grid (another grid may later take its
         // address).
         const Grid* key = &grid;
-        QObject::connect(&grid, &QObject::destroyed, [key] { plans().erase(key); });
+        const std::weak_ptr<PlanMap> map = plans();
+        QObject::connect(&grid, &QObject::destroyed, [key, map] {
+            if (const std::shared_ptr<PlanMap> live = map.lock()) live->erase(key);
+        });
     }
     const int32_t handle = kept->handle;
     const int32_t sheetForm = txtIdMapGet(GridFormIds, handle);
