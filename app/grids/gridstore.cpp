@@ -125,9 +125,13 @@ void GridCells::put(int32_t row, GridValue&& value) {
         // The first block grows with the column; a column longer than one
         // block takes its blocks whole, so that they never move.
         if (block.capacity() <= at && (b > 0 || b + 1 < blocks_.size())) block.reserve(size_t(kBlockRows));
-        block.resize(at + 1);
+        // The next row of its block (a column filled row by row) is made
+        // from the value itself; rows skipped before it stay empty.
+        if (block.size() < at) block.resize(at);
+        block.push_back(std::move(value));
+    } else {
+        block[at] = std::move(value);
     }
-    block[at] = std::move(value);
     stored_ = std::max(stored_, row + 1);
 }
 

@@ -24,6 +24,7 @@
 #include "persist/reltable.h"
 #include "persist/walks.h"
 #include "records/calcfields.h"
+#include "records/fieldplan.h"
 #include "records/formlookups.h"
 #include "records/runstate.h"
 #include "records/services.h"
@@ -237,17 +238,64 @@ std::string rawNumberText(std::string result, bool isDate) {
     return result;
 }
 
-// Steps 8 and 9.
-std::string finish(std::string result, bool isDate, int32_t fieldId, const ElementRec* el,
-                   int16_t rawValue, int16_t noFormat) {
-    if (rawValue != 0) return rawNumberText(std::move(result), isDate);
-    if (noFormat != 0 || fieldId <= 0 || !el) return result;
-    const std::string format = ParGet(el->props, "tformat");
+// Step 9: the shown value of an element with that format (its tformat).
+std::string formatted(std::string result, bool isDate, const std::string& format) {
     if (!format.empty()) return recordSlots().formatValue(result, format);
     if (isDate && RunNow.keepStoredDates == 0) {
         return glShortDateText(adSerialDate(storedDateSerial(result)));
     }
     return result;
+}
+
+// Steps 8 and 9.
+std::string finish(std::string result, bool isDate, int32_t fieldId, const ElementRec* el,
+                   int16_t rawValue, int16_t noFormat) {
+    if (rawValue != 0) return rawNumberText(std::move(result), isDate);
+    if (noFormat != 0 || fieldId <= 0 || !el) return result;
+    return formatted(std::move(result), isDate, ParGet(el->props, "tformat"));
+}
+
+// How a planned shown value is made (FieldValuePlan::path).
+enum PlanPath : int16_t {
+    kPlanGeneral = 0,   // adGetFieldValue itself
+    kPlanStored = 1,    // the stored text
+    kPlanPassword = 2,  // the stored text, masked when asked once
+    kPlanDate = 3,      // the stored text, taken as a date when it has the shape
+    kPlanFileName = 4,  // a stored file's name, other texts as stored
+    kPlanRichText = 5,  // the text before the first control character 8
+};
+
+// The path of a shown value of element el (nullptr: the form has no such
+// element); kPlanGeneral for everything that reads other fields, other
+// records, formulas or pseudo fields.
+PlanPath planPath(int32_t fieldId, const ElementRec* el) {
+    if (fieldId <= 0) return kPlanGeneral;
+    if (!el) return kPlanStored;
+    switch (el->kind) {
+    case ekImage:
+        return kPlanFileName;
+    case ekText:
+        switch (propNumber(el->props, "ttype")) {
+        case 1: return kPlanPassword;
+        case 2: return kPlanGeneral;
+        case 3: return kPlanDate;
+        default: return kPlanStored;  // a time is shown as stored too
+        }
+    case ekLink:
+        switch (propNumber(el->props, "doing")) {
+        case 3:
+        case 4:
+        case 6: return kPlanGeneral;
+        case 7: return kPlanFileName;
+        default: return kPlanStored;
+        }
+    case ekRelGrid:
+        return kPlanGeneral;
+    case ekRichText:
+        return kPlanRichText;
+    default:
+        return kPlanStored;
+    }
 }
 
 }  // namespace
@@ -422,4 +470,59 @@ std::string adGetFieldValue(const RecordRec& record, int32_t fieldId, int16_t ra
         result = adGetData(record, fieldId);
     }
     return finish(std::move(result), isDate, fieldId, el, rawValue, noFormat);
+}
+
+FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t noFormat) {
+    FieldValuePlan plan;
+    plan.formId = form.id;
+    plan.fieldId = fieldId;
+    plan.noFormat = noFormat;
+    const ElementRec* el = elementOf(&form, fieldId);
+    plan.path = planPath(fieldId, el);
+    // Without an element, or asked without format, the value is never
+    // formatted; a format of "" leaves dates to the short date text.
+    plan.formatted = el != nullptr && noFormat == 0;
+    if (plan.formatted) plan.format = ParGet(el->props, "tformat");
+    return plan;
+}
+
+std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
+    // The general routine wherever its own bookkeeping could change the
+    // value: a handle to an edited copy, another form, a value being worked
+    // out or one already computed in the calculation session.
+    if (plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
+        !RunNow.fieldValueStack.empty() ||
+        (!RunNow.calcSessionValues.empty() &&
+         RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
+        return adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+    }
+    if (record.unavailable == -1) return {};
+    std::string result = adGetData(record, plan.fieldId);
+    bool isDate = false;
+    switch (plan.path) {
+    case kPlanPassword:
+        if (RunNow.passwordMaskOnce != 0) {
+            RunNow.passwordMaskOnce = 0;
+            result.assign(result.size(), '*');
+        }
+        break;
+    case kPlanDate:
+        isDate = hasDateShape(result);
+        break;
+    case kPlanFileName:
+        result = fileNameOrStored(result);
+        break;
+    case kPlanRichText: {
+        const size_t at = result.find('\x08');
+        if (at == std::string::npos || at < 1)
+            result.clear();
+        else
+            result.resize(at);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!plan.formatted) return result;
+    return formatted(std::move(result), isDate, plan.format);
 }

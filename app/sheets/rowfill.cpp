@@ -14,6 +14,7 @@
 #include "records/fieldvalues.h"
 #include "records/runstate.h"
 #include "sheets/colourrules.h"
+#include "sheets/fillplan.h"
 #include "sheets/sheetgrid.h"
 
 int32_t GridRowIndexCache = -1;
@@ -29,22 +30,7 @@ int32_t asInt(const GridValue& v) {
     return 0;
 }
 
-// The element id a column's key names. Keys are plain whole numbers (read
-// directly); any other key is read as a number the general way.
-int32_t columnElementId(const GridStore& m, int col) {
-    const std::string& key = m.Column(col).key;
-    const size_t digits = key.size() - (!key.empty() && key[0] == '-' ? 1 : 0);
-    if (digits >= 1 && digits <= 9) {
-        int32_t v = 0;
-        bool plain = true;
-        for (size_t i = key.size() - digits; i < key.size() && plain; ++i) {
-            plain = key[i] >= '0' && key[i] <= '9';
-            v = v * 10 + (key[i] - '0');
-        }
-        if (plain) return key[0] == '-' ? -v : v;
-    }
-    return vbCLng(ccVal(key));
-}
+int32_t columnElementId(const GridStore& m, int col) { return grColumnElementId(m.Column(col).key); }
 
 // Dependency recording for record's row: on while the object lives, the
 // noted text starting from text; the traced field is set per cell.
@@ -110,6 +96,29 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
     if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
 
+// fillCell for a planned column: the same cell through the column's plan.
+void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
+                     const SheetFillPlan& plan, const SheetFillColumn& column) {
+    GridStore& m = grid.Model();
+    const int32_t elementId = column.elementId;
+    if (elementId > 0 && record.formId != plan.sheetForm) {
+        m.SetCell(number, col, GridValue{std::string()});
+        return;
+    }
+    if (column.valueType == gtPicture) {
+        m.SetCell(number, col, GridValue{neFieldFileData(adGetData(record, elementId))});
+        return;
+    }
+    DependencyTrace.fieldId = elementId;
+    if (column.valueType == gtDouble) {
+        m.SetCell(number, col, GridValue{adPlannedFieldValue(record, column.value)});
+    } else {
+        FlagGuard mask(RunNow.passwordMaskOnce, -1);
+        m.SetCell(number, col, GridValue{adPlannedFieldValue(record, column.value)});
+    }
+    if (!plan.noRules) ruleColours(grid, record, number, col, elementId);
+}
+
 bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
 
 }  // namespace
@@ -162,12 +171,12 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     std::string noted;
     {
         Recording recording(record.id, {});
-        // The grid's handle is looked up once for both maps.
-        const int32_t handle = grid.hWnd();
-        const int32_t sheetForm = txtIdMapGet(GridFormIds, handle);
-        const bool none = txtIdMapGet(GridNoRules, handle) == 1;
-        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col)
-            fillCell(grid, record, number, col, sheetForm, none);
+        const std::shared_ptr<const SheetFillPlan> plan = grSheetFillPlan(grid);
+        int col = kGridFirstSheetCol;
+        for (const SheetFillColumn& column : plan->columns) {
+            if (col > m.Cols() || !m.RowExists(number)) break;
+            fillPlannedCell(grid, record, number, col++, *plan, column);
+        }
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});

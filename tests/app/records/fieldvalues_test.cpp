@@ -15,6 +15,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/walks.h"
+#include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/runstate.h"
 #include "records_fixture.h"
@@ -161,6 +162,88 @@ TEST_F(FieldValues, EachKindAsShown) {
     RecordRec gone = r;
     gone.unavailable = -1;
     EXPECT_EQ(shown(gone, 8), "");
+}
+
+// A column's planned value is the field value itself, for every kind, stored
+// text and switch a grid fill meets, including the switches' side effects.
+TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
+    FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(kForm))];
+    for (ElementRec el : {makeElement(50, ekCombo, "Pick"), makeElement(51, ekFlag, "Done"),
+                          makeElement(52, ekLink, "Doc", {{"doing", "7"}}),
+                          makeElement(53, ekLink, "Code", {{"doing", "1"}}),
+                          makeElement(54, ekText, "Cost", {{"ttype", "5"}, {"tformat", "0.00"}}),
+                          makeElement(56, ekMultiLine, "Memo")}) {
+        form.elements.push_back(std::move(el));
+        ++form.elementCount;
+    }
+    const std::string file = neMakeFileValue("/pics/holiday/cat.png", 12);
+    struct Case {
+        int32_t field;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {1, file}, {1, "not a file"}, {3, "Ann"}, {3, ""}, {4, "secret"}, {4, ""},
+        {5, neMakeMathValue("12", neMathValueCompiled("12"))}, {5, "plain words"}, {9, ""},
+        {6, "2024-01-14"}, {6, "2024-1-14"}, {6, "abcd-ef-gh"}, {6, ""}, {7, "01:30:00"},
+        {8, "3.5"}, {8, "12,5"}, {13, "77"}, {27, std::string("Hello\x08{\\rtf1 Hello}")},
+        {27, std::string("\x08rtf")}, {27, "no marker"}, {40, "2024-03-01"}, {40, ""},
+        {50, "red"}, {51, "1"}, {52, file}, {52, "plain"}, {53, "x1"}, {54, "7.125"},
+        {56, "two\r\nlines"}, {55, "kept"}, {kSpecialRecordId, ""},
+    };
+    // What the switches are set to around a value: none, stored dates kept,
+    // an element format slot, a password masked once.
+    const auto format = [](const std::string& v, const std::string& f) { return f + "|" + v; };
+    for (int variant = 0; variant < 4; ++variant) {
+        FlagGuard keep(RunNow.keepStoredDates, variant == 1 ? -1 : 0);
+        if (variant == 2) recordSlots().formatValue = format;
+        for (const Case& c : cases)
+            for (int16_t noFormat : {int16_t{0}, int16_t{-1}}) {
+                const FieldValuePlan plan = adPlanFieldValue(form, c.field, noFormat);
+                RecordRec r = record({{c.field, c.stored}, {3, "other"}});
+                RunNow.passwordMaskOnce = variant == 3 ? -1 : 0;
+                const std::string expected = adGetFieldValue(r, c.field, 0, noFormat, {});
+                const int16_t maskAfter = RunNow.passwordMaskOnce;
+                RunNow.passwordMaskOnce = variant == 3 ? -1 : 0;
+                EXPECT_EQ(adPlannedFieldValue(r, plan), expected)
+                    << "field " << c.field << " \"" << c.stored << "\" variant " << variant
+                    << " noFormat " << noFormat;
+                EXPECT_EQ(RunNow.passwordMaskOnce, maskAfter) << "field " << c.field;
+            }
+    }
+    RunNow.passwordMaskOnce = 0;
+
+    // The record's own state: unavailable, of another form, a value held by
+    // the calculation session, a value being worked out.
+    const FieldValuePlan date = adPlanFieldValue(form, 6, 0);
+    RecordRec r = record({{6, "2024-01-14"}, {8, "3.5"}});
+    RecordRec gone = r;
+    gone.unavailable = -1;
+    EXPECT_EQ(adPlannedFieldValue(gone, date), "");
+    RecordRec other = r;
+    other.formId = kForm + 1;
+    EXPECT_EQ(adPlannedFieldValue(other, date), adGetFieldValue(other, 6, 0, 0, {}));
+    RunNow.calcSessionValues[{42, 6}] = {45306.0, -1};
+    EXPECT_EQ(adPlannedFieldValue(r, date), "1/15/2024");
+    RunNow.calcSessionValues.clear();
+    RunNow.fieldValueStack.push_back({42, 6});
+    EXPECT_EQ(adPlannedFieldValue(r, date), adGetFieldValue(r, 6, 0, 0, {}));
+    RunNow.fieldValueStack.clear();
+    EXPECT_EQ(adPlannedFieldValue(r, date), "1/14/2024");
+
+    // Dependency tracing notes the same reads.
+    DependencyTrace.on = -1;
+    DependencyTrace.recordId = 42;
+    DependencyTrace.fieldId = 8;
+    DependencyTrace.text.clear();
+    adPlannedFieldValue(r, adPlanFieldValue(form, 6, 0));
+    adPlannedFieldValue(r, adPlanFieldValue(form, 8, -1));
+    const std::string planned = DependencyTrace.text;
+    DependencyTrace.text.clear();
+    adGetFieldValue(r, 6, 0, 0, {});
+    adGetFieldValue(r, 8, 0, -1, {});
+    EXPECT_EQ(planned, DependencyTrace.text);
+    EXPECT_EQ(planned, "&6:8&");
+    DependencyTrace = DependencyTraceState{};
 }
 
 TEST_F(FieldValues, RawValuesAreNumberTexts) {

@@ -11,6 +11,8 @@
 #include "core/txtutil.h"
 #include "grids/gridview.h"
 #include "persist/records.h"
+#include "records/fieldvalues.h"
+#include "records/formlookups.h"
 #include "records/runstate.h"
 #include "records_db.h"
 #include "records_fixture.h"
@@ -119,6 +121,33 @@ TEST_F(RowFill, CellOfAnotherFormIsEmptyAndPasswordsMasked) {
     EXPECT_EQ(cell(1, "-2"), "x");  // special columns are the record's own
     EXPECT_EQ(cell(2, "30"), "******");
     EXPECT_EQ(RunNow.passwordMaskOnce, 0);
+}
+
+// Rows are filled from a plan of the sheet's columns kept with the grid: a
+// change of the form's element or of the sheet's columns shows in the next
+// row filled.
+TEST_F(RowFill, FillFollowsChangesOfTheFormAndTheColumns) {
+    setUp(kPerson, {1, 5});
+    grAddRecordRow(grid, 10);
+    grAddRecordRow(grid, 11);
+    const RecordRec ann = load(10);
+    grFillRecordRow(grid, 1, ann);
+    EXPECT_EQ(cell(1, "1"), "Ann");
+    EXPECT_EQ(cell(1, "5"), adGetFieldValue(ann, 5, 0, 0, {}));
+    ASSERT_NE(cell(1, "5"), "2024-01-14");  // shown as a date
+    // The date element becomes a plain text in place.
+    FormRec& person = FormsTable[1];
+    ParSet(person.elements[static_cast<size_t>(frElIndex(5, person))].props, "ttype", "0");
+    grFillRecordRow(grid, 1, ann);
+    EXPECT_EQ(cell(1, "5"), "2024-01-14");
+    // Another sheet on the same grid: its columns.
+    setUp(kPerson, {5, 1, 4});
+    grAddRecordRow(grid, 10);
+    grFillRecordRow(grid, 1, ann);
+    EXPECT_EQ(cell(1, "5"), "2024-01-14");
+    EXPECT_EQ(cell(1, "1"), "Ann");
+    EXPECT_EQ(cell(1, "4"), adGetFieldValue(ann, 4, 0, 0, {}));
+    EXPECT_EQ(grid.Model().Cols(), kGridFirstSheetCol + 2);
 }
 
 TEST_F(RowFill, RefreshByFieldFollowsTheNotedReads) {

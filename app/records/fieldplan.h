@@ -1,0 +1,35 @@
+// Shown values of a field planned once for many records of one form: the
+// element looked up and its settings (sub-kind, format) read from its
+// properties once, for a grid column filled row by row. The values are
+// exactly those of adGetFieldValue (records/fieldvalues.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "persist/model.h"
+
+// A field's shown value worked out for many records of one form: the
+// element looked up and its settings (sub-kind, format) read from its
+// properties once, for a grid column filled row by row.
+struct FieldValuePlan {
+    int32_t formId = 0;
+    int32_t fieldId = 0;
+    int16_t noFormat = 0;
+    int16_t path = 0;        // how the value is made; 0: adGetFieldValue itself
+    bool formatted = false;  // the element's format (or the date text) applies
+    std::string format;      // the element's tformat
+};
+
+// The plan for the shown value (rawValue 0) of field fieldId of records of
+// form, with noFormat as adGetFieldValue takes it. Formula fields, links
+// that read other records, relation grids and pseudo fields are planned to
+// go through adGetFieldValue itself.
+FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t noFormat);
+
+// Exactly adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {}) while
+// the form's element is as it was when planned (the caller plans again
+// after a change): the stored text formatted the planned way. A record of
+// another form, an edit handle, a value being worked out or one held by the
+// calculation session go through adGetFieldValue.
+std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan);

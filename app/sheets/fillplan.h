@@ -1,0 +1,49 @@
+// The fill plan of a record grid: what filling a row needs of the grid's
+// sheet columns and of the sheet's form, worked out once and kept with the
+// grid (until the grid is destroyed) instead of for every cell: the grid's handle, its
+// sheet form and colour-rule flag, and per column the element id and the
+// plan of the element's shown value. The plan is checked against the grid
+// and the form before each row and made again when either changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "persist/model.h"
+#include "records/fieldplan.h"
+
+class Grid;
+
+struct SheetFillColumn {
+    std::string key;      // the column's key when planned
+    int valueType = 0;    // the column's value type when planned
+    int32_t elementId = 0;
+    FieldValuePlan value;
+    // The element of the sheet's form the plan was read from (-1: none),
+    // with the settings it was planned with.
+    int32_t elementIndex = -1;
+    int16_t elementKind = 0;
+    std::string elementProps;
+};
+
+struct SheetFillPlan {
+    int32_t handle = 0;     // the grid's hWnd()
+    int32_t sheetForm = -1; // GridFormIds of the grid when planned
+    bool noRules = false;   // GridNoRules of the grid is 1
+    const FormRec* form = nullptr;             // the sheet's form, nullptr when none
+    const ElementRec* elements = nullptr;      // its element array when planned
+    size_t elementCount = 0;
+    std::vector<SheetFillColumn> columns;      // from kGridFirstSheetCol on
+};
+
+// The grid's plan, made anew first when the grid's columns, its sheet form
+// or colour-rule flag, or the form's elements changed since it was made. A
+// plan in use stays whole while a newer one replaces it (a cell's value may
+// fill rows of the same grid).
+std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid);
+
+// The element id a column key names (plain whole numbers read directly,
+// other keys as numbers the general way).
+int32_t grColumnElementId(const std::string& key);
