@@ -26,6 +26,7 @@
 #include "formula/compiler.h"
 #include "formula/evaluator.h"
 #include "formula/mathcatalog.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ double plain() {
 }
 
 bool loadCatalog() {
-    QFile file(QStringLiteral(KZM_SOURCE_DATA "/math.dat"));
+    QFile file(QString::fromStdString(kzmtest::sourceData() + "/math.dat"));
     if (!file.open(QIODevice::ReadOnly)) return false;
     return ccReadCatalog(file.readAll().toStdString(), MathCatalog);
 }

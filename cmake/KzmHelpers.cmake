@@ -67,6 +67,10 @@ endfunction()
 # <layer> and <kind> (`ctest -L store`, `ctest -L integration`). The sources
 # share the precompiled GoogleTest, standard (and for core and gui Qt)
 # headers and compile in unity batches; NO_PCH and NO_UNITY switch either off.
+# No folder is compiled into a test: the test finds the source tree and the
+# build folder through KZM_SOURCE_DIR and KZM_BUILD_DIR, which CTest sets
+# (tests/support/paths/testpaths.h), so that the compiler cache serves the
+# same objects to clones in other folders.
 function(kzm_add_gtest target)
   cmake_parse_arguments(T "NO_PCH;NO_UNITY" "MAIN;LABEL;KIND;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
@@ -84,7 +88,7 @@ function(kzm_add_gtest target)
   endif()
   kzm_unity_sources(${target} T_SOURCES ${T_NO_UNITY})
   add_executable(${target} ${T_SOURCES})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kzm_test_paths GTest::gmock)
   if(T_MAIN STREQUAL "plain")
     # Plain tests (the store library) need neither Qt nor the service fakes.
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
@@ -104,5 +108,14 @@ function(kzm_add_gtest target)
   set_tests_properties(${target} PROPERTIES
     LABELS "${T_LABEL};${T_KIND}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# kzm_test_env(<test> <NAME=value>...)
+# Adds variables to a test's environment, typically the path of a helper
+# program or library the test starts or loads:
+# kzm_test_env(sysacts_test "KZM_ARGWRITER=$<TARGET_FILE:kzm_argwriter>").
+# The test reads them with kzmtest::envPath.
+function(kzm_test_env test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
 endfunction()

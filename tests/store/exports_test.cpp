@@ -10,6 +10,7 @@
 #include <string>
 
 #include "strovane.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -38,15 +39,16 @@ std::set<std::string> dynamicSymbols(const std::string& path) {
 }
 
 TEST(StoreExports, EveryListedExportResolves) {
-    void* handle = dlopen(STROVANE_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(kzmtest::envPath("STROVANE_PATH").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     for (const auto& name : listedExports())
         EXPECT_NE(dlsym(handle, name.c_str()), nullptr) << "missing export " << name;
 }
 
 TEST(StoreExports, NothingElseIsExported) {
-    auto exported = dynamicSymbols(STROVANE_PATH);
-    ASSERT_FALSE(exported.empty()) << "nm -D found no symbols in " << STROVANE_PATH;
+    auto exported = dynamicSymbols(kzmtest::envPath("STROVANE_PATH"));
+    ASSERT_FALSE(exported.empty())
+        << "nm -D found no symbols in " << kzmtest::envPath("STROVANE_PATH");
     auto listed = listedExports();
     for (const auto& name : exported) {
         // Version nodes and sanitizer run-time hooks are not functions of ours.

@@ -10,4 +10,3 @@ kzm_add_gtest(actions2_test
   LABEL actions)
 add_dependencies(actions2_test Strovane)
 target_include_directories(actions2_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
-target_compile_definitions(actions2_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -7,6 +7,7 @@
 #include "persist_fixture.h"
 #include "records/runstate.h"
 #include "records/textexpand.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 
@@ -21,7 +22,7 @@ ActionDef testAction(const std::string& key, int16_t needsRecord, int16_t params
 }
 
 void ActionsTest::SetUp() {
-    static const bool loaded = txtLoad(QStringLiteral(KZM_SOURCE_DIR "/Texts/main_eng.txt"), false);
+    static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
     ASSERT_TRUE(loaded);
     resetPersistModel();
     actionHooksReset();

@@ -10,4 +10,3 @@ kzm_add_gtest(actrecs_test
   LABEL actions)
 add_dependencies(actrecs_test Strovane)
 target_include_directories(actrecs_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
-target_compile_definitions(actrecs_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -18,6 +18,7 @@
 #include "persist/dbopen.h"
 #include "persist/nethooks.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -31,7 +32,7 @@ QByteArray bytesOf(const QString& path) {
 class BackupTest : public PersistDbTest {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_SOURCE_DIR "/Texts/main_eng.txt"), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         PersistDbTest::SetUp();
         actionHooksReset();

@@ -6,5 +6,3 @@ kzm_add_gtest(actbridge_test
   MAIN core
   LABEL actions)
 target_include_directories(actbridge_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
-target_compile_definitions(actbridge_test PRIVATE KZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-target_compile_definitions(actbridge_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -10,6 +10,7 @@
 #include "actions/install.h"
 #include "actions_fixture.h"
 #include "core/textable.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -161,7 +162,9 @@ TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);
     std::vector<ActionDef> entries;
     std::string error;
-    ASSERT_TRUE(bbReadActionCatalog(QStringLiteral(KZM_SOURCE_DIR "/Data/duvor.dat"), entries, error)) << error;
+    ASSERT_TRUE(bbReadActionCatalog(
+        QString::fromStdString(kzmtest::sourceDir() + "/Data/duvor.dat"), entries, error))
+        << error;
     EXPECT_EQ(entries.size(), kDispatcherKeys.size() + kForEachSources.size());
     std::set<std::string> seen;
     const std::set<std::string> codes = {"FLD", "FLS", "FOL", "COM", "REC", "DES", "SOF", "NAV", "FST",
@@ -217,7 +220,9 @@ TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
 TEST_F(CatalogTest, ShippedCatalogMarksIdsAndFormulasForTheImport) {
     std::vector<ActionDef> entries;
     std::string error;
-    ASSERT_TRUE(bbReadActionCatalog(QStringLiteral(KZM_SOURCE_DIR "/Data/duvor.dat"), entries, error)) << error;
+    ASSERT_TRUE(bbReadActionCatalog(
+        QString::fromStdString(kzmtest::sourceDir() + "/Data/duvor.dat"), entries, error))
+        << error;
     const std::set<std::string> expected = {
         "addrec p1 101",   "moverec p0 101", "selrec_rule p0 101", "selall p0 101",     "find p0 101",
         "selroot p0 101",  "addroot p0 101", "addroot p2 101",     "moveroot p0 101",   "var_input_rset p1 101",

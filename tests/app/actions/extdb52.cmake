@@ -5,5 +5,4 @@ kzm_add_gtest(extdb_test
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
   LABEL actions)
-target_compile_definitions(extdb_test PRIVATE KZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(extdb_test Strovane)

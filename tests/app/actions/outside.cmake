@@ -8,6 +8,5 @@ kzm_add_gtest(outside_test
   LIBS kzm_actions kzm_test_persist kzm_test_support Qt6::Network
   MAIN core
   LABEL actions)
-target_compile_definitions(outside_test PRIVATE KZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                           KZM_TEST_PLUGIN="$<TARGET_FILE:kzm_testplugin>")
+kzm_test_env(outside_test "KZM_TEST_PLUGIN=$<TARGET_FILE:kzm_testplugin>")
 add_dependencies(outside_test Strovane kzm_testplugin)

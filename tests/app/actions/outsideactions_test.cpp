@@ -32,6 +32,7 @@
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
 #include "records/textexpand.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -73,7 +74,9 @@ class OutsideActionsTest : public ActionsTest {
         const QString dir = folders.userDataFolder() + "plugins/";
         ASSERT_TRUE(QDir().mkpath(dir));
         QFile::remove(dir + name);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KZM_TEST_PLUGIN), dir + name)) << name.toStdString();
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(kzmtest::envPath("KZM_TEST_PLUGIN")), dir + name))
+            << name.toStdString();
     }
 };
 

@@ -5,7 +5,6 @@ kzm_add_gtest(special52_test
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
   LABEL actions)
-target_compile_definitions(special52_test PRIVATE KZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(special52_test Strovane)
 
 # The same actions on the record action tests' database.
@@ -17,4 +16,3 @@ kzm_add_gtest(special52_db_test
   LABEL actions)
 add_dependencies(special52_db_test Strovane)
 target_include_directories(special52_db_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
-target_compile_definitions(special52_db_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

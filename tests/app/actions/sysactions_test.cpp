@@ -17,6 +17,7 @@
 #include "core/partext.h"
 #include "persist/dbclose.h"
 #include "persist/dbsession.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(SysActionsTest, ExecuteStartsAProgramWithoutAShell) {
     const QString out = folders.sessionTempFolder() + "args.txt";
     FakeMessageBox box;
     box.expect("argwriter", vbYes);  // the consent names the program
-    const std::string program = KZM_ARGWRITER;
+    const std::string program = kzmtest::envPath("KZM_ARGWRITER");
     const std::string args = "\"" + out.toStdString() + "\" plain \"two words\" a;b $(x) `y` >z";
     EXPECT_EQ(run("execute", {program, args, "", ""}), "0");
     EXPECT_EQ(waitForFile(out), QByteArray("plain\ntwo words\na;b\n$(x)\n`y`\n>z\n<end>\n"));
@@ -255,7 +256,7 @@ TEST_F(SysActionsTest, ExecuteRefusedStartsNothing) {
     };
     FakeMessageBox box;
     box.expect("argwriter", vbNo);
-    run("execute", {KZM_ARGWRITER, "\"" + out.toStdString() + "\"", "", ""});
+    run("execute", {kzmtest::envPath("KZM_ARGWRITER"), "\"" + out.toStdString() + "\"", "", ""});
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_TRUE(opened.empty());

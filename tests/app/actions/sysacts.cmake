@@ -6,6 +6,5 @@ kzm_add_gtest(sysacts_test
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
   LABEL actions)
-target_compile_definitions(sysacts_test PRIVATE KZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                           KZM_ARGWRITER="$<TARGET_FILE:kzm_argwriter>")
+kzm_test_env(sysacts_test "KZM_ARGWRITER=$<TARGET_FILE:kzm_argwriter>")
 add_dependencies(sysacts_test Strovane kzm_argwriter)

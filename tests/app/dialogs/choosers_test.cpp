@@ -14,6 +14,7 @@
 #include "grids/gridview.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui_harness.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 class ChoosersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

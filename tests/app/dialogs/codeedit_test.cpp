@@ -21,6 +21,7 @@
 #include "persist_fixture.h"
 #include "records/ruleedit.h"
 #include "records/rulesets.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ private:
 class CodeEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

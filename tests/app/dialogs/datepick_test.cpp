@@ -10,6 +10,7 @@
 #include "core/textable.h"
 #include "dialogs/datepick.h"
 #include "dialogs/sheetcols.h"
+#include "testpaths.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
 
@@ -18,7 +19,7 @@ namespace {
 class DatePickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
     }
     kzmtest::ScriptedModals modals;

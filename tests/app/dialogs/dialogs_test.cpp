@@ -22,6 +22,7 @@
 #include "persist/dbclose.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
+#include "testpaths.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/urlopen.h"
@@ -31,7 +32,7 @@ namespace {
 
 // The program's texts, loaded once for the whole run.
 void ensureTexts() {
-    static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+    static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
     ASSERT_TRUE(loaded);
 }
 

@@ -17,6 +17,7 @@
 #include "fake_services.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui_harness.h"
 
 namespace {
@@ -34,7 +35,7 @@ ElementRec fieldEl(int32_t id, int16_t kind, const char* name, const char* key =
 class FieldPickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

@@ -11,9 +11,6 @@ kzm_add_gtest(dialogs_launchers_test
   MAIN gui
   LABEL dialogs)
 target_include_directories(dialogs_launchers_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(dialogs_launchers_test PRIVATE
-  KZM_TEXTS="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt"
-  KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
 
 # The same launchers as the program registers them, through the real script
 # editor and action dialog.
@@ -24,8 +21,6 @@ kzm_add_gtest(dialogs_launchers_windows_test
   MAIN gui
   LABEL dialogs)
 target_include_directories(dialogs_launchers_windows_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/scriptwin)
-target_compile_definitions(dialogs_launchers_windows_test PRIVATE
-  KZM_TEXTS="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt")
 
 # The input record of a script through the real record window.
 kzm_add_gtest(dialogs_inputrecord_window_test
@@ -39,4 +34,3 @@ kzm_add_gtest(dialogs_inputrecord_window_test
   LABEL dialogs)
 target_include_directories(dialogs_inputrecord_window_test PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/app/records ${PROJECT_SOURCE_DIR}/tests/app/forms)
-target_compile_definitions(dialogs_inputrecord_window_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -13,13 +13,14 @@
 #include "fake_services.h"
 #include "persist/nethooks.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 
 namespace {
 
 class LaunchersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

@@ -15,6 +15,7 @@
 #include "fake_services.h"
 #include "grids/gridview.h"
 #include "persist/openfront.h"
+#include "testpaths.h"
 #include "ui/geometry.h"
 #include "ui/timers.h"
 #include "ui_harness.h"
@@ -29,7 +30,7 @@ const std::string kChk(1, '\x08');
 class ListDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         UpdateRecorder = {};
         frontHooks().beep = [this] { ++beeps; };

@@ -15,6 +15,7 @@
 #include "persist/openfront.h"
 #include "persist_fixture.h"
 #include "records/rulesets.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ private:
 class OptionsPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

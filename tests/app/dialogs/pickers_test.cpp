@@ -20,6 +20,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui/uitext.h"
 #include "ui_harness.h"
 
@@ -42,7 +43,7 @@ void cancelList(QWidget& w) { pickForm(w).CancelButt.Press(); }
 class PickersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

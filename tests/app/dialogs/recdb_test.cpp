@@ -17,6 +17,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui_harness.h"
 
 namespace kzmtest {
@@ -44,7 +45,7 @@ class RecordsOnDbTest : public PersistDbTest {
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         dialogTargetsReset();
         suResetRecordWindows();

@@ -18,6 +18,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui/picklists.h"
 #include "ui_harness.h"
 
@@ -36,7 +37,7 @@ ElementRec sheetElement(int32_t id, int16_t kind, const char* name, int16_t syst
 class SheetColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         lookupHooks().databaseReady = [] { return true; };

@@ -7,13 +7,14 @@
 #include "dialogs/timersfind.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 
 namespace {
 
 class TimersFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

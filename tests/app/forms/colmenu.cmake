@@ -10,4 +10,3 @@ kzm_add_gtest(colmenu_test
   MAIN gui
   LABEL forms)
 target_include_directories(colmenu_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(colmenu_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -16,4 +16,3 @@ kzm_add_gtest(elmenus_test
   MAIN gui
   LABEL forms)
 target_include_directories(elmenus_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(elmenus_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

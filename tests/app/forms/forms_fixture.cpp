@@ -12,6 +12,7 @@
 #include "records/rulesets.h"
 #include "records_fixture.h"
 #include "sheets/mainsurface.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 
@@ -19,7 +20,8 @@ void FormsTest::SetUp() {
     resetPersistModel();
     resetRecordsLayer();
     lookupHooks().databaseReady = [] { return true; };
-    ASSERT_TRUE(txtLoad(QStringLiteral(KZM_FORMS_TEXTS), false));
+    ASSERT_TRUE(txtLoad(
+        QString::fromStdString(kzmtest::sourceDir() + "/tests/app/forms/forms_texts.txt"), false));
     formGlobalsReset();
     formHooksReset();
     mainSurfaceReset();

@@ -11,4 +11,3 @@ kzm_add_gtest(imageels_test
   MAIN gui
   LABEL forms)
 target_include_directories(imageels_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(imageels_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -18,6 +18,7 @@
 #include "persist/picimport.h"
 #include "persist_fixture.h"
 #include "testhost.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -26,7 +27,9 @@ class PicturesTest : public PersistDbTest {
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
-        ASSERT_TRUE(txtLoad(QStringLiteral(KZM_FORMS_TEXTS), false));
+        ASSERT_TRUE(txtLoad(
+            QString::fromStdString(kzmtest::sourceDir() + "/tests/app/forms/forms_texts.txt"),
+            false));
         lookupHooks().databaseReady = [] { return true; };
         formGlobalsReset();
         formHooksReset();

@@ -10,4 +10,3 @@ kzm_add_gtest(recwin_test
   MAIN gui
   LABEL forms)
 target_include_directories(recwin_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(recwin_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

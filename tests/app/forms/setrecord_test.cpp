@@ -12,12 +12,12 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "fake_services.h"
+#include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms/rights.h"
 #include "forms/showrecord.h"
-#include "forms/elsetup.h"
 #include "forms/values.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -26,6 +26,7 @@
 #include "records_fixture.h"
 #include "sheets/mainsurface.h"
 #include "testhost.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -35,7 +36,9 @@ protected:
     void SetUp() override {
         RecordsDbTest::SetUp();
         setRecordViewsService(&views);  // the reset above dropped it
-        ASSERT_TRUE(txtLoad(QStringLiteral(KZM_FORMS_TEXTS), false));
+        ASSERT_TRUE(txtLoad(
+            QString::fromStdString(kzmtest::sourceDir() + "/tests/app/forms/forms_texts.txt"),
+            false));
         formGlobalsReset();
         formHooksReset();
         mainSurfaceReset();

@@ -4,11 +4,12 @@
 #include <QFile>
 
 #include "core/textable.h"
+#include "testpaths.h"
 
 namespace formulatest {
 
 void loadProjectCatalog() {
-    QFile file(QStringLiteral(KZM_SOURCE_DATA "/math.dat"));
+    QFile file(QString::fromStdString(kzmtest::sourceData() + "/math.dat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(ccReadCatalog(file.readAll().toStdString(), MathCatalog));
 }

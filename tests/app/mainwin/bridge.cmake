@@ -9,4 +9,3 @@ kzm_add_gtest(mainwin_calevents_test
   MAIN gui
   LABEL mainwin)
 target_include_directories(mainwin_calevents_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(mainwin_calevents_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -11,6 +11,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin_fixture.h"
 #include "sheets/mainsurface.h"
+#include "testpaths.h"
 #include "ui/geometry.h"
 
 using kzmtest::MainWinTest;
@@ -103,7 +104,7 @@ TEST_F(MainWinTest, AMissingOrBrokenListFileKeepsTheDesignItemAndTheBuildGoesOn)
 }
 
 TEST_F(MainWinTest, ThePackagedListHasOneItemPerCodePage) {
-    QFile packaged(QStringLiteral(KZM_SOURCE_DATA "/charsets.ini"));
+    QFile packaged(QString::fromStdString(kzmtest::sourceData() + "/charsets.ini"));
     ASSERT_TRUE(packaged.open(QIODevice::ReadOnly));
     folders->writeProgramFile(QStringLiteral("Data/charsets.ini"), packaged.readAll().toStdString());
     MainForm& m = built();

@@ -12,4 +12,3 @@ kzm_add_gtest(cells_mainwin_test
   LABEL mainwin)
 target_include_directories(cells_mainwin_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)
-target_compile_definitions(cells_mainwin_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -9,6 +9,4 @@ kzm_add_gtest(mainwin_e2e_test
   MAIN gui
   LABEL mainwin
   KIND integration)
-target_compile_definitions(mainwin_e2e_test PRIVATE
-  KZM_PROGRAM_DATA="${CMAKE_BINARY_DIR}/share/kzm_vn")
 add_dependencies(mainwin_e2e_test Strovane kzm_data kzm_source_data)

@@ -15,4 +15,3 @@ kzm_add_gtest(actionhosts_test
 add_dependencies(actionhosts_test Strovane)
 target_include_directories(actionhosts_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/actions)
-target_compile_definitions(actionhosts_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

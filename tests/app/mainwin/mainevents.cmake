@@ -15,4 +15,3 @@ kzm_add_gtest(mainevents_test
   LABEL mainwin)
 target_include_directories(mainevents_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)
-target_compile_definitions(mainevents_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -13,4 +13,3 @@ kzm_add_gtest(mainloop_test
   LABEL mainwin)
 target_include_directories(mainloop_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)
-target_compile_definitions(mainloop_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -14,4 +14,3 @@ kzm_add_gtest(mainwin_menus_test
   LABEL mainwin)
 target_include_directories(mainwin_menus_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)
-target_compile_definitions(mainwin_menus_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -6,5 +6,3 @@ kzm_add_gtest(mainwin_notify_test
   LIBS kzm_mainwin kzm_test_support_gui Qt6::Test
   MAIN gui
   LABEL mainwin)
-target_compile_definitions(mainwin_notify_test PRIVATE
-  KZM_NOTIFY_TEXTS="${PROJECT_SOURCE_DIR}/tests/app/views/notify_texts.txt")

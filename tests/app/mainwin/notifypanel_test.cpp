@@ -16,6 +16,7 @@
 #include "core/textable.h"
 #include "fake_services.h"
 #include "mainwin/mainform.h"
+#include "testpaths.h"
 #include "views/mymenu.h"
 #include "views/notify.h"
 
@@ -23,7 +24,9 @@ namespace {
 
 struct NotifyPanelTest : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(txtLoad(QStringLiteral(KZM_NOTIFY_TEXTS), false));
+        ASSERT_TRUE(txtLoad(
+            QString::fromStdString(kzmtest::sourceDir() + "/tests/app/views/notify_texts.txt"),
+            false));
         frResetNotifications();
         MyMenuParSS.clear();
     }

@@ -15,4 +15,3 @@ kzm_add_gtest(mainwin_print_test
   LABEL mainwin)
 target_include_directories(mainwin_print_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)
-target_compile_definitions(mainwin_print_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

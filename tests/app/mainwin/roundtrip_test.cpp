@@ -64,6 +64,7 @@
 #include "startup/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
+#include "testpaths.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
@@ -141,7 +142,8 @@ protected:
             QDir().mkpath(home_.filePath(v));
         }
         db_ = home_.filePath("Bureau.zqd");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KZM_PROGRAM_DATA "/KZM_VN/demo.zqd"), db_));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(kzmtest::programData() + "/KZM_VN/demo.zqd"), db_));
         QFile(db_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         attachment_ = home_.filePath("offer.txt");
         QFile file(attachment_);

@@ -15,4 +15,3 @@ kzm_add_gtest(scanning_test
 add_dependencies(scanning_test Strovane)
 target_include_directories(scanning_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/forms ${CMAKE_CURRENT_LIST_DIR})
-target_compile_definitions(scanning_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

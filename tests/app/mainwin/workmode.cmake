@@ -14,7 +14,6 @@ kzm_add_gtest(mainwin_workmode_test
   LABEL mainwin)
 target_include_directories(mainwin_workmode_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)
-target_compile_definitions(mainwin_workmode_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
 
 # The run's instance lock taken at start-up.
 kzm_add_gtest(mainwin_instancelock_test

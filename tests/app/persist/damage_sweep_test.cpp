@@ -34,10 +34,11 @@
 #include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/storelib.h"
+#include "testpaths.h"
 
 namespace {
 
-const QString kDemo = QStringLiteral(KZM_PROGRAM_DATA) + "/KZM_VN/demo.zqd";
+const QString kDemo = QString::fromStdString(kzmtest::programData()) + "/KZM_VN/demo.zqd";
 
 // Exit codes of a child.
 enum : int { kSound = 0, kWrittenDuringLoad = 3, kSecondLoadWorse = 4, kNothingRead = 5 };
@@ -209,7 +210,7 @@ constexpr size_t kStride = 1;
 
 TEST(DamageSweep, NoDamagedCopyCrashesIsWrittenByTheLoadOrGetsWorseByTheClose) {
     const std::string base = readFile(kDemo.toStdString());
-    ASSERT_GT(base.size(), 11441u) << "the demo database is built into " << KZM_PROGRAM_DATA;
+    ASSERT_GT(base.size(), 11441u) << "the demo database is built into " << kzmtest::programData();
     // In memory where the machine has it: every close syncs the database
     // and its journal, and on a disk the syncs would take most of the time.
     QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/kzm-sweep-XXXXXX")

@@ -19,10 +19,11 @@
 #include "persist/dbsession.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 
 namespace {
 
-const QString kData = QStringLiteral(KZM_PROGRAM_DATA) + "/";
+const QString kData = QString::fromStdString(kzmtest::programData()) + "/";
 
 class ShippedTest : public ::testing::Test {
 protected:

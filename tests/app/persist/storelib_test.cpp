@@ -5,13 +5,14 @@
 
 #include "fake_services.h"
 #include "persist/storelib.h"
+#include "testpaths.h"
 
 namespace {
 
 TEST(StoreLibrary, SearchesTheProgramFolderFirst) {
     auto paths = strovaneSearchPaths();
     ASSERT_GE(paths.size(), 2u);
-    std::string real = REAL_LIBRARY;
+    std::string real = kzmtest::envPath("REAL_LIBRARY");
     std::string folder = real.substr(0, real.rfind('/'));
     EXPECT_EQ(paths[0], folder + "/libStrovane.so");
     for (const auto& p : paths) EXPECT_EQ(p.front(), '/') << "not absolute: " << p;
@@ -21,7 +22,7 @@ TEST(StoreLibrary, LoadsAtFirstUseAndBindsEveryExport) {
     const StrovaneApi* api = strovaneApi();
     ASSERT_NE(api, nullptr);
     EXPECT_EQ(strovaneApi(), api);  // bound once
-    EXPECT_EQ(strovaneLoadedPath(), std::string(REAL_LIBRARY));
+    EXPECT_EQ(strovaneLoadedPath(), kzmtest::envPath("REAL_LIBRARY"));
 #define CHECK_BOUND_(ret, name, params) EXPECT_NE(api->name, nullptr) << #name;
     STROVANE_EXPORTS(CHECK_BOUND_)
 #undef CHECK_BOUND_
@@ -40,12 +41,14 @@ TEST(StoreLibrary, ReportsAMissingLibrary) {
 TEST(StoreLibrary, ReportsAMissingExportAndTriesTheNextPath) {
     StrovaneApi api;
     std::string path, error;
-    EXPECT_FALSE(strovaneLoadFrom({STUB_LIBRARY}, api, path, error));
+    EXPECT_FALSE(strovaneLoadFrom({kzmtest::envPath("STUB_LIBRARY")}, api, path, error));
     EXPECT_NE(error.find("ffTestSpeed"), std::string::npos) << error;
     EXPECT_EQ(api.ffSetMessageHook, nullptr) << "a partial table must not be handed out";
 
-    EXPECT_TRUE(strovaneLoadFrom({STUB_LIBRARY, REAL_LIBRARY}, api, path, error)) << error;
-    EXPECT_EQ(path, std::string(REAL_LIBRARY));
+    EXPECT_TRUE(strovaneLoadFrom(
+        {kzmtest::envPath("STUB_LIBRARY"), kzmtest::envPath("REAL_LIBRARY")}, api, path, error))
+        << error;
+    EXPECT_EQ(path, kzmtest::envPath("REAL_LIBRARY"));
 }
 
 }  // namespace

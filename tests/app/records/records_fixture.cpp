@@ -5,13 +5,14 @@
 
 #include "core/numtext.h"
 #include "formula/compiler.h"
+#include "formula/formulahost.h"
 #include "formula/mathcatalog.h"
 #include "persist/mathvalue.h"
-#include "formula/formulahost.h"
 #include "persist_fixture.h"
 #include "records/install.h"
 #include "records/modeltables.h"
 #include "records/runstate.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 
@@ -51,7 +52,7 @@ void setText(int16_t id, const std::vector<std::string>& lines) {
 
 void loadProjectCatalog() {
     if (MathCatalog.count > 0) return;
-    QFile file(QStringLiteral(KZM_SOURCE_DATA "/math.dat"));
+    QFile file(QString::fromStdString(kzmtest::sourceData() + "/math.dat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(ccReadCatalog(file.readAll().toStdString(), MathCatalog));
 }

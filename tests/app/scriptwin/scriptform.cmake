@@ -8,7 +8,3 @@ kzm_add_gtest(scriptwin_scriptform_test
   LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
   LABEL scriptwin)
-# The program's English texts, so that captions and messages read as the
-# user sees them.
-target_compile_definitions(scriptwin_scriptform_test PRIVATE
-  KZM_TEXTS="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt")

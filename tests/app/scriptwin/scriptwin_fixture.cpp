@@ -6,9 +6,9 @@
 #include "actions/actionline.h"
 #include "actions/catalog.h"
 #include "actions/currentaction.h"
-#include "actions/sharednames.h"
 #include "actions/dispatcher.h"
 #include "actions/scriptrun.h"
+#include "actions/sharednames.h"
 #include "actions/variables.h"
 #include "core/partext.h"
 #include "core/textable.h"
@@ -16,6 +16,7 @@
 #include "persist_fixture.h"
 #include "scriptwin/scriptform.h"
 #include "scriptwin/timerform.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 
@@ -34,7 +35,7 @@ std::string act(const std::string& key, const std::string& p0, const std::string
 }
 
 void ScriptWinTest::SetUp() {
-    static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+    static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
     ASSERT_TRUE(loaded);
     resetPersistModel();
     dialogTargetsReset();

@@ -5,5 +5,3 @@ kzm_add_gtest(scriptwin_selectact_test
   LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
   LABEL scriptwin)
-target_compile_definitions(scriptwin_selectact_test PRIVATE
-  KZM_TEXTS="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt")

@@ -36,6 +36,7 @@
 #include "persist/model.h"
 #include "persist_fixture.h"
 #include "scriptwin/selectact.h"
+#include "testpaths.h"
 #include "ui/geometry.h"
 #include "ui/imagelist.h"
 #include "ui_harness.h"
@@ -90,7 +91,7 @@ QImage icon() {
 class SelectActTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();

@@ -12,4 +12,3 @@ kzm_add_gtest(cells_sheets_test
   MAIN gui
   LABEL sheets)
 target_include_directories(cells_sheets_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(cells_sheets_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -9,4 +9,3 @@ kzm_add_gtest(tseditor_test
   MAIN gui
   LABEL sheets)
 target_include_directories(tseditor_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(tseditor_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

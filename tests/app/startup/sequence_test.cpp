@@ -36,9 +36,9 @@
 #include "persist/headhooks.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "persist/openfront.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
-#include "persist/openfront.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
 #include "records/recadd.h"
@@ -49,6 +49,7 @@
 #include "startup/login.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
+#include "testpaths.h"
 #include "ui_harness.h"
 
 namespace {
@@ -138,7 +139,8 @@ protected:
             QDir().mkpath(home_.filePath(v));
         }
         db_ = home_.filePath("My Demo.zqd");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KZM_PROGRAM_DATA "/KZM_VN/demo.zqd"), db_));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(kzmtest::programData() + "/KZM_VN/demo.zqd"), db_));
         QFile(db_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         previousBox_ = messageBoxService();
         previousFolders_ = folderService();
@@ -480,7 +482,7 @@ TEST_F(StartSequence, ProgramTestModeWritesItsResult) {
         env.insert(v, home_.filePath(v));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KZM_PROGRAM), {db_, "-test"});
+    p.start(QString::fromStdString(kzmtest::envPath("KZM_PROGRAM")), {db_, "-test"});
     ASSERT_TRUE(p.waitForFinished(30000)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

@@ -10,6 +10,7 @@
 #include "dialogs/product.h"
 #include "fake_services.h"
 #include "startup/update.h"
+#include "testpaths.h"
 #include "ui/urlopen.h"
 
 namespace {
@@ -45,7 +46,8 @@ private:
 class UpdateCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_PROGRAM_DATA "/Texts/main_eng.txt"), false);
+        static const bool loaded =
+            txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
         ASSERT_TRUE(loaded);
         uiSetUrlOpener([this](const QUrl& u) {
             opened.push_back(u.toString().toStdString());

@@ -35,6 +35,7 @@
 #include "startup/globals.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
+#include "testpaths.h"
 #include "ui/dialogs.h"
 #include "ui/imagelist.h"
 #include "ui/subclass.h"
@@ -45,12 +46,13 @@ namespace {
 
 WelcomeForm& asWelcome(QWidget& w) { return static_cast<WelcomeForm&>(w); }
 
-const QString kData = QStringLiteral(KZM_PROGRAM_DATA "/KZM_VN/");
+const QString kData = QString::fromStdString(kzmtest::programData() + "/KZM_VN/");
 
 class WelcomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_PROGRAM_DATA "/Texts/main_eng.txt"), false);
+        static const bool loaded =
+            txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
         ASSERT_TRUE(loaded);
         ASSERT_TRUE(home_.isValid());
         for (const char* v : {"HOME", "XDG_CONFIG_HOME"}) {

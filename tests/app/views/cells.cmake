@@ -10,4 +10,3 @@ kzm_add_gtest(cells_views_test
   MAIN gui
   LABEL views)
 target_include_directories(cells_views_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(cells_views_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

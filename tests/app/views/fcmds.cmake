@@ -20,6 +20,5 @@ foreach(part delete commands)
     MAIN gui
     LABEL views)
   target_include_directories(views_${part}_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-  target_compile_definitions(views_${part}_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
   add_dependencies(views_${part}_test Strovane)
 endforeach()

@@ -22,6 +22,7 @@
 #include "persist/model.h"
 #include "persist/picimport.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui/dialogs.h"
 #include "ui/imagelist.h"
 #include "ui/keys.h"
@@ -35,7 +36,9 @@ class PickerTest : public kzmtest::PersistDbTest {
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
-        ASSERT_TRUE(txtLoad(QStringLiteral(KZM_NOTIFY_TEXTS), false));
+        ASSERT_TRUE(txtLoad(
+            QString::fromStdString(kzmtest::sourceDir() + "/tests/app/views/notify_texts.txt"),
+            false));
         lookupHooks().databaseReady = [] { return true; };
         uiSetMenuImages(&images);
         frInstallIconPicker();
@@ -198,7 +201,7 @@ TEST_F(PickerTest, ArrowKeysMoveTheSelectionWithinTheirBounds) {
 }
 
 TEST_F(PickerTest, AListOfFourIconsTakesInTheLibrary) {
-    const QDir lib(QStringLiteral(KZM_PROGRAM_DATA "/icons/lib"));
+    const QDir lib(QString::fromStdString(kzmtest::programData() + "/icons/lib"));
     const QStringList gifs = lib.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name);
     ASSERT_GE(gifs.size(), 4);
     for (const QString& g : gifs) {

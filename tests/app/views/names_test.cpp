@@ -13,13 +13,16 @@
 #include "core/textable.h"
 #include "fake_services.h"
 #include "persist/model.h"
+#include "testpaths.h"
 #include "views/names.h"
 
 namespace {
 
 struct NamesTest : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(txtLoad(QStringLiteral(KZM_NOTIFY_TEXTS), false));
+        ASSERT_TRUE(txtLoad(
+            QString::fromStdString(kzmtest::sourceDir() + "/tests/app/views/notify_texts.txt"),
+            false));
         KeyNameTable = {};
         ParserFileList.clear();
     }
@@ -126,7 +129,7 @@ TEST_F(NamesTest, AMissingKeyFileLeavesEveryNameEmpty) {
 }
 
 TEST_F(NamesTest, TheShippedKeyFileNamesTheLettersAndArrows) {
-    ASSERT_TRUE(cmdReadKeyNames(QStringLiteral(KZM_SOURCE_DATA "/keys.dat")));
+    ASSERT_TRUE(cmdReadKeyNames(QString::fromStdString(kzmtest::sourceData() + "/keys.dat")));
     EXPECT_EQ(cmdHotkeyText(0x941), "Shift+Ctrl+A");
     EXPECT_EQ(KeyNameTable[37], "Left");
     EXPECT_EQ(KeyNameTable[188], ",");

@@ -8,9 +8,6 @@ kzm_add_gtest(views_notify_test
   LIBS kzm_views kzm_test_support_gui Qt6::Test
   MAIN gui
   LABEL views)
-target_compile_definitions(views_notify_test PRIVATE
-  KZM_NOTIFY_TEXTS="${CMAKE_CURRENT_SOURCE_DIR}/notify_texts.txt"
-  KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")
 # The icon picker on a real database; the icon library comes from the
 # program data the build makes.
 kzm_add_gtest(views_iconpicker_test
@@ -18,7 +15,4 @@ kzm_add_gtest(views_iconpicker_test
   LIBS kzm_views kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
   LABEL views)
-target_compile_definitions(views_iconpicker_test PRIVATE
-  KZM_NOTIFY_TEXTS="${CMAKE_CURRENT_SOURCE_DIR}/notify_texts.txt"
-  KZM_PROGRAM_DATA="${CMAKE_BINARY_DIR}/share/kzm_vn")
 add_dependencies(views_iconpicker_test Strovane kzm_data)

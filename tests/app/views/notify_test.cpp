@@ -21,6 +21,7 @@
 #include "fake_services.h"
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
+#include "testpaths.h"
 #include "ui/controls.h"
 #include "ui/picbox.h"
 #include "ui/textboxm.h"
@@ -30,7 +31,9 @@ namespace {
 
 struct NotifyTest : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(txtLoad(QStringLiteral(KZM_NOTIFY_TEXTS), false));
+        ASSERT_TRUE(txtLoad(
+            QString::fromStdString(kzmtest::sourceDir() + "/tests/app/views/notify_texts.txt"),
+            false));
         frResetNotifications();
         window.resize(400, 300);
         NotifyPic.resize(200, 80);

@@ -6,5 +6,3 @@ kzm_add_gtest(views_panes_test
   LIBS kzm_views kzm_test_support_gui Qt6::Test
   MAIN gui
   LABEL views)
-target_compile_definitions(views_panes_test PRIVATE
-  KZM_PANES_TEXTS="${CMAKE_CURRENT_SOURCE_DIR}/panes_texts.txt")

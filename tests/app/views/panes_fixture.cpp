@@ -12,6 +12,7 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
+#include "testpaths.h"
 #include "views/panestate.h"
 
 namespace panestest {
@@ -29,7 +30,8 @@ QRect inkedRect(const QImage& image, int32_t back, QRect within) {
 int32_t pixelAt(PicBox& box, int x, int y) { return uiVbColor(box.Image().pixelColor(x, y)); }
 
 void PanesFixture::SetUp() {
-    ASSERT_TRUE(txtLoad(QStringLiteral(KZM_PANES_TEXTS), false));
+    ASSERT_TRUE(txtLoad(
+        QString::fromStdString(kzmtest::sourceDir() + "/tests/app/views/panes_texts.txt"), false));
     window.resize(800, 600);
     for (PicBox* p : {&ReportPic, &RootInfPic, &MReportPic, &RootsPic, &RecordBarPic}) p->SetBorderStyle(0);
     RecNLab.resize(60, 15);

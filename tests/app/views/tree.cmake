@@ -12,4 +12,3 @@ kzm_add_gtest(views_tree_test
   MAIN gui
   LABEL views)
 target_include_directories(views_tree_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-target_compile_definitions(views_tree_test PRIVATE KZM_SOURCE_DATA="${PROJECT_SOURCE_DIR}/Data")

@@ -26,6 +26,7 @@
 #include "fake_services.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
 
@@ -64,7 +65,7 @@ private:
 class ScriptLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool loaded = txtLoad(QStringLiteral(KZM_TEXTS), false);
+        static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
         ASSERT_TRUE(loaded);
         kzmtest::resetPersistModel();
         dialogTargetsReset();
