@@ -462,11 +462,13 @@ double bestTime(F&& f) {
     return best;
 }
 
-// Time growth from n to 10 n of a sort with every key equal (where the
-// insertion's moves of the plain form are quadratic) and of a query: n log n
-// gives about 12 times (nearer 25 once the data outgrows the caches, and
-// above 50 while other work fills the shared caches), quadratic 100 times
-// and more.
+// Time growth of a sort with every key equal (where the insertion's moves
+// of the plain form are quadratic), from n to 20 n, and of a query, from n
+// to 10 n. n log n gives about 26 and 12 times (some times more once the
+// data outgrows the caches or other work fills the shared caches, and the
+// sort's first touch of fresh memory weighs more at the larger count);
+// quadratic 400 and 100 times and more. Each probe has its own limit well
+// between the two.
 bool growthCheck() {
     auto sortTime = [](int32_t n) {
         MemorySource src;
@@ -493,14 +495,15 @@ bool growthCheck() {
     bool ok = true;
     struct Probe {
         const char* what;
-        double small, large;
-    } probes[] = {{"sort, all keys equal", sortTime(20000), sortTime(200000)},
-                  {"query with distinct and sort", queryTime(20000), queryTime(200000)}};
+        int32_t small, large;
+        double smallTime, largeTime, limit;
+    } probes[] = {{"sort, all keys equal", 20000, 400000, sortTime(20000), sortTime(400000), 200.0},
+                  {"query with distinct and sort", 20000, 200000, queryTime(20000), queryTime(200000), 75.0}};
     for (const Probe& p : probes) {
-        const double growth = p.large / p.small;
-        std::printf("growth %-30s 20,000 -> 200,000 records: %.4f s -> %.4f s, x%.1f\n", p.what, p.small,
-                    p.large, growth);
-        if (growth > 75.0) {
+        const double growth = p.largeTime / p.smallTime;
+        std::printf("growth %-30s %d -> %d records: %.4f s -> %.4f s, x%.1f (limit x%.0f)\n", p.what, p.small,
+                    p.large, p.smallTime, p.largeTime, growth, p.limit);
+        if (growth > p.limit) {
             std::printf("FAIL: %s grows faster than n log n\n", p.what);
             ok = false;
         }
