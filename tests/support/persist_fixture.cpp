@@ -1,5 +1,8 @@
 #include "persist_fixture.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <vector>
 
 #include "core/idmap.h"
@@ -18,6 +21,7 @@
 #include "persist/nethooks.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "testpaths.h"
 #include "persist/relations.h"
 #include "persist/reltable.h"
 
@@ -123,6 +127,25 @@ std::string PersistDbTest::readEl(int32_t id) {
     if (ok) api_->ffInArr(out.data(), &n);
     api_->ffReadElEnd();
     return ok ? out : std::string{};
+}
+
+TempHome::TempHome() {
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
+        saved_.emplace_back(v, qgetenv(v));
+        qputenv(v, dir_.filePath(v).toUtf8());
+        QDir().mkpath(dir_.filePath(v));
+    }
+}
+
+TempHome::~TempHome() {
+    for (auto& [name, value] : saved_) qputenv(name, value);
+}
+
+QString TempHome::copyDemo(const QString& name) const {
+    const QString path = dir_.filePath(name);
+    if (!QFile::copy(QString::fromStdString(programData() + "/KZM_VN/demo.zqd"), path)) return {};
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return path;
 }
 
 }  // namespace kzmtest

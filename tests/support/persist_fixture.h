@@ -1,9 +1,12 @@
 // A temporary database on the real store library, a byte builder for
-// expected element contents, and a reset of the persistence model.
+// expected element contents, a reset of the persistence model, and a
+// temporary home holding a copy of the build's demo database.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -62,6 +65,27 @@ protected:
     QTemporaryDir dir_;
     std::string path_;
     const StrovaneApi* api_ = nullptr;
+};
+
+// A temporary home: XDG_DATA_HOME, XDG_CONFIG_HOME and HOME point to
+// folders of their own names inside a fresh temporary folder while it lives,
+// and get their earlier values back when it goes.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    bool isValid() const { return dir_.isValid(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    // Copies the build's demo database into the home as name, readable and
+    // writable by its owner; the copy's path, or empty when it failed.
+    QString copyDemo(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
 }  // namespace kzmtest

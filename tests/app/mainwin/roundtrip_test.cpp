@@ -64,7 +64,6 @@
 #include "startup/install.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
-#include "testpaths.h"
 #include "ui/errreport.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
@@ -136,15 +135,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
-            saved_.emplace_back(v, qgetenv(v));
-            qputenv(v, home_.filePath(v).toUtf8());
-            QDir().mkpath(home_.filePath(v));
-        }
-        db_ = home_.filePath("Bureau.zqd");
-        ASSERT_TRUE(
-            QFile::copy(QString::fromStdString(kzmtest::programData() + "/KZM_VN/demo.zqd"), db_));
-        QFile(db_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        db_ = home_.copyDemo("Bureau.zqd");
+        ASSERT_FALSE(db_.isEmpty());
         attachment_ = home_.filePath("offer.txt");
         QFile file(attachment_);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -161,7 +153,6 @@ protected:
         NoDatabaseOpen = true;
         SessionPaths = {};
         ProgramOptions = {};
-        for (auto& [name, value] : saved_) qputenv(name, value);
     }
     // Starts the program on the copy, as "KZM_VN <copy>" does.
     void startProgram() {
@@ -177,8 +168,7 @@ protected:
     }
 
     static constexpr char kAttachmentBytes[] = "Offer for the spring catalogue, 40 pages.";
-    QTemporaryDir home_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
+    kzmtest::TempHome home_;
     QString db_;
     QString attachment_;
     int quits_ = 0;

@@ -10,7 +10,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <mutex>
@@ -41,6 +40,7 @@
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 #include "records/recadd.h"
 #include "records/services.h"
 #include "startup/cmdline.h"
@@ -49,7 +49,6 @@
 #include "startup/login.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
-#include "testpaths.h"
 #include "ui_harness.h"
 
 namespace {
@@ -133,15 +132,8 @@ class StartSequence : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
-            saved_.emplace_back(v, qgetenv(v));
-            qputenv(v, home_.filePath(v).toUtf8());
-            QDir().mkpath(home_.filePath(v));
-        }
-        db_ = home_.filePath("My Demo.zqd");
-        ASSERT_TRUE(
-            QFile::copy(QString::fromStdString(kzmtest::programData() + "/KZM_VN/demo.zqd"), db_));
-        QFile(db_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        db_ = home_.copyDemo("My Demo.zqd");
+        ASSERT_FALSE(db_.isEmpty());
         previousBox_ = messageBoxService();
         previousFolders_ = folderService();
         kzmtest::resetPersistModel();
@@ -171,7 +163,6 @@ protected:
         OptionsText.clear();
         AppTitle.clear();
         suParseCommandLine(QStringList{});
-        for (auto& [name, value] : saved_) qputenv(name, value);
     }
     QString userFolder() { return home_.filePath("XDG_DATA_HOME") + "/KZM VN 05670/"; }
     std::string savedOptions() {
@@ -190,8 +181,7 @@ protected:
         kzmtest::resetPersistModel();
     }
 
-    QTemporaryDir home_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
+    kzmtest::TempHome home_;
     QString db_;
     MessageBoxService* previousBox_ = nullptr;
     FolderService* previousFolders_ = nullptr;
