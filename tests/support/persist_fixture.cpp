@@ -130,11 +130,15 @@ std::string PersistDbTest::readEl(int32_t id) {
 }
 
 TempHome::TempHome() {
-    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"}) {
         saved_.emplace_back(v, qgetenv(v));
         qputenv(v, dir_.filePath(v).toUtf8());
         QDir().mkpath(dir_.filePath(v));
     }
+    // The runtime folder (where a run's instance lock lives) must be the
+    // owner's alone, or Qt refuses it.
+    QFile::setPermissions(dir_.filePath("XDG_RUNTIME_DIR"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TempHome::~TempHome() {

@@ -67,9 +67,10 @@ protected:
     const StrovaneApi* api_ = nullptr;
 };
 
-// A temporary home: XDG_DATA_HOME, XDG_CONFIG_HOME and HOME point to
-// folders of their own names inside a fresh temporary folder while it lives,
-// and get their earlier values back when it goes.
+// A temporary home: XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and
+// HOME point to folders of their own names inside a fresh temporary folder
+// while it lives, and get their earlier values back when it goes. Programs
+// started in tests running side by side then never share an instance lock.
 class TempHome {
 public:
     TempHome();
