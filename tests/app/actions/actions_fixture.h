@@ -26,6 +26,14 @@ protected:
 
     // The texts of the "error" and "Error" lines of the database log.
     std::vector<std::string> errorLines(const std::string& category = "error") const;
+    // Runs one action through the dispatcher with a fresh variable frame, for
+    // the record recordId (-1: none); its result.
+    std::string run(const std::string& key, ActionParams p, int32_t recordId = -1) {
+        RecordRec record;
+        record.id = recordId;
+        VarFrame vars;
+        return bbExecAction(key, p, record, nullptr, vars, 0, 0);
+    }
 
     FakeFolders folders;
     FakeDbLog log;

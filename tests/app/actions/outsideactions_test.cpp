@@ -62,12 +62,6 @@ class OutsideActionsTest : public ActionsTest {
         Head.props.clear();
         ActionsTest::TearDown();
     }
-    std::string run(const std::string& key, ActionParams p) {
-        RecordRec record;
-        record.id = -1;
-        VarFrame vars;
-        return bbExecAction(key, p, record, nullptr, vars, 0, 0);
-    }
     void allow(const char* gate) { ParSet(Head.props, bbConsentKey(gate), "1"); }
     // Puts the test library into plugins/ under name.
     void installPlugin(const QString& name) {

@@ -51,12 +51,6 @@ protected:
         actionDialogHooksReset();
         ActionsTest::TearDown();
     }
-    std::string run(const std::string& key, ActionParams p) {
-        RecordRec record;
-        record.id = -1;
-        VarFrame vars;
-        return bbExecAction(key, p, record, nullptr, vars, 0, 0);
-    }
     // Form 4 "Letters" with templates 1 (kind 5) and 2 (kind 1, ext "csv").
     static void addTemplates() {
         FormRec form;

@@ -54,12 +54,6 @@ protected:
         Head.props.clear();
         ActionsTest::TearDown();
     }
-    std::string run(const std::string& key, ActionParams p) {
-        RecordRec record;
-        record.id = -1;
-        VarFrame vars;
-        return bbExecAction(key, p, record, nullptr, vars, 0, 0);
-    }
     // A file in the test's temporary folder.
     std::string file(const std::string& name, bool make = true) {
         const QString path = folders.sessionTempFolder() + QString::fromStdString(name);

@@ -110,12 +110,6 @@ class WebActionsTest : public ActionsTest {
         recordSlotsReset();
         ActionsTest::TearDown();
     }
-    std::string run(const std::string& key, ActionParams p, int32_t recordId = -1) {
-        RecordRec record;
-        record.id = recordId;
-        VarFrame vars;
-        return bbExecAction(key, p, record, nullptr, vars, 0, 0);
-    }
     LoopbackResponder web;
 };
 
