@@ -23,6 +23,18 @@ function(kzm_test_compile_options target)
   endif()
 endfunction()
 
+# kzm_test_library(<target> <plain|core|gui>)
+# A static library of test support code (fixtures, fakes, test mains): built
+# like the test executables it goes into (position-independent executable
+# code, the test flags) so that it shares their precompiled header.
+function(kzm_test_library target kind)
+  kzm_warnings(${target})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  kzm_test_compile_options(${target})
+  kzm_use_pch(${target} test_${kind})
+endfunction()
+
 # kzm_app_library(<name> [DEPS ...] [QT Core Gui Widgets] [NO_PCH] [NO_UNITY])
 # One static library per app/<folder>, built from every .cpp of the folder:
 # target kzm_<name>, includes rooted at app/ so that headers are included as

@@ -19,7 +19,7 @@ mode=${1:-test}
 jobs=${JOBS:-$(nproc)}
 
 packages=(
-  build-essential cmake ninja-build pkg-config binutils ccache
+  build-essential cmake ninja-build pkg-config binutils ccache lld
   qt6-base-dev libgl-dev libqt6sql6-sqlite
   zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
