@@ -354,10 +354,12 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
     }
     hold(offset, static_cast<const uint8_t*>(src), n);
     // A buffer past its bound is written out early, under the same journal;
-    // a long run of appends before that.
+    // a long run of appends much before that (1 MiB at the default bound),
+    // so that a batch of creates cycles through a few warm pages instead of
+    // taking fresh memory for each.
     const size_t bound = flPageBufferBound();
     if (held_.bytes() > bound) flJournalSpill();
-    else if (held_.size() > diskSize() + bound / 8) flJournalWriteAppends();
+    else if (held_.size() > diskSize() + bound / 64) flJournalWriteAppends();
 }
 
 void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
@@ -444,11 +446,11 @@ void StoreFile::writeOut(PageBuffer changes, bool mapped) {
 void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
     if (!held_.active() || first >= last) return;
     unmapReadImage();
-    PageBuffer part;
-    part.begin(diskSize());
-    held_.moveRange(first, last, part);
-    part.cut(std::min(held_.size(), last * kPageSize));
-    writeRuns(part, false);
+    // Written straight from the held pages, which then go back to the pool.
+    const auto& pages = held_.pages();
+    writePages(pages.lower_bound(first), pages.lower_bound(last),
+               std::min(held_.size(), last * kPageSize), false);
+    held_.dropRange(first, last);
 }
 
 void StoreFile::setCleanLimit(uint64_t offset) {
@@ -458,17 +460,20 @@ void StoreFile::setCleanLimit(uint64_t offset) {
 }
 
 void StoreFile::writeRuns(const PageBuffer& changes, bool cut, bool mapped) {
-    ahead_.forget();
     const uint64_t target = changes.size();
-    const auto& pages = changes.pages();
+    writePages(changes.pages().begin(), changes.pages().end(), target, mapped);
+    if (cut && diskSize() > target) truncateDisk(target);
+}
+
+void StoreFile::writePages(PageIter it, PageIter to, uint64_t target, bool mapped) {
+    ahead_.forget();
     std::vector<iovec> run;
-    auto it = pages.begin();
-    while (it != pages.end()) {
+    while (it != to) {
         // A run: adjacent pages, at most IOV_MAX of them.
         const uint64_t first = it->first;
         run.clear();
         uint64_t bytes = 0;
-        for (uint64_t page = first; it != pages.end() && it->first == page && run.size() < IOV_MAX;
+        for (uint64_t page = first; it != to && it->first == page && run.size() < IOV_MAX;
              ++it, ++page) {
             const uint64_t at = page * kPageSize;
             if (at >= target) break;
@@ -508,7 +513,6 @@ void StoreFile::writeRuns(const PageBuffer& changes, bool cut, bool mapped) {
         }
         if (sizeKnown_) size_ = std::max(size_, offset + bytes);
     }
-    if (cut && diskSize() > target) truncateDisk(target);
 }
 
 void StoreFile::writeI32(uint64_t offset, int32_t value) {

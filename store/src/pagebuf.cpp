@@ -199,8 +199,10 @@ void PageBuffer::cut(uint64_t newSize) {
     size_ = newSize;
 }
 
-void PageBuffer::dropFrom(uint64_t first) {
-    for (auto it = pages_.lower_bound(first); it != pages_.end();) {
+void PageBuffer::dropFrom(uint64_t first) { dropRange(first, UINT64_MAX); }
+
+void PageBuffer::dropRange(uint64_t first, uint64_t last) {
+    for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first < last;) {
         pool().give(it->second);
         unlink(it->first);
         it = pages_.erase(it);
