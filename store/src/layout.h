@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "format.h"
+#include "hugemem.h"
 
 namespace strovane {
 
@@ -79,7 +80,8 @@ public:
 private:
     // A flat row without entry.
     static constexpr uint32_t kNoSlot = UINT32_MAX;
-    std::vector<LayoutEntry> flat_;
+    // Megabytes for large files: in huge pages (see hugemem.h).
+    std::vector<LayoutEntry, HugeAllocator<LayoutEntry>> flat_;
     std::map<int32_t, LayoutEntry> other_;
     size_t count_ = 0;
 };
