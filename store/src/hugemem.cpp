@@ -33,6 +33,16 @@ void* flMapHuge(size_t bytes, bool populate) {
     return aligned;
 }
 
+void* flGrowHuge(void* at, size_t oldBytes, size_t newBytes) {
+    const size_t from = wholeHugePages(oldBytes);
+    const size_t to = wholeHugePages(newBytes);
+    if (to <= from) return at;
+    void* m = ::mremap(at, from, to, MREMAP_MAYMOVE);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(m, to, MADV_HUGEPAGE);
+    return m;
+}
+
 void flUnmapHuge(void* at, size_t bytes) noexcept {
     if (at) ::munmap(at, wholeHugePages(bytes));
 }

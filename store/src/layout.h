@@ -78,10 +78,12 @@ public:
     void clear();
 
 private:
-    // A flat row without entry.
-    static constexpr uint32_t kNoSlot = UINT32_MAX;
-    // Megabytes for large files: in huge pages (see hugemem.h).
-    std::vector<LayoutEntry, HugeAllocator<LayoutEntry>> flat_;
+    bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
+    // Rows by id, megabytes for large files: in huge pages, and growing
+    // touches none of the rows not yet written (see hugemem.h). A row holds
+    // an entry when its bit in present_ is set.
+    HugeArray<LayoutEntry> flat_;
+    std::vector<uint64_t> present_;
     std::map<int32_t, LayoutEntry> other_;
     size_t count_ = 0;
 };

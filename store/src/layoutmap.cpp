@@ -24,9 +24,13 @@ void LayoutMap::const_iterator::settle() {
             flat_ = 0;
         }
         if (phase_ == 1) {
-            const auto& rows = owner_->flat_;
-            while (flat_ < rows.size() && rows[flat_].slot == kNoSlot) ++flat_;
-            if (flat_ < rows.size()) return;
+            const size_t rows = owner_->flat_.size();
+            while (flat_ < rows && !owner_->held(flat_)) {
+                // Whole words of absent rows are passed at once.
+                if (flat_ % 64 == 0 && owner_->present_[flat_ / 64] == 0) flat_ += 64;
+                else ++flat_;
+            }
+            if (flat_ < rows) return;
             phase_ = 2;
             flat_ = 0;
             other_ = m.lower_bound(0);
@@ -87,8 +91,7 @@ const LayoutEntry& LayoutMap::at(int32_t id) const {
 
 const LayoutEntry* LayoutMap::lookup(int32_t id) const {
     if (id >= 0 && size_t(id) < flat_.size()) {
-        const LayoutEntry& e = flat_[size_t(id)];
-        return e.slot == kNoSlot ? nullptr : &e;
+        return held(size_t(id)) ? &flat_[size_t(id)] : nullptr;
     }
     auto it = other_.find(id);
     return it == other_.end() ? nullptr : &it->second;
@@ -105,26 +108,29 @@ bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
         // move into it.
         const size_t old = flat_.size();
         const size_t grown = std::min(bound, std::max(size_t(id) + 1, 2 * old + 1024));
-        LayoutEntry none;
-        none.slot = kNoSlot;
-        flat_.resize(grown, none);
+        flat_.resize(grown);
+        present_.resize((grown + 63) / 64, 0);
         for (auto it = other_.lower_bound(static_cast<int32_t>(old));
              it != other_.end() && size_t(it->first) < grown;) {
             flat_[size_t(it->first)] = it->second;
+            present_[size_t(it->first) / 64] |= uint64_t(1) << (size_t(it->first) % 64);
             it = other_.erase(it);
         }
     }
-    if (id >= 0 && size_t(id) < flat_.size()) flat_[size_t(id)] = entry;
-    else other_.emplace(id, entry);
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        flat_[size_t(id)] = entry;
+        present_[size_t(id) / 64] |= uint64_t(1) << (size_t(id) % 64);
+    } else {
+        other_.emplace(id, entry);
+    }
     ++count_;
     return true;
 }
 
 bool LayoutMap::erase(int32_t id) {
     if (id >= 0 && size_t(id) < flat_.size()) {
-        LayoutEntry& e = flat_[size_t(id)];
-        if (e.slot == kNoSlot) return false;
-        e.slot = kNoSlot;
+        if (!held(size_t(id))) return false;
+        present_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
     } else if (other_.erase(id) == 0) {
         return false;
     }
@@ -134,6 +140,7 @@ bool LayoutMap::erase(int32_t id) {
 
 void LayoutMap::clear() {
     flat_.clear();
+    present_.clear();
     other_.clear();
     count_ = 0;
 }
