@@ -257,9 +257,7 @@ void StoreFile::unmapReadImage() {
 
 size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
     const bool held = withHeld && held_.active();
-    if (!held && image_) {
-        if (offset >= imageSize_) return 0;
-        n = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+    if (!held && image_ && offset + n <= imageSize_) {
         std::memcpy(dst, image_ + offset, n);
         return n;
     }
@@ -311,14 +309,13 @@ size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
 
 size_t StoreFile::readSystem(uint64_t offset, void* dst, size_t n) const {
     auto* out = static_cast<uint8_t*>(dst);
-    if (image_) {
-        // The image is the disk's content (every change of the disk drops it).
-        if (offset >= imageSize_) return 0;
-        n = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
-        std::memcpy(out, image_ + offset, n);
-        return n;
-    }
     size_t done = 0;
+    if (image_ && offset < imageSize_) {
+        // The image is the disk's content up to its size (a change inside
+        // it drops it; pages appended behind it are read by the call below).
+        done = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+        std::memcpy(out, image_ + offset, done);
+    }
     while (done < n) {
         ++calls().reads;
         ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
@@ -445,12 +442,16 @@ void StoreFile::writeOut(PageBuffer changes, bool mapped) {
 
 void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
     if (!held_.active() || first >= last) return;
-    unmapReadImage();
+    // The pages lie behind the disk's size: a read image stays valid (the
+    // bytes behind it are read by system calls).
     // Written straight from the held pages, which then go back to the pool.
     const auto& pages = held_.pages();
     writePages(pages.lower_bound(first), pages.lower_bound(last),
                std::min(held_.size(), last * kPageSize), false);
     held_.dropRange(first, last);
+    // A clean copy taken before a page was held is older than what was
+    // just written: no longer hidden by the held page, it would be read.
+    clean_.dropRange(first, last);
 }
 
 void StoreFile::setCleanLimit(uint64_t offset) {
