@@ -15,11 +15,8 @@ void StoreFile::keepCleanCopies(PageBuffer& written) {
     const uint64_t tailFirst = std::max(cleanPages_, endPage > kTailPages ? endPage - kTailPages : 0);
     // Between the table and the tail window no copy is kept: those written
     // now are let go, older ones are stale or out of the window.
-    {
-        PageBuffer dropped;
-        written.moveRange(cleanPages_, tailFirst, dropped);
-        clean_.moveRange(cleanPages_, tailFirst, dropped);
-    }
+    written.dropRange(cleanPages_, tailFirst);
+    clean_.dropRange(cleanPages_, tailFirst);
     if (written.bytes() > kCleanBound) {
         // Too many to keep: no older copy of a written page may survive.
         clean_.clear();
@@ -44,14 +41,12 @@ void StoreFile::keepPageOf(uint64_t offset, size_t n) const {
     try {
         got = readFile(at, p.data(), want);
     } catch (...) {
-        PageBuffer dropped;
-        clean_.moveRange(page, page + 1, dropped);
+        clean_.dropRange(page, page + 1);
         throw;
     }
     if (got != want) {
         // The file is shorter than this process knows: no copy.
-        PageBuffer dropped;
-        clean_.moveRange(page, page + 1, dropped);
+        clean_.dropRange(page, page + 1);
     }
 }
 

@@ -257,9 +257,7 @@ void StoreFile::unmapReadImage() {
 
 size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
     const bool held = withHeld && held_.active();
-    if (!held && image_) {
-        if (offset >= imageSize_) return 0;
-        n = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+    if (!held && image_ && offset + n <= imageSize_) {
         std::memcpy(dst, image_ + offset, n);
         return n;
     }
@@ -311,14 +309,13 @@ size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
 
 size_t StoreFile::readSystem(uint64_t offset, void* dst, size_t n) const {
     auto* out = static_cast<uint8_t*>(dst);
-    if (image_) {
-        // The image is the disk's content (every change of the disk drops it).
-        if (offset >= imageSize_) return 0;
-        n = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
-        std::memcpy(out, image_ + offset, n);
-        return n;
-    }
     size_t done = 0;
+    if (image_ && offset < imageSize_) {
+        // The image is the disk's content up to its size (a change inside
+        // it drops it; pages appended behind it are read by the call below).
+        done = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+        std::memcpy(out, image_ + offset, done);
+    }
     while (done < n) {
         ++calls().reads;
         ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
@@ -354,10 +351,12 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
     }
     hold(offset, static_cast<const uint8_t*>(src), n);
     // A buffer past its bound is written out early, under the same journal;
-    // a long run of appends before that.
+    // a long run of appends much before that (1 MiB at the default bound),
+    // so that a batch of creates cycles through a few warm pages instead of
+    // taking fresh memory for each.
     const size_t bound = flPageBufferBound();
     if (held_.bytes() > bound) flJournalSpill();
-    else if (held_.size() > diskSize() + bound / 8) flJournalWriteAppends();
+    else if (held_.size() > diskSize() + bound / 64) flJournalWriteAppends();
 }
 
 void StoreFile::hold(uint64_t offset, const uint8_t* src, size_t n) {
@@ -443,12 +442,16 @@ void StoreFile::writeOut(PageBuffer changes, bool mapped) {
 
 void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
     if (!held_.active() || first >= last) return;
-    unmapReadImage();
-    PageBuffer part;
-    part.begin(diskSize());
-    held_.moveRange(first, last, part);
-    part.cut(std::min(held_.size(), last * kPageSize));
-    writeRuns(part, false);
+    // The pages lie behind the disk's size: a read image stays valid (the
+    // bytes behind it are read by system calls).
+    // Written straight from the held pages, which then go back to the pool.
+    const auto& pages = held_.pages();
+    writePages(pages.lower_bound(first), pages.lower_bound(last),
+               std::min(held_.size(), last * kPageSize), false);
+    held_.dropRange(first, last);
+    // A clean copy taken before a page was held is older than what was
+    // just written: no longer hidden by the held page, it would be read.
+    clean_.dropRange(first, last);
 }
 
 void StoreFile::setCleanLimit(uint64_t offset) {
@@ -458,17 +461,20 @@ void StoreFile::setCleanLimit(uint64_t offset) {
 }
 
 void StoreFile::writeRuns(const PageBuffer& changes, bool cut, bool mapped) {
-    ahead_.forget();
     const uint64_t target = changes.size();
-    const auto& pages = changes.pages();
+    writePages(changes.pages().begin(), changes.pages().end(), target, mapped);
+    if (cut && diskSize() > target) truncateDisk(target);
+}
+
+void StoreFile::writePages(PageIter it, PageIter to, uint64_t target, bool mapped) {
+    ahead_.forget();
     std::vector<iovec> run;
-    auto it = pages.begin();
-    while (it != pages.end()) {
+    while (it != to) {
         // A run: adjacent pages, at most IOV_MAX of them.
         const uint64_t first = it->first;
         run.clear();
         uint64_t bytes = 0;
-        for (uint64_t page = first; it != pages.end() && it->first == page && run.size() < IOV_MAX;
+        for (uint64_t page = first; it != to && it->first == page && run.size() < IOV_MAX;
              ++it, ++page) {
             const uint64_t at = page * kPageSize;
             if (at >= target) break;
@@ -508,7 +514,6 @@ void StoreFile::writeRuns(const PageBuffer& changes, bool cut, bool mapped) {
         }
         if (sizeKnown_) size_ = std::max(size_, offset + bytes);
     }
-    if (cut && diskSize() > target) truncateDisk(target);
 }
 
 void StoreFile::writeI32(uint64_t offset, int32_t value) {

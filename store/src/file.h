@@ -188,6 +188,11 @@ private:
     // Writes the runs, then (with cut) cuts the file to the changes' size
     // when it is larger.
     void writeRuns(const PageBuffer& changes, bool cut = true, bool mapped = false);
+    // Writes the pages of [from, to) (ascending page numbers), each run of
+    // adjacent pages in one system call (or through the mapping, see
+    // writeMapped), none of their bytes at or behind `target`.
+    using PageIter = std::map<uint64_t, PageBuffer::Page*>::const_iterator;
+    void writePages(PageIter from, PageIter to, uint64_t target, bool mapped);
     // Copies a run of pages at offset into the file's shared mapping (made
     // or grown on demand) when the run lies wholly below the clean limit
     // (head, control block, layout table; inside the file): the

@@ -17,11 +17,7 @@ namespace strovane {
 namespace {
 
 struct LayoutState {
-    std::map<int32_t, LayoutEntry> map;
-    // The map's entries by id, for the ids below its size (nullptr: no
-    // entry): lookups without a tree walk. Ids above a bound that follows the
-    // table's slot count (a damaged file may name any id) stay in the map only.
-    std::vector<LayoutEntry*> byId;
+    LayoutMap map;
     std::deque<uint32_t> freeList;
     bool loaded = false;
     // The control block's words as last read or written (the file is only
@@ -38,41 +34,12 @@ void ensureLoaded() {
     if (!ly().loaded) flLoadLayoutMap();
 }
 
-// Ids indexed at most: eight per slot of the table, and some room.
-size_t indexBound() {
+// Ids kept in the flat table at most: eight per slot of the table, and
+// some room (a damaged file may name any id; those beyond go to the map).
+size_t flatBound(size_t slots) { return 8 * slots + 65536; }
+size_t flatBound() {
     const auto& s = ly();
-    return 8 * (s.map.size() + s.freeList.size()) + 65536;
-}
-
-LayoutEntry* findEntry(int32_t id) {
-    auto& s = ly();
-    if (id >= 0 && size_t(id) < s.byId.size()) return s.byId[size_t(id)];
-    auto it = s.map.find(id);
-    return it == s.map.end() ? nullptr : &it->second;
-}
-
-// Enters a map entry (already in the map) into the index; growing the index
-// fills the new range from the map.
-void indexEntry(int32_t id, LayoutEntry* entry) {
-    auto& s = ly();
-    if (id < 0) return;
-    const size_t i = size_t(id);
-    if (i < s.byId.size()) {
-        s.byId[i] = entry;
-        return;
-    }
-    const size_t bound = indexBound();
-    if (i >= bound) return;
-    const size_t old = s.byId.size();
-    s.byId.resize(std::min(bound, std::max(i + 1, 2 * old + 1024)), nullptr);
-    for (auto it = s.map.lower_bound(static_cast<int32_t>(old));
-         it != s.map.end() && size_t(it->first) < s.byId.size(); ++it)
-        s.byId[size_t(it->first)] = &it->second;
-}
-
-void unindexEntry(int32_t id) {
-    auto& s = ly();
-    if (id >= 0 && size_t(id) < s.byId.size()) s.byId[size_t(id)] = nullptr;
+    return flatBound(s.map.size() + s.freeList.size());
 }
 
 void writeSlot(uint32_t index, int32_t id, const LayoutFields& f) {
@@ -115,13 +82,13 @@ uint64_t flBlocksStart() {
 void flLoadLayoutMap() {
     auto& s = ly();
     s.map.clear();
-    s.byId.clear();
     s.freeList.clear();
     s.loaded = false;
     s.control.reset();
     ControlWords c = flReadControl();
     std::vector<uint8_t> table(size_t(c.slotCount) * kSlotSize);
     flFile().readExact(kLayoutStart, table.data(), table.size());
+    const size_t bound = flatBound(c.slotCount);
     for (uint32_t i = 0; i < c.slotCount; ++i) {
         int32_t id;
         LayoutFields f;
@@ -129,17 +96,16 @@ void flLoadLayoutMap() {
         if (id == -1) {
             s.freeList.push_back(i);
         } else {
-            s.map.try_emplace(id, LayoutEntry{f, i});
+            s.map.insert(id, LayoutEntry{f, i}, bound);
         }
     }
-    for (auto& [id, entry] : s.map) indexEntry(id, &entry);
     s.loaded = true;
 }
 
 bool flGetLayout(int32_t id, LayoutFields& out) {
     if (st().clientMode) return flnRequestLayout(id, out);
     ensureLoaded();
-    const LayoutEntry* entry = findEntry(id);
+    const LayoutEntry* entry = ly().map.lookup(id);
     if (!entry) {
         out = LayoutFields{};
         return false;
@@ -150,7 +116,7 @@ bool flGetLayout(int32_t id, LayoutFields& out) {
 
 void flSetLayout(int32_t id, const LayoutFields& fields) {
     ensureLoaded();
-    if (LayoutEntry* entry = findEntry(id)) {
+    if (LayoutEntry* entry = ly().map.lookup(id)) {
         writeSlot(entry->slot, id, fields);
         entry->fields = fields;
         return;
@@ -162,18 +128,16 @@ void flSetLayout(int32_t id, const LayoutFields& fields) {
         ly().freeList.push_front(slot);
         throw;
     }
-    auto placed = ly().map.emplace(id, LayoutEntry{fields, slot}).first;
-    indexEntry(id, &placed->second);
+    ly().map.insert(id, LayoutEntry{fields, slot}, flatBound());
 }
 
 bool flFreeLayout(int32_t id) {
     ensureLoaded();
-    auto it = ly().map.find(id);
-    if (it == ly().map.end()) return false;
-    uint32_t slot = it->second.slot;
+    const LayoutEntry* entry = ly().map.lookup(id);
+    if (!entry) return false;
+    const uint32_t slot = entry->slot;
     flFile().writeI32(slotOffset(slot), -1);
-    unindexEntry(id);
-    ly().map.erase(it);
+    ly().map.erase(id);
     ly().freeList.push_back(slot);
     return true;
 }
@@ -190,7 +154,6 @@ uint32_t flTakeFreeSlot() {
 void flResetLayout(uint32_t n) {
     auto& s = ly();
     s.map.clear();
-    s.byId.clear();
     s.freeList.clear();
     for (uint32_t i = 0; i < n; ++i) s.freeList.push_back(i);
     s.loaded = n > 0;
@@ -199,14 +162,12 @@ void flResetLayout(uint32_t n) {
 
 void flClearLayoutMap() {
     ly().map.clear();
-    ly().byId.clear();
     ly().loaded = false;
     ly().control.reset();
 }
 
 void flForgetLayout() {
     ly().map.clear();
-    ly().byId.clear();
     ly().freeList.clear();
     ly().loaded = false;
     ly().control.reset();
@@ -306,7 +267,7 @@ void flAddKnownEmpty(int32_t id) {
     ly().control->knownEmptyCount = count + 1;
 }
 
-const std::map<int32_t, LayoutEntry>& flLayoutMap() { return ly().map; }
+const LayoutMap& flLayoutMap() { return ly().map; }
 const std::deque<uint32_t>& flFreeSlots() { return ly().freeList; }
 bool flLayoutLoaded() { return ly().loaded; }
 

@@ -1,21 +1,91 @@
-// The layout map: every element part's slot, kept in memory as a map from id
-// to slot fields plus the first-in first-out list of free slots, loaded from
-// the file on first use and written through at every change. Also the
-// control block's words (next id, known-empty list) and the growth of the
-// layout table.
+// The layout map: every element part's slot, kept in memory as a table
+// from id to slot fields plus the first-in first-out list of free slots,
+// loaded from the file on first use and written through at every change.
+// Also the control block's words (next id, known-empty list) and the growth
+// of the layout table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "format.h"
+#include "hugemem.h"
 
 namespace strovane {
 
 struct LayoutEntry {
     LayoutFields fields;
     uint32_t slot = 0;
+};
+
+// The layout entries by id. Ids from 0 up to a bound that follows the
+// table's slot count sit in a flat table indexed by id (a create adds one
+// row, no allocation of its own); the ids a damaged file may name beyond
+// it (or below 0) sit in a map. Read like a std::map<int32_t, LayoutEntry>:
+// iteration runs in ascending id order and yields (id, entry) pairs.
+class LayoutMap {
+public:
+    using Row = std::pair<int32_t, const LayoutEntry&>;
+
+    class const_iterator {
+    public:
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        Row operator*() const;
+        // it->second reads the entry (the pair lives in the returned proxy).
+        struct Arrow {
+            Row row;
+            const Row* operator->() const { return &row; }
+        };
+        Arrow operator->() const { return Arrow{**this}; }
+        const_iterator& operator++();
+        bool operator==(const const_iterator& o) const {
+            return phase_ == o.phase_ && flat_ == o.flat_ && (phase_ == 1 || other_ == o.other_);
+        }
+
+    private:
+        friend class LayoutMap;
+        // Phase 0: map ids below 0; 1: the flat table; 2: map ids behind it;
+        // 3: the end.
+        void settle();
+        const LayoutMap* owner_ = nullptr;
+        int phase_ = 3;
+        size_t flat_ = 0;
+        std::map<int32_t, LayoutEntry>::const_iterator other_;
+    };
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    size_t count(int32_t id) const { return lookup(id) ? 1 : 0; }
+    const_iterator find(int32_t id) const;
+    // The entry of id; std::out_of_range when there is none.
+    const LayoutEntry& at(int32_t id) const;
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    // The entry of id, or nullptr.
+    const LayoutEntry* lookup(int32_t id) const;
+    LayoutEntry* lookup(int32_t id);
+    // Adds an entry for an id without one (false, nothing changed, when
+    // the id has one). `bound`: ids below it may enter the flat table.
+    bool insert(int32_t id, const LayoutEntry& entry, size_t bound);
+    // Removes the id's entry; false when it has none.
+    bool erase(int32_t id);
+    void clear();
+
+private:
+    bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
+    // Rows by id, megabytes for large files: in huge pages, and growing
+    // touches none of the rows not yet written (see hugemem.h). A row holds
+    // an entry when its bit in present_ is set.
+    HugeArray<LayoutEntry> flat_;
+    std::vector<uint64_t> present_;
+    std::map<int32_t, LayoutEntry> other_;
+    size_t count_ = 0;
 };
 
 // The control block's words that the library uses.
@@ -72,7 +142,7 @@ int32_t flNewId();
 void flAddKnownEmpty(int32_t id);
 
 // Read-only views for maintenance and verification.
-const std::map<int32_t, LayoutEntry>& flLayoutMap();
+const LayoutMap& flLayoutMap();
 const std::deque<uint32_t>& flFreeSlots();
 bool flLayoutLoaded();
 

@@ -22,6 +22,11 @@ class WaitLock {
 public:
     bool take() {
         std::unique_lock lock(mutex_);
+        // A free lock is taken without reading the clock for a deadline.
+        if (!taken_) {
+            taken_ = true;
+            return true;
+        }
         for (;;) {
             auto step = std::chrono::milliseconds(gWaitMs.load());
             if (cv_.wait_for(lock, step, [this] { return !taken_; })) {

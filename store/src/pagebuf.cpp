@@ -1,8 +1,6 @@
 // The page buffer of the open database.
 #include "pagebuf.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "hugemem.h"
 
 namespace strovane {
 namespace {
@@ -26,28 +26,8 @@ namespace {
 // page is backed in one step.
 class Slab {
 public:
-    Slab() {
-        // Twice the size is mapped and cut down to an aligned slab.
-        void* m = ::mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
-        if (m == MAP_FAILED) throw std::bad_alloc();
-        auto* raw = static_cast<uint8_t*>(m);
-        const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
-        uint8_t* aligned = raw + ((kBytes - at % kBytes) % kBytes);
-        if (aligned > raw) ::munmap(raw, static_cast<size_t>(aligned - raw));
-        if (uint8_t* tail = aligned + kBytes; tail < raw + 2 * kBytes)
-            ::munmap(tail, static_cast<size_t>(raw + 2 * kBytes - tail));
-        pages_ = reinterpret_cast<PageBuffer::Page*>(aligned);
-        // Advice only: without huge pages (or an older system) the memory
-        // is ordinary pages, populated as they are.
-        ::madvise(aligned, kBytes, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(aligned, kBytes, MADV_POPULATE_WRITE);
-#endif
-    }
-    ~Slab() {
-        if (pages_) ::munmap(pages_, kBytes);
-    }
+    Slab() : pages_(static_cast<PageBuffer::Page*>(flMapHuge(kBytes, true))) {}
+    ~Slab() { flUnmapHuge(pages_, kBytes); }
     Slab(Slab&& other) noexcept : pages_(std::exchange(other.pages_, nullptr)) {}
     Slab& operator=(Slab&&) = delete;
     Slab(const Slab&) = delete;
@@ -199,8 +179,10 @@ void PageBuffer::cut(uint64_t newSize) {
     size_ = newSize;
 }
 
-void PageBuffer::dropFrom(uint64_t first) {
-    for (auto it = pages_.lower_bound(first); it != pages_.end();) {
+void PageBuffer::dropFrom(uint64_t first) { dropRange(first, UINT64_MAX); }
+
+void PageBuffer::dropRange(uint64_t first, uint64_t last) {
+    for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first < last;) {
         pool().give(it->second);
         unlink(it->first);
         it = pages_.erase(it);

@@ -66,6 +66,8 @@ public:
     void clear();
     // Gives back every page from number `first` on (the size stays).
     void dropFrom(uint64_t first);
+    // Gives back the pages numbered first .. last - 1 (the size stays).
+    void dropRange(uint64_t first, uint64_t last);
     // Moves the pages numbered first .. last - 1 into `to` (sizes stay).
     void moveRange(uint64_t first, uint64_t last, PageBuffer& to);
     // Takes over every page of `from` (replacing pages of the same number);

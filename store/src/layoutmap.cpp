@@ -1,0 +1,148 @@
+// The layout entries by id: a flat table for the ids a file hands out
+// (0 .. a bound that follows its slot count), a map for any other id a
+// damaged file may name. A create adds one row in place instead of a tree
+// node of its own.
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "layout.h"
+
+namespace strovane {
+
+LayoutMap::Row LayoutMap::const_iterator::operator*() const {
+    if (phase_ == 1) return Row(static_cast<int32_t>(flat_), owner_->flat_[flat_]);
+    return Row(other_->first, other_->second);
+}
+
+void LayoutMap::const_iterator::settle() {
+    const auto& m = owner_->other_;
+    for (;;) {
+        if (phase_ == 0) {
+            if (other_ != m.end() && other_->first < 0) return;
+            phase_ = 1;
+            flat_ = 0;
+        }
+        if (phase_ == 1) {
+            const size_t rows = owner_->flat_.size();
+            while (flat_ < rows && !owner_->held(flat_)) {
+                // Whole words of absent rows are passed at once.
+                if (flat_ % 64 == 0 && owner_->present_[flat_ / 64] == 0) flat_ += 64;
+                else ++flat_;
+            }
+            if (flat_ < rows) return;
+            phase_ = 2;
+            flat_ = 0;
+            other_ = m.lower_bound(0);
+        }
+        if (phase_ == 2) {
+            if (other_ != m.end()) return;
+            phase_ = 3;
+            other_ = m.end();
+            return;
+        }
+        return;
+    }
+}
+
+LayoutMap::const_iterator& LayoutMap::const_iterator::operator++() {
+    if (phase_ == 1) ++flat_;
+    else if (phase_ != 3) ++other_;
+    settle();
+    return *this;
+}
+
+LayoutMap::const_iterator LayoutMap::begin() const {
+    const_iterator it;
+    it.owner_ = this;
+    it.phase_ = 0;
+    it.other_ = other_.begin();
+    it.settle();
+    return it;
+}
+
+LayoutMap::const_iterator LayoutMap::end() const {
+    const_iterator it;
+    it.owner_ = this;
+    it.phase_ = 3;
+    it.other_ = other_.end();
+    return it;
+}
+
+LayoutMap::const_iterator LayoutMap::find(int32_t id) const {
+    if (!lookup(id)) return end();
+    const_iterator it;
+    it.owner_ = this;
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        it.phase_ = 1;
+        it.flat_ = size_t(id);
+        it.other_ = other_.end();
+    } else {
+        it.phase_ = id < 0 ? 0 : 2;
+        it.other_ = other_.find(id);
+    }
+    return it;
+}
+
+const LayoutEntry& LayoutMap::at(int32_t id) const {
+    if (const LayoutEntry* e = lookup(id)) return *e;
+    throw std::out_of_range("no layout entry for id " + std::to_string(id));
+}
+
+const LayoutEntry* LayoutMap::lookup(int32_t id) const {
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        return held(size_t(id)) ? &flat_[size_t(id)] : nullptr;
+    }
+    auto it = other_.find(id);
+    return it == other_.end() ? nullptr : &it->second;
+}
+
+LayoutEntry* LayoutMap::lookup(int32_t id) {
+    return const_cast<LayoutEntry*>(std::as_const(*this).lookup(id));
+}
+
+bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
+    if (lookup(id)) return false;
+    if (id >= 0 && size_t(id) >= flat_.size() && size_t(id) < bound) {
+        // The flat table grows to cover the id; map entries it now covers
+        // move into it.
+        const size_t old = flat_.size();
+        const size_t grown = std::min(bound, std::max(size_t(id) + 1, 2 * old + 1024));
+        flat_.resize(grown);
+        present_.resize((grown + 63) / 64, 0);
+        for (auto it = other_.lower_bound(static_cast<int32_t>(old));
+             it != other_.end() && size_t(it->first) < grown;) {
+            flat_[size_t(it->first)] = it->second;
+            present_[size_t(it->first) / 64] |= uint64_t(1) << (size_t(it->first) % 64);
+            it = other_.erase(it);
+        }
+    }
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        flat_[size_t(id)] = entry;
+        present_[size_t(id) / 64] |= uint64_t(1) << (size_t(id) % 64);
+    } else {
+        other_.emplace(id, entry);
+    }
+    ++count_;
+    return true;
+}
+
+bool LayoutMap::erase(int32_t id) {
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        if (!held(size_t(id))) return false;
+        present_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
+    } else if (other_.erase(id) == 0) {
+        return false;
+    }
+    --count_;
+    return true;
+}
+
+void LayoutMap::clear() {
+    flat_.clear();
+    present_.clear();
+    other_.clear();
+    count_ = 0;
+}
+
+}  // namespace strovane
