@@ -287,6 +287,17 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
             done += take;
             continue;
         }
+        if (image_) {
+            // The disk's bytes of this page straight from the mapping: no
+            // search of the held pages for the next one and no filling of
+            // the read-ahead window (a chain check reads one word).
+            if (at >= imageSize_) break;
+            const size_t take = static_cast<size_t>(
+                std::min<uint64_t>({n - done, kPageSize - in, imageSize_ - at}));
+            std::memcpy(out + done, image_ + at, take);
+            done += take;
+            continue;
+        }
         uint64_t until = offset + n;
         auto nextClean = clean_.pages().lower_bound(page);
         if (nextClean != clean_.pages().end()) until = std::min(until, nextClean->first * kPageSize);
