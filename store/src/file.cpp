@@ -529,9 +529,15 @@ void StoreFile::writeI32(uint64_t offset, int32_t value) {
 }
 
 void StoreFile::copyWithin(uint64_t src, uint64_t dst, size_t n) {
-    std::vector<uint8_t> bytes(n);
+    // A delete moves a block or two per call: the bytes pass through a
+    // buffer kept between calls (taken out while in use, so that a nested
+    // call would get its own) instead of a fresh, zeroed one each time.
+    static std::vector<uint8_t> spare;
+    std::vector<uint8_t> bytes = std::move(spare);
+    if (bytes.size() < n) bytes.resize(n);
     readExact(src, bytes.data(), n);
     write(dst, bytes.data(), n);
+    if (bytes.capacity() <= (size_t(1) << 20)) spare = std::move(bytes);
 }
 
 void StoreFile::truncate(uint64_t newSize) {
