@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "file.h"
+#include "journal.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -34,13 +35,13 @@ private:
 
 class SpreadBatchTest : public StoreTest {
 protected:
-    // 3,000 elements of 300 to 700 bytes (about 370 pages), written in one
-    // batch; the database is closed and opened again, so that the batches of
-    // the tests start without anything of the file in memory.
-    void makeFile() {
+    // n elements of 300 to 700 bytes (3,000: about 370 pages), written in
+    // one batch; the database is closed and opened again, so that the
+    // batches of the tests start without anything of the file in memory.
+    void makeFile(int n) {
         createDatabase();
         ffBatchBegin();
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < n; ++i) {
             std::string content = pattern(300 + (i * 7919) % 401, i);
             const int32_t id = createEl(content);
             ASSERT_NE(id, 0);
@@ -90,7 +91,7 @@ protected:
 };
 
 TEST_F(SpreadBatchTest, ReadsInsideTheBatchAndTheFileAfterItFollowTheModel) {
-    makeFile();
+    makeFile(3000);
     ffBatchBegin();
     spreadChanges(model_, true);
     // Every element, still inside the batch.
@@ -105,7 +106,10 @@ TEST_F(SpreadBatchTest, ReadsInsideTheBatchAndTheFileAfterItFollowTheModel) {
 }
 
 TEST_F(SpreadBatchTest, AFailureAtAnyChangeOfTheBatchEndLeavesTheFileAsBefore) {
-    makeFile();
+    // Journal records go out in pieces of 64 KiB: the batch's end makes
+    // several changes of the journal before the first one of the database.
+    flJournalSetPieceBytes(size_t(64) << 10);
+    makeFile(800);
     const std::string before = fileBytes();
     // The changes a batch end makes (journal pieces, runs of pages, the
     // cut) are made to fail in turn, then the batch goes through.
@@ -121,6 +125,7 @@ TEST_F(SpreadBatchTest, AFailureAtAnyChangeOfTheBatchEndLeavesTheFileAsBefore) {
         if (hook.count < k) {
             ASSERT_TRUE(shown.empty()) << shown.front().text;
             expectModel(model);
+            EXPECT_GT(k, 4) << "the batch's end made several changes";
             break;
         }
         ASSERT_FALSE(shown.empty()) << k;
@@ -130,6 +135,7 @@ TEST_F(SpreadBatchTest, AFailureAtAnyChangeOfTheBatchEndLeavesTheFileAsBefore) {
         ASSERT_TRUE(fileBytes() == before) << "a failure at change " << k << " changed the file";
         expectModel(model_);
     }
+    flJournalSetPieceBytes(0);
 }
 
 }  // namespace
