@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "blockarena.h"
 #include "elements.h"
 #include "format.h"
 #include "state.h"
@@ -15,7 +16,7 @@ namespace strovane {
 namespace {
 
 struct Entry {
-    std::unique_ptr<uint8_t[]> data;  // exactly `size` bytes; null: no entry
+    uint8_t* data = nullptr;  // `size` bytes in the cache's arena; null: no entry
     uint32_t size = 0;
 };
 
@@ -26,6 +27,7 @@ struct Entry {
 constexpr size_t kFlatLeast = size_t(1) << 16;
 
 struct CacheState {
+    BlockArena memory;  // the entries' bytes
     std::vector<Entry> byId;
     std::unordered_map<int32_t, Entry> others;
     size_t count = 0;
@@ -38,9 +40,9 @@ CacheState& cs() {
     return *state;
 }
 
-std::unique_ptr<uint8_t[]> copyOf(const uint8_t* content, uint32_t n) {
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(n > 0 ? n : 1);
-    if (n > 0) std::memcpy(data.get(), content, n);
+uint8_t* copyOf(const uint8_t* content, uint32_t n) {
+    uint8_t* data = cs().memory.take(n);
+    if (n > 0) std::memcpy(data, content, n);
     return data;
 }
 
@@ -89,8 +91,9 @@ void removeEntry(int32_t id, Entry& e) {
     auto& c = cs();
     c.total -= e.size;
     --c.count;
+    c.memory.give(e.data, e.size);
     if (id >= 0 && size_t(id) < c.byId.size()) {
-        e.data.reset();
+        e.data = nullptr;
         e.size = 0;
     } else {
         c.others.erase(id);
@@ -114,23 +117,23 @@ void flCachePut(int32_t id, const uint8_t* content, uint32_t n) {
             removeEntry(id, e);
             return;
         }
-        e.data.reset();
         c.total += n - e.size;
-        e.data = copyOf(content, n);
-        e.size = n;
-        return;
+    } else {
+        c.total -= e.size - n;
     }
-    c.total -= e.size - n;
-    // Entries keep a block of exactly their size.
-    if (e.size != n) e.data = copyOf(content, n);
-    else if (n > 0) std::memcpy(e.data.get(), content, n);
+    // An entry keeps a block of its size's class.
+    if (!BlockArena::sameClass(e.size, n)) {
+        c.memory.give(e.data, e.size);
+        e.data = c.memory.take(n);
+    }
+    if (n > 0) std::memcpy(e.data, content, n);
     e.size = n;
 }
 
 uint32_t flCacheRead(int32_t id) {
     if (Entry* e = findEntry(id)) {
         flElDataNeedSize(e->size);
-        if (e->size > 0) std::memcpy(st().buf.data(), e->data.get(), e->size);
+        if (e->size > 0) std::memcpy(st().buf.data(), e->data, e->size);
         return e->size;
     }
     uint32_t size = 0;
@@ -150,6 +153,7 @@ void flCacheClear() {
     auto& c = cs();
     std::vector<Entry>().swap(c.byId);
     c.others.clear();
+    c.memory.clear();
     c.count = 0;
     c.total = 0;
 }
