@@ -1,10 +1,13 @@
 // Element cache with the asymmetric admission rule.
 #include "cache.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
+#include "blockarena.h"
 #include "elements.h"
 #include "format.h"
 #include "state.h"
@@ -13,14 +16,21 @@ namespace strovane {
 namespace {
 
 struct Entry {
-    std::unique_ptr<uint8_t[]> data;  // exactly `size` bytes
+    uint8_t* data = nullptr;  // `size` bytes in the cache's arena; null: no entry
     uint32_t size = 0;
 };
 
+// Element ids come from the file's counter and stay close to the number of
+// elements: entries sit in a table indexed by id (one memory access per read
+// or drop), while ids far beyond the elements cached (a damaged file, a
+// caller asking for any number) go to a hash table.
+constexpr size_t kFlatLeast = size_t(1) << 16;
+
 struct CacheState {
-    // Looked up once per element read: a hash table takes one or two memory
-    // accesses where a tree of 100,000 entries takes about seventeen.
-    std::unordered_map<int32_t, Entry> map;
+    BlockArena memory;  // the entries' bytes
+    std::vector<Entry> byId;
+    std::unordered_map<int32_t, Entry> others;
+    size_t count = 0;
     uint64_t total = 0;
     uint64_t cap = kCacheCap;
 };
@@ -30,10 +40,64 @@ CacheState& cs() {
     return *state;
 }
 
-std::unique_ptr<uint8_t[]> copyOf(const uint8_t* content, uint32_t n) {
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(n > 0 ? n : 1);
-    if (n > 0) std::memcpy(data.get(), content, n);
+uint8_t* copyOf(const uint8_t* content, uint32_t n) {
+    uint8_t* data = cs().memory.take(n);
+    if (n > 0) std::memcpy(data, content, n);
     return data;
+}
+
+// The entry of id, or nullptr.
+Entry* findEntry(int32_t id) {
+    auto& c = cs();
+    if (id >= 0 && size_t(id) < c.byId.size()) {
+        Entry& e = c.byId[size_t(id)];
+        return e.data ? &e : nullptr;
+    }
+    auto it = c.others.find(id);
+    return it == c.others.end() ? nullptr : &it->second;
+}
+
+// The place for a new entry of id (which has none): the table, grown when id
+// lies within twice the entries held (and at least kFlatLeast), else the
+// hash table. Entries the grown table now covers move into it.
+Entry& placeFor(int32_t id) {
+    auto& c = cs();
+    if (id >= 0 && size_t(id) >= c.byId.size() && size_t(id) < std::max(kFlatLeast, 2 * c.count + 2)) {
+        c.byId.resize(std::max({size_t(id) + 1, 2 * c.byId.size(), size_t(1024)}));
+        for (auto it = c.others.begin(); it != c.others.end();) {
+            if (it->first >= 0 && size_t(it->first) < c.byId.size()) {
+                c.byId[size_t(it->first)] = std::move(it->second);
+                it = c.others.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (id >= 0 && size_t(id) < c.byId.size()) return c.byId[size_t(id)];
+    return c.others[id];
+}
+
+void addEntry(int32_t id, const uint8_t* content, uint32_t n) {
+    auto& c = cs();
+    Entry& e = placeFor(id);
+    e.data = copyOf(content, n);
+    e.size = n;
+    ++c.count;
+    c.total += n;
+}
+
+// Forgets an entry found by findEntry.
+void removeEntry(int32_t id, Entry& e) {
+    auto& c = cs();
+    c.total -= e.size;
+    --c.count;
+    c.memory.give(e.data, e.size);
+    if (id >= 0 && size_t(id) < c.byId.size()) {
+        e.data = nullptr;
+        e.size = 0;
+    } else {
+        c.others.erase(id);
+    }
 }
 
 }  // namespace
@@ -41,70 +105,65 @@ std::unique_ptr<uint8_t[]> copyOf(const uint8_t* content, uint32_t n) {
 void flCachePut(int32_t id, const uint8_t* content, uint32_t n) {
     if (st().clientMode) return;
     auto& c = cs();
-    auto it = c.map.find(id);
-    if (it == c.map.end()) {
+    Entry* found = findEntry(id);
+    if (!found) {
         if (c.total > c.cap) return;
-        c.map.emplace(id, Entry{copyOf(content, n), n});
-        c.total += n;
+        addEntry(id, content, n);
         return;
     }
-    Entry& e = it->second;
+    Entry& e = *found;
     if (e.size < n) {
-        e.data.reset();
         if (c.total > c.cap) {
-            c.total -= e.size;
-            c.map.erase(it);
+            removeEntry(id, e);
             return;
         }
         c.total += n - e.size;
-        e.data = copyOf(content, n);
-        e.size = n;
-        return;
+    } else {
+        c.total -= e.size - n;
     }
-    c.total -= e.size - n;
-    // Entries keep a block of exactly their size.
-    if (e.size != n) e.data = copyOf(content, n);
-    else if (n > 0) std::memcpy(e.data.get(), content, n);
+    // An entry keeps a block of its size's class.
+    if (!BlockArena::sameClass(e.size, n)) {
+        c.memory.give(e.data, e.size);
+        e.data = c.memory.take(n);
+    }
+    if (n > 0) std::memcpy(e.data, content, n);
     e.size = n;
 }
 
 uint32_t flCacheRead(int32_t id) {
-    auto& c = cs();
-    auto it = c.map.find(id);
-    if (it != c.map.end()) {
-        flElDataNeedSize(it->second.size);
-        if (it->second.size > 0) std::memcpy(st().buf.data(), it->second.data.get(), it->second.size);
-        return it->second.size;
+    if (Entry* e = findEntry(id)) {
+        flElDataNeedSize(e->size);
+        if (e->size > 0) std::memcpy(st().buf.data(), e->data, e->size);
+        return e->size;
     }
     uint32_t size = 0;
     if (flReadEl(id, size) != ReadStatus::ok) size = 0;
     flScramble(st().buf.data(), size);
-    c.map.emplace(id, Entry{copyOf(st().buf.data(), size), size});
-    c.total += size;
+    addEntry(id, st().buf.data(), size);
     return size;
 }
 
 void flCacheDrop(int32_t id) {
     if (st().clientMode) return;
-    auto& c = cs();
-    auto it = c.map.find(id);
-    if (it == c.map.end()) return;
-    c.total -= it->second.size;
-    c.map.erase(it);
+    if (Entry* e = findEntry(id)) removeEntry(id, *e);
 }
 
 void flCacheClear() {
     if (st().clientMode) return;
-    cs().map.clear();
-    cs().total = 0;
+    auto& c = cs();
+    std::vector<Entry>().swap(c.byId);
+    c.others.clear();
+    c.memory.clear();
+    c.count = 0;
+    c.total = 0;
 }
 
 uint64_t flCacheTotal() { return cs().total; }
-size_t flCacheCount() { return cs().map.size(); }
+size_t flCacheCount() { return cs().count; }
 bool flCacheHas(int32_t id, uint32_t* size) {
-    auto it = cs().map.find(id);
-    if (it == cs().map.end()) return false;
-    if (size) *size = it->second.size;
+    const Entry* e = findEntry(id);
+    if (!e) return false;
+    if (size) *size = e->size;
     return true;
 }
 void flCacheSetCap(uint64_t cap) { cs().cap = cap; }

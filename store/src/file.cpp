@@ -285,6 +285,17 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
             done += take;
             continue;
         }
+        if (image_) {
+            // The disk's bytes of this page straight from the mapping: no
+            // search of the held pages for the next one and no filling of
+            // the read-ahead window (a chain check reads one word).
+            if (at >= imageSize_) break;
+            const size_t take = static_cast<size_t>(
+                std::min<uint64_t>({n - done, kPageSize - in, imageSize_ - at}));
+            std::memcpy(out + done, image_ + at, take);
+            done += take;
+            continue;
+        }
         uint64_t until = offset + n;
         auto nextClean = clean_.pages().lower_bound(page);
         if (nextClean != clean_.pages().end()) until = std::min(until, nextClean->first * kPageSize);
@@ -523,9 +534,15 @@ void StoreFile::writeI32(uint64_t offset, int32_t value) {
 }
 
 void StoreFile::copyWithin(uint64_t src, uint64_t dst, size_t n) {
-    std::vector<uint8_t> bytes(n);
+    // A delete moves a block or two per call: the bytes pass through a
+    // buffer kept between calls (taken out while in use, so that a nested
+    // call would get its own) instead of a fresh, zeroed one each time.
+    static std::vector<uint8_t> spare;
+    std::vector<uint8_t> bytes = std::move(spare);
+    if (bytes.size() < n) bytes.resize(n);
     readExact(src, bytes.data(), n);
     write(dst, bytes.data(), n);
+    if (bytes.capacity() <= (size_t(1) << 20)) spare = std::move(bytes);
 }
 
 void StoreFile::truncate(uint64_t newSize) {

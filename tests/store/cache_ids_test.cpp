@@ -1,0 +1,104 @@
+// The element cache by id: entries of ids near the element count sit in a
+// table by id, others (far beyond it, or negative) in a hash table, and the
+// table's growth takes over entries the hash table held. Whichever holds an
+// entry, a lookup, a drop, the count and the byte total agree. The entries'
+// bytes live in a block arena whose given-back blocks are reused by class.
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "blockarena.h"
+#include "cache.h"
+#include "state.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace strovane;
+
+void put(int32_t id, const std::string& content) {
+    flCachePut(id, reinterpret_cast<const uint8_t*>(content.data()), uint32_t(content.size()));
+}
+
+TEST_F(StoreTest, CacheEntriesOfAnyIdAreFoundDroppedAndCounted) {
+    createDatabase();
+    const int32_t far = 200000;
+    put(3, "three");
+    put(far, "far away");  // beyond the table: the hash table
+    EXPECT_EQ(flCacheRead(-7), 0u) << "unreadable: cached empty";
+    EXPECT_EQ(flCacheCount(), 3u);
+    EXPECT_EQ(flCacheTotal(), 13u);
+
+    // Enough entries for the table to grow over the far id.
+    const int32_t many = far / 2 + 10;
+    for (int32_t id = 10; id < many; ++id) put(id, "x");
+    put(far - 1, "near the far one");
+    uint32_t size = 0;
+    ASSERT_TRUE(flCacheHas(far, &size));
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(flCacheRead(far), 8u);
+    EXPECT_EQ(std::memcmp(st().buf.data(), "far away", 8), 0);
+    EXPECT_TRUE(flCacheHas(-7));
+    EXPECT_EQ(flCacheCount(), size_t(3 + (many - 10) + 1));
+    EXPECT_EQ(flCacheTotal(), uint64_t(13 + (many - 10) + 16));
+
+    // Drops from both places; a second drop and a drop of an unknown id do nothing.
+    for (int32_t id : {far, -7, 3, 3, 4})
+        flCacheDrop(id);
+    EXPECT_FALSE(flCacheHas(far));
+    EXPECT_FALSE(flCacheHas(-7));
+    EXPECT_FALSE(flCacheHas(3));
+    EXPECT_EQ(flCacheCount(), size_t((many - 10) + 1));
+    EXPECT_EQ(flCacheTotal(), uint64_t((many - 10) + 16));
+    // An entry put again after its drop.
+    put(far, "back");
+    ASSERT_TRUE(flCacheHas(far, &size));
+    EXPECT_EQ(size, 4u);
+
+    flCacheClear();
+    EXPECT_EQ(flCacheCount(), 0u);
+    EXPECT_EQ(flCacheTotal(), 0u);
+    EXPECT_FALSE(flCacheHas(far));
+    EXPECT_FALSE(flCacheHas(10));
+    ffClose();
+}
+
+TEST(BlockArenaTest, BlocksKeepTheirBytesAndGivenBackOnesAreReusedByClass) {
+    BlockArena arena;
+    // Sizes across classes, the empty block, and blocks beyond a chunk's
+    // sixteenth (from the heap).
+    const std::vector<uint32_t> sizes = {0, 1, 32, 33, 500, 4096, 65536, 65537, 300000};
+    std::vector<uint8_t*> blocks;
+    for (size_t round = 0; round < 3; ++round)
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            uint8_t* b = arena.take(sizes[i]);
+            std::memset(b, int(blocks.size() & 0xFF), std::max<uint32_t>(sizes[i], 1));
+            blocks.push_back(b);
+        }
+    EXPECT_EQ(std::set<uint8_t*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    // Round 1's blocks go back; the others keep their bytes, and new blocks
+    // of the same classes are the ones given back.
+    std::set<uint8_t*> given;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        arena.give(blocks[sizes.size() + i], sizes[i]);
+        if (sizes[i] <= 65536) given.insert(blocks[sizes.size() + i]);
+    }
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] > 65536) continue;
+        EXPECT_EQ(given.count(arena.take(sizes[i])), 1u) << sizes[i];
+    }
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        if (k / sizes.size() == 1) continue;
+        const uint32_t n = std::max<uint32_t>(sizes[k % sizes.size()], 1);
+        for (uint32_t j = 0; j < n; j += 97) ASSERT_EQ(blocks[k][j], uint8_t(k & 0xFF)) << k;
+    }
+    EXPECT_TRUE(BlockArena::sameClass(33, 64));
+    EXPECT_FALSE(BlockArena::sameClass(64, 65));
+    arena.clear();
+    EXPECT_NE(arena.take(10), nullptr);
+}
+
+}  // namespace
+}  // namespace storetest
