@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "errors.h"
@@ -98,6 +101,42 @@ void DiskFile::writeAt(uint64_t offset, const void* src, size_t n) {
         }
         if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
         done += static_cast<size_t>(r);
+    }
+}
+
+void DiskFile::writeAt(uint64_t offset, const ::iovec* runs, size_t count) {
+    // A short write leaves the rest of a run: that run is continued from a
+    // copy of its entry, the callers' entries stay as they are.
+    ::iovec part{};
+    while (count > 0) {
+        if (runs[0].iov_len == 0) {
+            ++runs;
+            --count;
+            continue;
+        }
+        const int n = static_cast<int>(std::min<size_t>(count, IOV_MAX));
+        ssize_t r = ::pwritev(fd_, runs, n, static_cast<off_t>(offset));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError("cannot write " + path_ + ": " + std::strerror(errno));
+        }
+        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        offset += static_cast<uint64_t>(r);
+        auto done = static_cast<size_t>(r);
+        while (count > 0 && done >= runs[0].iov_len) {
+            done -= runs[0].iov_len;
+            ++runs;
+            --count;
+        }
+        if (done > 0) {
+            // Only the first run was written in part: it is finished alone.
+            part.iov_base = static_cast<uint8_t*>(runs[0].iov_base) + done;
+            part.iov_len = runs[0].iov_len - done;
+            writeAt(offset, part.iov_base, part.iov_len);
+            offset += part.iov_len;
+            ++runs;
+            --count;
+        }
     }
 }
 

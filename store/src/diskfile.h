@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct iovec;
+
 namespace strovane {
 
 class DiskFile {
@@ -35,6 +37,10 @@ public:
     void write(const void* src, size_t n);
     // Positioned write (StoreIoError on failure).
     void writeAt(uint64_t offset, const void* src, size_t n);
+    // Positioned gather write: the count runs, one after the other, from
+    // offset on, in as few system calls as the system allows (StoreIoError
+    // on failure). The runs themselves are not changed.
+    void writeAt(uint64_t offset, const ::iovec* runs, size_t count);
     uint64_t size() const;
     uint64_t position() const;
     void sync();

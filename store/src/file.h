@@ -166,6 +166,11 @@ public:
     // library from cutting the file while it is mapped.
     bool mapReadImage(bool populate = true);
     void unmapReadImage();
+    // The mapped bytes of the disk, when mapped and no changes are held
+    // (nullptr otherwise), and how many: what reads would return. Valid
+    // until the next change of the file or unmapReadImage.
+    const uint8_t* readImage() const { return held_.active() ? nullptr : image_; }
+    uint64_t readImageSize() const { return imageSize_; }
 
     // Marks the file as the open database whose changes the journal saves
     // first (off for journals, copies and while a journal is applied).

@@ -1,15 +1,22 @@
 // Compacted copy, byte copy, integrity walk and the raw type lookup.
 #include "maintenance.h"
 
+#include <sys/uio.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "chain.h"
 #include "diskfile.h"
 #include "elements.h"
+#include "file.h"
 #include "format.h"
+#include "gather.h"
 #include "layout.h"
 #include "message.h"
 #include "state.h"
@@ -28,6 +35,101 @@ bool report(StrovaneProgress progress, void* ctx, int64_t percent) {
 }
 
 void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
+
+// The largest content a read of an element accepts (see flReadEl).
+constexpr uint32_t kLargestContent = std::numeric_limits<uint32_t>::max() - 200;
+
+// The compacted copy's head, control block and layout table, put together
+// in pages of the page buffer's pool (memory the process already uses,
+// where a table of its own would be fresh memory, which costs many times
+// more to touch) and written at the copy's end. Slots not set yet read as
+// zeros, as in a cancelled copy.
+class CopyHead {
+public:
+    CopyHead(const uint8_t* headAndControl, uint32_t slots) : end_(slotOffset(slots)) {
+        for (uint64_t p = 0; p * kPageSize < end_; ++p) {
+            bool fresh = false;
+            std::memset(pages_.touch(p, fresh).data(), 0, kPageSize);
+        }
+        pages_.put(0, headAndControl, kLayoutStart);
+    }
+    void setSlot(uint32_t index, int32_t id, const LayoutFields& f) {
+        uint8_t b[kSlotSize];
+        encodeSlot(b, id, f);
+        pages_.put(slotOffset(index), b, kSlotSize);
+    }
+    // Writes the head and the table (not the rest of the table's last page).
+    void write(DiskFile& out) const {
+        std::vector<::iovec> runs;
+        runs.reserve(pages_.pages().size());
+        for (const auto& [page, data] : pages_.pages()) {
+            const uint64_t at = page * kPageSize;
+            runs.push_back(::iovec{data->data(),
+                                   static_cast<size_t>(std::min<uint64_t>(kPageSize, end_ - at))});
+        }
+        out.writeAt(0, runs.data(), runs.size());
+    }
+
+private:
+    PageBuffer pages_;
+    uint64_t end_;  // behind the table
+};
+
+// Adds element e to the copy as one block (its id, its content, its id).
+// An element whose parts pass a read's checks (chain, bounds, the leading id
+// of each part) comes straight from the mapped file: a single part without
+// free bytes is the stored block itself, any other the contents of its
+// parts between new frame ids. Otherwise (no mapping, a long chain,
+// anything a check refuses) the element is read as a read would, which also
+// gives the reason of a damaged one. false (with why, nothing added) for a
+// damaged element; size is the content's size.
+bool addBlock(int32_t e, const StoreFile& src, GatherWriter& blocks, uint32_t& size,
+              std::string& why) {
+    uint8_t frame[4];
+    putI32(frame, e);
+    if (const uint8_t* image = src.readImage()) {
+        // The parts' contents, checked whole before any is added.
+        constexpr size_t kMostParts = 64;
+        std::array<std::pair<const uint8_t*, uint32_t>, kMostParts> parts;
+        size_t count = 0;
+        uint64_t total = 0;
+        bool ok = true;
+        LayoutFields f;
+        ChainWalk walk(e);
+        std::string reason;
+        for (int32_t part = e;; part = f.next) {
+            if (count == kMostParts || !walk.step(part, f, reason) ||
+                f.end() > src.readImageSize() || getI32(image + f.address) != part) {
+                ok = false;
+                break;
+            }
+            total += f.contentSize();
+            parts[count++] = {image + f.address + 4, f.contentSize()};
+            if (total > kLargestContent) {
+                ok = false;
+                break;
+            }
+            if (f.next == 0) break;
+        }
+        if (ok) {
+            size = static_cast<uint32_t>(total);
+            const uint8_t* block = parts[0].first - 4;
+            if (count == 1 && f.freeBytes == 0 && getI32(block + 4 + size) == e) {
+                blocks.addBorrowed(block, size_t(size) + kFrameOverhead);
+                return true;
+            }
+            blocks.addCopy(frame, 4);
+            for (size_t i = 0; i < count; ++i) blocks.addBorrowed(parts[i].first, parts[i].second);
+            blocks.addCopy(frame, 4);
+            return true;
+        }
+    }
+    if (flReadEl(e, size, &why) != ReadStatus::ok) return false;
+    blocks.addCopy(frame, 4);
+    blocks.addCopy(st().buf.data(), size);
+    blocks.addCopy(frame, 4);
+    return true;
+}
 
 // Walks every element's chain and reports each part that belongs to two
 // chains or fails the chain check (a back link that disagrees, a loop, a
@@ -100,7 +202,6 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     uint8_t headAndControl[kLayoutStart];
     src.readExact(0, headAndControl, sizeof headAndControl);
     const ControlWords c = flReadControl();
-    out.writeAt(0, headAndControl, sizeof headAndControl);
 
     // The layout map follows every change of the open file: it is loaded
     // only when it is not (a reload of a large table is a third of the copy).
@@ -108,74 +209,59 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     // The walk in id order reads every part from a mapping of the file
     // instead of one system call each (after deletes the parts lie anywhere
     // in the file); without a mapping (inside a batch with held changes, or
-    // when the system refuses) it reads part by part.
+    // when the system refuses) it reads element by element.
     struct MappingScope {
         StoreFile& file;
         ~MappingScope() { file.unmapReadImage(); }
     } mapping{src};
-    if (!src.hasHeldChanges()) src.mapReadImage();
+    if (!src.hasHeldChanges() && !st().clientMode) src.mapReadImage();
     const uint32_t n = c.slotCount;
+    CopyHead head(headAndControl, n);
     // First pass: the copy's table starts with every slot free; only the
     // slots that receive an element below are taken. (Marking unused slots
     // with their own index would make them look taken, and a later id equal
     // to such an index would collide with it.)
-    std::vector<uint8_t> table(size_t(n) * kSlotSize);
     for (uint32_t i = 0; i < n; ++i) {
-        encodeSlot(table.data() + size_t(i) * kSlotSize, -1, LayoutFields{});
+        head.setSlot(i, -1, LayoutFields{});
         if (report(progress, ctx, int64_t(i) * 10 / n)) {
-            out.writeAt(kLayoutStart, table.data(), table.size());
+            head.write(out);
             return kCopyCancelled;
         }
     }
 
     // Second pass: every element as one block, in id order, written into the
-    // slot that holds it in the open file.
-    uint64_t d = flBlocksStart();
+    // slot that holds it in the open file. The blocks follow each other in
+    // the copy and go out gathered, many per system call.
+    GatherWriter blocks(out, flBlocksStart());
     const int32_t k = c.nextId;
-    std::vector<uint8_t> frame(4);
-    // The blocks follow each other: they are gathered and written in large
-    // pieces (one system call per 4 MiB instead of three per element).
-    std::vector<uint8_t> pending;
-    uint64_t pendingAt = d;
-    auto writePending = [&] {
-        if (!pending.empty()) out.writeAt(pendingAt, pending.data(), pending.size());
-        pendingAt += pending.size();
-        pending.clear();
-    };
+    const auto& map = flLayoutMap();
+    auto it = map.lower_bound(0);
     for (int32_t e = 0; e < k; ++e) {
-        auto it = flLayoutMap().find(e);
-        if (it != flLayoutMap().end() && it->second.fields.parent == 0 &&
+        while (it != map.end() && it->first < e) ++it;
+        if (it != map.end() && it->first == e && it->second.fields.parent == 0 &&
             it->second.fields.address != 0) {
             const uint32_t slot = it->second.slot;
-            uint32_t size = 0;
             std::string why;
             LayoutFields placed;
+            placed.address = blocks.end();
             // Stored bytes are copied as they are (element 0 included).
-            if (flReadEl(e, size, &why) != ReadStatus::ok) {
+            if (!addBlock(e, src, blocks, placed.blockSize, why)) {
                 // A damaged element is left out (its slot stays free).
                 protection(textf("ffProDefragment2(). The element %i is damaged and is not "
                                  "copied: %s.",
                                  e, why.c_str()));
             } else {
-                putI32(frame.data(), e);
-                pending.insert(pending.end(), frame.begin(), frame.end());
-                pending.insert(pending.end(), st().buf.data(), st().buf.data() + size);
-                pending.insert(pending.end(), frame.begin(), frame.end());
-                if (pending.size() >= (size_t(4) << 20)) writePending();
-                placed.address = d;
-                placed.blockSize = size;
-                encodeSlot(table.data() + size_t(slot) * kSlotSize, e, placed);
-                d += uint64_t(size) + kFrameOverhead;
+                head.setSlot(slot, e, placed);
             }
         }
         if (report(progress, ctx, int64_t(e) * 90 / k + 10)) {
-            writePending();
-            out.writeAt(kLayoutStart, table.data(), table.size());
+            blocks.flush();
+            head.write(out);
             return kCopyCancelled;
         }
     }
-    writePending();
-    out.writeAt(kLayoutStart, table.data(), table.size());
+    blocks.flush();
+    head.write(out);
     out.sync();
     return kCopyDone;
 }
