@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "codepages.h"
+#include "key_items.h"
 #include "text_values.h"
 
 namespace strovane {
@@ -145,9 +146,6 @@ std::vector<int32_t> fieldIdsOf(const std::vector<SortKey>& keys) {
     return ids;
 }
 
-// Keys of at most this many bytes are held whole in a sort item's words.
-constexpr size_t kItemKeyBytes = 24;
-
 // Eight key bytes from p as a big-endian integer, the bytes from `have` on
 // (when fewer than eight) taken as zero. The arena ends in kItemKeyBytes
 // spare bytes, so the load never leaves it.
@@ -222,11 +220,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     // records agreeing in all of them. As no record's key bytes are a proper
     // prefix of another's, two records that agree there and of which one
     // has no more key bytes are equal.
-    struct Item {
-        uint64_t w0, w1, w2;
-        int32_t index;
-        uint32_t length;
-    };
+    using Item = KeyItem;
     // Bytes every record's keys begin with (a text key's common start, as
     // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
     // after them.
@@ -254,10 +248,13 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     };
-    std::sort(items.get(), items.get() + n, [&](const Item& a, const Item& b) {
-        if (a.w0 != b.w0) return a.w0 < b.w0;
-        return order3(a, b) < 0;
-    });
+    // A radix pass over the item bytes in which the records differ, then a
+    // comparison sort of the small groups it leaves.
+    radixSortItems(items.get(), static_cast<size_t>(n), varyingKeyBytes(items.get(), static_cast<size_t>(n)),
+                   [&](const Item& a, const Item& b) {
+                       if (a.w0 != b.w0) return a.w0 < b.w0;
+                       return order3(a, b) < 0;
+                   });
 
     // Classes of equal keys, numbered in key order; runs of equal records
     // (ties) in record order.
@@ -319,6 +316,9 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     for (int32_t k = 0; k < n; ++k) order[k] = items[static_cast<size_t>(k)].index;
 }
 
+// How many records ahead of the one being read the source is told of.
+constexpr int32_t kReadAhead = 8;
+
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
                 int32_t count, int32_t* order, const EngineOptions& options) {
     if (count <= 0) return;
@@ -330,6 +330,7 @@ void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t*
     SortKeyTable table(std::move(spec.keys), options.codePage, static_cast<size_t>(count));
     std::string scratch;
     for (int32_t r = 0; r < count; ++r) {
+        if (r + kReadAhead < count) source.prefetchRecord(ids[r + kReadAhead]);
         std::string_view content;
         RecordView rec;
         const bool ok = source.readRecordContent(ids[r], scratch, content) && rec.parse(content);

@@ -74,7 +74,7 @@ private:
     FieldLocator fields_;
     // The records' key bytes one after another; record i's from ends_[i] to
     // ends_[i + 1]. The first used_ bytes are taken; at least
-    // kItemKeyBytes (record_sort.cpp) spare bytes follow them, so that
+    // kItemKeyBytes (key_items.h) spare bytes follow them, so that
     // eight bytes can be loaded from anywhere in a record's keys. Bytes are
     // written before they are read, so the arena is not cleared.
     std::unique_ptr<char[]> arena_;
