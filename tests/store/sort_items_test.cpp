@@ -1,7 +1,8 @@
 // The radix ordering of sort items: against a plain comparison sort over item
 // sets shaped like real keys (bytes shared by every item, few values per
 // byte, long runs of equal items, keys longer than the item's bytes that only
-// the rest of their bytes tell apart).
+// the rest of their bytes tell apart); the scratch blocks the sort keeps
+// between runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "query/key_items.h"
+#include "query/scratch_blocks.h"
 
 using namespace strovane;
 
@@ -64,7 +66,8 @@ TEST(SortItems, RadixOrderMatchesAComparisonSort) {
             auto less = [&](const KeyItem& a, const KeyItem& b) { return key(a) < key(b); };
             std::vector<KeyItem> expected = items;
             std::sort(expected.begin(), expected.end(), less);
-            radixSortItems(items.data(), items.size(), varyingKeyBytes(items.data(), items.size()), less);
+            std::vector<KeyItem> scratch(items.size());
+            radixSortItems(items.data(), scratch.data(), items.size(), varyingKeyBytes(items.data(), items.size()), less);
             ASSERT_EQ(items.size(), expected.size());
             std::vector<int> seen(static_cast<size_t>(n), 0);
             for (size_t k = 0; k < items.size(); ++k) {
@@ -85,4 +88,40 @@ TEST(SortItems, VaryingBytesNamesExactlyTheBytesThatDiffer) {
     items[2].w1 ^= 0x00000000000000F0ULL;  // byte 15
     items[2].w2 ^= 0x0000000000010000ULL;  // byte 21
     EXPECT_EQ(varyingKeyBytes(items.data(), items.size()), (1u << 0) | (1u << 15) | (1u << 21));
+}
+
+TEST(SortItems, ScratchBlocksComeBackAndStayWithinTheirLimit) {
+    scratchBlocksDrop();
+    const std::byte* first = nullptr;
+    {
+        ScratchBlock a(100000);
+        ASSERT_GE(a.size(), 100000u);
+        first = a.as<std::byte>();
+    }
+    EXPECT_GE(scratchBytesKept(), 100000u);
+    {
+        // The same size again gets the kept block; a larger one a new block.
+        ScratchBlock again(100000);
+        EXPECT_EQ(again.as<std::byte>(), first);
+        ScratchBlock larger(300000);
+        EXPECT_NE(larger.as<std::byte>(), first);
+        EXPECT_GE(larger.size(), 300000u);
+    }
+    // A block above the limit is not kept; many blocks stay within it.
+    { ScratchBlock huge(kKeptScratchBytes + 1); }
+    EXPECT_LE(scratchBytesKept(), kKeptScratchBytes);
+    {
+        std::vector<ScratchBlock> many;
+        for (int i = 0; i < 20; ++i) many.emplace_back(kKeptScratchBytes / 4);
+    }
+    EXPECT_LE(scratchBytesKept(), kKeptScratchBytes);
+    // A moved block goes back once.
+    {
+        ScratchBlock b(5000);
+        ScratchBlock c(std::move(b));
+        EXPECT_EQ(b.size(), 0u);
+        b = std::move(c);
+    }
+    scratchBlocksDrop();
+    EXPECT_EQ(scratchBytesKept(), 0u);
 }

@@ -1,13 +1,12 @@
 // Sort items of the record sort: the first 24 ordered key bytes of every
 // record held as three big-endian words, and their ordering by a radix pass
-// over those bytes (most significant byte first, in place) that leaves only
-// small groups of items to a comparison sort.
+// over those bytes (most significant byte first) that leaves only small
+// groups of items to a comparison sort.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 namespace strovane {
 
@@ -52,23 +51,28 @@ namespace detail {
 inline constexpr size_t kRadixSmallGroup = 64;
 inline constexpr int kKeyByteCount = static_cast<int>(kItemKeyBytes);
 
+// Orders data[0..n-1], whose items agree in the key bytes before `byte`.
+// other is as long and is scratch at the same positions; the result ends in
+// data when dataIsOut, else in other.
 template <typename Less>
-void radixSortFrom(KeyItem* items, size_t n, int byte, uint32_t varying, const Less& less) {
+void radixSortFrom(KeyItem* data, KeyItem* other, bool dataIsOut, size_t n, int byte, uint32_t varying,
+                   const Less& less) {
     for (;;) {
         while (byte < kKeyByteCount && !((varying >> byte) & 1u)) ++byte;
         if (n <= kRadixSmallGroup || byte >= kKeyByteCount) {
-            std::sort(items, items + n, less);
+            std::sort(data, data + n, less);
+            if (!dataIsOut) std::copy(data, data + n, other);
             return;
         }
         // end[] first counts the items of every byte value.
         uint32_t end[256] = {};
-        for (size_t i = 0; i < n; ++i) ++end[keyByte(items[i], byte)];
-        if (end[keyByte(items[0], byte)] == n) {
+        for (size_t i = 0; i < n; ++i) ++end[keyByte(data[i], byte)];
+        if (end[keyByte(data[0], byte)] == n) {
             ++byte;  // one value here: the next byte decides
             continue;
         }
-        // Every item moved into its byte's bucket by swapping (an American
-        // flag pass): next[d] is the first slot of bucket d not yet filled.
+        // Every item copied into its byte's bucket in other, in one
+        // sequential read: next[d] is the next free slot of bucket d.
         uint32_t next[256];
         uint32_t at = 0;
         for (int d = 0; d < 256; ++d) {
@@ -76,20 +80,11 @@ void radixSortFrom(KeyItem* items, size_t n, int byte, uint32_t varying, const L
             at += end[d];
             end[d] = at;
         }
-        for (int d = 0; d < 256; ++d) {
-            while (next[d] < end[d]) {
-                KeyItem item = items[next[d]];
-                unsigned v = keyByte(item, byte);
-                while (v != static_cast<unsigned>(d)) {
-                    std::swap(item, items[next[v]++]);
-                    v = keyByte(item, byte);
-                }
-                items[next[d]++] = item;
-            }
-        }
+        for (size_t i = 0; i < n; ++i) other[next[keyByte(data[i], byte)]++] = data[i];
         for (int d = 0; d < 256; ++d) {
             const uint32_t begin = d == 0 ? 0 : end[d - 1];
-            if (end[d] - begin > 1) radixSortFrom(items + begin, end[d] - begin, byte + 1, varying, less);
+            if (end[d] > begin)
+                radixSortFrom(other + begin, data + begin, !dataIsOut, end[d] - begin, byte + 1, varying, less);
         }
         return;
     }
@@ -100,12 +95,12 @@ void radixSortFrom(KeyItem* items, size_t n, int byte, uint32_t varying, const L
 // Sorts items[0..n-1] into the order of `less`, a strict weak order that
 // must order items by their 24 key bytes first (byte 0 most significant) and
 // may only order items equal in all of them by anything else. `varying` is
-// varyingKeyBytes of the items (or a mask with more bits set). Equal items
-// end up next to each other in no defined order. Uses no memory beyond a
-// two kilobytes of stack per key byte.
+// varyingKeyBytes of the items (or a mask with more bits set); scratch holds
+// n items, whose contents are lost. Equal items end up next to each other in
+// no defined order. Needs two kilobytes of stack per key byte.
 template <typename Less>
-void radixSortItems(KeyItem* items, size_t n, uint32_t varying, const Less& less) {
-    detail::radixSortFrom(items, n, 0, varying, less);
+void radixSortItems(KeyItem* items, KeyItem* scratch, size_t n, uint32_t varying, const Less& less) {
+    detail::radixSortFrom(items, scratch, true, n, 0, varying, less);
 }
 
 }  // namespace strovane

@@ -161,9 +161,10 @@ uint64_t keyWord(const char* p, int64_t have) {
 
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
     : keys_(firstKeys(std::move(keys))), lower_(cp::lowerTable(codePage)), fields_(fieldIdsOf(keys_)) {
-    ends_.reserve(expectedRecords + 1);
-    capacity_ = expectedRecords * keys_.size() * 12 + kItemKeyBytes;
-    arena_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    ends_ = ScratchBlock((expectedRecords + 1) * sizeof(uint64_t));
+    ends_.as<uint64_t>()[0] = 0;
+    endCount_ = 1;
+    arena_ = ScratchBlock(expectedRecords * keys_.size() * 12 + kItemKeyBytes);
 }
 
 void SortKeyTable::addRecord(const RecordView* rec) {
@@ -177,13 +178,17 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         most += keys_[j].kind == 1 ? 8 : raw[j].size() + 1;
     }
     // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
-    if (capacity_ < used_ + most + kItemKeyBytes) {
-        capacity_ = std::max(capacity_ * 2, used_ + most + kItemKeyBytes + 4096);
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
-        if (used_ > 0) std::memcpy(grown.get(), arena_.get(), used_);
+    if (arena_.size() < used_ + most + kItemKeyBytes) {
+        ScratchBlock grown(std::max(arena_.size() * 2, used_ + most + kItemKeyBytes + 4096));
+        if (used_ > 0) std::memcpy(grown.as<char>(), arena_.as<char>(), used_);
         arena_ = std::move(grown);
     }
-    auto* out = reinterpret_cast<unsigned char*>(arena_.get() + used_);
+    if (ends_.size() < (endCount_ + 1) * sizeof(uint64_t)) {
+        ScratchBlock grown(ends_.size() * 2);
+        std::memcpy(grown.as<uint64_t>(), ends_.as<uint64_t>(), endCount_ * sizeof(uint64_t));
+        ends_ = std::move(grown);
+    }
+    auto* out = reinterpret_cast<unsigned char*>(arena_.as<char>() + used_);
     for (size_t j = 0; j < keys_.size(); ++j) {
         const SortKey& key = keys_[j];
         if (key.kind == 1) {
@@ -201,8 +206,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         }
         *out++ = flip;
     }
-    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.get());
-    ends_.push_back(used_);
+    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.as<char>());
+    ends_.as<uint64_t>()[endCount_++] = used_;
 }
 
 int SortKeyTable::compare(int32_t i, int32_t m) const {
@@ -231,7 +236,9 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         common = static_cast<size_t>(std::mismatch(e.begin(), e.end(), first.begin()).first - e.begin());
     }
     // Every item is written before it is read.
-    const auto items = std::make_unique_for_overwrite<Item[]>(static_cast<size_t>(n));
+    const auto count = static_cast<size_t>(n);
+    const ScratchBlock itemBlock(count * sizeof(Item));
+    Item* const items = itemBlock.as<Item>();
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view e = keys.encoded(i).substr(common);
         const auto len = static_cast<int64_t>(e.size());
@@ -250,35 +257,45 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     };
     // A radix pass over the item bytes in which the records differ, then a
     // comparison sort of the small groups it leaves.
-    radixSortItems(items.get(), static_cast<size_t>(n), varyingKeyBytes(items.get(), static_cast<size_t>(n)),
-                   [&](const Item& a, const Item& b) {
-                       if (a.w0 != b.w0) return a.w0 < b.w0;
-                       return order3(a, b) < 0;
-                   });
+    {
+        // Handed back before the passes below take their own.
+        const ScratchBlock scratch(count * sizeof(Item));
+        radixSortItems(items, scratch.as<Item>(), count, varyingKeyBytes(items, count),
+                       [&](const Item& a, const Item& b) {
+                           if (a.w0 != b.w0) return a.w0 < b.w0;
+                           return order3(a, b) < 0;
+                       });
+    }
 
     // Classes of equal keys, numbered in key order; runs of equal records
     // (ties) in record order.
-    std::vector<int32_t> cls(static_cast<size_t>(n));
-    std::vector<int32_t> runStart;  // item position of every class
+    const ScratchBlock clsBlock(count * sizeof(int32_t));
+    int32_t* const cls = clsBlock.as<int32_t>();
+    // The item position of every class, and n after the last.
+    const ScratchBlock runBlock((count + 1) * sizeof(int32_t));
+    int32_t* const runStart = runBlock.as<int32_t>();
     int32_t classes = 0;
     bool anyTie = false;
     for (int32_t k = 0; k < n; ++k) {
         const Item& it = items[static_cast<size_t>(k)];
         if (k == 0 || order3(items[static_cast<size_t>(k - 1)], it) != 0) {
-            runStart.push_back(k);
-            ++classes;
+            runStart[classes++] = k;
         } else {
             anyTie = true;
         }
         cls[static_cast<size_t>(it.index)] = classes - 1;
     }
-    runStart.push_back(n);
+    runStart[classes] = n;
     // Without ties the insertion order is the key order.
     if (anyTie) {
         // The insertion point of every tied record among the records before
         // it, relative to the first of its equals there.
-        std::vector<int32_t> rel(static_cast<size_t>(n), 0);
-        std::vector<int32_t> seen(static_cast<size_t>(classes), 0);
+        const ScratchBlock relBlock(count * sizeof(int32_t));
+        int32_t* const rel = relBlock.as<int32_t>();
+        std::fill(rel, rel + n, 0);
+        const ScratchBlock seenBlock(static_cast<size_t>(classes) * sizeof(int32_t));
+        int32_t* const seen = seenBlock.as<int32_t>();
+        std::fill(seen, seen + classes, 0);
         GroupedCounts perClass(static_cast<size_t>(classes));
         for (int32_t i = 0; i < n; ++i) {
             const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
@@ -291,8 +308,11 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
             ++seen[c];
         }
         // The records of every run of ties in record order (a counting pass).
-        std::vector<int32_t> members(static_cast<size_t>(n));
-        std::vector<int32_t> fill(runStart.begin(), runStart.end() - 1);
+        const ScratchBlock memberBlock(count * sizeof(int32_t));
+        int32_t* const members = memberBlock.as<int32_t>();
+        const ScratchBlock fillBlock(static_cast<size_t>(classes) * sizeof(int32_t));
+        int32_t* const fill = fillBlock.as<int32_t>();
+        std::copy(runStart, runStart + classes, fill);
         for (int32_t i = 0; i < n; ++i) {
             const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
             members[static_cast<size_t>(fill[c]++)] = i;
