@@ -2,6 +2,7 @@
 #include "record_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -157,10 +158,35 @@ uint64_t keyWord(const char* p, int64_t have) {
     return have >= 8 ? v : v & (~0ULL << (8 * (8 - have)));
 }
 
+// Folds the first `take` (1..8) of the eight bytes at p as ASCII lower
+// case (A..Z to a..z) into folded, in memory order. Returns false, folding
+// nothing, when one of those bytes is zero or above 127.
+bool foldAscii8(const char* p, size_t take, uint64_t& folded) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    const uint64_t used = take >= 8 ? ~0ULL : (1ULL << (8 * take)) - 1;  // byte i at bits 8i..
+    // A zero byte (exact for the lowest one, which is all that matters: a
+    // borrow only reaches the bytes above it) or a byte above 127.
+    if ((((x - kOnes) & ~x) | x) & kHighs & used) return false;
+    const uint64_t low = x & ~kHighs;  // bytes past take may be anything
+    const uint64_t atLeastA = (low + 0x3F3F3F3F3F3F3F3FULL) & kHighs;
+    const uint64_t aboveZ = (low + 0x2525252525252525ULL) & kHighs;
+    x |= (atLeastA & ~aboveZ) >> 2;  // 0x80 >> 2 = 0x20: upper to lower case
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    folded = x;
+    return true;
+}
+
 }  // namespace
 
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
     : keys_(firstKeys(std::move(keys))), lower_(cp::lowerTable(codePage)), fields_(fieldIdsOf(keys_)) {
+    asciiFold_ = true;
+    for (int b = 0; b < 128; ++b)
+        asciiFold_ = asciiFold_ && lower_[b] == ((b >= 'A' && b <= 'Z') ? b + 32 : b);
     ends_ = ScratchBlock((expectedRecords + 1) * sizeof(uint64_t));
     ends_.as<uint64_t>()[0] = 0;
     endCount_ = 1;
@@ -200,9 +226,26 @@ void SortKeyTable::addRecord(const RecordView* rec) {
             continue;
         }
         const unsigned char flip = key.descending ? 0xFF : 0x00;
-        for (const char c : raw[j]) {
-            if (c == 0) break;
-            *out++ = lower_[static_cast<unsigned char>(c)] ^ flip;
+        const char* p = raw[j].data();
+        size_t left = raw[j].size();
+        // Eight bytes at a time while the record holds eight from p on, and
+        // they (or the field's bytes among them) are ASCII without a zero.
+        if (asciiFold_ && rec) {
+            const char* const limit = fields_.textsEnd();
+            while (left > 0 && limit - p >= 8) {
+                const size_t take = std::min<size_t>(left, 8);
+                uint64_t folded;
+                if (!foldAscii8(p, take, folded)) break;
+                folded ^= flip ? ~0ULL : 0ULL;
+                std::memcpy(out, &folded, 8);  // bytes past take are overwritten or never read
+                out += take;
+                p += take;
+                left -= take;
+            }
+        }
+        for (; left > 0; --left, ++p) {
+            if (*p == 0) break;
+            *out++ = lower_[static_cast<unsigned char>(*p)] ^ flip;
         }
         *out++ = flip;
     }

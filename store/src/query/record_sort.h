@@ -72,6 +72,9 @@ public:
 private:
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
+    // Set when the code page folds the bytes 0..127 as ASCII does (A..Z to
+    // a..z, nothing else): texts are then folded eight bytes at a time.
+    bool asciiFold_ = false;
     // The fields of the keys, found once per field-id table.
     FieldLocator fields_;
     // The records' key bytes one after another; record i's from ends_[i] to
