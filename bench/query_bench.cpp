@@ -372,7 +372,7 @@ void crossCheck(int32_t n) {
     }
 }
 
-// Collects the mean real time of every benchmark for the ratio table.
+// Collects the time of every benchmark for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -383,9 +383,15 @@ public:
                 const std::string suffix = "/real_time";
                 if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
                     n.resize(n.size() - suffix.size());
-                times[n] = r.GetAdjustedRealTime();
-                cpuTimes[n] = r.GetAdjustedCPUTime();
+                keepLeast(times, n, r.GetAdjustedRealTime());
+                keepLeast(cpuTimes, n, r.GetAdjustedCPUTime());
             }
+    }
+    // Of repeated runs (--benchmark_repetitions) the least time counts: on
+    // a shared machine the others mostly add other programs' work.
+    static void keepLeast(std::map<std::string, double>& m, const std::string& name, double t) {
+        auto [it, fresh] = m.emplace(name, t);
+        if (!fresh) it->second = std::min(it->second, t);
     }
     std::map<std::string, double> times;     // elapsed
     std::map<std::string, double> cpuTimes;  // processor time of the running thread

@@ -18,6 +18,10 @@ void flCachePut(int32_t id, const uint8_t* content, uint32_t n);
 // caches the element, whatever the total) into the element buffer at 0 and
 // returns its size; an unreadable element is cached with size 0.
 uint32_t flCacheRead(int32_t id);
+// A hint that flCacheRead(id) follows soon: when the element is cached,
+// starts moving the first bytes of its copy into the processor's caches.
+// Reads nothing from the file and changes nothing.
+void flCachePrefetch(int32_t id);
 // Forgets one element.
 void flCacheDrop(int32_t id);
 // Forgets everything.

@@ -302,3 +302,37 @@ TEST(SortKeys, KeyBytesOrderAsTheKeysDo) {
         ASSERT_EQ(fast, referenceInsertion(table)) << "round " << round;
     }
 }
+
+TEST(SortKeys, TextBytesFoldEightAtATimeAsOneByOne) {
+    // Every byte around the letters' range ('@', '[', '`', '{'), bytes above
+    // 127 and zero bytes, in fields of 1 to 20 bytes that end anywhere up to
+    // the record's last byte; both directions; a code page whose table folds
+    // ASCII plainly and one that may not.
+    const std::string alphabet = std::string("@AZ[`az{09 -") + "\x7F\x80\xC4\xE4\xFF" + std::string(1, '\0');
+    std::mt19937 rng(823);
+    for (int page : {1252, 1254}) {
+        const unsigned char* lower = cp::lowerTable(page);
+        for (int round = 0; round < 300; ++round) {
+            const bool descending = round % 2 == 1;
+            std::string text;
+            const size_t len = 1 + rng() % 20;
+            for (size_t k = 0; k < len; ++k)
+                text += rng() % 6 == 0 ? alphabet[rng() % alphabet.size()] : static_cast<char>('A' + rng() % 58);
+            // The key field last or followed by another field.
+            std::vector<Field> fields = {{20, text}};
+            if (round % 3 == 0) fields.emplace_back(30, "tail");
+            const std::string content = recordContent(1, 7, 12, fields);
+            RecordView rec;
+            ASSERT_TRUE(rec.parse(content));
+            SortKeyTable table({{20, 2, descending}}, page);
+            table.addRecord(&rec);
+            std::string want;
+            for (const char c : text) {
+                if (c == 0) break;
+                want += static_cast<char>(lower[static_cast<unsigned char>(c)] ^ (descending ? 0xFF : 0));
+            }
+            want += static_cast<char>(descending ? 0xFF : 0);
+            ASSERT_EQ(std::string(table.encoded(0)), want) << "code page " << page << ", round " << round;
+        }
+    }
+}

@@ -25,6 +25,12 @@ public:
     // (admitted whatever the cache's byte total). Same contract as
     // readFolderContent.
     virtual bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) = 0;
+
+    // A hint that record id is read soon: a source that can find its
+    // content without reading it may start moving the first bytes into the
+    // processor's caches. Reads nothing and changes nothing; the default
+    // does nothing.
+    virtual void prefetchRecord(int32_t id) { (void)id; }
 };
 
 }  // namespace strovane

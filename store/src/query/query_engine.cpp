@@ -147,6 +147,9 @@ std::string traceValueLine(std::string_view prefix, std::string_view value, size
     return line;
 }
 
+// How many records ahead of the one being read the source is told of.
+constexpr size_t kReadAhead = 8;
+
 }  // namespace
 
 ParsedQuery flParseQuery(std::string_view queryText, const EngineOptions& options) {
@@ -251,7 +254,10 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         if (source.readFolderContent(folderId, scratch, content))
             folderRecordIds(content, recordIds);
         if (trace) trace("RecN=" + std::to_string(recordIds.size()));
-        for (const int32_t recordId : recordIds) {
+        const size_t listed = recordIds.size();
+        for (size_t r = 0; r < listed; ++r) {
+            if (r + kReadAhead < listed) source.prefetchRecord(recordIds[r + kReadAhead]);
+            const int32_t recordId = recordIds[r];
             RecordView rec;
             if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content))
                 continue;

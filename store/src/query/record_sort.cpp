@@ -2,10 +2,12 @@
 #include "record_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
 #include "codepages.h"
+#include "key_items.h"
 #include "text_values.h"
 
 namespace strovane {
@@ -145,9 +147,6 @@ std::vector<int32_t> fieldIdsOf(const std::vector<SortKey>& keys) {
     return ids;
 }
 
-// Keys of at most this many bytes are held whole in a sort item's words.
-constexpr size_t kItemKeyBytes = 24;
-
 // Eight key bytes from p as a big-endian integer, the bytes from `have` on
 // (when fewer than eight) taken as zero. The arena ends in kItemKeyBytes
 // spare bytes, so the load never leaves it.
@@ -159,13 +158,39 @@ uint64_t keyWord(const char* p, int64_t have) {
     return have >= 8 ? v : v & (~0ULL << (8 * (8 - have)));
 }
 
+// Folds the first `take` (1..8) of the eight bytes at p as ASCII lower
+// case (A..Z to a..z) into folded, in memory order. Returns false, folding
+// nothing, when one of those bytes is zero or above 127.
+bool foldAscii8(const char* p, size_t take, uint64_t& folded) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    const uint64_t used = take >= 8 ? ~0ULL : (1ULL << (8 * take)) - 1;  // byte i at bits 8i..
+    // A zero byte (exact for the lowest one, which is all that matters: a
+    // borrow only reaches the bytes above it) or a byte above 127.
+    if ((((x - kOnes) & ~x) | x) & kHighs & used) return false;
+    const uint64_t low = x & ~kHighs;  // bytes past take may be anything
+    const uint64_t atLeastA = (low + 0x3F3F3F3F3F3F3F3FULL) & kHighs;
+    const uint64_t aboveZ = (low + 0x2525252525252525ULL) & kHighs;
+    x |= (atLeastA & ~aboveZ) >> 2;  // 0x80 >> 2 = 0x20: upper to lower case
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    folded = x;
+    return true;
+}
+
 }  // namespace
 
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
     : keys_(firstKeys(std::move(keys))), lower_(cp::lowerTable(codePage)), fields_(fieldIdsOf(keys_)) {
-    ends_.reserve(expectedRecords + 1);
-    capacity_ = expectedRecords * keys_.size() * 12 + kItemKeyBytes;
-    arena_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    asciiFold_ = true;
+    for (int b = 0; b < 128; ++b)
+        asciiFold_ = asciiFold_ && lower_[b] == ((b >= 'A' && b <= 'Z') ? b + 32 : b);
+    ends_ = ScratchBlock((expectedRecords + 1) * sizeof(uint64_t));
+    ends_.as<uint64_t>()[0] = 0;
+    endCount_ = 1;
+    arena_ = ScratchBlock(expectedRecords * keys_.size() * 12 + kItemKeyBytes);
 }
 
 void SortKeyTable::addRecord(const RecordView* rec) {
@@ -179,13 +204,17 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         most += keys_[j].kind == 1 ? 8 : raw[j].size() + 1;
     }
     // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
-    if (capacity_ < used_ + most + kItemKeyBytes) {
-        capacity_ = std::max(capacity_ * 2, used_ + most + kItemKeyBytes + 4096);
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
-        if (used_ > 0) std::memcpy(grown.get(), arena_.get(), used_);
+    if (arena_.size() < used_ + most + kItemKeyBytes) {
+        ScratchBlock grown(std::max(arena_.size() * 2, used_ + most + kItemKeyBytes + 4096));
+        if (used_ > 0) std::memcpy(grown.as<char>(), arena_.as<char>(), used_);
         arena_ = std::move(grown);
     }
-    auto* out = reinterpret_cast<unsigned char*>(arena_.get() + used_);
+    if (ends_.size() < (endCount_ + 1) * sizeof(uint64_t)) {
+        ScratchBlock grown(ends_.size() * 2);
+        std::memcpy(grown.as<uint64_t>(), ends_.as<uint64_t>(), endCount_ * sizeof(uint64_t));
+        ends_ = std::move(grown);
+    }
+    auto* out = reinterpret_cast<unsigned char*>(arena_.as<char>() + used_);
     for (size_t j = 0; j < keys_.size(); ++j) {
         const SortKey& key = keys_[j];
         if (key.kind == 1) {
@@ -197,14 +226,31 @@ void SortKeyTable::addRecord(const RecordView* rec) {
             continue;
         }
         const unsigned char flip = key.descending ? 0xFF : 0x00;
-        for (const char c : raw[j]) {
-            if (c == 0) break;
-            *out++ = lower_[static_cast<unsigned char>(c)] ^ flip;
+        const char* p = raw[j].data();
+        size_t left = raw[j].size();
+        // Eight bytes at a time while the record holds eight from p on, and
+        // they (or the field's bytes among them) are ASCII without a zero.
+        if (asciiFold_ && rec) {
+            const char* const limit = fields_.textsEnd();
+            while (left > 0 && limit - p >= 8) {
+                const size_t take = std::min<size_t>(left, 8);
+                uint64_t folded;
+                if (!foldAscii8(p, take, folded)) break;
+                folded ^= flip ? ~0ULL : 0ULL;
+                std::memcpy(out, &folded, 8);  // bytes past take are overwritten or never read
+                out += take;
+                p += take;
+                left -= take;
+            }
+        }
+        for (; left > 0; --left, ++p) {
+            if (*p == 0) break;
+            *out++ = lower_[static_cast<unsigned char>(*p)] ^ flip;
         }
         *out++ = flip;
     }
-    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.get());
-    ends_.push_back(used_);
+    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.as<char>());
+    ends_.as<uint64_t>()[endCount_++] = used_;
 }
 
 int SortKeyTable::compare(int32_t i, int32_t m) const {
@@ -222,11 +268,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     // records agreeing in all of them. As no record's key bytes are a proper
     // prefix of another's, two records that agree there and of which one
     // has no more key bytes are equal.
-    struct Item {
-        uint64_t w0, w1, w2;
-        int32_t index;
-        uint32_t length;
-    };
+    using Item = KeyItem;
     // Bytes every record's keys begin with (a text key's common start, as
     // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
     // after them.
@@ -237,7 +279,9 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         common = static_cast<size_t>(std::mismatch(e.begin(), e.end(), first.begin()).first - e.begin());
     }
     // Every item is written before it is read.
-    const auto items = std::make_unique_for_overwrite<Item[]>(static_cast<size_t>(n));
+    const auto count = static_cast<size_t>(n);
+    const ScratchBlock itemBlock(count * sizeof(Item));
+    Item* const items = itemBlock.as<Item>();
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view e = keys.encoded(i).substr(common);
         const auto len = static_cast<int64_t>(e.size());
@@ -254,34 +298,47 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     };
-    std::sort(items.get(), items.get() + n, [&](const Item& a, const Item& b) {
-        if (a.w0 != b.w0) return a.w0 < b.w0;
-        return order3(a, b) < 0;
-    });
+    // A radix pass over the item bytes in which the records differ, then a
+    // comparison sort of the small groups it leaves.
+    {
+        // Handed back before the passes below take their own.
+        const ScratchBlock scratch(count * sizeof(Item));
+        radixSortItems(items, scratch.as<Item>(), count, varyingKeyBytes(items, count),
+                       [&](const Item& a, const Item& b) {
+                           if (a.w0 != b.w0) return a.w0 < b.w0;
+                           return order3(a, b) < 0;
+                       });
+    }
 
     // Classes of equal keys, numbered in key order; runs of equal records
     // (ties) in record order.
-    std::vector<int32_t> cls(static_cast<size_t>(n));
-    std::vector<int32_t> runStart;  // item position of every class
+    const ScratchBlock clsBlock(count * sizeof(int32_t));
+    int32_t* const cls = clsBlock.as<int32_t>();
+    // The item position of every class, and n after the last.
+    const ScratchBlock runBlock((count + 1) * sizeof(int32_t));
+    int32_t* const runStart = runBlock.as<int32_t>();
     int32_t classes = 0;
     bool anyTie = false;
     for (int32_t k = 0; k < n; ++k) {
         const Item& it = items[static_cast<size_t>(k)];
         if (k == 0 || order3(items[static_cast<size_t>(k - 1)], it) != 0) {
-            runStart.push_back(k);
-            ++classes;
+            runStart[classes++] = k;
         } else {
             anyTie = true;
         }
         cls[static_cast<size_t>(it.index)] = classes - 1;
     }
-    runStart.push_back(n);
+    runStart[classes] = n;
     // Without ties the insertion order is the key order.
     if (anyTie) {
         // The insertion point of every tied record among the records before
         // it, relative to the first of its equals there.
-        std::vector<int32_t> rel(static_cast<size_t>(n), 0);
-        std::vector<int32_t> seen(static_cast<size_t>(classes), 0);
+        const ScratchBlock relBlock(count * sizeof(int32_t));
+        int32_t* const rel = relBlock.as<int32_t>();
+        std::fill(rel, rel + n, 0);
+        const ScratchBlock seenBlock(static_cast<size_t>(classes) * sizeof(int32_t));
+        int32_t* const seen = seenBlock.as<int32_t>();
+        std::fill(seen, seen + classes, 0);
         GroupedCounts perClass(static_cast<size_t>(classes));
         for (int32_t i = 0; i < n; ++i) {
             const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
@@ -294,8 +351,11 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
             ++seen[c];
         }
         // The records of every run of ties in record order (a counting pass).
-        std::vector<int32_t> members(static_cast<size_t>(n));
-        std::vector<int32_t> fill(runStart.begin(), runStart.end() - 1);
+        const ScratchBlock memberBlock(count * sizeof(int32_t));
+        int32_t* const members = memberBlock.as<int32_t>();
+        const ScratchBlock fillBlock(static_cast<size_t>(classes) * sizeof(int32_t));
+        int32_t* const fill = fillBlock.as<int32_t>();
+        std::copy(runStart, runStart + classes, fill);
         for (int32_t i = 0; i < n; ++i) {
             const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
             members[static_cast<size_t>(fill[c]++)] = i;
@@ -319,6 +379,9 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     for (int32_t k = 0; k < n; ++k) order[k] = items[static_cast<size_t>(k)].index;
 }
 
+// How many records ahead of the one being read the source is told of.
+constexpr int32_t kReadAhead = 8;
+
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
                 int32_t count, int32_t* order, const EngineOptions& options) {
     if (count <= 0) return;
@@ -330,6 +393,7 @@ void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t*
     SortKeyTable table(std::move(spec.keys), options.codePage, static_cast<size_t>(count));
     std::string scratch;
     for (int32_t r = 0; r < count; ++r) {
+        if (r + kReadAhead < count) source.prefetchRecord(ids[r + kReadAhead]);
         std::string_view content;
         RecordView rec;
         const bool ok = source.readRecordContent(ids[r], scratch, content) && rec.parse(content);

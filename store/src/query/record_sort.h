@@ -12,6 +12,7 @@
 #include "element_source.h"
 #include "engine_options.h"
 #include "record_view.h"
+#include "scratch_blocks.h"
 
 namespace strovane {
 
@@ -53,7 +54,7 @@ public:
     // empty text (number 0).
     void addRecord(const RecordView* rec);
 
-    int32_t size() const { return static_cast<int32_t>(ends_.size()) - 1; }
+    int32_t size() const { return static_cast<int32_t>(endCount_) - 1; }
     int keyCount() const { return static_cast<int>(keys_.size()); }
 
     // Compares record i with record m key by key: the first key that differs
@@ -64,23 +65,28 @@ public:
     // The ordered key bytes of record i.
     std::string_view encoded(int32_t i) const {
         const auto k = static_cast<size_t>(i);
-        return {arena_.get() + ends_[k], static_cast<size_t>(ends_[k + 1] - ends_[k])};
+        const uint64_t* ends = ends_.as<uint64_t>();
+        return {arena_.as<char>() + ends[k], static_cast<size_t>(ends[k + 1] - ends[k])};
     }
 
 private:
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
+    // Set when the code page folds the bytes 0..127 as ASCII does (A..Z to
+    // a..z, nothing else): texts are then folded eight bytes at a time.
+    bool asciiFold_ = false;
     // The fields of the keys, found once per field-id table.
     FieldLocator fields_;
     // The records' key bytes one after another; record i's from ends_[i] to
     // ends_[i + 1]. The first used_ bytes are taken; at least
-    // kItemKeyBytes (record_sort.cpp) spare bytes follow them, so that
+    // kItemKeyBytes (key_items.h) spare bytes follow them, so that
     // eight bytes can be loaded from anywhere in a record's keys. Bytes are
-    // written before they are read, so the arena is not cleared.
-    std::unique_ptr<char[]> arena_;
-    size_t capacity_ = 0;
+    // written before they are read, so the arena is not cleared. Both are
+    // scratch blocks, kept for the next sort when this one is done.
+    ScratchBlock arena_;
     size_t used_ = 0;
-    std::vector<uint64_t> ends_{0};
+    ScratchBlock ends_;      // endCount_ uint64_t, ends_[0] = 0
+    size_t endCount_ = 0;
 };
 
 // Fills order[0..n-1] (n = keys.size()) with the permutation that a binary

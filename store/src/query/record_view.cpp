@@ -8,6 +8,21 @@ namespace strovane {
 
 namespace {
 constexpr size_t kRecordHeader = 18;  // type, id, form, folder (int32), count (uint16)
+
+// Whether n bytes at a and b are equal; inline, as field-id tables are
+// short and compared once per record.
+bool sameBytes(const char* a, const char* b, size_t n) {
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        diff |= x ^ y;
+    }
+    for (; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
 }
 
 bool RecordView::parse(std::string_view content) {
@@ -64,7 +79,7 @@ void FieldLocator::locate(const RecordView& rec) {
     rec_ = &rec;
     const std::string_view table = rec.idTable();
     auto same = [&](const Layout& l) {
-        return l.ids.size() == table.size() && std::memcmp(l.ids.data(), table.data(), table.size()) == 0;
+        return l.ids.size() == table.size() && sameBytes(l.ids.data(), table.data(), table.size());
     };
     if (kept_ > 0 && same(layouts_[last_])) {
         current_ = layouts_[last_].positions.data();

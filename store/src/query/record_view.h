@@ -53,6 +53,9 @@ public:
     // The same before the cut at the first zero byte: every byte the field
     // holds (for readers that stop at a zero byte themselves).
     std::string_view fieldBytesAt(int pos) const;
+    // One past the last byte of the record's texts (every field's bytes end
+    // at or before it).
+    const char* textsEnd() const { return texts_.data() + texts_.size(); }
     // The bytes of the field-id table (four per field).
     std::string_view idTable() const { return {ids_, static_cast<size_t>(count_) * 4}; }
 
@@ -79,6 +82,8 @@ public:
     std::string_view text(size_t k) const { return rec_->fieldTextAt(current_[k]); }
     // The same before the cut at the first zero byte (RecordView::fieldBytesAt).
     std::string_view bytes(size_t k) const { return rec_->fieldBytesAt(current_[k]); }
+    // The end of the texts of the record located last (RecordView::textsEnd).
+    const char* textsEnd() const { return rec_->textsEnd(); }
 
 private:
     // Tables longer than this are searched every time, not kept.

@@ -36,6 +36,8 @@ bool StoreElementSource::readRecordContent(int32_t id, std::string&, std::string
     return true;
 }
 
+void StoreElementSource::prefetchRecord(int32_t id) { flCachePrefetch(id); }
+
 void flSetEngineCodePage(int codePage) {
     gCodePage = cp::isSupported(codePage) ? codePage : cp::kDefaultCodePage;
 }

@@ -13,6 +13,8 @@ class StoreElementSource final : public ElementSource {
 public:
     bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
+    // Starts moving a cached record's first bytes into the processor's caches.
+    void prefetchRecord(int32_t id) override;
 };
 
 // Sets the code page whose case table the engine compares texts with (an

@@ -54,7 +54,46 @@ int32_t flAtoi(std::string_view text) {
     return static_cast<int32_t>(v);
 }
 
+namespace {
+
+// flAtof's common case in one pass: at most fifteen digits, no exponent.
+// The digits as an integer (below 2^53, so exact) divided by an exact power
+// of ten is the correctly rounded value, the one the full reader gives.
+// Returns false, having read nothing that counts, for any other text.
+bool readPlainNumber(std::string_view text, double& out) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && isCSpace(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    uint64_t m = 0;  // wraps harmlessly past fifteen digits, which are not taken
+    size_t digits = 0;
+    for (; p < end && isDigit(*p); ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    size_t frac = 0;
+    if (p < end && (*p == '.' || *p == ',')) {
+        const char* q = p + 1;
+        for (; q < end && isDigit(*q); ++q, ++frac) m = m * 10 + static_cast<uint64_t>(*q - '0');
+        if (digits + frac > 0) p = q;  // a lone separator is not part of the number
+    }
+    digits += frac;
+    if (digits > 15) return false;
+    if (digits > 0 && p < end && (*p == 'e' || *p == 'E')) return false;  // maybe an exponent
+    if (digits == 0) {
+        out = 0.0;  // not a number (never -0)
+        return true;
+    }
+    const double v = static_cast<double>(m) / kPow10[frac];
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 double flAtof(std::string_view text) {
+    double plain;
+    if (readPlainNumber(text, plain)) return plain;
     size_t i = 0;
     const size_t n = text.size();
     while (i < n && isCSpace(text[i])) ++i;
@@ -83,19 +122,8 @@ double flAtof(std::string_view text) {
             i = j;
         }
     }
-    // Up to fifteen digits and no exponent: the digits as an integer (below
-    // 2^53, so exact) divided by an exact power of ten is the correctly
-    // rounded value, the one the full reader gives.
-    if (digits <= 15 && i == (sepAt == std::string_view::npos ? start + digits : start + digits + 1)) {
-        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        int64_t m = 0;
-        for (size_t k = start; k < i; ++k)
-            if (k != sepAt) m = m * 10 + (text[k] - '0');
-        const size_t frac = sepAt == std::string_view::npos ? 0 : i - sepAt - 1;
-        const double v = static_cast<double>(m) / kPow10[frac];
-        return negative ? -v : v;
-    }
+    // More than fifteen digits or an exponent (the common case was read
+    // above): the full reader.
     // The number's bytes with "." as the separator, for the C-locale readers.
     const size_t len = i - start;
     char small[128];

@@ -136,6 +136,16 @@ bool MemorySource::readRecordContent(int32_t id, std::string&, std::string_view&
     return true;
 }
 
+void MemorySource::prefetchRecord(int32_t id) {
+    auto it = elements_.find(id);
+    if (it == elements_.end()) return;
+    const char* p = it->second.data();
+    // The record header, its field tables and its first texts, as the
+    // store's element cache does.
+    const size_t n = std::min<size_t>(it->second.size(), 256);
+    for (size_t at = 0; at < n; at += 64) __builtin_prefetch(p + at);
+}
+
 namespace {
 uint64_t mix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;

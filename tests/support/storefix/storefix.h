@@ -104,6 +104,7 @@ public:
 
     bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
+    void prefetchRecord(int32_t id) override;
 
     int64_t folderReads = 0;
     int64_t recordReads = 0;
