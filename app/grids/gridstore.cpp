@@ -66,6 +66,12 @@ GridValue gridConvert(const GridValue& value, int valueType) {
     return gridText(value);
 }
 
+GridValue gridConvert(GridValue&& value, int valueType) {
+    const bool number = valueType == gtInt16 || valueType == gtInt32 || valueType == gtDouble;
+    if (!number && std::holds_alternative<std::string>(value)) return std::move(value);
+    return gridConvert(static_cast<const GridValue&>(value), valueType);
+}
+
 std::string gridText(const GridValue& value) {
     if (auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&value)) {
@@ -521,11 +527,24 @@ GridValue GridStore::Data(int32_t dataRow, int dataCol) const {
     return columns_[size_t(dataCol)].cells.get(dataRow);
 }
 
-void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
+GridColumn& GridStore::dataColumn(int32_t dataRow, int dataCol) {
     if (dataRow < 0 || dataRow >= dataRows_) throw GridError("no data row " + std::to_string(dataRow));
     if (dataCol < 0 || dataCol >= int(columns_.size())) throw GridError("no data column " + std::to_string(dataCol));
+    return columns_[size_t(dataCol)];
+}
+
+void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
+    GridColumn& c = dataColumn(dataRow, dataCol);
+    storeData(dataRow, dataCol, gridConvert(value, c.valueType));
+}
+
+void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
+    GridColumn& c = dataColumn(dataRow, dataCol);
+    storeData(dataRow, dataCol, gridConvert(std::move(value), c.valueType));
+}
+
+void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {
     GridColumn& c = columns_[size_t(dataCol)];
-    GridValue converted = gridConvert(value, c.valueType);
     // Refilling a row writes the same values again: only a change regroups
     // or recalculates.
     bool grouping = !levels_.empty() && isGroupColumn(dataCol);

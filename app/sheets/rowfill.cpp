@@ -180,7 +180,7 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
-    m.SetCell(number, kGridDepCol, GridValue{noted});
+    m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {
@@ -223,7 +223,7 @@ bool grRefreshRecordRow(Grid& grid, const RecordRec& record, int32_t elementId) 
                     grFillCell(grid, record, number, dcol);
                     noted = recording.text();
                 }
-                m.SetCell(number, kGridDepCol, GridValue{noted});
+                m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
             }
         }
     }
