@@ -66,12 +66,6 @@ GridValue gridConvert(const GridValue& value, int valueType) {
     return gridText(value);
 }
 
-GridValue gridConvert(GridValue&& value, int valueType) {
-    const bool number = valueType == gtInt16 || valueType == gtInt32 || valueType == gtDouble;
-    if (!number && std::holds_alternative<std::string>(value)) return std::move(value);
-    return gridConvert(static_cast<const GridValue&>(value), valueType);
-}
-
 std::string gridText(const GridValue& value) {
     if (auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&value)) {
@@ -540,7 +534,13 @@ void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
 
 void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
     GridColumn& c = dataColumn(dataRow, dataCol);
-    storeData(dataRow, dataCol, gridConvert(std::move(value), c.valueType));
+    // An empty value, and a text for a column of texts, are stored as they
+    // are: the text is taken over, not copied.
+    const bool numbers = c.valueType == gtInt16 || c.valueType == gtInt32 || c.valueType == gtDouble;
+    if (std::holds_alternative<std::monostate>(value) || (!numbers && std::holds_alternative<std::string>(value)))
+        storeData(dataRow, dataCol, std::move(value));
+    else
+        storeData(dataRow, dataCol, gridConvert(value, c.valueType));
 }
 
 void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {

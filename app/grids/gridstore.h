@@ -229,9 +229,6 @@ struct GridRange {
 // and 3 (16-bit values clipped), doubles for 5, text otherwise. Texts that do
 // not read as numbers give empty cells in number columns.
 GridValue gridConvert(const GridValue& value, int valueType);
-// The same, taking the value's text over instead of copying it when it stays
-// a text.
-GridValue gridConvert(GridValue&& value, int valueType);
 // The text a value shows: integers in decimal, doubles with up to 10
 // significant digits, texts as they are; empty gives "".
 std::string gridText(const GridValue& value);

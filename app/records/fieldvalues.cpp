@@ -502,6 +502,12 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
 }
 
 std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
+    std::string value;
+    adPlannedFieldValue(record, plan, value);
+    return value;
+}
+
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out) {
     // The general routine wherever its own bookkeeping could change the
     // value: a handle to an edited copy, another form, a value being worked
     // out or one already computed in the calculation session.
@@ -509,35 +515,47 @@ std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& p
         !RunNow.fieldValueStack.empty() ||
         (!RunNow.calcSessionValues.empty() &&
          RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
-        return adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        return;
     }
-    if (record.unavailable == -1) return {};
-    std::string result = adGetData(record, plan.fieldId);
+    if (record.unavailable == -1) {
+        out.clear();
+        return;
+    }
+    // The stored text is read in place and copied once, into out.
+    static const std::string kNothing;
+    const std::string* text = adStoredText(record, plan.fieldId);
+    const std::string& stored = text ? *text : kNothing;
     bool isDate = false;
     switch (plan.path) {
     case kPlanPassword:
         if (RunNow.passwordMaskOnce != 0) {
             RunNow.passwordMaskOnce = 0;
-            result.assign(result.size(), '*');
+            out.assign(stored.size(), '*');
+        } else {
+            out = stored;
         }
         break;
     case kPlanDate:
-        isDate = hasDateShape(result);
+        isDate = hasDateShape(stored);
+        out = stored;
         break;
     case kPlanFileName:
-        result = fileNameOrStored(result);
+        out = fileNameOrStored(stored);
         break;
     case kPlanRichText: {
-        const size_t at = result.find('\x08');
+        const size_t at = stored.find('\x08');
         if (at == std::string::npos || at < 1)
-            result.clear();
+            out.clear();
         else
-            result.resize(at);
+            out.assign(stored, 0, at);
         break;
     }
     default:
+        out = stored;
         break;
     }
-    if (!plan.formatted) return result;
-    return formatted(std::move(result), isDate, plan.format);
+    // Without a format a text other than a date stays as it is.
+    if (!plan.formatted || (plan.format.empty() && !isDate)) return;
+    out = formatted(std::move(out), isDate, plan.format);
 }
