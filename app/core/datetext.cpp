@@ -159,32 +159,58 @@ ShortDateFormat makeShortDateFormat(const QLocale& locale) {
 }
 
 void appendNumber(std::string& out, int value, bool twoDigits) {
-    if (twoDigits && value < 10) out += '0';
+    if (value >= 0 && value < 100) {
+        if (twoDigits || value >= 10) out += char('0' + value / 10);
+        out += char('0' + value % 10);
+        return;
+    }
     out += std::to_string(value);
+}
+
+// The short date format of locale. Filling a grid writes many dates in one
+// locale: the format is worked out once per locale, not for every date.
+const ShortDateFormat& shortDateFormat(const QLocale& locale) {
+    thread_local std::optional<ShortDateFormat> last;
+    if (!last || !(last->locale == locale)) last = makeShortDateFormat(locale);
+    return *last;
+}
+
+// Whether the format's pieces write a date of that year.
+bool writesDirectly(const ShortDateFormat& f, int year) { return f.direct && year >= 1000 && year <= 9999; }
+
+// A valid date written through the format's pieces (writesDirectly holds).
+std::string directText(const ShortDateFormat& f, int year, int month, int day) {
+    std::string out;
+    for (const ShortDateFormat::Piece& piece : f.pieces) {
+        switch (piece.kind) {
+        case 'd':
+        case 'D': appendNumber(out, day, piece.kind == 'D'); break;
+        case 'm':
+        case 'M': appendNumber(out, month, piece.kind == 'M'); break;
+        case 'n': out += f.shortMonths[month - 1]; break;
+        case 'N': out += f.longMonths[month - 1]; break;
+        case 'y': out += std::to_string(year); break;
+        default: out += piece.text;
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
 std::string glShortDateText(const QDate& date, const QLocale& locale) {
     if (!date.isValid()) return {};
-    // Filling a grid writes many dates in one locale: the format is worked
-    // out once per locale, not for every date.
-    thread_local std::optional<ShortDateFormat> last;
-    if (!last || !(last->locale == locale)) last = makeShortDateFormat(locale);
-    if (!last->direct || date.year() < 1000 || date.year() > 9999)
-        return codecFromQString(locale.toString(date, last->format));
-    std::string out;
-    for (const ShortDateFormat::Piece& piece : last->pieces) {
-        switch (piece.kind) {
-        case 'd':
-        case 'D': appendNumber(out, date.day(), piece.kind == 'D'); break;
-        case 'm':
-        case 'M': appendNumber(out, date.month(), piece.kind == 'M'); break;
-        case 'n': out += last->shortMonths[date.month() - 1]; break;
-        case 'N': out += last->longMonths[date.month() - 1]; break;
-        case 'y': out += std::to_string(date.year()); break;
-        default: out += piece.text;
-        }
-    }
-    return out;
+    const ShortDateFormat& f = shortDateFormat(locale);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!writesDirectly(f, year)) return codecFromQString(locale.toString(date, f.format));
+    return directText(f, year, month, day);
+}
+
+std::string glShortDateText(int year, int month, int day) {
+    if (!QDate::isValid(year, month, day)) return {};
+    const QLocale locale;
+    const ShortDateFormat& f = shortDateFormat(locale);
+    if (!writesDirectly(f, year)) return codecFromQString(locale.toString(QDate(year, month, day), f.format));
+    return directText(f, year, month, day);
 }

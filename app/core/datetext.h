@@ -43,3 +43,6 @@ bool ieNormDate(std::string text, std::string& out);
 std::string glShortDateText(const QDate& date);
 // The same in the given locale.
 std::string glShortDateText(const QDate& date, const QLocale& locale);
+// The same for the date of that year, month and day in the default locale;
+// "" when they name no date.
+std::string glShortDateText(int year, int month, int day);

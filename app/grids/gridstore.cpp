@@ -521,11 +521,30 @@ GridValue GridStore::Data(int32_t dataRow, int dataCol) const {
     return columns_[size_t(dataCol)].cells.get(dataRow);
 }
 
-void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
+GridColumn& GridStore::dataColumn(int32_t dataRow, int dataCol) {
     if (dataRow < 0 || dataRow >= dataRows_) throw GridError("no data row " + std::to_string(dataRow));
     if (dataCol < 0 || dataCol >= int(columns_.size())) throw GridError("no data column " + std::to_string(dataCol));
+    return columns_[size_t(dataCol)];
+}
+
+void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
+    GridColumn& c = dataColumn(dataRow, dataCol);
+    storeData(dataRow, dataCol, gridConvert(value, c.valueType));
+}
+
+void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
+    GridColumn& c = dataColumn(dataRow, dataCol);
+    // An empty value, and a text for a column of texts, are stored as they
+    // are: the text is taken over, not copied.
+    const bool numbers = c.valueType == gtInt16 || c.valueType == gtInt32 || c.valueType == gtDouble;
+    if (std::holds_alternative<std::monostate>(value) || (!numbers && std::holds_alternative<std::string>(value)))
+        storeData(dataRow, dataCol, std::move(value));
+    else
+        storeData(dataRow, dataCol, gridConvert(value, c.valueType));
+}
+
+void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {
     GridColumn& c = columns_[size_t(dataCol)];
-    GridValue converted = gridConvert(value, c.valueType);
     // Refilling a row writes the same values again: only a change regroups
     // or recalculates.
     bool grouping = !levels_.empty() && isGroupColumn(dataCol);

@@ -312,9 +312,14 @@ public:
     // Data array: value at (data-array row, data column), both from 0.
     GridValue Data(int32_t dataRow, int dataCol) const;
     void SetData(int32_t dataRow, int dataCol, const GridValue& value);
+    // The same, taking the value over (no copy of a text).
+    void SetData(int32_t dataRow, int dataCol, GridValue&& value);
     // Cells by row number and column number (from 1).
     GridValue Cell(int32_t number, int col) const { return Data(checkRow(number), checkCol(col)); }
     void SetCell(int32_t number, int col, const GridValue& value) { SetData(checkRow(number), checkCol(col), value); }
+    void SetCell(int32_t number, int col, GridValue&& value) {
+        SetData(checkRow(number), checkCol(col), std::move(value));
+    }
     std::string CellText(int32_t number, int col) const { return gridText(Cell(number, col)); }
     bool CellReadOnly(int32_t number, int col) const;
     void SetCellReadOnly(int32_t number, int col, bool readOnly);
@@ -392,6 +397,11 @@ private:
     friend class GridView;
     int32_t checkRow(int32_t number) const;
     int checkCol(int col) const;
+    // The column of a data cell; throws GridError for a cell outside the
+    // data array.
+    GridColumn& dataColumn(int32_t dataRow, int dataCol);
+    // Stores a value already converted for its column at a checked cell.
+    void storeData(int32_t dataRow, int dataCol, GridValue&& converted);
     void touch() {
         ++generation_;
         if (changed_) changed_();

@@ -87,13 +87,19 @@ std::string adGetData(const RecordRec& record, int32_t fieldId) {
     std::string result;
     if (const RecordRec* copy = adLiveCopy(record)) {
         result = adGetData(*copy, fieldId);
-    } else if (record.unavailable != -1) {
-        adNoteDependency(record, fieldId);
-        const int16_t i = adFieldIndex(record, fieldId);
-        if (i >= 0 && static_cast<size_t>(i) < record.texts.size()) result = record.texts[i];
+    } else if (const std::string* text = adStoredText(record, fieldId)) {
+        result = *text;
     }
     --GetDataNesting;
     return result;
+}
+
+const std::string* adStoredText(const RecordRec& record, int32_t fieldId) {
+    if (record.id == -1 || record.unavailable == -1) return nullptr;
+    adNoteDependency(record, fieldId);
+    const int16_t i = adFieldIndex(record, fieldId);
+    if (i < 0 || static_cast<size_t>(i) >= record.texts.size()) return nullptr;
+    return &record.texts[static_cast<size_t>(i)];
 }
 
 void adStoreData(RecordRec& record, int32_t fieldId, const std::string& value, int16_t index) {

@@ -51,6 +51,13 @@ int16_t adFieldIndex(const RecordRec& record, int32_t fieldId);
 // "adGetData Recursion" (exclamation icon) and gives "".
 std::string adGetData(const RecordRec& record, int32_t fieldId);
 
+// adGetData's read of a record holding its own data (the handle and nesting
+// aside): the stored text of the field, nullptr when it is absent, for
+// record id -1 and for an unavailable record. Notes the read for dependency
+// tracing as adGetData does. The text lives as long as the record is
+// unchanged.
+const std::string* adStoredText(const RecordRec& record, int32_t fieldId);
+
 // Puts a value into a record without checks or notices. index >= 0
 // replaces that entry (an empty value stays as an empty entry); -2 looks the
 // field up first; -1 (absent) inserts the pair keeping ids ascending, and

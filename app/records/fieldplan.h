@@ -33,3 +33,7 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
 // another form, an edit handle, a value being worked out or one held by the
 // calculation session go through adGetFieldValue.
 std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan);
+// The same value written into out (replacing what it held; out is not one of
+// the record's own texts), so that a caller filling many cells makes each
+// value in place.
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out);

@@ -69,6 +69,23 @@ double storedDateSerial(const std::string& s) {
     return ccDateSerial(vbVal(s.substr(0, 4)), vbVal(s.substr(5, 2)), vbVal(s.substr(8, 2)));
 }
 
+// The short date text of a stored date. A stored "yyyy-mm-dd" in plain
+// digits naming a valid date of the years 1000 to 9999 is that date as it
+// stands; any other text goes through its serial (which rolls months and
+// days over and reads short years as this century's or the last).
+std::string storedDateShortText(const std::string& s) {
+    const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+    if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
+        digit(8) && digit(9)) {
+        const auto at = [&s](size_t i) { return s[i] - '0'; };
+        const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+        const int month = at(5) * 10 + at(6);
+        const int day = at(8) * 10 + at(9);
+        if (year >= 1000 && QDate::isValid(year, month, day)) return glShortDateText(year, month, day);
+    }
+    return glShortDateText(adSerialDate(storedDateSerial(s)));
+}
+
 std::string loginOfUser(int32_t userId) {
     const int32_t i = neUserIndexById(userId);
     if (i < 0 || static_cast<size_t>(i) >= UserList.items.size()) return {};
@@ -241,9 +258,7 @@ std::string rawNumberText(std::string result, bool isDate) {
 // Step 9: the shown value of an element with that format (its tformat).
 std::string formatted(std::string result, bool isDate, const std::string& format) {
     if (!format.empty()) return recordSlots().formatValue(result, format);
-    if (isDate && RunNow.keepStoredDates == 0) {
-        return glShortDateText(adSerialDate(storedDateSerial(result)));
-    }
+    if (isDate && RunNow.keepStoredDates == 0) return storedDateShortText(result);
     return result;
 }
 
@@ -487,6 +502,12 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
 }
 
 std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
+    std::string value;
+    adPlannedFieldValue(record, plan, value);
+    return value;
+}
+
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out) {
     // The general routine wherever its own bookkeeping could change the
     // value: a handle to an edited copy, another form, a value being worked
     // out or one already computed in the calculation session.
@@ -494,35 +515,47 @@ std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& p
         !RunNow.fieldValueStack.empty() ||
         (!RunNow.calcSessionValues.empty() &&
          RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
-        return adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        return;
     }
-    if (record.unavailable == -1) return {};
-    std::string result = adGetData(record, plan.fieldId);
+    if (record.unavailable == -1) {
+        out.clear();
+        return;
+    }
+    // The stored text is read in place and copied once, into out.
+    static const std::string kNothing;
+    const std::string* text = adStoredText(record, plan.fieldId);
+    const std::string& stored = text ? *text : kNothing;
     bool isDate = false;
     switch (plan.path) {
     case kPlanPassword:
         if (RunNow.passwordMaskOnce != 0) {
             RunNow.passwordMaskOnce = 0;
-            result.assign(result.size(), '*');
+            out.assign(stored.size(), '*');
+        } else {
+            out = stored;
         }
         break;
     case kPlanDate:
-        isDate = hasDateShape(result);
+        isDate = hasDateShape(stored);
+        out = stored;
         break;
     case kPlanFileName:
-        result = fileNameOrStored(result);
+        out = fileNameOrStored(stored);
         break;
     case kPlanRichText: {
-        const size_t at = result.find('\x08');
+        const size_t at = stored.find('\x08');
         if (at == std::string::npos || at < 1)
-            result.clear();
+            out.clear();
         else
-            result.resize(at);
+            out.assign(stored, 0, at);
         break;
     }
     default:
+        out = stored;
         break;
     }
-    if (!plan.formatted) return result;
-    return formatted(std::move(result), isDate, plan.format);
+    // Without a format a text other than a date stays as it is.
+    if (!plan.formatted || (plan.format.empty() && !isDate)) return;
+    out = formatted(std::move(out), isDate, plan.format);
 }

@@ -2,6 +2,8 @@
 #include "sheets/rowfill.h"
 
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "core/partext.h"
 #include "core/vbnum.h"
@@ -110,12 +112,15 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
         return;
     }
     DependencyTrace.fieldId = elementId;
+    // The value is made in the cell's own text, which the grid takes over.
+    GridValue value{std::in_place_type<std::string>};
     if (column.valueType == gtDouble) {
-        m.SetCell(number, col, GridValue{adPlannedFieldValue(record, column.value)});
+        adPlannedFieldValue(record, column.value, std::get<std::string>(value));
     } else {
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
-        m.SetCell(number, col, GridValue{adPlannedFieldValue(record, column.value)});
+        adPlannedFieldValue(record, column.value, std::get<std::string>(value));
     }
+    m.SetCell(number, col, std::move(value));
     if (!plan.noRules) ruleColours(grid, record, number, col, elementId);
 }
 
@@ -180,7 +185,7 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
-    m.SetCell(number, kGridDepCol, GridValue{noted});
+    m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {
@@ -223,7 +228,7 @@ bool grRefreshRecordRow(Grid& grid, const RecordRec& record, int32_t elementId) 
                     grFillCell(grid, record, number, dcol);
                     noted = recording.text();
                 }
-                m.SetCell(number, kGridDepCol, GridValue{noted});
+                m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
             }
         }
     }

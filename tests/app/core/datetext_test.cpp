@@ -1,6 +1,8 @@
 // Date and time texts are padded to their fixed widths.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QLocale>
 
 #include <string>
@@ -154,4 +156,19 @@ TEST(DateTextTest, ShortDateMatchesTheLocaleInEveryLocale) {
                 EXPECT_EQ(glShortDateText(date, locale), codecFromQString(locale.toString(date, format)))
                     << locale.name().toStdString() << " " << date.toString(Qt::ISODate).toStdString();
             }
+    // By year, month and day in the default locale: the same texts.
+    const QLocale saved;
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        for (const QDate& date : dates)
+            EXPECT_EQ(glShortDateText(date.year(), date.month(), date.day()), glShortDateText(date, locale))
+                << locale.name().toStdString() << " " << date.toString(Qt::ISODate).toStdString();
+    }
+    QLocale::setDefault(saved);
+}
+
+// Parts that name no date give "".
+TEST(DateTextTest, ShortDateOfPartsThatNameNoDate) {
+    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {2024, 13, 1}, {2024, 0, 5}, {2024, 4, 31}, {2024, 1, 0}})
+        EXPECT_EQ(glShortDateText(y, m, d), "") << y << "-" << m << "-" << d;
 }

@@ -5,8 +5,13 @@
 
 #include <QLocale>
 
+#include <cstdio>
+#include <vector>
+
+#include "core/ccmath.h"
 #include "core/datetext.h"
 #include "core/txtutil.h"
+#include "core/vbnum.h"
 #include "fake_services.h"
 #include "persist/filevalue.h"
 #include "persist/folders.h"
@@ -244,6 +249,36 @@ TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
     EXPECT_EQ(planned, DependencyTrace.text);
     EXPECT_EQ(planned, "&6:8&");
     DependencyTrace = DependencyTraceState{};
+}
+
+// A stored date is shown as the day its serial names: plain dates as they
+// stand, impossible days and months rolled over, two-digit years read as
+// this century's or the last, in locales of numbers and of month names.
+TEST_F(FieldValues, StoredDatesShowTheDayOfTheirSerial) {
+    const auto stored = [](int y, int m, int d) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+        return std::string(text);
+    };
+    std::vector<std::string> texts = {"0999-12-31", "0029-01-05", "0099-07-04", "0000-01-01",
+                                      "2024-00-10", "2024-13-01", "2024-02-00", "9999-12-31",
+                                      "1000-01-01", "1582-10-10", "1900-02-29", "2000-02-29",
+                                      "2023-02-29", "2024-1 -14", "abcd-ef-gh"};
+    for (int y : {1000, 1582, 1600, 1899, 1900, 1999, 2000, 2024, 2100, 9999})
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 31; ++d) texts.push_back(stored(y, m, d));
+    const auto bySerial = [](const std::string& s) {
+        const double serial = ccDateSerial(vbVal(s.substr(0, 4)), vbVal(s.substr(5, 2)), vbVal(s.substr(8, 2)));
+        return glShortDateText(adSerialDate(serial));
+    };
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const std::string& text : texts) {
+            const RecordRec r = record({{6, text}});
+            EXPECT_EQ(shown(r, 6), bySerial(text)) << text << " " << locale.name().toStdString();
+        }
+    }
 }
 
 TEST_F(FieldValues, RawValuesAreNumberTexts) {
