@@ -169,11 +169,11 @@ bool flCacheHas(int32_t id, uint32_t* size) {
 void flCacheSetCap(uint64_t cap) { cs().cap = cap; }
 
 void flCachePrefetch(int32_t id) {
-    auto it = cs().map.find(id);
-    if (it == cs().map.end()) return;
+    const Entry* e = findEntry(id);
+    if (!e) return;
     // The record header, its field tables and its first texts.
-    const uint8_t* p = it->second.data.get();
-    const uint32_t n = std::min<uint32_t>(it->second.size, 256);
+    const uint8_t* p = e->data;
+    const uint32_t n = std::min<uint32_t>(e->size, 256);
     for (uint32_t at = 0; at < n; at += 64) __builtin_prefetch(p + at);
 }
 
