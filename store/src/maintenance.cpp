@@ -235,12 +235,10 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     GatherWriter blocks(out, flBlocksStart());
     const int32_t k = c.nextId;
     const auto& map = flLayoutMap();
-    auto it = map.lower_bound(0);
     for (int32_t e = 0; e < k; ++e) {
-        while (it != map.end() && it->first < e) ++it;
-        if (it != map.end() && it->first == e && it->second.fields.parent == 0 &&
-            it->second.fields.address != 0) {
-            const uint32_t slot = it->second.slot;
+        const LayoutEntry* le = map.lookup(e);
+        if (le && le->fields.parent == 0 && le->fields.address != 0) {
+            const uint32_t slot = le->slot;
             std::string why;
             LayoutFields placed;
             placed.address = blocks.end();
