@@ -40,9 +40,9 @@ void protection(const std::string& text) { flMsgBox(text, "Protection system", k
 constexpr uint32_t kLargestContent = std::numeric_limits<uint32_t>::max() - 200;
 
 // The compacted copy's head, control block and layout table, put together
-// in pages of the page buffer's pool (memory the process already uses,
-// where a table of its own would be fresh memory, which costs many times
-// more to touch) and written at the copy's end. Slots not set yet read as
+// in pages of the page buffer's pool (memory kept for reuse, in huge pages;
+// a table of its own would be fresh memory, whose first touch costs many
+// times more) and written at the copy's end. Slots not set yet read as
 // zeros, as in a cancelled copy.
 class CopyHead {
 public:

@@ -22,19 +22,19 @@ namespace {
 
 using namespace strovane;
 
-std::string readWhole(const std::string& path) {
+std::string readCopy(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void patchFile(const std::string& path, uint64_t offset, const std::string& bytes) {
+void patchCopySource(const std::string& path, uint64_t offset, const std::string& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class CompactionTest : public StoreTest {
-  protected:
+protected:
     int32_t compact(const std::string& target) {
         int32_t result = -1;
         ffProDefragment2(target.c_str(), nullptr, nullptr, &result);
@@ -124,7 +124,7 @@ TEST_F(CompactionTest, CopyOfEveryShapeOfElementMatchesTheModel) {
     const std::string expected = model();
     const std::string copy = dir_ + "/copy.zqd";
     ASSERT_EQ(compact(copy), 0);
-    EXPECT_TRUE(readWhole(copy) == expected) << "the copy differs from the model";
+    EXPECT_TRUE(readCopy(copy) == expected) << "the copy differs from the model";
     auto checked = flVerifyFile(copy);
     EXPECT_TRUE(checked.ok()) << checked.report();
     EXPECT_EQ(checked.contents, verify().contents);
@@ -167,10 +167,10 @@ TEST_F(CompactionTest, DamageInAnyPartLeavesOnlyThatElementOut) {
     const uint64_t trailAt = f.address + 4 + f.blockSize;
     const std::string expected = model({single, chain, longChain});
     ffClose();
-    patchFile(path_, singleAt, le32(9999));
-    patchFile(path_, chainAt, le32(9998));
-    patchFile(path_, longAt, le32(9997));
-    patchFile(path_, trailAt, le32(9996));
+    patchCopySource(path_, singleAt, le32(9999));
+    patchCopySource(path_, chainAt, le32(9998));
+    patchCopySource(path_, longAt, le32(9997));
+    patchCopySource(path_, trailAt, le32(9996));
     ASSERT_EQ(openDatabase(), 1);
 
     const std::string copy = dir_ + "/copy.zqd";
@@ -184,7 +184,7 @@ TEST_F(CompactionTest, DamageInAnyPartLeavesOnlyThatElementOut) {
                 m.text.find("element " + std::to_string(id) + " is damaged") != std::string::npos;
         EXPECT_TRUE(named) << "element " << id;
     }
-    EXPECT_TRUE(readWhole(copy) == expected) << "the copy differs from the model";
+    EXPECT_TRUE(readCopy(copy) == expected) << "the copy differs from the model";
     auto checked = flVerifyFile(copy);
     EXPECT_TRUE(checked.ok()) << checked.report();
     EXPECT_EQ(checked.contents.count(spoiled), 1u);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace strovane;
 
-std::string readWhole(const std::string& path) {
+std::string readOutput(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -28,37 +28,38 @@ class GatherTest : public StoreTest {};
 
 // One step of a case: a run of `size` bytes taken from the source at
 // `from` (borrowed) or copied.
-struct Step {
+struct GatherStep {
     size_t from;
     size_t size;
     bool copy;
 };
 
-struct Case {
+struct GatherCase {
     const char* name;
     uint64_t start;
-    std::vector<Step> steps;
+    std::vector<GatherStep> steps;
 };
 
-std::vector<Step> repeat(size_t times, size_t size, size_t stride, bool alternate) {
-    std::vector<Step> steps;
+std::vector<GatherStep> repeatSteps(size_t times, size_t size, size_t stride, bool alternate) {
+    std::vector<GatherStep> steps;
     for (size_t i = 0; i < times; ++i)
-        steps.push_back(Step{(i * stride) % (size_t(2) << 20), size, alternate && i % 2 == 1});
+        steps.push_back(
+            GatherStep{(i * stride) % (size_t(2) << 20), size, alternate && i % 2 == 1});
     return steps;
 }
 
 TEST_F(GatherTest, FileHoldsTheRunsInOrderAcrossEveryLimit) {
     const std::string source = pattern(size_t(12) << 20, 7);
-    const Case cases[] = {
+    const GatherCase cases[] = {
         {"nothing", 0, {}},
         {"one borrowed run", 100, {{0, 5000, false}}},
         // Adjacent runs merge: one run of many adds.
-        {"adjacent borrowed runs", 0, repeat(5000, 100, 100, false)},
+        {"adjacent borrowed runs", 0, repeatSteps(5000, 100, 100, false)},
         // Runs that never merge pass the runs per write.
-        {"scattered runs", 8, repeat(3000, 10, 4099, false)},
-        {"scattered runs and copies", 8, repeat(3000, 10, 4099, true)},
+        {"scattered runs", 8, repeatSteps(3000, 10, 4099, false)},
+        {"scattered runs and copies", 8, repeatSteps(3000, 10, 4099, true)},
         // Copies pass the copies' store several times.
-        {"many copies", 0, repeat(200, 5000, 7919, true)},
+        {"many copies", 0, repeatSteps(200, 5000, 7919, true)},
         {"a copy larger than the store", 3, {{0, 100, true}, {100, 600000, true}, {9, 9, true}}},
         // Borrowed bytes pass the bytes per write.
         {"large borrowed runs",
@@ -66,7 +67,7 @@ TEST_F(GatherTest, FileHoldsTheRunsInOrderAcrossEveryLimit) {
          {{0, size_t(9) << 20, false}, {size_t(2) << 20, size_t(9) << 20, false}}},
         {"runs of no bytes", 5, {{0, 0, false}, {10, 4, true}, {20, 0, true}, {30, 4, false}}},
     };
-    for (const Case& c : cases) {
+    for (const GatherCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir_ + "/out.bin";
         std::string expected(c.start, '\0');
@@ -74,7 +75,7 @@ TEST_F(GatherTest, FileHoldsTheRunsInOrderAcrossEveryLimit) {
             DiskFile out;
             ASSERT_TRUE(out.create(path));
             GatherWriter w(out, c.start);
-            for (const Step& s : c.steps) {
+            for (const GatherStep& s : c.steps) {
                 const auto* p = reinterpret_cast<const uint8_t*>(source.data()) + s.from;
                 if (s.copy) {
                     // The caller's bytes may change once they are added.
@@ -89,7 +90,7 @@ TEST_F(GatherTest, FileHoldsTheRunsInOrderAcrossEveryLimit) {
             }
             w.flush();
         }
-        EXPECT_TRUE(readWhole(path) == expected);
+        EXPECT_TRUE(readOutput(path) == expected);
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(GatherTest, GatherWriteSkipsEmptyRunsAndPassesTheSystemLimit) {
     ASSERT_TRUE(out.create(path));
     out.writeAt(10, runs.data(), runs.size());
     out.close();
-    EXPECT_TRUE(readWhole(path) == std::string(10, '\0') + expected);
+    EXPECT_TRUE(readOutput(path) == std::string(10, '\0') + expected);
 }
 
 }  // namespace
