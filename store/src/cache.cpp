@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <unordered_map>
-#include <memory>
 
+#include "cachemem.h"
 #include "elements.h"
 #include "format.h"
 #include "state.h"
@@ -13,7 +13,7 @@ namespace strovane {
 namespace {
 
 struct Entry {
-    std::unique_ptr<uint8_t[]> data;  // exactly `size` bytes
+    CacheBytes data;  // exactly `size` bytes
     uint32_t size = 0;
 };
 
@@ -30,8 +30,8 @@ CacheState& cs() {
     return *state;
 }
 
-std::unique_ptr<uint8_t[]> copyOf(const uint8_t* content, uint32_t n) {
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(n > 0 ? n : 1);
+CacheBytes copyOf(const uint8_t* content, uint32_t n) {
+    CacheBytes data(n);
     if (n > 0) std::memcpy(data.get(), content, n);
     return data;
 }
@@ -97,6 +97,7 @@ void flCacheClear() {
     if (st().clientMode) return;
     cs().map.clear();
     cs().total = 0;
+    flCacheMemTrim();
 }
 
 uint64_t flCacheTotal() { return cs().total; }
