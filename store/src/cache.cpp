@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "blockarena.h"
+#include "cachemem.h"
 #include "elements.h"
 #include "format.h"
 #include "state.h"
@@ -16,7 +15,7 @@ namespace strovane {
 namespace {
 
 struct Entry {
-    uint8_t* data = nullptr;  // `size` bytes in the cache's arena; null: no entry
+    uint8_t* data = nullptr;  // `size` bytes of the cache's memory (cachemem.h); null: no entry
     uint32_t size = 0;
 };
 
@@ -27,7 +26,6 @@ struct Entry {
 constexpr size_t kFlatLeast = size_t(1) << 16;
 
 struct CacheState {
-    BlockArena memory;  // the entries' bytes
     std::vector<Entry> byId;
     std::unordered_map<int32_t, Entry> others;
     size_t count = 0;
@@ -41,7 +39,7 @@ CacheState& cs() {
 }
 
 uint8_t* copyOf(const uint8_t* content, uint32_t n) {
-    uint8_t* data = cs().memory.take(n);
+    uint8_t* data = flCacheMemTake(n);
     if (n > 0) std::memcpy(data, content, n);
     return data;
 }
@@ -91,7 +89,7 @@ void removeEntry(int32_t id, Entry& e) {
     auto& c = cs();
     c.total -= e.size;
     --c.count;
-    c.memory.give(e.data, e.size);
+    flCacheMemGive(e.data, e.size);
     if (id >= 0 && size_t(id) < c.byId.size()) {
         e.data = nullptr;
         e.size = 0;
@@ -122,9 +120,9 @@ void flCachePut(int32_t id, const uint8_t* content, uint32_t n) {
         c.total -= e.size - n;
     }
     // An entry keeps a block of its size's class.
-    if (!BlockArena::sameClass(e.size, n)) {
-        c.memory.give(e.data, e.size);
-        e.data = c.memory.take(n);
+    if (!flCacheMemSameBlock(e.size, n)) {
+        flCacheMemGive(e.data, e.size);
+        e.data = flCacheMemTake(n);
     }
     if (n > 0) std::memcpy(e.data, content, n);
     e.size = n;
@@ -151,11 +149,14 @@ void flCacheDrop(int32_t id) {
 void flCacheClear() {
     if (st().clientMode) return;
     auto& c = cs();
+    for (Entry& e : c.byId)
+        if (e.data) flCacheMemGive(e.data, e.size);
+    for (auto& [id, e] : c.others) flCacheMemGive(e.data, e.size);
     std::vector<Entry>().swap(c.byId);
     c.others.clear();
-    c.memory.clear();
     c.count = 0;
     c.total = 0;
+    flCacheMemTrim();
 }
 
 uint64_t flCacheTotal() { return cs().total; }

@@ -5,12 +5,12 @@
 // grows to megabytes pays a few of those steps instead of one per page.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <algorithm>
 
 namespace strovane {
 

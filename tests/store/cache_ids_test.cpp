@@ -1,14 +1,10 @@
 // The element cache by id: entries of ids near the element count sit in a
 // table by id, others (far beyond it, or negative) in a hash table, and the
 // table's growth takes over entries the hash table held. Whichever holds an
-// entry, a lookup, a drop, the count and the byte total agree. The entries'
-// bytes live in a block arena whose given-back blocks are reused by class.
+// entry, a lookup, a drop, the count and the byte total agree.
 #include <algorithm>
-#include <cstring>
-#include <set>
 #include <vector>
 
-#include "blockarena.h"
 #include "cache.h"
 #include "state.h"
 #include "store_fixture.h"
@@ -63,41 +59,6 @@ TEST_F(StoreTest, CacheEntriesOfAnyIdAreFoundDroppedAndCounted) {
     EXPECT_FALSE(flCacheHas(far));
     EXPECT_FALSE(flCacheHas(10));
     ffClose();
-}
-
-TEST(BlockArenaTest, BlocksKeepTheirBytesAndGivenBackOnesAreReusedByClass) {
-    BlockArena arena;
-    // Sizes across classes, the empty block, and blocks beyond a chunk's
-    // sixteenth (from the heap).
-    const std::vector<uint32_t> sizes = {0, 1, 32, 33, 500, 4096, 65536, 65537, 300000};
-    std::vector<uint8_t*> blocks;
-    for (size_t round = 0; round < 3; ++round)
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            uint8_t* b = arena.take(sizes[i]);
-            std::memset(b, int(blocks.size() & 0xFF), std::max<uint32_t>(sizes[i], 1));
-            blocks.push_back(b);
-        }
-    EXPECT_EQ(std::set<uint8_t*>(blocks.begin(), blocks.end()).size(), blocks.size());
-    // Round 1's blocks go back; the others keep their bytes, and new blocks
-    // of the same classes are the ones given back.
-    std::set<uint8_t*> given;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        arena.give(blocks[sizes.size() + i], sizes[i]);
-        if (sizes[i] <= 65536) given.insert(blocks[sizes.size() + i]);
-    }
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (sizes[i] > 65536) continue;
-        EXPECT_EQ(given.count(arena.take(sizes[i])), 1u) << sizes[i];
-    }
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        if (k / sizes.size() == 1) continue;
-        const uint32_t n = std::max<uint32_t>(sizes[k % sizes.size()], 1);
-        for (uint32_t j = 0; j < n; j += 97) ASSERT_EQ(blocks[k][j], uint8_t(k & 0xFF)) << k;
-    }
-    EXPECT_TRUE(BlockArena::sameClass(33, 64));
-    EXPECT_FALSE(BlockArena::sameClass(64, 65));
-    arena.clear();
-    EXPECT_NE(arena.take(10), nullptr);
 }
 
 }  // namespace
