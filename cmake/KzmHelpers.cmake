@@ -72,7 +72,7 @@ endfunction()
 
 # kzm_add_gtest(<target> [SOURCES ...] [LIBS ...] [MAIN plain|core|gui]
 #               [LABEL <layer>] [KIND unit|integration] [TIMEOUT s]
-#               [NO_PCH] [NO_UNITY])
+#               [SHARDS n] [NO_PCH] [NO_UNITY])
 # Builds a GoogleTest executable and registers each of its tests with CTest.
 # MAIN plain: gtest's own main; core: a QCoreApplication; gui: a QApplication
 # on the offscreen platform. The executable is one CTest test labelled with
@@ -84,7 +84,7 @@ endfunction()
 # (tests/support/paths/testpaths.h), so that the compiler cache serves the
 # same objects to clones in other folders.
 function(kzm_add_gtest target)
-  cmake_parse_arguments(T "NO_PCH;NO_UNITY" "MAIN;LABEL;KIND;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;NO_UNITY" "MAIN;LABEL;KIND;TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
     set(T_MAIN plain)
   endif()
@@ -115,12 +115,32 @@ function(kzm_add_gtest target)
   # One CTest test per executable: starting a process (with Qt, and under
   # the sanitizers) costs far more than most single cases, so each executable
   # runs all its cases at once; GoogleTest's output names any failing case.
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${target} PROPERTIES
-    LABELS "${T_LABEL};${T_KIND}"
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  # SHARDS n splits the cases of a long suite over n CTest tests that run
+  # side by side (GoogleTest's sharding: case k runs in test k mod n), named
+  # <target>.1 .. <target>.n.
+  set(env "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set(names ${target})
+  if(T_SHARDS GREATER 1)
+    set(names "")
+    foreach(i RANGE 1 ${T_SHARDS})
+      list(APPEND names ${target}.${i})
+    endforeach()
+  endif()
+  set(index 0)
+  foreach(name IN LISTS names)
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set(test_env ${env})
+    if(T_SHARDS GREATER 1)
+      list(APPEND test_env GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    set_tests_properties(${name} PROPERTIES
+      LABELS "${T_LABEL};${T_KIND}"
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${test_env}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_property(GLOBAL PROPERTY KZM_TESTS_OF_${target} ${names})
 endfunction()
 
 # kzm_test_env(<test> <NAME=value>...)
@@ -129,5 +149,9 @@ endfunction()
 # kzm_test_env(sysacts_test "KZM_ARGWRITER=$<TARGET_FILE:kzm_argwriter>").
 # The test reads them with kzmtest::envPath.
 function(kzm_test_env test)
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  get_property(names GLOBAL PROPERTY KZM_TESTS_OF_${test})
+  if(NOT names)
+    set(names ${test})
+  endif()
+  set_property(TEST ${names} APPEND PROPERTY ENVIRONMENT ${ARGN})
 endfunction()
