@@ -285,11 +285,12 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
             done += take;
             continue;
         }
-        if (image_) {
+        if (image_ && at < imageSize_) {
             // The disk's bytes of this page straight from the mapping: no
             // search of the held pages for the next one and no filling of
-            // the read-ahead window (a chain check reads one word).
-            if (at >= imageSize_) break;
+            // the read-ahead window (a chain check reads one word). Pages
+            // behind the mapping (appended and written out early in this
+            // batch) are read from the file below.
             const size_t take = static_cast<size_t>(
                 std::min<uint64_t>({n - done, kPageSize - in, imageSize_ - at}));
             std::memcpy(out + done, image_ + at, take);
