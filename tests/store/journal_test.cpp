@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "errors.h"
+#include "failhook.h"
 #include "file.h"
 #include "format.h"
 #include "journal.h"
@@ -30,21 +31,6 @@ void writeAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// Fails the k-th change of any file.
-class FailKth : public FileHook {
-public:
-    explicit FailKth(long k) : k_(k) {}
-    void beforeWrite(StoreFile&, uint64_t, size_t) override { tick(); }
-    void beforeTruncate(StoreFile&, uint64_t) override { tick(); }
-    long count = 0;
-
-private:
-    void tick() {
-        if (++count == k_) throw StoreIoError("injected failure");
-    }
-    long k_;
-};
 
 // Copies the database and its journal as a crash would leave them: at
 // every change of the database that reaches the disk (the last copy shows

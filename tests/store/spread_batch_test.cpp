@@ -9,6 +9,7 @@
 #include <random>
 
 #include "errors.h"
+#include "failhook.h"
 #include "file.h"
 #include "journal.h"
 #include "store_fixture.h"
@@ -17,21 +18,6 @@ namespace storetest {
 namespace {
 
 using namespace strovane;
-
-// Makes the k-th change of any file fail.
-class FailKth : public FileHook {
-public:
-    explicit FailKth(long k) : k_(k) {}
-    void beforeWrite(StoreFile&, uint64_t, size_t) override { tick(); }
-    void beforeTruncate(StoreFile&, uint64_t) override { tick(); }
-    long count = 0;
-
-private:
-    void tick() {
-        if (++count == k_) throw StoreIoError("injected failure");
-    }
-    long k_;
-};
 
 class SpreadBatchTest : public StoreTest {
 protected:
