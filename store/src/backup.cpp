@@ -30,7 +30,6 @@ BackupState& bs() {
     return *state;
 }
 
-void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
 
 }  // namespace
 
@@ -82,13 +81,13 @@ void bfHeadStartRead() {
     if (!s.file.isOpen() || s.writing) return;
     uint8_t length[4];
     if (s.file.read(length, 4) != 4) {
-        protection("bfStartHeadR(). The stream ends before its head block. Cancelled.");
+        flProtection("bfStartHeadR(). The stream ends before its head block. Cancelled.");
         return;
     }
     const int32_t n = getI32(length);
     const uint64_t left = s.file.size() - std::min(s.file.size(), s.file.position());
     if (n < 0 || uint32_t(n) > kBackupHeadMax || uint64_t(n) > left) {
-        protection(textf("bfStartHeadR(). The head block length %i does not fit the stream. "
+        flProtection(textf("bfStartHeadR(). The head block length %i does not fit the stream. "
                          "Cancelled.",
                          n));
         return;
@@ -111,7 +110,7 @@ void bfWriteElement(int32_t id) {
     std::string why;
     ReadStatus status = id == 0 ? ReadStatus::missing : flReadEl(id, size, &why);
     if (status == ReadStatus::damaged)
-        protection(textf("bfWriteEl(). The element %i is damaged: %s.", id, why.c_str()));
+        flProtection(textf("bfWriteEl(). The element %i is damaged: %s.", id, why.c_str()));
     if (status != ReadStatus::ok) size = 0;
     uint8_t record[8];
     putU32(record, size);
@@ -129,18 +128,18 @@ bool bfReadElement(int32_t& newId, int32_t& oldId) {
     if (left == 0) return false;
     uint8_t record[8];
     if (left < 8 || s.file.read(record, 8) != 8) {
-        protection("bfReadEl(). The stream ends inside a record. Cancelled.");
+        flProtection("bfReadEl(). The stream ends inside a record. Cancelled.");
         return false;
     }
     const int32_t size = getI32(record);
     if (size < 0 || uint64_t(size) > left - 8 || uint64_t(size) > kMaxStoredContent) {
-        protection(textf("bfReadEl(). The record size %i does not fit the stream. Cancelled.",
+        flProtection(textf("bfReadEl(). The record size %i does not fit the stream. Cancelled.",
                          size));
         return false;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (s.file.read(bytes.data(), bytes.size()) != bytes.size()) {
-        protection("bfReadEl(). The stream ends inside a record. Cancelled.");
+        flProtection("bfReadEl(). The stream ends inside a record. Cancelled.");
         return false;
     }
     // Stored bytes are copied as they are: they are a valid scrambled content.

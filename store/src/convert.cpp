@@ -27,7 +27,6 @@ struct OldSlot {
     int32_t parent = 0;
 };
 
-void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
 
 // One part of an element to copy: where its content lies and how long it is.
 struct PartRef {
@@ -55,7 +54,7 @@ void flConvertToV9(const std::string& path) {
     int32_t nextId = getI32(control + 4 * kCtlNextId);
     const uint64_t tableEnd = kLayoutStart + uint64_t(n) * kOldSlotSize;
     if (tableEnd > oldSize) {
-        protection(textf("ffConvertToV9(). The layout table of %u elements passes the end of the "
+        flProtection(textf("ffConvertToV9(). The layout table of %u elements passes the end of the "
                          "file. Cancelled. ",
                          n));
         flClose();
@@ -107,12 +106,12 @@ void flConvertToV9(const std::string& path) {
         const OldSlot& s = slots[fi];
         if (s.parent != 0 || s.address == 0) continue;
         if (s.blockSize == 0 || s.blockSize <= s.freeBytes || !inside(s)) {
-            protection(textf("ffConvertToV9(). Wrong layout element %i. Cancelled. ", f));
+            flProtection(textf("ffConvertToV9(). Wrong layout element %i. Cancelled. ", f));
             continue;
         }
         const int32_t lead = old.readI32(s.address);
         if (lead != f) {
-            protection(textf("ffConvertToV9(). Inconsistensy between layout and data (Elem %i "
+            flProtection(textf("ffConvertToV9(). Inconsistensy between layout and data (Elem %i "
                              "Value %i). Cancelled. ",
                              f, lead));
             continue;
@@ -125,14 +124,14 @@ void flConvertToV9(const std::string& path) {
         bool skip = false;
         for (int32_t part = s.next; part != 0 && !skip;) {
             if (parts.size() >= n) {
-                protection(textf("ffConvertToV9(). The parts of element %i form a loop. Block "
+                flProtection(textf("ffConvertToV9(). The parts of element %i form a loop. Block "
                                  "skipped. ",
                                  f));
                 skip = true;
                 break;
             }
             if (part < 0 || uint32_t(part) >= n || !inside(slots[uint32_t(part)])) {
-                protection(textf("ffConvertToV9(). Wrong layout of part %i of element %i. Block "
+                flProtection(textf("ffConvertToV9(). Wrong layout of part %i of element %i. Block "
                                  "skipped. ",
                                  part, f));
                 skip = true;
@@ -141,7 +140,7 @@ void flConvertToV9(const std::string& path) {
             const OldSlot& ps = slots[uint32_t(part)];
             const int32_t value = old.readI32(ps.address);
             if (value != part) {
-                protection(textf("ffConvertToV9(). Inconsistensy between layout and data (Elem "
+                flProtection(textf("ffConvertToV9(). Inconsistensy between layout and data (Elem "
                                  "%i, Part %i, Value %d). Block skipped. ",
                                  f, part, value));
                 skip = true;
@@ -150,7 +149,7 @@ void flConvertToV9(const std::string& path) {
             parts.push_back(PartRef{uint64_t(ps.address) + 4, ps.blockSize - ps.freeBytes});
             total += parts.back().length;
             if (total > kMaxStoredContent) {
-                protection(textf("ffConvertToV9(). Wrong layout element %i. Cancelled. ", f));
+                flProtection(textf("ffConvertToV9(). Wrong layout element %i. Cancelled. ", f));
                 skip = true;
             }
             part = ps.next;

@@ -28,7 +28,6 @@ bool blockInside(const LayoutFields& f, uint64_t fileSize) {
     return f.address >= kLayoutStart && f.end() <= fileSize && f.freeBytes <= f.blockSize;
 }
 
-void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
 
 }  // namespace
 
@@ -112,13 +111,13 @@ void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n) {
         std::string why;
         if (head.parent != 0) {
             // A continuation part is not an element: refuse as for a missing one.
-            protection(textf("ElToUpdate(). Trying to update empty element. The Element ID is %i. "
+            flProtection(textf("ElToUpdate(). Trying to update empty element. The Element ID is %i. "
                              "Cancelled.",
                              id));
             return;
         }
         if (!flCheckChain(id, why)) {
-            protection("ElToUpdate(). The element is damaged: " + why + ". Cancelled.");
+            flProtection("ElToUpdate(). The element is damaged: " + why + ". Cancelled.");
             return;
         }
         // Everything a rewrite may need later is checked before its first
@@ -126,7 +125,7 @@ void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n) {
         flEnsureFreeSlot();
         const ControlWords control = flReadControl();
         if (flLayoutMap().count(control.nextId)) {
-            protection(textf("ElToUpdate(). The next element id %i is already in use. Cancelled. "
+            flProtection(textf("ElToUpdate(). The next element id %i is already in use. Cancelled. "
                              "Please, immediately optimize the database.",
                              control.nextId));
             return;
@@ -148,7 +147,7 @@ UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f) {
     flTrace("*flUpdateEl: ID:%u Addr:%u, Size:%u, Next:%u", u(part), lo(lay.address), lay.blockSize,
             u(lay.next));
     if (lay.address == 0) {
-        protection(textf("ElToUpdate(). Trying to update empty element. The Element ID is %i. "
+        flProtection(textf("ElToUpdate(). Trying to update empty element. The Element ID is %i. "
                          "Cancelled.",
                          part));
         return UpdateStep{0, 0, true};
@@ -214,7 +213,7 @@ bool flDeleteEl(int32_t id) {
     }
     std::string why;
     if (!flCheckChain(id, why)) {
-        protection("flDeleteEl(). The element is damaged: " + why + ". Cancelled.");
+        flProtection("flDeleteEl(). The element is damaged: " + why + ". Cancelled.");
         return false;
     }
     // Every part is removed once; parts moved by the filling are looked up
@@ -240,7 +239,7 @@ bool flMoveLastInto(int32_t hid) {
     flGetLayout(hid, h);
     flTrace("DELETE EL BEGIN: ID:%u Addr:%u, Size:%u", u(hid), lo(h.address), h.blockSize);
     if (h.address == 0 || !blockInside(h, file.size()) || file.readI32(h.address) != hid) {
-        protection(textf("flMoveLastInto(). The block to remove is broken. The Element ID is %i. "
+        flProtection(textf("flMoveLastInto(). The block to remove is broken. The Element ID is %i. "
                          "Cancelled. Please, immediately optimize the database.",
                          hid));
         return false;
@@ -260,7 +259,7 @@ bool flMoveLastInto(int32_t hid) {
                      file.readI32(l.address) == lid &&
                      (lid == hid || l.address >= h.end());
         if (!sound) {
-            protection(textf("flMoveLastInto(). The last block of the file is not a registered "
+            flProtection(textf("flMoveLastInto(). The last block of the file is not a registered "
                              "element. The Element ID is %i. Cancelled. Please, immediately "
                              "optimize the database.",
                              lid));

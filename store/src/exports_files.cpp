@@ -23,7 +23,6 @@ using namespace strovane;
 
 namespace {
 
-void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
 
 // Reads a disk file and builds its scrambled stored-file content; false when
 // the file cannot be read or is too large for the format.
@@ -110,24 +109,24 @@ STROVANE_API void ffInFile(int32_t* id, const char* path) {
         }
         // Replacing the open database's file would lose the database.
         if (flIsOpen() && flSameFile(path, flFile().path())) {
-            protection(textf("ffInFile(). The file %s cannot be written.", path));
+            flProtection(textf("ffInFile(). The file %s cannot be written.", path));
             return;
         }
         std::vector<uint8_t> bytes;
         switch (flUnpackFile(content.data(), content.size(), bytes)) {
             case UnpackStatus::ok: break;
             case UnpackStatus::notAFile:
-                protection(textf("ffInFile(). The element %i is not a stored file. Nothing was "
+                flProtection(textf("ffInFile(). The element %i is not a stored file. Nothing was "
                                  "written.",
                                  *id));
                 return;
             case UnpackStatus::damaged:
-                protection(textf("ffInFile(). The stored file %i is damaged. Nothing was written.",
+                flProtection(textf("ffInFile(). The stored file %i is damaged. Nothing was written.",
                                  *id));
                 return;
         }
         if (!flReplaceDiskFile(path, bytes.data(), bytes.size()))
-            protection(textf("ffInFile(). The file %s cannot be written.", path));
+            flProtection(textf("ffInFile(). The file %s cannot be written.", path));
     });
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t kPage = kPageSize;  // unit of saving
 constexpr uint32_t kHeaderSizeV1 = 32;
-constexpr uint32_t kHeaderSize = 64;
+constexpr uint32_t kJournalHeaderSize = 64;
 constexpr uint32_t kRecordHead = 16;
 constexpr char kMagicV1[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr char kMagic[8] = {'S', 'V', 'J', 'O', 'U', 'R', 'N', '2'};
@@ -194,15 +194,15 @@ void start(StoreFile& db, std::vector<uint8_t>& pending) {
     j.salt = newSalt();
     j.end = 0;
     j.saved.clear();
-    uint8_t h[kHeaderSize] = {};
+    uint8_t h[kJournalHeaderSize] = {};
     std::memcpy(h, kMagic, 8);
     putU64(h + 8, j.oldSize);
     putU64(h + 16, j.salt);
     putU32(h + 24, kPage);
     putU32(h + 28, crc(0, h, 28));
     sealHeader(h, kNoNewState, 0, 0, 0);
-    std::memcpy(j.header, h, kHeaderSize);
-    pending.insert(pending.end(), h, h + kHeaderSize);
+    std::memcpy(j.header, h, kJournalHeaderSize);
+    pending.insert(pending.end(), h, h + kJournalHeaderSize);
 }
 
 // Records are written to the journal (unsynced) whenever this many bytes are
@@ -325,8 +325,8 @@ void writeOutHeld(bool final) {
         sealHeader(j.header, held.size(), static_cast<uint32_t>(ranges.size()), sumCrc, sumAdler);
         // The header is still pending, or was written with the first records
         // (a large change): then it is written again, before the one sync.
-        if (j.end == 0) std::memcpy(pending.data(), j.header, kHeaderSize);
-        else j.file.write(0, j.header, kHeaderSize);
+        if (j.end == 0) std::memcpy(pending.data(), j.header, kJournalHeaderSize);
+        else j.file.write(0, j.header, kJournalHeaderSize);
     }
     flush(pending, pages);
     j.touched = true;
@@ -337,15 +337,15 @@ void writeOutHeld(bool final) {
 // Reads a journal's header; false when it is incomplete or invalid (such a
 // journal was never followed by a change of the database).
 bool readHeader(const StoreFile& jf, Header& h) {
-    uint8_t b[kHeaderSize];
-    const size_t got = jf.readSome(0, b, kHeaderSize);
+    uint8_t b[kJournalHeaderSize];
+    const size_t got = jf.readSome(0, b, kJournalHeaderSize);
     if (got < kHeaderSizeV1 || getU32(b + 28) != crc(0, b, 28) || getU32(b + 24) != kPage)
         return false;
     if (std::memcmp(b, kMagicV1, 8) == 0) {
         h.size = kHeaderSizeV1;
     } else if (std::memcmp(b, kMagic, 8) == 0) {
-        if (got < kHeaderSize || getU32(b + 60) != crc(0, b, 60)) return false;
-        h.size = kHeaderSize;
+        if (got < kJournalHeaderSize || getU32(b + 60) != crc(0, b, 60)) return false;
+        h.size = kJournalHeaderSize;
         h.newSize = getU64(b + 32);
         h.records = getU32(b + 40);
         h.sumCrc = getU32(b + 44);

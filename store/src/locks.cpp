@@ -55,7 +55,7 @@ private:
     bool taken_ = false;
 };
 
-struct Entry {
+struct LockEntry {
     int32_t seq = 0;
     int32_t code = 0;
     int32_t value = 0;
@@ -68,7 +68,7 @@ struct LockState {
     WaitLock net;
     std::atomic<int> holds{0};
     // The queue, guarded by the network lock.
-    std::vector<Entry> queue;
+    std::vector<LockEntry> queue;
     int32_t capacity = 0;
     int32_t nextSeq = 0;
     // The program's callback.
@@ -105,7 +105,7 @@ void flnPostEvent(int32_t code, int32_t value, const void* data, int32_t length)
     int32_t count = static_cast<int32_t>(s.queue.size());
     if (s.capacity == 0) s.capacity = 10;
     if (s.capacity - count < 5) s.capacity = count + 20;
-    Entry e;
+    LockEntry e;
     e.seq = s.nextSeq++;
     e.code = code;
     e.value = value;
@@ -133,7 +133,7 @@ void flnGetEvent(int32_t seq, int32_t* code, int32_t* value, char* data, int32_t
         return;
     }
     auto& q = ls().queue;
-    auto it = std::find_if(q.begin(), q.end(), [seq](const Entry& e) { return e.seq == seq; });
+    auto it = std::find_if(q.begin(), q.end(), [seq](const LockEntry& e) { return e.seq == seq; });
     if (it == q.end()) {
         *remaining = -1;
     } else {

@@ -34,7 +34,6 @@ bool report(StrovaneProgress progress, void* ctx, int64_t percent) {
     return answer == 1;
 }
 
-void protection(const std::string& text) { flMsgBox(text, "Protection system", kStyleWarning); }
 
 // The largest content a read of an element accepts (see flReadEl).
 constexpr uint32_t kLargestContent = std::numeric_limits<uint32_t>::max() - 200;
@@ -245,7 +244,7 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
             // Stored bytes are copied as they are (element 0 included).
             if (!addBlock(e, src, blocks, placed.blockSize, why)) {
                 // A damaged element is left out (its slot stays free).
-                protection(textf("ffProDefragment2(). The element %i is damaged and is not "
+                flProtection(textf("ffProDefragment2(). The element %i is damaged and is not "
                                  "copied: %s.",
                                  e, why.c_str()));
             } else {

@@ -43,4 +43,6 @@ void setMessageHook(StrovaneMessageHook hook, void* ctx) {
     hookState().ctx = ctx;
 }
 
+void flProtection(const std::string& text) { flMsgBox(text, "Protection system", 0x30); }
+
 }  // namespace strovane

@@ -23,6 +23,10 @@ inline constexpr int32_t kAnswerNo = 7;
 // the answer code. Safe to call from any thread.
 int32_t flMsgBox(const std::string& text, const std::string& title, int32_t style);
 
+// Shows a warning titled "Protection system" (damage found and left alone,
+// a step refused to keep the file whole).
+void flProtection(const std::string& text);
+
 // Installs (or, with a null hook, removes) the program's message hook.
 void setMessageHook(StrovaneMessageHook hook, void* ctx);
 

@@ -148,7 +148,7 @@ std::string traceValueLine(std::string_view prefix, std::string_view value, size
 }
 
 // How many records ahead of the one being read the source is told of.
-constexpr size_t kReadAhead = 8;
+constexpr size_t kQueryReadAhead = 8;
 
 }  // namespace
 
@@ -256,7 +256,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         if (trace) trace("RecN=" + std::to_string(recordIds.size()));
         const size_t listed = recordIds.size();
         for (size_t r = 0; r < listed; ++r) {
-            if (r + kReadAhead < listed) source.prefetchRecord(recordIds[r + kReadAhead]);
+            if (r + kQueryReadAhead < listed) source.prefetchRecord(recordIds[r + kQueryReadAhead]);
             const int32_t recordId = recordIds[r];
             RecordView rec;
             if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content))

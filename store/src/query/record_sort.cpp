@@ -380,7 +380,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
 }
 
 // How many records ahead of the one being read the source is told of.
-constexpr int32_t kReadAhead = 8;
+constexpr int32_t kSortReadAhead = 8;
 
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
                 int32_t count, int32_t* order, const EngineOptions& options) {
@@ -393,7 +393,7 @@ void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t*
     SortKeyTable table(std::move(spec.keys), options.codePage, static_cast<size_t>(count));
     std::string scratch;
     for (int32_t r = 0; r < count; ++r) {
-        if (r + kReadAhead < count) source.prefetchRecord(ids[r + kReadAhead]);
+        if (r + kSortReadAhead < count) source.prefetchRecord(ids[r + kSortReadAhead]);
         std::string_view content;
         RecordView rec;
         const bool ok = source.readRecordContent(ids[r], scratch, content) && rec.parse(content);

@@ -26,7 +26,7 @@ struct SparePool {
     size_t total = 0;
 };
 
-SparePool& pool() {
+SparePool& sparePool() {
     static SparePool* p = new SparePool;  // never destroyed: blocks may come back during exit
     return *p;
 }
@@ -36,7 +36,7 @@ SparePool& pool() {
 ScratchBlock::ScratchBlock(size_t bytes) {
     bytes = std::max<size_t>(bytes, 1);
     {
-        SparePool& p = pool();
+        SparePool& p = sparePool();
         std::lock_guard<std::mutex> hold(p.lock);
         auto best = p.spares.end();
         for (auto it = p.spares.begin(); it != p.spares.end(); ++it)
@@ -74,7 +74,7 @@ void ScratchBlock::release() {
         block_.reset();
         return;
     }
-    SparePool& p = pool();
+    SparePool& p = sparePool();
     std::lock_guard<std::mutex> hold(p.lock);
     p.spares.push_back({std::move(block_), size});
     p.total += size;
@@ -88,14 +88,14 @@ void ScratchBlock::release() {
 }
 
 size_t scratchBytesKept() {
-    std::lock_guard<std::mutex> hold(pool().lock);
-    return pool().total;
+    std::lock_guard<std::mutex> hold(sparePool().lock);
+    return sparePool().total;
 }
 
 void scratchBlocksDrop() {
-    std::lock_guard<std::mutex> hold(pool().lock);
-    pool().spares.clear();
-    pool().total = 0;
+    std::lock_guard<std::mutex> hold(sparePool().lock);
+    sparePool().spares.clear();
+    sparePool().total = 0;
 }
 
 }  // namespace strovane
