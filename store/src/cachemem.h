@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 namespace strovane {
 
@@ -22,36 +21,5 @@ void flCacheMemGive(uint8_t* at, uint32_t n) noexcept;
 bool flCacheMemSameBlock(uint32_t n, uint32_t m) noexcept;
 // Releases the slabs when no block is in use (the cache was emptied).
 void flCacheMemTrim() noexcept;
-
-// One copy's bytes, given back when it ends.
-class CacheBytes {
-public:
-    CacheBytes() = default;
-    explicit CacheBytes(uint32_t n) : at_(flCacheMemTake(n)), n_(n) {}
-    ~CacheBytes() { reset(); }
-    CacheBytes(CacheBytes&& o) noexcept
-        : at_(std::exchange(o.at_, nullptr)), n_(std::exchange(o.n_, 0)) {}
-    CacheBytes& operator=(CacheBytes&& o) noexcept {
-        if (this != &o) {
-            reset();
-            at_ = std::exchange(o.at_, nullptr);
-            n_ = std::exchange(o.n_, 0);
-        }
-        return *this;
-    }
-    CacheBytes(const CacheBytes&) = delete;
-    CacheBytes& operator=(const CacheBytes&) = delete;
-
-    uint8_t* get() const { return at_; }
-    void reset() noexcept {
-        if (at_) flCacheMemGive(at_, n_);
-        at_ = nullptr;
-        n_ = 0;
-    }
-
-private:
-    uint8_t* at_ = nullptr;
-    uint32_t n_ = 0;
-};
 
 }  // namespace strovane

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,37 @@ namespace storetest {
 namespace {
 
 using namespace strovane;
+
+// One block's bytes, given back when the holder ends.
+class CacheBytes {
+public:
+    CacheBytes() = default;
+    explicit CacheBytes(uint32_t n) : at_(strovane::flCacheMemTake(n)), n_(n) {}
+    ~CacheBytes() { reset(); }
+    CacheBytes(CacheBytes&& o) noexcept
+        : at_(std::exchange(o.at_, nullptr)), n_(std::exchange(o.n_, 0)) {}
+    CacheBytes& operator=(CacheBytes&& o) noexcept {
+        if (this != &o) {
+            reset();
+            at_ = std::exchange(o.at_, nullptr);
+            n_ = std::exchange(o.n_, 0);
+        }
+        return *this;
+    }
+    CacheBytes(const CacheBytes&) = delete;
+    CacheBytes& operator=(const CacheBytes&) = delete;
+
+    uint8_t* get() const { return at_; }
+    void reset() noexcept {
+        if (at_) strovane::flCacheMemGive(at_, n_);
+        at_ = nullptr;
+        n_ = 0;
+    }
+
+private:
+    uint8_t* at_ = nullptr;
+    uint32_t n_ = 0;
+};
 
 struct Held {
     CacheBytes bytes;
