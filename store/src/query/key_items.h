@@ -1,7 +1,9 @@
 // Sort items of the record sort: the first 24 ordered key bytes of every
-// record held as three big-endian words, and their ordering by a radix pass
-// over those bytes (most significant byte first) that leaves only small
-// groups of items to a comparison sort.
+// record held as three big-endian words, and their ordering. The bits in
+// which the items differ are packed, most significant first, into one
+// 64-bit key per item; the keys are ordered by a least-significant-digit
+// radix pass over 16-byte pairs (the 32-byte items stay where they are),
+// and only items with equal keys are compared in full.
 #pragma once
 
 #include <algorithm>
@@ -19,88 +21,67 @@ struct KeyItem {
     uint32_t length;      // how many key bytes the record has in all
 };
 
-// Key byte b (0..23) of an item.
-inline unsigned keyByte(const KeyItem& item, int b) {
-    const uint64_t w = b < 8 ? item.w0 : (b < 16 ? item.w1 : item.w2);
-    return static_cast<unsigned>(w >> (56 - 8 * (b & 7))) & 0xFFu;
-}
+// The packed key of an item and where the item is.
+struct KeyPair {
+    uint64_t key;     // the item's first 64 varying bits, left-aligned
+    uint32_t at;      // the item's position in the items
+    uint32_t length;  // the item's length (KeyItem::length)
+};
 
-// A mask of the key bytes in which the items differ: bit b set when byte b
-// is not the same in all of items[0..n-1].
-inline uint32_t varyingKeyBytes(const KeyItem* items, size_t n) {
-    if (n == 0) return 0;
-    uint64_t d0 = 0, d1 = 0, d2 = 0;
-    for (size_t i = 1; i < n; ++i) {
-        d0 |= items[i].w0 ^ items[0].w0;
-        d1 |= items[i].w1 ^ items[0].w1;
-        d2 |= items[i].w2 ^ items[0].w2;
-    }
-    uint32_t mask = 0;
-    for (int b = 0; b < 8; ++b) {
-        const int shift = 56 - 8 * b;
-        if ((d0 >> shift) & 0xFF) mask |= 1u << b;
-        if ((d1 >> shift) & 0xFF) mask |= 1u << (b + 8);
-        if ((d2 >> shift) & 0xFF) mask |= 1u << (b + 16);
-    }
-    return mask;
-}
+// The bits of the items' words that are not the same in all of
+// items[0..n-1] (all zero for fewer than two items).
+struct VaryingBits {
+    uint64_t m0 = 0, m1 = 0, m2 = 0;
+    // How many bits vary in all.
+    int count() const;
+};
+VaryingBits varyingKeyBits(const KeyItem* items, size_t n);
 
-namespace detail {
+// Writes pairs[i] for items[i], i < n: the bits of w0, w1, w2 that
+// `varying` names, in that order and most significant first, the first 64
+// of them left-aligned in key (the rest of the key zero). Keys order as the
+// items' 24 bytes do where those differ within the first 64 varying bits;
+// when varying.count() <= 64 equal keys mean equal bytes.
+void packKeyPairs(const KeyItem* items, size_t n, const VaryingBits& varying, KeyPair* pairs);
+// The same without the processor's bit extract (packKeyPairs uses it where
+// the processor has one); for tests.
+void packKeyPairsPlain(const KeyItem* items, size_t n, const VaryingBits& varying, KeyPair* pairs);
 
-// Groups at most this large go to the comparison sort.
-inline constexpr size_t kRadixSmallGroup = 64;
-inline constexpr int kKeyByteCount = static_cast<int>(kItemKeyBytes);
+// Orders pairs[0..n-1] by key (stably), using the top `bits` bits of the
+// keys (the others must be zero). other holds n pairs as scratch; returns
+// whichever of pairs and other holds the result.
+KeyPair* radixSortPairs(KeyPair* pairs, KeyPair* other, size_t n, int bits);
 
-// Orders data[0..n-1], whose items agree in the key bytes before `byte`.
-// other is as long and is scratch at the same positions; the result ends in
-// data when dataIsOut, else in other.
+// Sorts items[0..n-1] by reference: returns n pairs in the order of `less`
+// (the pair's `at` names the item), in pairs or in other (both hold n
+// pairs). `less` must order items by their 24 key bytes first (byte 0 most
+// significant) and may only order items equal in all of them by anything
+// else. Items equal under `less` end up next to each other in no defined
+// order. whole is set when equal keys mean equal 24 bytes.
 template <typename Less>
-void radixSortFrom(KeyItem* data, KeyItem* other, bool dataIsOut, size_t n, int byte, uint32_t varying,
-                   const Less& less) {
-    for (;;) {
-        while (byte < kKeyByteCount && !((varying >> byte) & 1u)) ++byte;
-        if (n <= kRadixSmallGroup || byte >= kKeyByteCount) {
-            std::sort(data, data + n, less);
-            if (!dataIsOut) std::copy(data, data + n, other);
-            return;
+KeyPair* sortItemPairs(const KeyItem* items, size_t n, KeyPair* pairs, KeyPair* other, bool& whole,
+                       const Less& less) {
+    const VaryingBits varying = varyingKeyBits(items, n);
+    const int bits = varying.count();
+    whole = bits <= 64;
+    packKeyPairs(items, n, varying, pairs);
+    KeyPair* sorted = radixSortPairs(pairs, other, n, std::min(bits, 64));
+    // Runs of equal keys are ordered in full, unless their bytes are all
+    // equal and no item of the run has more bytes than the items hold.
+    for (size_t begin = 0; begin < n;) {
+        size_t end = begin + 1;
+        bool longer = sorted[begin].length > kItemKeyBytes;
+        while (end < n && sorted[end].key == sorted[begin].key) {
+            longer = longer || sorted[end].length > kItemKeyBytes;
+            ++end;
         }
-        // end[] first counts the items of every byte value.
-        uint32_t end[256] = {};
-        for (size_t i = 0; i < n; ++i) ++end[keyByte(data[i], byte)];
-        if (end[keyByte(data[0], byte)] == n) {
-            ++byte;  // one value here: the next byte decides
-            continue;
+        if (end - begin > 1 && (!whole || longer)) {
+            std::sort(sorted + begin, sorted + end,
+                      [&](const KeyPair& a, const KeyPair& b) { return less(items[a.at], items[b.at]); });
         }
-        // Every item copied into its byte's bucket in other, in one
-        // sequential read: next[d] is the next free slot of bucket d.
-        uint32_t next[256];
-        uint32_t at = 0;
-        for (int d = 0; d < 256; ++d) {
-            next[d] = at;
-            at += end[d];
-            end[d] = at;
-        }
-        for (size_t i = 0; i < n; ++i) other[next[keyByte(data[i], byte)]++] = data[i];
-        for (int d = 0; d < 256; ++d) {
-            const uint32_t begin = d == 0 ? 0 : end[d - 1];
-            if (end[d] > begin)
-                radixSortFrom(other + begin, data + begin, !dataIsOut, end[d] - begin, byte + 1, varying, less);
-        }
-        return;
+        begin = end;
     }
-}
-
-}  // namespace detail
-
-// Sorts items[0..n-1] into the order of `less`, a strict weak order that
-// must order items by their 24 key bytes first (byte 0 most significant) and
-// may only order items equal in all of them by anything else. `varying` is
-// varyingKeyBytes of the items (or a mask with more bits set); scratch holds
-// n items, whose contents are lost. Equal items end up next to each other in
-// no defined order. Needs two kilobytes of stack per key byte.
-template <typename Less>
-void radixSortItems(KeyItem* items, KeyItem* scratch, size_t n, uint32_t varying, const Less& less) {
-    detail::radixSortFrom(items, scratch, true, n, 0, varying, less);
+    return sorted;
 }
 
 }  // namespace strovane

@@ -298,35 +298,47 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     };
-    // A radix pass over the item bytes in which the records differ, then a
-    // comparison sort of the small groups it leaves.
+    // The items ordered by their packed varying bits, then in full where
+    // those are equal; order[k] is the record at position k.
+    const ScratchBlock pairBlock(count * sizeof(KeyPair));
+    bool wholeKeys = false;
     {
         // Handed back before the passes below take their own.
-        const ScratchBlock scratch(count * sizeof(Item));
-        radixSortItems(items, scratch.as<Item>(), count, varyingKeyBytes(items, count),
-                       [&](const Item& a, const Item& b) {
-                           if (a.w0 != b.w0) return a.w0 < b.w0;
-                           return order3(a, b) < 0;
-                       });
+        const ScratchBlock scratch(count * sizeof(KeyPair));
+        const KeyPair* sorted =
+            sortItemPairs(items, count, pairBlock.as<KeyPair>(), scratch.as<KeyPair>(), wholeKeys,
+                          [&](const Item& a, const Item& b) { return order3(a, b) < 0; });
+        if (sorted != pairBlock.as<KeyPair>()) std::copy(sorted, sorted + count, pairBlock.as<KeyPair>());
     }
+    const KeyPair* const sorted = pairBlock.as<KeyPair>();
+    for (int32_t k = 0; k < n; ++k) order[k] = items[sorted[k].at].index;
+    // Whether the records at sorted positions k - 1 and k have equal keys:
+    // different packed keys differ; equal ones that hold every varying bit
+    // are equal unless both records have more key bytes than the items.
+    auto sameAsBefore = [&](int32_t k) {
+        const KeyPair& a = sorted[static_cast<size_t>(k) - 1];
+        const KeyPair& b = sorted[static_cast<size_t>(k)];
+        if (a.key != b.key) return false;
+        if (wholeKeys && (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes)) return true;
+        return order3(items[a.at], items[b.at]) == 0;
+    };
 
     // Classes of equal keys, numbered in key order; runs of equal records
     // (ties) in record order.
     const ScratchBlock clsBlock(count * sizeof(int32_t));
     int32_t* const cls = clsBlock.as<int32_t>();
-    // The item position of every class, and n after the last.
+    // The sorted position of every class, and n after the last.
     const ScratchBlock runBlock((count + 1) * sizeof(int32_t));
     int32_t* const runStart = runBlock.as<int32_t>();
     int32_t classes = 0;
     bool anyTie = false;
     for (int32_t k = 0; k < n; ++k) {
-        const Item& it = items[static_cast<size_t>(k)];
-        if (k == 0 || order3(items[static_cast<size_t>(k - 1)], it) != 0) {
+        if (k == 0 || !sameAsBefore(k)) {
             runStart[classes++] = k;
         } else {
             anyTie = true;
         }
-        cls[static_cast<size_t>(it.index)] = classes - 1;
+        cls[static_cast<size_t>(order[k])] = classes - 1;
     }
     runStart[classes] = n;
     // Without ties the insertion order is the key order.
@@ -371,12 +383,11 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
             for (int32_t k = size - 1; k >= 0; --k) {
                 const int32_t m = members[static_cast<size_t>(begin + k)];
                 const size_t slot = freeSlots.kth(rel[static_cast<size_t>(m)]);
-                items[static_cast<size_t>(begin) + slot].index = m;
+                order[static_cast<size_t>(begin) + slot] = m;
                 freeSlots.add(slot, -1);
             }
         }
     }
-    for (int32_t k = 0; k < n; ++k) order[k] = items[static_cast<size_t>(k)].index;
 }
 
 // How many records ahead of the one being read the source is told of.
