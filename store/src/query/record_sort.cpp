@@ -180,6 +180,28 @@ bool foldAscii8(const char* p, size_t take, uint64_t& folded) {
     return true;
 }
 
+// A field's number as flAtof reads it, the common form (digits, a decimal
+// separator and digits, fifteen digits at most, no exponent) read here in
+// one pass with flAtof's arithmetic: the digits as an exact integer over an
+// exact power of ten. Anything else goes to flAtof.
+double sortNumber(const char* p, size_t size) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* const end = p + size;
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9u; };
+    if (size == 0 || !digit(*p)) return flAtof(std::string_view(p, size));
+    const char* q = p;
+    uint64_t m = 0;  // wraps harmlessly past fifteen digits, which go to flAtof
+    size_t digits = 0;
+    for (; q < end && digit(*q); ++q, ++digits) m = m * 10 + static_cast<uint64_t>(*q - '0');
+    size_t frac = 0;
+    if (q < end && (*q == '.' || *q == ',')) {
+        for (++q; q < end && digit(*q); ++q, ++frac) m = m * 10 + static_cast<uint64_t>(*q - '0');
+    }
+    if (digits + frac > 15 || (q < end && (*q == 'e' || *q == 'E'))) return flAtof(std::string_view(p, size));
+    return static_cast<double>(m) / kPow10[frac];
+}
+
 }  // namespace
 
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
@@ -196,29 +218,35 @@ SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expec
 void SortKeyTable::addRecord(const RecordView* rec) {
     // The fields' bytes before the cut at a zero byte: the number reader
     // stops there by itself, and the texts are cut while they are folded.
-    std::string_view raw[kMaxSortKeys];
+    struct Bytes {
+        const char* data;
+        size_t size;
+    } raw[kMaxSortKeys];
+    const size_t keyCount = keys_.size();
     size_t most = 0;
     if (rec) fields_.locate(*rec);
-    for (size_t j = 0; j < keys_.size(); ++j) {
-        if (rec) raw[j] = fields_.bytes(j);
-        most += keys_[j].kind == 1 ? 8 : raw[j].size() + 1;
+    for (size_t j = 0; j < keyCount; ++j) {
+        const std::string_view b = rec ? fields_.bytes(j) : std::string_view();
+        raw[j] = {b.data(), b.size()};
+        most += keys_[j].kind == 1 ? 8 : b.size() + 1;
     }
     // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
-    if (arena_.size() < used_ + most + kItemKeyBytes) {
+    if (arena_.size() < used_ + most + kItemKeyBytes) [[unlikely]] {
         ScratchBlock grown(std::max(arena_.size() * 2, used_ + most + kItemKeyBytes + 4096));
         if (used_ > 0) std::memcpy(grown.as<char>(), arena_.as<char>(), used_);
         arena_ = std::move(grown);
     }
-    if (ends_.size() < (endCount_ + 1) * sizeof(uint64_t)) {
+    if (ends_.size() < (endCount_ + 1) * sizeof(uint64_t)) [[unlikely]] {
         ScratchBlock grown(ends_.size() * 2);
         std::memcpy(grown.as<uint64_t>(), ends_.as<uint64_t>(), endCount_ * sizeof(uint64_t));
         ends_ = std::move(grown);
     }
-    auto* out = reinterpret_cast<unsigned char*>(arena_.as<char>() + used_);
-    for (size_t j = 0; j < keys_.size(); ++j) {
+    unsigned char* const start = reinterpret_cast<unsigned char*>(arena_.as<char>() + used_);
+    unsigned char* out = start;
+    for (size_t j = 0; j < keyCount; ++j) {
         const SortKey& key = keys_[j];
         if (key.kind == 1) {
-            uint64_t v = orderedBits(flAtof(raw[j]));
+            uint64_t v = orderedBits(sortNumber(raw[j].data, raw[j].size));
             if (key.descending) v = ~v;
             v = __builtin_bswap64(v);
             std::memcpy(out, &v, 8);
@@ -226,17 +254,18 @@ void SortKeyTable::addRecord(const RecordView* rec) {
             continue;
         }
         const unsigned char flip = key.descending ? 0xFF : 0x00;
-        const char* p = raw[j].data();
-        size_t left = raw[j].size();
+        const char* p = raw[j].data;
+        size_t left = raw[j].size;
         // Eight bytes at a time while the record holds eight from p on, and
         // they (or the field's bytes among them) are ASCII without a zero.
         if (asciiFold_ && rec) {
             const char* const limit = fields_.textsEnd();
+            const uint64_t flipWord = flip ? ~0ULL : 0ULL;
             while (left > 0 && limit - p >= 8) {
                 const size_t take = std::min<size_t>(left, 8);
                 uint64_t folded;
                 if (!foldAscii8(p, take, folded)) break;
-                folded ^= flip ? ~0ULL : 0ULL;
+                folded ^= flipWord;
                 std::memcpy(out, &folded, 8);  // bytes past take are overwritten or never read
                 out += take;
                 p += take;
@@ -249,7 +278,19 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         }
         *out++ = flip;
     }
-    used_ = static_cast<size_t>(reinterpret_cast<char*>(out) - arena_.as<char>());
+    const auto length = static_cast<size_t>(out - start);
+    // The bytes all records' keys begin with: those of the first record, cut
+    // where a later one differs.
+    if (endCount_ == 1) {
+        common_ = length;
+    } else if (common_ > 0) {
+        const unsigned char* const first = reinterpret_cast<const unsigned char*>(arena_.as<char>());
+        const size_t limit = std::min(common_, length);
+        size_t same = 0;
+        while (same < limit && first[same] == start[same]) ++same;
+        common_ = same;
+    }
+    used_ += length;
     ends_.as<uint64_t>()[endCount_++] = used_;
 }
 
@@ -272,12 +313,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     // Bytes every record's keys begin with (a text key's common start, as
     // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
     // after them.
-    const std::string_view first = keys.encoded(0);
-    size_t common = first.size();
-    for (int32_t i = 1; i < n && common > 0; ++i) {
-        const std::string_view e = keys.encoded(i).substr(0, common);
-        common = static_cast<size_t>(std::mismatch(e.begin(), e.end(), first.begin()).first - e.begin());
-    }
+    const size_t common = keys.commonPrefix();
     // Every item is written before it is read.
     const auto count = static_cast<size_t>(n);
     const ScratchBlock itemBlock(count * sizeof(Item));

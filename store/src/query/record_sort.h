@@ -62,6 +62,9 @@ public:
     // (0 when all keys are equal).
     int compare(int32_t i, int32_t m) const;
 
+    // How many bytes every record's key bytes begin with alike.
+    size_t commonPrefix() const { return common_; }
+
     // The ordered key bytes of record i.
     std::string_view encoded(int32_t i) const {
         const auto k = static_cast<size_t>(i);
@@ -87,6 +90,7 @@ private:
     size_t used_ = 0;
     ScratchBlock ends_;      // endCount_ uint64_t, ends_[0] = 0
     size_t endCount_ = 0;
+    size_t common_ = 0;      // commonPrefix()
 };
 
 // Fills order[0..n-1] (n = keys.size()) with the permutation that a binary

@@ -8,21 +8,6 @@ namespace strovane {
 
 namespace {
 constexpr size_t kRecordHeader = 18;  // type, id, form, folder (int32), count (uint16)
-
-// Whether n bytes at a and b are equal; inline, as field-id tables are
-// short and compared once per record.
-bool sameBytes(const char* a, const char* b, size_t n) {
-    uint64_t diff = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        diff |= x ^ y;
-    }
-    for (; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 }
 
 bool RecordView::parse(std::string_view content) {
@@ -64,27 +49,14 @@ int RecordView::findField(int32_t fieldId) const {
     return -1;
 }
 
-std::string_view RecordView::fieldBytesAt(int pos) const {
-    if (pos < 0) return {};
-    const int64_t end = readInt32(ends_ + static_cast<size_t>(pos) * 4);
-    const int64_t begin = pos == 0 ? 0 : readInt32(ends_ + static_cast<size_t>(pos - 1) * 4);
-    if (begin < 0 || end < begin || end > static_cast<int64_t>(texts_.size())) return {};
-    return texts_.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
-}
-
 FieldLocator::FieldLocator(std::vector<int32_t> fieldIds)
     : fieldIds_(std::move(fieldIds)), scratch_(fieldIds_.size(), -1) {}
 
-void FieldLocator::locate(const RecordView& rec) {
-    rec_ = &rec;
+void FieldLocator::locateAgain(const RecordView& rec) {
     const std::string_view table = rec.idTable();
     auto same = [&](const Layout& l) {
         return l.ids.size() == table.size() && sameBytes(l.ids.data(), table.data(), table.size());
     };
-    if (kept_ > 0 && same(layouts_[last_])) {
-        current_ = layouts_[last_].positions.data();
-        return;
-    }
     for (size_t k = 0; k < kept_; ++k) {
         if (k != last_ && same(layouts_[k])) {
             last_ = k;

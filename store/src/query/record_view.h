@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,13 @@ public:
     std::string_view fieldTextAt(int pos) const { return cText(fieldBytesAt(pos)); }
     // The same before the cut at the first zero byte: every byte the field
     // holds (for readers that stop at a zero byte themselves).
-    std::string_view fieldBytesAt(int pos) const;
+    std::string_view fieldBytesAt(int pos) const {
+        if (pos < 0) return {};
+        const int64_t end = readInt32(ends_ + static_cast<size_t>(pos) * 4);
+        const int64_t begin = pos == 0 ? 0 : readInt32(ends_ + static_cast<size_t>(pos - 1) * 4);
+        if (begin < 0 || end < begin || end > static_cast<int64_t>(texts_.size())) return {};
+        return texts_.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    }
     // One past the last byte of the record's texts (every field's bytes end
     // at or before it).
     const char* textsEnd() const { return texts_.data() + texts_.size(); }
@@ -77,7 +84,17 @@ public:
     explicit FieldLocator(std::vector<int32_t> fieldIds = {});
 
     // Finds the fields in rec, which must outlive the calls to text.
-    void locate(const RecordView& rec);
+    void locate(const RecordView& rec) {
+        rec_ = &rec;
+        // Most records have the table of the record before.
+        const std::string_view table = rec.idTable();
+        const Layout& last = layouts_[last_];
+        if (kept_ > 0 && last.ids.size() == table.size() && sameBytes(last.ids.data(), table.data(), table.size())) {
+            current_ = last.positions.data();
+            return;
+        }
+        locateAgain(rec);
+    }
     // The text of the k-th field of the list in the record located last.
     std::string_view text(size_t k) const { return rec_->fieldTextAt(current_[k]); }
     // The same before the cut at the first zero byte (RecordView::fieldBytesAt).
@@ -86,6 +103,21 @@ public:
     const char* textsEnd() const { return rec_->textsEnd(); }
 
 private:
+    // Whether n bytes at a and b are equal (field-id tables are short).
+    static bool sameBytes(const char* a, const char* b, size_t n) {
+        uint64_t diff = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            diff |= x ^ y;
+        }
+        for (; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+        return diff == 0;
+    }
+    // locate for a table other than the last one's.
+    void locateAgain(const RecordView& rec);
     // Tables longer than this are searched every time, not kept.
     static constexpr size_t kMaxKeptTable = 1024;
     struct Layout {
