@@ -20,15 +20,16 @@ using namespace strovane;
 
 namespace {
 
-// The plain binary insertion: search, then move the tail up by one.
-std::vector<int32_t> referenceInsertion(const SortKeyTable& keys) {
-    const int32_t n = keys.size();
+// The plain binary insertion of records 0..n-1 by compare(i, m): search,
+// then move the tail up by one.
+template <typename Compare>
+std::vector<int32_t> referenceInsertionBy(int32_t n, const Compare& compare) {
     std::vector<int32_t> order(static_cast<size_t>(n), 0);
     for (int32_t i = 1; i < n; ++i) {
         int32_t lo = 0, hi = i - 1, pos = 0;
         for (;;) {
             const int32_t mid = (lo + hi) / 2;
-            const int c = keys.compare(i, order[static_cast<size_t>(mid)]);
+            const int c = compare(i, order[static_cast<size_t>(mid)]);
             if (lo == hi) {
                 pos = c > 0 ? mid + 1 : mid;
                 break;
@@ -46,6 +47,10 @@ std::vector<int32_t> referenceInsertion(const SortKeyTable& keys) {
         order[static_cast<size_t>(pos)] = i;
     }
     return order;
+}
+
+std::vector<int32_t> referenceInsertion(const SortKeyTable& keys) {
+    return referenceInsertionBy(keys.size(), [&](int32_t i, int32_t m) { return keys.compare(i, m); });
 }
 
 // Record i against record m as the sort defines it, key by key: texts (cut
@@ -334,5 +339,102 @@ TEST(SortKeys, TextBytesFoldEightAtATimeAsOneByOne) {
             want += static_cast<char>(descending ? 0xFF : 0);
             ASSERT_EQ(std::string(table.encoded(0)), want) << "code page " << page << ", round " << round;
         }
+    }
+}
+
+TEST(SortKeys, NumberKeysHoldTheNumberReadersValue) {
+    // The eight bytes of a number key are the value flAtof reads, whether the
+    // text has the usual form (read in place) or not (read by flAtof): the
+    // usual form at its limits, and every way out of it.
+    const std::string texts[] = {
+        "0", "7", "123,45", "123.45", "999,99", "0,1", "0,10", "00012", "5,", ",5", ".",
+        "123456789012345",   // fifteen digits, the most read in place
+        "1234567890123456",  // sixteen: flAtof
+        "12345678,9012345", "12345678,90123456", "0000000000000001,5",
+        "9007199254740993", "9007199254,740993", "900719925474,0995", "0,30000000000000004", "5e3", "5E3", "5,e3", "5,5e-2", "5x", "5,5,5", "-5", "+5", " 5", "\t5",
+        "", "abc", "-0", "0,0", std::string("12\0" "34", 5), "1e400", "-1e400", "4,9e-324",
+        "18446744073709551617",  // past 64 bits
+    };
+    for (const bool descending : {false, true}) {
+        SortKeyTable table({{20, 1, descending}}, 1252);
+        std::vector<std::string> contents;
+        for (const std::string& t : texts) contents.push_back(recordContent(1, 7, 12, {{20, t}}));
+        for (const std::string& c : contents) {
+            RecordView rec;
+            ASSERT_TRUE(rec.parse(c));
+            table.addRecord(&rec);
+        }
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            const std::string_view e = table.encoded(static_cast<int32_t>(i));
+            ASSERT_EQ(e.size(), 8u) << texts[i];
+            uint64_t u = 0;
+            for (const char c : e) u = (u << 8) | static_cast<unsigned char>(c);
+            if (descending) u = ~u;
+            u = (u & 0x8000000000000000ULL) ? (u & ~0x8000000000000000ULL) : ~u;
+            double got;
+            std::memcpy(&got, &u, 8);
+            double want = flAtof(texts[i]);
+            if (want == 0.0) want = 0.0;  // -0 sorts as 0
+            uint64_t wantBits, gotBits;
+            std::memcpy(&wantBits, &want, 8);
+            std::memcpy(&gotBits, &got, 8);
+            EXPECT_EQ(gotBits, wantBits) << "\"" << texts[i] << "\" descending " << descending;
+        }
+    }
+}
+
+TEST(SortRecords, MatchesThePlainSortOverRecordsOfManyForms) {
+    // Records of six field tables (the key fields at other places, some
+    // missing, more tables than the sort keeps), keys of every kind and
+    // direction: texts of odd lengths around the item's 24 bytes, sharing
+    // their start, in mixed case; numbers with many digits (more than 64
+    // bits that differ) and many equal ones; against the plain insertion by
+    // the plain key-by-key comparison.
+    const std::vector<std::vector<int32_t>> tables = {
+        {10, 20, 21, 22, 23}, {20, 21, 22, 23}, {5, 6, 7, 20, 22}, {21, 23, 40},
+        {-3, 20, 21, 22, 23, 24, 25, 26}, {22, 23},
+    };
+    std::mt19937 rng(1214);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + static_cast<int>(rng() % (round < 30 ? 300 : 3000));
+        std::vector<SortKey> keys;
+        const int nkeys = 1 + static_cast<int>(rng() % 6);
+        for (int j = 0; j < nkeys; ++j)
+            keys.push_back({20 + static_cast<int32_t>(rng() % 4), (rng() % 2) ? 1 : 2, (rng() % 2) != 0});
+        SortFixture f;
+        const int spread = 2 + static_cast<int>(rng() % 40);  // few values: many ties
+        for (int i = 0; i < n; ++i) {
+            const auto& table = tables[rng() % (round % 2 ? tables.size() : 2)];
+            std::vector<Field> fields;
+            for (const int32_t id : table) {
+                const unsigned v = rng() % static_cast<unsigned>(spread);
+                std::string t;
+                switch (rng() % 4) {
+                    case 0: t = std::to_string(v); break;
+                    case 1: t = std::to_string(v * 7919u) + "," + std::to_string(v * 104729u % 1000000u); break;
+                    case 2: t = std::string(v % 2 ? "Shared start of a long " : "shared START of a long ") +
+                                std::string(v % 5, 'x') + std::to_string(v); break;
+                    default: t = "-" + std::to_string(v) + "." + std::string(v % 17, '3'); break;
+                }
+                fields.emplace_back(id, t);
+            }
+            f.add(fields);
+        }
+        std::string sort = "7;" + std::to_string(nkeys) + ";";
+        for (const SortKey& k : keys)
+            sort += std::to_string(k.fieldId) + ";" + std::to_string(k.kind) + ";" + (k.descending ? "1;" : "0;");
+        std::vector<std::string> contents;
+        std::vector<RecordView> views(static_cast<size_t>(n));
+        std::string scratch;
+        for (int i = 0; i < n; ++i) {
+            std::string_view c;
+            ASSERT_TRUE(f.src.readRecordContent(f.ids[static_cast<size_t>(i)], scratch, c));
+            contents.emplace_back(c);
+        }
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(views[static_cast<size_t>(i)].parse(contents[static_cast<size_t>(i)]));
+        const auto want = referenceInsertionBy(n, [&](int32_t i, int32_t m) {
+            return plainCompare(keys, &views[static_cast<size_t>(i)], &views[static_cast<size_t>(m)]);
+        });
+        ASSERT_EQ(f.order(sort), want) << "round " << round << " n " << n << " sort " << sort;
     }
 }
