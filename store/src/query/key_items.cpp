@@ -81,10 +81,10 @@ bool havePext() {
 }
 #endif
 
-// Digits of the radix pass: 11 bits, so that a pass's counts stay in the
-// first-level cache.
-constexpr int kDigitBits = 11;
-constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+// Digits of the radix pass: at most 12 bits, so that a pass's counts stay in
+// the first-level cache; the bits are spread evenly over the passes (46 bits
+// take four passes of 12 bits, 64 bits six of 11).
+constexpr int kMostDigitBits = 12;
 
 }  // namespace
 
@@ -117,29 +117,31 @@ void packKeyPairsPlain(const KeyItem* items, size_t n, const VaryingBits& varyin
 KeyPair* radixSortPairs(KeyPair* pairs, KeyPair* other, size_t n, int bits) {
     if (n < 2 || bits <= 0) return pairs;
     const int lowest = 64 - bits;
-    const int passes = (bits + kDigitBits - 1) / kDigitBits;
+    const int passes = (bits + kMostDigitBits - 1) / kMostDigitBits;
+    const int digitBits = (bits + passes - 1) / passes;
+    const size_t digitValues = size_t{1} << digitBits;
     // The counts of every pass's digits, from one read of the keys.
-    std::vector<uint32_t> counts(static_cast<size_t>(passes) * kDigitValues, 0);
+    std::vector<uint32_t> counts(static_cast<size_t>(passes) * digitValues, 0);
     for (size_t i = 0; i < n; ++i) {
         const uint64_t k = pairs[i].key >> lowest;
         for (int p = 0; p < passes; ++p)
-            ++counts[static_cast<size_t>(p) * kDigitValues + ((k >> (p * kDigitBits)) & (kDigitValues - 1))];
+            ++counts[static_cast<size_t>(p) * digitValues + ((k >> (p * digitBits)) & (digitValues - 1))];
     }
     KeyPair* from = pairs;
     KeyPair* to = other;
     for (int p = 0; p < passes; ++p) {
-        uint32_t* next = counts.data() + static_cast<size_t>(p) * kDigitValues;
-        const int shift = lowest + p * kDigitBits;
-        if (next[(from[0].key >> shift) & (kDigitValues - 1)] == n) continue;  // one value: nothing moves
+        uint32_t* next = counts.data() + static_cast<size_t>(p) * digitValues;
+        const int shift = lowest + p * digitBits;
+        if (next[(from[0].key >> shift) & (digitValues - 1)] == n) continue;  // one value: nothing moves
         uint32_t at = 0;
-        for (size_t d = 0; d < kDigitValues; ++d) {
+        for (size_t d = 0; d < digitValues; ++d) {
             const uint32_t c = next[d];
             next[d] = at;
             at += c;
         }
         for (size_t i = 0; i < n; ++i) {
             const KeyPair& e = from[i];
-            to[next[(e.key >> shift) & (kDigitValues - 1)]++] = e;
+            to[next[(e.key >> shift) & (digitValues - 1)]++] = e;
         }
         std::swap(from, to);
     }

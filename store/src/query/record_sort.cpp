@@ -17,13 +17,13 @@ namespace {
 // Counting tree over 0..n-1 (Fenwick): removals and the k-th set slot.
 class CountTree {
 public:
-    explicit CountTree(size_t n, bool filled) : tree_(n + 1, 0) {
-        if (filled) {
-            for (size_t i = 1; i <= n; ++i) {
-                tree_[i] += 1;
-                size_t parent = i + (i & (~i + 1));
-                if (parent <= n) tree_[parent] += tree_[i];
-            }
+    // Slots 0..n-1, each holding one (the memory is kept for the next fill).
+    void fill(size_t n) {
+        tree_.assign(n + 1, 0);
+        for (size_t i = 1; i <= n; ++i) {
+            tree_[i] += 1;
+            size_t parent = i + (i & (~i + 1));
+            if (parent <= n) tree_[parent] += tree_[i];
         }
     }
     void add(size_t at, int32_t delta) {
@@ -359,69 +359,76 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         return order3(items[a.at], items[b.at]) == 0;
     };
 
-    // Classes of equal keys, numbered in key order; runs of equal records
-    // (ties) in record order.
-    const ScratchBlock clsBlock(count * sizeof(int32_t));
-    int32_t* const cls = clsBlock.as<int32_t>();
-    // The sorted position of every class, and n after the last.
-    const ScratchBlock runBlock((count + 1) * sizeof(int32_t));
-    int32_t* const runStart = runBlock.as<int32_t>();
-    int32_t classes = 0;
-    bool anyTie = false;
-    for (int32_t k = 0; k < n; ++k) {
-        if (k == 0 || !sameAsBefore(k)) {
-            runStart[classes++] = k;
-        } else {
-            anyTie = true;
+    // Runs of equal records (ties) in key order: their first sorted
+    // positions and sizes. Without ties the insertion order is the key order.
+    std::vector<int32_t> tiedStart, tiedSize;
+    for (int32_t begin = 0; begin < n;) {
+        int32_t end = begin + 1;
+        while (end < n && sameAsBefore(end)) ++end;
+        if (end - begin > 1) {
+            tiedStart.push_back(begin);
+            tiedSize.push_back(end - begin);
         }
-        cls[static_cast<size_t>(order[k])] = classes - 1;
+        begin = end;
     }
-    runStart[classes] = n;
-    // Without ties the insertion order is the key order.
-    if (anyTie) {
-        // The insertion point of every tied record among the records before
-        // it, relative to the first of its equals there.
-        const ScratchBlock relBlock(count * sizeof(int32_t));
-        int32_t* const rel = relBlock.as<int32_t>();
-        std::fill(rel, rel + n, 0);
-        const ScratchBlock seenBlock(static_cast<size_t>(classes) * sizeof(int32_t));
-        int32_t* const seen = seenBlock.as<int32_t>();
-        std::fill(seen, seen + classes, 0);
-        GroupedCounts perClass(static_cast<size_t>(classes));
-        for (int32_t i = 0; i < n; ++i) {
-            const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
-            const bool tied = runStart[c + 1] - runStart[c] > 1;
-            if (tied && seen[c] > 0) {
-                const int32_t less = perClass.prefix(c);
-                rel[static_cast<size_t>(i)] = insertionPoint(less, seen[c], i) - less;
-            }
-            perClass.add(c);
-            ++seen[c];
+    const auto tiedRuns = static_cast<int32_t>(tiedStart.size());
+    if (tiedRuns == 0) return;
+
+    // Every record's tag: 2t + 1 for a record of tied run t, else 2b, b the
+    // number of tied runs before its key.
+    const ScratchBlock tagBlock(count * sizeof(int32_t));
+    int32_t* const tag = tagBlock.as<int32_t>();
+    for (int32_t t = 0, k = 0; k < n; ++k) {
+        if (t < tiedRuns && k == tiedStart[static_cast<size_t>(t)] + tiedSize[static_cast<size_t>(t)]) ++t;
+        const bool tied = t < tiedRuns && k >= tiedStart[static_cast<size_t>(t)];
+        tag[static_cast<size_t>(order[k])] = tied ? 2 * t + 1 : 2 * t;
+    }
+    // The records of every tied run in record order (members, from
+    // memberStart[t] on), and the insertion point of each among the records
+    // before it, relative to the first of its equals there (relOf). Where
+    // the binary insertion puts a record depends on how many earlier records
+    // have smaller keys: counted per slot, slot b for the records after b
+    // tied runs that are not tied, slot t + 1 for those of tied run t, so
+    // that the records before tied run t are those of slots 0..t.
+    std::vector<int32_t> memberStart(static_cast<size_t>(tiedRuns) + 1, 0);
+    for (int32_t t = 0; t < tiedRuns; ++t)
+        memberStart[static_cast<size_t>(t) + 1] = memberStart[static_cast<size_t>(t)] + tiedSize[static_cast<size_t>(t)];
+    const auto memberCount = static_cast<size_t>(memberStart.back());
+    std::vector<int32_t> members(memberCount), relOf(memberCount);
+    std::vector<int32_t> fill(memberStart.begin(), memberStart.end() - 1);
+    GroupedCounts slots(static_cast<size_t>(tiedRuns) + 1);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t v = tag[static_cast<size_t>(i)];
+        if ((v & 1) == 0) {
+            slots.add(static_cast<size_t>(v >> 1));
+            continue;
         }
-        // The records of every run of ties in record order (a counting pass).
-        const ScratchBlock memberBlock(count * sizeof(int32_t));
-        int32_t* const members = memberBlock.as<int32_t>();
-        const ScratchBlock fillBlock(static_cast<size_t>(classes) * sizeof(int32_t));
-        int32_t* const fill = fillBlock.as<int32_t>();
-        std::copy(runStart, runStart + classes, fill);
-        for (int32_t i = 0; i < n; ++i) {
-            const auto c = static_cast<size_t>(cls[static_cast<size_t>(i)]);
-            members[static_cast<size_t>(fill[c]++)] = i;
+        const auto t = static_cast<size_t>(v >> 1);
+        const int32_t seen = fill[t] - memberStart[t];
+        int32_t rel = 0;
+        if (seen > 0) {
+            const int32_t less = slots.prefix(t + 1);
+            rel = insertionPoint(less, seen, i) - less;
         }
-        // Replay the insertions of every run of ties backwards: the last
-        // record sits at its point; every earlier one at its point among the
-        // places left free.
-        for (int32_t c = 0; c < classes; ++c) {
-            const int32_t begin = runStart[static_cast<size_t>(c)];
-            const int32_t size = runStart[static_cast<size_t>(c) + 1] - begin;
-            if (size < 2) continue;
-            CountTree freeSlots(static_cast<size_t>(size), true);
-            for (int32_t k = size - 1; k >= 0; --k) {
-                const int32_t m = members[static_cast<size_t>(begin + k)];
-                const size_t slot = freeSlots.kth(rel[static_cast<size_t>(m)]);
-                order[static_cast<size_t>(begin) + slot] = m;
-                freeSlots.add(slot, -1);
-            }
+        members[static_cast<size_t>(fill[t])] = i;
+        relOf[static_cast<size_t>(fill[t])] = rel;
+        ++fill[t];
+        slots.add(t + 1);
+    }
+    // Replay the insertions of every tied run backwards: the last record
+    // sits at its point; every earlier one at its point among the places
+    // left free.
+    CountTree freeSlots;
+    for (int32_t t = 0; t < tiedRuns; ++t) {
+        const int32_t begin = tiedStart[static_cast<size_t>(t)];
+        const int32_t size = tiedSize[static_cast<size_t>(t)];
+        const int32_t first = memberStart[static_cast<size_t>(t)];
+        freeSlots.fill(static_cast<size_t>(size));
+        for (int32_t k = size - 1; k >= 0; --k) {
+            const auto at = static_cast<size_t>(first + k);
+            const size_t slot = freeSlots.kth(relOf[at]);
+            order[static_cast<size_t>(begin) + slot] = members[at];
+            freeSlots.add(slot, -1);
         }
     }
 }
