@@ -308,24 +308,26 @@ TEST(SortKeys, KeyBytesOrderAsTheKeysDo) {
     }
 }
 
-TEST(SortKeys, TextBytesFoldEightAtATimeAsOneByOne) {
+TEST(SortKeys, TextBytesFoldManyAtATimeAsOneByOne) {
     // Every byte around the letters' range ('@', '[', '`', '{'), bytes above
-    // 127 and zero bytes, in fields of 1 to 20 bytes that end anywhere up to
-    // the record's last byte; both directions; a code page whose table folds
-    // ASCII plainly and one that may not.
+    // 127 and zero bytes, in fields of 1 to 40 bytes that end anywhere up to
+    // the record's last byte (so that sixteen and eight bytes from any place
+    // in them may or may not be the record's); both directions; a code page
+    // whose table folds ASCII plainly and one that may not.
     const std::string alphabet = std::string("@AZ[`az{09 -") + "\x7F\x80\xC4\xE4\xFF" + std::string(1, '\0');
     std::mt19937 rng(823);
     for (int page : {1252, 1254}) {
         const unsigned char* lower = cp::lowerTable(page);
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 600; ++round) {
             const bool descending = round % 2 == 1;
             std::string text;
-            const size_t len = 1 + rng() % 20;
+            const size_t len = 1 + rng() % 40;
             for (size_t k = 0; k < len; ++k)
                 text += rng() % 6 == 0 ? alphabet[rng() % alphabet.size()] : static_cast<char>('A' + rng() % 58);
             // The key field last or followed by another field.
             std::vector<Field> fields = {{20, text}};
             if (round % 3 == 0) fields.emplace_back(30, "tail");
+            if (round % 3 == 1) fields.emplace_back(30, "a tail of twenty byt");
             const std::string content = recordContent(1, 7, 12, fields);
             RecordView rec;
             ASSERT_TRUE(rec.parse(content));

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codepages.h"
 #include "key_items.h"
 #include "text_values.h"
@@ -202,6 +206,28 @@ double sortNumber(const char* p, size_t size) {
     return static_cast<double>(m) / kPow10[frac];
 }
 
+#if defined(__SSE2__)
+// Folds the first `take` (1..16) of the sixteen bytes at p as ASCII lower
+// case (A..Z to a..z), XORed with flip, into the sixteen bytes at out (the
+// bytes past take are left to be overwritten or never read). Returns false,
+// writing nothing, when one of those bytes is zero or above 127.
+bool foldAscii16(const char* p, size_t take, unsigned char flip, unsigned char* out) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned used = take >= 16 ? 0xFFFFu : (1u << take) - 1;
+    const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x));
+    if ((zero | high) & used) return false;
+    // The bytes past take may be anything: they are folded as well, and not
+    // kept.
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('A' - 1)),
+                                        _mm_cmplt_epi8(x, _mm_set1_epi8('Z' + 1)));
+    __m128i folded = _mm_or_si128(x, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    folded = _mm_xor_si128(folded, _mm_set1_epi8(static_cast<char>(flip)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), folded);
+    return true;
+}
+#endif
+
 }  // namespace
 
 SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expectedRecords)
@@ -256,10 +282,20 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         const unsigned char flip = key.descending ? 0xFF : 0x00;
         const char* p = raw[j].data;
         size_t left = raw[j].size;
-        // Eight bytes at a time while the record holds eight from p on, and
-        // they (or the field's bytes among them) are ASCII without a zero.
+        // Sixteen, then eight bytes at a time while the record holds as many
+        // from p on, and they (or the field's bytes among them) are ASCII
+        // without a zero.
         if (asciiFold_ && rec) {
             const char* const limit = fields_.textsEnd();
+#if defined(__SSE2__)
+            while (left > 0 && limit - p >= 16) {
+                const size_t take = std::min<size_t>(left, 16);
+                if (!foldAscii16(p, take, flip, out)) break;
+                out += take;
+                p += take;
+                left -= take;
+            }
+#endif
             const uint64_t flipWord = flip ? ~0ULL : 0ULL;
             while (left > 0 && limit - p >= 8) {
                 const size_t take = std::min<size_t>(left, 8);
