@@ -70,7 +70,8 @@ TEST(SortItems, RadixOrderMatchesAComparisonSort) {
             std::sort(expected.begin(), expected.end(), less);
             std::vector<KeyPair> pairs(items.size()), scratch(items.size());
             bool whole = false;
-            const KeyPair* sorted = sortItemPairs(items.data(), items.size(), pairs.data(), scratch.data(), whole, less);
+            const KeyPair* sorted = sortItemPairs(items.data(), items.size(), varyingKeyBits(items.data(), items.size()),
+                                                  pairs.data(), scratch.data(), whole, less);
             std::vector<int> seen(static_cast<size_t>(n), 0);
             for (size_t k = 0; k < items.size(); ++k) {
                 ASSERT_EQ(key(items[sorted[k].at]), key(expected[k])) << shape.name << ", n " << n << ", position " << k;

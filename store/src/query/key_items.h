@@ -52,16 +52,16 @@ void packKeyPairsPlain(const KeyItem* items, size_t n, const VaryingBits& varyin
 // whichever of pairs and other holds the result.
 KeyPair* radixSortPairs(KeyPair* pairs, KeyPair* other, size_t n, int bits);
 
-// Sorts items[0..n-1] by reference: returns n pairs in the order of `less`
-// (the pair's `at` names the item), in pairs or in other (both hold n
-// pairs). `less` must order items by their 24 key bytes first (byte 0 most
+// Sorts items[0..n-1] by reference (varying is varyingKeyBits of the items,
+// or a mask with more bits set): returns n pairs in the order of `less` (the
+// pair's `at` names the item), in pairs or in other (both hold n pairs).
+// `less` must order items by their 24 key bytes first (byte 0 most
 // significant) and may only order items equal in all of them by anything
 // else. Items equal under `less` end up next to each other in no defined
 // order. whole is set when equal keys mean equal 24 bytes.
 template <typename Less>
-KeyPair* sortItemPairs(const KeyItem* items, size_t n, KeyPair* pairs, KeyPair* other, bool& whole,
-                       const Less& less) {
-    const VaryingBits varying = varyingKeyBits(items, n);
+KeyPair* sortItemPairs(const KeyItem* items, size_t n, const VaryingBits& varying, KeyPair* pairs, KeyPair* other,
+                       bool& whole, const Less& less) {
     const int bits = varying.count();
     whole = bits <= 64;
     packKeyPairs(items, n, varying, pairs);

@@ -203,7 +203,8 @@ double sortNumber(const char* p, size_t size) {
         for (++q; q < end && digit(*q); ++q, ++frac) m = m * 10 + static_cast<uint64_t>(*q - '0');
     }
     if (digits + frac > 15 || (q < end && (*q == 'e' || *q == 'E'))) return flAtof(std::string_view(p, size));
-    return static_cast<double>(m) / kPow10[frac];
+    // A whole number needs no division (dividing by one changes nothing).
+    return frac == 0 ? static_cast<double>(m) : static_cast<double>(m) / kPow10[frac];
 }
 
 #if defined(__SSE2__)
@@ -354,11 +355,17 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     const auto count = static_cast<size_t>(n);
     const ScratchBlock itemBlock(count * sizeof(Item));
     Item* const items = itemBlock.as<Item>();
+    // The bits in which the items differ, gathered as they are written.
+    VaryingBits varying;
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view e = keys.encoded(i).substr(common);
         const auto len = static_cast<int64_t>(e.size());
-        items[static_cast<size_t>(i)] = {keyWord(e.data(), len), keyWord(e.data() + 8, len - 8),
-                                         keyWord(e.data() + 16, len - 16), i, static_cast<uint32_t>(e.size())};
+        Item& it = items[static_cast<size_t>(i)];
+        it = {keyWord(e.data(), len), keyWord(e.data() + 8, len - 8), keyWord(e.data() + 16, len - 16), i,
+              static_cast<uint32_t>(e.size())};
+        varying.m0 |= it.w0 ^ items[0].w0;
+        varying.m1 |= it.w1 ^ items[0].w1;
+        varying.m2 |= it.w2 ^ items[0].w2;
     }
     // Three-way comparison of two items.
     auto order3 = [&](const Item& a, const Item& b) {
@@ -378,7 +385,7 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         // Handed back before the passes below take their own.
         const ScratchBlock scratch(count * sizeof(KeyPair));
         const KeyPair* sorted =
-            sortItemPairs(items, count, pairBlock.as<KeyPair>(), scratch.as<KeyPair>(), wholeKeys,
+            sortItemPairs(items, count, varying, pairBlock.as<KeyPair>(), scratch.as<KeyPair>(), wholeKeys,
                           [&](const Item& a, const Item& b) { return order3(a, b) < 0; });
         if (sorted != pairBlock.as<KeyPair>()) std::copy(sorted, sorted + count, pairBlock.as<KeyPair>());
     }
