@@ -390,7 +390,8 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         if (sorted != pairBlock.as<KeyPair>()) std::copy(sorted, sorted + count, pairBlock.as<KeyPair>());
     }
     const KeyPair* const sorted = pairBlock.as<KeyPair>();
-    for (int32_t k = 0; k < n; ++k) order[k] = items[sorted[k].at].index;
+    // An item's position is its record.
+    for (int32_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(sorted[k].at);
     // Whether the records at sorted positions k - 1 and k have equal keys:
     // different packed keys differ; equal ones that hold every varying bit
     // are equal unless both records have more key bytes than the items.
