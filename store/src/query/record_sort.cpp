@@ -438,7 +438,10 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
     for (int32_t t = 0; t < tiedRuns; ++t)
         memberStart[static_cast<size_t>(t) + 1] = memberStart[static_cast<size_t>(t)] + tiedSize[static_cast<size_t>(t)];
     const auto memberCount = static_cast<size_t>(memberStart.back());
-    std::vector<int32_t> members(memberCount), relOf(memberCount);
+    const ScratchBlock memberBlock(memberCount * sizeof(int32_t));
+    const ScratchBlock relBlock(memberCount * sizeof(int32_t));
+    int32_t* const members = memberBlock.as<int32_t>();
+    int32_t* const relOf = relBlock.as<int32_t>();
     std::vector<int32_t> fill(memberStart.begin(), memberStart.end() - 1);
     GroupedCounts slots(static_cast<size_t>(tiedRuns) + 1);
     for (int32_t i = 0; i < n; ++i) {
