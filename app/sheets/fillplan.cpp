@@ -74,6 +74,7 @@ void makePlan(SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, bool n
                 c.elementProps = el.props;
             }
         }
+        plan.showsDates = plan.showsDates || (form && adPlanShowsDate(c.value));
         plan.columns.push_back(std::move(c));
     }
 }

@@ -36,6 +36,7 @@ struct SheetFillPlan {
     const ElementRec* elements = nullptr;      // its element array when planned
     size_t elementCount = 0;
     std::vector<SheetFillColumn> columns;      // from kGridFirstSheetCol on
+    bool showsDates = false;  // a column shows short date texts (adPlanShowsDate)
 };
 
 // The grid's plan, made anew first when the grid's columns, its sheet form

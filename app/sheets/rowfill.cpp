@@ -1,6 +1,9 @@
 // Lazy filling, dependency refreshes and row bookkeeping of record grids.
 #include "sheets/rowfill.h"
 
+#include <QLocale>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -98,9 +101,17 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
     if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
 
+// The planned value with the row's locale when the row shows dates.
+void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out, const QLocale* locale) {
+    if (locale)
+        adPlannedFieldValue(record, plan, out, *locale);
+    else
+        adPlannedFieldValue(record, plan, out);
+}
+
 // fillCell for a planned column: the same cell through the column's plan.
 void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
-                     const SheetFillPlan& plan, const SheetFillColumn& column) {
+                     const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
     GridStore& m = grid.Model();
     const int32_t elementId = column.elementId;
     if (elementId > 0 && record.formId != plan.sheetForm) {
@@ -114,11 +125,12 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
     DependencyTrace.fieldId = elementId;
     // The value is made in the cell's own text, which the grid takes over.
     GridValue value{std::in_place_type<std::string>};
+    std::string& text = std::get<std::string>(value);
     if (column.valueType == gtDouble) {
-        adPlannedFieldValue(record, column.value, std::get<std::string>(value));
+        plannedValue(record, column.value, text, locale);
     } else {
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
-        adPlannedFieldValue(record, column.value, std::get<std::string>(value));
+        plannedValue(record, column.value, text, locale);
     }
     m.SetCell(number, col, std::move(value));
     if (!plan.noRules) ruleColours(grid, record, number, col, elementId);
@@ -177,10 +189,13 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     {
         Recording recording(record.id, {});
         const std::shared_ptr<const SheetFillPlan> plan = grSheetFillPlan(grid);
+        // The default locale of the row's dates, fetched once for the row.
+        std::optional<QLocale> locale;
+        if (plan->showsDates) locale.emplace();
         int col = kGridFirstSheetCol;
         for (const SheetFillColumn& column : plan->columns) {
             if (col > m.Cols() || !m.RowExists(number)) break;
-            fillPlannedCell(grid, record, number, col++, *plan, column);
+            fillPlannedCell(grid, record, number, col++, *plan, column, locale ? &*locale : nullptr);
         }
         noted = recording.text();
     }
