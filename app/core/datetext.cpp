@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -123,6 +124,14 @@ struct ShortDateFormat {
     std::string shortMonths[12];
     std::string longMonths[12];
     bool direct = false;
+    // The texts written last through the pieces, by day: a list of records
+    // shows many dates more than once. Slot (a day count) mod 256 holds the
+    // date (year x 10000 + month x 100 + day, 0: none) and its text.
+    struct Written {
+        int32_t date = 0;
+        std::string text;
+    };
+    mutable std::array<Written, 256> written;
 };
 
 ShortDateFormat makeShortDateFormat(const QLocale& locale) {
@@ -242,5 +251,13 @@ void glShortDateTextTo(std::string& out, int year, int month, int day, const QLo
         out = codecFromQString(locale.toString(QDate(year, month, day), f.format));
         return;
     }
+    ShortDateFormat::Written& w = f.written[size_t(year * 372 + month * 31 + day) % f.written.size()];
+    const int32_t date = year * 10000 + month * 100 + day;
+    if (w.date == date) {
+        out = w.text;
+        return;
+    }
     appendDirectText(out, f, year, month, day);
+    w.date = date;
+    w.text = out;
 }
