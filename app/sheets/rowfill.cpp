@@ -136,6 +136,14 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
     if (!plan.noRules) ruleColours(grid, record, number, col, elementId);
 }
 
+// Whether the cell holds nothing or an empty text.
+bool emptyCell(const GridStore& m, int32_t number, int col) {
+    const GridValue v = m.Cell(number, col);
+    if (std::holds_alternative<std::monostate>(v)) return true;
+    const auto* s = std::get_if<std::string>(&v);
+    return s && s->empty();
+}
+
 bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
 
 }  // namespace
@@ -200,7 +208,9 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
-    m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
+    // A row that read nothing else leaves an empty dependency cell as it is.
+    if (!noted.empty() || !emptyCell(m, number, kGridDepCol))
+        m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {
