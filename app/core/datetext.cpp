@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -123,6 +124,14 @@ struct ShortDateFormat {
     std::string shortMonths[12];
     std::string longMonths[12];
     bool direct = false;
+    // The texts written last through the pieces, by day: a list of records
+    // shows many dates more than once. Slot (a day count) mod 256 holds the
+    // date (year x 10000 + month x 100 + day, 0: none) and its text.
+    struct Written {
+        int32_t date = 0;
+        std::string text;
+    };
+    mutable std::array<Written, 256> written;
 };
 
 ShortDateFormat makeShortDateFormat(const QLocale& locale) {
@@ -178,9 +187,19 @@ const ShortDateFormat& shortDateFormat(const QLocale& locale) {
 // Whether the format's pieces write a date of that year.
 bool writesDirectly(const ShortDateFormat& f, int year) { return f.direct && year >= 1000 && year <= 9999; }
 
-// A valid date written through the format's pieces (writesDirectly holds).
-std::string directText(const ShortDateFormat& f, int year, int month, int day) {
-    std::string out;
+// Whether year, month and day name a date: the calendar's own rule for the
+// years the pieces write, Qt's for any other year.
+bool validDate(int year, int month, int day) {
+    if (year < 1000 || year > 9999) return QDate::isValid(year, month, day);
+    if (month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// A valid date written through the format's pieces (writesDirectly holds),
+// appended to out.
+void appendDirectText(std::string& out, const ShortDateFormat& f, int year, int month, int day) {
     for (const ShortDateFormat::Piece& piece : f.pieces) {
         switch (piece.kind) {
         case 'd':
@@ -189,10 +208,21 @@ std::string directText(const ShortDateFormat& f, int year, int month, int day) {
         case 'M': appendNumber(out, month, piece.kind == 'M'); break;
         case 'n': out += f.shortMonths[month - 1]; break;
         case 'N': out += f.longMonths[month - 1]; break;
-        case 'y': out += std::to_string(year); break;
+        case 'y': {
+            // Four digits: writesDirectly holds only for the years 1000..9999.
+            const char digits[4] = {char('0' + year / 1000), char('0' + year / 100 % 10),
+                                    char('0' + year / 10 % 10), char('0' + year % 10)};
+            out.append(digits, 4);
+            break;
+        }
         default: out += piece.text;
         }
     }
+}
+
+std::string directText(const ShortDateFormat& f, int year, int month, int day) {
+    std::string out;
+    appendDirectText(out, f, year, month, day);
     return out;
 }
 
@@ -208,9 +238,26 @@ std::string glShortDateText(const QDate& date, const QLocale& locale) {
 }
 
 std::string glShortDateText(int year, int month, int day) {
-    if (!QDate::isValid(year, month, day)) return {};
-    const QLocale locale;
+    std::string out;
+    glShortDateTextTo(out, year, month, day, QLocale());
+    return out;
+}
+
+void glShortDateTextTo(std::string& out, int year, int month, int day, const QLocale& locale) {
+    out.clear();
+    if (!validDate(year, month, day)) return;
     const ShortDateFormat& f = shortDateFormat(locale);
-    if (!writesDirectly(f, year)) return codecFromQString(locale.toString(QDate(year, month, day), f.format));
-    return directText(f, year, month, day);
+    if (!writesDirectly(f, year)) {
+        out = codecFromQString(locale.toString(QDate(year, month, day), f.format));
+        return;
+    }
+    ShortDateFormat::Written& w = f.written[size_t(year * 372 + month * 31 + day) % f.written.size()];
+    const int32_t date = year * 10000 + month * 100 + day;
+    if (w.date == date) {
+        out = w.text;
+        return;
+    }
+    appendDirectText(out, f, year, month, day);
+    w.date = date;
+    w.text = out;
 }

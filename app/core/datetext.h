@@ -46,3 +46,7 @@ std::string glShortDateText(const QDate& date, const QLocale& locale);
 // The same for the date of that year, month and day in the default locale;
 // "" when they name no date.
 std::string glShortDateText(int year, int month, int day);
+// The same text written into out (replacing what it held) in the given
+// locale: a caller writing many dates fetches the default locale once and
+// makes each text in place.
+void glShortDateTextTo(std::string& out, int year, int month, int day, const QLocale& locale);

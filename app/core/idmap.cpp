@@ -95,3 +95,32 @@ int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent) {
     if (r == -1 && keyIfAbsent) return key;
     return r;
 }
+
+int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor) {
+    const size_t count = map.buckets.size();
+    size_t b = cursor.bucket;
+    // The bucket the maxima search would give: the first whose maximum is not
+    // below key (the last when key is above every maximum).
+    const bool inBucket = b < count && count == map.maxima.size() &&
+                          (b == 0 || map.maxima[b - 1].key < key) &&
+                          (map.maxima[b].key >= key || b + 1 == count);
+    if (!inBucket) {
+        if (count == 0) return -1;
+        int32_t found = 0;
+        txtIdMapFind(map.maxima, key, found);
+        b = static_cast<size_t>(found);
+    }
+    const std::vector<IdPair>& bucket = map.buckets[b];
+    for (size_t i = cursor.index; inBucket && i < bucket.size() && i <= cursor.index + 1; ++i)
+        if (bucket[i].key == key) {
+            cursor.index = i;
+            return bucket[i].value;
+        }
+    int32_t position = 0;
+    const int32_t value = txtIdMapFind(bucket, key, position);
+    if (!bucket.empty() && bucket[static_cast<size_t>(position)].key == key) {
+        cursor.bucket = b;
+        cursor.index = static_cast<size_t>(position);
+    }
+    return value;
+}

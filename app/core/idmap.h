@@ -44,6 +44,21 @@ void txtIdMapSet(IdMap& map, int32_t key, int32_t value);
 // keyIfAbsent, the key itself instead of -1.
 int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent = false);
 
+// Where the last lookup through a cursor found its key: the bucket and the
+// index in it. Lookups of keys that follow one another (a list of records read
+// in id order) find their pair next to the last one without searching.
+struct IdMapCursor {
+    size_t bucket = 0;
+    size_t index = 0;
+};
+
+// txtIdMapGet (without keyIfAbsent) trying the cursor's bucket first: when key
+// belongs to that bucket, the pairs at and after the cursor's index are
+// compared first, then the bucket is searched. The answer is txtIdMapGet's;
+// a cursor left from another map or from before a change only costs the
+// search. A found key moves the cursor to it.
+int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor);
+
 // Search by halving over sorted pairs. On an exact hit returns its value with
 // position = its index; otherwise returns -1 with position = the index of the
 // first pair whose key is larger, or the last index when every key is smaller.

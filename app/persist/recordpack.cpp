@@ -65,15 +65,20 @@ bool netDataToRecord(std::string_view data, RecordRec& record) {
     // Each field takes at least 8 bytes (its id and its length).
     if (!in.ok || n < 0 || n > kMaxRecordFields || !in.has(static_cast<size_t>(n) * 8)) return false;
     r.fieldCount = n;
-    r.fieldIds.resize(static_cast<size_t>(n) + 3);
-    r.texts.resize(static_cast<size_t>(n) + 3);
-    for (int16_t k = 0; k < n; ++k) r.fieldIds[static_cast<size_t>(k)] = in.get4();
-    for (int16_t k = 0; k < n; ++k) {
+    // Both arrays hold three spare entries past the fields; each text is made
+    // once, straight from its bytes.
+    const auto un = static_cast<size_t>(n);
+    r.fieldIds.resize(un + 3);
+    for (size_t k = 0; k < un; ++k) r.fieldIds[k] = leGet4(data.data() + in.pos + k * 4);
+    in.pos += un * 4;
+    r.texts.reserve(un + 3);
+    for (size_t k = 0; k < un; ++k) {
         const int32_t len = in.get4();
         if (!in.ok || len < 0 || !in.has(static_cast<size_t>(len))) return false;
-        r.texts[static_cast<size_t>(k)].assign(data.substr(in.pos, static_cast<size_t>(len)));
+        r.texts.emplace_back(data.data() + in.pos, static_cast<size_t>(len));
         in.pos += static_cast<size_t>(len);
     }
+    r.texts.resize(un + 3);
     if (!in.ok || in.pos != data.size()) return false;
     record = std::move(r);
     return true;

@@ -47,7 +47,10 @@ RecordHooks& recordHooksStore() {
 // The RecordCache slot of id, -1 when the record is not cached (a folder's
 // entry in the shared map is not a record slot).
 int32_t recordSlot(int32_t id) {
-    const int32_t v = txtIdMapGet(CacheSlotMap, id);
+    // Records are often read in id order (a folder's list): the next id's
+    // pair usually sits next to the last one found.
+    static IdMapCursor cursor;
+    const int32_t v = txtIdMapGetNear(CacheSlotMap, id, cursor);
     if (v < 0 || v >= kFolderSlotTag || v >= RecordCache.used ||
         static_cast<size_t>(v) >= RecordCache.entries.size())
         return -1;

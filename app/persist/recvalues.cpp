@@ -71,10 +71,20 @@ int16_t adFieldIndex(const RecordRec& record, int32_t fieldId) {
     const int32_t count = std::min<int32_t>(
         record.fieldCount, static_cast<int32_t>(record.fieldIds.size()));
     if (count <= 0) return -1;
-    const auto begin = record.fieldIds.begin();
-    const auto it = std::lower_bound(begin, begin + count, fieldId);
-    if (it == begin + count || *it != fieldId) return -1;
-    return static_cast<int16_t>(it - begin);
+    // The steps of std::lower_bound, each chosen without a jump: a row of
+    // cells asks for the fields one after another, which a jump per step
+    // would mispredict.
+    const int32_t* const begin = record.fieldIds.data();
+    const int32_t* first = begin;
+    size_t len = static_cast<size_t>(count);
+    while (len > 0) {
+        const size_t half = len >> 1;
+        const bool less = first[half] < fieldId;
+        first = less ? first + half + 1 : first;
+        len = less ? len - half - 1 : half;
+    }
+    if (first == begin + count || *first != fieldId) return -1;
+    return static_cast<int16_t>(first - begin);
 }
 
 std::string adGetData(const RecordRec& record, int32_t fieldId) {
@@ -96,7 +106,11 @@ std::string adGetData(const RecordRec& record, int32_t fieldId) {
 
 const std::string* adStoredText(const RecordRec& record, int32_t fieldId) {
     if (record.id == -1 || record.unavailable == -1) return nullptr;
-    adNoteDependency(record, fieldId);
+    // A traced field reading itself notes nothing: the common case is
+    // decided here without the call.
+    if (DependencyTrace.on == -1 &&
+        (record.id != DependencyTrace.recordId || fieldId != DependencyTrace.fieldId))
+        adNoteDependency(record, fieldId);
     const int16_t i = adFieldIndex(record, fieldId);
     if (i < 0 || static_cast<size_t>(i) >= record.texts.size()) return nullptr;
     return &record.texts[static_cast<size_t>(i)];

@@ -4,6 +4,8 @@
 // exactly those of adGetFieldValue (records/fieldvalues.h).
 #pragma once
 
+#include <QLocale>
+
 #include <cstdint>
 #include <string>
 
@@ -37,3 +39,12 @@ std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& p
 // the record's own texts), so that a caller filling many cells makes each
 // value in place.
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out);
+
+// Whether the planned value is written as a short date text of the default
+// locale (a date element shown without a format of its own).
+bool adPlanShowsDate(const FieldValuePlan& plan);
+// The same value with the default locale as the caller fetched it (QLocale()),
+// so that a caller filling a row of dates fetches it once; locale is read
+// only where adPlanShowsDate holds.
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                         const QLocale& locale);

@@ -86,6 +86,24 @@ std::string storedDateShortText(const std::string& s) {
     return glShortDateText(adSerialDate(storedDateSerial(s)));
 }
 
+// storedDateShortText written into out (not s itself) in the given locale,
+// which is the default locale as the caller fetched it.
+void storedDateShortTextTo(const std::string& s, std::string& out, const QLocale& locale) {
+    const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+    if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
+        digit(8) && digit(9)) {
+        const auto at = [&s](size_t i) { return s[i] - '0'; };
+        const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+        if (year >= 1000) {
+            // An invalid month or day writes "" here: such a text goes
+            // through its serial below.
+            glShortDateTextTo(out, year, at(5) * 10 + at(6), at(8) * 10 + at(9), locale);
+            if (!out.empty()) return;
+        }
+    }
+    out = glShortDateText(adSerialDate(storedDateSerial(s)), locale);
+}
+
 std::string loginOfUser(int32_t userId) {
     const int32_t i = neUserIndexById(userId);
     if (i < 0 || static_cast<size_t>(i) >= UserList.items.size()) return {};
@@ -313,6 +331,70 @@ PlanPath planPath(int32_t fieldId, const ElementRec* el) {
     }
 }
 
+// adPlannedFieldValue with the default locale as the caller fetched it
+// (nullptr: fetched here when a date is written).
+void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                  const QLocale* locale) {
+    // The general routine wherever its own bookkeeping could change the
+    // value: a handle to an edited copy, another form, a value being worked
+    // out or one already computed in the calculation session.
+    if (plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
+        !RunNow.fieldValueStack.empty() ||
+        (!RunNow.calcSessionValues.empty() &&
+         RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
+        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        return;
+    }
+    if (record.unavailable == -1) {
+        out.clear();
+        return;
+    }
+    // The stored text is read in place and copied once, into out.
+    static const std::string kNothing;
+    const std::string* text = adStoredText(record, plan.fieldId);
+    const std::string& stored = text ? *text : kNothing;
+    bool isDate = false;
+    switch (plan.path) {
+    case kPlanPassword:
+        if (RunNow.passwordMaskOnce != 0) {
+            RunNow.passwordMaskOnce = 0;
+            out.assign(stored.size(), '*');
+        } else {
+            out = stored;
+        }
+        break;
+    case kPlanDate:
+        isDate = hasDateShape(stored);
+        if (isDate && adPlanShowsDate(plan) && RunNow.keepStoredDates == 0) {
+            // The short date text, made in out.
+            if (locale)
+                storedDateShortTextTo(stored, out, *locale);
+            else
+                storedDateShortTextTo(stored, out, QLocale());
+            return;
+        }
+        out = stored;
+        break;
+    case kPlanFileName:
+        out = fileNameOrStored(stored);
+        break;
+    case kPlanRichText: {
+        const size_t at = stored.find('\x08');
+        if (at == std::string::npos || at < 1)
+            out.clear();
+        else
+            out.assign(stored, 0, at);
+        break;
+    }
+    default:
+        out = stored;
+        break;
+    }
+    // Without a format a text other than a date stays as it is.
+    if (!plan.formatted || (plan.format.empty() && !isDate)) return;
+    out = formatted(std::move(out), isDate, plan.format);
+}
+
 }  // namespace
 
 QDate adSerialDate(double serial) {
@@ -501,6 +583,10 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
     return plan;
 }
 
+bool adPlanShowsDate(const FieldValuePlan& plan) {
+    return plan.path == kPlanDate && plan.formatted && plan.format.empty();
+}
+
 std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
     std::string value;
     adPlannedFieldValue(record, plan, value);
@@ -508,54 +594,10 @@ std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& p
 }
 
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out) {
-    // The general routine wherever its own bookkeeping could change the
-    // value: a handle to an edited copy, another form, a value being worked
-    // out or one already computed in the calculation session.
-    if (plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
-        !RunNow.fieldValueStack.empty() ||
-        (!RunNow.calcSessionValues.empty() &&
-         RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
-        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
-        return;
-    }
-    if (record.unavailable == -1) {
-        out.clear();
-        return;
-    }
-    // The stored text is read in place and copied once, into out.
-    static const std::string kNothing;
-    const std::string* text = adStoredText(record, plan.fieldId);
-    const std::string& stored = text ? *text : kNothing;
-    bool isDate = false;
-    switch (plan.path) {
-    case kPlanPassword:
-        if (RunNow.passwordMaskOnce != 0) {
-            RunNow.passwordMaskOnce = 0;
-            out.assign(stored.size(), '*');
-        } else {
-            out = stored;
-        }
-        break;
-    case kPlanDate:
-        isDate = hasDateShape(stored);
-        out = stored;
-        break;
-    case kPlanFileName:
-        out = fileNameOrStored(stored);
-        break;
-    case kPlanRichText: {
-        const size_t at = stored.find('\x08');
-        if (at == std::string::npos || at < 1)
-            out.clear();
-        else
-            out.assign(stored, 0, at);
-        break;
-    }
-    default:
-        out = stored;
-        break;
-    }
-    // Without a format a text other than a date stays as it is.
-    if (!plan.formatted || (plan.format.empty() && !isDate)) return;
-    out = formatted(std::move(out), isDate, plan.format);
+    plannedValue(record, plan, out, nullptr);
+}
+
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                         const QLocale& locale) {
+    plannedValue(record, plan, out, &locale);
 }

@@ -23,6 +23,11 @@ const std::shared_ptr<PlanMap>& plans() {
     return kept;
 }
 
+// The plan entry of the grid asked for last (rows are filled grid by grid),
+// forgotten when that grid goes.
+const Grid* lastGrid = nullptr;
+std::shared_ptr<SheetFillPlan>* lastEntry = nullptr;
+
 // The sheet's form, nullptr when the form id names none.
 const FormRec* sheetFormRec(int32_t formId) {
     const int32_t fi = frFormIndex(formId);
@@ -74,6 +79,7 @@ void makePlan(SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, bool n
                 c.elementProps = el.props;
             }
         }
+        plan.showsDates = plan.showsDates || (form && adPlanShowsDate(c.value));
         plan.columns.push_back(std::move(c));
     }
 }
@@ -95,7 +101,11 @@ int32_t grColumnElementId(const std::string& key) {
 }
 
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
-    std::shared_ptr<SheetFillPlan>& kept = (*plans())[&grid];
+    if (lastGrid != &grid) {
+        lastEntry = &(*plans())[&grid];
+        lastGrid = &grid;
+    }
+    std::shared_ptr<SheetFillPlan>& kept = *lastEntry;
     if (!kept) {
         kept = std::make_shared<SheetFillPlan>();
         // A control's handle never changes: looked up once per grid.
@@ -106,16 +116,19 @@ std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
         const Grid* key = &grid;
         const std::weak_ptr<PlanMap> map = plans();
         QObject::connect(&grid, &QObject::destroyed, [key, map] {
+            if (lastGrid == key) lastGrid = nullptr;
             if (const std::shared_ptr<PlanMap> live = map.lock()) live->erase(key);
         });
     }
     const int32_t handle = kept->handle;
-    const int32_t sheetForm = txtIdMapGet(GridFormIds, handle);
-    const bool noRules = txtIdMapGet(GridNoRules, handle) == 1;
+    const int32_t sheetForm = txtIdMapGetNear(GridFormIds, handle, kept->formCursor);
+    const bool noRules = txtIdMapGetNear(GridNoRules, handle, kept->rulesCursor) == 1;
     const FormRec* form = sheetFormRec(sheetForm);
     if (!current(*kept, grid.Model(), sheetForm, noRules, form)) {
         auto made = std::make_shared<SheetFillPlan>();
         made->handle = handle;
+        made->formCursor = kept->formCursor;
+        made->rulesCursor = kept->rulesCursor;
         makePlan(*made, grid.Model(), sheetForm, noRules, form);
         kept = std::move(made);
     }

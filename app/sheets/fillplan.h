@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/idmap.h"
 #include "persist/model.h"
 #include "records/fieldplan.h"
 
@@ -36,6 +37,10 @@ struct SheetFillPlan {
     const ElementRec* elements = nullptr;      // its element array when planned
     size_t elementCount = 0;
     std::vector<SheetFillColumn> columns;      // from kGridFirstSheetCol on
+    bool showsDates = false;  // a column shows short date texts (adPlanShowsDate)
+    // Where the grid's entries in GridFormIds and GridNoRules were found last.
+    mutable IdMapCursor formCursor;
+    mutable IdMapCursor rulesCursor;
 };
 
 // The grid's plan, made anew first when the grid's columns, its sheet form

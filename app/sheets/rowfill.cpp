@@ -1,6 +1,9 @@
 // Lazy filling, dependency refreshes and row bookkeeping of record grids.
 #include "sheets/rowfill.h"
 
+#include <QLocale>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -98,9 +101,17 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
     if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
 
+// The planned value with the row's locale when the row shows dates.
+void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out, const QLocale* locale) {
+    if (locale)
+        adPlannedFieldValue(record, plan, out, *locale);
+    else
+        adPlannedFieldValue(record, plan, out);
+}
+
 // fillCell for a planned column: the same cell through the column's plan.
 void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
-                     const SheetFillPlan& plan, const SheetFillColumn& column) {
+                     const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
     GridStore& m = grid.Model();
     const int32_t elementId = column.elementId;
     if (elementId > 0 && record.formId != plan.sheetForm) {
@@ -114,14 +125,23 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
     DependencyTrace.fieldId = elementId;
     // The value is made in the cell's own text, which the grid takes over.
     GridValue value{std::in_place_type<std::string>};
+    std::string& text = std::get<std::string>(value);
     if (column.valueType == gtDouble) {
-        adPlannedFieldValue(record, column.value, std::get<std::string>(value));
+        plannedValue(record, column.value, text, locale);
     } else {
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
-        adPlannedFieldValue(record, column.value, std::get<std::string>(value));
+        plannedValue(record, column.value, text, locale);
     }
     m.SetCell(number, col, std::move(value));
     if (!plan.noRules) ruleColours(grid, record, number, col, elementId);
+}
+
+// Whether the cell holds nothing or an empty text.
+bool emptyCell(const GridStore& m, int32_t number, int col) {
+    const GridValue v = m.Cell(number, col);
+    if (std::holds_alternative<std::monostate>(v)) return true;
+    const auto* s = std::get_if<std::string>(&v);
+    return s && s->empty();
 }
 
 bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
@@ -177,15 +197,20 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     {
         Recording recording(record.id, {});
         const std::shared_ptr<const SheetFillPlan> plan = grSheetFillPlan(grid);
+        // The default locale of the row's dates, fetched once for the row.
+        std::optional<QLocale> locale;
+        if (plan->showsDates) locale.emplace();
         int col = kGridFirstSheetCol;
         for (const SheetFillColumn& column : plan->columns) {
             if (col > m.Cols() || !m.RowExists(number)) break;
-            fillPlannedCell(grid, record, number, col++, *plan, column);
+            fillPlannedCell(grid, record, number, col++, *plan, column, locale ? &*locale : nullptr);
         }
         noted = recording.text();
     }
     m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
-    m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
+    // A row that read nothing else leaves an empty dependency cell as it is.
+    if (!noted.empty() || !emptyCell(m, number, kGridDepCol))
+        m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {

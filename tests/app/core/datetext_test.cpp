@@ -169,6 +169,32 @@ TEST(DateTextTest, ShortDateMatchesTheLocaleInEveryLocale) {
 
 // Parts that name no date give "".
 TEST(DateTextTest, ShortDateOfPartsThatNameNoDate) {
-    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {2024, 13, 1}, {2024, 0, 5}, {2024, 4, 31}, {2024, 1, 0}})
+    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {2024, 13, 1}, {2024, 0, 5}, {2024, 4, 31}, {2024, 1, 0},
+                                  {1900, 2, 29}, {2100, 2, 29}, {0, 1, 1}, {2024, 2, 30}, {2024, 1, 32}}) {
         EXPECT_EQ(glShortDateText(y, m, d), "") << y << "-" << m << "-" << d;
+        std::string out = "left over";
+        glShortDateTextTo(out, y, m, d, QLocale());
+        EXPECT_EQ(out, "") << y << "-" << m << "-" << d;
+    }
+}
+
+// The text written in place is the short date text: for leap days and years
+// outside the written range, for a date asked again (the remembered text),
+// for dates that share a remembered slot (64 years apart) asked in turn, and
+// when the locale changes between calls.
+TEST(DateTextTest, ShortDateWrittenInPlaceIsTheShortDateText) {
+    const std::vector<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(),
+                                          QLocale(QLocale::German, QLocale::Germany),
+                                          QLocale(QLocale::Arabic, QLocale::Egypt)};
+    const std::vector<QDate> dates = {QDate(2024, 2, 29), QDate(2000, 2, 29), QDate(1000, 1, 1), QDate(9999, 12, 31),
+                                      QDate(999, 3, 7),   QDate(12345, 6, 7), QDate(2024, 1, 14), QDate(2088, 1, 14),
+                                      QDate(2024, 1, 14), QDate(1960, 1, 14), QDate(2024, 12, 31)};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QLocale& locale : locales)
+            for (const QDate& date : dates) {
+                std::string out = "a text longer than any date it will hold";
+                glShortDateTextTo(out, date.year(), date.month(), date.day(), locale);
+                EXPECT_EQ(out, glShortDateText(date, locale))
+                    << locale.name().toStdString() << " " << date.toString(Qt::ISODate).toStdString();
+            }
 }

@@ -173,4 +173,47 @@ TEST(IdMap, AgreesWithStdMapUnderRandomSets) {
     for (const auto& [key, value] : oracle) ASSERT_EQ(txtIdMapGet(m, key), value) << key;
 }
 
+// A cursor gives txtIdMapGet's answer whatever it holds: kept across sets
+// and splits, across a cleared map, taken from another map, or pointing past
+// the buckets; keys asked in order, backwards, next to each other and at
+// random.
+TEST(IdMap, CursorLookupsGiveTheMapsAnswer) {
+    std::mt19937 rng(20261213);
+    IdMap m;
+    IdMap other;
+    for (int32_t k = 0; k < 3000; ++k) txtIdMapSet(other, k * 3, k);
+    IdMapCursor cursor;
+    IdMapCursor fromOther;
+    const auto check = [&](int32_t key, IdMapCursor& c) {
+        ASSERT_EQ(txtIdMapGetNear(m, key, c), txtIdMapGet(m, key)) << "key " << key;
+    };
+    // The cleared map: only the placeholder key 0.
+    for (int32_t key : {0, 1, -1}) check(key, cursor);
+    for (int32_t key = 0; key < 3000; ++key) txtIdMapGetNear(other, key * 3, fromOther);
+    check(5, fromOther);
+    for (int op = 0; op < 20000; ++op) {
+        const int32_t key = op % 3 == 0 ? static_cast<int32_t>(rng() % 9000) : 2 * op;
+        txtIdMapSet(m, key, op % 11 == 0 ? -1 : op);
+        if (op % 7 == 0) {
+            // A run of neighbours in order and backwards, hits and misses.
+            const int32_t from = static_cast<int32_t>(rng() % 40000) - 100;
+            for (int32_t k = from; k < from + 40; ++k) check(k, cursor);
+            for (int32_t k = from + 40; k > from; --k) check(k, cursor);
+        }
+        check(static_cast<int32_t>(rng() % 42000) - 1000, cursor);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_GT(m.buckets.size(), 10u);
+    for (const IdPair& p : other.buckets.back()) check(p.key, fromOther);
+    IdMapCursor past{m.buckets.size() + 5, 99999};
+    check(2 * 19998, past);
+    check(-7, past);
+    txtIdMapClear(m);
+    for (int32_t key : {0, 2 * 19998, 5}) check(key, cursor);
+    IdMap empty;
+    empty.buckets.clear();
+    empty.maxima.clear();
+    EXPECT_EQ(txtIdMapGetNear(empty, 3, cursor), -1);
+}
+
 }  // namespace

@@ -454,3 +454,43 @@ TEST_F(RecordTest, ChangeFromTheNetworkUpdatesEveryCopyInEdit) {
     EXPECT_EQ(copy.ownSlot, slot);
     EXPECT_EQ(refreshed_, std::vector<int32_t>{-r.id});
 }
+
+// Records read one after another in id order (as a grid lists a folder) come
+// from the cache exactly as they stand after each change: a record changed
+// in the cache, one the cache forgot (deleted), a slot taken over by a new
+// record when the cache is full, and the cache emptied.
+TEST_F(RecordTest, RecordsReadInIdOrderFollowChangesOfTheCache) {
+    for (int32_t id = 100; id < 105; ++id) {
+        RecordRec r = makeRecord(id, 3, 1, {{1, "v" + std::to_string(id)}});
+        ASSERT_TRUE(neRecordCachePut(r, false, -1));
+    }
+    const auto readAll = [](int32_t from, int32_t to) {
+        std::vector<std::string> seen;
+        for (int32_t id = from; id < to; ++id) {
+            RecordRec r;
+            neLoadAdRec(id, r, false, false);
+            seen.push_back(RecordLoadFailed ? "failed" : field(r, 1));
+        }
+        return seen;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(readAll(100, 105), (Texts{"v100", "v101", "v102", "v103", "v104"}));
+
+    RecordRec changed = makeRecord(102, 3, 1, {{1, "changed"}});
+    ASSERT_TRUE(neRecordCachePut(changed, true, -1));
+    txtIdMapSet(CacheSlotMap, 103, -1);   // forgotten, as deleting a record does
+    EXPECT_EQ(readAll(100, 105), (Texts{"v100", "v101", "changed", "failed", "v104"}));
+
+    RecordCache.bytes = kRecordCacheBytes;   // full: new records take over slots
+    RecordRec late = makeRecord(200, 3, 1, {{1, "late"}});
+    ASSERT_TRUE(neRecordCachePut(late, false, -1));
+    const int32_t taken = txtIdMapGet(CacheSlotMap, 200);
+    ASSERT_GE(taken, 0);
+    Texts expected{"v100", "v101", "changed", "failed", "v104"};
+    expected[static_cast<size_t>(taken)] = "failed";
+    EXPECT_EQ(readAll(100, 105), expected);
+    EXPECT_EQ(readAll(200, 201), (Texts{"late"}));
+
+    neClearRecordCache();
+    EXPECT_EQ(readAll(100, 105), (Texts(5, "failed")));
+}

@@ -213,6 +213,13 @@ TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
                     << "field " << c.field << " \"" << c.stored << "\" variant " << variant
                     << " noFormat " << noFormat;
                 EXPECT_EQ(RunNow.passwordMaskOnce, maskAfter) << "field " << c.field;
+                // Written in place with the locale the caller fetched.
+                RunNow.passwordMaskOnce = variant == 3 ? -1 : 0;
+                std::string out = "left over";
+                adPlannedFieldValue(r, plan, out, QLocale());
+                EXPECT_EQ(out, expected) << "field " << c.field << " \"" << c.stored << "\" variant " << variant
+                                         << " noFormat " << noFormat << " in place";
+                EXPECT_EQ(RunNow.passwordMaskOnce, maskAfter) << "field " << c.field;
             }
     }
     RunNow.passwordMaskOnce = 0;
@@ -271,12 +278,21 @@ TEST_F(FieldValues, StoredDatesShowTheDayOfTheirSerial) {
         const double serial = ccDateSerial(vbVal(s.substr(0, 4)), vbVal(s.substr(5, 2)), vbVal(s.substr(8, 2)));
         return glShortDateText(adSerialDate(serial));
     };
+    // The planned value (a grid column) shows the same, with the default
+    // locale fetched by the routine or handed in by the caller once per row.
+    const FieldValuePlan plan = adPlanFieldValue(FormsTable[static_cast<size_t>(frFormIndex(kForm))], 6, 0);
+    ASSERT_TRUE(adPlanShowsDate(plan));
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
                                   QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
         QLocale::setDefault(locale);
+        const QLocale fetched;
         for (const std::string& text : texts) {
             const RecordRec r = record({{6, text}});
             EXPECT_EQ(shown(r, 6), bySerial(text)) << text << " " << locale.name().toStdString();
+            EXPECT_EQ(adPlannedFieldValue(r, plan), bySerial(text)) << text << " " << locale.name().toStdString();
+            std::string out = "left over";
+            adPlannedFieldValue(r, plan, out, fetched);
+            EXPECT_EQ(out, bySerial(text)) << text << " " << locale.name().toStdString();
         }
     }
 }

@@ -182,6 +182,31 @@ TEST_F(RowFill, RefreshByFieldFollowsTheNotedReads) {
     EXPECT_FALSE(grRefreshRecordRow(grid, load(11), -1));
 }
 
+// The dependency cell holds what the last fill of the row noted: nothing for
+// a row reading only its own fields, and nothing again once a refill no
+// longer reads another field.
+TEST_F(RowFill, DependencyCellHoldsWhatTheLastFillNoted) {
+    FormsTable[1].elements.push_back(makeElement(
+        31, ekText, "Eight",
+        {{"ttype", "2"}, {"mathstatic", "1"}, {"mathformula", txtEncode(mathValue("field(6)+1"))}}));
+    FormsTable[1].elementCount++;
+    setUp(kPerson, {1, 31});
+    grAddRecordRow(grid, 10);
+    grAddRecordRow(grid, 12);
+    const RecordRec ann = load(10);
+    grFillRecordRow(grid, 1, ann);
+    EXPECT_NE(deps(1).find("&6:31&"), std::string::npos) << deps(1);
+    // Element 31 becomes a plain text: the refilled row reads nothing else.
+    FormRec& person = FormsTable[1];
+    ParSet(person.elements[static_cast<size_t>(frElIndex(31, person))].props, "ttype", "0");
+    grFillRecordRow(grid, 1, ann);
+    EXPECT_EQ(deps(1), "");
+    EXPECT_EQ(state(1), kRowFilled);
+    grFillRecordRow(grid, 2, load(12));
+    EXPECT_EQ(deps(2), "");
+    EXPECT_EQ(state(2), kRowFilled);
+}
+
 TEST_F(RowFill, RefreshByRecordFillsOnlyTheNotedColumns) {
     setUp(kPerson, {1, 2, -2});
     for (int32_t id : {10, 11, 12}) grAddRecordRow(grid, id);
