@@ -361,7 +361,10 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
         writeDisk(offset, src, n);
         return;
     }
-    hold(offset, static_cast<const uint8_t*>(src), n);
+    const auto* bytes = static_cast<const uint8_t*>(src);
+    trimUnchanged(offset, bytes, n);
+    if (n == 0) return;
+    hold(offset, bytes, n);
     // A buffer past its bound is written out early, under the same journal;
     // a long run of appends much before that (1 MiB at the default bound),
     // so that a batch of creates cycles through a few warm pages instead of

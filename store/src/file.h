@@ -223,6 +223,15 @@ private:
     void keepPageOf(uint64_t offset, size_t n) const;
     // Puts a change into the page buffer.
     void hold(uint64_t offset, const uint8_t* src, size_t n);
+    // Inside a batch of the open database: narrows a write inside the
+    // file's current size to the bytes from its first to its last one that
+    // differ from what the file holds now (n = 0: none differs). Only bytes
+    // at hand without a system call (held pages, clean copies, the batch's
+    // mapping) are compared; the rest counts as changed. See unchanged.cpp.
+    void trimUnchanged(uint64_t& offset, const uint8_t*& src, size_t& n);
+    // The file's current bytes from `at` to the end of its page (`avail`
+    // of them) when they are in memory, else nullptr.
+    const uint8_t* bytesAtHand(uint64_t at, size_t& avail) const;
     bool holding() const;
 
     int fd_ = -1;
