@@ -437,6 +437,45 @@ void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (sizeKnown_) size_ = std::max(size_, offset + n);
 }
 
+void StoreFile::writeGather(uint64_t offset, const iovec* iov, size_t count) {
+    if (holding()) {
+        for (size_t i = 0; i < count; ++i) {
+            write(offset, iov[i].iov_base, iov[i].iov_len);
+            offset += iov[i].iov_len;
+        }
+        return;
+    }
+    uint64_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += iov[i].iov_len;
+    if (total == 0) return;
+    clean_.clear();
+    ahead_.forget();
+    unmapReadImage();
+    if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, static_cast<size_t>(total));
+    // A copy of the list: a short write moves its first entries on.
+    std::vector<iovec> left(iov, iov + count);
+    size_t index = 0;
+    uint64_t done = 0;
+    while (index < left.size()) {
+        ++calls().writes;
+        const int n = static_cast<int>(std::min<size_t>(left.size() - index, IOV_MAX));
+        ssize_t r = ::pwritev(fd_, left.data() + index, n, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError(errnoText("cannot write", path_));
+        }
+        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        done += static_cast<uint64_t>(r);
+        auto rest = static_cast<size_t>(r);
+        while (index < left.size() && rest >= left[index].iov_len) rest -= left[index++].iov_len;
+        if (rest > 0) {
+            left[index].iov_base = static_cast<uint8_t*>(left[index].iov_base) + rest;
+            left[index].iov_len -= rest;
+        }
+    }
+    if (sizeKnown_) size_ = std::max(size_, offset + total);
+}
+
 PageBuffer StoreFile::takeHeldChanges() {
     PageBuffer taken = std::move(held_);
     held_.clear();

@@ -115,6 +115,17 @@ public:
     // buffer while it is in use.
     void write(uint64_t offset, const void* src, size_t n);
     void writeI32(uint64_t offset, int32_t value);
+    // Writes the buffers of iov one after the other from offset, in as few
+    // system calls as the system allows (StoreIoError on failure). For a
+    // file whose changes are not held (the journal); one that holds them
+    // takes each buffer as a write.
+    void writeGather(uint64_t offset, const ::iovec* iov, size_t count);
+    // The disk's bytes [offset, offset + n) in the file's read mapping when
+    // it covers them (held changes not included), else nullptr. Valid until
+    // the next change of the file's disk or unmapReadImage.
+    const uint8_t* mappedDisk(uint64_t offset, size_t n) const {
+        return image_ && offset + n <= imageSize_ ? image_ + offset : nullptr;
+    }
     // Copies n bytes inside the file from src to dst (ranges may not overlap
     // in a way that matters: the source is read whole before writing).
     void copyWithin(uint64_t src, uint64_t dst, size_t n);
