@@ -24,6 +24,10 @@
 namespace strovane {
 namespace {
 
+// Address space a batch's read mapping reserves behind the file's end (at
+// least; as much again as the file's size when that is larger).
+constexpr uint64_t kImageRoom = uint64_t(64) << 20;
+
 std::atomic<FileHook*> gHook{nullptr};
 std::atomic<bool> gRealSync{true};
 
@@ -241,18 +245,25 @@ bool StoreFile::mapReadImage(bool populate) {
     if (fd_ < 0 || size == 0 || size > uint64_t(std::numeric_limits<size_t>::max())) return false;
     // Populated at once: the pages are read (or found in the page cache)
     // in one pass instead of one fault each.
+    // Not populated, the mapping reserves room behind the file's end (only
+    // address space: nothing behind the end is ever read through it), so
+    // that it can follow the file as a batch grows it (see mapBatchImage).
     const int flags = MAP_SHARED | (populate ? MAP_POPULATE : 0);
-    void* m = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, fd_, 0);
+    const uint64_t length = populate ? size : size + std::max(size, kImageRoom);
+    if (length > uint64_t(std::numeric_limits<size_t>::max())) return false;
+    void* m = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, flags, fd_, 0);
     if (m == MAP_FAILED) return false;
     image_ = static_cast<const uint8_t*>(m);
     imageSize_ = size;
+    imageMapped_ = length;
     return true;
 }
 
 void StoreFile::unmapReadImage() {
-    if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageSize_));
+    if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageMapped_));
     image_ = nullptr;
     imageSize_ = 0;
+    imageMapped_ = 0;
 }
 
 size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
@@ -413,7 +424,21 @@ void StoreFile::mapBatchImage() {
     // (a memory copy instead of a system call each) until the batch's pages
     // are written. Not populated: a batch may touch a few pages of a large
     // file, and a fault maps the neighbouring cached pages as well.
-    if (!image_ && journaled_ && flJournalInBatch()) mapReadImage(false);
+    //
+    // The mapping is kept from batch to batch while the file only grows:
+    // on a virtual machine the first read of each page through a new
+    // mapping costs several microseconds, so a batch that reads pages an
+    // earlier one read pays nothing for them. It covers the pages appended
+    // since as long as its reserve reaches; past that it is made anew.
+    if (!journaled_ || !flJournalInBatch()) return;
+    if (image_) {
+        const uint64_t size = diskSize();
+        if (size >= imageSize_ && size <= imageMapped_) {
+            imageSize_ = size;
+            return;
+        }
+    }
+    mapReadImage(false);
 }
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
@@ -484,11 +509,12 @@ PageBuffer StoreFile::takeHeldChanges() {
 
 void StoreFile::writeOut(PageBuffer changes, bool mapped) {
     if (!changes.active()) return;
-    unmapReadImage();
+    // The read mapping stays (it shows the written pages; a cut drops it).
     try {
         writeRuns(changes, true, mapped);
     } catch (...) {
         clean_.clear();
+        unmapReadImage();
         throw;
     }
     keepCleanCopies(changes);

@@ -170,11 +170,13 @@ public:
 
     // Maps the whole file for reading: reads of the disk's bytes are served
     // from the mapping (no system call each; held changes, while there are
-    // any, are still read over it) until unmapReadImage or the next change
-    // of the file. For long runs of small reads all over the file (the
-    // compacted copy). false when the file cannot be mapped; reads then go
-    // on as before. The database's write lock keeps other writers of the
-    // library from cutting the file while it is mapped.
+    // any, are still read over it) until unmapReadImage, a write outside
+    // the page buffer or a cut of the file. Written-out pages stay mapped:
+    // the mapping shares the system's cache of the file, so it shows what
+    // the writes put there. For long runs of small reads all over the file
+    // (the compacted copy, a batch). false when the file cannot be mapped;
+    // reads then go on as before. The database's write lock keeps other
+    // writers of the library from cutting the file while it is mapped.
     bool mapReadImage(bool populate = true);
     void unmapReadImage();
     // The mapped bytes of the disk, when mapped and no changes are held
@@ -254,7 +256,8 @@ private:
     uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
     const uint8_t* image_ = nullptr;  // see mapReadImage
-    uint64_t imageSize_ = 0;
+    uint64_t imageSize_ = 0;    // the file's bytes readable through it
+    uint64_t imageMapped_ = 0;  // its length (room for the file to grow)
     // Forward reads of a file held locked are served from a window of the
     // disk's bytes (readahead.h), forgotten before every change of the disk.
     bool readAhead_ = false;
