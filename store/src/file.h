@@ -222,8 +222,9 @@ private:
     void unmapWrites();
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
-    // Maps the read image for a batch of the journaled database (when none
-    // is mapped): see hold.
+    // Maps the read image for a batch of the journaled database, or lets
+    // the one kept from an earlier batch cover what the file grew by since
+    // (a new one when its reserve does not reach): see file.cpp.
     void mapBatchImage();
     // Keeps the written pages as clean copies where they are worth keeping
     // (see writeOut) and forgets every other copy they made stale.
