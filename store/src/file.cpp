@@ -432,6 +432,7 @@ void StoreFile::mapBatchImage() {
     // since as long as its reserve reaches; past that it is made anew.
     if (!journaled_ || !flJournalInBatch()) return;
     if (image_) {
+        if (!sizeKnown_) return;  // (a size query per write would cost more)
         const uint64_t size = diskSize();
         if (size >= imageSize_ && size <= imageMapped_) {
             imageSize_ = size;
