@@ -639,6 +639,18 @@ void printRatios() {
         }
         std::printf("\n");
     }
+    // A batch makes a handful of calls per phase: per operation they all
+    // print as zero, so the batch's totals are printed as well.
+    if (auto it = calls().find("store_batch"); it != calls().end()) {
+        std::printf("\nStore batch: system calls per phase (pwrite(v) / pread / fstat / fsync / ftruncate)\n");
+        std::printf("%-16s", "store_batch");
+        for (int p = 0; p < 4; ++p) {
+            const strovane::FileCalls& c = it->second[size_t(p)].calls;
+            std::printf("  %s %ld/%ld/%ld/%ld/%ld", phases[p], c.writes, c.reads, c.sizes, c.syncs,
+                        c.truncates);
+        }
+        std::printf("\n");
+    }
 }
 
 // Mean seconds of one operation over `ops` operations on a database of n

@@ -27,7 +27,9 @@ void StoreFile::keepCleanCopies(PageBuffer& written) {
 }
 
 void StoreFile::keepPageOf(uint64_t offset, size_t n) const {
-    if (!journaled_ || image_ || n == 0) return;
+    // Pages the read mapping covers are read from it (pages the file grew
+    // by since it was made are not).
+    if (!journaled_ || n == 0 || (image_ && offset + n <= imageSize_)) return;
     const uint64_t page = offset / kPageSize;
     const uint64_t at = page * kPageSize;
     const uint64_t size = diskSize();

@@ -24,6 +24,10 @@
 namespace strovane {
 namespace {
 
+// Address space a batch's read mapping reserves behind the file's end (at
+// least; as much again as the file's size when that is larger).
+constexpr uint64_t kImageRoom = uint64_t(64) << 20;
+
 std::atomic<FileHook*> gHook{nullptr};
 std::atomic<bool> gRealSync{true};
 
@@ -241,18 +245,25 @@ bool StoreFile::mapReadImage(bool populate) {
     if (fd_ < 0 || size == 0 || size > uint64_t(std::numeric_limits<size_t>::max())) return false;
     // Populated at once: the pages are read (or found in the page cache)
     // in one pass instead of one fault each.
+    // Not populated, the mapping reserves room behind the file's end (only
+    // address space: nothing behind the end is ever read through it), so
+    // that it can follow the file as a batch grows it (see mapBatchImage).
     const int flags = MAP_SHARED | (populate ? MAP_POPULATE : 0);
-    void* m = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, fd_, 0);
+    const uint64_t length = populate ? size : size + std::max(size, kImageRoom);
+    if (length > uint64_t(std::numeric_limits<size_t>::max())) return false;
+    void* m = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, flags, fd_, 0);
     if (m == MAP_FAILED) return false;
     image_ = static_cast<const uint8_t*>(m);
     imageSize_ = size;
+    imageMapped_ = length;
     return true;
 }
 
 void StoreFile::unmapReadImage() {
-    if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageSize_));
+    if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageMapped_));
     image_ = nullptr;
     imageSize_ = 0;
+    imageMapped_ = 0;
 }
 
 size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
@@ -361,7 +372,10 @@ void StoreFile::write(uint64_t offset, const void* src, size_t n) {
         writeDisk(offset, src, n);
         return;
     }
-    hold(offset, static_cast<const uint8_t*>(src), n);
+    const auto* bytes = static_cast<const uint8_t*>(src);
+    trimUnchanged(offset, bytes, n);
+    if (n == 0) return;
+    hold(offset, bytes, n);
     // A buffer past its bound is written out early, under the same journal;
     // a long run of appends much before that (1 MiB at the default bound),
     // so that a batch of creates cycles through a few warm pages instead of
@@ -410,7 +424,22 @@ void StoreFile::mapBatchImage() {
     // (a memory copy instead of a system call each) until the batch's pages
     // are written. Not populated: a batch may touch a few pages of a large
     // file, and a fault maps the neighbouring cached pages as well.
-    if (!image_ && journaled_ && flJournalInBatch()) mapReadImage(false);
+    //
+    // The mapping is kept from batch to batch while the file only grows:
+    // on a virtual machine the first read of each page through a new
+    // mapping costs several microseconds, so a batch that reads pages an
+    // earlier one read pays nothing for them. It covers the pages appended
+    // since as long as its reserve reaches; past that it is made anew.
+    if (!journaled_ || !flJournalInBatch()) return;
+    if (image_) {
+        if (!sizeKnown_) return;  // (a size query per write would cost more)
+        const uint64_t size = diskSize();
+        if (size >= imageSize_ && size <= imageMapped_) {
+            imageSize_ = size;
+            return;
+        }
+    }
+    mapReadImage(false);
 }
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
@@ -434,6 +463,45 @@ void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (sizeKnown_) size_ = std::max(size_, offset + n);
 }
 
+void StoreFile::writeGather(uint64_t offset, const iovec* iov, size_t count) {
+    if (holding()) {
+        for (size_t i = 0; i < count; ++i) {
+            write(offset, iov[i].iov_base, iov[i].iov_len);
+            offset += iov[i].iov_len;
+        }
+        return;
+    }
+    uint64_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += iov[i].iov_len;
+    if (total == 0) return;
+    clean_.clear();
+    ahead_.forget();
+    unmapReadImage();
+    if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, static_cast<size_t>(total));
+    // A copy of the list: a short write moves its first entries on.
+    std::vector<iovec> left(iov, iov + count);
+    size_t index = 0;
+    uint64_t done = 0;
+    while (index < left.size()) {
+        ++calls().writes;
+        const int n = static_cast<int>(std::min<size_t>(left.size() - index, IOV_MAX));
+        ssize_t r = ::pwritev(fd_, left.data() + index, n, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError(errnoText("cannot write", path_));
+        }
+        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        done += static_cast<uint64_t>(r);
+        auto rest = static_cast<size_t>(r);
+        while (index < left.size() && rest >= left[index].iov_len) rest -= left[index++].iov_len;
+        if (rest > 0) {
+            left[index].iov_base = static_cast<uint8_t*>(left[index].iov_base) + rest;
+            left[index].iov_len -= rest;
+        }
+    }
+    if (sizeKnown_) size_ = std::max(size_, offset + total);
+}
+
 PageBuffer StoreFile::takeHeldChanges() {
     PageBuffer taken = std::move(held_);
     held_.clear();
@@ -442,11 +510,12 @@ PageBuffer StoreFile::takeHeldChanges() {
 
 void StoreFile::writeOut(PageBuffer changes, bool mapped) {
     if (!changes.active()) return;
-    unmapReadImage();
+    // The read mapping stays (it shows the written pages; a cut drops it).
     try {
         writeRuns(changes, true, mapped);
     } catch (...) {
         clean_.clear();
+        unmapReadImage();
         throw;
     }
     keepCleanCopies(changes);

@@ -115,6 +115,17 @@ public:
     // buffer while it is in use.
     void write(uint64_t offset, const void* src, size_t n);
     void writeI32(uint64_t offset, int32_t value);
+    // Writes the buffers of iov one after the other from offset, in as few
+    // system calls as the system allows (StoreIoError on failure). For a
+    // file whose changes are not held (the journal); one that holds them
+    // takes each buffer as a write.
+    void writeGather(uint64_t offset, const ::iovec* iov, size_t count);
+    // The disk's bytes [offset, offset + n) in the file's read mapping when
+    // it covers them (held changes not included), else nullptr. Valid until
+    // the next change of the file's disk or unmapReadImage.
+    const uint8_t* mappedDisk(uint64_t offset, size_t n) const {
+        return image_ && offset + n <= imageSize_ ? image_ + offset : nullptr;
+    }
     // Copies n bytes inside the file from src to dst (ranges may not overlap
     // in a way that matters: the source is read whole before writing).
     void copyWithin(uint64_t src, uint64_t dst, size_t n);
@@ -159,11 +170,13 @@ public:
 
     // Maps the whole file for reading: reads of the disk's bytes are served
     // from the mapping (no system call each; held changes, while there are
-    // any, are still read over it) until unmapReadImage or the next change
-    // of the file. For long runs of small reads all over the file (the
-    // compacted copy). false when the file cannot be mapped; reads then go
-    // on as before. The database's write lock keeps other writers of the
-    // library from cutting the file while it is mapped.
+    // any, are still read over it) until unmapReadImage, a write outside
+    // the page buffer or a cut of the file. Written-out pages stay mapped:
+    // the mapping shares the system's cache of the file, so it shows what
+    // the writes put there. For long runs of small reads all over the file
+    // (the compacted copy, a batch). false when the file cannot be mapped;
+    // reads then go on as before. The database's write lock keeps other
+    // writers of the library from cutting the file while it is mapped.
     bool mapReadImage(bool populate = true);
     void unmapReadImage();
     // The mapped bytes of the disk, when mapped and no changes are held
@@ -209,8 +222,9 @@ private:
     void unmapWrites();
     void writeDisk(uint64_t offset, const void* src, size_t n);
     void truncateDisk(uint64_t newSize);
-    // Maps the read image for a batch of the journaled database (when none
-    // is mapped): see hold.
+    // Maps the read image for a batch of the journaled database, or lets
+    // the one kept from an earlier batch cover what the file grew by since
+    // (a new one when its reserve does not reach): see file.cpp.
     void mapBatchImage();
     // Keeps the written pages as clean copies where they are worth keeping
     // (see writeOut) and forgets every other copy they made stale.
@@ -223,6 +237,15 @@ private:
     void keepPageOf(uint64_t offset, size_t n) const;
     // Puts a change into the page buffer.
     void hold(uint64_t offset, const uint8_t* src, size_t n);
+    // Inside a batch of the open database: narrows a write inside the
+    // file's current size to the bytes from its first to its last one that
+    // differ from what the file holds now (n = 0: none differs). Only bytes
+    // at hand without a system call (held pages, clean copies, the batch's
+    // mapping) are compared; the rest counts as changed. See unchanged.cpp.
+    void trimUnchanged(uint64_t& offset, const uint8_t*& src, size_t& n);
+    // The file's current bytes from `at` to the end of its page (`avail`
+    // of them) when they are in memory, else nullptr.
+    const uint8_t* bytesAtHand(uint64_t at, size_t& avail) const;
     bool holding() const;
 
     int fd_ = -1;
@@ -234,7 +257,8 @@ private:
     uint64_t cleanPages_ = 0;  // pages below this number may have clean copies
     std::string path_;
     const uint8_t* image_ = nullptr;  // see mapReadImage
-    uint64_t imageSize_ = 0;
+    uint64_t imageSize_ = 0;    // the file's bytes readable through it
+    uint64_t imageMapped_ = 0;  // its length (room for the file to grow)
     // Forward reads of a file held locked are served from a window of the
     // disk's bytes (readahead.h), forgotten before every change of the disk.
     bool readAhead_ = false;

@@ -18,6 +18,7 @@
 #include "errors.h"
 #include "file.h"
 #include "format.h"
+#include "journalout.h"
 #include "layout.h"
 #include "message.h"
 #include "pagebuf.h"
@@ -175,7 +176,7 @@ void resetState() {
 // Starts the journal of a change when none is open: opens (or creates) the
 // file and puts the header into `pending` (written with the first records;
 // the part describing the new state is filled in by the caller).
-void start(StoreFile& db, std::vector<uint8_t>& pending) {
+void start(StoreFile& db, JournalOut& pending) {
     auto& j = js();
     if (j.active) return;
     const std::string path = flJournalPath(db.path());
@@ -202,7 +203,7 @@ void start(StoreFile& db, std::vector<uint8_t>& pending) {
     putU32(h + 28, crc(0, h, 28));
     sealHeader(h, kNoNewState, 0, 0, 0);
     std::memcpy(j.header, h, kJournalHeaderSize);
-    pending.insert(pending.end(), h, h + kJournalHeaderSize);
+    pending.copy(h, kJournalHeaderSize);
 }
 
 // Records are written to the journal (unsynced) whenever this many bytes are
@@ -211,10 +212,11 @@ constexpr size_t kStreamBytes = size_t(1) << 20;
 size_t gStreamBytes = kStreamBytes;
 
 // Writes what is pending to the journal without syncing it.
-void writePending(std::vector<uint8_t>& pending) {
+void writePending(JournalOut& pending) {
     auto& j = js();
     if (pending.empty()) return;
-    j.file.write(j.end, pending.data(), pending.size());
+    const std::vector<iovec> buffers = pending.buffers();
+    j.file.writeGather(j.end, buffers.data(), buffers.size());
     j.end += pending.size();
     pending.clear();
 }
@@ -224,28 +226,35 @@ void writePending(std::vector<uint8_t>& pending) {
 // the disk together. Pages not saved yet were never changed nor cut off:
 // the disk holds them whole. With `held`, a held page whose bytes of the old
 // extent stay as they are (a change only behind the old size) needs no record.
-void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<uint8_t>& pending,
+void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, JournalOut& pending,
                 std::vector<uint64_t>& pages, std::vector<SavedRange>* ranges,
                 const PageBuffer* held = nullptr) {
     auto& j = js();
     std::vector<uint64_t> todo;
     for (uint64_t p : wanted)
         if (p * kPage < j.oldSize && !j.saved.count(p)) todo.push_back(p);
-    pending.reserve(pending.size() +
-                    std::min(todo.size() * (kRecordHead + kPage), kStreamBytes + kReadRun * (kRecordHead + kPage)));
     std::vector<uint8_t> data;
     for (size_t i = 0; i < todo.size();) {
         size_t k = i + 1;
         while (k < todo.size() && todo[k] == todo[k - 1] + 1 && k - i < kReadRun) ++k;
         const uint64_t from = todo[i] * kPage;
         const uint64_t to = std::min(j.oldSize, (todo[k - 1] + 1) * kPage);
-        data.resize(static_cast<size_t>(to - from));
-        if (db.readDisk(from, data.data(), data.size()) != data.size())
-            throw StoreDamaged("the file ends before offset " + std::to_string(to));
+        // The pages straight from the database's mapping when it holds them
+        // (written to the journal from there), else read into a buffer.
+        const uint8_t* base = db.mappedDisk(from, static_cast<size_t>(to - from));
+        const bool mapped = base != nullptr;
+        if (!mapped) {
+            data.resize(static_cast<size_t>(to - from));
+            if (db.readDisk(from, data.data(), data.size()) != data.size())
+                throw StoreDamaged("the file ends before offset " + std::to_string(to));
+            base = data.data();
+            pending.reserveCopies(std::min(kStreamBytes, todo.size() * (kRecordHead + kPage)) +
+                                  kReadRun * (kRecordHead + kPage));
+        }
         for (size_t m = i; m < k; ++m) {
             const uint64_t at = todo[m] * kPage;
             const auto n = static_cast<uint32_t>(std::min<uint64_t>(kPage, j.oldSize - at));
-            const uint8_t* page = data.data() + (at - from);
+            const uint8_t* page = base + (at - from);
             if (held && held->size() >= at + n) {
                 const PageBuffer::Page* now = held->find(todo[m]);
                 if (now && std::memcmp(now->data(), page, n) == 0) continue;
@@ -254,8 +263,9 @@ void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<
             putU64(head, at);
             putU32(head + 8, n);
             putU32(head + 12, recordSum(j.salt, head, page, n));
-            pending.insert(pending.end(), head, head + kRecordHead);
-            pending.insert(pending.end(), page, page + n);
+            pending.copy(head, kRecordHead);
+            if (mapped) pending.refer(page, n);
+            else pending.copy(page, n);
             pages.push_back(todo[m]);
             if (ranges) ranges->push_back(SavedRange{at, n});
         }
@@ -266,7 +276,7 @@ void addRecords(StoreFile& db, const std::vector<uint64_t>& wanted, std::vector<
 
 // Writes and syncs what is pending (and what addRecords wrote before);
 // only then do the pages count as saved.
-void flush(std::vector<uint8_t>& pending, const std::vector<uint64_t>& pages) {
+void flush(JournalOut& pending, const std::vector<uint64_t>& pages) {
     auto& j = js();
     if (pending.empty() && pages.empty()) return;
     writePending(pending);
@@ -306,7 +316,7 @@ void writeOutHeld(bool final) {
         db.dropHeldChanges();  // nothing changes
         return;
     }
-    std::vector<uint8_t> pending;
+    JournalOut pending;
     std::vector<uint64_t> pages;
     const bool first = !j.active;
     start(db, pending);
@@ -325,7 +335,7 @@ void writeOutHeld(bool final) {
         sealHeader(j.header, held.size(), static_cast<uint32_t>(ranges.size()), sumCrc, sumAdler);
         // The header is still pending, or was written with the first records
         // (a large change): then it is written again, before the one sync.
-        if (j.end == 0) std::memcpy(pending.data(), j.header, kJournalHeaderSize);
+        if (j.end == 0) std::memcpy(pending.copied(), j.header, kJournalHeaderSize);
         else j.file.write(0, j.header, kJournalHeaderSize);
     }
     flush(pending, pages);
@@ -482,7 +492,7 @@ std::string flJournalPath(const std::string& dbPath) { return dbPath + "-journal
 void flJournalBeforeWrite(StoreFile& db, uint64_t offset, size_t n) {
     auto& j = js();
     if (!j.enabled || n == 0) return;
-    std::vector<uint8_t> pending;
+    JournalOut pending;
     std::vector<uint64_t> pages;
     start(db, pending);
     std::vector<uint64_t> wanted;
@@ -495,7 +505,7 @@ void flJournalBeforeWrite(StoreFile& db, uint64_t offset, size_t n) {
 void flJournalBeforeTruncate(StoreFile& db, uint64_t newSize) {
     auto& j = js();
     if (!j.enabled) return;
-    std::vector<uint8_t> pending;
+    JournalOut pending;
     std::vector<uint64_t> pages;
     start(db, pending);
     std::vector<uint64_t> wanted;
@@ -519,7 +529,7 @@ void flJournalWriteAppends() {
     // The journal's header (with the old size) is synced before the first
     // page behind the old size reaches the database: a crash from then on
     // finds a hot journal that cuts them off again.
-    std::vector<uint8_t> pending;
+    JournalOut pending;
     std::vector<uint64_t> pages;
     start(db, pending);
     flush(pending, pages);
