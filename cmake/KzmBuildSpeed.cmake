@@ -68,9 +68,9 @@ function(kzm_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM kzm_pch_${kind})
 endfunction()
 
-# kzm_unity_sources(<target> <sources-var> <unity-off>)
+# kzm_unity_sources(<target> <sources-var> <unity-off> [<batch>])
 # Replaces the C++ sources in <sources-var> by unity batches of about
-# KZM_UNITY_BATCH sources each, written under the build folder; other
+# <batch> (default KZM_UNITY_BATCH) sources each, written under the build folder; other
 # sources stay as they are. Nothing changes when <unity-off> is true, KZM_UNITY is
 # off or <target> is listed in KZM_NO_UNITY. The sources of one batch share
 # one translation unit, so two of them must not define the same name at file
@@ -89,12 +89,16 @@ function(kzm_unity_sources target var unity_off)
       list(APPEND out ${src})
     endif()
   endforeach()
+  set(batch ${KZM_UNITY_BATCH})
+  if(ARGC GREATER 3 AND ARGV3)
+    set(batch ${ARGV3})
+  endif()
   list(LENGTH cxx n)
   if(n LESS 2)
     return()
   endif()
-  # Batches of even size, none larger than KZM_UNITY_BATCH.
-  math(EXPR batches "(${n} + ${KZM_UNITY_BATCH} - 1) / ${KZM_UNITY_BATCH}")
+  # Batches of even size, none larger than <batch>.
+  math(EXPR batches "(${n} + ${batch} - 1) / ${batch}")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
   set(made "")
   foreach(b RANGE 1 ${batches})
