@@ -13,7 +13,13 @@ set(KZM_PCH_STD
 set(KZM_PCH_QTCORE
   <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QString>)
 set(KZM_PCH_QTGUI <QColor> <QFont> <QImage> <QPainter>)
-set(KZM_PCH_QTWIDGETS <QApplication> <QTextCursor> <QTextDocument> <QWidget>)
+# The window layers' headers include these widget classes (menus, line and
+# text edits, lists and trees, dialogs) in nearly every unit: precompiled
+# they saved about 15% of a main-window test batch's compile.
+set(KZM_PCH_QTWIDGETS <QApplication> <QTextCursor> <QTextDocument> <QWidget>
+  <QAction> <QCheckBox> <QComboBox> <QDateTime> <QDialog> <QLabel> <QLineEdit>
+  <QListWidget> <QMenu> <QPlainTextEdit> <QPointer> <QPushButton> <QScrollBar>
+  <QTimer> <QTreeWidget>)
 set(KZM_PCH_TEST <gtest/gtest.h>)
 
 # kzm_pch_owner(<kind>) -> target kzm_pch_<kind>
@@ -68,9 +74,9 @@ function(kzm_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM kzm_pch_${kind})
 endfunction()
 
-# kzm_unity_sources(<target> <sources-var> <unity-off>)
+# kzm_unity_sources(<target> <sources-var> <unity-off> [<batch>])
 # Replaces the C++ sources in <sources-var> by unity batches of about
-# KZM_UNITY_BATCH sources each, written under the build folder; other
+# <batch> (default KZM_UNITY_BATCH) sources each, written under the build folder; other
 # sources stay as they are. Nothing changes when <unity-off> is true, KZM_UNITY is
 # off or <target> is listed in KZM_NO_UNITY. The sources of one batch share
 # one translation unit, so two of them must not define the same name at file
@@ -89,12 +95,16 @@ function(kzm_unity_sources target var unity_off)
       list(APPEND out ${src})
     endif()
   endforeach()
+  set(batch ${KZM_UNITY_BATCH})
+  if(ARGC GREATER 3 AND ARGV3)
+    set(batch ${ARGV3})
+  endif()
   list(LENGTH cxx n)
   if(n LESS 2)
     return()
   endif()
-  # Batches of even size, none larger than KZM_UNITY_BATCH.
-  math(EXPR batches "(${n} + ${KZM_UNITY_BATCH} - 1) / ${KZM_UNITY_BATCH}")
+  # Batches of even size, none larger than <batch>.
+  math(EXPR batches "(${n} + ${batch} - 1) / ${batch}")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
   set(made "")
   foreach(b RANGE 1 ${batches})

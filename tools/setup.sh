@@ -101,12 +101,13 @@ case "$mode" in
     timed build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     timed tests ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 || status=1
 
-    # Unity batches of at most 5 sources here against the plain build's 8:
-    # the batches fall differently, so a source that leans on an include of
-    # its neighbour in one build meets other neighbours in the other.
+    # Unity batches of at most 12 sources here against the plain build's 8
+    # (tests: 24 against 16): the batches fall differently, so a source that
+    # leans on an include of its neighbour in one build meets other
+    # neighbours in the other.
     echo "== sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): store and GUI-free layers"
     timed asan-build configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKZM_SANITIZE=ON \
-      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF -DKZM_UNITY=ON -DKZM_UNITY_BATCH=5
+      -DKZM_BUILD_GUI=OFF -DKZM_BUILD_BENCH=OFF -DKZM_UNITY=ON -DKZM_UNITY_BATCH=12
     timed asan-tests env \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -7,6 +7,7 @@ kzm_add_gtest(actrecs_test
           folderactions_test.cpp pageactions_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
+  GROUP actions_test
   LABEL actions)
-add_dependencies(actrecs_test Strovane)
-target_include_directories(actrecs_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
+add_dependencies(actions_test Strovane)
+target_include_directories(actions_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)

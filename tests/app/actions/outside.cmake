@@ -7,6 +7,7 @@ kzm_add_gtest(outside_test
   SOURCES actions_fixture.cpp outsideactions_test.cpp webactions_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support Qt6::Network
   MAIN core
+  GROUP actions_test
   LABEL actions)
 kzm_test_env(outside_test "KZM_TEST_PLUGIN=$<TARGET_FILE:kzm_testplugin>")
-add_dependencies(outside_test Strovane kzm_testplugin)
+add_dependencies(actions_test Strovane kzm_testplugin)

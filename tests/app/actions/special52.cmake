@@ -4,8 +4,9 @@ kzm_add_gtest(special52_test
   SOURCES actions_fixture.cpp specialactions_test.cpp reportactions_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
+  GROUP actions_test
   LABEL actions)
-add_dependencies(special52_test Strovane)
+add_dependencies(actions_test Strovane)
 
 # The same actions on the record action tests' database.
 kzm_add_gtest(special52_db_test
@@ -13,6 +14,7 @@ kzm_add_gtest(special52_db_test
           actrecs_fixture.cpp act2_fixture.cpp special_db_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
+  GROUP actions_test
   LABEL actions)
-add_dependencies(special52_db_test Strovane)
-target_include_directories(special52_db_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)
+add_dependencies(actions_test Strovane)
+target_include_directories(actions_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../records)

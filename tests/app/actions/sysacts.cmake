@@ -5,6 +5,7 @@ kzm_add_gtest(sysacts_test
   SOURCES actions_fixture.cpp timertick_test.cpp sysactions_test.cpp backup_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support
   MAIN core
+  GROUP actions_test
   LABEL actions)
 kzm_test_env(sysacts_test "KZM_ARGWRITER=$<TARGET_FILE:kzm_argwriter>")
-add_dependencies(sysacts_test Strovane kzm_argwriter)
+add_dependencies(actions_test Strovane kzm_argwriter)

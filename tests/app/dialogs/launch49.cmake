@@ -9,8 +9,9 @@ kzm_add_gtest(dialogs_launchers_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_dialogs kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP dialogs_test
   LABEL dialogs)
-target_include_directories(dialogs_launchers_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+target_include_directories(dialogs_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
 
 # The same launchers as the program registers them, through the real script
 # editor and action dialog.
@@ -19,8 +20,9 @@ kzm_add_gtest(dialogs_launchers_windows_test
           ${PROJECT_SOURCE_DIR}/tests/app/scriptwin/scriptwin_fixture.cpp
   LIBS kzm_startup kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP dialogs_test
   LABEL dialogs)
-target_include_directories(dialogs_launchers_windows_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/scriptwin)
+target_include_directories(dialogs_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/scriptwin)
 
 # The input record of a script through the real record window.
 kzm_add_gtest(dialogs_inputrecord_window_test
@@ -31,6 +33,7 @@ kzm_add_gtest(dialogs_inputrecord_window_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_forms kzm_test_support_forms kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP dialogs_test
   LABEL dialogs)
-target_include_directories(dialogs_inputrecord_window_test PRIVATE
+target_include_directories(dialogs_test PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/app/records ${PROJECT_SOURCE_DIR}/tests/app/forms)

@@ -5,4 +5,5 @@ kzm_add_gtest(abilities_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/abilities_test.cpp
   LIBS kzm_forms kzm_test_support_forms
   MAIN gui
+  GROUP forms_test
   LABEL forms)

@@ -14,5 +14,6 @@ kzm_add_gtest(elmenus_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_forms kzm_test_support_forms kzm_test_persist
   MAIN gui
+  GROUP forms_test
   LABEL forms)
-target_include_directories(elmenus_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+target_include_directories(forms_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)

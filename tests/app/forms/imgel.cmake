@@ -9,5 +9,6 @@ kzm_add_gtest(imageels_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_forms kzm_test_support_forms kzm_test_persist
   MAIN gui
+  GROUP forms_test
   LABEL forms)
-target_include_directories(imageels_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+target_include_directories(forms_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)

@@ -8,5 +8,6 @@ kzm_add_gtest(recwin_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_forms kzm_test_support_forms kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP forms_test
   LABEL forms)
-target_include_directories(recwin_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+target_include_directories(forms_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)

@@ -4,4 +4,5 @@ kzm_add_gtest(elmenuroutines_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/elmenuroutines_test.cpp
   LIBS kzm_mainwin
   MAIN gui
+  GROUP mainwin_test
   LABEL mainwin)

@@ -11,6 +11,7 @@ kzm_add_gtest(mainwin_menus_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_mainwin kzm_test_support_gui kzm_test_support_forms kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP mainwin_test
   LABEL mainwin)
-target_include_directories(mainwin_menus_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
+target_include_directories(mainwin_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/views)

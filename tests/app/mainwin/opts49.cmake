@@ -7,4 +7,5 @@ kzm_add_gtest(mainwin_options_test
           ${CMAKE_CURRENT_LIST_DIR}/mainwin_fixture.cpp
   LIBS kzm_mainwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP mainwin_test
   LABEL mainwin)

@@ -11,7 +11,8 @@ kzm_add_gtest(scanning_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_mainwin kzm_test_support_gui kzm_test_support_forms kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP mainwin_test
   LABEL mainwin)
-add_dependencies(scanning_test Strovane)
-target_include_directories(scanning_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
+add_dependencies(mainwin_test Strovane)
+target_include_directories(mainwin_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records
                            ${PROJECT_SOURCE_DIR}/tests/app/forms ${CMAKE_CURRENT_LIST_DIR})

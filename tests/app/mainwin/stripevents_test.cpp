@@ -33,7 +33,7 @@
 namespace kzmtest {
 namespace {
 
-constexpr int kPx = 15;  // twips per pixel
+constexpr int kStripPx = 15;  // twips per pixel
 
 TEST(FolderStripZone, ByLineIconAndNameWidth) {
     struct Case {
@@ -41,16 +41,16 @@ TEST(FolderStripZone, ByLineIconAndNameWidth) {
         const char* zone;
     } cases[] = {
         // The second line, wherever x lies.
-        {0, 20 * kPx, 600, "info"},
-        {5000, 25 * kPx, 600, "info"},
+        {0, 20 * kStripPx, 600, "info"},
+        {5000, 25 * kStripPx, 600, "info"},
         // The first line: icon below 20 pixels.
         {0, 0, 600, "ico"},
-        {20 * kPx - 1, 19 * kPx, 600, "ico"},
+        {20 * kStripPx - 1, 19 * kStripPx, 600, "ico"},
         // The name up to 25 pixels plus its drawn width, the colour beyond.
-        {20 * kPx, 0, 600, "name"},
-        {25 * kPx + 600 - 1, 0, 600, "name"},
-        {25 * kPx + 600, 0, 600, "col"},
-        {25 * kPx, 0, 0, "col"},  // an empty name
+        {20 * kStripPx, 0, 600, "name"},
+        {25 * kStripPx + 600 - 1, 0, 600, "name"},
+        {25 * kStripPx + 600, 0, 600, "col"},
+        {25 * kStripPx, 0, 0, "col"},  // an empty name
     };
     for (const Case& c : cases)
         EXPECT_EQ(mwFolderStripZone(c.x, c.y, c.nameWidth), c.zone) << c.x << "," << c.y << " w " << c.nameWidth;
@@ -64,7 +64,7 @@ protected:
         m.RootInfPic.resize(800, 40);
         RootNow = FolderRec{};
         neLoadFolder(3, RootNow, false, true);
-        InfoTitleWidth = 100 * kPx;  // the name ends 125 pixels from the left
+        InfoTitleWidth = 100 * kStripPx;  // the name ends 125 pixels from the left
         GroupMayEditFolders = -1;
     }
     void TearDown() override {

@@ -38,7 +38,7 @@
 namespace kzmtest {
 namespace {
 
-constexpr int kPx = 15;
+constexpr int kTbPx = 15;
 constexpr int32_t kFace = static_cast<int32_t>(0x8000000F);
 constexpr int32_t kGroupId = 7;
 
@@ -138,7 +138,7 @@ protected:
     // Item i's place in pixels.
     static std::pair<int, int> place(int t, int i) {
         const ToolbarPlace& p = ToolbarButtonPlace[static_cast<size_t>(t)][static_cast<size_t>(i)];
-        return {p.left / kPx, p.width / kPx};
+        return {p.left / kTbPx, p.width / kTbPx};
     }
     static int32_t back(MainForm& m, int t, int x, int y) {
         return uiVbColor(m.ubBackPic[t].Image().pixelColor(x, y));
@@ -199,7 +199,7 @@ TEST_F(ToolbarsTest, ItemsArePlacedAsTheirPartsAdd) {
             if (c.places[i].second != 0) EXPECT_EQ(left, c.places[i].first) << c.what << ": item " << i;
             EXPECT_EQ(width, c.places[i].second) << c.what << ": item " << i;
         }
-        EXPECT_EQ(m.ubPic[0].Height(), c.height * kPx) << c.what;
+        EXPECT_EQ(m.ubPic[0].Height(), c.height * kTbPx) << c.what;
         EXPECT_EQ(ToolbarHover[0].hovered, -1) << c.what;
     }
 }
@@ -213,7 +213,7 @@ TEST_F(ToolbarsTest, ACaptionAddsItsWidthAndFiveAndTheItemAfterTheCountIsAbsent)
     mwDrawUserToolbar(0);
     int32_t w = 0, h = 0;
     repTextExtent(&m.ubBackPic[0], "Save", w, h);
-    EXPECT_EQ(place(0, 0).second * kPx, w + 6 * kPx);
+    EXPECT_EQ(place(0, 0).second * kTbPx, w + 6 * kTbPx);
     EXPECT_EQ(place(0, 1).second, 22) << "no arrow for a menu item beyond the count";
     EXPECT_EQ(place(0, 1).first, 1 + place(0, 0).second);
 }
@@ -238,8 +238,8 @@ TEST_F(ToolbarsTest, RowsShowNormalHoveredAndPressedFacesInTheStripColours) {
     for (const Case& c : cases) {
         UserToolbars[static_cast<size_t>(c.t)] = barOf({iconButton("a"), iconButton("b")});
         mwDrawUserToolbar(static_cast<int16_t>(c.t));
-        EXPECT_EQ(ToolbarHeight[static_cast<size_t>(c.t)], c.h * kPx) << c.what;
-        EXPECT_EQ(m.ubPic[c.t].Height(), c.h * kPx) << c.what;
+        EXPECT_EQ(ToolbarHeight[static_cast<size_t>(c.t)], c.h * kTbPx) << c.what;
+        EXPECT_EQ(m.ubPic[c.t].Height(), c.h * kTbPx) << c.what;
         EXPECT_EQ(back(m, c.t, 0, 5), c.k) << c.what;
         // Button 1 starts at x 23. Row 1 hovered, row 2 pressed.
         for (int s = 1; s <= 2; ++s) {
@@ -296,7 +296,7 @@ TEST_F(ToolbarsTest, ALongStripStopsPlacingAtTheTwipLimit) {
     // sum passes 70000 twips first at i = 106, which is drawn, the rest not.
     EXPECT_EQ(place(0, 106), std::make_pair(22 * 106 + 1, 22));
     EXPECT_EQ(place(0, 107).second, 0);
-    EXPECT_EQ(m.ubPic[0].Height(), 35 * kPx);
+    EXPECT_EQ(m.ubPic[0].Height(), 35 * kTbPx);
     EXPECT_EQ(m.ubBackPic[0].Width(), uiScreenWidthTwips()) << "only as wide as the screen";
 }
 
@@ -319,9 +319,9 @@ TEST_F(ToolbarsTest, PointerClicksDropDownRightClickHotKeysAndAccessWord) {
     // A pixel of the strip, probed inside the face of a button.
     const auto faceOf = [&](int leftPx) { return strip(m, 0, leftPx + 3, 4); };
     const auto tip = [&] { return uiFromWidget(m.ubPic[0].toolTip()); };
-    const auto move = [](int x, int y, int16_t button) { mwToolbarMouseMove(0, x * kPx, y * kPx, button); };
+    const auto move = [](int x, int y, int16_t button) { mwToolbarMouseMove(0, x * kTbPx, y * kTbPx, button); };
     const auto release = [](int x, int y) {
-        mwToolbarMouseMove(0, x * kPx, y * kPx, 1);
+        mwToolbarMouseMove(0, x * kTbPx, y * kTbPx, 1);
         mwToolbarMouseUp(0, 0);
     };
 
@@ -338,7 +338,7 @@ TEST_F(ToolbarsTest, PointerClicksDropDownRightClickHotKeysAndAccessWord) {
         {"hover a: tip and hot key", [&] { move(10, 10, 0); }, 0, "Open  (Ctrl+O)", {}, 1, hoverFill},
         {"moving within a draws nothing",
          [&] {
-             m.ubPic[0].PSet(4 * kPx, 4 * kPx, 255);
+             m.ubPic[0].PSet(4 * kTbPx, 4 * kTbPx, 255);
              move(12, 20, 0);
          },
          0, "Open  (Ctrl+O)", {}, 1, 255},
@@ -501,18 +501,18 @@ TEST_F(ToolbarsTest, RightClickEditsTheFolderStripOnlyWithItsOwnToolBar) {
     UserToolbars[1] = barOf({iconButton("f")});
     mwDrawUserToolbar(1);
     ParSet(RootNow.props, "root_toolbar_show", "2");
-    mwToolbarRightClick(1, 10 * kPx, 10 * kPx);
+    mwToolbarRightClick(1, 10 * kTbPx, 10 * kTbPx);
     EXPECT_EQ(beeps, 1) << "an inherited tool bar";
     EXPECT_EQ(edits, 0);
 
     ParSet(RootNow.props, "root_toolbar_show", "1");
-    mwToolbarRightClick(1, 10 * kPx, 10 * kPx);
+    mwToolbarRightClick(1, 10 * kTbPx, 10 * kTbPx);
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(glTextToToolbar(ParGet(RootNow.props, "root_toolbar")).buttons[0].caption, "Edited");
 
     // The query strip without a stored query shown: nothing at all.
-    mwToolbarRightClick(2, 10 * kPx, 10 * kPx);
+    mwToolbarRightClick(2, 10 * kTbPx, 10 * kTbPx);
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(beeps, 1);
     commandHooksReset();

@@ -10,4 +10,5 @@ kzm_add_gtest(scriptwin_scriptedit_test
           ${CMAKE_CURRENT_SOURCE_DIR}/scriptbrowse_test.cpp
   LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP scriptwin_test
   LABEL scriptwin)

@@ -7,4 +7,5 @@ kzm_add_gtest(scriptwin_scriptform_test
           timerform_test.cpp scriptdebug_test.cpp
   LIBS kzm_scriptwin kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP scriptwin_test
   LABEL scriptwin)

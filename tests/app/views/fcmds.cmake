@@ -18,7 +18,8 @@ foreach(part delete commands)
             ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
     LIBS kzm_views kzm_test_support_forms kzm_test_persist Qt6::Test
     MAIN gui
+    GROUP views_test
     LABEL views)
-  target_include_directories(views_${part}_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
-  add_dependencies(views_${part}_test Strovane)
+  target_include_directories(views_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+  add_dependencies(views_test Strovane)
 endforeach()

@@ -11,5 +11,6 @@ kzm_add_gtest(views_folder_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
   LIBS kzm_views kzm_test_support_forms kzm_test_persist Qt6::Test
   MAIN gui
+  GROUP views_test
   LABEL views)
-target_include_directories(views_folder_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
+target_include_directories(views_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)

@@ -5,4 +5,5 @@ kzm_add_gtest(views_panes_test
   SOURCES panes_fixture.cpp strips_test.cpp panels_test.cpp panelayout_test.cpp resultpanes_test.cpp
   LIBS kzm_views kzm_test_support_gui Qt6::Test
   MAIN gui
+  GROUP views_test
   LABEL views)

@@ -1,0 +1,83 @@
+# Checks that the CTest tests sharing one test executable (kzm_add_gtest
+# GROUP) together run each of its cases exactly once:
+#   cmake -DEXE=<executable> -DPARTS=<file> -P KzmCheckParts.cmake
+# <file> holds one line per part: its name and its GoogleTest filter. A case
+# no filter selects would never run; a case two select would run twice.
+
+# kzm_list_cases(<out> [<filter>]): the full names of the cases the
+# executable lists (under <filter> when given), sorted.
+function(kzm_list_cases out)
+  set(args --gtest_list_tests)
+  if(ARGC GREATER 1)
+    list(APPEND args "--gtest_filter=${ARGV1}")
+  endif()
+  execute_process(COMMAND ${EXE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE text
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${EXE} ${args} failed (${rc}):\n${err}")
+  endif()
+  # Lines: "Suite." then "  Name" for each of its cases; a comment after
+  # "#" gives the parameter of a parameterised case.
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(cases "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" name)
+    if(name STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "^ ")
+      list(APPEND cases "${suite}${name}")
+    else()
+      set(suite "${name}")
+    endif()
+  endforeach()
+  list(SORT cases)
+  set(${out} ${cases} PARENT_SCOPE)
+endfunction()
+
+kzm_list_cases(all)
+list(LENGTH all total)
+if(total EQUAL 0)
+  message(FATAL_ERROR "${EXE} lists no test case")
+endif()
+
+file(STRINGS ${PARTS} parts)
+set(union "")
+foreach(entry IN LISTS parts)
+  string(REGEX MATCH "^([^ ]+) (.*)$" _ "${entry}")
+  set(part ${CMAKE_MATCH_1})
+  set(filter ${CMAKE_MATCH_2})
+  kzm_list_cases(cases "${filter}")
+  list(LENGTH cases n)
+  if(n EQUAL 0)
+    message(SEND_ERROR "${part}: its filter selects no case")
+  endif()
+  message(STATUS "${part}: ${n} cases")
+  list(APPEND union ${cases})
+endforeach()
+
+list(SORT union)
+set(once ${union})
+list(REMOVE_DUPLICATES once)
+if(NOT once STREQUAL union)
+  # Report the cases two parts run.
+  set(twice ${union})
+  foreach(c IN LISTS once)
+    list(FIND twice "${c}" i)
+    list(REMOVE_AT twice ${i})
+  endforeach()
+  list(REMOVE_DUPLICATES twice)
+  string(REPLACE ";" "\n  " twice "${twice}")
+  message(SEND_ERROR "cases selected by more than one part:\n  ${twice}")
+endif()
+set(missing ${all})
+list(REMOVE_ITEM missing ${once})
+if(missing)
+  string(REPLACE ";" "\n  " missing "${missing}")
+  message(SEND_ERROR "cases no part runs:\n  ${missing}")
+endif()
+list(LENGTH once covered)
+message(STATUS "${covered} of ${total} cases, each in one part")
