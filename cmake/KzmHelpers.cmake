@@ -203,6 +203,9 @@ function(kzm_gtest_cases out)
   set(ws "[ \t\r\n]*")
   set(id "[A-Za-z0-9_]+")
   foreach(src IN LISTS ARGN)
+    # A case added to a source must reach its part's filter: an edit of the
+    # source configures again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     file(READ ${src} text)
     string(REGEX MATCHALL "(^|[^A-Za-z0-9_])TEST(_F|_P)?\\(${ws}${id}${ws},${ws}${id}" found "${text}")
     foreach(f IN LISTS found)
