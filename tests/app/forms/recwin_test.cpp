@@ -630,7 +630,10 @@ protected:
         const int16_t kinds[] = {kElImage, kElLabel, kElText, kElLink, kElCombo, kElFlag, kElMultiText,
                                  kElList, kElButton, kElGrid, kElActionText, kElRichText};
         int32_t id = 1;
-        for (int16_t k : kinds) els.push_back(el(id++, k, 100 + 400 * id));
+        for (int16_t k : kinds) {
+            els.push_back(el(id, k, 100 + 400 * id));
+            ++id;
+        }
         addForm(77, "All", els);
         FormsTable.back().designWidth = 4000;
         FormsTable.back().designHeight = 6000;
