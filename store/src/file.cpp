@@ -463,6 +463,31 @@ void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     if (sizeKnown_) size_ = std::max(size_, offset + n);
 }
 
+// Writes the vectors at offset in as few system calls as the kernel allows,
+// going on after a short write; the vectors are moved on as they go out.
+void StoreFile::writeVectors(iovec* v, size_t count, uint64_t offset) {
+    size_t index = 0;
+    uint64_t done = 0;
+    while (index < count) {
+        ++calls().writes;
+        const int n = static_cast<int>(std::min<size_t>(count - index, IOV_MAX));
+        ssize_t r = ::pwritev(fd_, v + index, n, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError(errnoText("cannot write", path_));
+        }
+        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        done += static_cast<uint64_t>(r);
+        // Skips what was written: whole vectors, then part of one.
+        auto rest = static_cast<size_t>(r);
+        while (index < count && rest >= v[index].iov_len) rest -= v[index++].iov_len;
+        if (rest > 0) {
+            v[index].iov_base = static_cast<uint8_t*>(v[index].iov_base) + rest;
+            v[index].iov_len -= rest;
+        }
+    }
+}
+
 void StoreFile::writeGather(uint64_t offset, const iovec* iov, size_t count) {
     if (holding()) {
         for (size_t i = 0; i < count; ++i) {
@@ -480,25 +505,7 @@ void StoreFile::writeGather(uint64_t offset, const iovec* iov, size_t count) {
     if (FileHook* hook = gHook.load()) hook->beforeWrite(*this, offset, static_cast<size_t>(total));
     // A copy of the list: a short write moves its first entries on.
     std::vector<iovec> left(iov, iov + count);
-    size_t index = 0;
-    uint64_t done = 0;
-    while (index < left.size()) {
-        ++calls().writes;
-        const int n = static_cast<int>(std::min<size_t>(left.size() - index, IOV_MAX));
-        ssize_t r = ::pwritev(fd_, left.data() + index, n, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            throw StoreIoError(errnoText("cannot write", path_));
-        }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
-        done += static_cast<uint64_t>(r);
-        auto rest = static_cast<size_t>(r);
-        while (index < left.size() && rest >= left[index].iov_len) rest -= left[index++].iov_len;
-        if (rest > 0) {
-            left[index].iov_base = static_cast<uint8_t*>(left[index].iov_base) + rest;
-            left[index].iov_len -= rest;
-        }
-    }
+    writeVectors(left.data(), left.size(), offset);
     if (sizeKnown_) size_ = std::max(size_, offset + total);
 }
 
@@ -573,26 +580,7 @@ void StoreFile::writePages(PageIter it, PageIter to, uint64_t target, bool mappe
             ++calls().mapped;
             continue;
         }
-        size_t index = 0;
-        uint64_t done = 0;
-        while (index < run.size()) {
-            ++calls().writes;
-            ssize_t r = ::pwritev(fd_, run.data() + index, static_cast<int>(run.size() - index),
-                                  static_cast<off_t>(offset + done));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                throw StoreIoError(errnoText("cannot write", path_));
-            }
-            if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
-            done += static_cast<uint64_t>(r);
-            // Skips what was written: whole vectors, then part of one.
-            auto left = static_cast<size_t>(r);
-            while (index < run.size() && left >= run[index].iov_len) left -= run[index++].iov_len;
-            if (left > 0) {
-                run[index].iov_base = static_cast<uint8_t*>(run[index].iov_base) + left;
-                run[index].iov_len -= left;
-            }
-        }
+        writeVectors(run.data(), run.size(), offset);
         if (sizeKnown_) size_ = std::max(size_, offset + bytes);
     }
 }

@@ -203,6 +203,8 @@ private:
     size_t readFile(uint64_t offset, void* dst, size_t n) const;
     size_t readSystem(uint64_t offset, void* dst, size_t n) const;
     // Changes that reach the disk.
+    // Writes the vectors at offset with pwritev, going on after short writes.
+    void writeVectors(::iovec* v, size_t count, uint64_t offset);
     // Writes the runs, then (with cut) cuts the file to the changes' size
     // when it is larger.
     void writeRuns(const PageBuffer& changes, bool cut = true, bool mapped = false);

@@ -22,15 +22,8 @@ namespace {
 
 using namespace strovane;
 
-class BatchMapTest : public StoreTest {
+class BatchMapTest : public BatchKnobsTest {
 protected:
-    void TearDown() override {
-        flSetPageBufferBound(kPageBufferBound);
-        setFileHook(nullptr);
-        flJournalSetPieceBytes(0);
-        StoreTest::TearDown();
-    }
-
     void create(int n, uint32_t seed) {
         for (int i = 0; i < n; ++i) {
             std::string content = pattern(200 + (i * 7919 + seed) % 701, seed + uint32_t(i));

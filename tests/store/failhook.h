@@ -1,5 +1,6 @@
 // A file hook for the failing-write tests: the k-th change (a write or a
-// cut) of any file fails with the library's I/O error, as a full disk would.
+// cut) of any file fails with the library's I/O error, as a full disk would;
+// and a fixture that puts back the knobs such tests turn.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 
 #include "errors.h"
 #include "file.h"
+#include "journal.h"
+#include "pagebuf.h"
+#include "store_fixture.h"
 
 namespace storetest {
 
@@ -22,6 +26,18 @@ private:
         if (++count == k_) throw strovane::StoreIoError("injected failure");
     }
     long k_;
+};
+
+// A store test that may lower the page buffer's bound, set a file hook or
+// write journals in small pieces: each is put back after the test.
+class BatchKnobsTest : public StoreTest {
+protected:
+    void TearDown() override {
+        strovane::flSetPageBufferBound(strovane::kPageBufferBound);
+        strovane::setFileHook(nullptr);
+        strovane::flJournalSetPieceBytes(0);
+        StoreTest::TearDown();
+    }
 };
 
 }  // namespace storetest

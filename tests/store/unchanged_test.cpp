@@ -46,15 +46,8 @@ const Case kCases[] = {
     {"all new", [](const std::string& s, int i) { return pattern(s.size() + 100, 9000 + i); }, false},
 };
 
-class UnchangedBytesTest : public StoreTest {
+class UnchangedBytesTest : public BatchKnobsTest {
 protected:
-    void TearDown() override {
-        flSetPageBufferBound(kPageBufferBound);
-        setFileHook(nullptr);
-        flJournalSetPieceBytes(0);
-        StoreTest::TearDown();
-    }
-
     // n elements of 200 to 900 bytes in one batch; the database is closed,
     // so that every run starts with nothing of the file in memory.
     void makeFile(int n) {
