@@ -160,16 +160,12 @@ TEST_F(BatchMapTest, AFailureAtTheEndOfABatchOnAKeptMappingLeavesTheFileAsBefore
         ASSERT_NE(flFile().readImage(), nullptr);
         const std::map<int32_t, std::string> kept = model_;
         const std::string keptBytes = fileBytes();
-        FailKth hook(k);
-        setFileHook(&hook);
-        ffBatchBegin();
-        rewrite(3, 1000 + uint32_t(k));
-        create(40, 2000);
-        remove(7);
-        ffBatchEnd();
-        setFileHook(nullptr);
-        const auto shown = takeMessages();
-        if (hook.count < k) {
+        const auto [hit, shown] = batchFailingAt(k, [&] {
+            rewrite(3, 1000 + uint32_t(k));
+            create(40, 2000);
+            remove(7);
+        });
+        if (!hit) {
             ASSERT_TRUE(shown.empty()) << shown.front().text;
             EXPECT_GT(k, 3) << "the batch's end made several changes";
             expectSound("after the batch");

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "errors.h"
 #include "file.h"
@@ -37,6 +39,23 @@ protected:
         strovane::setFileHook(nullptr);
         strovane::flJournalSetPieceBytes(0);
         StoreTest::TearDown();
+    }
+
+    // One batch of changes whose k-th change of a file fails: whether the
+    // failure was reached (fewer changes: the batch went through) and the
+    // messages the batch showed.
+    struct FailedBatch {
+        bool hit = false;
+        std::vector<Message> shown;
+    };
+    FailedBatch batchFailingAt(long k, const std::function<void()>& changes) {
+        FailKth hook(k);
+        strovane::setFileHook(&hook);
+        ffBatchBegin();
+        changes();
+        ffBatchEnd();
+        strovane::setFileHook(nullptr);
+        return {hook.count >= k, takeMessages()};
     }
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 using namespace strovane;
 
-class SpreadBatchTest : public StoreTest {
+class SpreadBatchTest : public BatchKnobsTest {
 protected:
     // n elements of 300 to 700 bytes (3,000: about 370 pages), written in
     // one batch; the database is closed and opened again, so that the
@@ -101,14 +101,8 @@ TEST_F(SpreadBatchTest, AFailureAtAnyChangeOfTheBatchEndLeavesTheFileAsBefore) {
     // cut) are made to fail in turn, then the batch goes through.
     for (long k = 1;; ++k) {
         std::map<int32_t, std::string> model = model_;
-        FailKth hook(k);
-        setFileHook(&hook);
-        ffBatchBegin();
-        spreadChanges(model, false);
-        ffBatchEnd();
-        setFileHook(nullptr);
-        const auto shown = takeMessages();
-        if (hook.count < k) {
+        const auto [hit, shown] = batchFailingAt(k, [&] { spreadChanges(model, false); });
+        if (!hit) {
             ASSERT_TRUE(shown.empty()) << shown.front().text;
             expectModel(model);
             EXPECT_GT(k, 4) << "the batch's end made several changes";

@@ -189,17 +189,13 @@ TEST_F(UnchangedBytesTest, AFailureAtTheBatchEndLeavesTheFileAsBefore) {
     const Case& grown = kCases[1];
     const Case& middle = kCases[4];
     for (long k = 1;; ++k) {
-        FailKth hook(k);
-        setFileHook(&hook);
-        ffBatchBegin();
-        rewrite(grown);
-        int i = 0;
-        for (const auto& [id, content] : model_)
-            if (i++ % 3 == 1) updateEl(id, middle.next(content, i));
-        ffBatchEnd();
-        setFileHook(nullptr);
-        const auto shown = takeMessages();
-        if (hook.count < k) {
+        const auto [hit, shown] = batchFailingAt(k, [&] {
+            rewrite(grown);
+            int i = 0;
+            for (const auto& [id, content] : model_)
+                if (i++ % 3 == 1) updateEl(id, middle.next(content, i));
+        });
+        if (!hit) {
             ASSERT_TRUE(shown.empty()) << shown.front().text;
             EXPECT_GT(k, 3) << "the batch's end made several changes";
             break;
