@@ -69,25 +69,12 @@ double storedDateSerial(const std::string& s) {
     return ccDateSerial(vbVal(s.substr(0, 4)), vbVal(s.substr(5, 2)), vbVal(s.substr(8, 2)));
 }
 
-// The short date text of a stored date. A stored "yyyy-mm-dd" in plain
-// digits naming a valid date of the years 1000 to 9999 is that date as it
-// stands; any other text goes through its serial (which rolls months and
-// days over and reads short years as this century's or the last).
-std::string storedDateShortText(const std::string& s) {
-    const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
-    if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
-        digit(8) && digit(9)) {
-        const auto at = [&s](size_t i) { return s[i] - '0'; };
-        const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
-        const int month = at(5) * 10 + at(6);
-        const int day = at(8) * 10 + at(9);
-        if (year >= 1000 && QDate::isValid(year, month, day)) return glShortDateText(year, month, day);
-    }
-    return glShortDateText(adSerialDate(storedDateSerial(s)));
-}
-
-// storedDateShortText written into out (not s itself) in the given locale,
-// which is the default locale as the caller fetched it.
+// The short date text of a stored date, written into out in the given
+// locale (the default locale as the caller fetched it). A stored
+// "yyyy-mm-dd" in plain digits naming a valid date of the years 1000 to 9999
+// is that date as it stands; any other text goes through its serial (which
+// rolls months and days over and reads short years as this century's or the
+// last).
 void storedDateShortTextTo(const std::string& s, std::string& out, const QLocale& locale) {
     const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
     if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
@@ -102,6 +89,12 @@ void storedDateShortTextTo(const std::string& s, std::string& out, const QLocale
         }
     }
     out = glShortDateText(adSerialDate(storedDateSerial(s)), locale);
+}
+
+std::string storedDateShortText(const std::string& s) {
+    std::string out;
+    storedDateShortTextTo(s, out, QLocale());
+    return out;
 }
 
 std::string loginOfUser(int32_t userId) {
