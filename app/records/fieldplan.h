@@ -45,6 +45,6 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
 bool adPlanShowsDate(const FieldValuePlan& plan);
 // The same value with the default locale as the caller fetched it (QLocale()),
 // so that a caller filling a row of dates fetches it once; locale is read
-// only where adPlanShowsDate holds.
+// only where adPlanShowsDate holds (nullptr: fetched here when needed).
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
-                         const QLocale& locale);
+                         const QLocale* locale);

@@ -324,70 +324,6 @@ PlanPath planPath(int32_t fieldId, const ElementRec* el) {
     }
 }
 
-// adPlannedFieldValue with the default locale as the caller fetched it
-// (nullptr: fetched here when a date is written).
-void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
-                  const QLocale* locale) {
-    // The general routine wherever its own bookkeeping could change the
-    // value: a handle to an edited copy, another form, a value being worked
-    // out or one already computed in the calculation session.
-    if (plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
-        !RunNow.fieldValueStack.empty() ||
-        (!RunNow.calcSessionValues.empty() &&
-         RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
-        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
-        return;
-    }
-    if (record.unavailable == -1) {
-        out.clear();
-        return;
-    }
-    // The stored text is read in place and copied once, into out.
-    static const std::string kNothing;
-    const std::string* text = adStoredText(record, plan.fieldId);
-    const std::string& stored = text ? *text : kNothing;
-    bool isDate = false;
-    switch (plan.path) {
-    case kPlanPassword:
-        if (RunNow.passwordMaskOnce != 0) {
-            RunNow.passwordMaskOnce = 0;
-            out.assign(stored.size(), '*');
-        } else {
-            out = stored;
-        }
-        break;
-    case kPlanDate:
-        isDate = hasDateShape(stored);
-        if (isDate && adPlanShowsDate(plan) && RunNow.keepStoredDates == 0) {
-            // The short date text, made in out.
-            if (locale)
-                storedDateShortTextTo(stored, out, *locale);
-            else
-                storedDateShortTextTo(stored, out, QLocale());
-            return;
-        }
-        out = stored;
-        break;
-    case kPlanFileName:
-        out = fileNameOrStored(stored);
-        break;
-    case kPlanRichText: {
-        const size_t at = stored.find('\x08');
-        if (at == std::string::npos || at < 1)
-            out.clear();
-        else
-            out.assign(stored, 0, at);
-        break;
-    }
-    default:
-        out = stored;
-        break;
-    }
-    // Without a format a text other than a date stays as it is.
-    if (!plan.formatted || (plan.format.empty() && !isDate)) return;
-    out = formatted(std::move(out), isDate, plan.format);
-}
-
 }  // namespace
 
 QDate adSerialDate(double serial) {
@@ -587,10 +523,67 @@ std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& p
 }
 
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out) {
-    plannedValue(record, plan, out, nullptr);
+    adPlannedFieldValue(record, plan, out, nullptr);
 }
 
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
-                         const QLocale& locale) {
-    plannedValue(record, plan, out, &locale);
+                         const QLocale* locale) {
+    // The general routine wherever its own bookkeeping could change the
+    // value: a handle to an edited copy, another form, a value being worked
+    // out or one already computed in the calculation session.
+    if (plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
+        !RunNow.fieldValueStack.empty() ||
+        (!RunNow.calcSessionValues.empty() &&
+         RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
+        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        return;
+    }
+    if (record.unavailable == -1) {
+        out.clear();
+        return;
+    }
+    // The stored text is read in place and copied once, into out.
+    static const std::string kNothing;
+    const std::string* text = adStoredText(record, plan.fieldId);
+    const std::string& stored = text ? *text : kNothing;
+    bool isDate = false;
+    switch (plan.path) {
+    case kPlanPassword:
+        if (RunNow.passwordMaskOnce != 0) {
+            RunNow.passwordMaskOnce = 0;
+            out.assign(stored.size(), '*');
+        } else {
+            out = stored;
+        }
+        break;
+    case kPlanDate:
+        isDate = hasDateShape(stored);
+        if (isDate && adPlanShowsDate(plan) && RunNow.keepStoredDates == 0) {
+            // The short date text, made in out.
+            if (locale)
+                storedDateShortTextTo(stored, out, *locale);
+            else
+                storedDateShortTextTo(stored, out, QLocale());
+            return;
+        }
+        out = stored;
+        break;
+    case kPlanFileName:
+        out = fileNameOrStored(stored);
+        break;
+    case kPlanRichText: {
+        const size_t at = stored.find('\x08');
+        if (at == std::string::npos || at < 1)
+            out.clear();
+        else
+            out.assign(stored, 0, at);
+        break;
+    }
+    default:
+        out = stored;
+        break;
+    }
+    // Without a format a text other than a date stays as it is.
+    if (!plan.formatted || (plan.format.empty() && !isDate)) return;
+    out = formatted(std::move(out), isDate, plan.format);
 }

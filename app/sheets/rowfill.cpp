@@ -101,14 +101,6 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
     if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
 
-// The planned value with the row's locale when the row shows dates.
-void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out, const QLocale* locale) {
-    if (locale)
-        adPlannedFieldValue(record, plan, out, *locale);
-    else
-        adPlannedFieldValue(record, plan, out);
-}
-
 // fillCell for a planned column: the same cell through the column's plan.
 void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
                      const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
@@ -127,10 +119,10 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
     GridValue value{std::in_place_type<std::string>};
     std::string& text = std::get<std::string>(value);
     if (column.valueType == gtDouble) {
-        plannedValue(record, column.value, text, locale);
+        adPlannedFieldValue(record, column.value, text, locale);
     } else {
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
-        plannedValue(record, column.value, text, locale);
+        adPlannedFieldValue(record, column.value, text, locale);
     }
     m.SetCell(number, col, std::move(value));
     if (!plan.noRules) ruleColours(grid, record, number, col, elementId);

@@ -216,7 +216,8 @@ TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
                 // Written in place with the locale the caller fetched.
                 RunNow.passwordMaskOnce = variant == 3 ? -1 : 0;
                 std::string out = "left over";
-                adPlannedFieldValue(r, plan, out, QLocale());
+                const QLocale fetched;
+                adPlannedFieldValue(r, plan, out, &fetched);
                 EXPECT_EQ(out, expected) << "field " << c.field << " \"" << c.stored << "\" variant " << variant
                                          << " noFormat " << noFormat << " in place";
                 EXPECT_EQ(RunNow.passwordMaskOnce, maskAfter) << "field " << c.field;
@@ -291,7 +292,7 @@ TEST_F(FieldValues, StoredDatesShowTheDayOfTheirSerial) {
             EXPECT_EQ(shown(r, 6), bySerial(text)) << text << " " << locale.name().toStdString();
             EXPECT_EQ(adPlannedFieldValue(r, plan), bySerial(text)) << text << " " << locale.name().toStdString();
             std::string out = "left over";
-            adPlannedFieldValue(r, plan, out, fetched);
+            adPlannedFieldValue(r, plan, out, &fetched);
             EXPECT_EQ(out, bySerial(text)) << text << " " << locale.name().toStdString();
         }
     }
