@@ -8,9 +8,14 @@
 //   durable: the store with its journal, every call synced, against SQLite's
 //            rollback journal with synchronous=FULL, every statement its own
 //            transaction;
-//   fast:    the store without journal, against SQLite with synchronous=OFF
-//            and each phase in one transaction; the store's batch mode (one
-//            journal per phase, synced at its end) is measured beside it.
+//   fast:    SQLite with synchronous=OFF and each phase in one transaction
+//            (its journal is written but never synced: safe from a crash of
+//            the process, not from a power loss), against the store's batch
+//            mode at the same durability: one journal per phase, written but
+//            not synced (the library's sync switch off). Beside it: the
+//            store's batch synced at its end (safe from a power loss too,
+//            so stronger than SQLite's OFF), and the store without journal
+//            call by call (each call reaches the file before it returns).
 // Compaction runs outside any transaction or batch (VACUUM cannot run inside
 // one; the compacted copy is a new file that needs no journal); the store
 // syncs the copy once at its end at both levels, SQLite syncs its VACUUM
@@ -98,7 +103,7 @@ public:
     virtual void close() = 0;
 };
 
-enum class StoreMode { durable, fast, batch };
+enum class StoreMode { durable, fast, batch, batchNoSync };
 
 class StoreEngine : public Engine {
 public:
@@ -109,7 +114,7 @@ public:
     }
     void open(const std::string& path) override {
         compacted_ = path + ".compact";
-        strovane::setRealSync(true);
+        strovane::setRealSync(mode_ != StoreMode::batchNoSync);
         strovane::flJournalSetEnabled(mode_ != StoreMode::fast);
         ffCreate(path.c_str());
         int32_t w0 = 200, w1 = 101, w2 = 0, w3 = 0;
@@ -166,17 +171,19 @@ public:
         }
     }
     void bulkBegin() override {
-        if (mode_ == StoreMode::batch) ffBatchBegin();
+        if (batched()) ffBatchBegin();
     }
     void bulkEnd() override {
-        if (mode_ == StoreMode::batch) ffBatchEnd();
+        if (batched()) ffBatchEnd();
     }
     void close() override {
         ffClose();
         strovane::flJournalSetEnabled(true);
+        strovane::setRealSync(true);
     }
 
 private:
+    bool batched() const { return mode_ == StoreMode::batch || mode_ == StoreMode::batchNoSync; }
     static void progress(void* ctx, int32_t* answer, int32_t*) {
         ++*static_cast<long*>(ctx);
         *answer = 0;
@@ -472,6 +479,9 @@ void BM_Work_Store_NoJournal(benchmark::State& s) {
 void BM_Work_Store_Batch(benchmark::State& s) {
     workBenchmark(s, "store_batch", false, [] { return std::make_unique<StoreEngine>(StoreMode::batch); });
 }
+void BM_Work_Store_BatchNoSync(benchmark::State& s) {
+    workBenchmark(s, "store_batch_nosync", false, [] { return std::make_unique<StoreEngine>(StoreMode::batchNoSync); });
+}
 void BM_Work_Sqlite_OffOneTransaction(benchmark::State& s) {
     workBenchmark(s, "sqlite_off", false, [] { return std::make_unique<SqliteEngine>(false); });
 }
@@ -570,6 +580,7 @@ void registerAll(bool small) {
     work("Work/Sqlite/Full", BM_Work_Sqlite_Full);
     work("Work/Store/NoJournal", BM_Work_Store_NoJournal);
     work("Work/Store/Batch", BM_Work_Store_Batch);
+    work("Work/Store/BatchNoSync", BM_Work_Store_BatchNoSync);
     work("Work/Sqlite/OffOneTransaction", BM_Work_Sqlite_OffOneTransaction);
     if (small) return;  // the small run checks growth itself
     std::vector<long> counts;
@@ -590,8 +601,9 @@ void printRatios() {
     };
     const Row rows[] = {
         {"durable: store journal / SQLite FULL", "store_durable", "sqlite_full"},
-        {"fast: store no journal / SQLite OFF, one transaction", "store_nojournal", "sqlite_off"},
-        {"fast: store one batch / SQLite OFF, one transaction", "store_batch", "sqlite_off"},
+        {"fast: store one batch, unsynced / SQLite OFF, one transaction", "store_batch_nosync", "sqlite_off"},
+        {"  store one batch, synced at its end / SQLite OFF", "store_batch", "sqlite_off"},
+        {"  store no journal, call by call / SQLite OFF, one tr.", "store_nojournal", "sqlite_off"},
     };
     for (int table = 0; table < 2; ++table) {
         auto& r = table == 0 ? results() : cpuResults();
@@ -601,11 +613,11 @@ void printRatios() {
         };
         std::printf("\nSpeed ratios by %s (SQLite / store; above 1: the store is faster; goal 1.5)\n",
                     table == 0 ? "elapsed time" : "processor time");
-        std::printf("%-54s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
+        std::printf("%-62s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
                     "compact");
         for (const Row& row : rows) {
             if (!r.count(row.store) || !r.count(row.sqlite)) continue;
-            std::printf("%-54s %8.2f %8.2f %8.2f %8.2f %8.2f\n", row.title,
+            std::printf("%-62s %8.2f %8.2f %8.2f %8.2f %8.2f\n", row.title,
                         ratio(row.store, row.sqlite, &PhaseTimes::create),
                         ratio(row.store, row.sqlite, &PhaseTimes::read),
                         ratio(row.store, row.sqlite, &PhaseTimes::rewrite),
@@ -619,7 +631,7 @@ void printRatios() {
         const double n = name.find("durable") != std::string::npos || name == "sqlite_full"
                              ? double(gDurableN)
                              : double(gN);
-        std::printf("%-16s create %8.2f  read %8.2f  rewrite %8.2f  delete %8.2f  compact %8.2f\n",
+        std::printf("%-18s create %8.2f  read %8.2f  rewrite %8.2f  delete %8.2f  compact %8.2f\n",
                     name.c_str(), t.create / n * 1e6, t.read / n * 1e6, t.rewrite / (n / 10) * 1e6,
                     t.remove / (n / 2) * 1e6, t.compact * 1e3);
     }
@@ -629,7 +641,7 @@ void printRatios() {
     for (const char* name : {"store_durable", "store_nojournal", "store_batch"}) {
         auto it = calls().find(name);
         if (it == calls().end()) continue;
-        std::printf("%-16s", name);
+        std::printf("%-18s", name);
         for (int p = 0; p < 4; ++p) {
             const PhaseCalls& c = it->second[size_t(p)];
             const double ops = c.ops > 0 ? double(c.ops) : 1.0;
@@ -643,7 +655,7 @@ void printRatios() {
     // print as zero, so the batch's totals are printed as well.
     if (auto it = calls().find("store_batch"); it != calls().end()) {
         std::printf("\nStore batch: system calls per phase (pwrite(v) / pread / fstat / fsync / ftruncate)\n");
-        std::printf("%-16s", "store_batch");
+        std::printf("%-18s", "store_batch");
         for (int p = 0; p < 4; ++p) {
             const strovane::FileCalls& c = it->second[size_t(p)].calls;
             std::printf("  %s %ld/%ld/%ld/%ld/%ld", phases[p], c.writes, c.reads, c.sizes, c.syncs,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace strovane {
 
@@ -49,17 +50,45 @@ void flScramble(uint8_t* data, size_t n, uint64_t start) {
     size_t phase = static_cast<size_t>(start % kMaskPeriod);
     size_t i = 0;
     while (i < n) {
-        size_t run = std::min(n - i, kMaskPeriod - phase);
+        const size_t run = std::min(n - i, kMaskPeriod - phase);
         const uint8_t* m = kMask.data() + phase;
-        for (size_t k = 0; k < run; ++k) data[i + k] ^= m[k];
+        uint8_t* d = data + i;
+        // Eight bytes at a time (unaligned loads through memcpy), then the
+        // few left one by one.
+        size_t k = 0;
+        for (; k + 8 <= run; k += 8) {
+            uint64_t word, mask;
+            std::memcpy(&word, d + k, 8);
+            std::memcpy(&mask, m + k, 8);
+            word ^= mask;
+            std::memcpy(d + k, &word, 8);
+        }
+        for (; k < run; ++k) d[k] ^= m[k];
         i += run;
         phase = 0;
     }
 }
 
 uint32_t flByteSum(const uint8_t* data, size_t n) {
+    // The sum is taken modulo 2^32 like the plain byte loop's. Eight bytes at
+    // a time: their bytes are added pairwise into four 16-bit lanes, which
+    // cannot overflow within 128 words (128 x 2 x 255 < 65,536), then the
+    // lanes are added into the total.
+    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
     uint32_t sum = 0;
-    for (size_t i = 0; i < n; ++i) sum += data[i];
+    size_t i = 0;
+    while (n - i >= 8) {
+        const size_t words = std::min<size_t>((n - i) / 8, 128);
+        uint64_t lanes = 0;
+        for (size_t w = 0; w < words; ++w, i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            lanes += (word & kLow) + ((word >> 8) & kLow);
+        }
+        lanes = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
+        sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
+    }
+    for (; i < n; ++i) sum += data[i];
     return sum;
 }
 

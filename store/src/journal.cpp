@@ -289,8 +289,12 @@ void flush(JournalOut& pending, const std::vector<uint64_t>& pages) {
 }
 
 // True while the changes written out are those of one call outside a batch:
-// their runs inside the file are copied into its mapping (StoreFile::
-// writeMapped) instead of one system call each.
+// without a journal their runs inside the file are copied into its mapping
+// (StoreFile::writeMapped) instead of one system call each. A journaled call
+// writes them with system calls: it syncs the database at its end, which
+// makes the system write-protect the mapped pages again, and the next call's
+// copy into each of them would then cost a page fault and an address-cache
+// flush, more than the positioned write it saves.
 bool singleCall() {
     const auto& j = js();
     return !j.batch && !j.endingBatch;
@@ -340,7 +344,7 @@ void writeOutHeld(bool final) {
     }
     flush(pending, pages);
     j.touched = true;
-    db.writeOut(db.takeHeldChanges(), singleCall());
+    db.writeOut(db.takeHeldChanges(), false);
     j.sealed = seal;
 }
 

@@ -138,8 +138,11 @@ TEST_F(StoreTest, TheCacheKeepsExactContentsThroughChanges) {
     }
     flCacheClear();
     EXPECT_EQ(flCacheCount(), 0u);
-    for (size_t k = 0; k < ids.size(); ++k)
-        if (ids[k] != 0) ASSERT_EQ(readEl(ids[k]), contents[k]);
+    for (size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] != 0) {
+            ASSERT_EQ(readEl(ids[k]), contents[k]);
+        }
+    }
 }
 
 }  // namespace

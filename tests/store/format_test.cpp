@@ -1,7 +1,9 @@
 // The database file's bytes: a new file, the head words, scrambling and the
 // joined content of a chained element; the open modes of head words.
+#include <array>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "format.h"
 #include "layout.h"
@@ -157,6 +159,36 @@ TEST(StoreFormat, ScramblingFollowsTheKey) {
     std::string ones(100, '\x55');
     flScramble(reinterpret_cast<uint8_t*>(ones.data()), ones.size());
     for (size_t i : {7u, 42u, 77u, 31u, 63u, 95u}) EXPECT_EQ(ones[i], '\x55') << i;
+}
+
+// The word-at-a-time scrambling and byte sum against the plain byte loops,
+// at every alignment, across the mask's period and with all-0xFF bytes (the
+// sum's lanes at their fullest).
+TEST(StoreFormat, WordLoopsMatchTheByteLoops) {
+    const char* key = "302-61-47*0*0*0*0*0*0*219-04-96";
+    auto maskAt = [&](uint64_t i) { return (i % 35 == 7) ? uint8_t(0) : static_cast<uint8_t>(key[i % 32]); };
+    std::vector<uint8_t> source(5000);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 131 + i / 7);
+    const std::vector<uint8_t> full(5000, 0xFF);
+    for (const std::vector<uint8_t>* bytes : std::array<const std::vector<uint8_t>*, 2>{&source, &full}) {
+        for (size_t offset : {0u, 1u, 3u, 7u}) {
+            for (size_t n : {0u, 1u, 7u, 8u, 9u, 63u, 1023u, 1024u, 1025u, 1119u, 1120u, 1121u, 2241u, 4900u}) {
+                for (uint64_t start : {uint64_t(0), uint64_t(5), uint64_t(1115), uint64_t(1120 * 3 + 17)}) {
+                    std::vector<uint8_t> data(bytes->begin(), bytes->begin() + long(offset + n));
+                    std::vector<uint8_t> expected = data;
+                    for (size_t k = 0; k < n; ++k) expected[offset + k] ^= maskAt(start + k);
+                    flScramble(data.data() + offset, n, start);
+                    ASSERT_TRUE(data == expected) << "n " << n << " offset " << offset << " start " << start;
+                }
+                uint32_t sum = 0;
+                for (size_t k = 0; k < n; ++k) sum += (*bytes)[offset + k];
+                ASSERT_EQ(flByteSum(bytes->data() + offset, n), sum) << "n " << n << " offset " << offset;
+            }
+        }
+    }
+    // A sum past 2^32 wraps as the byte loop's does.
+    const std::vector<uint8_t> huge(size_t(17) << 20, 0xFF);
+    EXPECT_EQ(flByteSum(huge.data(), huge.size()), uint32_t(uint64_t(huge.size()) * 255));
 }
 
 TEST_F(StoreTest, StoredElementBytesAreScrambledAndFramed) {

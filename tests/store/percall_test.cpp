@@ -1,10 +1,12 @@
 // One call outside a batch, counted (never timed): what a create, rewrite or
-// delete asks of the system at the journal-off and the durable level. The
-// pages of the head, control block and layout table go to the file through
-// its shared mapping, the last pages of the file are kept in memory after
-// they were written, and a page whose id a write checks is read whole, so
-// a create reads nothing and makes one write call (its block at the end of
-// the file) and a rewrite or delete reads the page or two of its block.
+// delete asks of the system at the journal-off and the durable level.
+// Without the journal the pages of the head, control block and layout table
+// go to the file through its shared mapping; a durable call writes them
+// with system calls (its sync would make the next copy into the mapping
+// fault). The last pages of the file are kept in memory after they were
+// written, and a page whose id a write checks is read whole, so a create
+// reads nothing and makes one write call for its block at the end of the
+// file, and a rewrite or delete reads the page or two of its block.
 // Whatever a call wrote is in the file when it returns, as another reader
 // of the file sees it.
 #include <functional>
@@ -38,11 +40,12 @@ protected:
     struct Case {
         const char* name;
         std::function<void()> run;
-        long writes;  // most write calls (the table's pages not counted: mapped)
+        long writes;  // most write calls
         long reads;   // most read calls (a block may lie across two pages)
         long cuts;    // cuts
     };
-    // Runs every case once, counting its system calls.
+    // Runs every case once, counting its system calls; the table's pages go
+    // through the mapping exactly when nothing is synced.
     void expectCounts(const std::vector<Case>& cases, long syncs) {
         for (const Case& c : cases) {
             flResetFileCalls();
@@ -53,7 +56,11 @@ protected:
             EXPECT_EQ(calls.truncates, c.cuts) << c.name;
             EXPECT_EQ(calls.sizes, 0) << c.name;
             EXPECT_EQ(calls.syncs, syncs) << c.name;
-            EXPECT_GE(calls.mapped, 1) << c.name << ": the table's pages through the mapping";
+            if (syncs == 0) {
+                EXPECT_GE(calls.mapped, 1) << c.name << ": the table's pages through the mapping";
+            } else {
+                EXPECT_EQ(calls.mapped, 0) << c.name << ": a synced call writes through the mapping";
+            }
             EXPECT_TRUE(takeMessages().empty()) << c.name;
         }
         StoreCheck check = verify();
@@ -84,14 +91,15 @@ TEST_F(PerCallTest, WithoutTheJournalACallWritesItsBlocksOnlyAndReadsLittle) {
 TEST_F(PerCallTest, ADurableCallWritesItsJournalOnceAndSyncsTwice) {
     makeOpen(400);
     std::vector<Case> cases;
-    // The journal's one write and the database's block runs.
+    // The journal's one write, the database's block runs and the runs of
+    // the head, control block and layout table.
     for (int i = 0; i < 5; ++i)
-        cases.push_back({"create", [this, i] { createEl(pattern(500, 1000 + i)); }, 2, 0, 0});
+        cases.push_back({"create", [this, i] { createEl(pattern(500, 1000 + i)); }, 4, 0, 0});
     for (int i = 0; i < 5; ++i)
         cases.push_back({"rewrite in place", [this, i] { updateEl(ids_[50 + i], pattern(sizeOf(50 + i), 2000 + i)); },
-                         2, 3, 0});
+                         3, 3, 0});
     for (int i = 0; i < 5; ++i)
-        cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 3, 3, 1});
+        cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 4, 3, 1});
     expectCounts(cases, 2);
 }
 
