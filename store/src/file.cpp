@@ -642,7 +642,7 @@ uint64_t StoreFile::diskSize() const {
 
 void StoreFile::sync() {
     ++calls().syncs;
-    while (gRealSync && ::fdatasync(fd_) != 0) {
+    while (gRealSync && ::fsync(fd_) != 0) {
         if (errno != EINTR) throw StoreIoError(errnoText("cannot sync", path_));
     }
 

@@ -134,9 +134,6 @@ public:
     uint64_t size() const;
     // The file's size on disk.
     uint64_t diskSize() const;
-    // Writes the file's bytes and its size to the disk (fdatasync: the
-    // file's times are not needed to read it back, and leaving them to the
-    // system spares the file system a metadata write per sync).
     void sync();
 
     // Page buffer: true while changes are held in memory.
