@@ -159,6 +159,38 @@ TEST(StoreFormat, ScramblingFollowsTheKey) {
     for (size_t i : {7u, 42u, 77u, 31u, 63u, 95u}) EXPECT_EQ(ones[i], '\x55') << i;
 }
 
+TEST(StoreFormat, ScramblingAtAnyPhaseLengthAndAlignmentFollowsTheKey) {
+    // Each case scrambles n bytes lying `offset` bytes into a buffer, as the
+    // part of a content that starts at position `start`.
+    struct Case {
+        size_t offset, n;
+        uint64_t start;
+    };
+    const Case cases[] = {
+        // short runs, below and around one eight-byte step
+        {0, 0, 0}, {0, 1, 0}, {1, 7, 0}, {3, 8, 5}, {5, 9, 1}, {7, 15, 30},
+        // runs that cross a period's end, from every kind of phase
+        {0, 1120, 0}, {2, 1121, 0}, {1, 300, 1000}, {6, 2300, 1119}, {4, 17, 1115},
+        // phases far into the content
+        {3, 100, 1120 * 7 + 13}, {0, 64, (uint64_t(1) << 33) + 5},
+    };
+    const char* key = "302-61-47*0*0*0*0*0*0*219-04-96";
+    for (const Case& c : cases) {
+        std::string buf = pattern(c.offset + c.n + 3, 11);
+        const std::string before = buf;
+        flScramble(reinterpret_cast<uint8_t*>(buf.data()) + c.offset, c.n, c.start);
+        for (size_t i = 0; i < buf.size(); ++i) {
+            uint8_t expected = static_cast<uint8_t>(before[i]);
+            if (i >= c.offset && i < c.offset + c.n) {
+                const uint64_t at = c.start + (i - c.offset);
+                if (at % 35 != 7) expected ^= static_cast<uint8_t>(key[at % 32]);
+            }
+            ASSERT_EQ(static_cast<uint8_t>(buf[i]), expected)
+                << "offset " << c.offset << " n " << c.n << " start " << c.start << " byte " << i;
+        }
+    }
+}
+
 TEST_F(StoreTest, StoredElementBytesAreScrambledAndFramed) {
     createDatabase();
     const std::string content("\x03\x00\x00\x30hello, stored world", 23);
