@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "persist/f2dll.h"
+#include "persist/lookups.h"
 #include "persist/recordelem.h"
 #include "persist/recordpack.h"
 #include "persist/records.h"
