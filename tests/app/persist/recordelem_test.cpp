@@ -183,6 +183,34 @@ TEST_F(RecordElementTest, EveryElementReadsAsTheFieldByFieldReaderReadsIt) {
     }
 }
 
+TEST_F(RecordElementTest, DamagedCopiesOfASoundElementReadAsTheFieldByFieldReaderReadsThem) {
+    // Copies of one sound record with the header or the field tables
+    // overwritten at a random byte, or cut at a random length.
+    const int32_t id = createEl("x");
+    const std::string sound = recElementBytes(id, recFields(3));
+    uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = sound;
+        const uint32_t r = next();
+        if (r % 3 == 0) {
+            bytes.resize(next() % sound.size());
+        } else {
+            // Not the type word: the store answers only for records.
+            const size_t at = 4 + next() % (18 + 3 * 8 - 4);
+            bytes[at] = static_cast<char>(next() % 4 == 0 ? 0xFF : next() & 0xFF);
+        }
+        if (bytes.size() < 4) continue;
+        writeEl(id, bytes);
+        const ReadOutcome before = streamed(id);
+        const ReadOutcome now = loaded(id);
+        const std::string name = "round " + std::to_string(round);
+        ASSERT_EQ(before.ok, now.ok) << name;
+        ASSERT_EQ(before.damaged, now.damaged) << name;
+        if (now.ok) expectSameFields(before.record, now.record, name);
+    }
+}
+
 TEST_F(RecordElementTest, RecordsReadTheSameFromTheStoreAndFromTheCache) {
     const std::vector<RecElement> shapes = {
         recFields(0), recFields(1), recFields(9), recFields(3000),
