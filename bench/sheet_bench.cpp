@@ -182,6 +182,8 @@ int main(int argc, char** argv) {
                 cold.thread / bareTimes.thread);
     std::printf("ratio cached / bare:                %.2f / %.2f\n", cached.wall / bareTimes.wall,
                 cached.thread / bareTimes.thread);
+    std::printf("a record from the store over a cached one: %.3f us / %.3f us\n",
+                (cold.wall - cached.wall) / n * 1e6, (cold.thread - cached.thread) / n * 1e6);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     return 0;

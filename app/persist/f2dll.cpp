@@ -193,6 +193,18 @@ void f2ReadElEnd() {
     if (api()) api()->ffReadElEnd();
 }
 
+bool f2ReadWhole(std::string& bytes) {
+    bytes.clear();
+    if (gRead.damaged || gRead.left > std::numeric_limits<int32_t>::max()) return false;
+    const auto n = static_cast<int32_t>(gRead.left);
+    bytes.resize(static_cast<size_t>(n));
+    if (n > 0 && takeBytes(n)) {
+        int32_t count = n;
+        api()->ffInArr(bytes.data(), &count);
+    }
+    return true;
+}
+
 bool f2ReadDamaged() { return gRead.damaged; }
 
 void f2MarkDamaged() {

@@ -21,6 +21,7 @@
 #include "lookups.h"
 #include "nethooks.h"
 #include "newobjects.h"
+#include "recordelem.h"
 #include "recordpack.h"
 #include "recvalues.h"
 #include "storelib.h"
@@ -101,6 +102,71 @@ bool mayRead(const RecordRec& record) {
 int32_t packedId(const std::string& packed) {
     if (packed.size() < 4) return 0;
     return leGet4(packed.data());
+}
+
+// Puts packed, the packed record id, into RecordCache: over slot when it is
+// 0 or above (the record's own slot), else into a new slot or, once the byte
+// total is reached, over the next slot in cyclic order.
+void cacheStore(int32_t id, int32_t slot, std::string packed) {
+    RecordCacheTable& c = RecordCache;
+    if (slot >= 0) {
+        c.entries[static_cast<size_t>(slot)] = std::move(packed);
+        return;
+    }
+    if (c.bytes >= kRecordCacheBytes && c.used > 0) {
+        if (++c.cursor >= c.used) c.cursor = 0;
+        std::string& target = c.entries[static_cast<size_t>(c.cursor)];
+        const int32_t oldId = packedId(target);
+        if (txtIdMapGet(CacheSlotMap, oldId) == c.cursor) txtIdMapSet(CacheSlotMap, oldId, -1);
+        txtIdMapSet(CacheSlotMap, id, c.cursor);
+        target = std::move(packed);
+        return;
+    }
+    if (static_cast<int64_t>(c.entries.size()) - 1 - 10 < c.used) {
+        // The slots grow by a step; their memory doubles, so that the growth
+        // moves each slot a few times rather than once a step.
+        if (c.entries.capacity() < c.entries.size() + kRecordCacheStep)
+            c.entries.reserve(std::max(c.entries.size() * 2, c.entries.size() + kRecordCacheStep));
+        c.entries.resize(c.entries.size() + kRecordCacheStep);
+    }
+    c.bytes += static_cast<int64_t>(packed.size());
+    c.entries[static_cast<size_t>(c.used)] = std::move(packed);
+    txtIdMapSet(CacheSlotMap, id, c.used);
+    ++c.used;
+}
+
+// The content of the record element being read, taken whole; kept between
+// reads so that a read allocates nothing for it.
+std::string& elementBytes() {
+    static std::string bytes;
+    return bytes;
+}
+
+// Reads the record id whose read the store just granted into record and,
+// unless ImportSourceOpen, into RecordCache (over slot when it is 0 or above,
+// -2 when not looked up yet). False when the element is not a sound record
+// of that id (record then undefined).
+bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot) {
+    std::string& bytes = elementBytes();
+    if (!f2ReadWhole(bytes)) {
+        // The size is not known: the values are streamed one by one.
+        f2SetDirection(kStreamRead);
+        f2Do4(ReadTypeWord);
+        if (!neSerializeRecord(kStreamRead, record, id)) return false;
+        if (!ImportSourceOpen) neRecordCachePut(record, false, -1);
+        return true;
+    }
+    RecordElementView view;
+    const bool sound = neParseRecordElement(bytes, id, view);
+    ReadTypeWord = view.type;
+    if (view.damaged) f2MarkDamaged();
+    if (sound) {
+        neRecordElementToRecord(view, record);
+        if (!ImportSourceOpen) cacheStore(id, slot == -2 ? recordSlot(id) : slot, neRecordElementPacked(view));
+    }
+    // A large element's buffer is not kept.
+    if (bytes.capacity() > (size_t(1) << 20)) std::string().swap(bytes);
+    return sound;
 }
 
 // Writes the record element of record (already known to be writable).
@@ -227,8 +293,10 @@ void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy) {
     record.editSlot = -1;
     if (txtDebugLogIsOpen()) txtDebugLog("neLoadAdRec. ID=" + std::to_string(id));
 
+    // The record's cache slot, -2 until looked up.
+    int32_t slot = -2;
     if (!bypass && !ImportSourceOpen) {
-        const int32_t slot = recordSlot(id);
+        slot = recordSlot(id);
         if (slot >= 0 && netDataToRecord(RecordCache.entries[static_cast<size_t>(slot)], record) &&
             record.id == id) {
             if (!mayRead(record)) {
@@ -247,13 +315,9 @@ void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy) {
     }
     const int32_t answer = f2ReadRecBegin(id, group, user);
     if (answer == 2) {
-        f2SetDirection(kStreamRead);
-        f2Do4(ReadTypeWord);
-        if (!neSerializeRecord(kStreamRead, record, id)) {
+        if (!readGrantedRecord(id, record, slot)) {
             clearedRecord(id, record);
             RecordLoadFailed = true;
-        } else if (!ImportSourceOpen) {
-            neRecordCachePut(record, false, -1);
         }
         f2ReadElEnd();
         if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {
@@ -276,27 +340,7 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
     const int32_t slot = recordSlot(record.id);
     if (slot < 0) {
         neStampRecordChange(record, userId);
-        std::string packed = netRecordToData(record);
-        if (c.bytes >= kRecordCacheBytes && c.used > 0) {
-            if (++c.cursor >= c.used) c.cursor = 0;
-            std::string& target = c.entries[static_cast<size_t>(c.cursor)];
-            const int32_t oldId = packedId(target);
-            if (txtIdMapGet(CacheSlotMap, oldId) == c.cursor) txtIdMapSet(CacheSlotMap, oldId, -1);
-            txtIdMapSet(CacheSlotMap, record.id, c.cursor);
-            target = std::move(packed);
-        } else {
-            if (static_cast<int64_t>(c.entries.size()) - 1 - 10 < c.used) {
-                // The slots grow by a step; their memory doubles, so that the
-                // growth moves each slot a few times rather than once a step.
-                if (c.entries.capacity() < c.entries.size() + kRecordCacheStep)
-                    c.entries.reserve(std::max(c.entries.size() * 2, c.entries.size() + kRecordCacheStep));
-                c.entries.resize(c.entries.size() + kRecordCacheStep);
-            }
-            c.bytes += static_cast<int64_t>(packed.size());
-            c.entries[static_cast<size_t>(c.used)] = std::move(packed);
-            txtIdMapSet(CacheSlotMap, record.id, c.used);
-            ++c.used;
-        }
+        cacheStore(record.id, -1, netRecordToData(record));
         return true;
     }
     if (compare) {
@@ -305,7 +349,7 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
             return false;
         neStampRecordChange(record, userId);
     }
-    c.entries[static_cast<size_t>(slot)] = netRecordToData(record);
+    cacheStore(record.id, slot, netRecordToData(record));
     return true;
 }
 

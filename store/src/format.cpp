@@ -14,16 +14,35 @@ const uint8_t kScrambleKey[32] = {'3', '0', '2', '-', '6', '1', '-', '4', '7', '
 namespace {
 
 // The XOR pattern repeats every lcm(32, 35) = 1120 bytes; it is computed once
-// so that scrambling is one XOR per byte without divisions.
+// so that scrambling is one XOR per byte without divisions. The pattern is
+// held twice over, so that a run of up to a whole period starts at any phase
+// and is read in one piece.
 constexpr size_t kMaskPeriod = 1120;
 
-std::array<uint8_t, kMaskPeriod> makeMask() {
-    std::array<uint8_t, kMaskPeriod> mask{};
-    for (size_t i = 0; i < kMaskPeriod; ++i) mask[i] = (i % 35 == 7) ? 0 : kScrambleKey[i % 32];
+std::array<uint8_t, 2 * kMaskPeriod> makeMask() {
+    std::array<uint8_t, 2 * kMaskPeriod> mask{};
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const size_t p = i % kMaskPeriod;
+        mask[i] = (p % 35 == 7) ? 0 : kScrambleKey[p % 32];
+    }
     return mask;
 }
 
-const std::array<uint8_t, kMaskPeriod> kMask = makeMask();
+const std::array<uint8_t, 2 * kMaskPeriod> kMask = makeMask();
+
+// XORs n bytes of data with the mask bytes at m, eight at a time (neither
+// needs any alignment), then the rest one by one.
+void xorRun(uint8_t* data, const uint8_t* m, size_t n) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, data + k, 8);
+        std::memcpy(&b, m + k, 8);
+        a ^= b;
+        std::memcpy(data + k, &a, 8);
+    }
+    for (; k < n; ++k) data[k] ^= m[k];
+}
 
 }  // namespace
 
@@ -47,26 +66,9 @@ void decodeSlot(const uint8_t* p, int32_t& id, LayoutFields& f) {
 }
 
 void flScramble(uint8_t* data, size_t n, uint64_t start) {
-    size_t phase = static_cast<size_t>(start % kMaskPeriod);
-    size_t i = 0;
-    while (i < n) {
-        const size_t run = std::min(n - i, kMaskPeriod - phase);
-        const uint8_t* m = kMask.data() + phase;
-        uint8_t* d = data + i;
-        // Eight bytes at a time (unaligned loads through memcpy), then the
-        // few left one by one.
-        size_t k = 0;
-        for (; k + 8 <= run; k += 8) {
-            uint64_t word, mask;
-            std::memcpy(&word, d + k, 8);
-            std::memcpy(&mask, m + k, 8);
-            word ^= mask;
-            std::memcpy(d + k, &word, 8);
-        }
-        for (; k < run; ++k) d[k] ^= m[k];
-        i += run;
-        phase = 0;
-    }
+    // A whole period later the phase is the same again.
+    const uint8_t* m = kMask.data() + static_cast<size_t>(start % kMaskPeriod);
+    for (size_t i = 0; i < n; i += kMaskPeriod) xorRun(data + i, m, std::min(n - i, kMaskPeriod));
 }
 
 uint32_t flByteSum(const uint8_t* data, size_t n) {

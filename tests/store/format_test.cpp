@@ -173,7 +173,8 @@ TEST(StoreFormat, WordLoopsMatchTheByteLoops) {
     for (const std::vector<uint8_t>* bytes : std::array<const std::vector<uint8_t>*, 2>{&source, &full}) {
         for (size_t offset : {0u, 1u, 3u, 7u}) {
             for (size_t n : {0u, 1u, 7u, 8u, 9u, 63u, 1023u, 1024u, 1025u, 1119u, 1120u, 1121u, 2241u, 4900u}) {
-                for (uint64_t start : {uint64_t(0), uint64_t(5), uint64_t(1115), uint64_t(1120 * 3 + 17)}) {
+                for (uint64_t start : {uint64_t(0), uint64_t(5), uint64_t(1115), uint64_t(1120 * 3 + 17),
+                                        (uint64_t(1) << 33) + 5}) {
                     std::vector<uint8_t> data(bytes->begin(), bytes->begin() + long(offset + n));
                     std::vector<uint8_t> expected = data;
                     for (size_t k = 0; k < n; ++k) expected[offset + k] ^= maskAt(start + k);

@@ -1,0 +1,51 @@
+// A record element read from its bytes in memory: the whole content is
+// taken from the store in one call and checked here exactly as the
+// field-by-field reader (neSerializeRecord) checks it, and the packed form
+// of the record cache and the caller's record are made straight from those
+// bytes, without building a record first and packing it again.
+//
+// The element's bytes (little-endian): type word, id, form id, folder id
+// (int32 each), field count (int16), the field ids (int32 each), the end
+// offsets of the texts (int32 each, counted from the first text), the texts.
+// Bytes after the last text are ignored, as the streaming reader ignores them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model.h"
+
+// A record element checked by neParseRecordElement. The pointers point into
+// the parsed bytes, which must outlive the view.
+struct RecordElementView {
+    int32_t type = 0;
+    int32_t id = 0;
+    int32_t formId = 0;
+    int32_t folderId = 0;
+    int32_t fieldCount = 0;
+    const char* fieldIds = nullptr;   // fieldCount int32 values
+    const char* ends = nullptr;       // fieldCount int32 end offsets, not decreasing
+    const char* texts = nullptr;      // the texts, ends[fieldCount - 1] bytes
+    // Whether the streaming reader would have found the element damaged (a
+    // value past the end, a field table or texts the element does not hold).
+    bool damaged = false;
+};
+
+// Checks the element content bytes (from the type word on) as a record of
+// expectedId (no id check when expectedId is 0 or below). True when the
+// record reads whole: its id is the expected one, its field count is
+// 0..10000, its field tables and texts lie inside the bytes and its end
+// offsets never decrease. The view's type, id and damaged flag are set
+// either way.
+bool neParseRecordElement(std::string_view bytes, int32_t expectedId, RecordElementView& view);
+
+// The packed form (recordpack.h) of a record that neParseRecordElement
+// accepted.
+std::string neRecordElementPacked(const RecordElementView& view);
+
+// Fills record from a view that neParseRecordElement accepted, as
+// netDataToRecord fills it from the packed form: id, form, folder and fields
+// (both arrays with three spare empty entries), edit and own slot -1,
+// changed and unavailable 0.
+void neRecordElementToRecord(const RecordElementView& view, RecordRec& record);
