@@ -94,6 +94,9 @@ TEST_F(CacheImageTest, ReadsGiveCurrentBytesThroughChanges) {
 
     std::mt19937 rng(5);
     bool inBatch = false;
+    // Reads that left no copy, and reads that left one with and without a
+    // mapping of the file (its copy from an earlier read or the engine).
+    int uncached = 0, cached = 0, cachedMapped = 0;
     for (int step = 0; step < 1500; ++step) {
         auto it = model_.begin();
         std::advance(it, static_cast<long>(rng() % model_.size()));
@@ -128,7 +131,11 @@ TEST_F(CacheImageTest, ReadsGiveCurrentBytesThroughChanges) {
             ASSERT_TRUE(got.has_value());
             ASSERT_TRUE(*got == it->second) << "element " << id << " at step " << step;
             uint32_t size = 0;
-            if (flCacheHas(id, &size)) {
+            const bool mapped = flFile().readImage() != nullptr;
+            if (!flCacheHas(id, &size)) {
+                ++uncached;
+            } else {
+                ++(mapped ? cachedMapped : cached);
                 ASSERT_EQ(size, it->second.size());
                 ASSERT_TRUE(engineRead(id) == it->second) << "cached copy of " << id << " at step " << step;
             }
@@ -136,6 +143,8 @@ TEST_F(CacheImageTest, ReadsGiveCurrentBytesThroughChanges) {
         }
     }
     if (inBatch) ffBatchEnd();
+    EXPECT_GT(uncached, 10) << "reads served from the mapping";
+    EXPECT_GT(cached + cachedMapped, 50) << "reads that found or left a copy";
     expectCurrent("at the end");
     const StoreCheck check = verify();
     EXPECT_TRUE(check.ok()) << check.report();
