@@ -21,6 +21,52 @@ bool halve(const std::vector<IdPair>& pairs, int32_t key, size_t& mid) {
     }
 }
 
+// Whether key belongs to bucket b: the bucket the search of the maxima gives
+// (the first whose maximum is not below key, the last when key is above
+// every maximum).
+bool nearBucket(const IdMap& map, int32_t key, size_t b) {
+    const size_t count = map.buckets.size();
+    return b < count && count == map.maxima.size() && (b == 0 || map.maxima[b - 1].key < key) &&
+           (map.maxima[b].key >= key || b + 1 == count);
+}
+
+// After the pair of key was set at index at of bucket b: raises the bucket's
+// maximum and splits the bucket when it is full (a bucket that received
+// pairs from a split without splitting itself splits at the next set that
+// lands in it, a replaced value included). Returns where the pair is then.
+IdMapCursor settle(IdMap& map, size_t b, size_t at, int32_t key) {
+    if (map.maxima[b].key < key) map.maxima[b].key = key;
+    IdMapCursor where{b, at};
+    if (map.buckets[b].size() >= kIdMapSplitAt) {
+        if (b + 1 == map.buckets.size()) {
+            map.buckets.emplace_back();
+            map.maxima.push_back(IdPair{});
+        }
+        std::vector<IdPair>& from = map.buckets[b];
+        std::vector<IdPair>& to = map.buckets[b + 1];
+        const size_t keep = from.size() - kIdMapSplitMove;
+        auto first = from.begin() + static_cast<std::ptrdiff_t>(keep);
+        to.insert(to.begin(), first, from.end());
+        from.erase(first, from.end());
+        map.maxima[b].key = from.back().key;
+        map.maxima[b + 1].key = to.back().key;
+        if (at >= keep) where = IdMapCursor{b + 1, at - keep};
+    }
+    return where;
+}
+
+// Sets the value of key at index at of bucket b: replaces the pair there
+// when it holds key, else inserts the pair there (where it keeps the bucket
+// sorted). Returns where the pair is afterwards.
+IdMapCursor setAt(IdMap& map, size_t b, size_t at, int32_t key, int32_t value) {
+    std::vector<IdPair>& bucket = map.buckets[b];
+    if (at < bucket.size() && bucket[at].key == key)
+        bucket[at].value = value;
+    else
+        bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at), IdPair{key, value});
+    return settle(map, b, at, key);
+}
+
 }  // namespace
 
 void txtIdMapClear(IdMap& map) {
@@ -50,40 +96,41 @@ void txtIdMapSet(IdMap& map, int32_t key, int32_t value) {
         map.buckets.assign(1, std::vector<IdPair>{});
         map.initialised = 1;
     }
-
     int32_t found = 0;
     txtIdMapFind(map.maxima, key, found);
-    size_t b = static_cast<size_t>(found);
-    std::vector<IdPair>& bucket = map.buckets[b];
-
-    if (bucket.empty()) {
-        bucket.push_back({key, value});
-    } else {
+    const size_t b = static_cast<size_t>(found);
+    const std::vector<IdPair>& bucket = map.buckets[b];
+    size_t at = 0;
+    if (!bucket.empty()) {
         size_t mid = 0;
-        if (halve(bucket, key, mid)) {
-            bucket[mid].value = value;
-        } else {
-            size_t at = bucket[mid].key < key ? mid + 1 : mid;
-            bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at), IdPair{key, value});
-        }
+        at = halve(bucket, key, mid) || bucket[mid].key > key ? mid : mid + 1;
     }
-    if (map.maxima[b].key < key) map.maxima[b].key = key;
+    setAt(map, b, at, key, value);
+}
 
-    // A bucket that received pairs from a split without splitting itself
-    // splits at the next set that lands in it.
-    if (map.buckets[b].size() >= kIdMapSplitAt) {
-        if (b + 1 == map.buckets.size()) {
-            map.buckets.emplace_back();
-            map.maxima.push_back(IdPair{});
+void txtIdMapSetNear(IdMap& map, int32_t key, int32_t value, IdMapCursor& cursor) {
+    const size_t b = cursor.bucket;
+    const size_t i = cursor.index;
+    if (map.initialised != 0 && nearBucket(map, key, b) && i < map.buckets[b].size()) {
+        const std::vector<IdPair>& bucket = map.buckets[b];
+        // key's place: the cursor's pair, or the one after it.
+        if (bucket[i].key == key) {
+            cursor = setAt(map, b, i, key, value);
+            return;
         }
-        std::vector<IdPair>& from = map.buckets[b];
-        std::vector<IdPair>& to = map.buckets[b + 1];
-        auto first = from.end() - static_cast<std::ptrdiff_t>(kIdMapSplitMove);
-        to.insert(to.begin(), first, from.end());
-        from.erase(first, from.end());
-        map.maxima[b].key = from.back().key;
-        map.maxima[b + 1].key = to.back().key;
+        if (bucket[i].key < key && (i + 1 == bucket.size() || bucket[i + 1].key >= key)) {
+            cursor = setAt(map, b, i + 1, key, value);
+            return;
+        }
     }
+    txtIdMapSet(map, key, value);
+    // Where the pair went, found as a lookup finds it (the cursor was not
+    // next to key).
+    int32_t found = 0;
+    txtIdMapFind(map.maxima, key, found);
+    int32_t position = 0;
+    txtIdMapFind(map.buckets[static_cast<size_t>(found)], key, position);
+    cursor = IdMapCursor{static_cast<size_t>(found), static_cast<size_t>(position)};
 }
 
 int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent) {
@@ -116,6 +163,10 @@ int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor) {
             cursor.index = i;
             return bucket[i].value;
         }
+    // Between the cursor's pair and the next one (or after the last): absent.
+    const size_t i = cursor.index;
+    if (inBucket && i < bucket.size() && bucket[i].key < key && (i + 1 == bucket.size() || bucket[i + 1].key > key))
+        return -1;
     int32_t position = 0;
     const int32_t value = txtIdMapFind(bucket, key, position);
     if (!bucket.empty() && bucket[static_cast<size_t>(position)].key == key) {

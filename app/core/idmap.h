@@ -54,10 +54,21 @@ struct IdMapCursor {
 
 // txtIdMapGet (without keyIfAbsent) trying the cursor's bucket first: when key
 // belongs to that bucket, the pairs at and after the cursor's index are
-// compared first, then the bucket is searched. The answer is txtIdMapGet's;
-// a cursor left from another map or from before a change only costs the
-// search. A found key moves the cursor to it.
+// compared first (a key that falls between the cursor's pair and the next
+// one, or after the bucket's last pair, is absent without a search), then
+// the bucket is searched. The answer is txtIdMapGet's; a cursor left from
+// another map or from before a change only costs the search. A found key
+// moves the cursor to it; a miss leaves it.
 int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor);
+
+// txtIdMapSet trying the cursor's bucket first: when key belongs to that
+// bucket and is the key of the cursor's pair or of the next one, or falls
+// between them (or after the bucket's last pair), the pair is set or
+// inserted there without a search. The map ends exactly as txtIdMapSet
+// leaves it, splits included, and the cursor points at key's pair. A miss
+// of txtIdMapGetNear followed by this set of the same key, with the same
+// cursor, finds the place once: how a cache notes an entry it just missed.
+void txtIdMapSetNear(IdMap& map, int32_t key, int32_t value, IdMapCursor& cursor);
 
 // Search by halving over sorted pairs. On an exact hit returns its value with
 // position = its index; otherwise returns -1 with position = the index of the

@@ -45,13 +45,19 @@ RecordHooks& recordHooksStore() {
     return hooks;
 }
 
+// Where the last record's pair in CacheSlotMap was found or set. Records are
+// often read in id order (a folder's list): the next id's pair usually sits
+// next to the last one, and a record that misses the cache is noted right
+// after the pair the cursor found.
+IdMapCursor& slotCursor() {
+    static IdMapCursor cursor;
+    return cursor;
+}
+
 // The RecordCache slot of id, -1 when the record is not cached (a folder's
 // entry in the shared map is not a record slot).
 int32_t recordSlot(int32_t id) {
-    // Records are often read in id order (a folder's list): the next id's
-    // pair usually sits next to the last one found.
-    static IdMapCursor cursor;
-    const int32_t v = txtIdMapGetNear(CacheSlotMap, id, cursor);
+    const int32_t v = txtIdMapGetNear(CacheSlotMap, id, slotCursor());
     if (v < 0 || v >= kFolderSlotTag || v >= RecordCache.used ||
         static_cast<size_t>(v) >= RecordCache.entries.size())
         return -1;
@@ -118,7 +124,7 @@ void cacheStore(int32_t id, int32_t slot, std::string packed) {
         std::string& target = c.entries[static_cast<size_t>(c.cursor)];
         const int32_t oldId = packedId(target);
         if (txtIdMapGet(CacheSlotMap, oldId) == c.cursor) txtIdMapSet(CacheSlotMap, oldId, -1);
-        txtIdMapSet(CacheSlotMap, id, c.cursor);
+        txtIdMapSetNear(CacheSlotMap, id, c.cursor, slotCursor());
         target = std::move(packed);
         return;
     }
@@ -131,7 +137,7 @@ void cacheStore(int32_t id, int32_t slot, std::string packed) {
     }
     c.bytes += static_cast<int64_t>(packed.size());
     c.entries[static_cast<size_t>(c.used)] = std::move(packed);
-    txtIdMapSet(CacheSlotMap, id, c.used);
+    txtIdMapSetNear(CacheSlotMap, id, c.used, slotCursor());
     ++c.used;
 }
 

@@ -27,7 +27,8 @@ int32_t flReadElForStream(int32_t id) {
     if ((!flIsOpen() && !s.clientMode) || id == 0) return 0;
     uint32_t size = 0;
     std::string why;
-    ReadStatus status = flReadEl(id, size, &why);
+    bool fromImage = false;
+    ReadStatus status = flReadEl(id, size, &why, &fromImage);
     if (status == ReadStatus::damaged) {
         flMsgBox(textf("ffReadElBegin(). The element %i is damaged: %s.", id, why.c_str()),
                  "Protection system", kStyleWarning);
@@ -40,7 +41,11 @@ int32_t flReadElForStream(int32_t id) {
         flTrace("ffReadElBegin2 0:sz=%u CheckSum=%i", size,
                 static_cast<int32_t>(flByteSum(s.buf.data(), size)));
     flScramble(s.buf.data(), size);
-    flCachePut(id, s.buf.data(), size);
+    // An element read from the file's mapping is read again as fast as a
+    // cached copy is: copying it into the element cache would only cost an
+    // allocation and a copy per element, and the memory. Elements read from
+    // the file itself, or with held changes over them, are cached as before.
+    if (!fromImage) flCachePut(id, s.buf.data(), size);
     return 1;
 }
 

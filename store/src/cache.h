@@ -1,7 +1,8 @@
 // The element cache: unscrambled copies of element contents, filled by
-// ordinary reads while the byte total is within the cap, and by the query
-// engine's reads always. Rewrites and deletes drop entries. Used under the
-// database lock.
+// ordinary reads while the byte total is within the cap (except reads served
+// from the file's read mapping, which cost no more than a cached copy), and
+// by the query engine's reads always. Rewrites and deletes drop entries.
+// Used under the database lock.
 #pragma once
 
 #include <cstddef>

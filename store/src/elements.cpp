@@ -45,8 +45,9 @@ bool flCheckChain(int32_t id, std::string& why) {
     return true;
 }
 
-ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
+ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImage) {
     size = 0;
+    if (fromImage) *fromImage = false;
     // A client reads the elements of the server's database.
     if (st().clientMode) return flnReadEl(id, size);
     LayoutFields f;
@@ -60,6 +61,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
     };
     ChainWalk walk(id);
     std::string reason;
+    bool mapped = true;
     // Element 0 is a one-part element too: the walk ends on a next of 0.
     for (int32_t part = id;; part = f.next) {
         if (!walk.step(part, f, reason)) return damaged(reason);
@@ -70,6 +72,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
         // The leading id is read with the content (one read per part) and
         // must name the part: a layout pointing elsewhere is damage.
         uint8_t* at = st().buf.data() + total;
+        mapped = mapped && file.readImage() && file.mappedDisk(f.address, size_t(n) + 4);
         file.readExact(f.address, at, size_t(n) + 4);
         if (getI32(at) != part)
             return damaged(textf("part %i of element %i is not at its address", part, id));
@@ -78,6 +81,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why) {
         if (f.next == 0) break;
     }
     size = static_cast<uint32_t>(total);
+    if (fromImage) *fromImage = mapped;
     return ReadStatus::ok;
 }
 

@@ -16,8 +16,11 @@ enum class ReadStatus { ok, missing, damaged };
 // buffer from offset 0 and reports its size. `missing` for an id without a
 // layout, with address 0 or naming a continuation part; `damaged` (with the
 // reason in *why) when a part fails the chain check (chain.h): it lies
-// outside the file, belongs to another chain or the chain loops.
-ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr);
+// outside the file, belongs to another chain or the chain loops. With
+// fromImage, tells whether every part was copied from the file's read
+// mapping (no held changes over it): such an element can be read again at
+// the cost of a memory copy.
+ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr, bool* fromImage = nullptr);
 
 // Checks the chain of parts from id before it is written on: every part
 // passes the chain check (chain.h: layout inside the file, back link, no

@@ -3,6 +3,7 @@
 // every split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -214,6 +215,115 @@ TEST(IdMap, CursorLookupsGiveTheMapsAnswer) {
     empty.buckets.clear();
     empty.maxima.clear();
     EXPECT_EQ(txtIdMapGetNear(empty, 3, cursor), -1);
+}
+
+// The same map, bucket by bucket (keys, values and maxima).
+void expectSameMap(const IdMap& a, const IdMap& b) {
+    ASSERT_EQ(a.initialised, b.initialised);
+    ASSERT_EQ(a.buckets.size(), b.buckets.size());
+    ASSERT_EQ(a.maxima.size(), b.maxima.size());
+    for (size_t k = 0; k < a.maxima.size(); ++k) ASSERT_EQ(a.maxima[k].key, b.maxima[k].key) << "maximum " << k;
+    for (size_t k = 0; k < a.buckets.size(); ++k) {
+        ASSERT_EQ(a.buckets[k].size(), b.buckets[k].size()) << "bucket " << k;
+        for (size_t i = 0; i < a.buckets[k].size(); ++i) {
+            ASSERT_EQ(a.buckets[k][i].key, b.buckets[k][i].key) << "bucket " << k << " index " << i;
+            ASSERT_EQ(a.buckets[k][i].value, b.buckets[k][i].value) << "bucket " << k << " index " << i;
+        }
+    }
+}
+
+// A cache's use of a cursor: look a key up near the cursor and, when it is
+// absent, set it with the same cursor. Compared with the plain routines on a
+// second map for orders of keys that keep the cursor next to the key (in
+// order, the same key again) and that do not (backwards, at random, gaps
+// filled in later), with values of -1, splits and clears: both maps stay
+// identical, the lookups agree, and the cursor ends on the key's pair.
+TEST(IdMap, NearSetsLeaveTheMapAsPlainSets) {
+    struct Order {
+        const char* name;
+        int32_t (*key)(int op, std::mt19937& rng);
+    };
+    const std::vector<Order> orders = {
+        {"ascending", [](int op, std::mt19937&) { return op + 3; }},
+        {"descending", [](int op, std::mt19937&) { return 40000 - op; }},
+        {"every second, then the gaps",
+         [](int op, std::mt19937&) { return op < 6000 ? 2 * op : 2 * (op - 6000) + 1; }},
+        {"runs in order from random starts",
+         [](int op, std::mt19937& rng) {
+             static int32_t from = 0;
+             if (op % 50 == 0) from = static_cast<int32_t>(rng() % 30000) - 50;
+             return from + op % 50;
+         }},
+        {"random, some twice", [](int op, std::mt19937& rng) {
+             return op % 5 == 0 ? op / 2 : static_cast<int32_t>(rng() % 20000) - 100;
+         }},
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        std::mt19937 rng(7);
+        IdMap plain, near;
+        IdMapCursor cursor;
+        size_t mostBuckets = 0;
+        for (int op = 0; op < 12000; ++op) {
+            mostBuckets = std::max(mostBuckets, near.buckets.size());
+            if (op == 9000) {
+                // Cleared in the middle; the cursor is left as it was.
+                txtIdMapClear(plain);
+                txtIdMapClear(near);
+            }
+            const int32_t key = order.key(op, rng);
+            const int32_t value = op % 13 == 0 ? -1 : op;
+            const int32_t before = txtIdMapGet(plain, key);
+            ASSERT_EQ(txtIdMapGetNear(near, key, cursor), before) << "key " << key << " op " << op;
+            const size_t buckets = near.buckets.size();
+            if (before == -1 || op % 3 == 0) {
+                txtIdMapSet(plain, key, value);
+                txtIdMapSetNear(near, key, value, cursor);
+                ASSERT_LT(cursor.bucket, near.buckets.size());
+                ASSERT_LT(cursor.index, near.buckets[cursor.bucket].size());
+                ASSERT_EQ(near.buckets[cursor.bucket][cursor.index].key, key) << "op " << op;
+            }
+            if (op % 97 == 0 || near.buckets.size() != buckets) {
+                expectSameMap(plain, near);
+                expectInvariants(near);
+            }
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_GE(mostBuckets, 2u) << "the keys made splits";
+        expectSameMap(plain, near);
+    }
+}
+
+// A bucket filled past the split size by an earlier split splits at the
+// next set that lands in it, a replaced value included, near or not.
+TEST(IdMap, NearSetOfAPresentKeySplitsAFullBucket) {
+    // Bucket 0 one pair short of splitting (even keys 0..2048), bucket 1 of
+    // 600 pairs above it.
+    IdMap plain;
+    plain.initialised = 1;
+    plain.buckets.assign(2, {});
+    for (int32_t k = 0; k < 1025; ++k) plain.buckets[0].push_back({2 * k, k});
+    for (int32_t k = 0; k < 600; ++k) plain.buckets[1].push_back({5000 + k, k});
+    plain.maxima = {IdPair{2048, 0}, IdPair{5599, 0}};
+    IdMap near = plain;
+    // A new key in bucket 0 splits it: bucket 1 takes 512 more pairs and
+    // holds 1112, more than the split size, without splitting itself.
+    txtIdMapSet(plain, 1, 1);
+    IdMapCursor c{0, 0};
+    txtIdMapSetNear(near, 1, 1, c);
+    expectSameMap(plain, near);
+    EXPECT_EQ(near.buckets[c.bucket][c.index].key, 1);
+    ASSERT_EQ(plain.buckets.size(), 2u);
+    ASSERT_GE(plain.buckets[1].size(), kIdMapSplitAt);
+    // Replacing a value there splits it, near as plain.
+    const int32_t present = plain.buckets[1][3].key;
+    c = IdMapCursor{1, 3};
+    txtIdMapSet(plain, present, 77);
+    txtIdMapSetNear(near, present, 77, c);
+    expectSameMap(plain, near);
+    EXPECT_EQ(plain.buckets.size(), 3u) << "the replaced value split the bucket";
+    EXPECT_EQ(near.buckets[c.bucket][c.index].key, present);
+    EXPECT_EQ(txtIdMapGet(near, present), 77);
 }
 
 }  // namespace
