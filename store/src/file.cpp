@@ -433,13 +433,17 @@ void StoreFile::mapBatchImage() {
     if (!journaled_ || !flJournalInBatch()) return;
     if (image_) {
         if (!sizeKnown_) return;  // (a size query per write would cost more)
-        const uint64_t size = diskSize();
-        if (size >= imageSize_ && size <= imageMapped_) {
-            imageSize_ = size;
-            return;
-        }
+        if (followImage()) return;
     }
     mapReadImage(false);
+}
+
+bool StoreFile::followImage() {
+    if (!image_ || !sizeKnown_) return false;
+    const uint64_t size = diskSize();
+    if (size < imageSize_ || size > imageMapped_) return false;
+    imageSize_ = size;
+    return true;
 }
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
@@ -517,7 +521,9 @@ PageBuffer StoreFile::takeHeldChanges() {
 
 void StoreFile::writeOut(PageBuffer changes, bool mapped) {
     if (!changes.active()) return;
-    // The read mapping stays (it shows the written pages; a cut drops it).
+    // The read mapping stays (it shows the written pages; a cut drops it),
+    // and covers what they appended while its reserve reaches, so that the
+    // reads after a batch that grew the file find the new elements in it.
     try {
         writeRuns(changes, true, mapped);
     } catch (...) {
@@ -525,6 +531,7 @@ void StoreFile::writeOut(PageBuffer changes, bool mapped) {
         unmapReadImage();
         throw;
     }
+    followImage();
     keepCleanCopies(changes);
 }
 

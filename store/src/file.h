@@ -228,6 +228,10 @@ private:
     // the one kept from an earlier batch cover what the file grew by since
     // (a new one when its reserve does not reach): see file.cpp.
     void mapBatchImage();
+    // Lets the kept read mapping cover the file's current size when the file
+    // only grew since and its reserve reaches that far; false when it does
+    // not (or there is none).
+    bool followImage();
     // Keeps the written pages as clean copies where they are worth keeping
     // (see writeOut) and forgets every other copy they made stale.
     void keepCleanCopies(PageBuffer& written);

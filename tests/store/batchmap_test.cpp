@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "cache.h"
 #include "failhook.h"
 #include "file.h"
 #include "journal.h"
@@ -133,7 +134,12 @@ TEST_F(BatchMapTest, TheMappingIsKeptWhileTheFileGrowsAndDroppedByACut) {
     create(50, 200);
     ffBatchEnd();
     EXPECT_EQ(flFile().readImage(), first) << "a growing batch keeps the mapping";
-    EXPECT_LE(flFile().readImageSize(), flFile().size()) << "never past the file's end";
+    EXPECT_EQ(flFile().readImageSize(), flFile().size()) << "it covers what the batch appended";
+    // Every element, the appended ones too, is read through the mapping.
+    flCacheClear();
+    flResetFileCalls();
+    expectReads("after the growing batch");
+    EXPECT_EQ(flFileCalls().reads, 0) << "reads after the batch went to the file";
     ffBatchBegin();
     remove(3);
     ffBatchEnd();
