@@ -590,13 +590,19 @@ void GridStore::SetCells(int32_t number, int firstCol, std::span<GridValue> valu
     for (size_t k = 0; k < values.size(); ++k) {
         const int dataCol = first + int(k);
         GridValue& value = values[k];
-        // As SetData takes a value over: empty values and texts for columns
-        // of texts as they are, anything else converted.
-        if (std::holds_alternative<std::monostate>(value) ||
-            (!numberColumn(columns_[size_t(dataCol)]) && std::holds_alternative<std::string>(value)))
+        // As SetData takes a value over: empty values, texts for columns of
+        // texts and integers that an integer column holds as they are (which
+        // is what converting them gives), anything else converted.
+        const int type = columns_[size_t(dataCol)].valueType;
+        const int32_t* i = std::get_if<int32_t>(&value);
+        const bool asItIs =
+            std::holds_alternative<std::monostate>(value) ||
+            (!numberColumn(columns_[size_t(dataCol)]) && std::holds_alternative<std::string>(value)) ||
+            (i && ((type == gtInt32 && *i != INT32_MIN) || (type == gtInt16 && *i >= -32768 && *i <= 32767)));
+        if (asItIs)
             storeCell(dataRow, dataCol, std::move(value), grouping, calc);
         else
-            storeCell(dataRow, dataCol, gridConvert(value, columns_[size_t(dataCol)].valueType), grouping, calc);
+            storeCell(dataRow, dataCol, gridConvert(value, type), grouping, calc);
     }
     if (grouping) orderChanged();
     if (calc) calcsDirty_ = true;

@@ -140,27 +140,38 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
         ruleColours(grid, record, number, col, column.elementId);
 }
 
-// Every cell of a direct plan's row (the row exists): the values are made
-// first, which changes nothing in the grid, and written in one call.
-void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const SheetFillPlan& plan,
-                    const QLocale* locale) {
-    // The values' array is kept for the next row; a row filled while another
-    // is being made (never, for a direct plan) would take a new one.
-    thread_local std::vector<GridValue> spare;
-    std::vector<GridValue> values = std::move(spare);
-    values.resize(plan.columns.size());
-    for (size_t k = 0; k < plan.columns.size(); ++k)
-        makePlannedValue(values[k], record, plan, plan.columns[k], locale);
-    m.SetCells(number, kGridFirstSheetCol, values);
-    spare = std::move(values);
-}
-
 // Whether the cell holds nothing or an empty text.
 bool emptyCell(const GridStore& m, int32_t number, int col) {
     const GridValue v = m.Cell(number, col);
     if (std::holds_alternative<std::monostate>(v)) return true;
     const auto* s = std::get_if<std::string>(&v);
     return s && s->empty();
+}
+
+// The whole of grFillRecordRow for a direct plan's row (the row exists, the
+// row's dependency recording is on): the values are made first, which
+// changes nothing in the grid, and written in one call together with the
+// fill state and the dependency cell (columns 2 and 3 precede the sheet's).
+void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const SheetFillPlan& plan,
+                    const QLocale* locale) {
+    static_assert(kGridDepCol == kGridFillCol + 1 && kGridFirstSheetCol == kGridDepCol + 1);
+    // The values' array is kept for the next row; a row filled while another
+    // is being made (never, for a direct plan) would take a new one.
+    thread_local std::vector<GridValue> spare;
+    std::vector<GridValue> values = std::move(spare);
+    values.resize(plan.columns.size() + 2);
+    for (size_t k = 0; k < plan.columns.size(); ++k)
+        makePlannedValue(values[k + 2], record, plan, plan.columns[k], locale);
+    values[0] = int32_t{kRowFilled};
+    // What the row noted; a row that read nothing else leaves an empty
+    // dependency cell as it is (written back unchanged).
+    std::string& noted = DependencyTrace.text;
+    if (!noted.empty() || !emptyCell(m, number, kGridDepCol))
+        values[1] = std::move(noted);
+    else
+        values[1] = m.Cell(number, kGridDepCol);
+    m.SetCells(number, kGridFillCol, values);
+    spare = std::move(values);
 }
 
 bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
@@ -219,14 +230,14 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
         // The default locale of the row's dates, fetched once for the row.
         std::optional<QLocale> locale;
         if (plan->showsDates) locale.emplace();
-        if (plan->direct && !plan->columns.empty() && m.RowExists(number)) {
+        if (plan->direct && m.RowExists(number)) {
             fillPlannedRow(m, record, number, *plan, locale ? &*locale : nullptr);
-        } else {
-            int col = kGridFirstSheetCol;
-            for (const SheetFillColumn& column : plan->columns) {
-                if (col > m.Cols() || !m.RowExists(number)) break;
-                fillPlannedCell(grid, record, number, col++, *plan, column, locale ? &*locale : nullptr);
-            }
+            return;
+        }
+        int col = kGridFirstSheetCol;
+        for (const SheetFillColumn& column : plan->columns) {
+            if (col > m.Cols() || !m.RowExists(number)) break;
+            fillPlannedCell(grid, record, number, col++, *plan, column, locale ? &*locale : nullptr);
         }
         noted = recording.text();
     }
