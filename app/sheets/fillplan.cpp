@@ -100,7 +100,9 @@ int32_t grColumnElementId(const std::string& key) {
     return vbCLng(ccVal(key));
 }
 
-std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
+std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) { return grSheetFillPlanEntry(grid); }
+
+const std::shared_ptr<SheetFillPlan>& grSheetFillPlanEntry(Grid& grid) {
     if (lastGrid != &grid) {
         lastEntry = &(*plans())[&grid];
         lastGrid = &grid;

@@ -55,6 +55,11 @@ struct SheetFillPlan {
 // plan in use stays whole while a newer one replaces it (a cell's value may
 // fill rows of the same grid).
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid);
+// The same check without taking a share of the plan: the grid's own entry,
+// which the next check may replace (and so free the plan it held). For a
+// caller that runs nothing able to fill rows of the grid while it reads the
+// plan (a direct plan's row); any other takes a share (a copy).
+const std::shared_ptr<SheetFillPlan>& grSheetFillPlanEntry(Grid& grid);
 
 // The element id a column key names (plain whole numbers read directly,
 // other keys as numbers the general way).

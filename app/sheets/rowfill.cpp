@@ -226,14 +226,18 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     std::string noted;
     {
         Recording recording(record.id, {});
-        const std::shared_ptr<const SheetFillPlan> plan = grSheetFillPlan(grid);
+        const std::shared_ptr<SheetFillPlan>& entry = grSheetFillPlanEntry(grid);
         // The default locale of the row's dates, fetched once for the row.
         std::optional<QLocale> locale;
-        if (plan->showsDates) locale.emplace();
-        if (plan->direct && m.RowExists(number)) {
-            fillPlannedRow(m, record, number, *plan, locale ? &*locale : nullptr);
+        if (entry->showsDates) locale.emplace();
+        if (entry->direct && m.RowExists(number)) {
+            // Nothing fills rows of the grid meanwhile: the entry stays.
+            fillPlannedRow(m, record, number, *entry, locale ? &*locale : nullptr);
             return;
         }
+        // A cell's value may fill rows of this grid and so replace the
+        // entry: the row keeps its plan whole.
+        const std::shared_ptr<const SheetFillPlan> plan = entry;
         int col = kGridFirstSheetCol;
         for (const SheetFillColumn& column : plan->columns) {
             if (col > m.Cols() || !m.RowExists(number)) break;
