@@ -105,24 +105,13 @@ std::string adGetData(const RecordRec& record, int32_t fieldId) {
 }
 
 const std::string* adStoredText(const RecordRec& record, int32_t fieldId) {
-    int16_t hint = -1;
-    return adStoredText(record, fieldId, hint);
-}
-
-const std::string* adStoredText(const RecordRec& record, int32_t fieldId, int16_t& hint) {
     if (record.id == -1 || record.unavailable == -1) return nullptr;
     // A traced field reading itself notes nothing: the common case is
     // decided here without the call.
     if (DependencyTrace.on == -1 &&
         (record.id != DependencyTrace.recordId || fieldId != DependencyTrace.fieldId))
         adNoteDependency(record, fieldId);
-    // Records of one form mostly hold their fields at the same places.
-    const int32_t count = std::min<int32_t>(record.fieldCount, static_cast<int32_t>(record.fieldIds.size()));
-    int16_t i = hint;
-    if (i < 0 || i >= count || record.fieldIds[static_cast<size_t>(i)] != fieldId) {
-        i = adFieldIndex(record, fieldId);
-        if (i >= 0) hint = i;
-    }
+    const int16_t i = adFieldIndex(record, fieldId);
     if (i < 0 || static_cast<size_t>(i) >= record.texts.size()) return nullptr;
     return &record.texts[static_cast<size_t>(i)];
 }

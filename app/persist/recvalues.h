@@ -57,10 +57,6 @@ std::string adGetData(const RecordRec& record, int32_t fieldId);
 // tracing as adGetData does. The text lives as long as the record is
 // unchanged.
 const std::string* adStoredText(const RecordRec& record, int32_t fieldId);
-// The same, trying entry hint first (the index the field had in another
-// record of the form): hint is set to the index found, left as it was when
-// the field is absent.
-const std::string* adStoredText(const RecordRec& record, int32_t fieldId, int16_t& hint);
 
 // Puts a value into a record without checks or notices. index >= 0
 // replaces that entry (an empty value stays as an empty entry); -2 looks the

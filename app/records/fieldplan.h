@@ -21,9 +21,6 @@ struct FieldValuePlan {
     int16_t path = 0;        // how the value is made; 0: adGetFieldValue itself
     bool formatted = false;  // the element's format (or the date text) applies
     std::string format;      // the element's tformat
-    // Where the field was among the last record's fields (adStoredText's
-    // hint; -1: not yet found). Only a guess, checked before it is used.
-    mutable int16_t fieldIndex = -1;
 };
 
 // The plan for the shown value (rawValue 0) of field fieldId of records of

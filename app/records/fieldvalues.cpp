@@ -546,7 +546,7 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
     }
     // The stored text is read in place and copied once, into out.
     static const std::string kNothing;
-    const std::string* text = adStoredText(record, plan.fieldId, plan.fieldIndex);
+    const std::string* text = adStoredText(record, plan.fieldId);
     const std::string& stored = text ? *text : kNothing;
     bool isDate = false;
     switch (plan.path) {

@@ -260,8 +260,8 @@ TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
 }
 
 // One plan serves records whose fields lie at other places (fields missing,
-// more fields before it, a damaged count): the place found for the last
-// record is only tried first, and every value is still the field value.
+// more fields before it, a damaged count, ids out of order): every value is
+// still the field value.
 TEST_F(FieldValues, PlannedValueFollowsTheFieldWhereverTheRecordHoldsIt) {
     const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(kForm))];
     struct Case {
@@ -273,6 +273,11 @@ TEST_F(FieldValues, PlannedValueFollowsTheFieldWhereverTheRecordHoldsIt) {
     RecordRec noArrays = record({{6, "2024-01-14"}});
     noArrays.fieldIds.clear();
     noArrays.texts.clear();
+    // A damaged record whose ids are not ascending (as read from a file).
+    RecordRec unordered = record({{1, "a"}, {2, "b"}, {3, "Fay"}, {6, "2024-01-18"}, {8, "9"}});
+    unordered.fieldIds = {1, 3, 9, 0, 3, 8, 6};
+    unordered.fieldCount = 7;
+    unordered.texts = {"a", "Gus", "n", "z", "Hal", "10", "2024-01-19"};
     RecordRec gone = record({{6, "2024-02-01"}, {8, "1.5"}});
     gone.unavailable = -1;
     const Case cases[] = {
@@ -286,6 +291,8 @@ TEST_F(FieldValues, PlannedValueFollowsTheFieldWhereverTheRecordHoldsIt) {
         {"count beyond the arrays", noArrays},
         {"unavailable", gone},
         {"fields after them", record({{3, "Eve"}, {6, "2024-01-17"}, {8, "8"}, {9, "z"}, {12, "w"}})},
+        {"one field before them", record({{1, "x"}, {3, "Ivy"}, {6, "2024-01-20"}, {8, "11"}})},
+        {"ids out of order", unordered},
     };
     const FieldValuePlan plans[] = {adPlanFieldValue(form, 3, 0), adPlanFieldValue(form, 6, 0),
                                     adPlanFieldValue(form, 8, -1)};
