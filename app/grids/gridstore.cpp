@@ -599,12 +599,17 @@ void GridStore::SetCells(int32_t number, int firstCol, std::span<GridValue> valu
             std::holds_alternative<std::monostate>(value) ||
             (!numberColumn(columns_[size_t(dataCol)]) && std::holds_alternative<std::string>(value)) ||
             (i && ((type == gtInt32 && *i != INT32_MIN) || (type == gtInt16 && *i >= -32768 && *i <= 32767)));
-        GridValue converted = asItIs ? std::move(value) : gridConvert(value, type);
         // Without grouping no cell regroups or recalculates.
-        if (levels_.empty())
-            columns_[size_t(dataCol)].cells.set(dataRow, std::move(converted));
+        const auto store = [&](GridValue&& converted) {
+            if (levels_.empty())
+                columns_[size_t(dataCol)].cells.set(dataRow, std::move(converted));
+            else
+                storeCell(dataRow, dataCol, std::move(converted), grouping, calc);
+        };
+        if (asItIs)
+            store(std::move(value));
         else
-            storeCell(dataRow, dataCol, std::move(converted), grouping, calc);
+            store(gridConvert(value, type));
     }
     if (grouping) orderChanged();
     if (calc) calcsDirty_ = true;
