@@ -140,13 +140,15 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
         ruleColours(grid, record, number, col, column.elementId);
 }
 
-// Whether the cell holds nothing or an empty text.
-bool emptyCell(const GridStore& m, int32_t number, int col) {
-    const GridValue v = m.Cell(number, col);
+// Whether a value is nothing or an empty text.
+bool emptyValue(const GridValue& v) {
     if (std::holds_alternative<std::monostate>(v)) return true;
     const auto* s = std::get_if<std::string>(&v);
     return s && s->empty();
 }
+
+// Whether the cell holds nothing or an empty text.
+bool emptyCell(const GridStore& m, int32_t number, int col) { return emptyValue(m.Cell(number, col)); }
 
 // The whole of grFillRecordRow for a direct plan's row (the row exists, the
 // row's dependency recording is on): the values are made first, which
@@ -166,10 +168,11 @@ void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const
     // What the row noted; a row that read nothing else leaves an empty
     // dependency cell as it is (written back unchanged).
     std::string& noted = DependencyTrace.text;
-    if (!noted.empty() || !emptyCell(m, number, kGridDepCol))
+    GridValue dependencies = m.Cell(number, kGridDepCol);
+    if (!noted.empty() || !emptyValue(dependencies))
         values[1] = std::move(noted);
     else
-        values[1] = m.Cell(number, kGridDepCol);
+        values[1] = std::move(dependencies);
     m.SetCells(number, kGridFillCol, values);
     spare = std::move(values);
 }
