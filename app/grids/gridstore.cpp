@@ -2,6 +2,7 @@
 #include "grids/gridstore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,9 @@ int rankOf(const GridValue& v) {
 }
 
 uint64_t cellKey(int32_t dataRow, int col) { return (uint64_t(uint32_t(dataRow)) << 16) | uint32_t(col); }
+
+// Stamps of the stores' columns: every value is given out once per process.
+std::atomic<uint64_t> lastColumnsStamp{0};
 
 }  // namespace
 
@@ -247,6 +251,7 @@ size_t GridCells::bytes() const {
 // ---------------------------------------------------------------- store
 
 GridStore::GridStore() {
+    columnsChanged();
     for (const char* name : {"Normal", "Heading", "Selection", "GroupHeader", "GroupFooter"}) styles_[name];
     GridStyle& heading = styles_["Heading"];
     heading.backColor = 0xC0C0C0;
@@ -275,12 +280,14 @@ int GridStore::AddColumn(std::string key) {
     columnIndex_.emplace(key, int(columns_.size()));
     col.key = std::move(key);
     columns_.push_back(std::move(col));
+    columnsChanged();
     orderChanged();
     return int(columns_.size());
 }
 
 void GridStore::RemoveAllColumns() {
     columns_.clear();
+    columnsChanged();
     columnIndex_.clear();
     readOnly_.clear();
     cellStyles_.clear();
@@ -297,7 +304,11 @@ int32_t GridStore::checkRow(int32_t number) const {
     return number - 1;
 }
 
+void GridStore::columnsChanged() { columnsStamp_ = ++lastColumnsStamp; }
+
 GridColumn& GridStore::Column(int number) {
+    // The caller may change the column's key or type through the reference.
+    columnsChanged();
     touch();
     return columns_[size_t(checkCol(number))];
 }
@@ -316,6 +327,7 @@ void GridStore::MoveColumn(int number, int position) {
     auto at = [this](int i) { return columns_.begin() + i; };
     if (from < to) std::rotate(at(from), at(from + 1), at(to + 1));
     else std::rotate(at(to), at(from), at(from + 1));
+    columnsChanged();
     columnIndex_.clear();
     for (size_t i = 0; i < columns_.size(); ++i) columnIndex_.emplace(columns_[i].key, int(i));
     std::set<uint64_t> ro;
@@ -363,6 +375,7 @@ void GridStore::SetValueType(int number, int valueType) {
         if (!std::holds_alternative<std::monostate>(v)) converted.set(r, gridConvert(v, valueType));
     }
     col.cells = std::move(converted);
+    columnsChanged();
     orderChanged();
     calcsDirty_ = true;
 }
@@ -551,6 +564,53 @@ void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {
     bool calc = !levels_.empty() && isCalcColumn(dataCol);
     if ((grouping || calc) && c.cells.get(dataRow) == converted) grouping = calc = false;
     c.cells.set(dataRow, std::move(converted));
+    if (grouping) orderChanged();
+    if (calc) calcsDirty_ = true;
+    touch();
+}
+
+void GridStore::storeCell(int32_t dataRow, int dataCol, GridValue&& converted, bool& grouping, bool& calc) {
+    GridColumn& c = columns_[size_t(dataCol)];
+    // As storeData: only a changed value regroups or recalculates.
+    bool group = !levels_.empty() && isGroupColumn(dataCol);
+    bool calcs = !levels_.empty() && isCalcColumn(dataCol);
+    if ((group || calcs) && c.cells.get(dataRow) == converted) group = calcs = false;
+    c.cells.set(dataRow, std::move(converted));
+    grouping = grouping || group;
+    calc = calc || calcs;
+}
+
+void GridStore::SetCells(int32_t number, int firstCol, std::span<GridValue> values) {
+    const int32_t dataRow = checkRow(number);
+    if (values.empty()) return;
+    const int first = checkCol(firstCol);
+    checkCol(firstCol + int(values.size()) - 1);
+    bool grouping = false;
+    bool calc = false;
+    for (size_t k = 0; k < values.size(); ++k) {
+        const int dataCol = first + int(k);
+        GridValue& value = values[k];
+        // As SetData takes a value over: empty values, texts for columns of
+        // texts and integers that an integer column holds as they are (which
+        // is what converting them gives), anything else converted.
+        const int type = columns_[size_t(dataCol)].valueType;
+        const int32_t* i = std::get_if<int32_t>(&value);
+        const bool asItIs =
+            std::holds_alternative<std::monostate>(value) ||
+            (!numberColumn(columns_[size_t(dataCol)]) && std::holds_alternative<std::string>(value)) ||
+            (i && ((type == gtInt32 && *i != INT32_MIN) || (type == gtInt16 && *i >= -32768 && *i <= 32767)));
+        // Without grouping no cell regroups or recalculates.
+        const auto store = [&](GridValue&& converted) {
+            if (levels_.empty())
+                columns_[size_t(dataCol)].cells.set(dataRow, std::move(converted));
+            else
+                storeCell(dataRow, dataCol, std::move(converted), grouping, calc);
+        };
+        if (asItIs)
+            store(std::move(value));
+        else
+            store(gridConvert(value, type));
+    }
     if (grouping) orderChanged();
     if (calc) calcsDirty_ = true;
     touch();
@@ -997,6 +1057,7 @@ size_t GridStore::RowBytes() const {
 void GridStore::RemoveColumn(int number) {
     const int from = checkCol(number);
     columns_.erase(columns_.begin() + from);
+    columnsChanged();
     columnIndex_.clear();
     for (size_t i = 0; i < columns_.size(); ++i) columnIndex_.emplace(columns_[i].key, int(i));
     std::set<uint64_t> ro;

@@ -26,6 +26,7 @@
 #include <optional>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -320,6 +321,11 @@ public:
     void SetCell(int32_t number, int col, GridValue&& value) {
         SetData(checkRow(number), checkCol(col), std::move(value));
     }
+    // Sets the cells of row number from column firstCol on to values, taken
+    // over, as SetCell would set them one after the other (values[0] into
+    // firstCol); the row and the columns are checked once, before any cell
+    // changes (GridError), and the change handler is called once.
+    void SetCells(int32_t number, int firstCol, std::span<GridValue> values);
     std::string CellText(int32_t number, int col) const { return gridText(Cell(number, col)); }
     bool CellReadOnly(int32_t number, int col) const;
     void SetCellReadOnly(int32_t number, int col, bool readOnly);
@@ -384,6 +390,13 @@ public:
 
     // Changes counter: grows with every change that alters what is shown.
     uint64_t Generation() const { return generation_; }
+    // The columns' stamp: a value no other state of any store's columns had,
+    // taken anew by every change of the number, order, keys or value types of
+    // the columns, and whenever a column is handed out for change (Column,
+    // ColumnAt, ColumnByKey, HeadingStyleRef). Equal stamps mean the same
+    // column keys and types, so that a caller may keep what it worked out of
+    // them.
+    uint64_t ColumnsStamp() const { return columnsStamp_; }
     // Called after every such change (the view schedules a repaint).
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
@@ -402,6 +415,14 @@ private:
     GridColumn& dataColumn(int32_t dataRow, int dataCol);
     // Stores a value already converted for its column at a checked cell.
     void storeData(int32_t dataRow, int dataCol, GridValue&& converted);
+    // storeData's store without the change handler: adds what the change
+    // needs (regrouping, recalculating) to grouping and calc.
+    void storeCell(int32_t dataRow, int dataCol, GridValue&& converted, bool& grouping, bool& calc);
+    // A column of numbers (its cells hold integers or doubles).
+    static bool numberColumn(const GridColumn& c) {
+        return c.valueType == gtInt16 || c.valueType == gtInt32 || c.valueType == gtDouble;
+    }
+    void columnsChanged();
     void touch() {
         ++generation_;
         if (changed_) changed_();
@@ -432,6 +453,7 @@ private:
     std::vector<GridRange> selection_;
     std::vector<GridGroupLevel> levels_;
     uint64_t generation_ = 0;
+    uint64_t columnsStamp_ = 0;  // set by the constructor
     std::function<void()> changed_;
 
     // Derived state, rebuilt on demand.

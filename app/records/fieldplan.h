@@ -40,6 +40,11 @@ std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& p
 // value in place.
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out);
 
+// Whether the value is planned without adGetFieldValue's general path (which
+// may work out formulas, read other records or ask the user): then making it
+// reads the record and the element's settings only.
+bool adPlanIsDirect(const FieldValuePlan& plan);
+
 // Whether the planned value is written as a short date text of the default
 // locale (a date element shown without a format of its own).
 bool adPlanShowsDate(const FieldValuePlan& plan);

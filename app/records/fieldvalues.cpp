@@ -512,6 +512,8 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
     return plan;
 }
 
+bool adPlanIsDirect(const FieldValuePlan& plan) { return plan.path != kPlanGeneral; }
+
 bool adPlanShowsDate(const FieldValuePlan& plan) {
     return plan.path == kPlanDate && plan.formatted && plan.format.empty();
 }

@@ -41,12 +41,9 @@ bool current(const SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, b
     if (plan.sheetForm != sheetForm || plan.noRules != noRules || plan.form != form) return false;
     if (form && (plan.elements != form->elements.data() || plan.elementCount != form->elements.size()))
         return false;
-    if (plan.columns.size() != static_cast<size_t>(std::max(m.Cols() - kGridFirstSheetCol + 1, 0)))
-        return false;
-    int col = kGridFirstSheetCol;
+    // The same stamp: the same column keys and types as when planned.
+    if (plan.columnsStamp != m.ColumnsStamp()) return false;
     for (const SheetFillColumn& c : plan.columns) {
-        const GridColumn& column = m.Column(col++);
-        if (column.valueType != c.valueType || column.key != c.key) return false;
         if (c.elementIndex < 0) continue;
         const ElementRec& el = form->elements[static_cast<size_t>(c.elementIndex)];
         if (el.id != c.elementId || el.kind != c.elementKind || el.props != c.elementProps) return false;
@@ -62,6 +59,8 @@ void makePlan(SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, bool n
     plan.elements = form ? form->elements.data() : nullptr;
     plan.elementCount = form ? form->elements.size() : 0;
     plan.columns.clear();
+    plan.columnsStamp = m.ColumnsStamp();
+    plan.direct = noRules && form != nullptr;
     for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) {
         const GridColumn& column = m.Column(col);
         SheetFillColumn c;
@@ -80,6 +79,7 @@ void makePlan(SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, bool n
             }
         }
         plan.showsDates = plan.showsDates || (form && adPlanShowsDate(c.value));
+        plan.direct = plan.direct && (c.valueType == gtPicture || adPlanIsDirect(c.value));
         plan.columns.push_back(std::move(c));
     }
 }
@@ -100,7 +100,9 @@ int32_t grColumnElementId(const std::string& key) {
     return vbCLng(ccVal(key));
 }
 
-std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) {
+std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) { return grSheetFillPlanEntry(grid); }
+
+const std::shared_ptr<SheetFillPlan>& grSheetFillPlanEntry(Grid& grid) {
     if (lastGrid != &grid) {
         lastEntry = &(*plans())[&grid];
         lastGrid = &grid;

@@ -3,7 +3,8 @@
 // grid (until the grid is destroyed) instead of for every cell: the grid's handle, its
 // sheet form and colour-rule flag, and per column the element id and the
 // plan of the element's shown value. The plan is checked against the grid
-// and the form before each row and made again when either changed.
+// and the form before each row and made again when either changed; the
+// grid's columns are checked by their stamp (GridStore::ColumnsStamp).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,12 @@ struct SheetFillPlan {
     size_t elementCount = 0;
     std::vector<SheetFillColumn> columns;      // from kGridFirstSheetCol on
     bool showsDates = false;  // a column shows short date texts (adPlanShowsDate)
+    // No colour rules, and every column's value is made from the record
+    // alone (a picture, or a value planned without adGetFieldValue's general
+    // path): making a row's values changes nothing else, so the row's cells
+    // may be made first and written together.
+    bool direct = false;
+    uint64_t columnsStamp = 0;  // the grid's ColumnsStamp() the columns were read at
     // Where the grid's entries in GridFormIds and GridNoRules were found last.
     mutable IdMapCursor formCursor;
     mutable IdMapCursor rulesCursor;
@@ -48,6 +55,11 @@ struct SheetFillPlan {
 // plan in use stays whole while a newer one replaces it (a cell's value may
 // fill rows of the same grid).
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid);
+// The same check without taking a share of the plan: the grid's own entry,
+// which the next check may replace (and so free the plan it held). For a
+// caller that runs nothing able to fill rows of the grid while it reads the
+// plan (a direct plan's row); any other takes a share (a copy).
+const std::shared_ptr<SheetFillPlan>& grSheetFillPlanEntry(Grid& grid);
 
 // The element id a column key names (plain whole numbers read directly,
 // other keys as numbers the general way).

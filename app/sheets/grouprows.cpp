@@ -1,6 +1,7 @@
 // Record rows, grouping levels and summaries of a record grid.
 #include "sheets/grouprows.h"
 
+#include <array>
 #include <string>
 
 #include "core/fonttext.h"
@@ -114,8 +115,10 @@ void tsGroupRows(Grid& grid, const std::vector<int32_t>& ids, const std::vector<
     for (const std::string& key : levelKeys) levelCols.push_back(m.ColumnNumber(key));
     for (size_t r = 0; r < rowIds.size(); ++r) {
         const auto row = static_cast<int32_t>(r);
-        m.SetData(row, kGridIdCol - 1, GridValue{rowIds[r]});
-        m.SetData(row, kGridFillCol - 1, GridValue{int32_t{kRowUnfilled}});
+        // The record id and the fill state, side by side, in one call.
+        static_assert(kGridFillCol == kGridIdCol + 1);
+        std::array<GridValue, 2> keys{GridValue{rowIds[r]}, GridValue{int32_t{kRowUnfilled}}};
+        m.SetCells(row + 1, kGridIdCol, keys);
         if (levelKeys.empty()) continue;
         RecordRec record;
         neLoadAdRec(rowIds[r], record, false, false);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/partext.h"
 #include "core/vbnum.h"
@@ -67,9 +68,12 @@ void ruleColours(Grid& grid, const RecordRec& record, int32_t number, int col, i
         style.backColor = back;
         style.foreColor = fore;
     } else if (count > 0 && m.HasCellStyle(number, col)) {
+        // Read through the store's const side, which leaves the columns'
+        // stamp (and so the fill plan) as it is.
+        const GridColumn& column = std::as_const(m).Column(col);
         GridStyle& style = m.CellStyleRef(number, col);
-        style.backColor = m.Column(col).style.backColor;
-        style.foreColor = m.Column(col).style.foreColor;
+        style.backColor = column.style.backColor;
+        style.foreColor = column.style.foreColor;
     }
 }
 
@@ -79,7 +83,7 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
               bool noRules) {
     GridStore& m = grid.Model();
     if (!m.RowExists(number)) return;
-    const GridColumn& column = m.Column(col);
+    const GridColumn& column = std::as_const(m).Column(col);
     const int32_t elementId = columnElementId(m, col);
     if (elementId > 0 && record.formId != sheetFormId) {
         m.SetCell(number, col, GridValue{std::string()});
@@ -101,39 +105,76 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
     if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
 
-// fillCell for a planned column: the same cell through the column's plan.
-void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
-                     const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
-    GridStore& m = grid.Model();
+// The value of a planned column's cell, made in value (a text, which the
+// grid takes over).
+void makePlannedValue(GridValue& value, const RecordRec& record, const SheetFillPlan& plan,
+                      const SheetFillColumn& column, const QLocale* locale) {
     const int32_t elementId = column.elementId;
     if (elementId > 0 && record.formId != plan.sheetForm) {
-        m.SetCell(number, col, GridValue{std::string()});
+        value.emplace<std::string>();
         return;
     }
     if (column.valueType == gtPicture) {
-        m.SetCell(number, col, GridValue{neFieldFileData(adGetData(record, elementId))});
+        value = neFieldFileData(adGetData(record, elementId));
         return;
     }
     DependencyTrace.fieldId = elementId;
-    // The value is made in the cell's own text, which the grid takes over.
-    GridValue value{std::in_place_type<std::string>};
-    std::string& text = std::get<std::string>(value);
+    std::string& text = value.emplace<std::string>();
     if (column.valueType == gtDouble) {
         adPlannedFieldValue(record, column.value, text, locale);
     } else {
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
         adPlannedFieldValue(record, column.value, text, locale);
     }
-    m.SetCell(number, col, std::move(value));
-    if (!plan.noRules) ruleColours(grid, record, number, col, elementId);
 }
 
-// Whether the cell holds nothing or an empty text.
-bool emptyCell(const GridStore& m, int32_t number, int col) {
-    const GridValue v = m.Cell(number, col);
+// fillCell for a planned column: the same cell through the column's plan.
+void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
+                     const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
+    GridStore& m = grid.Model();
+    GridValue value;
+    makePlannedValue(value, record, plan, column, locale);
+    m.SetCell(number, col, std::move(value));
+    if (!plan.noRules && !(column.elementId > 0 && record.formId != plan.sheetForm) &&
+        column.valueType != gtPicture)
+        ruleColours(grid, record, number, col, column.elementId);
+}
+
+// Whether a value is nothing or an empty text.
+bool emptyValue(const GridValue& v) {
     if (std::holds_alternative<std::monostate>(v)) return true;
     const auto* s = std::get_if<std::string>(&v);
     return s && s->empty();
+}
+
+// Whether the cell holds nothing or an empty text.
+bool emptyCell(const GridStore& m, int32_t number, int col) { return emptyValue(m.Cell(number, col)); }
+
+// The whole of grFillRecordRow for a direct plan's row (the row exists, the
+// row's dependency recording is on): the values are made first, which
+// changes nothing in the grid, and written in one call together with the
+// fill state and the dependency cell (columns 2 and 3 precede the sheet's).
+void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const SheetFillPlan& plan,
+                    const QLocale* locale) {
+    static_assert(kGridDepCol == kGridFillCol + 1 && kGridFirstSheetCol == kGridDepCol + 1);
+    // The values' array is kept for the next row; a row filled while another
+    // is being made (never, for a direct plan) would take a new one.
+    thread_local std::vector<GridValue> spare;
+    std::vector<GridValue> values = std::move(spare);
+    values.resize(plan.columns.size() + 2);
+    for (size_t k = 0; k < plan.columns.size(); ++k)
+        makePlannedValue(values[k + 2], record, plan, plan.columns[k], locale);
+    values[0] = int32_t{kRowFilled};
+    // What the row noted; a row that read nothing else leaves an empty
+    // dependency cell as it is (written back unchanged).
+    std::string& noted = DependencyTrace.text;
+    GridValue dependencies = m.Cell(number, kGridDepCol);
+    if (!noted.empty() || !emptyValue(dependencies))
+        values[1] = std::move(noted);
+    else
+        values[1] = std::move(dependencies);
+    m.SetCells(number, kGridFillCol, values);
+    spare = std::move(values);
 }
 
 bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
@@ -188,10 +229,18 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
     std::string noted;
     {
         Recording recording(record.id, {});
-        const std::shared_ptr<const SheetFillPlan> plan = grSheetFillPlan(grid);
+        const std::shared_ptr<SheetFillPlan>& entry = grSheetFillPlanEntry(grid);
         // The default locale of the row's dates, fetched once for the row.
         std::optional<QLocale> locale;
-        if (plan->showsDates) locale.emplace();
+        if (entry->showsDates) locale.emplace();
+        if (entry->direct && m.RowExists(number)) {
+            // Nothing fills rows of the grid meanwhile: the entry stays.
+            fillPlannedRow(m, record, number, *entry, locale ? &*locale : nullptr);
+            return;
+        }
+        // A cell's value may fill rows of this grid and so replace the
+        // entry: the row keeps its plan whole.
+        const std::shared_ptr<const SheetFillPlan> plan = entry;
         int col = kGridFirstSheetCol;
         for (const SheetFillColumn& column : plan->columns) {
             if (col > m.Cols() || !m.RowExists(number)) break;
@@ -229,7 +278,7 @@ bool grRefreshRecordRow(Grid& grid, const RecordRec& record, int32_t elementId) 
             const int32_t cid = columnElementId(m, col);
             if (cid != elementId && !(cid == -2 && titleId != 0 && elementId == titleId)) continue;
             grFillCell(grid, record, number, col);
-            const std::string key = m.Column(col).key;
+            const std::string key = std::as_const(m).Column(col).key;
             const std::string marker = "&" + key + ":";
             const std::string deps = m.CellText(number, kGridDepCol);
             for (size_t at = deps.find(marker); at != std::string::npos; at = deps.find(marker, at + 1)) {
@@ -265,7 +314,7 @@ void grRefreshLinkedRows(Grid& grid, int32_t recordId) {
         neLoadAdRec(asInt(m.Cell(number, kGridIdCol)), record, false, false);
         const std::string deps = m.CellText(number, kGridDepCol);
         for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col)
-            if (deps.find(pattern + m.Column(col).key + "*") != std::string::npos)
+            if (deps.find(pattern + std::as_const(m).Column(col).key + "*") != std::string::npos)
                 grFillCell(grid, record, number, col);
         grid.RefreshRow(number);
         start = index + 1;

@@ -2,6 +2,8 @@
 // group rows, calculations, collapse and expand, and caption expressions.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grids/gridstore.h"
 
 namespace {
@@ -37,6 +39,20 @@ struct Grouped : ::testing::Test {
     }
     GridStore g;
 };
+
+// Cells written in one call regroup and recalculate as SetCell does, and a
+// call writing the values already there changes neither.
+TEST_F(Grouped, CellsSetInOneCallRegroupAndRecalculate) {
+    std::vector<GridValue> values = {GridValue(std::string("Bergen")), GridValue(10.0)};
+    g.SetCells(1, 2, values);
+    EXPECT_EQ(order(), "H:Bergen 10 20 40 F:Bergen H:oslo 30 50 F:oslo ");
+    EXPECT_EQ(g.GroupCalc(0, 1), GridValue(19.0));
+    EXPECT_EQ(g.GroupCalc(1, 1), GridValue(1.0));
+    std::vector<GridValue> same = {GridValue(std::string("Bergen")), GridValue(10.0)};
+    g.SetCells(1, 2, same);
+    EXPECT_EQ(order(), "H:Bergen 10 20 40 F:Bergen H:oslo 30 50 F:oslo ");
+    EXPECT_EQ(g.GroupCalc(0, 1), GridValue(19.0));
+}
 
 TEST_F(Grouped, RowsFollowTheirGroupsWithHeaderAndFooterRows) {
     // Groups in value order (texts without regard to case), rows in data order.

@@ -2,6 +2,10 @@
 // rows, searches, hidden rows, heights and layout, selection.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+#include <vector>
+
 #include "grids/gridstore.h"
 
 namespace {
@@ -148,6 +152,109 @@ TEST_F(Store, SelectionKeepsRangesInTheOrderMade) {
     EXPECT_FALSE(g.IsSelected(3));
     g.ClearSelection();
     EXPECT_FALSE(g.IsSelected(6));
+}
+
+// A row's cells written in one call hold what SetCell writes cell by cell:
+// each value converted for its column, an empty value clearing the cell.
+TEST_F(Store, CellsOfARowInOneCallAreWhatSetCellWrites) {
+    using V = std::vector<GridValue>;
+    const V rows[] = {
+        // record id, fill state, dependency text, text column, number column
+        {GridValue(10), GridValue(1), GridValue(std::string("&3:7&")), GridValue(std::string("Ann")),
+         GridValue(std::string("12,5"))},
+        {GridValue(11), GridValue(40000), GridValue{}, GridValue(7), GridValue(3)},          // clipped, numbers
+        {GridValue(12), GridValue(-32768), GridValue(std::string()), GridValue(2.5), GridValue(std::string("x"))},
+        {GridValue(INT32_MIN), GridValue(32767), GridValue(1.5), GridValue{}, GridValue(-4.25)},
+        {GridValue(std::string("13")), GridValue(std::string("2")), GridValue(9), GridValue(std::string()),
+         GridValue{}},
+    };
+    GridStore byCell = g;
+    for (const V& row : rows) {
+        const int32_t number = g.AddIdRow(0);
+        byCell.AddIdRow(0);
+        V values = row;
+        g.SetCells(number, 1, values);
+        for (size_t k = 0; k < row.size(); ++k) byCell.SetCell(number, int(k) + 1, row[k]);
+        for (int col = 1; col <= g.Cols(); ++col)
+            EXPECT_EQ(g.Cell(number, col), byCell.Cell(number, col)) << "row " << number << " column " << col;
+    }
+    // A later call over part of the row leaves the cells before it, and may
+    // empty cells again.
+    V tail = {GridValue{}, GridValue(std::string("Bob"))};
+    g.SetCells(1, 3, tail);
+    EXPECT_EQ(g.Cell(1, 2), GridValue(1));
+    EXPECT_EQ(g.Cell(1, 3), GridValue{});
+    EXPECT_EQ(g.Cell(1, 4), GridValue(std::string("Bob")));
+}
+
+// The row and every column are checked before any cell changes; a call
+// changes the store once for the view.
+TEST_F(Store, CellsOfARowInOneCallAreCheckedFirstAndNotifyOnce) {
+    g.AddRow("10;1;;Ann;2");
+    int changes = 0;
+    g.SetChangeHandler([&changes] { ++changes; });
+    std::vector<GridValue> values = {GridValue(std::string("Bob")), GridValue(3.0)};
+    const uint64_t before = g.Generation();
+    g.SetCells(1, 4, values);
+    EXPECT_EQ(changes, 1);
+    EXPECT_GT(g.Generation(), before);
+    EXPECT_EQ(g.Cell(1, 4), GridValue(std::string("Bob")));
+    for (auto [number, col] : {std::pair{2, 4}, {0, 4}, {1, 5}, {1, 0}}) {
+        std::vector<GridValue> more = {GridValue(std::string("Cid")), GridValue(4.0)};
+        EXPECT_THROW(g.SetCells(number, col, more), GridError) << number << " " << col;
+    }
+    EXPECT_EQ(g.Cell(1, 4), GridValue(std::string("Bob")));
+    EXPECT_EQ(g.Cell(1, 5), GridValue(3.0));
+    EXPECT_EQ(changes, 1);
+    std::vector<GridValue> none;
+    g.SetCells(1, 4, none);
+    EXPECT_THROW(g.SetCells(2, 4, none), GridError);
+}
+
+// The columns' stamp changes with every change of the columns and every
+// column handed out for change, never with cells or reads; no two stores'
+// columns share one.
+TEST_F(Store, ColumnsStampFollowsEveryChangeOfTheColumns) {
+    g.AddRow("10;1;;Ann;2");
+    const GridStore& view = g;
+    uint64_t last = g.ColumnsStamp();
+    const auto changed = [&] {
+        const bool was = g.ColumnsStamp() != last;
+        last = g.ColumnsStamp();
+        return was;
+    };
+    g.SetCell(1, 4, GridValue(std::string("Bob")));
+    std::vector<GridValue> values = {GridValue(std::string("Cid"))};
+    g.SetCells(1, 4, values);
+    (void)view.Column(4);
+    (void)view.HeadingStyle(4);
+    g.AddRow("11");
+    g.CellStyleRef(1, 4).backColor = 0xFF;
+    EXPECT_FALSE(changed());
+    g.AddColumn("9");
+    EXPECT_TRUE(changed());
+    g.SetValueType(6, gtDouble);
+    EXPECT_TRUE(changed());
+    (void)g.Column(6);
+    EXPECT_TRUE(changed());
+    g.ColumnByKey("7");
+    EXPECT_TRUE(changed());
+    g.HeadingStyleRef(4);
+    EXPECT_TRUE(changed());
+    g.MoveColumn(6, 3);
+    EXPECT_TRUE(changed());
+    g.RemoveColumn(4);
+    EXPECT_TRUE(changed());
+    g.RemoveAllColumns();
+    EXPECT_TRUE(changed());
+    GridStore other;
+    EXPECT_NE(other.ColumnsStamp(), g.ColumnsStamp());
+    // A copy has the same columns, and so the same stamp, until either changes.
+    GridStore copy = g;
+    EXPECT_EQ(copy.ColumnsStamp(), g.ColumnsStamp());
+    copy.AddColumn("1");
+    g.AddColumn("1");
+    EXPECT_NE(copy.ColumnsStamp(), g.ColumnsStamp());
 }
 
 TEST(GridCells, IdOnlyRowsStayCompactUntilAValueOfAnotherKind) {

@@ -259,6 +259,50 @@ TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
     DependencyTrace = DependencyTraceState{};
 }
 
+// One plan serves records whose fields lie at other places (fields missing,
+// more fields before it, a damaged count, ids out of order): every value is
+// still the field value.
+TEST_F(FieldValues, PlannedValueFollowsTheFieldWhereverTheRecordHoldsIt) {
+    const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(kForm))];
+    struct Case {
+        const char* what;
+        RecordRec r;
+    };
+    RecordRec shortCount = record({{3, "Ann"}, {6, "2024-01-14"}, {8, "3.5"}});
+    shortCount.fieldCount = 1;  // the arrays hold more than the count says
+    RecordRec noArrays = record({{6, "2024-01-14"}});
+    noArrays.fieldIds.clear();
+    noArrays.texts.clear();
+    // A damaged record whose ids are not ascending (as read from a file).
+    RecordRec unordered = record({{1, "a"}, {2, "b"}, {3, "Fay"}, {6, "2024-01-18"}, {8, "9"}});
+    unordered.fieldIds = {1, 3, 9, 0, 3, 8, 6};
+    unordered.fieldCount = 7;
+    unordered.texts = {"a", "Gus", "n", "z", "Hal", "10", "2024-01-19"};
+    RecordRec gone = record({{6, "2024-02-01"}, {8, "1.5"}});
+    gone.unavailable = -1;
+    const Case cases[] = {
+        {"all three", record({{3, "Ann"}, {6, "2024-01-14"}, {8, "3.5"}})},
+        {"fields before them", record({{1, "x"}, {2, "y"}, {3, "Bob"}, {6, "2024-01-15"}, {8, "4"}})},
+        {"the date missing", record({{3, "Cid"}, {8, "5"}})},
+        {"only the number", record({{8, "6"}})},
+        {"all three again", record({{3, "Dan"}, {6, "2024-01-16"}, {8, "7"}})},
+        {"no fields", record({})},
+        {"count short of the arrays", shortCount},
+        {"count beyond the arrays", noArrays},
+        {"unavailable", gone},
+        {"fields after them", record({{3, "Eve"}, {6, "2024-01-17"}, {8, "8"}, {9, "z"}, {12, "w"}})},
+        {"one field before them", record({{1, "x"}, {3, "Ivy"}, {6, "2024-01-20"}, {8, "11"}})},
+        {"ids out of order", unordered},
+    };
+    const FieldValuePlan plans[] = {adPlanFieldValue(form, 3, 0), adPlanFieldValue(form, 6, 0),
+                                    adPlanFieldValue(form, 8, -1)};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases)
+            for (const FieldValuePlan& plan : plans)
+                EXPECT_EQ(adPlannedFieldValue(c.r, plan), adGetFieldValue(c.r, plan.fieldId, 0, plan.noFormat, {}))
+                    << c.what << ", field " << plan.fieldId << ", pass " << pass;
+}
+
 // A stored date is shown as the day its serial names: plain dates as they
 // stand, impossible days and months rolled over, two-digit years read as
 // this century's or the last, in locales of numbers and of month names.

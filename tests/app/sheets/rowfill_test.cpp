@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "core/partext.h"
 #include "core/txtutil.h"
 #include "grids/gridview.h"
@@ -14,6 +18,7 @@
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/runstate.h"
+#include "records/services.h"
 #include "records_db.h"
 #include "records_fixture.h"
 #include "sheets/rowfill.h"
@@ -205,6 +210,73 @@ TEST_F(RowFill, DependencyCellHoldsWhatTheLastFillNoted) {
     grFillRecordRow(grid, 2, load(12));
     EXPECT_EQ(deps(2), "");
     EXPECT_EQ(state(2), kRowFilled);
+    // An empty dependency cell is left as it was.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(grid.Model().Cell(2, kGridDepCol)));
+}
+
+// A sheet whose columns read only the record fills a row in one go; with a
+// column that needs the general field value it fills cell by cell. Both
+// write the same cells, of the same kinds: texts, dates, masked passwords,
+// formatted numbers, empty cells for a record of another form, and the
+// fill state and dependency cell. A column retyped in place between two
+// fills shows the value for its new type.
+TEST_F(RowFill, RowsReadingOnlyTheRecordAreWhatCellByCellFillWrites) {
+    putRecord(15, kPerson, kMain, {{1, "Pat"}, {5, "1999-12-31"}, {30, "secret"}, {32, "7.125"}});
+    FormRec& person = FormsTable[1];
+    person.elements.push_back(makeElement(30, ekText, "Pass", {{"ttype", "1"}}));
+    person.elements.push_back(makeElement(32, ekText, "Cost", {{"ttype", "5"}, {"tformat", "0.00"}}));
+    person.elementCount += 2;
+    forgetCaches();
+    const std::vector<int32_t> direct = {1, 5, 30, 32};
+    std::vector<int32_t> general = direct;
+    general.push_back(6);  // its own formula, which reads no other field
+    setUp(kPerson, general);  // grid: cell by cell
+    Grid oneCall;
+    {
+        std::string s;
+        std::string name = "S";
+        tsSetDefaults(s, kPerson, 2001, 1, name);
+        ParSet(s, "ts_col_n", std::to_string(direct.size()));
+        for (size_t i = 0; i < direct.size(); ++i) ParSet(s, "ts_col_id" + std::to_string(i), std::to_string(direct[i]));
+        tsSet(oneCall, s);
+    }
+    const std::vector<int32_t> ids = {10, 13, 15, 12};
+    for (int32_t id : ids) {
+        grAddRecordRow(grid, id);
+        grAddRecordRow(oneCall, id);
+    }
+    // A stale dependency text in one row, cleared by the fill.
+    grid.Model().SetCell(3, kGridDepCol, GridValue{std::string("&1:5&")});
+    oneCall.Model().SetCell(3, kGridDepCol, GridValue{std::string("&1:5&")});
+    const auto compare = [&](const char* when) {
+        for (int32_t row = 1; row <= static_cast<int32_t>(ids.size()); ++row) {
+            const RecordRec record = load(ids[static_cast<size_t>(row - 1)]);
+            grFillRecordRow(grid, row, record);
+            grFillRecordRow(oneCall, row, record);
+            EXPECT_EQ(RunNow.passwordMaskOnce, 0);
+            ASSERT_EQ(oneCall.Model().Cols(), kGridFirstSheetCol + static_cast<int>(direct.size()) - 1);
+            for (int col = 2; col <= oneCall.Model().Cols(); ++col)
+                EXPECT_EQ(oneCall.Model().Cell(row, col), grid.Model().Cell(row, col))
+                    << when << ": row " << row << " column " << col;
+        }
+    };
+    // Formats show as "format|value".
+    recordSlots().formatValue = [](const std::string& v, const std::string& f) { return f + "|" + v; };
+    compare("first fill");
+    EXPECT_EQ(cell(3, "30"), "******");
+    EXPECT_EQ(cell(3, "32"), "0.00|7.125");
+    EXPECT_EQ(cell(2, "1"), "");
+    EXPECT_EQ(cell(3, "5"), adGetFieldValue(load(15), 5, 0, 0, {}));
+    EXPECT_EQ(deps(3), "");
+    // Column 32 becomes a number column: the value without its format.
+    for (Grid* g : {&grid, &oneCall}) g->Model().SetValueType(g->Model().ColumnNumber("32"), gtDouble);
+    compare("number column");
+    EXPECT_EQ(oneCall.Model().Cell(3, oneCall.Model().ColumnNumber("32")), GridValue(7.125));
+    // And a text column again, changed through the column itself.
+    for (Grid* g : {&grid, &oneCall}) g->Model().Column(g->Model().ColumnNumber("32")).valueType = gtText;
+    compare("text column");
+    EXPECT_EQ(oneCall.Model().Cell(3, oneCall.Model().ColumnNumber("32")), GridValue(std::string("0.00|7.125")));
+    recordSlotsReset();
 }
 
 TEST_F(RowFill, RefreshByRecordFillsOnlyTheNotedColumns) {
