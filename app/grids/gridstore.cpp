@@ -557,13 +557,9 @@ void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
 }
 
 void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {
-    GridColumn& c = columns_[size_t(dataCol)];
-    // Refilling a row writes the same values again: only a change regroups
-    // or recalculates.
-    bool grouping = !levels_.empty() && isGroupColumn(dataCol);
-    bool calc = !levels_.empty() && isCalcColumn(dataCol);
-    if ((grouping || calc) && c.cells.get(dataRow) == converted) grouping = calc = false;
-    c.cells.set(dataRow, std::move(converted));
+    bool grouping = false;
+    bool calc = false;
+    storeCell(dataRow, dataCol, std::move(converted), grouping, calc);
     if (grouping) orderChanged();
     if (calc) calcsDirty_ = true;
     touch();
@@ -571,7 +567,8 @@ void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {
 
 void GridStore::storeCell(int32_t dataRow, int dataCol, GridValue&& converted, bool& grouping, bool& calc) {
     GridColumn& c = columns_[size_t(dataCol)];
-    // As storeData: only a changed value regroups or recalculates.
+    // Refilling a row writes the same values again: only a change regroups
+    // or recalculates.
     bool group = !levels_.empty() && isGroupColumn(dataCol);
     bool calcs = !levels_.empty() && isCalcColumn(dataCol);
     if ((group || calcs) && c.cells.get(dataRow) == converted) group = calcs = false;
