@@ -29,6 +29,11 @@
 //   --durable-n=N    elements of the durable level (100000; every write is
 //                    synced, so this level runs for a long time)
 //   --scale-max=N    largest element count of the growth runs (1000000)
+//   --rounds=N       rounds of the work per runner (3), each on a fresh file;
+//                    per phase the least elapsed and the least processor
+//                    time are kept, as the other benchmarks keep the least of
+//                    their repetitions (a round that met a slow flush of the
+//                    disk or a busy core does not decide the ratio)
 //   --small          the test suite's run: small counts, then one operation's
 //                    time on 4,000 and on 40,000 elements, printed only
 #include <benchmark/benchmark.h>
@@ -61,6 +66,7 @@ using Clock = std::chrono::steady_clock;
 long gN = 100000;
 long gDurableN = 100000;
 long gScaleMax = 1000000;
+long gRounds = 3;
 
 std::string tempFolder() {
     static std::string dir = [] {
@@ -455,15 +461,28 @@ void reportPhases(benchmark::State& state, const PhaseTimes& t, long n) {
     state.counters["compact_s"] = t.compact;
 }
 
+// Per phase the lesser of two measurements.
+PhaseTimes least(const PhaseTimes& a, const PhaseTimes& b) {
+    return PhaseTimes{std::min(a.create, b.create), std::min(a.read, b.read), std::min(a.rewrite, b.rewrite),
+                      std::min(a.remove, b.remove), std::min(a.compact, b.compact)};
+}
+
 template <typename MakeEngine>
 void workBenchmark(benchmark::State& state, const std::string& name, bool durable,
                    MakeEngine make) {
     const long n = durable ? gDurableN : gN;
     for (auto _ : state) {
-        auto engine = make();
-        PhaseTimes t = runWork(*engine, name, n);
-        results()[name] = t;
-        reportPhases(state, t, n);
+        PhaseTimes best, bestCpu;
+        for (long round = 0; round < gRounds; ++round) {
+            auto engine = make();
+            const PhaseTimes t = runWork(*engine, name, n);
+            const PhaseTimes cpu = cpuResults()[name];
+            best = round == 0 ? t : least(best, t);
+            bestCpu = round == 0 ? cpu : least(bestCpu, cpu);
+        }
+        results()[name] = best;
+        cpuResults()[name] = bestCpu;
+        reportPhases(state, best, n);
     }
 }
 
@@ -572,6 +591,7 @@ void registerAll(bool small) {
     if (small) {
         gN = 2000;
         gDurableN = 40;
+        gRounds = 1;
     }
     auto work = [](const char* name, void (*fn)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -611,8 +631,9 @@ void printRatios() {
             if (!r.count(store) || !r.count(sqlite) || r[store].*phase <= 0) return 0;
             return r[sqlite].*phase / (r[store].*phase);
         };
-        std::printf("\nSpeed ratios by %s (SQLite / store; above 1: the store is faster; goal 1.5)\n",
-                    table == 0 ? "elapsed time" : "processor time");
+        std::printf("\nSpeed ratios by %s, least of %ld round(s) per phase (SQLite / store; above 1: the "
+                    "store is faster; goal 1.5)\n",
+                    table == 0 ? "elapsed time" : "processor time", gRounds);
         std::printf("%-62s %8s %8s %8s %8s %8s\n", "", "create", "read", "rewrite", "delete",
                     "compact");
         for (const Row& row : rows) {
@@ -744,6 +765,7 @@ int main(int argc, char** argv) {
         else if (i > 0 && (v = optionValue(argv[i], "--n=")) > 0) gN = v;
         else if (i > 0 && (v = optionValue(argv[i], "--durable-n=")) > 0) gDurableN = v;
         else if (i > 0 && (v = optionValue(argv[i], "--scale-max=")) > 0) gScaleMax = v;
+        else if (i > 0 && (v = optionValue(argv[i], "--rounds=")) > 0) gRounds = v;
         else rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
