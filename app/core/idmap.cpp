@@ -90,7 +90,11 @@ int32_t txtIdMapFind(const std::vector<IdPair>& pairs, int32_t key, int32_t& pos
     return -1;
 }
 
-void txtIdMapSet(IdMap& map, int32_t key, int32_t value) {
+namespace {
+
+// txtIdMapSet's work: finds key's bucket and place by search and sets the
+// pair there. Returns where the pair is afterwards.
+IdMapCursor setSearched(IdMap& map, int32_t key, int32_t value) {
     if (map.initialised == 0 || map.buckets.empty()) {
         map.maxima.assign(1, IdPair{key, 0});
         map.buckets.assign(1, std::vector<IdPair>{});
@@ -105,8 +109,12 @@ void txtIdMapSet(IdMap& map, int32_t key, int32_t value) {
         size_t mid = 0;
         at = halve(bucket, key, mid) || bucket[mid].key > key ? mid : mid + 1;
     }
-    setAt(map, b, at, key, value);
+    return setAt(map, b, at, key, value);
 }
+
+}  // namespace
+
+void txtIdMapSet(IdMap& map, int32_t key, int32_t value) { setSearched(map, key, value); }
 
 void txtIdMapSetNear(IdMap& map, int32_t key, int32_t value, IdMapCursor& cursor) {
     const size_t b = cursor.bucket;
@@ -123,14 +131,8 @@ void txtIdMapSetNear(IdMap& map, int32_t key, int32_t value, IdMapCursor& cursor
             return;
         }
     }
-    txtIdMapSet(map, key, value);
-    // Where the pair went, found as a lookup finds it (the cursor was not
-    // next to key).
-    int32_t found = 0;
-    txtIdMapFind(map.maxima, key, found);
-    int32_t position = 0;
-    txtIdMapFind(map.buckets[static_cast<size_t>(found)], key, position);
-    cursor = IdMapCursor{static_cast<size_t>(found), static_cast<size_t>(position)};
+    // The cursor was not next to key.
+    cursor = setSearched(map, key, value);
 }
 
 int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent) {
@@ -146,11 +148,7 @@ int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent) {
 int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor) {
     const size_t count = map.buckets.size();
     size_t b = cursor.bucket;
-    // The bucket the maxima search would give: the first whose maximum is not
-    // below key (the last when key is above every maximum).
-    const bool inBucket = b < count && count == map.maxima.size() &&
-                          (b == 0 || map.maxima[b - 1].key < key) &&
-                          (map.maxima[b].key >= key || b + 1 == count);
+    const bool inBucket = nearBucket(map, key, b);
     if (!inBucket) {
         if (count == 0) return -1;
         int32_t found = 0;

@@ -51,6 +51,19 @@ uint64_t cellKey(int32_t dataRow, int col) { return (uint64_t(uint32_t(dataRow))
 // Stamps of the stores' columns: every value is given out once per process.
 std::atomic<uint64_t> lastColumnsStamp{0};
 
+// value as a cell of a column of valueType holds it, taken over where it
+// needs no conversion (converting would give the same): an empty value, a
+// text for a column of texts, an integer that an integer column holds as it
+// is; anything else converted.
+GridValue takenOver(GridValue&& value, int valueType) {
+    const bool numbers = valueType == gtInt16 || valueType == gtInt32 || valueType == gtDouble;
+    const int32_t* i = std::get_if<int32_t>(&value);
+    if (std::holds_alternative<std::monostate>(value) || (!numbers && std::holds_alternative<std::string>(value)) ||
+        (i && ((valueType == gtInt32 && *i != INT32_MIN) || (valueType == gtInt16 && *i >= -32768 && *i <= 32767))))
+        return std::move(value);
+    return gridConvert(value, valueType);
+}
+
 }  // namespace
 
 GridValue gridConvert(const GridValue& value, int valueType) {
@@ -547,13 +560,7 @@ void GridStore::SetData(int32_t dataRow, int dataCol, const GridValue& value) {
 
 void GridStore::SetData(int32_t dataRow, int dataCol, GridValue&& value) {
     GridColumn& c = dataColumn(dataRow, dataCol);
-    // An empty value, and a text for a column of texts, are stored as they
-    // are: the text is taken over, not copied.
-    const bool numbers = c.valueType == gtInt16 || c.valueType == gtInt32 || c.valueType == gtDouble;
-    if (std::holds_alternative<std::monostate>(value) || (!numbers && std::holds_alternative<std::string>(value)))
-        storeData(dataRow, dataCol, std::move(value));
-    else
-        storeData(dataRow, dataCol, gridConvert(value, c.valueType));
+    storeData(dataRow, dataCol, takenOver(std::move(value), c.valueType));
 }
 
 void GridStore::storeData(int32_t dataRow, int dataCol, GridValue&& converted) {
@@ -586,27 +593,12 @@ void GridStore::SetCells(int32_t number, int firstCol, std::span<GridValue> valu
     bool calc = false;
     for (size_t k = 0; k < values.size(); ++k) {
         const int dataCol = first + int(k);
-        GridValue& value = values[k];
-        // As SetData takes a value over: empty values, texts for columns of
-        // texts and integers that an integer column holds as they are (which
-        // is what converting them gives), anything else converted.
-        const int type = columns_[size_t(dataCol)].valueType;
-        const int32_t* i = std::get_if<int32_t>(&value);
-        const bool asItIs =
-            std::holds_alternative<std::monostate>(value) ||
-            (!numberColumn(columns_[size_t(dataCol)]) && std::holds_alternative<std::string>(value)) ||
-            (i && ((type == gtInt32 && *i != INT32_MIN) || (type == gtInt16 && *i >= -32768 && *i <= 32767)));
+        GridValue converted = takenOver(std::move(values[k]), columns_[size_t(dataCol)].valueType);
         // Without grouping no cell regroups or recalculates.
-        const auto store = [&](GridValue&& converted) {
-            if (levels_.empty())
-                columns_[size_t(dataCol)].cells.set(dataRow, std::move(converted));
-            else
-                storeCell(dataRow, dataCol, std::move(converted), grouping, calc);
-        };
-        if (asItIs)
-            store(std::move(value));
+        if (levels_.empty())
+            columns_[size_t(dataCol)].cells.set(dataRow, std::move(converted));
         else
-            store(gridConvert(value, type));
+            storeCell(dataRow, dataCol, std::move(converted), grouping, calc);
     }
     if (grouping) orderChanged();
     if (calc) calcsDirty_ = true;

@@ -418,10 +418,6 @@ private:
     // storeData's store without the change handler: adds what the change
     // needs (regrouping, recalculating) to grouping and calc.
     void storeCell(int32_t dataRow, int dataCol, GridValue&& converted, bool& grouping, bool& calc);
-    // A column of numbers (its cells hold integers or doubles).
-    static bool numberColumn(const GridColumn& c) {
-        return c.valueType == gtInt16 || c.valueType == gtInt32 || c.valueType == gtDouble;
-    }
     void columnsChanged();
     void touch() {
         ++generation_;

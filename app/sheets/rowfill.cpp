@@ -106,17 +106,19 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
 }
 
 // The value of a planned column's cell, made in value (a text, which the
-// grid takes over).
-void makePlannedValue(GridValue& value, const RecordRec& record, const SheetFillPlan& plan,
+// grid takes over). True when it is the field's shown value, which the
+// column's colour rules then colour; false for the empty cell of a record of
+// another form and for a picture.
+bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFillPlan& plan,
                       const SheetFillColumn& column, const QLocale* locale) {
     const int32_t elementId = column.elementId;
     if (elementId > 0 && record.formId != plan.sheetForm) {
         value.emplace<std::string>();
-        return;
+        return false;
     }
     if (column.valueType == gtPicture) {
         value = neFieldFileData(adGetData(record, elementId));
-        return;
+        return false;
     }
     DependencyTrace.fieldId = elementId;
     std::string& text = value.emplace<std::string>();
@@ -126,6 +128,7 @@ void makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
         adPlannedFieldValue(record, column.value, text, locale);
     }
+    return true;
 }
 
 // fillCell for a planned column: the same cell through the column's plan.
@@ -133,11 +136,9 @@ void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int co
                      const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
     GridStore& m = grid.Model();
     GridValue value;
-    makePlannedValue(value, record, plan, column, locale);
+    const bool field = makePlannedValue(value, record, plan, column, locale);
     m.SetCell(number, col, std::move(value));
-    if (!plan.noRules && !(column.elementId > 0 && record.formId != plan.sheetForm) &&
-        column.valueType != gtPicture)
-        ruleColours(grid, record, number, col, column.elementId);
+    if (!plan.noRules && field) ruleColours(grid, record, number, col, column.elementId);
 }
 
 // Whether a value is nothing or an empty text.
