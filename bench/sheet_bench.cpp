@@ -10,7 +10,10 @@
 // emptied), then with the records in the record cache; both times are
 // printed. Each of the three is timed in wall time and in processor time of
 // the thread (which the other work of a shared machine disturbs less), the
-// best of three rounds.
+// best of three rounds. Every fill takes a new grid after the grid of the
+// fill before it has gone, so that each finds the same memory free: a fill
+// into memory the process has never used pays a page fault per page, which
+// would otherwise fall on whichever fill came first.
 //
 //   --small   the test suite's run: 2,000 records, checks that both grids
 //             hold the same values and times nothing.
@@ -24,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -112,6 +114,15 @@ void bareFill(Grid& grid, const std::vector<int32_t>& ids, const std::vector<std
     }
 }
 
+// Every 97th row's values from column first on.
+std::vector<std::string> sample(const Grid& grid, int first) {
+    std::vector<std::string> out;
+    const int32_t rows = grid.Model().DataRows();
+    for (int32_t r = 1; r <= rows; r += 97)
+        for (int k = 0; k < kFields; ++k) out.push_back(grid.Model().CellText(r, first + k));
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,40 +142,45 @@ int main(int argc, char** argv) {
 
     // First with every record read from the store, then again with the
     // records in the record cache, which isolates the grid and sheet work;
-    // then the bare grid with the values the sheet showed.
+    // then the bare grid with the values the sheet showed. Each fill takes a
+    // new grid and each grid goes before the next fill starts, as a view's
+    // grid is emptied before it is filled again: every fill finds the memory
+    // of the grid before it free, whatever its place in the round.
     Times cold, cached, bareTimes;
-    std::unique_ptr<Grid> grid, bare;
     std::vector<std::string> values;
+    std::vector<std::string> coldSample, sheetSample, bareSample;
     const int rounds = small ? 1 : 3;
     for (int round = 0; round < rounds; ++round) {
         neClearRecordCache();
         {
             Grid fromStore;
             timeBest(cold, [&] { sheetFill(fromStore, sheet, ids); });
+            coldSample = sample(fromStore, kGridFirstSheetCol);
         }
-        grid = std::make_unique<Grid>();
-        timeBest(cached, [&] { sheetFill(*grid, sheet, ids); });
-        if (values.empty()) {
-            values.reserve(static_cast<size_t>(n) * kFields);
-            for (int32_t r = 1; r <= n; ++r)
-                for (int k = 0; k < kFields; ++k)
-                    values.push_back(grid->Model().CellText(r, kGridFirstSheetCol + k));
+        {
+            Grid grid;
+            timeBest(cached, [&] { sheetFill(grid, sheet, ids); });
+            if (values.empty()) {
+                values.reserve(static_cast<size_t>(n) * kFields);
+                for (int32_t r = 1; r <= n; ++r)
+                    for (int k = 0; k < kFields; ++k)
+                        values.push_back(grid.Model().CellText(r, kGridFirstSheetCol + k));
+            }
+            sheetSample = sample(grid, kGridFirstSheetCol);
         }
-        bare = std::make_unique<Grid>();
-        timeBest(bareTimes, [&] { bareFill(*bare, ids, values); });
+        Grid bare;
+        timeBest(bareTimes, [&] { bareFill(bare, ids, values); });
+        bareSample = sample(bare, 2);
     }
 
-    // Both grids hold the same values, and the values are the records'.
-    for (int32_t r = 1; r <= n; r += 97)
-        for (int k = 0; k < kFields; ++k) {
-            const std::string a = grid->Model().CellText(r, kGridFirstSheetCol + k);
-            if (a != bare->Model().CellText(r, k + 2) || a.empty()) {
-                std::fprintf(stderr, "row %d column %d differs: \"%s\"\n", r, k + 1, a.c_str());
-                return 1;
-            }
+    // The three grids hold the same values, and the values are the records'.
+    for (size_t k = 0; k < sheetSample.size(); ++k)
+        if (sheetSample[k] != bareSample[k] || sheetSample[k] != coldSample[k] || sheetSample[k].empty()) {
+            std::fprintf(stderr, "sampled value %zu differs: \"%s\"\n", k, sheetSample[k].c_str());
+            return 1;
         }
-    if (grid->Model().CellText(1, kGridFirstSheetCol) != fieldText(0, 0)) {
-        std::fprintf(stderr, "row 1 shows \"%s\"\n", grid->Model().CellText(1, kGridFirstSheetCol).c_str());
+    if (sheetSample.empty() || sheetSample.front() != fieldText(0, 0)) {
+        std::fprintf(stderr, "row 1 does not show \"%s\"\n", fieldText(0, 0).c_str());
         return 1;
     }
     api->ffClose();
