@@ -22,13 +22,15 @@ int32_t flReadElForStream(int32_t id) {
     s.cursor = 0;
     s.readSize = 0;
     s.readId = id;
-    flTrace("ffReadElBegin1 0:id=%u", static_cast<uint32_t>(id));
+    const bool tracing = flTracing();
+    if (tracing) flTrace("ffReadElBegin1 0:id=%u", static_cast<uint32_t>(id));
     // Element 0 only keeps the file non-empty; it is never content.
     if ((!flIsOpen() && !s.clientMode) || id == 0) return 0;
     uint32_t size = 0;
     std::string why;
     bool fromImage = false;
-    ReadStatus status = flReadEl(id, size, &why, &fromImage);
+    // Unscrambled as it is read, unless the trace wants the stored bytes' sum.
+    ReadStatus status = flReadEl(id, size, &why, &fromImage, !tracing);
     if (status == ReadStatus::damaged) {
         flMsgBox(textf("ffReadElBegin(). The element %i is damaged: %s.", id, why.c_str()),
                  "Protection system", kStyleWarning);
@@ -36,11 +38,12 @@ int32_t flReadElForStream(int32_t id) {
     }
     if (status != ReadStatus::ok) return 0;
     s.readSize = size;
-    // (The sum is worked out only for the trace.)
-    if (flTracing())
+    if (tracing) {
+        // (The sum is worked out only for the trace.)
         flTrace("ffReadElBegin2 0:sz=%u CheckSum=%i", size,
                 static_cast<int32_t>(flByteSum(s.buf.data(), size)));
-    flScramble(s.buf.data(), size);
+        flScramble(s.buf.data(), size);
+    }
     // An element read from the file's mapping is read again as fast as a
     // cached copy is: copying it into the element cache would only cost an
     // allocation and a copy per element, and the memory. Elements read from

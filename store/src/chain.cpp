@@ -9,14 +9,25 @@
 namespace strovane {
 
 ChainWalk::ChainWalk(int32_t first, int32_t element)
-    : first_(first), element_(element == 0 ? first : element), fileSize_(flFile().size()) {
-    // The bound counts the parts of the map: it must be loaded first.
-    if (!flLayoutLoaded()) flLoadLayoutMap();
-    limit_ = flLayoutMap().size() + 1;
+    : first_(first), element_(element == 0 ? first : element), fileSize_(flFile().size()) {}
+
+size_t ChainWalk::limit() {
+    if (limit_ == 0) {
+        // The bound counts the parts of the map: it must be loaded first.
+        if (!flLayoutLoaded()) flLoadLayoutMap();
+        limit_ = flLayoutMap().size() + 1;
+    }
+    return limit_;
 }
 
 bool ChainWalk::step(int32_t part, LayoutFields& f, std::string& why) {
-    if (!flGetLayout(part, f) || f.address == 0) {
+    flGetLayout(part, f);
+    return check(part, f, why);
+}
+
+bool ChainWalk::check(int32_t part, const LayoutFields& f, std::string& why) {
+    // (A part without a layout has zero fields.)
+    if (f.address == 0) {
         why = textf("part %i of element %i has no layout", part, element_);
         return false;
     }
@@ -35,7 +46,9 @@ bool ChainWalk::step(int32_t part, LayoutFields& f, std::string& why) {
     }
     // With every back link checked only a return to the first part can
     // repeat a part; the count bounds the walk whatever the links say.
-    if ((parts_ > 0 && part == first_) || ++parts_ > limit_) {
+    // (A first part is within any bound: the bound is worked out only for
+    // a walk that goes on.)
+    if ((parts_ > 0 && part == first_) || (++parts_ > 1 && parts_ > limit())) {
         why = textf("the chain of element %i loops: part %i is reached twice", element_, part);
         return false;
     }

@@ -24,12 +24,21 @@ public:
     // checks it as above. false with the reason in why when the chain is
     // damaged at this part; f is then not to be used.
     bool step(int32_t part, LayoutFields& f, std::string& why);
+    // The same check for a part whose layout the caller has just looked up
+    // into f (zero fields when it has none), so that a read that needed the
+    // head part's layout before its walk does not look it up again.
+    bool check(int32_t part, const LayoutFields& f, std::string& why);
 
 private:
+    size_t limit();
+
     int32_t first_;
     int32_t element_;
     int32_t prev_ = 0;
     size_t parts_ = 0;
+    // Most parts a chain may have: the layout map's count plus one, worked
+    // out when a walk reaches its second part (a one-part element, the
+    // common case, never needs it; no walk changes the map).
     size_t limit_ = 0;
     uint64_t fileSize_;
 };

@@ -45,11 +45,16 @@ bool flCheckChain(int32_t id, std::string& why) {
     return true;
 }
 
-ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImage) {
+ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImage,
+                    bool unscramble) {
     size = 0;
     if (fromImage) *fromImage = false;
     // A client reads the elements of the server's database.
-    if (st().clientMode) return flnReadEl(id, size);
+    if (st().clientMode) {
+        const ReadStatus status = flnReadEl(id, size);
+        if (status == ReadStatus::ok && unscramble) flScramble(st().buf.data(), size);
+        return status;
+    }
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return ReadStatus::missing;
     StoreFile& file = flFile();
@@ -62,23 +67,39 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
     ChainWalk walk(id);
     std::string reason;
     bool mapped = true;
-    // Element 0 is a one-part element too: the walk ends on a next of 0.
-    for (int32_t part = id;; part = f.next) {
-        if (!walk.step(part, f, reason)) return damaged(reason);
+    // The head part's layout is the one just looked up; each further part's
+    // is looked up as the walk reaches it. Element 0 is a one-part element
+    // too: the walk ends on a next of 0.
+    for (int32_t part = id;;) {
+        if (!walk.check(part, f, reason)) return damaged(reason);
         const uint32_t n = f.contentSize();
         if (total + n > std::numeric_limits<uint32_t>::max() - 200)
             return damaged(textf("element %i is larger than the format allows", id));
         flElDataNeedSize(static_cast<size_t>(total + f.blockSize));
-        // The leading id is read with the content (one read per part) and
-        // must name the part: a layout pointing elsewhere is damage.
         uint8_t* at = st().buf.data() + total;
-        mapped = mapped && file.readImage() && file.mappedDisk(f.address, size_t(n) + 4);
-        file.readExact(f.address, at, size_t(n) + 4);
-        if (getI32(at) != part)
-            return damaged(textf("part %i of element %i is not at its address", part, id));
-        std::memmove(at, at + 4, n);
+        // The leading id must name the part: a layout pointing elsewhere is
+        // damage. In the file's read mapping (no held changes over it) the
+        // id is checked where it lies and the content alone is copied,
+        // unscrambled on the way when asked; otherwise the id is read with
+        // the content (one read per part).
+        const uint8_t* src = file.readImage() ? file.mappedDisk(f.address, size_t(n) + 4) : nullptr;
+        mapped = mapped && src;
+        if (src) {
+            if (getI32(src) != part)
+                return damaged(textf("part %i of element %i is not at its address", part, id));
+            if (unscramble) flCopyScrambled(at, src + 4, n, total);
+            else if (n > 0) std::memcpy(at, src + 4, n);
+        } else {
+            file.readExact(f.address, at, size_t(n) + 4);
+            if (getI32(at) != part)
+                return damaged(textf("part %i of element %i is not at its address", part, id));
+            std::memmove(at, at + 4, n);
+            if (unscramble) flScramble(at, n, total);
+        }
         total += n;
         if (f.next == 0) break;
+        part = f.next;
+        flGetLayout(part, f);
     }
     size = static_cast<uint32_t>(total);
     if (fromImage) *fromImage = mapped;

@@ -19,8 +19,10 @@ enum class ReadStatus { ok, missing, damaged };
 // outside the file, belongs to another chain or the chain loops. With
 // fromImage, tells whether every part was copied from the file's read
 // mapping (no held changes over it): such an element can be read again at
-// the cost of a memory copy.
-ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr, bool* fromImage = nullptr);
+// the cost of a memory copy. With unscramble, the buffer gets the content
+// unscrambled (as flScramble over the whole content would make it).
+ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr, bool* fromImage = nullptr,
+                    bool unscramble = false);
 
 // Checks the chain of parts from id before it is written on: every part
 // passes the chain check (chain.h: layout inside the file, back link, no

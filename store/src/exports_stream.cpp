@@ -29,8 +29,7 @@ STROVANE_API void ffReadElBegin(int32_t* id, int32_t* ok) {
     guarded("ffReadElBegin", [&] {
         *ok = 0;
         if (!flBeginPair()) return;
-        ResetOnThrow reset;
-        *ok = flReadElForStream(*id);
+        flResetOnThrow([&] { *ok = flReadElForStream(*id); });
     });
 }
 
@@ -38,9 +37,10 @@ STROVANE_API void ffReadRecBegin(int32_t* id, int32_t* ok, int32_t* groupId, int
     guarded("ffReadRecBegin", [&] {
         *ok = 0;
         if (!flBeginPair()) return;
-        ResetOnThrow reset;
-        *ok = flReadElForStream(*id);
-        if (*ok == 1) *ok = flRecordAnswer(*groupId, *userId);
+        flResetOnThrow([&] {
+            *ok = flReadElForStream(*id);
+            if (*ok == 1) *ok = flRecordAnswer(*groupId, *userId);
+        });
     });
 }
 

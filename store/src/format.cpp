@@ -44,6 +44,20 @@ void xorRun(uint8_t* data, const uint8_t* m, size_t n) {
     for (; k < n; ++k) data[k] ^= m[k];
 }
 
+// Writes n bytes of src XORed with the mask bytes at m into dst, as xorRun
+// does in place.
+void xorCopyRun(uint8_t* dst, const uint8_t* src, const uint8_t* m, size_t n) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, src + k, 8);
+        std::memcpy(&b, m + k, 8);
+        a ^= b;
+        std::memcpy(dst + k, &a, 8);
+    }
+    for (; k < n; ++k) dst[k] = src[k] ^ m[k];
+}
+
 }  // namespace
 
 void encodeSlot(uint8_t* p, int32_t id, const LayoutFields& f) {
@@ -69,6 +83,12 @@ void flScramble(uint8_t* data, size_t n, uint64_t start) {
     // A whole period later the phase is the same again.
     const uint8_t* m = kMask.data() + static_cast<size_t>(start % kMaskPeriod);
     for (size_t i = 0; i < n; i += kMaskPeriod) xorRun(data + i, m, std::min(n - i, kMaskPeriod));
+}
+
+void flCopyScrambled(uint8_t* dst, const uint8_t* src, size_t n, uint64_t start) {
+    const uint8_t* m = kMask.data() + static_cast<size_t>(start % kMaskPeriod);
+    for (size_t i = 0; i < n; i += kMaskPeriod)
+        xorCopyRun(dst + i, src + i, m, std::min(n - i, kMaskPeriod));
 }
 
 uint32_t flByteSum(const uint8_t* data, size_t n) {

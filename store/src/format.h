@@ -94,6 +94,9 @@ extern const uint8_t kScrambleKey[32];
 // content, so a content may be processed in several calls. Byte i of the content is
 // XORed with key byte i mod 32, except where i mod 35 = 7.
 void flScramble(uint8_t* data, size_t n, uint64_t start = 0);
+// The same in one pass from src into dst (ranges that do not overlap):
+// dst gets what copying src and then flScramble(dst, n, start) would give.
+void flCopyScrambled(uint8_t* dst, const uint8_t* src, size_t n, uint64_t start = 0);
 
 // The sum of the bytes as unsigned values, in 32-bit arithmetic.
 uint32_t flByteSum(const uint8_t* data, size_t n);

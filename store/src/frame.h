@@ -50,4 +50,18 @@ private:
     int pending_;
 };
 
+// Runs body as a ResetOnThrow around it would, for the calls made once per
+// element read: an exception out of body first calls flResetAfterError and
+// then goes on. Costs nothing while nothing is thrown (ResetOnThrow asks
+// for the count of exceptions in flight on the way in and on the way out).
+template <typename Body>
+void flResetOnThrow(Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        flResetAfterError();
+        throw;
+    }
+}
+
 }  // namespace strovane

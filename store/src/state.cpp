@@ -17,11 +17,6 @@ namespace {
 constexpr size_t kMaxBuffer = 0x7FFF0000;
 }
 
-StoreState& st() {
-    static StoreState* state = new StoreState;
-    return *state;
-}
-
 StoreFile& flFile() {
     if (!flIsOpen()) throw StoreIoError("no database is open");
     return *st().file;

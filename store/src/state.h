@@ -28,8 +28,12 @@ struct StoreState {
     bool clientMode = false;         // reads go to a server (network role)
 };
 
-// The one instance (never destroyed).
-StoreState& st();
+// The one instance (never destroyed). Inline: every export asks for it,
+// several times per element read.
+inline StoreState& st() {
+    static StoreState* const state = new StoreState;
+    return *state;
+}
 
 // True while a database file is open.
 inline bool flIsOpen() { return st().file.has_value() && st().file->isOpen(); }

@@ -17,7 +17,6 @@ namespace {
 struct TraceState {
     std::mutex mutex;
     int fd = -1;
-    std::atomic<bool> on{false};
 };
 
 // Never destroyed: library threads may trace while the process exits.
@@ -38,21 +37,22 @@ void writeAll(int fd, const char* data, size_t n) {
 
 }  // namespace
 
+constinit std::atomic<bool> gTraceOn{false};
+
 void flLogCreate(const char* path) {
     std::lock_guard lock(ts().mutex);
     if (ts().fd >= 0) ::close(ts().fd);
     ts().fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    ts().on = ts().fd >= 0;
+    gTraceOn = ts().fd >= 0;
 }
 
 void flLogClose() {
     std::lock_guard lock(ts().mutex);
     if (ts().fd >= 0) ::close(ts().fd);
     ts().fd = -1;
-    ts().on = false;
+    gTraceOn = false;
 }
 
-bool flTracing() { return ts().on.load(std::memory_order_relaxed); }
 
 void flTrace(const char* format, ...) {
     if (!flTracing()) return;
