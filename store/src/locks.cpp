@@ -18,21 +18,37 @@ namespace {
 std::atomic<int32_t> gWaitMs{30000};
 
 // A binary event: taken by one holder at a time, released by any thread.
+// A free lock is taken and a lock nobody waits for is released with one
+// atomic operation each; the mutex and the condition serve the waits.
 class WaitLock {
 public:
     bool take() {
+        if (!taken_.exchange(true, std::memory_order_acquire)) return true;
         std::unique_lock lock(mutex_);
-        // A free lock is taken without reading the clock for a deadline.
-        if (!taken_) {
-            taken_ = true;
-            return true;
+        // Counted before the lock is tried again under the mutex: a release
+        // that does not see the count has freed the lock before that try.
+        ++waiters_;
+        const bool got = waitForIt(lock);
+        --waiters_;
+        return got;
+    }
+    void release() {
+        taken_.store(false);
+        if (waiters_.load() > 0) {
+            // A waiter between its try and its wait holds the mutex: taking
+            // it here makes sure the notice finds it waiting.
+            { std::lock_guard lock(mutex_); }
+            cv_.notify_one();
         }
+    }
+
+private:
+    // Waits in steps of gWaitMs, asking the user after each whether to go
+    // on (the mutex is held on entry and on return).
+    bool waitForIt(std::unique_lock<std::mutex>& lock) {
         for (;;) {
             auto step = std::chrono::milliseconds(gWaitMs.load());
-            if (cv_.wait_for(lock, step, [this] { return !taken_; })) {
-                taken_ = true;
-                return true;
-            }
+            if (cv_.wait_for(lock, step, [this] { return !taken_.exchange(true); })) return true;
             // Ask without holding the internal mutex: the hook may take time.
             lock.unlock();
             int32_t answer = flMsgBox("Database is blocked. Please contact support at DEBUG TODO",
@@ -41,18 +57,11 @@ public:
             if (answer != kAnswerYes) return false;
         }
     }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            taken_ = false;
-        }
-        cv_.notify_one();
-    }
 
-private:
     std::mutex mutex_;
     std::condition_variable cv_;
-    bool taken_ = false;
+    std::atomic<bool> taken_{false};
+    std::atomic<int> waiters_{0};
 };
 
 struct LockEntry {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "cache.h"
 #include "errors.h"
@@ -66,6 +67,44 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
     const int before = asked.load();
     ffTestSpeed();
     EXPECT_EQ(asked.load(), before);
+}
+
+// Threads taking and releasing the database lock as fast as they can: no
+// two hold it at once, and every release wakes a waiter (a waiter whose
+// wake-up was lost sleeps a whole wait step before it looks again).
+TEST_F(StoreTest, LockUnderContentionExcludesAndWakesEveryWaiter) {
+    constexpr int kStepMs = 10000;
+    flSetLockWaitMs(kStepMs);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kThreads = 4, kRounds = 20000;
+    long counter = 0;  // changed only under the lock
+    std::atomic<int> inside{0}, overlaps{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                if (!flLockDb()) {
+                    ++refused;
+                    continue;
+                }
+                if (++inside != 1) ++overlaps;
+                ++counter;
+                --inside;
+                flUnlockDb();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStepMs))
+        << "a waiter was not woken";
+    flSetLockWaitMs(0);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(counter, long(kThreads) * kRounds);
+    EXPECT_TRUE(takeMessages().empty());
+    // The lock is free again.
+    ASSERT_TRUE(flLockDb());
+    flUnlockDb();
 }
 
 TEST(StoreEvents, QueueGrowsAndFetchesOnce) {
