@@ -87,7 +87,9 @@ bool strovaneLoadFrom(const std::vector<std::string>& paths, StrovaneApi& api,
     return false;
 }
 
-const StrovaneApi* strovaneApi() {
+const StrovaneApi* gStrovaneBound = nullptr;
+
+const StrovaneApi* strovaneApiLoad() {
     if (gState == LoadState::Loaded) return &gApi;
     if (gState == LoadState::Failed) return nullptr;
     gState = LoadState::Failed;
@@ -97,6 +99,8 @@ const StrovaneApi* strovaneApi() {
     if (strovaneLoadFrom(strovaneSearchPaths(), gApi, gLoadedPath, error)) {
         gState = LoadState::Loaded;
         gApi.ffSetMessageHook(&libraryMessage, nullptr);
+        // Set only now: the hook is in place before any other call.
+        gStrovaneBound = &gApi;
         return &gApi;
     }
     suMsgBox("The record store library could not be loaded:\n" + error, vbCritical);

@@ -19,11 +19,20 @@ struct StrovaneApi {
 #undef STROVANE_MEMBER_
 };
 
+// The bound export table once the library is loaded, else nullptr: what
+// strovaneApi() answers without a call once loading is done.
+extern const StrovaneApi* gStrovaneBound;
+// Loads the library and binds its exports (strovaneApi's first call).
+const StrovaneApi* strovaneApiLoad();
+
 // The bound export table, loading the library at the first call. When the
 // library or one of its exports is missing, the dlerror() text is reported
 // once through the message-box service and nullptr is returned (then and on
-// every later call).
-const StrovaneApi* strovaneApi();
+// every later call). Inline: the store wrappers ask for it on every call.
+inline const StrovaneApi* strovaneApi() {
+    if (const StrovaneApi* api = gStrovaneBound) return api;
+    return strovaneApiLoad();
+}
 
 // The file name of the library and the absolute paths tried, in order.
 inline constexpr const char* kStrovaneFileName = "libStrovane.so";
