@@ -19,9 +19,6 @@
 namespace strovane {
 namespace {
 
-// Bytes behind a block read from the mapping that are fetched ahead.
-constexpr size_t kReadAheadBytes = 256;
-
 uint32_t lo(uint64_t v) { return static_cast<uint32_t>(v); }
 uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
 
@@ -92,12 +89,6 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
                 return damaged(textf("part %i of element %i is not at its address", part, id));
             if (unscramble) flCopyScrambled(at, src + 4, n, total);
             else if (n > 0) std::memcpy(at, src + 4, n);
-            // Reads of a folder's records walk forward through the file and
-            // the ids: the block behind this one and the next id's layout
-            // are asked into the processor's cache while the caller works.
-            if (const uint8_t* behind = file.mappedDisk(f.end(), kReadAheadBytes))
-                for (size_t k = 0; k < kReadAheadBytes; k += 64) __builtin_prefetch(behind + k);
-            if (part == id) flPrefetchLayout(id + 1);
         } else {
             file.readExact(f.address, at, size_t(n) + 4);
             if (getI32(at) != part)

@@ -114,10 +114,6 @@ bool flGetLayout(int32_t id, LayoutFields& out) {
     return true;
 }
 
-void flPrefetchLayout(int32_t id) {
-    if (ly().loaded) ly().map.prefetch(id);
-}
-
 void flSetLayout(int32_t id, const LayoutFields& fields) {
     ensureLoaded();
     if (LayoutEntry* entry = ly().map.lookup(id)) {

@@ -67,11 +67,6 @@ public:
     const_iterator begin() const;
     const_iterator end() const;
 
-    // Asks the processor to fetch id's row into its cache (no effect on
-    // the contents; nothing for an id outside the flat table).
-    void prefetch(int32_t id) const {
-        if (id >= 0 && size_t(id) < flat_.size()) __builtin_prefetch(&flat_[size_t(id)]);
-    }
     // The entry of id, or nullptr.
     const LayoutEntry* lookup(int32_t id) const;
     LayoutEntry* lookup(int32_t id);
@@ -117,9 +112,6 @@ void flLoadLayoutMap();
 
 // Looks up a part's fields; false (and zero fields) for an id without an entry.
 bool flGetLayout(int32_t id, LayoutFields& out);
-// Asks the processor to fetch the layout row of id into its cache, where a
-// read expects to look it up soon (nothing else changes).
-void flPrefetchLayout(int32_t id);
 // Updates an entry, or registers a new id in a slot taken from the free list;
 // the slot is written at once.
 void flSetLayout(int32_t id, const LayoutFields& fields);
