@@ -19,6 +19,9 @@
 namespace strovane {
 namespace {
 
+// Bytes behind a part read from the file's mapping that are fetched ahead.
+constexpr size_t kFetchAheadBytes = 256;
+
 uint32_t lo(uint64_t v) { return static_cast<uint32_t>(v); }
 uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
 
@@ -89,6 +92,12 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
                 return damaged(textf("part %i of element %i is not at its address", part, id));
             if (unscramble) flCopyScrambled(at, src + 4, n, total);
             else if (n > 0) std::memcpy(at, src + 4, n);
+            // Reads of a folder's records walk forward through the file (a
+            // record's parts lie one behind the other, and the next record
+            // behind them): the bytes behind this part are asked into the
+            // processor's cache while the caller works.
+            if (const uint8_t* behind = file.mappedDisk(f.end(), kFetchAheadBytes))
+                for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(behind + k);
         } else {
             file.readExact(f.address, at, size_t(n) + 4);
             if (getI32(at) != part)
