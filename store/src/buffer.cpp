@@ -62,13 +62,12 @@ size_t flReadElToArr(int32_t id, void* dst, size_t capacity) {
     if ((!flIsOpen() && !st().clientMode) || id == 0) return 0;
     uint32_t size = 0;
     std::string why;
-    ReadStatus status = flReadEl(id, size, &why);
+    ReadStatus status = flReadEl(id, size, &why, nullptr, true);
     if (status == ReadStatus::damaged)
         flMsgBox(textf("ffReadElToArr(). The element %i is damaged: %s.", id, why.c_str()),
                  "Protection system", kStyleWarning);
     if (status != ReadStatus::ok || size <= 4) return 0;
     auto& buf = st().buf;
-    flScramble(buf.data(), size);
     size_t n = std::min<size_t>(size - 4, capacity);
     if (n > 0) std::memcpy(dst, buf.data() + 4, n);
     return n;
