@@ -39,7 +39,10 @@ IdMapCursor settle(IdMap& map, size_t b, size_t at, int32_t key) {
     IdMapCursor where{b, at};
     if (map.buckets[b].size() >= kIdMapSplitAt) {
         if (b + 1 == map.buckets.size()) {
-            map.buckets.emplace_back();
+            // A new last bucket takes the room it can ever hold at once: keys
+            // set in ascending order fill it up to its split without moving
+            // its pairs to larger memory twice on the way.
+            map.buckets.emplace_back().reserve(kIdMapSplitAt);
             map.maxima.push_back(IdPair{});
         }
         std::vector<IdPair>& from = map.buckets[b];
