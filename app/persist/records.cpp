@@ -183,8 +183,8 @@ char* cacheStore(int32_t id, int32_t slot, size_t size) {
             c.entries.reserve(std::max(c.entries.size() * 2, c.entries.size() + kRecordCacheStep));
         c.entries.resize(c.entries.size() + kRecordCacheStep);
     }
-    c.bytes += static_cast<int64_t>(size);
     char* at = arenaTake(c.arena, size);
+    c.bytes += static_cast<int64_t>(size);
     c.entries[static_cast<size_t>(c.used)] = std::string_view(at, size);
     txtIdMapSetNear(CacheSlotMap, id, c.used, slotCursor());
     ++c.used;
