@@ -39,7 +39,10 @@ IdMapCursor settle(IdMap& map, size_t b, size_t at, int32_t key) {
     IdMapCursor where{b, at};
     if (map.buckets[b].size() >= kIdMapSplitAt) {
         if (b + 1 == map.buckets.size()) {
-            map.buckets.emplace_back();
+            // A new last bucket takes the room it can ever hold at once: keys
+            // set in ascending order fill it up to its split without moving
+            // its pairs to larger memory twice on the way.
+            map.buckets.emplace_back().reserve(kIdMapSplitAt);
             map.maxima.push_back(IdPair{});
         }
         std::vector<IdPair>& from = map.buckets[b];
@@ -119,14 +122,16 @@ void txtIdMapSet(IdMap& map, int32_t key, int32_t value) { setSearched(map, key,
 void txtIdMapSetNear(IdMap& map, int32_t key, int32_t value, IdMapCursor& cursor) {
     const size_t b = cursor.bucket;
     const size_t i = cursor.index;
-    if (map.initialised != 0 && nearBucket(map, key, b) && i < map.buckets[b].size()) {
+    if (map.initialised != 0 && b < map.buckets.size() && i < map.buckets[b].size()) {
         const std::vector<IdPair>& bucket = map.buckets[b];
-        // key's place: the cursor's pair, or the one after it.
+        // key's place: the cursor's pair (keys are unique across the
+        // buckets), the place after it when key is not above the next pair,
+        // or the end of the bucket when key belongs to it.
         if (bucket[i].key == key) {
             cursor = setAt(map, b, i, key, value);
             return;
         }
-        if (bucket[i].key < key && (i + 1 == bucket.size() || bucket[i + 1].key >= key)) {
+        if (bucket[i].key < key && (i + 1 < bucket.size() ? bucket[i + 1].key >= key : nearBucket(map, key, b))) {
             cursor = setAt(map, b, i + 1, key, value);
             return;
         }
@@ -147,24 +152,33 @@ int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent) {
 
 int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor) {
     const size_t count = map.buckets.size();
-    size_t b = cursor.bucket;
-    const bool inBucket = nearBucket(map, key, b);
-    if (!inBucket) {
-        if (count == 0) return -1;
-        int32_t found = 0;
-        txtIdMapFind(map.maxima, key, found);
-        b = static_cast<size_t>(found);
-    }
-    const std::vector<IdPair>& bucket = map.buckets[b];
-    for (size_t i = cursor.index; inBucket && i < bucket.size() && i <= cursor.index + 1; ++i)
-        if (bucket[i].key == key) {
-            cursor.index = i;
-            return bucket[i].value;
+    if (count == 0) return -1;
+    // Keys are unique across the buckets, so a pair next to the cursor that
+    // holds key is key's pair, however the cursor was left; and a key that
+    // falls between two neighbouring pairs of a bucket, or after the last
+    // pair of the last bucket, is in no bucket.
+    if (cursor.bucket < count) {
+        const std::vector<IdPair>& bucket = map.buckets[cursor.bucket];
+        const size_t i = cursor.index;
+        const size_t n = bucket.size();
+        if (i < n && bucket[i].key <= key) {
+            if (bucket[i].key == key) return bucket[i].value;
+            if (i + 1 < n) {
+                if (bucket[i + 1].key == key) {
+                    cursor.index = i + 1;
+                    return bucket[i + 1].value;
+                }
+                if (bucket[i + 1].key > key) return -1;
+            } else if (cursor.bucket + 1 == count) {
+                return -1;
+            }
         }
-    // Between the cursor's pair and the next one (or after the last): absent.
-    const size_t i = cursor.index;
-    if (inBucket && i < bucket.size() && bucket[i].key < key && (i + 1 == bucket.size() || bucket[i + 1].key > key))
-        return -1;
+    }
+    int32_t found = 0;
+    txtIdMapFind(map.maxima, key, found);
+    const auto b = static_cast<size_t>(found);
+    if (b >= count) return -1;
+    const std::vector<IdPair>& bucket = map.buckets[b];
     int32_t position = 0;
     const int32_t value = txtIdMapFind(bucket, key, position);
     if (!bucket.empty() && bucket[static_cast<size_t>(position)].key == key) {

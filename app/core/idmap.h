@@ -52,13 +52,12 @@ struct IdMapCursor {
     size_t index = 0;
 };
 
-// txtIdMapGet (without keyIfAbsent) trying the cursor's bucket first: when key
-// belongs to that bucket, the pairs at and after the cursor's index are
-// compared first (a key that falls between the cursor's pair and the next
-// one, or after the bucket's last pair, is absent without a search), then
-// the bucket is searched. The answer is txtIdMapGet's; a cursor left from
-// another map or from before a change only costs the search. A found key
-// moves the cursor to it; a miss leaves it.
+// txtIdMapGet (without keyIfAbsent) trying the cursor first: the cursor's
+// pair and the next one are compared with key (a key that falls between
+// them, or after the last pair of the last bucket, is absent without a
+// search), then key's bucket is searched. The answer is txtIdMapGet's; a
+// cursor left from another map or from before a change only costs the
+// search. A found key moves the cursor to it; a miss leaves it.
 int32_t txtIdMapGetNear(const IdMap& map, int32_t key, IdMapCursor& cursor);
 
 // txtIdMapSet trying the cursor's bucket first: when key belongs to that

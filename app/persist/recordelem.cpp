@@ -74,12 +74,15 @@ bool neParseRecordElement(std::string_view bytes, int32_t expectedId, RecordElem
     return true;
 }
 
-std::string neRecordElementPacked(const RecordElementView& view) {
+size_t neRecordElementPackedSize(const RecordElementView& view) {
     const auto un = static_cast<size_t>(view.fieldCount);
     const size_t textBytes = un == 0 ? 0 : static_cast<size_t>(leGet4(view.ends + (un - 1) * 4));
     // Header, field ids and one length per text, then the texts.
-    std::string out(14 + un * 8 + textBytes, '\0');
-    char* p = out.data();
+    return 14 + un * 8 + textBytes;
+}
+
+void neRecordElementPackInto(const RecordElementView& view, char* p) {
+    const auto un = static_cast<size_t>(view.fieldCount);
     const auto put4 = [&p](int32_t v) {
         const auto u = static_cast<uint32_t>(v);
         p[0] = static_cast<char>(u & 0xFF);
@@ -106,6 +109,11 @@ std::string neRecordElementPacked(const RecordElementView& view) {
         p += end - prev;
         prev = end;
     }
+}
+
+std::string neRecordElementPacked(const RecordElementView& view) {
+    std::string out(neRecordElementPackedSize(view), '\0');
+    neRecordElementPackInto(view, out.data());
     return out;
 }
 

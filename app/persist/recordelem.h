@@ -10,6 +10,7 @@
 // Bytes after the last text are ignored, as the streaming reader ignores them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ bool neParseRecordElement(std::string_view bytes, int32_t expectedId, RecordElem
 // The packed form (recordpack.h) of a record that neParseRecordElement
 // accepted.
 std::string neRecordElementPacked(const RecordElementView& view);
+
+// The size of that packed form, and the packed form written to out (which
+// holds that many bytes): how a packed record is made where it is kept.
+size_t neRecordElementPackedSize(const RecordElementView& view);
+void neRecordElementPackInto(const RecordElementView& view, char* out);
 
 // Fills record from a view that neParseRecordElement accepted, as
 // netDataToRecord fills it from the packed form: id, form, folder and fields

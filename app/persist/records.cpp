@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "core/datetext.h"
@@ -105,28 +106,75 @@ bool mayRead(const RecordRec& record) {
 }
 
 // The id held in the first four bytes of a packed record (0 when short).
-int32_t packedId(const std::string& packed) {
+int32_t packedId(std::string_view packed) {
     if (packed.size() < 4) return 0;
     return leGet4(packed.data());
 }
 
-// Puts packed, the packed record id, into RecordCache: over slot when it is
-// 0 or above (the record's own slot), else into a new slot or, once the byte
-// total is reached, over the next slot in cyclic order.
-void cacheStore(int32_t id, int32_t slot, std::string packed) {
-    RecordCacheTable& c = RecordCache;
-    if (slot >= 0) {
-        c.entries[static_cast<size_t>(slot)] = std::move(packed);
-        return;
+// Records are written into blocks of this size; a record larger than a
+// quarter of it takes a block of its own, so that at most a quarter of a
+// block is left unused at its end.
+constexpr size_t kArenaBlock = size_t(64) << 10;
+// Compaction waits until the blocks hold at least this much.
+constexpr int64_t kArenaCompactFrom = int64_t(1) << 20;
+
+// Room for n bytes in arena.
+char* arenaTake(RecordCacheArena& arena, size_t n) {
+    if (n > kArenaBlock / 4) {
+        arena.blocks.push_back(std::make_unique_for_overwrite<char[]>(n));
+        arena.held += static_cast<int64_t>(n);
+        return arena.blocks.back().get();
     }
+    if (n > arena.left) {
+        arena.blocks.push_back(std::make_unique_for_overwrite<char[]>(kArenaBlock));
+        arena.held += static_cast<int64_t>(kArenaBlock);
+        arena.next = arena.blocks.back().get();
+        arena.left = kArenaBlock;
+    }
+    char* at = arena.next;
+    arena.next += n;
+    arena.left -= n;
+    return at;
+}
+
+// Copies every held record into new blocks, leaving out the bytes of
+// replaced ones.
+void compactArena(RecordCacheTable& c) {
+    RecordCacheArena fresh;
+    const auto n = std::min<size_t>(static_cast<size_t>(c.used), c.entries.size());
+    for (size_t s = 0; s < n; ++s) {
+        std::string_view& e = c.entries[s];
+        if (e.empty()) continue;
+        char* at = arenaTake(fresh, e.size());
+        std::memcpy(at, e.data(), e.size());
+        e = std::string_view(at, e.size());
+    }
+    c.arena = std::move(fresh);
+}
+
+// Room for the packed record id of size bytes in RecordCache, which the
+// caller writes before the cache is used again: over slot when it is 0 or
+// above (the record's own slot), else in a new slot or, once the byte total
+// is reached, over the next slot in cyclic order.
+char* cacheStore(int32_t id, int32_t slot, size_t size) {
+    RecordCacheTable& c = RecordCache;
+    // The slot taken over, if any: its record's bytes are left behind.
+    const auto replace = [&c, size](int32_t s) -> char* {
+        std::string_view& e = c.entries[static_cast<size_t>(s)];
+        c.arena.dead += static_cast<int64_t>(e.size());
+        e = std::string_view();
+        if (c.arena.held >= kArenaCompactFrom && c.arena.dead * 2 >= c.arena.held) compactArena(c);
+        char* at = arenaTake(c.arena, size);
+        c.entries[static_cast<size_t>(s)] = std::string_view(at, size);
+        return at;
+    };
+    if (slot >= 0) return replace(slot);
     if (c.bytes >= kRecordCacheBytes && c.used > 0) {
         if (++c.cursor >= c.used) c.cursor = 0;
-        std::string& target = c.entries[static_cast<size_t>(c.cursor)];
-        const int32_t oldId = packedId(target);
+        const int32_t oldId = packedId(c.entries[static_cast<size_t>(c.cursor)]);
         if (txtIdMapGet(CacheSlotMap, oldId) == c.cursor) txtIdMapSet(CacheSlotMap, oldId, -1);
         txtIdMapSetNear(CacheSlotMap, id, c.cursor, slotCursor());
-        target = std::move(packed);
-        return;
+        return replace(c.cursor);
     }
     if (static_cast<int64_t>(c.entries.size()) - 1 - 10 < c.used) {
         // The slots grow by a step; their memory doubles, so that the growth
@@ -135,10 +183,18 @@ void cacheStore(int32_t id, int32_t slot, std::string packed) {
             c.entries.reserve(std::max(c.entries.size() * 2, c.entries.size() + kRecordCacheStep));
         c.entries.resize(c.entries.size() + kRecordCacheStep);
     }
-    c.bytes += static_cast<int64_t>(packed.size());
-    c.entries[static_cast<size_t>(c.used)] = std::move(packed);
+    char* at = arenaTake(c.arena, size);
+    c.bytes += static_cast<int64_t>(size);
+    c.entries[static_cast<size_t>(c.used)] = std::string_view(at, size);
     txtIdMapSetNear(CacheSlotMap, id, c.used, slotCursor());
     ++c.used;
+    return at;
+}
+
+// Puts the packed bytes of a record into RecordCache (see cacheStore).
+void cacheStoreBytes(int32_t id, int32_t slot, std::string_view packed) {
+    char* at = cacheStore(id, slot, packed.size());
+    if (!packed.empty()) std::memcpy(at, packed.data(), packed.size());
 }
 
 // The content of the record element being read, taken whole; kept between
@@ -168,7 +224,9 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot) {
     if (view.damaged) f2MarkDamaged();
     if (sound) {
         neRecordElementToRecord(view, record);
-        if (!ImportSourceOpen) cacheStore(id, slot == -2 ? recordSlot(id) : slot, neRecordElementPacked(view));
+        if (!ImportSourceOpen)
+            neRecordElementPackInto(view, cacheStore(id, slot == -2 ? recordSlot(id) : slot,
+                                                     neRecordElementPackedSize(view)));
     }
     // A large element's buffer is not kept.
     if (bytes.capacity() > (size_t(1) << 20)) std::string().swap(bytes);
@@ -346,7 +404,7 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
     const int32_t slot = recordSlot(record.id);
     if (slot < 0) {
         neStampRecordChange(record, userId);
-        cacheStore(record.id, -1, netRecordToData(record));
+        cacheStoreBytes(record.id, -1, netRecordToData(record));
         return true;
     }
     if (compare) {
@@ -355,7 +413,7 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
             return false;
         neStampRecordChange(record, userId);
     }
-    cacheStore(record.id, slot, netRecordToData(record));
+    cacheStoreBytes(record.id, slot, netRecordToData(record));
     return true;
 }
 

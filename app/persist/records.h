@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model.h"
@@ -27,11 +29,25 @@ inline constexpr int32_t kFieldEditUser = -300000;
 inline constexpr int32_t kRecordCacheStep = 8192;
 inline constexpr int64_t kRecordCacheBytes = 128000000;
 
+// The memory RecordCache keeps its packed records in: blocks that records
+// are written into one after the other (a large record takes a block of its
+// own). A record that is replaced leaves its bytes behind until the blocks
+// are compacted, once such bytes make up half of what the blocks hold.
+struct RecordCacheArena {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* next = nullptr;   // the free room of the block being filled
+    size_t left = 0;
+    int64_t held = 0;       // bytes of all blocks
+    int64_t dead = 0;       // bytes of records replaced since the last compaction
+};
+
 struct RecordCacheTable {
-    std::vector<std::string> entries = std::vector<std::string>(kRecordCacheStep + 1);
+    // The packed record of each slot, in arena.
+    std::vector<std::string_view> entries = std::vector<std::string_view>(kRecordCacheStep + 1);
     int32_t used = 0;     // slots 0..used-1 hold packed records
     int32_t cursor = 0;   // replacement cursor
     int64_t bytes = 0;    // sum of the sizes put into new slots
+    RecordCacheArena arena;
 };
 
 extern RecordCacheTable RecordCache;

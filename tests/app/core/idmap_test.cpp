@@ -107,11 +107,17 @@ TEST(IdMap, RisingKeysSplitIntoBucketsOf514AndTheRest) {
     EXPECT_EQ(m.maxima[1].key, 1026);
     expectInvariants(m);
 
+    // Buckets made by a split take their room once: rising keys fill them to
+    // the split without moving them to larger memory.
+    for (int32_t k = 1027; k <= 6000; ++k) txtIdMapSet(m, k, k * 10);
+    for (size_t b = 1; b < m.buckets.size(); ++b) EXPECT_EQ(m.buckets[b].capacity(), kIdMapSplitAt) << b;
+    expectInvariants(m);
+
     txtIdMapSet(m, 0, 1);  // below every key: front of bucket 0
     EXPECT_EQ(m.buckets[0].front().key, 0);
-    txtIdMapSet(m, 5000, 1);  // above every key: last bucket, maximum raised
-    EXPECT_EQ(m.buckets.back().back().key, 5000);
-    EXPECT_EQ(m.maxima.back().key, 5000);
+    txtIdMapSet(m, 9000, 1);  // above every key: last bucket, maximum raised
+    EXPECT_EQ(m.buckets.back().back().key, 9000);
+    EXPECT_EQ(m.maxima.back().key, 9000);
     expectInvariants(m);
 }
 

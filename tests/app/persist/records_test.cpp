@@ -3,6 +3,8 @@
 // the folder cache), records in edit and the change notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,13 @@ std::string recordBytes(const RecordRec& r) {
     for (int k = 0; k < r.fieldCount; ++k) b.i4(end += static_cast<int32_t>(r.texts[k].size()));
     for (int k = 0; k < r.fieldCount; ++k) b.b += r.texts[k];
     return b.b;
+}
+
+// The id at the front of a packed record.
+int32_t leGet4Packed(std::string_view packed) {
+    int32_t v = 0;
+    if (packed.size() >= 4) std::memcpy(&v, packed.data(), 4);
+    return v;
 }
 
 std::string field(const RecordRec& r, int32_t id) {
@@ -338,6 +347,100 @@ TEST_F(RecordTest, FullCacheReplacesSlotsInCyclicOrder) {
     EXPECT_EQ(txtIdMapGet(CacheSlotMap, 200), -1);
     EXPECT_EQ(txtIdMapGet(CacheSlotMap, 202), 0);
     EXPECT_EQ(txtIdMapGet(CacheSlotMap, 203), 1);
+}
+
+// The cache keeps its packed records in shared blocks: whatever the shapes
+// and however often records are replaced (each in its own slot, or slots
+// taken over once the cache is full), every slot holds exactly the packing
+// of its record and reads back as it, the bytes of replaced records are
+// given back once they make up half of the blocks, and clearing empties it.
+TEST_F(RecordTest, CachedRecordsStayExactThroughReplacementsAndClearing) {
+    // A record of shape s in its round: no fields, one, many, empty texts,
+    // short texts, texts too long to share a block, and every byte value.
+    const auto shaped = [](int32_t id, int s, int round) {
+        const std::string tag = std::to_string(round);
+        switch (s % 7) {
+        case 0: return makeRecord(id, 3, 1, {});
+        case 1: return makeRecord(id, 3, 1, {{1, "one " + tag}});
+        case 2: {
+            std::vector<std::pair<int32_t, std::string>> f;
+            for (int32_t k = 1; k <= 300 + round; ++k) f.emplace_back(k, k % 4 == 0 ? "" : "v" + tag);
+            return makeRecord(id, 3, 1, f);
+        }
+        case 3: return makeRecord(id, 3, 1, {{1, ""}, {2, ""}, {3, ""}});
+        case 4: return makeRecord(id, 4, 2, {{-252, "2026-01-01 10:00:00"}, {5, std::string(200 + round * 7, 'c')}});
+        case 5: return makeRecord(id, 3, 1, {{1, std::string(40000 + round * 5000, 'x')}, {2, tag}});
+        default: {
+            std::string all;
+            for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+            return makeRecord(id, 3, 1, {{1, all + tag}, {2, std::string(8, '\0')}});
+        }
+        }
+    };
+    constexpr int kRecords = 28;
+    std::vector<RecordRec> expected;
+    for (int i = 0; i < kRecords; ++i) {
+        expected.push_back(shaped(100 + i, i, 0));
+        ASSERT_TRUE(neRecordCachePut(expected.back(), false, -1));
+    }
+    const auto expectExact = [&](const std::string& when) {
+        ASSERT_EQ(RecordCache.used, kRecords) << when;
+        for (const RecordRec& r : expected) {
+            const int32_t slot = txtIdMapGet(CacheSlotMap, r.id);
+            ASSERT_GE(slot, 0) << when << " id " << r.id;
+            EXPECT_EQ(RecordCache.entries[static_cast<size_t>(slot)], netRecordToData(r)) << when << " id " << r.id;
+            RecordRec back;
+            neLoadAdRec(r.id, back, false, false);
+            EXPECT_FALSE(RecordLoadFailed) << when;
+            EXPECT_TRUE(neRecordsEqual(back, r)) << when << " id " << r.id;
+        }
+    };
+    expectExact("first puts");
+    const int64_t bytes = RecordCache.bytes;
+
+    // Each record replaced in its own slot, growing and shrinking by turns.
+    int64_t largest = RecordCache.arena.held;
+    bool gaveBack = false;
+    for (int round = 1; round <= 12; ++round) {
+        for (int i = 0; i < kRecords; ++i) {
+            const int s = round % 2 == 0 ? i : i + round;
+            RecordRec r = shaped(100 + i, s, round);
+            ASSERT_TRUE(neRecordCachePut(r, false, -1)) << round << " " << i;
+            expected[static_cast<size_t>(i)] = r;
+            gaveBack = gaveBack || RecordCache.arena.held < largest;
+            largest = std::max(largest, RecordCache.arena.held);
+        }
+        expectExact("round " + std::to_string(round));
+        // Replacements leave the byte total of new slots as it was.
+        EXPECT_EQ(RecordCache.bytes, bytes);
+    }
+    EXPECT_TRUE(gaveBack);
+    int64_t live = 0;
+    for (const RecordRec& r : expected) live += static_cast<int64_t>(netRecordToData(r).size());
+    EXPECT_LE(RecordCache.arena.held, 2 * live + (int64_t(1) << 20));
+
+    // A full cache: new records take over the slots in cyclic order.
+    RecordCache.bytes = kRecordCacheBytes;
+    for (int i = 0; i < 2 * kRecords; ++i) {
+        const size_t slot = static_cast<size_t>((RecordCache.cursor + 1) % RecordCache.used);
+        const int32_t oldId = leGet4Packed(RecordCache.entries[slot]);
+        RecordRec r = shaped(1000 + i, i * 3, i);
+        ASSERT_TRUE(neRecordCachePut(r, false, -1));
+        EXPECT_EQ(txtIdMapGet(CacheSlotMap, r.id), static_cast<int32_t>(slot)) << i;
+        EXPECT_EQ(txtIdMapGet(CacheSlotMap, oldId), -1) << i;
+        for (RecordRec& e : expected)
+            if (e.id == oldId) e = r;
+    }
+    expectExact("taken over");
+
+    neClearRecordCache();
+    EXPECT_EQ(RecordCache.used, 0);
+    EXPECT_EQ(RecordCache.bytes, 0);
+    EXPECT_EQ(RecordCache.arena.held, 0);
+    EXPECT_TRUE(RecordCache.arena.blocks.empty());
+    RecordRec again = shaped(100, 5, 0);
+    ASSERT_TRUE(neRecordCachePut(again, false, -1));
+    EXPECT_EQ(RecordCache.entries[0], netRecordToData(again));
 }
 
 TEST_F(RecordTest, RecordInEditIsReturnedAsAProxyAndWrittenThroughItsSlot) {
