@@ -57,6 +57,10 @@ std::string adGetData(const RecordRec& record, int32_t fieldId);
 // tracing as adGetData does. The text lives as long as the record is
 // unchanged.
 const std::string* adStoredText(const RecordRec& record, int32_t fieldId);
+// The same read with the field's place already known: index is
+// adFieldIndex(record, fieldId) as the caller found it for this record (a
+// caller reading many records of one layout looks each field up once).
+const std::string* adStoredTextAt(const RecordRec& record, int32_t fieldId, int16_t index);
 
 // Puts a value into a record without checks or notices. index >= 0
 // replaces that entry (an empty value stays as an empty entry); -2 looks the
