@@ -132,7 +132,9 @@ bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
         return false;
     }
     DependencyTrace.fieldId = elementId;
-    std::string& text = value.emplace<std::string>();
+    // A text the value held (moved from by the row before) is written over.
+    std::string* held = std::get_if<std::string>(&value);
+    std::string& text = held ? *held : value.emplace<std::string>();
     const auto make = [&] {
         if (row.places)
             adPlannedFieldValue(record, column.value, text, row.dates, (*row.places)[k]);
