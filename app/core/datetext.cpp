@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "core/ccmath.h"
@@ -103,8 +103,6 @@ std::string glShortDateText(const QDate& date) {
     return glShortDateText(date, QLocale());
 }
 
-namespace {
-
 // A short date format worked out for one locale: the format with the year
 // widened, and, when it holds only day and month numbers, month names and
 // four-digit years between ASCII separators and the locale writes ASCII
@@ -133,6 +131,8 @@ struct ShortDateFormat {
     };
     mutable std::array<Written, 256> written;
 };
+
+namespace {
 
 ShortDateFormat makeShortDateFormat(const QLocale& locale) {
     ShortDateFormat f;
@@ -178,10 +178,16 @@ void appendNumber(std::string& out, int value, bool twoDigits) {
 
 // The short date format of locale. Filling a grid writes many dates in one
 // locale: the format is worked out once per locale, not for every date.
+// Each locale's format is kept for the thread's life, so that a caller may
+// hold it while others are asked for (a program meets few locales).
 const ShortDateFormat& shortDateFormat(const QLocale& locale) {
-    thread_local std::optional<ShortDateFormat> last;
-    if (!last || !(last->locale == locale)) last = makeShortDateFormat(locale);
-    return *last;
+    thread_local std::vector<std::unique_ptr<ShortDateFormat>> kept;
+    thread_local const ShortDateFormat* last = nullptr;
+    if (last && last->locale == locale) return *last;
+    for (const std::unique_ptr<ShortDateFormat>& f : kept)
+        if (f->locale == locale) return *(last = f.get());
+    kept.push_back(std::make_unique<ShortDateFormat>(makeShortDateFormat(locale)));
+    return *(last = kept.back().get());
 }
 
 // Whether the format's pieces write a date of that year.
@@ -230,11 +236,7 @@ std::string directText(const ShortDateFormat& f, int year, int month, int day) {
 
 std::string glShortDateText(const QDate& date, const QLocale& locale) {
     if (!date.isValid()) return {};
-    const ShortDateFormat& f = shortDateFormat(locale);
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    if (!writesDirectly(f, year)) return codecFromQString(locale.toString(date, f.format));
-    return directText(f, year, month, day);
+    return glShortDateText(date, shortDateFormat(locale));
 }
 
 std::string glShortDateText(int year, int month, int day) {
@@ -246,9 +248,26 @@ std::string glShortDateText(int year, int month, int day) {
 void glShortDateTextTo(std::string& out, int year, int month, int day, const QLocale& locale) {
     out.clear();
     if (!validDate(year, month, day)) return;
-    const ShortDateFormat& f = shortDateFormat(locale);
+    glShortDateTextTo(out, year, month, day, shortDateFormat(locale));
+}
+
+const ShortDateFormat& glShortDateFormat(const QLocale& locale) { return shortDateFormat(locale); }
+
+const QLocale& glShortDateLocale(const ShortDateFormat& format) { return format.locale; }
+
+std::string glShortDateText(const QDate& date, const ShortDateFormat& f) {
+    if (!date.isValid()) return {};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!writesDirectly(f, year)) return codecFromQString(f.locale.toString(date, f.format));
+    return directText(f, year, month, day);
+}
+
+void glShortDateTextTo(std::string& out, int year, int month, int day, const ShortDateFormat& f) {
+    out.clear();
+    if (!validDate(year, month, day)) return;
     if (!writesDirectly(f, year)) {
-        out = codecFromQString(locale.toString(QDate(year, month, day), f.format));
+        out = codecFromQString(f.locale.toString(QDate(year, month, day), f.format));
         return;
     }
     ShortDateFormat::Written& w = f.written[size_t(year * 372 + month * 31 + day) % f.written.size()];

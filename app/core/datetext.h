@@ -50,3 +50,17 @@ std::string glShortDateText(int year, int month, int day);
 // locale: a caller writing many dates fetches the default locale once and
 // makes each text in place.
 void glShortDateTextTo(std::string& out, int year, int month, int day, const QLocale& locale);
+
+// A locale's short date format worked out once (the format with the year
+// widened and how it is split). A caller writing many dates in one locale
+// fetches it once and writes each date through it.
+struct ShortDateFormat;
+// The format of locale. The reference stays valid on the calling thread for
+// the thread's life (each locale's format is kept once it is worked out).
+const ShortDateFormat& glShortDateFormat(const QLocale& locale);
+// The locale a format was worked out for.
+const QLocale& glShortDateLocale(const ShortDateFormat& format);
+// glShortDateTextTo in the format's locale.
+void glShortDateTextTo(std::string& out, int year, int month, int day, const ShortDateFormat& format);
+// glShortDateText(date, locale) in the format's locale.
+std::string glShortDateText(const QDate& date, const ShortDateFormat& format);

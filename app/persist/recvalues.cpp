@@ -105,15 +105,9 @@ std::string adGetData(const RecordRec& record, int32_t fieldId) {
 }
 
 const std::string* adStoredText(const RecordRec& record, int32_t fieldId) {
-    if (record.id == -1 || record.unavailable == -1) return nullptr;
-    // A traced field reading itself notes nothing: the common case is
-    // decided here without the call.
-    if (DependencyTrace.on == -1 &&
-        (record.id != DependencyTrace.recordId || fieldId != DependencyTrace.fieldId))
-        adNoteDependency(record, fieldId);
-    const int16_t i = adFieldIndex(record, fieldId);
-    if (i < 0 || static_cast<size_t>(i) >= record.texts.size()) return nullptr;
-    return &record.texts[static_cast<size_t>(i)];
+    // The index is the field's own whatever the record's state: the checks
+    // are adStoredTextAt's.
+    return adStoredTextAt(record, fieldId, adFieldIndex(record, fieldId));
 }
 
 void adStoreData(RecordRec& record, int32_t fieldId, const std::string& value, int16_t index) {

@@ -57,6 +57,11 @@ std::string adGetData(const RecordRec& record, int32_t fieldId);
 // tracing as adGetData does. The text lives as long as the record is
 // unchanged.
 const std::string* adStoredText(const RecordRec& record, int32_t fieldId);
+// The same read with the field's place already known: index is
+// adFieldIndex(record, fieldId) as the caller found it for this record (a
+// caller reading many records of one layout looks each field up once).
+// Defined below, inline: a grid row reads many fields.
+inline const std::string* adStoredTextAt(const RecordRec& record, int32_t fieldId, int16_t index);
 
 // Puts a value into a record without checks or notices. index >= 0
 // replaces that entry (an empty value stays as an empty entry); -2 looks the
@@ -99,3 +104,14 @@ extern DependencyTraceState DependencyTrace;
 // "&<field>:<traced field>&", for any other record "*<record id>:<traced
 // field>*", each token only once.
 void adNoteDependency(const RecordRec& record, int32_t fieldId);
+
+inline const std::string* adStoredTextAt(const RecordRec& record, int32_t fieldId, int16_t index) {
+    if (record.id == -1 || record.unavailable == -1) return nullptr;
+    // A traced field reading itself notes nothing: the common case is
+    // decided here without the call.
+    if (DependencyTrace.on == -1 &&
+        (record.id != DependencyTrace.recordId || fieldId != DependencyTrace.fieldId))
+        adNoteDependency(record, fieldId);
+    if (index < 0 || static_cast<size_t>(index) >= record.texts.size()) return nullptr;
+    return &record.texts[static_cast<size_t>(index)];
+}

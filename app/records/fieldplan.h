@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/datetext.h"
 #include "persist/model.h"
 
 // A field's shown value worked out for many records of one form: the
@@ -53,3 +54,12 @@ bool adPlanShowsDate(const FieldValuePlan& plan);
 // only where adPlanShowsDate holds (nullptr: fetched here when needed).
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
                          const QLocale* locale);
+// The same with the default locale's short date format as the caller
+// fetched it (glShortDateFormat(QLocale()), core/datetext.h; read only where
+// adPlanShowsDate holds, nullptr: fetched here when needed) and the field's
+// place in the record known: fieldIndex is adFieldIndex(record,
+// plan.fieldId) (persist/recvalues.h) as the caller found it for this
+// record. A caller filling rows of records that hold their fields in one
+// order fetches the format once a row and looks each field up once.
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                         const ShortDateFormat* dates, int16_t fieldIndex);

@@ -70,12 +70,12 @@ double storedDateSerial(const std::string& s) {
 }
 
 // The short date text of a stored date, written into out in the given
-// locale (the default locale as the caller fetched it). A stored
+// locale's format (of the default locale as the caller fetched it). A stored
 // "yyyy-mm-dd" in plain digits naming a valid date of the years 1000 to 9999
 // is that date as it stands; any other text goes through its serial (which
 // rolls months and days over and reads short years as this century's or the
 // last).
-void storedDateShortTextTo(const std::string& s, std::string& out, const QLocale& locale) {
+void storedDateShortTextTo(const std::string& s, std::string& out, const ShortDateFormat& dates) {
     const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
     if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
         digit(8) && digit(9)) {
@@ -84,16 +84,16 @@ void storedDateShortTextTo(const std::string& s, std::string& out, const QLocale
         if (year >= 1000) {
             // An invalid month or day writes "" here: such a text goes
             // through its serial below.
-            glShortDateTextTo(out, year, at(5) * 10 + at(6), at(8) * 10 + at(9), locale);
+            glShortDateTextTo(out, year, at(5) * 10 + at(6), at(8) * 10 + at(9), dates);
             if (!out.empty()) return;
         }
     }
-    out = glShortDateText(adSerialDate(storedDateSerial(s)), locale);
+    out = glShortDateText(adSerialDate(storedDateSerial(s)), dates);
 }
 
 std::string storedDateShortText(const std::string& s) {
     std::string out;
-    storedDateShortTextTo(s, out, QLocale());
+    storedDateShortTextTo(s, out, glShortDateFormat(QLocale()));
     return out;
 }
 
@@ -514,22 +514,24 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
 
 bool adPlanIsDirect(const FieldValuePlan& plan) { return plan.path != kPlanGeneral; }
 
-bool adPlanShowsDate(const FieldValuePlan& plan) {
+namespace {
+
+bool showsDate(const FieldValuePlan& plan) {
     return plan.path == kPlanDate && plan.formatted && plan.format.empty();
 }
 
-std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
-    std::string value;
-    adPlannedFieldValue(record, plan, value);
-    return value;
-}
+}  // namespace
 
-void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out) {
-    adPlannedFieldValue(record, plan, out, nullptr);
-}
+bool adPlanShowsDate(const FieldValuePlan& plan) { return showsDate(plan); }
 
-void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
-                         const QLocale* locale) {
+namespace {
+
+// adPlannedFieldValue with the short dates of the default locale as the
+// caller fetched them (nullptr: fetched here when needed) and the stored
+// text read by storedText() (the read adStoredText makes).
+template <typename StoredText>
+void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                  const ShortDateFormat* dates, StoredText storedText) {
     // The general routine wherever its own bookkeeping could change the
     // value: a handle to an edited copy, another form, a value being worked
     // out or one already computed in the calculation session.
@@ -546,7 +548,7 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
     }
     // The stored text is read in place and copied once, into out.
     static const std::string kNothing;
-    const std::string* text = adStoredText(record, plan.fieldId);
+    const std::string* text = storedText();
     const std::string& stored = text ? *text : kNothing;
     bool isDate = false;
     switch (plan.path) {
@@ -560,12 +562,9 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
         break;
     case kPlanDate:
         isDate = hasDateShape(stored);
-        if (isDate && adPlanShowsDate(plan) && RunNow.keepStoredDates == 0) {
+        if (isDate && showsDate(plan) && RunNow.keepStoredDates == 0) {
             // The short date text, made in out.
-            if (locale)
-                storedDateShortTextTo(stored, out, *locale);
-            else
-                storedDateShortTextTo(stored, out, QLocale());
+            storedDateShortTextTo(stored, out, dates ? *dates : glShortDateFormat(QLocale()));
             return;
         }
         out = stored;
@@ -588,4 +587,29 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
     // Without a format a text other than a date stays as it is.
     if (!plan.formatted || (plan.format.empty() && !isDate)) return;
     out = formatted(std::move(out), isDate, plan.format);
+}
+
+}  // namespace
+
+std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
+    std::string value;
+    adPlannedFieldValue(record, plan, value);
+    return value;
+}
+
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out) {
+    adPlannedFieldValue(record, plan, out, nullptr);
+}
+
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                         const QLocale* locale) {
+    const ShortDateFormat* dates =
+        locale && adPlanShowsDate(plan) ? &glShortDateFormat(*locale) : nullptr;
+    plannedValue(record, plan, out, dates, [&] { return adStoredText(record, plan.fieldId); });
+}
+
+void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                         const ShortDateFormat* dates, int16_t fieldIndex) {
+    plannedValue(record, plan, out, dates,
+                 [&] { return adStoredTextAt(record, plan.fieldId, fieldIndex); });
 }

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/idmap.h"
 #include "core/vbnum.h"
 #include "grids/gridview.h"
 #include "persist/lookups.h"
+#include "persist/recvalues.h"
 #include "records/formlookups.h"
 #include "sheets/sheetgrid.h"
 
@@ -35,6 +38,29 @@ const FormRec* sheetFormRec(int32_t formId) {
     return &FormsTable[static_cast<size_t>(fi)];
 }
 
+// Whether two texts are equal. An element's properties are mostly short:
+// those are compared in place, where a call per column and row cost more
+// than the comparison.
+bool sameText(const std::string& a, const std::string& b) {
+    constexpr size_t kInPlace = 32;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > kInPlace) return std::memcmp(a.data(), b.data(), n) == 0;
+    const char* p = a.data();
+    const char* q = b.data();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 // Whether plan still describes the grid's columns and the form's elements.
 bool current(const SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, bool noRules,
              const FormRec* form) {
@@ -46,7 +72,8 @@ bool current(const SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, b
     for (const SheetFillColumn& c : plan.columns) {
         if (c.elementIndex < 0) continue;
         const ElementRec& el = form->elements[static_cast<size_t>(c.elementIndex)];
-        if (el.id != c.elementId || el.kind != c.elementKind || el.props != c.elementProps) return false;
+        if (el.id != c.elementId || el.kind != c.elementKind || !sameText(el.props, c.elementProps))
+            return false;
     }
     return true;
 }
@@ -98,6 +125,21 @@ int32_t grColumnElementId(const std::string& key) {
         if (plain) return key[0] == '-' ? -v : v;
     }
     return vbCLng(ccVal(key));
+}
+
+const std::vector<int16_t>& grFieldPlaces(const SheetFillPlan& plan, const RecordRec& record) {
+    // The ids adFieldIndex searches: the first fieldCount of them.
+    const size_t count = static_cast<size_t>(std::clamp<int32_t>(
+        std::min<int32_t>(record.fieldCount, static_cast<int32_t>(record.fieldIds.size())), 0, INT16_MAX));
+    const auto ids = record.fieldIds.begin();
+    if (plan.places.size() == plan.columns.size() && plan.placedIds.size() == count &&
+        std::equal(ids, ids + static_cast<std::ptrdiff_t>(count), plan.placedIds.begin()))
+        return plan.places;
+    plan.placedIds.assign(ids, ids + static_cast<std::ptrdiff_t>(count));
+    plan.places.resize(plan.columns.size());
+    for (size_t k = 0; k < plan.columns.size(); ++k)
+        plan.places[k] = adFieldIndex(record, plan.columns[k].elementId);
+    return plan.places;
 }
 
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) { return grSheetFillPlanEntry(grid); }

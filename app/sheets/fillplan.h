@@ -48,6 +48,10 @@ struct SheetFillPlan {
     // Where the grid's entries in GridFormIds and GridNoRules were found last.
     mutable IdMapCursor formCursor;
     mutable IdMapCursor rulesCursor;
+    // The field ids of the record whose places were found last
+    // (grFieldPlaces), and each column's field index in them.
+    mutable std::vector<int32_t> placedIds;
+    mutable std::vector<int16_t> places;
 };
 
 // The grid's plan, made anew first when the grid's columns, its sheet form
@@ -60,6 +64,13 @@ std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid);
 // caller that runs nothing able to fill rows of the grid while it reads the
 // plan (a direct plan's row); any other takes a share (a copy).
 const std::shared_ptr<SheetFillPlan>& grSheetFillPlanEntry(Grid& grid);
+
+// Each column's field index in record (adFieldIndex of the column's element
+// id, -1 when absent), one per column of plan. Records of one form mostly
+// hold the same fields: the indexes are found again only when the record's
+// field ids differ from those of the record they were found for last. Valid
+// until the next call with this plan.
+const std::vector<int16_t>& grFieldPlaces(const SheetFillPlan& plan, const RecordRec& record);
 
 // The element id a column key names (plain whole numbers read directly,
 // other keys as numbers the general way).

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/datetext.h"
 #include "core/partext.h"
 #include "core/vbnum.h"
 #include "grids/gridview.h"
@@ -105,12 +106,22 @@ void fillCell(Grid& grid, const RecordRec& record, int32_t number, int col, int3
     if (!noRules) ruleColours(grid, record, number, col, elementId);
 }
 
-// The value of a planned column's cell, made in value (a text, which the
-// grid takes over). True when it is the field's shown value, which the
-// column's colour rules then colour; false for the empty cell of a record of
-// another form and for a picture.
-bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFillPlan& plan,
-                      const SheetFillColumn& column, const QLocale* locale) {
+// How a row's planned values are made: with the default locale as the row
+// fetched it, or, for a direct plan's row, with that locale's short date
+// format and the fields' places in the record (grFieldPlaces).
+struct RowValues {
+    const QLocale* locale = nullptr;
+    const ShortDateFormat* dates = nullptr;
+    const std::vector<int16_t>* places = nullptr;
+};
+
+// The value of a planned column's cell (column k of the plan), made in value
+// (a text, which the grid takes over). True when it is the field's shown
+// value, which the column's colour rules then colour; false for the empty
+// cell of a record of another form and for a picture.
+bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFillPlan& plan, size_t k,
+                      const RowValues& row) {
+    const SheetFillColumn& column = plan.columns[k];
     const int32_t elementId = column.elementId;
     if (elementId > 0 && record.formId != plan.sheetForm) {
         value.emplace<std::string>();
@@ -121,24 +132,33 @@ bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
         return false;
     }
     DependencyTrace.fieldId = elementId;
-    std::string& text = value.emplace<std::string>();
+    // A text the value held (moved from by the row before) is written over.
+    std::string* held = std::get_if<std::string>(&value);
+    std::string& text = held ? *held : value.emplace<std::string>();
+    const auto make = [&] {
+        if (row.places)
+            adPlannedFieldValue(record, column.value, text, row.dates, (*row.places)[k]);
+        else
+            adPlannedFieldValue(record, column.value, text, row.locale);
+    };
     if (column.valueType == gtDouble) {
-        adPlannedFieldValue(record, column.value, text, locale);
+        make();
     } else {
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
-        adPlannedFieldValue(record, column.value, text, locale);
+        make();
     }
     return true;
 }
 
-// fillCell for a planned column: the same cell through the column's plan.
+// fillCell for a planned column (column k of the plan): the same cell
+// through the column's plan.
 void fillPlannedCell(Grid& grid, const RecordRec& record, int32_t number, int col,
-                     const SheetFillPlan& plan, const SheetFillColumn& column, const QLocale* locale) {
+                     const SheetFillPlan& plan, size_t k, const QLocale* locale) {
     GridStore& m = grid.Model();
     GridValue value;
-    const bool field = makePlannedValue(value, record, plan, column, locale);
+    const bool field = makePlannedValue(value, record, plan, k, RowValues{locale});
     m.SetCell(number, col, std::move(value));
-    if (!plan.noRules && field) ruleColours(grid, record, number, col, column.elementId);
+    if (!plan.noRules && field) ruleColours(grid, record, number, col, plan.columns[k].elementId);
 }
 
 // Whether a value is nothing or an empty text.
@@ -163,8 +183,9 @@ void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const
     thread_local std::vector<GridValue> spare;
     std::vector<GridValue> values = std::move(spare);
     values.resize(plan.columns.size() + 2);
-    for (size_t k = 0; k < plan.columns.size(); ++k)
-        makePlannedValue(values[k + 2], record, plan, plan.columns[k], locale);
+    const RowValues row{locale, locale ? &glShortDateFormat(*locale) : nullptr,
+                        &grFieldPlaces(plan, record)};
+    for (size_t k = 0; k < plan.columns.size(); ++k) makePlannedValue(values[k + 2], record, plan, k, row);
     values[0] = int32_t{kRowFilled};
     // What the row noted; a row that read nothing else leaves an empty
     // dependency cell as it is (written back unchanged).
@@ -243,9 +264,9 @@ void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
         // entry: the row keeps its plan whole.
         const std::shared_ptr<const SheetFillPlan> plan = entry;
         int col = kGridFirstSheetCol;
-        for (const SheetFillColumn& column : plan->columns) {
+        for (size_t k = 0; k < plan->columns.size(); ++k) {
             if (col > m.Cols() || !m.RowExists(number)) break;
-            fillPlannedCell(grid, record, number, col++, *plan, column, locale ? &*locale : nullptr);
+            fillPlannedCell(grid, record, number, col++, *plan, k, locale ? &*locale : nullptr);
         }
         noted = recording.text();
     }

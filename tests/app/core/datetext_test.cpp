@@ -198,3 +198,32 @@ TEST(DateTextTest, ShortDateWrittenInPlaceIsTheShortDateText) {
                     << locale.name().toStdString() << " " << date.toString(Qt::ISODate).toStdString();
             }
 }
+
+// A locale's format fetched once writes the same texts as the locale does,
+// and stays valid while the formats of other locales are fetched and used.
+TEST(DateTextTest, ShortDateFormatFetchedOnceWritesTheLocalesTexts) {
+    const std::vector<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
+                                          QLocale(QLocale::German, QLocale::Germany),
+                                          QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()};
+    const std::vector<QDate> dates = {QDate(2024, 2, 29), QDate(1000, 1, 1), QDate(999, 3, 7),
+                                      QDate(2024, 1, 14), QDate(12345, 6, 7), QDate()};
+    std::vector<const ShortDateFormat*> held;
+    for (const QLocale& locale : locales) held.push_back(&glShortDateFormat(locale));
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t k = 0; k < locales.size(); ++k) {
+            ASSERT_EQ(&glShortDateFormat(locales[k]), held[k]);
+            EXPECT_TRUE(glShortDateLocale(*held[k]) == locales[k]);
+            for (const QDate& date : dates) {
+                const std::string expected = glShortDateText(date, locales[k]);
+                EXPECT_EQ(glShortDateText(date, *held[k]), expected) << locales[k].name().toStdString();
+                if (!date.isValid()) continue;
+                std::string out = "left over";
+                glShortDateTextTo(out, date.year(), date.month(), date.day(), *held[k]);
+                EXPECT_EQ(out, expected) << locales[k].name().toStdString() << " "
+                                         << date.toString(Qt::ISODate).toStdString();
+            }
+        }
+    std::string out = "left over";
+    glShortDateTextTo(out, 2023, 2, 29, *held[0]);
+    EXPECT_EQ(out, "");
+}

@@ -186,5 +186,38 @@ TEST_F(RecValuesTest, DependencyTraceNotesEachReadOnce) {
     EXPECT_EQ(DependencyTrace.text, "&1:2&*61:2*");
 }
 
+// A read with the field's place known finds what the read by id finds and
+// notes the same dependencies, for present and absent fields, a record of
+// no id and an unavailable one.
+TEST_F(RecValuesTest, ReadAtKnownPlaceIsTheReadById) {
+    RecordRec own = withFields(60, {{1, "a"}, {2, "b"}, {9, "c"}});
+    RecordRec other = withFields(61, {{1, "d"}});
+    RecordRec none = withFields(-1, {{1, "x"}});
+    RecordRec gone = withFields(62, {{1, "y"}});
+    gone.unavailable = -1;
+    RecordRec shortArrays = withFields(63, {{1, "e"}, {2, "f"}});
+    shortArrays.texts.resize(1);  // a count beyond the texts
+    struct Case {
+        const RecordRec* record;
+        int32_t field;
+    };
+    const Case cases[] = {{&own, 1}, {&own, 2}, {&own, 9}, {&own, 5}, {&other, 1}, {&other, 2},
+                          {&none, 1}, {&gone, 1}, {&shortArrays, 1}, {&shortArrays, 2}};
+    DependencyTrace.on = -1;
+    DependencyTrace.recordId = 60;
+    DependencyTrace.fieldId = 2;
+    std::string byId;
+    for (const Case& c : cases) {
+        DependencyTrace.text.clear();
+        const std::string* text = adStoredText(*c.record, c.field);
+        byId = DependencyTrace.text;
+        DependencyTrace.text.clear();
+        EXPECT_EQ(adStoredTextAt(*c.record, c.field, adFieldIndex(*c.record, c.field)), text)
+            << "record " << c.record->id << " field " << c.field;
+        EXPECT_EQ(DependencyTrace.text, byId) << "record " << c.record->id << " field " << c.field;
+    }
+    DependencyTrace = DependencyTraceState{};
+}
+
 }  // namespace
 }  // namespace kzmtest

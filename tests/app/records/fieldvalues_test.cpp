@@ -221,6 +221,13 @@ TEST_F(FieldValues, PlannedValuesAreTheFieldValues) {
                 EXPECT_EQ(out, expected) << "field " << c.field << " \"" << c.stored << "\" variant " << variant
                                          << " noFormat " << noFormat << " in place";
                 EXPECT_EQ(RunNow.passwordMaskOnce, maskAfter) << "field " << c.field;
+                // And with the locale's date format and the field's place.
+                RunNow.passwordMaskOnce = variant == 3 ? -1 : 0;
+                out = "left over";
+                adPlannedFieldValue(r, plan, out, &glShortDateFormat(fetched), adFieldIndex(r, c.field));
+                EXPECT_EQ(out, expected) << "field " << c.field << " \"" << c.stored << "\" variant " << variant
+                                         << " noFormat " << noFormat << " placed";
+                EXPECT_EQ(RunNow.passwordMaskOnce, maskAfter) << "field " << c.field;
             }
     }
     RunNow.passwordMaskOnce = 0;
@@ -298,9 +305,16 @@ TEST_F(FieldValues, PlannedValueFollowsTheFieldWhereverTheRecordHoldsIt) {
                                     adPlanFieldValue(form, 8, -1)};
     for (int pass = 0; pass < 2; ++pass)
         for (const Case& c : cases)
-            for (const FieldValuePlan& plan : plans)
-                EXPECT_EQ(adPlannedFieldValue(c.r, plan), adGetFieldValue(c.r, plan.fieldId, 0, plan.noFormat, {}))
+            for (const FieldValuePlan& plan : plans) {
+                const std::string expected = adGetFieldValue(c.r, plan.fieldId, 0, plan.noFormat, {});
+                EXPECT_EQ(adPlannedFieldValue(c.r, plan), expected)
                     << c.what << ", field " << plan.fieldId << ", pass " << pass;
+                // With the place the caller found (the dates' format
+                // fetched here).
+                std::string out = "left over";
+                adPlannedFieldValue(c.r, plan, out, nullptr, adFieldIndex(c.r, plan.fieldId));
+                EXPECT_EQ(out, expected) << c.what << ", field " << plan.fieldId << ", pass " << pass << ", placed";
+            }
 }
 
 // A stored date is shown as the day its serial names: plain dates as they
@@ -337,6 +351,9 @@ TEST_F(FieldValues, StoredDatesShowTheDayOfTheirSerial) {
             EXPECT_EQ(adPlannedFieldValue(r, plan), bySerial(text)) << text << " " << locale.name().toStdString();
             std::string out = "left over";
             adPlannedFieldValue(r, plan, out, &fetched);
+            EXPECT_EQ(out, bySerial(text)) << text << " " << locale.name().toStdString();
+            out = "left over";
+            adPlannedFieldValue(r, plan, out, &glShortDateFormat(fetched), adFieldIndex(r, 6));
             EXPECT_EQ(out, bySerial(text)) << text << " " << locale.name().toStdString();
         }
     }

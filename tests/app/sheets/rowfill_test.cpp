@@ -3,10 +3,13 @@
 // another form, password masking, refresh by field and by record through
 // the noted dependencies, the row-index cache and the header shown only
 // while rows exist.
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -276,6 +279,125 @@ TEST_F(RowFill, RowsReadingOnlyTheRecordAreWhatCellByCellFillWrites) {
     for (Grid* g : {&grid, &oneCall}) g->Model().Column(g->Model().ColumnNumber("32")).valueType = gtText;
     compare("text column");
     EXPECT_EQ(oneCall.Model().Cell(3, oneCall.Model().ColumnNumber("32")), GridValue(std::string("0.00|7.125")));
+    recordSlotsReset();
+}
+
+// A record of form Person held in memory, its fields in the order given
+// (ids out of order are kept so: a damaged record read from a file).
+RecordRec memoryRecord(int32_t id, std::vector<std::pair<int32_t, std::string>> fields) {
+    RecordRec r;
+    r.id = id;
+    r.formId = 1;
+    r.folderId = 3;
+    r.fieldCount = static_cast<int16_t>(fields.size());
+    for (auto& [field, text] : fields) {
+        r.fieldIds.push_back(field);
+        r.texts.push_back(std::move(text));
+    }
+    return r;
+}
+
+// Rows of one plan filled one after another: each record's fields are found
+// wherever it holds them (the same places as the row before, other places,
+// missing, more fields, a damaged order or count), and dates follow the
+// default locale set between rows. Every cell is the field's value.
+TEST_F(RowFill, DirectRowsShowEachRecordsOwnFieldsInTheLocaleOfTheRow) {
+    // Name, Born (a date) and Pick (a combo: its stored text).
+    const std::vector<int32_t> fields = {1, 5, 9};
+    setUp(kPerson, fields);
+    RecordRec shortCount = memoryRecord(60, {{1, "Kim"}, {5, "2024-03-04"}, {9, "p"}});
+    shortCount.fieldCount = 1;  // the arrays hold more than the count says
+    RecordRec unordered = memoryRecord(61, {{5, "2024-05-06"}, {1, "Lou"}, {9, "q"}, {1, "Max"}});
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* what;
+        RecordRec record;
+        QLocale locale;
+    };
+    const Case cases[] = {
+        {"usual places", memoryRecord(50, {{1, "Ann"}, {5, "2024-01-14"}, {9, "a"}}), us},
+        {"same places, other locale", memoryRecord(51, {{1, "Bob"}, {5, "2024-01-15"}, {9, "b"}}), de},
+        {"same places, locale back", memoryRecord(52, {{1, "Cy"}, {5, "2024-01-16"}, {9, "c"}}), us},
+        {"a field before them", memoryRecord(53, {{-252, "x"}, {1, "Dee"}, {5, "2024-01-17"}, {9, "d"}}), us},
+        {"the date missing", memoryRecord(54, {{1, "Eve"}, {9, "e"}}), de},
+        {"same ids, other texts", memoryRecord(55, {{1, "Fay"}, {9, "f"}}), de},
+        {"a field the form lacks", memoryRecord(56, {{1, "Gus"}, {5, "2024-01-18"}, {9, "g"}, {40, "h"}}), us},
+        {"no fields", memoryRecord(57, {}), us},
+        {"usual places again", memoryRecord(58, {{1, "Hal"}, {5, "2024-01-19"}, {9, "i"}}), de},
+        {"count short of the arrays", shortCount, us},
+        {"ids out of order", unordered, de},
+        {"one more field after them", memoryRecord(62, {{1, "Ivy"}, {5, "2024-01-20"}, {9, "j"}, {12, "k"}}), us},
+        {"usual places at the end", memoryRecord(63, {{1, "Jo"}, {5, "not a date"}, {9, "l"}}), us},
+    };
+    const QLocale saved;
+    int32_t row = 0;
+    for (const Case& c : cases) {
+        grAddRecordRow(grid, c.record.id);
+        ++row;
+        QLocale::setDefault(c.locale);
+        grFillRecordRow(grid, row, c.record);
+        EXPECT_EQ(state(row), kRowFilled) << c.what;
+        EXPECT_EQ(deps(row), "") << c.what;
+        for (int32_t field : fields) {
+            const std::string key = std::to_string(field);
+            EXPECT_EQ(cell(row, key.c_str()), adGetFieldValue(c.record, field, 0, 0, {}))
+                << c.what << ", field " << field;
+        }
+    }
+    // The locale's own texts, not only the same as the general path.
+    EXPECT_EQ(cell(2, "5"), "15.01.2024");
+    EXPECT_EQ(cell(3, "5"), "1/16/2024");
+    QLocale::setDefault(saved);
+}
+
+// The plan is made again for each thing it was made from: the element's
+// properties changed in place (to a text of the same length), its kind, the
+// form's elements moved, the sheet's form and the colour-rule flag (the
+// grid's columns: above). After each change a row shows what the general
+// path does.
+TEST_F(RowFill, PlanFollowsEveryChangeItWasMadeFrom) {
+    setUp(kPerson, {1, 5, 9});
+    const RecordRec ann = memoryRecord(70, {{1, "Ann"}, {5, "2024-01-14"}, {9, "3"}});
+    FormRec& person = FormsTable[1];
+    const auto element = [&person](int32_t id) -> ElementRec& {
+        return person.elements[static_cast<size_t>(frElIndex(id, person))];
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"date becomes a text in place", [&] { ParSet(element(5).props, "ttype", "0"); }},
+        {"and a date again", [&] { ParSet(element(5).props, "ttype", "3"); }},
+        {"a format of its own", [&] { ParSet(element(5).props, "tformat", "x"); }},
+        {"the combo becomes a password", [&] {
+             element(9).kind = ekText;
+             ParSet(element(9).props, "ttype", "1");
+         }},
+        {"elements moved", [&] { person.elements.reserve(person.elements.capacity() * 2 + 1); }},
+        {"another sheet form", [&] { txtIdMapSet(GridFormIds, grid.hWnd(), kItem); }},
+        {"the sheet form back", [&] { txtIdMapSet(GridFormIds, grid.hWnd(), kPerson); }},
+        {"colour rules on", [&] { txtIdMapSet(GridNoRules, grid.hWnd(), 0); }},
+        {"colour rules off", [&] { txtIdMapSet(GridNoRules, grid.hWnd(), 1); }},
+    };
+    recordSlots().formatValue = [](const std::string& v, const std::string& f) { return f + "|" + v; };
+    grAddRecordRow(grid, ann.id);
+    for (const Case& c : cases) {
+        c.change();
+        RunNow.passwordMaskOnce = 0;
+        grFillRecordRow(grid, 1, ann);
+        const bool sameForm = txtIdMapGet(GridFormIds, grid.hWnd()) == ann.formId;
+        for (int32_t field : {1, 5, 9}) {
+            RunNow.passwordMaskOnce = -1;
+            const std::string expected = sameForm ? adGetFieldValue(ann, field, 0, 0, {}) : "";
+            RunNow.passwordMaskOnce = 0;
+            EXPECT_EQ(cell(1, std::to_string(field).c_str()), expected) << c.what << ", field " << field;
+        }
+    }
+    EXPECT_EQ(cell(1, "9"), "*");
+    EXPECT_EQ(cell(1, "5"), "x|2024-01-14");
     recordSlotsReset();
 }
 
