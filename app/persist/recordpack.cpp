@@ -55,32 +55,56 @@ std::string netRecordToData(const RecordRec& record) {
 }
 
 bool netDataToRecord(std::string_view data, RecordRec& record) {
-    clearRecord(record);
     Reader in{data};
-    RecordRec r;
-    r.id = in.get4();
-    r.folderId = in.get4();
-    r.formId = in.get4();
+    const int32_t id = in.get4();
+    const int32_t folderId = in.get4();
+    const int32_t formId = in.get4();
     const int16_t n = in.get2();
     // Each field takes at least 8 bytes (its id and its length).
-    if (!in.ok || n < 0 || n > kMaxRecordFields || !in.has(static_cast<size_t>(n) * 8)) return false;
-    r.fieldCount = n;
-    // Both arrays hold three spare entries past the fields; each text is made
-    // once, straight from its bytes.
+    if (!in.ok || n < 0 || n > kMaxRecordFields || !in.has(static_cast<size_t>(n) * 8)) {
+        clearRecord(record);
+        return false;
+    }
+    // Written in place: arrays and texts the record already holds keep their
+    // room. Both arrays hold three spare entries past the fields.
+    record.id = id;
+    record.folderId = folderId;
+    record.formId = formId;
+    record.fieldCount = n;
+    record.editSlot = -1;
+    record.ownSlot = -1;
+    record.changed = 0;
+    record.unavailable = 0;
     const auto un = static_cast<size_t>(n);
-    r.fieldIds.resize(un + 3);
-    for (size_t k = 0; k < un; ++k) r.fieldIds[k] = leGet4(data.data() + in.pos + k * 4);
+    record.fieldIds.resize(un + 3);
+    int32_t* ids = record.fieldIds.data();
+    for (size_t k = 0; k < un; ++k) ids[k] = leGet4(data.data() + in.pos + k * 4);
+    ids[un] = ids[un + 1] = ids[un + 2] = 0;
     in.pos += un * 4;
-    r.texts.reserve(un + 3);
+    // The texts the record holds are written over; the others are made
+    // straight from their bytes, then the three spare entries.
+    std::vector<std::string>& texts = record.texts;
+    if (texts.size() > un) texts.resize(un);
+    const size_t held = texts.size();
+    texts.reserve(un + 3);
     for (size_t k = 0; k < un; ++k) {
         const int32_t len = in.get4();
-        if (!in.ok || len < 0 || !in.has(static_cast<size_t>(len))) return false;
-        r.texts.emplace_back(data.data() + in.pos, static_cast<size_t>(len));
+        if (!in.ok || len < 0 || !in.has(static_cast<size_t>(len))) {
+            clearRecord(record);
+            return false;
+        }
+        const char* text = data.data() + in.pos;
+        if (k < held)
+            texts[k].assign(text, static_cast<size_t>(len));
+        else
+            texts.emplace_back(text, static_cast<size_t>(len));
         in.pos += static_cast<size_t>(len);
     }
-    r.texts.resize(un + 3);
-    if (!in.ok || in.pos != data.size()) return false;
-    record = std::move(r);
+    texts.resize(un + 3);
+    if (!in.ok || in.pos != data.size()) {
+        clearRecord(record);
+        return false;
+    }
     return true;
 }
 

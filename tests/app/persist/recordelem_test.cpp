@@ -274,5 +274,25 @@ TEST(RecordElementParse, ShortOrForeignBytesAreRefusedAndSoundOnesPackAsTheirRec
         RecordRec unpacked;
         ASSERT_TRUE(netDataToRecord(neRecordElementPacked(view), unpacked)) << c.name;
         EXPECT_TRUE(unpacked == record) << c.name;
+        // A record that held other values (more fields, fewer fields, filled
+        // spare entries, slots and flags set) reads as a fresh one both ways.
+        for (const size_t held : {size_t(0), size_t(2), size_t(40)}) {
+            RecordRec used;
+            used.id = 9;
+            used.folderId = 8;
+            used.formId = 7;
+            used.fieldCount = static_cast<int16_t>(held);
+            used.fieldIds.assign(held + 3, 66);
+            used.texts.assign(held + 3, std::string(40, 'o'));
+            used.editSlot = 2;
+            used.ownSlot = 3;
+            used.changed = -1;
+            used.unavailable = -1;
+            RecordRec again = used;
+            neRecordElementToRecord(view, used);
+            EXPECT_TRUE(used == record) << c.name << ", held " << held;
+            ASSERT_TRUE(netDataToRecord(neRecordElementPacked(view), again)) << c.name;
+            EXPECT_TRUE(again == record) << c.name << ", held " << held;
+        }
     }
 }

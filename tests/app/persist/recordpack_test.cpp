@@ -72,5 +72,8 @@ TEST(RecordPackTest, DamagedPackingsAreRefusedAndClearTheRecord) {
         EXPECT_EQ(r.id, 0);
         EXPECT_EQ(r.folderId, 3);
         EXPECT_EQ(r.fieldCount, 0);
+        // Cleared whole, also where the fields were being written when the
+        // damage showed.
+        EXPECT_TRUE(r == RecordRec{}) << data.size();
     }
 }
