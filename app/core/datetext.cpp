@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -130,6 +132,15 @@ struct ShortDateFormat {
         std::string text;
     };
     mutable std::array<Written, 256> written;
+    // The texts written last for stored date texts, by the stored text: its
+    // first 8 and last 2 bytes (a slot never used holds no "-" and so
+    // matches no stored date text) and the text written for it.
+    struct WrittenStored {
+        uint64_t head = 0;
+        uint16_t tail = 0;
+        std::string text;
+    };
+    mutable std::array<WrittenStored, 256> writtenStored;
 };
 
 namespace {
@@ -279,4 +290,32 @@ void glShortDateTextTo(std::string& out, int year, int month, int day, const Sho
     appendDirectText(out, f, year, month, day);
     w.date = date;
     w.text = out;
+}
+
+bool glStoredShortDateTextTo(std::string& out, std::string_view stored, const ShortDateFormat& f) {
+    if (stored.size() != 10 || stored[4] != '-' || stored[7] != '-') return false;
+    uint64_t head = 0;
+    uint16_t tail = 0;
+    std::memcpy(&head, stored.data(), 8);
+    std::memcpy(&tail, stored.data() + 8, 2);
+    // Month and day sit in the high bytes of head and in tail: the product's
+    // top byte depends on every byte.
+    const uint64_t mixed = (head ^ (uint64_t(tail) << 3)) * 0x9E3779B97F4A7C15ull;
+    ShortDateFormat::WrittenStored& w = f.writtenStored[size_t(mixed >> 56)];
+    if (w.head == head && w.tail == tail) {
+        out = w.text;
+        return true;
+    }
+    const auto digit = [&stored](size_t i) { return stored[i] >= '0' && stored[i] <= '9'; };
+    if (!(digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)))
+        return false;
+    const auto at = [&stored](size_t i) { return stored[i] - '0'; };
+    const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+    if (year < 1000) return false;
+    glShortDateTextTo(out, year, at(5) * 10 + at(6), at(8) * 10 + at(9), f);
+    if (out.empty()) return false;
+    w.head = head;
+    w.tail = tail;
+    w.text = out;
+    return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // text left-padded with "0" to length characters; a longer text unchanged.
 std::string iePadZero(std::string text, int32_t length);
@@ -64,3 +65,10 @@ const QLocale& glShortDateLocale(const ShortDateFormat& format);
 void glShortDateTextTo(std::string& out, int year, int month, int day, const ShortDateFormat& format);
 // glShortDateText(date, locale) in the format's locale.
 std::string glShortDateText(const QDate& date, const ShortDateFormat& format);
+// The short date text of a stored date text "yyyy-mm-dd" in plain digits
+// with a year of 1000 or above, written into out through the format
+// (exactly glShortDateTextTo of its year, month and day). False, with out
+// undefined, for any other text and for parts that name no date: the caller
+// reads those its own way. A list of records shows few distinct dates: the
+// text of each stored text is remembered with the format.
+bool glStoredShortDateTextTo(std::string& out, std::string_view stored, const ShortDateFormat& format);

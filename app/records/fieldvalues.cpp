@@ -76,18 +76,9 @@ double storedDateSerial(const std::string& s) {
 // rolls months and days over and reads short years as this century's or the
 // last).
 void storedDateShortTextTo(const std::string& s, std::string& out, const ShortDateFormat& dates) {
-    const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
-    if (hasDateShape(s) && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) &&
-        digit(8) && digit(9)) {
-        const auto at = [&s](size_t i) { return s[i] - '0'; };
-        const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
-        if (year >= 1000) {
-            // An invalid month or day writes "" here: such a text goes
-            // through its serial below.
-            glShortDateTextTo(out, year, at(5) * 10 + at(6), at(8) * 10 + at(9), dates);
-            if (!out.empty()) return;
-        }
-    }
+    // The stored form in plain digits is written directly; any other text,
+    // or parts that name no date, through its serial.
+    if (glStoredShortDateTextTo(out, s, dates)) return;
     out = glShortDateText(adSerialDate(storedDateSerial(s)), dates);
 }
 

@@ -227,3 +227,54 @@ TEST(DateTextTest, ShortDateFormatFetchedOnceWritesTheLocalesTexts) {
     glShortDateTextTo(out, 2023, 2, 29, *held[0]);
     EXPECT_EQ(out, "");
 }
+
+// A stored date text written through a format is the short date text of its
+// parts, the first time and when asked again, for many dates in turn (more
+// than the remembered slots) and in each locale; texts that are not a stored
+// date in plain digits from the year 1000 on, or name no date, are refused.
+TEST(DateTextTest, StoredDateTextWrittenThroughAFormat) {
+    const std::vector<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
+                                          QLocale(QLocale::German, QLocale::Germany),
+                                          QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()};
+    struct Refused {
+        const char* name;
+        std::string stored;
+    };
+    const Refused refused[] = {
+        {"empty", ""},
+        {"ten NUL bytes (an unused slot's key)", std::string(10, '\0')},
+        {"short", "2024-1-14"},
+        {"long", "2024-01-140"},
+        {"other separators", "2024/01/14"},
+        {"a letter in the year", "2O24-01-14"},
+        {"a blank in the day", "2024-01- 4"},
+        {"a sign in the month", "2024-+1-14"},
+        {"year under 1000", "0999-03-07"},
+        {"no leap day", "2023-02-29"},
+        {"month 13", "2024-13-01"},
+        {"day 0", "2024-01-00"},
+    };
+    for (const QLocale& locale : locales) {
+        const ShortDateFormat& format = glShortDateFormat(locale);
+        const std::string where = locale.name().toStdString();
+        for (int pass = 0; pass < 2; ++pass) {
+            // Every day of three years (leap days included), then again.
+            for (QDate date(2023, 1, 1); date <= QDate(2025, 12, 31); date = date.addDays(1)) {
+                const std::string stored = date.toString(Qt::ISODate).toStdString();
+                std::string out = "a text longer than any date it will hold";
+                ASSERT_TRUE(glStoredShortDateTextTo(out, stored, format)) << where << " " << stored;
+                ASSERT_EQ(out, glShortDateText(date, locale)) << where << " " << stored;
+            }
+            for (const char* stored : {"1000-01-01", "9999-12-31", "2000-02-29"}) {
+                const QDate date = QDate::fromString(QString::fromLatin1(stored), Qt::ISODate);
+                std::string out;
+                ASSERT_TRUE(glStoredShortDateTextTo(out, stored, format)) << where << " " << stored;
+                EXPECT_EQ(out, glShortDateText(date, locale)) << where << " " << stored;
+            }
+            for (const Refused& r : refused) {
+                std::string out;
+                EXPECT_FALSE(glStoredShortDateTextTo(out, r.stored, format)) << where << " " << r.name;
+            }
+        }
+    }
+}
