@@ -63,3 +63,15 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
 // order fetches the format once a row and looks each field up once.
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
                          const ShortDateFormat* dates, int16_t fieldIndex);
+
+// Whether every direct plan's value of record (plans of form formId with
+// adPlanIsDirect) is made from the record alone, with none of the checks
+// adPlannedFieldValue makes per value: the record is no edit handle, of that
+// form, readable and available, and no field value is being worked out nor
+// held by the calculation session. A caller filling a row checks this once.
+bool adPlannedRecordDirect(const RecordRec& record, int32_t formId);
+// Exactly adPlannedFieldValue(record, plan, out, dates, fieldIndex) where
+// adPlanIsDirect(plan) and adPlannedRecordDirect(record, plan.formId) hold
+// (and still hold: making such values changes neither).
+void adDirectFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                        const ShortDateFormat* dates, int16_t fieldIndex);

@@ -517,30 +517,21 @@ bool adPlanShowsDate(const FieldValuePlan& plan) { return showsDate(plan); }
 
 namespace {
 
-// adPlannedFieldValue with the short dates of the default locale as the
-// caller fetched them (nullptr: fetched here when needed) and the stored
-// text read by storedText() (the read adStoredText makes).
-template <typename StoredText>
-void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
-                  const ShortDateFormat* dates, StoredText storedText) {
-    // The general routine wherever its own bookkeeping could change the
-    // value: a handle to an edited copy, another form, a value being worked
-    // out or one already computed in the calculation session.
-    if (plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
-        !RunNow.fieldValueStack.empty() ||
-        (!RunNow.calcSessionValues.empty() &&
-         RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}))) {
-        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
-        return;
-    }
-    if (record.unavailable == -1) {
-        out.clear();
-        return;
-    }
-    // The stored text is read in place and copied once, into out.
-    static const std::string kNothing;
-    const std::string* text = storedText();
-    const std::string& stored = text ? *text : kNothing;
+// Whether a planned value goes through adGetFieldValue: wherever its own
+// bookkeeping could change the value (a handle to an edited copy, another
+// form, a value being worked out or one already computed in the calculation
+// session).
+bool generalValue(const RecordRec& record, const FieldValuePlan& plan) {
+    return plan.path == kPlanGeneral || record.editSlot != -1 || record.formId != plan.formId ||
+           !RunNow.fieldValueStack.empty() ||
+           (!RunNow.calcSessionValues.empty() &&
+            RunNow.calcSessionValues.contains(RecordFieldPair{record.id, plan.fieldId}));
+}
+
+// A direct plan's value (not generalValue, the record available) made from
+// the stored text.
+void directValue(const FieldValuePlan& plan, const std::string& stored, std::string& out,
+                 const ShortDateFormat* dates) {
     bool isDate = false;
     switch (plan.path) {
     case kPlanPassword:
@@ -580,6 +571,27 @@ void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::stri
     out = formatted(std::move(out), isDate, plan.format);
 }
 
+const std::string kNothing;
+
+// adPlannedFieldValue with the short dates of the default locale as the
+// caller fetched them (nullptr: fetched here when needed) and the stored
+// text read by storedText() (the read adStoredText makes).
+template <typename StoredText>
+void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                  const ShortDateFormat* dates, StoredText storedText) {
+    if (generalValue(record, plan)) {
+        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        return;
+    }
+    if (record.unavailable == -1) {
+        out.clear();
+        return;
+    }
+    // The stored text is read in place and copied once, into out.
+    const std::string* text = storedText();
+    directValue(plan, text ? *text : kNothing, out, dates);
+}
+
 }  // namespace
 
 std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
@@ -603,4 +615,15 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
                          const ShortDateFormat* dates, int16_t fieldIndex) {
     plannedValue(record, plan, out, dates,
                  [&] { return adStoredTextAt(record, plan.fieldId, fieldIndex); });
+}
+
+bool adPlannedRecordDirect(const RecordRec& record, int32_t formId) {
+    return record.editSlot == -1 && record.formId == formId && record.id != -1 && record.unavailable != -1 &&
+           RunNow.fieldValueStack.empty() && RunNow.calcSessionValues.empty();
+}
+
+void adDirectFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
+                        const ShortDateFormat* dates, int16_t fieldIndex) {
+    const std::string* text = adStoredTextAt(record, plan.fieldId, fieldIndex);
+    directValue(plan, text ? *text : kNothing, out, dates);
 }

@@ -113,6 +113,9 @@ struct RowValues {
     const QLocale* locale = nullptr;
     const ShortDateFormat* dates = nullptr;
     const std::vector<int16_t>* places = nullptr;
+    // The record's values are made without the per-value checks
+    // (adPlannedRecordDirect held for the row; a direct plan's row only).
+    bool direct = false;
 };
 
 // The value of a planned column's cell (column k of the plan), made in value
@@ -136,7 +139,9 @@ bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
     std::string* held = std::get_if<std::string>(&value);
     std::string& text = held ? *held : value.emplace<std::string>();
     const auto make = [&] {
-        if (row.places)
+        if (row.direct)
+            adDirectFieldValue(record, column.value, text, row.dates, (*row.places)[k]);
+        else if (row.places)
             adPlannedFieldValue(record, column.value, text, row.dates, (*row.places)[k]);
         else
             adPlannedFieldValue(record, column.value, text, row.locale);
@@ -183,8 +188,10 @@ void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const
     thread_local std::vector<GridValue> spare;
     std::vector<GridValue> values = std::move(spare);
     values.resize(plan.columns.size() + 2);
+    // Making a direct plan's values changes nothing the record's check reads:
+    // it holds for the whole row once it holds for its first value.
     const RowValues row{locale, locale ? &glShortDateFormat(*locale) : nullptr,
-                        &grFieldPlaces(plan, record)};
+                        &grFieldPlaces(plan, record), adPlannedRecordDirect(record, plan.sheetForm)};
     for (size_t k = 0; k < plan.columns.size(); ++k) makePlannedValue(values[k + 2], record, plan, k, row);
     values[0] = int32_t{kRowFilled};
     // What the row noted; a row that read nothing else leaves an empty

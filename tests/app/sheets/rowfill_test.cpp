@@ -310,10 +310,17 @@ TEST_F(RowFill, DirectRowsShowEachRecordsOwnFieldsInTheLocaleOfTheRow) {
     RecordRec unordered = memoryRecord(61, {{5, "2024-05-06"}, {1, "Lou"}, {9, "q"}, {1, "Max"}});
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
+    RecordRec unavailable = memoryRecord(64, {{1, "Kit"}, {5, "2024-01-21"}, {9, "m"}});
+    unavailable.unavailable = -1;
+    // What else holds while the row is filled: values of the calculation
+    // session (of this record's name, of another record's) or a value being
+    // worked out (of another record).
+    enum Around { kNothing, kOwnSessionValue, kOtherSessionValue, kWorkedOut };
     struct Case {
         const char* what;
         RecordRec record;
         QLocale locale;
+        Around around = kNothing;
     };
     const Case cases[] = {
         {"usual places", memoryRecord(50, {{1, "Ann"}, {5, "2024-01-14"}, {9, "a"}}), us},
@@ -329,6 +336,14 @@ TEST_F(RowFill, DirectRowsShowEachRecordsOwnFieldsInTheLocaleOfTheRow) {
         {"ids out of order", unordered, de},
         {"one more field after them", memoryRecord(62, {{1, "Ivy"}, {5, "2024-01-20"}, {9, "j"}, {12, "k"}}), us},
         {"usual places at the end", memoryRecord(63, {{1, "Jo"}, {5, "not a date"}, {9, "l"}}), us},
+        {"an unavailable record", unavailable, de},
+        {"its name held by the session", memoryRecord(65, {{1, "Lee"}, {5, "2024-01-22"}, {9, "n"}}), us,
+         kOwnSessionValue},
+        {"another's value held by the session", memoryRecord(66, {{1, "Mo"}, {5, "2024-01-23"}, {9, "o"}}), de,
+         kOtherSessionValue},
+        {"another's value being worked out", memoryRecord(67, {{1, "Ned"}, {5, "2024-01-24"}, {9, "p"}}), us,
+         kWorkedOut},
+        {"usual places after them", memoryRecord(68, {{1, "Oz"}, {5, "2024-01-25"}, {9, "q"}}), de},
     };
     const QLocale saved;
     int32_t row = 0;
@@ -336,6 +351,9 @@ TEST_F(RowFill, DirectRowsShowEachRecordsOwnFieldsInTheLocaleOfTheRow) {
         grAddRecordRow(grid, c.record.id);
         ++row;
         QLocale::setDefault(c.locale);
+        if (c.around == kOwnSessionValue) RunNow.calcSessionValues[{c.record.id, 1}] = CalcSessionValue{42.5, 0};
+        if (c.around == kOtherSessionValue) RunNow.calcSessionValues[{999, 1}] = CalcSessionValue{7, 0};
+        if (c.around == kWorkedOut) RunNow.fieldValueStack.push_back({999, 1});
         grFillRecordRow(grid, row, c.record);
         EXPECT_EQ(state(row), kRowFilled) << c.what;
         EXPECT_EQ(deps(row), "") << c.what;
@@ -344,7 +362,12 @@ TEST_F(RowFill, DirectRowsShowEachRecordsOwnFieldsInTheLocaleOfTheRow) {
             EXPECT_EQ(cell(row, key.c_str()), adGetFieldValue(c.record, field, 0, 0, {}))
                 << c.what << ", field " << field;
         }
+        if (c.around == kOwnSessionValue) EXPECT_EQ(cell(row, "1"), "42.5") << c.what;
+        if (c.around == kWorkedOut) EXPECT_EQ(RunNow.fieldValueStack.size(), 1u) << c.what;
+        RunNow.calcSessionValues.clear();
+        RunNow.fieldValueStack.clear();
     }
+    EXPECT_EQ(cell(row - 4, "1"), "") << "an unavailable record";
     // The locale's own texts, not only the same as the general path.
     EXPECT_EQ(cell(2, "5"), "15.01.2024");
     EXPECT_EQ(cell(3, "5"), "1/16/2024");
