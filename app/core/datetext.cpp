@@ -132,15 +132,16 @@ struct ShortDateFormat {
         std::string text;
     };
     mutable std::array<Written, 256> written;
-    // The texts written last for stored date texts, by the stored text: its
-    // first 8 and last 2 bytes (a slot never used holds no "-" and so
-    // matches no stored date text) and the text written for it.
+    // The texts written last for stored date texts, by the stored text (a
+    // few years of days fit with few collisions): its first 8 and last 2
+    // bytes (a slot never used holds no "-" and so matches no stored date
+    // text) and the text written for it.
     struct WrittenStored {
         uint64_t head = 0;
         uint16_t tail = 0;
         std::string text;
     };
-    mutable std::array<WrittenStored, 256> writtenStored;
+    mutable std::array<WrittenStored, 1024> writtenStored;
 };
 
 namespace {
@@ -299,9 +300,9 @@ bool glStoredShortDateTextTo(std::string& out, std::string_view stored, const Sh
     std::memcpy(&head, stored.data(), 8);
     std::memcpy(&tail, stored.data() + 8, 2);
     // Month and day sit in the high bytes of head and in tail: the product's
-    // top byte depends on every byte.
+    // top ten bits depend on every byte.
     const uint64_t mixed = (head ^ (uint64_t(tail) << 3)) * 0x9E3779B97F4A7C15ull;
-    ShortDateFormat::WrittenStored& w = f.writtenStored[size_t(mixed >> 56)];
+    ShortDateFormat::WrittenStored& w = f.writtenStored[size_t(mixed >> 54)];
     if (w.head == head && w.tail == tail) {
         out = w.text;
         return true;
