@@ -104,10 +104,12 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
             else if (n > 0) std::memcpy(at, src + 4, n);
             // Reads of a folder's records walk forward through the file (a
             // record's parts lie one behind the other, and the next record
-            // behind them): the bytes behind this part are asked into the
-            // processor's cache while the caller works.
-            if (const uint8_t* behind = file.mappedDisk(f.end(), kFetchAheadBytes))
-                for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(behind + k);
+            // behind them): the bytes behind the last part are asked into
+            // the processor's cache while the caller works. (A part with a
+            // next one has asked for that part's block above.)
+            if (f.next == 0)
+                if (const uint8_t* behind = file.mappedDisk(f.end(), kFetchAheadBytes))
+                    for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(behind + k);
         } else {
             file.readExact(f.address, at, size_t(n) + 4);
             if (getI32(at) != part)
