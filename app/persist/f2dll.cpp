@@ -194,13 +194,21 @@ void f2ReadElEnd() {
 }
 
 bool f2ReadWhole(std::string& bytes) {
-    bytes.clear();
-    if (gRead.damaged || gRead.left > std::numeric_limits<int32_t>::max()) return false;
+    if (gRead.damaged || gRead.left > std::numeric_limits<int32_t>::max()) {
+        bytes.clear();
+        return false;
+    }
     const auto n = static_cast<int32_t>(gRead.left);
+    // A buffer kept between reads is not emptied first: resizing it zeroes
+    // only what it grows by, and every one of the n bytes is written below
+    // (the library gives zeros for bytes the element lacks).
     bytes.resize(static_cast<size_t>(n));
-    if (n > 0 && takeBytes(n)) {
+    if (n == 0) return true;
+    if (takeBytes(n)) {
         int32_t count = n;
         api()->ffInArr(bytes.data(), &count);
+    } else {
+        std::memset(bytes.data(), 0, static_cast<size_t>(n));
     }
     return true;
 }

@@ -68,8 +68,10 @@ int32_t f2ReadRecBegin(int32_t id, int32_t groupId, int32_t userId);
 
 // Reads the whole content of the element whose read just began (nothing
 // streamed yet: f2BytesLeft() bytes, type word included) into bytes in one
-// call, leaving nothing to read. False, with bytes empty and nothing read,
-// when the size is not known (then stream the values one by one).
+// call, leaving nothing to read: bytes' size becomes theirs and its capacity
+// is kept (a buffer kept between reads is neither allocated nor zeroed
+// again). False, with bytes empty and nothing read, when the size is not
+// known (then stream the values one by one).
 bool f2ReadWhole(std::string& bytes);
 
 // True when the element being read (or last read) was found damaged.

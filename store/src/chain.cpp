@@ -46,9 +46,10 @@ bool ChainWalk::check(int32_t part, const LayoutFields& f, std::string& why) {
     }
     // With every back link checked only a return to the first part can
     // repeat a part; the count bounds the walk whatever the links say.
-    // (A first part is within any bound: the bound is worked out only for
-    // a walk that goes on.)
-    if ((parts_ > 0 && part == first_) || (++parts_ > 1 && parts_ > limit())) {
+    // (The first two parts are within any bound: the first part's layout
+    // came from the map, so the bound, the map's count plus one, is at least
+    // two. It is worked out only for a walk that reaches a third part.)
+    if ((parts_ > 0 && part == first_) || (++parts_ > 2 && parts_ > limit())) {
         why = textf("the chain of element %i loops: part %i is reached twice", element_, part);
         return false;
     }

@@ -37,8 +37,8 @@ private:
     int32_t prev_ = 0;
     size_t parts_ = 0;
     // Most parts a chain may have: the layout map's count plus one, worked
-    // out when a walk reaches its second part (a one-part element, the
-    // common case, never needs it; no walk changes the map).
+    // out when a walk reaches its third part (one- and two-part elements,
+    // the common cases, never need it; no walk changes the map).
     size_t limit_ = 0;
     uint64_t fileSize_;
 };

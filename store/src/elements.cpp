@@ -73,8 +73,18 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
     // The head part's layout is the one just looked up; each further part's
     // is looked up as the walk reaches it. Element 0 is a one-part element
     // too: the walk ends on a next of 0.
+    LayoutFields after;
     for (int32_t part = id;;) {
         if (!walk.check(part, f, reason)) return damaged(reason);
+        // The next part's layout row is looked up, and the start of its
+        // block asked into the processor's cache, before this part's bytes
+        // are touched: the two parts' memory stalls overlap instead of one
+        // following the other. (The row is checked when the walk reaches it.)
+        if (f.next != 0) {
+            flGetLayout(f.next, after);
+            if (const uint8_t* ahead = file.mappedDisk(after.address, kFetchAheadBytes))
+                for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(ahead + k);
+        }
         const uint32_t n = f.contentSize();
         if (total + n > std::numeric_limits<uint32_t>::max() - 200)
             return damaged(textf("element %i is larger than the format allows", id));
@@ -94,10 +104,12 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
             else if (n > 0) std::memcpy(at, src + 4, n);
             // Reads of a folder's records walk forward through the file (a
             // record's parts lie one behind the other, and the next record
-            // behind them): the bytes behind this part are asked into the
-            // processor's cache while the caller works.
-            if (const uint8_t* behind = file.mappedDisk(f.end(), kFetchAheadBytes))
-                for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(behind + k);
+            // behind them): the bytes behind the last part are asked into
+            // the processor's cache while the caller works. (A part with a
+            // next one has asked for that part's block above.)
+            if (f.next == 0)
+                if (const uint8_t* behind = file.mappedDisk(f.end(), kFetchAheadBytes))
+                    for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(behind + k);
         } else {
             file.readExact(f.address, at, size_t(n) + 4);
             if (getI32(at) != part)
@@ -108,7 +120,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
         total += n;
         if (f.next == 0) break;
         part = f.next;
-        flGetLayout(part, f);
+        f = after;
     }
     size = static_cast<uint32_t>(total);
     if (fromImage) *fromImage = mapped;

@@ -17,10 +17,7 @@ namespace {
 constexpr size_t kMaxBuffer = 0x7FFF0000;
 }
 
-StoreFile& flFile() {
-    if (!flIsOpen()) throw StoreIoError("no database is open");
-    return *st().file;
-}
+void flNoFileOpen() { throw StoreIoError("no database is open"); }
 
 uint64_t flGetFileSize() {
     uint64_t size = flFile().size();

@@ -38,8 +38,15 @@ inline StoreState& st() {
 // True while a database file is open.
 inline bool flIsOpen() { return st().file.has_value() && st().file->isOpen(); }
 
-// The open file; throws StoreIoError when no database is open.
-StoreFile& flFile();
+// Throws StoreIoError: no database is open (flFile's failure).
+[[noreturn]] void flNoFileOpen();
+
+// The open file; throws StoreIoError when no database is open. Inline: a
+// read asks for it several times.
+inline StoreFile& flFile() {
+    if (!flIsOpen()) flNoFileOpen();
+    return *st().file;
+}
 
 // The database file's size, written to the trace as every size query is.
 uint64_t flGetFileSize();

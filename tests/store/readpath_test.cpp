@@ -83,12 +83,17 @@ protected:
         const int32_t three = make(60, 9);
         rewrite(three, 200, 10);
         rewrite(three, 3000, 11);
+        // The program's records: an empty element first, then the content
+        // written into it (an empty head part and one part behind it).
+        const int32_t fromEmpty = make(0, 12);
+        rewrite(fromEmpty, 260, 13);
         for (int i = 0; i < 12; ++i) make(size_t(30 + 97 * i), uint32_t(20 + i));
         deleteEl(small);
         model_.erase(small);
         ASSERT_TRUE(takeMessages().empty());
         ASSERT_EQ(partsOf(two), 2);
         ASSERT_EQ(partsOf(three), 3);
+        ASSERT_EQ(partsOf(fromEmpty), 2);
     }
     std::map<int32_t, std::string> model_;
 };
@@ -204,8 +209,15 @@ TEST_F(ReadPathTest, DamageIsReportedTheSameFromTheMappingAndTheFile) {
     const int32_t chained = make(80, 3);
     rewrite(chained, 600, 4);
     rewrite(chained, 1400, 5);  // chained -> p2 -> p3
+    const int32_t fromEmpty = make(0, 7);
+    rewrite(fromEmpty, 240, 8);  // an empty head part, then the content's part
     const int32_t last = make(50, 6);
-    LayoutFields f, p2f, p3f;
+    LayoutFields f, p2f, p3f, emptyHead, q2f;
+    ASSERT_TRUE(flGetLayout(fromEmpty, emptyHead));
+    const int32_t q2 = emptyHead.next;
+    ASSERT_TRUE(flGetLayout(q2, q2f));
+    ASSERT_EQ(emptyHead.contentSize(), 0u);
+    ASSERT_EQ(q2f.next, 0);
     ASSERT_TRUE(flGetLayout(chained, f));
     const int32_t p2 = f.next;
     ASSERT_TRUE(flGetLayout(p2, p2f));
@@ -215,7 +227,8 @@ TEST_F(ReadPathTest, DamageIsReportedTheSameFromTheMappingAndTheFile) {
     ASSERT_TRUE(flGetLayout(one, oneF));
     ASSERT_TRUE(flGetLayout(other, otherF));
     auto slotOf = [](int32_t id) { return slotOffset(flLayoutMap().at(id).slot); };
-    const uint64_t oneSlot = slotOf(one), p2Slot = slotOf(p2), p3Slot = slotOf(p3);
+    const uint64_t oneSlot = slotOf(one), p2Slot = slotOf(p2), p3Slot = slotOf(p3),
+                   q2Slot = slotOf(q2), headSlot = slotOf(fromEmpty);
     const uint64_t size = flFile().size();
     ffClose();
     ASSERT_TRUE(takeMessages().empty());
@@ -242,6 +255,20 @@ TEST_F(ReadPathTest, DamageIsReportedTheSameFromTheMappingAndTheFile) {
         {"free bytes larger than the block", oneSlot + 16, oneF.blockSize + 1, one,
          ReadStatus::damaged},
         {"middle part larger than the file", p2Slot + 12, uint32_t(size), chained,
+         ReadStatus::damaged},
+        {"last part behind the file's end", p3Slot + 4, uint32_t(size + 100000), chained,
+         ReadStatus::damaged},
+        // The part behind an empty head part (looked up before the head is read).
+        {"second part behind the file's end", q2Slot + 4, uint32_t(size + 4096), fromEmpty,
+         ReadStatus::damaged},
+        {"second part at its empty head's block", q2Slot + 4, uint32_t(emptyHead.address),
+         fromEmpty, ReadStatus::damaged},
+        {"second part inside the layout table", q2Slot + 4, 8, fromEmpty, ReadStatus::damaged},
+        {"second part's leading id", q2f.address, uint32_t(other), fromEmpty,
+         ReadStatus::damaged},
+        {"second part's back link off", q2Slot + 24, uint32_t(one), fromEmpty,
+         ReadStatus::damaged},
+        {"empty head's next without a layout", headSlot + 20, 515151, fromEmpty,
          ReadStatus::damaged},
         // Broken chains.
         {"last part's next to a foreign element", p3Slot + 20, uint32_t(other), chained,

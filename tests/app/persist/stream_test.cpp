@@ -160,6 +160,46 @@ TEST_F(StreamTest, CountsAreCheckedAgainstCapacityAndBytesLeft) {
     EXPECT_EQ(over, 11) << "a writer's count is not changed";
 }
 
+// One buffer kept across whole-content reads, as the record read keeps it:
+// each read leaves exactly the element's bytes in it, whatever it held
+// before (longer, shorter, empty), and a read that cannot be whole leaves it
+// empty.
+TEST_F(StreamTest, WholeReadsInAKeptBufferGiveExactlyTheElementsBytes) {
+    struct Row {
+        const char* name;
+        size_t size;  // content bytes after the type word
+        char fill;
+    } rows[] = {
+        {"large", 700, 'a'}, {"shorter than what the buffer holds", 9, 'b'},
+        {"type word only", 0, 'c'}, {"longer again, partly over old bytes", 300, 'd'},
+        {"with zero bytes", 40, '\0'}, {"same size, other bytes", 40, 'e'},
+    };
+    std::string kept(1000, 'x');
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string content = Bytes().i4(0x10000016).b + std::string(r.size, r.fill);
+        writeEl(1, content);
+        ASSERT_EQ(beginRead(1), 1);
+        ASSERT_TRUE(f2ReadWhole(kept));
+        EXPECT_TRUE(kept == content);
+        EXPECT_EQ(f2BytesLeft(), 0);
+        EXPECT_FALSE(f2ReadDamaged());
+        f2ReadElEnd();
+    }
+    // A missing element has nothing to read: the buffer holds nothing.
+    ASSERT_EQ(beginRead(999), 0);
+    EXPECT_TRUE(f2ReadWhole(kept));
+    EXPECT_TRUE(kept.empty());
+    f2ReadElEnd();
+    // After damage no whole read is made and the buffer is emptied.
+    kept.assign(50, 'y');
+    ASSERT_EQ(beginRead(1), 1);
+    f2MarkDamaged();
+    EXPECT_FALSE(f2ReadWhole(kept));
+    EXPECT_TRUE(kept.empty());
+    f2ReadElEnd();
+}
+
 TEST_F(StreamTest, DeleteForgetsTheElementInTheCaches) {
     const int32_t id = createEl(Bytes().i4(0x30000003).b);
     txtIdMapSet(CacheSlotMap, id, 4);
