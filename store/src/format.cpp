@@ -30,22 +30,9 @@ std::array<uint8_t, 2 * kMaskPeriod> makeMask() {
 
 const std::array<uint8_t, 2 * kMaskPeriod> kMask = makeMask();
 
-// XORs n bytes of data with the mask bytes at m, eight at a time (neither
-// needs any alignment), then the rest one by one.
-void xorRun(uint8_t* data, const uint8_t* m, size_t n) {
-    size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        uint64_t a = 0, b = 0;
-        std::memcpy(&a, data + k, 8);
-        std::memcpy(&b, m + k, 8);
-        a ^= b;
-        std::memcpy(data + k, &a, 8);
-    }
-    for (; k < n; ++k) data[k] ^= m[k];
-}
-
-// Writes n bytes of src XORed with the mask bytes at m into dst, as xorRun
-// does in place.
+// Writes n bytes of src XORed with the mask bytes at m into dst, eight at a
+// time (none needs any alignment), then the rest one by one. dst may be src:
+// each eight bytes are read whole before they are written.
 void xorCopyRun(uint8_t* dst, const uint8_t* src, const uint8_t* m, size_t n) {
     size_t k = 0;
     for (; k + 8 <= n; k += 8) {
@@ -82,7 +69,7 @@ void decodeSlot(const uint8_t* p, int32_t& id, LayoutFields& f) {
 void flScramble(uint8_t* data, size_t n, uint64_t start) {
     // A whole period later the phase is the same again.
     const uint8_t* m = kMask.data() + static_cast<size_t>(start % kMaskPeriod);
-    for (size_t i = 0; i < n; i += kMaskPeriod) xorRun(data + i, m, std::min(n - i, kMaskPeriod));
+    for (size_t i = 0; i < n; i += kMaskPeriod) xorCopyRun(data + i, data + i, m, std::min(n - i, kMaskPeriod));
 }
 
 void flCopyScrambled(uint8_t* dst, const uint8_t* src, size_t n, uint64_t start) {

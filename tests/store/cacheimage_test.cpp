@@ -17,14 +17,8 @@ namespace {
 
 using namespace strovane;
 
-class CacheImageTest : public StoreTest {
+class CacheImageTest : public ModelStoreTest {
 protected:
-    int32_t make(size_t n, uint32_t seed) {
-        std::string content = pattern(n, seed);
-        const int32_t id = createEl(content);
-        model_[id] = std::move(content);
-        return id;
-    }
     // The engine's read of id: the cached copy or a fresh read.
     std::string engineRead(int32_t id) {
         const uint32_t n = flCacheRead(id);
@@ -40,7 +34,6 @@ protected:
             ASSERT_TRUE(engineRead(id) == content) << when << ": engine read of " << id;
         }
     }
-    std::map<int32_t, std::string> model_;
 };
 
 TEST_F(CacheImageTest, ReadsFromTheMappingLeaveNoCopy) {

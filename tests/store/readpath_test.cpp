@@ -50,14 +50,8 @@ void patchWord(const std::string& path, uint64_t offset, uint32_t value) {
     f.write(bytes.data(), 4);
 }
 
-class ReadPathTest : public StoreTest {
+class ReadPathTest : public ModelStoreTest {
 protected:
-    int32_t make(size_t n, uint32_t seed) {
-        std::string content = pattern(n, seed);
-        const int32_t id = createEl(content);
-        model_[id] = std::move(content);
-        return id;
-    }
     void rewrite(int32_t id, size_t n, uint32_t seed) {
         model_[id] = pattern(n, seed);
         updateEl(id, model_[id]);
@@ -95,7 +89,6 @@ protected:
         ASSERT_EQ(partsOf(three), 3);
         ASSERT_EQ(partsOf(fromEmpty), 2);
     }
-    std::map<int32_t, std::string> model_;
 };
 
 TEST_F(ReadPathTest, SoundElementsReadTheSameFromTheMappingAndTheFile) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,19 @@ protected:
 
 // Deterministic content of n bytes.
 std::string pattern(size_t n, uint32_t seed);
+
+// A store test that keeps what each element it made should hold.
+class ModelStoreTest : public StoreTest {
+protected:
+    // A new element of n pattern bytes; its id.
+    int32_t make(size_t n, uint32_t seed) {
+        std::string content = pattern(n, seed);
+        const int32_t id = createEl(content);
+        model_[id] = std::move(content);
+        return id;
+    }
+    std::map<int32_t, std::string> model_;
+};
 
 // The four little-endian bytes the store writes for v.
 std::string le32(uint32_t v);

@@ -362,8 +362,12 @@ TEST_F(RowFill, DirectRowsShowEachRecordsOwnFieldsInTheLocaleOfTheRow) {
             EXPECT_EQ(cell(row, key.c_str()), adGetFieldValue(c.record, field, 0, 0, {}))
                 << c.what << ", field " << field;
         }
-        if (c.around == kOwnSessionValue) EXPECT_EQ(cell(row, "1"), "42.5") << c.what;
-        if (c.around == kWorkedOut) EXPECT_EQ(RunNow.fieldValueStack.size(), 1u) << c.what;
+        if (c.around == kOwnSessionValue) {
+            EXPECT_EQ(cell(row, "1"), "42.5") << c.what;
+        }
+        if (c.around == kWorkedOut) {
+            EXPECT_EQ(RunNow.fieldValueStack.size(), 1u) << c.what;
+        }
         RunNow.calcSessionValues.clear();
         RunNow.fieldValueStack.clear();
     }
