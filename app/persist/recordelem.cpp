@@ -118,37 +118,13 @@ std::string neRecordElementPacked(const RecordElementView& view) {
 }
 
 void neRecordElementToRecord(const RecordElementView& view, RecordRec& record) {
-    // Written in place: arrays and texts the record already holds keep their
-    // room, so that a record read again and again allocates nothing.
-    record.id = view.id;
-    record.folderId = view.folderId;
-    record.formId = view.formId;
-    record.fieldCount = static_cast<int16_t>(view.fieldCount);
-    record.editSlot = -1;
-    record.ownSlot = -1;
-    record.changed = 0;
-    record.unavailable = 0;
-    const auto un = static_cast<size_t>(view.fieldCount);
-    record.fieldIds.resize(un + 3);
-    int32_t* ids = record.fieldIds.data();
-    for (size_t k = 0; k < un; ++k) ids[k] = leGet4(view.fieldIds + k * 4);
-    ids[un] = ids[un + 1] = ids[un + 2] = 0;
-    // The texts the record holds are written over; the others are made
-    // straight from their bytes, then the three spare entries.
-    std::vector<std::string>& texts = record.texts;
-    if (texts.size() > un) texts.resize(un);
-    const size_t held = texts.size();
-    texts.reserve(un + 3);
+    const size_t held = neRecordBegin(record, view.id, view.folderId, view.formId,
+                                      static_cast<int16_t>(view.fieldCount), view.fieldIds);
     int32_t prev = 0;
-    for (size_t k = 0; k < un; ++k) {
+    for (size_t k = 0; k < static_cast<size_t>(view.fieldCount); ++k) {
         const int32_t end = leGet4(view.ends + k * 4);
-        const char* text = view.texts + prev;
-        const auto size = static_cast<size_t>(end - prev);
-        if (k < held)
-            texts[k].assign(text, size);
-        else
-            texts.emplace_back(text, size);
+        neRecordText(record, k, held, view.texts + prev, static_cast<size_t>(end - prev));
         prev = end;
     }
-    texts.resize(un + 3);
+    neRecordEnd(record);
 }

@@ -34,6 +34,27 @@ void clearRecord(RecordRec& r) {
 
 }  // namespace
 
+size_t neRecordBegin(RecordRec& record, int32_t id, int32_t folderId, int32_t formId, int16_t count,
+                     const char* ids) {
+    record.id = id;
+    record.folderId = folderId;
+    record.formId = formId;
+    record.fieldCount = count;
+    record.editSlot = -1;
+    record.ownSlot = -1;
+    record.changed = 0;
+    record.unavailable = 0;
+    const auto un = static_cast<size_t>(count);
+    record.fieldIds.resize(un + 3);
+    int32_t* to = record.fieldIds.data();
+    for (size_t k = 0; k < un; ++k) to[k] = leGet4(ids + k * 4);
+    to[un] = to[un + 1] = to[un + 2] = 0;
+    std::vector<std::string>& texts = record.texts;
+    if (texts.size() > un) texts.resize(un);
+    texts.reserve(un + 3);
+    return texts.size();
+}
+
 std::string netRecordToData(const RecordRec& record) {
     const int32_t n = std::clamp<int32_t>(record.fieldCount, 0,
                                           static_cast<int32_t>(std::min(record.fieldIds.size(), record.texts.size())));
@@ -65,42 +86,19 @@ bool netDataToRecord(std::string_view data, RecordRec& record) {
         clearRecord(record);
         return false;
     }
-    // Written in place: arrays and texts the record already holds keep their
-    // room. Both arrays hold three spare entries past the fields.
-    record.id = id;
-    record.folderId = folderId;
-    record.formId = formId;
-    record.fieldCount = n;
-    record.editSlot = -1;
-    record.ownSlot = -1;
-    record.changed = 0;
-    record.unavailable = 0;
     const auto un = static_cast<size_t>(n);
-    record.fieldIds.resize(un + 3);
-    int32_t* ids = record.fieldIds.data();
-    for (size_t k = 0; k < un; ++k) ids[k] = leGet4(data.data() + in.pos + k * 4);
-    ids[un] = ids[un + 1] = ids[un + 2] = 0;
+    const size_t held = neRecordBegin(record, id, folderId, formId, n, data.data() + in.pos);
     in.pos += un * 4;
-    // The texts the record holds are written over; the others are made
-    // straight from their bytes, then the three spare entries.
-    std::vector<std::string>& texts = record.texts;
-    if (texts.size() > un) texts.resize(un);
-    const size_t held = texts.size();
-    texts.reserve(un + 3);
     for (size_t k = 0; k < un; ++k) {
         const int32_t len = in.get4();
         if (!in.ok || len < 0 || !in.has(static_cast<size_t>(len))) {
             clearRecord(record);
             return false;
         }
-        const char* text = data.data() + in.pos;
-        if (k < held)
-            texts[k].assign(text, static_cast<size_t>(len));
-        else
-            texts.emplace_back(text, static_cast<size_t>(len));
+        neRecordText(record, k, held, data.data() + in.pos, static_cast<size_t>(len));
         in.pos += static_cast<size_t>(len);
     }
-    texts.resize(un + 3);
+    neRecordEnd(record);
     if (!in.ok || in.pos != data.size()) {
         clearRecord(record);
         return false;

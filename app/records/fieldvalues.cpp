@@ -505,15 +505,9 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
 
 bool adPlanIsDirect(const FieldValuePlan& plan) { return plan.path != kPlanGeneral; }
 
-namespace {
-
-bool showsDate(const FieldValuePlan& plan) {
+bool adPlanShowsDate(const FieldValuePlan& plan) {
     return plan.path == kPlanDate && plan.formatted && plan.format.empty();
 }
-
-}  // namespace
-
-bool adPlanShowsDate(const FieldValuePlan& plan) { return showsDate(plan); }
 
 namespace {
 
@@ -544,7 +538,7 @@ void directValue(const FieldValuePlan& plan, const std::string& stored, std::str
         break;
     case kPlanDate:
         isDate = hasDateShape(stored);
-        if (isDate && showsDate(plan) && RunNow.keepStoredDates == 0) {
+        if (isDate && adPlanShowsDate(plan) && RunNow.keepStoredDates == 0) {
             // The short date text, made in out.
             storedDateShortTextTo(stored, out, dates ? *dates : glShortDateFormat(QLocale()));
             return;
@@ -573,25 +567,6 @@ void directValue(const FieldValuePlan& plan, const std::string& stored, std::str
 
 const std::string kNothing;
 
-// adPlannedFieldValue with the short dates of the default locale as the
-// caller fetched them (nullptr: fetched here when needed) and the stored
-// text read by storedText() (the read adStoredText makes).
-template <typename StoredText>
-void plannedValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
-                  const ShortDateFormat* dates, StoredText storedText) {
-    if (generalValue(record, plan)) {
-        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
-        return;
-    }
-    if (record.unavailable == -1) {
-        out.clear();
-        return;
-    }
-    // The stored text is read in place and copied once, into out.
-    const std::string* text = storedText();
-    directValue(plan, text ? *text : kNothing, out, dates);
-}
-
 }  // namespace
 
 std::string adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan) {
@@ -608,13 +583,21 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
                          const QLocale* locale) {
     const ShortDateFormat* dates =
         locale && adPlanShowsDate(plan) ? &glShortDateFormat(*locale) : nullptr;
-    plannedValue(record, plan, out, dates, [&] { return adStoredText(record, plan.fieldId); });
+    adPlannedFieldValue(record, plan, out, dates, adFieldIndex(record, plan.fieldId));
 }
 
 void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, std::string& out,
                          const ShortDateFormat* dates, int16_t fieldIndex) {
-    plannedValue(record, plan, out, dates,
-                 [&] { return adStoredTextAt(record, plan.fieldId, fieldIndex); });
+    if (generalValue(record, plan)) {
+        out = adGetFieldValue(record, plan.fieldId, 0, plan.noFormat, {});
+        return;
+    }
+    if (record.unavailable == -1) {
+        out.clear();
+        return;
+    }
+    // The stored text is read in place and copied once, into out.
+    adDirectFieldValue(record, plan, out, dates, fieldIndex);
 }
 
 bool adPlannedRecordDirect(const RecordRec& record, int32_t formId) {

@@ -22,6 +22,13 @@ namespace {
 // Bytes behind a part read from the file's mapping that are fetched ahead.
 constexpr size_t kFetchAheadBytes = 256;
 
+// Asks the kFetchAheadBytes of the file's mapping at offset into the
+// processor's cache (nothing when the mapping does not hold them).
+void fetchAhead(const StoreFile& file, uint64_t offset) {
+    if (const uint8_t* ahead = file.mappedDisk(offset, kFetchAheadBytes))
+        for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(ahead + k);
+}
+
 uint32_t lo(uint64_t v) { return static_cast<uint32_t>(v); }
 uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
 
@@ -82,8 +89,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
         // following the other. (The row is checked when the walk reaches it.)
         if (f.next != 0) {
             flGetLayout(f.next, after);
-            if (const uint8_t* ahead = file.mappedDisk(after.address, kFetchAheadBytes))
-                for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(ahead + k);
+            fetchAhead(file, after.address);
         }
         const uint32_t n = f.contentSize();
         if (total + n > std::numeric_limits<uint32_t>::max() - 200)
@@ -107,9 +113,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
             // behind them): the bytes behind the last part are asked into
             // the processor's cache while the caller works. (A part with a
             // next one has asked for that part's block above.)
-            if (f.next == 0)
-                if (const uint8_t* behind = file.mappedDisk(f.end(), kFetchAheadBytes))
-                    for (size_t k = 0; k < kFetchAheadBytes; k += 64) __builtin_prefetch(behind + k);
+            if (f.next == 0) fetchAhead(file, f.end());
         } else {
             file.readExact(f.address, at, size_t(n) + 4);
             if (getI32(at) != part)
