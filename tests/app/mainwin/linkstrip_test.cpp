@@ -3,6 +3,9 @@
 // picture with its one-pixel shift, and the menu a release opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QImage>
 #include <QMenu>
 
@@ -91,6 +94,33 @@ protected:
             }
         return -1;
     }
+    // The horizontal centre of the number's ink in the 14 columns from x0 +
+    // 13 + shift of slot x0 (right of the icon's left part, left of its right
+    // part; shift 1 follows a number drawn one pixel further right). Each
+    // pixel weighs by how much darker it is than the button face of its
+    // column (the column's median shade): the weights of a glyph's smoothed
+    // edges do not depend on the face's shade, so a number drawn one pixel
+    // further right moves this by one pixel whether the face is normal,
+    // hovered or pressed. A darkness threshold on single pixels does not:
+    // its first dark column moves with the face's shade and the font's
+    // smoothing.
+    static double numberCentre(MainForm& m, int x0, int shift) {
+        const QImage& image = m.RecLinkPic.Image();
+        double sum = 0, weight = 0;
+        for (int x = x0 + 13 + shift; x < x0 + 27 + shift && x < image.width(); ++x) {
+            std::vector<double> shades;
+            for (int y = 2; y < 20; ++y) shades.push_back(image.pixelColor(x, y).lightnessF());
+            std::nth_element(shades.begin(), shades.begin() + shades.size() / 2, shades.end());
+            const double face = shades[shades.size() / 2];
+            if (face <= 0) continue;
+            for (int y = 2; y < 20; ++y) {
+                const double ink = std::max(0.0, (face - image.pixelColor(x, y).lightnessF()) / face);
+                sum += ink * x;
+                weight += ink;
+            }
+        }
+        return weight > 0 ? sum / weight : -1;
+    }
     static void mouse(double xPx, double yPx, int16_t button) { mwDrawRecordLinks(xPx * kPx, yPx * kPx, button); }
 
     int32_t k = 0;
@@ -148,13 +178,14 @@ TEST_F(LinkStripTest, HoverPressAndReleaseOverEachButton) {
         const int normalNumber = numberLeft(m, c.slotLeft);
         EXPECT_GE(normalNumber, c.numberX) << c.what;
         EXPECT_LE(normalNumber, c.numberX + 2) << c.what;
+        const double normalCentre = numberCentre(m, c.slotLeft, 0);
 
         mouse(c.x, 10, 0);
         EXPECT_EQ(at(strip, c.slotLeft + 3, 4), glColorShift(k, 20)) << c.what << ": hovered";
         mouse(c.x, 10, 1);
         EXPECT_EQ(at(strip, c.slotLeft + 3, 4), glColorShift(k, -20)) << c.what << ": pressed";
         EXPECT_EQ(at(strip, c.iconLeft + 2, 7), kIconBlue) << c.what << ": the icon one pixel lower and right";
-        EXPECT_EQ(numberLeft(m, c.slotLeft), normalNumber + 1) << c.what << ": the number follows";
+        EXPECT_NEAR(numberCentre(m, c.slotLeft, 1), normalCentre + 1, 0.2) << c.what << ": the number follows";
 
         ScriptedModals modals;
         int32_t shown = -1;
