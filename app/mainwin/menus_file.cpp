@@ -137,6 +137,11 @@ void mwFileMenuClick(MainForm&, int index) {
     }
 }
 
+void mwQuitMenuClick(MainForm&, int index) {
+    if (index == 0) cmdSwitchUser();
+    else if (index == 1) cmdCloseDatabase();
+}
+
 void mwDesignerMenuClick(MainForm&, int index) {
     switch (index) {
         case 0:
@@ -289,6 +294,7 @@ void mwAttachMenuHandlers(MainForm& m) {
         QObject::connect(action, &QAction::triggered, &m, [where, handler] { mwGuarded(where, handler); });
     };
     onArray(m.mnuFile2, "mnuFile2", &mwFileMenuClick);
+    onArray(m.mnuQuit, "mnuQuit", &mwQuitMenuClick);
     onArray(m.mnuDesigner, "mnuDesigner", &mwDesignerMenuClick);
     onArray(m.mnuAddFolder, "mnuAddFolder", &mwAddFolderClick);
     onArray(m.mnuAddRec2, "mnuAddRec2", &mwAddRecordClick);

@@ -29,6 +29,12 @@ int32_t edFormDefaultFolder(int32_t formId, int32_t folderId);
 // 9, local); 3 and 6 do nothing.
 void mwFileMenuClick(MainForm& m, int index);
 
+// File menu, its last group (mnuQuit): 0 switch user (cmdSwitchUser), 1
+// close the database (cmdCloseDatabase: saved, closed through the store, the
+// window in its no-database state). Item 3, quit, is the window's own
+// (MainForm::CloseSoftware).
+void mwQuitMenuClick(MainForm& m, int index);
+
 // Tools menu (mnuDesigner): 0 designer mode, 1 the main user tool bar's
 // editor, 2 the script designer, 4 the report area editor on the current
 // form's first area, 7 the database timers, 9 to 11 the edition hook

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -409,6 +410,11 @@ void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& logi
     QString path = pathIn;
     if (path.startsWith('"')) path.remove(0, 1);
     if (path.endsWith('"')) path.chop(1);
+    // A relative path names the file from the current folder of now: the
+    // closing sequence changes that folder before it closes the database,
+    // and the recent files list names the file from anywhere.
+    if (!path.isEmpty() && QDir::isRelativePath(localPath(path)))
+        path = QDir::cleanPath(QDir::current().absoluteFilePath(localPath(path)));
     txtDebugLog("neLoadDB");
 
     // 5-6: the file must be readable and writable, and large enough.

@@ -99,7 +99,8 @@ void neUpgradeHeadBytes();
 
 // Closes the current database and loads the file at path (see dbopen.cpp
 // for the steps). Afterwards a database is open, or the window is in the
-// no-database state.
+// no-database state. A relative path is taken from the current folder and
+// kept whole (DbPath, the recent files list).
 void neLoadDB(const QString& path, int16_t option, const std::string& login,
               const std::string& password);
 

@@ -56,6 +56,18 @@ bool lockWrite(int fd) {
     return !(errno == EAGAIN || errno == EACCES);
 }
 
+// The path anchored to the current folder when it is relative: the open
+// database keeps naming the same file (and its journal the same place)
+// when the process changes its current folder while the file is open.
+std::string anchoredPath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::string here(PATH_MAX, '\0');
+    if (!::getcwd(here.data(), here.size())) return path;
+    here.resize(std::strlen(here.c_str()));
+    if (here.empty() || here.back() != '/') here += '/';
+    return here + path;
+}
+
 }  // namespace
 
 FileHook* setFileHook(FileHook* hook) { return gHook.exchange(hook); }
@@ -177,7 +189,7 @@ StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) 
         return OpenResult::locked;
     }
     fd_ = fd;
-    path_ = path;
+    path_ = anchoredPath(path);
     size_ = static_cast<uint64_t>(sb.st_size);
     sizeKnown_ = true;
     readAhead_ = true;

@@ -75,7 +75,10 @@ public:
     StoreFile& operator=(const StoreFile&) = delete;
 
     // Opens an existing file for reading and writing and takes the write
-    // lock. `locked` when another opener holds the lock.
+    // lock. `locked` when another opener holds the lock. Here and in
+    // createEmpty a relative path is kept anchored to the current folder of
+    // the open (path() answers it whole), so that the database and its
+    // journal stay the same files when the process changes folder.
     OpenResult openExisting(const std::string& path);
     // Opens or creates the file, takes the write lock and only then empties
     // it, so that a database another process has open is never destroyed.

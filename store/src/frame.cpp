@@ -69,9 +69,15 @@ void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode) {
         *mode = kModeCannotOpen;
         return;
     } catch (const StoreDamaged& e) {
+        // The journal is never applied nor removed here: it may be the only
+        // record of an interrupted change. The user is told where it is and
+        // how to set it aside when it belongs to a file that was replaced.
+        const std::string journal = flJournalPath(file.path());
         flMsgBox(std::string("ffOpen(). The interrupted change of the database cannot be undone: ") +
                      e.what() + ". The database is not opened; the journal is kept beside it for "
-                                "inspection.",
+                                "inspection. If the database file was replaced by a copy (put "
+                                "back from a backup), move the journal \"" +
+                     journal + "\" to another folder or delete it, then open the database again.",
                  "Protection system", 0x10);
         *mode = kModeCannotOpen;
         return;

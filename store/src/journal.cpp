@@ -430,11 +430,13 @@ private:
 };
 
 // A hot journal is checked before anything of it is applied. Its old size
-// must lie within what the format addresses, and a file shorter than the old
-// size must have a record for every page it lacks: a change saves each page
-// of the old extent before it cuts it off, so a shortfall the records do not
-// cover is damage (of the journal's header or of the file), and applying it
-// would grow or cut the database blindly. Throws StoreDamaged.
+// must lie within what the format addresses; a sealed journal's change can
+// only have left the file between its old and new sizes; and a file shorter
+// than the old size must have a record for every page it lacks: a change
+// saves each page of the old extent before it cuts it off, so a shortfall
+// the records do not cover is damage (of the journal's header or of the
+// file, or a journal beside a copy that replaced its database), and applying
+// it would grow or cut the database blindly. Throws StoreDamaged.
 void checkBounds(const StoreFile& db, const StoreFile& jf, const std::string& path,
                  const Header& h) {
     const uint64_t size = db.size();
@@ -445,6 +447,21 @@ void checkBounds(const StoreFile& db, const StoreFile& jf, const std::string& pa
                                  static_cast<unsigned long long>(size)));
     };
     if (h.oldSize > kMaxDatabaseSize) damaged("lies beyond what the format can address");
+    if (h.newSize != kNoNewState) {
+        // A change written in one go writes its pages in file order and
+        // cuts the file once at its end: until it completes, the file's size
+        // lies between the old and the new size. A file outside them was
+        // not left by that change (a copy put in the database's place).
+        const uint64_t low = std::min(h.oldSize, h.newSize);
+        const uint64_t high = std::max(h.oldSize, h.newSize);
+        if (size < low || size > high)
+            throw StoreDamaged(textf(
+                "the journal %s is damaged or belongs to another copy of the database: the "
+                "change it describes leaves the file between %llu and %llu bytes (the file has "
+                "%llu bytes)",
+                path.c_str(), static_cast<unsigned long long>(low),
+                static_cast<unsigned long long>(high), static_cast<unsigned long long>(size)));
+    }
     if (size >= h.oldSize) return;
     std::unordered_set<uint64_t> pages;
     forEachRecord(jf, h, [&](uint64_t at, const uint8_t*, uint32_t) { pages.insert(at / kPage); });

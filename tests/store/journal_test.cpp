@@ -223,8 +223,11 @@ TEST_F(JournalTest, OpenKeepsACompletedChangeAndRollsBackAnUnfinishedOne) {
     ASSERT_EQ(openDatabase(), 1);
     EXPECT_TRUE(fileBytes() == baseBytes_);
     ffClose();
-    // So is one whose size differs.
-    writeAll(path_, synced.db + "x");
+    // So is one whose size differs, cut between the old and the new size
+    // (the batch grew the file; a file outside those sizes was not left by
+    // the change, see ASealedJournalBesideACopyOfAnotherSize...).
+    ASSERT_GT(synced.db.size(), baseBytes_.size() + 1);
+    writeAll(path_, synced.db.substr(0, (baseBytes_.size() + synced.db.size()) / 2));
     writeAll(journal(), synced.journal);
     ASSERT_EQ(openDatabase(), 1);
     EXPECT_TRUE(fileBytes() == baseBytes_);
@@ -436,6 +439,116 @@ TEST_F(JournalTest, AFailedChangeInsideABatchUndoesTheBatch) {
         EXPECT_FALSE(flJournalInBatch()) << "the batch has ended";
         ffClose();
         EXPECT_TRUE(fileBytes() == baseBytes_) << k;
+    }
+}
+
+// Keeps the process's current folder for the scope and puts it back.
+class KeepCurrentFolder {
+public:
+    KeepCurrentFolder() : saved_(fs::current_path()) {}
+    ~KeepCurrentFolder() { fs::current_path(saved_); }
+    KeepCurrentFolder(const KeepCurrentFolder&) = delete;
+    KeepCurrentFolder& operator=(const KeepCurrentFolder&) = delete;
+
+private:
+    fs::path saved_;
+};
+
+// A database opened by a relative name while the process later changes its
+// current folder (the program's closing sequence does so before it closes
+// the database): the journal is made beside the database, and the close
+// removes it from there, so that a copy put in the database's place after
+// the close opens as it is.
+TEST_F(JournalTest, ARelativeNameKeepsTheJournalBesideTheDatabaseAfterAChangeOfFolder) {
+    makeBase();
+    const std::string elsewhere = dir_ + "/elsewhere";
+    fs::create_directory(elsewhere);
+    const std::string name = fs::path(path_).filename().string();
+    {
+        KeepCurrentFolder keep;
+        fs::current_path(dir_);
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        ffOpen(name.c_str(), &w2, &w3, &mode);
+        ASSERT_EQ(mode, 1);
+        fs::current_path(elsewhere);
+        const int32_t id = createEl("made after the change of folder");
+        EXPECT_TRUE(fs::exists(journal())) << "beside the database";
+        EXPECT_FALSE(fs::exists(elsewhere + "/" + name + "-journal"));
+        updateEl(id, pattern(6000, 4));
+        ffClose();
+        EXPECT_FALSE(fs::exists(journal())) << "removed at close";
+        EXPECT_FALSE(fs::exists(elsewhere + "/" + name + "-journal"));
+
+        // The same with the journal made before the change of folder.
+        fs::current_path(dir_);
+        ffOpen(name.c_str(), &w2, &w3, &mode);
+        ASSERT_EQ(mode, 1);
+        createEl("made before");
+        ASSERT_TRUE(fs::exists(journal()));
+        fs::current_path(elsewhere);
+        ffClose();
+        EXPECT_FALSE(fs::exists(journal())) << "removed at close";
+    }
+    // The earlier copy put back in the database's place opens as it is.
+    writeAll(path_, baseBytes_);
+    ASSERT_EQ(openDatabase(), 1);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(flVerifyFile(path_).contents, baseContents_);
+    EXPECT_EQ(readEl(ids_[3]), pattern(30 + 90 * 3, 3));
+}
+
+// A crash after a complete change leaves its sealed journal; a copy put in
+// the database's place afterwards, of a size that change could not leave
+// (larger than its new size, or smaller than its old one), is never rolled
+// back from it: the database is not opened, both files stay as they are,
+// and the message names the journal and says how to set it aside. Once it
+// is moved away, the copy opens as it is.
+TEST_F(JournalTest, ASealedJournalBesideACopyOfAnotherSizeIsKeptAndNamedInTheMessage) {
+    makeBase();
+    // A larger copy: the database with more elements.
+    ASSERT_EQ(openDatabase(), 1);
+    for (int i = 0; i < 6; ++i) createEl(pattern(5000, 40 + i));
+    ffClose();
+    const std::string larger = fileBytes();
+    const auto largerContents = flVerifyFile(path_).contents;
+    // A smaller copy: a database of one element.
+    createDatabase();
+    createEl("small");
+    ffClose();
+    const std::string smaller = fileBytes();
+    const auto smallerContents = flVerifyFile(path_).contents;
+
+    writeAll(path_, baseBytes_);
+    std::string changed, hot;
+    CopyAtChanges::Files synced;
+    crashMidBatch(changed, hot, &synced);
+    ASSERT_GT(larger.size(), synced.db.size());
+    ASSERT_LT(smaller.size(), baseBytes_.size());
+
+    const struct {
+        const char* name;
+        const std::string& copy;
+        const std::map<int32_t, std::string>& contents;
+    } cases[] = {{"larger copy", larger, largerContents}, {"smaller copy", smaller, smallerContents}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path_, c.copy);
+        writeAll(journal(), synced.journal);
+        EXPECT_EQ(openDatabase(), 2);
+        auto msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_NE(msgs[0].text.find("the journal is kept"), std::string::npos) << msgs[0].text;
+        EXPECT_NE(msgs[0].text.find("replaced by a copy"), std::string::npos) << msgs[0].text;
+        EXPECT_NE(msgs[0].text.find("move the journal \"" + journal() + "\""), std::string::npos)
+            << msgs[0].text;
+        EXPECT_FALSE(flIsOpen());
+        EXPECT_TRUE(fileBytes() == c.copy) << "the copy is untouched";
+        EXPECT_TRUE(readAll(journal()) == synced.journal) << "the journal is kept as it was";
+        fs::remove(journal());
+        ASSERT_EQ(openDatabase(), 1);
+        EXPECT_TRUE(takeMessages().empty());
+        EXPECT_EQ(flVerifyFile(path_).contents, c.contents);
+        ffClose();
     }
 }
 

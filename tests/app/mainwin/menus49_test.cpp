@@ -4,6 +4,7 @@
 // (mainevents_fixture.h); the windows of later libraries are fakes in
 // dialogTargets() and the parameter picker's hooks.
 #include <QAction>
+#include <QFile>
 #include <QBuffer>
 #include <QImage>
 
@@ -24,6 +25,7 @@
 #include "mainwin/menus_special.h"
 #include "mainwin/workmode.h"
 #include "persist/dbsession.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -225,6 +227,27 @@ TEST_F(MenusTest, TheFileMenuSharesLocallyAndStopsTheNetwork) {
     click(m.mnuFile2, 4);
     EXPECT_EQ(wizards, (std::vector<int16_t>{6, 9}));
     EXPECT_EQ(stops, 1);
+}
+
+// Closing the database from the File menu saves it and closes it through
+// the store: no journal stays beside the file, and the window shows no
+// database.
+TEST_F(MenusTest, CloseTheDatabaseClosesTheFileAndLeavesNoJournal) {
+    bool noDatabaseState = false;
+    dbSessionHooks().setNoDatabaseState = [&noDatabaseState] { noDatabaseState = true; };
+    const QString journal = QString::fromStdString(path_) + "-journal";
+    DbFile.open = -1;
+    DbFile.path = QString::fromStdString(path_);
+    NoDatabaseOpen = false;
+    createEl("changed while open");
+    ASSERT_TRUE(QFile::exists(journal)) << "the store keeps it while the database is open";
+
+    click(window().mnuQuit, 1);
+
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(DbFile.open, 0);
+    EXPECT_TRUE(noDatabaseState);
+    EXPECT_FALSE(QFile::exists(journal));
 }
 
 TEST_F(MenusTest, TheToolsMenuForwardsToTheTimersAndTheEditionHook) {

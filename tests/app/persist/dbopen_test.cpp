@@ -570,6 +570,44 @@ TEST_F(LoadTest, LoadsAQuotedPathLogsTheFirstUserInAndPreparesTheSession) {
     EXPECT_FALSE(QFile::exists(path("1~db.kzm")));
 }
 
+// Puts the process's current folder back at the end of the scope.
+struct KeepCurrentFolder {
+    const QString saved = QDir::currentPath();
+    ~KeepCurrentFolder() { QDir::setCurrent(saved); }
+};
+
+// A database opened by a relative name keeps its whole path, and closing it
+// after the current folder changed (the closing sequence moves to the
+// program's folder first) leaves no journal beside it; a copy then put in
+// the file's place opens without complaint and shows its own contents.
+TEST_F(LoadTest, ARelativeNameOpensWholeAndClosesWithoutAJournalAfterAChangeOfFolder) {
+    const QString copy = makeUsersDb("copy.kzm", [] { ParSet(Head.props, "note", "the copy"); });
+    const QString p = makeUsersDb("db.kzm", [] { ParSet(Head.props, "note", "the original"); });
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    SessionLog log;
+    log.install(this);
+    FakeMessageBox box;  // none of this shows a message
+    KeepCurrentFolder keep;
+
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    neLoadDB("db.kzm", 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbPath, p);
+    EXPECT_TRUE(log.has("recent " + p.toStdString()));
+    ASSERT_TRUE(QDir::setCurrent(path("elsewhere")));
+    EXPECT_TRUE(neCloseDB());
+    EXPECT_FALSE(QFile::exists(p + "-journal"));
+    EXPECT_FALSE(QFile::exists(path("elsewhere/db.kzm-journal")));
+
+    ASSERT_TRUE(QFile::remove(p));
+    ASSERT_TRUE(QFile::copy(copy, p));
+    neLoadDB(p, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(ParGet(Head.props, "note"), "the copy");
+    EXPECT_TRUE(neCloseDB());
+    EXPECT_FALSE(QFile::exists(p + "-journal"));
+}
+
 TEST_F(LoadTest, IconsMissingFromTheMenuImagesArePaintedFromTheirElements) {
     const QString p = makeUsersDb("icons.kzm", [&] {
         QImage icon(16, 16, QImage::Format_RGB888);
@@ -754,7 +792,8 @@ TEST_F(LoadTest, ACurrentFileDamagedToTheOldLayoutIsNeverReplaced) {
 }
 
 // A hot journal whose old size cannot be right: the database is not opened,
-// neither it nor the journal is changed, and the messages say so.
+// neither it nor the journal is changed, and the messages say so and name
+// the journal.
 TEST_F(LoadTest, AJournalWithAnImpossibleOldSizeKeepsDatabaseAndJournal) {
     const QString p = makeUsersDb("j.kzm");
     const std::string before = fileBytes(p);
@@ -774,10 +813,15 @@ TEST_F(LoadTest, AJournalWithAnImpossibleOldSizeKeepsDatabaseAndJournal) {
         FakeMessageBox box;
         box.answerAllWithDefault();
         neLoadDB(p, 0, "", "");
-        bool kept = false;
-        for (const auto& m : box.messages())
+        bool kept = false, named = false;
+        for (const auto& m : box.messages()) {
             kept = kept || m.text.find("the journal is kept") != std::string::npos;
+            // The user is told which file to set aside after a restore.
+            named = named || m.text.find("move the journal \"" + jpath.toStdString() + "\"") !=
+                                 std::string::npos;
+        }
         EXPECT_TRUE(kept);
+        EXPECT_TRUE(named);
         EXPECT_TRUE(NoDatabaseOpen);
         EXPECT_EQ(fileBytes(p), before);
         EXPECT_EQ(fileBytes(jpath), journal);
