@@ -356,6 +356,10 @@ MainForm::MainForm()
     RefreshRepButt[0];
     MainClient->setObjectName(QStringLiteral("MainClient"));
     setCentralWidget(MainClient);
+    // The icons of the menus, trees, lists and strips and the status line's
+    // hint are painted on the icons' key colour, which they leave out.
+    MenuIm.SetMaskColor(uiIconKeyColour);
+    StatusIm.SetMaskColor(uiIconKeyColour);
     uiSetMenuImages(&MenuIm);
     sheetHooks().columnHeaderImages = [this]() -> const ImageList* { return &ColumnHeaderIm; };
     frSetMainHost(this);
