@@ -314,7 +314,9 @@ MainForm::MainForm()
     uiMenuItems(mnuView2, 0, 6, {5});
     mnuView2.Item(1).setVisible(false);
     mnuView2.Item(6).setVisible(false);
-    subMenu(*mnuView, mnuLang);
+    // The language menu keeps one caption in every language, so that a user
+    // can find it whatever language the texts are in.
+    subMenu(*mnuView, mnuLang)->setTitle(QStringLiteral("Language"));
     subMenu(*mnuView, mnuCharSet);
     mnuCharSet2.Item(0).setCheckable(true);
     uiMenuItems(mnuViewAdv, 0, 1, {0});
