@@ -314,7 +314,9 @@ MainForm::MainForm()
     uiMenuItems(mnuView2, 0, 6, {5});
     mnuView2.Item(1).setVisible(false);
     mnuView2.Item(6).setVisible(false);
-    subMenu(*mnuView, mnuLang);
+    // The language menu keeps one caption in every language, so that a user
+    // can find it whatever language the texts are in.
+    subMenu(*mnuView, mnuLang)->setTitle(QStringLiteral("Language"));
     subMenu(*mnuView, mnuCharSet);
     mnuCharSet2.Item(0).setCheckable(true);
     uiMenuItems(mnuViewAdv, 0, 1, {0});
@@ -356,6 +358,10 @@ MainForm::MainForm()
     RefreshRepButt[0];
     MainClient->setObjectName(QStringLiteral("MainClient"));
     setCentralWidget(MainClient);
+    // The icons of the menus, trees, lists and strips and the status line's
+    // hint are painted on the icons' key colour, which they leave out.
+    MenuIm.SetMaskColor(uiIconKeyColour);
+    StatusIm.SetMaskColor(uiIconKeyColour);
     uiSetMenuImages(&MenuIm);
     sheetHooks().columnHeaderImages = [this]() -> const ImageList* { return &ColumnHeaderIm; };
     frSetMainHost(this);

@@ -6,30 +6,47 @@
 namespace {
 ImageList* gMenuImages = nullptr;
 
-QImage withTransparency(const QImage& source) {
-    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+// The picture with the colour of its top-left pixel left out (the
+// transparent drawing of a list without a key colour).
+QImage withoutCornerColour(const QImage& source) {
+    if (source.isNull()) return source;
+    const QRgb corner = source.pixel(0, 0);
+    if (qAlpha(corner) == 0) return source;
+    return uiWithoutKeyColour(source, corner);
+}
+}  // namespace
+
+QImage uiWithoutKeyColour(const QImage& image, QRgb key) {
+    QImage img = image.convertToFormat(QImage::Format_ARGB32);
     if (img.isNull()) return img;
-    QRgb key = img.pixel(0, 0);
-    if (qAlpha(key) == 0) return img;
+    const QRgb colour = key & RGB_MASK;
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x)
-            if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
+            if (qAlpha(line[x]) == 255 && (line[x] & RGB_MASK) == colour) line[x] = qRgba(0, 0, 0, 0);
     }
     return img;
 }
-}  // namespace
 
 void uiSetMenuImages(ImageList* images) { gMenuImages = images; }
 ImageList* uiMenuImages() { return gMenuImages; }
 
+QImage ImageList::shown(const QImage& image) const {
+    return mask_ && !image.isNull() ? uiWithoutKeyColour(image, *mask_) : image;
+}
+
+void ImageList::SetMaskColor(QRgb colour) {
+    mask_ = colour;
+    for (auto& it : items_) it.image = shown(it.image);
+}
+
 void ImageList::Add(std::string_view key, const QImage& image) {
     for (auto& it : items_)
         if (it.key == key) {
-            it.image = image;
+            it.image = shown(image);
             return;
         }
-    items_.push_back({std::string(key), image});
+    items_.push_back({std::string(key), shown(image)});
 }
 
 int ImageList::IndexOf(std::string_view key) const {
@@ -49,7 +66,8 @@ bool ImageList::Draw(QPainter& painter, std::string_view key, int x, int y,
                      bool transparent) const {
     QImage img = Image(key);
     if (img.isNull()) return false;
-    painter.drawImage(QPoint(x, y), transparent ? withTransparency(img) : img);
+    // A list with a key colour keeps its pictures with that colour left out.
+    painter.drawImage(QPoint(x, y), transparent && !mask_ ? withoutCornerColour(img) : img);
     return true;
 }
 
@@ -57,7 +75,6 @@ bool ImageList::Draw(PicBox& box, std::string_view key, double x, double y,
                      bool transparent) const {
     QImage img = Image(key);
     if (img.isNull()) return false;
-    const QImage& pic = transparent ? withTransparency(img) : img;
-    box.PaintPicture(pic, x, y, -1, -1);
+    box.PaintPicture(transparent && !mask_ ? withoutCornerColour(img) : img, x, y, -1, -1);
     return true;
 }

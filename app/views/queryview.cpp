@@ -165,8 +165,9 @@ void frSetReportList() {
             item.setVisible(shown);
             anyShown = anyShown || shown;
         }
-        for (int32_t i = count; i < static_cast<int32_t>(Head.queries.size()); ++i)
-            if (s.mnuRep2->Exists(i)) s.mnuRep2->Item(i).setVisible(false);
+        // Every item past the queries goes, the menu's first item too when
+        // there is no query (the items run from 0 without a gap).
+        for (int32_t i = count; s.mnuRep2->Exists(i); ++i) s.mnuRep2->Item(i).setVisible(false);
     }
     if (s.mnuRepM) s.mnuRepM->Item(kRepMenuLine).setVisible(anyShown);
 }

@@ -93,11 +93,18 @@ bool saveImage(const QImage& img, const QString& path, const char* format) {
     return img.save(path, format);
 }
 
-// Creates a database at path and leaves it open; false on failure.
+// Creates a database at path and leaves it open; false on failure. The
+// tool runs without the program's texts, so the first query, which a new
+// database names after a text, gets its English name here (it is the first
+// entry of the Reports menu).
 bool create(const QString& path) {
     QFile::remove(path);
     QString p = path;
-    return neCreateDB(p);
+    if (!neCreateDB(p)) return false;
+    if (Head.queryCount < 1 || Head.queries.empty()) return true;
+    Head.queries[0].name = "All records";
+    neSaveHead(Head);
+    return true;
 }
 
 void setProp(std::string& props, const std::string& key, const std::string& value) {

@@ -372,13 +372,19 @@ TEST_F(ListsTest, AQueryFolderShowsItsFirstRecordInResultMode) {
 }
 
 TEST_F(ListsTest, TheReportsMenuListsTheQueries) {
-    // No queries: every item hidden, the line too.
-    mnuRep2->Item(0);
-    mnuRep2->Item(1);
-    frSetReportList();
-    EXPECT_FALSE(mnuRep2->Item(0).isVisible());
-    EXPECT_FALSE(mnuRep2->Item(1).isVisible());
-    EXPECT_FALSE(mnuRepM->Item(0).isVisible());
+    // No queries: every item hidden, the line too, whether the queries table
+    // keeps spare slots or has none at all (a database without queries).
+    for (const bool spareSlots : {true, false}) {
+        const auto kept = Head.queries;
+        if (!spareSlots) Head.queries.clear();
+        mnuRep2->Item(0).setVisible(true);
+        mnuRep2->Item(1).setVisible(true);
+        frSetReportList();
+        EXPECT_FALSE(mnuRep2->Item(0).isVisible()) << "spare slots: " << spareSlots;
+        EXPECT_FALSE(mnuRep2->Item(1).isVisible()) << "spare slots: " << spareSlots;
+        EXPECT_FALSE(mnuRepM->Item(0).isVisible()) << "spare slots: " << spareSlots;
+        Head.queries = kept;
+    }
     // Two queries, the second kept off the menu.
     addQuery();
     Head.queryCount = 2;

@@ -1,0 +1,162 @@
+// The main window's menus as a user opens them: the program starts on a copy
+// of the build's demo database with its own English texts; every entry a
+// user can see, in the menu bar and all its submenus, in the folder popup
+// (a right click on a folder of the tree) and in the record popup, has a
+// caption. Separators are the only entries without one. After the database
+// is closed the menu bar is walked again.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/options.h"
+#include "forms/formglobals.h"
+#include "mainwin/mainform.h"
+#include "mainwin/treeevents.h"
+#include "persist/dbclose.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "persist_fixture.h"
+#include "startup/globals.h"
+#include "startup/install.h"
+#include "startup/sequence.h"
+#include "ui/geometry.h"
+#include "ui/timers.h"
+#include "ui/treeview.h"
+#include "ui_harness.h"
+#include "views/dbcmds.h"
+
+namespace menucaptions_test {
+
+// A caption a user can read: something left once the mnemonic marks, the
+// dots of "..." and the colons of composed captions are taken away.
+bool readable(QString text) {
+    text.remove(QLatin1Char('&'));
+    text.remove(QLatin1Char('.'));
+    text.remove(QLatin1Char(':'));
+    return !text.trimmed().isEmpty();
+}
+
+// The visible entries under menu (its submenus included) without a readable
+// caption, each named by the captions on its way and its place. Each menu is
+// told it is about to show, as when a user opens it.
+void blankEntries(QMenu& menu, const std::string& path, std::vector<std::string>& out) {
+    emit menu.aboutToShow();
+    int place = 0;
+    for (QAction* a : menu.actions()) {
+        ++place;
+        if (!a->isVisible() || a->isSeparator()) continue;
+        const std::string name = path + " > #" + std::to_string(place) + " " + a->objectName().toStdString();
+        if (!readable(a->text())) out.push_back(name + (a->menu() ? " (submenu)" : ""));
+        if (a->menu()) blankEntries(*a->menu(), path + " > " + (readable(a->text()) ? a->text() : a->menu()->objectName()).toStdString(), out);
+    }
+}
+
+// The same over the window's menu bar.
+std::vector<std::string> blankMenuBarEntries(MainForm& m) {
+    std::vector<std::string> out;
+    int place = 0;
+    for (QAction* a : m.menuBar()->actions()) {
+        ++place;
+        if (!a->isVisible()) continue;
+        const std::string name = "menu bar #" + std::to_string(place) + " " +
+                                 (a->menu() ? a->menu()->objectName().toStdString() : std::string());
+        if (!readable(a->text())) out.push_back(name);
+        if (a->menu()) blankEntries(*a->menu(), a->text().toStdString(), out);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += "\n  " + n;
+    return s;
+}
+
+// The tree node of the demo folder named name (empty handle when none).
+TreeNode folderNode(const std::string& name) {
+    TreeViewCtl& tree = mwMainForm().MainList;
+    for (int i = 1; i <= tree.NodeCount(); ++i)
+        if (TreeNode node = tree.NodeAt(i); node.Text().starts_with(name) && node.Key().starts_with("root"))
+            return node;
+    return {};
+}
+
+class MenuCaptions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { suInstallProgram(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        db_ = home_.copyDemo("Captions.zqd");
+        ASSERT_FALSE(db_.isEmpty());
+        kzmtest::resetPersistModel();
+        mainWinHooks().quit = [] {};
+    }
+    void TearDown() override {
+        if (!NoDatabaseOpen) neCloseDB();
+        mwUnloadMainForm();
+        mainWinHooksReset();
+        kzmtest::resetPersistModel();
+        NoDatabaseOpen = true;
+        SessionPaths = {};
+        ProgramOptions = {};
+    }
+
+    kzmtest::TempHome home_;
+    QString db_;
+};
+
+TEST_F(MenuCaptions, EveryVisibleEntryHasACaption) {
+    ProgramOptions = {};
+    SessionPaths = {};
+    suMain({db_});
+    ASSERT_FALSE(NoDatabaseOpen);
+    MainForm& m = mwMainForm();
+    m.resize(1100, 750);
+    QApplication::processEvents();
+
+    // A folder with records is open and one of them is current, so that the
+    // record and folder menus hold their entries for a record.
+    const TreeNode clients = folderNode("Clients");
+    ASSERT_TRUE(static_cast<bool>(clients));
+    const QRect r = m.MainList.NodeRectPx(clients);
+    const int x = uiPxToTwips(r.center().x()), y = uiPxToTwips(r.center().y());
+    emit m.MainList.MouseDown(1, 0, x, y);
+    uiTimersAdvance(50);
+    ASSERT_GT(m.MainGrid.Model().DataRows(), 0);
+    m.MainGrid.SetRow(1);
+    uiTimersAdvance(10);
+    ASSERT_GT(RecordNow.id, 0);
+
+    std::vector<std::string> blank = blankMenuBarEntries(m);
+    EXPECT_TRUE(blank.empty()) << "menu bar entries without a caption:" << joined(blank);
+
+    // The popups: walked while they are shown, then closed.
+    kzmtest::ScriptedModals modals;
+    std::vector<std::string> popupBlank;
+    const auto walk = [&popupBlank](QWidget& w) {
+        auto& menu = static_cast<QMenu&>(w);
+        blankEntries(menu, menu.objectName().toStdString(), popupBlank);
+        menu.hide();
+    };
+    modals.expect("mnuFolder", walk);
+    mwTreeMouseUp(m, 2, x, y);
+    modals.expect("mnuRecord", walk);
+    m.PopUpRecordMenu(true, false);
+    modals.verifyAllConsumed();
+    EXPECT_TRUE(popupBlank.empty()) << "popup entries without a caption:" << joined(popupBlank);
+
+    // Without a database.
+    ASSERT_TRUE(cmdCloseDatabase());
+    ASSERT_TRUE(NoDatabaseOpen);
+    blank = blankMenuBarEntries(m);
+    EXPECT_TRUE(blank.empty()) << "menu bar entries without a caption, no database open:" << joined(blank);
+}
+
+}  // namespace menucaptions_test
