@@ -9,6 +9,8 @@
 #include "dialogs/recwindows.h"
 #include "dialogs/rights.h"
 #include "forms/formglobals.h"
+#include "forms/pages.h"
+#include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "mainwin/gridcells.h"
 #include "mainwin/mainform.h"
@@ -16,6 +18,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "sheets/gridevents.h"
 #include "sheets/gridlists.h"
 #include "views/viewstate.h"
 
@@ -65,13 +68,32 @@ bool mwMainGridDrag(MainForm& m, int x, int y) {
     return true;
 }
 
-void mwMainGridDblClick(MainForm& m) {
+bool mwOpenGridRecord(MainForm& m) {
     Grid& grid = m.MainGrid;
-    if (grid.CurrentCellEditable() || RecordNow.id <= 0 || FormAreaHidden == 0) return;
-    const int32_t id = RecordNow.id;
+    if (grid.EditMode() || grid.CurrentCellEditable()) return false;
+    int32_t id = grCurrentRecordId(grid);
+    if (id <= 0) return false;
+    // The row's record is current already after the click or the keys that
+    // reached the row; one that is not yet is made current first.
+    if (id != RecordNow.id && frSetRecord(id, -1, 0, 0) == 0) return false;
+    if (RecordNow.id <= 0) return false;
+    if (FormAreaHidden == 0) {
+        // The form area shows the record: the user goes on in its form.
+        frFocusFirstEl();
+        return true;
+    }
+    const int32_t shown = RecordNow.id;
     suReleaseEditedRecord(RecordNow, false, false);
     std::string size;
-    suEditRecords(&m, {id}, 1, id, size);
+    suEditRecords(&m, {shown}, 1, shown, size);
+    return true;
+}
+
+void mwMainGridDblClick(MainForm& m) { mwOpenGridRecord(m); }
+
+void mwMainGridKeyDown(MainForm& m, int& keyCode) {
+    if (keyCode != kGridKeyReturn) return;
+    if (mwOpenGridRecord(m)) keyCode = 0;
 }
 
 void mwMainGridColumnMoved(MainForm& m, int col, int position, bool& cancel) {

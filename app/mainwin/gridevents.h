@@ -1,9 +1,9 @@
 // The main window's record list MainGrid: what the window decides itself
 // beside the record-grid routines it passes most events to (sheets/
 // gridevents.h, gridmouse.h, celledit.h): where the mouse went down, when a
-// drag of the selected records starts (MainGridDrag), the double click in
-// the "list only" layout, and keeping the column order and widths the user
-// sets in the folder's table sheet.
+// drag of the selected records starts (MainGridDrag), the double click and
+// Return that open a row's record, and keeping the column order and widths
+// the user sets in the folder's table sheet.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,21 @@ void mwMainGridMouseMove(MainForm& m, int button, int x, int y);
 // and the user has right 36. True when the drag started.
 bool mwMainGridDrag(MainForm& m, int x, int y);
 
-// A double click on MainGrid: only on a cell that cannot be edited in place,
-// with a record current and the form area hidden ("list only"), the window
-// lets go of the record and opens the record window on it.
+// Opens the record of MainGrid's current row, unless a cell editor is open
+// or the current cell can be edited in place (the grid edits it then): the
+// row's record is made current when it is not yet (a refusal ends it);
+// with the form area shown the focus goes to the first element of its
+// form; with the form area hidden ("list only") the window lets go of the
+// record and opens the record window on it. True when the record opened.
+bool mwOpenGridRecord(MainForm& m);
+
+// A double click on MainGrid: mwOpenGridRecord.
 void mwMainGridDblClick(MainForm& m);
+
+// A key went down on MainGrid: Return opens the row's record
+// (mwOpenGridRecord); when it did, keyCode becomes 0, so that the grid does
+// nothing more with the key.
+void mwMainGridKeyDown(MainForm& m, int& keyCode);
 
 // The user dropped a column heading at another place: the window moves the
 // column itself (cancel set, so the grid does not move it again) and stores

@@ -50,6 +50,9 @@ void MainForm::attachMainEvents() {
     connect(&MainGrid, &Grid::MouseDown, this, &MainForm::MainGrid_MouseDown);
     connect(&MainGrid, &Grid::DragStart, this, &MainForm::MainGrid_DragStart);
     connect(&MainGrid, &Grid::DblClick, this, &MainForm::MainGrid_DblClick);
+    connect(&MainGrid, &Grid::KeyDown, this, [this](int& keyCode, int) {
+        mwGuarded("MainGrid_KeyDown", [&] { mwMainGridKeyDown(*this, keyCode); });
+    });
     connect(&MainGrid, &Grid::BeforeColumnMove, this, &MainForm::MainGrid_BeforeColumnMove);
     connect(&MainGrid, &Grid::AfterColumnResize, this, &MainForm::MainGrid_AfterColumnResize);
     MainGrid.viewport()->installEventFilter(new GridMoveFilter(this));

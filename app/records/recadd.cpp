@@ -64,9 +64,9 @@ void appendRecordIds(FolderRec& folder, const std::vector<int32_t>& ids) {
     folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
 }
 
-// The first record of a folder: the folder's table sheet must show the
-// record's form; else the first sheet of that form becomes the folder's.
-void chooseFolderSheet(FolderRec& folder, int32_t formId) {
+}  // namespace
+
+void adChooseFolderSheet(FolderRec& folder, int32_t formId) {
     const int32_t at = grSheetIndexById(TableSheetList, folder.tableSheetId);
     if (at >= 0 && ParGetNum(TableSheetList.texts[static_cast<size_t>(at)], "ts_form_id") == formId) return;
     const int32_t n = std::min<int32_t>(TableSheetList.count, static_cast<int32_t>(TableSheetList.texts.size()));
@@ -79,6 +79,8 @@ void chooseFolderSheet(FolderRec& folder, int32_t formId) {
         }
     }
 }
+
+namespace {
 
 // A copy of stored element id (0 when it cannot be made).
 int32_t cloneElement(int32_t id) {
@@ -297,7 +299,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
 
     bool reopened = false;
     if (inFolder) {
-        if (folder.recordCount == 0) chooseFolderSheet(folder, formId);
+        if (folder.recordCount == 0) adChooseFolderSheet(folder, formId);
         appendRecordIds(folder, {record.id});
         neSaveFolder(folder.id, folder, false);
         if (keepView == 0 && folder.id == RootNow.id && views) {

@@ -56,6 +56,11 @@ void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& expli
 // when a counter grew (the caller saves the forms element).
 bool adAssignUniqueIds(RecordRec& record, int16_t formIndex);
 
+// The sheet a folder gets with its first record: its own sheet when that
+// shows form formId, else the first sheet of TableSheetList (table order)
+// whose ts_form_id is formId; none such leaves the folder's sheet id.
+void adChooseFolderSheet(FolderRec& folder, int32_t formId);
+
 // Adds a record of form formId (unknown: the shown form, else the first)
 // to folder folderId (not a folder: RootNow; kNoFolderId: none) for the
 // user at userIndex. quiet: no leaving, showing or stamping in the main

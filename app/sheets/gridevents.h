@@ -19,6 +19,7 @@
 class Grid;
 
 // Virtual-key codes the grids act on.
+inline constexpr int kGridKeyReturn = 13;
 inline constexpr int kGridKeyPageUp = 33;
 inline constexpr int kGridKeyPageDown = 34;
 inline constexpr int kGridKeyEnd = 35;

@@ -106,7 +106,7 @@ bool tsNewSheet(int32_t formId, std::string name) {
     if (list.texts.size() < static_cast<size_t>(kTableSheetSlots))
         list.texts.resize(static_cast<size_t>(kTableSheetSlots));
     replacePlaceholder(name);
-    list.counter += 1;
+    list.counter = std::max(list.counter, kTsFirstCounter) + 1;
     std::string& slot = list.texts[static_cast<size_t>(list.count)];
     slot.clear();
     tsSetDefaults(slot, formId, list.counter, 1, name);

@@ -58,8 +58,14 @@ void tsColDefaults(std::string& sheet, int32_t colId);
 // empty, zero or negative).
 void tsEnsureColDefaults(std::string& sheet, int32_t colId);
 
-// Appends a sheet of type 1 for formId to TableSheetList: the counter grows
-// by one and becomes its ts_id, slot count is emptied and filled by
+// The sheet counter's least value: user sheets get ids from 2001, above the
+// built-in 1001 and 1002, and never an id 1..999 that a folder would read
+// as a form id.
+inline constexpr int32_t kTsFirstCounter = 2000;
+
+// Appends a sheet of type 1 for formId to TableSheetList: the counter
+// (raised to 2000 first when below) grows by one and becomes its ts_id,
+// slot count is emptied and filled by
 // tsSetDefaults, then the count grows. "N-N-M" becomes text 12 line 2. A
 // table already holding 256 sheets is refused with a message and nothing is
 // written; returns false then.

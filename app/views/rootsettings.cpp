@@ -14,9 +14,26 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/nethooks.h"
+#include "persist/records.h"
 #include "sheets/gridlists.h"
 #include "ui/controls.h"
 #include "views/viewstate.h"
+
+namespace {
+
+// The slot of the first sheet of the form of folder's first record; -1 when
+// the folder holds no record or that form has no sheet.
+int32_t recordsFormSheet(const FolderRec& folder) {
+    if (folder.recordCount <= 0 || folder.recordIds.empty()) return -1;
+    RecordRec first;
+    neLoadAdRec(folder.recordIds[0], first, false, false);
+    if (first.id <= 0 || first.formId <= 0) return -1;
+    const int32_t slot = grSheetIndexByForm(TableSheetList, first.formId);
+    const std::string& sheet = TableSheetList.texts[static_cast<size_t>(slot)];
+    return ParGetNum(sheet, "ts_form_id") == first.formId ? slot : -1;
+}
+
+}  // namespace
 
 std::string frRootSheet(FolderRec& folder) {
     if (folder.tableSheetId >= 1 && folder.tableSheetId <= 999) {
@@ -31,7 +48,15 @@ std::string frRootSheet(FolderRec& folder) {
     int32_t slot = grSheetIndexById(TableSheetList, folder.tableSheetId);
     if (slot < 0) {
         folder.tableSheetId = kDefaultSheetId;
-        slot = std::max(grSheetIndexById(TableSheetList, kDefaultSheetId), int32_t{0});
+        slot = grSheetIndexById(TableSheetList, kDefaultSheetId);
+    }
+    if (slot < 0) {
+        // Without the built-in list, slot 0 may be any form's sheet, whose
+        // element columns would all stay empty for the folder's records:
+        // the first sheet of their form is taken before it.
+        slot = recordsFormSheet(folder);
+        if (slot >= 0) folder.tableSheetId = ParGetNum(TableSheetList.texts[static_cast<size_t>(slot)], "ts_id");
+        else slot = 0;
     }
     return TableSheetList.texts[static_cast<size_t>(slot)];
 }

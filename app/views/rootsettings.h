@@ -28,7 +28,9 @@ inline constexpr int32_t kDefaultSheetId = 1001;
 // TableSheetList, the sheet in slot 0 when it has none), below 1 is 1001;
 // a network client's own choice ("root_vs" and the folder id in
 // ClientViewSettings) wins; an id no sheet has becomes 1001. When even 1001
-// is missing, the sheet in slot 0 is returned (the id stays 1001).
+// is missing, the first sheet of the form of the folder's first record is
+// returned and its id becomes the folder's; when the folder holds no record
+// or that form has no sheet, the sheet in slot 0 (the id stays 1001).
 std::string frRootSheet(FolderRec& folder);
 
 // The id of the folder whose own tool bar applies to folder, 0 for none.

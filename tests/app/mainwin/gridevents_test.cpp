@@ -13,6 +13,7 @@
 #include "dialogs/rights.h"
 #include "dialogs/targets.h"
 #include "forms/formglobals.h"
+#include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "mainevents_fixture.h"
 #include "mainwin/gridevents.h"
@@ -136,31 +137,66 @@ TEST_F(GridEventsTest, ADragOfRecordsStartsOnlyFromASelectedRowWithTheRightsAndA
     EXPECT_TRUE(pendingAtStart.empty());
 }
 
-TEST_F(GridEventsTest, ADoubleClickOpensTheRecordWindowOnlyOnALockedCellInTheListOnlyLayout) {
+// A double click and Return on a row open its record: the record window in
+// the "list only" layout, the form in the form area when that shows; an
+// editable cell is the grid's to edit. Both gestures go through the real
+// grid events.
+TEST_F(GridEventsTest, ADoubleClickOrReturnOpensTheRowsRecord) {
+    enum Gesture { kDouble, kReturn };
     struct Case {
         const char* name;
-        bool editable, listOnly, noRecord;
-        bool opens;
+        bool editable, listOnly, otherCurrent;
+        bool window;     // the record window opens on 16
+        bool intoForm;   // the focus goes into the form area
     };
     const Case cases[] = {
-        {"locked cell, list only", false, true, false, true},
-        {"form area shown", false, false, false, false},
-        {"editable cell", true, true, false, false},
-        {"no current record", false, true, true, false},
+        {"locked cell, list only", false, true, false, true, false},
+        {"form area shown", false, false, false, false, true},
+        {"editable cell", true, true, false, false, false},
+        {"editable cell, form area shown", true, false, false, false, false},
+        {"another record current: the row's first", false, true, true, true, false},
     };
-    for (const Case& c : cases) {
-        frSetRoot(kWork, 15, 0);
-        ASSERT_TRUE(grid().SetRowIndex(indexOf(15))) << c.name;
-        grid().SetEditAllowed(c.editable);
-        grid().SetCol(grid().Model().ColumnNumber("1"));
-        // The sheet locks its columns; an editable case unlocks the name.
-        grid().Model().Column(grid().Model().ColumnNumber("1")).locked = !c.editable;
-        FormAreaHidden = c.listOnly ? -1 : 0;
-        if (c.noRecord) RecordNow.id = -1;
-        opened.clear();
-        emit grid().DblClick();
-        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{"open 15 at 15"} : std::vector<std::string>{})
-            << c.name;
+    for (const Gesture gesture : {kDouble, kReturn}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (gesture == kDouble ? " (double click)" : " (Return)");
+            frSetRoot(kWork, 16, 0);
+            ASSERT_TRUE(grid().SetRowIndex(indexOf(16))) << name;
+            ASSERT_EQ(RecordNow.id, 16) << name;
+            grid().SetEditAllowed(c.editable);
+            grid().SetCol(grid().Model().ColumnNumber("1"));
+            // The sheet locks its columns; an editable case unlocks the name.
+            grid().Model().Column(grid().Model().ColumnNumber("1")).locked = !c.editable;
+            FormAreaHidden = c.listOnly ? -1 : 0;
+            if (c.otherCurrent) {
+                int32_t other = 15;
+                frSetRecord(other, 0, 0, 0);
+                ASSERT_EQ(RecordNow.id, 15) << name;
+            }
+            window().activateWindow();
+            grid().setFocus();
+            QApplication::processEvents();
+            opened.clear();
+            if (gesture == kDouble) {
+                emit grid().DblClick();
+            } else {
+                QTest::keyClick(&grid(), Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(opened, c.window ? std::vector<std::string>{"open 16 at 16"} : std::vector<std::string>{})
+                << name;
+            if (c.intoForm) {
+                EXPECT_EQ(RecordNow.id, 16) << name;
+            }
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus != nullptr && focus != &grid() && window().isAncestorOf(focus) &&
+                          !grid().isAncestorOf(focus),
+                      c.intoForm)
+                << name << ": focus on " << (focus ? focus->metaObject()->className() : "nothing");
+            if (c.editable && gesture == kReturn) {
+                EXPECT_TRUE(grid().EditMode()) << name << ": Return edits an editable cell";
+            }
+            grid().SetEditMode(false);
+        }
     }
 }
 

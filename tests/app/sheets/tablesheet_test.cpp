@@ -94,6 +94,15 @@ TEST_F(TableSheets, PlaceholderNameAndNewSheets) {
     EXPECT_EQ(ParGet(made, "ts_name"), "New Sheet");
     EXPECT_EQ(made.find("stale"), std::string::npos);
     EXPECT_EQ(TableSheetList.texts[3], "spare");
+
+    // A table whose counter was never raised (a fresh table counts from 1)
+    // still gives ids above the built-in sheets: an id of 1..999 would
+    // name a form when a folder holds it.
+    TableSheetList.count = 0;
+    TableSheetList.counter = 1;
+    ASSERT_TRUE(tsNewSheet(5, "First"));
+    EXPECT_EQ(ParGet(TableSheetList.texts[0], "ts_id"), "2001");
+    EXPECT_EQ(TableSheetList.counter, 2001);
 }
 
 TEST_F(TableSheets, FullTableRefusesAndWritesNothing) {

@@ -78,6 +78,40 @@ TEST_F(RootSettingsTest, SheetOfAFolder) {
     netHooksReset();
 }
 
+// A table without the built-in list 1001 (slot 0 another form's sheet):
+// a folder takes the first sheet of its first record's form, so that its
+// element columns show the records' values; without such a sheet, slot 0.
+TEST_F(RootSettingsTest, SheetWithoutTheBuiltInListFollowsTheRecords) {
+    const std::string slot0 = TableSheetList.texts[0];
+    TableSheetList.texts[0] = sheet(3000, kItem + 40);  // a sheet of another form
+    struct Case {
+        const char* name;
+        int32_t sheetId;
+        std::vector<int32_t> records;
+        int32_t idAfter;
+        int32_t returned;
+    };
+    const std::vector<Case> cases = {
+        {"a new folder of form 1's records", -2, {15, 16}, kFormSheet, kFormSheet},
+        {"a gone sheet, form 1's records", 5555, {17}, kFormSheet, kFormSheet},
+        {"records of a form without a sheet", -2, {13, 14}, 1001, 3000},
+        {"no records", -2, {}, 1001, 3000},
+        {"a record that is gone", -2, {777}, 1001, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderRec folder;
+        folder.id = kWork;
+        folder.tableSheetId = c.sheetId;
+        folder.recordIds = c.records;
+        folder.recordCount = static_cast<int32_t>(c.records.size());
+        const std::string got = frRootSheet(folder);
+        EXPECT_EQ(folder.tableSheetId, c.idAfter);
+        EXPECT_EQ(ParGetNum(got, "ts_id"), c.returned);
+    }
+    TableSheetList.texts[0] = slot0;
+}
+
 TEST_F(RootSettingsTest, ToolbarAlongTheParentChain) {
     const std::string own = glToolbarToText(bar("Top"));
     auto show = [](const std::string& v, const std::string& text = {}) {
