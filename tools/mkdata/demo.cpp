@@ -50,9 +50,7 @@ void giveFolderSheet(int32_t folderId, int32_t formId) {
 }  // namespace
 
 bool makeDemoDatabase(const QString& path) {
-    QFile::remove(path);
-    QString created = path;
-    if (!neCreateDB(created)) return false;
+    if (!createDatabase(path)) return false;
     // A small translation bureau: clients, translators and their orders.
     FormsTable[1].name = "Clients";
     FormsTable[1].elements[0].name = "Name";

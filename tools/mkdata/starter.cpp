@@ -93,11 +93,13 @@ bool saveImage(const QImage& img, const QString& path, const char* format) {
     return img.save(path, format);
 }
 
-// Creates a database at path and leaves it open; false on failure. The
-// tool runs without the program's texts, so the first query, which a new
-// database names after a text, gets its English name here (it is the first
-// entry of the Reports menu).
-bool create(const QString& path) {
+void setProp(std::string& props, const std::string& key, const std::string& value) {
+    ParSet(props, key, value);
+}
+
+}  // namespace
+
+bool createDatabase(const QString& path) {
     QFile::remove(path);
     QString p = path;
     if (!neCreateDB(p)) return false;
@@ -106,12 +108,6 @@ bool create(const QString& path) {
     neSaveHead(Head);
     return true;
 }
-
-void setProp(std::string& props, const std::string& key, const std::string& value) {
-    ParSet(props, key, value);
-}
-
-}  // namespace
 
 bool writeGif(const QImage& source, const QString& path) {
     const QImage img = source.convertToFormat(QImage::Format_RGB32);
@@ -376,7 +372,7 @@ int32_t addRecord(int32_t folderId, int32_t formPos,
 }
 
 bool makeStarterDatabase(const QString& path) {
-    if (!create(path)) return false;
+    if (!createDatabase(path)) return false;
     // The tool bar every new database starts with.
     ToolbarRec& bar = Head.toolbar;
     bar.count = 3;
@@ -392,12 +388,12 @@ bool makeStarterDatabase(const QString& path) {
 }
 
 bool makeEmptyDatabase(const QString& path) {
-    if (!create(path)) return false;
+    if (!createDatabase(path)) return false;
     return neCloseDB();
 }
 
 bool makeTemplateDatabase(const QString& path) {
-    if (!create(path)) return false;
+    if (!createDatabase(path)) return false;
     // The first form of a new database is the wizard's to make: this file
     // only offers forms to copy.
     FormsTable[1].name = "Notes";

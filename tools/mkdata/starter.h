@@ -49,6 +49,12 @@ bool makeDemoDatabase(const QString& path);
 
 // ---- Helpers on the open database (also used by the content builders) ----
 
+// Creates a database at path (replacing it) and leaves it open; false on
+// failure. The tool runs without the program's texts, so the first query,
+// which a new database names after a text, gets its English name here (it
+// is the first entry of the Reports menu).
+bool createDatabase(const QString& path);
+
 // One element of a new form: its kind, name and, for list kinds, the list
 // items (CR LF separated).
 struct ElementSpec {
