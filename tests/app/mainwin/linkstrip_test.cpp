@@ -91,6 +91,22 @@ protected:
             }
         return -1;
     }
+    // The mean x of the number's dark pixels in the same slot: it moves with
+    // the number even where the edges are drawn a pixel wider elsewhere.
+    static double numberCentre(MainForm& m, int x0) {
+        const QImage& image = m.RecLinkPic.Image();
+        double sum = 0;
+        int n = 0;
+        for (int x = x0 + 11; x < x0 + 40 && x < image.width(); ++x)
+            for (int y = 0; y < 22; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() < 100 && c.green() < 100 && c.blue() < 100) {
+                    sum += x;
+                    ++n;
+                }
+            }
+        return n ? sum / n : -1;
+    }
     static void mouse(double xPx, double yPx, int16_t button) { mwDrawRecordLinks(xPx * kPx, yPx * kPx, button); }
 
     int32_t k = 0;
@@ -146,6 +162,7 @@ TEST_F(LinkStripTest, HoverPressAndReleaseOverEachButton) {
         EXPECT_EQ(RecLinksState.HoverSlot, -1) << c.what << ": drawn normal";
         EXPECT_EQ(at(strip, c.iconLeft + 1, 6), kIconBlue) << c.what << ": the icon";
         const int normalNumber = numberLeft(m, c.slotLeft);
+        const double normalCentre = numberCentre(m, c.slotLeft);
         EXPECT_GE(normalNumber, c.numberX) << c.what;
         EXPECT_LE(normalNumber, c.numberX + 2) << c.what;
 
@@ -154,7 +171,7 @@ TEST_F(LinkStripTest, HoverPressAndReleaseOverEachButton) {
         mouse(c.x, 10, 1);
         EXPECT_EQ(at(strip, c.slotLeft + 3, 4), glColorShift(k, -20)) << c.what << ": pressed";
         EXPECT_EQ(at(strip, c.iconLeft + 2, 7), kIconBlue) << c.what << ": the icon one pixel lower and right";
-        EXPECT_EQ(numberLeft(m, c.slotLeft), normalNumber + 1) << c.what << ": the number follows";
+        EXPECT_NEAR(numberCentre(m, c.slotLeft), normalCentre + 1, 0.5) << c.what << ": the number follows";
 
         ScriptedModals modals;
         int32_t shown = -1;
