@@ -28,7 +28,9 @@ extern int16_t MainListOnly;
 extern int16_t ElEventsMuted;
 // -1 while the form designer is open.
 extern int16_t DesignerOpen;
-// Height of the main window's form pane in twips (3000 until a form sets it).
+// Height of the main window's form pane with the splitter bar above it, in
+// twips: the pane layout's LowerPaneHeight (views/panestate.h), which the
+// options file and the splitter bar set too; 3000 until something sets it.
 inline constexpr int32_t kDefaultFormPaneHeight = 3000;
 extern int32_t FormPaneHeight;
 // Scale factors of the form area in position mode 2 (1 otherwise).

@@ -197,6 +197,10 @@ HostForm::HostForm(QWidget& window, HostKind kind)
     CornerPic.hide();
     VScroll1.hide();
     HScroll1.hide();
+    // The form area's layout keeps the scroll bars' own thickness and sets
+    // only their length: they start as thick as the style draws them.
+    VScroll1.resize(VScroll1.sizeHint().width(), VScroll1.height());
+    HScroll1.resize(HScroll1.width(), HScroll1.sizeHint().height());
     // Item 0 of every array comes with the window.
     for (int16_t k = 0; k < kElKindCount; ++k) withArray(*this, k, [](auto& a) { a[0]; });
     ComboPic[0];

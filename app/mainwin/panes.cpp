@@ -7,6 +7,7 @@
 // when the window is resized or a database opens.
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include <cstdlib>
 #include <string>
@@ -248,6 +249,17 @@ void mwPanesDatabaseOpened() {
 void MainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+}
+
+void MainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A window sized while hidden gets its resize event just before it
+    // counts as visible, so Form_Resize laid nothing out: the panes are
+    // arranged here, whether or not a window manager resizes the window
+    // afterwards. The geometry is not recorded, as on the first resize.
+    if (isMinimized() || NoDatabaseOpen || ImportSourceOpen) return;
+    int16_t skip = 0;
+    frArrangeMain(skip);
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {

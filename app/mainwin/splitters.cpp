@@ -68,7 +68,10 @@ void mwSplitterPress(int bar, int x, int y) {
     gBar.pressY = y;
     switch (bar) {
     case 0: gBar.startSize = TreePaneHeight = TreePaneHeightShown; break;
-    case 1: gBar.startSize = TreeColumnWidth; break;
+    // The column starts from the width it shows too: a preferred width
+    // below the layout's minimum would otherwise swallow the first part of
+    // the drag.
+    case 1: gBar.startSize = TreeColumnWidth = TreeColumnWidthShown; break;
     case 2: gBar.startSize = LowerPaneHeight = LowerPaneHeightShown; break;
     case 3: gBar.startSize = RightPaneWidth = RightPaneWidthShown; break;
     default: break;
@@ -111,6 +114,8 @@ void mwSplitterRelease(int bar) {
     gBar.bar = -1;
     int16_t drag = 0;
     frLayoutPanes(drag);
+    // The side-by-side width is kept with the database (view_formwidth).
+    if (bar == 3) Head.formWidth = RightPaneWidth;
 }
 
 bool mwSplitterActive() { return gBar.bar >= 0; }

@@ -316,6 +316,8 @@ void mwPrepareWorkMode(bool) {
     // 29. The form pane's width comes from the database before the layout.
     txtDebugLog("Form_OnSize...");
     frInitRightPaneWidth(Head.formWidth);
+    // The pane sizes are checked again against this database's forms.
+    PaneSizesChecked = false;
     m.DoFormResize();
 }
 

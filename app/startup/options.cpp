@@ -24,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "startup/globals.h"
 #include "ui/geometry.h"
+#include "views/panestate.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ void readFields() {
     o.argrid = ccVal(ParGet(OptionsText, "argrid"), 0);
     o.winstate = num16("winstate");
     o.isgrid = flag("isgrid");
+    // The pane sizes (0: none stored); the first layout of a shown window
+    // replaces those a user could not work with.
+    TreeColumnWidth = ParGetNum(OptionsText, "tree_width");
+    TreePaneHeight = ParGetNum(OptionsText, "tree_height");
+    LowerPaneHeight = ParGetNum(OptionsText, "form_height");
     o.netUser = ParGet(OptionsText, "net_user");
     o.netIpn = num16("net_ipn");
     for (int i = 0; i < kNetAddressCount; ++i)
@@ -159,6 +165,9 @@ void suSaveOptions() {
     ParSet(t, "argrid", vbCStr(o.argrid));
     ParSet(t, "isgrid", sysBoolToText(o.isgrid));
     ParSet(t, "areafont", suFontToText(o.areafont));
+    ParSet(t, "tree_width", std::to_string(TreeColumnWidth));
+    ParSet(t, "tree_height", std::to_string(TreePaneHeight));
+    ParSet(t, "form_height", std::to_string(LowerPaneHeight));
     ParSet(t, "net_user", o.netUser);
     ParSet(t, "net_ipn", std::to_string(o.netIpn));
     for (int i = 0; i < kNetAddressCount; ++i)

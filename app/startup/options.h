@@ -28,7 +28,9 @@ QString suOptionsPath();
 void suLoadOptions();
 
 // Writes every known key into OptionsText in its order (unknown pairs kept)
-// and the file atomically. Nothing without a user data folder.
+// and the file atomically; the pane sizes of the main window go with them
+// ("tree_width", "tree_height", "form_height"). Nothing without a user
+// data folder.
 void suSaveOptions();
 
 // Places the main window from the options (unless skipPlacement or the

@@ -18,6 +18,7 @@
 #include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/head.h"
+#include "persist/model.h"
 #include "sheets/mainsurface.h"
 #include "sheets/rowfill.h"
 #include "ui/controls.h"
@@ -31,6 +32,13 @@ namespace {
 constexpr double kColumnMin = 500;
 constexpr double kPaneMin = 1000;
 constexpr double kDefaultTreePaneHeight = 4000;
+
+// Sizes, in pixels, a user can still work with: the checks of the stored
+// pane sizes keep a size only when every pane it divides keeps these.
+constexpr int32_t kColumnDefaultPx = 240;   // folder names readable
+constexpr int32_t kColumnUsablePx = 100;
+constexpr int32_t kRightUsablePx = 300;     // the right area beside the column
+constexpr int32_t kPaneUsablePx = 120;      // a list, a form or a tree pane
 
 double paneNotNegative(double v) { return std::max(0.0, v); }
 int16_t paneFlag(bool b) { return b ? -1 : 0; }
@@ -277,6 +285,43 @@ bool PanePlan::calls(PaneCall call) const {
     return std::any_of(steps.begin(), steps.end(), [call](const PaneStep& s) { return s.call == call; });
 }
 
+PaneSizes frUsablePaneSizes(const PaneSizes& stored, const PaneRoom& room) {
+    const int32_t tx = TwipsPerPixelX, ty = TwipsPerPixelY;
+    PaneSizes out = stored;
+
+    // The folder column, and the right area beside it.
+    const int32_t columnMax = room.clientW - VSplitterWidth - kRightUsablePx * tx;
+    if (stored.treeColumnWidth < kColumnUsablePx * tx || stored.treeColumnWidth > columnMax)
+        out.treeColumnWidth = std::max(static_cast<int32_t>(kColumnMin),
+                                       std::min(kColumnDefaultPx * tx, (room.clientW - VSplitterWidth) / 3));
+
+    // The tree above the results pane; 0 is the layout's own default.
+    const int32_t paneH = kPaneUsablePx * ty;
+    if (stored.treePaneHeight < paneH || stored.treePaneHeight > room.columnH - HSplitterHeight - paneH)
+        out.treePaneHeight = 0;
+
+    // The lower pane of the stacked arrangements with its bar: the form
+    // pane (or the list, when the form is above).
+    const int32_t h = room.columnH;
+    const int32_t lowerMin = paneH + HSplitterHeight;
+    const int32_t lowerMax = h - paneH;
+    if (stored.lowerPaneHeight < lowerMin || stored.lowerPaneHeight > lowerMax) {
+        int32_t d = room.formHeight > 0 ? room.formHeight + 1000 : h / 2;
+        d = std::min(d, h - std::max(paneH, h * 2 / 5));
+        d = std::max(d, lowerMin);
+        if (d > lowerMax) d = h / 2;
+        out.lowerPaneHeight = d;
+    }
+
+    // The right pane of the side-by-side arrangement with its bar.
+    const int32_t rightW = room.clientW - out.treeColumnWidth - VSplitterWidth;
+    const int32_t rightMin = kPaneUsablePx * tx + VSplitterWidth;
+    const int32_t rightMax = rightW - kPaneUsablePx * tx;
+    if (stored.rightPaneWidth < rightMin || stored.rightPaneWidth > rightMax)
+        out.rightPaneWidth = rightMin <= rightMax ? std::clamp(room.formWidth, rightMin, rightMax) : rightW / 2;
+    return out;
+}
+
 PanePlan frPlanPanes(const PaneInputs& in) {
     PanePlan plan;
     plan.treePaneHeight = in.treePaneHeight == 0 ? static_cast<int32_t>(kDefaultTreePaneHeight) : in.treePaneHeight;
@@ -378,7 +423,43 @@ void applyStep(const PaneStep& s, const PanePlan& plan) {
 
 }  // namespace
 
+namespace {
+
+// The top offset counts the main user toolbar by the View menu's switch,
+// not by the strip's visibility.
+void syncToolbarRow() { mainSurface().userButtonsShown = ViewToolbar != 0; }
+
+// Design height of the form the form pane shows, else of the tallest form.
+int32_t paneFormHeight() {
+    if (ShownFormI >= 0 && ShownFormI < static_cast<int32_t>(FormsTable.size()))
+        return FormsTable[static_cast<size_t>(ShownFormI)].designHeight;
+    int32_t tallest = 0;
+    for (const FormRec& f : FormsTable) tallest = std::max(tallest, f.designHeight);
+    return tallest;
+}
+
+}  // namespace
+
+void frCheckPaneSizes() {
+    const MainSurface& s = mainSurface();
+    if (NoDatabaseOpen || !s.MainClient || !s.MainClient->isVisible()) return;
+    syncToolbarRow();
+    PaneRoom room;
+    room.clientW = uiPxToTwips(s.MainClient->contentsRect().width());
+    room.columnH = uiPxToTwips(s.MainClient->contentsRect().height()) - frMainTopOffset() - frMainStatusHeight();
+    room.formHeight = paneFormHeight();
+    const PaneSizes usable =
+        frUsablePaneSizes({TreeColumnWidth, TreePaneHeight, LowerPaneHeight, RightPaneWidth}, room);
+    TreeColumnWidth = usable.treeColumnWidth;
+    TreePaneHeight = usable.treePaneHeight;
+    LowerPaneHeight = usable.lowerPaneHeight;
+    RightPaneWidth = usable.rightPaneWidth;
+    PaneSizesChecked = true;
+}
+
 void frLayoutPanes(int16_t& drag) {
+    if (!PaneSizesChecked) frCheckPaneSizes();
+    syncToolbarRow();
     const MainSurface& s = mainSurface();
     PaneInputs in;
     if (s.MainClient) {
@@ -430,6 +511,7 @@ void frLayoutPanes(int16_t& drag) {
     const PanePlan plan = frPlanPanes(in);
     TreePaneHeight = plan.treePaneHeight;
     if (plan.stopped) return;
+    if (plan.column.Width > 0) TreeColumnWidthShown = static_cast<int32_t>(vbRound(plan.column.Width));
     if (plan.treePaneHeightShown) TreePaneHeightShown = *plan.treePaneHeightShown;
     if (plan.lowerPaneHeightShown) LowerPaneHeightShown = *plan.lowerPaneHeightShown;
     if (plan.rightPaneWidthShown) RightPaneWidthShown = *plan.rightPaneWidthShown;

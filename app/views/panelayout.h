@@ -91,8 +91,39 @@ struct PanePlan {
 // The layout computed from in (no widgets touched).
 PanePlan frPlanPanes(const PaneInputs& in);
 
+// The preferred pane sizes (twips) as the layout reads them.
+struct PaneSizes {
+    int32_t treeColumnWidth = 0, treePaneHeight = 0, lowerPaneHeight = 0, rightPaneWidth = 0;
+    bool operator==(const PaneSizes&) const = default;
+};
+
+// The room the preferred sizes are checked against (twips).
+struct PaneRoom {
+    int32_t clientW = 0;        // the window's inside
+    int32_t columnH = 0;        // the left column's (and the right area's) height
+    int32_t formHeight = 0;     // design height of the form the form pane shows; 0 none
+    int32_t formWidth = 2500;   // the database's side-by-side width (view_formwidth)
+};
+
+// The sizes to lay out with: each stored size that leaves every pane it
+// divides at least its usable minimum is kept, any other (nothing stored,
+// a pane hidden or too small to use) is replaced by its default. Defaults:
+// a column of 240 pixels (at most a third of the window); the tree pane
+// 0 (the layout's own 4000); the lower pane the form's design height +
+// 1000 (half the area without a form), leaving the list at least two
+// fifths of the area; the side-by-side width the database's.
+PaneSizes frUsablePaneSizes(const PaneSizes& stored, const PaneRoom& room);
+
+// Once per shown window and database: replaces the preferred sizes the
+// user could not work with (frUsablePaneSizes with the main window's client
+// size, top bars and status bar, and the height of the form shown, else of
+// the tallest form) and sets PaneSizesChecked. Nothing while no database is
+// open or the client area is not shown.
+void frCheckPaneSizes();
+
 // Lays the main window's panes out: inputs from mainSurface(), the view
 // state and the current folder (RootNow), the plan applied in order, the
-// preferred and shown sizes written back. drag is true while a splitter
-// bar is dragged (the bars are then not moved).
+// preferred and shown sizes written back. The first layout of a shown
+// window checks the preferred sizes first (frCheckPaneSizes). drag is true
+// while a splitter bar is dragged (the bars are then not moved).
 void frLayoutPanes(int16_t& drag);

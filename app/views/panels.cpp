@@ -66,7 +66,10 @@ void frDrawInfoPanel() {
     if (!s.RootInfPic) return;
     PicBox& pic = *s.RootInfPic;
     const int32_t screenW = uiScreenWidthTwips();
+    // The whole strip is drawn, also before the first layout gave the
+    // picture its height.
     pic.SetWidth(screenW);
+    pic.SetHeight(HeaderStripHeight);
     frPaintStrip(pic, HeaderStripHeight, screenW, RootNow.backColour, RootNow.name, RootNow.icon, 0, "",
                  -1, 0);
     const int32_t contrast = glContrastColor(RootNow.backColour);

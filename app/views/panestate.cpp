@@ -1,6 +1,7 @@
 // The folder views' share of the main window's view state.
 #include "views/panestate.h"
 
+#include "forms/formglobals.h"
 #include "ui/geometry.h"
 
 int16_t QueryToolbarShown = 0;
@@ -8,12 +9,14 @@ std::array<std::string, 2> ResultPaneTitle;
 std::array<std::string, 2> ResultPaneKind;
 
 int32_t TreeColumnWidth = 0;
+int32_t TreeColumnWidthShown = 0;
 int32_t TreePaneHeight = 0;
 int32_t TreePaneHeightShown = 0;
-int32_t LowerPaneHeight = 0;
+int32_t& LowerPaneHeight = FormPaneHeight;
 int32_t LowerPaneHeightShown = 0;
 int32_t RightPaneWidth = 2500;
 int32_t RightPaneWidthShown = 0;
+bool PaneSizesChecked = false;
 int32_t InfoTitleWidth = 0;
 
 const int32_t HeaderStripHeight = 44 * TwipsPerPixelY;

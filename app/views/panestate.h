@@ -33,13 +33,23 @@ extern std::array<std::string, 2> ResultPaneKind;
 
 // Preferred pane sizes (twips) the splitter bars set, and the values the
 // last layout really used; a splitter drag starts from the shown value.
-extern int32_t TreeColumnWidth;      // 0 at start: the column is 500 wide
+// The first three are kept in the options file between runs, the side by
+// side width with the database (view_formwidth); the first layout of a
+// shown window with a database replaces the ones a user could not work
+// with (frCheckPaneSizes, views/panelayout.h).
+extern int32_t TreeColumnWidth;      // 0: nothing stored
+extern int32_t TreeColumnWidthShown;
 extern int32_t TreePaneHeight;       // 0 becomes 4000 on every layout
 extern int32_t TreePaneHeightShown;
-extern int32_t LowerPaneHeight;      // stacked: the lower pane with its bar
+// Stacked: the lower pane with its bar. The same variable as the form
+// runtime's FormPaneHeight, which a form with its own pane height sets.
+extern int32_t& LowerPaneHeight;
 extern int32_t LowerPaneHeightShown;
 extern int32_t RightPaneWidth;       // side by side: the right pane with its bar
 extern int32_t RightPaneWidthShown;
+// False until the preferred sizes have been checked against the shown
+// window (cleared again when a database opens).
+extern bool PaneSizesChecked;
 // Width (twips) of the folder name on the folder strip, for its click areas.
 extern int32_t InfoTitleWidth;
 

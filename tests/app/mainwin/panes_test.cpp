@@ -246,6 +246,113 @@ TEST_F(PanesDbTest, DraggingTheColumnBarWidensTheTreeAndPlacesTheBarWhenReleased
     EXPECT_EQ(TreeColumnWidth, startWidth + uiPxToTwips(40));
 }
 
+// A preferred width below the layout's minimum (a column shown 500 twips
+// wide) does not swallow the start of the drag: it starts from the width
+// the column shows.
+TEST_F(PanesDbTest, TheColumnBarDragsFromTheWidthTheColumnShows) {
+    MainForm& m = mwMainForm();
+    TreeColumnWidth = 0;
+    frSetRoot(kWork, 0, 0);
+    arrange();
+    PicBox& bar = m.DragPic[1];
+    const int shown = uiTwipsToPx(500);
+    ASSERT_EQ(m.MainList.width(), shown);
+    mouse(bar, QEvent::MouseButtonPress, {2, 10}, Qt::LeftButton);
+    mouse(bar, QEvent::MouseMove, {22, 10}, Qt::LeftButton);
+    EXPECT_EQ(m.MainList.width(), shown + 20);
+    mouse(bar, QEvent::MouseButtonRelease, {22, 10}, Qt::NoButton);
+    EXPECT_EQ(TreeColumnWidth, 500 + uiPxToTwips(20));
+    EXPECT_EQ(bar.x(), shown + 20);
+}
+
+// The window laid out as a user first sees it: shown once, with no resize
+// from outside (no window manager), nothing stored for the pane sizes.
+class PanesFirstShowTest : public FolderViewTest {
+protected:
+    void SetUp() override {
+        FolderViewTest::SetUp();
+        NoDatabaseOpen = false;
+        for (FormRec& f : FormsTable) f.designHeight = 4000;
+    }
+    void TearDown() override {
+        mwUnloadMainForm();
+        NoDatabaseOpen = true;
+        FolderViewTest::TearDown();
+    }
+    // Pairs of the client area's children that overlap on purpose: the
+    // form area's scroll bars over it, the column's bar running down to
+    // the screen's bottom edge through the status bar.
+    static bool overlapsOnPurpose(const QString& a, const QString& b) {
+        static const std::vector<std::pair<QString, QString>> pairs = {
+            {"VScroll1", "BackPic"}, {"HScroll1", "BackPic"}, {"CornerPic", "BackPic"},
+            {"DragPic1", "MainStatus"}};
+        return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) {
+            return (p.first == a && p.second == b) || (p.first == b && p.second == a);
+        });
+    }
+    // The visible children of the client area that overlap, as far as the
+    // client area shows them.
+    static std::vector<std::string> overlaps(MainForm& m) {
+        std::vector<QWidget*> shown;
+        for (QObject* o : m.MainClient->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisibleTo(m.MainClient)) shown.push_back(w);
+        std::vector<std::string> found;
+        const QRect client = m.MainClient->rect();
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect both = (shown[i]->geometry() & shown[j]->geometry()) & client;
+                // One pixel is the rounding of twips to pixels.
+                if (both.width() <= 1 || both.height() <= 1) continue;
+                if (overlapsOnPurpose(shown[i]->objectName(), shown[j]->objectName())) continue;
+                found.push_back(shown[i]->objectName().toStdString() + " / " + shown[j]->objectName().toStdString());
+            }
+        return found;
+    }
+};
+
+TEST_F(PanesFirstShowTest, TheFirstShowLaysThePanesOutWithUsableSizes) {
+    struct Case {
+        const char* name;
+        QSize size;
+        bool maximised;
+    };
+    const Case cases[] = {{"1024 x 768", {1024, 768}, false},
+                          {"1400 x 900", {1400, 900}, false},
+                          {"maximised", {1024, 768}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeColumnWidth = TreePaneHeight = LowerPaneHeight = 0;
+        PaneSizesChecked = false;
+        MainForm& m = mwMainForm();
+        views_.host = &m;
+        m.resize(c.size);
+        frSetRoot(kWork, 0, 0);  // opened while the window is hidden
+        if (c.maximised) m.showMaximized();
+        else m.show();
+
+        // A column wide enough to read folder names, the list above the
+        // form pane, which shows the whole form (its height + 1000).
+        EXPECT_TRUE(PaneSizesChecked);
+        EXPECT_TRUE(m.MainList.isVisible());
+        EXPECT_EQ(m.MainList.width(), 240);
+        EXPECT_EQ(m.DragPic[1].x(), 240);
+        EXPECT_EQ(LowerPaneHeight, 4000 + 1000);
+        EXPECT_NEAR(m.BackPic.height(), (4000 + 1000 - 100) / 15, 1);
+        EXPECT_TRUE(m.MainGrid.isVisible());
+        EXPECT_GE(m.MainGrid.height(), 120);
+        EXPECT_EQ(m.MainGrid.x(), 247);
+        EXPECT_EQ(m.MainGrid.width(), m.MainClient->width() - 247);
+        EXPECT_LE(m.MainGrid.geometry().bottom(), m.DragPic[2].y());
+        EXPECT_EQ(m.BackPic.geometry().bottom() + 1, m.MainStatus.y());
+        // The user toolbar's row above the panes, the folder strip whole.
+        EXPECT_EQ(m.RootInfPic.y(), m.ubPic[0].height());
+        EXPECT_EQ(m.RootInfPic.height(), 44);
+        EXPECT_EQ(overlaps(m), std::vector<std::string>{});
+        EXPECT_EQ(m.isMaximized(), c.maximised);
+        mwUnloadMainForm();
+    }
+}
+
 // The records layer asks the window through the views service: the current
 // record and its host, showing another record, the record grid and the
 // calculation-error sign.

@@ -83,6 +83,8 @@ TEST_F(SplittersTest, EachBarChangesItsSizeOnceThePointerLeftThePressPixel) {
         }
         mwSplitterRelease(c.bar);
         EXPECT_FALSE(mwSplitterActive()) << c.name;
+        // The side-by-side width is kept with the database.
+        if (c.bar == 3) EXPECT_EQ(Head.formWidth, RightPaneWidth) << c.name;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "mainwin/mainform.h"
 #include "startup/options.h"
 #include "ui_harness.h"
+#include "views/panestate.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST_F(Options, RoundTripKeepsUnknownKeys) {
     EXPECT_EQ(ProgramOptions.runn, 43);
     EXPECT_EQ(ProgramOptions.files[0], "/Data/Mixed Case.zqd");
     EXPECT_EQ(ProgramOptions.w, 9000);
+}
+
+// The pane sizes come back from the file; a file without them reads as
+// nothing stored (0), which the first layout replaces by its defaults.
+TEST_F(Options, PaneSizesAreKeptBetweenRuns) {
+    std::string t;
+    ParSet(t, "w", "9000");
+    writeOptions(t);
+    TreeColumnWidth = TreePaneHeight = LowerPaneHeight = 777;
+    suLoadOptions();
+    EXPECT_EQ(TreeColumnWidth, 0);
+    EXPECT_EQ(TreePaneHeight, 0);
+    EXPECT_EQ(LowerPaneHeight, 0);
+
+    TreeColumnWidth = 4200;
+    TreePaneHeight = 3100;
+    LowerPaneHeight = 5500;
+    suSaveOptions();
+    TreeColumnWidth = TreePaneHeight = LowerPaneHeight = 0;
+    suLoadOptions();
+    EXPECT_EQ(TreeColumnWidth, 4200);
+    EXPECT_EQ(TreePaneHeight, 3100);
+    EXPECT_EQ(LowerPaneHeight, 5500);
+    TreeColumnWidth = TreePaneHeight = LowerPaneHeight = 0;
 }
 
 TEST_F(Options, FirstStartTakesTheScreen) {

@@ -376,10 +376,62 @@ TEST(PanePlan, BottomStripsWithAndWithoutTheStatusBar) {
     EXPECT_EQ(plan.column.Height, 8500);
 }
 
+// The sizes the first layout of a shown window starts from: stored sizes a
+// user can work with are kept, the others replaced by the defaults. Room:
+// a 1400 pixel wide window with a column 800 pixels high (one pixel is 15).
+TEST(PaneSizesCheck, StoredSizesAreKeptOnlyWhenEveryPaneStaysUsable) {
+    struct Case {
+        const char* name;
+        PaneSizes stored;
+        int32_t clientW, columnH, formHeight;
+        PaneSizes usable;
+    };
+    const Case cases[] = {
+        // Nothing stored: a 240 pixel column, the layout's own tree
+        // height, the form's height + 1000, the database's width.
+        {"nothing stored", {0, 0, 0, 0}, 21000, 12000, 5000, {3600, 0, 6000, 2500}},
+        {"usable sizes kept", {4500, 3000, 5000, 3000}, 21000, 12000, 5000, {4500, 3000, 5000, 3000}},
+        // The column.
+        {"column of the layout's minimum", {500, 0, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        {"column 99 pixels", {1485, 0, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        {"column 100 pixels", {1500, 0, 5000, 2500}, 21000, 12000, 5000, {1500, 0, 5000, 2500}},
+        {"column leaving no right area", {20000, 0, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        // A third of a narrow window; the side-by-side pane then keeps the
+        // list its room.
+        {"column in a narrow window", {0, 0, 5000, 2500}, 6000, 12000, 5000, {1966, 0, 5000, 2134}},
+        // The tree above the results pane (0: the layout's 4000).
+        {"tree pane too low", {3600, 1000, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        {"tree pane hiding the results", {3600, 11000, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        // The lower pane: the form's height + 1000, the list keeping two
+        // fifths of the area; without a form half the area.
+        {"form pane 60 pixels", {3600, 0, 1000, 2500}, 21000, 12000, 5000, {3600, 0, 6000, 2500}},
+        {"form pane hiding the list", {3600, 0, 11500, 2500}, 21000, 12000, 5000, {3600, 0, 6000, 2500}},
+        {"tall form", {3600, 0, 0, 2500}, 21000, 12000, 20000, {3600, 0, 7200, 2500}},
+        {"no form", {3600, 0, 0, 2500}, 21000, 12000, 0, {3600, 0, 6000, 2500}},
+        {"area too low for both", {3600, 0, 0, 2500}, 21000, 3000, 5000, {3600, 0, 1500, 2500}},
+        // The side-by-side pane: the database's width, kept inside the area.
+        {"right pane hiding the list", {3600, 0, 5000, 16000}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        {"right pane too narrow", {3600, 0, 5000, 500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        {"right area too narrow for both panes", {3600, 0, 5000, 0}, 5000, 12000, 5000, {1633, 0, 5000, 1633}},
+    };
+    for (const Case& c : cases) {
+        PaneRoom room;
+        room.clientW = c.clientW;
+        room.columnH = c.columnH;
+        room.formHeight = c.formHeight;
+        const PaneSizes got = frUsablePaneSizes(c.stored, room);
+        EXPECT_EQ(got.treeColumnWidth, c.usable.treeColumnWidth) << c.name;
+        EXPECT_EQ(got.treePaneHeight, c.usable.treePaneHeight) << c.name;
+        EXPECT_EQ(got.lowerPaneHeight, c.usable.lowerPaneHeight) << c.name;
+        EXPECT_EQ(got.rightPaneWidth, c.usable.rightPaneWidth) << c.name;
+    }
+}
+
 // The layout applied to the frame's controls (800 x 600 pixels).
 struct LayoutRun : panestest::PanesFixture {};
 
 TEST_F(LayoutRun, ControlsLandWhereThePlanSaysAndShownSizesAreKept) {
+    ViewToolbar = 0;          // no user toolbar row above the panes
     TreeColumnWidth = 2900;   // the right area from 3000 twips, 200 pixels
     ViewQueryRes = -1;
     TreePaneHeight = 300;
@@ -412,6 +464,22 @@ TEST_F(LayoutRun, ControlsLandWhereThePlanSaysAndShownSizesAreKept) {
     EXPECT_FALSE(MReportList.isHidden());
     EXPECT_EQ(MReportList.geometry(), MainGrid.geometry());
     EXPECT_TRUE(RootInfPic.isHidden());
+}
+
+// The View menu's toolbar switch, not the strip's visibility, puts the
+// user toolbar's row above the panes.
+TEST_F(LayoutRun, TheToolbarSwitchKeepsTheStripsRowAboveThePanes) {
+    ubPic0.resize(800, 35);
+    int16_t drag = 0;
+    for (const int16_t shown : {int16_t{-1}, int16_t{0}}) {
+        ViewToolbar = shown;
+        ubPic0.hide();
+        frLayoutPanes(drag);
+        const int top = shown ? 35 : 0;
+        EXPECT_EQ(MainList.y(), top) << shown;
+        EXPECT_EQ(RootInfPic.y(), top) << shown;
+        EXPECT_EQ(MainStatus.geometry().top(), 580) << shown;
+    }
 }
 
 TEST_F(LayoutRun, NoDatabaseMovesNothing) {

@@ -95,6 +95,9 @@ void PanesFixture::SetUp() {
     TreeColumnWidth = TreePaneHeight = LowerPaneHeight = 0;
     RightPaneWidth = 2500;
     TreePaneHeightShown = LowerPaneHeightShown = RightPaneWidthShown = 0;
+    // The frame lays out the sizes each test sets (the checks of stored
+    // sizes have tests of their own).
+    PaneSizesChecked = true;
     InfoTitleWidth = 0;
     ProgramOptions.font4 = FontRec{"Arial", 9, true, false};
 }
