@@ -26,6 +26,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   qt6-multimedia-dev gstreamer1.0-plugins-good
   libsane-dev
+  # The acceptance checks: a virtual X screen, a window manager, screen tools.
+  xvfb xauth openbox xdotool imagemagick
 )
 
 install_packages() {

@@ -1,0 +1,295 @@
+// Acceptance harness (harness.h) and the acceptance program's entry point:
+// the run's folders, the watchdog, the answers to every modal window, and
+// the start of the real program with the checks inside its event loop.
+#include "harness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/services.h"
+#include "mainwin/mainform.h"
+#include "responder.h"
+#include "startup/run.h"
+#include "ui/msgbox.h"
+
+namespace acc {
+namespace {
+
+RunPaths gPaths;
+
+// Milliseconds of a monotonic clock.
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The event loop's heartbeat, beaten by a timer of the GUI thread; the
+// watchdog thread ends the run with a screenshot when it stops.
+std::atomic<int64_t> gBeat{0};
+std::atomic<bool> gRunning{true};
+
+void watchdog(int stallSeconds, int totalSeconds) {
+    const int64_t start = nowMs();
+    while (gRunning) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const int64_t beat = gBeat;
+        const int64_t now = nowMs();
+        const bool stalled = beat != 0 && now - beat > stallSeconds * 1000;
+        const bool overdue = now - start > totalSeconds * 1000;
+        if (!gRunning || (!stalled && !overdue)) continue;
+        std::fprintf(stderr,
+                     stalled ? "acceptance: FAILED: the program's event loop did not answer for %d seconds\n"
+                             : "acceptance: FAILED: the check ran longer than %d seconds\n",
+                     stalled ? stallSeconds : totalSeconds);
+        // The GUI thread does not answer: the screen is taken from outside.
+        const std::string png = (gPaths.shots + QStringLiteral("/hang.png")).toStdString();
+        const std::string cmd = "import -window root '" + png + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) == 0) std::fprintf(stderr, "acceptance: screenshot %s\n", png.c_str());
+        std::fflush(stderr);
+        _exit(3);
+    }
+}
+
+QString shotsFolder() {
+    QString build = qEnvironmentVariable("KZM_BUILD_DIR");
+    if (build.isEmpty()) build = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(".."));
+    return QDir(build).absoluteFilePath(QStringLiteral("acceptance"));
+}
+
+// Opens every folder (the tree loads a folder's subfolders as it opens)
+// and lists the named ones in tree order.
+void collectTree(QTreeWidgetItem* item, std::vector<QString>& out) {
+    if (!item->text(0).trimmed().isEmpty()) out.push_back(item->text(0));
+    if (!item->isExpanded() && item->childIndicatorPolicy() != QTreeWidgetItem::DontShowIndicator) {
+        item->setExpanded(true);
+        QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < item->childCount(); ++i) collectTree(item->child(i), out);
+}
+
+}  // namespace
+
+const RunPaths& runPaths() { return gPaths; }
+
+void settle(int ms) {
+    const int64_t end = nowMs() + ms;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+        if (nowMs() < end) QThread::msleep(5);
+    } while (nowMs() < end);
+}
+
+QImage grabScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+QString shot(const std::string& name) {
+    QDir().mkpath(gPaths.shots);
+    const QString path = QDir(gPaths.shots).filePath(QString::fromStdString(name) + QStringLiteral(".png"));
+    grabScreen().save(path, "PNG");
+    return path;
+}
+
+MainForm& mainWindow() { return mwMainForm(); }
+
+std::vector<QString> folderNames() {
+    std::vector<QString> out;
+    QTreeWidget& tree = mainWindow().MainList;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) collectTree(tree.topLevelItem(i), out);
+    settle(200);
+    return out;
+}
+
+bool selectFolder(const QString& name) {
+    QTreeWidget& tree = mainWindow().MainList;
+    const auto found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) return false;
+    QTreeWidgetItem* item = found.front();
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+    settle(100);
+    // With the keys, as a user does when the label cannot be clicked: Home,
+    // then Down to the folder (each key that moves the selection opens the
+    // folder it reaches, as a click does).
+    tree.setFocus();
+    if (tree.currentItem() == item && item->isSelected()) {
+        QTest::keyClick(&tree, Qt::Key_Up);
+        settle(100);
+        QTest::keyClick(&tree, Qt::Key_Down);
+    } else {
+        QTest::keyClick(&tree, Qt::Key_Home);
+        settle(50);
+        for (int guard = 0; guard < 200 && tree.currentItem() != item; ++guard) {
+            QTreeWidgetItem* before = tree.currentItem();
+            QTest::keyClick(&tree, Qt::Key_Down);
+            settle(30);
+            if (tree.currentItem() == before) break;
+        }
+    }
+    settle(300);
+    return tree.currentItem() == item;
+}
+
+QString plainCaption(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('&'));
+    return t.trimmed();
+}
+
+void prepareMenu(QMenu& menu) {
+    emit menu.aboutToShow();
+    QCoreApplication::processEvents();
+}
+
+QAction* menuItem(const std::vector<QString>& path) {
+    QList<QAction*> actions = mainWindow().menuBar()->actions();
+    QAction* hit = nullptr;
+    for (const QString& caption : path) {
+        hit = nullptr;
+        for (QAction* a : actions)
+            if (!a->isSeparator() && plainCaption(a->text()) == caption) {
+                hit = a;
+                break;
+            }
+        if (!hit) return nullptr;
+        if (hit->menu()) {
+            prepareMenu(*hit->menu());
+            actions = hit->menu()->actions();
+        }
+    }
+    return hit;
+}
+
+std::vector<QWidget*> visibleWindows() {
+    std::vector<QWidget*> out{&mainWindow()};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &mainWindow() && w->isVisible() && !qobject_cast<QMenu*>(w) &&
+            w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+            out.push_back(w);
+    return out;
+}
+
+void resizeMain(int w, int h) {
+    MainForm& m = mainWindow();
+    m.showNormal();
+    settle(300);
+    m.resize(w, h);
+    settle(700);
+}
+
+void maximiseMain() {
+    mainWindow().showMaximized();
+    settle(900);
+}
+
+}  // namespace acc
+
+// ---- The acceptance program: the real start with the checks inside.
+
+namespace {
+
+int fail(const char* text) {
+    std::fprintf(stderr, "acceptance: %s\n", text);
+    return 2;
+}
+
+bool makeRunFolders(const QString& source) {
+    char pattern[] = "/tmp/kzm-acceptance-XXXXXX";
+    if (!mkdtemp(pattern)) return false;
+    acc::RunPaths& p = const_cast<acc::RunPaths&>(acc::runPaths());
+    p.home = QString::fromLocal8Bit(pattern);
+    p.source = source;
+    p.db = QDir(p.home).filePath(QFileInfo(source).fileName());
+    if (!QFile::copy(source, p.db)) return false;
+    QFile::setPermissions(p.db, QFile::ReadOwner | QFile::WriteOwner);
+    // A fresh user: options and user data start from the installation's.
+    const QByteArray home = p.home.toLocal8Bit();
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", home.constData(), 1);
+    setenv("TMPDIR", home.constData(), 1);
+    return chdir(home.constData()) == 0;
+}
+
+}  // namespace
+
+// Removes the run's folder at exit, after the program's own files in it
+// (its instance lock) are released.
+void removeRunFolder() {
+    if (!acc::runPaths().home.isEmpty()) QDir(acc::runPaths().home).removeRecursively();
+}
+
+int main(int argc, char** argv) {
+    std::atexit(removeRunFolder);
+    testing::InitGoogleTest(&argc, argv);
+    QString source;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--db="))) source = a.mid(5);
+    }
+    if (source.isEmpty() || !QFile::exists(source))
+        return fail("no demo database (--db=FILE; the build makes build/share/kzm_vn/KZM_VN/demo.zqd)");
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return fail("no X display: run the checks through tests/acceptance/xrun.sh, which starts Xvfb and "
+                    "openbox (tools/setup.sh installs them)");
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!makeRunFolders(source)) return fail("cannot make the run's temporary folder");
+    const_cast<acc::RunPaths&>(acc::runPaths()).shots = [] {
+        QString build = qEnvironmentVariable("KZM_BUILD_DIR");
+        if (build.isEmpty()) build = QStringLiteral("acceptance-build");
+        return QDir(build).absoluteFilePath(QStringLiteral("acceptance"));
+    }();
+
+    std::thread dog(acc::watchdog, 20, 170);
+    QByteArray program(argv[0]);
+    QByteArray db = acc::runPaths().db.toLocal8Bit();
+    char* args[] = {program.data(), db.data(), nullptr};
+    int count = 2;
+    int checks = 1;
+    bool ran = false;
+    const int rc = suRunProgram(count, args, [&] {
+        QTimer* beat = new QTimer(qApp);
+        QObject::connect(beat, &QTimer::timeout, [] { acc::gBeat = acc::nowMs(); });
+        beat->start(100);
+        acc::gBeat = acc::nowMs();
+        acc::AnswerEverything answers;
+        acc::settle(800);
+        checks = RUN_ALL_TESTS();
+        ran = true;
+        // The run ends as a user ends it, unless a check already did.
+        if (mwMainFormLoaded() && !mwQuitRequested()) {
+            acc::mainWindow().CloseSoftware();
+            acc::settle(200);
+        }
+        if (!mwQuitRequested()) QCoreApplication::exit(0);
+    });
+    acc::gRunning = false;
+    dog.join();
+    if (!ran) return fail("the program ended before the checks ran");
+    return checks != 0 ? 1 : rc;
+}

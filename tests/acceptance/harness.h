@@ -1,0 +1,65 @@
+// Acceptance harness: runs the real program (suRunProgram) on the xcb
+// platform under the virtual screen the wrapper started, on a fresh copy of
+// the demo database, and gives the checks what they drive the program with:
+// waiting while events run, screenshots of the screen, the folder tree and
+// the record list by name, menu items by path, and the windows on screen.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class MainForm;
+
+namespace acc {
+
+// The run's folders: the copy of the database and where screenshots go.
+struct RunPaths {
+    QString home;   // the fresh temporary folder of the run (HOME)
+    QString db;     // the copy of the demo database opened by the program
+    QString source; // the demo database the copy was made from
+    QString shots;  // build/acceptance
+};
+const RunPaths& runPaths();
+
+// Lets events run for ms milliseconds (timers, deferred work, painting).
+void settle(int ms = 250);
+
+// The whole screen as it is now.
+QImage grabScreen();
+// Saves the screen as <shots>/<name>.png (every check does, pass or fail)
+// and returns the path.
+QString shot(const std::string& name);
+
+// The main window of the run.
+MainForm& mainWindow();
+
+// Selects a folder of the tree by its name (parents are opened), with a
+// mouse click on its label as a user does. False when no such folder shows.
+bool selectFolder(const QString& name);
+// The names of every folder in the tree, in tree order (the demo database's
+// folders, read from the program).
+std::vector<QString> folderNames();
+
+// The menu item at a path of captions from the menu bar ("File", "Quit"),
+// ampersands ignored; nullptr when none.
+QAction* menuItem(const std::vector<QString>& path);
+// Shows a menu's items as the menu would before it opens (aboutToShow).
+void prepareMenu(QMenu& menu);
+// A caption without its ampersand markers.
+QString plainCaption(const QString& text);
+
+// The visible top-level windows, the main window first.
+std::vector<QWidget*> visibleWindows();
+
+// Resizes the main window's frame to w x h pixels as a user would (normal
+// state first), and waits for the window manager and the layout.
+void resizeMain(int w, int h);
+void maximiseMain();
+
+}  // namespace acc

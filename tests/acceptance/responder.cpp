@@ -1,0 +1,85 @@
+// The acceptance run's answers to modal windows (responder.h).
+#include "responder.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "core/services.h"
+#include "harness.h"
+#include "layout.h"
+#include "ui/msgbox.h"
+
+namespace acc {
+namespace {
+
+AnswerEverything* gCurrent = nullptr;
+
+bool pressAnswer(QMessageBox& box, int answer) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->property("kzm_answer").toInt() == answer) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+std::string fileSafe(std::string s) {
+    for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return s;
+}
+
+}  // namespace
+
+AnswerEverything::AnswerEverything() : previous_(uiModalResponder()) {
+    uiSetModalResponder(this);
+    gCurrent = this;
+}
+
+AnswerEverything::~AnswerEverything() {
+    uiSetModalResponder(previous_);
+    gCurrent = nullptr;
+}
+
+AnswerEverything& AnswerEverything::current() { return *gCurrent; }
+
+void AnswerEverything::modalOpened(QWidget& window) {
+    ModalSeen s;
+    s.name = window.objectName().toStdString();
+    if (s.name.empty()) s.name = window.metaObject()->className();
+    s.title = window.windowTitle().toStdString();
+    if (auto* menu = qobject_cast<QMenu*>(&window)) {
+        s.menu = true;
+        seen.push_back(s);
+        if (onMenu) onMenu(*menu);
+        if (menu->isVisible()) menu->hide();
+        return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+        s.message = true;
+        s.text = box->text().toStdString();
+        seen.push_back(s);
+        settle(50);
+        shot("modal-" + std::to_string(++count_) + "-message");
+        if (!pressAnswer(*box, vbCancel) && !pressAnswer(*box, vbNo) && !pressAnswer(*box, vbOK)) {
+            if (QAbstractButton* b = box->button(QMessageBox::Cancel)) b->click();
+            else if (QAbstractButton* n = box->button(QMessageBox::No)) n->click();
+        }
+        if (window.isVisible()) window.hide();
+        return;
+    }
+    seen.push_back(s);
+    settle(150);
+    shot("modal-" + std::to_string(++count_) + "-" + fileSafe(s.name));
+    for (const std::string& f : layoutFaults(window)) faults.push_back(s.name + ": " + f);
+    window.hide();
+}
+
+std::string describe(const ModalSeen& s) {
+    std::string out = s.name + " \"" + s.title + "\"";
+    if (s.message) out += " message \"" + s.text + "\"";
+    return out;
+}
+
+}  // namespace acc

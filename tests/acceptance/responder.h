@@ -1,0 +1,59 @@
+// The answers of the acceptance run to every modal window: a message box is
+// answered Cancel (else No, else its only button); a popup menu is closed;
+// any other window gets the layout check and a screenshot, then is closed
+// unanswered (cancelled). Registered for the whole run, so that no window
+// ever waits for a user; the checks read what opened.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+#include "ui/modal.h"
+
+class QMenu;
+
+namespace acc {
+
+struct ModalSeen {
+    std::string name;    // object or class name
+    std::string title;
+    std::string text;    // a message box's text
+    bool message = false;
+    bool menu = false;
+};
+
+class AnswerEverything final : public ModalResponder {
+public:
+    AnswerEverything();
+    ~AnswerEverything() override;
+    AnswerEverything(const AnswerEverything&) = delete;
+    AnswerEverything& operator=(const AnswerEverything&) = delete;
+
+    void modalOpened(QWidget& window) override;
+
+    // What opened since the last clear, and the layout faults of the
+    // windows among them.
+    std::vector<ModalSeen> seen;
+    std::vector<std::string> faults;
+    void clear() { seen.clear(); faults.clear(); }
+
+    // When set, a popup menu is handed to it instead of being closed (the
+    // menu sweep chooses the context menus' items this way); it must close
+    // the menu.
+    std::function<void(QMenu&)> onMenu;
+
+    static AnswerEverything& current();
+
+private:
+    ModalResponder* previous_ = nullptr;
+    int count_ = 0;
+};
+
+// One line for a window seen: "name "title"" and a message's text.
+std::string describe(const ModalSeen& seen);
+
+}  // namespace acc

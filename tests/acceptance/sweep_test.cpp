@@ -1,0 +1,216 @@
+// The menu sweep: every item of every menu of the main window (the menu
+// bar with its submenus, the folder tree's and the record list's context
+// menus) is chosen once while every dialog is answered with a cancel. Each
+// item must open a window (which gets the layout check), show a message,
+// change what the screen shows, or be disabled; the program must never end
+// or stop answering. The items that do nothing are reported together.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "responder.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+
+// Items not chosen in the sweep, by their menu path: they end the run or
+// put another database in place of the open one, which the checks
+// CleanClose and RecordPath drive on their own.
+const std::set<QString> kNotInSweep = {
+    QStringLiteral("File > Quit"),
+    QStringLiteral("File > Close"),
+    QStringLiteral("File > Switch user"),
+};
+
+struct Leaf {
+    QString path;
+    QAction* action;
+};
+
+void leaves(QMenu& menu, const QString& path, std::vector<Leaf>& out, int depth) {
+    acc::prepareMenu(menu);
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString here = path + QStringLiteral(" > ") + acc::plainCaption(a->text());
+        if (a->menu()) {
+            if (depth < 4) leaves(*a->menu(), here, out, depth + 1);
+        } else {
+            out.push_back({here, a});
+        }
+    }
+}
+
+int differing(const QImage& a, const QImage& b, const QImage& noise) {
+    if (a.size() != b.size()) return 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        const auto* pn = reinterpret_cast<const QRgb*>(noise.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x] && pa[x] == pn[x]) ++n;
+    }
+    return n;
+}
+
+std::string fileSafe(const QString& s) {
+    std::string out = s.toStdString();
+    for (char& c : out)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return out.substr(0, 60);
+}
+
+struct Sweep {
+    std::vector<std::string> nothing;   // items that did nothing
+    std::vector<std::string> faults;    // layout faults, ended runs
+    int chosen = 0;
+
+    // Chooses one item through choose() and classifies what followed.
+    void item(const QString& path, const std::function<bool()>& choose) {
+        acc::AnswerEverything& answers = acc::AnswerEverything::current();
+        MainForm& m = mainWindow();
+        m.MainList.setFocus();
+        const QImage quiet = acc::grabScreen();
+        settle(120);
+        const QImage before = acc::grabScreen();
+        std::set<QWidget*> windowsBefore;
+        for (QWidget* w : acc::visibleWindows()) windowsBefore.insert(w);
+        answers.clear();
+        if (!choose()) return;  // disabled
+        ++chosen;
+        settle(300);
+        bool answered = false;
+        for (const acc::ModalSeen& s : answers.seen)
+            if (!s.menu) answered = true;
+        for (const std::string& f : answers.faults) faults.push_back(path.toStdString() + ": " + f);
+        for (QWidget* w : acc::visibleWindows()) {
+            if (windowsBefore.count(w)) continue;
+            answered = true;
+            acc::shot("sweep-window-" + fileSafe(path));
+            for (const std::string& f : acc::layoutFaults(*w))
+                faults.push_back(path.toStdString() + ": " + w->objectName().toStdString() + ": " + f);
+            w->close();
+            settle(100);
+        }
+        if (mwQuitRequested() || !m.isVisible()) {
+            faults.push_back(path.toStdString() + ": the program ended");
+            return;
+        }
+        const QImage after = acc::grabScreen();
+        // Pixels that changed by themselves (a blinking caret, the status
+        // ticker) between the two quiet pictures do not count.
+        if (!answered && differing(before, after, quiet) == 0)
+            nothing.push_back(path.toStdString());
+    }
+};
+
+TEST(Accept, MenuSweep) {
+    MainForm& m = mainWindow();
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    Sweep sweep;
+
+    // The menu bar, item by item (each menu prepared as it opens).
+    std::vector<QString> paths;
+    for (QAction* top : m.menuBar()->actions()) {
+        if (!top->menu() || !top->isVisible()) continue;
+        std::vector<Leaf> items;
+        leaves(*top->menu(), acc::plainCaption(top->text()), items, 1);
+        for (const Leaf& leaf : items) paths.push_back(leaf.path);
+    }
+    for (const QString& path : paths) {
+        if (kNotInSweep.count(path)) continue;
+        QStringList parts = path.split(QStringLiteral(" > "));
+        std::vector<QString> steps(parts.begin(), parts.end());
+        sweep.item(path, [&] {
+            QAction* a = acc::menuItem(steps);
+            if (!a || !a->isVisible() || !a->isEnabled()) return false;
+            a->trigger();
+            return true;
+        });
+        if (mwQuitRequested()) break;
+    }
+
+    // The context menus: the tree's on the selected folder, the list's on
+    // its first record, each item chosen from the popup as it opens.
+    struct Context {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Context contexts[] = {
+        {"Folder popup",
+         [&] {
+             QTreeWidget& tree = m.MainList;
+             const QRect r = tree.visualItemRect(tree.currentItem());
+             QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, r.center());
+         }},
+        {"Record popup",
+         [&] {
+             Grid& grid = m.MainGrid;
+             const int32_t index = grid.Model().HeaderRows();
+             grid.SetRowIndex(index);
+             QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, grid.CellRect(index, 4).center());
+         }},
+    };
+    for (const Context& c : contexts) {
+        if (mwQuitRequested()) break;
+        acc::selectFolder(QStringLiteral("Clients"));
+        std::vector<QString> found;
+        answers.onMenu = [&](QMenu& menu) {
+            std::vector<Leaf> items;
+            leaves(menu, QString::fromLatin1(c.name), items, 1);
+            for (const Leaf& leaf : items) found.push_back(leaf.path);
+            menu.hide();
+        };
+        c.open();
+        settle(200);
+        if (found.empty()) sweep.faults.push_back(std::string(c.name) + ": no menu opened");
+        for (const QString& path : found) {
+            if (mwQuitRequested()) break;
+            acc::selectFolder(QStringLiteral("Clients"));
+            sweep.item(path, [&] {
+                bool chose = false;
+                answers.onMenu = [&](QMenu& menu) {
+                    std::vector<Leaf> items;
+                    leaves(menu, QString::fromLatin1(c.name), items, 1);
+                    menu.hide();
+                    for (const Leaf& leaf : items)
+                        if (leaf.path == path && leaf.action->isEnabled()) {
+                            leaf.action->trigger();
+                            chose = true;
+                        }
+                };
+                c.open();
+                answers.onMenu = nullptr;
+                return chose;
+            });
+        }
+        answers.onMenu = nullptr;
+    }
+
+    acc::shot("sweep-end");
+    // The program still answers: a folder can be selected.
+    EXPECT_FALSE(mwQuitRequested()) << "the sweep ended the program";
+    if (!mwQuitRequested()) EXPECT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    EXPECT_GT(sweep.chosen, 10);
+    std::string nothing;
+    for (const std::string& n : sweep.nothing) nothing += "\n  " + n;
+    EXPECT_TRUE(sweep.nothing.empty()) << sweep.nothing.size() << " menu item(s) did nothing:" << nothing;
+    std::string faults;
+    for (const std::string& f : sweep.faults) faults += "\n  " + f;
+    EXPECT_TRUE(sweep.faults.empty()) << faults;
+}
+
+}  // namespace

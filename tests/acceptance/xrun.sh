@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X screen with a window manager: starts Xvfb on
+# a free display (the server picks it), openbox on it, runs the command with
+# DISPLAY set, then stops both. The screen's size: KZM_SCREEN (default
+# 1400x900). Without Xvfb or openbox it fails with a clear message.
+#
+#   xrun.sh COMMAND [ARG ...]
+set -u
+for tool in Xvfb openbox; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "xrun: $tool is not installed: the acceptance checks need a virtual X screen" \
+         "(apt-get install xvfb xauth openbox xdotool imagemagick; tools/setup.sh installs them)" >&2
+    exit 1
+  fi
+done
+screen=${KZM_SCREEN:-1400x900}
+work=$(mktemp -d "${TMPDIR:-/tmp}/kzm-xrun.XXXXXX")
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xs:-}" ] && kill "$xs" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Xvfb writes the display number it chose to the descriptor it is given.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -nolisten unix >"$work/xvfb.log" 2>&1 &
+xs=$!
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+if [ ! -s "$work/display" ]; then
+  echo "xrun: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=":$(head -1 "$work/display")"
+HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+wm=$!
+sleep 0.5
+"$@"
