@@ -267,7 +267,7 @@ void frShowRecAccess(RecordRec& record, HostForm& host) {
         if (Label* label = mainSurface().RecInfoLab) {
             label->SetCaption(info);
             label->SetForeColor(colour);
-            label->SetVisible(true);
+            label->SetVisible(!info.empty());
         }
     }
     if (ParGetNum(host.FormTabSetEditParSS, "al") != level) {

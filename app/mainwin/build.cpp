@@ -93,7 +93,13 @@ void mwBuildMainWindow() {
         l.SetBackColor(statusColour);
         l.SetTop(4 * TwipsPerPixelY);
         l.SetHeight(m.MainStatus.Height() - 6 * TwipsPerPixelY);
+        // Each label is as wide as what it shows: the network mode at the
+        // left, the user beside it (mwUpdateStatusLabs), the notification
+        // counter at the right, where the pane layout places it by its width.
+        l.SetAutoSize(true);
     }
+    m.StatusLab[0].SetLeft(4 * TwipsPerPixelX);
+    m.StatusLab[2].SetAlignment(1);
     // The status line's hint icon.
     m.StatusIm.Add("help", mwStatusHelpIcon());
     // The column-heading pictures: the icons of the record bar's two cells

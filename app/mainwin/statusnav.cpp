@@ -2,6 +2,7 @@
 #include "mainwin/statusnav.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/services.h"
 #include "core/textable.h"
@@ -46,8 +47,14 @@ void mwUpdateStatusLabs() {
     for (int i = 0; i <= 2; ++i) m.StatusLab[i].SetVisible(shown);
     if (!shown) return;
     m.StatusLab[0].SetCaption(txtGet(2800, static_cast<int16_t>(neNetMode())));
+    std::string user;
     if (CurrentUserIndex >= 0 && static_cast<size_t>(CurrentUserIndex) < UserList.items.size())
-        m.StatusLab[1].SetCaption(UserList.items[static_cast<size_t>(CurrentUserIndex)].login);
+        user = UserList.items[static_cast<size_t>(CurrentUserIndex)].login;
+    m.StatusLab[1].SetCaption(user);
+    // Without a logged-in name (a database without users) there is nobody to show.
+    m.StatusLab[1].SetVisible(!user.empty());
+    // The user's name stands right of the network mode.
+    m.StatusLab[1].SetLeft(m.StatusLab[0].Left() + m.StatusLab[0].Width() + 12 * TwipsPerPixelX);
 }
 
 void mwNavGrid(Grid& grid, int32_t index) {

@@ -472,7 +472,29 @@ Label::Label(QWidget* parent)
 }
 
 std::string Label::Caption() const { return uiFromWidget(text()); }
-void Label::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
+void Label::SetCaption(std::string_view caption) {
+    setText(uiToWidget(caption));
+    fitText();
+}
+
+void Label::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    fitText();
+}
+
+void Label::fitText() {
+    if (!autoSize_) return;
+    const int w = sizeHint().width();
+    if (w == width()) return;
+    const int right = x() + width();
+    resize(w, height());
+    if (alignment() & Qt::AlignRight) move(right - w, y());
+}
+
+void Label::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitText();
+}
 
 void Label::SetBackStyle(int style) {
     backStyle_ = style == 0 ? 0 : 1;

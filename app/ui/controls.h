@@ -326,15 +326,24 @@ public:
     void SetBackStyle(int style);
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
+    // With auto size on, every caption and font change makes the label as
+    // wide as its text: a right-aligned label keeps its right edge, any
+    // other its left edge.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
 
 signals:
     void Click();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitText();
+
     int backStyle_ = 1;
+    bool autoSize_ = false;
 };
 
 // Titled group frame.

@@ -5,12 +5,17 @@
 #include <QPalette>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/codec.h"
 #include "core/colours.h"
 
 int uiTwipsToPx(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+
+int uiTwipsSpanToPx(double start, double length) {
+    return std::max(0, uiTwipsToPx(start + length) - uiTwipsToPx(start));
+}
 
 namespace {
 

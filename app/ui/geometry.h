@@ -23,6 +23,11 @@ inline constexpr int TwipsPerPixelY = TwipsPerPixel;
 
 // Twips to whole pixels, rounded to the nearest pixel (halves away from 0).
 int uiTwipsToPx(double twips);
+// The pixel length of a span of length twips starting at start twips, its
+// two edges rounded each on its own: spans that meet in twips meet in
+// pixels too, where rounding the length alone could leave them a pixel
+// over each other or apart. Never below 0.
+int uiTwipsSpanToPx(double start, double length);
 // Pixels to twips.
 inline int uiPxToTwips(int px) { return px * TwipsPerPixel; }
 // The width of the primary screen in twips (0 without a screen).

@@ -1,8 +1,6 @@
 // The main window's pane layout: the computation and its application.
 #include "views/panelayout.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -77,6 +75,8 @@ void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
     const double clientW = in.clientW, clientH = in.clientH;
     p.move(PaneCtl::scanPic, TwipsPerPixelX, clientH - in.scanPicH - TwipsPerPixelY);
     p.show(PaneCtl::MainStatus, in.viewStatusBar);
+    // The main tool bar's row runs to the window's right edge.
+    p.move(PaneCtl::ubPic0, {}, {}, clientW, {});
 
     PaneRect& col = plan.column;
     col.Left = 0;
@@ -124,7 +124,9 @@ void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
     PaneRect& right = plan.right;
     if (col.Width > 0) {
         right.Left = col.Left + col.Width + VSplitterWidth;
-        if (!in.drag) p.move(PaneCtl::DragPic1, col.Left + col.Width, col.Top, VSplitterWidth, in.screenH);
+        // The bar runs down the column's height: to the window's edge it would
+        // cross the status bar below the column.
+        if (!in.drag) p.move(PaneCtl::DragPic1, col.Left + col.Width, col.Top, VSplitterWidth, col.Height);
         p.show(PaneCtl::DragPic1, true);
     } else {
         right.Left = 0;
@@ -192,7 +194,9 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
     const double clientW = in.clientW, clientH = in.clientH;
 
     if (list.Visible || page.Visible) {
-        p.move(PaneCtl::RootInfPic, list.Left, list.Top, in.screenW, HeaderStripHeight).visible = !in.resultMode;
+        // The strip spans the list to its right edge, which is the window's edge
+        // unless the form stands beside the list.
+        p.move(PaneCtl::RootInfPic, list.Left, list.Top, list.Width, HeaderStripHeight).visible = !in.resultMode;
         p.move(PaneCtl::RecNLab, list.Width - in.recNLabW - 5 * tx, 4 * ty);
         p.move(PaneCtl::ubPic1, list.Left + 22 * tx, list.Top + 19 * ty, paneNotNegative(list.Width - 19 * ty), 23 * ty)
             .visible = !in.resultMode && in.folderToolbarShown;
@@ -224,13 +228,16 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
     if (form.Visible) {
         p.rect(PaneCtl::BackPic, form).visible = true;
         const double k = plan.arrangement == 1 ? ty : 0;
-        p.move(PaneCtl::BackLinePic1, 0, form.Height - k, in.screenW, 1);
-        p.move(PaneCtl::RecordBarPic, tx, 0, in.screenW, RecordBarHeight);
+        // The line, the record bar and the tabs run to the form area's right
+        // edge, where the area cuts them off.
+        const double formW = paneNotNegative(form.Width);
+        p.move(PaneCtl::BackLinePic1, 0, form.Height - k, formW, 1);
+        p.move(PaneCtl::RecordBarPic, tx, 0, paneNotNegative(formW - tx), RecordBarHeight);
         const double infoLeft = paneNotNegative(form.Width) - in.recInfoLabW - 8 * tx;
         const double infoTop = (RecordBarHeight - in.recInfoLabH) / 2.0;
         p.move(PaneCtl::RecInfoLab, infoLeft, infoTop);
         p.move(PaneCtl::RecRefreshLab, infoLeft - in.recRefreshLabW, infoTop);
-        p.move(PaneCtl::FormsSwitch, tx, in.recordBarVisible ? RecordBarHeight : 0, in.screenW,
+        p.move(PaneCtl::FormsSwitch, tx, in.recordBarVisible ? RecordBarHeight : 0, paneNotNegative(formW - tx),
                TabStripPixels * ty);
         p.call(PaneCall::RedrawFormsSwitch);
     } else {
@@ -258,8 +265,9 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
 
     p.move(PaneCtl::NotifyPic, clientW - in.notifyW, clientH - in.statusH - in.notifyH).toFront = in.notifyVisible;
     p.move(PaneCtl::StatusLab2, clientW - in.statusLab2W - 120, {});
-    p.move(PaneCtl::MainStatus, 0, clientH - in.mainStatusH, in.screenW);
-    p.move(PaneCtl::PleaseWaitPic, 0, clientH - in.mainStatusH, in.screenW);
+    // The bottom strips span the window's width.
+    p.move(PaneCtl::MainStatus, 0, clientH - in.mainStatusH, clientW);
+    p.move(PaneCtl::PleaseWaitPic, 0, clientH - in.mainStatusH, clientW);
     p.call(PaneCall::StatusTick);
     p.call(PaneCall::PlaceDebugConsole);
 }
@@ -353,6 +361,7 @@ QWidget* paneWidget(PaneCtl ctl) {
     case PaneCtl::DragPic3: return w(s.DragPic[3]);
     case PaneCtl::RootInfPic: return w(s.RootInfPic);
     case PaneCtl::RecNLab: return w(s.RecNLab);
+    case PaneCtl::ubPic0: return w(s.ubPic0);
     case PaneCtl::ubPic1: return w(s.ubPic1);
     case PaneCtl::ubPic2: return w(s.ubPic2);
     case PaneCtl::MainGrid: return w(s.MainGrid);
@@ -388,9 +397,13 @@ void applyStep(const PaneStep& s, const PanePlan& plan) {
         if (!w) return;
         if (s.left || s.top)
             w->move(s.left ? uiTwipsToPx(*s.left) : w->x(), s.top ? uiTwipsToPx(*s.top) : w->y());
+        // A span placed with its start has both edges rounded on their own,
+        // so panes that meet in twips meet in pixels.
+        const auto span = [](std::optional<double> start, double length) {
+            return start ? uiTwipsSpanToPx(*start, length) : std::max(0, uiTwipsToPx(length));
+        };
         if (s.width || s.height)
-            w->resize(s.width ? std::max(0, uiTwipsToPx(*s.width)) : w->width(),
-                      s.height ? std::max(0, uiTwipsToPx(*s.height)) : w->height());
+            w->resize(s.width ? span(s.left, *s.width) : w->width(), s.height ? span(s.top, *s.height) : w->height());
         if (s.visible) w->setVisible(*s.visible);
         if (s.toFront) w->raise();
         return;
@@ -465,10 +478,6 @@ void frLayoutPanes(int16_t& drag) {
     if (s.MainClient) {
         in.clientW = uiPxToTwips(s.MainClient->contentsRect().width());
         in.clientH = uiPxToTwips(s.MainClient->contentsRect().height());
-    }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        in.screenW = uiPxToTwips(screen->geometry().width());
-        in.screenH = uiPxToTwips(screen->geometry().height());
     }
     in.noDatabase = NoDatabaseOpen || !s.MainClient;
     in.treePaneHeight = TreePaneHeight;

@@ -20,7 +20,7 @@
 // The controls the layout places, as mainSurface() names them.
 enum class PaneCtl : uint8_t {
     scanPic, MainStatus, MainList, TreeWB, ReportList, ReportPic, DragPic0, DragPic1, DragPic2,
-    DragPic3, RootInfPic, RecNLab, ubPic1, ubPic2, MainGrid, MReportList, MReportPic,
+    DragPic3, RootInfPic, RecNLab, ubPic0, ubPic1, ubPic2, MainGrid, MReportList, MReportPic,
     RefreshRepButt0, BackPic, BackLinePic1, RecordBarPic, RecInfoLab, RecRefreshLab, FormsSwitch,
     RootsPic, RootWB, RootChartPic, xCal, xDates, NotifyPic, StatusLab2, PleaseWaitPic, Count
 };
@@ -51,7 +51,6 @@ struct PaneStep {
 // What the layout reads. Sizes are twips.
 struct PaneInputs {
     int32_t clientW = 0, clientH = 0;   // the window's inside
-    int32_t screenW = 0, screenH = 0;   // the whole screen
     int32_t topOffset = 0;              // bars above the panes
     int32_t statusH = 0;                // the status bar when shown
     bool noDatabase = false;

@@ -67,7 +67,9 @@ void frDrawInfoPanel() {
     PicBox& pic = *s.RootInfPic;
     const int32_t screenW = uiScreenWidthTwips();
     // The whole strip is drawn, also before the first layout gave the
-    // picture its height.
+    // picture its height; the picture then keeps the width the layout gave
+    // it (the drawing beyond shows once the pane widens).
+    const int32_t laidOutWidth = pic.Width();
     pic.SetWidth(screenW);
     pic.SetHeight(HeaderStripHeight);
     frPaintStrip(pic, HeaderStripHeight, screenW, RootNow.backColour, RootNow.name, RootNow.icon, 0, "",
@@ -87,6 +89,7 @@ void frDrawInfoPanel() {
     int32_t w = 0, h = 0;
     repTextExtent(&pic, RootNow.name, w, h);
     InfoTitleWidth = w;
+    pic.SetWidth(laidOutWidth);
 }
 
 void frDrawRootPanel() {

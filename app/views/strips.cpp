@@ -73,6 +73,6 @@ void frDraw3DBox(PicBox& pic, int32_t baseColour) {
 void frMoveToRect(QWidget* control, const PaneRect& rect, bool keepVisibility) {
     if (!control) return;
     control->move(uiTwipsToPx(rect.Left), uiTwipsToPx(rect.Top));
-    control->resize(std::max(0, uiTwipsToPx(rect.Width)), std::max(0, uiTwipsToPx(rect.Height)));
+    control->resize(uiTwipsSpanToPx(rect.Left, rect.Width), uiTwipsSpanToPx(rect.Top, rect.Height));
     if (!keepVisibility) control->setVisible(rect.Visible != 0);
 }

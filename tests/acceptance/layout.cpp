@@ -118,7 +118,8 @@ void menuCaptions(QMenu& menu, const QString& path, std::vector<std::string>& fa
         const QString here = path + QStringLiteral(" > ") + plainCaption(a->text());
         if (plainCaption(a->text()).isEmpty() && a->icon().isNull())
             faults.push_back("menu item without a caption: " + here.toStdString());
-        if (a->menu() && depth < 4) menuCaptions(*a->menu(), here, faults, depth + 1);
+        // A disabled submenu does not open: what it holds is not shown.
+        if (a->menu() && a->isEnabled() && depth < 4) menuCaptions(*a->menu(), here, faults, depth + 1);
     }
 }
 
@@ -202,7 +203,7 @@ std::vector<std::string> layoutFaults(QWidget& window) {
                 if (!a->isVisible() || a->isSeparator()) continue;
                 if (plainCaption(a->text()).isEmpty())
                     faults.push_back("menu without a caption in the menu bar");
-                else if (a->menu())
+                else if (a->menu() && a->isEnabled())
                     menuCaptions(*a->menu(), plainCaption(a->text()), faults, 1);
             }
         }

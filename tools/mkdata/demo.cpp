@@ -63,7 +63,7 @@ bool makeDemoDatabase(const QString& path) {
         form.elementCount = static_cast<int16_t>(p + 1);
         ElementRec& el = form.elements[static_cast<size_t>(p)];
         el.name = name;
-        el.top = 300 + 420 * p;
+        stackElement(form, p);
         if (!items.empty()) ParSet(el.props, "liststr", items);
     };
     addEl(clients, 2, "Contact person");
@@ -105,17 +105,6 @@ bool makeDemoDatabase(const QString& path) {
     }
     addTableSheets();
 
-    // The orders' grid of translators lists records of the Translators form
-    // in a sheet of that form, as the designer sets such a grid up.
-    {
-        const int32_t translatorsForm = FormsTable[static_cast<size_t>(translators)].id;
-        FormRec& form = FormsTable[static_cast<size_t>(orders)];
-        ElementRec& grid = form.elements[static_cast<size_t>(form.elementCount - 1)];
-        std::string name = "Translators";
-        tsSetDefaults(grid.props, translatorsForm, 0, 1, name);
-        ParSet(grid.props, "rel_rectype", std::to_string(translatorsForm));
-    }
-    addTableSheets();
 
     const int32_t clientsFolder = addFolder(kMainFolderId, "Clients");
     const int32_t translatorsFolder = addFolder(kMainFolderId, "Translators");

@@ -293,6 +293,17 @@ bool writeWelcomePictures(const QString& root) {
            saveImage(sel, root + "KZM_VN/welcome_sel.png", "PNG");
 }
 
+void stackElement(FormRec& form, int16_t p) {
+    ElementRec& el = form.elements[static_cast<size_t>(p)];
+    if (p == 0) {
+        el.top = 300;
+    } else {
+        const ElementRec& above = form.elements[static_cast<size_t>(p) - 1];
+        el.top = above.top + std::max<int32_t>(above.height, 300) + 120;
+    }
+    form.designHeight = std::max<int32_t>(form.designHeight, el.top + el.height + 300);
+}
+
 int32_t addForm(const std::string& name, const std::vector<ElementSpec>& elements) {
     int16_t index = static_cast<int16_t>(Head.formCount);
     neInitNewForm(index);
@@ -307,10 +318,9 @@ int32_t addForm(const std::string& name, const std::vector<ElementSpec>& element
         }
         ElementRec& el = form.elements[i];
         el.name = elements[i].name;
-        el.top = 300 + 420 * p;
+        stackElement(form, p);
         if (!elements[i].items.empty()) setProp(el.props, "liststr", elements[i].items);
     }
-    form.designHeight = std::max<int32_t>(form.designHeight, 600 + 420 * static_cast<int32_t>(elements.size()));
     neSaveForms();
     return index + 1;
 }

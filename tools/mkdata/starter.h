@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "persist/model.h"
+
 namespace starter {
 
 // Writes img as a GIF (87a) with one global colour table of up to 256
@@ -62,6 +64,11 @@ struct ElementSpec {
     std::string name;
     std::string items;
 };
+
+// Places element p of form below the element before it (the first at the
+// top), so that elements of any height never cover each other, and grows the
+// form's design height to hold it.
+void stackElement(FormRec& form, int16_t p);
 
 // Appends a form with the given elements (the first must be a text
 // element: it takes the place of the new form's own first element) and

@@ -23,6 +23,26 @@ TEST(Twips, ConvertAtFifteenTwipsPerPixel) {
     EXPECT_EQ(uiPxToTwips(96), 1440);
 }
 
+// Spans that meet in twips meet in pixels: the length of a span is the
+// distance between its two rounded edges, not its rounded length.
+TEST(Twips, SpansThatMeetInTwipsMeetInPixels) {
+    struct Case {
+        double start, length;
+        int px;
+    };
+    // A 100-twip bar at 4523 (pixel 302) ends at 4623 (pixel 308), where the pane below
+    // it starts; its rounded length alone (7) would reach pixel 309.
+    for (Case c : {Case{4523, 100, 6}, Case{0, 100, 7}, Case{4530, 100, 7}, Case{0, 0, 0}, Case{10, -50, 0}}) {
+        EXPECT_EQ(uiTwipsSpanToPx(c.start, c.length), c.px) << c.start << " + " << c.length;
+    }
+    for (double start = 0; start < 300; start += 7.5) {
+        for (double length : {100.0, 325.0, 1000.0}) {
+            EXPECT_EQ(uiTwipsToPx(start) + uiTwipsSpanToPx(start, length), uiTwipsToPx(start + length))
+                << start << " + " << length;
+        }
+    }
+}
+
 TEST(Twips, ControlGeometryReadsBackInTwips) {
     QWidget form;
     Label label(&form);

@@ -19,8 +19,6 @@ PaneInputs baseInputs() {
     PaneInputs in;
     in.clientW = 12000;
     in.clientH = 9000;
-    in.screenW = 20000;
-    in.screenH = 15000;
     in.topOffset = 500;
     in.statusH = 300;
     in.mainStatusH = 300;
@@ -119,7 +117,7 @@ TEST(PanePlan, LeftColumnCases) {
         if (c.folders || c.results) {
             EXPECT_EQ(drag1.visible, true) << c.name;
             EXPECT_EQ(drag1.left, plan.column.Width) << c.name;
-            EXPECT_EQ(drag1.height, 15000) << c.name;
+            EXPECT_EQ(drag1.height, plan.column.Height) << c.name << ": the bar stops above the status bar";
             EXPECT_EQ(plan.endState(PaneCtl::MainList).visible, c.folders) << c.name;
         } else {
             EXPECT_EQ(drag1.visible, false) << c.name;
@@ -299,7 +297,7 @@ TEST(PanePlan, StripsButtonsAndLabelsInTheRightArea) {
     EXPECT_EQ(counter.left, plan.list.Width - 900 - 5 * tx);
     EXPECT_EQ(counter.top, 4 * ty);
     EXPECT_FALSE(counter.width);
-    EXPECT_EQ(plan.endState(PaneCtl::RootInfPic).width, 20000);
+    EXPECT_EQ(plan.endState(PaneCtl::RootInfPic).width, plan.list.Width);
     // Record bar labels right-aligned; the tabs below the bar.
     const PaneStep info = plan.endState(PaneCtl::RecInfoLab);
     EXPECT_EQ(info.left, plan.form.Width - 1350 - 8 * tx);
@@ -361,7 +359,8 @@ TEST(PanePlan, BottomStripsWithAndWithoutTheStatusBar) {
     EXPECT_TRUE(plan.endState(PaneCtl::NotifyPic).toFront);
     EXPECT_EQ(plan.endState(PaneCtl::StatusLab2).left, 12000 - 1500 - 120);
     EXPECT_EQ(plan.endState(PaneCtl::MainStatus).top, 9000 - 300);
-    EXPECT_EQ(plan.endState(PaneCtl::MainStatus).width, 20000);
+    EXPECT_EQ(plan.endState(PaneCtl::MainStatus).width, 12000) << "the window's width";
+    EXPECT_EQ(plan.endState(PaneCtl::PleaseWaitPic).width, 12000);
     EXPECT_EQ(plan.endState(PaneCtl::PleaseWaitPic).top, 9000 - 300);
     EXPECT_EQ(plan.endState(PaneCtl::scanPic).top, 9000 - 450 - ty);
     EXPECT_EQ(plan.steps[plan.steps.size() - 2].call, PaneCall::StatusTick);
