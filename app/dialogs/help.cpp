@@ -8,6 +8,7 @@
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/rights.h"
 #include "ui/urlopen.h"
 
@@ -27,5 +28,9 @@ void suShowHelp(const std::string& topic) {
     const QString name = QFileInfo(codecToQString(topic)).fileName();
     QString page = folder + name;
     if (name.isEmpty() || !QFileInfo(page).isFile()) page = folder + QStringLiteral("index.html");
-    uiOpenUrl(QUrl::fromLocalFile(page));
+    // No click ends in nothing: when neither the desktop nor the program's
+    // own window could show the page, the user is told where it is.
+    if (!uiOpenUrl(QUrl::fromLocalFile(page)))
+        suMsgBox(glMsgArg(txtGet(kHelpNotShownText, 0), codecFromQString(QDir::toNativeSeparators(page))),
+                 vbExclamation);
 }

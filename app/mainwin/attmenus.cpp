@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/codec.h"
+#include "core/textable.h"
 #include "forms/attlinks.h"
 #include "forms/elroute.h"
 #include "forms/formglobals.h"
@@ -33,6 +35,13 @@ void mwSyncRecordMenus(MainForm& m) {
     if (!filled) return;
     m.mnuAtts->setEnabled(filled->mnuAtts.isEnabled());
     m.mnuRecLinks->setEnabled(filled->mnuRecLinks.isEnabled());
+    // A disabled submenu says why (the record has none).
+    int16_t line = 0;
+    for (QMenu* sub : {m.mnuAtts, m.mnuRecLinks}) {
+        sub->menuAction()->setToolTip(sub->isEnabled() ? QString() : codecToQString(txtGet(kEmptyRecordMenusText, line)));
+        ++line;
+    }
+    m.mnuRecord->setToolTipsVisible(true);
     if (m.mnuLine34555) m.mnuLine34555->setVisible(filled->mnuLine34555->isVisible());
     if (m.mnuLine345) m.mnuLine345->setVisible(filled->mnuLine345->isVisible());
     copyItems(filled->mnuAtt2, m.mnuAtt2);

@@ -3,6 +3,8 @@
 // main window as host and its current record.
 #pragma once
 
+#include <cstdint>
+
 class MainForm;
 
 // Connects mnuAddFiles (adding files), mnuAttMan (the attachment manager),
@@ -17,5 +19,8 @@ void mwAttachRecordMenus(MainForm& m);
 // Shows in m's own attachments and links menus what frFillRecMenus last
 // filled into the window's record menus (m.recordMenus): the items with
 // their captions, data and visibility (surplus ones hidden), the enabled
-// states of the two menus and their separators' visibility.
+// states of the two menus and their separators' visibility. A disabled one
+// of the two says why in its tooltip (text kEmptyRecordMenusText, line 0
+// the attachments, 1 the links).
 void mwSyncRecordMenus(MainForm& m);
+inline constexpr int16_t kEmptyRecordMenusText = 6424;

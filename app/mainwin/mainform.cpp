@@ -49,6 +49,7 @@
 #include "mainwin/htmlcmds.h"
 #include "mainwin/mainloop.h"
 #include "mainwin/menus_file.h"
+#include "mainwin/unbuilt.h"
 #include "mainwin/menus_options.h"
 #include "mainwin/persecond.h"
 #include "mainwin/statusnav.h"
@@ -249,9 +250,7 @@ MainForm::MainForm()
     uiMenuItems(mnuQuit, 0, 3, {2});
     mnuQuit.Item(0).setVisible(false);
     mnuQuit.Item(1).setVisible(false);
-    connect(&mnuQuit, &MenuArray::Click, this, [this](int index) {
-        if (index == 3) CloseSoftware();
-    });
+    connect(&mnuQuit, &MenuArray::Click, this, [this](int index) { mwQuitMenuClick(*this, index); });
 
     mnuMyMenu->menuAction()->setVisible(false);
     mnuMyMenu2.Item(0);
@@ -423,6 +422,9 @@ MainForm::MainForm()
     attachMainEvents();
     mwAttachMenuHandlers(*this);
     mwAttachOptionsMenus(*this);
+    // Last: the items whose windows are not there yet stay disabled whatever
+    // the menus' own preparation enabled.
+    mwAttachUnbuiltItems(*this);
 }
 
 MainForm::~MainForm() {

@@ -7,6 +7,7 @@
 #include "core/textable.h"
 #include "dialogs/rights.h"
 #include "mainwin/mainform.h"
+#include "mainwin/unbuilt.h"
 #include "mainwin/menus_print.h"
 #include "persist/access.h"
 #include "persist/model.h"
@@ -95,6 +96,7 @@ void mwApplyMenuRights() {
     w.mnuView->menuAction()->setVisible(m.view);
     for (int i : {1, 4, 3, 2, 0}) w.mnuTS_Conf.Item(i).setVisible(m.tsConf[i]);
     w.mnuRepM.Item(4).setVisible(m.repM4);
+    mwDisableUnbuiltItems(w);
 }
 
 void mwApplyFileMenuRights(bool enabled) {
@@ -115,6 +117,7 @@ void mwApplyFileMenuRights(bool enabled) {
     w.mnuDBOpt.Item(0).setVisible(m.dbOpt0Visible);
     w.mnuDBOpt.Item(1).setVisible(m.dbOpt1Visible);
     w.mnuQuit.Item(0).setVisible(m.quit0Visible);
+    mwDisableUnbuiltItems(w);
 }
 
 void mwApplyWorkModeRights() {
@@ -145,4 +148,5 @@ void mwApplyWorkModeRights() {
     w.mnuDesigner.Item(7).setVisible(m.designer7);
     w.mnuDesigner.Item(2).setVisible(m.designer2);
     w.mnuDesigner.Item(3).setVisible(m.designer3);
+    mwDisableUnbuiltItems(w);
 }

@@ -50,6 +50,8 @@ MenuRights mwMenuRights(const MenuRightsInput& in);
 // options, the menus' state); databaseState as for mwApplyFileMenuRights.
 MenuRightsInput mwMenuRightsNow(bool databaseState);
 
+// Each of the three routines below ends by disabling again the items whose
+// windows are not there yet (mwDisableUnbuiltItems, unbuilt.h).
 // Top-level menus, the table-sheet entries and the query editor entry.
 // Registered as the login's applyMenuRights.
 void mwApplyMenuRights();

@@ -11,6 +11,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/codeedit.h"
 #include "dialogs/inputdlg.h"
@@ -23,6 +24,7 @@
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menus_special.h"
+#include "mainwin/statusline.h"
 #include "mainwin/treeevents.h"
 #include "mainwin/workmode.h"
 #include "persist/dbsession.h"
@@ -137,9 +139,20 @@ void mwFileMenuClick(MainForm&, int index) {
     }
 }
 
-void mwQuitMenuClick(MainForm&, int index) {
-    if (index == 0) cmdSwitchUser();
-    else if (index == 1) cmdCloseDatabase();
+void mwQuitMenuClick(MainForm& m, int index) {
+    switch (index) {
+        case 0:
+            cmdSwitchUser();
+            break;
+        case 1:
+            cmdCloseDatabase();
+            break;
+        case 3:
+            m.CloseSoftware();
+            break;
+        default:
+            break;
+    }
 }
 
 void mwDesignerMenuClick(MainForm&, int index) {
@@ -217,9 +230,13 @@ void mwRecordOpClick(MainForm& m, int index) {
             // form.
             m.PendingRecordMenuOp = 1;
             break;
-        case 4:
+        case 4: {
             mwKeepRecordValues(RecordNow);
+            const int32_t formIndex = frFormIndex(RecordNow.formId);
+            if (formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size())
+                mwShowStatusText(glMsgArg(txtGet(kKeptValuesText, 0), FormsTable[static_cast<size_t>(formIndex)].name));
             break;
+        }
         case 5:
             cmdEqualizeField();
             break;
@@ -278,6 +295,13 @@ void mwRootActClick(MainForm& m, int index) {
     }
 }
 
+void mwSortSubfoldersClick(int index) {
+    if (index != 0 && index != 1) return;
+    // The subfolders' nodes may be folded away: the status line says it
+    // was done.
+    if (cmdSortSubfolders(index == 0)) mwShowStatusText(glMsgArg(txtGet(kSortedSubfoldersText, index), RootNow.name));
+}
+
 void mwStoredQueryClick(MainForm& m, int index) {
     if (!m.mnuRep2.Exists(index)) return;
     adRunQuery(tagNumber(itemTag(m.mnuRep2, index)), RecordNow);
@@ -294,7 +318,6 @@ void mwAttachMenuHandlers(MainForm& m) {
         QObject::connect(action, &QAction::triggered, &m, [where, handler] { mwGuarded(where, handler); });
     };
     onArray(m.mnuFile2, "mnuFile2", &mwFileMenuClick);
-    onArray(m.mnuQuit, "mnuQuit", &mwQuitMenuClick);
     onArray(m.mnuDesigner, "mnuDesigner", &mwDesignerMenuClick);
     onArray(m.mnuAddFolder, "mnuAddFolder", &mwAddFolderClick);
     onArray(m.mnuAddRec2, "mnuAddRec2", &mwAddRecordClick);
@@ -304,8 +327,6 @@ void mwAttachMenuHandlers(MainForm& m) {
     onArray(m.mnuRep2, "mnuRep2", &mwStoredQueryClick);
     onAction(m.mnuSort, "mnuSort", [] { cmdSortRecords(""); });
     onAction(m.mnuFind, "mnuFind", [] { suOpenFind(RootNow.id, "[skip]"); });
-    onArray(m.mnuSubRootSort, "mnuSubRootSort", [](MainForm&, int index) {
-        if (index == 0 || index == 1) cmdSortSubfolders(index == 0);
-    });
+    onArray(m.mnuSubRootSort, "mnuSubRootSort", [](MainForm&, int index) { mwSortSubfoldersClick(index); });
     mwAttachSpecialMenus(m);
 }

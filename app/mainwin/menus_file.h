@@ -29,10 +29,10 @@ int32_t edFormDefaultFolder(int32_t formId, int32_t folderId);
 // 9, local); 3 and 6 do nothing.
 void mwFileMenuClick(MainForm& m, int index);
 
-// File menu, its last group (mnuQuit): 0 switch user (cmdSwitchUser), 1
-// close the database (cmdCloseDatabase: saved, closed through the store, the
-// window in its no-database state). Item 3, quit, is the window's own
-// (MainForm::CloseSoftware).
+// File menu (mnuQuit): 0 closes the database and opens it again for a
+// login (cmdSwitchUser), 1 saves and closes the database and shows the
+// window without one (cmdCloseDatabase), 3 closes the program
+// (CloseSoftware).
 void mwQuitMenuClick(MainForm& m, int index);
 
 // Tools menu (mnuDesigner): 0 designer mode, 1 the main user tool bar's
@@ -59,10 +59,12 @@ void mwKeepRecordValues(const RecordRec& record);
 
 // Record menu (mnuRecOp): 0 delete the selected records after asking, 1
 // clone them, 2 change their form (on the next deferred tick), 4 keep
-// RecordNow's values (mwKeepRecordValues), 5 give one field of the
+// RecordNow's values (mwKeepRecordValues) and say so on the status line
+// (text kKeptValuesText, "[*]" the form's name), 5 give one field of the
 // selection RecordNow's value, 6 their access rights, 7 restore them from
 // the Recycle Bin.
 void mwRecordOpClick(MainForm& m, int index);
+inline constexpr int16_t kKeptValuesText = 6420;
 
 // Folder menu: mnuLV_TS item index chooses the table sheet whose text is
 // the item's data for the shown folder (a network client keeps the choice
@@ -78,6 +80,13 @@ void mwSheetChoiceClick(MainForm& m, int index);
 // need full access (3) to the shown folder. The access rights are saved and
 // the cached access levels recomputed whatever the page answered.
 void mwRootActClick(MainForm& m, int index);
+
+// Folder menu (mnuSubRootSort): 0 sorts RootNow's subfolders by name
+// ascending, 1 descending (cmdSortSubfolders); when they were sorted the
+// status line says so (text kSortedSubfoldersText, line index, "[*]" the
+// folder's name).
+void mwSortSubfoldersClick(int index);
+inline constexpr int16_t kSortedSubfoldersText = 6423;
 
 // Stored-query menu (mnuRep2): runs the query whose id is the item's data
 // for RecordNow.

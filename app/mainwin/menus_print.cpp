@@ -8,6 +8,7 @@
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/help.h"
@@ -16,8 +17,11 @@
 #include "forms/placeform.h"
 #include "mainwin/mainform.h"
 #include "mainwin/printauto.h"
+#include "mainwin/statusline.h"
 #include "mainwin/toolbars.h"
 #include "forms/formglobals.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
@@ -126,6 +130,12 @@ void mwRecentMenuClick(int index) {
     if (index < 0 || index >= static_cast<int>(ProgramOptions.files.size())) return;
     const std::string entry = ProgramOptions.files[static_cast<size_t>(index)];
     if (entry.empty() || entry == "-") return;
+    // The database open now is not opened again: the user is told it is
+    // the one shown.
+    if (!NoDatabaseOpen && QString::fromStdString(entry).trimmed().toLower() == DbPath.trimmed().toLower()) {
+        mwShowStatusText(glMsgArg(txtGet(kRecentIsOpenText, 0), entry));
+        return;
+    }
     neOpenDB(QString::fromStdString(entry), 0, std::string(), std::string());
 }
 

@@ -62,8 +62,10 @@ void mwLanguageMenuClick(int index);
 void mwCharSetMenuClick(int index);
 // Recent-file item i: opens the recent file i of the options (a path or
 // "host::port") with neOpenDB, without login; the open database is saved
-// first by neOpenDB.
+// first by neOpenDB. The entry of the database open now shows text
+// kRecentIsOpenText ("[*]" the path) on the status line instead.
 void mwRecentMenuClick(int index);
+inline constexpr int16_t kRecentIsOpenText = 6422;
 
 // Connects mnuPrint (PrintAuto), mnuHelp2, mnuLang2, mnuCharSet2 and
 // mnuRecent to the handlers above and hides Help items 4 and 5 while their

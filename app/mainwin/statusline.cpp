@@ -90,6 +90,12 @@ void suSetStatusIcon(int n) {
     mwStatusTick();
 }
 
+void mwShowStatusText(const std::string& text) {
+    StatusNow.Message = text;
+    StatusNow.StepsLeft = StatusNow.FirstStep = 100;
+    mwStatusTick();
+}
+
 PleaseWaitPanel::PleaseWaitPanel()
     : now(steadySeconds), processEvents([] { QCoreApplication::processEvents(); }) {}
 

@@ -1,8 +1,12 @@
-// The program's one URL opener: QDesktopServices by default, replaceable.
+// The program's one URL opener: QDesktopServices by default, replaceable;
+// local pages the desktop cannot open show in the program's own window.
 #include "ui/urlopen.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+
+#include "ui/htmlwindow.h"
 
 namespace {
 UrlOpener& opener() {
@@ -14,7 +18,15 @@ UrlOpener& opener() {
 bool uiOpenUrl(const QUrl& url) {
     if (url.isEmpty() || !url.isValid()) return false;
     if (opener()) return opener()(url);
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url)) return true;
+    // No desktop browser: a local page (the help) shows in the program's own
+    // window.
+    if (url.isLocalFile()) {
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+            return uiShowHtmlWindow(url.toLocalFile());
+    }
+    return false;
 }
 
 bool uiOpenUrl(const QString& urlOrPath) {

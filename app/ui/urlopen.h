@@ -12,8 +12,10 @@
 #include <functional>
 
 // Opens url with the desktop's handler for its scheme (a local file by its
-// file type). Returns false when the url is empty or invalid, or when the
-// opener reports failure.
+// file type). When the desktop has no handler, a local HTML page shows in
+// the program's own window (uiShowHtmlWindow). Returns false when the url
+// is empty or invalid, or when neither could open it (a replaced opener's
+// answer is taken as it is).
 bool uiOpenUrl(const QUrl& url);
 // The same for a text: an absolute local path opens as a file, any other
 // text is read as an address.

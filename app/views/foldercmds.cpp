@@ -85,10 +85,10 @@ int16_t cmdCloneFolder() {
     return 0;
 }
 
-void cmdSortSubfolders(bool ascending) {
-    if (!netLocalOnly(false)) return;
+bool cmdSortSubfolders(bool ascending) {
+    if (!netLocalOnly(false)) return false;
     const int32_t n = std::min<int32_t>(RootNow.subfolderCount, static_cast<int32_t>(RootNow.subfolderIds.size()));
-    if (n < 2) return;
+    if (n < 2) return false;
     std::vector<std::string> names;
     int32_t numeric = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -108,10 +108,11 @@ void cmdSortSubfolders(bool ascending) {
                 std::swap(RootNow.subfolderIds[j], RootNow.subfolderIds[j + 1]);
             }
 
-    if (adTreeSelectedKey().starts_with("subr")) return;
+    if (adTreeSelectedKey().starts_with("subr")) return true;
     const std::vector<int32_t> order(RootNow.subfolderIds.begin(), RootNow.subfolderIds.begin() + n);
     for (int32_t id : order) adTreeRemoveNode(id);
     for (int32_t id : order) lstAddRoot(id, 0);
+    return true;
 }
 
 void cmdUpdateFolderNode(const FolderRec& folder) {

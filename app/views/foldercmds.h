@@ -51,8 +51,9 @@ int16_t cmdCloneFolder();
 // counts as 0). n bubble passes; equal keys swap on every ascending pass.
 // Unless the tree's selected node is a placeholder, the subfolders' nodes
 // are made again in the new order. Only RootNow in memory changes; the
-// order is stored with the folder's next save.
-void cmdSortSubfolders(bool ascending);
+// order is stored with the folder's next save. True when the subfolders
+// were sorted (false when refused or fewer than two).
+bool cmdSortSubfolders(bool ascending);
 
 // Brings folder's tree node up to date (text, image, selected image); when
 // it is RootNow the folder strip is drawn again; then RootNow's view

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/codec.h"
 #include "core/partext.h"
+#include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/rights.h"
 #include "persist/folders.h"
@@ -79,6 +81,12 @@ void frUpdateFolderMenu() {
     // The layout reads a split outside 0 to 2 as 2.
     if (layout == 0) tickItem(s.mnuFolderLayout2, split == 0 || split == 1 ? split : 2, true);
     enableItem(s.mnuSubRoot, 1, RootNow.subfolderCount > 1);
+    if (s.mnuSubRoot) {
+        // A disabled sort says why.
+        QAction& sort = s.mnuSubRoot->Item(1);
+        sort.setToolTip(sort.isEnabled() ? QString() : codecToQString(txtGet(kSortSubfoldersText, 1)));
+        s.mnuSubRoot->menu().setToolTipsVisible(true);
+    }
     // 6. What the user's group and rights allow.
     const bool settings = p && suHasRight(kRightFolderSettings);
     const bool remove = p && suHasRight(kRightFolderDelete);

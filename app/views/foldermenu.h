@@ -5,6 +5,8 @@
 // absent ones are left alone.
 #pragma once
 
+#include <cstdint>
+
 // Sets the Folder menu for RootNow, the Recycle Bin (Head.recycleBinId),
 // GroupMayEditFolders (P) and rights 20, 21 and 51; reads and writes
 // nothing else, so calling it again changes nothing:
@@ -15,11 +17,13 @@
 //    its page; mnuFolderLayout is enabled for root_content_type 0 and 2;
 //  - mnuFolderLayout2 4 is ticked for root_layout 1 and 5 for 2; with
 //    root_layout 0 the entry of root_layout_split (0, 1, anything else 2);
-//  - mnuSubRoot 1 (sort subfolders) is enabled with two subfolders or more;
+//  - mnuSubRoot 1 (sort subfolders) is enabled with two subfolders or more,
+//    and otherwise says why in its tooltip (text kSortSubfoldersText/1);
 //  - shown: mnuRootAct 1, 2, 4, 5 with P and right 20, 7 with P and right
 //    21, 6 with P and right 51, 0 with P and right 20 or 21; mnuSubRoot 0
 //    and 1 with P and right 21; mnuFolderLayout with P.
 void frUpdateFolderMenu();
+inline constexpr int16_t kSortSubfoldersText = 493;
 
 // Rebuilds the Add menu's record entries and the list-view submenu's sheet
 // entries after the forms or the table sheets changed:

@@ -277,7 +277,12 @@ bool OnlyOneRecSelected(bool forCurrent) {
         menu->SetCaption(2, txtGet(63, 3) + part);
         menu->Item(5).setVisible(selected >= 2 && !forCurrent);
         menu->SetCaption(7, txtGet(63, 6));
-        menu->SetCaption(4, glMsgArg(txtGet(63, 2), titlePart));
+        // The values become the defaults of the record's form: the item names it.
+        const int32_t formIndex = frFormIndex(RecordNow.formId);
+        const std::string formName = formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size()
+                                         ? FormsTable[static_cast<size_t>(formIndex)].name
+                                         : std::string();
+        menu->SetCaption(4, glMsgArg(txtGet(63, 2), formName.empty() ? std::string() : " " + formName));
     }
     return selected < 2;
 }

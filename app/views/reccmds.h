@@ -73,6 +73,6 @@ int16_t cmdEditRecordAccess();
 // followed by " " and its title) or for the selection (the same texts
 // followed by " " and text 65/0); entry 5 shows only for a selection of two
 // or more rows without forCurrent; entry 7 reads 63/6 and entry 4 63/2
-// with the title part for "[*]". True when fewer than two rows are
-// selected.
+// with " " and the name of RecordNow's form for "[*]" (nothing for a record
+// of no known form). True when fewer than two rows are selected.
 bool OnlyOneRecSelected(bool forCurrent);

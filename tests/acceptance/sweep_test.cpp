@@ -2,7 +2,8 @@
 // bar with its submenus, the folder tree's and the record list's context
 // menus) is chosen once while every dialog is answered with a cancel. Each
 // item must open a window (which gets the layout check), show a message,
-// change what the screen shows, or be disabled; the program must never end
+// change what the screen shows, or be disabled with a tooltip saying why
+// (shown by its menu); the program must never end
 // or stop answering. The items that do nothing are reported together.
 #include <QApplication>
 #include <QMenu>
@@ -25,13 +26,14 @@ namespace {
 using acc::mainWindow;
 using acc::settle;
 
-// Items not chosen in the sweep, by their menu path: they end the run or
-// put another database in place of the open one, which the checks
-// CleanClose and RecordPath drive on their own.
+// Items not chosen in the sweep, by their menu path as the menus caption
+// them: they end the run, close the open database or open it again, which
+// the checks CleanClose and RecordPath and the main window's menu tests
+// drive on their own.
 const std::set<QString> kNotInSweep = {
     QStringLiteral("File > Quit"),
-    QStringLiteral("File > Close"),
-    QStringLiteral("File > Switch user"),
+    QStringLiteral("File > Close the database"),
+    QStringLiteral("File > Switch user..."),
 };
 
 struct Leaf {
@@ -44,7 +46,8 @@ void leaves(QMenu& menu, const QString& path, std::vector<Leaf>& out, int depth)
     for (QAction* a : menu.actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
         const QString here = path + QStringLiteral(" > ") + acc::plainCaption(a->text());
-        if (a->menu()) {
+        // A disabled submenu is one item: a user cannot reach what it holds.
+        if (a->menu() && a->isEnabled()) {
             if (depth < 4) leaves(*a->menu(), here, out, depth + 1);
         } else {
             out.push_back({here, a});
@@ -74,8 +77,20 @@ std::string fileSafe(const QString& s) {
 
 struct Sweep {
     std::vector<std::string> nothing;   // items that did nothing
+    std::vector<std::string> untold;    // disabled items without a tooltip
     std::vector<std::string> faults;    // layout faults, ended runs
     int chosen = 0;
+
+    // A disabled item must say why with its tooltip (a tooltip that only
+    // repeats the caption says nothing), and its menu must show it.
+    void disabled(const QString& path, QAction& a) {
+        const QString tip = a.toolTip();
+        bool shown = false;
+        for (QObject* o : a.associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o)) shown = shown || menu->toolTipsVisible();
+        if (tip.isEmpty() || acc::plainCaption(tip) == acc::plainCaption(a.text()) || !shown)
+            untold.push_back(path.toStdString());
+    }
 
     // Chooses one item through choose() and classifies what followed.
     void item(const QString& path, const std::function<bool()>& choose) {
@@ -88,7 +103,7 @@ struct Sweep {
         std::set<QWidget*> windowsBefore;
         for (QWidget* w : acc::visibleWindows()) windowsBefore.insert(w);
         answers.clear();
-        if (!choose()) return;  // disabled
+        if (!choose()) return;  // disabled (with its tooltip, see disabled())
         ++chosen;
         settle(300);
         bool answered = false;
@@ -136,7 +151,11 @@ TEST(Accept, MenuSweep) {
         std::vector<QString> steps(parts.begin(), parts.end());
         sweep.item(path, [&] {
             QAction* a = acc::menuItem(steps);
-            if (!a || !a->isVisible() || !a->isEnabled()) return false;
+            if (!a || !a->isVisible()) return false;
+            if (!a->isEnabled()) {
+                sweep.disabled(path, *a);
+                return false;
+            }
             a->trigger();
             return true;
         });
@@ -186,11 +205,15 @@ TEST(Accept, MenuSweep) {
                     std::vector<Leaf> items;
                     leaves(menu, QString::fromLatin1(c.name), items, 1);
                     menu.hide();
-                    for (const Leaf& leaf : items)
-                        if (leaf.path == path && leaf.action->isEnabled()) {
-                            leaf.action->trigger();
-                            chose = true;
+                    for (const Leaf& leaf : items) {
+                        if (leaf.path != path) continue;
+                        if (!leaf.action->isEnabled()) {
+                            sweep.disabled(path, *leaf.action);
+                            continue;
                         }
+                        leaf.action->trigger();
+                        chose = true;
+                    }
                 };
                 c.open();
                 answers.onMenu = nullptr;
@@ -208,6 +231,10 @@ TEST(Accept, MenuSweep) {
     std::string nothing;
     for (const std::string& n : sweep.nothing) nothing += "\n  " + n;
     EXPECT_TRUE(sweep.nothing.empty()) << sweep.nothing.size() << " menu item(s) did nothing:" << nothing;
+    std::string untold;
+    for (const std::string& n : sweep.untold) untold += "\n  " + n;
+    EXPECT_TRUE(sweep.untold.empty()) << sweep.untold.size()
+                                      << " disabled menu item(s) without a tooltip saying why:" << untold;
     std::string faults;
     for (const std::string& f : sweep.faults) faults += "\n  " + f;
     EXPECT_TRUE(sweep.faults.empty()) << faults;

@@ -7,6 +7,7 @@
 #include "dialogs/rights.h"
 #include "forms/formhooks.h"
 #include "mainwin/mainform.h"
+#include "mainwin/unbuilt.h"
 #include "mainwin/recmenu.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -37,6 +38,7 @@ void MainWinTest::SetUp() {
 
 void MainWinTest::TearDown() {
     mwUnloadMainForm();
+    mwUnbuiltItemsReset();
     recordMenuHooksReset();
     formHooksReset();
     folders.reset();

@@ -6,6 +6,7 @@
 
 #include "dialogs/rights.h"
 #include "mainwin/mainform.h"
+#include "mainwin/unbuilt.h"
 #include "mainwin/menurights.h"
 #include "mainwin_fixture.h"
 #include "persist/access.h"
@@ -100,6 +101,8 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
 }
 
 TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {
+    // The rights alone: no item is held disabled for a missing window.
+    mwUnbuiltItems().clear();
     MainForm& m = built();
     RightsEnabled[10] = 0;  // folder menu
     RightsEnabled[24] = 0;  // columns

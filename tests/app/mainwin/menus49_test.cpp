@@ -21,6 +21,7 @@
 #include "forms/formglobals.h"
 #include "mainevents_fixture.h"
 #include "mainwin/mainform.h"
+#include "mainwin/unbuilt.h"
 #include "mainwin/menus_file.h"
 #include "mainwin/menus_special.h"
 #include "mainwin/workmode.h"
@@ -67,6 +68,9 @@ private:
 class MenusTest : public MainEventsTest {
 protected:
     void SetUp() override {
+        // The windows of later libraries are fakes here: their items are
+        // not held disabled.
+        mwUnbuiltItems().clear();
         MainEventsTest::SetUp();
         for (int16_t id : {852, 854, 857, 3157, 3158, 3095, 12})
             setText(id, {std::to_string(id) + "/0 [*]", std::to_string(id) + "/1", std::to_string(id) + "/2",
@@ -80,6 +84,7 @@ protected:
         netHooksReset();
         dbSessionHooksReset();
         MainEventsTest::TearDown();
+        mwUnbuiltItemsReset();
     }
 
     // Clicks item index of a menu array as the user would.

@@ -16,6 +16,7 @@
 #include "dialogs/targets.h"
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
+#include "mainwin/unbuilt.h"
 #include "mainwin/menurights.h"
 #include "mainwin/menus_options.h"
 #include "mainwin_fixture.h"
@@ -79,6 +80,9 @@ class OptionsMenusTest : public kzmtest::MainWinTest {
 protected:
     void SetUp() override {
         MainWinTest::SetUp();
+        // The windows of later libraries are fakes here: their items are
+        // not held disabled.
+        mwUnbuiltItems().clear();
         kzmtest::resetPersistModel();
         loadOptionsTexts(*folders);
         dialogTargetsReset();

@@ -336,7 +336,9 @@ TEST_F(RecordCommandsTest, MenuTitlesFollowTheSelection) {
         EXPECT_EQ(recOp->Caption(1), c.entry1);
         EXPECT_EQ(recOp->Caption(2), c.entry2);
         EXPECT_EQ(recOp->Item(5).isVisible(), c.equalize);
-        EXPECT_EQ(recOp->Caption(4), "Defaults of Dan");
+        // The values become the defaults of the record's form: the entry
+        // names the form, whatever is selected.
+        EXPECT_EQ(recOp->Caption(4), "Defaults of Person");
         EXPECT_EQ(recOp->Caption(7), "Restore");
     }
 }

@@ -1,0 +1,105 @@
+// The menu items whose windows this version does not have yet (see
+// unbuilt.h).
+#include "mainwin/unbuilt.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <set>
+
+#include "core/textable.h"
+#include "mainwin/mainform.h"
+#include "core/codec.h"
+
+namespace {
+
+// The own-password entry shares its place with the users and groups entry:
+// the menu rights give it the caption of the one it is.
+constexpr int16_t kOwnPasswordCaption = 2561;
+
+std::vector<UnbuiltItem> defaultRows() {
+    return {
+        // File menu.
+        {"mnuFile2 2", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(2); }, 0},
+        {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1},
+        {"mnuIm2 0", [](MainForm& m) -> QAction& { return m.mnuIm2.Item(0); }, 2},
+        {"mnuIm2 1", [](MainForm& m) -> QAction& { return m.mnuIm2.Item(1); }, 3},
+        {"mnuEx2 0", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(0); }, 4},
+        {"mnuEx2 2", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(2); }, 5},
+        {"mnuEx2 3", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(3); }, 5},
+        {"mnuEx2 4", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(4); }, 5},
+        {"mnuEx2 5", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(5); }, 5},
+        {"mnuEx2 6", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(6); }, 5},
+        {"mnuDBOpt 0", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(0); }, 6,
+         [](MainForm& m) { return m.mnuDBOpt.Caption(0) != txtGet(kOwnPasswordCaption, 0); }},
+        {"mnuDBOpt 1", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(1); }, 7},
+        {"mnuDBOpt 2", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(2); }, 8},
+        // Tools menu.
+        {"mnuDesigner 0", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(0); }, 9},
+        {"mnuDesigner 1", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(1); }, 10},
+        {"mnuDesigner 4", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(4); }, 11},
+        {"mnuDesigner2 0", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(0); }, 12},
+        {"mnuDesigner2 1", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(1); }, 12},
+        {"mnuDesigner2 2", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(2); }, 12},
+        {"mnuDesigner2 3", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(3); }, 12},
+        {"mnuDesigner2 4", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(4); }, 12},
+        // Reports menu.
+        {"mnuRepM 4", [](MainForm& m) -> QAction& { return m.mnuRepM.Item(4); }, 13},
+        // Folder menu and popup.
+        {"mnuSort", [](MainForm& m) -> QAction& { return *m.mnuSort; }, 14},
+        {"mnuFind", [](MainForm& m) -> QAction& { return *m.mnuFind; }, 15},
+        {"mnuRootAct 2", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(2); }, 16},
+        {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},
+        // Record menu and popup.
+        {"mnuRecOp 6", [](MainForm& m) -> QAction& { return m.mnuRecOp.Item(6); }, 18},
+    };
+}
+
+std::vector<UnbuiltItem>& rows() {
+    static std::vector<UnbuiltItem> table = defaultRows();
+    return table;
+}
+
+// Every line of kUnbuiltText: a tooltip of the table's is one of these.
+bool isUnbuiltTip(const QString& tip) {
+    if (tip.isEmpty()) return false;
+    for (const UnbuiltItem& row : rows())
+        if (tip == codecToQString(txtGet(kUnbuiltText, row.textLine))) return true;
+    return false;
+}
+
+std::set<QMenu*> menusOf(QAction& item) {
+    std::set<QMenu*> out;
+    for (QObject* o : item.associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) out.insert(menu);
+    return out;
+}
+
+}  // namespace
+
+std::vector<UnbuiltItem>& mwUnbuiltItems() { return rows(); }
+
+void mwUnbuiltItemsReset() { rows() = defaultRows(); }
+
+void mwDisableUnbuiltItems(MainForm& m) {
+    for (const UnbuiltItem& row : rows()) {
+        QAction& item = row.item(m);
+        if (row.applies && !row.applies(m)) {
+            // Its enabling is the menu rights' alone.
+            if (isUnbuiltTip(item.toolTip())) item.setToolTip(QString());
+            continue;
+        }
+        item.setEnabled(false);
+        item.setToolTip(codecToQString(txtGet(kUnbuiltText, row.textLine)));
+        for (QMenu* menu : menusOf(item)) menu->setToolTipsVisible(true);
+    }
+}
+
+void mwAttachUnbuiltItems(MainForm& m) {
+    mwDisableUnbuiltItems(m);
+    std::set<QMenu*> menus;
+    for (const UnbuiltItem& row : rows())
+        for (QMenu* menu : menusOf(row.item(m))) menus.insert(menu);
+    for (QMenu* menu : menus)
+        QObject::connect(menu, &QMenu::aboutToShow, &m, [&m] { mwDisableUnbuiltItems(m); });
+}

@@ -1,0 +1,86 @@
+// The program's own window for local HTML pages (see htmlwindow.h).
+#include "ui/htmlwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/htmlview.h"
+
+namespace {
+
+// The window's first size in pixels.
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct HtmlWindow {
+    QPointer<QWidget> window;
+    HtmlView* view = nullptr;
+    QString folder;  // pages of this folder open in the window
+};
+
+HtmlWindow& state() {
+    static HtmlWindow w;
+    return w;
+}
+
+bool isPage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+}
+
+// A link of the shown page: another page of the folder opens in the window.
+void followLink(const QUrl& link) {
+    HtmlWindow& w = state();
+    if (!w.view || uiIsWebOrMailUrl(link) || link.scheme() == QLatin1String(kHtmlCommandScheme)) return;
+    const QUrl target = QUrl(w.view->LocationUrl()).resolved(link);
+    if (!target.isLocalFile()) return;
+    const QString path = QFileInfo(target.toLocalFile()).absoluteFilePath();
+    if (!isPage(path) || QFileInfo(path).absolutePath() + QLatin1Char('/') != w.folder) return;
+    w.view->Navigate(path);
+    if (!w.view->documentTitle().isEmpty()) w.window->setWindowTitle(w.view->documentTitle());
+}
+
+void make() {
+    HtmlWindow& w = state();
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QLatin1String(kHtmlWindowObjectName));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    w.view = new HtmlView(window);
+    layout->addWidget(w.view);
+    QObject::connect(w.view, &QTextBrowser::anchorClicked, window, [](const QUrl& link) { followLink(link); });
+    QObject::connect(window, &QObject::destroyed, [] { state().view = nullptr; });
+    window->resize(kWidth, kHeight);
+    w.window = window;
+}
+
+}  // namespace
+
+bool uiShowHtmlWindow(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) return false;
+    HtmlWindow& w = state();
+    if (!w.window) make();
+    if (!w.view->Navigate(info.absoluteFilePath())) {
+        if (!w.window->isVisible()) uiCloseHtmlWindow();
+        return false;
+    }
+    w.folder = info.absolutePath() + QLatin1Char('/');
+    w.window->setWindowTitle(w.view->documentTitle().isEmpty() ? info.fileName() : w.view->documentTitle());
+    w.window->show();
+    w.window->raise();
+    w.window->activateWindow();
+    return true;
+}
+
+void uiCloseHtmlWindow() {
+    HtmlWindow& w = state();
+    if (!w.window) return;
+    delete w.window.data();
+    w.view = nullptr;
+}
