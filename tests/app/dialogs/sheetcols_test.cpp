@@ -18,6 +18,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "placement.h"
 #include "testpaths.h"
 #include "ui/picklists.h"
 #include "ui_harness.h"
@@ -104,6 +105,12 @@ TEST_F(SheetColumnsTest, PickConfirmedWritesRowOrder) {
     modals.expect("SelectFieldForm", [](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
         EXPECT_EQ(f.windowTitle().toStdString(), txtGet(850, 1));
+        // The question above the list, the buttons below it, all inside
+        // the window; also after the user makes the window smaller.
+        EXPECT_EQ(kzmtest::placementFaults(f), std::vector<std::string>{});
+        EXPECT_EQ(kzmtest::captionFaults(f), std::vector<std::string>{});
+        f.resize(f.width() - 40, f.height() - 60);
+        EXPECT_EQ(kzmtest::placementFaults(f), std::vector<std::string>{});
         EXPECT_TRUE(dlgChecklistRowLocked(f.ListGrid, 3));  // Age
         // Untick Name (row 1), tick the first special column (row 5, -2).
         QWidget* view = f.ListGrid.viewport();
