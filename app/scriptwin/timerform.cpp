@@ -13,6 +13,7 @@
 #include "core/vbnum.h"
 #include "dialogs/choosers.h"
 #include "dialogs/help.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/timersfind.h"
 #include "persist/access.h"
 #include "records/modeltables.h"
@@ -98,7 +99,9 @@ TimerForm::TimerForm() {
     for (int i = 0; i < 5; ++i) {
         auto* option = new QRadioButton(&tPic);
         option->setText(uiToWidget(txtGet(2176, static_cast<int16_t>(i))));
-        option->setGeometry(uiTwipsToPx(120), uiTwipsToPx(1560 + 330 * i), uiTwipsToPx(2700), uiTwipsToPx(300));
+        // The weekly option is narrower: its weekday boxes follow it.
+        option->setGeometry(uiTwipsToPx(120), uiTwipsToPx(1560 + 330 * i), uiTwipsToPx(i == 2 ? 1680 : 2700),
+                            uiTwipsToPx(300));
         tPeriod[static_cast<size_t>(i)] = option;
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !loading_) PeriodClicked(i);
@@ -110,7 +113,7 @@ TimerForm::TimerForm() {
     if (weekdays.size() < 7) weekdays = "MTWTFSS";
     for (int i = 0; i < 7; ++i) {
         auto* box = new CheckBox(&tPic);
-        box->Move(2880 + 380 * i, 2220, 360, 300);
+        box->Move(1860 + 540 * i, 2220, 540, 300);
         box->SetCaption(weekdays.substr(static_cast<size_t>(i), 1));
         tWeekCheck[static_cast<size_t>(i)] = box;
         connect(box, &CheckBox::Click, this, [this, i] {
@@ -148,6 +151,7 @@ TimerForm::TimerForm() {
 
     const int16_t sepTexts[] = {2172, 2174, 2174, 2174};
     const int16_t sepLines[] = {2, 1, 5, 4};
+    suEnsureMenuIcon("arsel");  // the bars' icon, from the database's icons
     for (int i = 0; i < 4; ++i)
         SetSeparator(*tSepPic[static_cast<size_t>(i)], txtGet(sepTexts[i], sepLines[i]), false, false, false,
                      "arsel", -1);

@@ -3,6 +3,7 @@
 // which controls each period enables, deleting, renaming, and no timer
 // firing while the dialog is shown.
 #include <QTest>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -99,8 +100,10 @@ TEST_F(TimerFormTest, TheEmptyWindowShowsItsCaptionedButtons) {
     QTest::mouseClick(form.tButt.ButtonWidget("0"), Qt::LeftButton);
     ASSERT_EQ(TimerList.count, 1);
     EXPECT_EQ(TimerList.items[0].name, "Evening");
-    // The settings of the new timer: the weekday boxes captioned, the time
-    // beside the month's day, nothing over anything.
+    // The settings of the new timer: the weekday boxes captioned whole, the
+    // time beside the month's day, nothing over anything.
+    for (CheckBox* day : form.tWeekCheck) EXPECT_GE(day->width(), day->sizeHint().width());
+    for (QRadioButton* period : form.tPeriod) EXPECT_GE(period->width(), period->sizeHint().width());
     EXPECT_EQ(placementFaults(form), std::vector<std::string>{});
     EXPECT_EQ(captionFaults(form), std::vector<std::string>{});
     form.hide();
