@@ -99,6 +99,13 @@ TEST_F(SheetColumnsTest, CandidateList) {
     withLocked.push_back("ffff13 0Salary");
     withLocked.insert(withLocked.end(), specials.begin(), specials.end());
     EXPECT_EQ(listed(true), withLocked);
+    // Every special column is offered under its name.
+    for (int16_t i = 0; i < 13; ++i) {
+        int32_t id = 0;
+        std::string name;
+        GetSpecialElByI(i, id, name);
+        EXPECT_FALSE(name.empty()) << id;
+    }
 }
 
 TEST_F(SheetColumnsTest, PickConfirmedWritesRowOrder) {
