@@ -73,7 +73,7 @@ std::string suDefaultPickParamValue(int16_t kind, const std::string& value,
 
 void suDefaultPickVariable(QLineEdit& target, bool /*systemVars*/) {
     const std::string current = uiFromWidget(target.text());
-    const std::string name = suInputBox(txtGet(499, 1), current);
+    const std::string name = suInputBox(txtGet(2150, 1), current);
     if (LastDialogCancel == "1") return;
     target.setText(uiToWidget(name));
 }

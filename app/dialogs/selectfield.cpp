@@ -35,6 +35,10 @@ constexpr int kKeyRole = Qt::UserRole;
 constexpr int kOrderRole = Qt::UserRole + 1;
 constexpr int kListTopBare = 120;
 constexpr int kListTopLabelled = 720;
+// Between the list and the buttons' row, and below that row, twips.
+constexpr int kButtonGap = 100;
+constexpr int kFootMargin = 120;
+constexpr int kSortCheckW = 2000;
 constexpr int32_t kLockedBack = 220 + 220 * 256 + 220 * 65536;
 constexpr int32_t kLockedText = 150 + 150 * 256 + 150 * 65536;
 constexpr int kDblClickTicks = 2;
@@ -195,7 +199,7 @@ SelectFieldForm::SelectFieldForm() {
     ListGrid.Move(120, kListTopBare, 4500, 4200);
     ListGrid.SetVisible(false);
     ListText.setVisible(false);
-    SortCheck.Move(120, 4800, 2000, 300);
+    SortCheck.Move(120, 4800, kSortCheckW, 300);
     OkButt.Move(2100, 4800, 1200, 375);
     CancelButt.Move(3420, 4800, 1200, 375);
     OkButt.SetCaption(txtGetOr(3, 0, "OK"));
@@ -297,14 +301,17 @@ void SelectFieldForm::layoutControls() {
     const int cw = uiPxToTwips(width());
     const int ch = uiPxToTwips(height());
     Label1.SetWidth(std::max(0, cw - Label1.Left() - 100));
-    const int h = !Label1.isHidden() && !Label1.Caption().empty() ? Label1.Height() : 0;
-    lv1.SetHeight(std::max(0, ch - h - OkButt.Height() - 300));
+    // The list runs from its top (below the label when there is one) down
+    // to the buttons' row, which keeps a margin to the window's foot.
+    lv1.SetHeight(std::max(0, ch - lv1.Top() - kButtonGap - OkButt.Height() - kFootMargin));
     lv1.SetWidth(Label1.Width());
     ListGrid.Move(lv1.Left(), lv1.Top(), lv1.Width(), lv1.Height());
     ListText.setGeometry(lv1.geometry());
-    CancelButt.Move(lv1.Left() + lv1.Width() - CancelButt.Width(), lv1.Top() + lv1.Height() + 100);
+    CancelButt.Move(lv1.Left() + lv1.Width() - CancelButt.Width(), lv1.Top() + lv1.Height() + kButtonGap);
     OkButt.Move(CancelButt.Left() - OkButt.Width() - 100, CancelButt.Top());
     SortCheck.SetTop(CancelButt.Top());
+    // The sort box keeps to the room left of the buttons.
+    SortCheck.SetWidth(std::clamp(OkButt.Left() - kButtonGap - SortCheck.Left(), 0, kSortCheckW));
 }
 
 void SelectFieldForm::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/launchers.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/optpages.h"
 #include "dialogs/pickers.h"
 #include "dialogs/sheetcols.h"
@@ -22,6 +23,9 @@ std::string suEditTableSheet(const std::string& sheet, bool showSort, bool showG
         SheetEditCancelFlag = true;
         return sheet;
     }
+    // The icons of the editor's titled bars, from the database's icons (a
+    // picture in their place when it has none), before the bars are drawn.
+    for (const char* code : {"arsel", "prop"}) suEnsureMenuIcon(code);
     tsForm& w = tsEditorWindow();
     w.tsParSS = sheet;
     w.tsBuffButt[3].SetEnabled(mayDelete);

@@ -2,6 +2,7 @@
 #include "scriptwin/timerform.h"
 
 #include <QShowEvent>
+#include <QToolButton>
 
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "core/vbnum.h"
 #include "dialogs/choosers.h"
 #include "dialogs/help.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/timersfind.h"
 #include "persist/access.h"
 #include "records/modeltables.h"
@@ -46,6 +48,9 @@ std::unique_ptr<TimerForm>& tfInstance() {
 
 bool tfShownFlag = false;
 
+// Width of each tool bar button, twips: room for its picture and caption.
+constexpr int kToolButtonW = 1650;
+
 std::string tfNodeKey(int32_t id) { return "timr" + std::to_string(id); }
 
 }  // namespace
@@ -58,12 +63,21 @@ TimerForm::TimerForm() {
     setWindowTitle(uiToWidget(txtGet(2170, 0)));
     resize(uiTwipsToPx(9000), uiTwipsToPx(6300));
 
-    tButt.Move(120, 60, 2400, 360);
+    // The tool bar lies on its strip. Its buttons carry their captions
+    // beside their pictures: the database's icon table may have no picture
+    // for them, and a bare button would be a blank square.
+    BorderPic.Move(0, 0, 9000, 480);
+    BorderPic.lower();
+    tButt.Move(120, 60, 2 * kToolButtonW, 360);
+    tButt.SetButtonSize(kToolButtonW, 360);
     tButt.SetImageList(uiMenuImages());
     tButt.AddButton("0", "add", txtGet(2172, 0));
     tButt.AddButton("1", "delete", txtGet(2172, 1));
-    BorderPic.Move(0, 0, 9000, 480);
-    BorderPic.lower();
+    for (const char* key : {"0", "1"}) {
+        QToolButton* b = tButt.ButtonWidget(key);
+        b->setText(uiToWidget(tButt.ToolTip(key)));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     tList.Move(120, 600, 3000, 4900);
     tList.SetImageList(uiMenuImages());
     tNoLab.Move(3360, 1200, 5400, 600);
@@ -85,16 +99,22 @@ TimerForm::TimerForm() {
     for (int i = 0; i < 5; ++i) {
         auto* option = new QRadioButton(&tPic);
         option->setText(uiToWidget(txtGet(2176, static_cast<int16_t>(i))));
-        option->setGeometry(uiTwipsToPx(120), uiTwipsToPx(1560 + 330 * i), uiTwipsToPx(2700), uiTwipsToPx(300));
+        // The weekly option is narrower: its weekday boxes follow it.
+        option->setGeometry(uiTwipsToPx(120), uiTwipsToPx(1560 + 330 * i), uiTwipsToPx(i == 2 ? 1680 : 2700),
+                            uiTwipsToPx(300));
         tPeriod[static_cast<size_t>(i)] = option;
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !loading_) PeriodClicked(i);
         });
     }
     tSecsText.Move(2880, 1890, 900, 300);
+    // The weekday boxes, Monday first, each captioned with its initial.
+    std::string weekdays = txtGet(2179, 0);
+    if (weekdays.size() < 7) weekdays = "MTWTFSS";
     for (int i = 0; i < 7; ++i) {
         auto* box = new CheckBox(&tPic);
-        box->Move(2880 + 380 * i, 2220, 360, 300);
+        box->Move(1860 + 540 * i, 2220, 540, 300);
+        box->SetCaption(weekdays.substr(static_cast<size_t>(i), 1));
         tWeekCheck[static_cast<size_t>(i)] = box;
         connect(box, &CheckBox::Click, this, [this, i] {
             if (!loading_) WeekClicked(i);
@@ -102,9 +122,11 @@ TimerForm::TimerForm() {
     }
     tDayCombo.Move(2880, 2550, 900, 300);
     for (int d = 1; d <= 31; ++d) tDayCombo.AddItem(std::to_string(d));
-    tLab[5]->Move(3900, 2220, 700, 300);
+    // The time of the weekly and monthly runs, beside the month's day (the
+    // weekday boxes fill the row above).
+    tLab[5]->Move(3900, 2580, 700, 300);
     tLab[5]->SetCaption(txtGet(2174, 2));
-    tTimeText.Move(4600, 2220, 900, 300);
+    tTimeText.Move(4600, 2550, 900, 300);
     tSepPic[2]->Move(0, 3300, 5600, 300);
     DontCheckActiveCheck.Move(120, 3660, 5400, 300);
     DontCheckActiveCheck.SetCaption(txtGet(2177, 0));
@@ -129,6 +151,7 @@ TimerForm::TimerForm() {
 
     const int16_t sepTexts[] = {2172, 2174, 2174, 2174};
     const int16_t sepLines[] = {2, 1, 5, 4};
+    suEnsureMenuIcon("arsel");  // the bars' icon, from the database's icons
     for (int i = 0; i < 4; ++i)
         SetSeparator(*tSepPic[static_cast<size_t>(i)], txtGet(sepTexts[i], sepLines[i]), false, false, false,
                      "arsel", -1);
@@ -206,6 +229,12 @@ void TimerForm::UpdateTimerNode(int16_t index) {
     if (node) node.SetText(t.name);
 }
 
+void TimerForm::showGroupNames(const std::string& groups) {
+    const std::string names = neGroupNamesText(groups);
+    tGrLab.SetCaption(names);
+    tGrLab.SetVisible(!names.empty());
+}
+
 void TimerForm::ShowTimer() {
     TimerDef* t = shown();
     if (!t) return;
@@ -258,7 +287,7 @@ void TimerForm::ShowTimer() {
     loading_ = false;
     EnabledClicked();
 
-    tGrLab.SetCaption(neGroupNamesText(ParGet(t->options, "groups")));
+    showGroupNames(ParGet(t->options, "groups"));
 
     loading_ = true;
     tGrCheck.SetValue(ParGetNum(t->options, "only_for_groups") == 1 ? 1 : 0);
@@ -328,7 +357,7 @@ void TimerForm::GroupButtClicked() {
     TimerDef* t = shown();
     if (!t) return;
     ParSet(t->options, "groups", suPickGroups(ParGet(t->options, "groups")));
-    tGrLab.SetCaption(neGroupNamesText(ParGet(t->options, "groups")));
+    showGroupNames(ParGet(t->options, "groups"));
 }
 
 void TimerForm::ActButtClicked() {

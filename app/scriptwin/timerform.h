@@ -51,8 +51,8 @@ public:
 
     // Controls.
     TreeViewCtl tList{this};
-    Toolbar tButt{this};  // buttons "0" add, "1" delete
-    PicBox BorderPic{this};
+    PicBox BorderPic{this};     // the tool bar's strip
+    Toolbar tButt{&BorderPic};  // buttons "0" add, "1" delete, captioned
     PicBox tPic{this};
     Label tNoLab{this};
     TextBox tNameText{&tPic};
@@ -93,6 +93,9 @@ private:
     TimerDef* shown();
     void UpdateTimerNode(int16_t index);
     void nodeClicked(const TreeNode& node);
+    // The chosen groups' names under the groups button; the line is hidden
+    // while no group is chosen.
+    void showGroupNames(const std::string& groups);
 
     bool loading_ = false;  // ShowTimer sets the controls: their signals wait
 };

@@ -151,9 +151,12 @@ QWidget* tsForm::pageOf(int frameItem) { return &TS_Frame[frameItem]; }
 void tsForm::buildControls() {
     MainTab.Move(kTabLeft, kTabTop, kTabWidth, kTabHeight);
     MainTab.SetVisible(true);
+    MainTab.setObjectName(QStringLiteral("MainTab"));
+    // The pages lie inside the tab strip's frame, one shown at a time.
     for (const PageDef& p : kPages) {
         PicBox& panel = TS_Frame[p.frame];
         glFramePanel(panel, MainTab);
+        panel.setObjectName(QStringLiteral("TsPage"));
     }
     TS_Grid.Move(kPreviewLeft, kTabTop + 330, kPreviewWidth, kTabHeight - 395);
     for (int i = 0; i <= 3; ++i) {
@@ -187,7 +190,7 @@ void tsForm::buildControls() {
     put(ts_ColText, R + 1260, 390, 1980, 315);
     put(ts_LockCheck, R, 780, 3240, 285);
     put(TS_Butt[1], R, 750, 3240, 345);
-    ts_LockCheck.raise();
+    TS_Butt[1].SetVisible(false);  // shown instead of the lock box (ShowCurCol)
     put(tsMoveButt[0], R, 1170, 1560, 345);
     put(tsMoveButt[1], R + 1680, 1170, 1560, 345);
     put(ts_Lab[1], R, 1620, 1800, 255);

@@ -100,6 +100,9 @@ void tsForm::ShowCurCol(bool noRefresh) {
     for (Control* c : std::initializer_list<Control*>{&ts_Lab[9], &ts_Lab[10], &ts_ColText, &tsMoveButt[0],
                                                       &tsMoveButt[1], &ts_LockCheck})
         c->SetVisible(!MultiSel);
+    // The apply-to-all button lies where the lock box is: it shows in the
+    // box's place while several columns are selected, never under it.
+    TS_Butt[1].SetVisible(MultiSel);
 
     auto number = [this](const char* key) {
         return static_cast<int32_t>(std::lround(ccVal(ParGet(tsParSS, tsColKey(key, CurColID)))));

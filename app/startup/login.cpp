@@ -47,7 +47,11 @@ LoginForm::LoginForm()
 }
 
 void LoginForm::Init() {
-    lLab[2].SetCaption(ParGet(Head.props, "login_greeting"));
+    // The greeting line shows only when the database has a greeting: an
+    // empty line would be a blank label over the name box.
+    const std::string greeting = ParGet(Head.props, "login_greeting");
+    lLab[2].SetCaption(greeting);
+    lLab[2].SetVisible(!greeting.empty());
     UserCombo.Clear();
     if (ParGetNum(Head.props, "login_hide_list") == 0) {
         for (int32_t i = 0; i < UserList.count && static_cast<size_t>(i) < UserList.items.size(); ++i) {

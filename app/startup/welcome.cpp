@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,9 +50,13 @@
 
 namespace {
 
-// Layout, twips.
+// Layout, twips: the banner across the top, the button column below it on
+// the left and the page beside the column, the three edge to edge so that
+// together they fill the client area without overlapping.
 constexpr int kClientW = 9300, kClientH = 5280;
-constexpr int kPageLeft = 2760, kPageTop = 1440, kPageW = 6495, kPageH = 3855;
+constexpr int kBannerH = 1440;
+constexpr int kColumnW = 2775;
+constexpr int kPageLeft = kColumnW, kPageTop = kBannerH, kPageW = kClientW - kColumnW, kPageH = kClientH - kBannerH;
 // The button column, pixels.
 constexpr int kRowTop = 15, kRowPitch = 45, kCaptionX = 50;
 constexpr int32_t kColumnLine = 200 + 200 * 256 + 200 * 65536;
@@ -64,7 +69,6 @@ constexpr int32_t kEntryLine = 200 + 200 * 256 + 200 * 65536;
 constexpr int32_t kDocsOutline = 170 + 170 * 256 + 170 * 65536;
 constexpr int kScreenKeep = 1000;
 constexpr int kRecentShown = 70;
-constexpr int kNewFileShown = 60;
 
 // The fixed captions of the quick-start buttons.
 std::string quickStartCaption(int index) {
@@ -144,9 +148,9 @@ WelcomeForm::WelcomeForm() {
     setObjectName(QStringLiteral("WelcomeForm"));
     setFixedSize(uiTwipsToPx(kClientW), uiTwipsToPx(kClientH));
     setWindowIcon(QApplication::windowIcon());
-    TopPic.Move(0, 0, 9375, 1480);
+    TopPic.Move(0, 0, kClientW, kBannerH);
     TopPic.SetBorderStyle(0);
-    ButtonsPic.Move(0, 1440, 2775, 3885);
+    ButtonsPic.Move(0, kBannerH, kColumnW, kPageH);
     ButtonsPic.SetBorderStyle(0);
     ButtonsPic.SetBackColor(0xFFFFFF);
     ButtonsPic.SetScaleMode(PicBox::Scale::Pixels);
@@ -169,7 +173,6 @@ WelcomeForm::WelcomeForm() {
     // New-database page.
     NewLab[1].Move(240, 240, 6000, 255);
     NewDBText[0].Move(240, 540, 4500, 315);
-    NewDBText[0].SetLocked(true);
     NewDBButt[0].Move(4860, 510, 1395, 375);
     NewLab[3].Move(240, 960, 6000, 495);
     NewDBPassCheck.Move(240, 1560, 6000, 300);
@@ -179,6 +182,7 @@ WelcomeForm::WelcomeForm() {
     NewDBText[2].Move(2940, 2310, 2400, 315);
     NewDBText[1].setEchoMode(QLineEdit::Password);
     NewDBText[2].setEchoMode(QLineEdit::Password);
+    NewDBCancelButt.Move(3360, 3240, 1395, 375);
     NewDBOkButt.Move(4860, 3240, 1395, 375);
     for (int i : {1, 3}) NewLab[i].SetVisible(true);
     NewDBText[0].SetVisible(true);
@@ -225,6 +229,7 @@ WelcomeForm::WelcomeForm() {
     UpdButt.SetCaption(txtGetOr(6300, 0, "Check for updates"));
     OpenButt.SetCaption(txtGetOr(9, 2, "Open"));
     NewDBOkButt.SetCaption(txtGetOr(9, 2, "Finish"));
+    NewDBCancelButt.SetCaption(txtGetOr(4, 0, "Cancel"));
     NewLab[1].SetCaption(txtGet(3210, 0));
     NewLab[3].SetCaption(txtGet(3210, 1));
     NewLab[3].setWordWrap(true);
@@ -254,6 +259,10 @@ WelcomeForm::WelcomeForm() {
     connect(&NewDBButt[0], &CommandButton::Click, this, [this] { ChooseNewFile(); });
     connect(&NewDBPassCheck, &CheckBox::Click, this, [this] { PassCheckClicked(); });
     connect(&NewDBOkButt, &CommandButton::Click, this, [this] { CreateDatabase(); });
+    connect(&NewDBCancelButt, &CommandButton::Click, this, [this] { hide(); });
+    // The file box is the path itself: what the user types is the file made.
+    connect(&NewDBText[0], &QLineEdit::textEdited, this,
+            [this](const QString& text) { NewDBText[0].Tag = suNewDatabasePath(codecFromQString(text)); });
     connect(&DocsScroll, &ScrollBar::Change, this, [this] { DrawDocs(); });
 }
 
@@ -478,10 +487,30 @@ void WelcomeForm::ClearFiles() {
 // ---------------------------------------------------------------- new page
 
 void WelcomeForm::SetNewDBText0() {
-    NewDBText[0].SetText(glShortPathText(NewDBText[0].Tag, kNewFileShown));
+    // The whole path, editable: a shortened text could not be typed over.
+    NewDBText[0].SetText(NewDBText[0].Tag);
+    NewDBText[0].setCursorPosition(0);
+}
+
+std::string suNewDatabasePath(const std::string& typed) {
+    QString path = codecToQString(typed).trimmed();
+    if (path.isEmpty()) return {};
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (QDir::isRelativePath(path)) {
+        const QString documents = sysSpecialFolder(kFolderDocuments);
+        path = (documents.isEmpty() ? QDir::homePath() + QLatin1Char('/') : documents) + path;
+    }
+    return codecFromQString(QDir::cleanPath(path));
 }
 
 void WelcomeForm::ChooseNewFile() {
+    // The dialog opens in the proposed file's folder; the documents folder
+    // a new user may not have yet is made first, so it does not fall back
+    // to the home folder.
+    const QString folder = QFileInfo(codecToQString(NewDBText[0].Tag)).absolutePath();
+    const QString documents = sysSpecialFolder(kFolderDocuments);
+    if (!documents.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(documents)) QDir().mkpath(folder);
     const std::string path = suSaveFileDialog(DbFileFilter, txtGet(2905, 0), NewDBText[0].Tag, false);
     if (path == "cancel") return;
     NewDBText[0].Tag = path;

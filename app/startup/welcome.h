@@ -53,10 +53,11 @@ public:
     // New-database page.
     PicBox NewDBPic{this};
     ControlArray<Label> NewLab{&NewDBPic};        // 1..4
-    ControlArray<TextBox> NewDBText{&NewDBPic};   // 0 file (Tag: full path), 1, 2 passwords
+    ControlArray<TextBox> NewDBText{&NewDBPic};   // 0 file (Tag: the full path typed or chosen), 1, 2 passwords
     ControlArray<CommandButton> NewDBButt{&NewDBPic};  // 0
     CheckBox NewDBPassCheck{&NewDBPic};
     CommandButton NewDBOkButt{&NewDBPic};
+    CommandButton NewDBCancelButt{&NewDBPic};  // hides the window, nothing made
 
     // Open page.
     PicBox OpenDBPic{this};
@@ -88,7 +89,8 @@ public:
     // Reads the study documents (AppFolder/KZM_VN/docs/), sets the scroll
     // range and draws the list.
     void LoadStudyDocs();
-    // Shows the chosen new-database file, shortened to 60 characters.
+    // Shows the chosen new-database file: its whole path, which the user
+    // may edit.
     void SetNewDBText0();
     // Prepares a show in a mode: "welcome", "new", "open", "start", "ex".
     void Init(const std::string& mode);
@@ -129,6 +131,12 @@ private:
                    const std::string& mode);
     void layoutPages();
 };
+
+// The file a path typed in the new-database box names: blanks trimmed, a
+// leading "~" the home folder, a relative path taken inside the user's
+// documents folder (the home folder when the system names none); "" for an
+// empty text.
+std::string suNewDatabasePath(const std::string& typed);
 
 // The one window of the run, made on first use; suUnloadWelcome destroys it.
 WelcomeForm& suWelcomeForm();

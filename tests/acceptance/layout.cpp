@@ -39,6 +39,8 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"MainForm", "PleaseWaitPic", "*"},
     // The developers' console floats over the client.
     {"MainForm", "DebugFrame", "*"},
+    // The table-sheet editor's pages lie inside its tab strip's frame.
+    {"tsForm", "TsPage", "MainTab"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls

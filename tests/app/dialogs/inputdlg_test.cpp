@@ -9,6 +9,9 @@
 #include "core/services.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/targets.h"
+#include "core/textable.h"
+#include "placement.h"
+#include "testpaths.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
 
@@ -71,6 +74,45 @@ TEST_F(InputDialogTest, CancelReturnsTheDefaultAndOkTheTypedText) {
 
 // Enter in the one-line box confirms; Enter in the multi-line box is a new
 // line, and the answer keeps CR LF line ends.
+// The questions the program asks through the input box, in the English
+// texts: each shows in the window above the box, none blank.
+TEST_F(InputDialogTest, EveryQuestionShowsItsText) {
+    static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
+    ASSERT_TRUE(loaded);
+    struct Case {
+        const char* what;
+        int16_t text;
+        int16_t line;
+        const char* expected;  // "" when any wording will do
+    };
+    const Case cases[] = {
+        {"name of a new folder", 495, 0, "Name of the new folder:"},
+        {"new name of a folder or picture", 499, 1, "New name:"},
+        {"a value", 499, 0, ""},
+        {"name of a folder's copy", 3950, 0, ""},
+        {"a variable's name", 2150, 1, "Variable name:"},
+        {"name of a new timer", 2180, 0, ""},
+        {"name of a table sheet", 857, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string prompt = txtGet(c.text, c.line);
+        if (*c.expected) EXPECT_EQ(prompt, c.expected);
+        modals.expect("InputForm", [&](QWidget& w) {
+            auto& f = asInput(w);
+            EXPECT_EQ(f.Label1.Caption(), prompt);
+            EXPECT_TRUE(f.Label1.isVisible());
+            EXPECT_EQ(kzmtest::captionFaults(f), std::vector<std::string>{});
+            EXPECT_EQ(kzmtest::placementFaults(f), std::vector<std::string>{});
+            f.CancelButt.Press();
+        });
+        suInputBox(prompt, "x");
+    }
+    // The new folder's proposed name.
+    EXPECT_EQ(txtGet(2630, 0), "New folder");
+    modals.verifyAllConsumed();
+}
+
 TEST_F(InputDialogTest, EnterConfirmsOnlyInTheOneLineBox) {
     modals.expect("InputForm", [](QWidget& w) {
         auto& f = asInput(w);

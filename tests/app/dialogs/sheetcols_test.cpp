@@ -18,6 +18,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
+#include "placement.h"
 #include "testpaths.h"
 #include "ui/picklists.h"
 #include "ui_harness.h"
@@ -98,12 +99,25 @@ TEST_F(SheetColumnsTest, CandidateList) {
     withLocked.push_back("ffff13 0Salary");
     withLocked.insert(withLocked.end(), specials.begin(), specials.end());
     EXPECT_EQ(listed(true), withLocked);
+    // Every special column is offered under its name.
+    for (int16_t i = 0; i < 13; ++i) {
+        int32_t id = 0;
+        std::string name;
+        GetSpecialElByI(i, id, name);
+        EXPECT_FALSE(name.empty()) << id;
+    }
 }
 
 TEST_F(SheetColumnsTest, PickConfirmedWritesRowOrder) {
     modals.expect("SelectFieldForm", [](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
         EXPECT_EQ(f.windowTitle().toStdString(), txtGet(850, 1));
+        // The question above the list, the buttons below it, all inside
+        // the window; also after the user makes the window smaller.
+        EXPECT_EQ(kzmtest::placementFaults(f), std::vector<std::string>{});
+        EXPECT_EQ(kzmtest::captionFaults(f), std::vector<std::string>{});
+        f.resize(f.width() - 40, f.height() - 60);
+        EXPECT_EQ(kzmtest::placementFaults(f), std::vector<std::string>{});
         EXPECT_TRUE(dlgChecklistRowLocked(f.ListGrid, 3));  // Age
         // Untick Name (row 1), tick the first special column (row 5, -2).
         QWidget* view = f.ListGrid.viewport();

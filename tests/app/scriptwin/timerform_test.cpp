@@ -3,6 +3,8 @@
 // which controls each period enables, deleting, renaming, and no timer
 // firing while the dialog is shown.
 #include <QTest>
+#include <QRadioButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "scriptwin/swinstall.h"
 #include "scriptwin/timerform.h"
 #include "scriptwin_fixture.h"
+#include "placement.h"
 
 namespace kzmtest {
 namespace {
@@ -74,6 +77,36 @@ TEST_F(TimerFormTest, EmptyTableThenTheFirstTimer) {
     EXPECT_EQ(form.tList.SelectedItem().Key(), "timr2");
     EXPECT_EQ(form.tNameText.Text(), "Morning");
     EXPECT_EQ(form.EnabledCheck.Value(), 1);
+}
+
+// Shown with no timer, the window offers its add button on the tool bar's
+// strip, captioned, and a click on it starts a timer; nothing overlaps and
+// nothing shown is blank, before and after.
+TEST_F(TimerFormTest, TheEmptyWindowShowsItsCaptionedButtons) {
+    TimerForm& form = swTimerForm();
+    form.Init();
+    form.show();
+    for (const char* key : {"0", "1"}) {
+        QToolButton* b = form.tButt.ButtonWidget(key);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible()) << key;
+        EXPECT_EQ(b->text().toStdString(), txtGet(2172, key[0] == '0' ? 0 : 1)) << key;
+        // The whole caption fits the button.
+        EXPECT_GE(b->width(), b->sizeHint().width()) << key;
+    }
+    EXPECT_EQ(placementFaults(form), std::vector<std::string>{});
+    EXPECT_EQ(captionFaults(form), std::vector<std::string>{});
+    inputs_->answer("Evening");
+    QTest::mouseClick(form.tButt.ButtonWidget("0"), Qt::LeftButton);
+    ASSERT_EQ(TimerList.count, 1);
+    EXPECT_EQ(TimerList.items[0].name, "Evening");
+    // The settings of the new timer: the weekday boxes captioned whole, the
+    // time beside the month's day, nothing over anything.
+    for (CheckBox* day : form.tWeekCheck) EXPECT_GE(day->width(), day->sizeHint().width());
+    for (QRadioButton* period : form.tPeriod) EXPECT_GE(period->width(), period->sizeHint().width());
+    EXPECT_EQ(placementFaults(form), std::vector<std::string>{});
+    EXPECT_EQ(captionFaults(form), std::vector<std::string>{});
+    form.hide();
 }
 
 TEST_F(TimerFormTest, AddingStopsAtACancelOrAnEmptyAnswer) {

@@ -27,6 +27,7 @@
 #include "dialogs/targets.h"
 #include "fake_services.h"
 #include "persist/model.h"
+#include "placement.h"
 #include "records/paramtexts.h"
 #include "records_fixture.h"
 #include "sheets/presets.h"
@@ -398,6 +399,32 @@ TEST_F(SheetEditorTest, SpaceAndReleasesOverTheBoxToggleRows) {
         f.OkButt.Press();
     });
     EXPECT_EQ(sheetColumns(out), (std::vector<int32_t>{-250, 5, 7}));
+    modals.verifyAllConsumed();
+}
+
+// The lock box and the apply-to-all button share one place on the column
+// panel: one column selected shows the box, several the button, never both;
+// the window's controls lie inside it and apart (the pages inside the tab
+// strip's frame by design).
+TEST_F(SheetEditorTest, LockBoxOrApplyButtonNeverBoth) {
+    modals.expect(kTsFormObjectName, [&](QWidget& w) {
+        auto& f = static_cast<tsForm&>(w);
+        selectRow(f, 5);
+        EXPECT_FALSE(f.MultiSel);
+        EXPECT_TRUE(f.ts_LockCheck.isVisible());
+        EXPECT_FALSE(f.TS_Butt[1].isVisible());
+        EXPECT_EQ(kzmtest::placementFaults(f, {"TsPage"}), std::vector<std::string>{});
+        selectRow(f, 7, Qt::ControlModifier);
+        EXPECT_TRUE(f.MultiSel);
+        EXPECT_FALSE(f.ts_LockCheck.isVisible());
+        EXPECT_TRUE(f.TS_Butt[1].isVisible());
+        EXPECT_EQ(kzmtest::placementFaults(f, {"TsPage"}), std::vector<std::string>{});
+        selectRow(f, 9);
+        EXPECT_TRUE(f.ts_LockCheck.isVisible());
+        EXPECT_FALSE(f.TS_Butt[1].isVisible());
+        f.CancelButt.Press();
+    });
+    suEditTableSheet(sheetWith({5, 7, 9}), false, false, false, false, -1);
     modals.verifyAllConsumed();
 }
 

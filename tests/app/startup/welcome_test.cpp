@@ -32,6 +32,7 @@
 #include "persist/openfront.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
+#include "placement.h"
 #include "startup/globals.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
@@ -194,8 +195,21 @@ TEST_F(WelcomeTest, ModesChooseTheFirstPage) {
     EXPECT_EQ(f.height(), 352);
     EXPECT_EQ(f.ButtonsPic.Top(), 1440);
     EXPECT_EQ(f.UpdButt.Left(), 240);
-    EXPECT_EQ(f.DocsPic0.Left(), 2760);
-    EXPECT_EQ(f.NewDBPic.Width(), 6495);
+    // The banner, the column and the page fill the window edge to edge,
+    // on every page, and each page's controls lie inside it.
+    EXPECT_EQ(f.TopPic.geometry(), QRect(0, 0, 620, 96));
+    EXPECT_EQ(f.ButtonsPic.geometry(), QRect(0, 96, 185, 256));
+    for (PicBox* page : {&f.NewDBPic, &f.OpenDBPic, &f.qStartPic, &f.DocsPic0})
+        EXPECT_EQ(page->geometry(), QRect(185, 96, 435, 256));
+    f.Init("new");
+    f.show();
+    for (const char* page : {"new", "open", "ex"}) {
+        SCOPED_TRACE(page);
+        f.Init(page);
+        EXPECT_EQ(kzmtest::placementFaults(f), std::vector<std::string>{});
+        EXPECT_EQ(kzmtest::captionFaults(f), std::vector<std::string>{});
+    }
+    f.hide();
 }
 
 TEST_F(WelcomeTest, HoverClickAndTwoLineCaptions) {
@@ -338,7 +352,8 @@ TEST_F(WelcomeTest, NewDatabaseProposalAndPasswordChecks) {
     WelcomeForm& f = suWelcomeForm();
     f.Init("new");
     EXPECT_EQ(f.NewDBText[0].Tag, (documents() + "MyDB2.zqd").toStdString());
-    EXPECT_EQ(f.NewDBText[0].Text(), glShortPathText(f.NewDBText[0].Tag, 60));
+    // The box shows the whole path.
+    EXPECT_EQ(f.NewDBText[0].Text(), f.NewDBText[0].Tag);
     // The password rows follow the box.
     EXPECT_TRUE(f.NewDBText[1].isHidden());
     f.NewDBPassCheck.SetValue(1);
@@ -361,6 +376,60 @@ TEST_F(WelcomeTest, NewDatabaseProposalAndPasswordChecks) {
     EXPECT_EQ(f.NewDBText[1].Text(), "");
     EXPECT_EQ(f.NewDBPassCheck.Value(), 1);
     box.verifyAllConsumed();
+}
+
+// The file box holds the path the file is made at: typed over, it is the
+// file Finish makes; Browse opens in the documents folder even before the
+// user has one; Cancel makes nothing.
+TEST_F(WelcomeTest, TypedPathBrowseFolderAndCancel) {
+    struct Case {
+        const char* typed;
+        QString expected;
+    };
+    const QString home = home_.filePath("HOME");
+    const Case cases[] = {
+        {"", ""},
+        {"  /srv/data/Shop.zqd  ", "/srv/data/Shop.zqd"},
+        {"~/Shop.zqd", home + "/Shop.zqd"},
+        {"Work/Shop.zqd", documents() + "Work/Shop.zqd"},
+        {"/srv/data/../Shop.zqd", "/srv/Shop.zqd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(suNewDatabasePath(c.typed), c.expected.toStdString()) << c.typed;
+
+    // Typed over, then Finish.
+    const QString typed = home_.filePath("Elsewhere/Typed.zqd");
+    modals.expect("WelcomeForm", [&](QWidget& w) {
+        auto& f = asWelcome(w);
+        f.NewDBText[0].selectAll();
+        QTest::keyClicks(&f.NewDBText[0], typed);
+        EXPECT_EQ(f.NewDBText[0].Tag, typed.toStdString());
+        f.NewDBOkButt.Press();
+    });
+    suShowWelcome("new");
+    EXPECT_EQ(DbPath, typed);
+    EXPECT_TRUE(QFile::exists(typed));
+    EXPECT_FALSE(QFile::exists(documents() + "MyDB.zqd"));
+    neCloseDB();
+
+    // Browse with no documents folder yet: the dialog opens in it.
+    QDir(documents()).removeRecursively();
+    modals.expect("WelcomeForm", [&](QWidget& w) {
+        auto& f = asWelcome(w);
+        modals.expect(kSaveDialogObjectName, [&](QWidget& d) {
+            EXPECT_EQ(QDir(static_cast<QFileDialog&>(d).directory()).absolutePath() + "/", documents());
+            static_cast<QDialog&>(d).reject();
+        });
+        f.NewDBButt[0].Press();
+        EXPECT_EQ(f.NewDBText[0].Tag, (documents() + "MyDB.zqd").toStdString());  // kept
+        f.NewDBCancelButt.Press();
+    });
+    suShowWelcome("new");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_FALSE(QFile::exists(documents() + "MyDB.zqd"));
+    EXPECT_EQ(wizards.size(), 1u);  // the typed creation's only
+    EXPECT_FALSE(suWelcomeForm().isVisible());
+    modals.verifyAllConsumed();
 }
 
 // Finish copies the template, opens it, sets the password and runs the form

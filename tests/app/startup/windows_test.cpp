@@ -136,6 +136,7 @@ TEST_F(Login, ListsActiveUsersAndReturnsWhatWasEntered) {
     modals.expect("LoginForm", [](QWidget& w) {
         auto& f = static_cast<LoginForm&>(w);
         EXPECT_EQ(f.lLab[2].Caption(), "Hello");
+        EXPECT_TRUE(f.lLab[2].isVisible());
         ASSERT_EQ(f.UserCombo.ListCount(), 2);
         EXPECT_EQ(f.UserCombo.List(0), "Ann");
         EXPECT_EQ(f.UserCombo.List(1), "Cy");
@@ -158,6 +159,7 @@ TEST_F(Login, HiddenListCancelAndClose) {
         auto& f = static_cast<LoginForm&>(w);
         EXPECT_EQ(f.UserCombo.ListCount(), 0);
         EXPECT_EQ(f.lLab[2].Caption(), "");  // no greeting key
+        EXPECT_FALSE(f.lLab[2].isVisible());  // and no blank line for it
         f.UserCombo.SetText("typed");
         f.OkButt.Press();
     });
