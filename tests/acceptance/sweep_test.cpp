@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -25,31 +26,88 @@ namespace {
 using acc::mainWindow;
 using acc::settle;
 
-// Items not chosen in the sweep, by their menu path: they end the run or
-// put another database in place of the open one, which the checks
-// CleanClose and RecordPath drive on their own.
+// Items not chosen in the sweep, by their menu path as the menus caption
+// them: they end the run or put another database in place of the open one,
+// which the checks CleanClose and RecordPath drive on their own. Each must
+// be found in the menus, so that a changed caption cannot let the item back
+// into the sweep unnoticed.
 const std::set<QString> kNotInSweep = {
     QStringLiteral("File > Quit"),
-    QStringLiteral("File > Close"),
-    QStringLiteral("File > Switch user"),
+    QStringLiteral("File > Close the database"),
+    QStringLiteral("File > Switch user..."),
 };
 
 struct Leaf {
     QString path;
     QAction* action;
+    bool reachable;  // the item and every menu above it enabled
 };
 
-void leaves(QMenu& menu, const QString& path, std::vector<Leaf>& out, int depth) {
+void leaves(QMenu& menu, const QString& path, std::vector<Leaf>& out, int depth, bool reachable = true) {
     acc::prepareMenu(menu);
+    reachable = reachable && menu.isEnabled() && menu.menuAction()->isEnabled();
     for (QAction* a : menu.actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
         const QString here = path + QStringLiteral(" > ") + acc::plainCaption(a->text());
         if (a->menu()) {
-            if (depth < 4) leaves(*a->menu(), here, out, depth + 1);
+            if (depth < 4) leaves(*a->menu(), here, out, depth + 1, reachable && a->isEnabled());
         } else {
-            out.push_back({here, a});
+            out.push_back({here, a, reachable && a->isEnabled()});
         }
     }
+}
+
+// The item of the menu bar at path, when a user can reach it: every menu on
+// the way and the item itself visible and enabled. Null otherwise.
+QAction* reachableItem(const std::vector<QString>& path) {
+    QList<QAction*> actions = mainWindow().menuBar()->actions();
+    QAction* hit = nullptr;
+    for (const QString& caption : path) {
+        hit = nullptr;
+        for (QAction* a : actions)
+            if (!a->isSeparator() && acc::plainCaption(a->text()) == caption) {
+                hit = a;
+                break;
+            }
+        if (!hit || !hit->isVisible() || !hit->isEnabled()) return nullptr;
+        if (QMenu* sub = hit->menu()) {
+            acc::prepareMenu(*sub);
+            if (!sub->isEnabled()) return nullptr;
+            actions = sub->actions();
+        }
+    }
+    return hit;
+}
+
+// A one-of-many menu: every visible item of it can be ticked and at most
+// one is. Choosing the ticked item of such a menu picks what is already in
+// use (the language in use, the layout shown), which by nature changes
+// nothing on screen; the sweep accepts that when the item stays the only
+// ticked one. Any other item that changes nothing is reported.
+bool currentChoice(const QAction& a) {
+    if (!a.isCheckable() || !a.isChecked()) return false;
+    const QMenu* menu = nullptr;
+    for (QObject* o : a.associatedObjects())
+        if ((menu = qobject_cast<const QMenu*>(o))) break;
+    if (!menu) return false;
+    int ticked = 0;
+    for (const QAction* other : menu->actions()) {
+        if (other->isSeparator() || !other->isVisible()) continue;
+        if (!other->isCheckable()) return false;
+        if (other->isChecked()) ++ticked;
+    }
+    return ticked == 1;
+}
+
+// How choosing an item went: not chosen (no user can reach it), chosen, or
+// chosen while it was the current choice of a one-of-many menu.
+enum class Chose { no, yes, current };
+
+// Triggers a, first noting whether it is the current choice of its menu.
+Chose trigger(QAction& a) {
+    const bool current = currentChoice(a);
+    a.trigger();
+    return current ? Chose::current : Chose::yes;
 }
 
 int differing(const QImage& a, const QImage& b, const QImage& noise) {
@@ -78,7 +136,7 @@ struct Sweep {
     int chosen = 0;
 
     // Chooses one item through choose() and classifies what followed.
-    void item(const QString& path, const std::function<bool()>& choose) {
+    void item(const QString& path, const std::function<Chose()>& choose) {
         acc::AnswerEverything& answers = acc::AnswerEverything::current();
         MainForm& m = mainWindow();
         m.MainList.setFocus();
@@ -88,7 +146,8 @@ struct Sweep {
         std::set<QWidget*> windowsBefore;
         for (QWidget* w : acc::visibleWindows()) windowsBefore.insert(w);
         answers.clear();
-        if (!choose()) return;  // disabled
+        const Chose how = choose();
+        if (how == Chose::no) return;  // disabled
         ++chosen;
         settle(300);
         bool answered = false;
@@ -111,8 +170,14 @@ struct Sweep {
         const QImage after = acc::grabScreen();
         // Pixels that changed by themselves (a blinking caret, the status
         // ticker) between the two quiet pictures do not count.
-        if (!answered && differing(before, after, quiet) == 0)
+        if (!answered && differing(before, after, quiet) == 0 && how != Chose::current) {
             nothing.push_back(path.toStdString());
+            // The screen before and after, to see what the item left as it was.
+            const QString name = acc::runPaths().shots + QStringLiteral("/sweep-nothing-") +
+                                 QString::fromStdString(fileSafe(path));
+            before.save(name + QStringLiteral("-before.png"), "PNG");
+            after.save(name + QStringLiteral("-after.png"), "PNG");
+        }
     }
 };
 
@@ -130,15 +195,16 @@ TEST(Accept, MenuSweep) {
         leaves(*top->menu(), acc::plainCaption(top->text()), items, 1);
         for (const Leaf& leaf : items) paths.push_back(leaf.path);
     }
+    for (const QString& left : kNotInSweep)
+        EXPECT_NE(std::find(paths.begin(), paths.end(), left), paths.end())
+            << left.toStdString() << " is kept out of the sweep but no menu item has that path";
     for (const QString& path : paths) {
         if (kNotInSweep.count(path)) continue;
         QStringList parts = path.split(QStringLiteral(" > "));
         std::vector<QString> steps(parts.begin(), parts.end());
         sweep.item(path, [&] {
-            QAction* a = acc::menuItem(steps);
-            if (!a || !a->isVisible() || !a->isEnabled()) return false;
-            a->trigger();
-            return true;
+            QAction* a = reachableItem(steps);
+            return a ? trigger(*a) : Chose::no;
         });
         if (mwQuitRequested()) break;
     }
@@ -181,16 +247,13 @@ TEST(Accept, MenuSweep) {
             if (mwQuitRequested()) break;
             acc::selectFolder(QStringLiteral("Clients"));
             sweep.item(path, [&] {
-                bool chose = false;
+                Chose chose = Chose::no;
                 answers.onMenu = [&](QMenu& menu) {
                     std::vector<Leaf> items;
                     leaves(menu, QString::fromLatin1(c.name), items, 1);
                     menu.hide();
                     for (const Leaf& leaf : items)
-                        if (leaf.path == path && leaf.action->isEnabled()) {
-                            leaf.action->trigger();
-                            chose = true;
-                        }
+                        if (leaf.path == path && leaf.reachable) chose = trigger(*leaf.action);
                 };
                 c.open();
                 answers.onMenu = nullptr;
