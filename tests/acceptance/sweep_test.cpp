@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -79,35 +80,61 @@ QAction* reachableItem(const std::vector<QString>& path) {
     return hit;
 }
 
-// A one-of-many menu: every visible item of it can be ticked and at most
-// one is. Choosing the ticked item of such a menu picks what is already in
-// use (the language in use, the layout shown), which by nature changes
-// nothing on screen; the sweep accepts that when the item stays the only
-// ticked one. Any other item that changes nothing is reported.
-bool currentChoice(const QAction& a) {
-    if (!a.isCheckable() || !a.isChecked()) return false;
-    const QMenu* menu = nullptr;
+// The menu that holds a (the first menu it was added to), null for none.
+const QMenu* holder(const QAction& a) {
     for (QObject* o : a.associatedObjects())
-        if ((menu = qobject_cast<const QMenu*>(o))) break;
-    if (!menu) return false;
+        if (const auto* menu = qobject_cast<const QMenu*>(o)) return menu;
+    return nullptr;
+}
+
+// A one-of-many menu: every visible item of it can be ticked and at most
+// one is.
+bool oneOfMany(const QMenu& menu) {
     int ticked = 0;
-    for (const QAction* other : menu->actions()) {
+    for (const QAction* other : menu.actions()) {
         if (other->isSeparator() || !other->isVisible()) continue;
         if (!other->isCheckable()) return false;
         if (other->isChecked()) ++ticked;
     }
-    return ticked == 1;
+    return ticked <= 1;
+}
+
+// Choosing the ticked item of a one-of-many menu picks what is already in
+// use (the language in use, the layout shown), which by nature changes
+// nothing on screen; the sweep accepts that. Any other item that changes
+// nothing is reported.
+bool currentChoice(const QAction& a) {
+    const QMenu* menu = holder(a);
+    return a.isCheckable() && a.isChecked() && menu && oneOfMany(*menu);
 }
 
 // How choosing an item went: not chosen (no user can reach it), chosen, or
-// chosen while it was the current choice of a one-of-many menu.
-enum class Chose { no, yes, current };
+// chosen while it was the current choice of a one-of-many menu. undo puts
+// back what a ticked item changed, so that the items after it are chosen in
+// the window as the sweep began: a switch is chosen again, and in a
+// one-of-many menu the item ticked before.
+enum class How { no, yes, current };
+struct Chose {
+    How how = How::no;
+    QPointer<QAction> undo;
+};
 
-// Triggers a, first noting whether it is the current choice of its menu.
+// Triggers a, first noting whether it is the current choice of its menu
+// and what puts its change back.
 Chose trigger(QAction& a) {
-    const bool current = currentChoice(a);
+    Chose out;
+    out.how = currentChoice(a) ? How::current : How::yes;
+    const QMenu* menu = holder(a);
+    if (a.isCheckable() && out.how == How::yes && menu) {
+        if (!oneOfMany(*menu)) {
+            out.undo = &a;
+        } else {
+            for (QAction* other : menu->actions())
+                if (other != &a && other->isVisible() && other->isChecked()) out.undo = other;
+        }
+    }
     a.trigger();
-    return current ? Chose::current : Chose::yes;
+    return out;
 }
 
 int differing(const QImage& a, const QImage& b, const QImage& noise) {
@@ -146,8 +173,8 @@ struct Sweep {
         std::set<QWidget*> windowsBefore;
         for (QWidget* w : acc::visibleWindows()) windowsBefore.insert(w);
         answers.clear();
-        const Chose how = choose();
-        if (how == Chose::no) return;  // disabled
+        const Chose chose = choose();
+        if (chose.how == How::no) return;  // disabled
         ++chosen;
         settle(300);
         bool answered = false;
@@ -170,13 +197,21 @@ struct Sweep {
         const QImage after = acc::grabScreen();
         // Pixels that changed by themselves (a blinking caret, the status
         // ticker) between the two quiet pictures do not count.
-        if (!answered && differing(before, after, quiet) == 0 && how != Chose::current) {
+        if (!answered && differing(before, after, quiet) == 0 && chose.how != How::current) {
             nothing.push_back(path.toStdString());
             // The screen before and after, to see what the item left as it was.
             const QString name = acc::runPaths().shots + QStringLiteral("/sweep-nothing-") +
                                  QString::fromStdString(fileSafe(path));
             before.save(name + QStringLiteral("-before.png"), "PNG");
             after.save(name + QStringLiteral("-after.png"), "PNG");
+        }
+        if (chose.undo && chose.undo->isEnabled()) {
+            std::set<QWidget*> open;
+            for (QWidget* w : acc::visibleWindows()) open.insert(w);
+            chose.undo->trigger();
+            settle(300);
+            for (QWidget* w : acc::visibleWindows())
+                if (!open.count(w)) w->close();
         }
     }
 };
@@ -198,13 +233,19 @@ TEST(Accept, MenuSweep) {
     for (const QString& left : kNotInSweep)
         EXPECT_NE(std::find(paths.begin(), paths.end(), left), paths.end())
             << left.toStdString() << " is kept out of the sweep but no menu item has that path";
+    QString menuNow;
     for (const QString& path : paths) {
         if (kNotInSweep.count(path)) continue;
+        // Each menu of the bar begins on the same folder, as each item of
+        // the context menus does.
+        const QString menu = path.section(QStringLiteral(" > "), 0, 0);
+        if (menu != menuNow) acc::selectFolder(QStringLiteral("Clients"));
+        menuNow = menu;
         QStringList parts = path.split(QStringLiteral(" > "));
         std::vector<QString> steps(parts.begin(), parts.end());
         sweep.item(path, [&] {
             QAction* a = reachableItem(steps);
-            return a ? trigger(*a) : Chose::no;
+            return a ? trigger(*a) : Chose{};
         });
         if (mwQuitRequested()) break;
     }
@@ -247,7 +288,7 @@ TEST(Accept, MenuSweep) {
             if (mwQuitRequested()) break;
             acc::selectFolder(QStringLiteral("Clients"));
             sweep.item(path, [&] {
-                Chose chose = Chose::no;
+                Chose chose;
                 answers.onMenu = [&](QMenu& menu) {
                     std::vector<Leaf> items;
                     leaves(menu, QString::fromLatin1(c.name), items, 1);
