@@ -167,7 +167,9 @@ void cmdChangeRecordsForm() {
 
     int32_t targetId = source.id;
     if (Head.formCount >= 2) {
-        targetId = suPickForm(source.id, std::string(), txtGet(64, 0));
+        // The question names the record, or the selected records, it is about.
+        const std::string about = targets.size() == 1 ? frRecordTitle(loadRecord(targets.front())) : txtGet(65, 0);
+        targetId = suPickForm(source.id, std::string(), glMsgArg(txtGet(64, 0), " " + about));
         if (suSelectFieldForm().CancelButt.Tag == "1") return;
     }
     const int32_t targetIndex = frFormIndex(targetId);

@@ -2,15 +2,16 @@
 // bar with its submenus, the folder tree's and the record list's context
 // menus) is chosen once while every dialog is answered with a cancel. Each
 // item must open a window (which gets the layout check), show a message,
-// change what the screen shows, or be disabled with a tooltip saying why
-// (shown by its menu); the program must never end
+// change what the screen shows, or be disabled; the program must never end
 // or stop answering. The items that do nothing are reported together.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -27,32 +28,118 @@ using acc::mainWindow;
 using acc::settle;
 
 // Items not chosen in the sweep, by their menu path as the menus caption
-// them: they end the run, close the open database or open it again, which
-// the checks CleanClose and RecordPath and the main window's menu tests
-// drive on their own.
+// them: they end the run or put another database in place of the open one,
+// which the checks CleanClose and RecordPath drive on their own. Each must
+// be found in the menus, so that a changed caption cannot let the item back
+// into the sweep unnoticed.
 const std::set<QString> kNotInSweep = {
     QStringLiteral("File > Quit"),
     QStringLiteral("File > Close the database"),
     QStringLiteral("File > Switch user..."),
 };
 
+// A leaf of a menu: an item, or a disabled submenu, which is one item to a
+// user (what it holds cannot be reached).
 struct Leaf {
     QString path;
     QAction* action;
+    bool reachable;  // the item and every menu above it enabled
 };
 
-void leaves(QMenu& menu, const QString& path, std::vector<Leaf>& out, int depth) {
+void leaves(QMenu& menu, const QString& path, std::vector<Leaf>& out, int depth, bool reachable = true) {
     acc::prepareMenu(menu);
+    reachable = reachable && menu.isEnabled() && menu.menuAction()->isEnabled();
     for (QAction* a : menu.actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
         const QString here = path + QStringLiteral(" > ") + acc::plainCaption(a->text());
-        // A disabled submenu is one item: a user cannot reach what it holds.
-        if (a->menu() && a->isEnabled()) {
+        if (a->menu() && reachable && a->isEnabled()) {
             if (depth < 4) leaves(*a->menu(), here, out, depth + 1);
         } else {
-            out.push_back({here, a});
+            out.push_back({here, a, reachable && a->isEnabled()});
         }
     }
+}
+
+// The item of the menu bar at path (each menu prepared as it opens) and
+// whether a user can reach it: every menu on the way and the item itself
+// visible and enabled. Where a disabled item or submenu stops the way, that
+// one is given, unreachable; a path not found or hidden gives none.
+Leaf itemAt(const std::vector<QString>& path) {
+    QList<QAction*> actions = mainWindow().menuBar()->actions();
+    QAction* hit = nullptr;
+    for (const QString& caption : path) {
+        hit = nullptr;
+        for (QAction* a : actions)
+            if (!a->isSeparator() && acc::plainCaption(a->text()) == caption) {
+                hit = a;
+                break;
+            }
+        if (!hit || !hit->isVisible()) return {};
+        if (!hit->isEnabled()) return {{}, hit, false};
+        if (QMenu* sub = hit->menu()) {
+            acc::prepareMenu(*sub);
+            if (!sub->isEnabled()) return {{}, hit, false};
+            actions = sub->actions();
+        }
+    }
+    return {{}, hit, hit != nullptr};
+}
+
+// The menu that holds a (the first menu it was added to), null for none.
+const QMenu* holder(const QAction& a) {
+    for (QObject* o : a.associatedObjects())
+        if (const auto* menu = qobject_cast<const QMenu*>(o)) return menu;
+    return nullptr;
+}
+
+// A one-of-many menu: every visible item of it can be ticked and at most
+// one is.
+bool oneOfMany(const QMenu& menu) {
+    int ticked = 0;
+    for (const QAction* other : menu.actions()) {
+        if (other->isSeparator() || !other->isVisible()) continue;
+        if (!other->isCheckable()) return false;
+        if (other->isChecked()) ++ticked;
+    }
+    return ticked <= 1;
+}
+
+// Choosing the ticked item of a one-of-many menu picks what is already in
+// use (the language in use, the layout shown), which by nature changes
+// nothing on screen; the sweep accepts that. Any other item that changes
+// nothing is reported.
+bool currentChoice(const QAction& a) {
+    const QMenu* menu = holder(a);
+    return a.isCheckable() && a.isChecked() && menu && oneOfMany(*menu);
+}
+
+// How choosing an item went: not chosen (no user can reach it), chosen, or
+// chosen while it was the current choice of a one-of-many menu. undo puts
+// back what a ticked item changed, so that the items after it are chosen in
+// the window as the sweep began: a switch is chosen again, and in a
+// one-of-many menu the item ticked before.
+enum class How { no, yes, current };
+struct Chose {
+    How how = How::no;
+    QPointer<QAction> undo;
+};
+
+// Triggers a, first noting whether it is the current choice of its menu
+// and what puts its change back.
+Chose trigger(QAction& a) {
+    Chose out;
+    out.how = currentChoice(a) ? How::current : How::yes;
+    const QMenu* menu = holder(a);
+    if (a.isCheckable() && out.how == How::yes && menu) {
+        if (!oneOfMany(*menu)) {
+            out.undo = &a;
+        } else {
+            for (QAction* other : menu->actions())
+                if (other != &a && other->isVisible() && other->isChecked()) out.undo = other;
+        }
+    }
+    a.trigger();
+    return out;
 }
 
 int differing(const QImage& a, const QImage& b, const QImage& noise) {
@@ -77,8 +164,8 @@ std::string fileSafe(const QString& s) {
 
 struct Sweep {
     std::vector<std::string> nothing;   // items that did nothing
-    std::vector<std::string> untold;    // disabled items without a tooltip
     std::vector<std::string> faults;    // layout faults, ended runs
+    std::vector<std::string> untold;    // disabled items without a tooltip
     int chosen = 0;
 
     // A disabled item must say why with its tooltip (a tooltip that only
@@ -92,8 +179,19 @@ struct Sweep {
             untold.push_back(path.toStdString());
     }
 
+    // Chooses the leaf: triggers it when a user can reach it, else checks
+    // that it says why not.
+    Chose choose(const QString& path, const Leaf& leaf) {
+        if (!leaf.action) return {};
+        if (!leaf.reachable) {
+            disabled(path, *leaf.action);
+            return {};
+        }
+        return trigger(*leaf.action);
+    }
+
     // Chooses one item through choose() and classifies what followed.
-    void item(const QString& path, const std::function<bool()>& choose) {
+    void item(const QString& path, const std::function<Chose()>& choose) {
         acc::AnswerEverything& answers = acc::AnswerEverything::current();
         MainForm& m = mainWindow();
         m.MainList.setFocus();
@@ -103,7 +201,8 @@ struct Sweep {
         std::set<QWidget*> windowsBefore;
         for (QWidget* w : acc::visibleWindows()) windowsBefore.insert(w);
         answers.clear();
-        if (!choose()) return;  // disabled (with its tooltip, see disabled())
+        const Chose chose = choose();
+        if (chose.how == How::no) return;  // disabled
         ++chosen;
         settle(300);
         bool answered = false;
@@ -126,8 +225,22 @@ struct Sweep {
         const QImage after = acc::grabScreen();
         // Pixels that changed by themselves (a blinking caret, the status
         // ticker) between the two quiet pictures do not count.
-        if (!answered && differing(before, after, quiet) == 0)
+        if (!answered && differing(before, after, quiet) == 0 && chose.how != How::current) {
             nothing.push_back(path.toStdString());
+            // The screen before and after, to see what the item left as it was.
+            const QString name = acc::runPaths().shots + QStringLiteral("/sweep-nothing-") +
+                                 QString::fromStdString(fileSafe(path));
+            before.save(name + QStringLiteral("-before.png"), "PNG");
+            after.save(name + QStringLiteral("-after.png"), "PNG");
+        }
+        if (chose.undo && chose.undo->isEnabled()) {
+            std::set<QWidget*> open;
+            for (QWidget* w : acc::visibleWindows()) open.insert(w);
+            chose.undo->trigger();
+            settle(300);
+            for (QWidget* w : acc::visibleWindows())
+                if (!open.count(w)) w->close();
+        }
     }
 };
 
@@ -140,25 +253,27 @@ TEST(Accept, MenuSweep) {
     // The menu bar, item by item (each menu prepared as it opens).
     std::vector<QString> paths;
     for (QAction* top : m.menuBar()->actions()) {
-        if (!top->menu() || !top->isVisible()) continue;
+        // A menu the window greys as a whole (no record to work on) is a
+        // state, not an item.
+        if (!top->menu() || !top->isVisible() || !top->isEnabled()) continue;
         std::vector<Leaf> items;
         leaves(*top->menu(), acc::plainCaption(top->text()), items, 1);
         for (const Leaf& leaf : items) paths.push_back(leaf.path);
     }
+    for (const QString& left : kNotInSweep)
+        EXPECT_NE(std::find(paths.begin(), paths.end(), left), paths.end())
+            << left.toStdString() << " is kept out of the sweep but no menu item has that path";
+    QString menuNow;
     for (const QString& path : paths) {
         if (kNotInSweep.count(path)) continue;
+        // Each menu of the bar begins on the same folder, as each item of
+        // the context menus does.
+        const QString menu = path.section(QStringLiteral(" > "), 0, 0);
+        if (menu != menuNow) acc::selectFolder(QStringLiteral("Clients"));
+        menuNow = menu;
         QStringList parts = path.split(QStringLiteral(" > "));
         std::vector<QString> steps(parts.begin(), parts.end());
-        sweep.item(path, [&] {
-            QAction* a = acc::menuItem(steps);
-            if (!a || !a->isVisible()) return false;
-            if (!a->isEnabled()) {
-                sweep.disabled(path, *a);
-                return false;
-            }
-            a->trigger();
-            return true;
-        });
+        sweep.item(path, [&] { return sweep.choose(path, itemAt(steps)); });
         if (mwQuitRequested()) break;
     }
 
@@ -200,20 +315,13 @@ TEST(Accept, MenuSweep) {
             if (mwQuitRequested()) break;
             acc::selectFolder(QStringLiteral("Clients"));
             sweep.item(path, [&] {
-                bool chose = false;
+                Chose chose;
                 answers.onMenu = [&](QMenu& menu) {
                     std::vector<Leaf> items;
                     leaves(menu, QString::fromLatin1(c.name), items, 1);
                     menu.hide();
-                    for (const Leaf& leaf : items) {
-                        if (leaf.path != path) continue;
-                        if (!leaf.action->isEnabled()) {
-                            sweep.disabled(path, *leaf.action);
-                            continue;
-                        }
-                        leaf.action->trigger();
-                        chose = true;
-                    }
+                    for (const Leaf& leaf : items)
+                        if (leaf.path == path) chose = sweep.choose(path, leaf);
                 };
                 c.open();
                 answers.onMenu = nullptr;

@@ -233,6 +233,33 @@ TEST_F(RecordCommandsTest, ChangeOfFormCarriesTheMappedValues) {
     EXPECT_EQ(stored(17).formId, kPerson) << "not selected";
 }
 
+TEST_F(RecordCommandsTest, ChangeOfFormAsksForTheFormOfTheRecordsNamed) {
+    // The form list's question names the one record, or the selection.
+    setText(64, {"New form for[*]:"});
+    struct Case {
+        const char* why;
+        std::vector<int32_t> rows;
+        std::string question;
+    } cases[] = {
+        {"one row", {16}, "New form for Eve:"},
+        {"two rows", {15, 16}, "New form for the selected:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        selectRecords(grid, c.rows);
+        std::string asked;
+        modals.expect("SelectFieldForm", [&asked](QWidget& w) {
+            auto& f = static_cast<SelectFieldForm&>(w);
+            asked = f.Label1.Caption();
+            f.CancelButt.Press();
+        });
+        cmdChangeRecordsForm();
+        modals.verifyAllConsumed();
+        EXPECT_EQ(asked, c.question);
+        EXPECT_EQ(stored(16).formId, kPerson) << "cancelled";
+    }
+}
+
 TEST_F(RecordCommandsTest, ChangeOfFormWithOneFormMapsTheFormOntoItself) {
     Head.formCount = 1;
     selectRecords(grid, {16});
