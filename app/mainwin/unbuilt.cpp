@@ -52,6 +52,8 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},
         // Record menu and popup.
         {"mnuRecOp 6", [](MainForm& m) -> QAction& { return m.mnuRecOp.Item(6); }, 18},
+        // View menu.
+        {"mnuViewAdv 1", [](MainForm& m) -> QAction& { return m.mnuViewAdv.Item(1); }, 19},
     };
 }
 

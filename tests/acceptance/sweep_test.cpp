@@ -182,7 +182,8 @@ struct Sweep {
     // Chooses the leaf: triggers it when a user can reach it, else checks
     // that it says why not.
     Chose choose(const QString& path, const Leaf& leaf) {
-        if (!leaf.action) return {};
+        // A submenu that opens is a menu to walk, not an item to choose.
+        if (!leaf.action || (leaf.reachable && leaf.action->menu())) return {};
         if (!leaf.reachable) {
             disabled(path, *leaf.action);
             return {};
