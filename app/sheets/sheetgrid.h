@@ -25,6 +25,13 @@ inline constexpr int kGridFillCol = 2;
 inline constexpr int kGridDepCol = 3;
 inline constexpr int kGridFirstSheetCol = 4;
 
+class GridStore;
+// True when the grid was set up as a record grid (its hidden key columns are
+// there). A grid that never got a sheet, such as a result list before its
+// first query or the list of a folder showing its content panel, lists no
+// records: the row routines find nothing in it rather than fail.
+bool grIsRecordGrid(const GridStore& model);
+
 // Per grid (by hWnd): the sheet's form id, and 1 when no sheet column has
 // colour rules (0 when one has).
 extern IdMap GridFormIds;
