@@ -84,8 +84,12 @@ void mwStatusTick() {
 }
 
 void suSetStatusIcon(int n) {
-    StatusNow.Message = n >= 0 && n < static_cast<int>(StatusTable.size()) ? StatusTable[static_cast<size_t>(n)]
-                                                                           : std::string();
+    mwShowStatus(n >= 0 && n < static_cast<int>(StatusTable.size()) ? StatusTable[static_cast<size_t>(n)]
+                                                                     : std::string());
+}
+
+void mwShowStatus(const std::string& text) {
+    StatusNow.Message = text;
     StatusNow.StepsLeft = StatusNow.FirstStep = 100;
     mwStatusTick();
 }

@@ -38,6 +38,8 @@ QImage mwStatusHelpIcon();
 void mwStatusTick();
 // Sets message n of StatusTable for 100 steps and takes the first step.
 void suSetStatusIcon(int n);
+// Shows text on the status line the same way (100 steps, then it fades).
+void mwShowStatus(const std::string& text);
 
 // The please-wait panel: the registered progress service of the main window.
 class PleaseWaitPanel final : public ProgressService {
