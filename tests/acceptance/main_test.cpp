@@ -378,7 +378,7 @@ std::string notesSince(int32_t count) {
     return out;
 }
 
-enum class Leave { OtherRow, OtherFolder, TabThenRow, SaveKeyThenRow, AddThenRow, CloneThenClick };
+enum class Leave { OtherRow, OtherFolder, TabThenRow, SaveKeyThenRow, KeyDown, AddThenRow, CloneThenClick, CloseDatabase };
 struct LeavePath {
     const char* name;
     Leave how;
@@ -388,8 +388,10 @@ constexpr LeavePath kLeavePaths[] = {
     {"another-folder", Leave::OtherFolder},
     {"tab-then-row", Leave::TabThenRow},
     {"ctrl-s-then-row", Leave::SaveKeyThenRow},
+    {"list-key-down", Leave::KeyDown},
     {"add-then-row", Leave::AddThenRow},
     {"clone-then-click", Leave::CloneThenClick},
+    {"close-database", Leave::CloseDatabase},  // last: it reopens the database
 };
 
 // One path; returns its failures ("" when it held).
@@ -413,7 +415,9 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
     case Leave::OtherRow:
     case Leave::OtherFolder:
     case Leave::TabThenRow:
-    case Leave::SaveKeyThenRow: {
+    case Leave::SaveKeyThenRow:
+    case Leave::KeyDown:
+    case Leave::CloseDatabase: {
         QLineEdit* box = formBoxShowing(adGetFieldValue(RecordNow, contactEl, 0, 0, {}));
         if (!box) return where + "the form shows no box with the contact person";
         typeOver(box, value);
@@ -430,6 +434,21 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
         if (path.how == Leave::OtherFolder) {
             if (!clickFolder(QStringLiteral("Translators"))) failures += where + "cannot click Translators";
             if (!clickFolder(QStringLiteral("Clients"))) failures += where + "cannot click Clients again";
+        } else if (path.how == Leave::KeyDown) {
+            m.MainGrid.setFocus();
+            QTest::keyClick(&m.MainGrid, Qt::Key_Down);
+            settle(400);
+            if (RecordNow.id == id) failures += where + "Down in the list did not show the next record";
+        } else if (path.how == Leave::CloseDatabase) {
+            m.mnuQuit.Item(1).trigger();
+            settle(500);
+            if (!NoDatabaseOpen) return failures + where + "File > Close left the database open";
+            acc::prepareMenu(*m.mnuFile);
+            m.mnuRecent.Item(0).trigger();
+            settle(800);
+            if (NoDatabaseOpen) return failures + where + "the database did not open again";
+            if (!acc::selectFolder(QStringLiteral("Clients"))) return failures + where + "cannot select Clients";
+            settle(300);
         } else if (!clickRow(first + 1)) {
             failures += where + "the second row is not in view";
         }
