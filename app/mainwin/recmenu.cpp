@@ -17,6 +17,7 @@
 #include "records/recevents.h"
 #include "records/services.h"
 #include "forms/formglobals.h"
+#include "forms/propagate.h"
 #include "persist/folders.h"
 #include "ui/modal.h"
 #include "views/reccmds.h"
@@ -115,6 +116,9 @@ bool mwSaveShownRecord() {
     if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;
     if (RecordNow.id <= 0) return false;
     if (frSaveRecordNow(-1, -1) != -1) return false;
+    // The lists show the saved values now, whichever way the values reached
+    // the store (a save of an unchanged copy refreshes nothing by itself).
+    if (RecordNow.id > 0) frRecordChanged(RecordNow, false);
     mwShowStatus(txtGet(kRecordSaveTexts, 1));
     return true;
 }
