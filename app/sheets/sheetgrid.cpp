@@ -113,9 +113,6 @@ void elementEditing(GridColumn& column, const FormRec& form, int32_t formIndex, 
     }
 }
 
-// The hidden key columns every record grid starts with, in column order.
-constexpr std::pair<const char*, int> kKeyColumns[] = {{"-1", gtInt32}, {"-100", gtInt16}, {"-200", gtText}};
-
 void configure(Grid& grid, const std::string& sheetText) {
     GridStore& m = grid.Model();
     const int32_t formId = ParGetNum(sheetText, "ts_form_id");
@@ -150,7 +147,8 @@ void configure(Grid& grid, const std::string& sheetText) {
     m.RemoveAllRows();
     m.ClearGrouping();
     m.RemoveAllColumns();
-    for (const auto& [key, type] : kKeyColumns) {
+    const std::pair<const char*, int> keys[] = {{"-1", gtInt32}, {"-100", gtInt16}, {"-200", gtText}};
+    for (const auto& [key, type] : keys) {
         const int n = m.AddColumn(key);
         m.SetValueType(n, type);
         m.Column(n).hidden = true;
@@ -296,11 +294,4 @@ void tsSet(Grid& grid, const std::string& sheet) {
         txtDbLog(std::string("tsSet: ") + e.what(), "error");
     }
     grid.SetRedraw(true);
-}
-
-bool grIsRecordGrid(const GridStore& model) {
-    int number = kGridIdCol;
-    for (const auto& [key, type] : kKeyColumns)
-        if (model.ColumnNumber(key) != number++) return false;
-    return true;
 }

@@ -7,7 +7,10 @@
 // Grid layout: columns 1..3 are hidden: "-1" the record id (gtInt32),
 // "-100" the row's fill state (gtInt16), "-200" its dependency list
 // (gtText); the sheet's columns follow from column 4, keyed by the column
-// id in decimal.
+// id in decimal. A grid that never got a sheet (a result list before its
+// first query, the list of a folder showing its content panel) has no key
+// columns and lists no records: the row routines find nothing in it rather
+// than fail.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +27,6 @@ inline constexpr int kGridIdCol = 1;
 inline constexpr int kGridFillCol = 2;
 inline constexpr int kGridDepCol = 3;
 inline constexpr int kGridFirstSheetCol = 4;
-
-class GridStore;
-// True when the grid was set up as a record grid (its hidden key columns are
-// there). A grid that never got a sheet, such as a result list before its
-// first query or the list of a folder showing its content panel, lists no
-// records: the row routines find nothing in it rather than fail.
-bool grIsRecordGrid(const GridStore& model);
 
 // Per grid (by hWnd): the sheet's form id, and 1 when no sheet column has
 // colour rules (0 when one has).

@@ -545,14 +545,12 @@ TEST_F(RowFill, GridsNeverSetUpListNoRecords) {
          }},
     };
     setUp(kPerson, {1, 2});
-    EXPECT_TRUE(grIsRecordGrid(grid.Model()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Grid other;
         c.make(other);
         const int before = other.Model().Cols();
         const int32_t rows = other.Model().RowIndexCount();
-        EXPECT_FALSE(grIsRecordGrid(other.Model()));
         EXPECT_NO_THROW(grRefreshLinkedRows(other, 10));
         EXPECT_EQ(grRowOfRecord(other, 10), 0);
         EXPECT_FALSE(grDeleteRecordRow(other, 10));
