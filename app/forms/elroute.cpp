@@ -8,6 +8,8 @@
 #include <exception>
 
 #include "core/dblog.h"
+#include "core/services.h"
+#include "core/textable.h"
 #include "forms/hostform.h"
 #include "grids/gridview.h"
 #include "ui/geometry.h"
@@ -31,9 +33,19 @@ void frGuarded(const std::string& name, const std::function<void()>& work) {
     try {
         work();
     } catch (const std::exception& ex) {
-        txtDbLog(name + " failed: " + ex.what(), "error");
+        frReportFault(name, ex.what());
     } catch (...) {
-        txtDbLog(name + " failed", "error");
+        frReportFault(name, "an unknown error");
+    }
+}
+
+void frReportFault(const std::string& where, const std::string& what) {
+    try {
+        txtDbLog(where + " failed: " + what, "error", true);
+        if (NotificationSink* notes = notificationSink())
+            notes->notify(txtGet(kFaultTexts, 0), "log", txtGet(4920, 0), "log", true);
+    } catch (...) {
+        // The report itself must not end the program; the log line may be lost.
     }
 }
 

@@ -65,9 +65,19 @@ std::map<std::string, ElementRoutine>& frElementRoutines();
 // loop.
 void frCallElementRoutine(const std::string& name, const ElementCall& call);
 
-// Runs work; an exception that escapes it is written to the database log
-// with name and goes no further (event and timer handlers of the windows).
+// Runs work; an exception that escapes it is reported (frReportFault with
+// name) and goes no further (event and timer handlers of the windows).
 void frGuarded(const std::string& name, const std::function<void()>& work);
+
+// The text of the one plain sentence a user reads after a failed step.
+inline constexpr int kFaultTexts = 9737;
+
+// Reports a step that failed: the database log gets "<where> failed:
+// <what>" as an "error" line for whoever reads the log (no notification of
+// its own), and the user gets one notification in plain words (text
+// kFaultTexts) whose link opens the log. Nothing else changes: the record
+// being edited and its pending edits stay as they were. Never throws.
+void frReportFault(const std::string& where, const std::string& what);
 
 // An element routine made of routine(host, record, call), run only when
 // the call names both, through frGuarded with name.

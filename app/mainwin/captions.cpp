@@ -4,6 +4,7 @@
 
 #include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "mainwin/recmenu.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -73,6 +74,7 @@ void mwSetCaptions() {
     for (int16_t k = 0; k <= 3; ++k) m.mnuSpecFolder.SetCaption(k, txtGet(3155, static_cast<int16_t>(k + 1)));
 
     setMenuTitle(m.mnuRecord, txtGet(220, 0));
+    setText(m.mnuRecSave, txtGet(kRecordSaveTexts, 0));
     setMenuTitle(m.mnuMainField, txtGet(220, 2));
     setText(m.mnuAddFiles, txtGet(1100, 0));
     setMenuTitle(m.mnuAtts, txtGet(1100, 2));

@@ -21,6 +21,7 @@
 #include "forms/formglobals.h"
 #include "mainwin/attmenus.h"
 #include "mainwin/menurights.h"
+#include "mainwin/recmenu.h"
 #include "mainwin/statusline.h"
 #include "mainwin/elforward.h"
 #include "mainwin/gridfocus.h"
@@ -270,6 +271,8 @@ MainForm::MainForm()
     mnuAddRec2.Item(0);
 
     // Record menu.
+    mnuRecSave = uiMenuEntry(*mnuRecord, "mnuRecSave");
+    mnuLineSave = uiMenuSeparator(*mnuRecord, "mnuLineSave");
     mnuRecUserOp.Item(0);
     subMenu(*mnuRecord, mnuMainField);
     mnuMainField2.Item(0);
@@ -388,6 +391,7 @@ MainForm::MainForm()
     s.mnuMainField2 = &mnuMainField2;
     mwAttachLinksStrip(*this);
     mwAttachRecordMenus(*this);
+    mwAttachRecordSave(*this);
     mwAttachRichTextBar(*this);
     s.mnuRecOp = &mnuRecOp;
     mwAttachPanes(*this);

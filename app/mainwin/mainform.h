@@ -95,6 +95,8 @@ public:
 
     QMenu* mnuRecord;        // the record menu (menu bar and popup)
     std::string mnuRecordTag; // "onlyone" or empty
+    QAction* mnuRecSave;      // Save the record (Ctrl+S), the menu's first item
+    QAction* mnuLineSave;
     MenuArray mnuRecUserOp;
     QMenu* mnuMainField;
     MenuArray mnuMainField2;

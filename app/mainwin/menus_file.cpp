@@ -234,7 +234,7 @@ void mwRecordOpClick(MainForm& m, int index) {
             mwKeepRecordValues(RecordNow);
             const int32_t formIndex = frFormIndex(RecordNow.formId);
             if (formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size())
-                mwShowStatusText(glMsgArg(txtGet(kKeptValuesText, 0), FormsTable[static_cast<size_t>(formIndex)].name));
+                mwShowStatus(glMsgArg(txtGet(kKeptValuesText, 0), FormsTable[static_cast<size_t>(formIndex)].name));
             break;
         }
         case 5:
@@ -299,7 +299,7 @@ void mwSortSubfoldersClick(int index) {
     if (index != 0 && index != 1) return;
     // The subfolders' nodes may be folded away: the status line says it
     // was done.
-    if (cmdSortSubfolders(index == 0)) mwShowStatusText(glMsgArg(txtGet(kSortedSubfoldersText, index), RootNow.name));
+    if (cmdSortSubfolders(index == 0)) mwShowStatus(glMsgArg(txtGet(kSortedSubfoldersText, index), RootNow.name));
 }
 
 void mwStoredQueryClick(MainForm& m, int index) {

@@ -133,7 +133,7 @@ void mwRecentMenuClick(int index) {
     // The database open now is not opened again: the user is told it is
     // the one shown.
     if (!NoDatabaseOpen && QString::fromStdString(entry).trimmed().toLower() == DbPath.trimmed().toLower()) {
-        mwShowStatusText(glMsgArg(txtGet(kRecentIsOpenText, 0), entry));
+        mwShowStatus(glMsgArg(txtGet(kRecentIsOpenText, 0), entry));
         return;
     }
     neOpenDB(QString::fromStdString(entry), 0, std::string(), std::string());

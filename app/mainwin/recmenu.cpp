@@ -2,15 +2,22 @@
 // selection, its "onlyone" tag, and the popup (see recmenu.h).
 #include "mainwin/recmenu.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMenu>
 
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dialogs/rights.h"
 #include "mainwin/gridfocus.h"
+#include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
+#include "records/recevents.h"
+#include "records/services.h"
 #include "forms/formglobals.h"
+#include "forms/propagate.h"
 #include "persist/folders.h"
 #include "ui/modal.h"
 #include "views/reccmds.h"
@@ -102,4 +109,27 @@ void MainForm::PopUpRecordMenu(bool forOneRec, bool skipPopup) {
     showItem(mnuRecOp, 5, hooks.onlyOneRecSelected(false));
     if (PendingRecordMenuOp != 1) mnuRecordTag.clear();
     if (forOneRec && !skipPopup) PopUpRecordMenu(false, true);
+}
+
+bool mwSaveShownRecord() {
+    RecordViewsService* views = recordViewsService();
+    if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;
+    if (RecordNow.id <= 0) return false;
+    if (frSaveRecordNow(-1, -1) != -1) return false;
+    // The lists show the saved values now, whichever way the values reached
+    // the store (a save of an unchanged copy refreshes nothing by itself).
+    if (RecordNow.id > 0) frRecordChanged(RecordNow, false);
+    mwShowStatus(txtGet(kRecordSaveTexts, 1));
+    return true;
+}
+
+void mwAttachRecordSave(MainForm& m) {
+    QAction* save = m.mnuRecSave;
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The key works wherever the focus is in the main window, the form's
+    // text boxes included, and while the menu itself is closed.
+    save->setShortcutContext(Qt::WindowShortcut);
+    m.addAction(save);
+    QObject::connect(save, &QAction::triggered, &m, [] { mwGuarded("mnuRecSave", [] { mwSaveShownRecord(); }); });
+    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [save] { save->setEnabled(RecordNow.id > 0); });
 }

@@ -6,6 +6,11 @@
 #include <functional>
 
 class HostForm;
+class MainForm;
+
+// The texts of the record menu's Save item: line 0 its caption, line 1 the
+// status line's word after a save.
+inline constexpr int kRecordSaveTexts = 9731;
 
 struct RecordMenuHooks {
     // Titles the record operations for the current record (forOneRec) or the
@@ -27,3 +32,16 @@ void recordMenuHooksReset();
 // (OnlyOneRecSelected) as onlyOneRecSelected. The program calls it at
 // start-up.
 void mwInstallFolderViewHooks();
+
+// Saves the record the main window shows, as leaving it would, but keeps it
+// shown: a new row being typed in the list is committed first, the form's
+// pending edits are taken over, the confirm script and the field checks run
+// (a refusal shows its own message and keeps the edits), then the record is
+// written and the lists show its new values. The status line says so.
+// True when saved or there was nothing to save; false when no record is
+// shown or the save was refused.
+bool mwSaveShownRecord();
+
+// Connects the record menu's Save item (with its key, Ctrl+S, for the whole
+// main window) and enables it only while a record is shown.
+void mwAttachRecordSave(MainForm& m);

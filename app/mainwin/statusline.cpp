@@ -84,13 +84,11 @@ void mwStatusTick() {
 }
 
 void suSetStatusIcon(int n) {
-    StatusNow.Message = n >= 0 && n < static_cast<int>(StatusTable.size()) ? StatusTable[static_cast<size_t>(n)]
-                                                                           : std::string();
-    StatusNow.StepsLeft = StatusNow.FirstStep = 100;
-    mwStatusTick();
+    mwShowStatus(n >= 0 && n < static_cast<int>(StatusTable.size()) ? StatusTable[static_cast<size_t>(n)]
+                                                                     : std::string());
 }
 
-void mwShowStatusText(const std::string& text) {
+void mwShowStatus(const std::string& text) {
     StatusNow.Message = text;
     StatusNow.StepsLeft = StatusNow.FirstStep = 100;
     mwStatusTick();

@@ -40,7 +40,7 @@ void mwStatusTick();
 void suSetStatusIcon(int n);
 // Shows text (in the database code page) on the status line like a message
 // of StatusTable: for 100 steps, fading on the last ones.
-void mwShowStatusText(const std::string& text);
+void mwShowStatus(const std::string& text);
 
 // The please-wait panel: the registered progress service of the main window.
 class PleaseWaitPanel final : public ProgressService {

@@ -175,6 +175,7 @@ void grShowRecordRow(Grid& grid, int32_t recordId) {
 
 void grRefillAllRows(Grid& grid) {
     GridStore& m = grid.Model();
+    if (m.ColumnNumber("-100") == 0) return;  // never set up from a sheet: no rows to refill
     for (int32_t index = m.Search(0, "-100", gsNotZero); index >= 0;
          index = m.Search(index, "-100", gsNotZero)) {
         const int32_t number = m.RowNumberAt(index);

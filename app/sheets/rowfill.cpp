@@ -333,6 +333,8 @@ bool grRefreshRecordRow(Grid& grid, const RecordRec& record, int32_t elementId) 
 
 void grRefreshLinkedRows(Grid& grid, int32_t recordId) {
     GridStore& m = grid.Model();
+    // A grid that was never set up from a sheet notes no dependencies.
+    if (m.ColumnNumber("-200") == 0) return;
     const std::string pattern = "*" + std::to_string(recordId) + ":";
     int32_t start = 0;
     while (start < m.RowIndexCount()) {
@@ -352,7 +354,7 @@ void grRefreshLinkedRows(Grid& grid, int32_t recordId) {
 
 int32_t grRowOfRecord(Grid& grid, int32_t recordId) {
     const GridStore& m = grid.Model();
-    if (m.DataRows() == 0 || recordId <= 0) return 0;
+    if (m.DataRows() == 0 || recordId <= 0 || m.ColumnNumber("-1") == 0) return 0;
     if (GridRowIndexCache != -1) {
         for (int32_t q : {GridRowIndexCache + 1, GridRowIndexCache, GridRowIndexCache - 1})
             if (grRowRecordId(grid, q) == recordId) {

@@ -7,7 +7,10 @@
 // Grid layout: columns 1..3 are hidden: "-1" the record id (gtInt32),
 // "-100" the row's fill state (gtInt16), "-200" its dependency list
 // (gtText); the sheet's columns follow from column 4, keyed by the column
-// id in decimal.
+// id in decimal. A grid that never got a sheet (a result list before its
+// first query, the list of a folder showing its content panel) has no key
+// columns and lists no records: the row routines find nothing in it rather
+// than fail.
 #pragma once
 
 #include <cstdint>

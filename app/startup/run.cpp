@@ -3,9 +3,15 @@
 #include "startup/run.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QTimer>
 
+#include <exception>
+#include <string>
+
 #include "core/services.h"
+#include "forms/elroute.h"
 #include "mainwin/mainform.h"
 #include "mainwin/viewsservice.h"
 #include "scriptwin/selectact.h"
@@ -13,8 +19,50 @@
 #include "startup/sequence.h"
 #include "ui/errreport.h"
 
+namespace {
+
+// "ClassName \"objectName\"" of an event's receiver, for the log.
+std::string receiverName(const QObject* receiver) {
+    if (!receiver) return "no receiver";
+    std::string name = receiver->metaObject()->className();
+    if (!receiver->objectName().isEmpty()) name += " \"" + receiver->objectName().toStdString() + "\"";
+    return name;
+}
+
+std::string eventName(const QEvent* event) {
+    if (!event) return "no event";
+    const QMetaEnum types = QMetaEnum::fromType<QEvent::Type>();
+    const char* key = types.valueToKey(event->type());
+    return key ? key : "event " + std::to_string(static_cast<int>(event->type()));
+}
+
+// The application of the run: every event goes through the guard.
+class GuardedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        return suDeliverGuarded(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    }
+};
+
+}  // namespace
+
+bool suDeliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver) {
+    std::string what;
+    try {
+        return deliver();
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an unknown error";
+    }
+    frReportFault("The " + eventName(event) + " event of " + receiverName(receiver), what);
+    return false;
+}
+
 int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
     // The run ends in MainForm::CloseSoftware, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);

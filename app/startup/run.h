@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class QEvent;
+class QObject;
+
 // Runs the program with its command line (argc and argv as main receives
 // them; argc must outlive the call). afterStart, when given, is called once
 // from the event loop after the start sequence has shown the main window;
@@ -15,3 +18,11 @@
 // or QCoreApplication::exit. Returns the exit status of the event loop (0
 // when the start sequence already ended the run).
 int suRunProgram(int& argc, char** argv, std::function<void()> afterStart = {});
+
+// The guard at the event loop: delivers one event through deliver (the
+// application's own delivery). An exception that escapes it, which no
+// handler caught, is reported (frReportFault, naming the receiver and the
+// event type: the database log gets the details, the user one plain
+// sentence) and the event counts as not handled; the program goes on with
+// its windows and the record being edited as they were.
+bool suDeliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver);

@@ -1,13 +1,20 @@
 // Acceptance checks of the main window as a user meets it: its layout at
 // several sizes with every folder, the record list's values, the icons'
 // transparency, the record path from the list through the form and back
-// after reopening, and a clean close. Each check runs in its own run of the
+// after reopening, an edit kept by every way of leaving its record, a
+// failing handler that leaves the program and the edit as they were, and a
+// clean close. Each check runs in its own run of the
 // program (CTest entry acceptance.<check>); see docs/acceptance.md.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +28,9 @@
 #include "records/fieldvalues.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
+#include "views/notify.h"
+#include "forms/formglobals.h"
+#include "sheets/tablesheet.h"
 #include "core/idmap.h"
 
 namespace {
@@ -292,6 +302,288 @@ TEST(Accept, CleanClose) {
     settle(500);
     EXPECT_TRUE(mwQuitRequested()) << "File > Quit did not end the run";
     EXPECT_FALSE(journalBesideDb()) << "File > Quit left " << acc::runPaths().db.toStdString() << "-journal";
+}
+
+// ---- (g) An edit survives every way of leaving its record: another row,
+// another folder, Tab then another row, Ctrl+S then another row, a new
+// record typed in and left, a clone clicked. None ends the program, the
+// value is stored, and no error reaches the notifications.
+
+// The element id of the list's column headed by this title, 0 when none.
+int32_t columnElement(const std::string& title) {
+    Grid& grid = mainWindow().MainGrid;
+    const int32_t formId = txtIdMapGet(GridFormIds, grid.hWnd());
+    const GridStore& model = std::as_const(grid.Model());
+    for (int col = kGridFirstSheetCol; col <= model.Cols(); ++col) {
+        const int32_t el = std::atoi(model.Column(col).key.c_str());
+        if (el > 0 && tsColTitle(grid.Tag, formId, el, true) == title) return el;
+    }
+    return 0;
+}
+
+int32_t rowRecord(int32_t index) {
+    const GridStore& model = std::as_const(mainWindow().MainGrid.Model());
+    if (index < model.HeaderRows() || index >= model.RowIndexCount()) return 0;
+    return std::atoi(model.CellText(model.RowNumberAt(index), kGridIdCol).c_str());
+}
+
+int32_t rowIndexOf(int32_t recordId) {
+    const GridStore& model = std::as_const(mainWindow().MainGrid.Model());
+    for (int32_t index = model.HeaderRows(); index < model.RowIndexCount(); ++index)
+        if (rowRecord(index) == recordId) return index;
+    return -1;
+}
+
+// A mouse click on a row of the list, on its first sheet column.
+bool clickRow(int32_t index) {
+    Grid& grid = mainWindow().MainGrid;
+    const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
+    if (cell.isEmpty()) return false;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    settle(400);
+    return true;
+}
+
+// A mouse click on a folder's label in the tree.
+bool clickFolder(const QString& name) {
+    QTreeWidget& tree = mainWindow().MainList;
+    const auto found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) return false;
+    tree.scrollToItem(found.front());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+    settle(500);
+    return tree.currentItem() == found.front();
+}
+
+// Types text over the whole of a form box, as a user selecting it first.
+void typeOver(QLineEdit* box, const std::string& text) {
+    box->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromStdString(text));
+    settle(100);
+}
+
+std::string storedValue(int32_t recordId, int32_t elementId) {
+    RecordRec stored;
+    neLoadAdRec(recordId, stored, true, false);
+    return stored.id == recordId ? adGetFieldValue(stored, elementId, 0, 0, {}) : "(no record)";
+}
+
+// The notifications raised since count, one line each.
+std::string notesSince(int32_t count) {
+    std::string out;
+    for (int32_t i = count; i < NotifyList.count && i < static_cast<int32_t>(NotifyList.entries.size()); ++i)
+        out += "\n  notification: " + NotifyList.entries[static_cast<size_t>(i)].Text;
+    return out;
+}
+
+enum class Leave { OtherRow, OtherFolder, TabThenRow, SaveKeyThenRow, KeyDown, AddThenRow, CloneThenClick, CloseDatabase };
+struct LeavePath {
+    const char* name;
+    Leave how;
+};
+constexpr LeavePath kLeavePaths[] = {
+    {"another-row", Leave::OtherRow},
+    {"another-folder", Leave::OtherFolder},
+    {"tab-then-row", Leave::TabThenRow},
+    {"ctrl-s-then-row", Leave::SaveKeyThenRow},
+    {"list-key-down", Leave::KeyDown},
+    {"add-then-row", Leave::AddThenRow},
+    {"clone-then-click", Leave::CloneThenClick},
+    {"close-database", Leave::CloseDatabase},  // last: it reopens the database
+};
+
+// One path; returns its failures ("" when it held).
+std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t nameEl) {
+    MainForm& m = mainWindow();
+    const std::string where = std::string("\n") + path.name + ": ";
+    if (!acc::selectFolder(QStringLiteral("Clients"))) return where + "cannot select Clients";
+    settle(300);
+    const GridStore& model = std::as_const(m.MainGrid.Model());
+    const int32_t first = model.HeaderRows();
+    const int32_t rowsBefore = model.RowIndexCount();
+    if (!clickRow(first)) return where + "the first row is not in view";
+    const int32_t id = rowRecord(first);
+    const int32_t notes = NotifyList.count;
+    const std::string value = std::string("Contact ") + path.name;
+
+    int32_t checkId = id;
+    int32_t checkEl = contactEl;
+    std::string failures;
+    switch (path.how) {
+    case Leave::OtherRow:
+    case Leave::OtherFolder:
+    case Leave::TabThenRow:
+    case Leave::SaveKeyThenRow:
+    case Leave::KeyDown:
+    case Leave::CloseDatabase: {
+        QLineEdit* box = formBoxShowing(adGetFieldValue(RecordNow, contactEl, 0, 0, {}));
+        if (!box) return where + "the form shows no box with the contact person";
+        typeOver(box, value);
+        if (path.how == Leave::TabThenRow) QTest::keyClick(box, Qt::Key_Tab);
+        if (path.how == Leave::SaveKeyThenRow) {
+            QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+            settle(300);
+            if (std::as_const(model).ColumnNumber(std::to_string(contactEl)) > 0 &&
+                cellOf(id, contactEl) != value)
+                failures += where + "after Ctrl+S the list shows \"" + cellOf(id, contactEl) + "\"";
+        }
+        settle(100);
+        shot("leave-" + std::string(path.name) + "-edited");
+        if (path.how == Leave::OtherFolder) {
+            if (!clickFolder(QStringLiteral("Translators"))) failures += where + "cannot click Translators";
+            if (!clickFolder(QStringLiteral("Clients"))) failures += where + "cannot click Clients again";
+        } else if (path.how == Leave::KeyDown) {
+            m.MainGrid.setFocus();
+            QTest::keyClick(&m.MainGrid, Qt::Key_Down);
+            settle(400);
+            if (RecordNow.id == id) failures += where + "Down in the list did not show the next record";
+        } else if (path.how == Leave::CloseDatabase) {
+            m.mnuQuit.Item(1).trigger();
+            settle(500);
+            if (!NoDatabaseOpen) return failures + where + "File > Close left the database open";
+            acc::prepareMenu(*m.mnuFile);
+            m.mnuRecent.Item(0).trigger();
+            settle(800);
+            if (NoDatabaseOpen) return failures + where + "the database did not open again";
+            if (!acc::selectFolder(QStringLiteral("Clients"))) return failures + where + "cannot select Clients";
+            settle(300);
+        } else if (!clickRow(first + 1)) {
+            failures += where + "the second row is not in view";
+        }
+        break;
+    }
+    case Leave::AddThenRow: {
+        QAction* add = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Clients")});
+        if (!add) return where + "the Add menu has no Clients item";
+        add->trigger();
+        settle(600);
+        checkId = RecordNow.id;
+        checkEl = nameEl;
+        if (checkId <= 0 || checkId == id) return where + "no new record is shown after Add > Clients";
+        QLineEdit* box = formBoxShowing("");
+        if (!box) return where + "the new record's form shows no empty text box";
+        typeOver(box, value);
+        checkEl = 0;
+        for (int32_t el : {nameEl, contactEl})
+            if (adGetFieldValue(RecordNow, el, 0, 0, {}) == value) checkEl = el;
+        if (checkEl == 0) failures += where + "typing into the new record's first box changed no listed field";
+        for (QCheckBox* tick : m.MainPic.findChildren<QCheckBox*>())
+            if (tick->isVisible()) {
+                QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+                break;
+            }
+        settle(100);
+        shot("leave-" + std::string(path.name) + "-typed");
+        if (!clickRow(first)) failures += where + "the first row is not in view";
+        break;
+    }
+    case Leave::CloneThenClick: {
+        acc::prepareMenu(*m.mnuRecord);
+        m.mnuRecOp.Item(1).trigger();
+        settle(600);
+        shot("leave-" + std::string(path.name) + "-cloned");
+        if (model.RowIndexCount() != rowsBefore + 1) {
+            failures += where + "the list has " + std::to_string(model.RowIndexCount() - first) +
+                        " rows after the clone, not one more";
+            break;
+        }
+        // The copy is the row whose record the list did not show before.
+        int32_t copy = -1;
+        for (int32_t index = first; index < model.RowIndexCount(); ++index)
+            if (rowRecord(index) > 0 && rowRecord(index) != id && rowRecord(index) > copy) copy = rowRecord(index);
+        const int32_t copyRow = rowIndexOf(copy);
+        if (copyRow < 0 || !clickRow(copyRow)) failures += where + "the copy's row is not in view";
+        else if (RecordNow.id != copy) failures += where + "clicking the copy did not show it";
+        checkId = copy;
+        checkEl = nameEl;
+        break;
+    }
+    }
+    shot("leave-" + std::string(path.name) + "-left");
+    if (path.how != Leave::CloneThenClick && checkEl != 0) {
+        const std::string held = storedValue(checkId, checkEl);
+        if (held != value) failures += where + "the record holds \"" + held + "\", not \"" + value + "\"";
+        if (rowIndexOf(checkId) >= 0 && cellOf(checkId, checkEl) != value)
+            failures += where + "the list shows \"" + cellOf(checkId, checkEl) + "\"";
+    } else if (path.how == Leave::CloneThenClick && checkId > 0) {
+        if (storedValue(checkId, nameEl) != storedValue(id, nameEl))
+            failures += where + "the copy holds \"" + storedValue(checkId, nameEl) + "\" as its name";
+    }
+    if (NotifyList.count != notes) failures += where + "notifications were raised:" + notesSince(notes);
+    return failures;
+}
+
+TEST(Accept, LeaveRecord) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    const int32_t contactEl = columnElement("Contact person");
+    const int32_t nameEl = columnElement("Name");
+    ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
+    ASSERT_GT(nameEl, 0) << "the Clients list has no Name column";
+    std::string failures;
+    for (const LeavePath& path : kLeavePaths) failures += walkLeavePath(path, contactEl, nameEl);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- (h) A handler that throws: the event loop's guard reports it in one
+// plain sentence (the details in the log), the program goes on and the edit
+// in the form stays, ready to be saved.
+
+// Throws from its filter on the first mouse press it sees.
+class ThrowingFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && !thrown_) {
+            thrown_ = true;
+            throw std::runtime_error("test fault from a mouse handler");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool thrown_ = false;
+};
+
+TEST(Accept, FaultGuard) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    const int32_t contactEl = columnElement("Contact person");
+    ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
+    const int32_t first = std::as_const(m.MainGrid.Model()).HeaderRows();
+    ASSERT_TRUE(clickRow(first));
+    const int32_t id = RecordNow.id;
+    QLineEdit* box = formBoxShowing(adGetFieldValue(RecordNow, contactEl, 0, 0, {}));
+    ASSERT_NE(box, nullptr) << "the form shows no box with the contact person";
+    const std::string value = "Contact kept through a fault";
+    typeOver(box, value);
+
+    const int32_t notes = NotifyList.count;
+    // A fault in a widget's event handler, and one in a queued call.
+    ThrowingFilter filter;
+    m.MainGrid.viewport()->installEventFilter(&filter);
+    QTest::mouseClick(m.MainGrid.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    m.MainGrid.viewport()->removeEventFilter(&filter);
+    QTimer::singleShot(0, &m, [] { throw std::logic_error("test fault from a queued call"); });
+    settle(300);
+    shot("fault-guard");
+
+    EXPECT_TRUE(m.isVisible()) << "the main window is gone after the faults";
+    EXPECT_EQ(RecordNow.id, id) << "the shown record changed";
+    EXPECT_EQ(box->text().toStdString(), value) << "the form box lost the edit";
+    EXPECT_EQ(adGetFieldValue(RecordNow, contactEl, 0, 0, {}), value) << "the record in memory lost the edit";
+    const std::string raised = notesSince(notes);
+    EXPECT_EQ(NotifyList.count - notes, 2) << "one notification per fault expected:" << raised;
+    EXPECT_EQ(raised.find("test fault"), std::string::npos) << "an internal error text reached the user:" << raised;
+    EXPECT_EQ(raised.find("failed"), std::string::npos) << raised;
+
+    // The edit is then saved as usual.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    settle(300);
+    EXPECT_EQ(storedValue(id, contactEl), value) << "Ctrl+S after the faults did not save the edit";
 }
 
 }  // namespace

@@ -38,6 +38,10 @@
 #include "forms/rtfbar.h"
 #include "forms/selectroot.h"
 #include "grids/gridview.h"
+#include "mainwin/recmenu.h"
+#include "mainwin/statusline.h"
+#include "sheets/rowfill.h"
+#include "core/textable.h"
 #include "mainwin/actionpopup.h"
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
@@ -279,6 +283,58 @@ TEST_F(MainWindowRoundTrip, EditMoveAndAttachThenReopen) {
     QFile extracted(copy);
     ASSERT_TRUE(extracted.open(QIODevice::ReadOnly)) << copy.toStdString();
     EXPECT_EQ(extracted.readAll(), QByteArray(kAttachmentBytes));
+    mwMainForm().CloseSoftware();
+}
+
+// The Record menu's Save item (Ctrl+S) writes the edit at once and keeps the
+// record shown; the list shows the new value and the status line says so.
+// With nothing shown the item is disabled and saving does nothing.
+TEST_F(MainWindowRoundTrip, SaveCommandWritesTheShownRecord) {
+    startProgram();
+    MainForm& m = mwMainForm();
+    EXPECT_EQ(m.mnuRecSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(m.mnuRecord->actions().value(0), m.mnuRecSave) << "Save is the Record menu's first item";
+
+    // No record shown yet.
+    RecordNow.id = -1;
+    emit m.mnuRecord->aboutToShow();
+    EXPECT_FALSE(m.mnuRecSave->isEnabled());
+    EXPECT_FALSE(mwSaveShownRecord());
+
+    const int32_t clients = folderIdNamed("Clients");
+    ASSERT_GT(clients, 0);
+    emit m.MainList.MouseDown(1, 0, nodeCentre(clients).x(), nodeCentre(clients).y());
+    tickAnimation(1);
+    ASSERT_EQ(RootNow.id, clients);
+    clickRow(m.MainGrid, 1);
+    const int32_t recordId = RecordNow.id;
+    ASSERT_GT(recordId, 0);
+    emit m.mnuRecord->aboutToShow();
+    EXPECT_TRUE(m.mnuRecSave->isEnabled());
+    const int32_t contactField = elementIdNamed(RecordNow, "Contact person");
+    TextBox* box = shownTextBoxHolding(adGetData(RecordNow, contactField));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "Petra Lind");
+
+    StatusNow = {};
+    m.mnuRecSave->trigger();
+    uiTimersAdvance(200);
+    QApplication::processEvents();
+    RecordRec stored;
+    neLoadAdRec(recordId, stored, true, true);
+    EXPECT_EQ(adGetData(stored, contactField), "Petra Lind");
+    EXPECT_EQ(RecordNow.id, recordId) << "the record stays shown";
+    EXPECT_EQ(box->Text(), "Petra Lind");
+    EXPECT_EQ(StatusNow.Message, txtGet(kRecordSaveTexts, 1));
+    const GridStore& model = std::as_const(m.MainGrid.Model());
+    const int col = model.ColumnNumber(std::to_string(contactField));
+    ASSERT_GT(col, 0);
+    EXPECT_EQ(model.CellText(grRowOfRecord(m.MainGrid, recordId), col), "Petra Lind") << "the list shows the old value";
+
+    // Saving again with nothing changed is no failure.
+    EXPECT_TRUE(mwSaveShownRecord());
     mwMainForm().CloseSoftware();
 }
 

@@ -24,6 +24,7 @@
 #include "records/services.h"
 #include "records_db.h"
 #include "records_fixture.h"
+#include "sheets/grouprows.h"
 #include "sheets/rowfill.h"
 #include "sheets/sheetgrid.h"
 #include "sheets/tablesheet.h"
@@ -513,6 +514,53 @@ TEST_F(RowFill, HeaderOnlyWhileRowsExist) {
     grid.Model().SetHeaderRows(0);
     grAddRecordRow(grid, 10);
     EXPECT_EQ(grid.Model().HeaderRows(), 0);
+}
+
+// A saved record refreshes every record list of the main window, the result
+// lists included, whether or not a sheet ever set them up. A grid without
+// the key columns lists no records: the row routines find nothing in it and
+// change nothing, where they used to fail on the missing "-200" and "-1".
+TEST_F(RowFill, GridsNeverSetUpListNoRecords) {
+    struct Case {
+        const char* name;
+        std::function<void(Grid&)> make;
+    };
+    const Case cases[] = {
+        {"new grid, header row only", [](Grid&) {}},
+        {"set up, then emptied for the content panel",
+         [this](Grid& g) {
+             std::string s = grid.Tag;
+             tsSet(g, s);
+             grAddRecordRow(g, 10);
+             g.Model().RemoveAllRows();
+             g.Model().RemoveAllColumns();
+         }},
+        {"other columns with rows",
+         [](Grid& g) {
+             GridStore& m = g.Model();
+             m.AddColumn("a");
+             m.AddColumn("b");
+             m.AddRow("*10:;x");
+             m.AddRow("11;y");
+         }},
+    };
+    setUp(kPerson, {1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid other;
+        c.make(other);
+        const int before = other.Model().Cols();
+        const int32_t rows = other.Model().RowIndexCount();
+        EXPECT_NO_THROW(grRefreshLinkedRows(other, 10));
+        EXPECT_EQ(grRowOfRecord(other, 10), 0);
+        EXPECT_FALSE(grDeleteRecordRow(other, 10));
+        EXPECT_NO_THROW(grRefillAllRows(other));
+        RecordRec ann;
+        neLoadAdRec(10, ann, false, false);
+        EXPECT_FALSE(grRefreshRecordRow(other, ann, -1));
+        EXPECT_EQ(other.Model().Cols(), before);
+        EXPECT_EQ(other.Model().RowIndexCount(), rows);
+    }
 }
 
 }  // namespace
