@@ -4,7 +4,7 @@
 # bar again once the database is closed.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kzm_add_gtest(mainwin_menucaptions_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/menucaptions_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/menucaptions_test.cpp ${CMAKE_CURRENT_LIST_DIR}/demowin_fixture.cpp
   LIBS kzm_startup kzm_scriptwin kzm_views kzm_mainwin kzm_test_persist kzm_test_support_gui Qt6::Test
   MAIN gui
   LABEL mainwin

@@ -21,6 +21,7 @@
 #include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "demowin_fixture.h"
 #include "persist_fixture.h"
 #include "startup/globals.h"
 #include "startup/install.h"
@@ -78,57 +79,20 @@ std::string joined(const std::vector<std::string>& names) {
     return s;
 }
 
-// The tree node of the demo folder named name (empty handle when none).
-TreeNode folderNode(const std::string& name) {
-    TreeViewCtl& tree = mwMainForm().MainList;
-    for (int i = 1; i <= tree.NodeCount(); ++i)
-        if (TreeNode node = tree.NodeAt(i); node.Text().starts_with(name) && node.Key().starts_with("root"))
-            return node;
-    return {};
-}
-
-class MenuCaptions : public ::testing::Test {
+class MenuCaptions : public kzmtest::DemoWindowTest {
 protected:
-    static void SetUpTestSuite() { suInstallProgram(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        db_ = home_.copyDemo("Captions.zqd");
-        ASSERT_FALSE(db_.isEmpty());
-        kzmtest::resetPersistModel();
-        mainWinHooks().quit = [] {};
-    }
-    void TearDown() override {
-        if (!NoDatabaseOpen) neCloseDB();
-        mwUnloadMainForm();
-        mainWinHooksReset();
-        kzmtest::resetPersistModel();
-        NoDatabaseOpen = true;
-        SessionPaths = {};
-        ProgramOptions = {};
-    }
-
-    kzmtest::TempHome home_;
-    QString db_;
+    void SetUp() override { copyDemo("Captions.zqd"); }
 };
 
 TEST_F(MenuCaptions, EveryVisibleEntryHasACaption) {
-    ProgramOptions = {};
-    SessionPaths = {};
-    suMain({db_});
+    MainForm& m = start();
     ASSERT_FALSE(NoDatabaseOpen);
-    MainForm& m = mwMainForm();
-    m.resize(1100, 750);
-    QApplication::processEvents();
 
     // A folder with records is open and one of them is current, so that the
     // record and folder menus hold their entries for a record.
-    const TreeNode clients = folderNode("Clients");
-    ASSERT_TRUE(static_cast<bool>(clients));
-    const QRect r = m.MainList.NodeRectPx(clients);
+    ASSERT_TRUE(openFolder("Clients"));
+    const QRect r = m.MainList.NodeRectPx(kzmtest::demoFolderNode("Clients"));
     const int x = uiPxToTwips(r.center().x()), y = uiPxToTwips(r.center().y());
-    emit m.MainList.MouseDown(1, 0, x, y);
-    uiTimersAdvance(50);
     ASSERT_GT(m.MainGrid.Model().DataRows(), 0);
     m.MainGrid.SetRow(1);
     uiTimersAdvance(10);

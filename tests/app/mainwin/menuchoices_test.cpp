@@ -26,59 +26,25 @@
 #include "ui/geometry.h"
 #include "ui/timers.h"
 #include "ui/treeview.h"
+#include "demowin_fixture.h"
 #include "ui_harness.h"
 #include "views/foldermenu.h"
 
 namespace menuchoices_test {
 
-TreeNode folderNode(const std::string& name) {
-    TreeViewCtl& tree = mwMainForm().MainList;
-    for (int i = 1; i <= tree.NodeCount(); ++i)
-        if (TreeNode node = tree.NodeAt(i); node.Text().starts_with(name) && node.Key().starts_with("root"))
-            return node;
-    return {};
-}
-
-class MenuChoices : public ::testing::Test {
+class MenuChoices : public kzmtest::DemoWindowTest {
 protected:
-    static void SetUpTestSuite() { suInstallProgram(); }
-
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        db_ = home_.copyDemo("Choices.zqd");
-        ASSERT_FALSE(db_.isEmpty());
-        kzmtest::resetPersistModel();
+        copyDemo("Choices.zqd");
         // The model's reset empties the folder hooks: the folder menu's
         // update is put back as the program's start installs it.
         frInstallFolderMenu();
-        mainWinHooks().quit = [] {};
-        ProgramOptions = {};
-        SessionPaths = {};
-        suMain({db_});
+        MainForm& m = start();
         ASSERT_FALSE(NoDatabaseOpen);
-        MainForm& m = mwMainForm();
-        m.resize(1100, 750);
-        QApplication::processEvents();
         // The Clients folder open, as a click on it opens it.
-        const TreeNode clients = folderNode("Clients");
-        ASSERT_TRUE(static_cast<bool>(clients));
-        const QRect r = m.MainList.NodeRectPx(clients);
-        emit m.MainList.MouseDown(1, 0, uiPxToTwips(r.center().x()), uiPxToTwips(r.center().y()));
-        uiTimersAdvance(50);
+        ASSERT_TRUE(openFolder("Clients"));
         ASSERT_GT(m.MainGrid.Model().DataRows(), 0);
     }
-    void TearDown() override {
-        if (!NoDatabaseOpen) neCloseDB();
-        mwUnloadMainForm();
-        mainWinHooksReset();
-        kzmtest::resetPersistModel();
-        NoDatabaseOpen = true;
-        SessionPaths = {};
-        ProgramOptions = {};
-    }
-
-    kzmtest::TempHome home_;
-    QString db_;
 };
 
 TEST_F(MenuChoices, EachLayoutArrangesAsCaptionedAndCarriesTheTick) {

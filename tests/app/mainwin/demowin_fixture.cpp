@@ -1,0 +1,69 @@
+// The real main window on a copy of the demo database (demowin_fixture.h).
+#include "demowin_fixture.h"
+
+#include <QApplication>
+#include <QRect>
+
+#include "dialogs/options.h"
+#include "forms/formglobals.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "startup/globals.h"
+#include "startup/install.h"
+#include "startup/sequence.h"
+#include "ui/geometry.h"
+#include "ui/timers.h"
+
+namespace kzmtest {
+
+TreeNode demoFolderNode(const std::string& name) {
+    TreeViewCtl& tree = mwMainForm().MainList;
+    for (int i = 1; i <= tree.NodeCount(); ++i)
+        if (TreeNode node = tree.NodeAt(i); node.Text().starts_with(name) && node.Key().starts_with("root"))
+            return node;
+    return {};
+}
+
+void DemoWindowTest::SetUpTestSuite() { suInstallProgram(); }
+
+void DemoWindowTest::copyDemo(const QString& name) {
+    ASSERT_TRUE(home_.isValid());
+    db_ = home_.copyDemo(name);
+    ASSERT_FALSE(db_.isEmpty());
+    resetPersistModel();
+    mainWinHooks().quit = [] {};
+}
+
+MainForm& DemoWindowTest::start() {
+    ProgramOptions = {};
+    SessionPaths = {};
+    suMain({db_});
+    EXPECT_FALSE(NoDatabaseOpen);
+    MainForm& m = mwMainForm();
+    m.resize(1100, 750);
+    QApplication::processEvents();
+    return m;
+}
+
+bool DemoWindowTest::openFolder(const std::string& name) {
+    MainForm& m = mwMainForm();
+    const TreeNode node = demoFolderNode(name);
+    if (!node) return false;
+    const QRect r = m.MainList.NodeRectPx(node);
+    emit m.MainList.MouseDown(1, 0, uiPxToTwips(r.center().x()), uiPxToTwips(r.center().y()));
+    uiTimersAdvance(50);
+    return true;
+}
+
+void DemoWindowTest::TearDown() {
+    if (!NoDatabaseOpen) neCloseDB();
+    mwUnloadMainForm();
+    mainWinHooksReset();
+    resetPersistModel();
+    NoDatabaseOpen = true;
+    SessionPaths = {};
+    ProgramOptions = {};
+}
+
+}  // namespace kzmtest
