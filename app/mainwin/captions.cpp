@@ -1,6 +1,8 @@
 // The main window's captions from the text table, so that the window follows
 // the chosen language, and the texts of the date and colour pickers.
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 
 #include "core/textable.h"
 #include "mainwin/mainform.h"
@@ -21,6 +23,28 @@ std::string lines(int16_t id, int16_t first, int16_t last) {
         out += txtGet(id, i);
     }
     return out;
+}
+
+// Gives every title of the menu bar an access key: a title whose text has
+// none takes the first of its letters that no other title's key uses.
+void giveMenuBarKeys(QMenuBar& bar) {
+    QSet<QChar> used;
+    for (const QAction* a : bar.actions()) {
+        const QString t = a->text();
+        const qsizetype i = t.indexOf(QLatin1Char('&'));
+        if (i >= 0 && i + 1 < t.size()) used.insert(t.at(i + 1).toLower());
+    }
+    for (QAction* a : bar.actions()) {
+        const QString t = a->text();
+        if (t.contains(QLatin1Char('&')) || !a->menu()) continue;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = t.at(i).toLower();
+            if (!c.isLetter() || used.contains(c)) continue;
+            used.insert(c);
+            a->setText(t.left(i) + QLatin1Char('&') + t.mid(i));
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -142,6 +166,8 @@ void mwSetCaptions() {
     m.RootChartButt[0].SetCaption(txtGet(3455, 3));
     for (int16_t k = 0; k <= 1; ++k) m.ccErrButt[k].SetCaption(txtGet(1163, k));
     m.RefreshRepButt[0].SetCaption(txtGet(3040, 0));
+
+    giveMenuBarKeys(*m.menuBar());
 
     std::string title;
     mwSetInputTexts(title);

@@ -15,7 +15,9 @@
 #include "persist/model.h"
 #include "persist/newobjects.h"
 #include "records/recadd.h"
+#ifdef KZM_MKDATA_SHEETS
 #include "sheets/tablesheet.h"
+#endif
 #include "starter.h"
 
 namespace starter {
@@ -26,6 +28,7 @@ namespace {
 // (1001) and search results (1002), then a default sheet per form (ids from
 // 2001), as the program gives every form without a sheet.
 void addTableSheets() {
+#ifdef KZM_MKDATA_SHEETS
     TextList& list = TableSheetList;
     list = TextList{};
     std::string simple = "Simple List", found = "Search Results";
@@ -36,6 +39,7 @@ void addTableSheets() {
     for (int32_t f = 1; f <= Head.formCount; ++f)
         if (tsNewDefaultSheet(f, -1)) ParSet(list.texts[static_cast<size_t>(list.count - 1)], "ts_name", "Table");
     neSaveForms();
+#endif
 }
 
 // Gives folderId the sheet its first record of form formId gives a folder

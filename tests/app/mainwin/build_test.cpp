@@ -19,7 +19,9 @@ using kzmtest::MainWinTest;
 namespace {
 
 std::string actionText(const QAction& a) { return a.text().toStdString(); }
-std::string menuTitle(const QMenu* m) { return m->title().toStdString(); }
+// A menu's title without the access-key mark the menu bar gives a title
+// that has none (the echo texts here have none of their own).
+std::string menuTitle(const QMenu* m) { return m->title().remove(QLatin1Char('&')).toStdString(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,16 @@ TEST_F(MenuCaptions, EveryVisibleEntryHasACaption) {
 
     std::vector<std::string> blank = blankMenuBarEntries(m);
     EXPECT_TRUE(blank.empty()) << "menu bar entries without a caption:" << joined(blank);
+
+    // Every title of the menu bar opens with its own key (Alt and a letter).
+    std::set<QChar> keys;
+    for (QAction* a : m.menuBar()->actions()) {
+        if (!a->isVisible() || !a->menu()) continue;
+        const QString t = a->text();
+        const qsizetype at = t.indexOf(QLatin1Char('&'));
+        ASSERT_TRUE(at >= 0 && at + 1 < t.size()) << t.toStdString() << " has no access key";
+        EXPECT_TRUE(keys.insert(t.at(at + 1).toLower()).second) << t.toStdString() << " shares its access key";
+    }
 
     // The popups: walked while they are shown, then closed.
     kzmtest::ScriptedModals modals;
