@@ -89,6 +89,9 @@ void uiRegisterSystemColours() {
 
 QString uiFontFamily(std::string_view modelName) {
     QString name = codecToQString(modelName).trimmed();
+    // No name (a font nobody chose yet): the program's own user-interface
+    // font, not whatever family an empty name happens to find.
+    if (name.isEmpty()) return QGuiApplication::font().family();
     struct Sub {
         const char* from;
         const char* to;

@@ -122,6 +122,10 @@ TEST(Fonts, WindowsNamesMapToTheInstalledFamilies) {
                    Case{"Courier New", "Liberation Mono"}, Case{"Verdana", "Verdana"}}) {
         EXPECT_EQ(uiFontFamily(c.model), QString::fromLatin1(c.family)) << c.model;
     }
+    // A font nobody named yet (the record list's before the user picks one)
+    // is the program's own interface font, whatever an empty name would find.
+    EXPECT_EQ(uiFontFamily(""), QApplication::font().family());
+    EXPECT_EQ(uiFontFamily("  "), QApplication::font().family());
     QFont f = uiFont(FontRec{"Arial", 12, true, true});
     EXPECT_EQ(f.family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(f.pointSize(), 12);
