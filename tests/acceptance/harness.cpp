@@ -136,9 +136,12 @@ bool selectFolder(const QString& name) {
     // folder it reaches, as a click does).
     tree.setFocus();
     if (tree.currentItem() == item && item->isSelected()) {
-        QTest::keyClick(&tree, Qt::Key_Up);
+        // Away and back, through the folder below where there is one: the
+        // one above the first folder is the database's root.
+        const bool below = tree.itemBelow(item) != nullptr;
+        QTest::keyClick(&tree, below ? Qt::Key_Down : Qt::Key_Up);
         settle(100);
-        QTest::keyClick(&tree, Qt::Key_Down);
+        QTest::keyClick(&tree, below ? Qt::Key_Up : Qt::Key_Down);
     } else {
         QTest::keyClick(&tree, Qt::Key_Home);
         settle(50);

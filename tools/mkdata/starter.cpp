@@ -99,10 +99,20 @@ void setProp(std::string& props, const std::string& key, const std::string& valu
 
 }  // namespace
 
+// The folder a new database makes beside the Recycle Bin.
+constexpr int32_t kFirstFolderId = 4;
+
 bool createDatabase(const QString& path) {
     QFile::remove(path);
     QString p = path;
     if (!neCreateDB(p)) return false;
+    // The first folder beside the Recycle Bin, named after a text too.
+    FolderRec first;
+    neLoadFolder(kFirstFolderId, first, false, true);
+    if (first.id == kFirstFolderId && first.name.empty()) {
+        first.name = "New folder";
+        neSaveFolder(kFirstFolderId, first, false);
+    }
     if (Head.queryCount < 1 || Head.queries.empty()) return true;
     Head.queries[0].name = "All records";
     neSaveHead(Head);

@@ -114,7 +114,9 @@ TEST_F(ShippedTest, TheDemoDatabaseHoldsItsFormsFoldersAndRecords) {
     std::vector<int32_t> ids;
     int32_t records = 0;
     walk(kMainFolderId, folders, ids, records);
-    EXPECT_EQ(folders, (std::vector<std::string>{"", "Recycle Bin", "Clients", "Translators",
+    // Every folder is named: the build makes the databases without the
+    // program's texts, which would leave the first folder's name empty.
+    EXPECT_EQ(folders, (std::vector<std::string>{"New folder", "Recycle Bin", "Clients", "Translators",
                                                  "Orders", "Open", "Done"}));
     EXPECT_EQ(records, 9);
     // Every record reads back whole.
