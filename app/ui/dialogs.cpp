@@ -2,6 +2,8 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFontDialog>
 
@@ -20,8 +22,13 @@ QStringList uiFileFilters(std::string_view filter) {
     }
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1].split(QChar(';'), Qt::SkipEmptyParts).join(QChar(' '));
-        // Qt reads the patterns from the last parentheses of each filter.
-        out << parts[i] + QStringLiteral(" (") + patterns + QChar(')');
+        // Qt reads the patterns from the last parentheses of each filter; a
+        // description that already ends with them is shown as it is.
+        const QString tail = QStringLiteral("(") + patterns + QChar(')');
+        if (parts[i].trimmed().endsWith(tail))
+            out << parts[i].trimmed();
+        else
+            out << parts[i] + QStringLiteral(" ") + tail;
     }
     return out;
 }
@@ -41,6 +48,14 @@ namespace {
 
 std::optional<QStringList> runFileDialog(QFileDialog& dlg) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    // The details list sizes its size, type and date columns to what they
+    // show, so that none is cut; the name column takes the rest.
+    for (QTreeView* view : dlg.findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int i = 1; i < header->count(); ++i) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    }
     bool accepted = false;
     QObject::connect(&dlg, &QDialog::accepted, &dlg, [&accepted] { accepted = true; });
     uiShowModal(dlg);

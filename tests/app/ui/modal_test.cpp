@@ -2,6 +2,8 @@
 // answered through the harness's scripted responders.
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFontDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -132,6 +134,10 @@ TEST(FileDialogs, FiltersKeepTheModelForm) {
     EXPECT_EQ(uiFileFilters("*.*"), QStringList{"*.*"});
     EXPECT_EQ(uiFileFilters(""), QStringList{"*"});
     EXPECT_EQ(uiFileFilters("Databases (kzm)|*.kzm"), QStringList{"Databases (kzm) (*.kzm)"});
+    // A description that names its patterns already shows them once.
+    EXPECT_EQ(uiFileFilters("KZM VN Files (*.zqd)|*.zqd|All Files|*.*"),
+              (QStringList{"KZM VN Files (*.zqd)", "All Files (*.*)"}));
+    EXPECT_EQ(uiFileFilters("Pictures (*.bmp *.jpg)|*.bmp;*.jpg"), QStringList{"Pictures (*.bmp *.jpg)"});
 }
 
 TEST(FileDialogs, SeveralFilesAnswerFolderAndNamesSeparatedByChr0) {
@@ -153,6 +159,12 @@ TEST(FileDialogs, OpenAndCancelThroughTheResponder) {
         auto& dlg = static_cast<QFileDialog&>(w);
         EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Pick"));
+        // The details columns (size, type, date) fit what they show.
+        const auto views = dlg.findChildren<QTreeView*>();
+        ASSERT_FALSE(views.isEmpty());
+        for (QTreeView* view : views)
+            for (int i = 1; i < view->header()->count(); ++i)
+                EXPECT_EQ(view->header()->sectionResizeMode(i), QHeaderView::ResizeToContents) << i;
         dlg.selectFile(QStringLiteral("\"a.txt\" \"b.txt\""));
         static_cast<QDialog&>(dlg).accept();
     });
