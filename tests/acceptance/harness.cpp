@@ -72,12 +72,6 @@ void watchdog(int stallSeconds, int totalSeconds) {
     }
 }
 
-QString shotsFolder() {
-    QString build = qEnvironmentVariable("KZM_BUILD_DIR");
-    if (build.isEmpty()) build = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(".."));
-    return QDir(build).absoluteFilePath(QStringLiteral("acceptance"));
-}
-
 // Opens every folder (the tree loads a folder's subfolders as it opens)
 // and lists the named ones in tree order.
 void collectTree(QTreeWidgetItem* item, std::vector<QString>& out) {

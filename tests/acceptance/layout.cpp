@@ -1,27 +1,18 @@
 // The layout check (layout.h).
 #include "layout.h"
 
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QSizeGrip>
-#include <QTabBar>
-#include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
-#include <utility>
 
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "placement.h"
 #include "ui/geometry.h"
 
 namespace acc {
@@ -60,59 +51,6 @@ constexpr PaneMin kPaneMins[] = {
     {"BackPic", 1000, 1000},
 };
 
-QString nameOf(const QWidget* w) {
-    QString n = w->objectName();
-    if (n.isEmpty()) n = QString::fromLatin1(w->metaObject()->className());
-    return n;
-}
-
-bool onPurpose(const QWidget& window, const QWidget* a, const QWidget* b) {
-    const QString wn = window.objectName();
-    for (const OnPurpose& p : kOverOnPurpose) {
-        if (wn != QLatin1String(p.window)) continue;
-        for (auto [u, l] : {std::pair{a, b}, std::pair{b, a}})
-            if (u->objectName() == QLatin1String(p.upper) &&
-                (std::string(p.lower) == "*" || l->objectName() == QLatin1String(p.lower)))
-                return true;
-    }
-    return false;
-}
-
-// Widgets drawn whole by Qt: their own children are their parts.
-bool composite(const QWidget* w) {
-    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const QMenuBar*>(w) || qobject_cast<const QToolBar*>(w) ||
-           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QAbstractButton*>(w);
-}
-
-std::vector<QWidget*> shownChildren(const QWidget* w) {
-    std::vector<QWidget*> out;
-    for (QObject* o : w->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->isWindow() || !c->isVisible() || c->width() <= 0 || c->height() <= 0) continue;
-        if (c->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QSizeGrip*>(c)) continue;
-        out.push_back(c);
-    }
-    return out;
-}
-
-std::string rectText(const QRect& r) {
-    return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height()) + ")";
-}
-
-void captions(const QWidget* w, std::vector<std::string>& faults) {
-    if (auto* l = qobject_cast<const QLabel*>(w)) {
-        const bool picture = !l->pixmap().isNull() || l->movie() || !l->picture().isNull();
-        if (l->text().trimmed().isEmpty() && !picture)
-            faults.push_back("label without a caption: " + nameOf(w).toStdString());
-    }
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        if (b->text().trimmed().isEmpty() && b->icon().isNull())
-            faults.push_back("button without a caption or picture: " + nameOf(w).toStdString());
-}
-
 void menuCaptions(QMenu& menu, const QString& path, std::vector<std::string>& faults, int depth) {
     prepareMenu(menu);
     for (QAction* a : menu.actions()) {
@@ -122,39 +60,6 @@ void menuCaptions(QMenu& menu, const QString& path, std::vector<std::string>& fa
             faults.push_back("menu item without a caption: " + here.toStdString());
         // A disabled submenu does not open: what it holds is not shown.
         if (a->menu() && a->isEnabled() && depth < 4) menuCaptions(*a->menu(), here, faults, depth + 1);
-    }
-}
-
-void walk(QWidget& window, QWidget* w, bool clipped, std::vector<std::string>& faults) {
-    const std::vector<QWidget*> kids = shownChildren(w);
-    const QRect inner = w->rect();
-    for (QWidget* c : kids) {
-        captions(c, faults);
-        const bool inParent = inner.contains(c->geometry());
-        if (!clipped && !inParent) {
-            const QRect inWindow(c->mapTo(&window, QPoint(0, 0)), c->size());
-            if (!window.rect().contains(inWindow))
-                faults.push_back("outside the window: " + nameOf(c).toStdString() + " " + rectText(inWindow) +
-                                 " in " + rectText(window.rect()));
-        }
-    }
-    if (!kDesignedSurfaces.count(w->objectName())) {
-        for (size_t i = 0; i < kids.size(); ++i)
-            for (size_t j = i + 1; j < kids.size(); ++j) {
-                const QRect both = kids[i]->geometry() & kids[j]->geometry();
-                if (both.isEmpty() || onPurpose(window, kids[i], kids[j])) continue;
-                faults.push_back("overlap: " + nameOf(kids[i]).toStdString() + " " +
-                                 rectText(kids[i]->geometry()) + " and " + nameOf(kids[j]).toStdString() + " " +
-                                 rectText(kids[j]->geometry()) + " in " + nameOf(w).toStdString());
-            }
-    }
-    for (QWidget* c : kids) {
-        if (composite(c)) {
-            if (auto* area = qobject_cast<QScrollArea*>(c); area && area->widget())
-                walk(window, area->widget(), true, faults);
-            continue;
-        }
-        walk(window, c, clipped || !inner.contains(c->geometry()), faults);
     }
 }
 
@@ -197,8 +102,14 @@ void panes(MainForm& m, std::vector<std::string>& faults) {
 }  // namespace
 
 std::vector<std::string> layoutFaults(QWidget& window) {
-    std::vector<std::string> faults;
-    walk(window, &window, false, faults);
+    // The window's own rules: what it lays over what on purpose, and the
+    // form page a user designs.
+    kzmtest::PlacementRules rules;
+    for (const OnPurpose& p : kOverOnPurpose)
+        if (window.objectName() == QLatin1String(p.window))
+            rules.overOnPurpose.emplace_back(QLatin1String(p.upper), QLatin1String(p.lower));
+    rules.designedSurfaces.assign(kDesignedSurfaces.begin(), kDesignedSurfaces.end());
+    std::vector<std::string> faults = kzmtest::windowFaults(window, rules, true, true);
     if (auto* m = qobject_cast<QMainWindow*>(&window)) {
         if (QMenuBar* bar = m->menuBar()) {
             for (QAction* a : bar->actions()) {

@@ -1,22 +1,42 @@
-// Where a window's controls lie, for window tests: the faults a user sees at
-// once in a dialog laid out by code (a control outside the window, two
-// sibling controls over each other, a label or button with nothing on it).
+// Where a window's controls lie, for window tests and the acceptance checks:
+// the faults a user sees at once in a window laid out by code (a control
+// outside the window, two sibling controls over each other, a label or
+// button with nothing on it). One walk serves every check.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kzmtest {
 
-// The placement faults of a window, one text each naming the controls
-// (object name, else class) and their rectangles:
-// - a control shown with the window not inside the window;
-// - two such siblings that overlap, unless one of them is named in stacked
-//   (a control the window lays over others on purpose).
+// What a window does on purpose, by object name.
+struct PlacementRules {
+    // Controls laid over others on purpose: (upper, lower); "*" as the lower
+    // one: over any sibling.
+    std::vector<std::pair<QString, QString>> overOnPurpose;
+    // Surfaces whose children a user designs (a form page): their overlaps
+    // are the database's, not the window's.
+    std::vector<QString> designedSurfaces;
+};
+
+// The faults of a window's controls shown with it, one text each naming the
+// controls (object name, else class) and their rectangles:
+// - a control not inside the window (a control its parent cuts off counts
+//   as placed by that parent, as on a scrolled surface);
+// - two siblings that overlap, unless the rules allow it;
+// - with captions, a label or button that carries neither text nor picture.
 // The insides of Qt's own composite widgets (scroll areas, combo boxes,
-// buttons, tab bars) are not looked into.
+// buttons, tab bars, ...) are not looked into, except the surface a scroll
+// area shows.
+std::vector<std::string> windowFaults(QWidget& window, const PlacementRules& rules, bool placement,
+                                      bool captions);
+
+// The placement faults alone; stacked names controls the window lays over
+// any sibling on purpose.
 std::vector<std::string> placementFaults(QWidget& window, const std::vector<QString>& stacked = {});
 
 // The labels and buttons shown with the window that carry neither text nor

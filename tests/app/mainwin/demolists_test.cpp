@@ -37,6 +37,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "demowin_fixture.h"
 #include "persist_fixture.h"
 #include "records/fieldvalues.h"
 #include "sheets/gridlists.h"
@@ -72,16 +73,6 @@ private:
     std::vector<int32_t>& log_;
 };
 
-// The demo folder named name (a null node when there is none).
-TreeNode folderNode(const std::string& name) {
-    TreeViewCtl& tree = mwMainForm().MainList;
-    for (int i = 0; i < tree.NodeCount(); ++i) {
-        const TreeNode node = tree.NodeAt(i);
-        if (node.Text() == name && node.Key().starts_with("root")) return node;
-    }
-    return {};
-}
-
 int32_t chooseFolder(const std::string& name, const std::string& parent = {});
 
 // Chooses the folder named name with a press on its label in the tree; a
@@ -93,7 +84,7 @@ int32_t chooseFolder(const std::string& name, const std::string& parent) {
         for (int32_t i = 0; i < RootNow.subfolderCount; ++i)
             adTreeEnsureNode(RootNow.subfolderIds[static_cast<size_t>(i)]);
     }
-    TreeNode node = folderNode(name);
+    TreeNode node = kzmtest::demoFolderNode(name);
     if (!node.Key().starts_with("root")) return 0;
     node.EnsureVisible();
     QApplication::processEvents();
@@ -119,44 +110,25 @@ GridValue expectedCell(const RecordRec& record, int32_t colId, int valueType) {
     return adGetFieldValue(record, colId, 0, valueType == gtDouble ? -1 : 0, {});
 }
 
-class DemoRecordLists : public ::testing::Test {
+class DemoRecordLists : public kzmtest::DemoWindowTest {
 protected:
-    static void SetUpTestSuite() { suInstallProgram(); }
-
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        db_ = home_.copyDemo("Bureau.zqd");
-        ASSERT_FALSE(db_.isEmpty());
-        kzmtest::resetPersistModel();
-        mainWinHooks().quit = [] {};
+        copyDemo("Bureau.zqd");
         suResetRecordWindows();
         dialogTargets().createRecordWindow = [this]() -> std::unique_ptr<RecordWindowApi> {
             return std::make_unique<NotingRecordWindow>(opened_);
         };
-        ProgramOptions = {};
-        SessionPaths = {};
-        suMain({db_});
+        MainForm& m = start();
         ASSERT_FALSE(NoDatabaseOpen);
-        MainForm& m = mwMainForm();
         ASSERT_TRUE(m.isVisible());
-        m.resize(1100, 750);
-        QApplication::processEvents();
     }
     void TearDown() override {
-        if (!NoDatabaseOpen) neCloseDB();
-        mwUnloadMainForm();
+        DemoWindowTest::TearDown();
         suResetRecordWindows();
         dialogTargetsReset();
-        mainWinHooksReset();
-        kzmtest::resetPersistModel();
-        NoDatabaseOpen = true;
-        SessionPaths = {};
-        ProgramOptions = {};
         FormAreaHidden = 0;
     }
 
-    kzmtest::TempHome home_;
-    QString db_;
     std::vector<int32_t> opened_;
 };
 
