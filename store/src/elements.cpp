@@ -46,9 +46,15 @@ bool flCheckChain(int32_t id, std::string& why) {
     LayoutFields f;
     for (int32_t part = id; part != 0; part = f.next) {
         if (!walk.step(part, f, why)) return false;
-        // Writes go only where the block really is: its leading id must match.
+        // Writes go only where the block really is: its leading id must match,
+        // and so must the trailing one, or a block size grown by damage would
+        // let a rewrite run over the block behind it.
         if (flFile().readI32(f.address) != part) {
             why = textf("part %i of element %i is not at its address", part, id);
+            return false;
+        }
+        if (flFile().readI32(f.address + 4 + f.blockSize) != part) {
+            why = textf("part %i of element %i does not end where its size says", part, id);
             return false;
         }
     }

@@ -1,8 +1,9 @@
-// Hostile files whose chains of parts are cross-linked: a part's next
-// names a part of another element (its first part or a middle one), or a
-// part of the same chain a second time. Reads must fail with the damage
-// message, rewrites and deletes must write nothing, and the whole-file
-// check and the structural verifier must name the part.
+// Hostile files whose chains of parts are cross-linked (a part's next names
+// a part of another element, its first part or a middle one, or a part of
+// the same chain a second time) or whose block sizes are damaged. Reads of a
+// cross-linked chain must fail with the damage message, rewrites and deletes
+// must write nothing, and the whole-file check and the structural verifier
+// must name the part.
 #include <fstream>
 
 #include "format.h"
@@ -114,6 +115,45 @@ TEST_F(StoreTest, CrossLinkedChainsAreDamageAndNeverWrittenOn) {
         const StoreCheck check = flVerifyFile(path_, false);
         EXPECT_TRUE(anyContains(check.problems, "part " + std::to_string(k.part)))
             << check.report();
+        ffClose();
+    }
+}
+
+
+// A block size changed by damage (a bit flipped either way) no longer ends on
+// the block's trailing id: rewrites and deletes of that element must write
+// nothing, so the block behind it keeps its content.
+TEST_F(StoreTest, ABlockSizeChangedByDamageIsNeverWrittenOn) {
+    createDatabase();
+    const int32_t a = createEl(pattern(300, 1));
+    const int32_t b = createEl(pattern(1000, 2));
+    const uint64_t aSlot = slotOffset(flLayoutMap().at(a).slot);
+    LayoutFields f;
+    ASSERT_TRUE(flGetLayout(a, f));
+    const auto size = static_cast<int32_t>(f.blockSize);
+    ffClose();
+    ASSERT_TRUE(takeMessages().empty());
+    const std::string sound = fileBytes();
+
+    for (const int32_t damaged : {size + 256, size - 4, size + 4}) {
+        SCOPED_TRACE(damaged);
+        {
+            std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+            out << sound;
+        }
+        patchFile(path_, aSlot + 12, damaged);
+        ASSERT_EQ(openDatabase(), 1);
+        const std::string before = fileBytes();
+        updateEl(a, pattern(900, 9));
+        updateEl(a, pattern(10, 8));
+        deleteEl(a);
+        const auto msgs = takeMessages();
+        ASSERT_EQ(msgs.size(), 3u);
+        EXPECT_NE(msgs[0].text.find("ElToUpdate(). The element is damaged"), std::string::npos)
+            << msgs[0].text;
+        EXPECT_NE(msgs[2].text.find("flDeleteEl(). The element is damaged"), std::string::npos);
+        EXPECT_TRUE(fileBytes() == before) << "nothing is written";
+        EXPECT_EQ(readEl(b), pattern(1000, 2));
         ffClose();
     }
 }
