@@ -3,13 +3,15 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/codec.h"
+#include <algorithm>
+
 #include "core/services.h"
 #include "core/textable.h"
 #include "dialogs/targets.h"
@@ -25,6 +27,8 @@ enum LogColumn { kColTime = 0, kColKind = 1, kColText = 2 };
 // The window's first size, in pixels.
 constexpr int kLogWindowWidth = 720;
 constexpr int kLogWindowHeight = 400;
+// Room beside a column's widest text, in pixels.
+constexpr int kColumnPadding = 24;
 // The red of error rows.
 const QColor kErrorColour(192, 0, 0);
 
@@ -69,9 +73,12 @@ LogWindow::LogWindow(QWidget* parent) : QDialog(parent) {
     List.setUniformRowHeights(true);
     List.setSelectionMode(QAbstractItemView::SingleSelection);
     List.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Widths from the font, not from the rows: a long log stays quick.
     List.header()->setStretchLastSection(true);
-    List.header()->setSectionResizeMode(kColTime, QHeaderView::ResizeToContents);
-    List.header()->setSectionResizeMode(kColKind, QHeaderView::ResizeToContents);
+    const QFontMetrics metrics(List.font());
+    List.setColumnWidth(kColTime, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + kColumnPadding);
+    List.setColumnWidth(kColKind, std::max(metrics.horizontalAdvance(QStringLiteral("warning")),
+                                           metrics.horizontalAdvance(logText(2))) + kColumnPadding);
     EmptyLab.setObjectName(QStringLiteral("EmptyLab"));
     EmptyLab.setText(logText(5));
     CloseButt.setObjectName(QStringLiteral("CloseButt"));
@@ -92,22 +99,29 @@ LogWindow::LogWindow(QWidget* parent) : QDialog(parent) {
 
 void LogWindow::Refill() {
     List.clear();
-    for (const DbLogLine& line : gLines) AddRow(line);
+    QList<QTreeWidgetItem*> rows;
+    for (const DbLogLine& line : gLines) rows.append(makeRow(line));
+    List.addTopLevelItems(rows);  // the list owns them
+    List.scrollToBottom();
     showEmptyNote();
 }
 
 void LogWindow::AddRow(const DbLogLine& line) {
-    QString text = uiToWidget(line.text);
-    const QString oneLine = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    auto* item = new QTreeWidgetItem(  // the list owns it
-        QStringList{line.time.toString(QStringLiteral("hh:mm:ss")), uiToWidget(line.category).toLower(), oneLine});
-    item->setToolTip(kColText, text);
-    if (uiToWidget(line.category).contains(QStringLiteral("error"), Qt::CaseInsensitive))
-        for (int c = kColTime; c <= kColText; ++c) item->setForeground(c, QBrush(kErrorColour));
-    List.addTopLevelItem(item);
+    List.addTopLevelItem(makeRow(line));  // the list owns it
     while (static_cast<size_t>(List.topLevelItemCount()) > kDbLogKeepLines) delete List.takeTopLevelItem(0);
-    List.scrollToItem(item);
+    List.scrollToBottom();
     showEmptyNote();
+}
+
+QTreeWidgetItem* LogWindow::makeRow(const DbLogLine& line) {
+    const QString text = uiToWidget(line.text);
+    const QString category = uiToWidget(line.category);
+    auto* item = new QTreeWidgetItem(QStringList{line.time.toString(QStringLiteral("hh:mm:ss")), category.toLower(),
+                                                 QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))});
+    item->setToolTip(kColText, text);
+    if (category.contains(QStringLiteral("error"), Qt::CaseInsensitive))
+        for (int c = kColTime; c <= kColText; ++c) item->setForeground(c, QBrush(kErrorColour));
+    return item;
 }
 
 void LogWindow::showEmptyNote() { EmptyLab.setVisible(List.topLevelItemCount() == 0); }

@@ -61,6 +61,8 @@ public:
 
 private:
     void showEmptyNote();
+    // The row of one line (not yet in the list).
+    static QTreeWidgetItem* makeRow(const DbLogLine& line);
 };
 
 // The log window when it has been made (it is kept, hidden, once closed);
