@@ -18,7 +18,7 @@ constexpr const char* kNotifyLabCaptions[4] = {"View help topic...", "Hide All",
 // three sentences (the time and the text wrap in NotifyText below the
 // title strip) and a row of links under it.
 constexpr int kPanelWidth = 360;
-constexpr int kPanelHeight = 128;
+constexpr int kPanelHeight = 108;
 constexpr int kTextTop = 24;
 constexpr int kLinkHeight = 16;
 constexpr int kMargin = 4;
