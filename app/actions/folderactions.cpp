@@ -139,7 +139,7 @@ bool bbDeleteCurrentFolderHeadless() {
 
 int16_t bbRenameFolderHeadless() {
     if (adFolderAccessLevel(RootNow, -1, kAccessChange) < kAccessChange) return 0;
-    const std::string name = suInputBox(txtGet(499, 1), RootNow.name);
+    const std::string name = suInputBox(txtGet(6452, 0), RootNow.name);
     if (LastDialogCancel != "1" && !name.empty() && name != RootNow.name) {
         RootNow.name = name;
         neSaveFolder(RootNow.id, RootNow, false);

@@ -14,6 +14,18 @@ constexpr int32_t kNotifyLinkColour = 0xC00000;
 // Design captions; the shown texts are set when the panel is drawn.
 constexpr const char* kNotifyLabCaptions[4] = {"View help topic...", "Hide All", "Hide",
                                                "Show Next"};
+// The panel, in pixels: wide and tall enough for a notification of two or
+// three sentences (the time and the text wrap in NotifyText below the
+// title strip) and a row of links under it.
+constexpr int kPanelWidth = 360;
+constexpr int kPanelHeight = 108;
+constexpr int kTextTop = 24;
+constexpr int kLinkHeight = 16;
+constexpr int kMargin = 4;
+// The links, left to right: the entry's link, hide all, hide, show next;
+// the last three end at the panel's right edge.
+constexpr int kLinkWidths[4] = {110, 76, 50, 80};
+constexpr int kLinkGap = 6;
 
 }  // namespace
 
@@ -22,11 +34,16 @@ void mwAttachNotifyPanel(MainForm& m) {
     m.NotifyText.setObjectName(QStringLiteral("NotifyText"));
     m.NotifyText.setReadOnly(true);
     m.NotifyText.setFrameShape(QFrame::NoFrame);
-    m.NotifyText.Move(4 * px, 24 * px, 192 * px, 34 * px);
+    m.NotifyPic.resize(kPanelWidth, kPanelHeight);
+    const int linkTop = kPanelHeight - kMargin - kLinkHeight;
+    m.NotifyText.Move(kMargin * px, kTextTop * px, (kPanelWidth - 2 * kMargin) * px,
+                      (linkTop - kMargin - kTextTop) * px);
+    m.NotifyText.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m.NotifyText.show();
     // The link at the bottom left; show next, hide and hide all from the
     // right.
-    const int lefts[4] = {4, 56, 102, 146};
+    int lefts[4] = {kMargin, 0, 0, kPanelWidth - kMargin - kLinkWidths[3]};
+    for (int i = 2; i >= 1; --i) lefts[i] = lefts[i + 1] - kLinkGap - kLinkWidths[i];
     for (int i = 0; i < 4; ++i) {
         Label& l = m.NotifyLab[i];
         l.setObjectName(QStringLiteral("NotifyLab%1").arg(i));
@@ -34,7 +51,7 @@ void mwAttachNotifyPanel(MainForm& m) {
         l.SetBackStyle(0);
         l.SetForeColor(kNotifyLinkColour);
         l.setCursor(Qt::PointingHandCursor);
-        l.Move(lefts[i] * px, 62 * px, (i == 0 ? 50 : 44) * px, 15 * px);
+        l.Move(lefts[i] * px, linkTop * px, kLinkWidths[i] * px, kLinkHeight * px);
         l.SetVisible(i != 0);
         QObject::connect(&l, &Label::Click, &m, [i] { frNotifyLabClick(i); });
     }

@@ -136,6 +136,20 @@ private:
     MainForm& m_;
 };
 
+// The menu of the tree's empty area, made on first use and owned by the
+// tree; its one item takes the caption of the Add menu's folder item.
+QMenu& treeSpaceMenu(MainForm& m) {
+    auto* menu = m.MainList.findChild<QMenu*>(QString::fromLatin1(kTreeSpaceMenuName), Qt::FindDirectChildrenOnly);
+    if (menu) return *menu;
+    menu = new QMenu(&m.MainList);  // the tree owns it
+    menu->setObjectName(QString::fromLatin1(kTreeSpaceMenuName));
+    QAction* add = menu->addAction(QString());
+    add->setObjectName(QStringLiteral("mnuTreeSpaceAdd"));
+    QObject::connect(add, &QAction::triggered, &m,
+                     [] { mwGuarded("mnuTreeSpaceAdd_Click", [] { adPromptNewFolder(kMainFolderId, 0); }); });
+    return *menu;
+}
+
 }  // namespace
 
 void mwOpenSelectedFolder(MainForm& m) {
@@ -323,10 +337,21 @@ void mwTreeMouseUp(MainForm& m, int button, int x, int y) {
         mwPopUpMnuFolder(m);
         m.mnuFolderAdd->menuAction()->setVisible(false);
         m.mnuFolderAddLine->setVisible(false);
+    } else if (button == 2 && !PleaseWaitActive) {
+        mwPopUpTreeSpaceMenu(m);
     } else if (button == 1 && !PleaseWaitActive && onNode) {
         mwTreeNodeClick(m, m.MainList.HitTest(x, y));
     }
     hideLine();
+}
+
+void mwPopUpTreeSpaceMenu(MainForm& m) {
+    // Offered as the Add menu offers it: the menu and its folder item shown
+    // (the user's rights and group allow adding folders).
+    if (!m.mnuAdd->menuAction()->isVisible() || !m.mnuAddFolder.Item(0).isVisible()) return;
+    QMenu& menu = treeSpaceMenu(m);
+    menu.actions().front()->setText(m.mnuAddFolder.Item(0).text());
+    uiPopupMenuAt(menu, QCursor::pos());
 }
 
 void mwFolderAddClick(MainForm& m, int index) {

@@ -126,7 +126,8 @@ void mwTreeKeyUp(MainForm& m, int keyCode);
 // A button came up on the tree. Right button over a node, not busy: the
 // folder popup with its Add submenu (copied from the Add menu: the folder
 // item, a separator, the visible form items up to the first hidden one).
-// Left button over a node, not busy: mwTreeNodeClick. LinePic hides in every
+// Right button beside the nodes, not busy: the empty area's menu
+// (mwPopUpTreeSpaceMenu). Left button over a node, not busy: mwTreeNodeClick. LinePic hides in every
 // case.
 void mwTreeMouseUp(MainForm& m, int button, int x, int y);
 
@@ -137,6 +138,14 @@ void mwFolderAddClick(MainForm& m, int index);
 
 // The folder popup at the pointer, for a user with right 10.
 void mwPopUpMnuFolder(MainForm& m);
+
+// The menu of the tree's empty area at the pointer (object name
+// kTreeSpaceMenuName, a child of the tree): one item, captioned as the Add
+// menu's folder item, that asks for a name and makes a top-level folder
+// (a subfolder of the main folder), which then opens. Shown only while the
+// Add menu and its folder item show; otherwise nothing.
+void mwPopUpTreeSpaceMenu(MainForm& m);
+inline constexpr const char* kTreeSpaceMenuName = "mnuTreeSpace";
 
 // Lets the tree take drops: folder drags and data from elsewhere reach the
 // routines above (points in twips relative to the tree).

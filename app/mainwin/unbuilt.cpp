@@ -33,7 +33,6 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuDBOpt 0", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(0); }, 6,
          [](MainForm& m) { return m.mnuDBOpt.Caption(0) != txtGet(kOwnPasswordCaption, 0); }},
         {"mnuDBOpt 1", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(1); }, 7},
-        {"mnuDBOpt 2", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(2); }, 8},
         // Tools menu.
         {"mnuDesigner 0", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(0); }, 9},
         {"mnuDesigner 1", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(1); }, 10},

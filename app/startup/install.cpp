@@ -5,6 +5,7 @@
 #include "actions/install.h"
 #include "core/services.h"
 #include "dialogs/actdialogs.h"
+#include "dialogs/logwindow.h"
 #include "dialogs/sheeteditor.h"
 #include "forms/actelements.h"
 #include "forms/attlinks.h"
@@ -78,6 +79,7 @@ void suInstallProgram() {
     mwInstallRecordWindowHooks();
     dlgInstallSheetEditor();
     frInstallNotifications();
+    suInstallLogWindow();
     frInstallIconPicker();
     // The database timers and the system actions' window steps.
     mwInstallSystemActions();

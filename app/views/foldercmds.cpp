@@ -10,6 +10,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/datepick.h"
 #include "dialogs/dlgutil.h"
@@ -51,7 +52,7 @@ bool keyBefore(const std::string& a, const std::string& b) {
 
 bool cmdRenameFolder() {
     if (!mayEditRootNow()) return false;
-    RootNow.name = suInputBox(txtGet(499, 1), RootNow.name);
+    RootNow.name = suInputBox(txtGet(kRenameFolderText, 0), RootNow.name);
     updateAndSave();
     return true;
 }
@@ -77,9 +78,13 @@ void cmdChangeFolderColour() {
     neSaveFolder(RootNow.id, RootNow, false);
 }
 
+std::string cmdCloneName(const std::string& name) {
+    return glReplaceAll(txtGet(kCloneNameText, 0), "[*]", name);
+}
+
 int16_t cmdCloneFolder() {
     if (!mayEditRootNow()) return 0;
-    std::string name = suInputBox(txtGet(3950, 0), RootNow.name);
+    std::string name = suInputBox(txtGet(3950, 0), cmdCloneName(RootNow.name));
     if (LastDialogCancel == "1") return 0;
     adNewFolder(RootNow.parentId, -1, RootNow.id, name, 0, kCloneIcon);
     return 0;

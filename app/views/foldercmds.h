@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "persist/model.h"
 
@@ -20,11 +21,13 @@
 inline constexpr int16_t kExpandedFoldersMax = 32;
 inline constexpr int kExpandedRestorePasses = 10;
 
-// Asks for the folder's name (text 499/1; a cancel keeps the name) and
+// Asks for the folder's new name (text kRenameFolderText/0, the name
+// offered; a cancel keeps the name) and
 // stores the answer as it is, an empty name included; the node follows
 // and the folder is saved with its notice to the network peers. False
 // when the access check refused.
 bool cmdRenameFolder();
+inline constexpr int16_t kRenameFolderText = 6452;
 
 // Edits the folder's description ("info") in the multi-line input box;
 // then as the rename. False when the access check refused.
@@ -38,11 +41,15 @@ void cmdChangeFolderIcon();
 // back); the folder strip is drawn again and the folder saved.
 void cmdChangeFolderColour();
 
-// Asks for a name (text 3950/0, the folder's name offered; a cancel stops)
-// and makes a folder of it beside the current one from it as template
+// Asks for a name (text 3950/0, cmdCloneName of the folder's name offered;
+// a cancel stops) and makes a folder of it beside the current one from it as template
 // (colour, icon, table sheet and options; no subfolders or records), icon
 // "<ico>root", which is then opened. Always 0.
 int16_t cmdCloneFolder();
+// The name a copy of a folder named name is offered: text kCloneNameText/0
+// with the name in its "[*]" ("Projects (copy)").
+std::string cmdCloneName(const std::string& name);
+inline constexpr int16_t kCloneNameText = 6451;
 
 // Sorts RootNow's subfolders by name, ascending or descending (local
 // databases only: text 1850/2). Names are compared lower-cased byte by

@@ -54,6 +54,17 @@ void showMenu(QMenu* menu, bool visible) {
     if (menu) menu->menuAction()->setVisible(visible);
 }
 
+// The forms of the database: slots 1 .. formCount of FormsTable.
+size_t formSlots() {
+    return std::min(FormsTable.size(), static_cast<size_t>(std::max(Head.formCount, 0)) + 1);
+}
+
+// A form the Add menu lists (not hidden) and shows (hide_add_menu 0).
+bool listedForm(const FormRec& form) { return form.hidden == 0; }
+bool offeredForm(const FormRec& form) {
+    return listedForm(form) && ccVal(ParGet(form.props, "hide_add_menu")) == 0;
+}
+
 }  // namespace
 
 void frUpdateFolderMenu() {
@@ -101,7 +112,7 @@ void frUpdateFolderMenu() {
 
 void frSetAddMenus() {
     MainSurface& s = mainSurface();
-    const size_t forms = std::min(FormsTable.size(), static_cast<size_t>(std::max(Head.formCount, 0)) + 1);
+    const size_t forms = formSlots();
     // 1. A default sheet for every form without one.
     for (size_t f = 1; f < forms; ++f)
         if (grSheetIndexByForm(TableSheetList, FormsTable[f].id) == 0)
@@ -126,17 +137,15 @@ void frSetAddMenus() {
     int k = 0, shown = 0;
     for (size_t f = 1; f < forms; ++f) {
         const FormRec& form = FormsTable[f];
-        if (form.hidden != 0) continue;
+        if (!listedForm(form)) continue;
+        const bool offered = offeredForm(form);
         if (s.mnuAddRec2) {
             s.mnuAddRec2->SetCaption(k, form.name);
             QAction& item = s.mnuAddRec2->Item(k);
             item.setData(QString::number(form.id));
-            const bool hide = ccVal(ParGet(form.props, "hide_add_menu")) != 0;
-            item.setVisible(!hide);
-            if (!hide) ++shown;
-        } else if (ccVal(ParGet(form.props, "hide_add_menu")) == 0) {
-            ++shown;
+            item.setVisible(offered);
         }
+        if (offered) ++shown;
         ++k;
     }
     if (s.mnuAddRec2)
@@ -149,6 +158,15 @@ void frSetAddMenus() {
     showItem(s.mnuAddFolder, 1, false);
     showMenu(s.mnuAdd, suHasRight(kRightAddRecord) && (shown > 0 || p));
     if (s.mnuLine4273) s.mnuLine4273->setVisible(!(shown == 0 && p));
+}
+
+std::string frEmptyFolderHint() {
+    const size_t forms = formSlots();
+    if (forms <= 1) return txtGet(kEmptyFolderHintText, 0);
+    bool offered = false;
+    for (size_t f = 1; f < forms && !offered; ++f) offered = offeredForm(FormsTable[f]);
+    if (!offered || !suHasRight(kRightAddRecord)) return txtGet(kEmptyFolderHintText, 1);
+    return txtGet(kEmptyFolderText, 1);
 }
 
 void frInstallFolderMenu() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Sets the Folder menu for RootNow, the Recycle Bin (Head.recycleBinId),
 // GroupMayEditFolders (P) and rights 20, 21 and 51; reads and writes
@@ -41,6 +42,16 @@ inline constexpr int16_t kSortSubfoldersText = 493;
 //     mnuLine4273 shows unless no record entry shows while
 //     GroupMayEditFolders is set.
 void frSetAddMenus();
+
+// The second line of the hint an empty folder shows under text
+// kEmptyFolderText/0: what the user can do to add a record. The Add menu's
+// own advice (kEmptyFolderText/1) only while that menu offers a form to
+// this user (right 8 and a form whose entry shows); text
+// kEmptyFolderHintText/0 when the database has no form at all (a new
+// database), /1 when it has forms but the Add menu offers none.
+std::string frEmptyFolderHint();
+inline constexpr int16_t kEmptyFolderText = 620;
+inline constexpr int16_t kEmptyFolderHintText = 6450;
 
 // Registers frUpdateFolderMenu as folderHooks().updateFolderMenu (saving
 // the current folder brings its Folder menu up to date). The program calls

@@ -15,6 +15,7 @@
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
 #include "ui/reptext.h"
+#include "views/foldermenu.h"
 #include "views/panestate.h"
 #include "views/strips.h"
 
@@ -110,7 +111,7 @@ void frDrawRootPanel() {
                 const std::string message = ParGet(RootNow.props, "root_norecmsg");
                 if (message.empty()) {
                     repDrawText(pic, 0, middle - 15 * TwipsPerPixelY, txtGet(620, 0), "", -1, kRepAlignCentre);
-                    repDrawText(pic, 0, middle + 3 * TwipsPerPixelY, txtGet(620, 1), "", -1, kRepAlignCentre);
+                    repDrawText(pic, 0, middle + 3 * TwipsPerPixelY, frEmptyFolderHint(), "", -1, kRepAlignCentre);
                 } else {
                     repDrawText(pic, 0, middle - 15 * TwipsPerPixelY, message, "", -1, kRepAlignCentre);
                 }

@@ -30,6 +30,8 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"MainForm", "PleaseWaitPic", "*"},
     // The developers' console floats over the client.
     {"MainForm", "DebugFrame", "*"},
+    // The notification panel shows in front of the panes at the bottom right.
+    {"MainForm", "NotifyPic", "*"},
     // The table-sheet editor's pages lie inside its tab strip's frame.
     {"tsForm", "TsPage", "MainTab"},
 };

@@ -113,6 +113,12 @@ bool createDatabase(const QString& path) {
         first.name = "New folder";
         neSaveFolder(kFirstFolderId, first, false);
     }
+    // Its first form, named as the program names a new form: without a
+    // name its entry in the Add menu would be a blank line.
+    if (Head.formCount >= 1 && FormsTable.size() > 1 && FormsTable[1].name.empty()) {
+        FormsTable[1].name = "Form";
+        neSaveForms();
+    }
     if (Head.queryCount < 1 || Head.queries.empty()) return true;
     Head.queries[0].name = "All records";
     neSaveHead(Head);

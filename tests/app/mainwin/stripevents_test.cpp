@@ -27,6 +27,7 @@
 #include "persist/access.h"
 #include "persist/folders.h"
 #include "ui_harness.h"
+#include "views/foldercmds.h"
 #include "views/panestate.h"
 #include "views/viewstate.h"
 
@@ -66,6 +67,7 @@ protected:
         neLoadFolder(3, RootNow, false, true);
         InfoTitleWidth = 100 * kStripPx;  // the name ends 125 pixels from the left
         GroupMayEditFolders = -1;
+        setText(kRenameFolderText, {"6452/0"});
     }
     void TearDown() override {
         mwUnloadMainForm();
@@ -118,7 +120,7 @@ TEST_F(StripEventsTest, DoubleClicksEditThePartUnderThePointer) {
     input.answer("Renamed");
     doubleClick(60, 5);
     ASSERT_FALSE(input.asked().empty());
-    EXPECT_EQ(input.asked().back().prompt, "499/1");
+    EXPECT_EQ(input.asked().back().prompt, "6452/0") << "the folder's own rename question";
     EXPECT_EQ(stored().name, "Renamed");
 
     // The second line: the description.

@@ -3,6 +3,7 @@
 // subfolders when a node opens.
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "sheets/mainsurface.h"
 #include "ui/modal.h"
 #include "ui/picbox.h"
+#include "fake_services.h"
 #include "ui_harness.h"
 #include "views/viewstate.h"
 
@@ -393,11 +395,58 @@ TEST_F(TreeDragTest, TheFolderPopupCopiesTheVisibleAddItems) {
     modals.expect("mnuFolder", seePopup);
     mwTreeMouseUp(m, 2, page.x(), page.y());
     EXPECT_EQ(shownItems, (std::vector<std::string>{"New folder", "-", "A", "B"}));
-    // On empty space, or without right 10: no popup (an unscripted one fails).
-    mwTreeMouseUp(m, 2, uiPxToTwips(100), uiPxToTwips(390));
+    // Without right 10: no popup (an unscripted one fails).
     RightsEnabled[kRightFolderMenu] = 0;
     mwTreeMouseUp(m, 2, page.x(), page.y());
     modals.verifyAllConsumed();
+}
+
+// The empty area below the nodes has its own menu: the Add menu's folder
+// item, which makes a top-level folder; it is offered only as the Add menu
+// offers it.
+TEST_F(TreeDragTest, TheEmptyAreaOffersANewTopLevelFolder) {
+    MainForm& m = window();
+    m.mnuAddFolder.SetCaption(0, "Add a folder...");
+    m.mnuAdd->menuAction()->setVisible(true);
+    m.mnuAddFolder.Item(0).setVisible(true);
+    frSetRoot(kPage, 0, 0);
+    const QPoint below(uiPxToTwips(100), uiPxToTwips(390));
+    ASSERT_FALSE(m.MainList.HitTest(below.x(), below.y())) << "the point must lie beside the nodes";
+    const std::vector<int32_t> before = subfoldersOf(kMainFolderId);
+
+    FakeInputBox input;
+    input.answer("Projects");
+    std::vector<std::string> items;
+    modals.expect(kTreeSpaceMenuName, [&](QWidget& w) {
+        auto& menu = static_cast<QMenu&>(w);
+        for (QAction* a : menu.actions())
+            if (a->isVisible()) items.push_back(a->text().toStdString());
+        ASSERT_FALSE(menu.actions().isEmpty());
+        menu.actions().front()->trigger();
+        w.hide();
+    });
+    mwTreeMouseUp(m, 2, below.x(), below.y());
+    modals.verifyAllConsumed();
+    EXPECT_EQ(items, std::vector<std::string>{"Add a folder..."});
+    const std::vector<int32_t> after = subfoldersOf(kMainFolderId);
+    ASSERT_EQ(after.size(), before.size() + 1) << "one folder made in the main folder, not in Page";
+    FolderRec made;
+    neLoadFolderRaw(after.back(), made);
+    EXPECT_EQ(made.name, "Projects");
+    EXPECT_EQ(made.parentId, kMainFolderId);
+
+    // No menu where the Add menu offers no folder: the user's group may not
+    // change folders, or the Add menu itself is hidden (an unscripted popup
+    // fails the test).
+    m.mnuAddFolder.Item(0).setVisible(false);
+    mwTreeMouseUp(m, 2, below.x(), below.y());
+    m.mnuAddFolder.Item(0).setVisible(true);
+    m.mnuAdd->menuAction()->setVisible(false);
+    mwTreeMouseUp(m, 2, below.x(), below.y());
+    // The left button on the empty area does nothing either.
+    mwTreeMouseUp(m, 1, below.x(), below.y());
+    modals.verifyAllConsumed();
+    EXPECT_EQ(subfoldersOf(kMainFolderId).size(), after.size());
 }
 
 TEST_F(TreeDragTest, TheAddSubmenuAddsARecordOfTheChosenFormToTheFolder) {

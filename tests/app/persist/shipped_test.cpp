@@ -107,6 +107,15 @@ TEST_F(ShippedTest, TheTemplateDatabaseOffersItsForms) {
     EXPECT_EQ(formNames(), (std::vector<std::string>{"Notes", "Contacts", "Tasks", "Inventory"}));
 }
 
+// A new database is a copy of the empty one: its one form has a name, so the
+// Add menu offers it by name (the build makes the file without the program's
+// texts).
+TEST_F(ShippedTest, TheEmptyDatabaseNamesItsForm) {
+    ASSERT_TRUE(open("KZM_VN/empty.zqd"));
+    EXPECT_EQ(formNames(), std::vector<std::string>{"Form"});
+    ASSERT_TRUE(neCloseDB());
+}
+
 TEST_F(ShippedTest, TheDemoDatabaseHoldsItsFormsFoldersAndRecords) {
     ASSERT_TRUE(open("KZM_VN/demo.zqd"));
     EXPECT_EQ(formNames(), (std::vector<std::string>{"Clients", "Translators", "Orders"}));

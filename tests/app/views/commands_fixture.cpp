@@ -31,6 +31,8 @@ void CommandsTest::SetUp() {
                      std::to_string(id) + "/3", std::to_string(id) + "/4", std::to_string(id) + "/5",
                      std::to_string(id) + "/6"});
     setText(1805, {"1805/0", "1805/1 [*1]=[*2]", "1805/2"});
+    setText(6451, {"[*] (copy)"});
+    setText(6452, {"6452/0"});
     ensureIds(kBinRecord);
     writeFolder(kMain, -1, "Main", "", {kHidden, kWork, kPage, kLocked, kBin}, {10, 11, 12, 13, 14});
     writeFolder(kBin, kMain, "Bin", "", {kOld}, {kBinRecord});

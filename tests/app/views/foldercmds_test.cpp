@@ -108,7 +108,7 @@ TEST_F(FolderCommandsTest, RenameStoresTheAnswerAsItIsAndUpdatesTheNode) {
         SCOPED_TRACE(c.why);
         c.cancel ? input.cancel() : input.answer(c.answer);
         EXPECT_TRUE(cmdRenameFolder());
-        EXPECT_EQ(input.asked().back().prompt, "499/1");
+        EXPECT_EQ(input.asked().back().prompt, "6452/0") << "the folder's own question, not the shared \"New name:\"";
         EXPECT_EQ(stored(kWork).name, c.name);
         EXPECT_EQ(tree.Node("root5").Text(), c.name);
     }
@@ -160,7 +160,7 @@ TEST_F(FolderCommandsTest, CloneLandsBesideTheFolderAndOpens) {
     input.answer("Work 2");
     EXPECT_EQ(cmdCloneFolder(), 0);
     EXPECT_EQ(input.asked().back().prompt, "3950/0 [*]");
-    EXPECT_EQ(input.asked().back().defaultText, "Work");
+    EXPECT_EQ(input.asked().back().defaultText, "Work (copy)") << "the copy is offered a name of its own";
     const FolderRec main = stored(kMain);
     ASSERT_EQ(main.subfolderCount, 6);
     FolderRec clone;

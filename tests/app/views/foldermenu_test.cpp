@@ -272,6 +272,44 @@ TEST_F(FolderMenuTest, AddMenuFollowsRightsAndFolderEditing) {
     }
 }
 
+TEST_F(FolderMenuTest, AnEmptyFoldersHintNamesWhatTheUserCanDo) {
+    setText(kEmptyFolderText, {"620/0", "620/1 use the Add menu"});
+    setText(kEmptyFolderHintText, {"6450/0 no form yet", "6450/1 none offered"});
+    struct Case {
+        const char* what;
+        std::set<int> rights;
+        int32_t formCount;
+        bool hideAddMenu;  // both forms: hide_add_menu 1
+        bool hidden;       // both forms: hidden
+        std::string hint;
+    } cases[] = {
+        {"forms offered", {8}, 2, false, false, "620/1 use the Add menu"},
+        {"a new database: no form", {8}, 0, false, false, "6450/0 no form yet"},
+        {"every form kept out of the Add menu", {8}, 2, true, false, "6450/1 none offered"},
+        {"every form hidden", {8}, 2, false, true, "6450/1 none offered"},
+        {"without right 8 the Add menu hides", {}, 2, false, false, "6450/1 none offered"},
+    };
+    GroupMayEditFolders = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grant(c.rights);
+        Head.formCount = c.formCount;
+        for (int f = 1; f <= 2; ++f) {
+            FormsTable[static_cast<size_t>(f)].props = c.hideAddMenu ? propsText({{"hide_add_menu", "1"}}) : "";
+            FormsTable[static_cast<size_t>(f)].hidden = c.hidden ? 1 : 0;
+        }
+        EXPECT_EQ(frEmptyFolderHint(), c.hint);
+        // The advice to use the Add menu holds exactly when that menu shows a
+        // form's entry.
+        for (int i = 0; i < 5; ++i)
+            if (addRec.Exists(i)) addRec.Unload(i);
+        frSetAddMenus();
+        bool formEntry = false;
+        for (int i = 0; addRec.Exists(i); ++i) formEntry = formEntry || addRec.Item(i).isVisible();
+        EXPECT_EQ(c.hint.starts_with("620/1"), addMenu.menuAction()->isVisible() && formEntry);
+    }
+}
+
 TEST_F(FolderMenuTest, SavingTheCurrentFolderUpdatesItsMenu) {
     frInstallFolderMenu();
     GroupMayEditFolders = -1;
