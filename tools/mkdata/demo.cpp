@@ -103,12 +103,21 @@ void layoutDemoForm(int32_t pos) {
     const int16_t fields = form.elementCount;
     int32_t top = kFormMargin;
     int32_t right = 0;
-    for (int16_t p = 0; p < fields; ++p) {
-        ElementRec& el = form.elements[static_cast<size_t>(p)];
-        sizeField(el);
-        el.top = top;
-        top += el.height + kFieldGap;
-        right = std::max(right, el.left + el.width);
+    // A label among the elements is the form's heading: it goes first, in
+    // bold, over both columns.
+    for (const bool heading : {true, false}) {
+        for (int16_t p = 0; p < fields; ++p) {
+            ElementRec& el = form.elements[static_cast<size_t>(p)];
+            if ((el.kind == ekLabel) != heading) continue;
+            sizeField(el);
+            if (heading) {
+                el.font.bold = true;
+                el.width = kFieldLeft - kCaptionLeft + 3600;
+            }
+            el.top = top;
+            top += el.height + kFieldGap;
+            right = std::max(right, el.left + el.width);
+        }
     }
     for (int16_t p = 0; p < fields; ++p) {
         const ElementRec field = form.elements[static_cast<size_t>(p)];
