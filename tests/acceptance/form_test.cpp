@@ -118,6 +118,22 @@ std::string formFaults(const std::string& where) {
     for (QCheckBox* tick : shownOnForm<QCheckBox>())
         if (tick->sizeHint().width() > tick->width())
             out += where + "the check box \"" + tick->text().toStdString() + "\" is cut";
+    // The page is drawn clean: down its right margin, beside the fields,
+    // only the page's own colour (a band left over from an earlier record
+    // would cross it); the form fits its pane, so no scroll bar shows.
+    if (HostForm* host = frMainHost()) {
+        const QWidget& page = host->MainPic;
+        const QImage screen = acc::grabScreen();
+        const QPoint top = page.mapToGlobal(QPoint(page.width() - 10, 10));
+        const QRgb back = screen.pixel(top);
+        int stray = 0;
+        for (int y = top.y(); y < top.y() + page.height() - 20 && y < screen.height(); ++y)
+            if (screen.pixel(top.x(), y) != back) ++stray;
+        if (stray > 0)
+            out += where + std::to_string(stray) + " pixels across the page's right margin are not its colour";
+        if (host->VScroll1.isVisible() || host->HScroll1.isVisible())
+            out += where + "a scroll bar shows although the form fits its pane";
+    }
     if (PicBox* face = mailFace()) {
         const QFontMetrics metrics(face->font());
         const QString text = QString::fromStdString(face->Tag);

@@ -85,9 +85,9 @@ void sizeField(ElementRec& el) {
         case ekLink: size(3600, 285); break;
         case ekCombo: size(2400, 315); break;
         case ekFlag: size(2400, 300); break;
-        case ekMultiLine: case ekRichText: size(3600, 900); break;
+        case ekMultiLine: case ekRichText: size(3600, 800); break;
         case ekList: size(2400, 1300); break;
-        case ekRelGrid: size(3600, 1500); break;
+        case ekRelGrid: size(3600, 1200); break;
         case ekImage: size(1500, 1500); break;
         default: break;
     }
@@ -103,6 +103,10 @@ void layoutDemoForm(int32_t pos) {
     const int16_t fields = form.elementCount;
     int32_t top = kFormMargin;
     int32_t right = 0;
+    // Buttons, shapes and pictures that follow each other share one row.
+    const auto inRow = [](int16_t kind) { return kind == ekButton || kind == ekShape || kind == ekStaticImage; };
+    const ElementRec* rowStart = nullptr;
+    int32_t rowRight = 0;
     // A label among the elements is the form's heading: it goes first, in
     // bold, over both columns.
     for (const bool heading : {true, false}) {
@@ -114,9 +118,17 @@ void layoutDemoForm(int32_t pos) {
                 el.font.bold = true;
                 el.width = kFieldLeft - kCaptionLeft + 3600;
             }
-            el.top = top;
-            top += el.height + kFieldGap;
-            right = std::max(right, el.left + el.width);
+            if (rowStart && inRow(el.kind)) {
+                el.left = rowRight + 2 * kFieldGap;
+                el.top = rowStart->top;
+                top = std::max(top, el.top + el.height + kFieldGap);
+            } else {
+                el.top = top;
+                top += el.height + kFieldGap;
+                rowStart = inRow(el.kind) ? &el : nullptr;
+            }
+            rowRight = el.left + el.width;
+            right = std::max(right, rowRight);
         }
     }
     for (int16_t p = 0; p < fields; ++p) {
