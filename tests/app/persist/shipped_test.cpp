@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/partext.h"
@@ -142,7 +143,7 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
         return kind == ekImage || kind == ekText || kind == ekLink || kind == ekCombo || kind == ekMultiLine ||
                kind == ekList || kind == ekRelGrid || kind == ekActionText || kind == ekRichText;
     };
-    std::vector<int32_t> flagIds;
+    std::vector<std::pair<int32_t, int32_t>> flags;  // form id, element id
     for (int32_t f = 1; f <= Head.formCount; ++f) {
         const FormRec& form = FormsTable[static_cast<size_t>(f)];
         const std::vector<ElementRec> els(form.elements.begin(), form.elements.begin() + form.elementCount);
@@ -155,7 +156,7 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
                     el.top < other.top + other.height && other.top < el.top + el.height)
                     ADD_FAILURE() << where << "lies over " << other.name;
             if (el.kind == ekFlag) {
-                flagIds.push_back(el.id);
+                flags.emplace_back(form.id, el.id);
                 EXPECT_EQ(el.backColour, form.backColour) << where << "its box stands out from the form";
             }
             if (!captioned(el.kind)) continue;
@@ -185,7 +186,8 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
             neLoadAdRec(folder.recordIds[static_cast<size_t>(i)], record, true, false);
             for (int32_t k = 0; k < record.fieldCount; ++k) {
                 const int32_t field = record.fieldIds[static_cast<size_t>(k)];
-                if (std::find(flagIds.begin(), flagIds.end(), field) == flagIds.end()) continue;
+                if (std::find(flags.begin(), flags.end(), std::make_pair(record.formId, field)) == flags.end())
+                    continue;
                 const std::string& v = record.texts[static_cast<size_t>(k)];
                 EXPECT_TRUE(v == "1" || v.empty()) << "record " << record.id << " stores the flag as \"" << v << "\"";
                 flagsSeen += v == "1";
