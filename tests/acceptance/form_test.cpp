@@ -115,9 +115,16 @@ std::string formFaults(const std::string& where) {
             edit->fontMetrics().horizontalAdvance(edit->text()) > room)
             out += where + "the combo shows the end of \"" + edit->text().toStdString() + "\"";
     }
-    for (QCheckBox* tick : shownOnForm<QCheckBox>())
+    for (QCheckBox* tick : shownOnForm<QCheckBox>()) {
         if (tick->sizeHint().width() > tick->width())
             out += where + "the check box \"" + tick->text().toStdString() + "\" is cut";
+        // Beyond its caption the box shows the form's colour, not a grey slab.
+        const QImage screen = acc::grabScreen();
+        const QPoint inBox = tick->mapToGlobal(QPoint(tick->width() - 4, tick->height() / 2));
+        const QPoint onPage = tick->parentWidget()->mapToGlobal(tick->geometry().topRight() + QPoint(8, 2));
+        if (screen.pixel(inBox) != screen.pixel(onPage))
+            out += where + "the check box is filled with another colour than the form";
+    }
     // The page is drawn clean: down its right margin, beside the fields,
     // only the page's own colour (a band left over from an earlier record
     // would cross it); the form fits its pane, so no scroll bar shows.
