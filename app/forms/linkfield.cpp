@@ -75,6 +75,12 @@ int32_t relatedId(const std::string& value) {
     return v >= 1 && v <= 2147483647.0 ? static_cast<int32_t>(v) : 0;
 }
 
+// Writes a link field's new value. The face does not hold the value the way
+// a text box holds what was typed, so the shown form redraws it.
+void storeValue(RecordRec& record, int32_t elementId, const std::string& value) {
+    adSetData(record, elementId, value, 0, -1);
+}
+
 // The change handling of element id after its value was written.
 void changed(HostForm& host, RecordRec& record, int32_t elementId) {
     adOnFieldChanged(&host, record, elementId, 0);
@@ -126,7 +132,7 @@ void deleteValue(HostForm& host, RecordRec& record, int16_t doing, const Element
         int32_t fileId = ParGetNum(value, "file_id");
         if (fileId > 0) neStoreFile(3, QString(), fileId, false);
     }
-    adSetData(record, e.id, "", 0, 0);
+    storeValue(record, e.id, "");
     changed(host, record, e.id);
 }
 
@@ -248,7 +254,7 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
             const std::string browse = doing == 1 || doing == 2 ? kAnyFileFilter : "";
             const std::string answer = suInputBox(txtGet(prompt, 0), value, false, browse, false);
             if (LastDialogCancel == "1") return;
-            if (answer != value) adSetData(record, e.id, answer, 0, 0);
+            if (answer != value) storeValue(record, e.id, answer);
             changed(host, record, e.id);
             break;
         }
@@ -263,11 +269,11 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
                 // The chooser gave back its preselection: a readable record
                 // stays, an empty field stays empty, an id that names no
                 // readable record becomes 0.
-                if (preselected == 0 && !value.empty()) adSetData(record, e.id, "0", 0, 0);
+                if (preselected == 0 && !value.empty()) storeValue(record, e.id, "0");
                 return;
             }
             const int32_t chosen = relatedId(answer);
-            adSetData(record, e.id, std::to_string(chosen), 0, 0);
+            storeValue(record, e.id, std::to_string(chosen));
             changed(host, record, e.id);
             break;
         }
@@ -275,7 +281,7 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
             bool cancelled = false;
             const int32_t chosen = hooks.selectFolder(relatedId(value), e.props, cancelled);
             if (cancelled) return;
-            adSetData(record, e.id, std::to_string(chosen), 0, 0);
+            storeValue(record, e.id, std::to_string(chosen));
             changed(host, record, e.id);
             break;
         }
@@ -287,7 +293,7 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
             int32_t fileId = neIsFileValue(value) ? ParGetNum(value, "file_id") : 0;
             const bool stored = fileId > 0 ? neStoreFile(2, file, fileId, false) : neStoreFile(1, file, fileId, false);
             if (!stored || fileId <= 0) return;
-            adSetData(record, e.id, neMakeFileValue(path, fileId), 0, 0);
+            storeValue(record, e.id, neMakeFileValue(path, fileId));
             if (record.id == host.FormRecordID) changed(host, record, e.id);
             break;
         }

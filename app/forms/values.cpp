@@ -2,6 +2,7 @@
 #include "forms/values.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidgetItem>
 #include <QString>
 
@@ -106,19 +107,25 @@ void valShowLink(HostForm& host, RecordRec& record, const FormRec& form, const E
 void valShowCombo(HostForm& host, const RecordRec& record, int32_t formIndex, int16_t elementIndex,
                const ElementRec& e, ComboBox& combo) {
     if (ParGetNum(e.props, "combo_type") == 1) frFillCombo(host, formIndex, elementIndex, record);
+    // An item longer than the box shows from its start, as a text box shows
+    // its text (an editable box would otherwise keep its end in view).
+    const auto select = [&combo](int i) {
+        combo.SetListIndex(i);
+        if (QLineEdit* edit = combo.lineEdit()) edit->setCursorPosition(0);
+    };
     const std::string v = valTrimmed(adGetData(record, e.id));
     for (int i = 0; i < combo.ListCount(); ++i) {
         if (valTrimmed(combo.List(i)) == v) {
-            combo.SetListIndex(i);
+            select(i);
             return;
         }
     }
     if (ParGetNum(e.props, "base_on") != 0) {
-        combo.SetListIndex(0);
+        select(0);
         return;
     }
     combo.AddItem(adGetData(record, e.id));
-    combo.SetListIndex(combo.ListCount() - 1);
+    select(combo.ListCount() - 1);
 }
 
 void valShowList(const RecordRec& record, const ElementRec& e, ListBox& list) {

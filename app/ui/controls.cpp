@@ -100,7 +100,12 @@ void Control::applyColours() {
     p.setColor(backRole_, uiColor(back_));
     p.setColor(foreRole_, uiColor(fore_));
     self_.setPalette(p);
-    if (backRole_ == QPalette::Window) self_.setAutoFillBackground(true);
+    if (backRole_ == QPalette::Window) {
+        // A check box paints the Button role by default: it fills with the
+        // colour given here, as a label does.
+        self_.setBackgroundRole(QPalette::Window);
+        self_.setAutoFillBackground(true);
+    }
 }
 
 // ---- TextBox ---------------------------------------------------------------

@@ -73,7 +73,8 @@ void AnswerEverything::modalOpened(QWidget& window) {
     settle(150);
     shot("modal-" + std::to_string(++count_) + "-" + fileSafe(s.name));
     for (const std::string& f : layoutFaults(window)) faults.push_back(s.name + ": " + f);
-    window.hide();
+    if (onWindow) onWindow(window);
+    if (window.isVisible()) window.hide();
 }
 
 std::string describe(const ModalSeen& s) {

@@ -45,6 +45,9 @@ public:
     // menu sweep chooses the context menus' items this way); it must close
     // the menu.
     std::function<void(QMenu&)> onMenu;
+    // When set, any other modal window is handed to it first (a check fills
+    // in and confirms a dialog this way); a window it leaves open is closed.
+    std::function<void(QWidget&)> onWindow;
 
     static AnswerEverything& current();
 

@@ -4,6 +4,7 @@
 // showing its records in the sheet of their form.
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 
 #include "core/partext.h"
@@ -50,6 +51,108 @@ void giveFolderSheet(int32_t folderId, int32_t formId) {
     adChooseFolderSheet(folder, formId);
     neSaveFolder(folderId, folder, false);
 }
+
+// The demo's forms are laid out as a user lays out a form in the designer:
+// a column of captions at the left and the fields right of them, each field
+// wide enough for the values the demo's records hold.
+constexpr int32_t kCaptionLeft = 200;
+constexpr int32_t kCaptionWidth = 1500;
+constexpr int32_t kFieldLeft = 1800;
+constexpr int32_t kFieldGap = 120;
+constexpr int32_t kFormMargin = 300;
+
+// Fields that show their name beside them in a caption (a check box and a
+// button name themselves; labels, shapes and pictures are no fields).
+bool takesCaption(int16_t kind) {
+    switch (kind) {
+        case ekImage: case ekText: case ekLink: case ekCombo: case ekMultiLine: case ekList:
+        case ekRelGrid: case ekActionText: case ekRichText:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Gives element el its place in the field column and its size by kind; the
+// kinds not named keep the size a new element gets.
+void sizeField(ElementRec& el) {
+    const auto size = [&el](int32_t w, int32_t h) {
+        el.width = w;
+        el.height = h;
+    };
+    switch (el.kind) {
+        case ekText: case ekActionText: size(3600, 285); break;
+        case ekLink: size(3600, 285); break;
+        case ekCombo: size(2400, 315); break;
+        case ekFlag: size(2400, 300); break;
+        case ekMultiLine: case ekRichText: size(3600, 800); break;
+        case ekList: size(2400, 1300); break;
+        case ekRelGrid: size(3600, 1200); break;
+        case ekImage: size(1500, 1500); break;
+        default: break;
+    }
+    el.left = el.kind == ekLabel ? kCaptionLeft : kFieldLeft;
+}
+
+// Lays out the form at FormsTable[pos]: its elements one under the other in
+// element order, each field with a caption label beside it. The captions are
+// appended after the fields, so the fields keep their element positions (the
+// records below address them by position) and their tab order.
+void layoutDemoForm(int32_t pos) {
+    FormRec& form = FormsTable[static_cast<size_t>(pos)];
+    const int16_t fields = form.elementCount;
+    int32_t top = kFormMargin;
+    int32_t right = 0;
+    // Buttons, shapes and pictures that follow each other share one row.
+    const auto inRow = [](int16_t kind) { return kind == ekButton || kind == ekShape || kind == ekStaticImage; };
+    const ElementRec* rowStart = nullptr;
+    int32_t rowRight = 0;
+    // A label among the elements is the form's heading: it goes first, in
+    // bold, over both columns.
+    for (const bool heading : {true, false}) {
+        for (int16_t p = 0; p < fields; ++p) {
+            ElementRec& el = form.elements[static_cast<size_t>(p)];
+            if ((el.kind == ekLabel) != heading) continue;
+            sizeField(el);
+            if (heading) {
+                el.font.bold = true;
+                el.width = kFieldLeft - kCaptionLeft + 3600;
+            }
+            if (rowStart && inRow(el.kind)) {
+                el.left = rowRight + 2 * kFieldGap;
+                el.top = rowStart->top;
+                top = std::max(top, el.top + el.height + kFieldGap);
+            } else {
+                el.top = top;
+                top += el.height + kFieldGap;
+                rowStart = inRow(el.kind) ? &el : nullptr;
+            }
+            rowRight = el.left + el.width;
+            right = std::max(right, rowRight);
+        }
+    }
+    for (int16_t p = 0; p < fields; ++p) {
+        const ElementRec field = form.elements[static_cast<size_t>(p)];
+        if (!takesCaption(field.kind)) continue;
+        const auto c = form.elementCount;
+        neInitNewElement(static_cast<int16_t>(pos - 1), c, ekLabel);
+        form.elementCount = static_cast<int16_t>(c + 1);
+        ElementRec& caption = form.elements[static_cast<size_t>(c)];
+        caption.name = field.name;
+        caption.left = kCaptionLeft;
+        caption.top = field.top + 30;
+        caption.width = kCaptionWidth;
+        caption.height = 255;
+    }
+    form.designWidth = std::max<int32_t>(form.designWidth, right + kFormMargin);
+    form.designHeight = top + kFormMargin;
+}
+
+// Flags are stored as the program stores a ticked box ("1", and nothing
+// when clear); the list shows them as Yes and No.
+constexpr const char* kTicked = "1";
+constexpr const char* kClear = "";
+constexpr const char* kFlagFormat = "bool Yes/No";
 
 }  // namespace
 
@@ -107,8 +210,13 @@ bool makeDemoDatabase(const QString& path) {
         ParSet(grid.props, "ts_form_id", translatorsForm);
         ParSet(grid.props, "rel_rectype", translatorsForm);
     }
+    // The e-mail is a mail link field: a click writes a mail to the address.
+    ParSet(FormsTable[1].elements[2].props, "doing", "0");
+    ParSet(FormsTable[1].elements[4].props, "tformat", kFlagFormat);
+    ParSet(FormsTable[static_cast<size_t>(translators)].elements[3].props, "tformat", kFlagFormat);
+    for (const int32_t pos : {1, translators, orders}) layoutDemoForm(pos);
+    neSaveForms();
     addTableSheets();
-
 
     const int32_t clientsFolder = addFolder(kMainFolderId, "Clients");
     const int32_t translatorsFolder = addFolder(kMainFolderId, "Translators");
@@ -118,19 +226,19 @@ bool makeDemoDatabase(const QString& path) {
 
     addRecord(clientsFolder, 1, {{0, "Nordlicht GmbH"}, {1, "Anna Weber"},
                                  {2, "office@nordlicht.example"}, {3, "Germany"},
-                                 {4, "True"}, {5, "Technical manuals, every month."}});
+                                 {4, kTicked}, {5, "Technical manuals, every month."}});
     addRecord(clientsFolder, 1, {{0, "Atelier Lumière"}, {1, "Claire Martin"},
                                  {2, "claire@lumiere.example"}, {3, "France"},
-                                 {4, "False"}, {5, "Catalogues for two fairs a year."}});
+                                 {4, kClear}, {5, "Catalogues for two fairs a year."}});
     addRecord(clientsFolder, 1, {{0, "Sol y Mar S.L."}, {1, "Javier Ruiz"},
                                  {2, "javier@solymar.example"}, {3, "Spain"},
-                                 {4, "True"}, {5, ""}});
+                                 {4, kTicked}, {5, ""}});
     addRecord(translatorsFolder, translators,
-              {{0, "Maria Rossi"}, {1, "Italian\r\nEnglish"}, {2, "18"}, {3, "True"}});
+              {{0, "Maria Rossi"}, {1, "Italian\r\nEnglish"}, {2, "18"}, {3, kTicked}});
     addRecord(translatorsFolder, translators,
-              {{0, "Peter Schulz"}, {1, "German\r\nEnglish\r\nFrench"}, {2, "21"}, {3, "True"}});
+              {{0, "Peter Schulz"}, {1, "German\r\nEnglish\r\nFrench"}, {2, "21"}, {3, kTicked}});
     addRecord(translatorsFolder, translators,
-              {{0, "Lucía Gómez"}, {1, "Spanish\r\nEnglish"}, {2, "17"}, {3, "False"}});
+              {{0, "Lucía Gómez"}, {1, "Spanish\r\nEnglish"}, {2, "17"}, {3, kClear}});
     addRecord(openOrders, orders, {{0, "2026-041"}, {2, "German"}, {3, "English"},
                                    {4, "35"}, {5, "2026-12-18"},
                                    {6, "Operating manual, chapters 1 to 4."}});
@@ -138,6 +246,17 @@ bool makeDemoDatabase(const QString& path) {
                                    {4, "12"}, {5, "2026-12-21"}, {6, ""}});
     addRecord(doneOrders, orders, {{0, "2026-038"}, {2, "Spanish"}, {3, "English"},
                                    {4, "8"}, {5, "2026-11-30"}, {6, "Delivered on time."}});
+    // The orders' Done button moves the order it shows into the Done folder
+    // (the action "moverec": the folder, then the record set "1", the
+    // record the form shows).
+    {
+        const char sep = '\x08';
+        const std::string moveToDone = std::string(1, sep) + "ACTmoverec" + sep + std::to_string(doneOrders) + sep +
+                                       "1" + sep + sep;
+        ElementRec& done = FormsTable[static_cast<size_t>(orders)].elements[7];
+        ParSet(done.props, "action", moveToDone);
+        neSaveForms();
+    }
     giveFolderSheet(clientsFolder, FormsTable[1].id);
     giveFolderSheet(translatorsFolder, FormsTable[static_cast<size_t>(translators)].id);
     giveFolderSheet(openOrders, FormsTable[static_cast<size_t>(orders)].id);

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/partext.h"
@@ -183,6 +185,39 @@ TEST_F(LinkFieldTest, LeftClickOnAnEmptyValueOpensTheEditor) {
     EXPECT_EQ(input.asked()[0].prompt, "580/0");
     EXPECT_EQ(value(kMail), "new@b.c");
     EXPECT_TRUE(opened.empty());
+}
+
+// The face shows no value of its own the way a text box shows what was
+// typed: every value a link-field command writes asks for the shown form to
+// redraw that field (a new mail address stayed "(none)" on the face while
+// the list already showed it).
+TEST_F(LinkFieldTest, EveryWrittenValueIsShownAgain) {
+    std::vector<std::pair<int32_t, int16_t>> shown;
+    struct Restore {
+        decltype(recValueHooks().fieldChanged) kept = recValueHooks().fieldChanged;
+        ~Restore() { recValueHooks().fieldChanged = kept; }
+    } restore;
+    recValueHooks().fieldChanged = [&shown](RecordRec&, int32_t fieldId, int16_t refreshFlag) {
+        shown.emplace_back(fieldId, refreshFlag);
+    };
+    struct Step {
+        const char* what;
+        int32_t element;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"mail typed in", kMail, [&] { input.answer("new@b.c"); click(1, kMailCtl); }},
+        {"mail deleted", kMail, [&] { key(kMailCtl, 68); }},
+        {"record chosen", kFriend, [&] { chooserAnswer = "10"; key(kFriendCtl, 69); }},
+        {"folder chosen", kPlace, [&] { put(kPlace, ""); chooserAnswer = "3"; key(kPlaceCtl, 69); }},
+    };
+    for (const Step& step : steps) {
+        shown.clear();
+        step.act();
+        ASSERT_EQ(shown.size(), 1u) << step.what;
+        EXPECT_EQ(shown[0].first, step.element) << step.what;
+        EXPECT_EQ(shown[0].second, -1) << step.what << ": the shown form is not asked to redraw the field";
+    }
 }
 
 TEST_F(LinkFieldTest, KeysRunTheirCommands) {

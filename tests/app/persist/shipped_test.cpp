@@ -11,9 +11,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/partext.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
@@ -136,6 +139,78 @@ TEST_F(ShippedTest, TheDemoDatabaseHoldsItsFormsFoldersAndRecords) {
     neLoadAdRec(clients.recordIds[0], first, true, false);
     EXPECT_FALSE(RecordLoadFailed);
     EXPECT_EQ(first.formId, FormsTable[1].id);
+}
+
+// The demo's forms as a user lays them out: every field captioned by a label
+// at its left, no two elements over each other, each field inside the form;
+// flags stored as the program stores a tick ("1", nothing when clear); the
+// e-mail a mail link field; the orders' Done button moving its order into
+// the Done folder.
+TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
+    ASSERT_TRUE(open("KZM_VN/demo.zqd"));
+    const auto captioned = [](int16_t kind) {
+        return kind == ekImage || kind == ekText || kind == ekLink || kind == ekCombo || kind == ekMultiLine ||
+               kind == ekList || kind == ekRelGrid || kind == ekActionText || kind == ekRichText;
+    };
+    std::vector<std::pair<int32_t, int32_t>> flags;  // form id, element id
+    for (int32_t f = 1; f <= Head.formCount; ++f) {
+        const FormRec& form = FormsTable[static_cast<size_t>(f)];
+        const std::vector<ElementRec> els(form.elements.begin(), form.elements.begin() + form.elementCount);
+        for (const ElementRec& el : els) {
+            const std::string where = form.name + ", " + el.name + ": ";
+            EXPECT_LE(el.left + el.width, form.designWidth) << where << "beyond the form's right edge";
+            EXPECT_LE(el.top + el.height, form.designHeight) << where << "beyond the form's bottom edge";
+            for (const ElementRec& other : els)
+                if (other.id < el.id && el.left < other.left + other.width && other.left < el.left + el.width &&
+                    el.top < other.top + other.height && other.top < el.top + el.height)
+                    ADD_FAILURE() << where << "lies over " << other.name;
+            if (el.kind == ekFlag) {
+                flags.emplace_back(form.id, el.id);
+                EXPECT_EQ(el.backColour, form.backColour) << where << "its box stands out from the form";
+            }
+            if (!captioned(el.kind)) continue;
+            bool found = false;
+            for (const ElementRec& label : els)
+                found = found || (label.kind == ekLabel && label.name == el.name &&
+                                  label.left + label.width <= el.left && label.top < el.top + el.height &&
+                                  el.top < label.top + label.height);
+            EXPECT_TRUE(found) << where << "no caption at its left";
+        }
+    }
+    const FormRec& clients = FormsTable[1];
+    EXPECT_EQ(clients.elements[2].name, "E-mail");
+    EXPECT_EQ(clients.elements[2].kind, ekLink);
+    EXPECT_EQ(ParGet(clients.elements[2].props, "doing"), "0");
+
+    std::vector<std::string> names;
+    std::vector<int32_t> ids;
+    int32_t count = 0;
+    walk(kMainFolderId, names, ids, count);
+    int32_t flagsSeen = 0;
+    for (int32_t folderId : ids) {
+        FolderRec folder;
+        neLoadFolder(folderId, folder, false, true);
+        for (int32_t i = 0; i < folder.recordCount; ++i) {
+            RecordRec record;
+            neLoadAdRec(folder.recordIds[static_cast<size_t>(i)], record, true, false);
+            for (int32_t k = 0; k < record.fieldCount; ++k) {
+                const int32_t field = record.fieldIds[static_cast<size_t>(k)];
+                if (std::find(flags.begin(), flags.end(), std::make_pair(record.formId, field)) == flags.end())
+                    continue;
+                const std::string& v = record.texts[static_cast<size_t>(k)];
+                EXPECT_TRUE(v == "1" || v.empty()) << "record " << record.id << " stores the flag as \"" << v << "\"";
+                flagsSeen += v == "1";
+            }
+        }
+    }
+    EXPECT_EQ(flagsSeen, 4);  // two regular clients, two available translators
+
+    const FormRec& orders = FormsTable[3];
+    const ElementRec& done = orders.elements[7];
+    ASSERT_EQ(done.kind, ekButton);
+    const std::string doneFolder = std::to_string(ids.at(names.size() - 1));
+    EXPECT_EQ(names.back(), "Done");
+    EXPECT_EQ(ParGet(done.props, "action"), "\x08" "ACTmoverec\x08" + doneFolder + "\x08" "1\x08\x08");
 }
 
 }  // namespace
