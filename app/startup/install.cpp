@@ -31,6 +31,7 @@
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
+#include "scriptwin/scriptwalker.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/intro.h"
@@ -71,6 +72,7 @@ void suInstallProgram() {
     mwInstallValueElementRoutines();
     mwInstallElementMenuRoutines();
     swInstallScriptForms();
+    swInstallScriptWalker();
     scwInstallSelectAct();
     choInstallRootChooser();
     frInstallEditorHooks();
