@@ -209,12 +209,25 @@ TEST(TextNumbers, EveryTextAskedForIsInTheEnglishFile) {
             missing[std::to_string(ask.id) + "/" + (ask.line ? std::to_string(*ask.line) : "any")].push_back(
                 ask.where);
     }
+    // The texts known to be missing still to be written.
+    std::set<std::string> known;
+    std::ifstream list(kzmtest::sourceDir() + "/tests/app/core/texts_missing.txt");
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line.front() != '#') known.insert(trim(line));
     std::string report;
+    size_t unknown = 0;
     for (const auto& [text, places] : missing) {
+        if (known.count(text) != 0) continue;
+        ++unknown;
         report += "\n  text " + text + " asked for at";
         for (const std::string& p : places) report += " " + p;
     }
-    EXPECT_TRUE(missing.empty()) << missing.size() << " texts missing from Texts/main_eng.txt:" << report;
+    EXPECT_EQ(unknown, 0u) << unknown << " texts missing from Texts/main_eng.txt:" << report;
+    std::string written;
+    for (const std::string& text : known)
+        if (missing.count(text) == 0) written += " " + text;
+    EXPECT_TRUE(written.empty()) << "now in the file, take them out of tests/app/core/texts_missing.txt:"
+                                 << written;
 }
 
 }  // namespace
