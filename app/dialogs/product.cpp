@@ -27,7 +27,7 @@ std::string suSecondTitleLine() { return txtUnscramble(kSecondLine, 3).value_or(
 
 std::string suProgramVersion() { return KZM_VERSION; }
 
-std::string suVersionLine() { return glMsgArg(txtGet(6470, 0), suProgramVersion()); }
+std::string suVersionLine() { return glMsgArg(txtGetOr(6470, 0, "Version [*]"), suProgramVersion()); }
 
 QImage suProgramIconImage(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);

@@ -50,10 +50,11 @@ void frReportFault(const std::string& where, const std::string& what) {
         txtDbLog(where + " failed: " + what, "error", true);
         // A fault that repeats with each event of a burst (every mouse move,
         // every tick) is told once; the log keeps each one.
-        static std::string lastWhere;
+        static std::string lastFault;
         static QElapsedTimer lastTold;
-        const bool repeat = where == lastWhere && lastTold.isValid() && lastTold.elapsed() < kFaultBurstMs;
-        lastWhere = where;
+        const std::string fault = where + '\x01' + what;
+        const bool repeat = fault == lastFault && lastTold.isValid() && lastTold.elapsed() < kFaultBurstMs;
+        lastFault = fault;
         lastTold.start();
         if (repeat) return;
         if (NotificationSink* notes = notificationSink())

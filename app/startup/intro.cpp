@@ -48,7 +48,7 @@ IntroForm::IntroForm() {
     big.setBold(true);
     Label3.setFont(big);
     BuildLab.Move(360, 3000, 4800, 300);
-    BuildLab.SetCaption(suVersionLine() + " (" + glMsgArg(txtGet(6470, 1), kBuildLabel + 1) + ")");
+    BuildLab.SetCaption(suVersionLine() + " (" + glMsgArg(txtGetOr(6470, 1, "build [*]"), kBuildLabel + 1) + ")");
     LoadingLab.Move(360, 3500, 2400, 300);
     LoadingLab.SetCaption("Loading...");
     OkButt.Move(kWidthTw - 1560, kHeightTw - 600, 1200, 375);
