@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,12 @@ void previewRecordForm(MainForm& m) {
     preview.setObjectName(QString::fromLatin1(kPrintPreviewName));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&m](QPrinter* target) { paintRecordForm(m, *target); });
+    // Large enough to read the page: most of the main window's screen.
+    if (const QScreen* screen = m.screen()) {
+        const QRect area = screen->availableGeometry();
+        preview.resize(area.width() * 3 / 4, area.height() * 17 / 20);
+        preview.move(area.center() - preview.rect().center());
+    }
     uiShowModal(preview);
 }
 
