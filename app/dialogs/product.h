@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <QIcon>
+#include <QImage>
+
 // The product's display title (key 1), the default title of message boxes.
 std::string suProductTitle();
 // The file filter of the database dialogs: the product title + " Files
@@ -14,3 +17,13 @@ std::string suSecondTitleLine();
 // The build label of the About window; the user data folder is named after
 // it without its first character.
 inline constexpr char kBuildLabel[] = "#05670";
+
+// The program's version as the build gives it ("0.1.0").
+std::string suProgramVersion();
+// The version line of the About window: text 6470 with the version.
+std::string suVersionLine();
+
+// The program's own icon, drawn at size x size pixels (a database drum on a
+// blue tile), and as a window icon in the usual sizes.
+QImage suProgramIconImage(int size);
+QIcon suProgramIcon();

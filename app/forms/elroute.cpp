@@ -2,6 +2,7 @@
 #include "forms/elroute.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -15,6 +16,11 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "ui/viewinput.h"
+
+namespace {
+// Faults of one place closer together than this (ms) make one burst.
+constexpr qint64 kFaultBurstMs = 2000;
+}  // namespace
 
 std::map<std::string, ElementRoutine>& frElementRoutines() {
     static std::map<std::string, ElementRoutine> routines;
@@ -42,6 +48,15 @@ void frGuarded(const std::string& name, const std::function<void()>& work) {
 void frReportFault(const std::string& where, const std::string& what) {
     try {
         txtDbLog(where + " failed: " + what, "error", true);
+        // A fault that repeats with each event of a burst (every mouse move,
+        // every tick) is told once; the log keeps each one.
+        static std::string lastFault;
+        static QElapsedTimer lastTold;
+        const std::string fault = where + '\x01' + what;
+        const bool repeat = fault == lastFault && lastTold.isValid() && lastTold.elapsed() < kFaultBurstMs;
+        lastFault = fault;
+        lastTold.start();
+        if (repeat) return;
         if (NotificationSink* notes = notificationSink())
             notes->notify(txtGet(kFaultTexts, 0), "log", txtGet(4920, 0), "log", true);
     } catch (...) {

@@ -9,7 +9,9 @@
 // Prints the current view of the main window:
 //  - query results shown (MReportList visible): the print and preview
 //    window on the current record (suShowPrintWindow with an empty variable
-//    frame, no record set, no template, shown modally);
+//    frame, no record set, no template, shown modally); without that window
+//    or a printer, a print preview of the record form (kPrintPreviewName)
+//    whose Print button saves a PDF file when no printer is installed;
 //  - else by the current folder's "root_content_type":
 //    0 records: the print window as above;
 //    1 HTML page: the page's own print, after its print dialog;
@@ -27,6 +29,9 @@
 // Each printer, dialog or view reports its own failures. Needs the main
 // window (mwMainForm).
 void PrintAuto();
+
+// Object name of the record form's print preview.
+inline constexpr char kPrintPreviewName[] = "kzmPrintPreview";
 
 // Size of the chart picture drawn for printing (pixels).
 inline constexpr int kChartPrintWidth = 1600;

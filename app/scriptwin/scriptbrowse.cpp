@@ -27,6 +27,9 @@ namespace {
 // in the last one.
 constexpr size_t kIdParts = 10;
 constexpr char kIdListSep = '\x05';
+// The key of the group of places without a script (holds no "::", as every
+// group key).
+constexpr char kNewScriptGroup[] = "new_script_places";
 
 // Splits a walker id at "::" into exactly kIdParts parts (missing ones
 // empty, the tenth and later joined in the last).
@@ -59,6 +62,9 @@ bool ScriptForm::ScriptClose() {
     try {
         SaveScript();
         if (!CheckScript()) return false;
+        // A place that held no script keeps holding none while nothing was
+        // written for it.
+        if (DesignerPlaceEmpty && ScriptLineCount == 0) return true;
         ScriptWalkBuffer = bbActionRecLine(CurrentAction);
         std::string target = ScriptDesignerIDNow;
         ieWalkScripts("set_script", target);
@@ -98,6 +104,26 @@ void ScriptForm::SetBrowseList() {
             haveFirst = true;
         }
     }
+    // The places that hold no script yet follow in a group of their own, so
+    // that a first script can be written in one of them.
+    ScriptWalkBuffer.clear();
+    std::string none;
+    ieWalkScripts("list_empty", none);
+    const std::vector<std::string> empty = txtSplit(ScriptWalkBuffer, std::string(1, kIdListSep));
+    ScriptWalkBuffer.clear();
+    for (size_t i = 0; i + 1 < empty.size(); ++i) {
+        const std::string& id = empty[i];
+        if (BrowseTree.HasNode(id)) continue;
+        const std::vector<std::string> parts = idParts(id);
+        if (!BrowseTree.HasNode(kNewScriptGroup))
+            BrowseTree.AddNode({}, TreeViewCtl::tvwLast, kNewScriptGroup, txtGet(6471, 0), "folder", "folder");
+        BrowseTree.AddNode(kNewScriptGroup, TreeViewCtl::tvwChild, id, parts[0] + ": " + parts[1], "script",
+                           "script");
+        if (!haveFirst) {
+            first = id;
+            haveFirst = true;
+        }
+    }
     const std::string last = ParGet(Head.props, "last_edited_script");
     TreeNode selected;
     if (!last.empty() && BrowseTree.HasNode(last))
@@ -124,6 +150,9 @@ void ScriptForm::BrowseNodeClick(const TreeNode& node) {
         ieWalkScripts("get_script", target);
         ScriptLineCount = 0;
         Lines.clear();
+        CurrentActionRec stored;
+        DesignerPlaceEmpty = !bbActionRecFromLine(ScriptWalkBuffer, stored) || stored.p[0].empty();
+        PredefinedVars.clear();
         if (!ScriptWalkBuffer.empty()) {
             bbActionRecFromLine(ScriptWalkBuffer, OpenedAction);
             PredefinedVars = OpenedAction.p[1];

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <memory>
@@ -61,6 +62,13 @@ std::unique_ptr<ScriptForm>& sfInstance() {
 ScriptForm::ScriptForm() {
     setObjectName(QStringLiteral("ScriptForm"));
     setSizeGripEnabled(true);
+    // Controls named for tests and the window checks.
+    for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {&ruleBar, "ruleBar"}, {&sLineList, "sLineList"}, {&TreeStrip, "TreeStrip"},
+             {&TreeFrame, "TreeFrame"}, {&BrowseTree, "BrowseTree"}, {&ScriptTree, "ScriptTree"},
+             {&ScriptUFTree, "ScriptUFTree"}, {&EmptyScriptPic, "EmptyScriptPic"}, {&VSepPic, "VSepPic"},
+             {&TreeCloseButt, "TreeCloseButt"}})
+        w->setObjectName(QLatin1String(name));
     buildMenus();
     ruleBar.Move(kSfMargin, 0, 6000, kSfBarHeight);
     ruleBar.SetImageList(uiMenuImages());
@@ -240,8 +248,50 @@ void ScriptForm::loadCaptions() {
     sfSetCaption(mnuScriptHTML, 2625, 0);
 }
 
+namespace {
+
+// The editor's bar buttons and the sign drawn for each when the open
+// database's icons have no picture of that key.
+struct BarSign {
+    const char* key;
+    const char* sign;
+};
+constexpr BarSign kBarSigns[] = {
+    {"add_action", "+"}, {"add_variable", "x="}, {"add_rule", "?"}, {"add_goto", "\u2192"},
+    {"add_comment", "//"}, {"del", "\u2715"}, {"ufprops", "f"}, {"debug1", "\u25B6"},
+    {"debug2", "\u2193"}, {"debug3", "\u21B7"}, {"debug4", "\u25A0"}, {"debug5", "\u23F5"},
+};
+
+QImage barSign(const char* sign) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 60, 130));
+    p.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8(sign));
+    return image;
+}
+
+// Gives the bar buttons a picture: the database's own when it has one,
+// else the drawn sign, so that no button shows empty.
+void sfEnsureBarPictures(Toolbar& ruleBar, Toolbar& debugBar) {
+    ImageList* images = uiMenuImages();
+    if (!images) return;
+    for (const BarSign& b : kBarSigns)
+        if (images->IndexOf(b.key) == 0) images->Add(b.key, barSign(b.sign));
+    ruleBar.SetImageList(images);
+    debugBar.SetImageList(images);
+}
+
+}  // namespace
+
 void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::string& newVars) {
     std::string work = actSS;
+    sfEnsureBarPictures(ruleBar, DebugBar);
     UserFunctionID = uFunctionID;
 
     OkButt.SetCaption(txtGet(3, 0));

@@ -42,6 +42,8 @@ public:
     bool ShowScriptTree = true;
     bool IsScriptDesigner = false;
     std::string ScriptDesignerIDNow;
+    // The designer's shown place held no script when it was opened.
+    bool DesignerPlaceEmpty = false;
     int16_t DebugCloseRes = 0;
     bool DebugFromDesigner = false;
     bool DebugFromDesignerGo = false;

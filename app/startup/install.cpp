@@ -32,6 +32,7 @@
 #include "mainwin/viewsservice.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
+#include "scriptwin/scriptwalker.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/intro.h"
@@ -72,6 +73,7 @@ void suInstallProgram() {
     mwInstallValueElementRoutines();
     mwInstallElementMenuRoutines();
     swInstallScriptForms();
+    swInstallScriptWalker();
     scwInstallSelectAct();
     choInstallRootChooser();
     frInstallEditorHooks();

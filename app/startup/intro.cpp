@@ -11,6 +11,7 @@
 #include "core/colours.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/help.h"
 #include "dialogs/options.h"
@@ -46,8 +47,8 @@ IntroForm::IntroForm() {
     big.setPointSize(20);
     big.setBold(true);
     Label3.setFont(big);
-    BuildLab.Move(360, 3000, 2400, 300);
-    BuildLab.SetCaption(kBuildLabel);
+    BuildLab.Move(360, 3000, 4800, 300);
+    BuildLab.SetCaption(suVersionLine() + " (" + glMsgArg(txtGetOr(6470, 1, "build [*]"), kBuildLabel + 1) + ")");
     LoadingLab.Move(360, 3500, 2400, 300);
     LoadingLab.SetCaption("Loading...");
     OkButt.Move(kWidthTw - 1560, kHeightTw - 600, 1200, 375);
@@ -55,6 +56,7 @@ IntroForm::IntroForm() {
     EngineInfoButt.SetCaption("More Information...");
     EngineInfoButt.SetVisible(false);
     Image1.Move(360, 300, 900, 900);
+    Image1.SetPicture(suProgramIconImage(uiTwipsToPx(900)));
     actText.SetVisible(false);
     connect(&actText, &TextBox::Change, this, [] { suShowAbout(); });
     connect(&OkButt, &CommandButton::Click, this, [this] { hide(); });

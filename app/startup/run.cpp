@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/services.h"
+#include "dialogs/product.h"
 #include "forms/elroute.h"
 #include "mainwin/mainform.h"
 #include "mainwin/viewsservice.h"
@@ -64,6 +65,7 @@ bool suDeliverGuarded(QObject* receiver, QEvent* event, const std::function<bool
 int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
+    QApplication::setWindowIcon(suProgramIcon());
     // The run ends in MainForm::CloseSoftware, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

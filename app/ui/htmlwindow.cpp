@@ -3,12 +3,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "ui/htmlview.h"
+#include "ui/modal.h"
 
 namespace {
 
@@ -72,6 +77,22 @@ bool uiShowHtmlWindow(const QString& path) {
     }
     w.folder = info.absolutePath() + QLatin1Char('/');
     w.window->setWindowTitle(w.view->documentTitle().isEmpty() ? info.fileName() : w.view->documentTitle());
+    // Asked for from a window that runs modally (a dialog's Help button),
+    // the page must not open behind that window, blocked by it: it then
+    // runs modal itself, above the dialog, until the user closes it.
+    const Qt::WindowModality modality = uiModalDepth() > 0 ? Qt::ApplicationModal : Qt::NonModal;
+    if (w.window->windowModality() != modality) {
+        if (w.window->isVisible()) w.window->hide();
+        w.window->setWindowModality(modality);
+    }
+    if (!w.window->isVisible()) {
+        // Whole on the screen, in its middle.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            w.window->resize(std::min(kWidth, area.width() * 9 / 10), std::min(kHeight, area.height() * 8 / 10));
+            w.window->move(area.center() - w.window->rect().center());
+        }
+    }
     w.window->show();
     w.window->raise();
     w.window->activateWindow();

@@ -53,6 +53,10 @@ int uiModalDepth() { return gDepth; }
 void uiShowModal(QWidget& window) {
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
+    // The window takes the keyboard at once: Return and Escape reach it
+    // without a click first.
+    window.raise();
+    window.activateWindow();
     runUntilHidden(window);
 }
 

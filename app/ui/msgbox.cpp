@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ui/modal.h"
 #include "ui/uitext.h"
 
@@ -63,6 +67,18 @@ QMessageBox::Icon qtIcon(int icon) {
 
 int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string& title, bool) {
     MsgBoxPlan plan = uiMsgBoxPlan(buttons);
+    // A box asked for again while the same box is still open comes from an
+    // event that repeats under it (a timer, a repaint, a focus change): the
+    // user sees the box once, and the repeat gets the answer of closing it.
+    static std::vector<std::string> open;
+    const std::string key = std::to_string(buttons) + '\x01' + title + '\x01' + text;
+    if (std::find(open.begin(), open.end(), key) != open.end())
+        return plan.escapeAnswer ? plan.escapeAnswer : plan.defaultAnswer;
+    open.push_back(key);
+    struct Closed {
+        std::vector<std::string>& list;
+        ~Closed() { list.pop_back(); }
+    } closed{open};
     QMessageBox box;
     box.setObjectName(QLatin1String(kMsgBoxObjectName));
     box.setWindowTitle(title.empty() ? QCoreApplication::applicationName() : uiToWidget(title));
@@ -72,7 +88,11 @@ int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string
     for (int answer : plan.answers) {
         QAbstractButton* b = box.addButton(qtButton(answer));
         b->setProperty("kzm_answer", answer);
-        if (answer == plan.defaultAnswer) box.setDefaultButton(qtButton(answer));
+        if (answer == plan.defaultAnswer) {
+            // Return presses it, and it holds the focus when the box opens.
+            box.setDefaultButton(qtButton(answer));
+            b->setFocus();
+        }
         if (answer == plan.escapeAnswer) box.setEscapeButton(b);
     }
     int answer = 0;

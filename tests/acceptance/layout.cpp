@@ -34,6 +34,17 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"MainForm", "NotifyPic", "*"},
     // The table-sheet editor's pages lie inside its tab strip's frame.
     {"tsForm", "TsPage", "MainTab"},
+    // The script editor's trees and their frame lie inside its tab strip,
+    // whose close button sits on the strip's edge; the note of an empty
+    // script lies over the line list; the pane divider runs down beside
+    // the tool bar.
+    {"ScriptForm", "TreeFrame", "TreeStrip"},
+    {"ScriptForm", "BrowseTree", "*"},
+    {"ScriptForm", "ScriptTree", "*"},
+    {"ScriptForm", "ScriptUFTree", "*"},
+    {"ScriptForm", "TreeCloseButt", "TreeStrip"},
+    {"ScriptForm", "EmptyScriptPic", "sLineList"},
+    {"ScriptForm", "VSepPic", "ruleBar"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/partext.h"
 #include "dialogs/options.h"
+#include "dialogs/product.h"
 #include "dialogs/targets.h"
 #include "fake_services.h"
 #include "persist/model.h"
@@ -46,7 +48,16 @@ TEST_F(IntroWindow, SplashAndAboutModes) {
     EXPECT_TRUE(f.LoadingLab.Visible());
     EXPECT_FALSE(f.OkButt.Visible());
     EXPECT_FALSE(f.EngineInfoButt.Visible());
-    EXPECT_EQ(f.BuildLab.Caption(), "#05670");
+    // The version the build gives, and the build label.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                    .match(QString::fromStdString(suProgramVersion()))
+                    .hasMatch())
+        << suProgramVersion();
+    EXPECT_EQ(f.BuildLab.Caption(), "Version " + suProgramVersion() + " (build 05670)");
+    // The program's own icon, not one flat colour.
+    const QImage icon = f.Image1.Picture();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_NE(icon.pixelColor(icon.width() / 2, icon.height() / 2), icon.pixelColor(icon.width() / 2, 4));
     EXPECT_EQ(f.Label3.Caption(), "KZM VN");
     EXPECT_EQ(f.Label4.Caption(), "Database builder and runner");
     EXPECT_EQ(f.windowTitle(), "About");

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTreeView>
 #include <QFontDialog>
 #include <QTemporaryDir>
@@ -126,6 +127,32 @@ TEST(MessageBoxPresenter, ABoxClosedWithoutAButtonAnswersEscapeOrDefault) {
     modals.expect(kMsgBoxObjectName, closeIt);
     EXPECT_EQ(presenter.msgBox("x", vbYesNoCancel, "", false), vbCancel);
     EXPECT_EQ(presenter.msgBox("y", vbYesNo | vbDefaultButton2, "", false), vbNo);
+}
+
+// An event repeating under an open box (a timer, a repaint) asks for the
+// same box again: it is not stacked, the repeat gets the closing answer; a
+// different box still shows, and the same one shows again once closed.
+TEST(MessageBoxPresenter, TheSameBoxIsNotStackedWhileItIsOpen) {
+    kzmtest::ScriptedModals modals;
+    UiMessageBox presenter;
+    int repeat = -1;
+    int other = -1;
+    modals.expect(kMsgBoxObjectName, [&](QWidget& w) {
+        // Return presses the default button, which holds the focus.
+        auto* box = qobject_cast<QMessageBox*>(&w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->focusWidget(), box->defaultButton());
+        repeat = presenter.msgBox("Disk full.", vbOKOnly | vbExclamation, "", false);
+        other = presenter.msgBox("Another message.", vbYesNo, "", false);
+        w.hide();
+    });
+    modals.expectMessage("Another message.", vbYes);
+    EXPECT_EQ(presenter.msgBox("Disk full.", vbOKOnly | vbExclamation, "", false), vbOK);
+    EXPECT_EQ(repeat, vbOK);
+    EXPECT_EQ(other, vbYes);
+    modals.expectMessage("Disk full.", vbOK);
+    EXPECT_EQ(presenter.msgBox("Disk full.", vbOKOnly | vbExclamation, "", false), vbOK);
+    modals.verifyAllConsumed();
 }
 
 TEST(FileDialogs, FiltersKeepTheModelForm) {

@@ -1,0 +1,314 @@
+// Acceptance checks of the program's own dialogs and messages as a user
+// meets them: the script designer opens on a database (also on one without
+// scripts) and a script written there is still there after reopening; the
+// Help button of the sheet appearance dialog shows the help above it; the
+// About window names the version and shows the program's icon; a message box
+// closes with Return and is not stacked again by an event repeating under
+// it; File > Print offers a preview whose Print saves a PDF file when no
+// printer is installed.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "actions/scriptwalk.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "dialogs/inputdlg.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "mainwin/printauto.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "scriptwin/scriptform.h"
+#include "startup/intro.h"
+#include "ui/htmlwindow.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// Answers the modal windows of one path with a routine of the check; the
+// run's own responder takes over again afterwards.
+class Answer final : public ModalResponder {
+public:
+    explicit Answer(std::function<void(QWidget&)> answer)
+        : answer_(std::move(answer)), previous_(uiModalResponder()) {
+        uiSetModalResponder(this);
+    }
+    ~Answer() override { uiSetModalResponder(previous_); }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    void modalOpened(QWidget& window) override { answer_(window); }
+
+private:
+    std::function<void(QWidget&)> answer_;
+    ModalResponder* previous_;
+};
+
+// The menu item at a path of captions, or a failure naming the path.
+QAction* item(const std::vector<QString>& path) {
+    QAction* action = acc::menuItem(path);
+    if (!action) ADD_FAILURE() << "no menu item " << path.back().toStdString();
+    return action;
+}
+
+// The script designer from the Tools menu: it opens, a comment line typed
+// into the place it shows is stored when it closes, and the designer shows
+// it again after the database was closed and opened again.
+void writeScriptInDesigner(const std::string& name) {
+    MainForm& m = mainWindow();
+    const std::string comment = "First script of " + name;
+    bool opened = false;
+    std::string place;
+    std::vector<std::string> faults;
+    {
+        Answer answer([&](QWidget& window) {
+            if (auto* form = qobject_cast<ScriptForm*>(&window)) {
+                opened = true;
+                faults = acc::layoutFaults(window);
+                place = form->ScriptDesignerIDNow;
+                shot("designer-" + name + "-open");
+                form->mnuAdd2.Item(1).trigger();  // Add > Comment
+                settle(200);
+                shot("designer-" + name + "-written");
+                QTest::mouseClick(&form->CancelButt, Qt::LeftButton);
+            } else if (auto* input = qobject_cast<InputForm*>(&window)) {
+                QWidget* box = input->MText.isVisible() ? static_cast<QWidget*>(&input->MText)
+                                                        : static_cast<QWidget*>(&input->Text1);
+                box->setFocus();
+                QTest::keyClicks(box, QString::fromStdString(comment));
+                QTest::mouseClick(&input->OkButt, Qt::LeftButton);
+            } else {
+                ADD_FAILURE() << "unexpected window " << window.objectName().toStdString();
+                window.hide();
+            }
+        });
+        item({QStringLiteral("Tools"), QString::fromStdString(txtGet(2350, 0))})->trigger();
+        settle(300);
+    }
+    ASSERT_TRUE(opened) << "the script designer did not open";
+    std::string faultList;
+    for (const std::string& f : faults) faultList += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << "layout of the designer:" << faultList;
+    ASSERT_FALSE(place.empty()) << "the designer showed no place to write in";
+
+    // Close the database and open it again from the recent files.
+    m.mnuQuit.Item(1).trigger();
+    settle(500);
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    settle(800);
+
+    int lines = -1;
+    std::string shown;
+    std::string firstLine;
+    {
+        Answer answer([&](QWidget& window) {
+            if (auto* form = qobject_cast<ScriptForm*>(&window)) {
+                shown = form->ScriptDesignerIDNow;
+                lines = form->ScriptLineCount;
+                if (!form->Lines.empty()) firstLine = form->Lines[0].text;
+                shot("designer-" + name + "-reopened");
+                QTest::mouseClick(&form->CancelButt, Qt::LeftButton);
+            } else {
+                window.hide();
+            }
+        });
+        item({QStringLiteral("Tools"), QString::fromStdString(txtGet(2350, 0))})->trigger();
+        settle(300);
+    }
+    EXPECT_EQ(shown, place) << "the designer did not come back to the script written last";
+    EXPECT_EQ(lines, 1) << "the script written before reopening";
+    EXPECT_NE(firstLine.find(comment), std::string::npos) << firstLine;
+}
+
+TEST(Accept, ScriptDesignerWritesAFirstScript) {
+    writeScriptInDesigner("demo");
+}
+
+TEST(Accept, ScriptDesignerOnADatabaseWithoutScripts) {
+    // Every script of the demo taken out, as in a new database.
+    std::string all;
+    ieWalkScripts("delete_script", all);
+    ScriptWalkBuffer.clear();
+    std::string none;
+    ieWalkScripts("generate_list", none);
+    ASSERT_TRUE(ScriptWalkBuffer.empty()) << "scripts left";
+    writeScriptInDesigner("empty");
+}
+
+TEST(Accept, AppearanceHelpShowsTheHelpAboveTheDialog) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    bool helpShown = false;
+    {
+        Answer answer([&](QWidget& window) {
+            if (window.objectName() == QLatin1String(kMsgBoxObjectName)) {
+                ADD_FAILURE() << "a message instead of the help";
+                window.hide();
+                return;
+            }
+            const auto buttons = window.findChildren<QAbstractButton*>();
+            for (QAbstractButton* b : buttons) {
+                if (b->isVisible() && acc::plainCaption(b->text()) == QString::fromStdString(txtGet(5, 0))) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    settle(500);
+                    break;
+                }
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) {
+                    helpShown = true;
+                    // Above the dialog and usable: not blocked by its modal run.
+                    EXPECT_FALSE(QApplication::activeModalWidget() == &window)
+                        << "the help window is blocked by the dialog";
+                    shot("appearance-help");
+                    w->close();
+                }
+            }
+            settle(200);
+            window.hide();
+        });
+        item({QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")})->trigger();
+        settle(300);
+    }
+    EXPECT_TRUE(helpShown) << "the Help button showed no help window";
+}
+
+TEST(Accept, AboutNamesTheVersionAndShowsTheIcon) {
+    std::string label;
+    QImage icon;
+    {
+        Answer answer([&](QWidget& window) {
+            if (auto* about = qobject_cast<IntroForm*>(&window)) {
+                label = about->BuildLab.Caption();
+                icon = about->Image1.Picture();
+                settle(300);
+                shot("about");
+                // Return closes it.
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
+                settle(200);
+                EXPECT_FALSE(window.isVisible()) << "Return did not close the About window";
+            }
+            window.hide();
+        });
+        item({QStringLiteral("Help"), QStringLiteral("About...")})->trigger();
+        settle(300);
+    }
+    EXPECT_EQ(label.rfind("Version ", 0), 0u) << label;
+    ASSERT_FALSE(icon.isNull()) << "the About window shows no icon";
+    std::set<QRgb> colours;
+    for (int y = 0; y < icon.height(); y += 2)
+        for (int x = 0; x < icon.width(); x += 2) colours.insert(icon.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u) << "the icon is one flat colour";
+}
+
+TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
+    int opened = 0;
+    int answer = 0;
+    const std::string text = "A message to close with Return.";
+    {
+        Answer responder([&](QWidget& window) {
+            if (window.objectName() != QLatin1String(kMsgBoxObjectName)) {
+                window.hide();
+                return;
+            }
+            ++opened;
+            settle(300);  // the window manager hands the new window the keyboard
+            // The same message asked for again while it is open, as an event
+            // repeating under the box would: it is not stacked.
+            const int repeated = suMsgBox(text, vbExclamation);
+            EXPECT_EQ(repeated, vbOK);
+            shot("message-box");
+            // The keys go where the keyboard is: the box has it at once.
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_NE(focus, nullptr) << "the box has no keyboard focus";
+            if (focus) EXPECT_EQ(focus->window(), &window) << "the keyboard is not in the box";
+            QTest::keyClick(focus ? focus : &window, Qt::Key_Return);
+            settle(200);
+            if (window.isVisible()) {
+                ADD_FAILURE() << "Return did not close the box";
+                window.hide();
+            }
+        });
+        QTimer::singleShot(0, [&] { answer = suMsgBox(text, vbExclamation); });
+        settle(800);
+    }
+    EXPECT_EQ(opened, 1) << "the box was shown more than once";
+    EXPECT_EQ(answer, vbOK);
+}
+
+TEST(Accept, PrintPreviewSavesAPdf) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const QString pdf = acc::runPaths().home + QStringLiteral("/record.pdf");
+    QFile::remove(pdf);
+    bool previewed = false;
+    bool asked = false;
+    {
+        Answer answer([&](QWidget& window) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&window);
+            if (!preview) {
+                window.hide();
+                return;
+            }
+            previewed = true;
+            EXPECT_EQ(preview->objectName(), QLatin1String(kPrintPreviewName));
+            settle(300);
+            shot("print-preview");
+            // Its Print button: without a printer, the print dialog offers
+            // the PDF file; it is answered with a file name and Print.
+            QTimer::singleShot(300, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* dialog = qobject_cast<QPrintDialog*>(w);
+                    if (!dialog || !dialog->isVisible()) continue;
+                    asked = true;
+                    shot("print-dialog");
+                    // The file named in the dialog's own field, as a user types it.
+                    for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+                        if (field->isVisible() && field->text().endsWith(QStringLiteral(".pdf"))) field->setText(pdf);
+                    dialog->accept();
+                }
+            });
+            QAction* print = nullptr;
+            for (QAction* a : preview->findChildren<QAction*>())
+                if (a->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive) &&
+                    !a->text().contains(QStringLiteral("Setup"), Qt::CaseInsensitive))
+                    print = a;
+            ASSERT_NE(print, nullptr) << "the preview has no Print button";
+            print->trigger();
+            settle(300);
+            if (preview->isVisible()) preview->hide();
+        });
+        item({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
+        settle(500);
+    }
+    EXPECT_TRUE(previewed) << "File > Print showed no preview";
+    EXPECT_TRUE(asked) << "no print dialog offered the file";
+    EXPECT_TRUE(QFileInfo(pdf).isFile()) << "no PDF written";
+    EXPECT_GT(QFileInfo(pdf).size(), 1000) << "the PDF is empty";
+}
+
+}  // namespace
