@@ -105,14 +105,20 @@ TEST(PanePlan, LeftColumnCases) {
         EXPECT_EQ(plan.treePaneHeightShown, c.treeShown) << c.name;
         const PaneStep drag0 = plan.endState(PaneCtl::DragPic0);
         const PaneStep drag1 = plan.endState(PaneCtl::DragPic1);
-        if (c.results) {
+        // The bar between tree and results shows only while it divides them.
+        if (c.folders && c.results) {
             EXPECT_EQ(drag0.top, plan.results.Top - 100) << c.name;
             EXPECT_EQ(drag0.visible, true) << c.name;
+        } else {
+            EXPECT_EQ(drag0.visible, false) << c.name;
+        }
+        if (c.results) {
             EXPECT_EQ(plan.endState(PaneCtl::ReportPic).height, 325) << c.name;
             EXPECT_EQ(plan.endState(PaneCtl::ReportList).top, plan.results.Top + 325) << c.name;
             EXPECT_TRUE(plan.calls(PaneCall::PaintReportPic)) << c.name;
         } else {
             EXPECT_FALSE(plan.calls(PaneCall::PaintReportPic)) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::ReportPic).visible, false) << c.name;
         }
         if (c.folders || c.results) {
             EXPECT_EQ(drag1.visible, true) << c.name;
