@@ -497,3 +497,28 @@ TEST_F(LayoutRun, NoDatabaseMovesNothing) {
 }
 
 }  // namespace
+
+TEST(PanePlan, TheNetworkAndUserLabelsStandLeftOfTheNotificationCounter) {
+    // The counter at clientW - its width - 120; then the user's label and
+    // the network mode's, right to left, 12 pixels apart.
+    struct Case {
+        const char* name;
+        bool userShown;
+        double userLeft, networkLeft;
+    };
+    const Case cases[] = {
+        {"with a user", true, 12000 - 1500 - 120 - 180 - 1200, 12000 - 1500 - 120 - 180 - 1200 - 180 - 900},
+        {"without a user", false, 0, 12000 - 1500 - 120 - 180 - 900},
+    };
+    for (const Case& c : cases) {
+        PaneInputs in = baseInputs();
+        in.statusLab0W = 900;
+        in.statusLab1W = 1200;
+        in.statusLab1Shown = c.userShown;
+        const PanePlan plan = frPlanPanes(in);
+        EXPECT_EQ(plan.endState(PaneCtl::StatusLab2).left, 12000 - 1500 - 120) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::StatusLab0).left, c.networkLeft) << c.name;
+        if (c.userShown) EXPECT_EQ(plan.endState(PaneCtl::StatusLab1).left, c.userLeft) << c.name;
+        else EXPECT_FALSE(plan.endState(PaneCtl::StatusLab1).left) << c.name;
+    }
+}
