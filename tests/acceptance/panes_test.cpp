@@ -84,7 +84,7 @@ TEST(Accept, Panes) {
     shot("panes-results-shown");
     if (!m.ReportList.isVisible() || !m.ReportPic.isVisible()) failures += "\nthe results pane does not come back";
 
-    // A record moved to the Recycle Bin is no longer found by the query.
+    // A record moved to the Recycle Bin is no longer a result.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(400);
     GridStore& list = m.MainGrid.Model();
@@ -93,6 +93,10 @@ TEST(Accept, Panes) {
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_Delete);
     settle(500);
+    // The results shown before leave it at once, and a new run finds it no more.
+    const std::vector<int32_t> before = grListedRecordIds(m.ReportList, false);
+    if (std::find(before.begin(), before.end(), deleted) != before.end())
+        failures += "\nthe record moved to the Recycle Bin stays in the results shown";
     runAllRecords();
     shot("panes-after-delete");
     const std::vector<int32_t> shown = grListedRecordIds(m.ReportList, false);
