@@ -5,7 +5,9 @@
 // window's controls in the client area, fills the surface with them, wires
 // the record grids' events and the splitter drags, and arranges the panes
 // when the window is resized or a database opens.
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -39,6 +41,35 @@ namespace {
 
 // The splitter bars the layout places.
 constexpr int kDragBars = 4;
+// Width (pixels) of the record counter on the folder strip: room for the
+// words, the numbers and the subfolder count; its text is right-aligned.
+constexpr int kRecordCounterPx = 220;
+
+// The icons of the result panes' title strips, under their kind words: a
+// click on pane 0's strip opens the Reports menu, so its icon ("rep") is a
+// list with the drop mark of a menu; find results ("find") show a
+// magnifying glass. Painted on the icons' key colour, which is left out.
+QImage resultStripIcon(bool find) {
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(uiIconKeyColour);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (find) {
+        p.setPen(QPen(QColor(40, 40, 40), 2));
+        p.setBrush(QColor(230, 240, 255));
+        p.drawEllipse(2, 2, 8, 8);
+        p.drawLine(10, 10, 14, 14);
+        return icon;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRect(1, 2, 14, 12);
+    p.setBrush(QColor(40, 40, 60));
+    for (int y : {4, 7, 10}) p.drawRect(3, y, 6, 2);
+    const QPoint mark[] = {QPoint(10, 7), QPoint(14, 7), QPoint(12, 10)};
+    p.drawPolygon(mark, 3);
+    return icon;
+}
 
 // Connects the events of a record grid of the main window to the grid
 // routines; which routine a row change runs depends on the grid.
@@ -88,6 +119,8 @@ void fillSurface(MainForm& m) {
     s.UpLogo = &m.UpLogo;
     s.MainStatus = &m.MainStatus;
     s.StatusLab2 = &m.StatusLab[2];
+    s.StatusLab1 = &m.StatusLab[1];
+    s.StatusLab0 = &m.StatusLab[0];
     s.mnuMainField = m.mnuMainField->menuAction();
     s.mnuMainField2 = &m.mnuMainField2;
     s.RecInfoLab = &m.RecInfoLab;
@@ -195,8 +228,12 @@ void mwAttachPanes(MainForm& m) {
     }
     for (PicBox* p : {&m.ReportPic, &m.MReportPic, &m.RootInfPic, &m.RootsPic, &m.RecordBarPic})
         p->SetBorderStyle(0);
-    // Sizes the layout reads before it places them.
-    m.RecNLab.resize(60, 15);
+    // Sizes the layout reads before it places them. The record counter is
+    // placed by its right edge, so its text stands at the strip's right end.
+    m.RecNLab.resize(kRecordCounterPx, 15);
+    m.RecNLab.SetAlignment(1);
+    m.MenuIm.Add("rep", resultStripIcon(false));
+    m.MenuIm.Add("find", resultStripIcon(true));
     m.RefreshRepButt[0].resize(40, 20);
     m.RecInfoLab.resize(90, 14);
     m.RecRefreshLab.resize(50, 14);
@@ -248,6 +285,10 @@ void mwPanesDatabaseOpened() {
 
 void MainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    // The preferred pane sizes are checked again against the new size: one
+    // that leaves a pane too small to work with in the new window gets the
+    // default for it, one that still fits stays.
+    if (event->oldSize().isValid() && event->oldSize() != event->size()) PaneSizesChecked = false;
     Form_Resize();
 }
 

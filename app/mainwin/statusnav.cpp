@@ -19,6 +19,7 @@
 #include "records/runstate.h"
 #include "sheets/gridevents.h"
 #include "views/dbcmds.h"
+#include "views/panelayout.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ void mwUpdateStatusLabs() {
     m.StatusLab[1].SetCaption(user);
     // Without a logged-in name (a database without users) there is nobody to show.
     m.StatusLab[1].SetVisible(!user.empty());
-    // The user's name stands right of the network mode.
-    m.StatusLab[1].SetLeft(m.StatusLab[0].Left() + m.StatusLab[0].Width() + 12 * TwipsPerPixelX);
+    // The labels took the widths of their new texts: the pane layout places
+    // them again at the right of the status bar.
+    int16_t drag = 0;
+    frLayoutPanes(drag);
 }
 
 void mwNavGrid(Grid& grid, int32_t index) {

@@ -289,6 +289,9 @@ void mwPrepareWorkMode(bool) {
     adUpdateResultMenu();
     // 21.
     txtDebugLog("frSetReport...");
+    // The results pane's switch is kept with the database (shown unless the
+    // database stored it off).
+    ViewQueryRes = Head.viewQueryRes != 0 ? -1 : 0;
     int16_t show = ViewQueryRes;
     int16_t noArrange = -1;
     frSetReport(show, noArrange);

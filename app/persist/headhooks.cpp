@@ -44,9 +44,10 @@ void defaultResultSheetKeys(std::string& props, int32_t formId, const std::strin
     ParSet(props, "ts_type", "1");
     ParSet(props, "ts_name", name);
     ParSet(props, "ts_form_id", std::to_string(formId));
+    // Columns are numbered from 0: the icon, then the record's title.
     ParSet(props, "ts_col_n", "2");
-    ParSet(props, "ts_col_id1", "-3");
-    ParSet(props, "ts_col_id2", "-2");
+    ParSet(props, "ts_col_id0", "-3");
+    ParSet(props, "ts_col_id1", "-2");
 }
 
 HeadHooks defaultHeadHooks() {

@@ -20,6 +20,7 @@
 #include "persist/storelib.h"
 #include "persist/walks.h"
 #include "records/fieldvalues.h"
+#include "records/folderops.h"
 #include "records/paramtexts.h"
 #include "records/recaccess.h"
 #include "records/rulesets.h"
@@ -67,11 +68,16 @@ Folders folderList(int32_t folderId, bool includeSubfolders) {
     out.ids.push_back(folderId);
     out.total = folder.recordCount;
     if (!includeSubfolders) return out;
+    // Deleted records wait in the Recycle Bin: a search from above the bin
+    // leaves them out; one started inside it finds them.
+    const int32_t bin = Head.recycleBinId;
+    const bool fromInsideBin = bin > 0 && adFolderIsWithin(folderId, bin) != 0;
     FolderWalker walker;
     glNextFolderWalk(walker, folderId);
     for (;;) {
         glNextFolderWalk(walker, 0);
         if (walker.folder.id == -1) break;
+        if (bin > 0 && !fromInsideBin && adFolderIsWithin(walker.folder.id, bin) != 0) continue;
         if (lookupHooks().folderAccess && lookupHooks().folderAccess(walker.folder.id) < 1) continue;
         out.ids.push_back(walker.folder.id);
         out.total += walker.folder.recordCount;

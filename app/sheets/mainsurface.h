@@ -75,6 +75,8 @@ struct MainSurface {
     QWidget* MainClient = nullptr;
     Control* scanPic = nullptr;
     Label* StatusLab2 = nullptr;
+    Label* StatusLab0 = nullptr;  // network mode and user, placed left of StatusLab2
+    Label* StatusLab1 = nullptr;
     Control* MainList = nullptr;
     Control* TreeWB = nullptr;
     Grid* ReportList = nullptr;

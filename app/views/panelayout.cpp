@@ -37,6 +37,8 @@ constexpr int32_t kColumnDefaultPx = 240;   // folder names readable
 constexpr int32_t kColumnUsablePx = 100;
 constexpr int32_t kRightUsablePx = 300;     // the right area beside the column
 constexpr int32_t kPaneUsablePx = 120;      // a list, a form or a tree pane
+// Space (pixels) between two labels of the status bar.
+constexpr int32_t kStatusLabelGapPx = 12;
 
 double paneNotNegative(double v) { return std::max(0.0, v); }
 int16_t paneFlag(bool b) { return b ? -1 : 0; }
@@ -109,10 +111,19 @@ void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
             p.rect(PaneCtl::ReportPic, {results.Left, results.Top, results.Width, static_cast<double>(ResultStripHeight)}).visible = true;
             plan.reportStripWidth = static_cast<int32_t>(vbRound(results.Width));
             p.call(PaneCall::PaintReportPic);
+        } else {
+            p.show(PaneCtl::ReportPic, false);
+        }
+        // The bar between the tree and the results pane shows only while it
+        // divides the two: left over a tree that has the whole column, it
+        // would cut the tree in two.
+        if (tree.Visible && results.Visible) {
             if (!in.drag)
                 p.move(PaneCtl::DragPic0, results.Left, results.Top - HSplitterHeight, results.Width,
                        HSplitterHeight)
                     .visible = true;
+        } else {
+            p.show(PaneCtl::DragPic0, false);
         }
     } else {
         for (PaneCtl c : {PaneCtl::MainList, PaneCtl::TreeWB, PaneCtl::ReportList, PaneCtl::ReportPic,
@@ -265,6 +276,16 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
 
     p.move(PaneCtl::NotifyPic, clientW - in.notifyW, clientH - in.statusH - in.notifyH).toFront = in.notifyVisible;
     p.move(PaneCtl::StatusLab2, clientW - in.statusLab2W - 120, {});
+    // The network mode and the user stand at the right too, left of the
+    // notification counter, so that the status line's own messages, drawn
+    // from its left end, are never hidden behind them.
+    double labelsLeft = clientW - in.statusLab2W - 120 - kStatusLabelGapPx * tx;
+    if (in.statusLab1Shown) {
+        labelsLeft -= in.statusLab1W;
+        p.move(PaneCtl::StatusLab1, labelsLeft, {});
+        labelsLeft -= kStatusLabelGapPx * tx;
+    }
+    p.move(PaneCtl::StatusLab0, labelsLeft - in.statusLab0W, {});
     // The bottom strips span the window's width.
     p.move(PaneCtl::MainStatus, 0, clientH - in.mainStatusH, clientW);
     p.move(PaneCtl::PleaseWaitPic, 0, clientH - in.mainStatusH, clientW);
@@ -381,6 +402,8 @@ QWidget* paneWidget(PaneCtl ctl) {
     case PaneCtl::xDates: return w(s.xDates);
     case PaneCtl::NotifyPic: return w(s.NotifyPic);
     case PaneCtl::StatusLab2: return w(s.StatusLab2);
+    case PaneCtl::StatusLab1: return w(s.StatusLab1);
+    case PaneCtl::StatusLab0: return w(s.StatusLab0);
     case PaneCtl::PleaseWaitPic: return w(s.PleaseWaitPic);
     case PaneCtl::Count: break;
     }
@@ -515,6 +538,9 @@ void frLayoutPanes(int16_t& drag) {
         in.notifyH = twipsH(paneWidget(PaneCtl::NotifyPic));
         in.notifyVisible = paneShown(paneWidget(PaneCtl::NotifyPic));
         in.statusLab2W = twipsW(paneWidget(PaneCtl::StatusLab2));
+        in.statusLab0W = twipsW(paneWidget(PaneCtl::StatusLab0));
+        in.statusLab1W = twipsW(paneWidget(PaneCtl::StatusLab1));
+        in.statusLab1Shown = paneShown(paneWidget(PaneCtl::StatusLab1));
         in.mainStatusH = twipsH(paneWidget(PaneCtl::MainStatus));
     }
     const PanePlan plan = frPlanPanes(in);

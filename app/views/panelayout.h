@@ -22,7 +22,8 @@ enum class PaneCtl : uint8_t {
     scanPic, MainStatus, MainList, TreeWB, ReportList, ReportPic, DragPic0, DragPic1, DragPic2,
     DragPic3, RootInfPic, RecNLab, ubPic0, ubPic1, ubPic2, MainGrid, MReportList, MReportPic,
     RefreshRepButt0, BackPic, BackLinePic1, RecordBarPic, RecInfoLab, RecRefreshLab, FormsSwitch,
-    RootsPic, RootWB, RootChartPic, xCal, xDates, NotifyPic, StatusLab2, PleaseWaitPic, Count
+    RootsPic, RootWB, RootChartPic, xCal, xDates, NotifyPic, StatusLab2, StatusLab1, StatusLab0, PleaseWaitPic,
+    Count
 };
 
 // The calls the layout makes between placements.
@@ -67,6 +68,10 @@ struct PaneInputs {
     int32_t scanPicH = 0, recNLabW = 0, refreshButtW = 0, recInfoLabW = 0, recInfoLabH = 0;
     int32_t recRefreshLabW = 0, xDatesW = 0, notifyW = 0, notifyH = 0, statusLab2W = 0;
     int32_t mainStatusH = 0;
+    // The network-mode and user labels of the status bar (the user's is
+    // hidden without a logged-in name).
+    int32_t statusLab0W = 0, statusLab1W = 0;
+    bool statusLab1Shown = false;
     bool refreshButtVisible = false, recordBarVisible = true, notifyVisible = false;
 };
 

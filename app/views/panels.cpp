@@ -86,7 +86,11 @@ void frDrawInfoPanel() {
         repDrawText(pic, 6 * TwipsPerPixelX, 23 * TwipsPerPixelY,
                     panelTrim(info).empty() ? std::string("Comments:") : info, "", contrast, kRepAlignLeft);
     }
-    if (s.RecNLab) s.RecNLab->SetForeColor(contrast);
+    if (s.RecNLab) {
+        // The counter stands on the strip in the strip's own colour.
+        s.RecNLab->SetForeColor(contrast);
+        s.RecNLab->SetBackColor(RootNow.backColour);
+    }
     int32_t w = 0, h = 0;
     repTextExtent(&pic, RootNow.name, w, h);
     InfoTitleWidth = w;

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +37,11 @@
 #include "views/viewstate.h"
 
 int16_t CurrentResultPane = -1;
+
+namespace {
+// The name of the query each pane shows, for its title "name (rows)".
+std::array<std::string, 2> ShownQueryNames;
+}  // namespace
 
 namespace {
 
@@ -113,6 +121,7 @@ void frShowQueryResults(const QueryResultsShow& show) {
     CurrentResultPane = pane;
     QueryToolbarShown = 0;
     if (grid) tsSet(*grid, show.props);
+    ShownQueryNames[static_cast<size_t>(pane)] = show.queryName;
     std::string title = show.queryName + " (" + std::to_string(show.ids.size()) + ")";
     std::string kind = "rep";
     frSetResultTitle(pane, title, kind);
@@ -142,6 +151,27 @@ void frUpdateResultMenu() {
 }
 
 void frPrintQueryResults(const VarFrame& vars) { suShowPrintWindow(vars, RecordRec{}, "4", -1, 0); }
+
+void frResultsFolderChanged(const FolderRec& folder) {
+    if (folder.id <= 0 || folder.id != Head.recycleBinId || folder.recordCount <= 0) return;
+    const size_t n = std::min(folder.recordIds.size(), static_cast<size_t>(folder.recordCount));
+    for (int16_t pane = 0; pane < 2; ++pane) {
+        Grid* grid = paneGrid(pane);
+        if (!grid || QueryShownIds[static_cast<size_t>(pane)] <= 0) continue;
+        const std::vector<int32_t> listed = grListedRecordIds(*grid, false);
+        bool removed = false;
+        for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+            if (std::find(folder.recordIds.begin(), folder.recordIds.begin() + static_cast<std::ptrdiff_t>(n), *it) !=
+                folder.recordIds.begin() + static_cast<std::ptrdiff_t>(n))
+                removed = grDeleteRecordRow(*grid, *it) || removed;
+        if (!removed) continue;
+        std::string title = ShownQueryNames[static_cast<size_t>(pane)] + " (" +
+                            std::to_string(grListedRecordIds(*grid, false).size()) + ")";
+        std::string kind = ResultPaneKind[static_cast<size_t>(pane)];
+        frSetResultTitle(pane, title, kind);
+    }
+    frUpdateResultMenu();
+}
 
 void frGridDropMissingRecords(int16_t pane) {
     Grid* grid = paneGrid(pane == 0 ? 0 : 1);

@@ -12,6 +12,7 @@
 #include "core/varframe.h"
 
 struct QueryResultsShow;
+struct FolderRec;
 
 // The pane whose list the last run filled (-1 none: no current results
 // grid). The query shown in each pane is the records layer's QueryShownIds.
@@ -39,6 +40,10 @@ void frUpdateResultMenu();
 // The print window on the result list (record set "4", no template, not
 // printed at once).
 void frPrintQueryResults(const VarFrame& vars);
+// A folder's record list changed: when it is the Recycle Bin, the records
+// now in it leave both result lists (a deleted record is no longer a
+// result), and each pane's title counts the rows left.
+void frResultsFolderChanged(const FolderRec& folder);
 // Removes, last first, the rows of records that no longer exist or may not
 // be read from pane's result list.
 void frGridDropMissingRecords(int16_t pane);

@@ -141,6 +141,7 @@ void FolderViewsService::selectRecordRows(int32_t firstId, int32_t lastId) {
 
 void FolderViewsService::folderChanged(const FolderRec& folder) {
     frUpdateRecordCount();
+    frResultsFolderChanged(folder);
     PicBox* empty = mainSurface().RootsPic;
     if (!empty || folder.id != RootNow.id || ParGetNum(RootNow.props, "root_content_type") != 0) return;
     const bool noRecords = folder.recordCount <= 0;

@@ -13,6 +13,7 @@
 #include "forms/hostform.h"
 #include "forms/layout.h"
 #include "grids/gridview.h"
+#include "persist/model.h"
 #include "sheets/mainsurface.h"
 #include "sheets/rowfill.h"
 #include "ui/controls.h"
@@ -40,6 +41,8 @@ void frSetReport(int16_t& show, int16_t& noArrange) {
     resultTick(s.mnuRepM, 1, show != 0);
     resultTick(s.mnuView2, 2, show != 0);
     ViewQueryRes = show;
+    // The switch is kept with the database's properties.
+    Head.viewQueryRes = show != 0 ? -1 : 0;
     if (show) {
         std::string title = txtGet(1215, 1);
         std::string kind = "rep";

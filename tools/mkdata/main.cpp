@@ -18,6 +18,9 @@
 #include "core/services.h"
 #include "starter.h"
 #include "strovane.h"
+#ifdef KZM_MKDATA_SHEETS
+#include "sheets/install.h"
+#endif
 
 namespace {
 
@@ -63,6 +66,11 @@ int main(int argc, char** argv) {
     setFolderService(&folders);
     ToolMessages messages;
     setMessageBoxService(&messages);
+#ifdef KZM_MKDATA_SHEETS
+    // New queries get the program's own result sheet (columns, widths and
+    // selection colours), as in a database the program creates.
+    tsInstallHooks();
+#endif
 
     bool ok = starter::writeDefaultPictures(root);
     ok = starter::writeFormIcons(root) && ok;

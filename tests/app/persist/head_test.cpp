@@ -45,8 +45,8 @@ TEST_F(HeadTest, NewHeadGoldenBytes) {
     ParSet(queryProps, "ts_name", "For Query 1");
     ParSet(queryProps, "ts_form_id", "0");
     ParSet(queryProps, "ts_col_n", "2");
-    ParSet(queryProps, "ts_col_id1", "-3");
-    ParSet(queryProps, "ts_col_id2", "-2");
+    ParSet(queryProps, "ts_col_id0", "-3");
+    ParSet(queryProps, "ts_col_id1", "-2");
 
     Bytes e;
     e.i4(0x10000016);

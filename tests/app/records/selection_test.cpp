@@ -248,6 +248,22 @@ TEST_F(Selection, ProgramAndEngineAgree) {
     }
 }
 
+TEST_F(Selection, ASearchFromAboveTheRecycleBinLeavesItsRecordsOut) {
+    // Folder Ten stands for the Recycle Bin: its records are deleted ones.
+    const int32_t savedBin = Head.recycleBinId;
+    Head.recycleBinId = kTen;
+    const RuleSet all = selRuleSet(kItemForm, {});
+    const std::set<int32_t> fromAbove = selected(kSel, true, all);
+    const std::set<int32_t> inBin = selected(kTen, true, all);
+    Head.recycleBinId = savedBin;
+    for (int32_t id = 140; id < 150; ++id) {
+        EXPECT_EQ(fromAbove.count(id), 0u) << id << " lies in the Recycle Bin";
+        EXPECT_EQ(inBin.count(id), 1u) << id << " is found by a search inside the bin";
+    }
+    EXPECT_EQ(fromAbove.count(150), 1u) << "the other subfolders are still searched";
+    EXPECT_EQ(fromAbove.count(133), 1u) << "the folder itself is still searched";
+}
+
 TEST_F(Selection, LockedRecordsAreFound) {
     // Full rights: the lock of user 9 lowers the level to read, which is
     // enough to be selected, by the program (ten) and the engine (eleven).

@@ -105,14 +105,20 @@ TEST(PanePlan, LeftColumnCases) {
         EXPECT_EQ(plan.treePaneHeightShown, c.treeShown) << c.name;
         const PaneStep drag0 = plan.endState(PaneCtl::DragPic0);
         const PaneStep drag1 = plan.endState(PaneCtl::DragPic1);
-        if (c.results) {
+        // The bar between tree and results shows only while it divides them.
+        if (c.folders && c.results) {
             EXPECT_EQ(drag0.top, plan.results.Top - 100) << c.name;
             EXPECT_EQ(drag0.visible, true) << c.name;
+        } else {
+            EXPECT_EQ(drag0.visible, false) << c.name;
+        }
+        if (c.results) {
             EXPECT_EQ(plan.endState(PaneCtl::ReportPic).height, 325) << c.name;
             EXPECT_EQ(plan.endState(PaneCtl::ReportList).top, plan.results.Top + 325) << c.name;
             EXPECT_TRUE(plan.calls(PaneCall::PaintReportPic)) << c.name;
         } else {
             EXPECT_FALSE(plan.calls(PaneCall::PaintReportPic)) << c.name;
+            EXPECT_EQ(plan.endState(PaneCtl::ReportPic).visible, false) << c.name;
         }
         if (c.folders || c.results) {
             EXPECT_EQ(drag1.visible, true) << c.name;
@@ -491,3 +497,28 @@ TEST_F(LayoutRun, NoDatabaseMovesNothing) {
 }
 
 }  // namespace
+
+TEST(PanePlan, TheNetworkAndUserLabelsStandLeftOfTheNotificationCounter) {
+    // The counter at clientW - its width - 120; then the user's label and
+    // the network mode's, right to left, 12 pixels apart.
+    struct Case {
+        const char* name;
+        bool userShown;
+        double userLeft, networkLeft;
+    };
+    const Case cases[] = {
+        {"with a user", true, 12000 - 1500 - 120 - 180 - 1200, 12000 - 1500 - 120 - 180 - 1200 - 180 - 900},
+        {"without a user", false, 0, 12000 - 1500 - 120 - 180 - 900},
+    };
+    for (const Case& c : cases) {
+        PaneInputs in = baseInputs();
+        in.statusLab0W = 900;
+        in.statusLab1W = 1200;
+        in.statusLab1Shown = c.userShown;
+        const PanePlan plan = frPlanPanes(in);
+        EXPECT_EQ(plan.endState(PaneCtl::StatusLab2).left, 12000 - 1500 - 120) << c.name;
+        EXPECT_EQ(plan.endState(PaneCtl::StatusLab0).left, c.networkLeft) << c.name;
+        if (c.userShown) EXPECT_EQ(plan.endState(PaneCtl::StatusLab1).left, c.userLeft) << c.name;
+        else EXPECT_FALSE(plan.endState(PaneCtl::StatusLab1).left) << c.name;
+    }
+}
