@@ -77,6 +77,7 @@ TEST_F(DeleteCommandsTest, TheQuestionNamesOneRecordAndActionsAskNothing) {
     box_.expect("move \"" + frRecordTitleById(16) + "\"?", vbNo);
     EXPECT_FALSE(cmdDeleteSelectedRecords(false));
     EXPECT_EQ(folderOf(16), kWork);
+    EXPECT_EQ(takeMessages().size(), 1u);
     views_.onlyOne = false;
     // Nothing selected: nothing to ask about, nothing moves.
     views_.selected = {};
