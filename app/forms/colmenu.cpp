@@ -138,6 +138,7 @@ void elSortByColumn(int32_t columnKey, bool descending) {
     if (const Grid* grid = mainSurface().MainGrid) formId = ParGetNum(grid->Tag, "ts_form_id");
     if (formId <= 0) formId = ShownFormID;
     adSortCurrentFolder(elColumnSortText(formId, columnKey, descending), -1);
+    if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark(std::to_string(columnKey), descending);
 }
 
 int16_t elFindColumnRule(const RuleSet& set, int32_t columnKey) {

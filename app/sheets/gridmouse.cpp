@@ -112,6 +112,8 @@ void refillInFolderOrder(Grid& grid) {
         if (shown.count(id) != 0) ids.push_back(id);
     }
     grid.SetRedraw(false);
+    // The user's own order now: no column sorts the list.
+    grid.SetSortMark("", false);
     grFillRecords(grid, ids, false);
     grid.SetRedraw(true);
     grRefreshRows(grid, true);
