@@ -45,6 +45,9 @@ public:
     // menu sweep chooses the context menus' items this way); it must close
     // the menu.
     std::function<void(QMenu&)> onMenu;
+    // When not 0, a message box is answered with this answer (vbYes, vbNo,
+    // ...) when it has that button, before the usual Cancel, No, OK.
+    int messageAnswer = 0;
 
     static AnswerEverything& current();
 
