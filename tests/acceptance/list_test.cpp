@@ -328,6 +328,10 @@ TEST(Accept, ListDelete) {
             failures += where + " the Recycle Bin does not list the record";
             continue;
         }
+        // Its row names it: the bin lists records of every form by title.
+        const int titleCol = columnCaptioned("Title");
+        if (titleCol == 0 || cellText(inBin, titleCol) != frRecordTitleById(id))
+            failures += where + " the Recycle Bin's row does not show the record's title";
         const int col = listGrid().Model().Cols() >= kGridFirstSheetCol ? kGridFirstSheetCol : 1;
         leftClick(cellPoint(inBin, col));
         if (!rightClick(cellPoint(inBin, col), [&](QMenu& menu) { choose(menu, "Restore"); }))
