@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
-#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
