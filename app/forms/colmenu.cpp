@@ -92,14 +92,14 @@ void elColumnMenuStates(ElementMenus& menus, int32_t columnKey) {
     const int16_t at = set ? elFindColumnRule(*set, columnKey) : int16_t{-1};
     if (at > 0) {
         const std::string text = adRuleText(set->formId, set->rules[static_cast<size_t>(at)]);
-        menus.mnuCombo.SetCaption(7, glReplaceAll(txtGet(4400, 1), "[*]", text));
+        menus.mnuCombo.SetCaption(7, glReplaceAll(txtGet(kColumnMenuText, 3), "[*]", text));
     } else {
         menus.mnuCombo.SetCaption(
-            7, glReplaceAll(txtGet(4400, 0), "[*]", shownElementName(columnKey)));
+            7, glReplaceAll(txtGet(kColumnMenuText, 2), "[*]", shownElementName(columnKey)));
     }
-    menus.mnuCombo.SetCaption(8, txtGet(4400, 2));
-    menus.mnuCombo.SetCaption(9, txtGet(4400, 3));
-    menus.mnuCombo.SetCaption(11, txtGet(6100, 0));
+    menus.mnuCombo.SetCaption(8, txtGet(kColumnMenuText, 4));
+    menus.mnuCombo.SetCaption(9, txtGet(kColumnMenuText, 5));
+    menus.mnuCombo.SetCaption(11, txtGet(kColumnMenuText, 6));
     menus.mnuCombo.Item(8).setVisible(at > 0);
     menus.mnuCombo.Item(9).setVisible(set != nullptr);
 }
@@ -138,6 +138,7 @@ void elSortByColumn(int32_t columnKey, bool descending) {
     if (const Grid* grid = mainSurface().MainGrid) formId = ParGetNum(grid->Tag, "ts_form_id");
     if (formId <= 0) formId = ShownFormID;
     adSortCurrentFolder(elColumnSortText(formId, columnKey, descending), -1);
+    if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark(std::to_string(columnKey), descending);
 }
 
 int16_t elFindColumnRule(const RuleSet& set, int32_t columnKey) {
@@ -238,10 +239,10 @@ std::string elColumnTotalsText(const std::string& elementName, const std::vector
         any ? vbCStr(low) : std::string(),
         any ? vbCStr(high) : std::string(),
     };
-    std::string text = txtGet(6120, 0) + elementName;
+    std::string text = glMsgArg(txtGet(kColumnTotalsText, 0), elementName);
     for (int i = 0; i < 5; ++i) {
         text += i < 4 ? "\r\n\r\n" : "\r\n";
-        const std::string label = txtGet(6120, static_cast<int16_t>(i + 1));
+        const std::string label = txtGet(kColumnTotalsText, static_cast<int16_t>(i + 1));
         text += label + ": ";
         const size_t width = charCount(label);
         if (width < kTotalsLabelWidth) text.append(kTotalsLabelWidth - width, ' ');

@@ -13,9 +13,19 @@
 
 class ElementMenus;
 
+// The column menu's captions: lines 0 and 1 sort ascending and descending,
+// 2 the filter of a column without a rule ("[*]" the element's name), 3 the
+// filter of a column with one ("[*]" the rule's text), 4 clear this filter,
+// 5 clear all filters, 6 totals. The totals text: line 0 its heading ("[*]"
+// the element's name), lines 1 to 5 the labels of count, sum, average,
+// minimum and maximum.
+inline constexpr int16_t kColumnMenuText = 6442;
+inline constexpr int16_t kColumnTotalsText = 6443;
+
 // The column items of the element popup for column key: item 7 captioned
-// with the column's rule (text 4400 line 1, "[*]" its readable text) or
-// the element's name in the shown form (line 0), 11 with text 6100 line 0;
+// with the column's rule (kColumnMenuText line 3, "[*]" its readable text)
+// or the element's name in the shown form (line 2), 8, 9 and 11 with lines
+// 4, 5 and 6;
 // 8 shown when the shown folder's filter has a rule for the column, 9 when
 // the folder has a filter. Keys of 0 or below hide 8 and 9.
 void elColumnMenuStates(ElementMenus& menus, int32_t columnKey);
@@ -54,7 +64,7 @@ void elClearColumnFilter(int32_t folderId, int32_t columnKey);
 void elClearFolderFilter(int32_t folderId);
 
 // The totals text of values (count, sum, average, minimum, maximum) under
-// the heading text 6120 line 0 + elementName. With no values the count and
+// the heading kColumnTotalsText line 0 naming elementName. With no values the count and
 // sum are 0 and the others empty.
 std::string elColumnTotalsText(const std::string& elementName, const std::vector<double>& values);
 

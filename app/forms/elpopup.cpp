@@ -12,6 +12,7 @@
 #include "core/varframe.h"
 #include "core/vbnum.h"
 #include "dialogs/dlgutil.h"
+#include "forms/colmenu.h"
 #include "forms/elmenuhooks.h"
 #include "forms/elmenus.h"
 #include "forms/formglobals.h"
@@ -123,8 +124,8 @@ void elPopupMenu(int32_t index, HostForm& host, RecordRec& record, const std::st
     // The pass runs twice: an item whose parent changed its state in the
     // first pass takes its state in the second.
     for (int pass = 0; pass < 2; ++pass) visibilityPass(m, kind, index);
-    m.mnuCombo.SetCaption(4, txtGet(491, 0));
-    m.mnuCombo.SetCaption(5, txtGet(491, 1));
+    m.mnuCombo.SetCaption(4, txtGet(kColumnMenuText, 0));
+    m.mnuCombo.SetCaption(5, txtGet(kColumnMenuText, 1));
     if (kind == "mr") elMRMenuStates(index, host, record);
     if (kind == "butt") elLinkFieldMenuStates(record, formIndex, static_cast<int16_t>(index));
     if (prepareOnly) return;

@@ -24,6 +24,25 @@ constexpr int kButtonPx = 16;     // width of a cell button
 constexpr int kToggleDx = 12;     // width of a group's collapse box
 constexpr int kLevelIndent = 10;  // indent of a group level, pixels
 constexpr int kResizeGrip = 3;    // pixels around a heading border
+constexpr int kSortMarkPx = 9;    // width of the sort mark in a heading
+
+// The sort mark in box: a small filled triangle, point up for ascending,
+// down for descending.
+void paintSortMark(QPainter& p, const QRect& box, bool descending, const QColor& colour) {
+    const int w = kSortMarkPx - 2;
+    const int h = w / 2 + 1;
+    const int left = box.left() + (box.width() - w) / 2;
+    const int top = box.top() + (box.height() - h) / 2;
+    QPolygon arrow;
+    if (descending) arrow << QPoint(left, top) << QPoint(left + w, top) << QPoint(left + w / 2, top + h);
+    else arrow << QPoint(left, top + h) << QPoint(left + w, top + h) << QPoint(left + w / 2, top);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(arrow);
+    p.restore();
+}
 
 int px(int64_t twips) { return int(twips / TwipsPerPixel); }
 
@@ -82,6 +101,13 @@ void Grid::SetTransparentRows(bool on) {
 
 void Grid::SetImageList(const ImageList* images) {
     images_ = images;
+    viewport()->update();
+}
+
+void Grid::SetSortMark(const std::string& key, bool descending) {
+    if (key == sortMarkKey_ && descending == sortMarkDescending_) return;
+    sortMarkKey_ = key;
+    sortMarkDescending_ = descending;
     viewport()->update();
 }
 
@@ -309,10 +335,20 @@ void Grid::paintInto(QPainter& p, const QRect& area) {
             }
             p.setFont(styleFont(st));
             p.setPen(uiColor(st.foreColor));
-            p.drawText(inner, Qt::AlignVCenter | (st.align == gaLeft ? Qt::AlignLeft
-                                                   : st.align == gaRight ? Qt::AlignRight
-                                                                         : Qt::AlignHCenter),
-                       uiToWidget(column.caption));
+            if (!sortMarkKey_.empty() && column.key == sortMarkKey_ && inner.width() > kSortMarkPx) {
+                // The sort mark at the heading's right end; the caption keeps
+                // the rest.
+                const QRect mark(inner.right() - kSortMarkPx + 1, inner.top(), kSortMarkPx, inner.height());
+                paintSortMark(p, mark, sortMarkDescending_, uiColor(st.foreColor));
+                inner.setRight(mark.left() - 2);
+            }
+            const QString caption = p.fontMetrics().elidedText(uiToWidget(column.caption), Qt::ElideRight,
+                                                               std::max(0, inner.width()));
+            p.drawText(inner, Qt::AlignVCenter | Qt::TextSingleLine |
+                                  (st.align == gaLeft ? Qt::AlignLeft
+                                   : st.align == gaRight ? Qt::AlignRight
+                                                         : Qt::AlignHCenter),
+                       caption);
         }
     }
     // Where a dragged heading would go: a bar between the headings.
@@ -464,6 +500,12 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
     p.setFont(font);
     p.setPen(uiColor(st.foreColor));
+    // A text wider than its cell ends in an ellipsis, so that a cut value
+    // shows that it goes on; a line break shows as a blank, as on one line.
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    shown = p.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, inner.width()));
     p.drawText(inner, int(align) | Qt::TextSingleLine, shown);
 }
 

@@ -79,6 +79,13 @@ public:
     void SetImageList(const ImageList* images);
     bool StretchLastColumn() const { return stretchLast_; }
     void SetStretchLastColumn(bool on);
+    // The sort mark: the heading of the column whose key is key shows an
+    // arrow, up for ascending, down for descending; "" shows none. Kept by
+    // key, so it follows the column when columns move; a column that is not
+    // there shows nothing.
+    const std::string& SortMarkKey() const { return sortMarkKey_; }
+    bool SortMarkDescending() const { return sortMarkDescending_; }
+    void SetSortMark(const std::string& key, bool descending);
     // 0 none, 1 flat, 2 3-D (the styles' edge colours).
     int GridLines() const { return gridLines_; }
     void SetGridLines(int mode);
@@ -222,6 +229,8 @@ private:
     bool editAllowed_ = false;
     const ImageList* images_ = nullptr;
     bool stretchLast_ = false;
+    std::string sortMarkKey_;
+    bool sortMarkDescending_ = false;
     int gridLines_ = 1;
     int32_t gridLineColor_ = 0xC0C0C0;
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "mainwin/gridevents.h"
 #include "mainwin/mainform.h"
 #include "sheets/celledit.h"
 #include "sheets/gridmouse.h"
@@ -98,6 +99,8 @@ void mwAttachGridCells(MainForm& m) {
         QObject::connect(&grid, &Grid::MouseUp, &m,
                          [&grid](int button, int shift, int x, int y) { grOnMouseUp(grid, button, shift, x, y); });
     }
+    QObject::connect(&m.MainGrid, &Grid::HeaderClick, &m,
+                     [&m](int col, int button, int, int, int) { mwMainGridHeaderClick(m, col, button); });
     m.MainGrid.viewport()->setAcceptDrops(true);
     m.MainGrid.viewport()->installEventFilter(new RecordDropFilter(m.MainGrid, &m));
 

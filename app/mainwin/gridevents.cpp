@@ -2,12 +2,15 @@
 #include "mainwin/gridevents.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/partext.h"
 #include "dialogs/recwindows.h"
 #include "dialogs/rights.h"
+#include "core/vbnum.h"
+#include "forms/colmenu.h"
 #include "forms/formglobals.h"
 #include "forms/pages.h"
 #include "forms/showrecord.h"
@@ -20,6 +23,7 @@
 #include "persist/model.h"
 #include "sheets/gridevents.h"
 #include "sheets/gridlists.h"
+#include "sheets/sheetgrid.h"
 #include "views/viewstate.h"
 
 int32_t GridMouseDownX = 0;
@@ -76,6 +80,10 @@ bool mwOpenGridRecord(MainForm& m) {
     // The row's record is current already after the click or the keys that
     // reached the row; one that is not yet is made current first.
     if (id != RecordNow.id && frSetRecord(id, -1, 0, 0) == 0) return false;
+    return mwOpenRecordNow(m);
+}
+
+bool mwOpenRecordNow(MainForm& m) {
     if (RecordNow.id <= 0) return false;
     if (FormAreaHidden == 0) {
         // The form area shows the record: the user goes on in its form.
@@ -106,6 +114,18 @@ void mwMainGridColumnMoved(MainForm& m, int col, int position, bool& cancel) {
     cancel = true;
     m.MainGrid.MoveColumn(col, position);
     storeColumns(m.MainGrid);
+}
+
+void mwMainGridHeaderClick(MainForm& m, int col, int button) {
+    if (button != 1) return;
+    Grid& grid = m.MainGrid;
+    if (col < kGridFirstSheetCol || col > grid.Model().Cols()) return;
+    const std::string key = grid.Model().Column(col).key;
+    const std::optional<int32_t> columnKey = vbCLngChecked(ccVal(key));
+    if (!columnKey) return;
+    // A second click on the column that sorts the list turns the order.
+    const bool descending = grid.SortMarkKey() == key && !grid.SortMarkDescending();
+    elSortByColumn(*columnKey, descending);
 }
 
 void mwMainGridColumnResized(MainForm& m, int col) {

@@ -48,6 +48,11 @@ bool mwMainGridDrag(MainForm& m, int x, int y);
 // record and opens the record window on it. True when the record opened.
 bool mwOpenGridRecord(MainForm& m);
 
+// Opens the main window's current record (RecordNow) as mwOpenGridRecord
+// does once the row's record is current: the focus to its form, or the
+// record window in the "list only" layout. False when no record is shown.
+bool mwOpenRecordNow(MainForm& m);
+
 // A double click on MainGrid: mwOpenGridRecord.
 void mwMainGridDblClick(MainForm& m);
 
@@ -55,6 +60,13 @@ void mwMainGridDblClick(MainForm& m);
 // (mwOpenGridRecord); when it did, keyCode becomes 0, so that the grid does
 // nothing more with the key.
 void mwMainGridKeyDown(MainForm& m, int& keyCode);
+
+// A click on a column heading of MainGrid: the left button sorts the shown
+// folder by that column (elSortByColumn), ascending, or descending when the
+// list is sorted ascending by that column already; the heading then shows
+// the sort mark. Other buttons do nothing here (the right one opens the
+// column menu on release).
+void mwMainGridHeaderClick(MainForm& m, int col, int button);
 
 // The user dropped a column heading at another place: the window moves the
 // column itself (cancel set, so the grid does not move it again) and stores

@@ -10,22 +10,38 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dialogs/rights.h"
+#include "mainwin/gridevents.h"
 #include "mainwin/gridfocus.h"
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
+#include "records/recadd.h"
 #include "records/recevents.h"
 #include "records/services.h"
 #include "forms/formglobals.h"
 #include "forms/propagate.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
 #include "ui/modal.h"
+#include "ui/uitext.h"
 #include "views/reccmds.h"
 #include "views/rootsettings.h"
 
 namespace {
 
 constexpr int32_t kRecycleBinId = 5;
+constexpr int kRightAddRecords = 8;
+
+// The record menu's Open and New record items (made by
+// mwAttachRecordOpenNew), nullptr before.
+QAction* menuItem(MainForm& m, const char* name) { return m.mnuRecord->findChild<QAction*>(QLatin1String(name)); }
+
+// A new record may be added to the shown folder: not the Recycle Bin, the
+// folder takes new records and the user may add them.
+bool mayAddHere() {
+    return RootNow.id > 0 && RootNow.id != kRecycleBinId && ParGetNum(RootNow.props, "root_block_add") == 0 &&
+           suHasRight(kRightAddRecords);
+}
 
 RecordMenuHooks makeRecordMenuDefaults() {
     RecordMenuHooks h;
@@ -71,6 +87,9 @@ void MainForm::PopUpRecordMenu(bool forOneRec, bool skipPopup) {
     mnuRecLinks->menuAction()->setVisible(suHasRight(3));
     // 4.
     hooks.setUserOpMenu(*this);
+    // Open and New record lead the menu; New only where a record may be
+    // added.
+    if (QAction* item = menuItem(*this, "mnuRecNew")) item->setVisible(mayAddHere());
 
     if (several) {
         // 5.
@@ -111,6 +130,38 @@ void MainForm::PopUpRecordMenu(bool forOneRec, bool skipPopup) {
     if (forOneRec && !skipPopup) PopUpRecordMenu(false, true);
 }
 
+int32_t mwNewRecordHere(MainForm& m) {
+    if (!mayAddHere()) return 0;
+    // The form of the record shown, else the one the list's sheet shows.
+    int32_t formId = RecordNow.id > 0 ? RecordNow.formId : ParGetNum(m.MainGrid.Tag, "ts_form_id");
+    const int32_t formIndex = frFormIndex(formId);
+    if (formIndex < 1) return 0;
+    // The form's add script replaces the default add, as in the Add menu.
+    if (frOnAdd(static_cast<int16_t>(formIndex), "menu") == 0) return 0;
+    return adAddRecord(RootNow.id, formId, CurrentUserIndex, 0, 0, "", 0).id;
+}
+
+void mwAttachRecordOpenNew(MainForm& m) {
+    QMenu& menu = *m.mnuRecord;
+    auto make = [&](const char* name, int16_t line) {
+        auto* item = new QAction(&menu);  // the menu owns it
+        item->setObjectName(QLatin1String(name));
+        item->setText(uiToWidget(txtGet(kRecordOpenNewTexts, line)));
+        menu.insertAction(m.mnuRecSave, item);
+        return item;
+    };
+    QAction* open = make("mnuRecOpen", 0);
+    QAction* add = make("mnuRecNew", 1);
+    QObject::connect(open, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecOpen", [&m] { mwOpenRecordNow(m); }); });
+    QObject::connect(add, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecNew", [&m] { mwNewRecordHere(m); }); });
+    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [open, add] {
+        open->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 0)));
+        add->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 1)));
+        open->setEnabled(RecordNow.id > 0);
+        add->setVisible(mayAddHere());
+    });
+}
+
 bool mwSaveShownRecord() {
     RecordViewsService* views = recordViewsService();
     if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;
@@ -124,6 +175,7 @@ bool mwSaveShownRecord() {
 }
 
 void mwAttachRecordSave(MainForm& m) {
+    mwAttachRecordOpenNew(m);
     QAction* save = m.mnuRecSave;
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     // The key works wherever the focus is in the main window, the form's

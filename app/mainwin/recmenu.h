@@ -3,6 +3,7 @@
 // commands are registered).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class HostForm;
@@ -11,6 +12,9 @@ class MainForm;
 // The texts of the record menu's Save item: line 0 its caption, line 1 the
 // status line's word after a save.
 inline constexpr int kRecordSaveTexts = 9731;
+// The captions of the record menu's first items: line 0 Open, line 1 New
+// record.
+inline constexpr int16_t kRecordOpenNewTexts = 6440;
 
 struct RecordMenuHooks {
     // Titles the record operations for the current record (forOneRec) or the
@@ -42,6 +46,19 @@ void mwInstallFolderViewHooks();
 // shown or the save was refused.
 bool mwSaveShownRecord();
 
+// Adds a record of the shown record's form (with none shown, the form of
+// the list's sheet) to the shown folder, as the Add menu does (the form's
+// add script runs instead when it has one). Nothing in the Recycle Bin, in
+// a folder that takes no new records ("root_block_add") or without the
+// right to add. The new record's id; 0 when none was added here.
+int32_t mwNewRecordHere(MainForm& m);
+
+// Puts Open (mwOpenRecordNow, enabled while a record is shown) and New
+// record (mwNewRecordHere, shown where a record may be added) at the head of
+// the record menu, before Save.
+void mwAttachRecordOpenNew(MainForm& m);
+
 // Connects the record menu's Save item (with its key, Ctrl+S, for the whole
-// main window) and enables it only while a record is shown.
+// main window) and enables it only while a record is shown; first makes the
+// Open and New record items (mwAttachRecordOpenNew).
 void mwAttachRecordSave(MainForm& m);

@@ -112,6 +112,8 @@ void refillInFolderOrder(Grid& grid) {
         if (shown.count(id) != 0) ids.push_back(id);
     }
     grid.SetRedraw(false);
+    // The user's own order now: no column sorts the list.
+    grid.SetSortMark("", false);
     grFillRecords(grid, ids, false);
     grid.SetRedraw(true);
     grRefreshRows(grid, true);
@@ -121,9 +123,14 @@ void refillInFolderOrder(Grid& grid) {
 
 void grOnMouseDown(Grid& grid, int button, int shift, int x, int y) {
     const GridHit hit = grid.HitTest(x, y);
-    // The right button changes neither the current row nor the selection:
-    // its menu is for the rows selected before.
-    if (button == kRightButton) grid.KeepSelectionOnPress();
+    // The right button on a record row that is not selected makes that row
+    // the selection, as the left button does, so that the menu on release is
+    // the record menu for the row under the mouse. Inside the selection, and
+    // outside the record rows, it keeps the selection: the menu is for the
+    // rows selected before.
+    const bool rightOnNewRow =
+        button == kRightButton && isDataRow(grid, hit.rowIndex) && !grid.Model().IsSelected(hit.rowIndex);
+    if (button == kRightButton && !rightOnNewRow) grid.KeepSelectionOnPress();
     // Several rows selected: the press keeps them for a drag, the release
     // selects the row (a plain click without a drag).
     if (mouseGridNamed(grid, "MainGrid") && button == kLeftButton && (shift & (kShiftMask | kCtrlMask)) == 0 &&
@@ -131,12 +138,14 @@ void grOnMouseDown(Grid& grid, int button, int shift, int x, int y) {
         MainGridCancelSelChangeWas = true;
         grid.KeepSelectionOnPress();
     }
-    if (button != kLeftButton || !isDataRow(grid, hit.rowIndex) || grid.Model().IsSelected(hit.rowIndex)) return;
+    if ((button != kLeftButton && !rightOnNewRow) || !isDataRow(grid, hit.rowIndex) ||
+        grid.Model().IsSelected(hit.rowIndex))
+        return;
     int32_t id = grRowRecordId(grid, hit.rowIndex);
     if (id <= 0) return;
     // Shift and Ctrl both add to the selection, which the record change
     // then keeps.
-    const int16_t keep = (shift & (kShiftMask | kCtrlMask)) != 0 ? -1 : 0;
+    const int16_t keep = button == kLeftButton && (shift & (kShiftMask | kCtrlMask)) != 0 ? -1 : 0;
     const int16_t anyFolder = mouseGridNamed(grid, "MReportList") ? -1 : 0;
     gridEventHooks().setRecord(id, keep, 0, anyFolder);
 }

@@ -39,7 +39,10 @@ extern bool MainGridCancelSelChangeWas;
 // A button went down on one of the three lists: on MainGrid the deferred
 // selection above is armed; a left press on a data row not yet selected
 // makes its record current (frSetRecord through the grid hooks: keeping the
-// selection with Shift or Ctrl, from any folder in MReportList).
+// selection with Shift or Ctrl, from any folder in MReportList). A right
+// press on such a row does the same without keeping the selection, so the
+// record menu of the release is for that row; a right press inside the
+// selection or outside the record rows keeps the selection.
 void grOnMouseDown(Grid& grid, int button, int shift, int x, int y);
 
 // A button came up on one of the three lists: the pointer goes back to the

@@ -138,6 +138,13 @@ bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
     // A text the value held (moved from by the row before) is written over.
     std::string* held = std::get_if<std::string>(&value);
     std::string& text = held ? *held : value.emplace<std::string>();
+    if (plan.form == nullptr) {
+        // A sheet that names no form (the Recycle Bin's lists records of
+        // every form): nothing is planned, each record's value comes
+        // through its own form.
+        text = adGetFieldValue(record, elementId, 0, column.valueType == gtDouble ? -1 : 0, {});
+        return true;
+    }
     const auto make = [&] {
         if (row.direct)
             adDirectFieldValue(record, column.value, text, row.dates, (*row.places)[k]);

@@ -275,6 +275,8 @@ void configure(Grid& grid, const std::string& sheetText) {
         heading.align = gaHeading;
     }
     m.RemoveAllRows();
+    // A new sheet or folder: the rows are in the folder's own order.
+    grid.SetSortMark("", false);
     // The copy as the loop left it: every column's defaults filled in.
     grid.Tag = sheet;
 }

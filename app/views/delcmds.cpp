@@ -151,6 +151,15 @@ void leaveOwnFolder(int32_t id, int32_t ownFolderId, const FolderRec& folder, bo
     }
 }
 
+// The records a move into the Recycle Bin takes, as adMoveSelectedRecords
+// takes them: RecordNow in onlyone mode, else the last grid's selection.
+std::vector<int32_t> recordsToMove() {
+    RecordViewsService* views = recordViewsService();
+    if (!views) return {};
+    if (views->recordMenuOnlyOne()) return {views->currentRecordId()};
+    return views->selectedRecordIds(cmdLastRecordGridNumber());
+}
+
 bool readDecimal(const std::string& s, int32_t& out) {
     if (s.empty()) return false;
     const char* end = s.data() + s.size();
@@ -179,20 +188,32 @@ bool cmdOnlyOneMode() {
     return views != nullptr && views->recordMenuOnlyOne();
 }
 
+bool cmdConfirmDelete(const std::vector<int32_t>& ids, bool forGood) {
+    if (ids.empty()) return false;
+    const int16_t line = static_cast<int16_t>((forGood ? 2 : 0) + (ids.size() > 1 ? 1 : 0));
+    const std::string what = ids.size() > 1 ? std::to_string(ids.size()) : frRecordTitleById(ids.front());
+    const int32_t icon = forGood ? vbExclamation : vbQuestion;
+    return suMsgBox(glMsgArg(txtGet(kDeleteQuestionText, line), what), vbYesNo + icon) == vbYes;
+}
+
 bool cmdDeleteSelectedRecords(bool noAsk) {
     const int32_t bin = Head.recycleBinId;
-    if (adFolderIsWithin(RootNow.id, bin) == 0) return adMoveSelectedRecords(cmdLastRecordGridNumber(), bin) != 0;
+    if (adFolderIsWithin(RootNow.id, bin) == 0) {
+        // Into the Recycle Bin, after the user said yes: a Delete key
+        // pressed by mistake must not take records out of their folder.
+        if (!noAsk && !cmdConfirmDelete(recordsToMove(), false)) return false;
+        return adMoveSelectedRecords(cmdLastRecordGridNumber(), bin) != 0;
+    }
 
     if (!netLocalOnly(false)) return false;
-    if (!noAsk && suMsgBox(txtGet(520, 1), vbYesNo + vbExclamation) != vbYes) return false;
-    mwProgress(1, std::string());
-
     std::vector<int32_t> ids;
     if (cmdOnlyOneMode()) {
         ids.push_back(RecordNow.id);
     } else if (const Grid* grid = cmdLastRecordGrid()) {
         ids = grSelectedRecordIds(*grid, false);
     }
+    if (!noAsk && !cmdConfirmDelete(ids, true)) return false;
+    mwProgress(1, std::string());
     // Records the selection shows from outside the bin go into it instead.
     std::vector<int32_t> inBin, outside;
     for (int32_t id : ids) {

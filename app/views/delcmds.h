@@ -1,5 +1,5 @@
 // Deleting records and folders. Outside the Recycle Bin a delete moves the
-// records or the folder into the bin; what already lies in the bin, or in a
+// records (after the user confirms) or the folder into the bin; what already lies in the bin, or in a
 // folder below it, is deleted for good after the user confirms. The record
 // menu, the Delete key of a record grid, the Folder menu, actions and the
 // network layer reach these commands.
@@ -34,13 +34,23 @@ int32_t cmdLastRecordGridNumber();
 // The record menu's "onlyone" mode: record commands act on RecordNow alone.
 bool cmdOnlyOneMode();
 
+// The question before records go: line 0 moves one record into the
+// Recycle Bin ("[*]" its title), line 1 several ("[*]" their number), lines
+// 2 and 3 delete one or several for good.
+inline constexpr int16_t kDeleteQuestionText = 6441;
+
+// Asks the user Yes/No whether ids may go (kDeleteQuestionText; forGood:
+// deleted for good, else moved into the Recycle Bin). True on Yes; false on
+// any other answer and for an empty list.
+bool cmdConfirmDelete(const std::vector<int32_t>& ids, bool forGood);
+
 // The delete command on the selected records of the last used record grid
-// (RecordNow alone in onlyone mode). Outside the Recycle Bin they are moved
-// into it (adMoveSelectedRecords: its result). Inside it only local
-// databases delete (text 1850/2 otherwise); unless noAsk the user confirms
-// text 520/1; records of the selection that lie outside the bin (a result
-// list shows any folder's) are moved into it, the others deleted with
-// cmdDeleteRecords. True when it went ahead.
+// (RecordNow alone in onlyone mode). Unless noAsk the user confirms first
+// (cmdConfirmDelete). Outside the Recycle Bin they are moved into it
+// (adMoveSelectedRecords: its result). Inside it only local databases
+// delete (text 1850/2 otherwise); records of the selection that lie outside
+// the bin (a result list shows any folder's) are moved into it, the others
+// deleted with cmdDeleteRecords. True when it went ahead.
 bool cmdDeleteSelectedRecords(bool noAsk);
 
 // Deletes records ids of folder for good, on behalf of the user at

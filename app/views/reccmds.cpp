@@ -35,6 +35,7 @@
 #include "records/recevents.h"
 #include "records/services.h"
 #include "sheets/gridlists.h"
+#include "grids/gridview.h"
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
 #include "views/captions.h"
@@ -102,6 +103,8 @@ void cmdSortRecords(std::string text) {
     }
     LastSortSpec = {text, formId};
     adSortCurrentFolder(text, 0);
+    // Sorted by the dialog's keys, not by one column: no column's mark.
+    if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark("", false);
 }
 
 void cmdEqualizeField() {

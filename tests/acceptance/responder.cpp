@@ -62,7 +62,8 @@ void AnswerEverything::modalOpened(QWidget& window) {
         seen.push_back(s);
         settle(50);
         shot("modal-" + std::to_string(++count_) + "-message");
-        if (!pressAnswer(*box, vbCancel) && !pressAnswer(*box, vbNo) && !pressAnswer(*box, vbOK)) {
+        if ((messageAnswer == 0 || !pressAnswer(*box, messageAnswer)) && !pressAnswer(*box, vbCancel) &&
+            !pressAnswer(*box, vbNo) && !pressAnswer(*box, vbOK)) {
             if (QAbstractButton* b = box->button(QMessageBox::Cancel)) b->click();
             else if (QAbstractButton* n = box->button(QMessageBox::No)) n->click();
         }

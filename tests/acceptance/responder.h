@@ -48,6 +48,9 @@ public:
     // When set, any other modal window is handed to it first (a check fills
     // in and confirms a dialog this way); a window it leaves open is closed.
     std::function<void(QWidget&)> onWindow;
+    // When not 0, a message box is answered with this answer (vbYes, vbNo,
+    // ...) when it has that button, before the usual Cancel, No, OK.
+    int messageAnswer = 0;
 
     static AnswerEverything& current();
 

@@ -38,13 +38,13 @@ class ColMenuTest : public AccessDbTest {
   protected:
     void SetUp() override {
         AccessDbTest::SetUp();
-        for (int16_t id : {491, 4400, 6100}) {
+        for (int16_t id : {kColumnMenuText}) {
             std::vector<std::string> lines;
-            for (int l = 0; l < 4; ++l)
+            for (int l = 0; l < 7; ++l)
                 lines.push_back(std::to_string(id) + "/" + std::to_string(l) + " [*]");
             setText(id, lines);
         }
-        setText(6120, {"Totals of ", "Count", "Sum", "Average", "Minimum",
+        setText(kColumnTotalsText, {"Totals of [*]", "Count", "Sum", "Average", "Minimum",
                        "A label longer than 22 chars"});
         becomeUser(2);
         NoDatabaseOpen = false;
@@ -140,19 +140,19 @@ TEST_F(ColMenuTest, SpecialColumnsOfferOnlySortingAndRunNoFilterOrTotals) {
 
 TEST_F(ColMenuTest, MenuStatesFollowTheShownFoldersFilter) {
     elColumnMenuStates(elementMenus(), kName);
-    EXPECT_EQ(caption(7), "4400/0 Name");
-    EXPECT_EQ(caption(11), "6100/0 [*]");
+    EXPECT_EQ(caption(7), "6442/2 Name");
+    EXPECT_EQ(caption(11), "6442/6 [*]");
     EXPECT_FALSE(item(8).isVisible());
     EXPECT_FALSE(item(9).isVisible());
 
     editFilter(kMain, kName, "1Ann");
     elColumnMenuStates(elementMenus(), kName);
-    EXPECT_EQ(caption(7), "4400/1 " + adRuleText(kPerson, neFolderFilter(kMain)->rules[1]));
+    EXPECT_EQ(caption(7), "6442/3 " + adRuleText(kPerson, neFolderFilter(kMain)->rules[1]));
     EXPECT_TRUE(item(8).isVisible());
     EXPECT_TRUE(item(9).isVisible());
     // Another column of the same folder: its own name, only "clear all".
     elColumnMenuStates(elementMenus(), kBorn);
-    EXPECT_EQ(caption(7), "4400/0 Born");
+    EXPECT_EQ(caption(7), "6442/2 Born");
     EXPECT_FALSE(item(8).isVisible());
     EXPECT_TRUE(item(9).isVisible());
     // Another folder has no filter.

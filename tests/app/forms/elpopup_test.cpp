@@ -56,8 +56,8 @@ TEST_F(ElPopupTest, PrepareOnlySetsTheStatesAndShowsNothing) {
     EXPECT_TRUE(elementMenus().mnuButt.Item(kLinkUse).isVisible());
     for (int i = 0; i <= 11; ++i) EXPECT_FALSE(combo(i).isVisible()) << i;
     EXPECT_FALSE(elementMenus().mnuComboN.Item(0).isVisible());
-    EXPECT_EQ(combo(4).text().toStdString(), "491/0");
-    EXPECT_EQ(combo(5).text().toStdString(), "491/1");
+    EXPECT_EQ(combo(4).text().toStdString(), "6442/0");
+    EXPECT_EQ(combo(5).text().toStdString(), "6442/1");
     EXPECT_TRUE(calls.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "grids/gridview.h"
+#include "ui/geometry.h"
 
 namespace {
 
@@ -336,6 +337,36 @@ TEST_F(View, GroupRowsPaintTheirCaptionAndToggle) {
     grid.Model().HeadingStyleRef(2).backColor = uiRGB(0, 0, 255);
     grid.Model().Style("Heading").backColor = uiRGB(0, 255, 0);
     EXPECT_EQ(grid.Snapshot().pixelColor(10, 8), QColor(0, 0, 255));
+}
+
+TEST_F(View, TheSortMarkFollowsItsColumn) {
+    addRows(2);
+    GridStore& m = grid.Model();
+    m.AddColumn("9");
+    m.Column(3).width = 1500;
+    m.Column(3).caption = "Country";
+    show(300, 120);
+    const int32_t first = m.HeaderRows();
+
+    // The sort mark: the heading of the marked column changes, up and down
+    // differ, the other heading stays; moving the column takes the mark along.
+    const auto heading = [&](int col) {
+        const QRect r = grid.CellRect(first, col);
+        return grid.Snapshot().copy(QRect(r.left(), 0, r.width(), uiTwipsToPx(m.HeaderHeight())));
+    };
+    const QImage plainName = heading(2), plainCountry = heading(3);
+    grid.SetSortMark("9", false);
+    const QImage up = heading(3);
+    EXPECT_NE(up, plainCountry);
+    EXPECT_EQ(heading(2), plainName);
+    grid.SetSortMark("9", true);
+    EXPECT_NE(heading(3), up);
+    EXPECT_NE(heading(3), plainCountry);
+    grid.MoveColumn(3, 1);  // Country before Name
+    EXPECT_EQ(m.Column(2).key, "9");
+    EXPECT_NE(heading(2), heading(3));
+    grid.SetSortMark("", false);
+    EXPECT_EQ(heading(3), plainName);
 }
 
 TEST_F(View, CheckBoxCellsDrawTheirValueAndOpenNoEditor) {

@@ -293,7 +293,10 @@ TEST_F(MainWindowRoundTrip, SaveCommandWritesTheShownRecord) {
     startProgram();
     MainForm& m = mwMainForm();
     EXPECT_EQ(m.mnuRecSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(m.mnuRecord->actions().value(0), m.mnuRecSave) << "Save is the Record menu's first item";
+    // Open and New record lead the Record menu, Save follows them.
+    EXPECT_EQ(m.mnuRecord->actions().value(0)->objectName(), QStringLiteral("mnuRecOpen"));
+    EXPECT_EQ(m.mnuRecord->actions().value(1)->objectName(), QStringLiteral("mnuRecNew"));
+    EXPECT_EQ(m.mnuRecord->actions().value(2), m.mnuRecSave) << "Save follows Open and New record";
 
     // No record shown yet.
     RecordNow.id = -1;

@@ -224,18 +224,23 @@ TEST_F(GridMouseTest, RightButtonMenus) {
     Head.queries[0].name = "Q";
     struct Case {
         const char* grid;
-        const char* where;  // "selected", "unselected", "heading"
+        const char* where;  // "selected", "unselected", "heading", "below" (no row)
         int32_t shownQuery;
         std::vector<std::string> calls;
     } cases[] = {
         {"MainGrid", "selected", 0, {"recordMenu"}},
-        {"MainGrid", "unselected", 0, {"popup mnuListView1", "folderMenu"}},
+        // A row not selected becomes the selection and its record current:
+        // the menu is the record menu for that row.
+        {"MainGrid", "unselected", 0, {"set 12 0 0 0", "recordMenu"}},
         {"MainGrid", "heading", 0, {"sort 1"}},
+        {"MainGrid", "below", 0, {"popup mnuListView1", "folderMenu"}},
         {"ReportList", "selected", 0, {"recordMenu"}},
-        {"ReportList", "unselected", 7, {"queryMenu"}},
-        {"ReportList", "unselected", 8, {}},  // the query is gone
+        {"ReportList", "unselected", 7, {"set 12 0 0 0", "recordMenu"}},
+        {"ReportList", "below", 7, {"queryMenu"}},
+        {"ReportList", "below", 8, {}},  // the query is gone
         {"MReportList", "selected", 0, {"recordMenu"}},
-        {"MReportList", "unselected", 7, {"queryMenu"}},
+        {"MReportList", "unselected", 7, {"set 12 0 0 -1", "recordMenu"}},
+        {"MReportList", "below", 7, {"queryMenu"}},
     };
     for (const Case& c : cases) {
         QueryShownIds = {c.shownQuery, c.shownQuery};
@@ -245,10 +250,15 @@ TEST_F(GridMouseTest, RightButtonMenus) {
         const std::string where = c.where;
         QPoint p = rowPoint(grid, where == "unselected" ? 12 : 10);
         if (where == "heading") p.setY(2);
+        if (where == "below") p.setY(grid.viewport()->height() - 2);
+        ASSERT_LT(rowPoint(grid, 12).y() + 20, grid.viewport()->height()) << "the grid shows its rows and room below";
         calls.clear();
         press(grid, p, Qt::RightButton);
         release(grid, p, Qt::RightButton);
         EXPECT_EQ(calls, c.calls) << c.grid << " " << c.where;
+        if (where == "unselected") EXPECT_EQ(grSelectedRecordIds(grid, false), std::vector<int32_t>{12}) << c.grid;
+        if (where == "selected" || where == "below")
+            EXPECT_EQ(grSelectedRecordIds(grid, false), std::vector<int32_t>{10}) << c.grid << " " << c.where;
         grids.clear();
     }
 }

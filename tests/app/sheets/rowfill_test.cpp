@@ -132,6 +132,24 @@ TEST_F(RowFill, CellOfAnotherFormIsEmptyAndPasswordsMasked) {
     EXPECT_EQ(RunNow.passwordMaskOnce, 0);
 }
 
+// A sheet that names no form (as the Recycle Bin's, which lists records of
+// every form, with special columns only) shows each record's title through
+// its own form.
+TEST_F(RowFill, ASheetOfNoFormShowsEachRecordsOwnValues) {
+    putRecord(15, kPerson, kMain, {{1, "Pat"}});
+    forgetCaches();
+    setUp(-1, {-2});
+    for (int32_t id : {13, 15}) grAddRecordRow(grid, id);
+    show();
+    grRefreshRows(grid, false);
+    for (int32_t row : {1, 2}) {
+        const RecordRec record = load(row == 1 ? 13 : 15);
+        EXPECT_EQ(cell(row, "-2"), adGetFieldValue(record, -2, 0, 0, {})) << "row " << row;
+        EXPECT_FALSE(cell(row, "-2").empty()) << "row " << row;
+    }
+    EXPECT_EQ(cell(2, "-2"), "Pat");
+}
+
 // Rows are filled from a plan of the sheet's columns kept with the grid: a
 // change of the form's element or of the sheet's columns shows in the next
 // row filled.

@@ -19,6 +19,7 @@
 #include "views/cmdhooks.h"
 #include "views/cmdinstall.h"
 #include "views/dbcmds.h"
+#include "views/delcmds.h"
 #include "views/reccmds.h"
 #include "views/rootopen.h"
 
@@ -33,6 +34,8 @@ void CommandsTest::SetUp() {
     setText(1805, {"1805/0", "1805/1 [*1]=[*2]", "1805/2"});
     setText(6451, {"[*] (copy)"});
     setText(6452, {"6452/0"});
+    setText(kDeleteQuestionText, {"move \"[*]\"?", "move the [*] selected records?", "delete \"[*]\" for good?",
+                                  "delete the [*] selected records for good?"});
     ensureIds(kBinRecord);
     writeFolder(kMain, -1, "Main", "", {kHidden, kWork, kPage, kLocked, kBin}, {10, 11, 12, 13, 14});
     writeFolder(kBin, kMain, "Bin", "", {kOld}, {kBinRecord});

@@ -21,6 +21,7 @@
 #include "sheets/rowfill.h"
 #include "testhost.h"
 #include "dialogs/rights.h"
+#include "views/captions.h"
 #include "views/delcmds.h"
 #include "views/rootopen.h"
 
@@ -48,11 +49,16 @@ public:
     int closed = 0;
 };
 
-TEST_F(DeleteCommandsTest, OutsideTheBinRecordsMoveIntoItWithoutAQuestion) {
+TEST_F(DeleteCommandsTest, OutsideTheBinTheUserConfirmsAndTheRecordsMoveIntoIt) {
     openFolder(kWork);
     views_.selected = {16, 17};
+    // No (and any answer but Yes) keeps them where they are.
+    box_.expect("move the 2 selected records", vbNo);
+    EXPECT_FALSE(cmdDeleteSelectedRecords(false));
+    for (int32_t id : {16, 17}) EXPECT_EQ(folderOf(id), kWork);
+
+    box_.expect("move the 2 selected records", vbYes);
     EXPECT_TRUE(cmdDeleteSelectedRecords(false));
-    EXPECT_EQ(takeMessages(), std::vector<std::string>{});
     for (int32_t id : {16, 17}) {
         EXPECT_TRUE(recordExists(id));
         EXPECT_EQ(folderOf(id), kBin);
@@ -63,16 +69,36 @@ TEST_F(DeleteCommandsTest, OutsideTheBinRecordsMoveIntoItWithoutAQuestion) {
     EXPECT_EQ(folderRecords(kWork), (std::vector<int32_t>{15}));
 }
 
+TEST_F(DeleteCommandsTest, TheQuestionNamesOneRecordAndActionsAskNothing) {
+    openFolder(kWork);
+    // The record menu opened for the shown record names it.
+    views_.onlyOne = true;
+    views_.currentRecord = 16;
+    box_.expect("move \"" + frRecordTitleById(16) + "\"?", vbNo);
+    EXPECT_FALSE(cmdDeleteSelectedRecords(false));
+    EXPECT_EQ(folderOf(16), kWork);
+    EXPECT_EQ(takeMessages().size(), 1u);
+    views_.onlyOne = false;
+    // Nothing selected: nothing to ask about, nothing moves.
+    views_.selected = {};
+    EXPECT_FALSE(cmdDeleteSelectedRecords(false));
+    // noAsk (actions) moves without a question.
+    views_.selected = {16};
+    EXPECT_TRUE(cmdDeleteSelectedRecords(true));
+    EXPECT_EQ(folderOf(16), kBin);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{});
+}
+
 TEST_F(DeleteCommandsTest, InsideTheBinTheUserConfirmsAndTheRecordsGoForGood) {
     openFolder(kOld);
     ASSERT_EQ(RecordNow.id, 40);
     selectRecords(grid, {41, 42});
 
-    box_.expect("520/1", vbNo);
+    box_.expect("delete the 2 selected records", vbNo);
     EXPECT_FALSE(cmdDeleteSelectedRecords(false));
     EXPECT_TRUE(recordExists(41));
 
-    box_.expect("520/1", vbYes);
+    box_.expect("delete the 2 selected records", vbYes);
     EXPECT_TRUE(cmdDeleteSelectedRecords(false));
     EXPECT_FALSE(recordExists(41));
     EXPECT_FALSE(recordExists(42));
@@ -105,7 +131,7 @@ TEST_F(DeleteCommandsTest, SelectionOfRecordsOutsideTheBinMovesThoseInstead) {
     for (int32_t id : {15, kBinRecord, 41}) grAddRecordRow(reportList, id);
     commandHooks().lastRecordGrid = [this] { return &reportList; };
     selectRecords(reportList, {15, kBinRecord, 41});
-    box_.expect("520/1", vbYes);
+    box_.expect("delete the 3 selected records", vbYes);
     EXPECT_TRUE(cmdDeleteSelectedRecords(false));
     EXPECT_FALSE(recordExists(kBinRecord));
     EXPECT_TRUE(recordExists(15));
