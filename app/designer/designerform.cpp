@@ -134,7 +134,13 @@ DesignerForm::DesignerForm()
     resize(std::min(1300, avail.width() - 40), std::min(860, avail.height() - 40));
 }
 
-DesignerForm::~DesignerForm() = default;
+DesignerForm::~DesignerForm() {
+    // The host's own controls go back to the window before the client area
+    // (a member) goes, which would otherwise delete them.
+    BackPic.setParent(this);
+    VScroll1.setParent(this);
+    HScroll1.setParent(this);
+}
 
 void DesignerForm::buildMenus() {
     mnuEditFile = MenuBar.addMenu(QString());
@@ -214,6 +220,9 @@ void DesignerForm::buildToolbars() {
         if (key == "fprop" || b.bar == 4) continue;
         EditorBar[b.bar].SetButtonEnabled(key, false);
     }
+    // The edit commands follow the selection and the clipboard: nothing
+    // is selected or copied yet.
+    for (const char* key : {"cut", "copy", "paste", "del"}) EditorBar[4].SetButtonEnabled(key, false);
 }
 
 void DesignerForm::buildPanel() {
