@@ -97,6 +97,9 @@ DesignerForm::DesignerForm()
             line->Cls();
         }
     }
+    // The form's title list belongs to the form's page of the panel.
+    designer->FormTitleCombo.setParent(&ElPropPic);
+    designer->FormTitleCombo.hide();
     msSelPic.SetBorderStyle(0);
     msSelPic.hide();
     msPic.SetBorderStyle(0);
@@ -127,6 +130,7 @@ DesignerForm::DesignerForm()
     Client.installEventFilter(this);
     BackPic.installEventFilter(this);
     MainPic.installEventFilter(this);
+    nameControls();
     formLoad();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -140,6 +144,28 @@ DesignerForm::~DesignerForm() {
     BackPic.setParent(this);
     VScroll1.setParent(this);
     HScroll1.setParent(this);
+    designer->FormTitleCombo.setParent(this);
+}
+
+// Object names as the window's description calls its controls (tests and
+// the layout checks find them so).
+void DesignerForm::nameControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {&Client, "Client"},         {&BackPic, "BackPic"},       {&MainPic, "MainPic"},
+        {&VScroll1, "VScroll1"},     {&HScroll1, "HScroll1"},     {&FormsSwitch, "FormsSwitch"},
+        {&EditorBarPic, "EditorBarPic"}, {&EditorBorderPic, "EditorBorderPic"}, {&FormsList, "FormsList"},
+        {&FormRTLab, "FormRTLab"},   {&ElPropPic, "ElPropPic"},   {&ElPropList, "ElPropList"},
+        {&MultiElFrame, "MultiElFrame"}, {&msList, "msList"},     {&NameLab, "NameLab"},
+        {&NameTxt, "NameTxt"},       {&LayoutPic, "LayoutPic"},   {&msSelPic, "msSelPic"},
+        {&msPic, "msPic"},           {&MenuBar, "MenuBar"}};
+    for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+    for (int h = 0; h < kHandles; ++h) designer->SelPic[h].setObjectName(QStringLiteral("SelPic"));
+    for (int i = 0; i < kGuideLines; ++i) {
+        HLinePic[i].setObjectName(QStringLiteral("HLinePic"));
+        VLinePic[i].setObjectName(QStringLiteral("VLinePic"));
+    }
+    for (int i = 0; i < kEditorBars; ++i) EditorLab[i].setObjectName(QStringLiteral("EditorLab"));
+    for (int i = 0; i < 3; ++i) ScFrameHelp[i].setObjectName(QStringLiteral("ScFrameHelp"));
 }
 
 void DesignerForm::buildMenus() {
@@ -260,8 +286,7 @@ void DesignerForm::formLoad() {
     // 2.
     PendingEditCmd = -1;
     MultiElFrame.raise();
-    // 10.
-    FormsSwitch.SetWidth(uiScreenWidthTwips());
+    // 10. (The strip takes the canvas area's width on every resize.)
     suApplyFont(ProgramOptions.font5, FormsSwitch);
     formHooks().attachFormsSwitch(*this);
     // 12.
@@ -339,6 +364,7 @@ void DesignerForm::FormResize() {
     // 3.
     BackPic.SetWidth(std::clamp(w - BackPic.Left() - 2 * tpp, kDesAreaMin, kDesAreaMax));
     BackPic.SetHeight(std::clamp(h - BackPic.Top() - 2 * tpp, kDesAreaMin, kDesAreaMax));
+    FormsSwitch.SetWidth(BackPic.Width());
     // 4.
     frLayoutArea(*this, -1);
     RecordRec none;

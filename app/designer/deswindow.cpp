@@ -55,7 +55,11 @@ void edUnloadDesigner() {
 }
 
 void edShowDesigner() {
-    uiShowModal(edDesignerForm());
+    DesignerForm& d = edDesignerForm();
+    // The window outlives the database it was loaded on: its tree follows
+    // the forms of the database open now.
+    d.SetFormsList();
+    uiShowModal(d);
     // Closing reordered the element records: the main window places its
     // form again (which also makes it the host of the actions) and shows
     // its record on the rebuilt controls.

@@ -77,7 +77,6 @@ std::vector<UnloadableWindow> defaultUnloadList() {
         {"AreaForm", {}},
         {"CodeForm", {}},
         {"DBProps", {}},
-        {"DesignerForm", edUnloadDesigner},
         {"FindForm", {}},
         {"ImForm", {}},
         {"InputIcoForm", frUnloadIconPicker},

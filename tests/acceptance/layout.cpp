@@ -32,6 +32,11 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"MainForm", "DebugFrame", "*"},
     // The table-sheet editor's pages lie inside its tab strip's frame.
     {"tsForm", "TsPage", "MainTab"},
+    // The form designer's handles stand around the canvas, its scroll bars
+    // along the canvas area's edges.
+    {"DesignerForm", "SelPic", "*"},
+    {"DesignerForm", "VScroll1", "BackPic"},
+    {"DesignerForm", "HScroll1", "BackPic"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls
