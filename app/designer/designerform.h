@@ -135,11 +135,6 @@ public:
     // (the Forms popup).
     void formsListNodeClick(const TreeNode& node);
     void formsListMouseUp(int button, int x, int y);
-    // Which Forms menu items the popup showed (tests read it).
-    struct PopupItems {
-        bool add = false, clone = false, del = false;
-    };
-    PopupItems lastPopup() const { return lastPopup_; }
 
     // Gives every element control on the canvas (and its inner widgets) the
     // designer's input filter.
@@ -167,7 +162,6 @@ private:
     bool inElementArea(QWidget* w) const;
     void filterIfElement(QWidget& child);
 
-    PopupItems lastPopup_;
     bool closing_ = false;
 };
 

@@ -49,7 +49,6 @@ void DesignerForm::formsListMouseUp(int button, int x, int y) {
     mnuForm2->Item(0).setVisible(!onForm);
     mnuForm2->Item(1).setVisible(onForm);
     mnuForm2->Item(2).setVisible(onForm);
-    lastPopup_ = {!onForm, onForm, onForm};
     uiPopupMenuAt(*mnuForms, QCursor::pos());
     for (int i = 0; i < 3; ++i) mnuForm2->Item(i).setVisible(true);
 }

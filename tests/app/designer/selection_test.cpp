@@ -244,3 +244,25 @@ TEST_F(SelectionTest, APressOnAnElementSelectsItAndTheControlTakesNoInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether any pixel of the header's icon place differs from the ground.
+QImage headerIcon(DesignerForm& d) { return d.ElPropPic.Image().copy(8, 9, 16, 16); }
+
+TEST_F(SelectionTest, TheHeaderShowsTheFormInBoldAndAnElementByItsKind) {
+    std::vector<ElementRec> els = kzmtest::stackedTexts(2);
+    ParSet(els[1].props, "ttype", "2");  // a formula field
+    DesignerForm& d = onCanvas(els);
+    EXPECT_TRUE(d.ElPropPic.Font().bold);
+    edSelectElement(2, 0);
+    EXPECT_FALSE(d.ElPropPic.Font().bold);
+    const QImage plain = headerIcon(d);
+    edSelectElement(2, 1);
+    const QImage formula = headerIcon(d);
+    EXPECT_NE(plain, formula) << "a formula field and a plain text field share the header icon";
+    edSelectElement(-1, 0);
+    EXPECT_TRUE(d.ElPropPic.Font().bold);
+}
+
+}  // namespace
