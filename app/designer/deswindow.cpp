@@ -66,7 +66,7 @@ void edShowDesigner() {
     HostForm* main = frMainHost();
     if (!main || main->FormFormI < 1) return;
     frSet(*main, main->FormFormI, 0);
-    if (RecordNow.id > 0 && RecordNow.id == main->FormRecordID) frShowRecordInHost(*main, RecordNow);
+    if (RecordNow.id != -1 && RecordNow.id == main->FormRecordID) frShowRecordInHost(*main, RecordNow);
 }
 
 void DesignerForm::closeDesigner(bool byUser) {
