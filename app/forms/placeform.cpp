@@ -115,7 +115,7 @@ void frSet(HostForm& host, int32_t formIndex, int16_t designMode) {
     if (!design) frFillMainFieldMenu();
     if (host.FormFormPart >= form.sheetCount || formIndex != oldIndex) host.FormFormPart = 0;
     if (design) {
-        formHooks().edSelectFormNode(host, "form" + std::to_string(formIndex));
+        formHooks().edSelectFormNode(host, "form" + std::to_string(formIndex - 1));
         host.MakeNoElPrepared();
     }
     host.FormsSwitch.SetVisible(host.isDesigner());

@@ -34,7 +34,6 @@ std::vector<UnbuiltItem> defaultRows() {
          [](MainForm& m) { return m.mnuDBOpt.Caption(0) != txtGet(kOwnPasswordCaption, 0); }},
         {"mnuDBOpt 1", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(1); }, 7},
         // Tools menu.
-        {"mnuDesigner 0", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(0); }, 9},
         {"mnuDesigner 1", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(1); }, 10},
         {"mnuDesigner 4", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(4); }, 11},
         {"mnuDesigner2 0", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(0); }, 12},

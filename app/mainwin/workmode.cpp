@@ -8,6 +8,7 @@
 
 #include "core/dblog.h"
 #include "core/partext.h"
+#include "designer/designerform.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/fonts.h"
 #include "dialogs/options.h"
@@ -156,6 +157,7 @@ void mwUnloadAllForms() {
 void mwDesignerHook() {
     RecordWindowsStale = -1;
     workModeHooks().extensionHook("designer", "designerPrepareEditMode");
+    edShowDesigner();
 }
 
 void mwSetNoDatabaseState() {

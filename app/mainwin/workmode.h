@@ -59,8 +59,8 @@ void mwUnloadableWindowsReset();
 void mwUnloadAllForms();
 
 // The form-editor entry of the Modify menu and the action "editor": sets
-// RecordWindowsStale, then calls the extension hook with "designer" and
-// "designerPrepareEditMode".
+// RecordWindowsStale, calls the extension hook with "designer" and
+// "designerPrepareEditMode", then shows the form designer modally.
 void mwDesignerHook();
 
 // Registers the work-mode routines as the database session's

@@ -44,6 +44,7 @@
 #include "ui/keys.h"
 #include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
+#include "designer/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -83,6 +84,7 @@ void suInstallProgram() {
     frInstallNotifications();
     suInstallLogWindow();
     frInstallIconPicker();
+    edInstallDesigner();
     // The database timers and the system actions' window steps.
     mwInstallSystemActions();
     // Dialogs and the pop-up list of the field, variable and file actions.

@@ -45,6 +45,11 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"ScriptForm", "TreeCloseButt", "TreeStrip"},
     {"ScriptForm", "EmptyScriptPic", "sLineList"},
     {"ScriptForm", "VSepPic", "ruleBar"},
+    // The form designer's handles stand around the canvas, its scroll bars
+    // along the canvas area's edges.
+    {"DesignerForm", "SelPic", "*"},
+    {"DesignerForm", "VScroll1", "BackPic"},
+    {"DesignerForm", "HScroll1", "BackPic"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls

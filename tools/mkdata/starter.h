@@ -41,6 +41,9 @@ bool writeWelcomePictures(const QString& root);
 bool writeRtfBarPictures(const QString& root);
 // Writes the record bar strip's two icon cells Data/reclinks.png under root.
 bool writeRecLinksPicture(const QString& root);
+// Writes the form designer's pictures under root: Data/editor/<key>.png,
+// Data/drag/1.png to 3.png, icons/formdemo.gif and icons/el_layout.gif.
+bool writeDesignerPictures(const QString& root);
 
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.

@@ -178,7 +178,7 @@ TEST_F(PlaceFormTest, CallsUpwardComeInTheirOrder) {
     calls.clear();
     TestHost designer(HostKind::Designer);
     frSet(designer, f, -1);
-    const std::vector<std::string> want = {"node form" + std::to_string(f), "tabs shown", "handles", "grid",
+    const std::vector<std::string> want = {"node form" + std::to_string(f - 1), "tabs shown", "handles", "grid",
                                            "tab list"};
     EXPECT_EQ(calls, want);
     EXPECT_EQ(designer.madeNoElPrepared, 1);

@@ -87,13 +87,13 @@ TEST_F(MainWinTest, ItemsWithoutTheirWindowStayDisabledWithATooltip) {
     loginHooks().applyMenuRights();
     expectHeld(m, "after the menu rights");
     // An item another routine enabled is disabled again when its menu opens.
-    for (QAction* a : {&m.mnuDesigner.Item(0), m.mnuFind, &m.mnuRecOp.Item(6)}) a->setEnabled(true);
+    for (QAction* a : {&m.mnuDesigner.Item(1), m.mnuFind, &m.mnuRecOp.Item(6)}) a->setEnabled(true);
     for (QMenu* menu : {m.mnuMod, m.mnuFolder, m.mnuRecord}) emit menu->aboutToShow();
     expectHeld(m, "after the menus opened");
     // A disabled item is not chosen, even by a program's trigger.
     int clicked = 0;
     QObject::connect(&m.mnuDesigner, &MenuArray::Click, &m, [&](int) { ++clicked; });
-    m.mnuDesigner.Item(0).trigger();
+    m.mnuDesigner.Item(1).trigger();
     EXPECT_EQ(clicked, 0);
 }
 

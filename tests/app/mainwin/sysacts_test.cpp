@@ -18,6 +18,7 @@
 #include "core/partext.h"
 #include "dialogs/recwindows.h"
 #include "fake_services.h"
+#include "designer/designerform.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
 #include "mainwin/sysacts.h"
@@ -25,6 +26,7 @@
 #include "persist/model.h"
 #include "ui/timers.h"
 #include "ui/urlopen.h"
+#include "ui_harness.h"
 
 namespace {
 
@@ -98,9 +100,14 @@ TEST_F(SysActsWindowTest, WindowStepsOfTheActions) {
     EXPECT_TRUE(actionHooks().openDocument("https://example.org/x"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toString(), "https://example.org/x");
-    // Designer mode flags the record windows for rebuilding.
+    // "editor" flags the record windows for rebuilding and shows the
+    // form designer.
     RecordWindowsStale = 0;
+    kzmtest::ScriptedModals modals;
+    modals.expect("DesignerForm", [](QWidget& w) { w.close(); });
     actionHooks().openDesignTool("editor");
+    modals.verifyAllConsumed();
+    edUnloadDesigner();
     EXPECT_EQ(RecordWindowsStale, -1);
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/dblog.h"
 #include "core/partext.h"
+#include "designer/designerform.h"
 #include "dialogs/recwindows.h"
 #include "dialogs/rights.h"
 #include "forms/formglobals.h"
@@ -25,6 +26,7 @@
 #include "views/panestate.h"
 #include "views/rootopen.h"
 #include "views/viewstate.h"
+#include "ui_harness.h"
 #include "views_fixture.h"
 
 namespace kzmtest {
@@ -263,7 +265,7 @@ TEST_F(WorkModeTest, UnloadingGoesThroughTheListInOrderAndSkipsWhatIsMissing) {
     EXPECT_EQ(order, (std::vector<std::string>{"CodeForm", "LoginForm", "v10Form"}));
 }
 
-TEST_F(WorkModeTest, TheFormEditorEntryOnlyMarksTheRecordWindows) {
+TEST_F(WorkModeTest, TheFormEditorEntryMarksTheRecordWindowsAndShowsTheDesigner) {
     mwPrepareWorkMode();
     const int32_t root = RootNow.id;
     const int32_t record = RecordNow.id;
@@ -272,7 +274,14 @@ TEST_F(WorkModeTest, TheFormEditorEntryOnlyMarksTheRecordWindows) {
         hooked.push_back(key + ":" + arg);
     };
     RecordWindowsStale = 0;
+    kzmtest::ScriptedModals modals;
+    modals.expect("DesignerForm", [](QWidget& w) {
+        EXPECT_EQ(RecordWindowsStale, -1);  // raised before the window shows
+        w.close();
+    });
     mwDesignerHook();
+    modals.verifyAllConsumed();
+    edUnloadDesigner();
     EXPECT_EQ(RecordWindowsStale, -1);
     EXPECT_EQ(hooked, (std::vector<std::string>{"designer:designerPrepareEditMode"}));
     EXPECT_EQ(RootNow.id, root);

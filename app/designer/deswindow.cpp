@@ -1,0 +1,177 @@
+// The designer window's commands, events and closing, and the one instance
+// of the run (designerform.h).
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "core/codec.h"
+#include "core/textable.h"
+#include "designer/designerform.h"
+#include "designer/designstate.h"
+#include "designer/panel.h"
+#include "designer/selection.h"
+#include "designer/taborder.h"
+#include "dialogs/help.h"
+#include "dialogs/optpages.h"
+#include "forms/formglobals.h"
+#include "forms/placeform.h"
+#include "forms/showrecord.h"
+#include "ui/modal.h"
+#include "ui/subclass.h"
+#include "views/elementdeps.h"
+
+namespace {
+
+constexpr int kTextSlotBase = 0;
+constexpr int kMultiTextSlotBase = 10000;
+constexpr int kActionTextSlotBase = 30000;
+
+std::unique_ptr<DesignerForm>& designerInstance() {
+    static std::unique_ptr<DesignerForm> form;
+    return form;
+}
+
+}  // namespace
+
+DesignerForm& edDesignerForm() {
+    auto& form = designerInstance();
+    if (!form) form = std::make_unique<DesignerForm>();
+    return *form;
+}
+
+bool edDesignerFormLoaded() { return designerInstance() != nullptr; }
+
+DesignerForm* edDesignerOf(HostForm& host) {
+    auto& form = designerInstance();
+    return form && static_cast<HostForm*>(form.get()) == &host ? form.get() : nullptr;
+}
+
+void edUnloadDesigner() {
+    auto& form = designerInstance();
+    if (!form) return;
+    form->closeDesigner(false);
+    form.reset();
+}
+
+void edShowDesigner() {
+    DesignerForm& d = edDesignerForm();
+    // The window outlives the database it was loaded on: its tree follows
+    // the forms of the database open now.
+    d.SetFormsList();
+    uiShowModal(d);
+    // Closing reordered the element records: the main window places its
+    // form again (which also makes it the host of the actions) and shows
+    // its record on the rebuilt controls.
+    HostForm* main = frMainHost();
+    if (!main || main->FormFormI < 1) return;
+    frSet(*main, main->FormFormI, 0);
+    if (RecordNow.id != -1 && RecordNow.id == main->FormRecordID) frShowRecordInHost(*main, RecordNow);
+}
+
+void DesignerForm::closeDesigner(bool byUser) {
+    if (closing_) return;
+    closing_ = true;
+    // 1. The text controls give their context menus back.
+    for (int i = 0; i < frGetObjN(*this, kElText); ++i)
+        if (SomeText.Exists(i)) sysNoContextMenuOff(&SomeText[i], kTextSlotBase + i);
+    for (int i = 0; i < frGetObjN(*this, kElMultiText); ++i)
+        if (SomeTextM.Exists(i)) sysNoContextMenuOff(&SomeTextM[i], kMultiTextSlotBase + i);
+    for (int i = 0; i < frGetObjN(*this, kElActionText); ++i)
+        if (SomeAT.Exists(i)) sysNoContextMenuOff(&SomeAT[i], kActionTextSlotBase + i);
+    // 2. The panel into the model; the binding ends, so that the first
+    // selection of the next opening stores nothing into this object.
+    edStorePanel();
+    DesState.PanelObjectId = 0;
+    // 3., 4. Every form's elements in tab order, their dependencies anew.
+    edSortAllByTabOrder();
+    ieBuildElementDeps();
+    // 5. The canvas empty, nothing selected on it.
+    frUnloadEls(*this);
+    MainPic.SetVisible(false);
+    VScroll1.SetVisible(false);
+    HScroll1.SetVisible(false);
+    FormsSwitch.SetVisible(false);
+    DesState.SelKind = -1;
+    DesState.SelControl = nullptr;
+    DesState.MultiSelFlags.clear();
+    for (int h = 0; h < kHandles; ++h) designer->SelPic[h].SetVisible(false);
+    msSelPic.SetVisible(false);
+    msPic.SetVisible(false);
+    edShowGuideLines(false, false, false);
+    // The panel shows nothing bound: no header, no name row, no commands.
+    ElPropPic.Cls();
+    edShowPropertyPage();
+    edUpdateEditButtons();
+    FormsList.SetSelectedItem(TreeNode());
+    setWindowTitle(codecToQString(txtGet(15, 0)));
+    closing_ = false;
+    // 6.
+    if (!byUser) sysWheelUnhook(this);
+    hide();
+}
+
+void DesignerForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    closeDesigner(true);
+}
+
+void DesignerForm::showEvent(QShowEvent* event) {
+    DesignerOpen = -1;
+    QDialog::showEvent(event);
+}
+
+void DesignerForm::hideEvent(QHideEvent* event) {
+    DesignerOpen = 0;
+    QDialog::hideEvent(event);
+}
+
+bool DesignerForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (watched == &Client) {
+        if (t == QEvent::Resize) FormResize();
+        return false;
+    }
+    if (watched == &BackPic || watched == &MainPic) {
+        if (t == QEvent::Wheel) {
+            sysWheelScrollBar(&VScroll1, static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+        if (watched == &BackPic && t == QEvent::MouseButtonRelease) {
+            backPicReleased();
+            return false;
+        }
+        if (watched == &MainPic && t == QEvent::ChildPolished) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                filterIfElement(*child);
+        }
+        return false;
+    }
+    return elementInput(watched, event);
+}
+
+void DesignerForm::exitClick() { closeDesigner(true); }
+
+void DesignerForm::helpClick() { suShowHelp("forms_designer.htm"); }
+
+void DesignerForm::optionsClick() {
+    suShowOptionsDialog(suOptionsDialog(0), 1);
+    suUnloadOptionsDialog();
+}
+
+void DesignerForm::elPropListClick() { edShowPropertyPage(); }
+
+void DesignerForm::scFrameHelpClick(int index) {
+    if (index == 0) suShowHelp("form_editor.htm#layout");
+    else edSelectElement(-1, 0);
+}
+
+void DesignerForm::backPicReleased() {
+    if (FormFormI < 1) return;
+    edSelectElement(-1, 0);
+}
+
+void DesignerForm::fpropClick() {
+    if (FormFormI < 1) return;
+    edSelectElement(-1, 0);
+}

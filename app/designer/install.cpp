@@ -1,0 +1,30 @@
+// The designer's registrations (install.h).
+#include "designer/install.h"
+
+#include "designer/designerform.h"
+#include "designer/designstate.h"
+#include "designer/edimages.h"
+#include "designer/selection.h"
+#include "designer/snapgrid.h"
+#include "forms/formhooks.h"
+#include "scriptwin/selectact.h"
+
+void edInstallDesigner() {
+    FormHooks& h = formHooks();
+    h.edDrawGrid = [](HostForm& host) {
+        if (edDesignerOf(host)) edDrawGrid(host);
+    };
+    h.edPlaceHandles = [](HostForm& host) {
+        if (edDesignerOf(host)) edPlaceHandles();
+    };
+    h.edSelectedElement = [](HostForm& host) -> int16_t {
+        return edDesignerOf(host) && DesState.SelKind != -1 ? DesState.SelElIndex : int16_t{-1};
+    };
+    h.edDropSelection = [](HostForm& host) {
+        if (edDesignerOf(host)) edSelectElement(-1, 0);
+    };
+    h.edSelectFormNode = [](HostForm& host, const std::string& key) {
+        if (DesignerForm* d = edDesignerOf(host)) d->FormsList.SetSelectedItem(d->FormsList.Node(key));
+    };
+    selectActHooks().editorImages = []() -> ImageList* { return &edEditorImages(); };
+}
