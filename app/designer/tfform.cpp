@@ -326,7 +326,7 @@ void TFForm::PopupFields() { uiPopupMenuAt(mnuInsField, QCursor::pos()); }
 
 void TFForm::insFieldClick() {
     if (formIndex_ < 1) {
-        const int32_t formId = suPickForm(0, txtGet(2302, 0), "");
+        const int32_t formId = suPickForm(0, {}, txtGet(2302, 0));
         if (formId < 1) return;
         formIndex_ = frFormIndex(formId);
         if (formIndex_ < 1) return;
