@@ -35,6 +35,14 @@
 namespace {
 
 using acc::settle;
+
+// The item at Add > Special folder > caption, when the user sees it there.
+QAction* specialFolderItem(const QString& caption) {
+    QAction* special = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder")});
+    if (!special || !special->isVisible() || !special->isEnabled()) return nullptr;
+    QAction* item = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), caption});
+    return item && item->isVisible() && item->isEnabled() ? item : nullptr;
+}
 using acc::shot;
 
 // Answers the windows of one path in order and hands every other window to
@@ -139,9 +147,8 @@ TEST(Accept, TfEditPageFolder) {
     ASSERT_TRUE(bbMakeGlobalVarName("greeting"));
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
-    QAction* page = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("HTML page")});
-    ASSERT_NE(page, nullptr) << "Add > Special folder has no HTML page item";
-    ASSERT_TRUE(page->isEnabled());
+    QAction* page = specialFolderItem(QStringLiteral("HTML page"));
+    ASSERT_NE(page, nullptr) << "Add > Special folder shows no HTML page item";
 
     std::string typed;
     PathResponder path;
@@ -178,9 +185,8 @@ TEST(Accept, TfEditPageFolder) {
 TEST(Accept, TfEditCalendarFolder) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
-    QAction* calendar =
-        acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("Calendar")});
-    ASSERT_NE(calendar, nullptr) << "Add > Special folder has no Calendar item";
+    QAction* calendar = specialFolderItem(QStringLiteral("Calendar"));
+    ASSERT_NE(calendar, nullptr) << "Add > Special folder shows no Calendar item";
 
     std::vector<std::string> kinds;
     int32_t chosen = 0;
