@@ -55,8 +55,18 @@ constexpr int16_t kMathInsertKind = 5;
 // The format editor's type of a bracket-expression format.
 constexpr int16_t kBracketFormatType = 1;
 constexpr const char* kHelpTopic = "text_formulas.htm";
-// Own text shown on the field menu's only item when the form has no field.
+// Own texts: the field menu's only item when the form has no field; the
+// tooltips of the buttons whose editors are not built yet.
 constexpr int16_t kNoFieldsText = 6500;
+constexpr int16_t kNoMathEditorText = 6502;
+constexpr int16_t kNoFormatEditorText = 6503;
+
+// Enables button when its editor is built; otherwise disables it with
+// the tooltip text tip.
+void enableFor(CommandButton& button, bool built, int16_t tip) {
+    button.setEnabled(built);
+    button.setToolTip(built ? QString() : uiToWidget(txtGet(tip, 0)));
+}
 
 // ---- The target box: a one-line (QLineEdit) or a multi-line
 // (QPlainTextEdit) text box.
@@ -258,6 +268,8 @@ void TFForm::Init(const std::string& text, int32_t formId, const std::string& co
     clearBeforePaste_[&CodeText] = false;
     fillVarMenus();
     InsFieldButt.setEnabled(true);
+    enableFor(InsMathButt, tfHooks().mathEditorBuilt(), kNoMathEditorText);
+    enableFor(FormatButt, tfHooks().formatEditorBuilt(), kNoFormatEditorText);
     SetInsFieldButt();
     applyLayout();
 }

@@ -19,6 +19,8 @@ TfHooks makeDefaults() {
         txtDebugLog("No mail-folder chooser; value kept", "picker");
         return value;
     };
+    h.mathEditorBuilt = [] { return false; };
+    h.formatEditorBuilt = [] { return false; };
     return h;
 }
 

@@ -26,6 +26,12 @@ struct TfHooks {
     // chosen folder, the value when cancelled. Default: the value unchanged,
     // with one debug-log line.
     std::function<std::string(const std::string& value)> pickMailFolder;
+    // Whether the formula code editor and the properties dialog's format
+    // page are built; until they are, the editor's Math Formula and Set
+    // Format buttons are disabled with a tooltip that says why. Default:
+    // false.
+    std::function<bool()> mathEditorBuilt;
+    std::function<bool()> formatEditorBuilt;
 };
 
 TfHooks& tfHooks();

@@ -121,6 +121,8 @@ protected:
         dialogTargets().createOptionsDialog = [this]() -> std::unique_ptr<OptionsDialogApi> {
             return std::make_unique<FormatPage>(formatAnswer, formatsSeen);
         };
+        tfHooks().mathEditorBuilt = [] { return true; };
+        tfHooks().formatEditorBuilt = [] { return true; };
     }
     void TearDown() override {
         tfUnloadSharedForm();
@@ -411,8 +413,24 @@ TEST_F(TfFormTest, HtmlAction) {
     }
 }
 
-// Without a code editor the math formula counts as cancelled; with one
-// that confirms, its formula text is inserted at the caret.
+// Until their editors are built, Math Formula and Set Format are disabled
+// and say why.
+TEST_F(TfFormTest, ButtonsOfUnbuiltEditorsAreDisabled) {
+    tfHooksReset();
+    auto f = open("x", 3);
+    for (CommandButton* b : {&f->InsMathButt, &f->FormatButt}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+    }
+    tfHooks().mathEditorBuilt = [] { return true; };
+    f->Init("x", 3, {});
+    EXPECT_TRUE(f->InsMathButt.isEnabled());
+    EXPECT_TRUE(f->InsMathButt.toolTip().isEmpty());
+    EXPECT_FALSE(f->FormatButt.isEnabled());
+}
+
+// A code editor that is cancelled inserts nothing; one that confirms has
+// its formula text inserted at the caret.
 TEST_F(TfFormTest, MathFormula) {
     suInitRights();
     auto f = open("x", 3);
