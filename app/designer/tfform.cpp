@@ -60,6 +60,7 @@ constexpr const char* kHelpTopic = "text_formulas.htm";
 constexpr int16_t kNoFieldsText = 6500;
 constexpr int16_t kNoMathEditorText = 6502;
 constexpr int16_t kNoFormatEditorText = 6503;
+constexpr int16_t kNoVariablesText = 6504;
 
 // Enables button when its editor is built; otherwise disables it with
 // the tooltip text tip.
@@ -190,6 +191,10 @@ TFForm::TFForm() {
         s.menu->setTitle(uiToWidget(txtGet(2270, s.line)));
         mnuInsVar.addMenu(s.menu);
     }
+    noVars_ = mnuInsVar.addAction(uiToWidget(txtGet(kNoVariablesText, 0)));
+    noVars_->setObjectName(QStringLiteral("noVars"));
+    noVars_->setEnabled(false);
+    noVars_->setVisible(false);
     // The system variables, once: their names without the underscore.
     const std::vector<std::string>& system = bbSystemVarNames();
     for (size_t i = 0; i < system.size(); ++i) mnuInsVarS2.SetCaption(static_cast<int>(i), system[i]);
@@ -332,7 +337,17 @@ void TFForm::popupBeside(QMenu& menu, QWidget& button) {
     uiPopupMenuAt(menu, button.mapToGlobal(QPoint(button.width(), 0)));
 }
 
-void TFForm::PopupVars() { uiPopupMenuAt(mnuInsVar, QCursor::pos()); }
+void TFForm::updateNoVarsItem() {
+    bool any = false;
+    for (QMenu* sub : {&mnuInsVarD, &mnuInsVarL, &mnuInsVarG, &mnuInsVarS, &mnuInsVarT})
+        any = any || sub->menuAction()->isVisible();
+    noVars_->setVisible(!any);
+}
+
+void TFForm::PopupVars() {
+    updateNoVarsItem();
+    uiPopupMenuAt(mnuInsVar, QCursor::pos());
+}
 
 void TFForm::PopupFields() { uiPopupMenuAt(mnuInsField, QCursor::pos()); }
 
@@ -347,7 +362,10 @@ void TFForm::insFieldClick() {
     popupBeside(mnuInsField, InsFieldButt);
 }
 
-void TFForm::insVarClick() { popupBeside(mnuInsVar, InsVarButt); }
+void TFForm::insVarClick() {
+    updateNoVarsItem();
+    popupBeside(mnuInsVar, InsVarButt);
+}
 
 void TFForm::SetFormat() {
     QWidget* box = target_;

@@ -125,11 +125,15 @@ private:
     void applyLayout();
     // Pops a menu at the right edge of button, level with its top.
     void popupBeside(QMenu& menu, QWidget& button);
+    // Shows the variable menu's "no variables" line when none of its
+    // submenus is shown.
+    void updateNoVarsItem();
     // One function of the HTML action appended to text; false when the
     // user cancelled a value (nothing is inserted then). picked tells
     // whether a function was chosen at all.
     bool appendFunction(std::string& text, bool& picked);
 
+    QAction* noVars_ = nullptr;   // disabled line of an empty variable menu
     QPointer<QWidget> target_;
     std::map<const QWidget*, bool> clearBeforePaste_;
     int32_t formIndex_ = -1;

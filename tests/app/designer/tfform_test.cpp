@@ -474,6 +474,16 @@ TEST_F(TfFormTest, RegisteredVariablePickers) {
     expectMenu("mnuInsVar", "");
     dialogTargets().popupFormulaVariables(box1);
     EXPECT_EQ(box1.text().toStdString(), "counter");
+
+    // Nothing to offer: one disabled line says so.
+    Head.vars.clear();
+    Head.staticVars.clear();
+    std::vector<std::string> shown;
+    expectMenu("mnuInsVar", "", &shown);
+    paramPickHooks().pickVariable(box1, false);
+    EXPECT_EQ(shown, std::vector<std::string>{txtGet(6504, 0)});
+    EXPECT_FALSE(tfSharedForm().mnuInsVar.actions().back()->isEnabled());
+    EXPECT_EQ(box1.text().toStdString(), "counter");
     modals.verifyAllConsumed();
 }
 
