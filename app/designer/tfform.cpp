@@ -482,6 +482,12 @@ void TFForm::showEvent(QShowEvent* event) {
     CodeText.setFocus();
 }
 
+void TFForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Coming back to the window puts the user into the text again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CodeText.setFocus();
+}
+
 bool TFForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &CodeText && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
