@@ -48,6 +48,7 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuFind", [](MainForm& m) -> QAction& { return *m.mnuFind; }, 15},
         {"mnuRootAct 2", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(2); }, 16},
         {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},
+        {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},
         // Record menu and popup.
         {"mnuRecOp 6", [](MainForm& m) -> QAction& { return m.mnuRecOp.Item(6); }, 18},
         // View menu.

@@ -4,6 +4,8 @@
 
 #include "actions/install.h"
 #include "core/services.h"
+#include "designer/tfform.h"
+#include "designer/tfinstall.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/logwindow.h"
 #include "dialogs/sheeteditor.h"
@@ -30,6 +32,7 @@
 #include "mainwin/reviewpause.h"
 #include "mainwin/sysacts.h"
 #include "mainwin/viewsservice.h"
+#include "mainwin/workmode.h"
 #include "records/install.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/scriptwalker.h"
@@ -109,4 +112,7 @@ void suInstallProgram() {
     printMenuHooks().applyWindowSettings = suApplyWindowSettings;
     // The script, user-function and input-record launchers.
     suInstallScriptLaunchers();
+    // The text-formula editor and the parameter value picker.
+    tfInstallEditors();
+    mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
 }

@@ -155,7 +155,9 @@ void frSetAddMenus() {
     // 6 to 8. The folder items, the menu and its separator.
     const bool p = GroupMayEditFolders != 0;
     showItem(s.mnuAddFolder, 0, p);
-    showItem(s.mnuAddFolder, 1, false);
+    // Special folders (an HTML page, a calendar, ...) for those who may
+    // make folders.
+    showItem(s.mnuAddFolder, 1, p);
     showMenu(s.mnuAdd, suHasRight(kRightAddRecord) && (shown > 0 || p));
     if (s.mnuLine4273) s.mnuLine4273->setVisible(!(shown == 0 && p));
 }

@@ -268,7 +268,7 @@ TEST_F(FolderMenuTest, AddMenuFollowsRightsAndFolderEditing) {
         EXPECT_EQ(addMenu.menuAction()->isVisible(), c.menu) << c.what;
         EXPECT_EQ(line4273->isVisible(), c.line) << c.what;
         EXPECT_EQ(addFolder.Item(0).isVisible(), c.addFolder) << c.what;
-        EXPECT_FALSE(addFolder.Item(1).isVisible()) << c.what;
+        EXPECT_EQ(addFolder.Item(1).isVisible(), c.addFolder) << c.what;
     }
 }
 

@@ -1,0 +1,36 @@
+// The registration of the text-formula editor and the parameter value
+// picker (tfinstall.h).
+#include "designer/tfinstall.h"
+
+#include <QLineEdit>
+
+#include "designer/tfform.h"
+#include "designer/tfpick.h"
+#include "dialogs/parampick.h"
+#include "dialogs/targets.h"
+
+namespace {
+
+// The shared editor's variable menu for a box: the chosen variable's bare
+// name replaces the box's text. withSystem false leaves the system
+// variables out.
+void popupVariables(QLineEdit& box, bool withSystem) {
+    TFForm& form = tfSharedForm();
+    form.Init({}, -1, {});
+    form.SetTextOutObj(box, true);
+    QAction* system = form.mnuInsVarS.menuAction();
+    system->setVisible(withSystem);
+    form.PopupVars();
+    system->setVisible(true);
+}
+
+}  // namespace
+
+void tfInstallEditors() {
+    DialogTargets& targets = dialogTargets();
+    targets.editTextFormula = tfEditTextFormula;
+    targets.popupFormulaVariables = [](QLineEdit& box) { popupVariables(box, true); };
+    ParamPickHooks& pick = paramPickHooks();
+    pick.pickParamValue = tfPickParamValue;
+    pick.pickVariable = popupVariables;
+}

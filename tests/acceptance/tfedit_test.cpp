@@ -1,0 +1,273 @@
+// Acceptance checks of the text-formula editor and the parameter value
+// picker as a user reaches them: Add > Special folder > HTML page, where the
+// editor's Field and Variable buttons write a field of a chosen form and a
+// global variable into the page's text; Add > Special folder > Calendar,
+// whose records come from a folder chosen in the picker; and Tools >
+// Timers, where the action dialog of a new timer's script offers the
+// variables (without the system ones) for its result and writes the bare
+// name. See docs/acceptance.md.
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "actions/varnames.h"
+#include "core/partext.h"
+#include "designer/tfform.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/selectfield.h"
+#include "forms/selectroot.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "scriptwin/scriptform.h"
+#include "scriptwin/selectact.h"
+#include "scriptwin/timerform.h"
+#include "ui/modal.h"
+
+namespace {
+
+using acc::settle;
+
+// The item at Add > Special folder > caption, when the user sees it there.
+QAction* specialFolderItem(const QString& caption) {
+    QAction* special = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder")});
+    if (!special || !special->isVisible() || !special->isEnabled()) return nullptr;
+    QAction* item = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), caption});
+    return item && item->isVisible() && item->isEnabled() ? item : nullptr;
+}
+using acc::shot;
+
+// Answers the windows of one path in order and hands every other window to
+// the run's responder; records what it did not expect.
+class PathResponder final : public ModalResponder {
+public:
+    PathResponder() : previous_(uiModalResponder()) { uiSetModalResponder(this); }
+    ~PathResponder() override { uiSetModalResponder(previous_); }
+    PathResponder(const PathResponder&) = delete;
+    PathResponder& operator=(const PathResponder&) = delete;
+
+    void expect(std::string name, std::function<void(QWidget&)> act) { steps_.push_back({std::move(name), std::move(act)}); }
+
+    void modalOpened(QWidget& window) override {
+        const std::string name = window.objectName().toStdString();
+        if (!steps_.empty() && steps_.front().name == name) {
+            auto act = std::move(steps_.front().act);
+            steps_.pop_front();
+            settle(150);
+            // The layout of this path's own window; the windows it passes
+            // through have checks of their own.
+            if (name == "TFForm")
+                for (const std::string& f : acc::layoutFaults(window)) faults.push_back(name + ": " + f);
+            act(window);
+            if (window.isVisible()) window.hide();
+            return;
+        }
+        unexpected.push_back(name + " \"" + window.windowTitle().toStdString() + "\"");
+        if (previous_) previous_->modalOpened(window);
+        else window.hide();
+    }
+
+    // "" when every step ran and nothing else opened; else what went wrong.
+    std::string problems() const {
+        std::string out;
+        for (const Step& s : steps_) out += "\nnever opened: " + s.name;
+        for (const std::string& u : unexpected) out += "\nopened unexpectedly: " + u;
+        for (const std::string& f : faults) out += "\nlayout: " + f;
+        return out;
+    }
+
+    std::vector<std::string> unexpected;
+    std::vector<std::string> faults;
+
+private:
+    struct Step {
+        std::string name;
+        std::function<void(QWidget&)> act;
+    };
+    std::deque<Step> steps_;
+    ModalResponder* previous_ = nullptr;
+};
+
+void click(QWidget& w) {
+    QTest::mouseClick(&w, Qt::LeftButton);
+    settle(100);
+}
+
+// The list window: the item whose text is text (or whose key is key),
+// then OK.
+std::function<void(QWidget&)> listChoose(std::string text, std::string key = {}, std::string shotName = {}) {
+    return [=](QWidget& w) {
+        auto& list = static_cast<SelectFieldForm&>(w);
+        for (int i = 0; i < list.lv1.Count(); ++i)
+            if ((!text.empty() && list.lv1.Text(i) == text) || (!key.empty() && list.lv1.Key(i) == key))
+                list.lv1.Select(i);
+        settle(100);
+        if (!shotName.empty()) shot(shotName);
+        click(list.OkButt);
+    };
+}
+
+// A popup menu: the visible item captioned caption, in it or one of its
+// submenus, chosen; the visible submenus' captions go to subs.
+std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotName,
+                                         std::vector<std::string>* subs = nullptr) {
+    return [=](QWidget& w) {
+        auto& menu = static_cast<QMenu&>(w);
+        shot(shotName);
+        QAction* found = nullptr;
+        for (QAction* a : menu.actions()) {
+            if (!a->isVisible()) continue;
+            if (subs && a->menu()) subs->push_back(acc::plainCaption(a->text()).toStdString());
+            if (!a->menu() && a->text().toStdString() == caption) {
+                found = a;
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(a).center());
+                settle(100);
+                return;
+            }
+            if (a->menu())
+                for (QAction* b : a->menu()->actions())
+                    if (b->isVisible() && b->text().toStdString() == caption) found = b;
+        }
+        if (found) found->trigger();
+        else ADD_FAILURE() << "the menu has no item " << caption;
+        menu.hide();
+    };
+}
+
+TEST(Accept, TfEditPageFolder) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(bbMakeGlobalVarName("greeting"));
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QAction* page = specialFolderItem(QStringLiteral("HTML page"));
+    ASSERT_NE(page, nullptr) << "Add > Special folder shows no HTML page item";
+
+    std::string typed;
+    PathResponder path;
+    path.expect("TFForm", [&](QWidget& w) {
+        auto& f = static_cast<TFForm&>(w);
+        shot("tfedit-page-editor-empty");
+        f.CodeText.setFocus();
+        QTest::keyClicks(&f.CodeText, QStringLiteral("Dear "));
+        click(f.InsFieldButt);   // no form yet: the form list, then the fields
+        QTest::keyClicks(&f.CodeText, QStringLiteral(", from "));
+        click(f.InsVarButt);
+        settle(150);
+        shot("tfedit-page-editor-filled");
+        typed = f.CodeText.Text();
+        click(f.OkButt);
+    });
+    path.expect("SelectFieldForm", listChoose("Clients", {}, "tfedit-page-form-list"));
+    path.expect("mnuInsField", menuChoose("Contact person", "tfedit-page-field-menu"));
+    path.expect("mnuInsVar", menuChoose("greeting", "tfedit-page-variable-menu"));
+    page->trigger();
+    settle(600);
+    shot("tfedit-page-folder");
+    EXPECT_EQ(path.problems(), "");
+
+    EXPECT_EQ(typed, "Dear [Contact person], from [$greeting]");
+    FolderRec made;
+    neLoadFolder(RootNow.id, made, false, false);
+    EXPECT_EQ(ParGet(made.props, "root_content_type"), "1");
+    EXPECT_EQ(ParGet(made.props, "html_text"), "Dear [Contact person], from [$greeting]");
+    const std::vector<std::string> faults = acc::layoutFaults(m);
+    EXPECT_TRUE(faults.empty()) << acc::describeFaults("main window", faults);
+}
+
+TEST(Accept, TfEditCalendarFolder) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QAction* calendar = specialFolderItem(QStringLiteral("Calendar"));
+    ASSERT_NE(calendar, nullptr) << "Add > Special folder shows no Calendar item";
+
+    std::vector<std::string> kinds;
+    int32_t chosen = 0;
+    PathResponder path;
+    path.expect("SelectFieldForm", [&](QWidget& w) {
+        auto& list = static_cast<SelectFieldForm&>(w);
+        for (int i = 0; i < list.lv1.Count(); ++i) kinds.push_back(list.lv1.Text(i));
+        listChoose({}, "ffff9", "tfedit-calendar-kinds")(w);
+    });
+    path.expect("SelectRootForm", [&](QWidget& w) {
+        auto& chooser = static_cast<SelectRootForm&>(w);
+        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
+            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Translators"))
+                chooser.FolderClick(node);
+        settle(150);
+        shot("tfedit-calendar-folder-chooser");
+        click(chooser.OkButt);
+        chosen = std::atoi(chooser.RootList.Tag.c_str());
+    });
+    calendar->trigger();
+    settle(800);
+    shot("tfedit-calendar-folder");
+    // The new calendar folder asks for its properties next (a window of a
+    // later version: the run's responder closes it).
+    path.unexpected.erase(std::remove_if(path.unexpected.begin(), path.unexpected.end(),
+                                         [](const std::string& s) { return s.find("Options") != std::string::npos; }),
+                          path.unexpected.end());
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(kinds.size(), 2u);
+    ASSERT_GT(chosen, 0);
+    FolderRec made;
+    neLoadFolder(RootNow.id, made, false, false);
+    EXPECT_EQ(ParGet(made.props, "root_content_type"), "3");
+    EXPECT_EQ(ParGet(made.props, "xcal_recs"), "9 F " + std::to_string(chosen));
+}
+
+TEST(Accept, TfEditResultVariable) {
+    ASSERT_TRUE(bbMakeGlobalVarName("greeting"));
+    QAction* timers = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Timers...")});
+    ASSERT_NE(timers, nullptr) << "Tools has no Timers item";
+
+    std::vector<std::string> subs;
+    std::string written;
+    bool resultRow = false;
+    PathResponder path;
+    path.expect("TimerForm", [](QWidget& w) {
+        auto& form = static_cast<TimerForm&>(w);
+        form.AddTimer();   // the tool bar's Add button
+        click(form.CancelButt);
+    });
+    path.expect("InputForm", [](QWidget& w) {
+        auto& input = static_cast<InputForm&>(w);
+        input.Text1.selectAll();
+        QTest::keyClicks(&input.Text1, QStringLiteral("Morning"));
+        click(input.OkButt);
+    });
+    path.expect("ScriptForm", [](QWidget& w) {
+        auto& script = static_cast<ScriptForm&>(w);
+        shot("tfedit-result-script-editor");
+        click(script.ActionButt);
+        click(script.CancelButt);
+    });
+    path.expect("SelectFieldForm", listChoose({}, "show", "tfedit-result-actions"));
+    path.expect("SelectActForm", [&](QWidget& w) {
+        auto& dialog = static_cast<SelectActForm&>(w);
+        resultRow = dialog.VarPic.isVisible();
+        click(dialog.VarButt);
+        settle(150);
+        shot("tfedit-result-row-filled");
+        written = dialog.VarText.Text();
+        click(dialog.CancelButt);
+    });
+    path.expect("mnuInsVar", menuChoose("greeting", "tfedit-result-variable-menu", &subs));
+    timers->trigger();
+    settle(500);
+    shot("tfedit-result-closed");
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(resultRow) << "the action dialog shows no result row";
+    EXPECT_EQ(written, "greeting");
+    EXPECT_EQ(std::count(subs.begin(), subs.end(), std::string("System")), 0);
+    EXPECT_EQ(std::count(subs.begin(), subs.end(), std::string("Global")), 1);
+}
+
+}  // namespace
