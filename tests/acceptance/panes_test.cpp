@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services.h"
 #include "grids/gridstore.h"
 #include "harness.h"
+#include "responder.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
@@ -90,9 +92,12 @@ TEST(Accept, Panes) {
     GridStore& list = m.MainGrid.Model();
     ASSERT_GT(list.RowIndexCount(), list.HeaderRows()) << "the Clients folder lists no records";
     const int32_t deleted = std::atoi(std::as_const(list).CellText(list.RowNumberAt(list.HeaderRows()), kGridIdCol).c_str());
+    // The question before the move is answered Yes.
+    acc::AnswerEverything::current().messageAnswer = vbYes;
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_Delete);
     settle(500);
+    acc::AnswerEverything::current().messageAnswer = 0;
     // The results shown before leave it at once, and a new run finds it no more.
     const std::vector<int32_t> before = grListedRecordIds(m.ReportList, false);
     if (std::find(before.begin(), before.end(), deleted) != before.end())
