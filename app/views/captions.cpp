@@ -8,6 +8,7 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/varframe.h"
+#include "dialogs/options.h"
 #include "forms/formglobals.h"
 #include "grids/gridview.h"
 #include "persist/dbopen.h"
@@ -25,7 +26,11 @@
 
 namespace {
 
-std::string productTitle() { return codecFromQString(QCoreApplication::applicationName()); }
+// The application title start-up sets (text 375/0), so that the caption
+// names the program as its message boxes do; the executable's name before.
+std::string productTitle() {
+    return AppTitle.empty() ? codecFromQString(QCoreApplication::applicationName()) : AppTitle;
+}
 
 // The text with its first character upper-cased in the code page in use.
 std::string upperFirst(std::string text) {
