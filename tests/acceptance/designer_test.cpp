@@ -17,6 +17,7 @@
 #include "forms/formglobals.h"
 #include "harness.h"
 #include "layout.h"
+#include "responder.h"
 #include "mainwin/mainform.h"
 #include "persist/model.h"
 #include "ui/modal.h"
@@ -29,15 +30,9 @@ using acc::shot;
 
 // Drives the designer when it opens modally; every other window goes to
 // the run's responder.
-class DesignerWalk final : public ModalResponder {
+class DesignerWalk final : public acc::ScopedResponder {
 public:
-    explicit DesignerWalk(std::function<void(DesignerForm&)> walk)
-        : previous_(uiModalResponder()), walk_(std::move(walk)) {
-        uiSetModalResponder(this);
-    }
-    ~DesignerWalk() override { uiSetModalResponder(previous_); }
-    DesignerWalk(const DesignerWalk&) = delete;
-    DesignerWalk& operator=(const DesignerWalk&) = delete;
+    explicit DesignerWalk(std::function<void(DesignerForm&)> walk) : walk_(std::move(walk)) {}
 
     void modalOpened(QWidget& window) override {
         if (auto* d = qobject_cast<DesignerForm*>(&window); d && !walked) {
@@ -46,12 +41,11 @@ public:
             if (d->isVisible()) d->close();
             return;
         }
-        if (previous_) previous_->modalOpened(window);
+        passOn(window);
     }
     bool walked = false;
 
 private:
-    ModalResponder* previous_;
     std::function<void(DesignerForm&)> walk_;
 };
 

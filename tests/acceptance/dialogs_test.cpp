@@ -51,20 +51,13 @@ using acc::shot;
 
 // Answers the modal windows of one path with a routine of the check; the
 // run's own responder takes over again afterwards.
-class Answer final : public ModalResponder {
+class Answer final : public acc::ScopedResponder {
 public:
-    explicit Answer(std::function<void(QWidget&)> answer)
-        : answer_(std::move(answer)), previous_(uiModalResponder()) {
-        uiSetModalResponder(this);
-    }
-    ~Answer() override { uiSetModalResponder(previous_); }
-    Answer(const Answer&) = delete;
-    Answer& operator=(const Answer&) = delete;
+    explicit Answer(std::function<void(QWidget&)> answer) : answer_(std::move(answer)) {}
     void modalOpened(QWidget& window) override { answer_(window); }
 
 private:
     std::function<void(QWidget&)> answer_;
-    ModalResponder* previous_;
 };
 
 // The menu item at a path of captions, or a failure naming the path.
@@ -245,7 +238,9 @@ TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
             // The keys go where the keyboard is: the box has it at once.
             QWidget* focus = QApplication::focusWidget();
             EXPECT_NE(focus, nullptr) << "the box has no keyboard focus";
-            if (focus) EXPECT_EQ(focus->window(), &window) << "the keyboard is not in the box";
+            if (focus) {
+                EXPECT_EQ(focus->window(), &window) << "the keyboard is not in the box";
+            }
             QTest::keyClick(focus ? focus : &window, Qt::Key_Return);
             settle(200);
             if (window.isVisible()) {

@@ -34,6 +34,7 @@
 
 namespace {
 
+using acc::clickRow;
 using acc::mainWindow;
 using acc::settle;
 using acc::shot;
@@ -63,15 +64,6 @@ std::string cellUnder(int32_t recordId, const std::string& title) {
     for (int32_t n = 1; n <= model.DataRows(); ++n)
         if (std::atoi(model.CellText(n, kGridIdCol).c_str()) == recordId) return model.CellText(n, col);
     return "(no row)";
-}
-
-bool clickRow(int32_t index) {
-    Grid& grid = mainWindow().MainGrid;
-    const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
-    if (cell.isEmpty()) return false;
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    settle(400);
-    return true;
 }
 
 template <class W>

@@ -30,6 +30,7 @@
 
 #include "core/services.h"
 #include "mainwin/mainform.h"
+#include "sheets/sheetgrid.h"
 #include "responder.h"
 #include "startup/run.h"
 #include "ui/msgbox.h"
@@ -116,6 +117,15 @@ std::vector<QString> folderNames() {
     for (int i = 0; i < tree.topLevelItemCount(); ++i) collectTree(tree.topLevelItem(i), out);
     settle(200);
     return out;
+}
+
+bool clickRow(int32_t index) {
+    Grid& grid = mainWindow().MainGrid;
+    const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
+    if (cell.isEmpty()) return false;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    settle(400);
+    return true;
 }
 
 bool selectFolder(const QString& name) {

@@ -42,6 +42,9 @@ MainForm& mainWindow();
 // Selects a folder of the tree by its name (parents are opened), with a
 // mouse click on its label as a user does. False when no such folder shows.
 bool selectFolder(const QString& name);
+// A mouse click on a row of the record list, on its first sheet column;
+// false when the row is not in view.
+bool clickRow(int32_t index);
 // The names of every folder in the tree, in tree order (the demo database's
 // folders, read from the program).
 std::vector<QString> folderNames();

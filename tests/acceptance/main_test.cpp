@@ -35,6 +35,7 @@
 
 namespace {
 
+using acc::clickRow;
 using acc::mainWindow;
 using acc::settle;
 using acc::shot;
@@ -332,16 +333,6 @@ int32_t rowIndexOf(int32_t recordId) {
     for (int32_t index = model.HeaderRows(); index < model.RowIndexCount(); ++index)
         if (rowRecord(index) == recordId) return index;
     return -1;
-}
-
-// A mouse click on a row of the list, on its first sheet column.
-bool clickRow(int32_t index) {
-    Grid& grid = mainWindow().MainGrid;
-    const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
-    if (cell.isEmpty()) return false;
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    settle(400);
-    return true;
 }
 
 // A mouse click on a folder's label in the tree.

@@ -26,6 +26,27 @@ struct ModalSeen {
     bool menu = false;
 };
 
+// A responder a check puts in front of the run's own for one path: it
+// takes over while it lives and hands back the one before it at the end;
+// passOn gives a window it does not answer to that one (with none before
+// it, the window is hidden, so that no modal window stays open).
+class ScopedResponder : public ModalResponder {
+public:
+    ScopedResponder() : previous_(uiModalResponder()) { uiSetModalResponder(this); }
+    ~ScopedResponder() override { uiSetModalResponder(previous_); }
+    ScopedResponder(const ScopedResponder&) = delete;
+    ScopedResponder& operator=(const ScopedResponder&) = delete;
+
+protected:
+    void passOn(QWidget& window) {
+        if (previous_) previous_->modalOpened(window);
+        else window.hide();
+    }
+
+private:
+    ModalResponder* previous_;
+};
+
 class AnswerEverything final : public ModalResponder {
 public:
     AnswerEverything();

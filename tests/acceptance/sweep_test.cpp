@@ -335,7 +335,9 @@ TEST(Accept, MenuSweep) {
     acc::shot("sweep-end");
     // The program still answers: a folder can be selected.
     EXPECT_FALSE(mwQuitRequested()) << "the sweep ended the program";
-    if (!mwQuitRequested()) EXPECT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    if (!mwQuitRequested()) {
+        EXPECT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    }
     EXPECT_GT(sweep.chosen, 10);
     std::string nothing;
     for (const std::string& n : sweep.nothing) nothing += "\n  " + n;

@@ -24,6 +24,7 @@
 #include "forms/selectroot.h"
 #include "harness.h"
 #include "layout.h"
+#include "responder.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -47,13 +48,8 @@ using acc::shot;
 
 // Answers the windows of one path in order and hands every other window to
 // the run's responder; records what it did not expect.
-class PathResponder final : public ModalResponder {
+class PathResponder final : public acc::ScopedResponder {
 public:
-    PathResponder() : previous_(uiModalResponder()) { uiSetModalResponder(this); }
-    ~PathResponder() override { uiSetModalResponder(previous_); }
-    PathResponder(const PathResponder&) = delete;
-    PathResponder& operator=(const PathResponder&) = delete;
-
     void expect(std::string name, std::function<void(QWidget&)> act) { steps_.push_back({std::move(name), std::move(act)}); }
 
     void modalOpened(QWidget& window) override {
@@ -71,8 +67,7 @@ public:
             return;
         }
         unexpected.push_back(name + " \"" + window.windowTitle().toStdString() + "\"");
-        if (previous_) previous_->modalOpened(window);
-        else window.hide();
+        passOn(window);
     }
 
     // "" when every step ran and nothing else opened; else what went wrong.
@@ -93,7 +88,6 @@ private:
         std::function<void(QWidget&)> act;
     };
     std::deque<Step> steps_;
-    ModalResponder* previous_ = nullptr;
 };
 
 void click(QWidget& w) {

@@ -53,13 +53,8 @@ using acc::shot;
 // the welcome window is finished as it stands, the tree's empty-area menu
 // has its first item chosen (its items noted); anything else goes to the
 // run's responder.
-class StepAnswers final : public ModalResponder {
+class StepAnswers final : public acc::ScopedResponder {
 public:
-    StepAnswers() : previous_(uiModalResponder()) { uiSetModalResponder(this); }
-    ~StepAnswers() override { uiSetModalResponder(previous_); }
-    StepAnswers(const StepAnswers&) = delete;
-    StepAnswers& operator=(const StepAnswers&) = delete;
-
     std::string typed;        // the input box's answer
     bool cancelInput = false;  // cancel the input box instead
     std::vector<std::string> prompts, offered, menuItems;
@@ -95,11 +90,10 @@ public:
             if (first) first->trigger();
             return;
         }
-        if (previous_) previous_->modalOpened(window);
+        passOn(window);
     }
 
 private:
-    ModalResponder* previous_;
 };
 
 QTreeWidget& tree() { return mainWindow().MainList; }
