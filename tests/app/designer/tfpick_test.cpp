@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "tfforms.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -143,19 +144,8 @@ protected:
         suInitRights();
         NoDatabaseOpen = false;
         FormsTable.assign(kFormSlots, FormRec{});
-        auto el = [](int32_t id, int16_t kind, const char* name) {
-            ElementRec e;
-            e.id = id;
-            e.kind = kind;
-            e.name = name;
-            return e;
-        };
-        auto form = [](int i, int32_t id, const char* name, std::vector<ElementRec> elements) {
-            FormsTable[i].id = id;
-            FormsTable[i].name = name;
-            FormsTable[i].elementCount = static_cast<int16_t>(elements.size());
-            FormsTable[i].elements = std::move(elements);
-        };
+        const auto el = tftest::element;
+        const auto form = tftest::putForm;
         form(1, 3, "Orders", {el(12, ekMultiLine, "Price"), el(13, ekLabel, "Heading")});
         form(2, 4, "Items", {el(15, ekMultiLine, "Qty")});
         form(3, 12, "Big", {el(1, ekMultiLine, "Title")});
