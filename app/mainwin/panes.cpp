@@ -44,6 +44,9 @@ constexpr int kDragBars = 4;
 // Width (pixels) of the record counter on the folder strip: room for the
 // words, the numbers and the subfolder count; its text is right-aligned.
 constexpr int kRecordCounterPx = 220;
+// Width (pixels) of the record's state on the record bar: room for "edited
+// by" and a long login.
+constexpr int kRecordStatePx = 160;
 
 // The icons of the result panes' title strips, under their kind words: a
 // click on pane 0's strip opens the Reports menu, so its icon ("rep") is a
@@ -235,7 +238,8 @@ void mwAttachPanes(MainForm& m) {
     m.MenuIm.Add("rep", resultStripIcon(false));
     m.MenuIm.Add("find", resultStripIcon(true));
     m.RefreshRepButt[0].resize(40, 20);
-    m.RecInfoLab.resize(90, 14);
+    // The record's state shows on one line: the label wraps what is wider.
+    m.RecInfoLab.resize(kRecordStatePx, 14);
     m.RecRefreshLab.resize(50, 14);
     m.xDates.resize(150, 100);
     m.xDates.AttachToCalendar(&m.xCal);
