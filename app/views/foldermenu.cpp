@@ -45,10 +45,16 @@ void tickItem(MenuArray* menu, int index, bool checked) {
     item.setCheckable(true);
     item.setChecked(checked);
 }
-void enableMenu(QMenu* menu, bool enabled) {
+// A submenu turned off says why in its tooltip (text kFolderMenuOffText at
+// line why), in every menu that holds it.
+void enableMenu(QMenu* menu, bool enabled, int16_t why) {
     if (!menu) return;
     menu->setEnabled(enabled);
-    menu->menuAction()->setEnabled(enabled);
+    QAction* item = menu->menuAction();
+    item->setEnabled(enabled);
+    item->setToolTip(enabled ? QString() : codecToQString(txtGet(kFolderMenuOffText, why)));
+    for (QObject* o : item->associatedObjects())
+        if (auto* holder = qobject_cast<QMenu*>(o)) holder->setToolTipsVisible(true);
 }
 void showMenu(QMenu* menu, bool visible) {
     if (menu) menu->menuAction()->setVisible(visible);
@@ -85,8 +91,8 @@ void frUpdateFolderMenu() {
         enableItem(s.mnuRootAct, 7, true);
     }
     // 2 to 5. The list view, the layout and its ticks, the subfolder sort.
-    enableMenu(s.mnuListView1, layout != 2 && RootNow.viewFlag == 0);
-    enableMenu(s.mnuFolderLayout, ct == 0 || ct == 2);
+    enableMenu(s.mnuListView1, layout != 2 && RootNow.viewFlag == 0, 0);
+    enableMenu(s.mnuFolderLayout, ct == 0 || ct == 2, 1);
     for (int i = 0; i <= 5; ++i)
         if (i != 3) tickItem(s.mnuFolderLayout2, i, layout == i - 3);
     // The layout reads a split outside 0 to 2 as 2.

@@ -25,6 +25,9 @@
 //    and 1 with P and right 21; mnuFolderLayout with P.
 void frUpdateFolderMenu();
 inline constexpr int16_t kSortSubfoldersText = 493;
+// Why the folder menu's Table sheets (line 0) or Layout (line 1) submenu
+// is turned off.
+inline constexpr int16_t kFolderMenuOffText = 6425;
 
 // Rebuilds the Add menu's record entries and the list-view submenu's sheet
 // entries after the forms or the table sheets changed:

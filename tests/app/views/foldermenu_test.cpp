@@ -56,6 +56,7 @@ protected:
         s.mnuLine4273 = line4273;
         s.mnuAddRec2 = &addRec;
         setText(12, {"", "", "", "", "", "Sheet"});
+        setText(kFolderMenuOffText, {"6425/0 no list", "6425/1 no layout"});
         TableSheetList = TextList{};
         addSheet(propsText({{"ts_id", "1001"}, {"ts_form_id", "-1"}, {"ts_name", "Plain"}}));
         addSheet(propsText({{"ts_id", "1002"}, {"ts_form_id", "-1"}, {"ts_name", "Icons"}}));
@@ -174,6 +175,11 @@ TEST_F(FolderMenuTest, FolderMenuFollowsFolderRightsAndLayout) {
         EXPECT_EQ(listView.menuAction()->isEnabled(), c.listViewOn) << c.what;
         EXPECT_EQ(layoutMenu.menuAction()->isVisible(), c.layoutShown) << c.what;
         if (c.layoutShown) EXPECT_EQ(layoutMenu.menuAction()->isEnabled(), c.layoutOn) << c.what;
+        // A submenu turned off says why; one turned on has no such tooltip.
+        for (QMenu* sub : {&listView, &layoutMenu})
+            if (sub->menuAction()->isVisible()) {
+                EXPECT_EQ(sub->menuAction()->toolTip().isEmpty(), sub->menuAction()->isEnabled()) << c.what;
+            }
         EXPECT_EQ(tickedItems(layout2), c.ticks) << c.what;
         EXPECT_EQ(shownItems(subRoot, 1), c.subShown) << c.what;
         if (subRoot.Item(1).isVisible()) EXPECT_EQ(subRoot.Item(1).isEnabled(), c.subSortOn) << c.what;
