@@ -21,3 +21,7 @@ void textExpandHooksReset();
 
 // The registered expansion of text for record (text unchanged without one).
 std::string toExpandText(const std::string& text, const RecordRec& record, const VarFrame& vars);
+// The value of key in the parameter string params, expanded for record and
+// the variables of vars by toExpandText.
+std::string ParGetExpanded(const std::string& params, const std::string& key, const RecordRec& record,
+                           const VarFrame& vars);

@@ -34,6 +34,7 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "reports/install.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/scriptwalker.h"
 #include "scriptwin/swinstall.h"
@@ -115,4 +116,6 @@ void suInstallProgram() {
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
+    // The report model behind the head's report tables and the upgrades.
+    repInstallHooks();
 }

@@ -21,6 +21,9 @@
 #ifdef KZM_MKDATA_SHEETS
 #include "sheets/install.h"
 #endif
+#ifdef KZM_MKDATA_REPORTS
+#include "reports/install.h"
+#endif
 
 namespace {
 
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
     // New queries get the program's own result sheet (columns, widths and
     // selection colours), as in a database the program creates.
     tsInstallHooks();
+#endif
+#ifdef KZM_MKDATA_REPORTS
+    // New databases get the report tables the program makes.
+    repInstallHooks();
 #endif
 
     bool ok = starter::writeDefaultPictures(root);

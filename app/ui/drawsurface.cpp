@@ -1,0 +1,282 @@
+// Drawing surfaces over QPainter: the common verbs, the image surface and
+// the printer surface.
+#include "ui/drawsurface.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/geometry.h"
+#include "ui/uitext.h"
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+}  // namespace
+
+DrawSurface::~DrawSurface() = default;
+
+double DrawSurface::TwipsPerPixelX() const {
+    const int dpi = Device().logicalDpiX();
+    return dpi > 0 ? kTwipsPerInch / dpi : 15.0;
+}
+
+double DrawSurface::TwipsPerPixelY() const {
+    const int dpi = Device().logicalDpiY();
+    return dpi > 0 ? kTwipsPerInch / dpi : 15.0;
+}
+
+double DrawSurface::Width() const { return Device().width() * TwipsPerPixelX(); }
+double DrawSurface::Height() const { return Device().height() * TwipsPerPixelY(); }
+
+bool DrawSurface::Begin(QPainter& painter) { return painter.begin(&Device()); }
+
+QPainter& DrawSurface::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (Begin(*painter_)) painter_->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return *painter_;
+}
+
+void DrawSurface::EndPainter() {
+    if (painter_ && painter_->isActive()) painter_->end();
+    painter_.reset();
+}
+
+QPointF DrawSurface::toPx(double x, double y) const { return {x / TwipsPerPixelX(), y / TwipsPerPixelY()}; }
+
+QRectF DrawSurface::toPx(const QRectF& twips) const {
+    return QRectF(toPx(twips.left(), twips.top()), toPx(twips.right(), twips.bottom())).normalized();
+}
+
+QColor DrawSurface::colourOr(int32_t colour) const { return uiColor(colour == -1 ? ForeColor : colour); }
+
+void DrawSurface::Print(std::string_view text) {
+    QPainter& p = Painter();
+    const QFont font = uiFont(font_);
+    const QFontMetricsF fm(font, &Device());
+    if (p.isActive()) {
+        p.setFont(font);
+        p.setPen(colourOr(-1));
+        const QPointF at = toPx(CurrentX, CurrentY);
+        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), uiToWidget(text));
+    }
+    CurrentX = 0;
+    CurrentY += fm.height() * TwipsPerPixelY();
+}
+
+void DrawSurface::Line(double x1, double y1, double x2, double y2, int32_t colour, LineKind kind) {
+    QPainter& p = Painter();
+    CurrentX = x2;
+    CurrentY = y2;
+    if (!p.isActive()) return;
+    const QPointF a = toPx(x1, y1), b = toPx(x2, y2);
+    const int px1 = static_cast<int>(std::lround(a.x())), py1 = static_cast<int>(std::lround(a.y()));
+    const int px2 = static_cast<int>(std::lround(b.x())), py2 = static_cast<int>(std::lround(b.y()));
+    const QColor c = colourOr(colour);
+    const int width = std::max(DrawWidth, 1);
+    if (kind == LineKind::FilledBox) {
+        p.fillRect(QRect(QPoint(std::min(px1, px2), std::min(py1, py2)), QPoint(std::max(px1, px2), std::max(py1, py2))),
+                   c);
+        return;
+    }
+    if (kind == LineKind::Box) {
+        p.setPen(QPen(c, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1), std::abs(py2 - py1)));
+        return;
+    }
+    // The end point is not part of the line.
+    const int dx = (px2 > px1) - (px2 < px1), dy = (py2 > py1) - (py2 < py1);
+    const int half = (width - 1) / 2;
+    if (dx == 0 && dy == 0) return;
+    if (dy == 0) {
+        const int from = std::min(px1, px2 - dx), to = std::max(px1, px2 - dx);
+        p.fillRect(QRect(from, py1 - half, to - from + 1, width), c);
+    } else if (dx == 0) {
+        const int from = std::min(py1, py2 - dy), to = std::max(py1, py2 - dy);
+        p.fillRect(QRect(px1 - half, from, width, to - from + 1), c);
+    } else {
+        p.setPen(QPen(c, width, Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(px1, py1, px2 - dx, py2 - dy);
+    }
+}
+
+void DrawSurface::PSet(double x, double y, int32_t colour) {
+    QPainter& p = Painter();
+    CurrentX = x;
+    CurrentY = y;
+    if (!p.isActive()) return;
+    const QPointF at = toPx(x, y);
+    const int width = std::max(DrawWidth, 1);
+    p.fillRect(QRect(static_cast<int>(std::lround(at.x())) - (width - 1) / 2,
+                     static_cast<int>(std::lround(at.y())) - (width - 1) / 2, width, width),
+               colourOr(colour));
+}
+
+void DrawSurface::Circle(double x, double y, double r, int32_t colour, double aspect) {
+    QPainter& p = Painter();
+    CurrentX = x;
+    CurrentY = y;
+    if (!p.isActive()) return;
+    double rx = r, ry = r;
+    if (aspect > 1.0) {
+        ry = r;
+        rx = r / aspect;
+    } else {
+        ry = r * aspect;
+    }
+    const QRectF box = toPx(QRectF(x - rx, y - ry, 2 * rx, 2 * ry));
+    p.setPen(QPen(colourOr(colour), std::max(DrawWidth, 1)));
+    p.setBrush(FillStyle == 0 ? QBrush(uiColor(FillColor)) : QBrush(Qt::NoBrush));
+    p.drawEllipse(box);
+}
+
+void DrawSurface::FillEllipse(const QRectF& twips, int32_t colour) {
+    QPainter& p = Painter();
+    if (!p.isActive()) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(uiColor(colour));
+    p.drawEllipse(toPx(twips));
+}
+
+void DrawSurface::FrameEllipse(const QRectF& twips, int32_t colour, int w, int h) {
+    QPainter& p = Painter();
+    if (!p.isActive()) return;
+    const QRectF outer = toPx(twips);
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addEllipse(outer);
+    ring.addEllipse(outer.adjusted(w, h, -w, -h));
+    p.fillPath(ring, uiColor(colour));
+}
+
+void DrawSurface::FillRectangle(const QRectF& twips, int32_t colour) {
+    QPainter& p = Painter();
+    if (!p.isActive()) return;
+    p.fillRect(toPx(twips).toAlignedRect(), uiColor(colour));
+}
+
+void DrawSurface::FrameRectangle(const QRectF& twips, int32_t colour, int w, int h) {
+    QPainter& p = Painter();
+    if (!p.isActive()) return;
+    const QRect r = toPx(twips).toAlignedRect();
+    const QColor c = uiColor(colour);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), h), c);
+    p.fillRect(QRect(r.left(), r.bottom() - h + 1, r.width(), h), c);
+    p.fillRect(QRect(r.left(), r.top(), w, r.height()), c);
+    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), c);
+}
+
+void DrawSurface::FillPolygon(const QPolygonF& twips, int32_t colour) {
+    QPainter& p = Painter();
+    if (!p.isActive()) return;
+    QPolygonF px;
+    for (const QPointF& pt : twips) px << toPx(pt.x(), pt.y());
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPolygon(px);
+    path.closeSubpath();
+    p.fillPath(path, uiColor(colour));
+}
+
+void DrawSurface::FramePolygon(const QPolygonF& twips, int32_t colour, int w, int h) {
+    QPainter& p = Painter();
+    if (!p.isActive()) return;
+    QPolygonF px;
+    for (const QPointF& pt : twips) px << toPx(pt.x(), pt.y());
+    // A pen of the frame's width, clipped to the polygon: the frame lies
+    // inside the shape.
+    QPainterPath inside;
+    inside.setFillRule(Qt::OddEvenFill);
+    inside.addPolygon(px);
+    inside.closeSubpath();
+    p.save();
+    p.setClipPath(inside);
+    p.setPen(QPen(uiColor(colour), 2.0 * std::max(w, h), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(inside);
+    p.restore();
+}
+
+void DrawSurface::DrawPicture(const QImage& picture, const QRectF& twips) {
+    QPainter& p = Painter();
+    if (!p.isActive() || picture.isNull()) return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(toPx(twips), picture);
+    p.restore();
+}
+
+void DrawSurface::TilePicture(const QImage& picture, const QRectF& twips, double tileWidth, double tileHeight) {
+    QPainter& p = Painter();
+    if (!p.isActive() || picture.isNull() || tileWidth <= 0 || tileHeight <= 0) return;
+    const QRectF area = toPx(twips);
+    const double tw = tileWidth / TwipsPerPixelX(), th = tileHeight / TwipsPerPixelY();
+    if (tw < 1 || th < 1) return;
+    p.save();
+    p.setClipRect(area);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (double y = area.top(); y < area.bottom(); y += th)
+        for (double x = area.left(); x < area.right(); x += tw) p.drawImage(QRectF(x, y, tw, th), picture);
+    p.restore();
+}
+
+double DrawSurface::TextWidth(std::string_view text) const {
+    const QFontMetricsF fm(uiFont(font_), &Device());
+    return fm.horizontalAdvance(uiToWidget(text)) * TwipsPerPixelX();
+}
+
+double DrawSurface::TextHeight(std::string_view) const {
+    const QFontMetricsF fm(uiFont(font_), &Device());
+    return fm.height() * TwipsPerPixelY();
+}
+
+// ---- Image surface ---------------------------------------------------------
+
+ImageSurface::ImageSurface(int widthPx, int heightPx, int dpi)
+    : image_(std::max(widthPx, 1), std::max(heightPx, 1), QImage::Format_RGB32) {
+    image_.fill(Qt::white);
+    const int dotsPerMetre = static_cast<int>(std::lround(std::max(dpi, 1) / 0.0254));
+    image_.setDotsPerMeterX(dotsPerMetre);
+    image_.setDotsPerMeterY(dotsPerMetre);
+}
+
+ImageSurface::~ImageSurface() { EndPainter(); }
+
+const QImage& ImageSurface::Image() {
+    EndPainter();
+    return image_;
+}
+
+// ---- Printer surface -------------------------------------------------------
+
+PrinterSurface::PrinterSurface(QPrinter& printer) : printer_(printer) {}
+
+PrinterSurface::~PrinterSurface() { EndDoc(); }
+
+QPaintDevice& PrinterSurface::Device() const { return printer_; }
+
+double PrinterSurface::Width() const {
+    return printer_.pageLayout().fullRect(QPageLayout::Point).width() * 20.0;
+}
+
+double PrinterSurface::Height() const {
+    return printer_.pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+}
+
+double PrinterSurface::LeftOffset() const {
+    if (printer_.outputFormat() == QPrinter::PdfFormat) return 0;
+    return printer_.pageLayout().paintRect(QPageLayout::Inch).left() * kTwipsPerInch;
+}
+
+void PrinterSurface::NewPage() {
+    if (PainterOpen()) printer_.newPage();
+}
+
+void PrinterSurface::EndDoc() { EndPainter(); }
