@@ -48,6 +48,7 @@
 #include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
 #include "designer/install.h"
+#include "export/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -114,5 +115,6 @@ void suInstallProgram() {
     suInstallScriptLaunchers();
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();
+    exInstallExport();
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
 }
