@@ -1,4 +1,4 @@
-// Reading the export style catalogue (see catalog.h and Data/textout.md).
+// Reading the export style catalogue (see catalog.h and docs/export.md).
 #include "export/catalog.h"
 
 #include <QFile>

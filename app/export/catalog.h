@@ -2,7 +2,7 @@
 // name, part names and the part that holds the per-record text) and the
 // preset templates the new-template wizard offers. Read once at start-up
 // from the program data folder's Data/textout_<language code>.dat, else
-// Data/textout.dat (file layout in Data/textout.md); a missing or malformed
+// Data/textout.dat (file layout in docs/export.md); a missing or malformed
 // file gives the built-in catalogue (the nine kinds, no presets) and one
 // "warning" line in the database log.
 #pragma once

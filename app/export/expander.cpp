@@ -85,6 +85,57 @@ const CompiledEntry& compiledFormula(const std::string& text) {
     return cache.emplace(text, std::move(entry)).first->second;
 }
 
+// Field ids by form and name: an export reads the same few names for every
+// record. An entry is used only while the element it found is still at its
+// place under the same name in an unchanged count of elements.
+struct FieldEntry {
+    int32_t formId = 0;
+    int16_t elementCount = 0;
+    int32_t position = -1;  // -1: a special field that needs no element
+    int32_t fieldId = -1;
+    std::string elementName;
+};
+
+std::unordered_map<std::string, FieldEntry>& fieldCache() {
+    static std::unordered_map<std::string, FieldEntry> cache;
+    return cache;
+}
+
+bool entryValid(const FieldEntry& e, const FormRec& form) {
+    if (e.position < 0) return true;
+    if (form.id != e.formId || form.elementCount != e.elementCount) return false;
+    if (static_cast<size_t>(e.position) >= form.elements.size()) return false;
+    const ElementRec& el = form.elements[static_cast<size_t>(e.position)];
+    return el.id == e.fieldId && el.name == e.elementName;
+}
+
+int32_t fieldIdByName(int32_t formIndex, const FormRec* form, const std::string& name) {
+    if (!form) return suFieldIdByName(formIndex, name);
+    std::string key = std::to_string(formIndex);
+    key += '\x01';
+    key += name;
+    auto& cache = fieldCache();
+    if (auto it = cache.find(key); it != cache.end() && entryValid(it->second, *form)) return it->second.fieldId;
+    const int32_t id = suFieldIdByName(formIndex, name);
+    if (id == -1) return id;
+    FieldEntry e;
+    e.fieldId = id;
+    if (id > 0) {
+        e.formId = form->id;
+        e.elementCount = form->elementCount;
+        for (size_t p = 0; p < form->elements.size(); ++p)
+            if (form->elements[p].id == id) {
+                e.position = static_cast<int32_t>(p);
+                e.elementName = form->elements[p].name;
+                break;
+            }
+        if (e.position < 0) return id;
+    }
+    if (cache.size() >= kFormulaCacheLimit) cache.clear();
+    cache[key] = std::move(e);
+    return id;
+}
+
 std::string lowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -146,7 +197,7 @@ Reference readReference(const std::string& inner, const FormRec* form, int32_t f
         ref.name = txtTrimBlanks(body.substr(1));
         return ref;
     }
-    ref.fieldId = suFieldIdByName(formIndex, body);
+    ref.fieldId = fieldIdByName(formIndex, form, body);
     ref.kind = fieldKind(form, ref.fieldId);
     if (ref.kind == kValueFormula) ref.kind = kValueNumber;
     return ref;
@@ -256,6 +307,14 @@ std::string sampleValue(const Reference& ref, const RecordRec& record) {
     return frElName(ref.fieldId, record.formId);
 }
 
+// Whether text may hold "[BR]" in some letter case (a quick test before the
+// case-blind replacement).
+bool mayHoldLineBreakTag(const std::string& text) {
+    for (size_t i = text.find('['); i != std::string::npos; i = text.find('[', i + 1))
+        if (i + 1 < text.size() && (text[i + 1] == 'B' || text[i + 1] == 'b')) return true;
+    return false;
+}
+
 std::string expandAtDepth(std::string text, const RecordRec& record, const VarFrame& vars,
                           const ExpandOptions& options) {
     DepthGuard guard;
@@ -268,11 +327,12 @@ std::string expandAtDepth(std::string text, const RecordRec& record, const VarFr
         }
         return {};
     }
-    const bool brReturn = ParGet(options.settings, "brreturn") == "1";
-    const std::string brText = ParGet(options.settings, "brtext");
-    const bool htmlEscape = ParGet(options.settings, "htmlrep") == "1";
+    const bool haveSettings = !options.settings.empty();
+    const bool brReturn = haveSettings && ParGet(options.settings, "brreturn") == "1";
+    const std::string brText = haveSettings ? ParGet(options.settings, "brtext") : std::string();
+    const bool htmlEscape = haveSettings && ParGet(options.settings, "htmlrep") == "1";
 
-    glReplace(text, "[BR]", "\r\n");
+    if (mayHoldLineBreakTag(text)) glReplace(text, "[BR]", "\r\n");
     const int32_t formIndex = frFormIndex(record.formId);
     const FormRec* form = formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size()
                               ? &FormsTable[static_cast<size_t>(formIndex)]
@@ -317,16 +377,16 @@ std::string expandAtDepth(std::string text, const RecordRec& record, const VarFr
         } else {
             value = normalValue(ref, record, vars, options);
             if (htmlEscape) value = toHtmlEscape(value, 1, true);
-            if (brReturn) {
+            if (brReturn && value.find('\n') != std::string::npos) {
                 glReplace(value, "\r\n", brText);
                 glReplace(value, "\n", brText);
             }
         }
-        if (gDepth >= 2) tfDecodeEscapes(value, true);
+        if (gDepth >= 2 && value.find_first_of(";[]->^") != std::string::npos) tfDecodeEscapes(value, true);
         text.replace(open, close - open + 1, value);
         pos = open + value.size();
     }
-    if (gDepth == 1) tfDecodeEscapes(text, false);
+    if (gDepth == 1 && text.find(':') != std::string::npos) tfDecodeEscapes(text, false);
     return text;
 }
 
@@ -347,7 +407,10 @@ std::string toHtmlEscape(const std::string& text, int16_t elementKind, bool noPi
     return s;
 }
 
-void toClearExpandCache() { formulaCache().clear(); }
+void toClearExpandCache() {
+    formulaCache().clear();
+    fieldCache().clear();
+}
 
 void exInstallExpander() {
     textExpandHooks().expand = [](const std::string& text, const RecordRec& record, const VarFrame& vars,

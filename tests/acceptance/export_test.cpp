@@ -23,6 +23,7 @@
 #include "persist/recvalues.h"
 #include "responder.h"
 #include "sheets/gridlists.h"
+#include "sheets/sheetgrid.h"
 
 namespace {
 

@@ -155,10 +155,9 @@ TEST_F(ExpanderTest, DepthIsBoundedAndRestored) {
     EXPECT_EQ(expand("a" + deep + "b", lamp_), "ab");
     ASSERT_EQ(log.lines().size(), 1u) << "one line per outermost expansion";
     EXPECT_EQ(log.lines()[0].category, "error");
-    // Nesting within the bound still works.
-    std::string ok = "[Word]";
-    for (int i = 0; i < 3; ++i) ok = "[" + ok + "]";
-    EXPECT_EQ(expand("[" + std::string("[Word]") + "]", lamp_), "7");
+    // Nesting within the bound still works, and logs nothing more.
+    EXPECT_EQ(expand("[[Word]]", lamp_), "7");
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(ExpanderTest, RegisteredForEveryCaller) {

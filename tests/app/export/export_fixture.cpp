@@ -10,6 +10,7 @@
 #include "core/txtutil.h"
 #include "export/expander.h"
 #include "persist/filevalue.h"
+#include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "records/textexpand.h"
 
@@ -19,6 +20,7 @@ void ExportTest::SetUp() {
     PersistDbTest::SetUp();
     resetRecordsLayer();
     loadProjectCatalog();
+    lookupHooks().databaseReady = [] { return true; };
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     formIndex_ = addForm(kForm, "Goods",
                          {makeElement(kName, ekText, "Name", {{"ttype", "0"}}),
@@ -67,6 +69,7 @@ void ExportTest::SetUp() {
 void ExportTest::TearDown() {
     textExpandHooksReset();
     fileValueHooksReset();
+    lookupHooksReset();
     toClearExpandCache();
     QLocale::setDefault(QLocale::c());
     PersistDbTest::TearDown();
