@@ -25,9 +25,7 @@ std::string toExpandText(const std::string& text, const RecordRec& record, const
 std::string toExpandWithDefaults(const std::string& text) {
     RecordViewsService* views = recordViewsService();
     const RecordRec* now = views ? views->recordNow() : nullptr;
-    RecordRec none;
-    none.id = -1;
-    return toExpandText(text, now ? *now : none, VarFrame{}, true);
+    return toExpandText(text, now ? *now : RecordRec{}, VarFrame{}, true);
 }
 
 std::string ParGetExpanded(std::string_view parSS, std::string_view name, const RecordRec& record,

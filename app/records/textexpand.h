@@ -28,8 +28,8 @@ void textExpandHooksReset();
 std::string toExpandText(const std::string& text, const RecordRec& record, const VarFrame& vars,
                          bool fileValues = true);
 
-// text expanded for the main window's current record (an empty record, id
-// -1, when there is none) with a new empty variables frame, so that only
+// text expanded for the main window's current record (an empty record when
+// there is none) with a new empty variables frame, so that only
 // global, static and system variables are seen; file values on.
 std::string toExpandWithDefaults(const std::string& text);
 
