@@ -78,14 +78,62 @@ void serializeSheet(SheetRec& s) {
     f2DoStr(s.name);
 }
 
+// The template element stores parts 0..4 only; non-empty parts 5..8 (a
+// mail template's body footer) travel in the stored settings under the keys
+// to_part5 .. to_part8 and are moved back into the parts when read.
+constexpr int kStoredTemplateParts = 5;
+constexpr int kTemplateParts = 9;
+
+std::string templatePartKey(int i) { return "to_part" + std::to_string(i); }
+
+bool storableInSettings(const std::string& value) {
+    return value.find('\x07') == std::string::npos && (value.empty() || value[0] != '\x06');
+}
+
+std::string settingsToWrite(const TextOutTemplate& t) {
+    std::string settings = t.settings;
+    for (int i = kStoredTemplateParts; i < kTemplateParts; ++i) {
+        const std::string& part = t.parts[static_cast<size_t>(i)];
+        if (!part.empty() && storableInSettings(part)) ParSet(settings, templatePartKey(i), part);
+    }
+    return settings;
+}
+
+// Moves the to_part keys of the settings read back into parts 5..8.
+void takePartsFromSettings(TextOutTemplate& t) {
+    for (int i = kStoredTemplateParts; i < kTemplateParts; ++i) t.parts[static_cast<size_t>(i)].clear();
+    if (t.settings.find("to_part") == std::string::npos) return;
+    std::vector<std::string> names, values;
+    const int n = ParParse(t.settings, names, values);
+    std::string rest;
+    bool moved = false;
+    for (int k = 0; k < n; ++k) {
+        const std::string& name = names[static_cast<size_t>(k)];
+        int part = -1;
+        for (int i = kStoredTemplateParts; i < kTemplateParts; ++i)
+            if (name == templatePartKey(i)) part = i;
+        if (part >= 0) {
+            t.parts[static_cast<size_t>(part)] = values[static_cast<size_t>(k)];
+            moved = true;
+        } else {
+            ParSet(rest, name, values[static_cast<size_t>(k)]);
+        }
+    }
+    if (moved) t.settings = rest;
+}
+
 void serializeFormsTemplate(TextOutTemplate& t) {
     f2Do4(t.number);
     f2DoStr(t.name);
-    f2DoStr(t.settings);
+    if (formsReading()) {
+        f2DoStr(t.settings);
+    } else {
+        std::string settings = settingsToWrite(t);
+        f2DoStr(settings);
+    }
     f2Do2(t.kind);
-    for (int i = 0; i < 5; ++i) f2DoStr(t.parts[static_cast<size_t>(i)]);
-    if (formsReading())
-        for (int i = 5; i < 9; ++i) t.parts[static_cast<size_t>(i)].clear();
+    for (int i = 0; i < kStoredTemplateParts; ++i) f2DoStr(t.parts[static_cast<size_t>(i)]);
+    if (formsReading()) takePartsFromSettings(t);
 }
 
 // Kind fields of an old element, read into its property string.

@@ -117,9 +117,7 @@ std::chrono::steady_clock::time_point RecordsFormulaHost::now() {
 }
 
 std::string RecordsFormulaHost::expandCurrentRecordText(const std::string& text) {
-    RecordViewsService* views = recordViewsService();
-    const RecordRec* now = views ? views->recordNow() : nullptr;
-    return toExpandText(text, now ? *now : RecordRec{}, VarFrame{});
+    return toExpandWithDefaults(text);
 }
 
 void adInstallHooks() {

@@ -1,7 +1,8 @@
-// The text expander's registration.
+// The text expander's registration and the routines built on it.
 #include "records/textexpand.h"
 
 #include "core/partext.h"
+#include "records/services.h"
 
 namespace {
 
@@ -15,12 +16,19 @@ TextExpandHooks& expandHooks() {
 TextExpandHooks& textExpandHooks() { return expandHooks(); }
 void textExpandHooksReset() { expandHooks() = TextExpandHooks{}; }
 
-std::string toExpandText(const std::string& text, const RecordRec& record, const VarFrame& vars) {
+std::string toExpandText(const std::string& text, const RecordRec& record, const VarFrame& vars,
+                         bool fileValues) {
     const auto& expand = expandHooks().expand;
-    return expand ? expand(text, record, vars) : text;
+    return expand ? expand(text, record, vars, fileValues) : text;
 }
 
-std::string ParGetExpanded(const std::string& params, const std::string& key, const RecordRec& record,
+std::string toExpandWithDefaults(const std::string& text) {
+    RecordViewsService* views = recordViewsService();
+    const RecordRec* now = views ? views->recordNow() : nullptr;
+    return toExpandText(text, now ? *now : RecordRec{}, VarFrame{}, true);
+}
+
+std::string ParGetExpanded(std::string_view parSS, std::string_view name, const RecordRec& record,
                            const VarFrame& vars) {
-    return toExpandText(ParGet(params, key), record, vars);
+    return toExpandText(ParGet(parSS, name), record, vars, true);
 }

@@ -49,6 +49,7 @@
 #include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
 #include "designer/install.h"
+#include "export/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -115,6 +116,7 @@ void suInstallProgram() {
     suInstallScriptLaunchers();
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();
+    exInstallExport();
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.
     repInstallHooks();

@@ -54,6 +54,7 @@
 #include "startup/intro.h"
 #include "startup/login.h"
 #include "startup/options.h"
+#include "export/catalog.h"
 #include "startup/welcome.h"
 #include "views/names.h"
 
@@ -182,6 +183,7 @@ void suMain(const QStringList& args) {
     bbLoadActionCatalog();
     cmdLoadKeyNames();
     cmdLoadParserFiles();
+    toLoadStyleCatalog();
     // 21, 22.
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");

@@ -154,6 +154,38 @@ constexpr const char* kTicked = "1";
 constexpr const char* kClear = "";
 constexpr const char* kFlagFormat = "bool Yes/No";
 
+// The clients' export templates: an HTML table (kind 0) and a text list
+// (kind 2), with the settings a new template of the kind gets.
+void addClientTemplates(FormRec& form) {
+    TextOutTemplate table;
+    table.name = "Client table";
+    table.kind = 0;
+    ParSet(table.settings, "wordcreate", "1");
+    ParSet(table.settings, "brreturn", "1");
+    ParSet(table.settings, "ext", "html");
+    ParSet(table.settings, "brtext", "<BR>");
+    ParSet(table.settings, "htmlrep", "1");
+    table.parts[0] =
+        "<html><head><title>Clients</title></head><body>\r\n<h1>Clients</h1>\r\n"
+        "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\">\r\n"
+        "<tr><th>Name</th><th>Contact person</th><th>E-mail</th><th>Country</th></tr>\r\n";
+    table.parts[1] = "<tr><td>[Name]</td><td>[Contact person]</td><td>[E-mail]</td><td>[Country]</td></tr>\r\n";
+    table.parts[2] = "</table>\r\n</body></html>\r\n";
+    TextOutTemplate list;
+    list.name = "Client list";
+    list.kind = 2;
+    ParSet(list.settings, "wordcreate", "1");
+    ParSet(list.settings, "ext", "txt");
+    list.parts[0] = "Clients[BR][BR]";
+    list.parts[1] = "[Name], [Contact person], [Country][BR]";
+    for (TextOutTemplate* t : {&table, &list}) {
+        t->number = form.nextTemplateNumber++;
+        form.templates.resize(static_cast<size_t>(form.templateCount));
+        form.templates.push_back(*t);
+        ++form.templateCount;
+    }
+}
+
 }  // namespace
 
 bool makeDemoDatabase(const QString& path) {
@@ -215,6 +247,7 @@ bool makeDemoDatabase(const QString& path) {
     ParSet(FormsTable[1].elements[4].props, "tformat", kFlagFormat);
     ParSet(FormsTable[static_cast<size_t>(translators)].elements[3].props, "tformat", kFlagFormat);
     for (const int32_t pos : {1, translators, orders}) layoutDemoForm(pos);
+    addClientTemplates(FormsTable[1]);
     neSaveForms();
     addTableSheets();
 

@@ -33,7 +33,7 @@ void Actions2Test::SetUp() {
     }
     bbInstallFieldFileActions();
     // A small expander: "[$name]" gives the variable, "[Id]" the record's id.
-    textExpandHooks().expand = [](const std::string& text, const RecordRec& record, const VarFrame& vars) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec& record, const VarFrame& vars, bool) {
         std::string out;
         for (size_t i = 0; i < text.size();) {
             if (text.compare(i, 4, "[Id]") == 0) {

@@ -347,7 +347,7 @@ TEST_F(DispatcherTest, ConventionHelpers) {
     EXPECT_EQ(bbModeWord("ye"), "ye");
     EXPECT_DOUBLE_EQ(bbNumber("1.25"), 1.25);
 
-    textExpandHooks().expand = [](const std::string& text, const RecordRec& record, const VarFrame& frame) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec& record, const VarFrame& frame, bool) {
         return text + "|" + std::to_string(record.id) + "|" + std::to_string(frame.entries.size());
     };
     ActionParams p{"  a  ", "", "", ""};

@@ -48,7 +48,7 @@ class OutsideActionsTest : public ActionsTest {
                          testAction("ftp_up"), testAction("ftp_del")};
         // Expansion turns "@" into ":", so tests see what was expanded and
         // in which order expanding and splitting happened.
-        textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&) {
+        textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&, bool) {
             std::string out = text;
             for (char& c : out)
                 if (c == '@') c = ':';

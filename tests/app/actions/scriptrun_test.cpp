@@ -78,7 +78,7 @@ protected:
         };
         relationHooks().updateBegin = [this] { ++batch; };
         // Variables only: "[$name]" becomes the variable's value.
-        textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame& vars) {
+        textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame& vars, bool) {
             std::string out = text;
             for (size_t at = out.find("[$"); at != std::string::npos; at = out.find("[$", at)) {
                 const size_t end = out.find(']', at);

@@ -235,7 +235,7 @@ TEST_F(VariablesTest, UserFunctionArguments) {
     for (int i = 0; i < 6; ++i) ParSet(many.props, "parname" + std::to_string(i), "v" + std::to_string(i));
     UserFunctionList.items = {f, many};
     UserFunctionList.count = 2;
-    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame& vars) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame& vars, bool) {
         return text == "[x]" ? bbGetVar(vars, "x") : text;
     };
     VarFrame caller;

@@ -98,7 +98,7 @@ class WebActionsTest : public ActionsTest {
         ActionCatalog = {testAction("get_web"), testAction("http_request"),
                          testAction("import_web"), testAction("import_outlook")};
         // Expansion turns "@" into "&", so tests see what was expanded.
-        textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&) {
+        textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&, bool) {
             std::string out = text;
             for (char& c : out)
                 if (c == '@') c = '&';

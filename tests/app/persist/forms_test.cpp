@@ -234,7 +234,9 @@ TEST_F(FormsTest, EveryTableSurvivesWriteAndRead) {
     Head.formCount = 2;
     FormsTable[1] = smallForm();
     FormsTable[2] = fullForm();
-    FormsTable[2].templates[0].parts[7] = "not stored";
+    FormsTable[2].templates[0].parts[7] = "carried in the settings";
+    FormsTable[2].templates[1].kind = 8;
+    FormsTable[2].templates[1].parts[5] = "a mail's body footer\r\nsecond line";
     TableSheetList.count = 2;
     TableSheetList.counter = 2003;
     TableSheetList.texts[0] = "ts_id=1001";
@@ -257,7 +259,6 @@ TEST_F(FormsTest, EveryTableSurvivesWriteAndRead) {
     EXPECT_FALSE(FormsDamaged);
 
     FormRec expected = written[2];
-    expected.templates[0].parts[7].clear();
     EXPECT_TRUE(FormsTable[1] == written[1]);
     EXPECT_TRUE(FormsTable[2] == expected);
     for (int k = 0; k < 14; ++k)

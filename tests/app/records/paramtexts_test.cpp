@@ -213,7 +213,7 @@ TEST_F(ParamTexts, NumberPictureNamesAVariable) {
     // main window's current record.
     FakeViews views;
     std::vector<int32_t> expandedFor;
-    textExpandHooks().expand = [&](const std::string& text, const RecordRec& record, const VarFrame&) {
+    textExpandHooks().expand = [&](const std::string& text, const RecordRec& record, const VarFrame&, bool) {
         expandedFor.push_back(record.id);
         return text == "[$dec]#0.00" ? std::string("#0.00") : text;
     };

@@ -278,7 +278,7 @@ TEST_F(RuleEval, VariablesAndExpandedTexts) {
     byVar.op = 3;
     byVar.value = "0ann";
     EXPECT_EQ(tree(compile(ruleSet({byVar}))), "(all: T)");
-    textExpandHooks().expand = [](const std::string& text, const RecordRec& rec, const VarFrame&) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec& rec, const VarFrame&, bool) {
         return text == "[City]" ? adGetData(rec, kCity) : text;
     };
     EXPECT_TRUE(matches(ruleSet({rule(kName, 3, "0[City]")}), makeRecord(5, 3, 1, {{kName, "rome"}, {kCity, "Rome"}})));
@@ -290,7 +290,7 @@ TEST_F(RuleEval, Prompts) {
     // A variable before the prompt does not disturb it; only a variable is
     // left, so the text is expanded now.
     FakeInputBox box;
-    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&, bool) {
         std::string t = text;
         if (auto p = t.find("[$year]"); p != std::string::npos) t.replace(p, 7, "2024");
         return t;

@@ -373,7 +373,7 @@ TEST_F(Selection, GuardAgainstTheSameRuleSet) {
     set.rules = {selRule(0, 0, "", {{"comment", "1"}}), selRule(kTitle, 3, "0[again]")};
     set.ruleCount = 2;
     int inner = -2;
-    textExpandHooks().expand = [&](const std::string&, const RecordRec&, const VarFrame&) {
+    textExpandHooks().expand = [&](const std::string&, const RecordRec&, const VarFrame&, bool) {
         int32_t count = 0;
         std::vector<int32_t> ids;
         inner = adSelectQueryRecords(kTen, false, id, {}, {}, count, ids, VarFrame{}, true, false, 0);

@@ -106,7 +106,7 @@ TEST_F(CaptionsTest, RecordTitles) {
     // Form 2 without its title element, with a template the fake expands.
     FormsTable[2].titleElementId = 0;
     ParSet(FormsTable[2].props, "title_tf", "[Title]");
-    textExpandHooks().expand = [](const std::string& text, const RecordRec& r, const VarFrame&) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec& r, const VarFrame&, bool) {
         return text.empty() ? text : "expanded " + text + " for " + std::to_string(r.id);
     };
     struct Case {

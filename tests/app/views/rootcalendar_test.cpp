@@ -64,7 +64,7 @@ protected:
         first_ = createEl(Bytes{}.i4(0x60000001).i4(0).b);
         for (int32_t n = 1; n < 10; ++n) ASSERT_EQ(createEl(Bytes{}.i4(0x60000001).i4(0).b), first_ + n);
         setText(kCalNoDateText, {"Not a date: [*]"});
-        textExpandHooks().expand = [](const std::string& text, const RecordRec& r, const VarFrame&) {
+        textExpandHooks().expand = [](const std::string& text, const RecordRec& r, const VarFrame&, bool) {
             std::string s = text;
             glReplace(s, "[id]", std::to_string(r.id), false);
             return s;

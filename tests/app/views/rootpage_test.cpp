@@ -94,7 +94,7 @@ TEST(FolderPageText, LinkTagsBecomeAnchors) {
 }
 
 TEST(FolderPageText, BracketExpressionsAreExpandedBeforeTagsAreRead) {
-    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&) {
+    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&, bool) {
         std::string s = text;
         glReplace(s, "[Id]", "42", false);
         return s;

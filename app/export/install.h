@@ -1,0 +1,7 @@
+// The text export's registrations: the expander as the program's
+// toExpandText and the style catalogue's part names offered to the dialogs
+// (the start-up sequence reads the catalogue with the other catalogues).
+#pragma once
+
+// Called once from the start-up registrations.
+void exInstallExport();

@@ -1,0 +1,174 @@
+// Expander benchmark: a template of 20 bracket references (named fields
+// with and without formats, a field by id, a formula, a variable, a nested
+// "[[x]]") expanded for generated records, against a baseline in the same
+// run that reads the same 20 values through the same services (field
+// values, the precompiled formula, the variable, the formats) and
+// concatenates them. Processor time of the thread, best of three rounds;
+// the ratio is printed with its bound (expansion at most 2 times the
+// baseline).
+//
+// Options:
+//   --n=N     expansions (100000)
+//   --small   the test suite's run: 300 expansions, checks that both ways
+//             give the same text, times nothing (exit status 1 on a mismatch)
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "actions/variables.h"
+#include "core/partext.h"
+#include "core/txtutil.h"
+#include "export/expander.h"
+#include "formula/compiler.h"
+#include "formula/formatstring.h"
+#include "formula/mathcatalog.h"
+#include "persist/lookups.h"
+#include "persist/mathvalue.h"
+#include "persist/model.h"
+#include "persist/recvalues.h"
+#include "records/calcfields.h"
+#include "records/fieldvalues.h"
+#include "records/install.h"
+#include "testpaths.h"
+
+namespace {
+
+constexpr int32_t kForm = 2;
+constexpr int kFields = 8;  // ids 1..8: text fields f1..f8; 9 number "qty"; 10 "pointer"
+constexpr int32_t kQty = 9, kPointer = 10;
+constexpr int kRecords = 500;
+
+const char* const kTemplate =
+    "<tr><td>[f1]</td><td>[f2^text UCASE]</td><td>[f3]</td><td>[f4^text LEFT 3]</td>"
+    "<td>[f5]</td><td>[f6]</td><td>[f7^text UCASE]</td><td>[f8]</td>"
+    "<td>[qty^math #0.00]</td><td>[9#qty#]</td><td>[%2*3+1^math #0.0]</td><td>[$city]</td>"
+    "<td>[[pointer]]</td><td>[f1^text LEFT 2]</td><td>[f2]</td><td>[f3^text UCASE]</td>"
+    "<td>[f4]</td><td>[f5^text LEFT 4]</td><td>[f6^text UCASE]</td><td>[qty]</td></tr>";
+
+ElementRec element(int32_t id, const std::string& name, const char* ttype) {
+    ElementRec e;
+    e.id = id;
+    e.kind = ekText;
+    e.name = name;
+    ParSet(e.props, "ttype", ttype);
+    return e;
+}
+
+void buildModel() {
+    Head.formCount = 1;
+    FormRec& f = FormsTable[1];
+    f = FormRec{};
+    f.id = kForm;
+    f.name = "Item";
+    for (int i = 1; i <= kFields; ++i) f.elements.push_back(element(i, "f" + std::to_string(i), "0"));
+    f.elements.push_back(element(kQty, "qty", "5"));
+    f.elements.push_back(element(kPointer, "pointer", "0"));
+    f.elementCount = static_cast<int16_t>(f.elements.size());
+    adInstallHooks();
+    exInstallExpander();
+}
+
+std::vector<RecordRec> makeRecords() {
+    std::vector<RecordRec> records(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+        RecordRec& rec = records[static_cast<size_t>(r)];
+        rec.id = 100 + r;
+        rec.formId = kForm;
+        for (int i = 1; i <= kFields; ++i)
+            adStoreData(rec, i, "value " + std::to_string(i) + " of record " + std::to_string(r), -2);
+        adStoreData(rec, kQty, std::to_string(r % 97) + ".5", -2);
+        adStoreData(rec, kPointer, "f" + std::to_string(1 + r % kFields), -2);
+    }
+    return records;
+}
+
+// The same 20 values read directly and concatenated.
+std::string baseline(const RecordRec& rec, const VarFrame& vars, const CompiledFormula& formula) {
+    const auto v = [&](int32_t id) { return adGetFieldValue(rec, id, 0, 0, std::string()); };
+    const auto f = [&](int32_t id, const char* fmt) {
+        return tfApplyFormat(adGetFieldValue(rec, id, 0, -1, std::string()), fmt);
+    };
+    const int32_t pointed = suFieldIdByName(1, adGetFieldValue(rec, kPointer, 0, 0, std::string()));
+    std::string s = "<tr><td>" + v(1) + "</td><td>" + f(2, "text UCASE") + "</td><td>" + v(3) + "</td><td>" +
+                    f(4, "text LEFT 3") + "</td><td>" + v(5) + "</td><td>" + v(6) + "</td><td>" +
+                    f(7, "text UCASE") + "</td><td>" + v(8) + "</td><td>" + f(kQty, "math #0.00") + "</td><td>" +
+                    v(kQty) + "</td><td>" + tfApplyFormat(ccCalcField(rec, -1, formula, vars), "math #0.0") +
+                    "</td><td>" + bbGetVar(vars, "city") + "</td><td>" + v(pointed) + "</td><td>" +
+                    f(1, "text LEFT 2") + "</td><td>" + v(2) + "</td><td>" + f(3, "text UCASE") + "</td><td>" +
+                    v(4) + "</td><td>" + f(5, "text LEFT 4") + "</td><td>" + f(6, "text UCASE") + "</td><td>" +
+                    v(kQty) + "</td></tr>";
+    return s;
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <class F>
+double best(int rounds, F&& f) {
+    double b = 1e99;
+    for (int i = 0; i < rounds; ++i) {
+        const double t0 = threadSeconds();
+        f();
+        b = std::min(b, threadSeconds() - t0);
+    }
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    long n = 100000;
+    bool small = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--small") == 0) small = true;
+        else if (std::strncmp(argv[i], "--n=", 4) == 0) n = std::atol(argv[i] + 4);
+    }
+    if (small) n = 300;
+    QFile file(QString::fromStdString(kzmtest::sourceData() + "/math.dat"));
+    if (!file.open(QIODevice::ReadOnly) || !ccReadCatalog(file.readAll().toStdString(), MathCatalog)) {
+        std::fprintf(stderr, "the function catalog could not be read\n");
+        return 1;
+    }
+    buildModel();
+    const std::vector<RecordRec> records = makeRecords();
+    VarFrame vars;
+    bbSetVar(vars, "city", "Oslo", true);
+    CompiledFormula formula;
+    if (ccCompile("2*3+1", formula).code != -1) return 1;
+    const std::string text = kTemplate;
+    const ExpandOptions options;
+
+    for (long i = 0; i < std::min<long>(n, kRecords); ++i) {
+        const RecordRec& rec = records[static_cast<size_t>(i)];
+        const std::string a = toExpandText(text, rec, vars, options);
+        const std::string b = baseline(rec, vars, formula);
+        if (a != b) {
+            std::fprintf(stderr, "record %d differs:\n  expanded %s\n  baseline %s\n", rec.id, a.c_str(), b.c_str());
+            return 1;
+        }
+    }
+    if (small) {
+        std::printf("export_bench --small: %ld expansions match the baseline\n", std::min<long>(n, kRecords));
+        return 0;
+    }
+    size_t sink = 0;
+    const double tb = best(3, [&] {
+        for (long i = 0; i < n; ++i) sink += baseline(records[static_cast<size_t>(i % kRecords)], vars, formula).size();
+    });
+    const double te = best(3, [&] {
+        for (long i = 0; i < n; ++i)
+            sink += toExpandText(text, records[static_cast<size_t>(i % kRecords)], vars, options).size();
+    });
+    std::printf("%ld expansions of 20 references: expander %.3f s, direct reads %.3f s, ratio %.2f (bound 2.00)%s\n",
+                n, te, tb, te / tb, sink ? "" : " ");
+    return te / tb <= 2.0 ? 0 : 1;
+}
