@@ -75,7 +75,7 @@ ReportChartSettingsDialog::ReportChartSettingsDialog(QWidget* parent, const std:
     grid->addWidget(legendCheck, row++, 0, 1, 2);
     legendTextCombo = new QComboBox(this);
     legendTextCombo->setObjectName(QStringLiteral("leg_custom"));
-    legendTextCombo->addItems({tx(6533, 2, "Series names"), tx(6533, 3, "Point labels and percentages")});
+    legendTextCombo->addItems({tx(6533, 2, "Names only"), tx(6533, 3, "Names and percentages")});
     grid->addWidget(new QLabel(tx(6533, 1, "Legend shows"), this), row, 0);
     grid->addWidget(legendTextCombo, row++, 1);
     labelsCheck = new QCheckBox(tx(6534, 0, "Show the values"), this);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -166,7 +167,16 @@ QFont dlFont(const QString& family, bool bold, bool italic, double size) {
 }
 
 QSizeF dlTextSize(const QString& text, const QFont& font) {
-    const QFontMetricsF fm(font, &measureImage());
+    // Metrics are kept per font: finding a font's metrics is far dearer
+    // than measuring a text with them.
+    static std::map<QString, QFontMetricsF> cache;
+    const QString key = font.key();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 64) cache.clear();
+        it = cache.emplace(key, QFontMetricsF(font, &measureImage())).first;
+    }
+    const QFontMetricsF& fm = it->second;
     double w = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));

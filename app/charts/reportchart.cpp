@@ -30,7 +30,7 @@ const char* const kReportChartDefaultSettings = kReportChartDefaults_;
 namespace {
 
 // The fixed colours of the four series (stored colours, red in the low byte).
-constexpr int32_t kSeriesColours[4] = {0x3366FF, 0x33CC99, 0x0099FF, 0x9966CC};
+constexpr int32_t kSeriesColours[4] = {0xCC6633, 0x1239DC, 0x0099FF, 0x189610};
 
 // Made-up values of a sample.
 double sampleValue(int series, int point) { return 20 + ((point * 7 + series * 5) % 11) * 6; }

@@ -137,7 +137,11 @@ TEST(ReportChartDialog, PieAndOkWritesTypeAndKeepsTheRest) {
     modals.expect("ReportChartSettings", [](QWidget& w) {
         auto& d = static_cast<ReportChartSettingsDialog&>(w);
         EXPECT_EQ(d.typeCombo->currentIndex(), 0);
+        kzmtest::saveWidgetPicture(w, QStringLiteral("chart_settings_bar"));
         d.typeCombo->setCurrentIndex(2);
+        d.legendCheck->setChecked(true);
+        d.labelsCheck->setChecked(true);
+        kzmtest::saveWidgetPicture(w, QStringLiteral("chart_settings_pie"));
         d.okButton->click();
     });
     EXPECT_TRUE(cdEditReportChartSettings(nullptr, s));
@@ -145,6 +149,8 @@ TEST(ReportChartDialog, PieAndOkWritesTypeAndKeepsTheRest) {
     EXPECT_EQ(ParGet(s, "type"), "pie");
     EXPECT_EQ(ParGet(s, "zz_own"), "keep");
     EXPECT_EQ(ParGet(s, "ser0_text"), "Sales");
+    EXPECT_EQ(ParGet(s, "leg"), "1");
+    EXPECT_EQ(ParGet(s, "labd"), "1");
     EXPECT_NE(s.front(), '\x07');  // still the old layout
 }
 
