@@ -211,11 +211,14 @@ std::string DisplayList::dump() const {
     return out;
 }
 
-void DisplayList::paint(QPainter& p) const {
+void DisplayList::paint(QPainter& p) const { paintFrom(p, 0); }
+
+void DisplayList::paintFrom(QPainter& p, size_t first) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const DlItem& it : items) {
+    for (size_t i = first; i < items.size(); ++i) {
+        const DlItem& it = items[i];
         switch (it.kind) {
         case DlKind::Text: paintText(p, it); break;
         case DlKind::Symbol: paintSymbol(p, it); break;
@@ -288,9 +291,19 @@ QImage DisplayList::toImage() const {
     QImage img(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
-    img.fill(Qt::transparent);
+    // An opaque background without an edge fills the image at once instead
+    // of being painted over it.
+    size_t first = 0;
+    if (!items.empty() && items[0].kind == DlKind::Background && items[0].fill.isValid() &&
+        items[0].fill.alpha() == 255 && items[0].shade == DlShade::Flat &&
+        (!items[0].edge.isValid() || items[0].edge.alpha() == 0)) {
+        img.fill(items[0].fill);
+        first = 1;
+    } else {
+        img.fill(Qt::transparent);
+    }
     QPainter p(&img);
-    paint(p);
+    paintFrom(p, first);
     p.end();
     return img;
 }

@@ -75,6 +75,8 @@ struct DisplayList {
     std::string dump() const;
     // Paints every item in order (antialiased).
     void paint(QPainter& painter) const;
+    // Paints the items from index first on.
+    void paintFrom(QPainter& painter, size_t first) const;
     // A 96-dpi ARGB32 image of the list's size with the list painted on it.
     QImage toImage() const;
 };
