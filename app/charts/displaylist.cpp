@@ -276,6 +276,12 @@ void DisplayList::paintFrom(QPainter& p, size_t first) const {
                 p.drawPath(path);
             } else if (it.radius > 0) {
                 p.drawRoundedRect(r, it.radius, it.radius);
+            } else if (it.shade == DlShade::Flat) {
+                // An upright flat rectangle needs no antialiasing: its fill
+                // then takes the raster engine's fast path.
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.drawRect(r);
+                p.setRenderHint(QPainter::Antialiasing, true);
             } else {
                 p.drawRect(r);
             }
