@@ -64,3 +64,32 @@ int16_t suListIndexOf(std::string_view list, std::string_view value) {
         if (equalNoCase(items[i], value)) return static_cast<int16_t>(i);
     return -1;
 }
+
+std::string suFontFamilyName(std::string_view modelName) {
+    size_t b = 0, e = modelName.size();
+    while (b < e && (modelName[b] == ' ' || modelName[b] == '\t')) ++b;
+    while (e > b && (modelName[e - 1] == ' ' || modelName[e - 1] == '\t')) --e;
+    const std::string_view name = modelName.substr(b, e - b);
+    struct Sub {
+        std::string_view from, to;
+    };
+    static constexpr Sub kSubs[] = {
+        {"Arial", "Liberation Sans"},
+        {"MS Sans Serif", "DejaVu Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Courier New", "Liberation Mono"},
+    };
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+            if (x != y) return false;
+        }
+        return true;
+    };
+    for (const auto& s : kSubs)
+        if (same(name, s.from)) return std::string(s.to);
+    return std::string(modelName);
+}

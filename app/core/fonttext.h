@@ -13,6 +13,13 @@
 // The font text of font ("True\rFalse\rArial\r10" for a bold 10-point Arial).
 std::string suFontToText(const FontRec& font);
 
+// The family installed here for a Windows font name: "Arial" gives
+// "Liberation Sans", "MS Sans Serif" and "Tahoma" give "DejaVu Sans",
+// "Courier New" gives "Liberation Mono" (names compared without regard to
+// letter case, blanks around the name ignored); every other name is kept as
+// given. The one substitution table of the program.
+std::string suFontFamilyName(std::string_view modelName);
+
 // The font of a font text. "" gives Arial 12, neither bold nor italic. The
 // text is split at CR: part 0 bold (true only for "True"), 1 italic, 2 name,
 // 3 size; a missing or unreadable part leaves its field empty (false, "", 0).

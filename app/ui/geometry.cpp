@@ -1,6 +1,8 @@
 // Lengths, colours and fonts in the model's units.
 #include "ui/geometry.h"
 
+#include "core/fonttext.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -92,20 +94,9 @@ QString uiFontFamily(std::string_view modelName) {
     // No name (a font nobody chose yet): the program's own user-interface
     // font, not whatever family an empty name happens to find.
     if (name.isEmpty()) return QGuiApplication::font().family();
-    struct Sub {
-        const char* from;
-        const char* to;
-    };
-    static constexpr Sub kSubs[] = {
-        {"Arial", "Liberation Sans"},
-        {"MS Sans Serif", "DejaVu Sans"},
-        {"Tahoma", "DejaVu Sans"},
-        {"Courier New", "Liberation Mono"},
-    };
-    for (const auto& s : kSubs)
-        if (name.compare(QLatin1String(s.from), Qt::CaseInsensitive) == 0)
-            return QLatin1String(s.to);
-    return name;
+    // The Windows-name substitution table lives in the core, shared with the
+    // chart engine, which sits below the widgets.
+    return codecToQString(suFontFamilyName(codecFromQString(name)));
 }
 
 QFont uiFont(const FontRec& font) {
