@@ -33,6 +33,15 @@ QImage programNoIcon() {
     return image;
 }
 
+// The program's own pictures of the menu image list, by code: drawn into
+// the program folder's default icons, not kept in the database.
+QImage programPicture(const std::string& code) {
+    static const std::string kProgramCodes[] = {"dbnext"};
+    for (const std::string& c : kProgramCodes)
+        if (c == code) return QImage(suProgramFolder() + "icons/default/" + QString::fromStdString(code) + ".bmp");
+    return QImage();
+}
+
 }  // namespace
 
 void suEnsureMenuIcon(const std::string& code) {
@@ -50,6 +59,10 @@ void suAddMenuIcon(const std::string& code) {
     const int32_t i = findCode(Head.iconCodes, Head.iconCount, code);
     if (i >= 0) {
         images->Add(code, nePaintElement(Head.iconIds[static_cast<size_t>(i)]));
+        return;
+    }
+    if (const QImage own = programPicture(code); !own.isNull()) {
+        images->Add(code, own);
         return;
     }
     if (code == kNoIcon) {

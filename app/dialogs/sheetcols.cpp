@@ -1,6 +1,8 @@
 // The table-sheet column chooser on the list dialog's check list.
 #include "dialogs/sheetcols.h"
 
+#include <algorithm>
+
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/txtutil.h"
@@ -58,13 +60,19 @@ void suListSheetColumns(const std::string& sheet, std::vector<std::string>& keys
         add(locked(sheet, id) ? '2' : '1', tsColTitle(sheet, formId, id, true), id);
         listed += "*" + std::to_string(id) + "*";
     }
-    if (form)
-        for (const ElementRec& el : form->elements) {
+    if (form) {
+        // Only the form's elements in use: slots past its element count are
+        // empty (no id, no name) and are no column.
+        const size_t used = std::min(static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)),
+                                     form->elements.size());
+        for (size_t e = 0; e < used; ++e) {
+            const ElementRec& el = form->elements[e];
             if (count >= static_cast<int32_t>(keys.size())) break;
             if (!neElementHoldsData(el, false) || isListed(el.id) || el.systemFlag) continue;
             if (!includeLocked && locked(sheet, el.id)) continue;
             add('0', el.name, el.id);
         }
+    }
     for (int16_t s = 0; s < kSpecialColumns && count < static_cast<int32_t>(keys.size()); ++s) {
         int32_t id = 0;
         std::string name;

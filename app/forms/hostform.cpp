@@ -310,7 +310,16 @@ void frUnloadEls(HostForm& host) {
     for (int16_t k = 0; k < kElKindCount; ++k) {
         withArray(host, k, [&](auto& a) {
             for (int i : a.Indices()) {
-                if (i == 0 || i >= kTemplateItemIndex) continue;
+                if (i >= kTemplateItemIndex) continue;
+                // Item 0 stays loaded but must not go on showing the element
+                // of a form that is gone.
+                if (i == 0) {
+                    a[0].SetVisible(false);
+                    if (k == kElCombo && host.ComboPic.Exists(0)) host.ComboPic[0].SetVisible(false);
+                    if (k == kElShape)
+                        if (auto* r = host.SomeGrR(); r && r->Exists(0)) (*r)[0].SetVisible(false);
+                    continue;
+                }
                 if (k == kElCombo) host.ComboPic.Unload(i);
                 if (k == kElShape)
                     if (auto* r = host.SomeGrR()) r->Unload(i);

@@ -184,7 +184,8 @@ Control* frGetObj(HostForm& host, int16_t kind, int controlIndex);
 // when the host shows no form or the form has no such element.
 Control* frElObj(HostForm& host, int elementIndex);
 // Empties the host: FormFormI -1 and every loaded item but item 0 (and the
-// template item) removed, with its ComboPic and (designer) SomeGrR item.
+// template item) removed, with its ComboPic and (designer) SomeGrR item;
+// item 0 of every array hidden.
 void frUnloadEls(HostForm& host);
 
 // The host whose MainPic picture is; nullptr for any other picture box.

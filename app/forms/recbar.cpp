@@ -1,8 +1,7 @@
 // The record bar and its attachments and links strip (see recbar.h).
 #include "forms/recbar.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <algorithm>
 
 #include "core/colours.h"
 #include "core/idlist.h"
@@ -24,9 +23,12 @@ namespace {
 // The user tool bar's button face when its background picture is missing.
 constexpr int32_t kRecBarFace = static_cast<int32_t>(0x8000000F);
 
-int32_t screenWidthTwips() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? uiPxToTwips(screen->size().width()) : 0;
+// The bar runs from its left edge to the right edge of the form area it
+// lies on: as wide as the pane shows it, never beyond the window.
+int32_t barWidthTwips(const PicBox& bar) {
+    const QWidget* pane = bar.parentWidget();
+    if (!pane) return bar.Width();
+    return std::max(0, uiPxToTwips(pane->width()) - bar.Left());
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ int32_t frDrawRecLinks(const RecordRec& record) {
     if (back < 0) back = glColorToRgb(kRecBarFace);
     // 6, 7. The bar.
     if (PicBox* bar = s.RecordBarPic) {
-        bar->SetWidth(screenWidthTwips());
+        bar->SetWidth(barWidthTwips(*bar));
         const int32_t formIndex = frFormIndex(RecordNow.formId);
         const std::string icon =
             formIndex > 0 && formIndex < static_cast<int32_t>(FormsTable.size())

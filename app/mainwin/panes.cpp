@@ -212,6 +212,10 @@ void mwAttachPanes(MainForm& m) {
     name(m.RecInfoLab, "RecInfoLab");
     name(m.RecRefreshLab, "RecRefreshLab");
     name(m.BackPic, "BackPic");
+    name(m.MainPic, "MainPic");
+    name(m.VScroll1, "VScroll1");
+    name(m.HScroll1, "HScroll1");
+    name(m.CornerPic, "CornerPic");
     name(m.FormsSwitch, "FormsSwitch");
     name(m.RootChartPic, "RootChartPic");
     name(m.ccErrPic, "ccErrPic");

@@ -17,6 +17,7 @@
 #include "dialogs/selectfield.h"
 #include "forms/attform.h"
 #include "forms/formglobals.h"
+#include "forms/hostform.h"
 #include "forms/rtfbar.h"
 #include "mainwin/linkstrip.h"
 #include "mainwin/mainform.h"
@@ -196,7 +197,10 @@ void mwSetNoDatabaseState() {
     frSetCaption();
     // 10.
     mwApplyFileMenuRights(false);
-    // 11.
+    // 11. The form of the closed database leaves the window.
+    frUnloadEls(m);
+    ShownFormI = -1;
+    ShownFormID = 0;
     m.MainPic.setEnabled(false);
     m.MainStatus.hide();
     for (int i = 0; i <= m.DragPic.UBound(); ++i)
@@ -263,9 +267,13 @@ void mwPrepareWorkMode(bool) {
     frSetAddMenus();
     ieBuildMyMenu();
     ccClearCalcError();
-    // 12.
+    // 12. No form is shown yet: the controls of the form shown before (of
+    // this or of the database closed before) are removed, so that a form
+    // placed next shows only its own elements.
     RecordNow.id = -1;
+    frUnloadEls(m);
     ShownFormI = -1;
+    ShownFormID = 0;
     // 13.
     suApplyFont(ListFont, m.MainList);
     // 14.

@@ -32,6 +32,11 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"MainForm", "DebugFrame", "*"},
     // The notification panel shows in front of the panes at the bottom right.
     {"MainForm", "NotifyPic", "*"},
+    // The form area's scroll bars and their corner stand over the right and
+    // bottom edges of the area they scroll.
+    {"MainForm", "VScroll1", "BackPic"},
+    {"MainForm", "HScroll1", "BackPic"},
+    {"MainForm", "CornerPic", "BackPic"},
     // The table-sheet editor's pages lie inside its tab strip's frame.
     {"tsForm", "TsPage", "MainTab"},
     // The script editor's trees and their frame lie inside its tab strip,

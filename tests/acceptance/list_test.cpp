@@ -223,6 +223,25 @@ TEST(Accept, ListMouse) {
              // which painting the cut text itself shows.
              Grid& grid = listGrid();
              GridStore& model = grid.Model();
+             // The demo's columns show its values whole: the first name is
+             // made longer than its column for this check, and put back after.
+             const int32_t firstNumber = model.RowNumberAt(first);
+             const GridValue firstName = std::as_const(model).Cell(firstNumber, name);
+             model.SetCell(firstNumber, name,
+                           GridValue{std::as_const(model).CellText(firstNumber, name) +
+                                     " International Translation and Localisation Services"});
+             grid.viewport()->repaint();
+             struct PutBack {
+                 GridStore& model;
+                 Grid& grid;
+                 int32_t number;
+                 int col;
+                 GridValue value;
+                 ~PutBack() {
+                     model.SetCell(number, col, value);
+                     grid.viewport()->repaint();
+                 }
+             } putBack{model, grid, firstNumber, name, firstName};
              for (int col = kGridFirstSheetCol; col <= model.Cols(); ++col) {
                  const GridColumn& column = model.Column(col);
                  if (column.hidden || column.valueType != gtText) continue;

@@ -39,6 +39,22 @@ void addTableSheets() {
     list.counter = kTsFirstCounter;
     for (int32_t f = 1; f <= Head.formCount; ++f)
         if (tsNewDefaultSheet(f, -1)) ParSet(list.texts[static_cast<size_t>(list.count - 1)], "ts_name", "Table");
+    // The columns a user widens after the first look at the client list:
+    // the names, contacts and addresses the demo's clients have shown whole
+    // (the default width cuts them); the notes take the rest.
+    struct Width {
+        const char* field;
+        int32_t twips;
+    };
+    constexpr Width kClientWidths[] = {{"Name", 2600}, {"Contact person", 2200}, {"E-mail", 3200}};
+    const FormRec& clients = FormsTable[1];
+    for (int32_t s = 0; s < list.count; ++s) {
+        std::string& sheet = list.texts[static_cast<size_t>(s)];
+        if (ParGetNum(sheet, "ts_form_id") != clients.id) continue;
+        for (const Width& w : kClientWidths)
+            for (const ElementRec& el : clients.elements)
+                if (el.name == w.field) ParSet(sheet, tsColKey("ts_col_width", el.id), std::to_string(w.twips));
+    }
     neSaveForms();
 #endif
 }

@@ -79,6 +79,12 @@ QImage icon(QColor fill, QColor edge, int shape) {
             p.drawEllipse(7, 7, 5, 5);
             p.drawLine(11, 11, 14, 14);
             break;
+        case 8:  // plain list item: a pointer to the right
+        {
+            const QPoint arrow[] = {QPoint(5, 3), QPoint(11, 8), QPoint(5, 13)};
+            p.drawPolygon(arrow, 3);
+            break;
+        }
         default:  // recycle bin
             p.drawRect(4, 4, 8, 10);
             p.drawLine(2, 3, 13, 3);
@@ -243,6 +249,9 @@ bool writeDefaultPictures(const QString& root) {
                    root + "icons/default/html.bmp", "BMP") && ok;
     ok = saveImage(icon(QColor(255, 255, 230), QColor(90, 90, 90), 7),
                    root + "icons/default/query.bmp", "BMP") && ok;
+    // The picture of a plain entry of the list dialogs ("dbnext").
+    ok = saveImage(icon(QColor(90, 130, 200), QColor(30, 60, 120), 8),
+                   root + "icons/default/dbnext.bmp", "BMP") && ok;
 
     // The sample picture: a soft landscape of gradients and a sun.
     QImage pic(240, 160, QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 // Form 7: 10 "Name" (text), 11 "Caption" (label, no data), 12 "Hidden"
 // (text, system flag), 13 "Salary" (text, locked, not a column), 14 "Age"
 // (text). Sheet columns: 10, -25 (special), 14 (locked), 99 (deleted).
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -106,6 +108,23 @@ TEST_F(SheetColumnsTest, CandidateList) {
         GetSpecialElByI(i, id, name);
         EXPECT_FALSE(name.empty()) << id;
     }
+}
+
+TEST_F(SheetColumnsTest, SpareElementSlotsAreNoColumns) {
+    // The form's element table holds slots past its element count (no id, no
+    // name, as a fresh table has): none of them is offered.
+    auto offered = [&] {
+        std::vector<std::string> keys, texts, icons;
+        int32_t count = -1;
+        suListSheetColumns(sheet, keys, texts, icons, count, true);
+        keys.resize(static_cast<size_t>(std::max(count, 0)));
+        return keys;
+    };
+    const std::vector<std::string> before = offered();
+    FormsTable[1].elements.resize(9);
+    const std::vector<std::string> after = offered();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "ffff0"), 0) << "an empty slot is listed";
 }
 
 TEST_F(SheetColumnsTest, PickConfirmedWritesRowOrder) {

@@ -1,5 +1,5 @@
 // Host forms: control arrays created by index on demand, the designer's
-// combo picture and shape figures, emptying a host, the kinds outside the
+// combo picture and shape figures, emptying a host (item 0 hidden), the kinds outside the
 // table, and element events routed to the host.
 #include <QTest>
 
@@ -88,6 +88,26 @@ TEST_F(HostFormTest, UnloadingKeepsItemZeroAndTheTemplateAndIsRepeatable) {
     EXPECT_TRUE(designer.SomeLabel.Exists(kTemplateItemIndex));
     frUnloadEls(designer);
     EXPECT_EQ(frGetObjN(designer, kElText), 1);
+}
+
+TEST_F(HostFormTest, UnloadingHidesItemZeroOfTheFormThatWasShown) {
+    // Item 0 of every kind shows the first element of that kind of the form
+    // placed: once the host is emptied it must show nothing, on every host
+    // (a form placed next that lacks such an element leaves it as it is).
+    for (HostKind kind : {HostKind::Main, HostKind::Record, HostKind::Designer}) {
+        TestHost host(kind);
+        host.FormFormI = 1;
+        for (int16_t k = 0; k < kElKindCount; ++k) frGetObj(host, k, 0)->SetVisible(true);
+        host.SomeCombo[0].SetVisible(true);
+        host.ComboPic[0].SetVisible(true);
+        if (host.SomeGrR()) (*host.SomeGrR())[0].SetVisible(true);
+        frUnloadEls(host);
+        for (int16_t k = 0; k < kElKindCount; ++k)
+            EXPECT_FALSE(frGetObj(host, k, 0)->Visible()) << "kind " << k << " on host " << static_cast<int>(kind);
+        EXPECT_FALSE(host.SomeCombo[0].Visible());
+        EXPECT_FALSE(host.ComboPic[0].Visible());
+        if (host.SomeGrR()) EXPECT_FALSE((*host.SomeGrR())[0].Visible());
+    }
 }
 
 TEST_F(HostFormTest, KindsOutsideTheTableGiveTheirMessages) {

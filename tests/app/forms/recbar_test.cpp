@@ -3,9 +3,6 @@
 // the main window's strip painter, and what the record bar is painted with.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <array>
 #include <string>
 #include <vector>
@@ -179,9 +176,23 @@ TEST_F(RecBar, TheBarShowsTheFormIconAndTheTitlesFirstLineInTheSkinColour) {
         EXPECT_EQ(p.back, uiRGB(10, 20, 30)) << c.what << ": the pixel (0, 5) of the tool bar's skin";
         EXPECT_EQ(p.vOffset, 0) << c.what;
         EXPECT_EQ(p.titleColour, -1) << c.what;
-        const int32_t screen = QGuiApplication::primaryScreen()->size().width() * TwipsPerPixelX;
-        EXPECT_EQ(bar.Width(), screen) << c.what << ": as wide as the screen";
         EXPECT_EQ(p.width, bar.Width()) << c.what;
+    }
+}
+
+TEST_F(RecBar, TheBarEndsAtTheRightEdgeOfItsPane) {
+    // The bar lies on the form area one pixel in from its left edge; however
+    // wide the screen, it reaches the area's right edge and no further.
+    for (const int paneWidth : {300, 760, 1400}) {
+        window.resize(paneWidth, 400);
+        bar.Move(TwipsPerPixelX, 0, 100, RecordBarHeight);
+        current("", "");
+        painted.clear();
+        frDrawRecLinks(RecordNow);
+        ASSERT_EQ(painted.size(), 1u) << paneWidth;
+        EXPECT_EQ(bar.Width(), (paneWidth - 1) * TwipsPerPixelX) << "pane " << paneWidth << " pixels";
+        EXPECT_EQ(painted[0].width, bar.Width()) << paneWidth;
+        EXPECT_LE(bar.geometry().right(), window.width() - 1) << paneWidth;
     }
 }
 
