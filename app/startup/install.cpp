@@ -34,6 +34,9 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "queries/qrinstall.h"
+#include "queries/queryform.h"
+#include "queries/sortform.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/scriptwalker.h"
 #include "scriptwin/swinstall.h"
@@ -115,4 +118,8 @@ void suInstallProgram() {
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
+    // The query editor and the sort-key dialog.
+    qrInstallQueryWindows();
+    mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
+    mwSetWindowUnloader("SortForm", qrUnloadSortForm);
 }
