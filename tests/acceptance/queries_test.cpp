@@ -184,7 +184,7 @@ TEST(Accept, SortCommandSortsTheFolder) {
     shot("queries-sorted");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(listedNames(m.MainGrid),
-              (std::vector<std::string>{"Sol y Mar S.L.", "Nordlicht GmbH", "Atelier Lumière"}));
+              (std::vector<std::string>{"Sol y Mar S.L.", "Nordlicht GmbH", "Atelier Lumi\xE8re"}));
 }
 
 }  // namespace

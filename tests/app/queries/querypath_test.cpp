@@ -136,8 +136,9 @@ TEST_F(QueryPathTest, SortCommandSortsTheFolder) {
     m.mnuSort->trigger();
     modals.verifyAllConsumed();
     uiTimersAdvance(20);
+    // The model's bytes are Latin-1.
     EXPECT_EQ(listedNames(m.MainGrid, name),
-              (std::vector<std::string>{"Sol y Mar S.L.", "Nordlicht GmbH", "Atelier Lumière"}));
+              (std::vector<std::string>{"Sol y Mar S.L.", "Nordlicht GmbH", "Atelier Lumi\xE8re"}));
 }
 
 }  // namespace
