@@ -158,9 +158,9 @@ void QueryForm::LoadQueryPage() {
     loading_ = true;
     QueryRec& q = *query();
     NameText.SetText(q.name);
-    FolderButt.SetCaption(tfParamValueText(101, ParGet(q.props, "folder")));
+    FolderButt.SetCaption(buttonText(tfParamValueText(101, ParGet(q.props, "folder"))));
     SubCheck.SetValue(q.includeSubfolders == -1 ? 1 : 0);
-    SortButt.SetCaption(tfParamValueText(130, ParGet(q.props, "sort")));
+    SortButt.SetCaption(buttonText(tfParamValueText(130, ParGet(q.props, "sort"))));
     PrintCheck.SetValue(ccVal(ParGet(q.props, "auto_print")) > 0 ? 1 : 0);
     for (int i = 0; i < 3; ++i) {
         ReportAddOp[static_cast<size_t>(i)]->SetCaption(txtGet(1221, static_cast<int16_t>(i)));
@@ -338,6 +338,8 @@ QueryEditorAnswer qrShowQueryEditor(const QueryEditorRequest& request) {
     slot.reset();
     return answer;
 }
+
+std::string buttonText(const std::string& value) { return value.empty() ? "..." : value; }
 
 bool qrQueryEditorShown() { return formSlot() && formSlot()->isVisible(); }
 

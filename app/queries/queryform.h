@@ -151,6 +151,10 @@ private:
     bool loading_ = false;
 };
 
+// A caption for a button that shows a value: "..." for an empty value, so
+// that the button still reads as one to press.
+std::string buttonText(const std::string& value);
+
 // The dialogTargets().queryEditor target: the window set up on the
 // request, shown modally and unloaded.
 QueryEditorAnswer qrShowQueryEditor(const QueryEditorRequest& request);

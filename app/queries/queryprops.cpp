@@ -279,7 +279,7 @@ void QueryForm::SortButtClick() {
     QueryRec* q = query();
     if (!q) return;
     ParSet(q->props, "sort", suEditSortKeys(ParGet(q->props, "sort"), q->formId, false));
-    SortButt.SetCaption(tfParamValueText(130, ParGet(q->props, "sort")));
+    SortButt.SetCaption(buttonText(tfParamValueText(130, ParGet(q->props, "sort"))));
 }
 
 void QueryForm::DistinctCheckClick() {
@@ -397,7 +397,7 @@ void QueryForm::EditTableStyle() {
     } else {
         q->props = suPickSheetColumns(q->props);
     }
-    SortButt.SetCaption(tfParamValueText(130, ParGet(q->props, "sort")));
+    SortButt.SetCaption(buttonText(tfParamValueText(130, ParGet(q->props, "sort"))));
 }
 
 void QueryForm::NoMenuCheckClick() { setPropFromCheck("nomenu", NoMenuCheck); }
