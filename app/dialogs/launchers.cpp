@@ -16,6 +16,7 @@
 #include "ui/geometry.h"
 
 WizardOpenPosRec WizardOpenPos;
+std::string GroupTotalsParSS;
 bool ActivateMainFlag = false;
 bool NewDbWizardFlag = false;
 VarFrame PrintJobVars;

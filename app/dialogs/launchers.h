@@ -60,3 +60,7 @@ void suPlaceBesideCodeEditor(QWidget& window);
 // The New Database command: in local mode the Welcome window in mode "new".
 // Always false (the Welcome window gives no result).
 bool suNewDatabase();
+
+// The parameter string the group-totals wizard (type 15) takes and hands
+// back: set before the wizard opens, read when it finished.
+extern std::string GroupTotalsParSS;

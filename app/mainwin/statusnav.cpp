@@ -18,6 +18,7 @@
 #include "records/fieldvalues.h"
 #include "records/runstate.h"
 #include "sheets/gridevents.h"
+#include "sheets/gridlists.h"
 #include "views/dbcmds.h"
 #include "views/panelayout.h"
 
@@ -31,14 +32,7 @@ void navBeep() {
 void navShowRecord(int32_t id) { frSetRecord(id, 0, 0, 0); }
 
 // Moves the grid by one row forward or back; false at an end.
-bool navStep(Grid& grid, bool forward) {
-    const GridStore& s = grid.Model();
-    const int32_t first = s.RowIndexCount() - s.DisplayRows();
-    const int32_t last = s.RowIndexCount() - 1;
-    const int32_t next = grid.RowIndex() + (forward ? 1 : -1);
-    if (next < first || next > last) return false;
-    return grid.SetRowIndex(next);
-}
+bool navStep(Grid& grid, bool forward) { return grStepRow(grid, forward ? 2 : 1); }
 
 }  // namespace
 

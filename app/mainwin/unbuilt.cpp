@@ -41,10 +41,7 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuDesigner2 2", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(2); }, 12},
         {"mnuDesigner2 3", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(3); }, 12},
         {"mnuDesigner2 4", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(4); }, 12},
-        // Reports menu.
-        {"mnuRepM 4", [](MainForm& m) -> QAction& { return m.mnuRepM.Item(4); }, 13},
         // Folder menu and popup.
-        {"mnuSort", [](MainForm& m) -> QAction& { return *m.mnuSort; }, 14},
         {"mnuFind", [](MainForm& m) -> QAction& { return *m.mnuFind; }, 15},
         {"mnuRootAct 2", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(2); }, 16},
         {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},

@@ -56,7 +56,9 @@ int16_t adInsertRule(RuleSet& set, const std::string& context, int32_t source, i
     }
     set.rules.resize(std::max<size_t>(set.rules.size(), static_cast<size_t>(set.ruleCount)));
     Rule rule;
-    if (source >= 0 && source < set.ruleCount) {
+    // source may name the spare slot after the last rule, where a caller
+    // prepares a new rule.
+    if (source >= 0 && source < static_cast<int32_t>(set.rules.size())) {
         rule = set.rules[static_cast<size_t>(source)];
     } else {
         rule.leftId = -1;

@@ -28,7 +28,8 @@ void ruleEditHooksReset();
 // Removes the first RuleSetList entry with this id (later entries move
 // down, the count drops by one); an unknown id changes nothing.
 void adDeleteRuleSet(int32_t id);
-// Inserts a rule after position: a copy of rule source (source >= 0) or an
+// Inserts a rule after position: a copy of rule source (source >= 0; the
+// slot after the last rule when the caller has put one there) or an
 // empty rule with left side id -1, edited in the rule dialog unless
 // noDialog. A set of 32 rules or more gets text 1212 line 4 and stays as it
 // is. position is limited to count - 1 first and written back. -1 when

@@ -1,6 +1,8 @@
 // Record ids of grid rows, the saved column layout and sheet lookups.
 #include "sheets/gridlists.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 #include <cmath>
 
@@ -86,4 +88,53 @@ void grCopySheet(std::string& dest, const std::string& source, bool keepIdentity
         if (keepIdentity && (name == "ts_id" || name == "ts_form_id")) continue;
         ParSet(dest, name, values[static_cast<size_t>(i)]);
     }
+}
+
+namespace {
+// The text of a row's "key" cell; "" for a header, group row or a grid
+// without that column.
+std::string rowKeyAt(const Grid& grid, int32_t index) {
+    const GridStore& s = grid.Model();
+    const int col = s.ColumnNumber("key");
+    if (col <= 0 || index < s.HeaderRows() || index >= s.RowIndexCount()) return {};
+    const int32_t number = s.RowNumberAt(index);
+    if (!s.RowExists(number)) return {};
+    return s.CellText(number, col);
+}
+}  // namespace
+
+std::string grCurrentRowKey(const Grid& grid) { return rowKeyAt(grid, grid.RowIndex()); }
+
+std::string grCurrentRowPos(const Grid& grid) {
+    const int32_t index = grid.RowIndex();
+    if (index < grid.Model().HeaderRows() || index >= grid.Model().RowIndexCount()) return {};
+    return std::to_string(index);
+}
+
+int32_t grTopRow(const Grid& grid) { return grid.FirstVisibleRow(); }
+
+void grSetTopRow(Grid& grid, int32_t index) {
+    const GridStore& s = grid.Model();
+    if (index < s.HeaderRows() || index >= s.RowIndexCount()) return;
+    const int32_t first = grid.FirstVisibleRow();
+    if (first < 0) return;
+    const int delta = grid.CellRect(index, 1).top() - grid.CellRect(first, 1).top();
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() + delta);
+}
+
+bool grSelectRowByKey(Grid& grid, const std::string& key) {
+    const GridStore& s = grid.Model();
+    for (int32_t index = s.HeaderRows(); index < s.RowIndexCount(); ++index)
+        if (rowKeyAt(grid, index) == key) return grid.SetRowIndex(index);
+    return false;
+}
+
+bool grStepRow(Grid& grid, int16_t direction) {
+    if (direction != 1 && direction != 2) return false;
+    const GridStore& s = grid.Model();
+    const int32_t first = s.RowIndexCount() - s.DisplayRows();
+    const int32_t last = s.RowIndexCount() - 1;
+    const int32_t next = grid.RowIndex() + (direction == 2 ? 1 : -1);
+    if (next < first || next > last) return false;
+    return grid.SetRowIndex(next);
 }

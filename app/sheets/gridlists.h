@@ -45,3 +45,21 @@ int32_t grSheetIndexByForm(const TextList& list, int32_t formId);
 // (ParSet); with keepIdentity, ts_id and ts_form_id are not copied. Other
 // pairs of source are ignored; pairs of dest that source lacks stay.
 void grCopySheet(std::string& dest, const std::string& source, bool keepIdentity);
+
+// ---- General grid routines, by row key (the grid's "key" column) and
+// position.
+// The key of the current row; "" when there is none.
+std::string grCurrentRowKey(const Grid& grid);
+// The current row's index as decimal text; "" when there is none.
+std::string grCurrentRowPos(const Grid& grid);
+// The index of the top visible row; -1 when the grid shows no rows.
+int32_t grTopRow(const Grid& grid);
+// Scrolls so that the row at index is the top visible row (as far as the
+// scroll range allows); an index outside the rows changes nothing.
+void grSetTopRow(Grid& grid, int32_t index);
+// Makes the first row (from the top) whose key equals key current; false
+// when no row has it.
+bool grSelectRowByKey(Grid& grid, const std::string& key);
+// direction 1: the row above becomes current; 2: the row below; other
+// values nothing. False when there is no such row.
+bool grStepRow(Grid& grid, int16_t direction);

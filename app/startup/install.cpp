@@ -34,6 +34,9 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "queries/qrinstall.h"
+#include "queries/queryform.h"
+#include "queries/sortform.h"
 #include "reports/install.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/scriptwalker.h"
@@ -120,4 +123,8 @@ void suInstallProgram() {
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.
     repInstallHooks();
+    // The query editor and the sort-key dialog.
+    qrInstallQueryWindows();
+    mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
+    mwSetWindowUnloader("SortForm", qrUnloadSortForm);
 }
