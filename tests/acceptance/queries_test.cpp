@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <deque>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include "dialogs/targets.h"
 #include "forms/selectroot.h"
 #include "harness.h"
+#include "responder.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "persist/model.h"
@@ -35,53 +35,6 @@ namespace {
 using acc::settle;
 using acc::shot;
 
-// Answers the windows of one path in order and hands every other window to
-// the run's responder; records what it did not expect.
-class QueryPathResponder final : public ModalResponder {
-public:
-    QueryPathResponder() : previous_(uiModalResponder()) { uiSetModalResponder(this); }
-    ~QueryPathResponder() override { uiSetModalResponder(previous_); }
-    QueryPathResponder(const QueryPathResponder&) = delete;
-    QueryPathResponder& operator=(const QueryPathResponder&) = delete;
-
-    void expect(std::string name, std::function<void(QWidget&)> act) { steps_.push_back({std::move(name), std::move(act)}); }
-
-    void modalOpened(QWidget& window) override {
-        const std::string name = window.objectName().toStdString();
-        if (!steps_.empty() && steps_.front().name == name) {
-            auto act = std::move(steps_.front().act);
-            steps_.pop_front();
-            settle(150);
-            if (name == "ReportForm" || name == "SortForm")
-                for (const std::string& f : acc::layoutFaults(window)) faults.push_back(name + ": " + f);
-            act(window);
-            if (window.isVisible()) window.hide();
-            return;
-        }
-        unexpected.push_back(name + " \"" + window.windowTitle().toStdString() + "\"");
-        if (previous_) previous_->modalOpened(window);
-        else window.hide();
-    }
-
-    std::string problems() const {
-        std::string out;
-        for (const Step& s : steps_) out += "\nnever opened: " + s.name;
-        for (const std::string& u : unexpected) out += "\nopened unexpectedly: " + u;
-        for (const std::string& f : faults) out += "\nlayout: " + f;
-        return out;
-    }
-
-    std::vector<std::string> unexpected;
-    std::vector<std::string> faults;
-
-private:
-    struct Step {
-        std::string name;
-        std::function<void(QWidget&)> act;
-    };
-    std::deque<Step> steps_;
-    ModalResponder* previous_ = nullptr;
-};
 
 void click(QWidget& w) {
     QTest::mouseClick(&w, Qt::LeftButton);
@@ -119,7 +72,7 @@ TEST(Accept, QueryEditorCopyRuleAndTest) {
         return WizardAnswer{false};
     };
     std::vector<std::string> found;
-    QueryPathResponder path;
+    acc::PathResponder path({"ReportForm", "SortForm"});
     path.expect("ReportForm", [&](QWidget& w) {
         auto& f = static_cast<QueryForm&>(w);
         shot("queries-editor-opened");
@@ -168,7 +121,7 @@ TEST(Accept, SortCommandSortsTheFolder) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
-    QueryPathResponder path;
+    acc::PathResponder path({"ReportForm", "SortForm"});
     path.expect("SortForm", [](QWidget& w) {
         auto& f = static_cast<SortForm&>(w);
         ComboBox& c = *f.SortFieldCombo[0];

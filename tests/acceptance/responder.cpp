@@ -2,6 +2,8 @@
 #include "responder.h"
 
 #include <QAbstractButton>
+
+#include <algorithm>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -81,6 +83,30 @@ void AnswerEverything::modalOpened(QWidget& window) {
 std::string describe(const ModalSeen& s) {
     std::string out = s.name + " \"" + s.title + "\"";
     if (s.message) out += " message \"" + s.text + "\"";
+    return out;
+}
+
+void PathResponder::modalOpened(QWidget& window) {
+    const std::string name = window.objectName().toStdString();
+    if (!steps_.empty() && steps_.front().name == name) {
+        auto act = std::move(steps_.front().act);
+        steps_.pop_front();
+        settle(150);
+        if (std::find(checked_.begin(), checked_.end(), name) != checked_.end())
+            for (const std::string& f : layoutFaults(window)) faults.push_back(name + ": " + f);
+        act(window);
+        if (window.isVisible()) window.hide();
+        return;
+    }
+    unexpected.push_back(name + " \"" + window.windowTitle().toStdString() + "\"");
+    passOn(window);
+}
+
+std::string PathResponder::problems() const {
+    std::string out;
+    for (const Step& s : steps_) out += "\nnever opened: " + s.name;
+    for (const std::string& u : unexpected) out += "\nopened unexpectedly: " + u;
+    for (const std::string& f : faults) out += "\nlayout: " + f;
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 
 #include <string>
@@ -45,6 +46,33 @@ protected:
 
 private:
     ModalResponder* previous_;
+};
+
+// Answers the windows of one path in order (by object name) and hands every
+// other window to the responder before it; records what it did not expect.
+// The layout of the windows named in checked is checked as they open (the
+// windows a path passes through have checks of their own).
+class PathResponder final : public ScopedResponder {
+public:
+    explicit PathResponder(std::vector<std::string> checked = {}) : checked_(std::move(checked)) {}
+
+    void expect(std::string name, std::function<void(QWidget&)> act) {
+        steps_.push_back({std::move(name), std::move(act)});
+    }
+    void modalOpened(QWidget& window) override;
+    // "" when every step ran and nothing else opened; else what went wrong.
+    std::string problems() const;
+
+    std::vector<std::string> unexpected;
+    std::vector<std::string> faults;
+
+private:
+    struct Step {
+        std::string name;
+        std::function<void(QWidget&)> act;
+    };
+    std::vector<std::string> checked_;
+    std::deque<Step> steps_;
 };
 
 class AnswerEverything final : public ModalResponder {

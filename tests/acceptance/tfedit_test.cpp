@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -46,49 +45,6 @@ QAction* specialFolderItem(const QString& caption) {
 }
 using acc::shot;
 
-// Answers the windows of one path in order and hands every other window to
-// the run's responder; records what it did not expect.
-class PathResponder final : public acc::ScopedResponder {
-public:
-    void expect(std::string name, std::function<void(QWidget&)> act) { steps_.push_back({std::move(name), std::move(act)}); }
-
-    void modalOpened(QWidget& window) override {
-        const std::string name = window.objectName().toStdString();
-        if (!steps_.empty() && steps_.front().name == name) {
-            auto act = std::move(steps_.front().act);
-            steps_.pop_front();
-            settle(150);
-            // The layout of this path's own window; the windows it passes
-            // through have checks of their own.
-            if (name == "TFForm")
-                for (const std::string& f : acc::layoutFaults(window)) faults.push_back(name + ": " + f);
-            act(window);
-            if (window.isVisible()) window.hide();
-            return;
-        }
-        unexpected.push_back(name + " \"" + window.windowTitle().toStdString() + "\"");
-        passOn(window);
-    }
-
-    // "" when every step ran and nothing else opened; else what went wrong.
-    std::string problems() const {
-        std::string out;
-        for (const Step& s : steps_) out += "\nnever opened: " + s.name;
-        for (const std::string& u : unexpected) out += "\nopened unexpectedly: " + u;
-        for (const std::string& f : faults) out += "\nlayout: " + f;
-        return out;
-    }
-
-    std::vector<std::string> unexpected;
-    std::vector<std::string> faults;
-
-private:
-    struct Step {
-        std::string name;
-        std::function<void(QWidget&)> act;
-    };
-    std::deque<Step> steps_;
-};
 
 void click(QWidget& w) {
     QTest::mouseClick(&w, Qt::LeftButton);
@@ -145,7 +101,7 @@ TEST(Accept, TfEditPageFolder) {
     ASSERT_NE(page, nullptr) << "Add > Special folder shows no HTML page item";
 
     std::string typed;
-    PathResponder path;
+    acc::PathResponder path({"TFForm"});
     path.expect("TFForm", [&](QWidget& w) {
         auto& f = static_cast<TFForm&>(w);
         shot("tfedit-page-editor-empty");
@@ -184,7 +140,7 @@ TEST(Accept, TfEditCalendarFolder) {
 
     std::vector<std::string> kinds;
     int32_t chosen = 0;
-    PathResponder path;
+    acc::PathResponder path({"TFForm"});
     path.expect("SelectFieldForm", [&](QWidget& w) {
         auto& list = static_cast<SelectFieldForm&>(w);
         for (int i = 0; i < list.lv1.Count(); ++i) kinds.push_back(list.lv1.Text(i));
@@ -225,7 +181,7 @@ TEST(Accept, TfEditResultVariable) {
     std::vector<std::string> subs;
     std::string written;
     bool resultRow = false;
-    PathResponder path;
+    acc::PathResponder path({"TFForm"});
     path.expect("TimerForm", [](QWidget& w) {
         auto& form = static_cast<TimerForm&>(w);
         form.AddTimer();   // the tool bar's Add button
