@@ -254,6 +254,17 @@ double ChChart::gradientColor(double x1, double y1, double x2, double y2, double
     return kOwnBase + static_cast<double>(own.size() - 1);
 }
 
+DisplayList ChChart::startPicture(bool gradientShade) const {
+    DisplayList dl;
+    dl.width = width, dl.height = height;
+    DlItem& bg = dl.add(DlKind::Background);
+    bg.points = {{0, 0}, {static_cast<double>(width), static_cast<double>(height)}};
+    bg.fill = resolve(back, Qt::white);
+    if (gradientShade && brushFor(back, Qt::white).gradient()) bg.shade = DlShade::VerticalGradient;
+    bg.edge = resolve(edge, QColor());
+    return dl;
+}
+
 QColor ChChart::resolve(double v, const QColor& fallback) const {
     if (v >= kOwnBase && v < kOwnBase + 65536.0) {
         const auto i = static_cast<size_t>(v - kOwnBase);
@@ -429,14 +440,7 @@ void ChXYChart::layoutLegend() {
 
 std::optional<DisplayList> ChXYChart::layoutPicture() {
     if (refused) return std::nullopt;
-    DisplayList dl;
-    dl.width = width, dl.height = height;
-    {
-        DlItem& bg = dl.add(DlKind::Background);
-        bg.points = {{0, 0}, {static_cast<double>(width), static_cast<double>(height)}};
-        bg.fill = resolve(back, Qt::white);
-        bg.edge = resolve(edge, QColor());
-    }
+    DisplayList dl = startPicture(false);
     QRectF pr = plot;
     if (pr.left() < 0 && pr.top() < 0 && pr.width() == 0)
         pr = QRectF(40, 20, width - 60.0, height - 60.0);
@@ -794,15 +798,7 @@ void ChPieChart::layoutLegend() {
 
 std::optional<DisplayList> ChPieChart::layoutPicture() {
     if (refused) return std::nullopt;
-    DisplayList dl;
-    dl.width = width, dl.height = height;
-    {
-        DlItem& bg = dl.add(DlKind::Background);
-        bg.points = {{0, 0}, {static_cast<double>(width), static_cast<double>(height)}};
-        bg.fill = resolve(back, Qt::white);
-        if (brushFor(back, Qt::white).gradient()) bg.shade = DlShade::VerticalGradient;
-        bg.edge = resolve(edge, QColor());
-    }
+    DisplayList dl = startPicture(true);
     const double r = radius >= 0 ? radius : std::min(width, height) * 0.35;
     const double cxx = cx >= 0 ? cx : width / 2.0, cyy = cy >= 0 ? cy : height / 2.0;
     double total = 0;

@@ -164,6 +164,9 @@ protected:
     QColor resolve(double v, const QColor& fallback) const;
     QBrush brushFor(double v, const QColor& fallback) const;
     int dashOf(double v) const;
+    // A picture of the chart's size holding its background (filled and
+    // edged; shaded when gradientShade and the back colour is a gradient).
+    DisplayList startPicture(bool gradientShade) const;
     friend class ChXYChart;
 };
 
