@@ -6,7 +6,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #ifdef KZM_HAVE_SANE
@@ -75,6 +77,9 @@ namespace scansane {
 // The most bytes one picture may take (a full A4 page at 600 dpi in 16-bit
 // colour is about 400 MB).
 constexpr size_t kMaxPictureBytes = size_t{1} << 30;
+
+// How long a device may send nothing before the scan counts as failed.
+constexpr std::chrono::seconds kReadSilenceLimit{60};
 
 // One frame as the device sent it.
 struct SaneFrame {
@@ -282,11 +287,23 @@ void SaneScanner::run(std::string device) {
         }
         last = frame.params.last_frame != SANE_FALSE;
         unsigned char buffer[32768];
+        // A backend that keeps answering "nothing yet" is waited for in
+        // short naps; a cancel or a long silence ends the frame.
+        auto lastData = std::chrono::steady_clock::now();
         for (;;) {
+            if (cancelled_) break;
             SANE_Int got = 0;
             status = sane_read(h, buffer, sizeof buffer, &got);
             if (status != SANE_STATUS_GOOD) break;
-            if (got <= 0) continue;
+            if (got <= 0) {
+                if (std::chrono::steady_clock::now() - lastData > scansane::kReadSilenceLimit) {
+                    error = "The scanner stopped sending the picture";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            lastData = std::chrono::steady_clock::now();
             total += static_cast<size_t>(got);
             if (total > scansane::kMaxPictureBytes) {
                 error = "The picture is too large";
