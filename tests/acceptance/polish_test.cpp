@@ -141,17 +141,6 @@ std::string addRecordOfTheForm(const std::string& where) {
     return out;
 }
 
-// The layout check of the main window. The form page scrolled on its area
-// (MainPic, cut by BackPic) is left out of the "outside the window" lines:
-// the layout check's own rule counts a control cut by its parent as placed
-// by that parent, which the walk does not yet do for the page itself.
-std::vector<std::string> mainLayoutFaults() {
-    std::vector<std::string> out;
-    for (const std::string& f : acc::layoutFaults(mainWindow()))
-        if (f.rfind("outside the window: MainPic ", 0) != 0) out.push_back(f);
-    return out;
-}
-
 }  // namespace
 
 // ---- A form shows only its own elements, after a new database is made and
@@ -213,7 +202,7 @@ TEST(Accept, PolishRecordBar) {
             if (right >= m.width() || m.RecordBarPic.geometry().right() >= m.BackPic.width())
                 failures += "\n" + where + ": the record bar reaches to " + std::to_string(right) +
                             ", beyond its pane or the window";
-            for (const std::string& f : mainLayoutFaults()) failures += "\n" + where + ": " + f;
+            for (const std::string& f : acc::layoutFaults(mainWindow())) failures += "\n" + where + ": " + f;
         }
     }
     shot("polish-record-bar");
@@ -235,7 +224,7 @@ TEST(Accept, PolishWindowSizes) {
             settle(300);
             const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + " " + folder.toStdString();
             shot("polish-size-" + std::to_string(size.w) + "-" + std::to_string(&folder - folders.data()));
-            for (const std::string& f : mainLayoutFaults()) failures += "\n" + where + ": " + f;
+            for (const std::string& f : acc::layoutFaults(mainWindow())) failures += "\n" + where + ": " + f;
             // The status bar is the window's last strip: it ends at the
             // bottom of the client and nothing else shows below its top.
             QWidget* client = m.centralWidget();

@@ -76,7 +76,12 @@ struct Walk {
         const QRect inner = w.rect();
         for (QWidget* c : kids) {
             if (captions) caption(c);
-            if (!placement || clipped || inner.contains(c->geometry())) continue;
+            // A page larger than its parent and cut by it (a scrolled form
+            // page on its viewport) is placed by that parent.
+            const QRect g = c->geometry();
+            const bool scrolledPage =
+                g.intersects(inner) && (g.width() > inner.width() || g.height() > inner.height());
+            if (!placement || clipped || inner.contains(g) || scrolledPage) continue;
             const QRect inWindow(c->mapTo(&window, QPoint(0, 0)), c->size());
             if (!window.rect().contains(inWindow))
                 out.push_back("outside the window: " + nameOf(c).toStdString() + " " + rectText(inWindow) + " in " +
