@@ -155,7 +155,7 @@ void grOnSelectRecord(Grid& grid, bool& cancel, bool beforeChange, bool anyFolde
                 int32_t shown = id;
                 cancel = hooks.setRecord(shown, fromMainGrid ? -1 : 0, 0, anyFolder ? -1 : 0) == 0;
             } else {
-                suMsgBox(txtGet(555, 1) + " " + std::to_string(id), vbExclamation);
+                suMsgBox(txtGet(555, 1) + std::to_string(id), vbExclamation);
                 grDeleteRecordRow(grid, id);
                 // The grid stays where it was rather than on a row that is gone.
                 if (beforeChange) cancel = true;

@@ -65,7 +65,7 @@ void CellsGridTest::SetUp() {
     forgetCaches();
     becomeUser(2);  // user 102, an Admin
     NoDatabaseOpen = false;
-    setText(555, {"", "Record not found:"});
+    setText(555, {"", "Record not found: "});
     setText(4540, {"May not edit [*]"});
     showMain("");
     gridEventHooksReset();

@@ -92,7 +92,7 @@ protected:
         putFolderWithProps(kTarget, kMain, "Target", "", {}, {});
         becomeUser(2);  // user 102, an Admin
         NoDatabaseOpen = false;
-        setText(555, {"", "Record not found:"});
+        setText(555, {"", "Record not found: "});
         showFolder("");
         setRecordViewsService(&views);
         gridEventHooksReset();
