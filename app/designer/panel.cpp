@@ -274,6 +274,7 @@ void edLoadPanel() {
     d.ScFrameHelp[2].SetVisible(!isForm);
     d.PosLab[0].SetVisible(!isForm);
     d.posCombo[1].SetVisible(isForm);
+    d.PosLab[1].SetVisible(isForm);  // the position choice's caption
     d.EditHelpPic[0].SetVisible(isForm);
     d.EditHelpPic[1].SetVisible(isForm);
     d.ColLab.SetCaption(txtGet(170, 0));
