@@ -88,13 +88,21 @@ int32_t storedNumber(const std::string& props, const char* key) {
     return static_cast<int32_t>(vbRound(v));
 }
 
-// The form's own page starts with the form's name; the form's pages
-// replace this branch.
+// Until the form's own pages register their branch: the form's name and
+// its position mode (with its sample).
 void loadFormName() {
-    if (const FormRec* form = edPanelForm()) edDesignerForm().NameTxt.SetText(form->name);
+    const FormRec* form = edPanelForm();
+    if (!form) return;
+    DesignerForm& d = edDesignerForm();
+    d.NameTxt.SetText(form->name);
+    edLoadChoice(d.posCombo[1], form->positionMode, std::to_string(form->positionMode));
 }
 void storeFormName() {
-    if (FormRec* form = edPanelForm()) form->name = edDesignerForm().NameTxt.Text();
+    FormRec* form = edPanelForm();
+    if (!form) return;
+    DesignerForm& d = edDesignerForm();
+    form->name = d.NameTxt.Text();
+    form->positionMode = static_cast<int16_t>(edChoiceValue(d.posCombo[1]));
 }
 
 // Step 4 for an element: the common properties in the table's order.

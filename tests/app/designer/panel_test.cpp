@@ -434,6 +434,23 @@ TEST_F(PanelTest, RenamingTheFormRenamesItsNodeAndOtherChangesRebuild) {
     EXPECT_NE(frElObj(d, 0)->Left(), textLeft);
 }
 
+TEST_F(PanelTest, ThePositionChoiceStoresTheFormsModeAndRebuilds) {
+    DesignerForm& d = onCanvas();
+    EXPECT_EQ(d.posCombo[1].ListIndex(), 1);  // the form's stored mode
+    const int textLeft = frElObj(d, 0)->Left();
+    el(1).left = 2400;
+    d.posCombo[1].SetListIndex(2);
+    EXPECT_EQ(FormsTable[static_cast<size_t>(form)].positionMode, 2);
+    EXPECT_NE(frElObj(d, 0)->Left(), textLeft);  // rebuilt
+    // Loading the form again chooses without storing or rebuilding.
+    FormsTable[static_cast<size_t>(form)].positionMode = 0;
+    el(1).left = 300;
+    const int rebuiltLeft = frElObj(d, 0)->Left();
+    edLoadPanel();
+    EXPECT_EQ(d.posCombo[1].ListIndex(), 0);
+    EXPECT_EQ(frElObj(d, 0)->Left(), rebuiltLeft);
+}
+
 // ---- Scaling buttons on the panel.
 
 TEST_F(PanelTest, AScalingButtonNeverMakesItsDirectionAllOnes) {
