@@ -22,6 +22,7 @@
 #include "dialogs/options.h"
 #include "forms/formhooks.h"
 #include "forms/layout.h"
+#include "ui/ctlutil.h"
 #include "ui/geometry.h"
 #include "ui/imagelist.h"
 #include "ui/separator.h"
@@ -110,6 +111,7 @@ DesignerForm::DesignerForm()
     buildMenus();
     buildToolbars();
     buildPanel();
+    buildPropertyPages();
     EditorBarPic.Move(0, 0, kDesToolbarsWidth, kDesToolbarsHeight);
     EditorBarPic.SetBorderStyle(0);
     EditorBarPic.show();
@@ -145,6 +147,7 @@ DesignerForm::~DesignerForm() {
     VScroll1.setParent(this);
     HScroll1.setParent(this);
     designer->FormTitleCombo.setParent(this);
+    uiSetDesignerEventPanel(nullptr);
 }
 
 // Object names as the window's description calls its controls (tests and
@@ -357,6 +360,7 @@ void DesignerForm::SetLanguageTexts() {
     mnuDesHelp->setTitle(codecToQString(txtGet(55, 0)));
     mnuDesHelp2->setText(codecToQString(txtGet(55, 0)));
     setWindowTitle(codecToQString(txtGet(15, 0)));
+    setPanelTexts();
 }
 
 void DesignerForm::FormResize() {

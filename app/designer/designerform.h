@@ -86,6 +86,72 @@ public:
     // The form-position illustration and the layout picture of the panel.
     PicBox LayoutPic{&ElPropPic};
     QImage FormIllustration;
+    // The property pages (panelbuild.cpp): the page frames, the title, the
+    // common controls every element has, the event and rule rows, the
+    // sheet and tab-order lists and the system-field settings. Kind pages
+    // put their own controls on PrivateFrame(kind + 2).
+    PicBox DefaultFrame{&ElPropPic};
+    PicBox ScalingFrame{&ElPropPic};
+    PicBox PosFrame{&ElPropPic};
+    PicBox TabsFrame{&ElPropPic};
+    PicBox OnChangeFrame{&ElPropPic};
+    PicBox RulesFrame{&ElPropPic};
+    PicBox GhFrame{&ElPropPic};
+    ControlArray<PicBox> PrivateFrame{&ElPropPic};
+    Label GHLab{&GhFrame};
+    Label ElPropTabLab{&ElPropPic};
+    PicBox ElPropTabText{&ElPropPic};
+    // The common page.
+    Label BorderLab{&DefaultFrame};
+    ComboBox BorderCombo{&DefaultFrame};
+    Label ColLab{&DefaultFrame};
+    PicBox ColPic1{&DefaultFrame};
+    PicBox ColPic2{&DefaultFrame};
+    CheckBox TranspCheck{&DefaultFrame};
+    Label AlignLab{&DefaultFrame};
+    ComboBox AlignCombo{&DefaultFrame};
+    CommandButton FontButt{&DefaultFrame};
+    Label FontLab{&DefaultFrame};
+    ControlArray<CommandButton> BButt{&ElPropPic};
+    ControlArray<ComboBox> GrCombo{&ElPropPic};
+    PicBox FormGrPic{&DefaultFrame};
+    // The scaling page: ScButt(0..2) across, (3..5) down.
+    ControlArray<Label> ScLab{&ScalingFrame};
+    ControlArray<Label> ScButt{&ScalingFrame};
+    // The position page: the element's sheet list, or the form's position
+    // choice with its sample pictures.
+    ControlArray<Label> PosLab{&PosFrame};
+    ControlArray<ListViewCtl> tabList{&PosFrame};
+    ControlArray<ComboBox> posCombo{&PosFrame};
+    ControlArray<PicBox> EditHelpPic{&PosFrame};
+    // The form's sheets.
+    CommandButton tabAddButt{&TabsFrame};
+    CommandButton tabDelButt{&TabsFrame};
+    CommandButton tabNameButt{&TabsFrame};
+    ControlArray<CommandButton> tabMoveButt{&TabsFrame};
+    // The tab order (on PrivateFrame(0)).
+    ListBox* TabOrdList = nullptr;
+    std::unique_ptr<ControlArray<CommandButton>> tabOrdButt;
+    // The tooltip pages (LText1(0) on PrivateFrame(200)).
+    std::unique_ptr<ControlArray<Label>> LLab1;
+    std::unique_ptr<ControlArray<TextBox>> LText1;
+    // The event rows 0..4 and the hint ocLab(100).
+    ControlArray<Label> ocLab{&OnChangeFrame};
+    ControlArray<ComboBox> ocCombo{&OnChangeFrame};
+    ControlArray<CommandButton> ocButt{&OnChangeFrame};
+    CommandButton oc2Butt{&OnChangeFrame};
+    // The access rows: 0 visible, 1 edit.
+    ControlArray<Label> RuleLab{&RulesFrame};
+    ControlArray<Label> evLab{&RulesFrame};
+    ControlArray<ComboBox> evCombo{&RulesFrame};
+    ControlArray<CommandButton> evButt{&RulesFrame};
+    // The system-field page (on PrivateFrame(210)).
+    CheckBox* evSystemCheck = nullptr;
+    std::unique_ptr<ControlArray<Label>> SysLab;
+    std::unique_ptr<ControlArray<ComboBox>> SysCombo;
+    // The button page's icon, action and input-action buttons (placed by
+    // the kind pages).
+    ControlArray<CommandButton> RBButt2{&ElPropPic};
     // Over the canvas: the guide lines, the multi-selection frame and the
     // rubber band (the handles SelPic(0..7) are the host's designer part).
     ControlArray<PicBox> HLinePic{&MainPic};
@@ -105,6 +171,17 @@ public:
     QAction* mnuGrid = nullptr;      // Grid (ticked while the grid is on)
     QMenu* mnuDesHelp = nullptr;
     QAction* mnuDesHelp2 = nullptr;
+    // The element commands of the Edit menu (also its context menu).
+    std::unique_ptr<MenuArray> mnuEpMisc;     // 0 back colour, 1 fore colour
+    QMenu* mnuEpBorder = nullptr;
+    std::unique_ptr<MenuArray> mnuEpBorder2;  // border 0..2
+    QAction* mnuEpFont = nullptr;
+    QMenu* mnuEpTextA = nullptr;
+    std::unique_ptr<MenuArray> mnuEpTextA2;   // alignment 0..2
+    QAction* mnuMR = nullptr;
+    QMenu* mnuEpSheetP = nullptr;
+    std::unique_ptr<MenuArray> mnuEpSheet;    // 0 every sheet, i sheet i - 1
+    std::unique_ptr<MenuArray> mnuAddLabel;   // 1 a label for the element
 
     // An Edit menu command waiting to be run (-1 none).
     int16_t PendingEditCmd = -1;
@@ -121,6 +198,9 @@ public:
     void frSetFormInfo();
     // Lays the window out for its client size.
     void FormResize();
+    // Brings both access rows in line with their combos: the button's
+    // caption and the description of the rule or the groups.
+    void SetEVControls();
 
     // The window commands.
     void exitClick();          // as the close box
@@ -156,6 +236,12 @@ private:
     void buildMenus();
     void buildToolbars();
     void buildPanel();
+    // The property pages (panelbuild.cpp).
+    void buildPropertyPages();
+    void buildElementMenus();
+    void fillPanelLists();
+    void setPanelTexts();
+    void connectPanel();
     void formLoad();
     void filterOne(QWidget& widget, int16_t kind, int index);
     bool elementInput(QObject* watched, QEvent* event);

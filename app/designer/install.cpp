@@ -26,5 +26,19 @@ void edInstallDesigner() {
     h.edSelectFormNode = [](HostForm& host, const std::string& key) {
         if (DesignerForm* d = edDesignerOf(host)) d->FormsList.SetSelectedItem(d->FormsList.Node(key));
     };
+    h.edTabOrderClear = [](HostForm& host) {
+        if (DesignerForm* d = edDesignerOf(host)) d->TabOrdList->Clear();
+    };
+    h.edTabOrderAdd = [](HostForm& host, const std::string& text, int32_t elementIndex) {
+        DesignerForm* d = edDesignerOf(host);
+        if (!d) return;
+        d->TabOrdList->AddItem(text);
+        d->TabOrdList->SetItemData(d->TabOrdList->NewIndex(), elementIndex);
+    };
+    h.edSelectPageEntry = [](HostForm& host, int32_t entry) {
+        DesignerForm* d = edDesignerOf(host);
+        if (!d || !d->tabList.Exists(0)) return;
+        if (const ListItem item = d->tabList[0].ItemAt(entry)) d->tabList[0].SetSelectedItem(item);
+    };
     selectActHooks().editorImages = []() -> ImageList* { return &edEditorImages(); };
 }

@@ -55,6 +55,9 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"DesignerForm", "SelPic", "*"},
     {"DesignerForm", "VScroll1", "BackPic"},
     {"DesignerForm", "HScroll1", "BackPic"},
+    // The property panel's name row stands over the special page's frame.
+    {"DesignerForm", "NameLab", "*"},
+    {"DesignerForm", "NameTxt", "*"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls
