@@ -19,6 +19,7 @@
 #include "formula/valueformat.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
+#include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/ruleeval.h"
 #include "records/rulesets.h"
@@ -261,6 +262,7 @@ void cdReadDataParams(const std::string& def, ChartData& data) {
     data.MaxValue = 0;
     data.ArgKeys.assign(kFirstArgSlots, std::string());
     data.ArgIndex.clear();
+    data.DateKeys.clear();
     data.Order.assign(kFirstArgSlots, 0);
     for (size_t i = 0; i < data.DS.size(); ++i) {
         ChartDataSet& ds = data.DS[i];
@@ -296,13 +298,21 @@ void cdReadDataParams(const std::string& def, ChartData& data) {
 void cdAddValue(ChartData& data, int32_t ds, std::string_view text, double value) {
     std::string key(text);
     if (data.IsDateChart) {
-        const std::optional<QDate> date = glReadDate(text);
-        if (!date) return;
-        if (data.DateInterval >= 0 && data.DateInterval <= 3) {
-            const std::string stored = storedDateText(*date);
-            key = datePrefix(*date, data.DateInterval) +
-                  tfFormatValue(stored, data.DateInterval == 3 ? std::string_view("dddd") : data.DateFormat);
+        // Records share few dates: each text's key is worked out once.
+        auto known = data.DateKeys.find(key);
+        if (known == data.DateKeys.end()) {
+            const std::optional<QDate> date = glReadDate(text);
+            std::string dateKey;  // empty: no date
+            if (date && data.DateInterval >= 0 && data.DateInterval <= 3)
+                dateKey = datePrefix(*date, data.DateInterval) +
+                          tfFormatValue(storedDateText(*date),
+                                        data.DateInterval == 3 ? std::string_view("dddd") : data.DateFormat);
+            else if (date)
+                dateKey = key;
+            known = data.DateKeys.emplace(key, std::move(dateKey)).first;
         }
+        if (known->second.empty()) return;
+        key = known->second;
     }
     bool isNew = false;
     int32_t slot = 0;
@@ -343,11 +353,14 @@ void cdFillValues(const std::string& def, ChartData& data) {
         const std::vector<RecordRec>& recs = data.DS[static_cast<size_t>(ds.OwnerI)].Recs;
         const int32_t arg = cdNum(def, cdDsKey("cd_ds_arg", i));
         const int32_t val = cdNum(def, cdDsKey("cd_ds_val", i));
+        // The argument's shown value planned once for the data set's form.
+        const FieldValuePlan plan = adPlanFieldValue(FormsTable[static_cast<size_t>(ds.FormI)], arg, argFormat);
+        std::string argument;
         for (int32_t j = 0; j < ds.RecN; ++j) {
             if (!ds.Pass[static_cast<size_t>(j)]) continue;
             ++passed;
             const RecordRec& rec = recs[static_cast<size_t>(j)];
-            const std::string argument = adGetFieldValue(rec, arg, 0, argFormat, std::string());
+            adPlannedFieldValue(rec, plan, argument);
             const double value = val < 1 ? 1.0 : ccVal(adGetFieldValue(rec, val, -1, -1, std::string()));
             cdAddValue(data, i, argument, value);
         }

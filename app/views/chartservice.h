@@ -69,8 +69,10 @@ struct ChartData {
     std::string DateFormat;
     // A user-range chart in which no interval lies in the range.
     bool RangeEmpty = false;
-    // The exact-key index over ArgKeys (key -> slot), kept with it.
+    // The exact-key index over ArgKeys (key -> slot), kept with it, and the
+    // date keys of the argument texts met in this gathering.
     std::unordered_map<std::string, int32_t> ArgIndex;
+    std::unordered_map<std::string, std::string> DateKeys;
 };
 
 // The chart data of the chart view of a folder; lives for the whole run, so
