@@ -1,9 +1,12 @@
 # The chart engine's speed (chart_bench.cpp): a bar chart with a legend and
 # a pie at 640 x 480 and 1600 x 1200 against plain QPainter drawing of as
-# many items. Its small run checks that the pictures are made.
+# many items; chart data gathered from 100,000 records against loading them
+# once. Its small run checks that the pictures are made and the gathering's
+# results.
 if(KZM_BUILD_GUI AND TARGET kzm_charts)
-  add_executable(chart_bench chart_bench.cpp)
-  target_link_libraries(chart_bench PRIVATE kzm_charts Qt6::Gui)
+  add_executable(chart_bench chart_bench.cpp benchdb.cpp)
+  target_link_libraries(chart_bench PRIVATE kzm_charts kzm_store_fixtures Qt6::Gui)
+  add_dependencies(chart_bench Strovane)
   kzm_warnings(chart_bench)
   if(KZM_BUILD_TESTS)
     add_test(NAME chart_bench_small COMMAND chart_bench --small)

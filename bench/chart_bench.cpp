@@ -3,7 +3,14 @@
 // and 1600 x 1200, against a baseline in the same run: QPainter drawing as
 // many rectangles and text runs on an image of that size. Prints the times,
 // the ratio to the baseline, and whether 1600 x 1200 stays under 30 ms.
-// --small runs each once and checks that a picture was made.
+// Then chart data gathering on a database of 100,000 records of the
+// benchmarks' form: three data sets (two sharing a source) over 500
+// distinct arguments, a day chart of 513 intervals, restarts from stages
+// 4, 5 and 6, and drawing the gathered chart at 1600 x 1200 with a legend;
+// the baseline is loading the same records once. Goals: the full gathering
+// at most 2.5 times the load pass, a restart from stage 5 under 10 ms, the
+// drawing under 50 ms.
+// --small runs each once (10,000 records) and checks the results.
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,11 +20,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <vector>
 #include <string>
 
+#include <QDate>
+#include <QTemporaryDir>
+
+#include "benchdb.h"
+#include "charts/chartdata.h"
+#include "charts/chartdraw.h"
 #include "charts/chartengine.h"
 #include "charts/chartfonts.h"
+#include "charts/chartnew.h"
+#include "core/datetext.h"
 #include "core/partext.h"
+#include "persist/access.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/storelib.h"
+#include "records/install.h"
+#include "storefix.h"
 
 namespace {
 
@@ -83,6 +107,162 @@ double msOf(const std::function<void()>& f, int rounds) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / rounds;
 }
 
+// ---- Gathering chart data from records.
+
+struct GatherDb {
+    int32_t a = 0, b = 0;
+    std::vector<int32_t> ids;
+};
+
+// Folder a of n records and folder b of n / 2: field 1 one of 500
+// arguments, field 4 a number, field 7 one of 513 consecutive days.
+GatherDb makeGatherDb(const StrovaneApi& api, int32_t n) {
+    GatherDb db;
+    api.ffBatchBegin();
+    while (benchdb::reserve(api) < 3) {
+    }
+    db.a = benchdb::reserve(api);
+    db.b = benchdb::reserve(api);
+    std::vector<int32_t> inA, inB;
+    const QDate first(2024, 1, 1);
+    for (int32_t i = 0; i < n + n / 2; ++i) {
+        const int32_t id = benchdb::reserve(api);
+        const bool toA = i < n;
+        const QDate day = first.addDays(i % 513);
+        std::vector<storefix::Field> fields;
+        for (int f = 0; f < benchdb::kFields; ++f) fields.emplace_back(f + 1, benchdb::fieldText(i, f));
+        fields[0].second = "Arg " + std::to_string(i % 500);
+        fields[6].second = ieDateText(day.year(), day.month(), day.day());
+        benchdb::writeEl(api, id, storefix::recordContent(id, benchdb::kForm, toA ? db.a : db.b, fields));
+        (toA ? inA : inB).push_back(id);
+        db.ids.push_back(id);
+    }
+    storefix::FolderSpec main;
+    main.id = 3;
+    main.name = "Main";
+    main.parentId = -1;
+    main.properties.clear();
+    main.subfolderIds = {db.a, db.b};
+    benchdb::writeEl(api, 3, storefix::folderContent(main));
+    for (auto [id, ids, name] : {std::tuple{db.a, &inA, "A"}, std::tuple{db.b, &inB, "B"}}) {
+        storefix::FolderSpec f;
+        f.id = id;
+        f.name = name;
+        f.properties.clear();
+        f.recordIds = *ids;
+        benchdb::writeEl(api, id, storefix::folderContent(f));
+    }
+    api.ffBatchEnd();
+    return db;
+}
+
+std::string gatherDef(const GatherDb& db, bool dayChart) {
+    std::string def;
+    cdWriteNewChartDefaults(def);
+    ParSet(def, "cd_ds_n", "3");
+    const int32_t sources[] = {db.a, db.a, db.b};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        ParSet(def, "cd_ds_src" + n, "9 F " + std::to_string(sources[i]));
+        ParSet(def, "cd_ds_form" + n, std::to_string(benchdb::kForm));
+        ParSet(def, "cd_ds_arg" + n, dayChart ? "7" : "1");
+        ParSet(def, "cd_ds_val" + n, i == 1 ? "0" : "4");
+        ParSet(def, "cd_ds_op" + n, i == 2 ? "2" : "0");
+    }
+    ParSet(def, "cd_legend", "1");
+    if (dayChart) {
+        ParSet(def, "cd_date", "1");
+        ParSet(def, "cd_date_user", "1");
+    }
+    return def;
+}
+
+// Runs the gathering benchmark; false when a result is wrong.
+bool gatheringBench(bool small) {
+    const int32_t n = small ? 10000 : 100000;
+    QTemporaryDir dir;
+    const StrovaneApi* api = benchdb::openStore(dir);
+    if (api == nullptr) return false;
+    benchdb::makeForm();
+    lookupHooks().databaseReady = [] { return true; };
+    adInstallHooks();
+    GroupRec admins;
+    admins.id = 1;
+    admins.name = "Admins";
+    admins.access = 3;
+    GroupList.items = {admins};
+    GroupList.count = 1;
+    UserRec user;
+    user.id = 1;
+    user.groupId = 1;
+    user.login = "bench";
+    user.active = 1;
+    UserList.items = {user};
+    UserList.count = 1;
+    neUpdateUserGroupIndexes();
+    CurrentUserIndex = 0;
+    const GatherDb db = makeGatherDb(*api, n);
+
+    const std::string def = gatherDef(db, false);
+    const std::string days = gatherDef(db, true);
+    RecordRec none;
+    none.id = -1;
+    const int rounds = small ? 1 : 3;
+    benchdb::Times load, full, dayFull, from4, from5, from6, draw;
+    ChartData data, dayData;
+    dayData.DateFrom = "2024-01-01";
+    dayData.DateTo = "2025-12-31";
+    size_t loaded = 0;
+    for (int round = 0; round < rounds; ++round) {
+        neClearRecordCache();
+        benchdb::timeBest(load, [&] {
+            RecordRec r;
+            for (int32_t id : db.ids) {
+                neLoadAdRec(id, r, false, false);
+                loaded += static_cast<size_t>(r.fieldCount);
+            }
+        });
+        neClearRecordCache();
+        benchdb::timeBest(full, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 0); });
+        neClearRecordCache();
+        benchdb::timeBest(dayFull, [&] { cdPrepareChartData(days, dayData, VarFrame{}, none, 0); });
+        benchdb::timeBest(from4, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 4); });
+        benchdb::timeBest(from5, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 5); });
+        benchdb::timeBest(from6, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 6); });
+        benchdb::timeBest(draw, [&] {
+            const ChartPicture made = cdMakeChart(def, data, 1600, 1200);
+            if (made.list) (void)made.list->toImage();
+        });
+    }
+    if (std::getenv("KZM_BENCH_SPLIT")) {
+        ChartData d;
+        benchdb::Times t1, t2, t3, t4;
+        neClearRecordCache();
+        cdInitData(def, d, VarFrame{});
+        benchdb::timeBest(t2, [&] { cdLoadRecords(def, d, none); });
+        benchdb::timeBest(t3, [&] { cdFilterRecords(def, d, none); });
+        benchdb::timeBest(t4, [&] { cdFillValues(def, d); });
+        std::printf("  split: load %.1f ms, filter %.1f ms, values %.1f ms\n", t2.thread * 1000, t3.thread * 1000,
+                    t4.thread * 1000);
+    }
+    const bool right = !data.IsSample && data.ArgN == 500 && data.FinalN == 21 && data.DS[1].OwnerI == 0 &&
+                       data.DS[2].OwnerI == 2 && !dayData.IsSample && dayData.FinalN == 513 && loaded > 0;
+    if (!right)
+        std::fprintf(stderr, "gathering: wrong result (%s%s, %d arguments, %d shown, %d days)\n",
+                     data.IsSample ? "sample data: " : "", data.SampleErrText.c_str(), data.ArgN, data.FinalN,
+                     dayData.FinalN);
+    const auto ms = [](const benchdb::Times& t) { return t.thread * 1000; };
+    std::printf("gathering %d records (3 data sets, 500 arguments), processor time of the thread:\n",
+                n + n / 2);
+    std::printf("  load pass %8.1f ms\n  full      %8.1f ms  ratio %.2f (goal <= 2.5)\n", ms(load), ms(full),
+                ms(load) > 0 ? ms(full) / ms(load) : 0.0);
+    std::printf("  day chart %8.1f ms  (513 intervals)\n", ms(dayFull));
+    std::printf("  from 4    %8.2f ms\n  from 5    %8.2f ms (goal < 10)\n  from 6    %8.3f ms\n", ms(from4),
+                ms(from5), ms(from6));
+    std::printf("  drawing 1600 x 1200 with a legend %.2f ms (goal < 50)\n", ms(draw));
+    return right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,5 +302,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!small) std::printf("1600 x 1200 under 30 ms: %s\n", fast ? "yes" : "no");
+    ok = gatheringBench(small) && ok;
     return ok ? 0 : 1;
 }

@@ -62,8 +62,8 @@ std::string storedDate(const QDate& d) { return ieDateText(d.year(), d.month(), 
 
 // The stored range as dates; nullopt when either is no date.
 std::optional<ChartDateRange> storedRange() {
-    const std::optional<QDate> from = glReadDate(RootChartData.rangeStart);
-    const std::optional<QDate> to = glReadDate(RootChartData.rangeEnd);
+    const std::optional<QDate> from = glReadDate(RootChartData.DateFrom);
+    const std::optional<QDate> to = glReadDate(RootChartData.DateTo);
     if (!from || !to) return std::nullopt;
     return ChartDateRange{*from, *to};
 }
@@ -174,14 +174,14 @@ void RootChartText_Change(int index) {
     MainForm& m = mwMainForm();
     const std::optional<QDate> date = glReadDate(m.RootChartText[index].Text());
     if (!date) return;
-    (index == 0 ? RootChartData.rangeStart : RootChartData.rangeEnd) = storedDate(*date);
+    (index == 0 ? RootChartData.DateFrom : RootChartData.DateTo) = storedDate(*date);
     m.RootChartButt[0].SetEnabled(true);
 }
 
 void RootChartText_DblClick(int index) {
     if (index != 0 && index != 1) return;
     MainForm& m = mwMainForm();
-    const std::string& stored = index == 0 ? RootChartData.rangeStart : RootChartData.rangeEnd;
+    const std::string& stored = index == 0 ? RootChartData.DateFrom : RootChartData.DateTo;
     const std::string picked = suPickDateText(stored);
     if (const std::optional<QDate> date = glReadDate(picked))
         m.RootChartText[index].SetText(glShortDateText(*date));

@@ -52,6 +52,7 @@
 #include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
 #include "designer/install.h"
+#include "charts/install.h"
 #include "export/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -127,4 +128,6 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    // The chart service of the chart folders and chart printing.
+    cdInstallCharts();
 }

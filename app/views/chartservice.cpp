@@ -14,16 +14,17 @@ std::string dateText(const QDate& d) { return ieDateText(d.year(), d.month(), d.
 class StandInCharts final : public ChartService {
 public:
     void prepareData(const std::string&, ChartData& data, VarFrame&, const RecordRec&, int16_t stage) override {
-        if (stage < kChartStageInit || data.stage < kChartStageInit) {
+        if (stage < kChartStageInit || data.Stage < kChartStageInit) {
             const QDate today = QDate::currentDate();
-            if (data.rangeStart.empty()) data.rangeStart = dateText(today.addDays(-30));
-            if (data.rangeEnd.empty()) data.rangeEnd = dateText(today);
+            if (data.DateFrom.empty()) data.DateFrom = dateText(today.addDays(-30));
+            if (data.DateTo.empty()) data.DateTo = dateText(today);
         }
-        data.sampleData = 0;
-        data.errorText.clear();
-        data.userRange = 0;
-        data.noValues = -1;
-        data.stage = kChartStageFinish;
+        data.IsSample = false;
+        data.SampleErrText.clear();
+        data.ErrText.clear();
+        data.UseUserRange = false;
+        data.RangeEmpty = true;
+        data.Stage = kChartStageFinish;
     }
     void drawChart(PicBox&, const std::string&, ChartData&, int32_t, int32_t) override {}
 };

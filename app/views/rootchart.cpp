@@ -71,7 +71,7 @@ void frShowChartRange(bool visible) {
 void frSetRootChart(VarFrame& vars) {
     MainSurface& s = mainSurface();
     cdPrepareData(RootNow.props, RootChartData, vars, RecordNow, 0);
-    const bool userRange = RootChartData.userRange != 0;
+    const bool userRange = RootChartData.UseUserRange;
     frShowChartRange(userRange);
     if (s.RootChartButt0) s.RootChartButt0->SetEnabled(false);
     if (s.RootChartCombo0) s.RootChartCombo0->SetWidth(kIntervalWidth);
@@ -79,8 +79,8 @@ void frSetRootChart(VarFrame& vars) {
         if (t) t->SetWidth(kRangeTextWidth);
     if (userRange) {
         RootChartTextAuto = true;
-        if (s.RootChartText[0]) s.RootChartText[0]->SetText(RootChartData.rangeStart);
-        if (s.RootChartText[1]) s.RootChartText[1]->SetText(RootChartData.rangeEnd);
+        if (s.RootChartText[0]) s.RootChartText[0]->SetText(RootChartData.DateFrom);
+        if (s.RootChartText[1]) s.RootChartText[1]->SetText(RootChartData.DateTo);
         RootChartTextAuto = false;
     }
 }
@@ -90,11 +90,11 @@ void frDrawRootChart() {
     if (!s.RootChartPic) return;
     PicBox& pic = *s.RootChartPic;
     const ChartData& data = RootChartData;
-    if (data.sampleData != 0) {
+    if (data.IsSample) {
         pic.SetPicture(QImage());
         pic.SetBackColor(uiRGB(255, 255, 255));
         pic.Cls();
-        drawCentred(pic, txtGet(kChartErrorText, 2) + "\r\n\r\n" + data.errorText + "\r\n\r\n" +
+        drawCentred(pic, txtGet(kChartErrorText, 2) + "\r\n\r\n" + data.SampleErrText + "\r\n\r\n" +
                              txtGet(kChartErrorText, 3));
         frShowChartRange(false);
         return;
@@ -102,10 +102,10 @@ void frDrawRootChart() {
     cdDrawChart(pic, RootNow.props, RootChartData, pic.Width() / TwipsPerPixelX, pic.Height() / TwipsPerPixelY);
     const double windowHeight = s.mainWindow ? s.mainWindow->height() * TwipsPerPixelY : pic.ScaleHeight();
     pic.Line(0, 0, 0, windowHeight, uiRGB(170, 170, 170));
-    if (data.userRange != 0) {
+    if (data.UseUserRange) {
         layoutRangeRow(s);
         pic.Line(TwipsPerPixelX, 0, pic.ScaleWidth(), kBandPixels * TwipsPerPixelY, uiRGB(225, 225, 225),
                  PicBox::LineKind::FilledBox);
     }
-    if (data.noValues != 0) drawCentred(pic, txtGet(kChartNoValuesText, 0));
+    if (data.RangeEmpty) drawCentred(pic, txtGet(kChartNoValuesText, 0));
 }

@@ -16,6 +16,9 @@
 #include "persist/model.h"
 #include "persist/newobjects.h"
 #include "records/recadd.h"
+#ifdef KZM_MKDATA_CHARTS
+#include "charts/chartnew.h"
+#endif
 #ifdef KZM_MKDATA_SHEETS
 #include "sheets/tablesheet.h"
 #endif
@@ -202,6 +205,40 @@ void addClientTemplates(FormRec& form) {
     }
 }
 
+// A chart folder under the orders: the pages to translate per source
+// language, the open orders beside the done ones, as a bar chart with a
+// legend. It starts from the settings the chart designer gives a new chart.
+void addPagesChart(int32_t parentId, int32_t formPos, int32_t openId, int32_t doneId) {
+#ifdef KZM_MKDATA_CHARTS
+    const int32_t id = addFolder(parentId, "Pages by language");
+    FolderRec folder;
+    neLoadFolder(id, folder, false, true);
+    std::string& def = folder.props;
+    cdWriteNewChartDefaults(def);
+    const FormRec& form = FormsTable[static_cast<size_t>(formPos)];
+    const std::string formId = std::to_string(form.id);
+    const std::string language = std::to_string(form.elements[2].id);
+    const std::string pages = std::to_string(form.elements[4].id);
+    const std::pair<std::string, int32_t> sets[] = {{"Open", openId}, {"Done", doneId}};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        ParSet(def, "cd_ds_name" + n, sets[i].first);
+        ParSet(def, "cd_ds_src" + n, "9 F " + std::to_string(sets[i].second));
+        ParSet(def, "cd_ds_form" + n, formId);
+        ParSet(def, "cd_ds_arg" + n, language);
+        ParSet(def, "cd_ds_val" + n, pages);
+        ParSet(def, "cd_ds_op" + n, "0");
+    }
+    ParSet(def, "cd_ds_n", "2");
+    ParSet(def, "cd_type", "0");
+    ParSet(def, "cd_legend", "1");
+    ParSet(def, "root_content_type", "4");
+    neSaveFolder(id, folder, false);
+#else
+    (void)parentId, (void)formPos, (void)openId, (void)doneId;
+#endif
+}
+
 }  // namespace
 
 bool makeDemoDatabase(const QString& path) {
@@ -310,6 +347,7 @@ bool makeDemoDatabase(const QString& path) {
     giveFolderSheet(translatorsFolder, FormsTable[static_cast<size_t>(translators)].id);
     giveFolderSheet(openOrders, FormsTable[static_cast<size_t>(orders)].id);
     giveFolderSheet(doneOrders, FormsTable[static_cast<size_t>(orders)].id);
+    addPagesChart(ordersFolder, orders, openOrders, doneOrders);
     return neCloseDB();
 }
 

@@ -94,8 +94,8 @@ TEST_F(ChartRangeTest, PresetsGiveTheirRangesApplyAtOnceAndLockTheBoxes) {
         const std::string name = "entry " + std::to_string(c.entry) + " on " + c.today.toString(Qt::ISODate).toStdString();
         setToday(c.today, c.first);
         choose(c.entry);
-        EXPECT_EQ(RootChartData.rangeStart, c.from) << name;
-        EXPECT_EQ(RootChartData.rangeEnd, c.to) << name;
+        EXPECT_EQ(RootChartData.DateFrom, c.from) << name;
+        EXPECT_EQ(RootChartData.DateTo, c.to) << name;
         // Applied at once: gathered again from the range stage, button off.
         EXPECT_EQ(charts.stages, std::vector<int16_t>{5}) << name;
         EXPECT_FALSE(m.RootChartButt[0].isEnabled()) << name;
@@ -110,7 +110,7 @@ TEST_F(ChartRangeTest, PresetsGiveTheirRangesApplyAtOnceAndLockTheBoxes) {
     m.RootChartCombo[0].SetListIndex(0);
     EXPECT_TRUE(m.RootChartText[0].isEnabled());
     EXPECT_TRUE(m.RootChartText[1].isEnabled());
-    EXPECT_EQ(RootChartData.rangeStart, before.rangeStart);
+    EXPECT_EQ(RootChartData.DateFrom, before.DateFrom);
     EXPECT_TRUE(charts.stages.empty());
 }
 
@@ -120,20 +120,20 @@ TEST_F(ChartRangeTest, MonthlyChartAppliesWholeMonthsAndTypedNonDatesChangeNothi
     m.RootChartCombo[0].SetListIndex(0);
     m.RootChartButt[0].SetEnabled(false);
     // Texts that are no date: February 30 and letters.
-    const std::string start = RootChartData.rangeStart;
+    const std::string start = RootChartData.DateFrom;
     for (const char* text : {"2024-02-30", "next week"}) {
         m.RootChartText[0].SetText(text);
-        EXPECT_EQ(RootChartData.rangeStart, start) << text;
+        EXPECT_EQ(RootChartData.DateFrom, start) << text;
         EXPECT_FALSE(m.RootChartButt[0].isEnabled()) << text;
     }
     m.RootChartText[0].SetText("2024-02-10");
     m.RootChartText[1].SetText("2024-04-03");
-    EXPECT_EQ(RootChartData.rangeStart, "2024-02-10");
-    EXPECT_EQ(RootChartData.rangeEnd, "2024-04-03");
+    EXPECT_EQ(RootChartData.DateFrom, "2024-02-10");
+    EXPECT_EQ(RootChartData.DateTo, "2024-04-03");
     ASSERT_TRUE(m.RootChartButt[0].isEnabled());
     m.RootChartButt[0].Press();
-    EXPECT_EQ(RootChartData.rangeStart, "2024-02-01");
-    EXPECT_EQ(RootChartData.rangeEnd, "2024-04-30");
+    EXPECT_EQ(RootChartData.DateFrom, "2024-02-01");
+    EXPECT_EQ(RootChartData.DateTo, "2024-04-30");
     EXPECT_EQ(glReadDate(m.RootChartText[1].Text()), QDate(2024, 4, 30));
     EXPECT_EQ(charts.stages, std::vector<int16_t>{5});
     EXPECT_FALSE(m.RootChartButt[0].isEnabled());
@@ -142,7 +142,7 @@ TEST_F(ChartRangeTest, MonthlyChartAppliesWholeMonthsAndTypedNonDatesChangeNothi
     RootChartTextAuto = true;
     m.RootChartText[0].SetText("2020-01-01");
     RootChartTextAuto = false;
-    EXPECT_EQ(RootChartData.rangeStart, "2024-02-01");
+    EXPECT_EQ(RootChartData.DateFrom, "2024-02-01");
     EXPECT_FALSE(m.RootChartButt[0].isEnabled());
 }
 
@@ -164,8 +164,8 @@ TEST_F(ChartRangeTest, PresetsDoNothingWhileNoChartIsShown) {
     const ChartData before = RootChartData;
     charts.stages.clear();
     m.RootChartCombo[0].SetListIndex(6);
-    EXPECT_EQ(RootChartData.rangeStart, before.rangeStart);
-    EXPECT_EQ(RootChartData.rangeEnd, before.rangeEnd);
+    EXPECT_EQ(RootChartData.DateFrom, before.DateFrom);
+    EXPECT_EQ(RootChartData.DateTo, before.DateTo);
     EXPECT_TRUE(charts.stages.empty());
 }
 

@@ -20,11 +20,11 @@ namespace kzmtest {
 void RecordingCharts::prepareData(const std::string&, ChartData& data, VarFrame&, const RecordRec&,
                                   int16_t stage) {
     stages.push_back(stage);
-    data.sampleData = 0;
-    data.errorText.clear();
-    data.userRange = -1;
-    data.noValues = 0;
-    data.stage = kChartStageFinish;
+    data.IsSample = false;
+    data.ErrText.clear();
+    data.UseUserRange = true;
+    data.RangeEmpty = false;
+    data.Stage = kChartStageFinish;
 }
 
 void RecordingCharts::drawChart(PicBox& target, const std::string&, ChartData&, int32_t widthPx,

@@ -128,8 +128,12 @@ TEST_F(ShippedTest, TheDemoDatabaseHoldsItsFormsFoldersAndRecords) {
     walk(kMainFolderId, folders, ids, records);
     // Every folder is named: the build makes the databases without the
     // program's texts, which would leave the first folder's name empty.
-    EXPECT_EQ(folders, (std::vector<std::string>{"New folder", "Recycle Bin", "Clients", "Translators",
-                                                 "Orders", "Open", "Done"}));
+    std::vector<std::string> expected{"New folder", "Recycle Bin", "Clients", "Translators", "Orders", "Open", "Done"};
+#ifdef KZM_DEMO_HAS_CHART
+    // Builds with the charts add the chart folder of the orders.
+    expected.push_back("Pages by language");
+#endif
+    EXPECT_EQ(folders, expected);
     EXPECT_EQ(records, 9);
     // Every record reads back whole.
     FolderRec clients;
@@ -208,8 +212,9 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
     const FormRec& orders = FormsTable[3];
     const ElementRec& done = orders.elements[7];
     ASSERT_EQ(done.kind, ekButton);
-    const std::string doneFolder = std::to_string(ids.at(names.size() - 1));
-    EXPECT_EQ(names.back(), "Done");
+    const auto doneAt = std::find(names.begin(), names.end(), "Done");
+    ASSERT_NE(doneAt, names.end());
+    const std::string doneFolder = std::to_string(ids.at(static_cast<size_t>(doneAt - names.begin())));
     EXPECT_EQ(ParGet(done.props, "action"), "\x08" "ACTmoverec\x08" + doneFolder + "\x08" "1\x08\x08");
 }
 

@@ -39,12 +39,12 @@ public:
 
     void prepareData(const std::string& def, ChartData& data, VarFrame&, const RecordRec&, int16_t stage) override {
         prepared.emplace_back(def, stage);
-        data.sampleData = result.sampleData;
-        data.errorText = result.errorText;
-        data.userRange = result.userRange;
-        data.noValues = result.noValues;
-        if (data.rangeStart.empty()) data.rangeStart = result.rangeStart;
-        if (data.rangeEnd.empty()) data.rangeEnd = result.rangeEnd;
+        data.IsSample = result.IsSample;
+        data.SampleErrText = result.SampleErrText;
+        data.UseUserRange = result.UseUserRange;
+        data.RangeEmpty = result.RangeEmpty;
+        if (data.DateFrom.empty()) data.DateFrom = result.DateFrom;
+        if (data.DateTo.empty()) data.DateTo = result.DateTo;
     }
     void drawChart(PicBox& target, const std::string&, ChartData&, int32_t w, int32_t h) override {
         drawn.emplace_back(w, h);
@@ -141,9 +141,9 @@ protected:
 };
 
 TEST_F(ChartView, AFailedStageShowsTheErrorAndNoRangeRow) {
-    charts.result.sampleData = -1;
-    charts.result.errorText = "Records cannot be loaded";
-    charts.result.userRange = -1;
+    charts.result.IsSample = true;
+    charts.result.SampleErrText = "Records cannot be loaded";
+    charts.result.UseUserRange = true;
     open();
     ASSERT_EQ(charts.prepared.size(), 1u);
     EXPECT_EQ(charts.prepared[0].first, RootNow.props);
@@ -162,9 +162,9 @@ TEST_F(ChartView, AFailedStageShowsTheErrorAndNoRangeRow) {
 }
 
 TEST_F(ChartView, AUserRangeGetsItsRowOverAGreyBand) {
-    charts.result.userRange = -1;
-    charts.result.rangeStart = "2024-01-01";
-    charts.result.rangeEnd = "2024-01-31";
+    charts.result.UseUserRange = true;
+    charts.result.DateFrom = "2024-01-01";
+    charts.result.DateTo = "2024-01-31";
     open();
     EXPECT_TRUE(rowShown());
     EXPECT_FALSE(button.isEnabled());  // the written texts do not enable it
@@ -208,7 +208,7 @@ TEST_F(ChartView, WithoutAUserRangeThereIsNoRowAndNoBand) {
 }
 
 TEST_F(ChartView, AChartWithoutValuesGetsTheNote) {
-    charts.result.noValues = -1;
+    charts.result.RangeEmpty = true;
     open();
     frDrawRootChart();
     ASSERT_EQ(charts.drawn.size(), 1u);
@@ -231,19 +231,19 @@ TEST(ChartStandIn, SetsTheRangeOnlyWhileEmptyAndFindsNoValues) {
     VarFrame vars;
     cdPrepareData("", data, vars, RecordRec{}, 0);
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(data.rangeStart, ieDateText(today.addDays(-30).year(), today.addDays(-30).month(),
+    EXPECT_EQ(data.DateFrom, ieDateText(today.addDays(-30).year(), today.addDays(-30).month(),
                                           today.addDays(-30).day()));
-    EXPECT_EQ(data.rangeEnd, ieDateText(today.year(), today.month(), today.day()));
-    EXPECT_EQ(data.noValues, -1);
-    EXPECT_EQ(data.sampleData, 0);
-    EXPECT_EQ(data.userRange, 0);
+    EXPECT_EQ(data.DateTo, ieDateText(today.year(), today.month(), today.day()));
+    EXPECT_TRUE(data.RangeEmpty);
+    EXPECT_FALSE(data.IsSample);
+    EXPECT_FALSE(data.UseUserRange);
 
-    data.rangeStart = "2020-05-01";
-    data.rangeEnd = "2020-05-31";
-    data.stage = 0;
+    data.DateFrom = "2020-05-01";
+    data.DateTo = "2020-05-31";
+    data.Stage = 0;
     cdPrepareData("", data, vars, RecordRec{}, 0);
-    EXPECT_EQ(data.rangeStart, "2020-05-01");  // a chosen range stays
-    EXPECT_EQ(data.rangeEnd, "2020-05-31");
+    EXPECT_EQ(data.DateFrom, "2020-05-01");  // a chosen range stays
+    EXPECT_EQ(data.DateTo, "2020-05-31");
 }
 
 }  // namespace
