@@ -25,6 +25,7 @@
 #include "persist/records.h"
 #include "records/formlookups.h"
 #include "records/queries.h"
+#include "ui/imagelist.h"
 #include "ui/separator.h"
 #include "ui/uitext.h"
 #include "views/captions.h"
@@ -35,6 +36,13 @@ const MathCatalogRow* rowOf(int16_t code) {
     const int row = code - kMathFirstCode;
     if (row < 0 || row >= kMathCatalogRows) return nullptr;
     return &MathCatalog.rows[static_cast<size_t>(row)];
+}
+
+// The help header's icon, when the menu images hold it.
+bool headerIcon() {
+    suEnsureMenuIcon("arsel");
+    const ImageList* images = uiMenuImages();
+    return images && images->IndexOf("arsel") != 0;
 }
 
 bool sameNameNoCase(std::string_view a, std::string_view b) { return codecLower(a) == codecLower(b); }
@@ -55,7 +63,7 @@ int32_t formIdAt(int16_t index) {
 }  // namespace
 
 uint8_t CodeForm::argKind(int k) const {
-    if (FuncNow < kMathFirstCode) return 0;
+    if (!isCatalogCall(FuncNow)) return 0;
     const MathCatalogRow* r = rowOf(FuncNow);
     if (!r || k < 0 || k >= static_cast<int>(r->argKinds.size())) return 0;
     return r->argKinds[static_cast<size_t>(k)];
@@ -152,7 +160,7 @@ void CodeForm::ParseCallAt(int32_t position, bool quiet) {
         }
         // 5. At most six, and no more than the function takes.
         ArgsN = static_cast<int16_t>(std::min(n, kCodeShownArgs));
-        if (const MathCatalogRow* r = FuncNow >= kMathFirstCode ? rowOf(FuncNow) : nullptr)
+        if (const MathCatalogRow* r = isCatalogCall(FuncNow) ? rowOf(FuncNow) : nullptr)
             ArgsN = static_cast<int16_t>(std::min<int32_t>(ArgsN, std::max<int16_t>(r->maxArgs, 0)));
         // A caret in an argument past the tables reads the last one kept,
         // whose kind is plain: no picker writes there.
@@ -168,7 +176,7 @@ std::string CodeForm::CheckArg(int k, bool& valid) {
     if (k < 0 || k + 1 >= kCodeArgSlots) return "? ";
     const std::string arg = ArgSS[static_cast<size_t>(k + 1)];
     std::string hint = "? " + arg;
-    if (FuncNow < kMathFirstCode) return hint;
+    if (!isCatalogCall(FuncNow)) return hint;
     const uint8_t kind = argKind(k);
     if (ccIsNumberText(arg) || ccIsBarEnclosed(arg)) {
         const int16_t code = FuncNow;
@@ -243,18 +251,18 @@ std::string CodeForm::CheckArg(int k, bool& valid) {
 
 void CodeForm::ShowArgHelp() {
     ArgListFilling = true;
-    suEnsureMenuIcon("arsel");
+    const bool noIcon = !headerIcon();
     if (FuncNow == kNoCatalogName) {
-        SetSeparator(FuncFrame, txtGet(1148, 0) + FuncNameSS, false, false, false, "arsel", -1);
+        SetSeparator(FuncFrame, txtGet(1148, 0) + FuncNameSS, false, noIcon, false, "arsel", -1);
         TipText.SetCaption("");
     } else if (FuncNow == kNoCall) {
-        SetSeparator(FuncFrame, "", false, false, false, "arsel", -1);
+        SetSeparator(FuncFrame, "", false, noIcon, false, "arsel", -1);
         TipText.SetCaption(txtGet(1148, 1));
     } else {
         std::string upper = FuncNameSS;
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-        SetSeparator(FuncFrame, upper, false, false, false, "arsel", -1);
+        SetSeparator(FuncFrame, upper, false, noIcon, false, "arsel", -1);
         ArgList.Clear();
         const MathCatalogRow* r = rowOf(FuncNow);
         TipText.SetCaption(r ? r->text2 : std::string());
@@ -270,7 +278,7 @@ void CodeForm::ShowArgHelp() {
     }
     ArgListFilling = false;
     ArgKindNow = 0;
-    if (FuncNow >= kMathFirstCode) {
+    if (isCatalogCall(FuncNow)) {
         const uint8_t kind = argKind(ArgINow);
         if (kind >= kArgForm && kind <= kArgText) {
             InsMisc.SetCaption(txtGet(1136, static_cast<int16_t>(kind - kArgForm)) + " (Ins)");
@@ -350,7 +358,7 @@ int32_t CodeForm::ArgFormId(int16_t code, int k, const std::string& previous, bo
 std::string CodeForm::ArgValueSS(int32_t position, bool keep) {
     const int16_t remembered = ArgINow;
     ParseCallAt(position, true);
-    if (FuncNow < kMathFirstCode) return {};
+    if (!isCatalogCall(FuncNow)) return {};
     const int k = ArgINow;
     const std::string text = k + 1 < kCodeArgSlots ? ArgSS[static_cast<size_t>(k + 1)] : std::string();
     const std::string previous = k > 0 && k < kCodeArgSlots ? ArgSS[static_cast<size_t>(k)] : std::string();

@@ -77,7 +77,7 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
         if (mode == kImportMode) {
             for (int32_t p = nextStop(codeText(), 0); p > 0; p = nextStop(codeText(), p)) {
                 ParseCallAt(p + 1, true);
-                if (FuncNow < kMathFirstCode || ArgStartI[1] != p + 1) continue;
+                if (!isCatalogCall(FuncNow) || ArgStartI[1] != p + 1) continue;
                 for (int k = 0; k < ArgsN; ++k) {
                     const auto slot = static_cast<size_t>(k + 1);
                     const std::string arg = ArgSS[slot];
@@ -121,7 +121,7 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
         setCodeText(T);
         for (int32_t p = nextStop(codeText(), 0); p > 0; p = nextStop(codeText(), p)) {
             ParseCallAt(p + 1, true);
-            if (FuncNow < kMathFirstCode) continue;
+            if (!isCatalogCall(FuncNow)) continue;
             const MathCatalogRow& row = MathCatalog.rows[static_cast<size_t>(FuncNow - kMathFirstCode)];
             if (mode.empty() && row.starred != 0 && CodeFormI == -1)
                 throw ConvertError{glMsgArg(txtGet(1150, 3), row.name)};
@@ -144,7 +144,10 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
             ParseCallAt(static_cast<int32_t>(c + 1), true);
             const int16_t function = FuncNow;
             const int16_t k = ArgINow;
-            const std::string v = ArgValueSS(ArgStartI[static_cast<size_t>(ArgINow + 1)], false);
+            // Outside every catalog call the literal simply goes.
+            const std::string v = !isCatalogCall(function)
+                                      ? std::string()
+                                      : ArgValueSS(ArgStartI[static_cast<size_t>(ArgINow + 1)], false);
             // A literal under a kind without a conversion would come back
             // unchanged and be found again for ever: it is refused instead.
             if (v.find('|') != std::string::npos) {

@@ -257,7 +257,8 @@ void CodeForm::prepare(const CodeFormRequest& request) {
     Tag = request.formula;
     CodeElIDNow = request.elementId;
     ++boxWriting_;
-    std::string shown = neMathValueText(Tag);
+    // A formula value shows its formula text; a plain text is the formula.
+    std::string shown = neIsMathValue(Tag) ? neMathValueText(Tag) : Tag;
     if (txtTrimBlanks(shown) == "0") shown.clear();
     CodeText.SetText(shown);
     --boxWriting_;

@@ -50,6 +50,8 @@ inline constexpr int kCodeShownArgs = 6;
 // FuncNow outside any catalog call.
 inline constexpr int16_t kNoCatalogName = -1;
 inline constexpr int16_t kNoCall = -2;
+// True when FuncNow names a catalog function (a token code, not -1 or -2).
+constexpr bool isCatalogCall(int16_t code) { return code < kNoCall; }
 
 // One opening: the formula (a formula value or a plain formula text, "" for
 // none), the element whose formula it is (-1 none), the 0-based index of

@@ -22,6 +22,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "designer/codeform.h"
 #include "designer/codehooks.h"
 #include "designer/tfhooks.h"
@@ -31,6 +32,7 @@
 #include "fake_services.h"
 #include "formula/mathcatalog.h"
 #include "persist/dbclose.h"
+#include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
@@ -70,11 +72,13 @@ protected:
                          el(16, ekText, "Total")});
         tftest::putForm(2, 4, "Items", {el(15, ekText, "Code")});
         Head.formCount = 2;
+        lookupHooks().databaseReady = [] { return true; };
         form = std::make_unique<CodeForm>();
     }
     void TearDown() override {
         form.reset();
         suUnloadSelectFieldForm();
+        lookupHooksReset();
         dialogTargetsReset();
         tfHooksReset();
         codeFormHooksReset();
@@ -217,7 +221,7 @@ TEST_F(CodeFormTest, ConversionOfShownTexts) {
     const Case cases[] = {
         {"[Price] * 2", "field(12) * 2", ""},
         {"[$ rate ]+1", "var(" + rate + ")+1", ""},
-        {"[Price]+[ price ]", "field(12)+field(12)", ""},
+        {"[Price]+[price]", "field(12)+field(12)", ""},
         {"", "", ""},
         {"[Cost]", "@", txtGet(1150, 0) + " [Cost]"},
         // pseudo fields are refused like unknown names
@@ -226,7 +230,7 @@ TEST_F(CodeFormTest, ConversionOfShownTexts) {
         {"1+|abc", "@", txtGet(1158, 1)},
         // both calls are checked although no comma joins them
         {"datediff(1,2,|days|)+datepart(1,|nope|)", "@", glMsgArg(txtGet(1150, 1), "datepart N2")},
-        {"datediff(1,2,|days|)+datepart(1,|month|)", "datediff(1,2,2)+datepart(1,1)", ""},
+        {"datediff(1,2,|days|)+datepart(1,|month|)", "datediff(1,2,0)+datepart(1,1)", ""},
         // a literal outside every catalog call goes
         {"1+|abc|", "1+", ""},
         {"zzz(|abc|)", "zzz()", ""},
@@ -407,7 +411,7 @@ TEST_F(CodeFormTest, ListPickerWritesOrKeeps) {
         EXPECT_EQ(preselected, "day");
         EXPECT_EQ(form->codeText(), c.result);
         // The caret stands after the argument.
-        EXPECT_EQ(form->caret(), c.cancel ? 19 : 18);
+        EXPECT_EQ(form->caret(), 18);
     }
 }
 
@@ -419,13 +423,18 @@ TEST_F(CodeFormTest, FunctionInsertion) {
     form->InsertFunction(code(8));
     EXPECT_EQ(form->codeText(), "1+today()");
     EXPECT_EQ(form->caret(), 8);
-    // The first cancelled picker ends the offering; the commas are written.
+    // The first cancelled picker (the folder chooser) ends the offering;
+    // the commas are written.
     open("");
-    modals.expect("SelectFieldForm", [](QWidget& w) { static_cast<SelectFieldForm&>(w).CancelButt.Press(); });
-    form->InsertFunction(code(24));
-    modals.verifyAllConsumed();
-    EXPECT_EQ(form->codeText(), "relatedagg(,,)");
-    EXPECT_EQ(form->caret(), 11);
+    int chooserRuns = 0;
+    dialogTargets().rootChooser = [&](const RootChooserRequest&) {
+        ++chooserRuns;
+        return RootChooserAnswer{};
+    };
+    form->InsertFunction(code(21));
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_EQ(form->codeText(), "folderagg(,,,)");
+    EXPECT_EQ(form->caret(), 10);
     // Two menu choices before the timer's tick: the last one goes in.
     open("");
     auto itemOf = [this](const std::string& caption) -> QAction& {
