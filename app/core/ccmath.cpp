@@ -94,6 +94,20 @@ bool ccIsBarEnclosed(std::string_view text) {
     return text[first] == '|' && text[last] == '|';
 }
 
+bool ccIsCallSeparator(std::string_view ch) {
+    return ch.size() == 1 && std::string_view(",-+/*()").find(ch[0]) != std::string_view::npos;
+}
+
+bool ccIsNameChar(std::string_view ch) {
+    if (ch.empty()) return false;
+    if (ch.size() > 1) return true;
+    const char c = ch[0];
+    if (c >= '0' && c <= '9') return false;
+    return std::string_view(".,-+/*%()").find(c) == std::string_view::npos;
+}
+
+bool ccIsBlankChar(std::string_view ch) { return ch == " " || ch == "\n" || ch == "\r"; }
+
 double ccClamp(double x) {
     if (x > kCcClampLimit) return kCcClampLimit;
     if (x < -kCcClampLimit) return -kCcClampLimit;

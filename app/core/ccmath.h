@@ -39,6 +39,14 @@ bool ccIsNumberText(std::string_view text, bool integersOnly = false);
 // "|" ("|" alone qualifies).
 bool ccIsBarEnclosed(std::string_view text);
 
+// Character classes of the formula editor's call analysis, each for a text
+// of one character. A call separator is one of "," "-" "+" "/" "*" "(" ")".
+// A name character is anything but "" , a digit "0".."9" or one of
+// "." "," "-" "+" "/" "*" "%" "(" ")". A blank is " ", LF or CR.
+bool ccIsCallSeparator(std::string_view ch);
+bool ccIsNameChar(std::string_view ch);
+bool ccIsBlankChar(std::string_view ch);
+
 // x limited to -1e100 .. 1e100 (NaN passes through).
 double ccClamp(double x);
 // a + b, a * b and a / b, clamped (a quotient out of the double range too).

@@ -7,8 +7,8 @@
 #include "forms/formhooks.h"
 
 namespace {
-// The code editor's mode for a calculated field.
-constexpr int16_t kCalcFieldInsertKind = 3;
+// The code editor's mode for a record's formula field.
+constexpr int16_t kCalcFieldInsertKind = 0;
 }  // namespace
 
 void frInstallEditorHooks() {

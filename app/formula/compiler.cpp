@@ -226,14 +226,6 @@ bool ccIsOperandToken(int16_t token) { return token >= 0 && token <= 1000; }
 
 bool ccIsDigit(std::string_view ch) { return !ch.empty() && ch >= "0" && ch <= "9"; }
 
-bool ccIsNameChar(std::string_view ch) {
-    if (ch.empty() || ccIsDigit(ch)) return false;
-    for (std::string_view s : {".", ",", "-", "+", "/", "*", "%", "(", ")"}) {
-        if (ch == s) return false;
-    }
-    return true;
-}
-
 bool ccIsOperatorChar(std::string_view ch) {
     return ch == "-" || ch == "+" || ch == "/" || ch == "*" || ch == "%";
 }
@@ -242,4 +234,3 @@ bool ccIsFormulaPunct(std::string_view ch) {
     return ch == "," || ch == "-" || ch == "+" || ch == "/" || ch == "*" || ch == "(" || ch == ")";
 }
 
-bool ccIsBlankChar(std::string_view ch) { return ch == " " || ch == "\n" || ch == "\r"; }

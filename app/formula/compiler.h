@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ccmath.h"
 #include "core/compiledformula.h"
 
 inline constexpr int16_t kTokAdd = -32767;
@@ -72,7 +73,6 @@ bool ccIsFunctionToken(int16_t token);   // -32701..-32500
 bool ccIsOperatorToken(int16_t token);   // + - * / %
 bool ccIsOperandToken(int16_t token);    // 0..1000
 bool ccIsDigit(std::string_view ch);     // "0".."9" ("" is none)
-bool ccIsNameChar(std::string_view ch);  // not empty, no digit, none of . , - + / * % ( )
 bool ccIsOperatorChar(std::string_view ch);  // - + / * %
 bool ccIsFormulaPunct(std::string_view ch);  // , - + / * ( )
-bool ccIsBlankChar(std::string_view ch);     // blank, LF, CR (no tab)
+// ccIsNameChar and ccIsBlankChar are in core/ccmath.h.

@@ -9,6 +9,10 @@
 // line ends):
 //   name, token code, min args, max args, editor group, 6 argument kinds,
 //   text 1, text 2, text 3
+// Editor groups: 1 dates, 2 data, 3 math and logic (the formula editor's
+// three function menus); 4 report, 5 action and format, 6 export and
+// text-formula functions (its special menu in those modes). The argument
+// kinds are MathArgKind values below; any other value is a plain value.
 // A row is stored at index code + 32701 (codes -32701..-32500; function
 // number = code + 32700). A name holding "*" loses its first character and
 // is starred (the editor offers it only for formulas of a form).
@@ -23,11 +27,17 @@ inline constexpr int16_t kMathFirstCode = -32701;   // row 0
 inline constexpr int16_t kMathLastCode = -32500;    // row 201
 inline constexpr int16_t kMathMaxArgs = 9;          // the evaluator's argument slots
 
-// Argument kinds the formula editor reads.
-inline constexpr uint8_t kArgNumber = 7;
+// Argument kinds (MathArgKind): what an argument names, which tells the
+// formula editor how to hint, check, pick and store it.
+inline constexpr uint8_t kArgPlain = 0;    // a plain value
+inline constexpr uint8_t kArgMonth = 3;    // a month 1 to 12
+inline constexpr uint8_t kArgForm = 5;     // a form (its id)
+inline constexpr uint8_t kArgField = 6;    // a field of a form (its element id)
+inline constexpr uint8_t kArgFolder = 7;   // a folder (its id)
+inline constexpr uint8_t kArgRecord = 8;   // a record (its id)
 inline constexpr uint8_t kArgList = 9;     // an entry of text3's ";" list (its 0-based position)
-inline constexpr uint8_t kArgId = 10;      // a number picked from a dialog
-inline constexpr uint8_t kArgVarName = 11; // a name passed as its ccTextKey number
+inline constexpr uint8_t kArgQuery = 10;   // a stored query (its id)
+inline constexpr uint8_t kArgText = 11;    // a text, passed as its ccTextKey number
 
 struct MathCatalogRow {
     std::string name;       // as written in formulas (compared without case); "" unused
@@ -35,7 +45,7 @@ struct MathCatalogRow {
     int16_t maxArgs = 0;
     std::string text1;      // caption in the formula editor
     std::string text2;
-    int16_t kind = 0;       // editor group 1, 2 or 3
+    int16_t kind = 0;       // editor group 1 to 6
     std::array<uint8_t, 11> argKinds{};
     std::string text3;
     int16_t starred = 0;    // -1: written with "*"

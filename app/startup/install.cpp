@@ -5,6 +5,8 @@
 #include "actions/install.h"
 #include "core/services.h"
 #include "designer/tfform.h"
+#include "designer/codeform.h"
+#include "designer/codeinstall.h"
 #include "designer/tfinstall.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/logwindow.h"
@@ -120,6 +122,9 @@ void suInstallProgram() {
     suInstallScriptLaunchers();
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();
+    // The formula editor.
+    codeInstallEditor();
+    mwSetWindowUnloader("CodeForm", codeUnloadForm);
     exInstallExport();
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/textable.h"
 #include "formula_fixture.h"
@@ -109,10 +111,14 @@ TEST(ProjectCatalog, AgreesWithTheEvaluatorsFunctions) {
         EXPECT_LE(r.maxArgs, kMathMaxArgs);
         EXPECT_LE(r.minArgs, r.maxArgs);
         for (char c : r.name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-        for (int k = 0; k < r.maxArgs && k < 6; ++k) {
-            if (r.argKinds[static_cast<size_t>(k)] == kArgList) {
-                EXPECT_FALSE(r.text3.empty());
-            }
+        EXPECT_TRUE(r.kind >= 1 && r.kind <= 6) << "editor group " << r.kind;
+        for (int k = 0; k < 6; ++k) {
+            const uint8_t kind = r.argKinds[static_cast<size_t>(k)];
+            const std::set<uint8_t> known{kArgPlain, kArgMonth, kArgForm,  kArgField, kArgFolder,
+                                          kArgRecord, kArgList, kArgQuery, kArgText};
+            EXPECT_TRUE(known.count(kind)) << "argument " << k << " kind " << int(kind);
+            if (k >= r.maxArgs) EXPECT_EQ(kind, kArgPlain) << "argument " << k;
+            if (kind == kArgList) EXPECT_FALSE(r.text3.empty());
         }
     }
     // Every implemented function has its row.
@@ -123,6 +129,20 @@ TEST(ProjectCatalog, AgreesWithTheEvaluatorsFunctions) {
         EXPECT_TRUE(numbers.count(n)) << "function " << n << " has no row";
     }
     EXPECT_EQ(implemented, 37);
+    // The special groups of the formula editor's modes, and what the
+    // arguments of the aggregates name.
+    const std::vector<std::pair<int, int>> groups{{20, 4}, {23, 4}, {39, 4}, {40, 4}, {101, 5},
+                                                  {102, 5}, {36, 6}, {37, 6}, {14, 2}, {9, 1}, {0, 3}};
+    for (auto [n, group] : groups) EXPECT_EQ(MathCatalog.rows[static_cast<size_t>(n + 1)].kind, group) << n;
+    auto kinds = [](int n) {
+        const auto& a = MathCatalog.rows[static_cast<size_t>(n + 1)].argKinds;
+        return std::vector<int>(a.begin(), a.begin() + 4);
+    };
+    EXPECT_EQ(kinds(17), (std::vector<int>{8, 6, 0, 0}));
+    EXPECT_EQ(kinds(21), (std::vector<int>{7, 5, 6, 9}));
+    EXPECT_EQ(kinds(22), (std::vector<int>{10, 5, 6, 9}));
+    EXPECT_EQ(kinds(24), (std::vector<int>{6, 6, 9, 0}));
+    EXPECT_EQ(kinds(9), (std::vector<int>{0, 3, 0, 0}));
     EXPECT_EQ(numbers.size(), 37u);
     // The functions that read the computed record are starred.
     for (int n : {14, 18, 24, 25, 34}) EXPECT_EQ(MathCatalog.rows[static_cast<size_t>(n + 1)].starred, -1) << n;
