@@ -52,6 +52,7 @@
 #include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
 #include "designer/install.h"
+#include "dbadmin/dbinstall.h"
 #include "export/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -127,4 +128,7 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    // The database properties window.
+    dpInstallProperties();
+    mwSetWindowUnloader("DBProps", dpUnloadProperties);
 }
