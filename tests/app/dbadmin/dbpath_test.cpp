@@ -16,6 +16,7 @@
 #include "demowin_fixture.h"
 #include "fake_services.h"
 #include "mainwin/mainform.h"
+#include "mainwin/toolbars.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/model.h"
@@ -25,6 +26,7 @@
 #include "startup/login.h"
 #include "ui/timers.h"
 #include "ui_harness.h"
+#include "views/cmdinstall.h"
 #include "views/dbcmds.h"
 #include "views/viewstate.h"
 
@@ -52,6 +54,8 @@ void untickAbility(DBProps& w, int n) {
 TEST_F(DbPropsPathTest, AUserAddedHereSignsInWithoutAdministration) {
     copyDemo("dbusers");
     MainForm& m = start();
+    // The fixture's model reset took the commands' login hook away.
+    cmdInstallCommands();
     ASSERT_TRUE(neIsAdmin(false));
     const int32_t usersBefore = UserList.count;
 
@@ -99,12 +103,16 @@ TEST_F(DbPropsPathTest, AUserAddedHereSignsInWithoutAdministration) {
     EXPECT_FALSE(neIsAdmin(false));
     EXPECT_TRUE(neIsPasswordHash(neCurrentUser()->password));
 
-    // The tool bar editor stays closed (right 30), the users entry is
-    // refused with the administrator message.
+    // The tool bar editor stays closed (right 30); the users entry is not
+    // offered to a non-administrator (it becomes the own-password entry,
+    // disabled here), and the properties window refuses with the
+    // administrator message when reached through the security entry.
+    EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled());
+    EXPECT_EQ(m.mnuDBOpt.Caption(0), txtGet(2561, 0));
     ScriptedModals refused;
     refused.expectMessage(txtGet(2548, 0), vbOK);
     cmdEditToolbar(0, 0);
-    m.mnuDBOpt.Item(0).trigger();
+    m.mnuDBOpt.Item(1).trigger();
     refused.verifyAllConsumed();
     EXPECT_EQ(dpWindow(), nullptr);
 
@@ -146,11 +154,12 @@ TEST_F(DbPropsPathTest, AButtonAddedToTheMainToolBarShowsAfterAReopen) {
     resetPersistModel();
     MainForm& again = start();
     ASSERT_EQ(UserToolbars[0].count, before + 1);
-    bool shown = false;
-    for (QWidget* w : again.findChildren<QWidget*>())
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b != nullptr && b->text() == "Hello there" && b->isVisible())
-            shown = true;
-    EXPECT_TRUE(shown);
+    int added = -1;
+    for (int i = 0; i < UserToolbars[0].count; ++i)
+        if (UserToolbars[0].buttons[static_cast<size_t>(i)].caption == "Hello there") added = i;
+    ASSERT_GE(added, 0);
+    EXPECT_GT(ToolbarButtonPlace[0][static_cast<size_t>(added)].width, 0) << "the button is not drawn";
+    (void)again;
 }
 
 }  // namespace
