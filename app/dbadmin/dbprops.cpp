@@ -18,6 +18,7 @@
 #include "core/sysfiles.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "dbadmin/dbimages.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/msgservice.h"
@@ -84,6 +85,7 @@ DBProps::DBProps() {
     setObjectName(QStringLiteral("DBProps"));
     windowSlot() = this;
     loading_ = true;
+    dpEnsureListImages();
     buildControls();
     setCaptions();
     connectControls();
@@ -137,7 +139,7 @@ void DBProps::buildControls() {
     uGroupCombo.setObjectName(QStringLiteral("uGroupCombo"));
     uGroupCombo.Move(1380, 1230, 3120, 315);
     uActiveCheck.setObjectName(QStringLiteral("uActiveCheck"));
-    uActiveCheck.Move(1380, 1620, 3120, 315);
+    uActiveCheck.Move(0, 1620, 4500, 315);
     uLab3.Move(0, 2040, 4500, 285);
     uDescText.setObjectName(QStringLiteral("uDescText"));
     uDescText.Move(0, 2340, 4500, 1395);
@@ -149,9 +151,9 @@ void DBProps::buildControls() {
     gAccessCombo.setObjectName(QStringLiteral("gAccessCombo"));
     gAccessCombo.Move(1380, 840, 3120, 315);
     gOwnerCheck.setObjectName(QStringLiteral("gOwnerCheck"));
-    gOwnerCheck.Move(1380, 1230, 3120, 315);
+    gOwnerCheck.Move(0, 1230, 4500, 315);
     gBlockRootCheck.setObjectName(QStringLiteral("gBlockRootCheck"));
-    gBlockRootCheck.Move(1380, 1590, 3120, 315);
+    gBlockRootCheck.Move(0, 1590, 4500, 315);
     gLab1.Move(0, 2040, 4500, 285);
     gDescText.setObjectName(QStringLiteral("gDescText"));
     gDescText.Move(0, 2340, 4500, 840);
@@ -176,9 +178,9 @@ void DBProps::buildControls() {
     GroupCombo.setObjectName(QStringLiteral("GroupCombo"));
     GroupCombo.Move(1560, 60, 3000, 315);
     AbilitiesList.setObjectName(QStringLiteral("AbilitiesList"));
-    AbilitiesList.Move(0, 480, 2400, 3240);
+    AbilitiesList.Move(0, 480, 2760, 3240);
     FeaturesList.setObjectName(QStringLiteral("FeaturesList"));
-    FeaturesList.Move(2520, 480, 4815, 3240);
+    FeaturesList.Move(2880, 480, 4455, 3240);
 
     // Statistics page.
     StatButt1.Move(0, 60, 2280, 375);

@@ -12,7 +12,10 @@
 #include "core/textable.h"
 #include "dbadmin_fixture.h"
 #include "dialogs/rights.h"
+#include "persist/access.h"
+#include "persist/dbsession.h"
 #include "persist/model.h"
+#include "sheets/mainsurface.h"
 #include "placement.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
@@ -262,7 +265,50 @@ TEST_F(DbPropsTest, TheMaintenanceButtonsSayTheyAreNotThereYet) {
     }
 }
 
-// ---- OK, close, login page --------------------------------------------
+// ---- Apply, OK, close, login page -------------------------------------
+
+TEST_F(DbPropsTest, ApplyRefreshesTheMainWindowByMode) {
+    struct Case {
+        const char* tag;
+        int16_t toolbar;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"1", 0, {"work mode", "menu rights"}},
+        {"3", 0, {"tool bar 0"}},
+        {"2", 0, {}},
+    };
+    std::vector<std::string> calls;
+    dbSessionHooks().prepareWorkMode = [&calls](bool) { calls.push_back("work mode"); };
+    loginHooks().applyMenuRights = [&calls] { calls.push_back("menu rights"); };
+    mainSurface().mwDrawUserToolbar = [&calls](int16_t bar) { calls.push_back("tool bar " + std::to_string(bar)); };
+    UserToolbars[0].count = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        DBProps& w = open(c.tag, c.toolbar);
+        calls.clear();
+        w.Apply();
+        EXPECT_EQ(calls, c.calls);
+        // OK applies too when Apply is enabled, after writing.
+        calls.clear();
+        w.OkButt.Press();
+        EXPECT_EQ(calls, c.calls);
+        window_.reset();
+    }
+    // Signed in, Apply reloads the rights from the user's group.
+    CurrentUserIndex = 1;
+    CurrentGroupIndex = 1;
+    ParSet(GroupList.items[1].props, "ability12", "0");
+    OperationRights.fill(1);
+    DBProps& w = open("1");
+    w.Apply();
+    EXPECT_EQ(OperationRights[12], 0);
+    EXPECT_EQ(OperationRights[13], 1);
+    mainSurface().mwDrawUserToolbar = nullptr;
+    dbSessionHooks().prepareWorkMode = nullptr;
+    loginHooks().applyMenuRights = nullptr;
+}
+
 
 TEST_F(DbPropsTest, OkWritesTheHeadAndTheFormsWithoutAnyChange) {
     const std::string headBefore = readEl(1);
