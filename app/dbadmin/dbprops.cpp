@@ -262,6 +262,7 @@ void DBProps::buildControls() {
     ubbHotKeyText.setObjectName(QStringLiteral("ubbHotKeyText"));
     ubbHotKeyText.Move(kB, 2040, kBW, 315);
     ubbHotKeyText.setContextMenuPolicy(Qt::NoContextMenu);
+    ubbHotKeyText.SetLocked(true);  // only the capture writes it
     ubSep1.Move(kL, 2430, 4575, 300);
     ubbLabel8.Move(kL, 2820, 1380, 285);
     ubbActButt.setObjectName(QStringLiteral("ubbActButt"));
