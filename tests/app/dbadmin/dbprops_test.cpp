@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/paths.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
 #include "dbadmin_fixture.h"
@@ -17,6 +20,7 @@
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
 #include "placement.h"
+#include "ui/dialogs.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
 
@@ -79,13 +83,14 @@ TEST_F(DbPropsTest, EveryPageLiesInsideTheWindowWithItsCaptions) {
         const char* tab;
     };
     const Page pages[] = {{"1", "users"}, {"1", "login"}, {"1", "group"}, {"2", "stat"}, {"2", "security"},
-                          {"3", "ub"}};
+                          {"2", "advanced"}, {"3", "ub"}};
     UserToolbars[0].count = 2;
     UserToolbars[0].buttons[0].caption = "One";
     UserToolbars[0].buttons[1].caption = "Two";
     for (const Page& p : pages) {
         SCOPED_TRACE(std::string(p.tag) + " " + p.tab);
         DBProps& w = open(p.tag);
+        if (std::string(p.tab) == "advanced") messages_->expect(txtGet(437, 1), vbOK);
         w.TabStrip1.SetSelectedKey(p.tab);
         EXPECT_EQ(shownPage(), p.tab);
         EXPECT_EQ(placementFaults(w), std::vector<std::string>{});
@@ -184,6 +189,32 @@ TEST_F(DbPropsTest, TheBackupBoxesEnableTheirControls) {
         EXPECT_EQ(w.BackupButt0.isEnabled(), c.folderButtonEnabled);
         window_.reset();
     }
+}
+
+TEST_F(DbPropsTest, TheFolderButtonKeepsOnlyTheChosenNamesFolder) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    ParSet(Head.props, "rbackup", "1");
+    ParSet(Head.props, "rbackup_folder_use", "1");
+    ParSet(Head.props, "rbackup_folder", "/old/place/");
+    DBProps& w = open("2");
+    w.TabStrip1.SetSelectedKey("security");
+    ScriptedModals modals;
+    // Cancelled: nothing changes.
+    modals.expect(kSaveDialogObjectName, [](QWidget& d) { static_cast<QDialog&>(d).reject(); });
+    w.BackupButt0.Press();
+    EXPECT_EQ(ParGet(Head.props, "rbackup_folder"), "/old/place/");
+    EXPECT_EQ(w.BackupButt0.Caption(), "/old/place/");
+    // A name chosen: its folder is kept, the name itself is not.
+    modals.expect(kSaveDialogObjectName, [&](QWidget& d) {
+        auto& dlg = static_cast<QFileDialog&>(d);
+        dlg.selectFile(QString::fromStdString(folder + "copy.dat"));
+        static_cast<QDialog&>(dlg).accept();
+    });
+    w.BackupButt0.Press();
+    modals.verifyAllConsumed();
+    EXPECT_EQ(ParGet(Head.props, "rbackup_folder"), folder);
+    EXPECT_EQ(w.BackupButt0.Caption(), glShortPathText(folder, 100));
 }
 
 TEST_F(DbPropsTest, TheBackupOnOpenBoxSetsTheHeadsSwitch) {
@@ -332,6 +363,23 @@ TEST_F(DbPropsTest, TheLoginBoxesAndTheGreetingAreWrittenAtOnce) {
     EXPECT_EQ(ParGet(Head.props, "login_greeting"), "Welcome back");
     w.lCheck1.SetValue(0);
     EXPECT_EQ(ParGet(Head.props, "login_hide_list"), "0");
+}
+
+TEST_F(DbPropsTest, ThePreviewShowsTheGreetingJustTypedAndSignsNobodyIn) {
+    std::string shownGreeting;
+    int shown = 0;
+    loginHooks().showLoginDialog = [&](std::string&, std::string&) {
+        ++shown;
+        shownGreeting = ParGet(Head.props, "login_greeting");
+        return true;
+    };
+    DBProps& w = open("1");
+    w.TabStrip1.SetSelectedKey("login");
+    w.lText0.SetText("Good morning");
+    w.lPreviewButt.Press();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shownGreeting, "Good morning");
+    EXPECT_EQ(CurrentUserIndex, -1);
 }
 
 TEST_F(DbPropsTest, AClosedWindowIsWrittenWhenTheFileIsCurrent) {
