@@ -669,14 +669,19 @@ bool DBProps::closeByUser() {
     return true;
 }
 
-// Only the user closes the window this way: OK hides it and the opener
-// destroys it, neither of which sends a close request.
+// Only the user closes the window this way (the close box, Escape): OK hides
+// it and the opener destroys it, neither of which asks to close.
 void DBProps::closeEvent(QCloseEvent* event) {
     if (!closeByUser()) {
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
+    hide();
+    event->accept();
+}
+
+void DBProps::reject() {
+    if (closeByUser()) QDialog::reject();
 }
 
 void DBProps::changeEvent(QEvent* event) {

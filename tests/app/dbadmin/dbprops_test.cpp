@@ -388,6 +388,14 @@ TEST_F(DbPropsTest, AClosedWindowIsWrittenWhenTheFileIsCurrent) {
     w.close();
     EXPECT_TRUE(w.isHidden());
     EXPECT_NE(readEl(1), headBefore);
+    // Escape closes it the same way.
+    window_.reset();
+    ParSet(Head.props, "login_greeting", "Hello");
+    const std::string headAfterClose = readEl(1);
+    DBProps& again = open("1");
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_TRUE(again.isHidden());
+    EXPECT_NE(readEl(1), headAfterClose);
 }
 
 TEST_F(DbPropsTest, AUsersCloseIsRefusedWhileAnOptimisationRuns) {
