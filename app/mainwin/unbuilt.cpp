@@ -13,10 +13,6 @@
 
 namespace {
 
-// The own-password entry shares its place with the users and groups entry:
-// the menu rights give it the caption of the one it is.
-constexpr int16_t kOwnPasswordCaption = 2561;
-
 std::vector<UnbuiltItem> defaultRows() {
     return {
         // File menu.
@@ -30,11 +26,7 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuEx2 4", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(4); }, 5},
         {"mnuEx2 5", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(5); }, 5},
         {"mnuEx2 6", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(6); }, 5},
-        {"mnuDBOpt 0", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(0); }, 6,
-         [](MainForm& m) { return m.mnuDBOpt.Caption(0) != txtGet(kOwnPasswordCaption, 0); }},
-        {"mnuDBOpt 1", [](MainForm& m) -> QAction& { return m.mnuDBOpt.Item(1); }, 7},
         // Tools menu.
-        {"mnuDesigner 1", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(1); }, 10},
         {"mnuDesigner 4", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(4); }, 11},
         {"mnuDesigner2 0", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(0); }, 12},
         {"mnuDesigner2 1", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(1); }, 12},

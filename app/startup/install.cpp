@@ -55,6 +55,7 @@
 #include "views/cmdinstall.h"
 #include "designer/install.h"
 #include "charts/install.h"
+#include "dbadmin/dbinstall.h"
 #include "export/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -135,4 +136,7 @@ void suInstallProgram() {
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
     // The chart service of the chart folders and chart printing.
     cdInstallCharts();
+    // The database properties window.
+    dpInstallProperties();
+    mwSetWindowUnloader("DBProps", dpUnloadProperties);
 }

@@ -87,24 +87,25 @@ TEST_F(MainWinTest, ItemsWithoutTheirWindowStayDisabledWithATooltip) {
     loginHooks().applyMenuRights();
     expectHeld(m, "after the menu rights");
     // An item another routine enabled is disabled again when its menu opens.
-    for (QAction* a : {&m.mnuDesigner.Item(1), m.mnuFind, &m.mnuRecOp.Item(6)}) a->setEnabled(true);
+    for (QAction* a : {&m.mnuDesigner.Item(4), m.mnuFind, &m.mnuRecOp.Item(6)}) a->setEnabled(true);
     for (QMenu* menu : {m.mnuMod, m.mnuFolder, m.mnuRecord}) emit menu->aboutToShow();
     expectHeld(m, "after the menus opened");
     // A disabled item is not chosen, even by a program's trigger.
     int clicked = 0;
     QObject::connect(&m.mnuDesigner, &MenuArray::Click, &m, [&](int) { ++clicked; });
-    m.mnuDesigner.Item(1).trigger();
+    m.mnuDesigner.Item(4).trigger();
     EXPECT_EQ(clicked, 0);
 }
 
 TEST_F(MainWinTest, TheOwnPasswordEntryIsLeftToTheRights) {
     setUnbuiltTexts();
     MainForm& m = built();
-    // With a database open the entry is the users and groups window: held.
+    // With a database open the entry is the users and groups window, which
+    // exists: the rights enable it.
     mwApplyFileMenuRights(true);
     ASSERT_EQ(m.mnuDBOpt.Caption(0), "2560/0");
-    EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled());
-    EXPECT_FALSE(m.mnuDBOpt.Item(0).toolTip().isEmpty());
+    EXPECT_TRUE(m.mnuDBOpt.Item(0).isEnabled());
+    EXPECT_NE(m.mnuDBOpt.Item(0).toolTip().toStdString(), "unbuilt/6");
     // As the own password (a routine that exists) it loses the tooltip and
     // keeps what the rights gave it.
     mwApplyFileMenuRights(false);
@@ -134,13 +135,15 @@ TEST_F(MainWinTest, AnEmptyAttachmentsOrLinksMenuSaysWhyItIsDisabled) {
 TEST_F(MainWinTest, EveryAnswerHasItsTextInTheLanguageFile) {
     ASSERT_TRUE(txtLoad(QString::fromStdString(programData() + "/Texts/main_eng.txt"), false));
     std::set<std::string> tips;
+    std::set<int16_t> lines;
     for (const UnbuiltItem& row : mwUnbuiltItems()) {
+        lines.insert(row.textLine);
         const std::string tip = txtGet(kUnbuiltText, row.textLine);
         EXPECT_FALSE(tip.empty()) << row.name;
         EXPECT_TRUE(tip.ends_with("not available in this version yet.")) << row.name << ": " << tip;
         tips.insert(tip);
     }
-    EXPECT_GE(tips.size(), 15u) << "one sentence per kind of window";
+    EXPECT_EQ(tips.size(), lines.size()) << "one sentence per kind of window";
     struct Text {
         int16_t id, line;
         bool withValue;

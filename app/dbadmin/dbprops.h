@@ -1,0 +1,224 @@
+// The database properties window "DBProps": one modal window in which an
+// administrator edits the open database's users and groups with their login
+// options and abilities (mode 1), its statistics, automatic backup and
+// advanced switches (mode 2), or one user tool bar with its menus (mode 3).
+//
+// Every edit goes straight into the in-memory model (Head.props, UserList,
+// GroupList, UserToolbars); the window keeps no copy and cannot discard.
+// OK and a close by the user write the head and the forms elements; Apply
+// refreshes the main window without writing.
+//
+// The window is built by dpShowProperties (dbinstall.h), which the folder
+// commands reach through commandHooks().showProperties.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+#include "grids/gridview.h"
+#include "ui/buttonplus.h"
+#include "ui/controls.h"
+#include "ui/listview.h"
+#include "ui/picbox.h"
+#include "ui/tabstrip.h"
+#include "ui/textboxm.h"
+#include "ui/timers.h"
+#include "ui/treeview.h"
+
+class QCloseEvent;
+class QEvent;
+
+// Operation rights the window asks about.
+inline constexpr int32_t kRightUserAdmin = 40;  // the login and group pages
+inline constexpr int32_t kRightBackup = 42;     // the backup page
+
+// Most items of a user tool bar the editor keeps.
+inline constexpr int16_t kToolbarMaxItems = 128;
+
+// The hot-key code of a virtual key with the modifiers held: the key plus
+// 256 with Shift plus 2048 with Ctrl.
+int16_t dpHotkeyCode(int vk, bool shift, bool ctrl);
+
+class DBProps : public QDialog {
+    Q_OBJECT
+public:
+    DBProps();
+    ~DBProps() override;
+
+    // Runs the set-up for the mode held in Tag ("1", "2", "3"; anything else
+    // is taken as "1"). Called once per showing, after Tag, tbarINow and
+    // InputToolbarDefButtonI are set.
+    void Setup();
+
+    // Refreshes the timers and messages status labels of the advanced page.
+    void UpdateStatusLabs();
+
+    // ---- Users and groups.
+    void FillUserTree();
+    void SetU(int16_t index);
+    void SetG(int16_t index);
+    void AddUser();
+    void AddGroup();
+    void DeleteShown();
+    void ChangePassword();
+
+    // ---- Tool bar.
+    void FillToolbarList();
+    void ShowToolbarItem();
+    bool AddToolbarItem(int16_t type, bool noAction);
+    void RunAddMenuEntry(int entry);
+    void DeleteToolbarItem();
+    void MoveToolbarItem(int step);
+    // One key of the hot-key box (virtual-key code, modifiers held).
+    void HotKeyPressed(int vk, bool shift, bool ctrl);
+
+    // ---- Buttons.
+    void Apply();
+    void OkClick();
+    void HelpClick();
+
+    // Public state set by the opener: the mode ("1", "2", "3"), the tool
+    // bar slot of mode 3 and its item to select first (-1 none).
+    std::string Tag;
+    int16_t tbarINow = 0;
+    int16_t InputToolbarDefButtonI = -1;
+
+    // State kept for the pages.
+    bool ToolbarMode = false;
+    int16_t UserNow = 0;
+    int16_t GroupNow = 0;
+    int16_t ButtonNow = 0;
+    bool UserFilling = false;
+    bool UserPanelShown = false;
+    int PendingAddEntry = 0;  // add-menu entry waiting for UBmenuTimer
+
+    // ---- Controls: the window.
+    TabStrip TabStrip1{this};
+    CommandButton HelpButt{this};
+    CommandButton OkButt{this};
+    CommandButton ApplyButt{this};
+
+    QWidget UsersFrame{this};
+    QWidget LoginFrame{this};
+    QWidget GroupFrame{this};
+    QWidget StatFrame{this};
+    QWidget CodeFrame{this};
+    QWidget AdvFrame{this};
+    QWidget ubFrame{this};
+
+    // Users page.
+    TreeViewCtl ugList{&UsersFrame};
+    ButtonPlus uButt0{&UsersFrame};
+    CommandButton uButt1{&UsersFrame};
+    QWidget uPic{&UsersFrame};
+    QWidget gPic{&UsersFrame};
+    PicBox uSep{&uPic};
+    Label uLab0{&uPic}, uLab1{&uPic}, uLab2{&uPic}, uLab3{&uPic};
+    TextBox uLogText{&uPic};
+    TextBox uPassText{&uPic};
+    CommandButton uButt2{&uPic};
+    ComboBox uGroupCombo{&uPic};
+    CheckBox uActiveCheck{&uPic};
+    TextBoxM uDescText{&uPic};
+    PicBox gSep{&gPic};
+    Label gLab0{&gPic}, gLab1{&gPic}, gLab2{&gPic}, gLab3{&gPic};
+    TextBox gNameText{&gPic};
+    ComboBox gAccessCombo{&gPic};
+    CheckBox gOwnerCheck{&gPic};
+    CheckBox gBlockRootCheck{&gPic};
+    TextBoxM gDescText{&gPic};
+
+    // Login page.
+    CheckBox lCheck0{&LoginFrame}, lCheck1{&LoginFrame}, lCheck2{&LoginFrame};
+    Label lLab0{&LoginFrame};
+    TextBoxM lText0{&LoginFrame};
+    CommandButton lPreviewButt{&LoginFrame};
+
+    // Group (abilities) page.
+    Label GroupLab0{&GroupFrame};
+    ComboBox GroupCombo{&GroupFrame};
+    ListBox AbilitiesList{&GroupFrame};
+    Grid FeaturesList{&GroupFrame};
+
+    // Statistics page.
+    CommandButton StatButt1{&StatFrame};
+    CommandButton StatButt2{&StatFrame};
+    CommandButton StatExportButt{&StatFrame};
+    Label StatL0{&StatFrame}, StatL1{&StatFrame}, StatL2{&StatFrame};
+    PicBox StatInfo{&StatFrame};
+    Label StatLab2{&StatFrame};
+    TextBoxM StatText{&StatFrame};
+
+    // Backup page.
+    PicBox BackupPic0{&CodeFrame}, BackupPic1{&CodeFrame};
+    CheckBox BackupCheck0{&CodeFrame}, BackupCheck1{&CodeFrame}, BackupCheck2{&CodeFrame};
+    Label BackupLab0{&CodeFrame}, BackupLab1{&CodeFrame}, BackupLab2{&CodeFrame};
+    TextBox BackupText0{&CodeFrame};
+    CommandButton BackupButt0{&CodeFrame};
+
+    // Advanced page.
+    Label AdvLab2{&AdvFrame};
+    Label DBVerLab{&AdvFrame};
+    CheckBox NoAutoUpdateCheck{&AdvFrame};
+    Label StatusLab2{&AdvFrame};
+    Label StatusLab3{&AdvFrame};
+    CommandButton CheckButt{&AdvFrame};
+    Label AdvLab0{&AdvFrame};
+    CommandButton RestoreButt{&AdvFrame};
+    Label AdvLab1{&AdvFrame};
+
+    // Tool bar page.
+    ListViewCtl ubbList{&ubFrame};
+    CommandButton ubUp{&ubFrame};
+    CommandButton ubDown{&ubFrame};
+    ButtonPlus ubButt0{&ubFrame};
+    CommandButton ubButt1{&ubFrame};
+    PicBox ubSep0{&ubFrame}, ubSep1{&ubFrame}, ubSep3{&ubFrame};
+    Label ubbLabel5{&ubFrame}, ubbLabel1{&ubFrame}, ubbLabel3{&ubFrame}, ubbLabel4{&ubFrame},
+        ubbLabel8{&ubFrame}, ubbLabelIcon{&ubFrame};
+    ComboBox ubbTypeCombo{&ubFrame};
+    TextBox ubbCapText{&ubFrame};
+    TextBox ubbPopUpText{&ubFrame};
+    CommandButton ubIcoPic{&ubFrame};
+    TextBox ubbHotKeyText{&ubFrame};
+    CommandButton ubbActButt{&ubFrame};
+    CheckBox ubbGrCheck{&ubFrame};
+    CommandButton ubbGrButt{&ubFrame};
+    Label ubbGrLab{&ubFrame};
+    TimerCtl UBmenuTimer{this};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void setCaptions();
+    void tabChanged();
+    void applyBackupRule();
+    void backupPeriodChanged();
+    void backupFolderClick();
+    void statusLabClick(int which);
+    void userFieldChanged(const std::string& which);
+    void groupFieldChanged(const std::string& which);
+    void abilitiesListed();
+    void abilityToggled();
+    void treeClicked(const TreeNode& node);
+    void selectTreeNode(const std::string& key);
+    void groupComboChosen();
+    void itemFieldChanged(const std::string& which);
+    void deleteToolbarAt(int16_t index);
+    void showPanels(bool user);
+    bool closeByUser();
+
+    bool loading_ = false;
+    bool groupComboByCode_ = false;  // GroupCombo selected by the window itself
+};
+
+// The window while it is loaded (nullptr otherwise).
+DBProps* dpWindow();

@@ -1,0 +1,166 @@
+// The database properties window as a user meets it in the real main window
+// on a copy of the demo database: a user added with a password in a new
+// group whose ability 30 is cleared, then signed in as that user (no
+// administrator, no tool bar editor, the users entry refused, only a hash
+// in the file); and a button added to the main tool bar that the bar shows
+// after the database is opened again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dbadmin/dbprops.h"
+#include "demowin_fixture.h"
+#include "fake_services.h"
+#include "mainwin/mainform.h"
+#include "mainwin/toolbars.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "persist/userpass.h"
+#include "scriptwin/scriptform.h"
+#include "sheets/mainsurface.h"
+#include "startup/login.h"
+#include "ui/timers.h"
+#include "ui_harness.h"
+#include "views/cmdinstall.h"
+#include "views/dbcmds.h"
+#include "views/viewstate.h"
+
+namespace kzmtest {
+namespace {
+
+class DbPropsPathTest : public DemoWindowTest {};
+
+// Unticks ability n of the group shown on the abilities page, as the user
+// does: its category chosen, its row made current, Space.
+void untickAbility(DBProps& w, int n) {
+    const GridStore& m = w.FeaturesList.Model();
+    for (int category = 0; category < w.AbilitiesList.ListCount(); ++category) {
+        w.AbilitiesList.SetListIndex(category);
+        for (int32_t r = 1; r <= m.DataRows(); ++r) {
+            if (m.CellText(r, m.ColumnNumber("key")) != std::to_string(n)) continue;
+            ASSERT_TRUE(w.FeaturesList.SetRow(r));
+            QTest::keyClick(&w.FeaturesList, Qt::Key_Space);
+            return;
+        }
+    }
+    ADD_FAILURE() << "ability " << n << " is not listed";
+}
+
+TEST_F(DbPropsPathTest, AUserAddedHereSignsInWithoutAdministration) {
+    copyDemo("dbusers");
+    MainForm& m = start();
+    // The fixture's model reset took the commands' login hook away.
+    cmdInstallCommands();
+    ASSERT_TRUE(neIsAdmin(false));
+    const int32_t usersBefore = UserList.count;
+
+    FakeInputBox inputs;
+    inputs.answer("Clerk7pass");  // the new password
+    inputs.answer("Clerk7pass");  // repeated
+    ScriptedModals modals;
+    modals.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        EXPECT_EQ(w.Tag, "1");
+        w.uButt0.ChooseItem("grou");
+        const int32_t groupId = GroupList.items[static_cast<size_t>(GroupList.count - 1)].id;
+        w.gNameText.SetText("Clerks");
+        w.gAccessCombo.SetListIndex(2);
+        w.TabStrip1.SetSelectedKey("group");
+        EXPECT_EQ(w.GroupCombo.ListIndex(), GroupList.count - 1);
+        untickAbility(w, 30);
+        EXPECT_EQ(ParGet(GroupList.items[static_cast<size_t>(GroupList.count - 1)].props, "ability30"), "0");
+        w.TabStrip1.SetSelectedKey("users");
+        w.uButt0.ChooseItem("user");
+        EXPECT_EQ(UserList.items[static_cast<size_t>(UserList.count - 1)].groupId, groupId);
+        w.uLogText.SetText("clerk");
+        w.uButt2.Press();
+        EXPECT_EQ(w.uPassText.Text(), "********");
+        w.OkButt.Press();
+    });
+    m.mnuDBOpt.Item(0).trigger();
+    modals.verifyAllConsumed();
+    inputs.verifyAllConsumed();
+    ASSERT_EQ(UserList.count, usersBefore + 1);
+
+    // Switch user: the login dialog, answered as the new user.
+    ScriptedModals login;
+    login.expect("LoginForm", [](QWidget& window) {
+        auto& f = static_cast<LoginForm&>(window);
+        f.UserCombo.SetText("clerk");
+        f.PassText.SetText("clerk7PASS");
+        f.OkButt.Press();
+    });
+    cmdSwitchUser();
+    login.verifyAllConsumed();
+    ASSERT_FALSE(NoDatabaseOpen);
+    ASSERT_NE(neCurrentUser(), nullptr);
+    EXPECT_EQ(neCurrentUser()->login, "clerk");
+    EXPECT_FALSE(neIsAdmin(false));
+    EXPECT_TRUE(neIsPasswordHash(neCurrentUser()->password));
+
+    // The tool bar editor stays closed (right 30); the users entry is not
+    // offered to a non-administrator (it becomes the own-password entry,
+    // disabled here), and the properties window refuses with the
+    // administrator message when reached through the security entry.
+    EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled());
+    EXPECT_EQ(m.mnuDBOpt.Caption(0), txtGet(2561, 0));
+    ScriptedModals refused;
+    refused.expectMessage(txtGet(2548, 0), vbOK);
+    cmdEditToolbar(0, 0);
+    m.mnuDBOpt.Item(1).trigger();
+    refused.verifyAllConsumed();
+    EXPECT_EQ(dpWindow(), nullptr);
+
+    // The file holds the hash, never the password.
+    QFile file(db_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("clerk7pass"));
+    EXPECT_FALSE(bytes.contains("Clerk7pass"));
+}
+
+TEST_F(DbPropsPathTest, AButtonAddedToTheMainToolBarShowsAfterAReopen) {
+    copyDemo("dbtoolbar");
+    MainForm& m = start();
+    const int16_t before = UserToolbars[0].count;
+    ASSERT_GE(before, 1);
+
+    ScriptedModals modals;
+    modals.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        EXPECT_EQ(w.Tag, "3");
+        EXPECT_TRUE(w.TabStrip1.isHidden());
+        ASSERT_TRUE(w.ubButt0.ChooseItem("1"));
+        uiTimersAdvance(20);  // the add menu's entry runs after the menu
+        w.ubbCapText.SetText("Hello there");
+        w.OkButt.Press();
+    });
+    modals.expect("ScriptForm", [](QWidget& window) {
+        auto& f = static_cast<ScriptForm&>(window);
+        f.OkButt.Press();
+    });
+    m.mnuDesigner.Item(1).trigger();
+    modals.verifyAllConsumed();
+    ASSERT_EQ(Head.toolbar.count, before + 1);
+
+    // Closed and opened again: the main tool bar shows the new button.
+    m.CloseSoftware();
+    ASSERT_TRUE(NoDatabaseOpen);
+    resetPersistModel();
+    MainForm& again = start();
+    ASSERT_EQ(UserToolbars[0].count, before + 1);
+    int added = -1;
+    for (int i = 0; i < UserToolbars[0].count; ++i)
+        if (UserToolbars[0].buttons[static_cast<size_t>(i)].caption == "Hello there") added = i;
+    ASSERT_GE(added, 0);
+    EXPECT_GT(ToolbarButtonPlace[0][static_cast<size_t>(added)].width, 0) << "the button is not drawn";
+    (void)again;
+}
+
+}  // namespace
+}  // namespace kzmtest
