@@ -125,8 +125,19 @@ bool createDatabase(const QString& path) {
         FormsTable[1].name = "Form";
         neSaveForms();
     }
-    if (Head.queryCount < 1 || Head.queries.empty()) return true;
-    Head.queries[0].name = "All records";
+    // The default users and groups, named as the program's English texts
+    // name them (the head keeps them).
+    const std::string groupNames[] = {"Administrators", "Users"};
+    for (size_t g = 0; g < 2 && g < GroupList.items.size(); ++g)
+        if (GroupList.items[g].name.empty()) GroupList.items[g].name = groupNames[g];
+    if (!GroupList.items.empty() && GroupList.items[0].description.empty())
+        GroupList.items[0].description = "Full rights";
+    for (int32_t u = 0; u < UserList.count && static_cast<size_t>(u) < UserList.items.size(); ++u) {
+        UserRec& user = UserList.items[static_cast<size_t>(u)];
+        if (user.login.empty() || user.login == " " + std::to_string(u))
+            user.login = u == 0 ? std::string("Admin") : "User " + std::to_string(u);
+    }
+    if (Head.queryCount >= 1 && !Head.queries.empty()) Head.queries[0].name = "All records";
     neSaveHead(Head);
     return true;
 }
