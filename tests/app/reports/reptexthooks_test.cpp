@@ -91,12 +91,13 @@ TEST_F(RepTextHooksTest, AnImageTextDrawsTheStoredPictureIntoTheBox) {
             if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
         }
     };
-    std::string value;
-    ParSet(value, "file_id", "3");
-    ParSet(value, "file_addedfrom", "/pictures/a.png");
-    const std::string text = "{IMAGE}" + txtEncode(value);
     for (const bool isPicture : {true, false}) {
         picture = isPicture;
+        // Its own stored file each time (a temporary copy is reused).
+        std::string value;
+        ParSet(value, "file_id", isPicture ? "3" : "4");
+        ParSet(value, "file_addedfrom", "/pictures/a.png");
+        const std::string text = "{IMAGE}" + txtEncode(value);
         ImageSurface screen(100, 100, 96);
         // vary 1: a square of the width (40 pixels from pixel 10).
         std::string item;
