@@ -24,6 +24,8 @@ packages=(
   zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  # The report tests read the PDFs they print (pdftotext, pdfinfo).
+  poppler-utils
   qt6-multimedia-dev gstreamer1.0-plugins-good
   libsane-dev
   # The acceptance checks: a virtual X screen, a window manager, screen tools.

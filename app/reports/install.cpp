@@ -6,6 +6,7 @@
 #include "persist/headhooks.h"
 #include "repdatakind.h"
 #include "repmodel.h"
+#include "reptexthooks.h"
 
 namespace {
 
@@ -39,4 +40,5 @@ void repInstallHooks() {
     u.deleteArea = repDeleteArea;
     u.itemDataKind = [](const ReportArea& area, int32_t index) { return repItemDataKind(area, index); };
     dialogTargets().reportItemTip = itemTip;
+    repInstallTextHooks();
 }

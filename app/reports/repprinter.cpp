@@ -7,6 +7,7 @@
 #include "core/partext.h"
 #include "ui/printer.h"
 #include "ui/printercodes.h"
+#include "ui/reptext.h"
 
 bool RepPrinterAvailable = false;
 bool RepTargetIsPrinter = false;
@@ -17,6 +18,7 @@ bool repCheckPrinter() {
     // printer device to ask.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         RepPrinterAvailable = false;
+        repPrintRun().PrinterAvailable = false;
         return false;
     }
     try {
@@ -29,6 +31,7 @@ bool repCheckPrinter() {
         available = false;
     }
     RepPrinterAvailable = available;
+    repPrintRun().PrinterAvailable = available;
     return available;
 }
 
@@ -45,4 +48,7 @@ void repPrinterDefaults(std::string& params) {
     ParSet(params, kPrnSource, std::to_string(prnCodeFromSource(printer.paperSource()).value_or(0)));
 }
 
-void repSetPrintTarget(bool printer) { RepTargetIsPrinter = printer; }
+void repSetPrintTarget(bool printer) {
+    RepTargetIsPrinter = printer;
+    repPrintRun().TargetIsPrinter = printer;
+}

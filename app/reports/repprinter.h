@@ -1,6 +1,7 @@
 // Printer state of the reports: whether a printer (or a PDF file to print
 // into) is available, the printer keys a new report starts with, and
-// whether layouts are made for the printer or for a screen picture.
+// whether layouts are made for the printer or for a screen picture. Both
+// flags are also handed to the text layout (repPrintRun in ui/reptext.h).
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,14 @@ constexpr double kTwipsPerInch = 1440.0;
 
 }  // namespace
 
+DrawSurface::DrawSurface() : qfont_(uiFont(font_)) {}
+
 DrawSurface::~DrawSurface() = default;
+
+void DrawSurface::SetFont(const FontRec& font) {
+    font_ = font;
+    qfont_ = uiFont(font);
+}
 
 double DrawSurface::TwipsPerPixelX() const {
     const int dpi = Device().logicalDpiX();
@@ -58,7 +66,7 @@ QColor DrawSurface::colourOr(int32_t colour) const { return uiColor(colour == -1
 
 void DrawSurface::Print(std::string_view text) {
     QPainter& p = Painter();
-    const QFont font = uiFont(font_);
+    const QFont font = QtFont();
     const QFontMetricsF fm(font, &Device());
     if (p.isActive()) {
         p.setFont(font);
@@ -228,13 +236,50 @@ void DrawSurface::TilePicture(const QImage& picture, const QRectF& twips, double
 }
 
 double DrawSurface::TextWidth(std::string_view text) const {
-    const QFontMetricsF fm(uiFont(font_), &Device());
+    const QFontMetricsF fm(QtFont(), MeasureDevice());
     return fm.horizontalAdvance(uiToWidget(text)) * TwipsPerPixelX();
 }
 
 double DrawSurface::TextHeight(std::string_view) const {
-    const QFontMetricsF fm(uiFont(font_), &Device());
+    const QFontMetricsF fm(QtFont(), MeasureDevice());
     return fm.height() * TwipsPerPixelY();
+}
+
+namespace {
+
+// One shaping of the text in a layout of a single unwrapped line.
+class LayoutRuler final : public DrawSurface::Ruler {
+public:
+    LayoutRuler(const QString& text, const QFont& font, QPaintDevice* device, double twipsPerPixel)
+        : layout_(text, font, device), twipsPerPixel_(twipsPerPixel) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        line_ = layout_.createLine();
+        layout_.endLayout();
+    }
+    double X(size_t pos) const override {
+        return line_.cursorToX(static_cast<int>(pos)) * twipsPerPixel_;
+    }
+
+private:
+    QTextLayout layout_;
+    QTextLine line_;
+    double twipsPerPixel_;
+};
+
+}  // namespace
+
+std::unique_ptr<DrawSurface::Ruler> DrawSurface::MakeRuler(std::string_view text) const {
+    const QString qtext = uiToWidget(text);
+    if (static_cast<size_t>(qtext.size()) != text.size()) return nullptr;
+    return std::make_unique<LayoutRuler>(qtext, QtFont(), MeasureDevice(), TwipsPerPixelX());
+}
+
+double DrawSurface::RulerSlack() const {
+    const QFontMetricsF fm(QtFont(), MeasureDevice());
+    return (4 * fm.maxWidth() + 4) * TwipsPerPixelX();
 }
 
 // ---- Image surface ---------------------------------------------------------

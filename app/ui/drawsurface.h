@@ -7,12 +7,18 @@
 //
 // The painter opens at the first drawing only: a surface that only
 // measures (TextWidth, TextHeight) never opens a print job or writes a file.
+//
+// The verbs are virtual: a backend over another drawing object (the picture
+// box, ui/picsurface.h) or a recording surface of the tests replaces them.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 
+#include <QFont>
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -30,14 +36,21 @@ public:
     DrawSurface& operator=(const DrawSurface&) = delete;
 
     virtual bool IsPrinter() const = 0;
-    double TwipsPerPixelX() const;
-    double TwipsPerPixelY() const;
+    virtual double TwipsPerPixelX() const;
+    virtual double TwipsPerPixelY() const;
     // Size of the drawing area in twips (a printer's: its paper's).
     virtual double Width() const;
     virtual double Height() const;
 
+    // The font as the model names it, and the font drawn with (the model
+    // font, or a font set directly, for example one shrunk to a fraction of
+    // a point).
     const FontRec& Font() const { return font_; }
-    void SetFont(const FontRec& font) { font_ = font; }
+    virtual void SetFont(const FontRec& font);
+    virtual QFont QtFont() const { return qfont_; }
+    virtual void SetQtFont(const QFont& font) { qfont_ = font; }
+    // Expires when the surface goes away (for holders of a plain pointer).
+    std::weak_ptr<const void> Alive() const { return alive_; }
     // Model colours (R + 256 G + 65536 B, or a system colour).
     int32_t ForeColor = 0;
     int32_t FillColor = 0;
@@ -49,41 +62,57 @@ public:
 
     // Prints text with its top at CurrentY (baseline at top + ascent) from
     // CurrentX; CurrentX goes back to 0 and CurrentY below the line.
-    void Print(std::string_view text);
+    virtual void Print(std::string_view text);
     // Line (end point not drawn), box outline or filled box; colour -1: the
     // fore colour. The current position becomes (x2, y2).
-    void Line(double x1, double y1, double x2, double y2, int32_t colour = -1,
-              LineKind kind = LineKind::Line);
+    virtual void Line(double x1, double y1, double x2, double y2, int32_t colour = -1,
+                      LineKind kind = LineKind::Line);
     // One point DrawWidth pixels wide.
-    void PSet(double x, double y, int32_t colour = -1);
+    virtual void PSet(double x, double y, int32_t colour = -1);
     // A circle (an ellipse with aspect = height / width other than 1) around
     // (x, y) of radius r, filled by FillStyle and FillColor.
-    void Circle(double x, double y, double r, int32_t colour = -1, double aspect = 1.0);
+    virtual void Circle(double x, double y, double r, int32_t colour = -1, double aspect = 1.0);
     // Regions: fill in colour, or a frame w x h device pixels wide drawn
     // inside the shape. Polygons fill by the odd-even rule.
-    void FillEllipse(const QRectF& twips, int32_t colour);
-    void FrameEllipse(const QRectF& twips, int32_t colour, int w, int h);
-    void FillRectangle(const QRectF& twips, int32_t colour);
-    void FrameRectangle(const QRectF& twips, int32_t colour, int w, int h);
-    void FillPolygon(const QPolygonF& twips, int32_t colour);
-    void FramePolygon(const QPolygonF& twips, int32_t colour, int w, int h);
+    virtual void FillEllipse(const QRectF& twips, int32_t colour);
+    virtual void FrameEllipse(const QRectF& twips, int32_t colour, int w, int h);
+    virtual void FillRectangle(const QRectF& twips, int32_t colour);
+    virtual void FrameRectangle(const QRectF& twips, int32_t colour, int w, int h);
+    virtual void FillPolygon(const QPolygonF& twips, int32_t colour);
+    virtual void FramePolygon(const QPolygonF& twips, int32_t colour, int w, int h);
     // A picture stretched (smoothly) over the rectangle, or tiled from its
     // top-left corner with tiles of tileWidth x tileHeight twips.
-    void DrawPicture(const QImage& picture, const QRectF& twips);
-    void TilePicture(const QImage& picture, const QRectF& twips, double tileWidth, double tileHeight);
+    virtual void DrawPicture(const QImage& picture, const QRectF& twips);
+    virtual void TilePicture(const QImage& picture, const QRectF& twips, double tileWidth, double tileHeight);
 
     // Width of the text as one line, and the font's line height, in twips
     // measured on this surface's own device.
-    double TextWidth(std::string_view text) const;
-    double TextHeight(std::string_view text) const;
+    virtual double TextWidth(std::string_view text) const;
+    virtual double TextHeight(std::string_view text) const;
+
+    // Places along a one-line text from one shaping of the whole text: X(i)
+    // is the x in twips where character i (0-based) starts, X(size) the end.
+    // X(b) - X(a) estimates TextWidth of the piece [a, b) to within
+    // RulerSlack twips (kerning and joins at the piece's ends, rounding).
+    // nullptr when the surface cannot tell; callers then measure pieces.
+    class Ruler {
+    public:
+        virtual ~Ruler() = default;
+        virtual double X(size_t pos) const = 0;
+    };
+    virtual std::unique_ptr<Ruler> MakeRuler(std::string_view text) const;
+    virtual double RulerSlack() const;
 
     // The painter, opened on first use, for outside renderers (rich text,
     // charts); its coordinates are device pixels.
     QPainter& Painter();
 
 protected:
-    DrawSurface() = default;
+    DrawSurface();
     virtual QPaintDevice& Device() const = 0;
+    // The device whose font metrics the surface measures with (nullptr:
+    // the screen's).
+    virtual QPaintDevice* MeasureDevice() const { return &Device(); }
     // Called once before the first drawing; false: the device cannot be
     // painted (nothing is drawn).
     virtual bool Begin(QPainter& painter);
@@ -96,7 +125,9 @@ private:
     QColor colourOr(int32_t colour) const;
 
     FontRec font_{"Arial", 8, false, false};
+    QFont qfont_;
     std::unique_ptr<QPainter> painter_;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 // A surface over an image of its own at a chosen resolution.

@@ -60,6 +60,11 @@ const QImage& PicBox::Image() {
     return image_;
 }
 
+QImage& PicBox::Canvas() {
+    ensureImage();
+    return image_;
+}
+
 void PicBox::Cls() {
     ensureImage();
     image_.fill(uiColor(BackColor()));

@@ -82,6 +82,9 @@ public:
     void SetPicture(const QImage& picture);
     // The drawn image (the box's inside).
     const QImage& Image();
+    // The same image for a painter from outside (a drawing surface over the
+    // box); the painter's owner calls update() when it is done.
+    QImage& Canvas();
     // A custom mouse pointer; a null cursor gives the default pointer.
     void SetMouseIcon(const QCursor& cursor);
 

@@ -1,0 +1,165 @@
+// Speed of the reports' wrapped text layout: one paragraph of 5 KB and of
+// 20 KB, with blanks (words) and without (every line a cut word), laid out
+// justified in a 10 cm box and measured on the PDF printer surface, against
+// a baseline in the same run: measuring the whole text once on that
+// surface. Prints the times, the ratio to the baseline and whether the
+// 20 KB paragraph stays within 100 times the baseline. Every layout's lines
+// are checked against the plain rule that measures every rest of the
+// paragraph: the break positions must be the same.
+// --small runs smaller paragraphs once and only checks the lines.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/drawsurface.h"
+#include "ui/reptext.h"
+
+namespace {
+
+constexpr double kBoxWidth = 5670;  // 10 cm
+
+// A target that draws nothing: it measures like the printer and keeps the
+// texts printed at each line top.
+class LineCapture final : public DrawSurface {
+public:
+    explicit LineCapture(DrawSurface& measure) : measure_(measure) {}
+    bool IsPrinter() const override { return false; }
+    double TextWidth(std::string_view text) const override { return measure_.TextWidth(text); }
+    double TextHeight(std::string_view text) const override { return measure_.TextHeight(text); }
+    void Print(std::string_view text) override {
+        std::string& line = lines[CurrentY];
+        if (!line.empty()) line += ' ';
+        line += text;
+    }
+    std::map<double, std::string> lines;
+
+protected:
+    QPaintDevice& Device() const override { return image_; }
+
+private:
+    DrawSurface& measure_;
+    mutable QImage image_{1, 1, QImage::Format_RGB32};
+};
+
+// The paragraph's lines by the plain rule, measuring every rest.
+std::vector<std::string> plainLines(const DrawSurface& s, const std::string& text, double width) {
+    std::vector<std::string> lines;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const double tw = s.TextWidth(rest);
+        if (tw <= width) {
+            lines.emplace_back(rest);
+            break;
+        }
+        const auto len = static_cast<int64_t>(rest.size());
+        const auto prefix = [&](int64_t n) { return rest.substr(0, static_cast<size_t>(std::clamp<int64_t>(n, 0, len))); };
+        int64_t k = static_cast<int64_t>(static_cast<double>(len) * width / tw) + 5;
+        if (s.TextWidth(prefix(k)) >= width)
+            while (k > 0 && s.TextWidth(prefix(k)) > width) --k;
+        int64_t b = k - 1;
+        if (!(b >= 1 && b <= len && rest[static_cast<size_t>(b - 1)] == ' '))
+            for (int64_t j = std::min(b - 1, len); j >= 1; --j)
+                if (rest[static_cast<size_t>(j - 1)] == ' ') {
+                    b = j;
+                    break;
+                }
+        const std::string_view head = prefix(b);
+        if (std::all_of(head.begin(), head.end(), [](char c) { return c == ' '; })) b = k - 1;
+        std::string_view line = prefix(b);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        if (line.empty()) break;
+        lines.emplace_back(line);
+        rest = rest.substr(prefix(b).size());
+    }
+    return lines;
+}
+
+std::string paragraph(size_t bytes, bool blanks) {
+    std::string text;
+    uint32_t seed = 12345;
+    while (text.size() < bytes) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t word = 2 + (seed >> 16) % 9;
+        for (size_t i = 0; i < word && text.size() < bytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += static_cast<char>((seed >> 16) % 3 == 0 ? 'A' + (seed >> 8) % 26 : 'a' + (seed >> 8) % 26);
+        }
+        if (blanks && text.size() < bytes) text += ' ';
+    }
+    return text;
+}
+
+double msOf(const std::function<void()>& f, int rounds) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / rounds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    const int rounds = small ? 1 : 5;
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("bench.pdf"));
+    PrinterSurface paper(printer);
+    paper.SetFont(FontRec{"Arial", 10, false, false});
+    // Laid out for the printer: widths come from the printer surface.
+    repTextHooks().printer = [&] { return &paper; };
+    repPrintRun().PrinterAvailable = true;
+    repPrintRun().TargetIsPrinter = true;
+
+    bool ok = true, fast = true;
+    const std::vector<size_t> sizes = small ? std::vector<size_t>{2000, 5000} : std::vector<size_t>{5000, 20000};
+    for (const size_t bytes : sizes) {
+        for (const bool blanks : {true, false}) {
+            const std::string text = paragraph(bytes, blanks);
+            LineCapture target(paper);
+            std::pair<int32_t, int32_t> used;
+            const double t = msOf(
+                [&] {
+                    target.lines.clear();
+                    used = repDrawWrappedText(target, "", 0, 0, kBoxWidth, 1e9, text, 3, 0, false);
+                },
+                rounds);
+            const double b = msOf([&] { (void)paper.TextWidth(text); }, rounds);
+            // The justified words of each line, joined by single blanks, are
+            // the plain rule's lines with their blanks folded.
+            const std::vector<std::string> plain = plainLines(paper, text, kBoxWidth);
+            const auto fold = [](const std::string& line) {
+                std::string folded;
+                for (char c : line)
+                    if (!(c == ' ' && !folded.empty() && folded.back() == ' ')) folded += c;
+                return folded;
+            };
+            std::vector<std::string> got;
+            for (const auto& [y, line] : target.lines) got.push_back(fold(line));
+            std::vector<std::string> want;
+            for (const std::string& line : plain) want.push_back(fold(line));
+            const bool same = got == want && used.second > 0;
+            ok = ok && same;
+            const double ratio = b > 0 ? t / b : 0.0;
+            std::printf("%6zu bytes %-14s  layout %8.2f ms  baseline %7.3f ms  ratio %6.1f  lines %zu %s\n", bytes,
+                        blanks ? "with blanks" : "without blanks", t, b, ratio, got.size(),
+                        same ? "same breaks" : "BREAKS DIFFER");
+            if (bytes == 20000 && ratio > 100) fast = false;
+        }
+    }
+    if (!small) std::printf("20 KB within 100 x the baseline: %s\n", fast ? "yes" : "no");
+    return ok ? 0 : 1;
+}
