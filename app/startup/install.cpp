@@ -53,6 +53,8 @@
 #include "views/cmdinstall.h"
 #include "designer/install.h"
 #include "export/install.h"
+#include "mail/install.h"
+#include "mail/spell.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -127,4 +129,8 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    // FTP, the web download and hidden browser, the spell check; the
+    // closing steps save the user's word list.
+    mlInstallMail();
+    mainWinHooks().saveSpellDictionary = SaveTahSpell;
 }
