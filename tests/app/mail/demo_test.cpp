@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "actions/actionhooks.h"
 #include "actions/dialoghooks.h"
 #include "actions/dispatcher.h"
@@ -25,8 +27,11 @@
 #include "mail/spell.h"
 #include "mainwin/mainform.h"
 #include "persist/lookups.h"
+#include "persist/records.h"
 #include "persist/recvalues.h"
+#include "fake_services.h"
 #include "records/recevents.h"
+#include "records/recaccess.h"
 #include "servers.h"
 #include "ui_harness.h"
 
@@ -108,15 +113,18 @@ TEST_F(MailDemoTest, AnImageElementShowsAPictureFromAWebAddress) {
     const int32_t photo = elementNamed(formIndex, "Photo");
     ASSERT_GE(photo, 0);
     const std::string url = "http://127.0.0.1:" + std::to_string(web.port()) + "/files/red.png";
-    actionDialogHooks().loadImage(actionHooks().mainHost(), RecordNow, formIndex, photo, url);
+    const int32_t photoId = FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(photo)].id;
+    // A script's "fieldimage" with the address, as a user's button runs it.
+    VarFrame vars;
+    ActionParams p{std::to_string(photoId) + " " + std::to_string(RecordNow.formId), url, "", ""};
+    bbExecAction("fieldimage", p, RecordNow, actionHooks().mainHost(), vars, 0, 0);
     const int16_t controlIndex = frCtlIndex(formIndex, ekImage, photo);
     ImageCtl* image = m.SomeImage.find(controlIndex);
     ASSERT_NE(image, nullptr);
     ASSERT_FALSE(image->Picture().isNull());
     const QImage shown = image->Picture().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), QColor(Qt::red).rgb());
-    EXPECT_FALSE(adGetData(RecordNow, FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(photo)].id)
-                     .empty());
+    EXPECT_NE(adGetData(RecordNow, photoId).find("web.png"), std::string::npos);
 }
 
 class SpellDemoTest : public MailDemoTest {
@@ -152,12 +160,12 @@ protected:
             d.ReplaceButt.click();
         });
     }
-    // The saved value, read again after the folder is opened anew.
+    // The saved value, read back from the database.
     std::string savedNotes() {
         EXPECT_EQ(frSaveRecordNow(0, 0), -1);
-        EXPECT_TRUE(openFolder("Clients"));
-        EXPECT_EQ(RecordNow.id, recordId_);
-        return adGetData(RecordNow, notesId_);
+        RecordRec saved;
+        neLoadAdRec(recordId_, saved, false, false);
+        return adGetData(saved, notesId_);
     }
 
     QTemporaryDir dicts_;
@@ -189,7 +197,8 @@ TEST_F(SpellDemoTest, TheSpellcheckActionFixesTheField) {
     ScriptedModals modals;
     expectReplaceByThe(modals);
     VarFrame vars;
-    ActionParams p{"Notes", "", "", ""};
+    ActionParams p{std::to_string(notesId_) + " " + std::to_string(FormsTable[static_cast<size_t>(clients_)].id), "",
+                   "", ""};
     bbExecAction("spellcheck", p, RecordNow, actionHooks().mainHost(), vars, 0, 0);
     modals.verifyAllConsumed();
     EXPECT_EQ(box.Text(), "The dog");
