@@ -24,7 +24,10 @@ SpellDialog::SpellDialog() {
     WordLabel.setText(caption(1));
     SuggestLabel.setText(caption(2));
     ReplaceLabel.setText(caption(3));
-    LineText.setReadOnly(true);
+    LineText.setTextFormat(Qt::RichText);
+    LineText.setFrameShape(QFrame::StyledPanel);
+    LineText.setWordWrap(true);
+    LineText.setMinimumHeight(28);
     LineText.setObjectName(QStringLiteral("LineText"));
     SuggestList.setObjectName(QStringLiteral("SuggestList"));
     ReplaceText.setObjectName(QStringLiteral("ReplaceText"));
@@ -68,8 +71,15 @@ SpellDialog::SpellDialog() {
 void SpellDialog::setWord(const std::string& word, const std::string& suggestions, const std::string& line,
                           int32_t wordStart) {
     word_ = word;
-    LineText.setText(uiToWidget(line));
-    LineText.setSelection(static_cast<int>(wordStart), static_cast<int>(uiToWidget(word).size()));
+    line_ = uiToWidget(line);
+    wordStart_ = static_cast<int>(wordStart);
+    wordLength_ = static_cast<int>(uiToWidget(word).size());
+    // The word in the highlight colours, the rest of the line as it is.
+    const QPalette& p = palette();
+    LineText.setText(QStringLiteral("%1<span style=\"background-color:%3; color:%4\">%2</span>%5")
+                         .arg(line_.left(wordStart_).toHtmlEscaped(), markedWord().toHtmlEscaped(),
+                              p.color(QPalette::Highlight).name(), p.color(QPalette::HighlightedText).name(),
+                              line_.mid(wordStart_ + wordLength_).toHtmlEscaped()));
     SuggestList.clear();
     if (!suggestions.empty())
         for (QString s : uiToWidget(suggestions).split(QLatin1Char('\n'))) SuggestList.addItem(s.remove(QLatin1Char('\r')));

@@ -28,7 +28,9 @@ public:
     const std::string& answer() const { return answer_; }
 
     QLabel WordLabel{this};
-    QLineEdit LineText{this};      // read-only; the word selected
+    QLabel LineText{this};         // the line, the word marked
+    // The part of the line the dialog marks (the word asked about).
+    QString markedWord() const { return line_.mid(wordStart_, wordLength_); }
     QLabel SuggestLabel{this};
     QListWidget SuggestList{this};
     QLabel ReplaceLabel{this};
@@ -44,6 +46,9 @@ private:
     void finish(const char* command, bool withReplacement);
 
     std::string word_;
+    QString line_;
+    int wordStart_ = 0;
+    int wordLength_ = 0;
     std::string answer_ = "cancel";
 };
 

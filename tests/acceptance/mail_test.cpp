@@ -7,12 +7,16 @@
 #include <QTest>
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "core/partext.h"
 #include "dialogs/spelldlg.h"
 #include "forms/elsetup.h"
+#include "grids/gridstore.h"
+#include "grids/gridview.h"
+#include "forms/formglobals.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -49,7 +53,7 @@ TEST(Accept, SpellCheckOnLeavingTheNotes) {
 
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(400);
-    ASSERT_TRUE(acc::clickRow(0));
+    ASSERT_TRUE(acc::clickRow(std::as_const(mainWindow().MainGrid.Model()).HeaderRows()));
     settle(300);
     MainForm& m = mainWindow();
     TextBoxM* box = m.SomeTextM.find(frCtlIndex(clients, ekMultiLine, notes));
@@ -76,7 +80,7 @@ TEST(Accept, SpellCheckOnLeavingTheNotes) {
         seenDialog = true;
         settle(300);
         faults = acc::layoutFaults(*d);
-        shownWord = d->LineText.selectedText().toStdString();
+        shownWord = d->markedWord().toStdString();
         shot("mail-spell-dialog");
         d->ReplaceText.selectAll();
         QTest::keyClicks(&d->ReplaceText, "The");

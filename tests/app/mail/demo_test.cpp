@@ -155,7 +155,7 @@ protected:
     void expectReplaceByThe(ScriptedModals& modals) {
         modals.expect("SpellDialog", [this](QWidget& w) {
             auto& d = static_cast<SpellDialog&>(w);
-            shownWord_ = d.LineText.selectedText().toStdString();
+            shownWord_ = d.markedWord().toStdString();
             d.ReplaceText.setText(QStringLiteral("The"));
             d.ReplaceButt.click();
         });

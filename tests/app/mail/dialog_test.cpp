@@ -11,8 +11,9 @@ namespace {
 TEST(SpellDialogTest, ShowsTheWordAndAnswersEachButton) {
     SpellDialog d;
     d.setWord("Teh", "The\r\nTen", "say Teh cat", 4);
-    EXPECT_EQ(d.LineText.text(), QStringLiteral("say Teh cat"));
-    EXPECT_EQ(d.LineText.selectedText(), QStringLiteral("Teh"));
+    EXPECT_TRUE(d.LineText.text().startsWith(QStringLiteral("say <span")));
+    EXPECT_EQ(d.markedWord(), QStringLiteral("Teh"));
+    EXPECT_NE(d.LineText.text().indexOf(QStringLiteral(">Teh</span> cat")), -1) << d.LineText.text().toStdString();
     ASSERT_EQ(d.SuggestList.count(), 2);
     EXPECT_EQ(d.ReplaceText.text(), QStringLiteral("The"));
     d.SuggestList.setCurrentRow(1);
