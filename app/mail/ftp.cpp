@@ -93,11 +93,11 @@ public:
     std::string listing;
 
     // The address ("ftp://" or "ftps://" and the host), user and password
-    // used by the following commands. A new address drops the old
-    // connection.
+    // used by the following commands. The connection of an earlier run is
+    // dropped: the first command of a run connects anew.
     void setup(const std::string& url, const std::string& user, const std::string& password) {
         cancel();
-        if (url != url_ && easy_) {
+        if (easy_) {
             curl_easy_cleanup(easy_);
             easy_ = nullptr;
             curl_multi_cleanup(multi_);
@@ -380,12 +380,10 @@ bool FTPWaitState(const std::string& want, double timeoutSec, double percent) {
     };
     while (c.state != want && c.state != "error" && elapsed() < timeoutSec) {
         FtpEvent e;
-        if (c.nextEvent(e, 20)) {
-            onStateChange(e);
-            continue;
-        }
+        const bool reported = c.nextEvent(e, 20);
+        if (reported) onStateChange(e);
         mwProgress(percent, "...", false);
-        suWait(1);
+        if (!reported) suWait(1);
     }
     if (c.state != want && c.state != "error") {
         txtDbLog("FTP timeout: " + secondsText(timeoutSec) + " sec", "error");

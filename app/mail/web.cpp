@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -72,12 +73,15 @@ WebBrowser::WebBrowser() : manager_(std::make_unique<QNetworkAccessManager>()) {
 
 WebBrowser::~WebBrowser() = default;
 
+void WebBrowser::Stop() {
+    if (!pending_) return;
+    QNetworkReply* old = pending_;
+    pending_ = nullptr;
+    old->abort();
+}
+
 void WebBrowser::Navigate(const std::string& address, const std::string& postData, const std::string& headers) {
-    if (pending_) {
-        QNetworkReply* old = pending_;
-        pending_ = nullptr;
-        old->abort();
-    }
+    Stop();
     document_.clear();
     const QUrl url(codecToQString(address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -89,7 +93,9 @@ void WebBrowser::Navigate(const std::string& address, const std::string& postDat
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("KZM_VN"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(outsideHooks().fetchTimeoutMs);
+    // The callers' waits decide when a load has taken too long; this limit
+    // only ends a load nobody waits for any more.
+    request.setTransferTimeout(outsideHooks().fetchTimeoutMs + 5000);
     for (const QString& line : codecToQString(headers).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) continue;
@@ -116,8 +122,14 @@ void WebBrowser::finished(QNetworkReply* reply) {
 }
 
 WebBrowser& WB1() {
-    static WebBrowser browser;
-    return browser;
+    // Owned by the application object, so that its network objects end
+    // before the application does.
+    static QPointer<WebBrowser> browser;
+    if (!browser) {
+        browser = new WebBrowser;
+        browser->setParent(QCoreApplication::instance());
+    }
+    return *browser;
 }
 
 std::string wbBodyHTML(const std::string& document) {
@@ -153,7 +165,7 @@ std::string mlFetchWebBrowser(const std::string& address, const std::string& for
     mwProgress(200, "", false);
     if (browser.Tag != "complete") {
         bbLogScriptError("Import HTML Request Timeout: " + address);
-        browser.Navigate({});  // drops the load still under way
+        browser.Stop();
         return {};
     }
     return wbHTML();

@@ -45,6 +45,9 @@ public:
     void Navigate(const std::string& address, const std::string& postData = {},
                   const std::string& headers = {});
 
+    // Abandons a load under way (the tag stays as it is).
+    void Stop();
+
     // The loaded document's bytes ("" before any navigation or after a
     // failed one).
     const std::string& document() const { return document_; }

@@ -172,6 +172,8 @@ TEST_F(FtpTest, DeletesTheMatchingFilesOnly) {
     EXPECT_TRUE(QFile::exists(server_ + "c.doc"));
     EXPECT_TRUE(QDir(server_ + "sub").exists());
     EXPECT_TRUE(logged("Starting deleting: a.txt", "FTP"));
+    // Each run connects anew (the second run's first command too).
+    EXPECT_FALSE(logged("FTP Connection Failed", "error"));
     EXPECT_TRUE(logged("Changing dir: /", "FTP"));
     // The listing is logged whole.
     bool whole = false;
@@ -222,7 +224,7 @@ public:
     ReenteringProgress() : previous_(progressService()) { setProgressService(this); }
     ~ReenteringProgress() override { setProgressService(previous_); }
     void progress(double, const std::string& text, bool) override {
-        if (text != "..." || inner >= 0) return;
+        if (text.rfind("Uploading ", 0) != 0 || inner >= 0) return;
         inner = FTPUploadFiles(location, kUser, kPassword, files);
     }
     std::string location;

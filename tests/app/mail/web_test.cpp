@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,21 @@ TEST_F(WebTest, APostCarriesItsBodyAndContentType) {
     // The parsers' web fetch through the browser does the same.
     EXPECT_EQ(mlFetchWebBrowser(url("/form"), "q=1"), "application/x-www-form-urlencoded|q=1");
     EXPECT_EQ(mlFetchWebBrowser(url("/page"), {}), "<p>Hello <b>there</b></p>\n");
+}
+
+TEST_F(WebTest, TheBrowserFetchGivesUpAtItsTimeLimit) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    outsideHooks().fetchTimeoutMs = 300;
+    const std::string address = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/slow";
+    EXPECT_EQ(mlFetchWebBrowser(address, {}), "");
+    bool logged = false;
+    for (const auto& line : log_.lines())
+        logged = logged || line.text.find("Import HTML Request Timeout: " + address) != std::string::npos;
+    EXPECT_TRUE(logged);
+    // The abandoned load never marks a later one complete.
+    ASSERT_TRUE(load(url("/page")));
+    EXPECT_EQ(wbHTML(), "<p>Hello <b>there</b></p>\n");
 }
 
 }  // namespace
