@@ -105,29 +105,29 @@ std::vector<SpellWord> spWords(const QString& text) {
 // ---- The edits against the original.
 
 SpellEdits::SpellEdits(const std::string& original) : original_(original) {
-    if (!original.empty()) pieces_.push_back({0, static_cast<int32_t>(original.size()), false, original});
+    if (!original.empty()) segments_.push_back({0, static_cast<int32_t>(original.size()), false, original});
 }
 
 std::string SpellEdits::text() const {
     std::string out;
-    for (const Piece& p : pieces_) out += p.text;
+    for (const Segment& p : segments_) out += p.text;
     return out;
 }
 
 void SpellEdits::replace(int32_t start, int32_t length, const std::string& replacement) {
-    // Split unedited pieces at start and at start + length, so that the
-    // range begins and ends on piece borders or inside edited pieces.
+    // Split unedited segments at start and at start + length, so that the
+    // range begins and ends on segment borders or inside edited segments.
     const auto splitAt = [this](int32_t at) {
         int32_t pos = 0;
-        for (size_t i = 0; i < pieces_.size(); ++i) {
-            Piece& p = pieces_[i];
+        for (size_t i = 0; i < segments_.size(); ++i) {
+            Segment& p = segments_[i];
             const auto len = static_cast<int32_t>(p.text.size());
             if (at > pos && at < pos + len && !p.edited) {
                 const int32_t cut = at - pos;
-                Piece tail{p.origStart + cut, p.origLength - cut, false, p.text.substr(static_cast<size_t>(cut))};
+                Segment tail{p.origStart + cut, p.origLength - cut, false, p.text.substr(static_cast<size_t>(cut))};
                 p.origLength = cut;
                 p.text.resize(static_cast<size_t>(cut));
-                pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+                segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
                 return;
             }
             pos += len;
@@ -135,18 +135,18 @@ void SpellEdits::replace(int32_t start, int32_t length, const std::string& repla
     };
     splitAt(start);
     splitAt(start + length);
-    // The pieces the range touches (an empty range touches the piece it
+    // The segments the range touches (an empty range touches the segment it
     // stands in, or the end).
     int32_t pos = 0;
-    size_t first = pieces_.size();
+    size_t first = segments_.size();
     size_t last = 0;
     int32_t firstPos = 0;
-    for (size_t i = 0; i < pieces_.size(); ++i) {
-        const auto len = static_cast<int32_t>(pieces_[i].text.size());
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const auto len = static_cast<int32_t>(segments_[i].text.size());
         const bool touches = length > 0 ? (pos < start + length && pos + len > start)
                                         : (start >= pos && start < pos + len);
         if (touches) {
-            if (first == pieces_.size()) {
+            if (first == segments_.size()) {
                 first = i;
                 firstPos = pos;
             }
@@ -154,26 +154,26 @@ void SpellEdits::replace(int32_t start, int32_t length, const std::string& repla
         }
         pos += len;
     }
-    if (first == pieces_.size()) {
+    if (first == segments_.size()) {
         // At the end of the text: a new edit of nothing.
         const auto end = static_cast<int32_t>(original_.size());
-        pieces_.push_back({end, 0, true, replacement});
+        segments_.push_back({end, 0, true, replacement});
         return;
     }
-    Piece merged{pieces_[first].origStart, 0, true, {}};
+    Segment merged{segments_[first].origStart, 0, true, {}};
     for (size_t i = first; i <= last; ++i) {
-        merged.origLength += pieces_[i].origLength;
-        merged.text += pieces_[i].text;
+        merged.origLength += segments_[i].origLength;
+        merged.text += segments_[i].text;
     }
     merged.text.replace(static_cast<size_t>(start - firstPos), static_cast<size_t>(length), replacement);
-    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                  pieces_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), merged);
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(first),
+                  segments_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(first), merged);
 }
 
 std::vector<SpellFix> SpellEdits::fixes() const {
     std::vector<SpellFix> out;
-    for (const Piece& p : pieces_) {
+    for (const Segment& p : segments_) {
         if (!p.edited) continue;
         if (original_.compare(static_cast<size_t>(p.origStart), static_cast<size_t>(p.origLength), p.text) == 0)
             continue;

@@ -66,14 +66,14 @@ public:
     std::vector<SpellFix> fixes() const;
 
 private:
-    struct Piece {
+    struct Segment {
         int32_t origStart = 0;
         int32_t origLength = 0;
         bool edited = false;
         std::string text;
     };
     std::string original_;
-    std::vector<Piece> pieces_;
+    std::vector<Segment> segments_;
 };
 
 class HunspellService final : public SpellCheckService {
