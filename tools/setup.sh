@@ -28,6 +28,9 @@ packages=(
   poppler-utils
   qt6-multimedia-dev gstreamer1.0-plugins-good
   libsane-dev
+  # FTP, web and spelling: libcurl, libxml2, Hunspell; their test servers.
+  libcurl4-openssl-dev libxml2-dev libhunspell-dev hunspell-en-us
+  python3-pyftpdlib python3-openssl openssl
   # The acceptance checks: a virtual X screen, a window manager, screen tools.
   xvfb xauth openbox xdotool imagemagick
 )

@@ -44,13 +44,22 @@ WebReply webFetch(const WebRequest& r) {
         reply->abort();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    bool tooLong = false;
+    if (r.maxBytes > 0)
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [&tooLong, &reply, &r](qint64 received, qint64) {
+                             if (received <= r.maxBytes) return;
+                             tooLong = true;
+                             reply->abort();
+                         });
     guard.start(r.timeoutMs);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     mwProgress(200, "...");
     out.timedOut = expired || reply->error() == QNetworkReply::TimeoutError ||
                    reply->error() == QNetworkReply::OperationCanceledError;
+    if (tooLong) out.timedOut = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) return out;
+    if (tooLong || reply->error() != QNetworkReply::NoError || status < 200 || status > 299) return out;
     out.timedOut = false;
     out.body = reply->readAll().toStdString();
     return out;

@@ -17,6 +17,7 @@ struct WebRequest {
     std::string contentType;  // of the body
     int timeoutMs = kWebGetTimeoutMs;
     std::string progressText = "...";  // shown on the please-wait panel
+    long long maxBytes = 0;            // a longer answer fails (0: no limit)
 };
 
 // What came back: the body of a reply with status 2xx, as bytes ("" for

@@ -30,6 +30,7 @@
 #include "forms/hostform.h"
 #include "forms/rights.h"
 #include "forms/shellfiles.h"
+#include "forms/values.h"
 #include "persist/filecheck.h"
 #include "persist/filevalue.h"
 #include "persist/lookups.h"
@@ -222,6 +223,8 @@ void elSetFieldFile(int controlIndex, HostForm& host, RecordRec& record, const s
     const bool stored = fileId > 0 ? neStoreFile(2, file, fileId, false) : neStoreFile(1, file, fileId, false);
     if (!stored || fileId <= 0) return;
     adSetData(record, e.id, neMakeFileValue(path, fileId), 0, 0);
+    // The control shows the stored picture (or file) at once.
+    frShowValues(host, record, formIndex, e.id);
     adOnFieldChanged(&host, record, e.id, -1);
 }
 

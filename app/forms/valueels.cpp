@@ -65,6 +65,34 @@ void veCommitTyped(HostForm& host, RecordRec& record, Control& control, int32_t 
 
 }  // namespace
 
+bool elSpellCheckTextBox(TextBoxM& box) {
+    const std::string text = box.Text();
+    const std::vector<SpellFix> fixes = suCheckSpelling(text);
+    // Written as the user's edit: the change handler stores it.
+    if (!fixes.empty()) box.SetText(veApplyFixes(text, fixes));
+    return !fixes.empty();
+}
+
+bool elSpellCheckLineBox(TextBox& box) {
+    const std::string text = box.Text();
+    const std::vector<SpellFix> fixes = suCheckSpelling(text);
+    if (!fixes.empty()) box.SetText(veApplyFixes(text, fixes));
+    return !fixes.empty();
+}
+
+bool elSpellCheckRichText(RichTextBox& box) {
+    const std::vector<SpellFix> fixes = suCheckSpelling(box.Text());
+    // Replaced from the end, so that the earlier positions stay valid;
+    // each replacement keeps the formatting of the word it replaces.
+    for (auto f = fixes.rbegin(); f != fixes.rend(); ++f) {
+        box.SetSelStart(f->start);
+        box.SetSelLength(f->length);
+        QTextCursor cursor = box.textCursor();
+        cursor.insertText(codecToQString(f->replacement));
+    }
+    return !fixes.empty();
+}
+
 std::string elRichTextValue(const std::string& plain, const std::string& rtf) {
     return plain + '\x08' + rtf;
 }
@@ -88,10 +116,7 @@ void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, 
     const int32_t id = e->id;
     if (ParGetNum(e->props, "tspellcheck") == 1) {
         SpellCheckBusy.multiLine = true;
-        const std::string text = box->Text();
-        const std::vector<SpellFix> fixes = suCheckSpelling(text);
-        // Written as the user's edit: the change handler stores it.
-        if (!fixes.empty()) box->SetText(veApplyFixes(text, fixes));
+        elSpellCheckTextBox(*box);
         SpellCheckBusy.multiLine = false;
     }
     QTextCursor caret = box->textCursor();
@@ -119,15 +144,7 @@ void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
     const int32_t id = e->id;
     if (ParGetNum(e->props, "tspellcheck") == 1) {
         SpellCheckBusy.richText = true;
-        const std::vector<SpellFix> fixes = suCheckSpelling(box->Text());
-        // Replaced from the end, so that the earlier positions stay valid;
-        // each replacement keeps the formatting of the word it replaces.
-        for (auto f = fixes.rbegin(); f != fixes.rend(); ++f) {
-            box->SetSelStart(f->start);
-            box->SetSelLength(f->length);
-            QTextCursor cursor = box->textCursor();
-            cursor.insertText(codecToQString(f->replacement));
-        }
+        elSpellCheckRichText(*box);
         SpellCheckBusy.richText = false;
     }
     box->SetSelLength(0);

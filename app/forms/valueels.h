@@ -24,6 +24,9 @@
 #include "persist/model.h"
 
 class HostForm;
+class TextBox;
+class TextBoxM;
+class RichTextBox;
 
 // True while a spell check started by leaving a multi-line (multiLine) or
 // a rich-text element runs; leaving another element of the same kind
@@ -33,6 +36,15 @@ struct SpellCheckBusyFlags {
     bool richText = false;
 };
 extern SpellCheckBusyFlags SpellCheckBusy;
+
+// The spell check of a text control with the accepted replacements written
+// into it (the control's change handling stores them): a multi-line box, a
+// single-line box, a rich-text box whose replaced words keep their
+// formatting. True when something was replaced. Leaving an element and the
+// "spellcheck" action both check through these.
+bool elSpellCheckTextBox(TextBoxM& box);
+bool elSpellCheckLineBox(TextBox& box);
+bool elSpellCheckRichText(RichTextBox& box);
 
 // The field text of a rich-text box's content: plain text, Chr(8), RTF.
 std::string elRichTextValue(const std::string& plain, const std::string& rtf);

@@ -57,6 +57,8 @@
 #include "charts/install.h"
 #include "dbadmin/dbinstall.h"
 #include "export/install.h"
+#include "mail/install.h"
+#include "mail/spell.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -139,4 +141,8 @@ void suInstallProgram() {
     // The database properties window.
     dpInstallProperties();
     mwSetWindowUnloader("DBProps", dpUnloadProperties);
+    // FTP, the web download and hidden browser, the spell check; the
+    // closing steps save the user's word list.
+    mlInstallMail();
+    mainWinHooks().saveSpellDictionary = SaveTahSpell;
 }

@@ -1,0 +1,45 @@
+// Start-up registration of the outside half (see install.h).
+#include "mail/install.h"
+
+#include "actions/actionhooks.h"
+#include "actions/dialoghooks.h"
+#include "actions/outsidehooks.h"
+#include "actions/webactions.h"
+#include "core/spellcheck.h"
+#include "forms/elsetup.h"
+#include "forms/hostform.h"
+#include "forms/imageels.h"
+#include "forms/valueels.h"
+#include "mail/ftp.h"
+#include "mail/spell.h"
+#include "mail/web.h"
+
+void mlSpellCheckElement(RecordRec&, int32_t formIndex, int32_t elementIndex) {
+    ActionHost* main = actionHooks().mainHost();
+    auto* form = main ? dynamic_cast<HostForm*>(main->recordHost()) : nullptr;
+    if (!form || form->FormFormI != formIndex) return;
+    if (formIndex < 0 || static_cast<size_t>(formIndex) >= FormsTable.size()) return;
+    const FormRec& f = FormsTable[static_cast<size_t>(formIndex)];
+    if (elementIndex < 0 || static_cast<size_t>(elementIndex) >= f.elements.size()) return;
+    const int16_t kind = f.elements[static_cast<size_t>(elementIndex)].kind;
+    const int16_t controlIndex = frCtlIndex(formIndex, kind, elementIndex);
+    if (kind == ekMultiLine) {
+        if (TextBoxM* box = form->SomeTextM.find(controlIndex)) elSpellCheckTextBox(*box);
+    } else if (kind == ekRichText) {
+        if (RichTextBox* box = form->SomeRTF.find(controlIndex)) elSpellCheckRichText(*box);
+    } else if (kind == ekText) {
+        if (TextBox* box = form->SomeText.find(controlIndex)) elSpellCheckLineBox(*box);
+    }
+}
+
+void mlInstallMail() {
+    OutsideHooks& outside = outsideHooks();
+    outside.ftpUploadFiles = FTPUploadFiles;
+    outside.ftpDeleteFile = FTPDeleteFile;
+    outside.fetchWeb = [](const std::string& address, bool useBrowser, const std::string& formData) {
+        return useBrowser ? mlFetchWebBrowser(address, formData) : psFetchWebDefault(address, false, formData);
+    };
+    imageElementHooks().downloadWebFile = DownloadWebFile;
+    setSpellCheckService(&mlSpellService());
+    actionDialogHooks().spellCheckElement = mlSpellCheckElement;
+}

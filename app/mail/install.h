@@ -1,0 +1,17 @@
+// The outside half's routines registered at start-up: the FTP transfers of
+// "ftp_up" and "ftp_del", the web download of the file and image elements,
+// the parsers' web fetch through the hidden browser, the Hunspell spell
+// check and the "spellcheck" action on the main window's field.
+#pragma once
+
+#include <cstdint>
+
+#include "persist/model.h"
+
+// Registers the routines into the lower layers' hooks and services.
+void mlInstallMail();
+
+// The action "spellcheck": checks the control of element elementIndex on the
+// main window when it shows the form at formIndex (multi-line, rich or
+// single-line text); the replacements go into the control.
+void mlSpellCheckElement(RecordRec& record, int32_t formIndex, int32_t elementIndex);

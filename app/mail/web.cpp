@@ -1,0 +1,172 @@
+// Web download and the hidden browser (see web.h).
+#include "mail/web.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/tree.h>
+
+#include "actions/outsidehooks.h"
+#include "actions/variables.h"
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/progress.h"
+#include "core/waitservice.h"
+#include "core/webget.h"
+
+namespace {
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+struct BufferFree {
+    void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
+};
+
+// The first element named name under node (depth first); null when none.
+xmlNode* findElement(xmlNode* node, const char* name) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST name) == 0) return n;
+        if (xmlNode* inner = findElement(n->children, name)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool DownloadWebFile(const std::string& url, const QString& file) {
+    WebRequest request;
+    request.url = codecToQString(url).toStdString();
+    request.userAgent = "KZM_VN";
+    request.maxBytes = kMaxDownloadBytes;
+    request.progressText = "..." + url;
+    const WebReply reply = webFetch(request);
+    if (reply.body.empty()) {
+        txtDbLog("Can not load file from URL: " + url, "error");
+        return false;
+    }
+    // Written beside the target and renamed over it, so that a failed write
+    // never leaves half a file.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reply.body.data(), static_cast<qint64>(reply.body.size())) !=
+            static_cast<qint64>(reply.body.size()) ||
+        !out.commit()) {
+        txtDbLog("Can not load file from URL: " + url, "error");
+        return false;
+    }
+    return true;
+}
+
+WebBrowser::WebBrowser() : manager_(std::make_unique<QNetworkAccessManager>()) {
+    connect(manager_.get(), &QNetworkAccessManager::finished, this, &WebBrowser::finished);
+}
+
+WebBrowser::~WebBrowser() = default;
+
+void WebBrowser::Stop() {
+    if (!pending_) return;
+    QNetworkReply* old = pending_;
+    pending_ = nullptr;
+    old->abort();
+}
+
+void WebBrowser::Navigate(const std::string& address, const std::string& postData, const std::string& headers) {
+    Stop();
+    document_.clear();
+    const QUrl url(codecToQString(address), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+        // Nothing to load: the navigation ends at once with an empty page.
+        Tag = "complete";
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("KZM_VN"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The callers' waits decide when a load has taken too long; this limit
+    // only ends a load nobody waits for any more.
+    request.setTransferTimeout(outsideHooks().fetchTimeoutMs + 5000);
+    for (const QString& line : codecToQString(headers).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        request.setRawHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toLatin1());
+    }
+    if (postData.empty()) {
+        pending_ = manager_->get(request);
+    } else {
+        if (request.header(QNetworkRequest::ContentTypeHeader).isNull())
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/x-www-form-urlencoded"));
+        pending_ = manager_->post(request, QByteArray(postData.data(), static_cast<qsizetype>(postData.size())));
+    }
+}
+
+void WebBrowser::finished(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (reply != pending_) return;  // an abandoned navigation
+    pending_ = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+        document_ = reply->readAll().toStdString();
+    Tag = "complete";
+}
+
+WebBrowser& WB1() {
+    // Owned by the application object, so that its network objects end
+    // before the application does.
+    static QPointer<WebBrowser> browser;
+    if (!browser) {
+        browser = new WebBrowser;
+        browser->setParent(QCoreApplication::instance());
+    }
+    return *browser;
+}
+
+std::string wbBodyHTML(const std::string& document) {
+    if (document.empty()) return {};
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NOIMPLIED;
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        htmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, options));
+    if (!doc) return {};
+    xmlNode* body = findElement(xmlDocGetRootElement(doc.get()), "body");
+    if (!body) return {};
+    std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+    for (xmlNode* n = body->children; n; n = n->next) htmlNodeDump(buffer.get(), doc.get(), n);
+    const auto* bytes = reinterpret_cast<const char*>(xmlBufferContent(buffer.get()));
+    // The parser keeps the document in UTF-8.
+    return codecFromQString(QString::fromUtf8(bytes ? bytes : ""));
+}
+
+std::string wbHTML() { return wbBodyHTML(WB1().document()); }
+
+std::string mlFetchWebBrowser(const std::string& address, const std::string& formData) {
+    WebBrowser& browser = WB1();
+    browser.Tag.clear();
+    browser.Navigate(address, formData);
+    QElapsedTimer clock;
+    clock.start();
+    const int limit = outsideHooks().fetchTimeoutMs;
+    while (browser.Tag != "complete" && clock.elapsed() < limit) {
+        mwProgress(static_cast<double>(clock.elapsed()) * 100.0 / limit, "..." + address, false);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        suWait(10);
+    }
+    mwProgress(200, "", false);
+    if (browser.Tag != "complete") {
+        bbLogScriptError("Import HTML Request Timeout: " + address);
+        browser.Stop();
+        return {};
+    }
+    return wbHTML();
+}
