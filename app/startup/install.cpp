@@ -53,6 +53,8 @@
 #include "views/cmdinstall.h"
 #include "designer/install.h"
 #include "export/install.h"
+#include "import/imform.h"
+#include "import/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -120,6 +122,9 @@ void suInstallProgram() {
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();
     exInstallExport();
+    // The outside-database import/export window.
+    ieInstallImportWindow();
+    mwSetWindowUnloader("ImForm", ieUnloadImportForm);
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.
     repInstallHooks();
