@@ -67,6 +67,7 @@ ImForm::ImForm() {
     ScriptCheck.SetCaption(txt(332, 2));
     Label4.SetCaption(txt(345, 2));
     psetButt.SetCaption(txt(352, 0));
+    mnuPresets.setObjectName("mnuPresets");
     mnupSave = mnuPresets.addAction(codecToQString(txt(352, 1)));
     mnupLoad = mnuPresets.addAction(codecToQString(txt(352, 2)));
     mnuPDel = mnuPresets.addAction(codecToQString(txt(352, 3)));
@@ -145,7 +146,7 @@ ImForm::ImForm() {
     });
     connect(&HelpButt, &CommandButton::Click, this, [] { suShowHelp("importing.htm"); });
     connect(&psetButt, &CommandButton::Click, this, [this] {
-        mnuPresets.popup(psetButt.mapToGlobal(QPoint(0, psetButt.height())));
+        uiPopupMenuAt(mnuPresets, psetButt.mapToGlobal(QPoint(0, psetButt.height())));
     });
     connect(mnupSave, &QAction::triggered, this, [this] { SavePreset(); });
     connect(mnupLoad, &QAction::triggered, this, [this] { LoadPreset(); });

@@ -56,9 +56,9 @@ TEST(ImportFormats, ShippedFileOffersSqliteFiles) {
     ieReadDataFormats(QString::fromLocal8Bit(qgetenv("KZM_SOURCE_DIR")) + "/Data/dataformats.ini");
     ASSERT_EQ(ExtDbFormatTable.size(), 3u);
     for (const ExtDbFormat& row : ExtDbFormatTable) EXPECT_TRUE(row.connectString.empty()) << row.name;
-    EXPECT_EQ(ieFormatOfFile("/x/a.sqlite"), 0);
+    EXPECT_EQ(ieFormatOfFile("/x/a.db"), 0);
     EXPECT_EQ(ieFormatOfFile("/x/a.DB3"), 1);
-    EXPECT_EQ(ieFormatOfFile("/x/a.db"), 2);
+    EXPECT_EQ(ieFormatOfFile("/x/a.sqlite"), 2);
     // No row offers workbooks.
     EXPECT_EQ(ieFormatFilter().find("xls"), std::string::npos);
 }
