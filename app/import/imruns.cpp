@@ -86,7 +86,7 @@ void ImForm::ImportRows() {
         loadFolder(targetId, folder);
     }
     // 6. A folder that cannot take every row sends them to subfolders.
-    bool newFolder = adCheckFolderRecordLimit(folder, rowCount, -1, -1) != -1;
+    bool newFolder = adCheckFolderRecordLimit(folder, rowCount, -1, 0) != -1;
     suGrowFolderRecordIds(folder, folder.recordCount + rowCount);
     int32_t done = 0;
     int32_t subfolder = 1;

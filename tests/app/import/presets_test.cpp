@@ -7,6 +7,7 @@
 #include "actions/actionline.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "dialogs/parampick.h"
 #include "dialogs/selectfield.h"
 #include "fake_services.h"
 #include "forms/formglobals.h"
@@ -173,6 +174,10 @@ TEST_F(PresetTest, ChooseAndDeleteByDirection) {
     chooseKey("ffff6", &offered);
     EXPECT_EQ(iePresetChoose(true, 3), 6);
     EXPECT_EQ(offered, (std::vector<std::string>{"ffff3", "ffff6"}));
+    // The parameter picker chooses presets of kind 107 (export) the same way.
+    std::string context, label;
+    chooseKey("ffff4");
+    EXPECT_EQ(paramPickHooks().pickParamValue(107, "0", "", context, label), "4");
     Head.presetCount = 1;
     EXPECT_EQ(iePresetChoose(false, 11), 11);
     EXPECT_TRUE(shown(354, 1));
