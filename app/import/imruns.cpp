@@ -68,6 +68,12 @@ void ImForm::ImportRows() {
     // 1. The target folder.
     FolderRec folder;
     loadFolder(targetId, folder);
+    if (folder.id != targetId || folder.hidden != 0) {
+        // No records go into a folder that is gone or closed to the user.
+        errors.note("The target folder " + std::to_string(targetId) + " cannot be opened.");
+        errors.report(1);
+        return;
+    }
     // 2. A fresh cursor on the table, on its first row.
     const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
     ExtDbError error;

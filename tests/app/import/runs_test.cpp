@@ -162,6 +162,16 @@ TEST_F(ImportRunTest, ClearingDeletesTheFolderRecordsFirst) {
     EXPECT_EQ(stored(now[0], elementId("Clients", "Name")), "Row 0");
 }
 
+TEST_F(ImportRunTest, AFolderThatIsGoneTakesNoRecords) {
+    const QString db = makeDb("gone.db", manyRows(2));
+    ImForm& w = importInto(db, "t", "Clients", 999999, {{0, "Name"}});
+    w.ImEx();
+    EXPECT_EQ(w.ImportedN, 0);
+    bool reported = false;
+    for (const auto& m : box().messages()) reported |= m.text.rfind(txtGet(351, 1), 0) == 0;
+    EXPECT_TRUE(reported);
+}
+
 class ExportRunTest : public ImportRunTest {
 protected:
     // The Open orders folder with a client record filed there too.
