@@ -310,7 +310,8 @@ void ImForm::successEnd() {
     ImExButt.SetEnabled(true);
     ImList.show();
     TipLab[2]->show();
-    InfoLab.show();
+    // An export has no row count to tell.
+    InfoLab.setVisible(!InfoLab.Caption().empty());
     ErrLab.hide();
     showTarget();
 }
