@@ -10,6 +10,8 @@
 //
 //   --small   the test suite's run: 2,000 rows; checks that every row became
 //             a record of the folder with its six values, and times nothing.
+//   --rows N  another row count (the store's writes take most of the time,
+//             so a run of 200,000 rows takes many minutes on a slow disk).
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -182,7 +185,9 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const bool small = benchdb::smallRun(argc, argv);
-    const int32_t n = small ? 2000 : 200000;
+    int32_t n = small ? 2000 : 200000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--rows") n = std::max(10, std::atoi(argv[i + 1]));
 
     QTemporaryDir dir;
     const StrovaneApi* api = benchdb::openStore(dir);
