@@ -20,7 +20,7 @@ jobs=${JOBS:-$(nproc)}
 
 packages=(
   build-essential cmake ninja-build pkg-config binutils ccache lld
-  qt6-base-dev libgl-dev libqt6sql6-sqlite
+  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-odbc libsqliteodbc
   zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -130,6 +132,38 @@ struct ExtCursor::Impl {
     Mode mode = Mode::None;
     std::vector<QVariant> buffer;
     std::vector<bool> changed;
+    // Forward-only reading: the open query, the row it stands on and the
+    // table's row count taken when the cursor opened.
+    bool forward = false;
+    std::unique_ptr<QSqlQuery> stream;
+    Row current;
+    bool hasCurrent = false;
+    int32_t forwardCount = 0;
+
+    // Reads the next row of the stream into current.
+    void fetch() {
+        hasCurrent = stream && stream->next();
+        if (!hasCurrent) return;
+        current.values.clear();
+        for (int i = 0; i < fields.count(); ++i) current.values.push_back(stream->value(i));
+        ++pos;
+    }
+    bool restart(ExtDbError& error) {
+        QSqlDatabase d = db();
+        stream = std::make_unique<QSqlQuery>(d);
+        stream->setForwardOnly(true);
+        pos = -1;
+        hasCurrent = false;
+        if (!xdbRunBound(*stream, QStringLiteral("SELECT ") + columnList(d) + QStringLiteral(" FROM ") +
+                                      xdbQuoted(d, table, QSqlDriver::TableName),
+                         {}, error)) {
+            stream.reset();
+            return false;
+        }
+        fetch();
+        if (!hasCurrent) pos = 0;
+        return true;
+    }
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     int32_t size() const { return static_cast<int32_t>(rows.size()); }
@@ -225,6 +259,7 @@ struct ExtCursor::Impl {
             const QString where = whereOf(d, row, binds2);
             if (select(where, binds2, found, ignored) && found.size() == 1) row = std::move(found.front());
         }
+        if (forward) return true;
         const bool wasPastEnd = pos >= size();
         rows.push_back(std::move(row));
         if (wasPastEnd) pos = size();
@@ -303,6 +338,35 @@ std::unique_ptr<ExtCursor> ExtCursor::open(const QString& connectionName, const 
     return std::unique_ptr<ExtCursor>(new ExtCursor(std::move(impl)));
 }
 
+std::unique_ptr<ExtCursor> ExtCursor::openForward(const QString& connectionName, const QString& table,
+                                                  ExtDbError& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->connection = connectionName;
+    impl->table = table;
+    impl->forward = true;
+    {
+        QSqlDatabase d = impl->db();
+        if (!d.isOpen()) {
+            error = xdbOwnError(kExtErrNoTable, "The database is not open.");
+            return nullptr;
+        }
+        impl->fields = d.record(table);
+        if (impl->fields.isEmpty()) {
+            error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
+            return nullptr;
+        }
+        QSqlQuery count(d);
+        if (!count.exec(QStringLiteral("SELECT count(*) FROM ") + xdbQuoted(d, table, QSqlDriver::TableName)) ||
+            !count.next()) {
+            error = xdbSqlError(count.lastError());
+            return nullptr;
+        }
+        impl->forwardCount = static_cast<int32_t>(std::min<qlonglong>(count.value(0).toLongLong(), INT32_MAX));
+    }
+    if (!impl->restart(error)) return nullptr;
+    return std::unique_ptr<ExtCursor>(new ExtCursor(std::move(impl)));
+}
+
 int32_t ExtCursor::fieldCount() const { return d_->fields.count(); }
 
 std::string ExtCursor::fieldName(int32_t i) const { return codecFromQString(d_->fields.fieldName(i)); }
@@ -313,9 +377,9 @@ bool ExtCursor::fieldIsNumeric(int32_t i) const {
     return xdbIsWhole(id) || xdbIsFloat(id);
 }
 
-int32_t ExtCursor::recordCount() const { return d_->size(); }
-bool ExtCursor::eof() const { return d_->pos >= d_->size(); }
-bool ExtCursor::bof() const { return d_->pos < 0 || d_->rows.empty(); }
+int32_t ExtCursor::recordCount() const { return d_->forward ? d_->forwardCount : d_->size(); }
+bool ExtCursor::eof() const { return d_->forward ? !d_->hasCurrent : d_->pos >= d_->size(); }
+bool ExtCursor::bof() const { return d_->forward ? !d_->hasCurrent && d_->pos <= 0 : d_->pos < 0 || d_->rows.empty(); }
 int32_t ExtCursor::position() const { return d_->pos; }
 
 namespace {
@@ -324,6 +388,12 @@ ExtDbError xdbNoRow() { return xdbOwnError(kExtErrNoCurrentRow, "No current row.
 
 bool ExtCursor::moveFirst(ExtDbError& error) {
     d_->mode = Impl::Mode::None;
+    if (d_->forward) {
+        if (!d_->restart(error)) return false;
+        if (d_->hasCurrent) return true;
+        error = xdbNoRow();
+        return false;
+    }
     if (d_->rows.empty()) {
         error = xdbNoRow();
         return false;
@@ -334,6 +404,10 @@ bool ExtCursor::moveFirst(ExtDbError& error) {
 
 bool ExtCursor::moveLast(ExtDbError& error) {
     d_->mode = Impl::Mode::None;
+    if (d_->forward) {
+        error = xdbNoRow();
+        return false;
+    }
     if (d_->rows.empty()) {
         error = xdbNoRow();
         return false;
@@ -348,6 +422,11 @@ bool ExtCursor::moveNext(ExtDbError& error) {
         error = xdbNoRow();
         return false;
     }
+    if (d_->forward) {
+        d_->fetch();
+        if (!d_->hasCurrent) ++d_->pos;
+        return true;
+    }
     ++d_->pos;
     return true;
 }
@@ -355,7 +434,7 @@ bool ExtCursor::moveNext(ExtDbError& error) {
 bool ExtCursor::move(int32_t n, ExtDbError& error) {
     if (n == 0) return true;
     d_->mode = Impl::Mode::None;
-    if (!d_->onRow()) {
+    if (!d_->onRow() || d_->forward) {
         error = xdbNoRow();
         return false;
     }
@@ -374,7 +453,7 @@ bool ExtCursor::addNew(ExtDbError&) {
 
 bool ExtCursor::edit(ExtDbError& error) {
     d_->mode = Impl::Mode::None;
-    if (!d_->onRow()) {
+    if (!d_->onRow() || d_->forward) {
         error = xdbNoRow();
         return false;
     }
@@ -405,6 +484,12 @@ bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& er
     const QVariant* v = nullptr;
     if (d_->mode != Impl::Mode::None) {
         v = &d_->buffer[static_cast<size_t>(i)];
+    } else if (d_->forward) {
+        if (!d_->hasCurrent) {
+            error = xdbNoRow();
+            return false;
+        }
+        v = &d_->current.values[static_cast<size_t>(i)];
     } else {
         if (!d_->onRow()) {
             error = xdbNoRow();
@@ -501,13 +586,15 @@ bool xdbNamesDriverFile(const std::string& text) {
 }
 
 // Opens target under the connection name name; the tables into tables.
-bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList& tables, ExtDbError& error) {
+// forceOdbc takes target as a connect string even when a file has its name.
+bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList& tables, ExtDbError& error,
+                     bool forceOdbc = false) {
     if (xdbLastThree(target) == "xls") {
         error = xdbOwnError(kExtErrWorkbook, "Workbooks cannot be opened; save the sheet as a database first.");
         return false;
     }
     const QString path = codecToQString(target);
-    const bool isFile = neFileExists(path);
+    const bool isFile = !forceOdbc && neFileExists(path);
     if (!isFile && xdbNamesDriverFile(target)) {
         error = xdbOwnError(kExtErrDriverFile, "A connect string may name only installed drivers and data sources.");
         return false;
@@ -535,6 +622,49 @@ bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList
 }
 
 }  // namespace
+
+QString ieExtNewConnectionName() { return xdbNewName(); }
+
+bool ieExtOpenFile(const QString& name, const std::string& path, const std::string& connectString,
+                   QStringList& tables, ExtDbError& error) {
+    bool ok = false;
+    if (connectString.empty()) {
+        if (!neFileExists(codecToQString(path))) {
+            error = xdbOwnError(kExtErrNoTable, "The file " + path + " does not exist.");
+        } else {
+            ok = xdbOpenDatabase(name, path, tables, error);
+        }
+    } else {
+        std::string target = connectString;
+        if (!target.empty() && target.back() != ';') target += ';';
+        target += "Database=" + path;
+        // The file is never a driver library or a DSN file: a path in the
+        // format's own connect string is refused as for scripts.
+        if (xdbLastThree(path) == "xls") {
+            error = xdbOwnError(kExtErrWorkbook, "Workbooks cannot be opened; save the sheet as a database first.");
+        } else if (xdbNamesDriverFile(connectString)) {
+            error = xdbOwnError(kExtErrDriverFile, "A connect string may name only installed drivers and data sources.");
+        } else {
+            ok = xdbOpenDatabase(name, target, tables, error, true);
+        }
+    }
+    if (!ok) xdbCloseConnection(name);
+    return ok;
+}
+
+void ieExtCloseConnection(const QString& name) { xdbCloseConnection(name); }
+
+bool ieExtExec(const QString& name, const QString& sql, ExtDbError& error) {
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    if (q.exec(sql)) return true;
+    error = xdbSqlError(q.lastError());
+    return false;
+}
+
+QString ieExtQuotedTable(const QString& name, const QString& table) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    return d.isValid() && d.driver() ? xdbQuoted(d, table, QSqlDriver::TableName) : table;
+}
 
 bool ieExtConnect(const std::string& target, const std::string& fragment) {
     // A connection still open is closed first (its pending row written).

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,14 @@ public:
     // to the first row (eof when the table is empty). Null with error set when
     // the table cannot be read.
     static std::unique_ptr<ExtCursor> open(const QString& connectionName, const QString& table, ExtDbError& error);
+    // Opens a forward-only cursor: rows are fetched as the cursor moves on
+    // and none is kept behind it, so a table of any size reads in constant
+    // memory. recordCount() is the table's count(*) when it opened. It moves
+    // with moveFirst (which reads the table again from its start) and
+    // moveNext only; addNew and update append rows; edit and the other moves
+    // fail with kExtErrNoCurrentRow.
+    static std::unique_ptr<ExtCursor> openForward(const QString& connectionName, const QString& table,
+                                                  ExtDbError& error);
     ~ExtCursor();
     ExtCursor(const ExtCursor&) = delete;
     ExtCursor& operator=(const ExtCursor&) = delete;
@@ -150,6 +159,25 @@ bool bbExtCommitEdit(ExtDbError& error);
 
 // Logs e as "SQL Error " + number + ": " + description (bbLogScriptError).
 void ieExtLogSqlError(const ExtDbError& e);
+
+// ---- The import/export window's own connection.
+
+// A fresh Qt connection name for an outside database.
+QString ieExtNewConnectionName();
+// Opens the file path under the Qt connection name and lists its tables:
+// with an empty connectString an SQLite file; otherwise connectString is an
+// ODBC connect string to which the file is added as the driver's database
+// ("...;Database=" + path), under the same checks as the script's open
+// (installed drivers only, no workbooks). False with error set; the
+// connection is then closed again.
+bool ieExtOpenFile(const QString& name, const std::string& path, const std::string& connectString,
+                   QStringList& tables, ExtDbError& error);
+// Closes and forgets the Qt connection name ("" or unknown: nothing).
+void ieExtCloseConnection(const QString& name);
+// Runs a statement without rows on the connection; false with error set.
+bool ieExtExec(const QString& name, const QString& sql, ExtDbError& error);
+// table quoted as the connection's driver quotes table names.
+QString ieExtQuotedTable(const QString& name, const QString& table);
 
 // The reader the "for_sql" loop uses: the script's database while the
 // connected flag is set, else null.

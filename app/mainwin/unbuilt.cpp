@@ -19,8 +19,6 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuFile2 2", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(2); }, 0},
         {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1},
         {"mnuIm2 0", [](MainForm& m) -> QAction& { return m.mnuIm2.Item(0); }, 2},
-        {"mnuIm2 1", [](MainForm& m) -> QAction& { return m.mnuIm2.Item(1); }, 3},
-        {"mnuEx2 0", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(0); }, 4},
         {"mnuEx2 2", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(2); }, 5},
         {"mnuEx2 3", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(3); }, 5},
         {"mnuEx2 4", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(4); }, 5},

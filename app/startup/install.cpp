@@ -59,6 +59,8 @@
 #include "export/install.h"
 #include "mail/install.h"
 #include "mail/spell.h"
+#include "import/imform.h"
+#include "import/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -129,6 +131,9 @@ void suInstallProgram() {
     codeInstallEditor();
     mwSetWindowUnloader("CodeForm", codeUnloadForm);
     exInstallExport();
+    // The outside-database import/export window.
+    ieInstallImportWindow();
+    mwSetWindowUnloader("ImForm", ieUnloadImportForm);
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.
     repInstallHooks();

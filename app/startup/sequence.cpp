@@ -55,6 +55,7 @@
 #include "startup/login.h"
 #include "startup/options.h"
 #include "export/catalog.h"
+#include "import/formats.h"
 #include "startup/welcome.h"
 #include "views/names.h"
 
@@ -184,6 +185,7 @@ void suMain(const QStringList& args) {
     cmdLoadKeyNames();
     cmdLoadParserFiles();
     toLoadStyleCatalog();
+    ieLoadDataFormats();
     // 21, 22.
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");

@@ -492,6 +492,65 @@ TEST_F(ExtDbTest, ForSqlReadsTheConnectedDatabase) {
 
 // ---- what a message may show ------------------------------------------------------
 
+// The forward-only cursor of the import/export window: the count from the
+// table, rows fetched as it moves, moveFirst reading again from the start,
+// no way back, and rows appended without being kept.
+TEST_F(ExtDbTest, ForwardCursorReadsOnceAndAppends) {
+    const std::string path = customersDb();
+    const QString name = ieExtNewConnectionName();
+    QStringList tables;
+    ExtDbError error;
+    ASSERT_TRUE(ieExtOpenFile(name, path, "", tables, error)) << error.description;
+    EXPECT_TRUE(tables.contains(QStringLiteral("customers")));
+    {
+        std::unique_ptr<ExtCursor> c = ExtCursor::openForward(name, QStringLiteral("customers"), error);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->recordCount(), 2);
+        std::vector<std::string> names;
+        while (!c->eof()) {
+            std::optional<std::string> v;
+            ASSERT_TRUE(c->value(1, v, error));
+            names.push_back(v.value_or("<null>"));
+            std::optional<std::string> note;
+            ASSERT_TRUE(c->value(2, note, error));
+            if (names.size() == 1) EXPECT_FALSE(note.has_value());
+            c->moveNext(error);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob"}));
+        EXPECT_FALSE(c->moveNext(error));
+        std::optional<std::string> v;
+        EXPECT_FALSE(c->value(1, v, error));
+        // Back to the start reads the table again; no other way back.
+        ASSERT_TRUE(c->moveFirst(error));
+        ASSERT_TRUE(c->value(1, v, error));
+        EXPECT_EQ(v, "Ann");
+        EXPECT_FALSE(c->move(-1, error));
+        EXPECT_FALSE(c->moveLast(error));
+        EXPECT_FALSE(c->edit(error));
+        // A new row is written, not kept behind the cursor.
+        ASSERT_TRUE(c->addNew(error));
+        ASSERT_TRUE(c->setValue(1, "Cid", error));
+        ASSERT_TRUE(c->update(error)) << error.description;
+        ASSERT_TRUE(c->value(1, v, error));
+        EXPECT_EQ(v, "Ann");
+    }
+    EXPECT_TRUE(ieExtExec(name, QStringLiteral("UPDATE customers SET note = 'x' WHERE name = 'Cid'"), error));
+    EXPECT_EQ(ieExtQuotedTable(name, QStringLiteral("a b")), QStringLiteral("\"a b\""));
+    ieExtCloseConnection(name);
+    EXPECT_FALSE(QSqlDatabase::contains(name));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("extdb_check"));
+        db.setDatabaseName(QString::fromStdString(path));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM customers WHERE name = 'Cid' AND note = 'x'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("extdb_check"));
+}
+
 TEST(ExtDbShownTarget, PasswordsOfConnectStringsAreHidden) {
     const std::pair<std::string, std::string> cases[] = {
         {"/home/u/data/shop.db", "/home/u/data/shop.db"},

@@ -1,0 +1,455 @@
+// The import/export window: its controls, the opening and closing of the
+// outside database and its table, the target, the field-to-element map and
+// the start of a run. The runs are in imruns.cpp, the preset commands in
+// impresets.cpp.
+#include "import/imform.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "actions/extdb.h"
+#include "core/codec.h"
+#include "core/paths.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/vbnum.h"
+#include "dialogs/choosers.h"
+#include "dialogs/fieldpick.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/help.h"
+#include "dialogs/parampick.h"
+#include "dialogs/scriptlaunch.h"
+#include "import/formats.h"
+#include "persist/access.h"
+#include "persist/filecheck.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "records/folderops.h"
+#include "records/formlookups.h"
+#include "records/paramtexts.h"
+#include "ui/modal.h"
+#include "ui/imagelist.h"
+#include "ui/picklists.h"
+#include "ui/treeview.h"
+
+int32_t ImportRowsPerFolder = kMaxFolderRecords;
+
+namespace {
+
+// The record-set parameter kind of the export target.
+constexpr int16_t kRecordSetKind = 120;
+
+std::string txt(int16_t n, int16_t line) { return txtGet(n, line); }
+
+}  // namespace
+
+ImForm::ImForm() {
+    setObjectName("ImForm");
+    resize(560, 560);
+    for (size_t i = 0; i < TipLab.size(); ++i) {
+        TipLab[i] = new Label(&GenFrame);
+        TipLab[i]->setWordWrap(true);
+    }
+    CancelButt.SetCaption(txt(8, 0));
+    HelpButt.SetCaption(txt(5, 0));
+    MainTab.setParent(this);
+    MainTab.addTab(&GenFrame, codecToQString(txt(334, 0)));
+    MainTab.addTab(&AdvFrame, codecToQString(txt(334, 1)));
+    AdvTitlePic.SetCaption(txt(334, 1));
+    Label1.SetCaption(txt(340, 2));
+    Label2.SetCaption(txt(340, 3));
+    ScriptCheck.SetCaption(txt(332, 2));
+    Label4.SetCaption(txt(345, 2));
+    psetButt.SetCaption(txt(352, 0));
+    mnuPresets.setObjectName("mnuPresets");
+    mnupSave = mnuPresets.addAction(codecToQString(txt(352, 1)));
+    mnupLoad = mnuPresets.addAction(codecToQString(txt(352, 2)));
+    mnuPDel = mnuPresets.addAction(codecToQString(txt(352, 3)));
+    ScriptButt.SetCaption(txt(1350, 2));
+    NoMsgCheck.SetCaption(txt(342, 2));
+    WaitLab.SetCaption(txt(815, 0));
+    DBText.SetLocked(true);
+    ImToRootText.SetLocked(true);
+    DBButt.SetCaption("...");
+    WhereButt.SetCaption("...");
+    ImList.SetImageList(uiMenuImages());
+    ImList.setHeaderHidden(true);
+    ImList.setRootIsDecorated(false);
+    ErrLab.setWordWrap(true);
+    ErrLab.setStyleSheet("color: #b00000");
+    InfoLab.setWordWrap(true);
+    for (Label* l : {&ImFromPic, &ImToPic, &imFieldsPic, &AdvTitlePic}) l->setStyleSheet("font-weight: bold");
+
+    auto* gen = new QGridLayout(&GenFrame);
+    int r = 0;
+    gen->addWidget(&ImFromPic, r++, 0, 1, 3);
+    gen->addWidget(&Label1, r, 0);
+    gen->addWidget(&DBText, r, 1);
+    gen->addWidget(&DBButt, r++, 2);
+    gen->addWidget(&Label2, r, 0);
+    gen->addWidget(&TablesCombo, r++, 1, 1, 2);
+    gen->addWidget(&ImToPic, r++, 0, 1, 3);
+    gen->addWidget(&Label3, r, 0);
+    gen->addWidget(&FormsCombo, r++, 1, 1, 2);
+    gen->addWidget(&Label4, r, 0);
+    gen->addWidget(&ImToRootText, r, 1);
+    gen->addWidget(&WhereButt, r++, 2);
+    gen->addWidget(&imFieldsPic, r++, 0, 1, 3);
+    for (Label* tip : TipLab) gen->addWidget(tip, r++, 0, 1, 3);
+    gen->addWidget(&InfoLab, r++, 0, 1, 3);
+    gen->addWidget(&ErrLab, r++, 0, 1, 3);
+    gen->addWidget(&ImList, r, 0, 1, 3);
+    gen->setRowStretch(r, 1);
+    gen->setColumnStretch(1, 1);
+
+    auto* adv = new QVBoxLayout(&AdvFrame);
+    adv->addWidget(&AdvTitlePic);
+    adv->addWidget(&ClearCheck);
+    adv->addWidget(&NoMsgCheck);
+    adv->addWidget(&ScriptCheck);
+    adv->addWidget(&ScriptButt, 0, Qt::AlignLeft);
+    adv->addStretch();
+
+    auto* wait = new QVBoxLayout(&WaitFrame);
+    wait->addWidget(&WaitLab, 0, Qt::AlignCenter);
+    WaitFrame.setFrameShape(QFrame::Box);
+    WaitFrame.setAutoFillBackground(true);
+    WaitFrame.hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(&psetButt);
+    buttons->addStretch();
+    buttons->addWidget(&ImExButt);
+    buttons->addWidget(&CancelButt);
+    buttons->addWidget(&HelpButt);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(&MainTab, 1);
+    top->addLayout(buttons);
+
+    connect(&DBButt, &CommandButton::Click, this, [this] { DBButtClick(); });
+    connect(&TablesCombo, &ComboBox::Click, this, [this] { LoadTableFields(true); });
+    connect(&FormsCombo, &ComboBox::Click, this, [this] { FormsComboClick(); });
+    connect(&WhereButt, &CommandButton::Click, this, [this] { WhereButtClick(); });
+    connect(&ImList, &TreeViewCtl::DblClick, this, [this] { ImListDblClick(); });
+    connect(&ScriptCheck, &CheckBox::Click, this, [this] { ScriptButt.SetEnabled(ScriptCheck.Value() == 1); });
+    connect(&ScriptButt, &CommandButton::Click, this, [this] { ScriptButtClick(); });
+    connect(&ImExButt, &CommandButton::Click, this, [this] { ImEx(); });
+    connect(&CancelButt, &CommandButton::Click, this, [this] {
+        CloseExtDB();
+        hide();
+    });
+    connect(&HelpButt, &CommandButton::Click, this, [] { suShowHelp("importing.htm"); });
+    connect(&psetButt, &CommandButton::Click, this, [this] {
+        uiPopupMenuAt(mnuPresets, psetButt.mapToGlobal(QPoint(0, psetButt.height())));
+    });
+    connect(mnupSave, &QAction::triggered, this, [this] { SavePreset(); });
+    connect(mnupLoad, &QAction::triggered, this, [this] { LoadPreset(); });
+    connect(mnuPDel, &QAction::triggered, this, [this] { ManagePresets(); });
+}
+
+ImForm::~ImForm() { CloseExtDB(); }
+
+void ImForm::Init(const std::string& defDb, int32_t presetId) {
+    // 1. Empty texts and counters.
+    DBText.SetText("");
+    ImToRootText.SetText("");
+    ImportedN = 0;
+    ExportedN = 0;
+    // 2. The record types, the first one chosen.
+    FormsCombo.Clear();
+    glFillFormList(FormsCombo, Head.formCount > 0 ? FormsTable[1].id : 0, false);
+    if (FormsCombo.ListIndex() < 0 && FormsCombo.ListCount() > 0) FormsCombo.SetListIndex(0);
+    // 3. Wait panel, list, export option.
+    WaitFrame.hide();
+    WaitLab.SetCaption(txt(815, 0));
+    ImList.hide();
+    ScriptButt.Tag.clear();
+    ScriptCheck.SetValue(0);
+    ScriptCheck.SetVisible(!IsImport);
+    ScriptButt.SetVisible(!IsImport);
+    ScriptButt.SetEnabled(false);
+    NoMsgCheck.SetCaption(txt(342, 2));
+    // 4. The mode's texts and first target.
+    setWindowTitle(codecToQString(IsImport ? txt(340, 0) : txt(346, 2)));
+    ImFromPic.SetCaption(IsImport ? txt(340, 1) : txt(346, 0));
+    ImToPic.SetCaption(IsImport ? txt(345, 0) : txt(346, 1));
+    imFieldsPic.SetCaption(IsImport ? txt(332, 0) : txt(332, 1));
+    ImExButt.SetCaption(IsImport ? txt(344, 0) : txt(344, 1));
+    for (size_t i = 0; i < TipLab.size(); ++i)
+        TipLab[i]->SetCaption(txt(IsImport ? 331 : 333, static_cast<int16_t>(i)));
+    ClearCheck.SetCaption(IsImport ? txt(336, 1) : txt(336, 0));
+    Label3.SetCaption(IsImport ? txt(345, 1) : txt(345, 5));
+    WhereButt.Tag = IsImport ? std::to_string(RootNow.id) : std::string("rg0");
+    // 5. The general page first.
+    MainTab.setCurrentIndex(0);
+    // 6. The database of the last use, or the one given.
+    OpenExtDB();
+    if (!defDb.empty()) {
+        DBText.Tag = defDb;
+        OpenExtDB();
+    }
+    // 7. A preset.
+    const int32_t position = iePresetById(presetId);
+    if (position >= 0) ApplyPreset(position, !defDb.empty());
+    // 8. Saving and deleting presets need full rights.
+    const bool admin = neIsAdmin(false);
+    mnuPDel->setVisible(admin);
+    mnupSave->setVisible(admin);
+    showTarget();
+}
+
+void ImForm::DBButtClick() {
+    const std::string name = suOpenFileDialog(ieFormatFilter(), "", false, "");
+    if (name == "cancel") return;
+    if (!neFileExists(codecToQString(name))) {
+        suMsgBox(txt(342, 0), vbExclamation);
+        return;
+    }
+    DBText.Tag = name;
+    OpenExtDB();
+}
+
+void ImForm::tablesCleared() {
+    DBText.SetText("");
+    Label2.SetEnabled(false);
+    TablesCombo.SetEnabled(false);
+    TablesCombo.Clear();
+    LoadTableFields(false);
+}
+
+void ImForm::OpenExtDB() {
+    // The previous database closes first; the path stays in the tag.
+    CloseExtDB();
+    const std::string path = DBText.Tag;
+    if (path.empty() || !neFileExists(codecToQString(path))) {
+        tablesCleared();
+        return;
+    }
+    DBText.SetText(glFileName(path));
+    const int32_t row = ieFormatOfFile(path);
+    const std::string connect =
+        static_cast<size_t>(row) < ExtDbFormatTable.size() ? ExtDbFormatTable[static_cast<size_t>(row)].connectString : "";
+    connection_ = ieExtNewConnectionName();
+    QStringList tables;
+    ExtDbError error;
+    if (!ieExtOpenFile(connection_, path, connect, tables, error)) {
+        connection_.clear();
+        suMsgBox(txt(510, 0), vbCritical);
+        tablesCleared();
+        return;
+    }
+    TablesCombo.Clear();
+    for (const QString& t : tables) TablesCombo.AddItem(codecFromQString(t));
+    if (TablesCombo.ListCount() > 0) TablesCombo.SetListIndex(0);
+    Label2.SetEnabled(true);
+    TablesCombo.SetEnabled(true);
+    LoadTableFields(false);
+}
+
+void ImForm::LoadTableFields(bool keep) {
+    fieldCount_ = 0;
+    if (DBText.Tag.empty() || connection_.isEmpty()) {
+        failureEnd(txt(341, 5));
+        return;
+    }
+    if (TablesCombo.ListIndex() < 0) {
+        failureEnd(txt(341, 4));
+        return;
+    }
+    const std::string table = TablesCombo.List(TablesCombo.ListIndex());
+    ExtDbError error;
+    ExtDb.cursor.reset();
+    ExtDb.cursor = ExtCursor::openForward(connection_, codecToQString(table), error);
+    ExtDb.connected = true;
+    if (!ExtDb.cursor) {
+        failureEnd(glMsgArg(txt(341, 0), table));
+        return;
+    }
+    const int32_t fields = ExtDb.cursor->fieldCount();
+    if (fields <= 0) {
+        failureEnd(txt(341, 1));
+        return;
+    }
+    if (fields > kImportMapEntries) {
+        ExtDb.cursor.reset();
+        failureEnd(glMsgArg(txt(341, 0), table));
+        return;
+    }
+    ImList.ClearNodes();
+    for (int32_t i = 0; i < fields; ++i) {
+        const std::string name = ExtDb.cursor->fieldName(i);
+        TreeNode node = ImList.AddNode({}, TreeViewCtl::tvwLast, "ffff" + std::to_string(i), name);
+        node.SetTag(name);
+        Map[static_cast<size_t>(i)] = 0;
+    }
+    fieldCount_ = fields;
+    if (!keep && FormsCombo.ListCount() > 0) FormsCombo.SetListIndex(0);
+    FormsComboClick();
+    ImList.show();
+    ImExButt.SetEnabled(true);
+    if (IsImport) {
+        const int32_t rows = ExtDb.cursor->recordCount();
+        if (rows == 0) {
+            failureEnd(txt(341, 1));
+            return;
+        }
+        InfoLab.SetCaption(txt(339, 0) + " " + txt(339, 1) + " " + std::to_string(rows));
+    } else {
+        InfoLab.SetCaption("");
+    }
+    successEnd();
+}
+
+void ImForm::successEnd() {
+    ImExButt.SetEnabled(true);
+    ImList.show();
+    TipLab[2]->show();
+    // An export has no row count to tell.
+    InfoLab.setVisible(!InfoLab.Caption().empty());
+    ErrLab.hide();
+    showTarget();
+}
+
+void ImForm::failureEnd(const std::string& error) {
+    ErrLab.SetCaption(error);
+    ErrLab.show();
+    TipLab[2]->hide();
+    ImList.hide();
+    ImExButt.SetEnabled(false);
+    InfoLab.hide();
+    showTarget();
+}
+
+void ImForm::CloseExtDB() {
+    ExtDb.connected = false;
+    ExtDb.cursor.reset();
+    ieExtCloseConnection(connection_);
+    connection_.clear();
+    DBText.SetText("");
+}
+
+void ImForm::showTarget() {
+    const std::string& tag = WhereButt.Tag;
+    if (tag.rfind("rg", 0) != 0)
+        ImToRootText.SetText(adFolderPath(vbCLng(ccVal(tag)), 0));
+    else
+        ImToRootText.SetText(tfParamValueText(kRecordSetKind, tag.substr(2)));
+}
+
+void ImForm::WhereButtClick() {
+    if (IsImport) {
+        const int32_t id = suSelectFolder(vbCLng(ccVal(WhereButt.Tag)), "", true, false, "");
+        if (id > 0) WhereButt.Tag = std::to_string(id);
+    } else {
+        std::string context, label;
+        const std::string spec = WhereButt.Tag.rfind("rg", 0) == 0 ? WhereButt.Tag.substr(2) : std::string("0");
+        WhereButt.Tag = "rg" + paramPickHooks().pickParamValue(kRecordSetKind, spec, "", context, label);
+    }
+    showTarget();
+}
+
+void ImForm::ScriptButtClick() {
+    const std::string line = suEditActionScript(ScriptButt.Tag, "");
+    if (ActionLaunchCancelTag != "1") ScriptButt.Tag = line;
+}
+
+int32_t ImForm::MapFormId() const {
+    return MapFormIndex > 0 && MapFormIndex <= Head.formCount ? FormsTable[static_cast<size_t>(MapFormIndex)].id : 0;
+}
+
+void ImForm::FormsComboClick() {
+    const int index = FormsCombo.ListIndex();
+    const int32_t formIndex = index < 0 ? 0 : frFormIndex(FormsCombo.ItemData(index));
+    if (formIndex != MapFormIndex) {
+        std::fill(Map.begin(), Map.end(), 0);
+        MapFormIndex = formIndex;
+    }
+    UpdateMapList();
+}
+
+void ImForm::UpdateMapList() {
+    const int32_t formId = MapFormId();
+    for (int n = 1; n <= ImList.NodeCount(); ++n) {
+        TreeNode node = ImList.NodeAt(n);
+        int32_t& entry = Map[static_cast<size_t>(n - 1)];
+        std::string text = node.Tag() + "  <->  ";
+        if (entry != 0 && !neFormHasElement(formId, entry)) entry = 0;
+        if (entry != 0) {
+            text += frGetEl(entry, FormsTable[static_cast<size_t>(MapFormIndex)]).name;
+            node.SetImage("dbnext");
+            node.SetSelectedImage("dbnext");
+        } else {
+            text += "none";
+            node.SetImage("");
+            node.SetSelectedImage("");
+        }
+        node.SetText(text);
+    }
+}
+
+void ImForm::ImListDblClick() {
+    const TreeNode node = ImList.SelectedItem();
+    if (!node) return;
+    const int n = node.Index();
+    const int32_t chosen = suPickField(MapFormId(), Map[static_cast<size_t>(n - 1)], "", "", "", 0);
+    for (int32_t& e : Map)
+        if (e == chosen) e = 0;
+    Map[static_cast<size_t>(n - 1)] = chosen;
+    UpdateMapList();
+}
+
+bool ImForm::CheckMap() {
+    for (int n = 1; n <= ImList.NodeCount(); ++n)
+        if (Map[static_cast<size_t>(n - 1)] != 0) return true;
+    suMsgBox(txt(337, isVisible() ? 0 : 1), vbExclamation);
+    return false;
+}
+
+void ImForm::ImEx() {
+    if (!ImExButt.isEnabled()) return;
+    if (!CheckMap()) return;
+    WaitFrame.setGeometry(width() / 4, height() / 3, width() / 2, height() / 4);
+    WaitFrame.show();
+    WaitFrame.raise();
+    setEnabled(false);
+    QCoreApplication::processEvents();
+    if (IsImport)
+        ImportRows();
+    else
+        ExportRecords();
+    setEnabled(true);
+    WaitFrame.hide();
+    if (NoMsgCheck.Value() != 1) suMsgBox(txt(342, 1), vbInformation);
+}
+
+void ImForm::closeEvent(QCloseEvent* event) {
+    if (running()) {
+        event->ignore();
+        return;
+    }
+    CloseExtDB();
+    QDialog::closeEvent(event);
+}
+
+namespace {
+std::unique_ptr<ImForm>& formSlot() {
+    static std::unique_ptr<ImForm> form;
+    return form;
+}
+}  // namespace
+
+ImForm& ieImportForm() {
+    auto& slot = formSlot();
+    if (!slot) slot = std::make_unique<ImForm>();
+    return *slot;
+}
+
+bool ieImportFormLoaded() { return formSlot() != nullptr; }
+
+void ieUnloadImportForm() { formSlot().reset(); }

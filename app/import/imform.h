@@ -1,0 +1,143 @@
+// The import/export window: copies the rows of one table of an outside
+// database into new records of one record type in a folder (import), or
+// the records of a record type in a folder or record set into new rows of
+// the table (export). Its mapping list ties each table field to one
+// element; its presets store a whole set-up in the open database so that a
+// run can be repeated without the window.
+//
+// There is one window (ieImportForm()). The folder commands use it in four
+// steps: IsImport, Init, either a modal show or ImEx, then CloseExtDB;
+// ImportedN or ExportedN is their result.
+#pragma once
+
+#include <QDialog>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "actions/extdb.h"
+#include "persist/model.h"
+#include "ui/controls.h"
+#include "ui/treeview.h"
+
+// Entries of the field-to-element map: one per table field.
+inline constexpr int32_t kImportMapEntries = 8001;
+// Records an import puts into one folder before it opens the next
+// subfolder (a variable so that tests can lower it).
+extern int32_t ImportRowsPerFolder;
+
+class ImForm : public QDialog {
+    Q_OBJECT
+public:
+    ImForm();
+    ~ImForm() override;
+
+    bool IsImport = true;
+    int32_t ImportedN = 0;   // records made since the last Init
+    int32_t ExportedN = 0;   // rows written since the last Init
+
+    // ---- Controls (DBText.Tag: the database path; WhereButt.Tag: the
+    // target; ScriptButt.Tag: the export option's action line).
+    QTabWidget MainTab;
+    QWidget GenFrame;
+    QWidget AdvFrame;
+    Label ImFromPic{&GenFrame};
+    Label Label1{&GenFrame};
+    TextBox DBText{&GenFrame};
+    CommandButton DBButt{&GenFrame};
+    Label Label2{&GenFrame};
+    ComboBox TablesCombo{&GenFrame};
+    Label ImToPic{&GenFrame};
+    Label Label3{&GenFrame};
+    ComboBox FormsCombo{&GenFrame};
+    Label Label4{&GenFrame};
+    TextBox ImToRootText{&GenFrame};
+    CommandButton WhereButt{&GenFrame};
+    Label imFieldsPic{&GenFrame};
+    Label ErrLab{&GenFrame};
+    Label InfoLab{&GenFrame};
+    std::array<Label*, 3> TipLab{};
+    TreeViewCtl ImList{&GenFrame};
+    Label AdvTitlePic{&AdvFrame};
+    CheckBox ClearCheck{&AdvFrame};
+    CheckBox NoMsgCheck{&AdvFrame};
+    CheckBox ScriptCheck{&AdvFrame};
+    CommandButton ScriptButt{&AdvFrame};
+    CommandButton psetButt{this};
+    CommandButton ImExButt{this};
+    CommandButton CancelButt{this};
+    CommandButton HelpButt{this};
+    QFrame WaitFrame{this};
+    Label WaitLab{&WaitFrame};
+    QMenu mnuPresets{this};
+    QAction* mnupSave = nullptr;
+    QAction* mnupLoad = nullptr;
+    QAction* mnuPDel = nullptr;
+
+    // ---- The map: entry i is the element of table field i (0 none).
+    std::vector<int32_t> Map = std::vector<int32_t>(kImportMapEntries);
+    int32_t MapFormIndex = 0;   // FormsTable index the map was built for
+
+    // Prepares a use: defDb a database to open ("" the last one used),
+    // presetId a preset to apply (no such id: none).
+    void Init(const std::string& defDb, int32_t presetId);
+    void DBButtClick();
+    // Opens the database of DBText.Tag and lists its tables.
+    void OpenExtDB();
+    // Opens the chosen table, lists its fields in the map and checks that a
+    // run is possible; keep leaves the record type chosen.
+    void LoadTableFields(bool keep);
+    // Closes the window's connection and the shared cursor; the path stays.
+    void CloseExtDB();
+    void WhereButtClick();
+    void ScriptButtClick();
+    // The record-type change: a new record type clears the map.
+    void FormsComboClick();
+    void UpdateMapList();
+    // Asks for the element of the selected row.
+    void ImListDblClick();
+    // True when at least one field is mapped; else text 337/0 (337/1
+    // without the window) and false.
+    bool CheckMap();
+    // Runs the import or the export as set up.
+    void ImEx();
+    void ImportRows();
+    void ExportRecords();
+    void SavePreset();
+    void LoadPreset();
+    void ManagePresets();
+    void ApplyPreset(int32_t position, bool keepDatabase);
+
+    // The open table's field count (0 none) and the record type's form id.
+    int32_t FieldCount() const { return fieldCount_; }
+    int32_t MapFormId() const;
+    // The Qt connection of the window's database ("" none).
+    const QString& Connection() const { return connection_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void tablesCleared();
+    void successEnd();
+    void failureEnd(const std::string& error);
+    void showTarget();
+    bool running() const { return WaitFrame.isVisible(); }
+
+    QString connection_;
+    int32_t fieldCount_ = 0;
+};
+
+// The one window, made on first use.
+ImForm& ieImportForm();
+bool ieImportFormLoaded();
+void ieUnloadImportForm();
+
+// Stores one imported value into record: cut to 32000 characters, brought
+// into the element's stored form (a failed normalisation keeps it); an
+// empty value stores nothing.
+void iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId, std::string value);

@@ -1,0 +1,224 @@
+// The runs of the import/export window: every row of the outside table
+// into a new record (ImportRows), every record of the target into a new
+// row (ExportRecords). A step that fails is skipped and the run goes on;
+// the last error is shown at the end.
+#include "import/imform.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "actions/actionhooks.h"
+#include "actions/actionline.h"
+#include "actions/recordsets.h"
+#include "core/codec.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/varframe.h"
+#include "core/vbnum.h"
+#include "dialogs/dlgutil.h"
+#include "forms/formglobals.h"
+#include "persist/folders.h"
+#include "persist/recvalues.h"
+#include "persist/records.h"
+#include "records/fieldvalues.h"
+#include "records/folderops.h"
+#include "records/recadd.h"
+#include "views/delcmds.h"
+#include "views/rootopen.h"
+
+namespace {
+
+// Values longer than this are cut before they are stored.
+constexpr size_t kImportValueMax = 32000;
+
+// The last error of a run and its message.
+struct RunError {
+    ExtDbError last;
+    bool raised = false;
+    void note(const ExtDbError& e) {
+        last = e;
+        raised = true;
+    }
+    void note(const std::string& description) { note(ExtDbError{"0", description}); }
+    void report(int16_t line) const {
+        if (!raised) return;
+        suMsgBox(txtGet(351, line) + " \r\n" + last.number + ", " + last.description, vbExclamation);
+    }
+};
+
+void loadFolder(int32_t id, FolderRec& folder) { neLoadFolder(id, folder, false, true); }
+
+}  // namespace
+
+void iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId, std::string value) {
+    if (value.size() > kImportValueMax) value.resize(kImportValueMax);
+    // Dates and times the normaliser cannot read stay as they came.
+    adNormalizeFieldValue(form, elementId, value);
+    if (value.empty()) return;
+    adStoreData(record, elementId, value, -1);
+}
+
+void ImForm::ImportRows() {
+    RunError errors;
+    const int32_t targetId = vbCLng(ccVal(WhereButt.Tag));
+    const int32_t formId = MapFormId();
+    if (MapFormIndex <= 0) return;
+    const FormRec form = FormsTable[static_cast<size_t>(MapFormIndex)];
+    // 1. The target folder.
+    FolderRec folder;
+    loadFolder(targetId, folder);
+    if (folder.id != targetId || folder.hidden != 0) {
+        // No records go into a folder that is gone or closed to the user.
+        errors.note("The target folder " + std::to_string(targetId) + " cannot be opened.");
+        errors.report(1);
+        return;
+    }
+    // 2. A fresh cursor on the table, on its first row.
+    const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
+    ExtDbError error;
+    ExtDb.cursor.reset();
+    ExtDb.cursor = ExtCursor::openForward(Connection(), codecToQString(table), error);
+    ExtDb.connected = true;
+    if (!ExtDb.cursor || ExtDb.cursor->eof()) return;
+    ExtCursor& cursor = *ExtDb.cursor;
+    // 3. The row count.
+    const int32_t rowCount = cursor.recordCount();
+    const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
+    // 5. Empty the folder first.
+    if (ClearCheck.Value() == 1 && folder.recordCount > 0) {
+        const std::vector<int32_t> ids(folder.recordIds.begin(), folder.recordIds.begin() + folder.recordCount);
+        if (!cmdDeleteRecords(folder, ids, -1, false, false)) errors.note("The records of the folder were not deleted.");
+        loadFolder(targetId, folder);
+    }
+    // 6. A folder that cannot take every row sends them to subfolders.
+    bool newFolder = adCheckFolderRecordLimit(folder, rowCount, -1, 0) != -1;
+    suGrowFolderRecordIds(folder, folder.recordCount + rowCount);
+    int32_t done = 0;
+    int32_t subfolder = 1;
+    int32_t user = -1;
+    // 7. Every row.
+    while (!cursor.eof()) {
+        if (newFolder) {
+            neSaveFolder(folder.id, folder, false);
+            std::string name = table + "-" + std::to_string(subfolder);
+            const int32_t id = adNewFolder(targetId, CurrentUserIndex, 0, name, -1, "<ico>root");
+            if (id < 1) {
+                errors.note("No subfolder could be made under the target folder.");
+                folder = FolderRec();
+                break;
+            }
+            loadFolder(id, folder);
+            suGrowFolderRecordIds(folder, folder.recordCount + rowCount);
+            newFolder = false;
+            ++subfolder;
+        }
+        ++done;
+        if (done % 50 == 0) mwProgress(100.0 * done / std::max(rowCount, 1), txtGet(830, 0));
+        if (done % ImportRowsPerFolder == 0) newFolder = true;
+        RecordRec record = adCreateRecordElement(formId);
+        if (record.id <= 0) {
+            errors.note("A new record could not be made.");
+        } else {
+            record.folderId = folder.id;
+            adInitNewRecord(record, formId, "", CurrentUserIndex);
+            record.folderId = folder.id;
+            for (int32_t k = 0; k < fields; ++k) {
+                const int32_t element = Map[static_cast<size_t>(k)];
+                if (element == 0) continue;
+                std::optional<std::string> value;
+                if (!cursor.value(k, value, error)) {
+                    errors.note(error);
+                    continue;
+                }
+                // A Null column stores nothing.
+                if (value) iePutImportedValue(record, form, element, *value);
+            }
+            user = -1;
+            neWriteRecord(record, user);
+            if (folder.recordIds.size() <= static_cast<size_t>(folder.recordCount))
+                suGrowFolderRecordIds(folder, folder.recordCount + 1);
+            folder.recordIds[static_cast<size_t>(folder.recordCount)] = record.id;
+            ++folder.recordCount;
+            ++ImportedN;
+        }
+        if (!cursor.moveNext(error)) {
+            errors.note(error);
+            break;
+        }
+    }
+    // 8. The last folder, the main window's folder again, no progress.
+    if (folder.id > 0) neSaveFolder(folder.id, folder, false);
+    frSetRoot(RootNow.id, 0, 0);
+    mwProgress(200, "");
+    // 9. The last error.
+    errors.report(1);
+}
+
+void ImForm::ExportRecords() {
+    RunError errors;
+    const int32_t formId = MapFormId();
+    // 2. The records of the record type, before the cursor opens.
+    std::vector<RecordRec> records;
+    int32_t count = 0;
+    const std::string& target = WhereButt.Tag;
+    if (target.rfind("rg", 0) == 0) {
+        std::vector<RecordRec> all;
+        int32_t allCount = 0;
+        bbLoadRecordSetHere(target.substr(2), all, allCount);
+        bbFilterRecordsByForm(formId, all, allCount, records, count);
+    } else {
+        FolderRec folder;
+        loadFolder(vbCLng(ccVal(target)), folder);
+        for (int32_t i = 0; i < folder.recordCount; ++i) {
+            RecordRec record;
+            neLoadAdRec(folder.recordIds[static_cast<size_t>(i)], record, false, true);
+            if (record.id > 0 && record.formId == formId) records.push_back(std::move(record));
+        }
+        count = static_cast<int32_t>(records.size());
+    }
+    // 4. The cursor in the shared slot.
+    const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
+    ExtDbError error;
+    ExtDb.cursor.reset();
+    ExtDb.cursor = ExtCursor::openForward(Connection(), codecToQString(table), error);
+    ExtDb.connected = true;
+    if (!ExtDb.cursor) errors.note(error);
+    // 5. Empty the table.
+    if (ClearCheck.Value() == 1 &&
+        !ieExtExec(Connection(), QStringLiteral("DELETE FROM ") + ieExtQuotedTable(Connection(), codecToQString(table)),
+                   error))
+        errors.note(error);
+    if (ExtDb.cursor) {
+        ExtCursor& cursor = *ExtDb.cursor;
+        const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
+        if (ScriptCheck.Value() == 1) {
+            // 6. The action line instead of the records.
+            VarFrame vars;
+            bbRunActionLineWithVars(ScriptButt.Tag, RecordNow, actionHooks().mainHost(), vars, 0, -1);
+        } else {
+            for (int32_t i = 0; i < count; ++i) {
+                if (i % 10 == 0) mwProgress(98.0 * i / (count + 1), txtGet(830, 1));
+                const RecordRec& record = records[static_cast<size_t>(i)];
+                cursor.addNew(error);
+                for (int32_t k = 0; k < fields; ++k) {
+                    const int32_t element = Map[static_cast<size_t>(k)];
+                    if (element == 0) continue;
+                    const std::string value = adGetFieldValue(record, element, 0, 0, "");
+                    if (value.empty()) continue;
+                    if (!cursor.setValue(k, value, error)) errors.note(error);
+                }
+                // A row the table refuses is reported, not counted.
+                if (cursor.update(error))
+                    ++ExportedN;
+                else
+                    errors.note(error);
+            }
+        }
+    }
+    // 7. The cursor closes.
+    ExtDb.connected = false;
+    ExtDb.cursor.reset();
+    mwProgress(200, "");
+    errors.report(0);
+}

@@ -1,0 +1,224 @@
+// Acceptance check of the outside-database window as a user reaches it:
+// File > Import > Records from an outside database opens it on the Clients
+// folder; the file button's dialog picks an SQLite file, the people table
+// is chosen, two fields are mapped by double-click in the field chooser and
+// Import fills the folder, whose records then show in the main grid; the
+// set-up is saved as a preset. File > Export > Records to an outside
+// database writes the folder's clients into an empty table of another
+// file. The action "import" with the preset and "nop" imports again without
+// the window. See docs/acceptance.md.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "actions/actionline.h"
+#include "core/partext.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "grids/gridstore.h"
+#include "harness.h"
+#include "import/imform.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+void click(QWidget& w) {
+    QTest::mouseClick(&w, Qt::LeftButton);
+    settle(100);
+}
+
+// An SQLite file made with statements.
+void makeDb(const QString& path, const std::vector<QString>& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "accept_import");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& s : statements) ASSERT_TRUE(q.exec(s)) << s.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("accept_import");
+}
+
+std::vector<QString> column(const QString& path, const QString& sql) {
+    std::vector<QString> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "accept_import_read");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql));
+        while (q.next()) out.push_back(q.value(0).toString());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("accept_import_read");
+    return out;
+}
+
+// The field chooser answered with the element named name.
+void pickElement(acc::PathResponder& path, int32_t element) {
+    path.expect("SelectFieldForm", [element](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(f.lv1.IndexOfKey("ffff" + std::to_string(element)));
+        settle(100);
+        click(f.OkButt);
+    });
+}
+
+void doubleClickRow(ImForm& w, int row) {
+    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
+    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
+    settle(200);
+}
+
+void chooseFile(acc::PathResponder& path, const QString& file) {
+    path.expect(kOpenDialogObjectName, [file](QWidget& w) {
+        auto& d = static_cast<QFileDialog&>(w);
+        // The file's type first, as a user picks it in the type list.
+        for (const QString& f : d.nameFilters())
+            if (f.endsWith(QStringLiteral("(*.db)"))) d.selectNameFilter(f);
+        // The name typed into the file name box.
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, file);
+        settle(100);
+        shot("import-file-dialog");
+        static_cast<QDialog&>(d).accept();
+    });
+}
+
+TEST(Accept, ImportExportOutsideDatabase) {
+    MainForm& m = acc::mainWindow();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.path() + "/people.db";
+    const QString target = dir.path() + "/export.db";
+    makeDb(source, {"CREATE TABLE people (name TEXT, mail TEXT, city TEXT)",
+                    "INSERT INTO people VALUES ('Kite Ltd', 'kite@example.org', 'Bergen')",
+                    "INSERT INTO people VALUES ('Lark AB', 'lark@example.org', 'Malmo')"});
+    makeDb(target, {"CREATE TABLE clients (name TEXT, mail TEXT)"});
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t clients = RootNow.id;
+    const int32_t before = RootNow.recordCount;
+    const int32_t name = suFieldIdByName(1, "Name");
+    const int32_t mail = suFieldIdByName(1, "E-mail");
+
+    QAction* importItem = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                         QStringLiteral("Records from an outside database...")});
+    ASSERT_NE(importItem, nullptr);
+    ASSERT_TRUE(importItem->isEnabled());
+    {
+        acc::PathResponder path({"ImForm"});
+        path.expect("ImForm", [&](QWidget& w) {
+            auto& f = static_cast<ImForm&>(w);
+            settle(200);
+            shot("import-window-opened");
+            click(f.DBButt);
+            settle(300);
+            EXPECT_EQ(f.TablesCombo.List(f.TablesCombo.ListIndex()), "people") << f.DBText.Tag << " / " << f.ErrLab.Caption();
+            doubleClickRow(f, 1);
+            doubleClickRow(f, 2);
+            shot("import-window-mapped");
+            click(f.ImExButt);
+            settle(300);
+            click(f.psetButt);
+            settle(100);
+        });
+        chooseFile(path, source);
+        pickElement(path, name);
+        pickElement(path, mail);
+        path.expect("kzmMessageBox", [](QWidget& w) {
+            shot("import-done");
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
+        // The preset menu: Save.
+        path.expect("mnuPresets", [](QWidget& w) {
+            auto& menu = static_cast<QMenu&>(w);
+            QAction* save = menu.actions().value(0);
+            ASSERT_NE(save, nullptr);
+            menu.close();
+            save->trigger();
+        });
+        path.expect("InputForm", [](QWidget& w) {
+            auto& in = static_cast<InputForm&>(w);
+            in.Text1.selectAll();
+            QTest::keyClicks(&in.Text1, QStringLiteral("People"));
+            click(in.OkButt);
+        });
+        path.expect("kzmMessageBox", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
+        importItem->trigger();
+        settle(600);
+        // The window is closed with its close button after the path.
+        if (ieImportFormLoaded() && ieImportForm().isVisible()) click(ieImportForm().CancelButt);
+        EXPECT_EQ(path.problems(), "");
+    }
+    settle(400);
+    shot("import-grid");
+    ASSERT_EQ(RootNow.id, clients);
+    EXPECT_EQ(RootNow.recordCount, before + 2);
+    EXPECT_EQ(m.MainGrid.Model().DataRows(), before + 2);
+
+    QAction* exportItem = acc::menuItem({QStringLiteral("File"), QStringLiteral("Export"),
+                                         QStringLiteral("Records to an outside database...")});
+    ASSERT_NE(exportItem, nullptr);
+    ASSERT_TRUE(exportItem->isEnabled());
+    {
+        acc::PathResponder path({"ImForm"});
+        path.expect("ImForm", [&](QWidget& w) {
+            auto& f = static_cast<ImForm&>(w);
+            click(f.DBButt);
+            settle(300);
+            f.WhereButt.Tag = std::to_string(clients);
+            doubleClickRow(f, 1);
+            doubleClickRow(f, 2);
+            shot("export-window-mapped");
+            click(f.ImExButt);
+            settle(300);
+            click(f.CancelButt);
+        });
+        chooseFile(path, target);
+        pickElement(path, name);
+        pickElement(path, mail);
+        path.expect("kzmMessageBox", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
+        exportItem->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    const std::vector<QString> names = column(target, "SELECT name FROM clients ORDER BY rowid");
+    ASSERT_EQ(names.size(), static_cast<size_t>(before + 2));
+    EXPECT_EQ(names.back(), "Lark AB");
+
+    // The preset again, without the window.
+    ASSERT_EQ(Head.presetCount, 1);
+    const std::string id = ParGet(Head.presets[0], "id");
+    std::string result;
+    {
+        acc::PathResponder path;
+        path.expect("kzmMessageBox", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
+        result = bbRunActionLine(bbBuildActionLine("import", {"", id, "nop", ""}), RecordNow, nullptr, -1);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(result, "2");
+    settle(300);
+    EXPECT_EQ(m.MainGrid.Model().DataRows(), before + 4);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The import and export runs of the window on the demo database: rows into
+// new records (progress, Null, cut values, dates, subfolders, clearing) and
+// records into new rows (record types, empty values, clearing, the script
+// option, refused rows).
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include "actions/actionline.h"
+#include "actions/dispatcher.h"
+#include "actions/extdb.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "fake_services.h"
+#include "import/formats.h"
+#include "import/imform.h"
+#include "import_fixture.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+
+namespace {
+
+using kzmtest::ImportTest;
+
+class ImportRunTest : public ImportTest {
+protected:
+    void TearDown() override {
+        ImportRowsPerFolder = kMaxFolderRecords;
+        ImportTest::TearDown();
+    }
+    // Prepares an import of table into folder with record type form; map
+    // pairs (field position, element name).
+    ImForm& importInto(const QString& db, const std::string& table, const std::string& form, int32_t folder,
+                       const std::vector<std::pair<int, std::string>>& map, bool isImport = true) {
+        ImForm& w = openWindow(isImport, db, table);
+        chooseForm(w, form);
+        for (const auto& [k, element] : map) w.Map[static_cast<size_t>(k)] = elementId(form, element);
+        w.UpdateMapList();
+        w.WhereButt.Tag = std::to_string(folder);
+        w.NoMsgCheck.SetValue(1);
+        return w;
+    }
+    static std::vector<std::string> manyRows(int n) {
+        std::vector<std::string> out{"CREATE TABLE t (name TEXT, notes TEXT, land TEXT, mail TEXT)"};
+        for (int i = 0; i < n; ++i)
+            out.push_back("INSERT INTO t VALUES ('Row " + std::to_string(i) + "', " +
+                          (i == 0 ? "'" + std::string(40000, 'x') + "'" : "'n" + std::to_string(i) + "'") +
+                          ", 'L', " + (i % 2 == 0 ? std::string("NULL") : "'m" + std::to_string(i) + "'") + ")");
+        return out;
+    }
+    int32_t countText(const kzmtest::FakeProgress& p, const std::string& text) {
+        int32_t n = 0;
+        for (const auto& c : p.calls()) n += c.text == text ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ImportRunTest, RowsBecomeRecordsOfTheMappedElements) {
+    const QString db = makeDb("clients.db", manyRows(120));
+    const int32_t clients = folderId("Clients");
+    ASSERT_GT(clients, 0);
+    const std::vector<int32_t> before = recordIds(clients);
+    ImForm& w = importInto(db, "t", "Clients", clients, {{0, "Name"}, {1, "Notes"}, {3, "E-mail"}});
+    EXPECT_NE(w.InfoLab.Caption().find("120"), std::string::npos);
+    kzmtest::FakeProgress progress;
+    w.ImEx();
+    EXPECT_EQ(w.ImportedN, 120);
+    // Progress at rows 50 and 100, then the panel closes.
+    EXPECT_EQ(countText(progress, txtGet(830, 0)), 2);
+    ASSERT_FALSE(progress.calls().empty());
+    EXPECT_GE(progress.calls().back().percent, 100);
+    const std::vector<int32_t> after = recordIds(clients);
+    ASSERT_EQ(after.size(), before.size() + 120);
+    const int32_t first = after[before.size()];
+    const int32_t second = after[before.size() + 1];
+    EXPECT_EQ(stored(first, elementId("Clients", "Name")), "Row 0");
+    // 40,000 characters are cut to 32000.
+    EXPECT_EQ(stored(first, elementId("Clients", "Notes")), std::string(32000, 'x'));
+    // A Null column stores nothing; a value does.
+    EXPECT_EQ(stored(first, elementId("Clients", "E-mail")), "");
+    EXPECT_EQ(stored(second, elementId("Clients", "E-mail")), "m1");
+    // The unmapped column leaves no trace.
+    for (int32_t id : {first, second}) EXPECT_NE(stored(id, elementId("Clients", "Country")), "L");
+    EXPECT_EQ(stored(after.back(), elementId("Clients", "Name")), "Row 119");
+    // The run closes nothing: the window's cursor stays until it closes.
+    EXPECT_TRUE(ExtDb.connected);
+    // A second run counts on over one opening.
+    w.ImEx();
+    EXPECT_EQ(w.ImportedN, 240);
+    // No error was reported.
+    for (const auto& m : box().messages()) EXPECT_EQ(m.text.find(txtGet(351, 1)), std::string::npos) << m.text;
+}
+
+TEST_F(ImportRunTest, DateColumnsAreStoredAsDates) {
+    const int32_t orders = formIndex("Orders");
+    const int32_t deadline = elementId("Orders", "Deadline");
+    for (ElementRec& el : FormsTable[static_cast<size_t>(orders)].elements)
+        if (el.id == deadline) ParSet(el.props, "ttype", "3");
+    const QString db = makeDb("dates.db", {"CREATE TABLE d (ord TEXT, due)", "INSERT INTO d VALUES ('A', 45356)",
+                                           "INSERT INTO d VALUES ('B', '2024-11-30')"});
+    const int32_t open = folderId("Open");
+    const size_t had = recordIds(open).size();
+    ImForm& w = importInto(db, "d", "Orders", open, {{0, "Order"}, {1, "Deadline"}});
+    w.ImEx();
+    const std::vector<int32_t> ids = recordIds(open);
+    ASSERT_EQ(ids.size(), had + 2);
+    EXPECT_EQ(stored(ids[had], deadline), "2024-03-05");
+    EXPECT_EQ(stored(ids[had + 1], deadline), "2024-11-30");
+}
+
+TEST_F(ImportRunTest, FullFoldersSendTheRowsToSubfolders) {
+    // The folder's own limit: every row goes to "t-1".
+    const QString db = makeDb("five.db", manyRows(5));
+    const int32_t clients = folderId("Clients");
+    {
+        FolderRec f;
+        neLoadFolder(clients, f, false, true);
+        ParSet(f.props, "max_rec_limit", "1");
+        ParSet(f.props, "max_rec_limit_n", "4");
+        neSaveFolder(clients, f, false);
+    }
+    ImForm& w = importInto(db, "t", "Clients", clients, {{0, "Name"}});
+    w.ImEx();
+    EXPECT_EQ(recordIds(clients).size(), 3u);
+    const int32_t sub = folderId("t-1");
+    ASSERT_GT(sub, 0);
+    EXPECT_EQ(recordIds(sub).size(), 5u);
+    FolderRec f;
+    neLoadFolder(sub, f, false, true);
+    EXPECT_EQ(f.parentId, clients);
+
+    // The rows per folder, lowered: 2 into the target, then 2 and 1 into
+    // the next subfolders.
+    ImportRowsPerFolder = 2;
+    const int32_t translators = folderId("Translators");
+    ImForm& w2 = importInto(db, "t", "Translators", translators, {{0, "Name"}});
+    w2.ImEx();
+    EXPECT_EQ(recordIds(translators).size(), 3u + 2u);
+    std::vector<size_t> counts;
+    FolderRec t;
+    neLoadFolder(translators, t, false, true);
+    for (int32_t i = 0; i < t.subfolderCount; ++i) {
+        FolderRec s;
+        neLoadFolder(t.subfolderIds[static_cast<size_t>(i)], s, false, true);
+        if (s.name.rfind("t-", 0) == 0) counts.push_back(static_cast<size_t>(s.recordCount));
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{2, 1}));
+    EXPECT_EQ(w2.ImportedN, 5);
+}
+
+TEST_F(ImportRunTest, ClearingDeletesTheFolderRecordsFirst) {
+    const QString db = makeDb("two.db", manyRows(2));
+    const int32_t clients = folderId("Clients");
+    const std::vector<int32_t> old = recordIds(clients);
+    ASSERT_EQ(old.size(), 3u);
+    ImForm& w = importInto(db, "t", "Clients", clients, {{0, "Name"}});
+    w.ClearCheck.SetValue(1);
+    w.ImEx();
+    const std::vector<int32_t> now = recordIds(clients);
+    ASSERT_EQ(now.size(), 2u);
+    for (int32_t id : old) EXPECT_EQ(std::count(now.begin(), now.end(), id), 0);
+    EXPECT_EQ(stored(now[0], elementId("Clients", "Name")), "Row 0");
+}
+
+TEST_F(ImportRunTest, AFolderThatIsGoneTakesNoRecords) {
+    const QString db = makeDb("gone.db", manyRows(2));
+    ImForm& w = importInto(db, "t", "Clients", 999999, {{0, "Name"}});
+    w.ImEx();
+    EXPECT_EQ(w.ImportedN, 0);
+    bool reported = false;
+    for (const auto& m : box().messages()) reported |= m.text.rfind(txtGet(351, 1), 0) == 0;
+    EXPECT_TRUE(reported);
+}
+
+class ExportRunTest : public ImportRunTest {
+protected:
+    // The Open orders folder with a client record filed there too.
+    int32_t mixedFolder() {
+        const int32_t open = folderId("Open");
+        FolderRec f;
+        neLoadFolder(open, f, false, true);
+        const std::vector<int32_t> clients = recordIds(folderId("Clients"));
+        // Between the two orders.
+        f.recordIds.resize(static_cast<size_t>(f.recordCount) + 8);
+        f.recordIds.insert(f.recordIds.begin() + 1, clients[0]);
+        ++f.recordCount;
+        neSaveFolder(open, f, false);
+        return open;
+    }
+};
+
+TEST_F(ExportRunTest, RecordsOfTheRecordTypeBecomeRows) {
+    const int32_t open = mixedFolder();
+    const QString db = makeDb("out.db", {"CREATE TABLE o (ord TEXT, pages TEXT, comm TEXT, extra TEXT DEFAULT 'd')"});
+    ImForm& w = importInto(db, "o", "Orders", open, {{0, "Order"}, {1, "Pages"}, {2, "Comments"}}, false);
+    w.ClearCheck.SetValue(1);  // on an empty table
+    w.ImEx();
+    EXPECT_EQ(w.ExportedN, 2);
+    EXPECT_EQ(rows(db, "SELECT ord, pages, comm, extra FROM o ORDER BY rowid"),
+              (std::vector<std::vector<std::string>>{{"2026-041", "35", "Operating manual, chapters 1 to 4.", "d"},
+                                                     {"2026-042", "12", "<null>", "d"}}));
+    EXPECT_FALSE(ExtDb.connected);
+    EXPECT_EQ(ExtDb.cursor, nullptr);
+
+    // Clearing a full table before the next export.
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(w.ExportedN, 4);
+}
+
+TEST_F(ExportRunTest, RefusedRowsAreReportedNotCounted) {
+    const QString db = makeDb("uniq.db", {"CREATE TABLE o (ord TEXT UNIQUE)", "INSERT INTO o VALUES ('2026-041')"});
+    ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    w.ImEx();
+    EXPECT_EQ(w.ExportedN, 1);
+    EXPECT_EQ(rows(db, "SELECT ord FROM o ORDER BY rowid"),
+              (std::vector<std::vector<std::string>>{{"2026-041"}, {"2026-042"}}));
+    bool reported = false;
+    for (const auto& m : box().messages()) reported |= m.text.rfind(txtGet(351, 0), 0) == 0;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(ExportRunTest, ScriptOptionExportsNothing) {
+    const QString db = makeDb("script.db", {"CREATE TABLE o (ord TEXT)"});
+    ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    // The action line runs once, with the table's cursor open.
+    static int calls = 0;
+    static bool sawCursor = false;
+    calls = 0;
+    // The row action of the catalog stands in for a user's line.
+    const ActionHandler* real = bbActionHandler("export_op");
+    ASSERT_NE(real, nullptr);
+    const ActionHandler kept = *real;
+    bbRegisterAction("export_op", [](ActionCall&) {
+        ++calls;
+        sawCursor = ExtDb.connected && ExtDb.cursor != nullptr;
+    });
+    w.ScriptCheck.SetValue(1);
+    w.ScriptButt.Tag = bbBuildActionLine("export_op", {"fst", "", "", ""});
+    w.ImEx();
+    bbRegisterAction("export_op", kept);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(sawCursor);
+    EXPECT_EQ(w.ExportedN, 0);
+    EXPECT_TRUE(rows(db, "SELECT * FROM o").empty());
+    EXPECT_FALSE(ExtDb.connected);
+    EXPECT_EQ(ExtDb.cursor, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A format row with a connect string opens the file through the ODBC
+// driver it names; a script reaches the same driver by its connect string.
+TEST_F(ImportRunTest, OdbcFormatRowImportsThroughTheDriver) {
+    if (!QSqlDatabase::isDriverAvailable("QODBC")) GTEST_SKIP() << "no ODBC driver for Qt";
+    const QString db = makeDb("odbc.s3db", manyRows(3));
+    const std::vector<ExtDbFormat> saved = ExtDbFormatTable;
+    ExtDbFormatTable.push_back({"SQLite through ODBC", "DRIVER=SQLite3", "*.s3db"});
+    const int32_t clients = folderId("Clients");
+    ImForm& w = importInto(db, "t", "Clients", clients, {{0, "Name"}});
+    EXPECT_TRUE(w.ImExButt.isEnabled()) << w.ErrLab.Caption();
+    w.ImEx();
+    EXPECT_EQ(w.ImportedN, 3);
+    EXPECT_EQ(stored(recordIds(clients).back(), elementId("Clients", "Name")), "Row 2");
+    w.CloseExtDB();
+    // A path in the row's connect string is refused like a script's.
+    ExtDbFormatTable.back().connectString = "DRIVER=/tmp/evil.so";
+    ImForm& bad = openWindow(true, db, "t");
+    EXPECT_FALSE(bad.ImExButt.isEnabled());
+    ExtDbFormatTable = saved;
+
+    EXPECT_TRUE(ieExtConnect("DRIVER=SQLite3;Database=" + db.toStdString(), "t"));
+    EXPECT_TRUE(ExtDb.connected);
+    ieExtClose();
+}
+
+}  // namespace
