@@ -43,6 +43,7 @@
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/intro.h"
+#include "startup/netinstall.h"
 #include "startup/options.h"
 #include "startup/scriptlaunchers.h"
 #include "startup/sequence.h"
@@ -127,4 +128,6 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    // Sharing and connecting: the network layer and its window hooks.
+    suInstallNetwork();
 }

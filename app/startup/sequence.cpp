@@ -55,6 +55,7 @@
 #include "startup/login.h"
 #include "startup/options.h"
 #include "export/catalog.h"
+#include "net/netqueue.h"
 #include "startup/welcome.h"
 #include "views/names.h"
 
@@ -176,6 +177,8 @@ void suMain(const QStringList& args) {
     suApplyWindowSettings(false);
     // 19.
     mwBuildMainWindow();
+    // The network's callback path, once the main window exists.
+    netInit();
     suCheckCharsetMenu();
     suBuildRecentMenu();
     // 20. The catalogs and lists of the subsystems load here.
