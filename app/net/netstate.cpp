@@ -72,10 +72,20 @@ NetTransport defaultTransport() {
         a->ffnSetAccessLevel(&id, &lv, &result);
         return result;
     };
-    // The library has no per-connection user and no close of one
-    // connection yet: these answer "not done".
-    t.setClientUser = [](int32_t, int32_t, int32_t, int32_t) { return int32_t{1}; };
-    t.closeClient = [](int32_t) { return int32_t{1}; };
+    t.setClientUser = [](int32_t clientId, int32_t userId, int32_t groupId, int32_t flags) {
+        const StrovaneApi* a = lib();
+        if (!a) return int32_t{1};
+        int32_t id = clientId, u = userId, g = groupId, f = flags, result = 1;
+        a->ffnSetClientUser(&id, &u, &g, &f, &result);
+        return result;
+    };
+    t.closeClient = [](int32_t clientId) {
+        const StrovaneApi* a = lib();
+        if (!a) return int32_t{1};
+        int32_t id = clientId, result = 1;
+        a->ffnCloseClient(&id, &result);
+        return result;
+    };
     t.fetch = [](int32_t seq, int32_t length, int32_t& code, int32_t& value, std::string& data) {
         const StrovaneApi* a = lib();
         if (!a) return false;
