@@ -73,7 +73,9 @@ TEST_F(NetRights, WritersTouchOnlyStoredFiles) {
                             Target{"a form", ids_[2]}}) {
         SCOPED_TRACE(t.name);
         const int32_t h = p.upload(2, t.id, 3);
-        if (h != 0) EXPECT_EQ(p.upload(10, h, 3, "abc"), 0);
+        if (h != 0) {
+            EXPECT_EQ(p.upload(10, h, 3, "abc"), 0);
+        }
         EXPECT_EQ(p.upload(3, t.id, 0), 0);
     }
     EXPECT_EQ(fileBytes(), before);
