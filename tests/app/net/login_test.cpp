@@ -30,7 +30,7 @@
 
 namespace {
 
-const std::string S(1, kNetSep);
+const std::string Sep(1, kNetSep);
 constexpr const char* kLabel = "#test";
 
 class NetLoginTest : public kzmtest::PersistDbTest {
@@ -140,8 +140,8 @@ TEST_F(NetLoginTest, HandshakeCases) {
         {"protocol 299", wrongVersion, "error", -1, txtGet(1861, 3)},
         {"another edition", netCinfBasic(kLabel, "pro", "User 1", "Secret"), "error", -1,
          txtGet(1861, 4)},
-        {"basic too short", "basic" + S + kLabel, "error", -1, txtGet(1861, 5)},
-        {"login too short", "login" + S + "User 1", "error", -1, txtGet(1861, 5)},
+        {"basic too short", "basic" + Sep + kLabel, "error", -1, txtGet(1861, 5)},
+        {"login too short", "login" + Sep + "User 1", "error", -1, txtGet(1861, 5)},
         {"wrong password", netCinfBasic(kLabel, "", "User 1", "nope"), "login_info", -1, ""},
         {"inactive user", netCinfBasic(kLabel, "", "User 2", "pw2"), "login_info", -1, ""},
         {"the server's own user", netCinfBasic(kLabel, "", "Admin", "adminpw"), "login_info", -1, ""},
@@ -182,7 +182,7 @@ TEST_F(NetLoginTest, TheSameUserCannotLogInTwice) {
     basic(2, "User 1", "Secret");
     EXPECT_EQ(lastCcre(2).kind, "login_info");
     // The list offers only the free, active users that are not the server's.
-    EXPECT_TRUE(lastCcre(2).names.empty());
+    EXPECT_EQ(lastCcre(2).names, (std::vector<std::string>{"Nobody"}));
     netHandleEvent(102, 1, "?");
     basic(2, "User 1", "Secret");
     EXPECT_EQ(userOf(2), 1);
@@ -234,7 +234,7 @@ TEST_F(NetLoginTest, OnlyCinfPassesBeforeTheLoginAndTheThirdViolationCloses) {
     counter = &actions;
     netCommandHooks().doDbAction = [](int32_t, const std::string&, int32_t) { ++*counter; };
     connect(1);
-    message(1, "DBAC1" + S + "new_root");
+    message(1, "DBAC1" + Sep + "new_root");
     message(1, "TIME");
     EXPECT_EQ(actions, 0);
     EXPECT_TRUE(sent[1].empty());  // no TIME answer either
@@ -244,7 +244,7 @@ TEST_F(NetLoginTest, OnlyCinfPassesBeforeTheLoginAndTheThirdViolationCloses) {
     // A logged-in client's DBAC runs; its second CINF is refused.
     connect(2);
     basic(2, "User 1", "Secret");
-    message(2, "DBAC7" + S + "new_root");
+    message(2, "DBAC7" + Sep + "new_root");
     EXPECT_EQ(actions, 1);
     basic(2, "Nobody", "pw3");
     EXPECT_EQ(userOf(2), 1);
