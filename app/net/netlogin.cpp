@@ -193,9 +193,9 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
             if (u.loggedIn == 0 && u.active == 1 && i != CurrentUserIndex) names.push_back(u.login);
         }
     }
-    // A login attempt with a password that failed counts (the first CINF
-    // with an empty login only asks for the list).
-    if (!login.empty()) ++e->failedLogins;
+    // Every refused login counts, the first CINF that only asks for the
+    // list too, so that a client answering with empty logins is bounded.
+    ++e->failedLogins;
     NetToClient(clientId, "CCRE", netCcreLoginInfo(ParGet(Head.props, "login_greeting"), names));
     if (e->failedLogins >= kNetMaxFailedLogins) closeClient(*e, "too many failed logins");
 }
