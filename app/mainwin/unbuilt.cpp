@@ -10,6 +10,7 @@
 #include "core/textable.h"
 #include "mainwin/mainform.h"
 #include "core/codec.h"
+#include "persist/nethooks.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ std::vector<UnbuiltItem> defaultRows() {
     return {
         // File menu.
         {"mnuFile2 2", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(2); }, 0},
-        {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1},
+        // Sharing's wizard (local mode) is not there yet; stopping is.
+        {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1,
+         [](MainForm&) { return neNetMode() == kNetLocal; }},
         {"mnuIm2 0", [](MainForm& m) -> QAction& { return m.mnuIm2.Item(0); }, 2},
         {"mnuEx2 2", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(2); }, 5},
         {"mnuEx2 3", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(3); }, 5},

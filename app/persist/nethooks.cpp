@@ -1,6 +1,8 @@
 // Defaults of the network hooks: a local session.
 #include "nethooks.h"
 
+std::string NetConnectionParSS;
+
 namespace {
 
 NetHooks defaultNetHooks() {

@@ -40,5 +40,11 @@ NetHooks& netHooks();
 // Puts the defaults back (tests).
 void netHooksReset();
 
+// The last successful client connection: a parameter string with the keys
+// "port", "address", "login" and "pass", rewritten at every successful
+// connect and read by the reconnect page. Kept in memory only: never
+// written to the options file or logged.
+extern std::string NetConnectionParSS;
+
 // Shorthands over netHooks().
 int neNetMode();

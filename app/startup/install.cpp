@@ -45,6 +45,7 @@
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/intro.h"
+#include "startup/netinstall.h"
 #include "startup/options.h"
 #include "startup/scriptlaunchers.h"
 #include "startup/sequence.h"
@@ -150,4 +151,6 @@ void suInstallProgram() {
     // closing steps save the user's word list.
     mlInstallMail();
     mainWinHooks().saveSpellDictionary = SaveTahSpell;
+    // Sharing and connecting: the network layer and its window hooks.
+    suInstallNetwork();
 }

@@ -56,6 +56,7 @@
 #include "startup/options.h"
 #include "export/catalog.h"
 #include "import/formats.h"
+#include "net/netqueue.h"
 #include "startup/welcome.h"
 #include "views/names.h"
 
@@ -177,6 +178,8 @@ void suMain(const QStringList& args) {
     suApplyWindowSettings(false);
     // 19.
     mwBuildMainWindow();
+    // The network's callback path, once the main window exists.
+    netInit();
     suCheckCharsetMenu();
     suBuildRecentMenu();
     // 20. The catalogs and lists of the subsystems load here.

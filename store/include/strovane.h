@@ -187,6 +187,13 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *   ffnToClient(&id, data, &len, &result): a message to a logged-in client.
  *   ffnSetAccessLevel(&id, &level, &result): level 1 lets a logged-in client
  *     read elements, layouts, types and records and upload; 0 refuses it.
+ *   ffnSetClientUser(&id, &userId, &groupId, &flags, &result): the database
+ *     user the program logged the connection in as. From then on a record
+ *     element is served to it only when that user may read it (unless flags
+ *     bit 1, full read), record information answers for that user and group
+ *     whatever the request names, and uploads and deletes need flags bit 2
+ *     (may write). Clients rewrite or delete stored-file elements only.
+ *   ffnCloseClient(&id, &result): closes a connection (event 102 follows).
  *   ffnConnect(host, &hostLen, password, &passLen, &port, &result): connects
  *     (time-out 5 s) and starts client mode: element reads go to the server.
  *     A server whose certificate differs from the one pinned at the first
@@ -322,6 +329,9 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
                           int32_t* result))                                       \
     X(void, ffnSetAccessLevel, (int32_t* clientId, int32_t* level,               \
                                 int32_t* result))                                 \
+    X(void, ffnSetClientUser, (int32_t* clientId, int32_t* userId,               \
+                               int32_t* groupId, int32_t* flags, int32_t* result)) \
+    X(void, ffnCloseClient, (int32_t* clientId, int32_t* result))                 \
     X(void, ffnConnect, (const char* host, int32_t* hostLength,                  \
                          const char* password, int32_t* passwordLength,           \
                          int32_t* port, int32_t* result))                         \

@@ -49,6 +49,18 @@ STROVANE_API void ffnSetAccessLevel(int32_t* clientId, int32_t* level, int32_t* 
     guarded("ffnSetAccessLevel", [&] { *result = flnSetAccessLevel(*clientId, *level); });
 }
 
+STROVANE_API void ffnSetClientUser(int32_t* clientId, int32_t* userId, int32_t* groupId,
+                                   int32_t* flags, int32_t* result) {
+    *result = 1;
+    guarded("ffnSetClientUser",
+            [&] { *result = flnSetClientUser(*clientId, *userId, *groupId, *flags); });
+}
+
+STROVANE_API void ffnCloseClient(int32_t* clientId, int32_t* result) {
+    *result = 1;
+    guarded("ffnCloseClient", [&] { *result = flnCloseClient(*clientId); });
+}
+
 STROVANE_API void ffnConnect(const char* host, int32_t* /*hostLength*/, const char* password,
                              int32_t* /*passwordLength*/, int32_t* port, int32_t* result) {
     *result = 1;

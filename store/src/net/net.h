@@ -25,6 +25,12 @@ int32_t flnDisShare();
 int32_t flnToClient(int32_t clientId, std::string_view data);
 int32_t flnSetAccessLevel(int32_t clientId, int32_t level);
 bool flnServerRunning();
+// The database user of a logged-in connection (flags: 1 full read, 2 may
+// write); 1 when there is no such connection.
+int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int32_t flags);
+// Asks the server thread to close a connection (event 102 follows); 1 when
+// there is no such connection.
+int32_t flnCloseClient(int32_t clientId);
 
 // Client role (`ffnConnect`, `ffnDisConnect`, `ffnToServer`, `ffnFileOperation`).
 int32_t flnConnect(const std::string& host, std::string_view password, uint16_t port);

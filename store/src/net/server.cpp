@@ -79,7 +79,39 @@ struct ServerConn {
     Clock::time_point lastThrottle{};
     std::array<std::optional<Upload>, kUpMaxSlots> uploads;
     bool closeNow = false;
+    // The database user the program logged this connection in as: record
+    // elements and record information are answered for that user only.
+    std::atomic<bool> userSet{false};
+    std::atomic<int32_t> userId{0};
+    std::atomic<int32_t> groupId{0};
+    std::atomic<int32_t> userFlags{0};
+    // Set by the program's thread (flnCloseClient); the server thread closes.
+    std::atomic<bool> closeRequested{false};
 };
+
+// Flags of flnSetClientUser.
+constexpr int32_t kUserFullRead = 1;
+constexpr int32_t kUserMayWrite = 2;
+
+// Whether the connection's user may read record element id (always true
+// for other elements, for full read and before a user is set). Callers hold
+// the database lock.
+bool userMayRead(const ServerConn& c, int32_t id) {
+    if (!c.userSet.load() || (c.userFlags.load() & kUserFullRead) != 0) return true;
+    if (static_cast<uint32_t>(flnLocalElType(id)) != kTypeRecord) return true;
+    return flnLocalRecInfo(id, c.groupId.load(), c.userId.load()) != 0;
+}
+
+// Whether the connection may write (upload or delete).
+bool mayWrite(const ServerConn& c) {
+    return !c.userSet.load() || (c.userFlags.load() & kUserMayWrite) != 0;
+}
+
+// Only stored-file elements may be rewritten or deleted by a client.
+bool isStoredFile(int32_t id) {
+    const auto t = static_cast<uint32_t>(flnLocalElType(id));
+    return t == kTypeFileRaw || t == kTypeFileCompressed;
+}
 
 enum class Flag { running, stopRequested, stopping };
 
@@ -150,7 +182,8 @@ void replyToReq(ServerConn& c, int32_t id) {
             flTrace("ffnReplyToReq 2: ID:%u", static_cast<uint32_t>(id));
             uint32_t size = 0;
             int32_t sum = 0;
-            if (canRead(c) && id != 0 && flIsOpen() && flReadEl(id, size) == ReadStatus::ok) {
+            if (canRead(c) && id != 0 && flIsOpen() && userMayRead(c, id) &&
+                flReadEl(id, size) == ReadStatus::ok) {
                 const uint8_t* data = st().buf.data();
                 sum = static_cast<int32_t>(flByteSum(data, size));
                 flnPut32(reply, sum);
@@ -210,8 +243,12 @@ void replyRecInfo(ServerConn& c, std::string_view p) {
     int32_t folder = 0;
     if (canRead(c)) {
         DbHold hold;
-        if (hold.held && flIsOpen())
-            folder = flnLocalRecInfo(flnGet32(p, 0), flnGet32(p, 4), flnGet32(p, 8));
+        // A connection with a user answers for that user, whatever the
+        // request names.
+        const bool own = c.userSet.load();
+        const int32_t group = own ? c.groupId.load() : flnGet32(p, 4);
+        const int32_t user = own ? c.userId.load() : flnGet32(p, 8);
+        if (hold.held && flIsOpen()) folder = flnLocalRecInfo(flnGet32(p, 0), group, user);
     }
     sendInt(c, kReplyRecInfo, folder);
 }
@@ -323,6 +360,7 @@ int32_t storeUpload(const Upload& u) {
     if (u.target == 0) return flCreateEl(bytes, static_cast<uint32_t>(content.size()));
     LayoutFields f;
     if (!flGetLayout(u.target, f) || f.address == 0 || f.parent != 0) return 0;
+    if (!isStoredFile(u.target)) return 0;
     std::string why;
     if (!flCheckChain(u.target, why)) return 0;
     flUpdateChain(u.target, bytes, static_cast<uint32_t>(content.size()));
@@ -335,6 +373,7 @@ int32_t deleteElement(int32_t id) {
     CheckLayoutSpace();
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return 0;
+    if (!isStoredFile(id)) return 0;
     return flDeleteEl(id) ? id : 0;
 }
 
@@ -345,7 +384,7 @@ void handleUpload(ServerConn& c, std::string_view p) {
     }
     const int32_t op = flnGet32(p, 0), word = flnGet32(p, 4), size = flnGet32(p, 8);
     // Uploads and deletes write the database: they need the read level too.
-    const bool allowed = canRead(c);
+    const bool allowed = canRead(c) && mayWrite(c);
     switch (op) {
         case kUpCreate:
         case kUpUpdate: {
@@ -628,6 +667,7 @@ void serverThread() {
                 c->tls->pending())
                 keep = serveConn(*c);
             if (keep && !c->loggedIn && now > c->deadline) keep = false;
+            if (keep && c->closeRequested.load()) keep = false;
             if (!keep) closeConn(c);
         }
     }
@@ -757,6 +797,31 @@ int32_t flnSetAccessLevel(int32_t clientId, int32_t level) {
     if (!c) return 1;
     c->level = level;
     return send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0") ? 0 : 1;
+}
+
+int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int32_t flags) {
+    auto c = findClient(clientId);
+    if (!c) return 1;
+    c->userId = userId;
+    c->groupId = groupId;
+    c->userFlags = flags;
+    c->userSet = true;
+    return 0;
+}
+
+int32_t flnCloseClient(int32_t clientId) {
+    std::shared_ptr<ServerConn> c;
+    {
+        std::lock_guard lock(sv().m);
+        if (!sv().running) return 1;
+        for (auto& x : sv().conns)
+            if (x->id == clientId) c = x;
+    }
+    if (!c) return 1;
+    c->closeRequested = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] auto r = ::write(sv().wakeFd, &one, sizeof one);
+    return 0;
 }
 
 void flnSetLoopbackOnly(bool on) { gLoopbackOnly = on; }

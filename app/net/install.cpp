@@ -1,0 +1,38 @@
+// The network layer's registrations into the lower layers (see install.h).
+#include "net/install.h"
+
+#include "actions/actionhooks.h"
+#include "persist/dbsession.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+
+void netInstallHooks() {
+    NetHooks& h = netHooks();
+    h.netMode = [] { return static_cast<int>(netMode()); };
+    h.netToOther = [](int32_t source, const std::string& command, const std::string& text) {
+        if (netMode() == kNetServer) NetToOther(source, command, text);
+    };
+    h.share = [](int32_t port) { netShare(port); };
+    dbSessionHooks().netStop = [] { return netStop(); };
+    frontHooks().netConnect = [](const std::string& host, int32_t port, const std::string& login,
+                                 const std::string& password, bool quiet) {
+        netConnect(host, port, login, password, quiet);
+    };
+    actionHooks().askServer = [](int32_t waitCode, const std::string& replyCommand,
+                                 const std::string& request, const std::string& text,
+                                 int32_t timeoutMs, std::string& reply) {
+        if (netMode() != kNetClient) return false;
+        const int32_t wait = netWaitAdd(waitCode, replyCommand, -1, timeoutMs);
+        if (netToServer(request, text) != 0) {
+            netWaitDrop(wait);
+            return false;
+        }
+        if (netWaitFor(wait) != 1) return false;
+        reply = netQueueState().lastReply;
+        return true;
+    };
+}

@@ -1,0 +1,117 @@
+// The dispatcher of the library's notices (see netdispatch.h).
+#include "net/netdispatch.h"
+
+#include <QDate>
+#include <QTime>
+
+#include "core/datetext.h"
+#include "core/dblog.h"
+#include "persist/dbsession.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/storedfiles.h"
+#include "net/netlogin.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+
+NetCommandHooks& netCommandHooks() {
+    static NetCommandHooks h;
+    return h;
+}
+
+void netDispatch(int32_t seq, int32_t length) {
+    int32_t code = 0, value = 0;
+    std::string data;
+    if (length < 0) length = 0;
+    if (!netTransport().fetch(seq, length, code, value, data)) return;
+    netHandleEvent(code, value, data);
+}
+
+void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
+    const std::string shown = netRedact(data);
+    txtDebugLog("Net MSG Received: " + std::to_string(code) + ", " + shown.substr(0, 50), "NET");
+    txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + shown, "net");
+    netAnswerWaits(code, value, data);
+    switch (code) {
+        case 100:
+            NetState.serverReadyText = data;
+            if (const auto& caption = dbSessionHooks().setCaption) caption();
+            break;
+        case 101:
+            netClientConnected(value, data);
+            break;
+        case 102:
+            netClientDisconnected(value);
+            break;
+        case 202:
+            if (NetState.mode == kNetClient) netConnectionLost();
+            break;
+        case 300:
+            netRouteMessage(value, data);
+            break;
+        case 402:
+        case 403: {
+            const auto id = netNumberIn(data, 1, INT32_MAX);
+            if (!id) break;
+            neFileElementChanged(*id, QString());
+            NetToOther(value, "DBCH", netKindText("file_changed", {std::to_string(*id)}));
+            break;
+        }
+        default:
+            break;
+    }
+    if (value >= 1) {
+        const int32_t index = netClientIndex(value);
+        if (index >= 0) {
+            NetClientEntry& e = NetState.clients[static_cast<size_t>(index)];
+            e.lastMessage = netWindowHooks().timeOfDay();
+            ++e.messageCount;
+            netWindowHooks().clientRow(e.clientId, e.lastMessage, e.messageCount);
+        }
+    }
+}
+
+void netRouteMessage(int32_t value, const std::string& data) {
+    const NetMessage m = netParseMessage(data);
+    const std::string& command = m.command;
+    // Each client passes the server's gate of its own login.
+    if (NetState.mode == kNetServer && value >= 1 &&
+        !netServerGate(netClientIndex(value), command))
+        return;
+    // Without a user of its own this instance handles only the handshake.
+    if (CurrentUserIndex < 0 && command != "CINF" && command != "CCRE") return;
+    const std::string& rest = m.data;
+    if (command == "TIME") {
+        if (NetState.mode == kNetClient) return;  // a reply; the wait took it
+        const QTime t = QTime::currentTime();
+        NetToClient(value, "TIME", ieTimeText(t.hour(), t.minute(), t.second()));
+    } else if (command == "DATE") {
+        if (NetState.mode == kNetClient) return;  // a reply; the wait took it
+        const QDate d = QDate::currentDate();
+        NetToClient(value, "DATE",
+                    netDateReplyData(d.year(), d.month(), d.day(), glShortDateText(d)));
+    } else if (command == "CLOS") {
+        NetState.closFlag = true;
+    } else if (command == "DBAC") {
+        int32_t request = 0;
+        std::string action;
+        netParseDbac(rest, request, action);
+        if (auto fn = netCommandHooks().doDbAction) fn(value, action, request);
+    } else if (command == "DBCH") {
+        if (auto fn = netCommandHooks().onChange) fn(value, rest);
+    } else if (command == "CNAM") {
+        NetToClient(value, "FAIL", kNetFailText);
+    } else if (command == "CINF") {
+        netOnClientInfo(netClientIndex(value), rest);
+    } else if (command == "DONE") {
+        if (auto fn = netCommandHooks().onDone) fn(rest);
+    } else if (command == "CCRE") {
+        NetState.ccreText = rest;
+    } else if (command == "PING") {
+        if (NetState.mode == kNetClient)
+            netToServer("PING", std::to_string(netWindowHooks().shownRecordId()));
+    }
+}

@@ -1,0 +1,264 @@
+// Sharing, connecting and the network mode (see netshare.h).
+#include "net/netshare.h"
+
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/waitservice.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/editlocks.h"
+#include "persist/forms.h"
+#include "persist/head.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
+#include "persist/nethooks.h"
+#include "records/recevents.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+
+namespace {
+
+// Keeps the message loop running for seconds (steps of the bounded wait);
+// step, when given, is told the seconds passed after each step.
+template <typename Step>
+void pauseFor(double seconds, Step step) {
+    const double start = netNow();
+    while (netNow() - start < seconds) {
+        netQueueHooks().yield(50);
+        step(netNow() - start);
+    }
+}
+void pauseFor(double seconds) {
+    pauseFor(seconds, [](double) {});
+}
+
+void fail(int16_t id, int16_t line, const std::string& extra = {}) {
+    suMsgBox(txtGet(id, line) + extra, 48);
+}
+
+}  // namespace
+
+int16_t netMode() { return NetState.mode; }
+
+int32_t netClientCount() { return static_cast<int32_t>(NetState.clients.size()); }
+std::string netServerReadyText() { return NetState.serverReadyText; }
+std::string netServerAddress() { return NetState.hostText; }
+
+void netShowStatus() {
+    NetWindowHooks& w = netWindowHooks();
+    if (NetState.mode == kNetLocal) {
+        w.setShareItemCaption(txtGet(1850, 0));
+        w.hideNetWindow();
+    } else if (NetState.mode == kNetServer) {
+        w.setShareItemCaption(txtGet(1850, 1));
+    }
+    w.applyMenus();
+    if (const auto& caption = dbSessionHooks().setCaption) caption();
+}
+
+void netShare(int32_t port) {
+    if (!neIsAdmin(true)) return;
+    NetState.clients.clear();
+    if (!neSaveAll()) return;
+    neSetNetSecurityFolder();
+    const int32_t result = netTransport().share(netConnectionPassword(), port);
+    if (result > 0) {
+        suMsgBox(txtGet(1858, 0) + std::to_string(result), 48);
+        return;
+    }
+    NetState.mode = kNetServer;
+    netShowStatus();
+}
+
+void netStopShare() {
+    NetToOther(-1, "CLOS", "Closing");
+    pauseFor(0.2);
+    const int32_t result = netTransport().disShare();
+    if (result > 0) suMsgBox(txtGet(1858, 1) + std::to_string(result), 48);
+    pauseFor(0.5);
+    // Every client's user is logged out with the table.
+    for (const NetClientEntry& e : NetState.clients)
+        if (e.userIndex >= 0 && static_cast<size_t>(e.userIndex) < UserList.items.size())
+            UserList.items[static_cast<size_t>(e.userIndex)].loggedIn = 0;
+    NetState.clients.clear();
+    NetState.serverReadyText.clear();
+    if (const auto& update = netHooks().updateClientsList) update();
+    NetState.mode = kNetLocal;
+    netShowStatus();
+}
+
+bool netStop() {
+    switch (NetState.mode) {
+        case kNetServer:
+            if (!NetState.clients.empty()) {
+                const std::string q =
+                    glMsgArg(txtGet(1850, 3), std::to_string(NetState.clients.size()));
+                if (suMsgBox(q, 36) != 6) return false;
+            }
+            netStopShare();
+            return true;
+        case kNetClient:
+            netDisconnect();
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool netConnect(const std::string& host, int32_t port, const std::string& login,
+                const std::string& password, bool quiet) {
+    EditLockTable.busy.clear();
+    if (!netWindowHooks().closeDatabase()) return false;
+    NetState.hostText = host;
+    NetState.closFlag = false;
+    NetState.folderViewChoices.clear();
+    const std::string target = host.empty() ? std::string("127.0.0.1") : host;
+    neSetNetSecurityFolder();
+
+    int32_t wait = netWaitAdd(204, "lev0", 0, 5000);
+    txtDebugLog("ffnConnect");
+    const int32_t er = netTransport().connect(target, netConnectionPassword(), port);
+    txtDebugLog("er=" + std::to_string(er));
+    if (er >= 1) {
+        netWaitDrop(wait);
+        if (!quiet) fail(1858, 2);
+        return false;
+    }
+    auto giveUp = [] {
+        NetState.mode = kNetLocal;
+        netTransport().disConnect();
+        return false;
+    };
+    if (netWaitFor(wait) != 1) {
+        fail(1858, 3);
+        return giveUp();
+    }
+    NetState.ccreText.clear();
+    txtDebugLog("netToServer CINF");
+    wait = netWaitAdd(300, "CCRE", 0, 5000);
+    std::string user = login, pass = password;
+    netToServer("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", user, pass));
+    for (;;) {
+        if (netWaitFor(wait) != 1) {
+            if (!quiet) fail(1858, 3);
+            return giveUp();
+        }
+        const NetCcre c = netParseCcre(NetState.ccreText);
+        if (c.kind == "login_info") {
+            ParSet(Head.props, "login_greeting", c.greeting);
+            ParSet(Head.props, "login_hide_list", "0");
+            if (!c.names.empty()) {
+                UserList.items.clear();
+                for (const std::string& n : c.names) {
+                    UserRec u;
+                    u.login = n;
+                    u.active = 1;
+                    UserList.items.push_back(u);
+                }
+                UserList.count = static_cast<int32_t>(UserList.items.size());
+            }
+            if (!neShowLoginDialog(user, pass, false)) return giveUp();
+            NetState.userName = user;
+            NetState.ccreText.clear();
+            wait = netWaitAdd(300, "CCRE", 0, 5000);
+            netToServer("CINF", netCinfLogin(user, pass));
+            continue;
+        }
+        if (c.kind == "error") {
+            suMsgBox(txtGet(1861, 0) + "\r\n" + c.reason, 48);
+            return giveUp();
+        }
+        if (c.kind == "welcome") {
+            CurrentUserIndex = c.userIndex;
+            NetState.serverUserIndex = c.serverUserIndex;
+            NetState.userName = user;
+            if (!netReadDatabaseHead()) return giveUp();
+            // The records being edited are held by the server's user.
+            const int32_t holder =
+                c.serverUserIndex >= 0 && static_cast<size_t>(c.serverUserIndex) < UserList.items.size()
+                    ? UserList.items[static_cast<size_t>(c.serverUserIndex)].id
+                    : 0;
+            size_t start = 0;
+            const std::string& ids = c.busyIds;
+            while (start < ids.size()) {
+                size_t at = ids.find(' ', start);
+                if (at == std::string::npos) at = ids.size();
+                if (const auto id = netNumberIn(ids.substr(start, at - start), 1, INT32_MAX))
+                    neLockRecord(holder, *id);
+                start = at + 1;
+            }
+            NetConnectionParSS.clear();
+            ParSet(NetConnectionParSS, "port", std::to_string(port));
+            ParSet(NetConnectionParSS, "address", host);
+            ParSet(NetConnectionParSS, "login", user);
+            ParSet(NetConnectionParSS, "pass", pass);
+            return true;
+        }
+        // Another reply: wait again (no wait is registered, so this ends).
+    }
+}
+
+bool netReadDatabaseHead() {
+    NetState.mode = kNetClient;
+    int16_t quiet = -1, keep = 0;
+    if (neLoadHead(Head) == 0 || neLoadAllFR(quiet, keep) == 0) {
+        suMsgBox("Connected, but cannot read database head. Disconnecting", 0);
+        return false;
+    }
+    NoDatabaseOpen = false;
+    neSetUserGroupIndexes();
+    if (CurrentUserIndex >= 0 && static_cast<size_t>(CurrentUserIndex) < UserList.items.size()) {
+        UserRec& u = UserList.items[static_cast<size_t>(CurrentUserIndex)];
+        u.loggedIn = -1;
+        CurrentGroupIndex = u.groupIndex;
+    }
+    neLoadGroupAbilities();
+    txtDebugLog("Checking icons...");
+    for (const std::string& code : Head.iconCodes)
+        if (!code.empty()) netWindowHooks().ensureMenuIcon(code);
+    neLoadStaticVars();
+    netWindowHooks().prepareWorkMode();
+    netShowStatus();
+    neRunStartupTimers();
+    return true;
+}
+
+void netDisconnect() {
+    if (!frLeaveRecord(0)) return;
+    const std::string text = txtGet(1857, 4);
+    mwProgress(20, text, true);
+    pauseFor(0.5);
+    const int32_t wait = netWaitAdd(202, "", 0, 5000);
+    if (netTransport().disConnect() == 0)
+        netWaitFor(wait);
+    else
+        netWaitDrop(wait);
+    pauseFor(1.5, [&text](double s) { mwProgress(20 + 40 * s, text); });
+    mwProgress(200, "");
+    NetState.mode = kNetLocal;
+    netShowStatus();
+}
+
+void netConnectionLost() {
+    NetState.mode = kNetLocal;
+    NetWindowHooks& w = netWindowHooks();
+    if (ClosingDepth <= 0) {
+        neCloseDB();
+        w.setNoDatabaseState();
+        if (NetState.closFlag)
+            suMsgBox(txtGet(1851, 3), 48);
+        else
+            w.setShowAutoReconnect(1);
+    }
+    w.unloadAllForms();
+    if (w.showAutoReconnect() == 1) w.setShowAutoReconnect(2);
+    netShowStatus();
+}

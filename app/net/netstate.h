@@ -1,0 +1,113 @@
+// The state of the network layer: the instance's mode, the server's client
+// table, the client's connection values, and the hooks through which it
+// reaches the store library's transport and the windows above it. The
+// defaults of the transport call the library; the defaults of the window
+// hooks do nothing (a windowless host runs on them).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One connected client, on the server (in connection order).
+struct NetClientEntry {
+    int32_t clientId = 0;
+    std::string connectTime;   // time of day of event 101
+    int32_t messageCount = 0;
+    std::string lastMessage;   // time of day of the last event ("" until one)
+    int32_t userIndex = -1;    // -1 until logged in
+    std::string peer;          // the peer's address
+    double connectedAt = 0;    // clock seconds of event 101
+    int32_t violations = 0;    // messages refused before or against the login
+    int32_t failedLogins = 0;
+};
+
+struct NetStateRec {
+    int16_t mode = 0;                      // kNetLocal, kNetServer, kNetClient
+    std::vector<NetClientEntry> clients;   // server: the client table
+    std::string serverReadyText;           // server: event 100's text
+    std::string hostText;                  // client: the host asked for
+    int32_t serverUserIndex = -1;          // client: the server's own user
+    std::string ccreText;                  // client: the last CCRE's data
+    bool closFlag = false;                 // client: a "CLOS" arrived
+    std::string userName;                  // client: the login in use
+    std::string folderViewChoices;         // client: per-folder view choices
+    // Password checks per peer address: the clock seconds of the recent ones.
+    std::vector<std::pair<std::string, double>> passwordChecks;
+};
+extern NetStateRec NetState;
+// Empties the state (tests; sharing stopped).
+void netStateReset();
+
+// The store library's transport. Each answers the library's result (0 ok).
+struct NetTransport {
+    std::function<int32_t(const std::string& password, int32_t port)> share;
+    std::function<int32_t()> disShare;
+    std::function<int32_t(const std::string& host, const std::string& password, int32_t port)>
+        connect;
+    std::function<int32_t()> disConnect;
+    std::function<int32_t(int32_t clientId, const std::string& data)> toClient;
+    std::function<int32_t(const std::string& data)> toServer;
+    std::function<int32_t(int32_t clientId, int32_t level)> setAccessLevel;
+    // Sets the user a logged-in connection reads for (rights of records).
+    std::function<int32_t(int32_t clientId, int32_t userId, int32_t groupId, int32_t flags)>
+        setClientUser;
+    // Closes a client's connection (event 102 follows).
+    std::function<int32_t(int32_t clientId)> closeClient;
+    // Fetches event seq: false when the library has no such event.
+    std::function<bool(int32_t seq, int32_t length, int32_t& code, int32_t& value,
+                       std::string& data)>
+        fetch;
+    // Hands the head as clients may see it (no passwords) to the library.
+    std::function<void(const std::string& image)> setPublicHead;
+};
+NetTransport& netTransport();
+void netTransportReset();
+
+// What the network needs of the main window and the other windows.
+struct NetWindowHooks {
+    // The main window's ShowAutoReconnectForm (0, 1, 2).
+    std::function<int32_t()> showAutoReconnect = [] { return 0; };
+    std::function<void(int32_t)> setShowAutoReconnect = [](int32_t) {};
+    // True while the main window prepares its working state.
+    std::function<bool()> preparingWorkMode = [] { return false; };
+    // The main window's ServerBlocked flag (set by "msg" notices).
+    std::function<void(bool)> setServerBlocked = [](bool) {};
+    // Unloads every secondary window.
+    std::function<void()> unloadAllForms = [] {};
+    // The caption of the File menu's share item (item 4).
+    std::function<void(const std::string&)> setShareItemCaption = [](const std::string&) {};
+    // Hides the network window.
+    std::function<void()> hideNetWindow = [] {};
+    // mwApplyFileMenuRights and mwEnableMenus with -1.
+    std::function<void()> applyMenus = [] {};
+    // Prepares the main window's working state (mwPrepareWorkMode 0).
+    std::function<void()> prepareWorkMode = [] {};
+    // The main window without a database (mwSetNoDatabaseState).
+    std::function<void()> setNoDatabaseState = [] {};
+    // Closes the open database from the windows (cmdCloseDatabase); false
+    // when refused. Default: neCloseDB.
+    std::function<bool()> closeDatabase;
+    // Makes sure the menu image list holds the icon.
+    std::function<void(const std::string& code)> ensureMenuIcon = [](const std::string&) {};
+    // Shows a client's last-message time and count in its row ("clie" + id).
+    std::function<void(int32_t clientId, const std::string& time, int32_t count)> clientRow =
+        [](int32_t, const std::string&, int32_t) {};
+    // The build label of this program (the splash window's).
+    std::function<std::string()> buildLabel;
+    // The id of the record shown in the main window (0 none).
+    std::function<int32_t()> shownRecordId = [] { return 0; };
+    // The current time of day as text (the table's times).
+    std::function<std::string()> timeOfDay;
+    // Seconds since midnight (the "welcome" timer field).
+    std::function<double()> secondsSinceMidnight;
+};
+NetWindowHooks& netWindowHooks();
+void netWindowHooksReset();
+
+// The options key and default of the password the library's own login
+// packet carries.
+inline constexpr const char* kNetPasswordKey = "net_password";
+inline constexpr const char* kNetPasswordDefault = "qmp_r4";
+std::string netConnectionPassword();

@@ -1,0 +1,94 @@
+// Acceptance check of sharing as a user meets it in the running program:
+// the database is shared (by the "share" action: the share wizard belongs
+// to a later version), a kzm-nethost process connects over 127.0.0.1 and
+// logs in as "User 1"; the caption counts the client and File > Stop
+// sharing, answered Yes, ends the share and the client's connection. See
+// docs/acceptance.md.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "actions/actionline.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/userpass.h"
+#include "responder.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+bool netWaitUntil(const std::function<bool()>& done, int seconds = 15) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > seconds * 1000) return false;
+        settle(50);
+    }
+    return true;
+}
+
+TEST(Accept, ShareAClientLogsInAndStopSharing) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_GE(UserList.items.size(), 2u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword("pw-one");
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 tcp = probe.serverPort();
+    probe.close();
+    const int32_t port = ((tcp & 0xFF) << 8) | (tcp >> 8);
+    RecordRec record;
+    bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
+    ASSERT_EQ(netMode(), kNetServer);
+    settle(300);
+    shot("net-shared");
+
+    QProcess host;
+    std::string out;
+    QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                     [&] { out += host.readAllStandardOutput().toStdString(); });
+    host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    const std::string pins = acc::runPaths().home.toStdString() + "/hostpins";
+    host.write(("label " + netWindowHooks().buildLabel() + "\nsecurity " + pins +
+                "\nconnect 127.0.0.1\t" + std::to_string(port) + "\tUser 1\tpw-one\n")
+                   .c_str());
+    ASSERT_TRUE(netWaitUntil([&] { return out.find("CONNECTED") != std::string::npos; })) << out;
+    ASSERT_TRUE(netWaitUntil(
+        [&] { return m.windowTitle().contains(QStringLiteral(" - Server(1):")); }))
+        << m.windowTitle().toStdString();
+    shot("net-client-logged-in");
+
+    QAction* stop = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(1850, 1))});
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(stop->isEnabled());
+    acc::AnswerEverything::current().messageAnswer = vbYes;
+    stop->trigger();
+    acc::AnswerEverything::current().messageAnswer = 0;
+    settle(300);
+    shot("net-share-stopped");
+    EXPECT_EQ(netMode(), kNetLocal);
+    EXPECT_FALSE(m.windowTitle().contains(QStringLiteral("Server(")));
+    EXPECT_TRUE(netWaitUntil([&] { return out.find("EVENT 202 ") != std::string::npos; })) << out;
+    EXPECT_NE(out.find("CLOSClosing"), std::string::npos) << out;
+    host.write("quit\n");
+    if (!host.waitForFinished(5000)) host.kill();
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// The server's admission and login, its gate for clients that have not
+// logged in, the attempt limits and the redaction of passwords, on a
+// temporary database with a fake transport that records what is sent.
+//
+// Users (position: login, password, active, group):
+//   0 Admin  "adminpw" active, group Full (3) - the server's own user
+//   1 User 1 "Secret"  active, group Read (1)
+//   2 User 2 "pw2"     inactive, group Read
+//   3 Nobody "pw3"     active, group None (0)
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "net/netdispatch.h"
+#include "net/netlogin.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+#include "persist/editlocks.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/userpass.h"
+#include "fake_services.h"
+#include "persist_fixture.h"
+
+namespace {
+
+const std::string Sep(1, kNetSep);
+constexpr const char* kLabel = "#test";
+
+class NetLoginTest : public kzmtest::PersistDbTest {
+protected:
+    void SetUp() override {
+        PersistDbTest::SetUp();
+        netStateReset();
+        netQueueReset();
+        netQueueHooks().now = [this] { return clock; };
+        NetTransport& t = netTransport();
+        t.toClient = [this](int32_t id, const std::string& text) {
+            sent[id].push_back(text);
+            return int32_t{0};
+        };
+        t.setAccessLevel = [this](int32_t id, int32_t level) {
+            levels[id] = level;
+            return int32_t{0};
+        };
+        t.setClientUser = [this](int32_t id, int32_t user, int32_t group, int32_t flags) {
+            clientUsers[id] = {user, group, flags};
+            return int32_t{0};
+        };
+        t.closeClient = [this](int32_t id) {
+            closed.push_back(id);
+            return int32_t{0};
+        };
+        netWindowHooks().buildLabel = [] { return std::string(kLabel); };
+        addGroup(1, 3);
+        addGroup(2, 1);
+        addGroup(3, 0);
+        addUser(10, "Admin", "adminpw", 1, 1);
+        addUser(11, "User 1", "Secret", 1, 2);
+        addUser(12, "User 2", "pw2", 0, 2);
+        addUser(13, "Nobody", "pw3", 1, 3);
+        CurrentUserIndex = 0;
+        UserList.items[0].loggedIn = -1;
+        NetState.mode = kNetServer;
+    }
+    void TearDown() override {
+        netTransportReset();
+        netWindowHooksReset();
+        netQueueHooksReset();
+        netStateReset();
+        PersistDbTest::TearDown();
+    }
+
+    void addGroup(int32_t id, int16_t access) {
+        GroupRec g;
+        g.id = id;
+        g.access = access;
+        GroupList.items.push_back(g);
+        GroupList.count = static_cast<int32_t>(GroupList.items.size());
+    }
+    void addUser(int32_t id, const std::string& login, const std::string& password,
+                 int32_t active, int32_t groupId) {
+        UserRec u;
+        u.id = id;
+        u.login = login;
+        u.password = neHashPassword(password);
+        u.active = active;
+        u.groupId = groupId;
+        u.groupIndex = static_cast<int16_t>(groupId - 1);
+        UserList.items.push_back(u);
+        UserList.count = static_cast<int32_t>(UserList.items.size());
+    }
+
+    void connect(int32_t id, const std::string& peer = "127.0.0.1") {
+        netHandleEvent(101, id, peer);
+    }
+    void message(int32_t id, const std::string& text) { netHandleEvent(300, id, text); }
+    void basic(int32_t id, const std::string& login, const std::string& password,
+               const std::string& label = kLabel) {
+        message(id, "CINF" + netCinfBasic(label, "", login, password));
+    }
+    // The last CCRE sent to the client, parsed.
+    NetCcre lastCcre(int32_t id) {
+        for (auto it = sent[id].rbegin(); it != sent[id].rend(); ++it)
+            if (it->rfind("CCRE", 0) == 0) return netParseCcre(it->substr(4));
+        return {};
+    }
+    int32_t userOf(int32_t id) {
+        const int32_t index = netClientIndex(id);
+        return index < 0 ? -2 : NetState.clients[static_cast<size_t>(index)].userIndex;
+    }
+
+    double clock = 100.0;
+    std::map<int32_t, std::vector<std::string>> sent;
+    std::map<int32_t, int32_t> levels;
+    std::map<int32_t, std::vector<int32_t>> clientUsers;
+    std::vector<int32_t> closed;
+};
+
+TEST_F(NetLoginTest, HandshakeCases) {
+    struct Case {
+        const char* name;
+        std::string cinf;         // after "CINF"
+        std::string expectKind;   // of the CCRE answer
+        int32_t expectUser;       // the entry's user after it
+        std::string reason;       // "error": the reason's text
+    };
+    const std::string wrongVersion = netJoinFields({"basic", kLabel, "", "299", "", "User 1", "Secret"});
+    const Case cases[] = {
+        {"logs in", netCinfBasic(kLabel, "", "User 1", "Secret"), "welcome", 1, ""},
+        {"password in other case", netCinfBasic(kLabel, "", "user 1", "SECRET"), "welcome", 1, ""},
+        {"wrong build label", netCinfBasic("#other", "", "User 1", "Secret"), "error", -1,
+         txtGet(1861, 2)},
+        {"protocol 299", wrongVersion, "error", -1, txtGet(1861, 3)},
+        {"another edition", netCinfBasic(kLabel, "pro", "User 1", "Secret"), "error", -1,
+         txtGet(1861, 4)},
+        {"basic too short", "basic" + Sep + kLabel, "error", -1, txtGet(1861, 5)},
+        {"login too short", "login" + Sep + "User 1", "error", -1, txtGet(1861, 5)},
+        {"wrong password", netCinfBasic(kLabel, "", "User 1", "nope"), "login_info", -1, ""},
+        {"inactive user", netCinfBasic(kLabel, "", "User 2", "pw2"), "login_info", -1, ""},
+        {"the server's own user", netCinfBasic(kLabel, "", "Admin", "adminpw"), "login_info", -1, ""},
+        {"a level-0 group", netCinfBasic(kLabel, "", "Nobody", "pw3"), "login_info", -1, ""},
+        {"first free user", netCinfBasic(kLabel, "", "first_free_user", "Secret"), "welcome", 1, ""},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connect(id);
+        message(id, "CINF" + c.cinf);
+        const NetCcre answer = lastCcre(id);
+        EXPECT_EQ(answer.kind, c.expectKind);
+        EXPECT_EQ(userOf(id), c.expectUser);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(answer.reason, c.reason);
+        }
+        if (c.expectKind == "welcome") {
+            EXPECT_EQ(levels[id], 1);
+            EXPECT_EQ(answer.userIndex, 1);
+            EXPECT_EQ(answer.clientId, id);
+            EXPECT_EQ(answer.serverUserIndex, 0);
+            EXPECT_EQ(clientUsers[id], (std::vector<int32_t>{11, 2, 0}));  // read-only
+        } else {
+            EXPECT_EQ(levels.count(id), 0u);
+        }
+        netHandleEvent(102, id, "?");  // leaves; its user is free again
+        EXPECT_EQ(UserList.items[1].loggedIn, 0);
+        ++id;
+    }
+}
+
+TEST_F(NetLoginTest, TheSameUserCannotLogInTwice) {
+    connect(1);
+    basic(1, "User 1", "Secret");
+    ASSERT_EQ(userOf(1), 1);
+    connect(2);
+    basic(2, "User 1", "Secret");
+    EXPECT_EQ(lastCcre(2).kind, "login_info");
+    // The list offers only the free, active users that are not the server's.
+    EXPECT_EQ(lastCcre(2).names, (std::vector<std::string>{"Nobody"}));
+    netHandleEvent(102, 1, "?");
+    basic(2, "User 1", "Secret");
+    EXPECT_EQ(userOf(2), 1);
+}
+
+TEST_F(NetLoginTest, LoginInfoListsTheFreeUsersUnlessHidden) {
+    connect(1);
+    basic(1, "", "");
+    NetCcre info = lastCcre(1);
+    EXPECT_EQ(info.kind, "login_info");
+    EXPECT_EQ(info.names, (std::vector<std::string>{"User 1", "Nobody"}));
+    ParSet(Head.props, "login_hide_list", "1");
+    ParSet(Head.props, "login_greeting", "Welcome!");
+    basic(1, "", "");
+    info = lastCcre(1);
+    EXPECT_EQ(info.greeting, "Welcome!");
+    EXPECT_TRUE(info.names.empty());
+}
+
+TEST_F(NetLoginTest, FirstFreeUserNeverTakesPositionZero) {
+    UserList.items[0].loggedIn = 0;  // even when the first user is free
+    CurrentUserIndex = -1;
+    connect(1);
+    basic(1, "first_free_user", "adminpw");
+    EXPECT_EQ(lastCcre(1).kind, "login_info");  // it tried User 1's password
+    basic(1, "first_free_user", "Secret");
+    EXPECT_EQ(userOf(1), 1);
+}
+
+TEST_F(NetLoginTest, FailedLoginsAndPasswordChecksAreBounded) {
+    connect(1);
+    for (int i = 0; i < kNetMaxFailedLogins; ++i) basic(1, "User 1", "wrong");
+    EXPECT_EQ(closed, (std::vector<int32_t>{1}));
+    // Another connection from the same address: its checks per minute run
+    // out; the right password is then refused unchecked.
+    connect(2);
+    for (int i = 0; i < kNetMaxChecksPerMinute - kNetMaxFailedLogins; ++i)
+        message(2, "CINF" + netCinfLogin("x", "y"));
+    message(2, "CINF" + netCinfLogin("User 1", "Secret"));
+    EXPECT_EQ(userOf(2), -1);
+    clock += 61;  // a minute later it is checked again
+    message(2, "CINF" + netCinfLogin("User 1", "Secret"));
+    EXPECT_EQ(userOf(2), 1);
+}
+
+TEST_F(NetLoginTest, OnlyCinfPassesBeforeTheLoginAndTheThirdViolationCloses) {
+    int32_t actions = 0;
+    static int32_t* counter = nullptr;
+    counter = &actions;
+    netCommandHooks().doDbAction = [](int32_t, const std::string&, int32_t) { ++*counter; };
+    connect(1);
+    message(1, "DBAC1" + Sep + "new_root");
+    message(1, "TIME");
+    EXPECT_EQ(actions, 0);
+    EXPECT_TRUE(sent[1].empty());  // no TIME answer either
+    EXPECT_TRUE(closed.empty());
+    message(1, "DBCH" + netDbchRecFree(3));
+    EXPECT_EQ(closed, (std::vector<int32_t>{1}));
+    // A logged-in client's DBAC runs; its second CINF is refused.
+    connect(2);
+    basic(2, "User 1", "Secret");
+    message(2, "DBAC7" + Sep + "new_root");
+    EXPECT_EQ(actions, 1);
+    basic(2, "Nobody", "pw3");
+    EXPECT_EQ(userOf(2), 1);
+    EXPECT_EQ(NetState.clients[static_cast<size_t>(netClientIndex(2))].violations, 1);
+    netCommandHooks() = {};
+}
+
+TEST_F(NetLoginTest, AClientGoneFreesItsRecordsAndTellsTheOthers) {
+    connect(1);
+    basic(1, "User 1", "Secret");
+    connect(2);
+    neLockRecord(11, 40);
+    neLockRecord(10, 41);  // the server's own
+    neLockRecord(11, 42);
+    sent.clear();
+    netHandleEvent(102, 1, "?");
+    EXPECT_EQ(netClientIndex(1), -1);
+    EXPECT_EQ(neRecordLockUser(40), -1);
+    EXPECT_EQ(neRecordLockUser(42), -1);
+    EXPECT_EQ(neRecordLockUser(41), 10);
+    EXPECT_EQ(sent[2], (std::vector<std::string>{"DBCH" + netDbchRecFree(42),
+                                                 "DBCH" + netDbchRecFree(40)}));
+    EXPECT_TRUE(sent[1].empty());
+    EXPECT_NE(ParGet(Head.props, "alog").find(txtGet(6220, 3)), std::string::npos);
+}
+
+TEST_F(NetLoginTest, ALoginNotDoneInTimeIsClosed) {
+    connect(1);
+    connect(2);
+    basic(2, "User 1", "Secret");
+    clock += kNetLoginGraceSeconds - 1;
+    netCheckLoginTimeouts();
+    EXPECT_TRUE(closed.empty());
+    clock += 2;
+    netCheckLoginTimeouts();
+    netCheckLoginTimeouts();
+    EXPECT_EQ(closed, (std::vector<int32_t>{1}));
+}
+
+TEST_F(NetLoginTest, TheServerAnswersTimeDateAndCnam) {
+    connect(1);
+    basic(1, "User 1", "Secret");
+    sent.clear();
+    message(1, "TIMEserver time");
+    message(1, "DATEserver time");
+    message(1, "CNAM");
+    ASSERT_EQ(sent[1].size(), 3u);
+    EXPECT_EQ(sent[1][0].size(), 12u);  // "TIME" + "hh:mm:ss"
+    EXPECT_EQ(sent[1][0][6], ':');
+    EXPECT_TRUE(netParseDateReply(sent[1][1]).ok);
+    EXPECT_EQ(sent[1][2], std::string("FAIL") + kNetFailText);
+    // The sender's row counts its messages.
+    EXPECT_EQ(NetState.clients[0].messageCount, 5);
+}
+
+TEST_F(NetLoginTest, NoLogHoldsAPassword) {
+    kzmtest::FakeDbLog log;
+    const std::string marker = "Marker-Pw-93";
+    UserList.items[1].password = neHashPassword(marker);
+    connect(1);
+    basic(1, "User 1", "wrong-" + marker);
+    basic(1, "User 1", marker);
+    message(1, "DBCH" + netKindText("new_pass", {"1", marker}));
+    netToServer("CINF", netCinfLogin("User 1", marker));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.text.find(marker), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(UserList.items[1].password), std::string::npos) << line.text;
+    }
+    EXPECT_FALSE(log.lines().empty());
+    // Long messages are cut, control bytes shown as "?".
+    const std::string longText = "DBCH" + std::string(5000, 'a') + "\x01";
+    const std::string shown = netRedact(longText);
+    EXPECT_LT(shown.size(), 2100u);
+    EXPECT_NE(shown.find("5005 bytes"), std::string::npos);
+    EXPECT_EQ(netRedact("DBCHa\x08" "b"), "DBCHa?b");
+}
+
+}  // namespace

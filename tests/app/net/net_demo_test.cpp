@@ -1,0 +1,124 @@
+// The real main window shares a copy of the demo database; a kzm-nethost
+// process connects to it over 127.0.0.1 and logs in as "User 1". The
+// caption and the File menu show the client; stopping the share asks, and
+// after Yes the client hears "CLOS" and loses its connection.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+
+#include <functional>
+#include <string>
+
+#include "actions/actionline.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "persist/dbclose.h"
+#include "mainwin/mainform.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/userpass.h"
+#include "startup/netinstall.h"
+#include "demowin_fixture.h"
+#include "fake_services.h"
+
+namespace {
+
+// A TCP port free on 127.0.0.1 now, and the value the share takes for it
+// (the library stores the value without byte-order conversion).
+int32_t freeShareValue() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const quint16 tcp = probe.serverPort();
+    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
+}
+
+// Lets both processes work until done() holds or seconds pass.
+bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > seconds * 1000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class NetDemoTest : public kzmtest::DemoWindowTest {
+protected:
+    void TearDown() override {
+        if (host_.state() != QProcess::NotRunning) {
+            host_.write("quit\n");
+            if (!host_.waitForFinished(5000)) host_.kill();
+        }
+        if (netMode() == kNetServer) netStopShare();
+        kzmtest::DemoWindowTest::TearDown();
+    }
+    // Starts kzm-nethost; its output gathers in out_.
+    void startHost() {
+        QObject::connect(&host_, &QProcess::readyReadStandardOutput,
+                         [this] { out_ += host_.readAllStandardOutput().toStdString(); });
+        host_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        ASSERT_TRUE(host_.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([this] { return saw("READY"); }));
+    }
+    void send(const std::string& line) { host_.write((line + "\n").c_str()); }
+    bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
+
+    QProcess host_;
+    std::string out_;
+};
+
+TEST_F(NetDemoTest, AClientLogsInAndStoppingTheShareClosesIt) {
+    copyDemo("netdemo.zqd");
+    // The model's reset put the network hooks back to their defaults.
+    suInstallNetwork();
+    MainForm& m = start();
+    ASSERT_FALSE(NoDatabaseOpen);
+    // The users get passwords in the copy.
+    ASSERT_GE(UserList.items.size(), 2u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword("pw-one");
+
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    RecordRec record;
+    EXPECT_EQ(bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record,
+                              nullptr, 0),
+              "1");
+    ASSERT_EQ(netMode(), kNetServer);
+
+    startHost();
+    send("texts " + std::string(KZM_TEXTS_FILE));
+    send("label " + netWindowHooks().buildLabel());
+    send("security " + home_.filePath("hostpins").toStdString());
+    send("connect 127.0.0.1\t" + std::to_string(port) + "\tUser 1\tpw-one");
+    ASSERT_TRUE(waitUntil([this] { return saw("CONNECTED") || saw("CONNECT_FAILED"); })) << out_;
+    EXPECT_TRUE(saw("CONNECTED\n")) << out_;
+    ASSERT_TRUE(waitUntil([&m] {
+        return m.windowTitle().toStdString().find(" - Server(1):") != std::string::npos;
+    })) << m.windowTitle().toStdString();
+    EXPECT_EQ(m.mnuFile2.Caption(4), txtGet(1850, 1));
+    EXPECT_TRUE(m.mnuFile2.Item(4).isEnabled());
+    EXPECT_EQ(UserList.items[1].loggedIn, -1);
+
+    kzmtest::FakeMessageBox box;
+    box.expect(glMsgArg(txtGet(1850, 3), "1").substr(0, 20), 6);
+    m.mnuFile2.Item(4).trigger();
+    box.verifyAllConsumed();
+    EXPECT_EQ(netMode(), kNetLocal);
+    ASSERT_TRUE(waitUntil([this] { return saw("EVENT 202 "); })) << out_;
+    EXPECT_TRUE(saw("EVENT 300 0 CLOSClosing")) << out_;
+    EXPECT_TRUE(saw("MSG " + txtGet(1851, 3))) << out_;
+    EXPECT_EQ(m.mnuFile2.Caption(4), txtGet(1850, 0));
+    EXPECT_EQ(m.windowTitle().toStdString().find("Server("), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The notice queue and the reply waits on an injected clock: a fake
+// dispatcher records the notices and lets time pass, the fake yield moves
+// the clock and may deliver an event.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "net/netqueue.h"
+
+namespace {
+
+class NetQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        netQueueReset();
+        NetQueueHooks& h = netQueueHooks();
+        h.now = [this] { return clock; };
+        h.dispatch = [this](int32_t seq, int32_t) {
+            handled.push_back(seq);
+            clock += perNotice;
+            if (duringDispatch) duringDispatch(seq);
+        };
+        h.yield = [this](int ms) {
+            clock += ms / 1000.0;
+            ++yields;
+            if (onYield) onYield();
+        };
+    }
+    void TearDown() override {
+        netQueueHooksReset();
+        netQueueReset();
+    }
+
+    double clock = 1000.0;
+    double perNotice = 0.0;
+    int yields = 0;
+    std::vector<int32_t> handled;
+    std::function<void(int32_t)> duringDispatch;
+    std::function<void()> onYield;
+};
+
+TEST_F(NetQueueTest, DrainsInArrivalOrderWithinTheBudget) {
+    perNotice = 0.15;  // three notices pass the 0.4 s budget
+    for (int32_t seq = 1; seq <= 5; ++seq) netQueuePush(seq, 0);
+    netProcessQueue();
+    EXPECT_EQ(handled, (std::vector<int32_t>{1, 2, 3}));
+    netProcessQueue();
+    EXPECT_EQ(handled, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(netQueueState().queue.empty());
+}
+
+TEST_F(NetQueueTest, ANoticePostedWhileDrainingIsHandledInTheSameTick) {
+    duringDispatch = [](int32_t seq) {
+        if (seq == 1) netQueuePush(9, 0);
+        netProcessQueue();  // re-entry returns at once
+    };
+    netQueuePush(1, 0);
+    netProcessQueue();
+    EXPECT_EQ(handled, (std::vector<int32_t>{1, 9}));
+}
+
+TEST_F(NetQueueTest, TheQueueGrowsInsteadOfRefusing) {
+    for (int32_t seq = 1; seq <= 3000; ++seq) netQueuePush(seq, 0);
+    netProcessQueue();
+    ASSERT_EQ(handled.size(), 3000u);
+    EXPECT_EQ(handled.back(), 3000);
+}
+
+TEST_F(NetQueueTest, AnUnknownWaitAnswersZero) {
+    EXPECT_EQ(netWaitFor(12345), 0);
+    const int32_t id = netWaitAdd(300, "X", -1, 100);
+    netAnswerWaits(300, 1, "X");
+    EXPECT_EQ(netWaitFor(id), 1);
+    EXPECT_EQ(netWaitFor(id), 0);  // removed
+}
+
+TEST_F(NetQueueTest, OneEventAnswersEveryMatchingWait) {
+    const int32_t a = netWaitAdd(300, "TIME", -1, 1000);
+    const int32_t b = netWaitAdd(300, "TI", 4, 1000);
+    const int32_t other = netWaitAdd(300, "TIME", 5, 1000);  // another client
+    const int32_t code = netWaitAdd(204, "", -1, 1000);      // another code
+    netAnswerWaits(300, 4, "TIME12:00:00");
+    EXPECT_EQ(netWaitFor(a), 1);
+    EXPECT_EQ(netQueueState().lastReply, "TIME12:00:00");
+    EXPECT_EQ(netWaitFor(b), 1);
+    EXPECT_EQ(netWaitFor(other), 2);
+    EXPECT_EQ(netWaitFor(code), 2);
+}
+
+TEST_F(NetQueueTest, TheTimeOutRunsFromTheWaitNotFromTheRegistration) {
+    const int32_t id = netWaitAdd(204, "lev0", 0, 5000);
+    clock += 100;  // long after the registration
+    int32_t answerAt = 0;
+    onYield = [&] {
+        if (++answerAt == 3000) netAnswerWaits(204, 0, "lev0");  // after 3 s
+    };
+    EXPECT_EQ(netWaitFor(id), 1);
+    EXPECT_NEAR(clock - 1100, 3.0, 0.01);
+}
+
+TEST_F(NetQueueTest, AnAnswerThatCameFirstIsKept) {
+    const int32_t id = netWaitAdd(300, "CCRE", 0, 5000);
+    netAnswerWaits(300, 0, "CCREwelcome");
+    EXPECT_EQ(netWaitFor(id), 1);
+    EXPECT_EQ(yields, 0);
+    EXPECT_EQ(netQueueState().lastReply, "CCREwelcome");
+}
+
+TEST_F(NetQueueTest, AWaitBegunInsideADispatchTimesOut) {
+    // The answer sits in the queue behind the notice being handled: the
+    // drain does not re-enter, so the wait can only end by its time-out.
+    int32_t result = -1;
+    duringDispatch = [&](int32_t seq) {
+        if (seq != 1) return;
+        const int32_t id = netWaitAdd(300, "ACTR", -1, 2000);
+        netQueuePush(2, 0);
+        result = netWaitFor(id);
+    };
+    onYield = [] { netProcessQueue(); };
+    netQueueHooks().dispatch = [&, inner = netQueueHooks().dispatch](int32_t seq, int32_t len) {
+        inner(seq, len);
+        if (seq == 2) netAnswerWaits(300, 1, "ACTR1");
+    };
+    netQueuePush(1, 0);
+    netProcessQueue();
+    EXPECT_EQ(result, 2);
+    EXPECT_GE(yields, 2000);
+    netProcessQueue();  // the answer is handled afterwards
+    EXPECT_EQ(handled, (std::vector<int32_t>{1, 2}));
+}
+
+}  // namespace

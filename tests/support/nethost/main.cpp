@@ -1,0 +1,148 @@
+// kzm-nethost: a network peer without windows for tests. It runs the
+// network layer (app/net) with persistence on a QCoreApplication and reads
+// one command a line from standard input:
+//   texts FILE                    loads the program's texts from FILE
+//   label TEXT                    the build label it announces
+//   security DIR                  the folder of its certificate pins
+//   login LOGIN PASSWORD          what its login dialog answers (TAB-separated)
+//   connect HOST PORT LOGIN PASSWORD   (fields TAB-separated) connects
+//   disconnect                    leaves client mode
+//   quit                          ends
+// It writes one line per happening to standard output:
+//   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
+//   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, BYE.
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QThread>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/services.h"
+#include "core/textable.h"
+#include "net/install.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "persist/access.h"
+#include "persist/storelib.h"
+
+namespace {
+
+void say(const std::string& line) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Message boxes are written out and answered with Yes.
+class PrintedBoxes final : public MessageBoxService {
+public:
+    int msgBox(const std::string& text, int, const std::string&, bool) override {
+        say("MSG " + netRedact(text));
+        return 6;
+    }
+};
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = line.find('\t', start);
+        out.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return out;
+}
+
+std::string gLabel;
+std::string gSecurity;
+std::string gLogin, gPassword;
+
+void command(const std::string& line) {
+    const size_t sp = line.find(' ');
+    const std::string verb = line.substr(0, sp);
+    const std::string rest = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+    if (verb == "label") {
+        gLabel = rest;
+    } else if (verb == "security") {
+        gSecurity = rest;
+        QDir().mkpath(QString::fromStdString(rest));
+    } else if (verb == "texts") {
+        say(txtLoad(QString::fromStdString(rest), false) ? "TEXTS" : "NO_TEXTS");
+    } else if (verb == "login") {
+        const auto f = fields(rest);
+        gLogin = f[0];
+        gPassword = f.size() > 1 ? f[1] : std::string();
+    } else if (verb == "connect") {
+        const auto f = fields(rest);
+        if (f.size() < 4) return say("CONNECT_FAILED");
+        const bool ok = netConnect(f[0], std::stoi(f[1]), f[2], f[3], false);
+        say(ok ? "CONNECTED" : "CONNECT_FAILED");
+        say("MODE " + std::to_string(netMode()));
+    } else if (verb == "disconnect") {
+        netDisconnect();
+        say("DISCONNECTED");
+    } else if (verb == "quit") {
+        say("BYE");
+        QCoreApplication::quit();
+    } else {
+        say("UNKNOWN " + verb);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    PrintedBoxes boxes;
+    setMessageBoxService(&boxes);
+    netInstallHooks();
+    netQueueHooks().yield = [](int ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(static_cast<unsigned long>(std::min(ms, 5)));
+    };
+    netWindowHooks().buildLabel = [] { return gLabel; };
+    loginHooks().showLoginDialog = [](std::string& login, std::string& password) {
+        say("LOGIN_DIALOG");
+        login = gLogin;
+        password = gPassword;
+        return true;
+    };
+    // Every event is written out before the dispatcher handles it.
+    NetTransport& t = netTransport();
+    t.fetch = [fetch = t.fetch](int32_t seq, int32_t length, int32_t& code, int32_t& value,
+                                std::string& data) {
+        if (!fetch(seq, length, code, value, data)) return false;
+        say("EVENT " + std::to_string(code) + " " + std::to_string(value) + " " + netRedact(data));
+        return true;
+    };
+    t.connect = [connect = t.connect](const std::string& host, const std::string& password,
+                                      int32_t port) {
+        if (!gSecurity.empty())
+            if (const StrovaneApi* a = strovaneApi()) a->ffnSetSecurityFolder(gSecurity.c_str());
+        return connect(host, password, port);
+    };
+    netInit();
+    // Standard input is read on a thread of its own; each line is handled
+    // on the main thread.
+    std::thread reader([] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            QMetaObject::invokeMethod(qApp, [line] { command(line); }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    reader.detach();
+    say("READY");
+    const int rc = app.exec();
+    netDone();
+    std::fflush(stdout);
+    std::_Exit(rc);  // the reader thread may still block on standard input
+}
