@@ -35,6 +35,7 @@
 #include "mainwin/workmode.h"
 #include "records/install.h"
 #include "queries/qrinstall.h"
+#include "queries/findform.h"
 #include "queries/queryform.h"
 #include "queries/sortform.h"
 #include "reports/install.h"
@@ -127,4 +128,5 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    mwSetWindowUnloader("FindForm", qrUnloadFindForm);
 }
