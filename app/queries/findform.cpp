@@ -18,6 +18,7 @@
 #include "core/vbnum.h"
 #include "dialogs/choosers.h"
 #include "dialogs/help.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/recwindows.h"
 #include "dialogs/sheeteditor.h"
 #include "dialogs/targets.h"
@@ -258,6 +259,7 @@ void FindForm::ResizeLayout() {
     FormsCombo.SetWidth(nonNegative(FolderButt2.Left() + FolderButt2.Width() - FormsCombo.Left()));
     FieldsCombo.SetWidth(FormsCombo.Width());
     FindNLab.SetLeft(FindGrid.Left() + FindGrid.Width() - FindNLab.Width() - 100);
+    suEnsureMenuIcon("arsel");  // the panels' icon, from the database's icons
     SetSeparator(FindFrame2, txtGet(450, 2), false, false, false, "arsel", -1);
     SetSeparator(FindFrame1, txtGet(455, 0), false, false, false, "arsel", -1);
 }

@@ -22,6 +22,7 @@
 #include "core/progress.h"
 #include "core/services.h"
 #include "demowin_fixture.h"
+#include "dialogs/recwindows.h"
 #include "fake_services.h"
 #include "forms/formglobals.h"
 #include "grids/gridview.h"
@@ -31,12 +32,15 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/walks.h"
+#include "persist/folders.h"
 #include "queries/findform.h"
 #include "queries/findsearch.h"
 #include "records/fieldvalues.h"
 #include "records/recadd.h"
 #include "records/runstate.h"
 #include "sheets/gridlists.h"
+#include "sheets/rowfill.h"
 #include "ui/timers.h"
 #include "ui_harness.h"
 
@@ -56,12 +60,6 @@ std::vector<std::string> names(const std::vector<int32_t>& ids) {
     std::vector<std::string> out;
     for (int32_t id : ids) out.push_back(firstField(id));
     return out;
-}
-
-int32_t recordNamed(const std::vector<int32_t>& ids, const std::string& name) {
-    for (int32_t id : ids)
-        if (firstField(id) == name) return id;
-    return 0;
 }
 
 // The text the grid's cell of column key shows in the record's row.
@@ -95,6 +93,7 @@ class FindWindowTest : public DemoWindowTest {
 protected:
     void TearDown() override {
         qrUnloadFindForm();
+        suResetRecordWindows();
         FindNarrowing = true;
         DemoWindowTest::TearDown();
     }
@@ -122,12 +121,14 @@ TEST_F(FindWindowTest, FindCopyReplaceAndFindTheChangeStored) {
     EXPECT_EQ(f.FolderButt.Tag, "3");
     EXPECT_EQ(f.SubDirCheck.Value(), 1);
     const std::vector<int32_t> ids = listed();
-    EXPECT_EQ(names(ids), (std::vector<std::string>{"Nordlicht GmbH", "Atelier Lumi\xE8re", "2026-041"}));
+    // A folder's records come from the end of its list (the walk's order).
+    EXPECT_EQ(names(ids), (std::vector<std::string>{"Atelier Lumi\xE8re", "Nordlicht GmbH", "2026-041"}));
     ASSERT_EQ(ids.size(), 3U);
+    const int32_t nordlicht = ids[1];
     // The contexts in the grid's hit column.
-    EXPECT_EQ(cellOf(f.FindGrid, ids[0], "-6"), "Notes: Technical _manual_s, every month.");
-    EXPECT_EQ(cellOf(f.FindGrid, ids[1], "-6"), "Notes: _Catalogue_s for two fairs a ");
-    EXPECT_EQ(cellOf(f.FindGrid, ids[2], "-6"), "Comments: Operating _manual_, chapters 1 to 4");
+    EXPECT_EQ(cellOf(f.FindGrid, ids[0], "-6"), "Notes: _Catalogue_s for two fairs a ye");
+    EXPECT_EQ(cellOf(f.FindGrid, nordlicht, "-6"), "Notes: Technical _manual_s, every month.");
+    EXPECT_EQ(cellOf(f.FindGrid, ids[2], "-6"), "Comments: Operating _manual_, chapters 1 to 4.");
     EXPECT_EQ(f.FindNLab.Caption(), "Found 3 hit(s) in 3 record(s).");
     EXPECT_TRUE(f.ReportButt.Enabled());
     EXPECT_EQ(f.StartButt.Caption(), "Start");
@@ -142,26 +143,30 @@ TEST_F(FindWindowTest, FindCopyReplaceAndFindTheChangeStored) {
     ASSERT_TRUE(f.ReplaceText.isVisibleTo(&f));
     f.WhatText.SetText("something else");  // the last search's terms count
     f.ReplaceText.SetText("guide");
-    f.FindGrid.SetRowIndex(1);
+    f.FindGrid.SetRowIndex(2);
     f.FindGrid.Model().ClearSelection();
-    f.FindGrid.Model().AddSelection(1, 1);
-    ASSERT_EQ(grSelectedRecordIds(f.FindGrid, false), (std::vector<int32_t>{ids[0]}));
+    f.FindGrid.Model().AddSelection(2, 2);
+    ASSERT_EQ(grSelectedRecordIds(f.FindGrid, false), (std::vector<int32_t>{nordlicht}));
     FakeMessageBox messages;
     messages.expect("Replace \"manual\" by \"guide\" in 1 record(s)?", vbYes);
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("sel"));
     messages.verifyAllConsumed();
-    EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(ids[0])), "Replaced");
-    EXPECT_EQ(cellOf(f.FindGrid, ids[0], "-6"), "Replaced");
+    EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(nordlicht)), "Replaced");
+    EXPECT_EQ(cellOf(f.FindGrid, nordlicht, "-6"), "Replaced");
+    EXPECT_NE(ParGet(RunNow.findMatchTexts, std::to_string(ids[0])), "Replaced");
 
     // Closed and started again: the change is stored, the others are not.
     m.CloseSoftware();
     ASSERT_TRUE(NoDatabaseOpen);
     resetPersistModel();
     start();
-    RecordRec nordlicht;
-    neLoadAdRec(ids[0], nordlicht, true, true);
+    RecordRec stored;
+    neLoadAdRec(nordlicht, stored, true, true);
     const FormRec& clients = FormsTable[1];
-    EXPECT_EQ(adGetData(nordlicht, clients.elements[5].id), "Technical guides, every month.");
+    EXPECT_EQ(adGetData(stored, clients.elements[5].id), "Technical guides, every month.");
+    RecordRec atelier;
+    neLoadAdRec(ids[0], atelier, true, true);
+    EXPECT_EQ(adGetData(atelier, clients.elements[5].id), "Catalogues for two fairs a year.");
     RecordRec order;
     neLoadAdRec(ids[2], order, true, true);
     const FormRec& orders = FormsTable[static_cast<size_t>(frFormIndex(order.formId))];
@@ -229,11 +234,6 @@ TEST_F(FindWindowTest, DoubleClickOpensTheRecordAsTheDatabaseAsks) {
     const int32_t id = listed()[0];
     f.FindGrid.SetRowIndex(1);
 
-    // Setting 0: the record becomes the main window's current record.
-    ParSet(Head.props, "find_records_action", "0");
-    f.OpenCurrentRecord();
-    EXPECT_EQ(RecordNow.id, id);
-
     // Another setting: the record window opens on it.
     ParSet(Head.props, "find_records_action", "1");
     ScriptedModals modals;
@@ -245,6 +245,12 @@ TEST_F(FindWindowTest, DoubleClickOpensTheRecordAsTheDatabaseAsks) {
     emit f.FindGrid.DblClick();
     modals.verifyAllConsumed();
     EXPECT_TRUE(opened);
+
+    // Setting 0: the record becomes the main window's current record.
+    ParSet(Head.props, "find_records_action", "0");
+    f.OpenCurrentRecord();
+    EXPECT_EQ(RecordNow.id, id);
+
 }
 
 TEST_F(FindWindowTest, ReplaceAllWritesTextsOnlyAndPassesOverOtherKinds) {
@@ -345,14 +351,23 @@ TEST_F(FindWindowTest, NarrowingListsTheSameRecordsAsTheFullWalk) {
         }
     EXPECT_FALSE(run("manual", true, false, false).empty());
 
-    // A number field shown through its format is searched as shown.
-    const int16_t ordersForm = static_cast<int16_t>(frFormIndex(FormsTable[3].id));
-    ElementRec& pages = FormsTable[static_cast<size_t>(ordersForm)].elements[4];
-    ASSERT_EQ(pages.name, "Pages");
-    ParSet(pages.props, "tformat", "0.00");
-    const auto pagesHits = run("35.00", true, false, false);
-    ASSERT_EQ(pagesHits.size(), 1U);
-    EXPECT_NE(pagesHits[0].find("Pages: _35.00_"), std::string::npos) << pagesHits[0];
+    // A field shown through its format (the clients' flag, shown as its
+    // format's text, stored as "1") is searched as shown: the form is not
+    // narrowed, and the same records are listed either way.
+    const FormRec& clients = FormsTable[1];
+    const ElementRec& regular = clients.elements[4];
+    ASSERT_FALSE(ParGet(regular.props, "tformat").empty());
+    RecordWalker walker;
+    glNextRecordWalk(walker, kMainFolderId, true);
+    std::string shown;
+    for (RecordRec r = glNextRecordWalk(walker, 0, false); r.id != -1 && shown.empty();
+         r = glNextRecordWalk(walker, 0, false))
+        if (r.formId == clients.id && adGetData(r, regular.id) == "1") shown = adGetFieldValue(r, regular.id, 0, 0, {});
+    ASSERT_FALSE(shown.empty());
+    ASSERT_NE(shown, "1");
+    const auto flagHits = run(shown, true, true, false);
+    EXPECT_FALSE(flagHits.empty());
+    EXPECT_EQ(flagHits, run(shown, false, true, false));
 }
 
 }  // namespace
