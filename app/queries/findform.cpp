@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -191,6 +192,11 @@ void FindForm::Open(const FindRequest& request) {
     SetElements();
     NotActivated = -1;
     resize(width() + uiTwipsToPx(request.widenTwips), height());
+    // Owned by the main window: it stays above it.
+    if (QWidget* owner = mainSurface().mainWindow; owner && owner->windowHandle()) {
+        winId();
+        if (windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
+    }
     show();
     raise();
     activateWindow();
