@@ -44,7 +44,7 @@ std::string fieldText(int32_t i, int f);
 void makeForm();
 
 // The find benchmark's form: kTextFields text fields (ttype 0) named T1..T20
-// with ids 1..20 as form textFormId in FormsTable slot 1 (the only form);
+// with ids 1..20, form kTextForm in FormsTable slot 1 (the only form);
 // element 1 is the title.
 constexpr int kTextFields = 20;
 constexpr int32_t kTextForm = 2;

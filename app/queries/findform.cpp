@@ -32,6 +32,7 @@
 #include "persist/records.h"
 #include "records/folderops.h"
 #include "records/queries.h"
+#include "records/recevents.h"
 #include "records/runstate.h"
 #include "sheets/gridevents.h"
 #include "sheets/gridlists.h"
@@ -186,7 +187,7 @@ void FindForm::Open(const FindRequest& request) {
         FormsCombo.AddItem(request.formTexts[i]);
         FormsCombo.SetItemData(static_cast<int>(i), i < request.formIds.size() ? request.formIds[i] : 0);
     }
-    FindNLab.SetCaption("");
+    setCounter("");
     FormsCombo.SetListIndex(std::min<int>(request.selected, FormsCombo.ListCount() - 1));
     FillFields();
     SetElements();
@@ -268,6 +269,12 @@ void FindForm::ResizeLayout() {
     suEnsureMenuIcon("arsel");  // the panels' icon, from the database's icons
     SetSeparator(FindFrame2, txtGet(450, 2), false, false, false, "arsel", -1);
     SetSeparator(FindFrame1, txtGet(455, 0), false, false, false, "arsel", -1);
+}
+
+void FindForm::setCounter(const std::string& text) {
+    // An empty counter is not shown.
+    FindNLab.SetCaption(text);
+    FindNLab.SetVisible(!text.empty());
 }
 
 void FindForm::firstActivation() {
@@ -362,7 +369,7 @@ void FindForm::runSearch() {
     if (NotActivated != 0) firstActivation();
     prepareGridRows();
     RunNow.findMatchTexts.clear();
-    FindNLab.SetCaption("");
+    setCounter("");
     const std::string stopCaption = txtGet(465, 1);
     StartButt.SetCaption(stopCaption);
     FindGrid.SetRedraw(false);
@@ -387,12 +394,12 @@ void FindForm::runSearch() {
             }
         }
         const int32_t n = walk.visited;
-        FindNLab.SetCaption(counterText + std::to_string(n));
+        setCounter(counterText + std::to_string(n));
         mwProgress(static_cast<double>(n % 1000) / 10.0, std::to_string(n) + " - " + walk.folder().name);
     }
     searching_ = false;
     FindGrid.SetRedraw(true);
-    FindNLab.SetCaption(txtGet(462, 0) + " " + std::to_string(walk.hits) + " " + txtGet(462, 1) + " " +
+    setCounter(txtGet(462, 0) + " " + std::to_string(walk.hits) + " " + txtGet(462, 1) + " " +
                         std::to_string(walk.hitRecords) + " " + txtGet(462, 2));
     StartButt.SetCaption(txtGet(465, 0));
     mwProgress(200, {});
@@ -412,6 +419,10 @@ void FindForm::ReplaceChosen(const std::string& key) {
     question = glReplaceAll(question, "[*2]", replacement);
     question = glReplaceAll(question, "[*3]", std::to_string(ids.size()));
     if (suMsgBox(question, vbYesNoCancel + vbQuestion) != vbYes) return;
+    // The main window's current record is saved first (its pending edits
+    // taken over, its edit copy released), so that the replace writes the
+    // stored record and nothing writes the old text back over it.
+    if (RecordNow.id > 0 && std::find(ids.begin(), ids.end(), RecordNow.id) != ids.end()) frSaveRecordNow(0, 0);
     const std::string replacedText = txtGet(453, 1);
     fdReplaceRecords(ids, settings_, replacement, [this, &replacedText](const RecordRec& record) {
         ParSet(RunNow.findMatchTexts, std::to_string(record.id), replacedText);

@@ -96,6 +96,7 @@ private:
     void setFolder(int32_t folderId);
     void prepareGridRows();
     void fitRowHeight(int32_t recordId, const std::string& hitText);
+    void setCounter(const std::string& text);
 
     FindSettings settings_;   // the last search's
     bool searching_ = false;

@@ -59,7 +59,8 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     settle(400);
     FindForm& f = qrFindForm();
     ASSERT_TRUE(f.isVisible());
-    EXPECT_EQ(acc::describeFaults("find window", acc::layoutFaults(f)), "");
+    const std::vector<std::string> faults = acc::layoutFaults(f);
+    EXPECT_TRUE(faults.empty()) << acc::describeFaults("find window", faults);
     shot("find-opened");
 
     click(f.FolderButt2);
@@ -73,9 +74,11 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     const std::vector<int32_t> ids = grListedRecordIds(f.FindGrid, false);
     std::vector<std::string> names;
     for (int32_t id : ids) names.push_back(firstField(id));
-    EXPECT_EQ(names, (std::vector<std::string>{"Nordlicht GmbH", "Atelier Lumi\xE8re", "2026-041"}));
+    // A folder's records come from the end of its list (the walk's order).
+    EXPECT_EQ(names, (std::vector<std::string>{"Atelier Lumi\xE8re", "Nordlicht GmbH", "2026-041"}));
     ASSERT_EQ(ids.size(), 3U);
-    EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(ids[0])), "Notes: Technical _manual_s, every month.");
+    const int32_t nordlicht = ids[1];
+    EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(nordlicht)), "Notes: Technical _manual_s, every month.");
 
     // Copied into the query-results pane.
     ASSERT_TRUE(f.ReportButt.isEnabled());
@@ -85,27 +88,28 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     EXPECT_EQ(grListedRecordIds(m.ReportList, false), ids);
     EXPECT_TRUE(m.ReportList.isVisible());
 
-    // Replace in the selected row: the first.
+    // Replace in the selected row: Nordlicht's.
     ASSERT_TRUE(f.ReplaceCheck.isVisible());
-    click(f.ReplaceCheck);
+    QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
     settle(200);
     ASSERT_TRUE(f.ReplaceText.isVisible());
-    EXPECT_EQ(acc::describeFaults("find window, replace mode", acc::layoutFaults(f)), "");
+    const std::vector<std::string> replaceFaults = acc::layoutFaults(f);
+    EXPECT_TRUE(replaceFaults.empty()) << acc::describeFaults("find window, replace mode", replaceFaults);
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, QStringLiteral("guide"));
-    f.FindGrid.SetRowIndex(1);
+    f.FindGrid.SetRowIndex(2);
     f.FindGrid.Model().ClearSelection();
-    f.FindGrid.Model().AddSelection(1, 1);
+    f.FindGrid.Model().AddSelection(2, 2);
     shot("find-replace-mode");
     acc::AnswerEverything::current().messageAnswer = vbYes;
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("sel"));
     settle(300);
     acc::AnswerEverything::current().messageAnswer = 0;
     shot("find-replaced");
-    EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(ids[0])), "Replaced");
+    EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(nordlicht)), "Replaced");
     RecordRec stored;
     neClearRecordCache();
-    neLoadAdRec(ids[0], stored, true, true);
+    neLoadAdRec(nordlicht, stored, true, true);
     EXPECT_EQ(adGetData(stored, FormsTable[1].elements[5].id), "Technical guides, every month.");
 
     click(f.CancelButt);
