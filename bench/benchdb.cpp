@@ -87,4 +87,28 @@ void makeForm() {
     f.designHeight = 4000;
 }
 
+void makeTextForm() {
+    Head.formCount = 1;
+    FormRec& f = FormsTable[1];
+    f = FormRec{};
+    f.id = kTextForm;
+    f.name = "Texts";
+    for (int k = 1; k <= kTextFields; ++k) {
+        ElementRec e;
+        e.id = k;
+        e.kind = ekText;
+        e.name = "T" + std::to_string(k);
+        e.left = 100;
+        e.top = 100 + 400 * k;
+        e.width = 3000;
+        e.height = 300;
+        ParSet(e.props, "ttype", "0");
+        f.elements.push_back(e);
+    }
+    f.elementCount = kTextFields;
+    f.titleElementId = 1;
+    f.designWidth = 6000;
+    f.designHeight = 9000;
+}
+
 }  // namespace benchdb

@@ -43,6 +43,13 @@ std::string fieldText(int32_t i, int f);
 // other on a 6000 x 4000 design; element 1 is the title.
 void makeForm();
 
+// The find benchmark's form: kTextFields text fields (ttype 0) named T1..T20
+// with ids 1..20, form kTextForm in FormsTable slot 1 (the only form);
+// element 1 is the title.
+constexpr int kTextFields = 20;
+constexpr int32_t kTextForm = 2;
+void makeTextForm();
+
 // Wall time and processor time of the thread, in seconds.
 struct Times {
     double wall = 1e300;

@@ -500,6 +500,16 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
     p.setFont(font);
     p.setPen(uiColor(st.foreColor));
+    if (multiLine_ && shown.contains(QLatin1Char('\n'))) {
+        // Each line cut to the cell's width, from the top.
+        QStringList lines = shown.split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            line = p.fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, inner.width()));
+        }
+        p.drawText(inner, int((align & ~Qt::AlignVertical_Mask) | Qt::AlignTop), lines.join(QLatin1Char('\n')));
+        return;
+    }
     // A text wider than its cell ends in an ellipsis, so that a cut value
     // shows that it goes on; a line break shows as a blank, as on one line.
     shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -512,6 +522,12 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
 // ---------------------------------------------------------------- rows
 
 int32_t Grid::Row() const { return curNumber_; }
+
+void Grid::SetMultiLineText(bool on) {
+    if (multiLine_ == on) return;
+    multiLine_ = on;
+    viewport()->update();
+}
 
 bool Grid::SetRow(int32_t number) {
     if (!store_.RowExists(number)) return false;

@@ -77,6 +77,10 @@ public:
     bool EditAllowed() const { return editAllowed_; }
     void SetEditAllowed(bool on) { editAllowed_ = on; }
     void SetImageList(const ImageList* images);
+    // Texts of several lines show each line (from the cell's top) instead
+    // of one line with blanks for the line breaks.
+    bool MultiLineText() const { return multiLine_; }
+    void SetMultiLineText(bool on);
     bool StretchLastColumn() const { return stretchLast_; }
     void SetStretchLastColumn(bool on);
     // The sort mark: the heading of the column whose key is key shows an
@@ -230,6 +234,7 @@ private:
     const ImageList* images_ = nullptr;
     bool stretchLast_ = false;
     std::string sortMarkKey_;
+    bool multiLine_ = false;
     bool sortMarkDescending_ = false;
     int gridLines_ = 1;
     int32_t gridLineColor_ = 0xC0C0C0;

@@ -35,7 +35,6 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuDesigner2 3", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(3); }, 12},
         {"mnuDesigner2 4", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(4); }, 12},
         // Folder menu and popup.
-        {"mnuFind", [](MainForm& m) -> QAction& { return *m.mnuFind; }, 15},
         {"mnuRootAct 2", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(2); }, 16},
         {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},
         {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},

@@ -19,6 +19,7 @@
 #include "f2dll.h"
 #include "folders.h"
 #include "forms.h"
+#include "formsupgrade.h"
 #include "head.h"
 #include "model.h"
 #include "newobjects.h"
@@ -88,6 +89,13 @@ bool buildNewDatabase(const StrovaneApi& api, const QString& path) {
     int16_t q = 0;
     neInitNewQuery(Head, q, FormsTable[1].id);
     if (!createPlaceholder(api, 2)) return false;
+    // The built-in table sheets, kept with the forms: the simple list and
+    // the search results.
+    TableSheetList = TextList{};
+    tableSheetHooks().setDefaults(TableSheetList.texts[0], -1, 1001, 2, "Simple List");
+    tableSheetHooks().setDefaults(TableSheetList.texts[1], -1, 1002, 3, "Search Results");
+    TableSheetList.count = 2;
+    TableSheetList.counter = 2000;
 
     FolderRec mainFolder;
     neInitNewFolder(mainFolder, "0");

@@ -103,6 +103,7 @@ RecordRec glNextRecordWalk(RecordWalker& walker, int32_t startFolderId, bool inc
         const int32_t pos = walker.recordPos--;
         if (pos >= static_cast<int32_t>(walker.folder.recordIds.size())) continue;
         const int32_t id = walker.folder.recordIds[static_cast<size_t>(pos)];
+        if (walker.only && walker.only->count(id) == 0) continue;
         if (walkHooks().recordAccess(id) <= 0) continue;
         RecordRec record;
         neLoadAdRec(id, record, false, false);

@@ -45,6 +45,9 @@ struct RecordWalker {
     int16_t includeSubfolders = 0;    // flag
     std::vector<WalkStep> path;       // from the start folder down to folder's parent
     std::unordered_set<int32_t> entered;  // folders entered in this walk
+    // When set (after the walk's start): only records with these ids are
+    // handed out; the others are stepped over without being loaded.
+    const std::unordered_set<int32_t>* only = nullptr;
 };
 
 // The state of one folder walk, owned by its caller.
@@ -61,6 +64,7 @@ struct FolderWalker {
 // empty record (id, folder and form 0). With 0: returns the next record the
 // current user may read (access level above 0), loaded with neLoadAdRec, or
 // a record with id -1 when the walk is over (and at every later call).
+// With walker.only set, records not in it are passed over unread.
 // Records of a folder come from the end of its list to the start; a folder's
 // records come before its subfolders', subfolders in list order, each with
 // its whole subtree. Subfolders the current user may not see give no records

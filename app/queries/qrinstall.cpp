@@ -2,6 +2,7 @@
 #include "queries/qrinstall.h"
 
 #include "dialogs/targets.h"
+#include "queries/findform.h"
 #include "queries/queryform.h"
 #include "queries/sortform.h"
 
@@ -9,6 +10,7 @@ void qrInstallQueryWindows() {
     DialogTargets& t = dialogTargets();
     t.queryEditor = qrShowQueryEditor;
     t.sortKeys = qrEditSortKeys;
+    t.showFind = qrShowFind;
     auto previous = t.windowShown;
     t.windowShown = [previous](const std::string& window) {
         if (window == "ReportForm") return qrQueryEditorShown();

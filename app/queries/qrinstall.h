@@ -4,6 +4,7 @@
 
 // The query editor becomes the dialogTargets() queryEditor target and
 // answers windowShown("ReportForm"); the sort-key dialog becomes the
-// sortKeys target. The two windows' unloaders are registered by the
-// start-up (qrUnloadQueryEditor, qrUnloadSortForm).
+// sortKeys target; the find window the showFind target. The windows'
+// unloaders are registered by the start-up (qrUnloadQueryEditor,
+// qrUnloadSortForm, qrUnloadFindForm).
 void qrInstallQueryWindows();

@@ -46,6 +46,11 @@ void adPlannedFieldValue(const RecordRec& record, const FieldValuePlan& plan, st
 // reads the record and the element's settings only.
 bool adPlanIsDirect(const FieldValuePlan& plan);
 
+// Whether the planned value is the stored text itself, unchanged (no
+// formula, link, mask, date text or format in between): a search of the
+// stored texts then finds exactly what the value shows.
+bool adPlanShowsStoredText(const FieldValuePlan& plan);
+
 // Whether the planned value is written as a short date text of the default
 // locale (a date element shown without a format of its own).
 bool adPlanShowsDate(const FieldValuePlan& plan);

@@ -505,6 +505,10 @@ FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t no
 
 bool adPlanIsDirect(const FieldValuePlan& plan) { return plan.path != kPlanGeneral; }
 
+bool adPlanShowsStoredText(const FieldValuePlan& plan) {
+    return plan.path == kPlanStored && (!plan.formatted || plan.format.empty());
+}
+
 bool adPlanShowsDate(const FieldValuePlan& plan) {
     return plan.path == kPlanDate && plan.formatted && plan.format.empty();
 }

@@ -37,6 +37,7 @@
 #include "mainwin/workmode.h"
 #include "records/install.h"
 #include "queries/qrinstall.h"
+#include "queries/findform.h"
 #include "queries/queryform.h"
 #include "queries/sortform.h"
 #include "reports/install.h"
@@ -153,4 +154,5 @@ void suInstallProgram() {
     mainWinHooks().saveSpellDictionary = SaveTahSpell;
     // Sharing and connecting: the network layer and its window hooks.
     suInstallNetwork();
+    mwSetWindowUnloader("FindForm", qrUnloadFindForm);
 }

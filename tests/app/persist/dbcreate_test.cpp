@@ -175,6 +175,20 @@ TEST_F(DbCreateTest, TheFixedFoldersHoldTheirTree) {
     EXPECT_EQ(main.hidden, 0);
 }
 
+TEST_F(DbCreateTest, ANewDatabaseHasTheSimpleListAndTheSearchResultsSheets) {
+    ASSERT_TRUE(neCreateDB(path_));
+    ASSERT_EQ(TableSheetList.count, 2);
+    const std::string& simple = TableSheetList.texts[0];
+    const std::string& found = TableSheetList.texts[1];
+    EXPECT_EQ(ParGet(simple, "ts_id"), "1001");
+    EXPECT_EQ(ParGet(simple, "ts_type"), "2");
+    EXPECT_EQ(ParGet(simple, "ts_form_id"), "-1");
+    EXPECT_EQ(ParGet(found, "ts_id"), "1002");
+    EXPECT_EQ(ParGet(found, "ts_type"), "3");
+    EXPECT_EQ(ParGet(found, "ts_name"), "Search Results");
+    EXPECT_EQ(TableSheetList.counter, 2000);
+}
+
 TEST_F(DbCreateTest, MissingIconFilesDoNotStopTheCreation) {
     QDir(folders_.programFolder() + "icons").removeRecursively();
     FakeMessageBox box;

@@ -1,0 +1,310 @@
+// The find window's search without widgets: split, term search, field
+// matching, hit texts, replacing, the candidate selection and the walk.
+#include "queries/findsearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/datetext.h"
+#include "core/txtutil.h"
+#include "core/varframe.h"
+#include "persist/lookups.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/fieldvalues.h"
+#include "records/recaccess.h"
+#include "records/selection.h"
+#include "codepages.h"
+
+bool FindNarrowing = true;
+
+namespace {
+
+// Value kinds a replace writes back: text, date, time, number.
+constexpr int16_t kKindText = 1, kKindDate = 3, kKindTime = 7, kKindNumber = 8;
+// The rule of a candidate selection: "contains", a literal value.
+constexpr int16_t kOpContains = 4;
+constexpr char kModeLiteral = '1';
+
+bool isLetter(int codePage, unsigned char c) { return cp::toLower(codePage, c) != cp::toUpper(codePage, c); }
+
+// The 0-based position of term in text at or after from, npos when none.
+size_t findRaw(std::string_view text, std::string_view term, size_t from, const FindOptions& o) {
+    if (from > text.size()) return std::string_view::npos;
+    return o.matchCase ? text.find(term, from) : cp::findNoCase(o.codePage, text, term, from);
+}
+
+bool wholeWordAt(std::string_view text, size_t at, size_t length, int codePage) {
+    if (at > 0 && isLetter(codePage, static_cast<unsigned char>(text[at - 1]))) return false;
+    const size_t after = at + length;
+    return after >= text.size() || !isLetter(codePage, static_cast<unsigned char>(text[after]));
+}
+
+void replaceAll(std::string& s, std::string_view what, std::string_view with) {
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
+}
+
+}  // namespace
+
+FindTerms fdSplitTerms(const std::string& text, int codePage) {
+    FindTerms out;
+    std::string rest = text;
+    const auto push = [&out](std::string term, bool andNext) {
+        if (term.empty()) return;  // an empty term never matches: skipped
+        out.terms.push_back(std::move(term));
+        out.andNext.push_back(andNext);
+    };
+    while (out.terms.size() < kFindMaxTerms) {
+        const std::string upper = cp::toUpper(codePage, rest);
+        const size_t andAt = upper.find(" AND ");
+        const size_t orAt = upper.find(" OR ");
+        if (andAt == std::string::npos && orAt == std::string::npos) {
+            push(txtTrimBlanks(rest), false);
+            break;
+        }
+        const bool isAnd = orAt == std::string::npos || (andAt != std::string::npos && andAt < orAt);
+        const size_t at = isAnd ? andAt : orAt;
+        push(txtTrimBlanks(std::string_view(rest).substr(0, at)), isAnd);
+        rest = txtTrimBlanks(std::string_view(rest).substr(at + (isAnd ? 5 : 4)));
+    }
+    if (!out.andNext.empty()) out.andNext.back() = false;
+    return out;
+}
+
+int32_t FindTermAt(std::string_view text, std::string_view term, int32_t start, const FindOptions& options) {
+    if (term.empty() || start < 1) return 0;
+    size_t from = static_cast<size_t>(start - 1);
+    const size_t length = term.size();
+    for (;;) {
+        const size_t at = findRaw(text, term, from, options);
+        if (at == std::string_view::npos) return 0;
+        if (!options.wholeWord || wholeWordAt(text, at, length, options.codePage))
+            return static_cast<int32_t>(at + 1);
+        // Again from the previous start plus the term's length, as often as
+        // that still finds this occurrence: straight to the first such start
+        // past it.
+        from += ((at - from) / length + 1) * length;
+    }
+}
+
+std::string fdHitContext(std::string_view text, int32_t p, size_t length) {
+    const int32_t from = std::clamp(p - kFindContextChars, 1, kFindContextFromMax);
+    const int32_t before = std::clamp(p - from, 0, kFindContextChars);
+    const size_t start = std::min(static_cast<size_t>(from - 1), text.size());
+    std::string out(text.substr(start, static_cast<size_t>(before)));
+    const size_t at = std::min(static_cast<size_t>(p - 1), text.size());
+    out += '_';
+    out += text.substr(at, length);
+    out += '_';
+    const size_t after = std::min(at + length, text.size());
+    out += text.substr(after, static_cast<size_t>(kFindContextChars));
+    replaceAll(out, "\r\n", " ");
+    std::replace(out.begin(), out.end(), '\x07', ' ');
+    return out;
+}
+
+bool MatchFieldText(std::string& text, const FindTerms& terms, const FindOptions& options, int32_t& start,
+                    bool replace, const std::string& replacement, std::string& result) {
+    if (text.empty() || terms.terms.empty()) return false;
+    bool value = false;
+    int32_t hitAt = 0;
+    size_t hitTerm = 0;
+    for (size_t i = 0; i < terms.terms.size(); ++i) {
+        const int32_t at = FindTermAt(text, terms.terms[i], start, options);
+        const bool found = at > 0;
+        if (i == 0)
+            value = found;
+        else
+            value = terms.andNext[i - 1] ? (value && found) : (value || found);
+        if (found && hitAt == 0) {
+            hitAt = at;
+            hitTerm = i;
+        }
+    }
+    if (!value) return false;
+    const size_t length = terms.terms[hitTerm].size();
+    if (!replace) {
+        result = fdHitContext(text, hitAt, length);
+        start = hitAt + static_cast<int32_t>(length);
+        return true;
+    }
+    text.replace(static_cast<size_t>(hitAt - 1), length, replacement);
+    result = "replaced";
+    start = hitAt + static_cast<int32_t>(replacement.size());
+    return true;
+}
+
+const std::vector<FindField>& FindPlans::fieldsOf(const FormRec& form) {
+    auto it = byForm_.find(form.id);
+    if (it != byForm_.end()) return it->second;
+    std::vector<FindField> fields;
+    const size_t n = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)), form.elements.size());
+    for (size_t i = 0; i < n; ++i) {
+        const ElementRec& el = form.elements[i];
+        if (el.systemFlag != 0) continue;
+        if (fieldId_ != -1 && el.id != fieldId_) continue;
+        fields.push_back({el.id, el.name, adPlanFieldValue(form, el.id, 0)});
+    }
+    return byForm_.emplace(form.id, std::move(fields)).first->second;
+}
+
+bool fdPlainField(const FindField& field) { return adPlanShowsStoredText(field.plan); }
+
+namespace {
+
+// The form of a record when it is one the search covers; nullptr otherwise.
+const FormRec* searchedForm(const RecordRec& record, const FindSettings& settings) {
+    const int32_t index = frFormIndex(record.formId);
+    if (index < 1 || static_cast<size_t>(index) >= FormsTable.size()) return nullptr;
+    if (settings.formIndex != -1 && settings.formIndex != index) return nullptr;
+    return &FormsTable[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+std::string SearchRecord(const RecordRec& record, const FindSettings& settings, FindPlans& plans, int32_t& hits) {
+    const FormRec* form = searchedForm(record, settings);
+    if (!form) return {};
+    std::string out;
+    std::string value;
+    std::string context;
+    const bool named = settings.fieldId == -1;
+    for (const FindField& field : plans.fieldsOf(*form)) {
+        adPlannedFieldValue(record, field.plan, value);
+        int32_t start = 1;
+        while (MatchFieldText(value, settings.terms, settings.options, start, false, {}, context)) {
+            if (!out.empty()) out += "\r\n";
+            if (named) {
+                out += field.name;
+                out += ": ";
+            }
+            out += context;
+            ++hits;
+        }
+    }
+    // The text is kept in a parameter string, whose values hold no Chr(7).
+    std::replace(out.begin(), out.end(), '\x07', ' ');
+    return out;
+}
+
+int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const std::string& replacement,
+                          FindPlans& plans) {
+    const FormRec* form = searchedForm(record, settings);
+    if (!form) return 0;
+    int32_t written = 0;
+    std::string result;
+    for (const FindField& field : plans.fieldsOf(*form)) {
+        std::string value = adPlannedFieldValue(record, field.plan);
+        int32_t start = 1;
+        int32_t replaced = 0;
+        while (MatchFieldText(value, settings.terms, settings.options, start, true, replacement, result)) ++replaced;
+        if (replaced == 0) continue;
+        const int16_t kind = adFieldValueKind(*form, field.id, 0);
+        if (kind != kKindText && kind != kKindDate && kind != kKindTime && kind != kKindNumber) continue;
+        // A date or time the new text does not make stays as it was.
+        std::string checked;
+        if (kind == kKindDate && !value.empty() && !ieNormDate(value, checked)) continue;
+        if (kind == kKindTime && !value.empty() && !ieNormTime(value, checked)) continue;
+        adNormalizeFieldValue(*form, field.id, value);
+        if (adSetData(record, field.id, value, -1) != 0) ++written;
+    }
+    return written;
+}
+
+int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& settings,
+                         const std::string& replacement, const std::function<void(const RecordRec&)>& saved) {
+    FindPlans plans(settings.fieldId);
+    int32_t count = 0;
+    for (const int32_t id : ids) {
+        if (adRecordAccessById(id, 0, -1) < kAccessChange) continue;
+        RecordRec record;
+        neLoadAdRec(id, record, false, false);
+        if (RecordLoadFailed || adRecordUnavailable(record) != 0) continue;
+        if (fdReplaceInRecord(record, settings, replacement, plans) == 0) continue;
+        neSaveRecord(record, false, false);
+        ++count;
+        if (saved) saved(record);
+    }
+    return count;
+}
+
+void fdAppendHitText(std::string& parSS, int32_t recordId, const std::string& text) {
+    std::string value = text;
+    std::replace(value.begin(), value.end(), '\x07', ' ');
+    if (!value.empty() && value[0] == '\x06') value[0] = ' ';
+    if (parSS.empty() || parSS[0] != '\x07') {
+        if (!parSS.empty()) ParSet(parSS, std::to_string(recordId), value);  // an old layout: rewritten once
+        else parSS = "\x07\x06" + std::to_string(recordId) + '\x07' + value + '\x07';
+        return;
+    }
+    parSS += '\x06';
+    parSS += std::to_string(recordId);
+    parSS += '\x07';
+    parSS += value;
+    parSS += '\x07';
+}
+
+FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans) {
+    FindCandidates out;
+    out.restricts = true;
+    const int32_t forms = std::min<int32_t>(Head.formCount, static_cast<int32_t>(FormsTable.size()) - 1);
+    for (int32_t f = 1; f <= forms; ++f) {
+        if (settings.formIndex != -1 && settings.formIndex != f) continue;
+        const FormRec& form = FormsTable[static_cast<size_t>(f)];
+        const std::vector<FindField>& fields = plans.fieldsOf(form);
+        if (!std::all_of(fields.begin(), fields.end(), fdPlainField)) {
+            out.restricts = false;
+            continue;
+        }
+        out.narrowedForms.insert(form.id);
+        if (fields.empty()) continue;
+        RuleSet set;
+        set.id = -1;
+        set.formId = form.id;
+        Rule comment;
+        ParSet(comment.props, "comment", "1");
+        set.rules.push_back(comment);
+        for (const FindField& field : fields)
+            for (const std::string& term : settings.terms.terms) {
+                Rule r;
+                r.op = kOpContains;
+                r.leftId = field.id;
+                r.value = kModeLiteral + term;
+                ParSet(r.props, "isor", "1");
+                set.rules.push_back(std::move(r));
+            }
+        set.rules.back().props.clear();
+        set.ruleCount = static_cast<int16_t>(std::min<size_t>(set.rules.size(), INT16_MAX));
+        int32_t count = 0;
+        std::vector<int32_t> ids;
+        adSelectRecordsEx(settings.folderId, settings.subfolders, set, RecordRec{}, std::vector<std::string>(11),
+                          count, ids, VarFrame{}, true, false, 0);
+        const size_t n = std::min(ids.size(), static_cast<size_t>(std::max(count, 0)));
+        out.ids.insert(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return out;
+}
+
+FindWalk::FindWalk(const FindSettings& settings) : settings_(settings), plans_(settings.fieldId) {
+    if (FindNarrowing) candidates_ = fdSelectCandidates(settings_, plans_);
+    glNextRecordWalk(walker_, settings_.folderId, settings_.subfolders);
+    if (candidates_.restricts) walker_.only = &candidates_.ids;
+}
+
+bool FindWalk::next(RecordRec& record, std::string& hitText) {
+    for (;;) {
+        record = glNextRecordWalk(walker_, 0, false);
+        if (record.id == -1) return false;
+        hitText.clear();
+        ++visited;
+        // A record of a narrowed form that selection did not give holds no
+        // term in any searched field.
+        if (FindNarrowing && candidates_.narrowedForms.count(record.formId) != 0 &&
+            candidates_.ids.count(record.id) == 0)
+            return true;
+        hitText = SearchRecord(record, settings_, plans_, hits);
+        if (!hitText.empty()) ++hitRecords;
+        return true;
+    }
+}
