@@ -112,6 +112,12 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
     Control* box = frElObj(m, fieldIndex);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->widget().isVisible());
+    // The field is the form's last: the form is scrolled down to it, as a
+    // user drags the scroll bar.
+    if (m.VScroll1.isVisible()) {
+        m.VScroll1.setValue(m.VScroll1.maximum());
+        settle(200);
+    }
     shot("formula-editor-record");
 
     const std::string formula = "[Rate per page]*10+sqrt(16)";

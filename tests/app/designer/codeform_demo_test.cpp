@@ -201,7 +201,8 @@ TEST_F(CodeFormDemoTest, AFormulaWrittenInTheEditorIsSavedIntoEveryRecord) {
     for (int32_t id : ids)
         EXPECT_EQ(neMathValueText(adGetData(loaded(id), fieldId_)), "[Rate per page]*10+sqrt(16)") << id;
     EXPECT_EQ(shownValues(), expectedValues());
-    // The record's box shows its value when the record is shown again.
+    // The record's box shows its value when the record is shown again (the
+    // acceptance check sees it at once on the running program).
     ASSERT_EQ(RecordNow.id, shownId);
     ASSERT_TRUE(openFolder("Clients"));
     ASSERT_TRUE(openFolder("Translators"));
