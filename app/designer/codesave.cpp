@@ -33,6 +33,8 @@ constexpr int kEntryNewRecords = 0;
 constexpr int kEntryAllRecords = 3;
 constexpr int kQuestionYesNoCancel = vbYesNoCancel + vbQuestion;
 constexpr int kCompilerMessage = vbExclamation;
+// adSetData's refresh flag that puts the stored value into the shown form.
+constexpr int16_t kShowNewValue = -1;
 
 // True when a window other than the main window holds the record open for
 // editing: its shared copy is not this editor's to change.
@@ -79,7 +81,8 @@ bool CodeForm::recordStep(int32_t recordId, const std::string& value) {
     neLoadAdRec(recordId, record, false, false);
     if (record.id != recordId) return false;
     if (CodeFormI < 0 || record.formId != FormsTable[static_cast<size_t>(CodeFormI + 1)].id) return false;
-    if (adSetData(record, CodeElIDNow, value) == 0) return false;
+    // The form showing the record shows the new value.
+    if (adSetData(record, CodeElIDNow, value, 0, kShowNewValue) == 0) return false;
     neSaveRecord(record, false, false);
     ++savedCount_;
     if (savedCount_ % kPumpEvery == 1) {

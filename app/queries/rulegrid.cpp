@@ -240,9 +240,11 @@ bool rgInsertRule(Grid& grid, RuleSet& set, const std::string& kind) {
         prepared.leftId = -102;
         prepared.leftText = name;
     } else if (kind == "formula") {
-        // The code editor hands back the given (empty) code when it is
+        // The code editor, opened as a query rule's (mode 4: no special
+        // functions, no Save), hands back the given (empty) code when it is
         // cancelled or refused.
-        const std::string code = suEditCode("", 0, frFormIndex(set.formId) - 1, 0, "");
+        constexpr int16_t kRuleEditorMode = 4;
+        const std::string code = suEditCode("", kRuleEditorMode, frFormIndex(set.formId) - 1, -1, "");
         if (code.empty()) return false;
         prepared.leftId = -101;
         prepared.leftText = txtEncode(code);

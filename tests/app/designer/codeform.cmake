@@ -6,3 +6,12 @@ kzm_add_gtest(designer_codeform_test
   LIBS kzm_designer kzm_test_support_gui kzm_test_persist Qt6::Test
   MAIN gui
   LABEL designer)
+
+kzm_add_gtest(designer_codedemo_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/codeform_demo_test.cpp ${PROJECT_SOURCE_DIR}/tests/app/mainwin/demowin_fixture.cpp
+  LIBS kzm_startup kzm_designer kzm_scriptwin kzm_views kzm_mainwin kzm_test_persist kzm_test_support_gui Qt6::Test
+  MAIN gui
+  LABEL designer
+  KIND integration)
+target_include_directories(designer_codedemo_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mainwin)
+add_dependencies(designer_codedemo_test Strovane kzm_data kzm_source_data)

@@ -14,8 +14,11 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/targets.h"
 #include "grids/gridview.h"
+#include "persist/dbclose.h"
 #include "queries/rulegrid.h"
 #include "queries_fixture.h"
 #include "records/ruleedit.h"
@@ -263,6 +266,34 @@ TEST_F(RuleGridTest, InsertMovesTheBracketsToTheNewRule) {
     EXPECT_FALSE(rgInsertRule(grid, set, "var"));
     EXPECT_EQ(set.ruleCount, 5);
     modals.verifyAllConsumed();
+}
+
+TEST_F(RuleGridTest, AFormulaRuleOpensTheEditorAsAQueryRule) {
+    RuleSet set = clientsSet({}, {rule("a")});
+    rgBuildRuleGrid(grid, set);
+    select(grid, "rule1");
+    ruleDialog = [](Rule&) { return true; };
+    std::vector<CodeEditorRequest> opened;
+    const std::string answer = "7";
+    // The editor opens only on an open database.
+    struct OpenDatabase {
+        OpenDatabase() { NoDatabaseOpen = false; }
+        ~OpenDatabase() { NoDatabaseOpen = true; }
+    } open;
+    dialogTargets().codeEditor = [&](const CodeEditorRequest& r) {
+        opened.push_back(r);
+        return EditorAnswer{answer, false};
+    };
+    ASSERT_TRUE(rgInsertRule(grid, set, "formula"));
+    ASSERT_EQ(opened.size(), 1u);
+    // The query rule's mode, the set's form counted from 0, no element,
+    // shown (not converted).
+    EXPECT_EQ(opened[0].insertKind, 4);
+    EXPECT_EQ(opened[0].formIndex, 0);
+    EXPECT_EQ(opened[0].elementId, -1);
+    EXPECT_EQ(opened[0].convertText, "");
+    EXPECT_EQ(set.rules[2].leftId, -101);
+    EXPECT_EQ(set.rules[2].leftText, txtEncode(answer));
 }
 
 TEST_F(RuleGridTest, TheThirtySecondRuleIsTheLast) {
