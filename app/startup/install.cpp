@@ -34,6 +34,8 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "props/prinstall.h"
+#include "props/propshooks.h"
 #include "queries/qrinstall.h"
 #include "queries/queryform.h"
 #include "queries/sortform.h"
@@ -127,4 +129,8 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    // The properties dialog and what its settings pages apply.
+    prInstallOptionsDialog();
+    propsHooks().applyWindowSettings = suApplyWindowSettings;
+    propsHooks().saveOptions = suSaveOptions;
 }
