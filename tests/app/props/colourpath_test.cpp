@@ -16,6 +16,7 @@
 #include "fake_services.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menus_special.h"
+#include "persist/dbclose.h"
 #include "persist/model.h"
 #include "props/optionsform.h"
 #include "records/rulesets.h"
