@@ -87,6 +87,12 @@ void OptionsForm::load() {
     // The frames over the tab strip, in their load order.
     for (PicBox* frame : {&SheetPropFrame, &FontsFrame, &feFrame, &arFrame, &ImageFieldFrame, &FormatFrame})
         glFramePanel(*frame, MainTab);
+    MainTab.setObjectName(QStringLiteral("MainTab"));
+    for (PicBox* frame : {&SheetPropFrame, &FontsFrame, &feFrame, &arFrame, &ImageFieldFrame, &FormatFrame})
+        frame->setObjectName(QStringLiteral("OptPage"));
+    // The pages with a frame of their own lie over the whole tab strip.
+    for (PicBox* frame : {&RuleSetFrame, &ColRuleFrame, &ReconnectFrame})
+        frame->setObjectName(QStringLiteral("OwnPage"));
     for (PicBox* frame : {&RuleSetFrame, &ColRuleFrame}) {
         frame->Move(0, 0, kClientWidth, 3615);
         glThemePanel(*frame);

@@ -15,6 +15,7 @@
 #include "dialogs/codeedit.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/targets.h"
+#include "grids/gridview.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -61,7 +62,20 @@ TEST(Accept, ColourRulesPath) {
     path.expect("tsForm", [&](QWidget& w) {
         auto& ts = static_cast<tsForm&>(w);
         settle(200);
+        // The Title column (shown in the preview), chosen in the column list.
+        const GridStore& cols = ts.ts_Cols.Model();
+        for (int32_t r = 1; r <= cols.DataRows(); ++r) {
+            if (cols.CellText(r, 2) != "Title") continue;
+            const int32_t index = cols.RowIndexOfNumber(r);
+            QTest::mouseClick(ts.ts_Cols.viewport(), Qt::LeftButton, {}, ts.ts_Cols.CellRect(index, 2).center());
+        }
+        settle(200);
         column = std::to_string(ts.CurColID);
+        shot("props-sheet-editor");
+        if (!ts.TS_Butt[3].isVisible() || !ts.TS_Butt[3].isEnabled())
+            problems += "\nthe colour-rules button of the sheet editor cannot be pressed (visible " +
+                        std::to_string(ts.TS_Butt[3].isVisible()) + ", enabled " +
+                        std::to_string(ts.TS_Butt[3].isEnabled()) + ")";
         click(ts.TS_Butt[3]);
         settle(100);
         click(ts.OkButt);
