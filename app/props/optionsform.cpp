@@ -15,6 +15,7 @@
 #include "core/vbnum.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/help.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/options.h"
 #include "persist/head.h"
 #include "ui/geometry.h"
@@ -70,6 +71,7 @@ OptionsForm::OptionsForm() {
 OptionsForm::~OptionsForm() = default;
 
 void OptionsForm::load() {
+    suEnsureMenuIcon("arsel");  // the separators' icon, from the database's icons
     setWindowTitle(uiToWidget(txtGet(300, 0)));
     MainTab.Move(120, 120, 6615, kTabHeight);
     MainTab.setExpanding(false);
