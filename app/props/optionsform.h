@@ -174,6 +174,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape cancels, as the Cancel button does.
+    void reject() override { CancelClick(); }
 
 private:
     void load();
