@@ -2,6 +2,7 @@
 // fixed height, the cancel flag, the tab to open on and the shared
 // windowShown answer.
 #include <QCloseEvent>
+#include <QTest>
 
 #include "core/services.h"
 #include "core/textable.h"
@@ -125,7 +126,7 @@ TEST_F(PropsTest, TheFirstInitFixesTheHeightAndTheButtonRowSitsAtTheBottom) {
     EXPECT_NEAR(f.ApplyButt.Top() + f.ApplyButt.Height() + 100, height, 15);
 }
 
-TEST_F(PropsTest, OkClearsTheCancelFlagWhileCancelAndTheCloseBoxSetItAndOnlyHide) {
+TEST_F(PropsTest, OkClearsTheCancelFlagWhileCancelEscapeAndTheCloseBoxSetItAndOnlyHide) {
     open(0, 6, [](OptionsForm& f) { f.OkButt.Press(); });
     EXPECT_EQ(form(0).data.cancelTag, "");
     open(0, 6, [](OptionsForm& f) { f.CancelButt.Press(); });
@@ -136,6 +137,8 @@ TEST_F(PropsTest, OkClearsTheCancelFlagWhileCancelAndTheCloseBoxSetItAndOnlyHide
     });
     EXPECT_EQ(form(0).data.cancelTag, "1");
     EXPECT_EQ(form(0).ReconnectTimer.Tag, "");
+    open(0, 6, [](OptionsForm& f) { QTest::keyClick(&f, Qt::Key_Escape); });
+    EXPECT_EQ(form(0).data.cancelTag, "1");
     EXPECT_NE(OptionsDialogs[0], nullptr);  // hidden, still loaded
     EXPECT_FALSE(form(0).isVisible());
 }
