@@ -211,10 +211,6 @@ void DesignerForm::buildMenus() {
     mnuForms->setToolTipsVisible(true);
     mnuGrid->setEnabled(false);
     mnuGrid->setToolTip(notYet);
-    // The program's options window is not in this version: its entry
-    // waits, disabled, until it is.
-    mnuEditOpt2->setEnabled(false);
-    mnuEditOpt2->setToolTip(codecToQString(txtGet(kNotYetText, 1)));
     mnuEditOpt->setToolTipsVisible(true);
 }
 

@@ -39,6 +39,18 @@ struct OptionsPageData {
     std::string ufRetText;
     std::array<std::string, 3> ufParText;
     std::array<std::string, 3> ufParDescText;
+    // The tab to open on (1-based; 0 or less the first); the dialog sets it
+    // back to 0 when it has laid a page out.
+    int16_t MainTabSelectedInd = 0;
+    // The image-field page (6): JPEG and scaling codes (0 ask, 1 never,
+    // 2 always) and the largest side in pixels, in and out.
+    int16_t imJpegCode = 0;
+    int16_t imSizeCode = 0;
+    std::string imSizeText;
+    // The sheet page (20): the designed form's FormsTable position and the
+    // edited sheet's number (0-based).
+    int32_t designFormSlot = 0;
+    int32_t sheetNumber = -1;
 };
 
 class OptionsDialogApi {

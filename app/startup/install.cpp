@@ -36,6 +36,8 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "props/prinstall.h"
+#include "props/propshooks.h"
 #include "queries/qrinstall.h"
 #include "queries/findform.h"
 #include "queries/queryform.h"
@@ -155,4 +157,8 @@ void suInstallProgram() {
     // Sharing and connecting: the network layer and its window hooks.
     suInstallNetwork();
     mwSetWindowUnloader("FindForm", qrUnloadFindForm);
+    // The properties dialog and what its settings pages apply.
+    prInstallOptionsDialog();
+    propsHooks().applyWindowSettings = suApplyWindowSettings;
+    propsHooks().saveOptions = suSaveOptions;
 }

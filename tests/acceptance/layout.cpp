@@ -50,6 +50,10 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"ScriptForm", "TreeCloseButt", "TreeStrip"},
     {"ScriptForm", "EmptyScriptPic", "sLineList"},
     {"ScriptForm", "VSepPic", "ruleBar"},
+    // The properties dialog's pages lie over its tab strip; the rule-set,
+    // colour-rules and reconnect pages cover it whole.
+    {"OptionsForm", "OptPage", "MainTab"},
+    {"OptionsForm", "OwnPage", "MainTab"},
     // The form designer's handles stand around the canvas, its scroll bars
     // along the canvas area's edges.
     {"DesignerForm", "SelPic", "*"},

@@ -1,0 +1,21 @@
+// The properties dialog's upward hooks and their do-nothing defaults.
+#include "props/propshooks.h"
+
+namespace {
+
+PropsHooks defaults() {
+    PropsHooks h;
+    h.applyWindowSettings = [](bool) {};
+    h.saveOptions = [] {};
+    h.redrawDesignerForm = [] {};
+    return h;
+}
+
+}  // namespace
+
+PropsHooks& propsHooks() {
+    static PropsHooks hooks = defaults();
+    return hooks;
+}
+
+void propsHooksReset() { propsHooks() = defaults(); }
