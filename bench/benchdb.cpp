@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/partext.h"
+#include "persist/access.h"
 #include "persist/model.h"
 #include "persist/storelib.h"
 #include "storefix.h"
@@ -109,6 +110,24 @@ void makeTextForm() {
     f.titleElementId = 1;
     f.designWidth = 6000;
     f.designHeight = 9000;
+}
+
+void logInAdmin() {
+    GroupRec admins;
+    admins.id = 1;
+    admins.name = "Admins";
+    admins.access = 3;
+    GroupList.items = {admins};
+    GroupList.count = 1;
+    UserRec user;
+    user.id = 1;
+    user.groupId = 1;
+    user.login = "bench";
+    user.active = 1;
+    UserList.items = {user};
+    UserList.count = 1;
+    neUpdateUserGroupIndexes();
+    CurrentUserIndex = 0;
 }
 
 }  // namespace benchdb

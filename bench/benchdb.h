@@ -50,6 +50,10 @@ constexpr int kTextFields = 20;
 constexpr int32_t kTextForm = 2;
 void makeTextForm();
 
+// One user of a group with full rights, logged in (the group and user
+// tables hold just them).
+void logInAdmin();
+
 // Wall time and processor time of the thread, in seconds.
 struct Times {
     double wall = 1e300;

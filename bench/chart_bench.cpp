@@ -186,21 +186,7 @@ bool gatheringBench(bool small) {
     benchdb::makeForm();
     lookupHooks().databaseReady = [] { return true; };
     adInstallHooks();
-    GroupRec admins;
-    admins.id = 1;
-    admins.name = "Admins";
-    admins.access = 3;
-    GroupList.items = {admins};
-    GroupList.count = 1;
-    UserRec user;
-    user.id = 1;
-    user.groupId = 1;
-    user.login = "bench";
-    user.active = 1;
-    UserList.items = {user};
-    UserList.count = 1;
-    neUpdateUserGroupIndexes();
-    CurrentUserIndex = 0;
+    benchdb::logInAdmin();
     const GatherDb db = makeGatherDb(*api, n);
 
     const std::string def = gatherDef(db, false);
