@@ -158,6 +158,7 @@ bool benchRun() {
         std::vector<RecordRec> list = many;
         toRunTemplate(path, list, kRunRecords, t, vars, false);
     });
+    options.settings = t.settings;  // as the run left them (htmlrep and brreturn empty)
     const double tb = best(3, [&] {
         std::vector<RecordRec> list = many;  // the run's copy of its list, too
         std::string out;
