@@ -7,12 +7,17 @@
 // the ratio is printed with its bound (expansion at most 2 times the
 // baseline).
 //
+// Then an export run: a kind-2 template over 50,000 generated records of ten
+// fields into a file, against the same 50,000 expansions of its body part
+// and one buffered write of the same bytes (bound 1.25).
+//
 // Options:
 //   --n=N     expansions (100000)
 //   --small   the test suite's run: 300 expansions, checks that both ways
 //             give the same text, times nothing (exit status 1 on a mismatch)
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +29,7 @@
 #include "core/partext.h"
 #include "core/txtutil.h"
 #include "export/expander.h"
+#include "export/run.h"
 #include "formula/compiler.h"
 #include "formula/formatstring.h"
 #include "formula/mathcatalog.h"
@@ -122,6 +128,51 @@ double best(int rounds, F&& f) {
     return b;
 }
 
+// A kind-2 run over 50,000 records of ten fields against its expansions and
+// one buffered write.
+bool benchRun() {
+    constexpr int kRunRecords = 50000;
+    std::vector<RecordRec> many(kRunRecords);
+    for (int r = 0; r < kRunRecords; ++r) {
+        RecordRec& rec = many[static_cast<size_t>(r)];
+        rec.id = 1000 + r;
+        rec.formId = kForm;
+        for (int i = 1; i <= kFields; ++i) adStoreData(rec, i, "v" + std::to_string(i) + "-" + std::to_string(r), -2);
+        adStoreData(rec, kQty, std::to_string(r % 97), -2);
+        adStoreData(rec, kPointer, "p" + std::to_string(r), -2);
+    }
+    TextOutTemplate t;
+    t.kind = 2;
+    t.parts[1] = "[f1];[f2];[f3];[f4];[f5];[f6];[f7];[f8];[qty];[pointer][BR]";
+    ParSet(t.settings, "ext", "txt");
+    ParSet(t.settings, "noopen", "1");
+    const VarFrame vars;
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/run.txt";
+    const QString basePath = dir.path() + "/base.txt";
+    ExpandOptions options;
+    options.relativeFolder = "run.files";
+    options.outputFolder = dir.path().toStdString() + "/run.files";
+    options.fileValues = false;
+    const double tr = best(3, [&] {
+        std::vector<RecordRec> list = many;
+        toRunTemplate(path, list, kRunRecords, t, vars, false);
+    });
+    options.settings = t.settings;  // as the run left them (htmlrep and brreturn empty)
+    const double tb = best(3, [&] {
+        std::vector<RecordRec> list = many;  // the run's copy of its list, too
+        std::string out;
+        for (const RecordRec& rec : list) out += toExpandText(t.parts[1], rec, vars, options);
+        QFile f(basePath);
+        if (f.open(QIODevice::WriteOnly)) f.write(out.data(), static_cast<qint64>(out.size()));
+    });
+    QFile a(QString::fromStdString(path)), b(basePath);
+    const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    std::printf("kind-2 run over %d records: run %.3f s, expansions and one write %.3f s, ratio %.2f (bound 1.25)%s\n",
+                kRunRecords, tr, tb, tr / tb, same ? "" : ", OUTPUTS DIFFER");
+    return same && tr / tb <= 1.25;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +221,6 @@ int main(int argc, char** argv) {
     });
     std::printf("%ld expansions of 20 references: expander %.3f s, direct reads %.3f s, ratio %.2f (bound 2.00)%s\n",
                 n, te, tb, te / tb, sink ? "" : " ");
-    return te / tb <= 2.0 ? 0 : 1;
+    const bool runOk = benchRun();
+    return te / tb <= 2.0 && runOk ? 0 : 1;
 }

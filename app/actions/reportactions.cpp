@@ -35,7 +35,8 @@ ReportHooks makeReportDefaults() {
         logReportUnavailable(import ? "The outside-database import" : "The outside-database export");
         return int32_t{0};
     };
-    h.runTextOutTemplate = [](const std::string&, const std::vector<RecordRec>&, int32_t, const std::string&) {
+    h.runTextOutTemplate = [](const std::string&, const std::vector<RecordRec>&, int32_t, const std::string&,
+                              const VarFrame&) {
         logReportUnavailable("Running an export template");
     };
     return h;
@@ -116,7 +117,7 @@ void exportToAction(ActionCall& call) {
     bbFilterRecordsByForm(formId, ActionRecords, ActionRecordCount, ExportRecords, ExportRecordCount);
     const std::string path =
         call.p[2].empty() ? codecFromQString(suSessionTempFolder()) + bbTextOutDefaultName(t) : call.p[2];
-    reportHooks().runTextOutTemplate(key, ExportRecords, ExportRecordCount, path);
+    reportHooks().runTextOutTemplate(key, ExportRecords, ExportRecordCount, path, call.vars);
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ ReportHooks& reportHooks() {
 void reportHooksReset() { reportHooks() = makeReportDefaults(); }
 
 std::string bbTextOutDefaultName(const TextOutTemplate& t) {
-    return "out." + (t.kind == kTextOutKindDoc ? std::string("doc") : ParGet(t.settings, "ext"));
+    return "out." + (t.kind == kTextOutKindDoc ? std::string("odt") : ParGet(t.settings, "ext"));
 }
 
 void bbInstallReportActions() {

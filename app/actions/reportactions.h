@@ -21,11 +21,11 @@ extern int32_t ExportRecordCount;
 inline constexpr int32_t kRightOutsideDb = 1;
 // Wizard type of the export run that "exportto" opens for a missing template.
 inline constexpr int16_t kWizardExportRun = 7;
-// Template kind whose output is a word-processor document ("out.doc").
+// Template kind whose output is a word-processor document ("out.odt", an ODF text document).
 inline constexpr int16_t kTextOutKindDoc = 5;
 
 // The file name an export template writes to when no path is given: "out."
-// followed by "doc" for a template of kind 5, otherwise by its setting
+// followed by "odt" for a template of kind 5, otherwise by its setting
 // "ext".
 std::string bbTextOutDefaultName(const TextOutTemplate& t);
 

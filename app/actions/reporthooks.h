@@ -41,10 +41,10 @@ struct ReportHooks {
 
     // ---- export templates ----
     // Runs the export template key over the first count records into path
-    // (and opens the result unless the template says otherwise). Default:
-    // logged as not available.
+    // with the action's variables (and opens the result unless the template
+    // says otherwise). Default: logged as not available.
     std::function<void(const std::string& key, const std::vector<RecordRec>& records, int32_t count,
-                       const std::string& path)>
+                       const std::string& path, const VarFrame& vars)>
         runTextOutTemplate;
 };
 

@@ -1,11 +1,20 @@
 // The text export's registrations (see install.h).
 #include "export/install.h"
 
+#include "actions/outsidehooks.h"
 #include "dialogs/targets.h"
 #include "export/catalog.h"
 #include "export/expander.h"
+#include "export/fileset.h"
+#include "export/run.h"
 
 void exInstallExport() {
     exInstallExpander();
+    exInstallRuns();
+    outsideHooks().createFileset = [](const std::string& spec, RecordRec& record, VarFrame& vars) {
+        std::vector<QString> files;
+        toCreateFileset(spec, record, files, vars);
+        return files;
+    };
     dialogTargets().exportStyleParts = [](int16_t style) { return toStylePartNames(style); };
 }

@@ -1,4 +1,6 @@
-// The text export's registrations: the expander as the program's
+// The text export's registrations: the template run of "exportto", the
+// file sets of the FTP upload, the published records of a running export,
+// the expander as the program's
 // toExpandText and the style catalogue's part names offered to the dialogs
 // (the start-up sequence reads the catalogue with the other catalogues).
 #pragma once

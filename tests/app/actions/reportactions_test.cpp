@@ -38,7 +38,7 @@ protected:
             return int32_t{42};
         };
         h.runTextOutTemplate = [this](const std::string& key, const std::vector<RecordRec>&, int32_t count,
-                                      const std::string& path) {
+                                      const std::string& path, const VarFrame&) {
             calls.push_back("template " + key + " " + std::to_string(count) + " " + path);
         };
         actionDialogHooks().showWizard = [this](int16_t type, const std::string& param, const std::string& tag) {
@@ -190,7 +190,7 @@ TEST_F(ReportActionsTest, ExportToFileNames) {
         std::string call;
     };
     const Case cases[] = {
-        {"kind 5 writes out.doc", {"4*1", "", "", ""}, "template 4*1 0 " + temp + "out.doc"},
+        {"kind 5 writes out.odt", {"4*1", "", "", ""}, "template 4*1 0 " + temp + "out.odt"},
         {"other kinds take the ext setting", {"4*2", "", "", ""}, "template 4*2 0 " + temp + "out.csv"},
         {"a path is used as stored", {"4*2", "", "[not expanded].csv", ""}, "template 4*2 0 [not expanded].csv"},
     };

@@ -52,7 +52,8 @@ protected:
         person.templates = {t};
         person.templateCount = 1;
         reportHooks().runTextOutTemplate = [this](const std::string& key, const std::vector<RecordRec>& records,
-                                                  int32_t count, const std::string& path) {
+                                                  int32_t count, const std::string& path,
+                                                  const VarFrame&) {
             runs.push_back(key + " " + path);
             for (int32_t i = 0; i < count; ++i) exported.push_back(records[static_cast<size_t>(i)].id);
         };
@@ -72,7 +73,7 @@ TEST_F(SpecialDbTest, ExportToKeepsTheTemplatesForm) {
     EXPECT_EQ(exported, (std::vector<int32_t>{10, 11, 12}));
     EXPECT_EQ(ExportRecordCount, 3);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0], "1*3 " + folders_.sessionTempFolder().toStdString() + "out.doc");
+    EXPECT_EQ(runs[0], "1*3 " + folders_.sessionTempFolder().toStdString() + "out.odt");
 
     // Other holds 15 (Person) and 16 (Item); a path is used as stored.
     exported.clear();

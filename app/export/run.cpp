@@ -1,0 +1,279 @@
+// Export runs (see run.h).
+#include "export/run.h"
+
+#include <QClipboard>
+#include <algorithm>
+#include <QFile>
+#include <QGuiApplication>
+
+#include "actions/reporthooks.h"
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/paths.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/txtutil.h"
+#include "export/docwriter.h"
+#include "export/expander.h"
+#include "export/tagged.h"
+#include "formula/formulahost.h"
+#include "persist/lookups.h"
+#include "persist/openfront.h"
+#include "records/services.h"
+#include "ui/fileutil.h"
+#include "ui/urlopen.h"
+
+namespace {
+
+// The record list published while a run works.
+struct PublishedRun {
+    int32_t formId = 0;
+    int32_t count = 0;
+    std::vector<int32_t> ids;
+};
+PublishedRun& publishedRun() {
+    static PublishedRun run;
+    return run;
+}
+
+// Resets the published list and closes the progress panel when the run
+// ends, also by an exception.
+struct RunEnd {
+    ~RunEnd() {
+        publishedRun().count = 0;
+        publishedRun().ids.clear();
+        mwProgress(200, "");
+    }
+};
+
+// What every expansion of one run shares.
+struct RunFrame {
+    std::vector<RecordRec>& records;
+    int32_t count;
+    TextOutTemplate& t;
+    const VarFrame& vars;
+    ExpandOptions options;
+
+    std::string part(int index, int32_t entry) const {
+        return toExpandText(t.parts[static_cast<size_t>(index)], records[static_cast<size_t>(entry)], vars,
+                            options);
+    }
+};
+
+void runProgress(int32_t j, int32_t n) { mwProgress(n > 0 ? double(j) / n * 100 : 0, ""); }
+
+bool writeBytes(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+void openUnlessNoOpen(const TextOutTemplate& t, const QString& path) {
+    if (ParGetNum(t.settings, "noopen") == 0) uiOpenUrl(path);
+}
+
+// Kinds 0 and 2: header, a body per record and the footer into one file.
+void runOneFile(RunFrame& r, const std::string& path) {
+    const QString qpath = codecToQString(path);
+    if (!glCanWriteFile(qpath, false)) return;
+    std::string out = r.part(0, 0);
+    for (int32_t j = 0; j < r.count; ++j) {
+        runProgress(j, r.count);
+        out += r.part(1, j);
+    }
+    out += r.part(2, 0);
+    if (!writeBytes(qpath, out)) {
+        glCanWriteFile(qpath, false);
+        return;
+    }
+    openUnlessNoOpen(r.t, qpath);
+}
+
+// Kinds 1 and 3: a file per record and an index page linking them.
+void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& folder, const std::string& base,
+                      bool hasExpressions, const std::string& ext) {
+    const std::string indexPath = hasExpressions ? folder + "index.html" : folder + base + ".html";
+    const QString qindex = codecToQString(indexPath);
+    if (!glCanWriteFile(qindex, false)) return;
+    QFile index(qindex);
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    index.write(("<H2>" + std::to_string(r.count) + " File(s) Created:</H1>\r\n").c_str());
+    for (int32_t j = 0; j < r.count; ++j) {
+        runProgress(j, r.count);
+        std::string file;
+        if (hasExpressions) {
+            ExpandOptions o = r.options;
+            o.fileValues = true;
+            file = toExpandText(path, r.records[static_cast<size_t>(j)], r.vars, o);
+            if (!toRecordPathInside(path, file)) {
+                txtDbLog("Export: the file of record " + std::to_string(r.records[static_cast<size_t>(j)].id) +
+                             " would leave the output folder and is skipped: " + file,
+                         "error");
+                continue;
+            }
+        } else {
+            file = folder + "rec" + std::to_string(j + 1) + "." + ext;
+        }
+        const std::string line = "<a href=\"" + glFileName(file) + "\" target=_blank>" + glFileBaseName(file) +
+                                 "</a><br>\r\n";
+        index.write(line.data(), static_cast<qint64>(line.size()));
+        const QString qfile = codecToQString(file);
+        if (!glCanWriteFile(qfile, false)) break;
+        writeBytes(qfile, r.part(0, j));
+    }
+    index.close();
+    openUnlessNoOpen(r.t, qindex);
+}
+
+bool saveDocument(OdfDocSink& sink, const QString& path) {
+    QString error;
+    if (sink.save(path, error)) return true;
+    suMsgBox(txtGet(2002, 0) + "\r\n(" + codecFromQString(error) + ")", vbOKOnly | vbExclamation);
+    return false;
+}
+
+// Kind 4: one document, saved in the run's temporary folder and opened.
+void runDocument(RunFrame& r, const std::string& base) {
+    OdfDocSink sink;
+    toWriteTagged(sink, r.part(0, 0));
+    for (int32_t j = 0; j < r.count; ++j) {
+        runProgress(j, r.count);
+        toWriteTagged(sink, r.part(1, j));
+    }
+    toWriteTagged(sink, r.part(2, 0));
+    const QString path = codecToQString(codecFromQString(suSessionTempFolder()) + (base.empty() ? "out" : base));
+    const QString target = txtFreeFileName(path + ".odt");
+    if (saveDocument(sink, target)) uiOpenUrl(target);
+}
+
+// Kind 5: a document per record, named folder + base + (j + 1) + ".odt".
+void runDocumentPerRecord(RunFrame& r, const std::string& folder, const std::string& base) {
+    for (int32_t j = 0; j < r.count; ++j) {
+        runProgress(j, r.count);
+        OdfDocSink sink;
+        toWriteTagged(sink, r.part(1, j));
+        if (!saveDocument(sink, codecToQString(folder + base + std::to_string(j + 1) + ".odt"))) return;
+    }
+}
+
+// Kind 6: the parts joined onto the clipboard.
+void runClipboard(RunFrame& r, bool testMode) {
+    std::string text = r.part(0, 0);
+    for (int32_t j = 0; j < r.count; ++j) text += r.part(1, j);
+    text += r.part(2, 0);
+    if (QClipboard* clip = QGuiApplication::clipboard()) {
+        clip->clear();
+        clip->setText(codecToQString(text));
+    }
+    if (testMode)
+        suMsgBox(txtGet(1760, 0) + text, vbOKOnly | vbInformation);
+    else if (frontHooks().beep)
+        frontHooks().beep();
+}
+
+bool hasDotDotStep(std::string_view rest) {
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = rest.size();
+        if (rest.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool toRecordPathInside(const std::string& pattern, const std::string& expanded) {
+    if (expanded.empty() || glFileName(expanded).empty()) return false;
+    const std::string anchor = glFolderPart(std::string_view(pattern).substr(0, pattern.find('[')));
+    if (expanded.compare(0, anchor.size(), anchor) != 0) return false;
+    const std::string_view rest = std::string_view(expanded).substr(anchor.size());
+    if (anchor.empty() && (rest.front() == '/' || rest.front() == '\\' || rest.find(':') != std::string_view::npos))
+        return false;
+    return !hasDotDotStep(rest);
+}
+
+bool toExportRunRecords(int32_t& formId, std::vector<int32_t>& ids) {
+    const PublishedRun& run = publishedRun();
+    if (run.count <= 0) return false;
+    formId = run.formId;
+    ids.assign(run.ids.begin(), run.ids.begin() + run.count);
+    return true;
+}
+
+void toRunTemplate(const std::string& outputPath, std::vector<RecordRec>& records, int32_t count,
+                   TextOutTemplate& t, const VarFrame& vars, bool testMode) {
+    if (records.empty()) records.resize(1);
+    count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(records.size()));
+    const std::string folder = glFolderPart(outputPath);
+    const std::string base = glFileBaseName(outputPath);
+
+    RunFrame r{records, count, t, vars, {}};
+    r.options.relativeFolder = base + ".files";
+    r.options.outputFolder = folder + base + ".files";
+    r.options.testMode = testMode;
+
+    std::string expandedPath = outputPath;
+    if (count >= 1) {
+        ExpandOptions o = r.options;
+        o.fileValues = true;
+        expandedPath = toExpandText(outputPath, records[0], vars, o);
+    }
+    const bool hasExpressions = expandedPath != outputPath;
+
+    RunEnd end;
+    mwProgress(0, "");
+    PublishedRun& run = publishedRun();
+    run.formId = records[0].formId;
+    run.ids.clear();
+    for (int32_t j = 0; j < count; ++j) run.ids.push_back(records[static_cast<size_t>(j)].id);
+    run.count = count;
+
+    if (t.kind != 0 && t.kind != 1) {
+        ParSet(t.settings, "htmlrep", "");
+        ParSet(t.settings, "brreturn", "");
+    }
+    const std::string ext = ParGet(t.settings, "ext");
+    if (count == 0) records[0] = RecordRec{};
+    r.options.settings = t.settings;
+    r.options.extractFiles = t.kind >= 0 && t.kind <= 3;
+    r.options.fileValues = false;
+
+    switch (t.kind) {
+        case 0:
+        case 2: runOneFile(r, expandedPath); break;
+        case 1:
+        case 3: runFilePerRecord(r, outputPath, folder, base, hasExpressions, ext); break;
+        case 4: runDocument(r, base); break;
+        case 5: runDocumentPerRecord(r, folder, base); break;
+        case 6: runClipboard(r, testMode); break;
+        default: break;  // mail kinds 7 and 8 are sent by the mail service
+    }
+}
+
+void exInstallRuns() {
+    reportHooks().runTextOutTemplate = [](const std::string& key, const std::vector<RecordRec>& records,
+                                          int32_t count, const std::string& path, const VarFrame& vars) {
+        int32_t formId = -1, templateIndex = -1;
+        neParseTextOutKey(key, formId, templateIndex);
+        const int32_t formIndex = frFormIndex(formId);
+        if (formIndex < 0 || templateIndex < 0) return;
+        FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+        if (static_cast<size_t>(templateIndex) >= form.templates.size()) return;
+        std::vector<RecordRec> list = records;
+        toRunTemplate(path, list, count, form.templates[static_cast<size_t>(templateIndex)], vars, false);
+    };
+    recordSlots().exportRun = [](RunRecords& out) {
+        int32_t formId = 0;
+        std::vector<int32_t> ids;
+        if (!toExportRunRecords(formId, ids)) return false;
+        out.ids = std::move(ids);
+        out.groupFirst = 0;
+        out.groupLast = static_cast<int32_t>(out.ids.size()) - 1;
+        out.formId = formId;
+        return true;
+    };
+}

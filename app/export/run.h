@@ -1,0 +1,36 @@
+// Export runs: one export template run over a list of records into its
+// kind's output (kinds 0 and 2 one file; 1 and 3 a file per record and an
+// index page; 4 one document opened in the desktop's word processor; 5 a
+// document per record; 6 the clipboard). Each part is expanded by the
+// bracket-expression expander; while a run works its records are
+// published for the formula functions that count or compute over them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/varframe.h"
+#include "persist/model.h"
+
+// Runs template t over entries 0 .. count - 1 of records (entry 0 must
+// exist; with count 0 it becomes a blank record for the header and footer
+// parts) into outputPath. Kinds 2 to 8 leave the template's htmlrep and
+// brreturn empty. The published record list and the progress panel are
+// reset however the run ends.
+void toRunTemplate(const std::string& outputPath, std::vector<RecordRec>& records, int32_t count,
+                   TextOutTemplate& t, const VarFrame& vars, bool testMode);
+
+// The records of the run in progress (form of entry 0, ids); false when no
+// run works.
+bool toExportRunRecords(int32_t& formId, std::vector<int32_t>& ids);
+
+// Whether a record's file path (expanded from pattern) stays inside the
+// folder of the pattern's part before its first "[": not empty, under that
+// folder, with no ".." step and a file name.
+bool toRecordPathInside(const std::string& pattern, const std::string& expanded);
+
+// Registers the run as the "exportto" action's template run and the
+// published record list as the records layer's export run.
+void exInstallRuns();

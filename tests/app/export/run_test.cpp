@@ -1,0 +1,240 @@
+// Export runs on the two-record test form: the file kinds byte for byte
+// (one file, a file per record with its index page), extracted pictures,
+// the blank record of an empty run, opening or not, unwritable record
+// files and record values that would lead out of the output folder, the
+// template changes of kinds 2 to 8, the clipboard kind, the published
+// record list and the progress panel.
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "export/run.h"
+#include "export_fixture.h"
+#include "../records/records_fixture.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "fake_services.h"
+#include "formula/formulahost.h"
+#include "records/services.h"
+#include "ui/urlopen.h"
+
+namespace kzmtest {
+namespace {
+
+class ExportRunTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        out_ = dir_.path().toStdString() + "/out/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out_)));
+        uiSetUrlOpener([this](const QUrl& url) {
+            opened_.push_back(url.toLocalFile().toStdString());
+            return true;
+        });
+        box_.answerAllWithDefault();
+    }
+    void TearDown() override {
+        uiSetUrlOpener({});
+        ExportTest::TearDown();
+    }
+
+    // settings: "name=value" pairs separated by ";".
+    TextOutTemplate make(int16_t kind, std::string p0, std::string p1, std::string p2,
+                         const std::string& settings = "ext=html") {
+        TextOutTemplate t;
+        size_t start = 0;
+        while (start < settings.size()) {
+            size_t end = settings.find(';', start);
+            if (end == std::string::npos) end = settings.size();
+            const std::string pair = settings.substr(start, end - start);
+            const size_t eq = pair.find('=');
+            ParSet(t.settings, pair.substr(0, eq), pair.substr(eq + 1));
+            start = end + 1;
+        }
+        t.kind = kind;
+        t.parts[0] = std::move(p0);
+        t.parts[1] = std::move(p1);
+        t.parts[2] = std::move(p2);
+        return t;
+    }
+    void run(TextOutTemplate& t, const std::string& path, std::vector<RecordRec> records, bool test = false) {
+        const auto n = static_cast<int32_t>(records.size());
+        toRunTemplate(path, records, n, t, vars_, test);
+    }
+    static std::string read(const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        return f.readAll().toStdString();
+    }
+    static bool exists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
+
+    std::string out_;
+    std::vector<std::string> opened_;
+    FakeMessageBox box_;
+};
+
+TEST_F(ExportRunTest, OneFileHoldsHeaderBodiesAndFooterUnchanged) {
+    // Kind 0 keeps its HTML settings; parts get no line ends added.
+    TextOutTemplate t = make(0, "<h1>[$city]</h1>", "[Name];", "|end", "ext=html;htmlrep=1");
+    run(t, out_ + "list.html", {lamp_, chair_});
+    EXPECT_EQ(read(out_ + "list.html"), "<h1>Oslo</h1>Lamp &lt;big&gt;;Chair;|end");
+    EXPECT_EQ(ParGet(t.settings, "htmlrep"), "1");
+    EXPECT_EQ(opened_, std::vector<std::string>{out_ + "list.html"});
+}
+
+TEST_F(ExportRunTest, FilePerRecordWithoutBracketsNamesRecordsByNumber) {
+    TextOutTemplate t = make(1, "<p>[Name]</p>", "", "", "ext=html;htmlrep=1");
+    RecordRec third = chair_;
+    run(t, out_ + "list.html", {lamp_, chair_, third});
+    EXPECT_EQ(read(out_ + "list.html"),
+              "<H2>3 File(s) Created:</H1>\r\n"
+              "<a href=\"rec1.html\" target=_blank>rec1</a><br>\r\n"
+              "<a href=\"rec2.html\" target=_blank>rec2</a><br>\r\n"
+              "<a href=\"rec3.html\" target=_blank>rec3</a><br>\r\n");
+    EXPECT_EQ(read(out_ + "rec1.html"), "<p>Lamp &lt;big&gt;</p>");
+    EXPECT_EQ(read(out_ + "rec2.html"), "<p>Chair</p>");
+    EXPECT_EQ(read(out_ + "rec3.html"), "<p>Chair</p>");
+    EXPECT_EQ(opened_, std::vector<std::string>{out_ + "list.html"});
+}
+
+TEST_F(ExportRunTest, FilePerRecordWithBracketsNamesRecordsByTheirValues) {
+    TextOutTemplate t = make(3, "[Name]", "", "", "ext=txt;htmlrep=1;noopen=1");
+    run(t, out_ + "p[Price].txt", {lamp_, chair_});
+    // Kind 3 drops htmlrep, so "<" stays as it is.
+    EXPECT_EQ(read(out_ + "index.html"),
+              "<H2>2 File(s) Created:</H1>\r\n"
+              "<a href=\"p2.txt\" target=_blank>p2</a><br>\r\n"
+              "<a href=\"p12.5.txt\" target=_blank>p12</a><br>\r\n");
+    EXPECT_EQ(read(out_ + "p2.txt"), "Lamp <big>");
+    EXPECT_EQ(read(out_ + "p12.5.txt"), "Chair");
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(ExportRunTest, ARecordPathLeavingTheOutputFolderIsSkipped) {
+    FakeDbLog log;
+    RecordRec evil = chair_;
+    adStoreData(evil, kWord, "../evil", -2);
+    RecordRec empty = chair_;
+    adStoreData(empty, kWord, "", -2);
+    adStoreData(lamp_, kWord, "good", -2);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out_ + "sub")));
+    TextOutTemplate t = make(3, "[Name]", "", "", "ext=txt;noopen=1");
+    run(t, out_ + "sub/[Word]", {evil, empty, lamp_});
+    EXPECT_FALSE(exists(out_ + "evil"));
+    EXPECT_EQ(read(out_ + "sub/good"), "Lamp <big>");
+    EXPECT_EQ(read(out_ + "sub/index.html"),
+              "<H2>3 File(s) Created:</H1>\r\n<a href=\"good\" target=_blank>good</a><br>\r\n");
+    int errors = 0;
+    for (const auto& line : log.lines()) errors += line.category == "error";
+    EXPECT_EQ(errors, 2);
+}
+
+TEST_F(ExportRunTest, RecordPathsStayInsideThePatternFolder) {
+    struct Case {
+        const char* pattern;
+        const char* expanded;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"/o/[a].txt", "/o/x.txt", true},        {"/o/[a].txt", "/o/sub/x.txt", true},
+        {"/o/[a].txt", "/o/../x.txt", false},    {"/o/[a].txt", "/o/a\\..\\..\\x", false},
+        {"/o/[a].txt", "/etc/x.txt", false},     {"/o/[a].txt", "", false},
+        {"/o/[a]/", "/o/x/", false},             {"[a].txt", "x.txt", true},
+        {"[a].txt", "/x.txt", false},            {"/o/p[a]", "/o/p..x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toRecordPathInside(c.pattern, c.expanded), c.inside) << c.pattern << " -> " << c.expanded;
+}
+
+TEST_F(ExportRunTest, ARecordFileThatCannotBeWrittenStopsTheRunKeepingTheIndex) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out_ + "rec2.html")));  // a folder in the way
+    setText(523, {"Cannot write [*]"});
+    TextOutTemplate t = make(1, "[Name]", "", "", "ext=html;noopen=1");
+    run(t, out_ + "list.html", {lamp_, chair_, lamp_});
+    EXPECT_EQ(read(out_ + "list.html"),
+              "<H2>3 File(s) Created:</H1>\r\n"
+              "<a href=\"rec1.html\" target=_blank>rec1</a><br>\r\n"
+              "<a href=\"rec2.html\" target=_blank>rec2</a><br>\r\n");
+    EXPECT_TRUE(exists(out_ + "rec1.html"));
+    EXPECT_FALSE(exists(out_ + "rec3.html"));
+    ASSERT_FALSE(box_.messages().empty());
+    EXPECT_NE(box_.messages().back().text.find("rec2.html"), std::string::npos);
+}
+
+TEST_F(ExportRunTest, AnImageFieldIsCopiedBesideTheOutputAndReferencedRelatively) {
+    TextOutTemplate t = make(0, "", "<img src='[Photo]'>", "", "ext=html;noopen=1");
+    run(t, out_ + "list.html", {lamp_});
+    const std::string name = "f" + std::to_string(fileId_) + ".png";
+    EXPECT_EQ(read(out_ + "list.html"), "<img src='list.files/" + name + "'>");
+    EXPECT_EQ(read(out_ + "list.files/" + name), "picture bytes");
+}
+
+TEST_F(ExportRunTest, AnEmptyRunExpandsHeaderAndFooterForABlankRecord) {
+    TextOutTemplate t = make(0, "H[_id]/", "B[Name]", "/F[Name]", "ext=txt;noopen=1");
+    std::vector<RecordRec> records{lamp_};
+    toRunTemplate(out_ + "e.txt", records, 0, t, vars_, false);
+    EXPECT_EQ(read(out_ + "e.txt"), "H0//F");
+    EXPECT_EQ(records[0].id, 0);
+    EXPECT_EQ(records[0].folderId, 3);
+    EXPECT_EQ(records[0].formId, 0);
+}
+
+TEST_F(ExportRunTest, KindsDecideWhetherTheTemplatesHtmlSettingsSurvive) {
+    struct Case {
+        int16_t kind;
+        bool kept;
+        bool fileWritten;
+    };
+    // Kind 9 and above run only the frame: no output at all.
+    const Case cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, false, false},
+                          {6, false, false}, {8, false, false}, {9, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = out_ + "k" + std::to_string(c.kind) + ".txt";
+        TextOutTemplate t = make(c.kind, "a", "b", "c", "ext=txt;htmlrep=1;brreturn=1;noopen=1");
+        run(t, path, {lamp_});
+        EXPECT_EQ(ParGet(t.settings, "htmlrep"), c.kept ? "1" : "");
+        EXPECT_EQ(ParGet(t.settings, "brreturn"), c.kept ? "1" : "");
+        EXPECT_EQ(exists(path), c.fileWritten);
+    }
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(ExportRunTest, TheClipboardKindInTestModeShowsTheText) {
+    setText(1760, {"Clipboard:\r\n"});
+    TextOutTemplate t = make(6, "<", "[Name],", ">");
+    run(t, out_ + "x.txt", {lamp_, chair_}, true);
+    // Test mode expands sample values.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "<Test Text,Test Text,>");
+    ASSERT_EQ(box_.messages().size(), 1u);
+    EXPECT_EQ(box_.messages()[0].text, "Clipboard:\r\n<Test Text,Test Text,>");
+    EXPECT_EQ(box_.messages()[0].buttons & vbInformation, vbInformation);
+
+    TextOutTemplate quiet = make(6, "", "[Price]", "");
+    run(quiet, out_ + "x.txt", {lamp_}, false);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "2");
+    EXPECT_EQ(box_.messages().size(), 1u);
+}
+
+TEST_F(ExportRunTest, TheRunPublishesItsRecordsUntilItEnds) {
+    exInstallRuns();
+    // A formula of part 1 counts the records being exported.
+    TextOutTemplate t = make(2, "", "[%exportcount()],", "", "ext=txt;noopen=1");
+    FakeProgress progress;
+    run(t, out_ + "p.txt", {lamp_, chair_});
+    EXPECT_EQ(read(out_ + "p.txt"), "2,2,");
+    RunRecords after;
+    EXPECT_FALSE(recordSlots().exportRun(after));
+    // Progress before each record, then the panel closed.
+    ASSERT_EQ(progress.calls().size(), 4u);
+    EXPECT_EQ(progress.calls()[0].percent, 0);
+    EXPECT_EQ(progress.calls()[1].percent, 0);
+    EXPECT_EQ(progress.calls()[2].percent, 50);
+    EXPECT_EQ(progress.calls().back().percent, 200);
+    recordSlotsReset();
+}
+
+}  // namespace
+}  // namespace kzmtest
