@@ -4,8 +4,10 @@
 #include "dialogs/targets.h"
 #include "persist/dbupgrade.h"
 #include "persist/headhooks.h"
+#include "records/services.h"
 #include "repdatakind.h"
 #include "repmodel.h"
+#include "repprint.h"
 #include "reptexthooks.h"
 
 namespace {
@@ -41,4 +43,6 @@ void repInstallHooks() {
     u.itemDataKind = [](const ReportArea& area, int32_t index) { return repItemDataKind(area, index); };
     dialogTargets().reportItemTip = itemTip;
     repInstallTextHooks();
+    // The formulas' report totals read the prepared run.
+    recordSlots().reportRun = repRunRecords;
 }
