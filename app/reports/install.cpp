@@ -6,6 +6,7 @@
 #include "persist/headhooks.h"
 #include "records/services.h"
 #include "repdatakind.h"
+#include "repdrawitem.h"
 #include "repmodel.h"
 #include "repprint.h"
 #include "reptexthooks.h"
@@ -45,4 +46,5 @@ void repInstallHooks() {
     repInstallTextHooks();
     // The formulas' report totals read the prepared run.
     recordSlots().reportRun = repRunRecords;
+    repDrawContext().DrawItem = DrawItem;
 }
