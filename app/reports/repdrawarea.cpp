@@ -229,6 +229,8 @@ bool repClipToZone(double& y, double& h, double y0, double h0, bool reset) {
     }
     if (h < 0) h = 0;
     if (y + h > zoneBottom) h = zoneBottom - y;
+    // An item wholly below the zone has nothing left either.
+    if (h < 0) h = 0;
     if (h == 0 && h0 != 0) return false;
     if (repPrintState().ContinuationNumber > 0 && y + h < run.ZoneTop + 300) return false;
     return true;

@@ -19,6 +19,7 @@
 #include "repdatakind.h"
 #include "repfigure.h"
 #include "repmodel.h"
+#include "repoverlay.h"
 #include "repprint.h"
 #include "ui/drawsurface.h"
 #include "ui/reptext.h"
@@ -154,6 +155,7 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
     case kRepItemData:
         if (design) {
             text = repItemCaption(index, area, "");
+            if (dataKind == 1 && !skip) repDrawImageSymbol(surface, x, y, width, height);
         } else if (neIsFileValue(value)) {
             if (!skip && !value.empty()) repDrawFieldPicture(surface, x, y, width, height, value);
         } else {
@@ -190,6 +192,10 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
         size = ItemSize{diRound(used.first + inset), diRound(used.second + inset)};
     }
 
+    // 10. The name of an image field over its symbol.
+    if (design && !skip && kind == kRepItemData && dataKind == 1)
+        repDrawImageFieldName(surface, x, y, width, height, text);
+
     // 11. Border (tables draw their own; figures frame themselves).
     if (dataKind != 3 && border > 0 && !skip) {
         surface.DrawWidth = surface.IsPrinter() ? diRound(border * surface.TwipsPerPixelX()) : border;
@@ -207,5 +213,7 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
         }
         surface.DrawWidth = 1;
     }
+    // 12. What the editor shows over the item.
+    if (design && !skip) repDrawDesignOverlays(surface, area, index, x, y, width, height);
     return size;
 }

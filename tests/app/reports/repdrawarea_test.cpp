@@ -223,6 +223,7 @@ TEST_F(RepDrawAreaTest, ContinuedRecordsMoveUpAndClipToTheZone) {
                                            {"above the zone", 800, 500, 0, true, 1000, 300},
                                            {"below the zone", 4800, 500, 0, true, 4800, 200},
                                            {"wholly above", 200, 500, 0, false, 1000, 0},
+                                           {"wholly below", 5200, 500, 0, false, 5200, 0},
                                            {"in the repeated strip of a later piece", 1000, 200, 1, false, 1000, 200}}) {
         SCOPED_TRACE(c.name);
         repPrintState().ContinuationNumber = c.continuation;

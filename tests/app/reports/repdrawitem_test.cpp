@@ -25,6 +25,7 @@ ReportArea oneItem(int16_t kind, const std::vector<std::pair<std::string, std::s
     item.kind = kind;
     item.width = 2000;
     item.height = 600;
+    ParSet(item.props, "linespace", "1");
     for (const auto& [k, v] : keys) ParSet(item.props, k, v);
     a.items = {item};
     a.itemCount = 1;

@@ -14,6 +14,8 @@
 #include "core/textable.h"
 #include "fake_services.h"
 #include "formula/formulahost.h"
+#include "persist/access.h"
+#include "records/recaccess.h"
 #include "records/services.h"
 #include "records_db.h"
 #include "records_fixture.h"
@@ -57,6 +59,25 @@ protected:
         putRecord(17, kItem, kMain, {{1, "B"}, {2, "5"}});
         putRecord(18, kItem, kMain, {{1, "a"}, {2, "1"}});
         putFolder(kMain, -1, "Main", {kHidden}, {10, 11, 12, 13, 14, 15, 16, 17, 18});
+        // A logged-in user of a group with full access (folder 4 stays
+        // unreadable through the folder access).
+        GroupRec g;
+        g.id = 7;
+        g.name = "Staff";
+        g.access = kAccessFull;
+        GroupList.count = 1;
+        GroupList.items = {g};
+        UserRec u;
+        u.id = 5;
+        u.groupId = 7;
+        u.login = "u5";
+        u.active = 1;
+        UserList.count = 1;
+        UserList.items = {u};
+        neUpdateUserGroupIndexes();
+        CurrentUserIndex = 0;
+        CurrentGroupIndex = UserList.items[0].groupIndex;
+        adClearAccessCache();
         forgetCaches();
         repResetModel();
         repResetPrintState();
@@ -68,6 +89,9 @@ protected:
         repProgressSink() = RepProgressSink{};
         repProgressClock() = nullptr;
         prnSetPrinterListSource({});
+        CurrentUserIndex = -1;
+        CurrentGroupIndex = -1;
+        adClearAccessCache();
         RecordsDbTest::TearDown();
     }
 
