@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "core/numtext.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "recsurface.h"
 #include "reports/repdrawarea.h"
 #include "reports/repdrawitem.h"
 #include "reports/repmodel.h"
+#include "reports/repoverlay.h"
 #include "reports/repprint.h"
 #include "ui/reptext.h"
 
@@ -186,6 +188,92 @@ TEST_F(RepDrawItemTest, SpecialValuesReadThePageOfTheRun) {
     EXPECT_FALSE(repSpecialValue(4, item, "").empty());
     p.CurrentPage = 0;  // the front page reads column page 0
     EXPECT_EQ(repSpecialValue(11, item, ""), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// Design overlays on the recording surface (15 twips a screen pixel).
+class RepOverlayTest : public RepDrawItemTest {};
+
+ReportArea twoItems(const std::vector<std::pair<std::string, std::string>>& second, int32_t firstY = 0) {
+    ReportArea a;
+    a.id = 3;
+    a.formId = -1;
+    ReportItem anchor;
+    anchor.id = 1;
+    anchor.x = 0;
+    anchor.y = firstY;
+    anchor.width = 1000;
+    anchor.height = 600;
+    ReportItem item;
+    item.id = 2;
+    item.kind = kRepItemData;
+    item.x = 1500;
+    item.y = 0;
+    item.width = 900;
+    item.height = 600;
+    for (const auto& [k, v] : second) ParSet(item.props, k, v);
+    a.items = {anchor, item};
+    a.itemCount = 2;
+    return a;
+}
+
+TEST_F(RepOverlayTest, TagsConnectorsPositionsCornersAndSelection) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> keys;
+        int32_t anchorY;
+        int32_t viewTop;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"variable sizes", {{"varx", "1"}, {"vary", "1"}}, 0, 0, {"\"*w*\"", "\"*h*\""}, {}},
+        {"a level anchor: one straight connector and an arrow at the left edge", {{"alignx", "1"}}, 0, 0,
+         {"line 1000 330 1000 270 col 200", "line 1000 300 1500 300 col 200"}, {"line 1350 300"}},
+        {"a lower anchor: a bent connector", {{"alignx", "1"}}, 300, 0,
+         {"line 1350 300 1000 600 col 200", "line 1350 300 1500 300 col 200"}, {}},
+        {"a scrolled canvas compares both bottoms on the canvas", {{"alignx", "1"}}, 1000, 1000,
+         {"line 1000 300 1500 300 col 200"}, {"line 1350 300"}},
+        {"a vertical anchor meets the anchor's bottom centre as seen", {{"aligny", "1"}}, 1000, 1000,
+         {"line 525 600 465 600 col 200", "line 1950 -150 495 600 col 200"}, {}},
+        {"corner arms are at most 5 pixels", {}, 0, 0,
+         {"line 1500 0 1575 0 col 16711680", "line 1500 0 1500 75 col 16711680"}, {}},
+        {"multi-selection frame", {{"sel", "1"}}, 0, 0, {"box 1500 0 2400 600 col 255"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Clear();
+        ReportArea a = twoItems(c.keys, c.anchorY);
+        RepDrawContext& context = repDrawContext();
+        context.ViewTop = c.viewTop;
+        context.MultiSelFlags = {false, ParGet(a.items[1].props, "sel") == "1"};
+        repDrawDesignOverlays(s, a, 1, 1500, 0, 900, 600);
+        for (const std::string& p : c.present) EXPECT_TRUE(has(s, p)) << p << "\n" << s.Text();
+        for (const std::string& p : c.absent) EXPECT_FALSE(has(s, p)) << p << "\n" << s.Text();
+    }
+    // A 6-pixel item gets arms of 2 pixels (a third of its width).
+    s.Clear();
+    ReportArea small = twoItems({});
+    repDrawDesignOverlays(s, small, 1, 0, 0, 90, 600);
+    EXPECT_TRUE(has(s, "line 0 0 30 0 col 16711680")) << s.Text();
+    // Around the area in edit: greys and no corner signs.
+    s.Clear();
+    repInEditorPaint = true;
+    ReportArea grey = twoItems({{"alignx", "1"}});
+    repDrawDesignOverlays(s, grey, 1, 1500, 0, 900, 600);
+    repInEditorPaint = false;
+    EXPECT_TRUE(has(s, "col 9868950")) << s.Text();
+    EXPECT_FALSE(has(s, "col 16711680")) << s.Text();
+}
+
+TEST_F(RepOverlayTest, AnAbsolutePositionIsTold) {
+    ReportArea a = twoItems({{"absolutepos", "1"}, {"absoluteposx", "1134"}, {"absoluteposy", "567"}});
+    repDrawDesignOverlays(s, a, 1, 1500, 0, 900, 600);
+    EXPECT_TRUE(has(s, "\"ABS POS: " + glTwipsToText(1134, false) + ", " + glTwipsToText(567, true) + "\""))
+        << s.Text();
 }
 
 }  // namespace
