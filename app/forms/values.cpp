@@ -247,15 +247,20 @@ void frShowLinkedField(HostForm& host, const RecordRec& relatedRecord, int32_t f
     frSetButtCaption(host, buttonIndex, valShown(relatedRecord, fieldId));
 }
 
-void frLoadElPicture(Control& control, const std::string& value) {
-    if (value.empty()) return;
+QImage frLoadFilePicture(const std::string& value) {
+    if (value.empty()) return {};
     const QString path = neSaveFileValue(value, -1, QString(), "");
     QImage picture;
     if (path.isEmpty() || !picture.load(path)) {
         suMsgBox(txtGet(1011, 0), vbCritical);
-        return;
+        return {};
     }
-    valSetPicture(control, picture);
+    return picture;
+}
+
+void frLoadElPicture(Control& control, const std::string& value) {
+    const QImage picture = frLoadFilePicture(value);
+    if (!picture.isNull()) valSetPicture(control, picture);
 }
 
 void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int16_t lock) {

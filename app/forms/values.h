@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include <QImage>
+
 #include "persist/model.h"
 
 class Control;
@@ -33,6 +35,10 @@ void frShowLinkedField(HostForm& host, const RecordRec& relatedRecord, int32_t f
 // written out or read as a picture, text 1011 line 0 (style 16) and the old
 // picture stays.
 void frLoadElPicture(Control& control, const std::string& value);
+// The loading half of frLoadElPicture: the picture of a stored file value;
+// a null image for an empty value, or (after text 1011 line 0) for a file
+// that cannot be written out or read as a picture.
+QImage frLoadFilePicture(const std::string& value);
 
 // Locks (lock -1) or unlocks element elementIndex's control on host: text
 // and multi-line text by the database's text_lock_style (0 read-only and

@@ -4,8 +4,11 @@
 #include "dialogs/targets.h"
 #include "persist/dbupgrade.h"
 #include "persist/headhooks.h"
+#include "records/services.h"
 #include "repdatakind.h"
+#include "repdrawitem.h"
 #include "repmodel.h"
+#include "repprint.h"
 #include "reptexthooks.h"
 
 namespace {
@@ -41,4 +44,7 @@ void repInstallHooks() {
     u.itemDataKind = [](const ReportArea& area, int32_t index) { return repItemDataKind(area, index); };
     dialogTargets().reportItemTip = itemTip;
     repInstallTextHooks();
+    // The formulas' report totals read the prepared run.
+    recordSlots().reportRun = repRunRecords;
+    repDrawContext().DrawItem = DrawItem;
 }
