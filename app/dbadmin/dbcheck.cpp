@@ -55,7 +55,7 @@ void mendRecord(RecordRec& record, int32_t folderId) {
     std::string attachments = adGetData(record, kAttachmentsField);
     if (ParGetNum(attachments, "filen") < 0) {
         ParSet(attachments, "filen", "0");
-        adStoreData(record, kAttachmentsField, attachments, 0);
+        adStoreData(record, kAttachmentsField, attachments, -2);
         writeBack(record);
         suMsgBox("12Attachemnts <0 fixed for rec " + std::to_string(record.id), vbOKOnly);
     }

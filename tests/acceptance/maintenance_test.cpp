@@ -75,10 +75,11 @@ std::vector<int32_t> mainList() {
     return {f.recordIds.begin(), f.recordIds.begin() + f.recordCount};
 }
 
+// An element starts at id (a freed id may carry a part of another one).
 bool elementExists(int32_t id) {
     int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
     strovaneApi()->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
-    return ex != 0;
+    return ex != 0 && parent == 0;
 }
 
 TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {

@@ -85,10 +85,11 @@ public:
         neLoadAdRec(id, r, true, false);
         return r;
     }
+    // An element starts at id (a freed id may carry a part of another one).
     bool exists(int32_t id) {
         int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
         api().ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
-        return ex != 0;
+        return ex != 0 && parent == 0;
     }
 
     int prepared = 0;
