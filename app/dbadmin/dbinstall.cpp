@@ -1,5 +1,6 @@
 // Opening, unloading and registration of the database properties window.
 #include "dbadmin/dbinstall.h"
+#include "dbadmin/dbstruct.h"
 
 #include <memory>
 
@@ -40,4 +41,5 @@ void dpInstallProperties() {
     h.showProperties = dpShowProperties;
     h.unloadProperties = dpUnloadProperties;
     h.propertiesShown = dpPropertiesShown;
+    dpInstallStructReport();
 }

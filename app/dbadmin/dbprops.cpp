@@ -18,7 +18,10 @@
 #include "core/sysfiles.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "dbadmin/dbcheck.h"
 #include "dbadmin/dbimages.h"
+#include "dbadmin/dbstats.h"
+#include "dbadmin/dbstruct.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/msgservice.h"
@@ -313,9 +316,9 @@ void DBProps::setCaptions() {
     StatL0.SetCaption(txtGet(430, 3));
     StatL1.SetCaption(txtGet(430, 4));
     StatL2.SetCaption(txtGet(430, 5));
-    // The maintenance operations behind these buttons come with their own
-    // module; until then the buttons say so instead of doing nothing.
-    for (CommandButton* b : {&StatButt1, &StatButt2, &StatExportButt, &CheckButt, &RestoreButt}) {
+    // The optimisation and restore are not built yet: their buttons say so
+    // instead of doing nothing.
+    for (CommandButton* b : {&StatButt2, &RestoreButt}) {
         b->SetEnabled(false);
         b->setToolTip(codecToQString(txtGet(kNotYetText, 0)));
     }
@@ -376,6 +379,9 @@ void DBProps::connectControls() {
     connect(&OkButt, &CommandButton::Click, this, [this] { OkClick(); });
     connect(&ApplyButt, &CommandButton::Click, this, [this] { Apply(); });
     connect(&HelpButt, &CommandButton::Click, this, [this] { HelpClick(); });
+    connect(&CheckButt, &CommandButton::Click, this, [] { dpCheckDatabase(); });
+    connect(&StatExportButt, &CommandButton::Click, this, [] { dpExportStructure(); });
+    connect(&StatButt1, &CommandButton::Click, this, [this] { dpCollectStatsClick(*this); });
 
     // Login page.
     connect(&lCheck0, &CheckBox::Click, this,

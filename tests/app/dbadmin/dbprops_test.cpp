@@ -288,11 +288,15 @@ TEST_F(DbPropsTest, ThreeClicksOnTheMessagesLabelComeBackToZero) {
     modals.verifyAllConsumed();
 }
 
-TEST_F(DbPropsTest, TheMaintenanceButtonsSayTheyAreNotThereYet) {
+TEST_F(DbPropsTest, TheMaintenanceButtonsNotBuiltSayTheyAreNotThereYet) {
     DBProps& w = open("2");
-    for (CommandButton* b : {&w.CheckButt, &w.RestoreButt, &w.StatButt1, &w.StatButt2, &w.StatExportButt}) {
+    for (CommandButton* b : {&w.RestoreButt, &w.StatButt2}) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    for (CommandButton* b : {&w.CheckButt, &w.StatButt1, &w.StatExportButt}) {
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(b->toolTip().isEmpty());
     }
 }
 

@@ -1,0 +1,129 @@
+// File statistics: see dbstats.h.
+#include "dbadmin/dbstats.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+#include "core/services.h"
+#include "core/textable.h"
+#include "dbadmin/dbprops.h"
+#include "persist/lookups.h"
+#include "persist/storelib.h"
+#include "records/modeltables.h"
+
+namespace {
+
+constexpr int32_t kStatRecordType1 = 0x30000001;
+constexpr int32_t kStatRecordType2 = 0x30000002;
+constexpr int32_t kStatFolderType1 = 0x40000001;
+constexpr const char* kStatCrLf = "\r\n";
+// The caption and the window events are served once in this many ids.
+constexpr int32_t kEventEvery = 250;
+constexpr int32_t kEventAt = 10;
+// A strip is drawn once the position moved more than this many units.
+constexpr int kStripMin = 20;
+// The word after the percentage in the page's progress caption.
+constexpr int16_t kScannedText = 6670;
+
+std::string label(int16_t id, int16_t line) { return txtGet(id, line) + ": "; }
+
+}  // namespace
+
+bool dpCollectStats(int width, const StatWalkSink& sink, StatCounts& counts) {
+    counts = StatCounts{};
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return false;
+    api->ffProGetElN(&counts.n);
+    const int32_t n = counts.n;
+    int x0 = 0;
+    for (int32_t id = 1; id <= n - 1; ++id) {
+        int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
+        api->ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
+        if (exists != 0) {
+            int32_t colour = kStatFirstColour;
+            if (parent == 0) {
+                ++counts.first;
+                int32_t type = 0;
+                q = id;
+                api->ffProGetElType(&q, &type);
+                if (type == kTypeRecord || type == kStatRecordType1 || type == kStatRecordType2) ++counts.records;
+                else if (type == kTypeFolder || type == kStatFolderType1) ++counts.folders;
+                else if (type == kTypeFileRaw) ++counts.files;
+            } else if (next == 0) {
+                ++counts.last;
+                colour = kStatLastColour;
+            } else {
+                ++counts.middle;
+                colour = kStatMiddleColour;
+            }
+            const double p = static_cast<double>(id) / (n - 1);
+            const int x = static_cast<int>(std::nearbyint(p * width));
+            if (x - x0 > kStripMin) {
+                if (sink.strip) sink.strip(x0, x, colour);
+                x0 = x;
+            }
+            if (id % kEventEvery == kEventAt && sink.events) sink.events(static_cast<int>(p * 100));
+        }
+        if (sink.stillShown && !sink.stillShown()) return false;
+    }
+    return true;
+}
+
+std::string dpStatKbText(double bytes) {
+    const auto tenths = static_cast<int64_t>(std::floor(bytes / 102.4));
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+    return text;
+}
+
+bool dpStatHeavilyChained(const StatCounts& c) {
+    if (c.first <= 0) return false;
+    const double q = (c.last * 0.7 + c.middle) / c.first;
+    return q >= 1 && c.n >= 100;
+}
+
+std::string dpStatReport(const StatCounts& c, double fileBytes) {
+    std::string r;
+    r += label(433, 0) + txtGet(432, dpStatHeavilyChained(c) ? 2 : 1) + kStatCrLf + kStatCrLf;
+    r += label(430, 7) + dpStatKbText(fileBytes) + " Kb" + kStatCrLf + kStatCrLf;
+    r += label(435, 0) + std::to_string(c.records) + kStatCrLf;
+    r += label(435, 1) + std::to_string(c.folders) + kStatCrLf;
+    r += label(435, 2) + std::to_string(c.files) + kStatCrLf + kStatCrLf;
+    r += label(430, 6) + std::to_string(c.first + c.last + c.middle) + kStatCrLf;
+    r += label(430, 4) + std::to_string(c.last) + kStatCrLf;
+    r += label(430, 5) + std::to_string(c.middle) + kStatCrLf + kStatCrLf;
+    r += label(427, 0) + std::to_string(c.n);
+    return r;
+}
+
+void dpCollectStatsClick(DBProps& w) {
+    const double bytes = frStoreFileSize();
+    // The optimisation is not built yet: its button stays disabled.
+    w.StatButt1.SetEnabled(false);
+    w.StatInfo.Cls();
+    const int width = static_cast<int>(std::nearbyint(w.StatInfo.ScaleWidth()));
+    const int height = static_cast<int>(std::nearbyint(w.StatInfo.ScaleHeight()));
+    w.StatInfo.Line(0, 0, width, height, kStatFirstColour, PicBox::LineKind::FilledBox);
+    w.StatText.SetText(std::string());
+
+    StatWalkSink sink;
+    sink.strip = [&w, height](int x0, int x, int32_t colour) {
+        w.StatInfo.Line(x0, 0, x, height, colour, PicBox::LineKind::FilledBox);
+    };
+    sink.events = [&w](int percent) {
+        QApplication::processEvents();
+        w.StatLab2.SetCaption(std::to_string(percent) + "% " + txtGet(kScannedText, 0));
+    };
+    sink.stillShown = [&w] { return w.isVisible() && w.StatFrame.isVisible(); };
+    StatCounts counts;
+    const bool done = dpCollectStats(width, sink, counts);
+    w.StatLab2.SetCaption(std::string());
+    w.StatButt1.SetEnabled(true);
+    if (!done) {
+        suMsgBox(txtGet(431, 2), vbExclamation | vbOKOnly);
+        w.StatInfo.Cls();
+        return;
+    }
+    w.StatText.SetText(dpStatReport(counts, bytes));
+}
