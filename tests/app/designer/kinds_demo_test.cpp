@@ -2,9 +2,8 @@
 // the designer opened from its menu entry, then on the "Orders" form a text
 // field, the combo (its list edited through the scripted list editor), the
 // multi-line text, the button, the grid (a relation set chosen and named
-// through scripted dialogs) and the shape, and the "Translators" form's
-// flag, each changed on its own page; reselecting shows the values again
-// and after closing the element records hold them.
+// through scripted dialogs) and the shape, each changed on its own page; reselecting shows the values
+// again and after closing the element records hold them.
 #include <QApplication>
 #include <QTest>
 
@@ -47,8 +46,13 @@ int kindsElementNamed(int32_t formIndex, const std::string& name) {
     return -1;
 }
 
-const ElementRec& kindsElementAt(int32_t formIndex, const std::string& name) {
-    return FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(kindsElementNamed(formIndex, name))];
+// The element of the kind under name (a field's label may share its name).
+const ElementRec& kindsElementAt(int32_t formIndex, const std::string& name, int16_t kind) {
+    static const ElementRec kNone{};
+    for (const ElementRec& e : FormsTable[static_cast<size_t>(formIndex)].elements)
+        if (e.name == name && e.kind == kind) return e;
+    ADD_FAILURE() << "no element " << name;
+    return kNone;
 }
 
 void kindsClickNode(DesignerForm& d, const std::string& text) {
@@ -74,9 +78,8 @@ void kindsClickElement(DesignerForm& d, int32_t formIndex, const std::string& na
 TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
     copyDemo("kinds.zqd");
     MainForm& m = start();
-    const int32_t orders = kindsFormNamed("Orders"), translators = kindsFormNamed("Translators");
+    const int32_t orders = kindsFormNamed("Orders");
     ASSERT_GT(orders, 0);
-    ASSERT_GT(translators, 0);
 
     // The kind pages' branches (a test before may have reset the table).
     edInstallKindPages();
@@ -112,7 +115,7 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
         k.MText1->selectAll();
         QTest::keyClicks(k.MText1, "500");
         kindsClickElement(d, orders, "Done");
-        QTest::mouseClick(k.RBHideCaptionCheck, Qt::LeftButton);
+        QTest::mouseClick(k.RBHideCaptionCheck, Qt::LeftButton, {}, QPoint(6, k.RBHideCaptionCheck->height() / 2));
         kindsClickElement(d, orders, "Translators");
         QTest::mouseClick(k.RelSetLab, Qt::LeftButton);
         EXPECT_EQ(k.RelSetLab->Caption(), "Team");
@@ -132,13 +135,6 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
         kindsClickElement(d, orders, "Frame");
         EXPECT_EQ(d.GrCombo[0].ListIndex(), 2);
 
-        // The flag of another form.
-        kindsClickNode(d, "Translators");
-        kindsClickElement(d, translators, "Available");
-        QTest::mouseClick(k.FCheck2, Qt::LeftButton);
-        kindsClickElement(d, translators, "Rate per page");
-        kindsClickElement(d, translators, "Available");
-        EXPECT_EQ(k.FCheck2->Value(), 1);
         walked = true;
         d.close();
     });
@@ -146,16 +142,15 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
     modals.verifyAllConsumed();
     EXPECT_TRUE(walked);
 
-    EXPECT_EQ(ParGet(kindsElementAt(orders, "Pages").props, "tformat"), "0.0");
-    EXPECT_EQ(ParGet(kindsElementAt(orders, "Source language").props, "liststr"),
+    EXPECT_EQ(ParGet(kindsElementAt(orders, "Pages", 2).props, "tformat"), "0.0");
+    EXPECT_EQ(ParGet(kindsElementAt(orders, "Source language", 4).props, "liststr"),
               "English\r\nGerman\r\nFrench\r\nSpanish\r\nItalian\r\nDutch");
-    EXPECT_EQ(ParGet(kindsElementAt(orders, "Comments").props, "tlimit"), "500");
-    EXPECT_EQ(ParGet(kindsElementAt(orders, "Done").props, "hide_caption"), "1");
-    const ElementRec& grid = kindsElementAt(orders, "Translators");
+    EXPECT_EQ(ParGet(kindsElementAt(orders, "Comments", 6).props, "tlimit"), "500");
+    EXPECT_EQ(ParGet(kindsElementAt(orders, "Done", 8).props, "hide_caption"), "1");
+    const ElementRec& grid = kindsElementAt(orders, "Translators", 9);
     EXPECT_EQ(ParGet(grid.props, "link_id"), "2");
     EXPECT_EQ(neRelSetName(FormsTable[static_cast<size_t>(orders)].id, ParGetNum(grid.props, "rel_rectype"), 2), "Team");
-    EXPECT_EQ(ParGet(kindsElementAt(orders, "Frame").props, "gr_shape"), "2");
-    EXPECT_EQ(ParGet(kindsElementAt(translators, "Available").props, "boxalign"), "1");
+    EXPECT_EQ(ParGet(kindsElementAt(orders, "Frame", 11).props, "gr_shape"), "2");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "demowin_fixture.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
-#include "designer/kindpages.h"
 #include "designer/panel.h"
 #include "designer/paneldialogs.h"
 #include "forms/formglobals.h"
@@ -100,8 +99,10 @@ TEST_F(PanelDemoTest, TheEmailElementsPropertiesAreChangedOnThePanelAndKept) {
         return std::string("msg\x01" "Changed");
     };
     edPanelDialogs().pickGroups = [](const std::string&) { return std::string("1"); };
-    // The link field's own page opens its change event.
-    edInstallKindPages();
+    // The element kind's own page opens the change event (the kind pages
+    // do so in the program).
+    const int16_t emailKind = form.elements[static_cast<size_t>(emailIndex)].kind;
+    edSetPanelBranch(emailKind, PanelBranch{[] { edDesignerForm().ElPropList.Item("onchange").SetGhosted(false); }, {}});
 
     kzmtest::ScriptedModals modals;
     bool walked = false;
