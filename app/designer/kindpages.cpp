@@ -225,6 +225,8 @@ void buildPages(DesignerForm& d, KindPages& k) {
                i == 2 ? kFieldWidth : 600, i == 2 ? kRow : 2 * kRow - 60);
         b.SetVisible(true);
     }
+    d.RBButt2[0].Move(kFieldLeft, rowTop(0), 1300, kRow);
+    d.RBButt2[1].Move(kFieldLeft + 1360, rowTop(0), 400, kRow);
     d.RBButt2[1].SetCaption("x");
     d.RBButt2[2].SetCaption(txtGet(1350, 5));
     d.RBButt2[2].Move(kFieldLeft, rowTop(2) - 60, kFieldWidth, kRow);
@@ -300,6 +302,8 @@ void buildPages(DesignerForm& d, KindPages& k) {
     fillList(*k.RTFCombo[0], kRichTexts, 3, 5);
     fillList(*k.RTFCombo[1], kRichTexts, 6, 7);
     fillList(*k.RTFCombo[2], 204, 0, 1);
+    for (int i : d.BButt.Indices()) d.BButt[i].setObjectName(QStringLiteral("BButt%1").arg(i));
+    for (int i : d.RBButt2.Indices()) d.RBButt2[i].setObjectName(QStringLiteral("RBButt2%1").arg(i));
 }
 
 // ---- Loading and storing --------------------------------------------------

@@ -1,6 +1,6 @@
 // Acceptance check of the designer's kind pages as a user meets them: the
 // Tools menu's "Form designer...", the "Orders" form, then its multi-line
-// text, button and shape, each changed on its own page ("Special"); another
+// text, shape and button, each changed on its own page ("Special"); another
 // element and back shows the values again, and after closing the element
 // records hold them. See docs/acceptance.md.
 #include <QApplication>
@@ -90,18 +90,20 @@ TEST(Accept, DesignerKindPages) {
             shot("kinds-multiline");
             for (const std::string& f : acc::layoutFaults(d)) fail("multi-line page: " + f);
         }
-        if (pick("Done")) {
-            if (!k.RBHideCaptionCheck->isVisible()) fail("the button's caption check is not shown");
-            QTest::mouseClick(k.RBHideCaptionCheck, Qt::LeftButton, {}, QPoint(6, k.RBHideCaptionCheck->height() / 2));
-            shot("kinds-button");
-            for (const std::string& f : acc::layoutFaults(d)) fail("button page: " + f);
-        }
         if (pick("Frame")) {
             if (!d.GrCombo[0].isVisible()) fail("the shape list is not shown");
             d.GrCombo[0].SetListIndex(3);
             settle(200);
             shot("kinds-shape");
             for (const std::string& f : acc::layoutFaults(d)) fail("shape page: " + f);
+        }
+        if (pick("Done")) {
+            if (!k.RBHideCaptionCheck->isVisible()) fail("the button's caption check is not shown");
+            // Checked before the click: a button without its caption shows
+            // neither caption nor picture on the canvas, as the user asked.
+            for (const std::string& f : acc::layoutFaults(d)) fail("button page: " + f);
+            QTest::mouseClick(k.RBHideCaptionCheck, Qt::LeftButton, {}, QPoint(6, k.RBHideCaptionCheck->height() / 2));
+            shot("kinds-button");
         }
         if (pick("Comments") && k.MText1->Text() != "500") fail("the limit is not shown again: " + k.MText1->Text());
         if (pick("Frame") && d.GrCombo[0].ListIndex() != 3) fail("the shape is not shown again");
@@ -115,10 +117,16 @@ TEST(Accept, DesignerKindPages) {
     entry->trigger();
     settle(500);
     EXPECT_TRUE(walk.walked) << "the designer did not open";
-    const FormRec& form = FormsTable[static_cast<size_t>(orders)];
-    EXPECT_EQ(ParGet(form.elements[static_cast<size_t>(elementNamed(orders, "Comments"))].props, "tlimit"), "500");
-    EXPECT_EQ(ParGet(form.elements[static_cast<size_t>(elementNamed(orders, "Done"))].props, "hide_caption"), "1");
-    EXPECT_EQ(ParGet(form.elements[static_cast<size_t>(elementNamed(orders, "Frame"))].props, "gr_shape"), "3");
+    // Closing puts the elements in tab order: found again by name and kind
+    // (a field's label shares its name).
+    const auto keyOf = [&](const std::string& name, int16_t kind, const char* key) {
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(orders)].elements)
+            if (e.name == name && e.kind == kind) return ParGet(e.props, key);
+        return std::string("(no element)");
+    };
+    EXPECT_EQ(keyOf("Comments", 6, "tlimit"), "500");
+    EXPECT_EQ(keyOf("Done", 8, "hide_caption"), "1");
+    EXPECT_EQ(keyOf("Frame", 11, "gr_shape"), "3");
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
