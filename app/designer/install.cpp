@@ -4,6 +4,7 @@
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/edimages.h"
+#include "designer/kindpages.h"
 #include "designer/selection.h"
 #include "designer/snapgrid.h"
 #include "forms/formhooks.h"
@@ -40,5 +41,6 @@ void edInstallDesigner() {
         if (!d || !d->tabList.Exists(0)) return;
         if (const ListItem item = d->tabList[0].ItemAt(entry)) d->tabList[0].SetSelectedItem(item);
     };
+    edInstallKindPages();
     selectActHooks().editorImages = []() -> ImageList* { return &edEditorImages(); };
 }

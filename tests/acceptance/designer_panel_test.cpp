@@ -84,7 +84,7 @@ TEST(Accept, DesignerPanelPath) {
     {
         const FormRec& form = FormsTable[static_cast<size_t>(clients)];
         for (size_t i = 0; i < form.elements.size(); ++i) {
-            if (form.elements[i].name == "E-mail") {
+            if (form.elements[i].name == "E-mail" && form.elements[i].kind == ekLink) {  // not its label
                 emailIndex = static_cast<int>(i);
                 emailId = form.elements[i].id;
             }

@@ -622,6 +622,7 @@ TEST_F(PanelTest, TheButtonPageEditsTheIconAndActions) {
 // ---- The loader's visibility rules.
 
 TEST_F(PanelTest, RowsAKindLeavesOffDisappearWithTheirLabels) {
+    edResetPanelBranches();  // no kind page: the common rows alone
     DesignerForm& d = onCanvas();
     select(d, 3);
     // No branch: only row 0 and the change page applies? The page stays

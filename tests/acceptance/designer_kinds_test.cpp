@@ -1,0 +1,133 @@
+// Acceptance check of the designer's kind pages as a user meets them: the
+// Tools menu's "Form designer...", the "Orders" form, then its multi-line
+// text, shape and button, each changed on its own page ("Special"); another
+// element and back shows the values again, and after closing the element
+// records hold them. See docs/acceptance.md.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/partext.h"
+#include "designer/designerform.h"
+#include "designer/kindpages.h"
+#include "forms/formglobals.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "ui/geometry.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+class KindsWalk final : public acc::ScopedResponder {
+public:
+    explicit KindsWalk(std::function<void(DesignerForm&)> walk) : walk_(std::move(walk)) {}
+    void modalOpened(QWidget& window) override {
+        if (auto* d = qobject_cast<DesignerForm*>(&window); d && !walked) {
+            walked = true;
+            walk_(*d);
+            if (d->isVisible()) d->close();
+            return;
+        }
+        passOn(window);
+    }
+    bool walked = false;
+
+private:
+    std::function<void(DesignerForm&)> walk_;
+};
+
+int32_t ordersForm() {
+    for (int32_t i = 1; i <= Head.formCount; ++i)
+        if (FormsTable[static_cast<size_t>(i)].name == "Orders") return i;
+    return 0;
+}
+
+int elementNamed(int32_t formIndex, const std::string& name) {
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    for (size_t i = 0; i < form.elements.size(); ++i)
+        if (form.elements[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(Accept, DesignerKindPages) {
+    MainForm& m = mainWindow();
+    const int32_t orders = ordersForm();
+    ASSERT_GT(orders, 0);
+    std::string failures;
+    const auto fail = [&](const std::string& f) { failures += "\n" + f; };
+    KindsWalk walk([&](DesignerForm& d) {
+        settle(300);
+        for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
+            const TreeNode node = d.FormsList.NodeAt(i);
+            if (node.Text() == "Orders")
+                QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
+        }
+        settle(300);
+        if (d.FormFormI != orders) return fail("a click on \"Orders\" did not put it on the canvas");
+        const auto pick = [&](const std::string& name) {
+            const int index = elementNamed(orders, name);
+            Control* c = index >= 0 ? frElObj(d, index) : nullptr;
+            if (!c) return fail("no element " + name + " on the canvas"), false;
+            QTest::mouseClick(&c->widget(), Qt::LeftButton, {}, QPoint(4, 4));
+            settle(200);
+            if (d.NameTxt.Text() != name) return fail("the panel does not show " + name), false;
+            return true;
+        };
+        KindPages& k = edKindPages(d);
+        if (pick("Comments")) {
+            if (!k.MText1->isVisible()) fail("the multi-line text's limit box is not shown");
+            k.MText1->setFocus();
+            k.MText1->selectAll();
+            QTest::keyClicks(k.MText1, "500");
+            shot("kinds-multiline");
+            for (const std::string& f : acc::layoutFaults(d)) fail("multi-line page: " + f);
+        }
+        if (pick("Frame")) {
+            if (!d.GrCombo[0].isVisible()) fail("the shape list is not shown");
+            d.GrCombo[0].SetListIndex(3);
+            settle(200);
+            shot("kinds-shape");
+            for (const std::string& f : acc::layoutFaults(d)) fail("shape page: " + f);
+        }
+        if (pick("Done")) {
+            if (!k.RBHideCaptionCheck->isVisible()) fail("the button's caption check is not shown");
+            // Checked before the click: a button without its caption shows
+            // neither caption nor picture on the canvas, as the user asked.
+            for (const std::string& f : acc::layoutFaults(d)) fail("button page: " + f);
+            QTest::mouseClick(k.RBHideCaptionCheck, Qt::LeftButton, {}, QPoint(6, k.RBHideCaptionCheck->height() / 2));
+            shot("kinds-button");
+        }
+        if (pick("Comments") && k.MText1->Text() != "500") fail("the limit is not shown again: " + k.MText1->Text());
+        if (pick("Frame") && d.GrCombo[0].ListIndex() != 3) fail("the shape is not shown again");
+        d.close();
+        settle(300);
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(entry, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    settle(500);
+    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    // Closing puts the elements in tab order: found again by name and kind
+    // (a field's label shares its name).
+    const auto keyOf = [&](const std::string& name, int16_t kind, const char* key) {
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(orders)].elements)
+            if (e.name == name && e.kind == kind) return ParGet(e.props, key);
+        return std::string("(no element)");
+    };
+    EXPECT_EQ(keyOf("Comments", 6, "tlimit"), "500");
+    EXPECT_EQ(keyOf("Done", 8, "hide_caption"), "1");
+    EXPECT_EQ(keyOf("Frame", 11, "gr_shape"), "3");
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+}  // namespace
