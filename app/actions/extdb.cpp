@@ -300,21 +300,30 @@ struct ExtCursor::Impl {
 ExtCursor::ExtCursor(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
 ExtCursor::~ExtCursor() = default;
 
-std::unique_ptr<ExtCursor> ExtCursor::open(const QString& connectionName, const QString& table, ExtDbError& error) {
+std::unique_ptr<ExtCursor::Impl> ExtCursor::start(const QString& connectionName, const QString& table, bool forward,
+                                                  ExtDbError& error) {
     auto impl = std::make_unique<Impl>();
     impl->connection = connectionName;
     impl->table = table;
+    impl->forward = forward;
+    QSqlDatabase d = impl->db();
+    if (!d.isOpen()) {
+        error = xdbOwnError(kExtErrNoTable, "The database is not open.");
+        return nullptr;
+    }
+    impl->fields = d.record(table);
+    if (impl->fields.isEmpty()) {
+        error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
+        return nullptr;
+    }
+    return impl;
+}
+
+std::unique_ptr<ExtCursor> ExtCursor::open(const QString& connectionName, const QString& table, ExtDbError& error) {
+    std::unique_ptr<Impl> impl = start(connectionName, table, false, error);
+    if (!impl) return nullptr;
     {
         QSqlDatabase d = impl->db();
-        if (!d.isOpen()) {
-            error = xdbOwnError(kExtErrNoTable, "The database is not open.");
-            return nullptr;
-        }
-        impl->fields = d.record(table);
-        if (impl->fields.isEmpty()) {
-            error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
-            return nullptr;
-        }
         const QSqlIndex primary = d.primaryIndex(table);
         for (int k = 0; k < primary.count(); ++k) {
             const int i = impl->fields.indexOf(primary.fieldName(k));
@@ -340,21 +349,10 @@ std::unique_ptr<ExtCursor> ExtCursor::open(const QString& connectionName, const 
 
 std::unique_ptr<ExtCursor> ExtCursor::openForward(const QString& connectionName, const QString& table,
                                                   ExtDbError& error) {
-    auto impl = std::make_unique<Impl>();
-    impl->connection = connectionName;
-    impl->table = table;
-    impl->forward = true;
+    std::unique_ptr<Impl> impl = start(connectionName, table, true, error);
+    if (!impl) return nullptr;
     {
         QSqlDatabase d = impl->db();
-        if (!d.isOpen()) {
-            error = xdbOwnError(kExtErrNoTable, "The database is not open.");
-            return nullptr;
-        }
-        impl->fields = d.record(table);
-        if (impl->fields.isEmpty()) {
-            error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
-            return nullptr;
-        }
         QSqlQuery count(d);
         if (!count.exec(QStringLiteral("SELECT count(*) FROM ") + xdbQuoted(d, table, QSqlDriver::TableName)) ||
             !count.next()) {

@@ -110,6 +110,11 @@ public:
 private:
     struct Impl;
     explicit ExtCursor(std::unique_ptr<Impl> impl);
+    // A cursor's state with the table's fields read on an open connection;
+    // nullptr with the error when the database is not open or the table
+    // cannot be read.
+    static std::unique_ptr<Impl> start(const QString& connectionName, const QString& table, bool forward,
+                                       ExtDbError& error);
     std::unique_ptr<Impl> d_;
 };
 
