@@ -302,6 +302,20 @@ std::optional<QImage> ChChart::makePicture() {
 
 // ---- XY chart ----
 
+namespace {
+
+// A new legend box of either chart at (x, y), held in slot.
+ChLegendBox& newLegend(std::unique_ptr<ChLegendBox>& slot, double x, double y, bool vertical, std::string font,
+                       double size) {
+    slot = std::make_unique<ChLegendBox>();
+    slot->x = chFinite(x), slot->y = chFinite(y), slot->vertical = vertical;
+    slot->style.face = std::move(font);
+    slot->style.size = size;
+    return *slot;
+}
+
+}  // namespace
+
 void ChXYChart::setPlotArea(double left, double top, double w, double h, double back, double, double edge,
                             double hg, double vg) {
     plot = QRectF(chFinite(left), chFinite(top), chFinite(w), chFinite(h));
@@ -309,11 +323,7 @@ void ChXYChart::setPlotArea(double left, double top, double w, double h, double 
 }
 
 ChLegendBox& ChXYChart::addLegend(double x, double y, bool vertical, std::string font, double size) {
-    legend = std::make_unique<ChLegendBox>();
-    legend->x = chFinite(x), legend->y = chFinite(y), legend->vertical = vertical;
-    legend->style.face = std::move(font);
-    legend->style.size = size;
-    return *legend;
+    return newLegend(legend, x, y, vertical, std::move(font), size);
 }
 
 ChLayer& ChXYChart::addBarLayer(int combine, double depth) {
@@ -761,11 +771,7 @@ void ChPieChart::setLineColor(double edge, double joinLine) {
 }
 
 ChLegendBox& ChPieChart::addLegend(double x, double y, bool vertical, std::string font, double size) {
-    legend = std::make_unique<ChLegendBox>();
-    legend->x = chFinite(x), legend->y = chFinite(y), legend->vertical = vertical;
-    legend->style.face = std::move(font);
-    legend->style.size = size;
-    return *legend;
+    return newLegend(legend, x, y, vertical, std::move(font), size);
 }
 
 ChLabelBox& ChPieChart::setLabelStyle(std::string face, double size, double colour) {
