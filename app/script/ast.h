@@ -33,6 +33,7 @@ enum class EK : uint8_t {
     Neg,         // -lhs
     Not,         // Not lhs
     Binary,      // lhs op rhs
+    Missing,     // an argument left empty between commas
 };
 
 struct Expr;
@@ -45,6 +46,7 @@ struct Expr {
     bool paren = false;     // written in parentheses: passed by value
     bool hasArgs = false;   // written with an argument list
     bool pure = true;       // no procedure or object call inside (safe to reorder)
+    bool omits = false;     // an argument is left empty ("f(a, , c)")
     Where where = Where::None;
     int line = 0;
     int column = 0;

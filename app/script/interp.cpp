@@ -76,8 +76,9 @@ public:
         } else if (is("raise")) {
             if (kind == Invoke::Method && !args.empty() && args.size() <= 5) {
                 const int32_t n = toLong(args[0]);
-                std::string source = args.size() > 1 && !args[1].isEmpty() ? toStr(args[1]) : std::string();
-                std::string text = args.size() > 2 && !args[2].isEmpty() ? toStr(args[2]) : std::string();
+                auto given = [&](size_t i) { return args.size() > i && !args[i].isEmpty() && !args[i].isMissing(); };
+                std::string source = given(1) ? toStr(args[1]) : std::string();
+                std::string text = given(2) ? toStr(args[2]) : std::string();
                 if (text.empty()) text = errorDescription(n);
                 if (text.empty()) text = "Unknown runtime error";
                 throw ScriptError{n, std::move(text), std::move(source), 0, 0, false};
@@ -275,6 +276,7 @@ private:
             return opNot(evalRef(*e.lhs, f, tmp));
         }
         case EK::Binary: return binary(e, f);
+        case EK::Missing: return Variant::missing();
         case EK::Name: raise(kErrSyntax);
         }
         raise(kErrSyntax);
@@ -413,6 +415,12 @@ private:
         const size_t n = e.args.size();
         if (n < static_cast<size_t>(b.minArgs) || n > static_cast<size_t>(b.maxArgs))
             raise(kErrWrongArgs);
+        if (e.omits) {
+            // Only optional parameters may be left empty.
+            const size_t skipped = b.optionalFirst && n > static_cast<size_t>(b.minArgs) ? 1 : 0;
+            for (size_t i = 0; i < static_cast<size_t>(b.minArgs) + skipped; ++i)
+                if (e.args[i]->kind == EK::Missing && !(i == 0 && skipped)) raise(kErrWrongArgs);
+        }
         // Room for the values of arguments that are not variables or
         // literals; most calls have at most three.
         std::array<Variant, 3> small;
@@ -433,6 +441,10 @@ private:
                 ptr[i] = &tmp[i];
             }
         }
+        if (b.null != NullArg::Own && n > 0 && ptr[0]->isNull()) {
+            if (b.null == NullArg::Pass) return Variant::null();
+            raise(kErrInvalidNull);
+        }
         return b.fn(eng_, Args{ptr.data(), n});
     }
 
@@ -444,7 +456,8 @@ private:
         // replaces it.
         std::shared_ptr<Proc> keep = list[static_cast<size_t>(e.slot)];
         const Proc& p = *keep;
-        if (e.args.size() != p.params.size()) raise(kErrWrongArgs);
+        // Script procedures have no optional parameters: none may be left empty.
+        if (e.args.size() != p.params.size() || e.omits) raise(kErrWrongArgs);
         if (depth_ >= kMaxCallDepth) raise(kErrOutOfStack);
         if (stackLimit_ != 0 &&
             reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackLimit_)
@@ -506,18 +519,38 @@ private:
                 try {
                     fl = exec(*s, f);
                 } catch (ScriptError& e) {
-                    if (e.fatal) throw;
-                    eng_.err.number = e.number;
-                    eng_.err.description = e.description;
-                    eng_.err.source = e.source.empty() ? kRuntimeSource : e.source;
-                    // The error may have left a procedure this frame called.
-                    lines_ = f.proc ? f.proc->lines.get() : topLines_;
+                    resumeAfter(e, f);
                     fl = Flow::Normal;
                 }
             }
             if (fl != Flow::Normal) return fl;
         }
         return Flow::Normal;
+    }
+
+    // Under On Error Resume Next: the error fills Err and the script goes
+    // on (a stop by the user goes on up).
+    void resumeAfter(ScriptError& e, Frame& f) {
+        if (e.fatal) throw;
+        eng_.err.number = e.number;
+        eng_.err.description = e.description;
+        eng_.err.source = e.source.empty() ? kRuntimeSource : e.source;
+        // The error may have left a procedure this frame called.
+        lines_ = f.proc ? f.proc->lines.get() : topLines_;
+    }
+
+    // The value of an If or ElseIf condition. Under On Error Resume Next a
+    // condition that raises an error counts as met: the script goes on with
+    // the statement after Then, as stored scripts expect.
+    bool branchTaken(const Expr& cond, Frame& f) {
+        Variant tmp;
+        if (!f.resumeNext) return conditionValue(evalRef(cond, f, tmp));
+        try {
+            return conditionValue(evalRef(cond, f, tmp));
+        } catch (ScriptError& e) {
+            resumeAfter(e, f);
+            return true;
+        }
     }
 
     NOINLINE void checkTime() {
@@ -548,10 +581,8 @@ private:
             for (const auto& n : s.list) var(*n, f) = n->rhs->value;
             return Flow::Normal;
         case SK::If:
-            for (const auto& br : s.branches) {
-                Variant tmp;
-                if (conditionValue(evalRef(*br.conds[0], f, tmp))) return execBlock(br.body, f);
-            }
+            for (const auto& br : s.branches)
+                if (branchTaken(*br.conds[0], f)) return execBlock(br.body, f);
             return execBlock(s.elseBody, f);
         case SK::Select: {
             const Variant v = eval(*s.value, f);

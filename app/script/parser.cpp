@@ -346,11 +346,7 @@ private:
             target->args.clear();
             target->hasArgs = false;
         }
-        for (;;) {
-            target->args.push_back(expression());
-            if (!isOp(",")) break;
-            next();
-        }
+        target->omits = argumentList(target->args);
         for (const auto& a : target->args)
             if (!a->pure) target->pure = false;
         s->target = std::move(target);
@@ -659,7 +655,7 @@ private:
 
     ExprPtr binaryLevel(int level) {
         if (level == 5) return notLevel();
-        if (level == 12) return unary();
+        if (level == 12) return power();
         ExprPtr left = binaryLevel(level + 1);
         for (;;) {
             BinOp op = BinOp::Add;
@@ -687,13 +683,30 @@ private:
         return binaryLevel(6);
     }
 
-    ExprPtr unary() {
+    // Unary minus binds tighter than "^" ("-3 ^ 2" is 9, "2 ^ -1" is 0.5);
+    // "^" is left-associative ("2 ^ 3 ^ 2" is 64).
+    ExprPtr power() {
+        ExprPtr left = signed_();
+        while (isOp("^")) {
+            auto e = node(EK::Binary, cur());
+            next();
+            e->op = BinOp::Pow;
+            e->rhs = signed_();
+            e->lhs = std::move(left);
+            e->pure = e->lhs->pure && e->rhs->pure;
+            left = std::move(measured(e));
+        }
+        return left;
+    }
+
+    // An operand with its leading signs; a negated number literal folds.
+    ExprPtr signed_() {
         if (isOp("-") || isOp("+")) {
             Depth d(*this);
             const bool neg = isOp("-");
             const Token at = cur();
             next();
-            ExprPtr operand = unary();
+            ExprPtr operand = signed_();
             if (!neg) return operand;
             if (operand->kind == EK::Literal && operand->value.isNumberType() && !operand->paren) {
                 operand->value = opNeg(operand->value);
@@ -706,37 +719,24 @@ private:
             e->lhs = std::move(operand);
             return std::move(measured(e));
         }
-        return power();
-    }
-
-    ExprPtr power() {
-        ExprPtr left = postfixChain();
-        while (isOp("^")) {
-            auto e = node(EK::Binary, cur());
-            next();
-            e->op = BinOp::Pow;
-            e->rhs = powerOperand();
-            e->lhs = std::move(left);
-            e->pure = e->lhs->pure && e->rhs->pure;
-            left = std::move(measured(e));
-        }
-        return left;
-    }
-
-    ExprPtr powerOperand() {
-        if (isOp("-") || isOp("+")) {
-            Depth d(*this);
-            const bool neg = isOp("-");
-            const Token at = cur();
-            next();
-            ExprPtr operand = powerOperand();
-            if (!neg) return operand;
-            auto e = node(EK::Neg, at);
-            e->pure = operand->pure;
-            e->lhs = std::move(operand);
-            return std::move(measured(e));
-        }
         return postfixChain();
+    }
+
+    // Arguments separated by commas; an argument may be left empty
+    // ("f(a, , c)", "MsgBox t, , title"). True when one is.
+    bool argumentList(std::vector<ExprPtr>& args) {
+        bool omits = false;
+        for (;;) {
+            if (isOp(",") || isOp(")") || atStatementEnd()) {
+                args.push_back(node(EK::Missing, cur()));
+                omits = true;
+            } else {
+                args.push_back(expression());
+            }
+            if (!isOp(",")) break;
+            next();
+        }
+        return omits;
     }
 
     static Variant keywordValue(const std::string& w) {
@@ -801,13 +801,8 @@ private:
                 if (lastParen) *lastParen = parenAt;
                 next();
                 std::vector<ExprPtr> args;
-                if (!isOp(")")) {
-                    for (;;) {
-                        args.push_back(expression());
-                        if (!isOp(",")) break;
-                        next();
-                    }
-                }
+                bool omits = false;
+                if (!isOp(")")) omits = argumentList(args);
                 expectOp(")", kErrExpectedParen);
                 if ((e->kind == EK::Name || e->kind == EK::Member) && !e->hasArgs && !e->paren) {
                     e->hasArgs = true;
@@ -819,6 +814,7 @@ private:
                     a->args = std::move(args);
                     e = std::move(a);
                 }
+                e->omits = omits;
                 e->pure = false;
                 measured(e);
                 continue;

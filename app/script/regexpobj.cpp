@@ -140,7 +140,7 @@ public:
             qsizetype done = 0;
             forEachMatch(re, text, [&](const QRegularExpressionMatch& m) {
                 out += text.mid(done, m.capturedStart(0) - done);
-                out += expand(with, m, re.captureCount());
+                out += expand(with, m, re.captureCount(), text);
                 done = m.capturedEnd(0);
             });
             out += text.mid(done);
@@ -174,9 +174,11 @@ private:
     }
 
     // The replacement text of one match: $1..$9 its groups ("" when the
-    // group is missing or took no part), $& the whole match, $$ one "$";
-    // any other "$" stays as written.
-    static QString expand(const QString& with, const QRegularExpressionMatch& m, int groups) {
+    // group is missing or took no part), $& the whole match, $` the text
+    // before the match, $' the text after it, $$ one "$"; any other "$"
+    // stays as written. text is the whole searched text.
+    static QString expand(const QString& with, const QRegularExpressionMatch& m, int groups,
+                          const QString& text) {
         QString out;
         for (qsizetype i = 0; i < with.size(); ++i) {
             const QChar c = with[i];
@@ -190,6 +192,12 @@ private:
                 ++i;
             } else if (n == QLatin1Char('&')) {
                 out += m.captured(0);
+                ++i;
+            } else if (n == QLatin1Char('`')) {
+                out += QStringView(text).left(m.capturedStart(0));
+                ++i;
+            } else if (n == QLatin1Char('\'')) {
+                out += QStringView(text).mid(m.capturedEnd(0));
                 ++i;
             } else if (n >= QLatin1Char('1') && n <= QLatin1Char('9')) {
                 const int g = n.digitValue();

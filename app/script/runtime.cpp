@@ -84,19 +84,16 @@ const VArray& arrayArg(const Variant& v) {
 
 // ---- texts
 Variant fLen(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     if (a[0].isString()) return Variant::lng(static_cast<int32_t>(a[0].str().size()));
     return Variant::lng(static_cast<int32_t>(str(a[0]).size()));
 }
 Variant fLeft(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     const int32_t n = lng(a[1]);
     if (n < 0) raise(kErrInvalidCall);
     std::string s = str(a[0]);
     return Variant::string(s.substr(0, static_cast<size_t>(n)));
 }
 Variant fRight(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     const int32_t n = lng(a[1]);
     if (n < 0) raise(kErrInvalidCall);
     std::string s = str(a[0]);
@@ -104,7 +101,6 @@ Variant fRight(Engine&, Args a) {
     return Variant::string(s.substr(s.size() - k));
 }
 Variant fMid(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     const int32_t start = lng(a[1]);
     if (start < 1) raise(kErrInvalidCall);
     int32_t len = -1;
@@ -121,10 +117,12 @@ Variant fInStr(Engine&, Args a) {
     size_t first = 0;
     int32_t start = 1;
     if (a.size() >= 3) {
-        if (a[0].isNull()) raise(kErrInvalidNull);
-        start = lng(a[0]);
-        if (start < 1) raise(kErrInvalidCall);
         first = 1;
+        if (a.has(0)) {
+            if (a[0].isNull()) raise(kErrInvalidNull);
+            start = lng(a[0]);
+            if (start < 1) raise(kErrInvalidCall);
+        }
     }
     if (a[first].isNull() || a[first + 1].isNull()) return Variant::null();
     const std::string hay = str(a[first]);
@@ -225,15 +223,12 @@ Variant fFilter(Engine&, Args a) {
     return arrayOf(std::move(out));
 }
 Variant fUCase(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     return Variant::string(cp::toUpper(codecCodePage(), str(a[0])));
 }
 Variant fLCase(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     return Variant::string(cp::toLower(codecCodePage(), str(a[0])));
 }
 Variant trimmed(Args a, bool left, bool right) {
-    if (a[0].isNull()) return Variant::null();
     std::string s = str(a[0]);
     size_t b = 0, e = s.size();
     if (left)
@@ -412,7 +407,6 @@ Variant fAbs(Engine&, Args a) {
     }
 }
 Variant fSgn(Engine&, Args a) {
-    if (a[0].isNull()) return Variant::null();
     const double d = toDouble(a[0]);
     return Variant::integer(static_cast<int16_t>(d > 0 ? 1 : d < 0 ? -1 : 0));
 }
@@ -466,7 +460,10 @@ Variant fRandomize(Engine& e, Args a) {
 Variant fArray(Engine&, Args a) {
     std::vector<Variant> items;
     items.reserve(a.size());
-    for (size_t i = 0; i < a.size(); ++i) items.push_back(a[i]);
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a.has(i)) raise(kErrWrongArgs);   // Array(1, , 3): no element to leave out
+        items.push_back(a[i]);
+    }
     return arrayOf(std::move(items));
 }
 Variant bound(Args a, bool upper) {
@@ -574,93 +571,93 @@ Variant fNew(Engine&, Args a) {
 }
 
 const Builtin kBuiltins[] = {
-    {"len", 1, 1, true, fLen},
-    {"left", 2, 2, true, fLeft},
-    {"right", 2, 2, true, fRight},
-    {"mid", 2, 3, true, fMid},
-    {"instr", 2, 4, true, fInStr},
-    {"instrrev", 2, 4, true, fInStrRev},
-    {"replace", 3, 6, true, fReplace},
-    {"split", 1, 4, true, fSplit},
-    {"join", 1, 2, true, fJoin},
-    {"filter", 2, 4, true, fFilter},
-    {"ucase", 1, 1, true, fUCase},
-    {"lcase", 1, 1, true, fLCase},
-    {"trim", 1, 1, true, fTrim},
-    {"ltrim", 1, 1, true, fLTrim},
-    {"rtrim", 1, 1, true, fRTrim},
-    {"space", 1, 1, true, fSpace},
-    {"string", 2, 2, true, fString},
-    {"strreverse", 1, 1, true, fStrReverse},
-    {"strcomp", 2, 3, true, fStrComp},
-    {"asc", 1, 1, true, fAsc},
-    {"ascw", 1, 1, true, fAscW},
-    {"chr", 1, 1, true, fChr},
-    {"chrw", 1, 1, true, fChrW},
-    {"cstr", 1, 1, true, fCStr},
-    {"cint", 1, 1, true, fCInt},
-    {"clng", 1, 1, true, fCLng},
-    {"cdbl", 1, 1, true, fCDbl},
-    {"csng", 1, 1, true, fCSng},
-    {"cbool", 1, 1, true, fCBool},
-    {"cbyte", 1, 1, true, fCByte},
-    {"ccur", 1, 1, true, fCCur},
-    {"cdate", 1, 1, true, fCDate},
-    {"int", 1, 1, true, fInt},
-    {"fix", 1, 1, true, fFix},
-    {"round", 1, 2, true, fRound},
-    {"hex", 1, 1, true, fHex},
-    {"oct", 1, 1, true, fOct},
-    {"isnumeric", 1, 1, true, fIsNumeric},
-    {"isdate", 1, 1, true, fIsDate},
-    {"isempty", 1, 1, true, fIsEmpty},
-    {"isnull", 1, 1, true, fIsNull},
-    {"isarray", 1, 1, true, fIsArray},
-    {"isobject", 1, 1, true, fIsObject},
-    {"typename", 1, 1, true, fTypeName},
-    {"vartype", 1, 1, true, fVarType},
-    {"abs", 1, 1, true, fAbs},
-    {"sgn", 1, 1, true, fSgn},
-    {"sqr", 1, 1, true, fSqr},
-    {"exp", 1, 1, true, fExp},
-    {"log", 1, 1, true, fLog},
-    {"sin", 1, 1, true, fSin},
-    {"cos", 1, 1, true, fCos},
-    {"tan", 1, 1, true, fTan},
-    {"atn", 1, 1, true, fAtn},
-    {"rnd", 0, 1, false, fRnd},
-    {"randomize", 0, 1, false, fRandomize},
-    {"array", 0, static_cast<int8_t>(kMaxBuiltinArgs), true, fArray},
-    {"ubound", 1, 2, true, fUBound},
-    {"lbound", 1, 2, true, fLBound},
-    {"now", 0, 0, true, fNow},
-    {"date", 0, 0, true, fDate},
-    {"time", 0, 0, true, fTime},
-    {"timer", 0, 0, true, fTimer},
-    {"year", 1, 1, true, fYear},
-    {"month", 1, 1, true, fMonth},
-    {"day", 1, 1, true, fDay},
-    {"hour", 1, 1, true, fHour},
-    {"minute", 1, 1, true, fMinute},
-    {"second", 1, 1, true, fSecond},
-    {"dateserial", 3, 3, true, fDateSerial},
-    {"timeserial", 3, 3, true, fTimeSerial},
-    {"datevalue", 1, 1, true, fDateValue},
-    {"timevalue", 1, 1, true, fTimeValue},
-    {"msgbox", 1, 5, false, fMsgBox},
-    {"inputbox", 1, 7, false, fInputBox},
-    {"createobject", 1, 2, false, fCreateObject},
-    {"getobject", 0, 2, false, fGetObject},
-    {"new", 1, 1, false, fNew},   // reached only through the keyword New
-    {"weekday", 1, 2, true, rtWeekday},
-    {"weekdayname", 1, 3, true, rtWeekdayName},
-    {"monthname", 1, 2, true, rtMonthName},
-    {"dateadd", 3, 3, true, rtDateAdd},
-    {"datediff", 3, 5, true, rtDateDiff},
-    {"datepart", 2, 4, true, rtDatePart},
-    {"formatdatetime", 1, 2, true, rtFormatDateTime},
-    {"formatnumber", 1, 5, true, rtFormatNumber},
-    {"formatpercent", 1, 5, true, rtFormatPercent},
+    {"len", 1, 1, true, fLen, NullArg::Pass},
+    {"left", 2, 2, true, fLeft, NullArg::Pass},
+    {"right", 2, 2, true, fRight, NullArg::Pass},
+    {"mid", 2, 3, true, fMid, NullArg::Pass},
+    {"instr", 2, 4, true, fInStr, NullArg::Own, true},
+    {"instrrev", 2, 4, true, fInStrRev, NullArg::Pass},
+    {"replace", 3, 6, true, fReplace, NullArg::Own},
+    {"split", 1, 4, true, fSplit, NullArg::Raise},
+    {"join", 1, 2, true, fJoin, NullArg::Own},
+    {"filter", 2, 4, true, fFilter, NullArg::Own},
+    {"ucase", 1, 1, true, fUCase, NullArg::Pass},
+    {"lcase", 1, 1, true, fLCase, NullArg::Pass},
+    {"trim", 1, 1, true, fTrim, NullArg::Pass},
+    {"ltrim", 1, 1, true, fLTrim, NullArg::Pass},
+    {"rtrim", 1, 1, true, fRTrim, NullArg::Pass},
+    {"space", 1, 1, true, fSpace, NullArg::Raise},
+    {"string", 2, 2, true, fString, NullArg::Pass},
+    {"strreverse", 1, 1, true, fStrReverse, NullArg::Raise},
+    {"strcomp", 2, 3, true, fStrComp, NullArg::Pass},
+    {"asc", 1, 1, true, fAsc, NullArg::Raise},
+    {"ascw", 1, 1, true, fAscW, NullArg::Raise},
+    {"chr", 1, 1, true, fChr, NullArg::Raise},
+    {"chrw", 1, 1, true, fChrW, NullArg::Raise},
+    {"cstr", 1, 1, true, fCStr, NullArg::Raise},
+    {"cint", 1, 1, true, fCInt, NullArg::Raise},
+    {"clng", 1, 1, true, fCLng, NullArg::Raise},
+    {"cdbl", 1, 1, true, fCDbl, NullArg::Raise},
+    {"csng", 1, 1, true, fCSng, NullArg::Raise},
+    {"cbool", 1, 1, true, fCBool, NullArg::Raise},
+    {"cbyte", 1, 1, true, fCByte, NullArg::Raise},
+    {"ccur", 1, 1, true, fCCur, NullArg::Raise},
+    {"cdate", 1, 1, true, fCDate, NullArg::Raise},
+    {"int", 1, 1, true, fInt, NullArg::Pass},
+    {"fix", 1, 1, true, fFix, NullArg::Pass},
+    {"round", 1, 2, true, fRound, NullArg::Pass},
+    {"hex", 1, 1, true, fHex, NullArg::Pass},
+    {"oct", 1, 1, true, fOct, NullArg::Pass},
+    {"isnumeric", 1, 1, true, fIsNumeric, NullArg::Own},
+    {"isdate", 1, 1, true, fIsDate, NullArg::Own},
+    {"isempty", 1, 1, true, fIsEmpty, NullArg::Own},
+    {"isnull", 1, 1, true, fIsNull, NullArg::Own},
+    {"isarray", 1, 1, true, fIsArray, NullArg::Own},
+    {"isobject", 1, 1, true, fIsObject, NullArg::Own},
+    {"typename", 1, 1, true, fTypeName, NullArg::Own},
+    {"vartype", 1, 1, true, fVarType, NullArg::Own},
+    {"abs", 1, 1, true, fAbs, NullArg::Pass},
+    {"sgn", 1, 1, true, fSgn, NullArg::Raise},
+    {"sqr", 1, 1, true, fSqr, NullArg::Raise},
+    {"exp", 1, 1, true, fExp, NullArg::Raise},
+    {"log", 1, 1, true, fLog, NullArg::Raise},
+    {"sin", 1, 1, true, fSin, NullArg::Raise},
+    {"cos", 1, 1, true, fCos, NullArg::Raise},
+    {"tan", 1, 1, true, fTan, NullArg::Raise},
+    {"atn", 1, 1, true, fAtn, NullArg::Raise},
+    {"rnd", 0, 1, false, fRnd, NullArg::Own},
+    {"randomize", 0, 1, false, fRandomize, NullArg::Own},
+    {"array", 0, static_cast<int8_t>(kMaxBuiltinArgs), true, fArray, NullArg::Own},
+    {"ubound", 1, 2, true, fUBound, NullArg::Own},
+    {"lbound", 1, 2, true, fLBound, NullArg::Own},
+    {"now", 0, 0, true, fNow, NullArg::Own},
+    {"date", 0, 0, true, fDate, NullArg::Own},
+    {"time", 0, 0, true, fTime, NullArg::Own},
+    {"timer", 0, 0, true, fTimer, NullArg::Own},
+    {"year", 1, 1, true, fYear, NullArg::Pass},
+    {"month", 1, 1, true, fMonth, NullArg::Pass},
+    {"day", 1, 1, true, fDay, NullArg::Pass},
+    {"hour", 1, 1, true, fHour, NullArg::Pass},
+    {"minute", 1, 1, true, fMinute, NullArg::Pass},
+    {"second", 1, 1, true, fSecond, NullArg::Pass},
+    {"dateserial", 3, 3, true, fDateSerial, NullArg::Own},
+    {"timeserial", 3, 3, true, fTimeSerial, NullArg::Own},
+    {"datevalue", 1, 1, true, fDateValue, NullArg::Pass},
+    {"timevalue", 1, 1, true, fTimeValue, NullArg::Pass},
+    {"msgbox", 1, 5, false, fMsgBox, NullArg::Own},
+    {"inputbox", 1, 7, false, fInputBox, NullArg::Own},
+    {"createobject", 1, 2, false, fCreateObject, NullArg::Own},
+    {"getobject", 0, 2, false, fGetObject, NullArg::Own},
+    {"new", 1, 1, false, fNew, NullArg::Own},   // reached only through the keyword New
+    {"weekday", 1, 2, true, rtWeekday, NullArg::Pass},
+    {"weekdayname", 1, 3, true, rtWeekdayName, NullArg::Pass},
+    {"monthname", 1, 2, true, rtMonthName, NullArg::Pass},
+    {"dateadd", 3, 3, true, rtDateAdd, NullArg::Own},
+    {"datediff", 3, 5, true, rtDateDiff, NullArg::Own},
+    {"datepart", 2, 4, true, rtDatePart, NullArg::Own},
+    {"formatdatetime", 1, 2, true, rtFormatDateTime, NullArg::Pass},
+    {"formatnumber", 1, 5, true, rtFormatNumber, NullArg::Pass},
+    {"formatpercent", 1, 5, true, rtFormatPercent, NullArg::Pass},
 };
 
 }  // namespace

@@ -19,8 +19,17 @@ struct Args {
     size_t n = 0;
     const Variant& operator[](size_t i) const { return *p[i]; }
     size_t size() const { return n; }
-    bool has(size_t i) const { return i < n; }
+    // True when argument i was given (not beyond the call's arguments and
+    // not left empty between commas): an optional parameter takes its
+    // default otherwise.
+    bool has(size_t i) const { return i < n && !p[i]->isMissing(); }
 };
+
+// What a call does when its first argument is Null, before the function
+// runs: Pass gives Null, Raise is error 94 "Invalid use of Null", Own leaves
+// it to the function (Null is an ordinary value there, or other arguments
+// decide).
+enum class NullArg : uint8_t { Own, Pass, Raise };
 
 struct Builtin {
     std::string_view name;   // lower case
@@ -28,6 +37,8 @@ struct Builtin {
     int8_t maxArgs;
     bool pure;               // no effect besides its value (may be reordered)
     Variant (*fn)(Engine& engine, Args args);
+    NullArg null;
+    bool optionalFirst = false;   // InStr: the first argument may be left out
 };
 
 inline constexpr size_t kMaxBuiltinArgs = 8;

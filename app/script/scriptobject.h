@@ -37,7 +37,9 @@ public:
     // The name TypeName gives for the object.
     virtual std::string typeName() const = 0;
 
-    // Calls a member. A method or property read (Method / PropertyGet)
+    // Calls a member. An argument the script left empty between commas
+    // arrives as Variant::missing(): an optional parameter takes its default;
+    // a required one raises 450 as soon as it is converted. A method or property read (Method / PropertyGet)
     // stores its value in result (left Empty for a Sub). Arguments are the
     // caller's values; a method may change them to give values back by
     // reference: the interpreter copies them back into the variables and

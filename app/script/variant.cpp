@@ -131,6 +131,7 @@ std::string typeName(const Variant& v) {
     case VT::Boolean: return "Boolean";
     case VT::Byte: return "Byte";
     case VT::Array: return "Variant()";
+    case VT::Error: return "Error";
     }
     return "Unknown";
 }
@@ -189,6 +190,8 @@ bool parseNumberText(std::string_view t, double& out) {
 
 namespace {
 [[noreturn]] void mismatch() { raise(kErrTypeMismatch); }
+// An omitted argument used as a value: a required argument was left out.
+[[noreturn]] void omitted() { raise(kErrWrongArgs); }
 }  // namespace
 
 double toDouble(const Variant& v) {
@@ -208,6 +211,7 @@ double toDouble(const Variant& v) {
         if (!parseNumberText(v.str(), d)) mismatch();
         return d;
     }
+    case VT::Error: omitted();
     default: mismatch();
     }
 }
@@ -263,6 +267,7 @@ std::string toStr(const Variant& v) {
     case VT::Boolean: return v.asBool() ? "True" : "False";
     case VT::Byte: return std::to_string(v.asByte());
     case VT::String: return v.str();
+    case VT::Error: omitted();
     default: mismatch();
     }
 }

@@ -32,6 +32,7 @@ enum class VT : uint16_t {
     Date = 7,
     String = 8,
     Object = 9,
+    Error = 10,    // only an omitted argument ("f(a, , c)") has this type
     Boolean = 11,
     Byte = 17,
     Array = 8204,
@@ -77,6 +78,8 @@ public:
     static Variant string(std::string s);
     static Variant object(std::shared_ptr<ScriptObject> o);   // nullptr: Nothing
     static Variant array(std::shared_ptr<VArray> a);
+    // The value an object's method receives for an omitted argument.
+    static Variant missing() { return scalar(VT::Error, [](U& u) { u.i32 = kMissingCode; }); }
 
     VT type() const { return t_; }
     bool isEmpty() const { return t_ == VT::Empty; }
@@ -84,6 +87,7 @@ public:
     bool isString() const { return t_ == VT::String; }
     bool isObject() const { return t_ == VT::Object; }
     bool isArray() const { return t_ == VT::Array; }
+    bool isMissing() const { return t_ == VT::Error; }
     // Integer, Long, Single, Double, Currency, Date, Boolean, Byte.
     bool isNumberType() const;
 
@@ -101,6 +105,7 @@ public:
     VArray* arrPtr() const { return u_.a.get(); }
 
 private:
+    static constexpr int32_t kMissingCode = static_cast<int32_t>(0x80020004u);
     // True for the types that own storage (strings, objects, arrays).
     bool owns() const { return t_ == VT::String || t_ == VT::Object || t_ == VT::Array; }
     void take(Variant& o) noexcept {

@@ -54,7 +54,7 @@ TEST(ScriptLanguage, TableOfCases) {
         {"x = 0 / 0", "err 6"},
         {"x = 5 \\ 0", "err 11"},
         {"x = 2 ^ 10", "1024|Double"},
-        {"x = -2 ^ 2", "-4|Double"},
+        {"x = -2 ^ 2", "4|Double"},
         {"x = 2 ^ -1", "0.5|Double"},
         {"x = 1 + 2 * 3 - 4 / 2", "5|Double"},
         {"x = 10 \\ 3 * 2", "1|Integer"},
