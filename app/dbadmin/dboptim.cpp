@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/codec.h"
+#include "core/dblog.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -134,9 +135,17 @@ bool replaceWithCopy(const QString& copy) {
     bool done = dpRenameFile(db, backup, false);
     if (done && !dpRenameFile(copy, db, false)) {
         done = false;
-        dpRenameFile(backup, db, true);
+        if (!dpRenameFile(backup, db, true)) {
+            // The old file cannot go back: work on it where it stands.
+            txtDbLog("The database stays open as " + codecFromQString(backup), "error");
+            DbPath = backup;
+        }
     }
-    f2OpenDB(db);
+    f2OpenDB(DbPath);
+    if (const StrovaneApi* api = strovaneApi()) {
+        int32_t codePage = codecCodePage();
+        api->ffSetCodePage(&codePage);
+    }
     return done;
 }
 

@@ -188,30 +188,45 @@ TEST_F(DbOptim, StopsAndFailuresLeaveTheDatabaseOpenAndUnchanged) {
 }
 
 TEST_F(DbOptim, FailedMovesAreRecovered) {
-    for (int failing : {1, 2}) {
-        SCOPED_TRACE(failing);
+    struct Case {
+        std::vector<int> failing;   // which moves fail (1: the database to the backup,
+                                    // 2: the copy to the database, 3: the backup back)
+        bool openAsBackup;          // the old file could not go back
+    };
+    const std::vector<Case> cases = {{{1}, false}, {{2}, false}, {{2, 3}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing.size() == 2 ? 23 : c.failing[0]);
         TearDown();
         SetUp();
         int moves = 0;
-        optimizeHooks().moveFile = [&moves, failing, real = optimizeHooks().moveFile](const QString& from,
-                                                                                     const QString& to) {
-            return ++moves == failing ? false : real(from, to);
+        optimizeHooks().moveFile = [&moves, &c, real = optimizeHooks().moveFile](const QString& from,
+                                                                                const QString& to) {
+            ++moves;
+            for (int f : c.failing)
+                if (f == moves) return false;
+            return real(from, to);
         };
         const std::map<int32_t, std::string> before = contents();
-        const QString from = failing == 1 ? DbPath : dpOptimizeCopyPath();
-        const QString to = failing == 1 ? backupPath() : DbPath;
+        const QString db = DbPath;
+        const QString backup = backupPath();
+        const QString from = c.failing[0] == 1 ? db : dpOptimizeCopyPath();
+        const QString to = c.failing[0] == 1 ? backupPath() : db;
         const std::string message = glMsgArg(txtGet(611, 3), from.toStdString()) + " " + to.toStdString();
         kzmtest::FakeMessageBox box;
         kzmtest::FakeProgress progress;
+        kzmtest::FakeDbLog log;
         box.expect(message, vbOK);
         dpOptimizeDb(false, page);
         box.verifyAllConsumed();
         EXPECT_EQ(messageTexts(box), std::vector<std::string>{message});
         EXPECT_EQ(layouts, (std::vector<bool>{true, false}));
         EXPECT_EQ(progress.calls().back().percent, 200);
-        // Open again from the original file, which is back at its path.
+        // Open again on the original file: back at its path, or where it
+        // stands when it could not go back (and the log says so).
         EXPECT_EQ(DbFile.open, -1);
-        EXPECT_FALSE(QFileInfo::exists(backupPath()));
+        EXPECT_EQ(DbPath, c.openAsBackup ? backup : db);
+        EXPECT_EQ(QFileInfo::exists(backup), c.openAsBackup);
+        EXPECT_EQ(log.lines().size(), c.openAsBackup ? 1u : 0u);
         std::map<int32_t, std::string> after = contents();
         after.erase(5);
         std::map<int32_t, std::string> wanted = before;
