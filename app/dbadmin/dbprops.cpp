@@ -20,6 +20,7 @@
 #include "core/vbnum.h"
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbimages.h"
+#include "dbadmin/dbrestore.h"
 #include "dbadmin/dbstats.h"
 #include "dbadmin/dbstruct.h"
 #include "dialogs/filedialogs.h"
@@ -52,9 +53,7 @@ constexpr double kPeriodMin = 2;
 constexpr double kPeriodMax = 100000;
 // The folder button shows the folder shortened to this many characters.
 constexpr int32_t kFolderShown = 100;
-// Texts of our own: a maintenance operation this version does not run yet,
-// and the structure report button.
-constexpr int16_t kNotYetText = 6560;
+// Text of our own: the structure report button.
 constexpr int16_t kStructReportText = 6561;
 
 // The window's place for its pages, twips.
@@ -316,12 +315,6 @@ void DBProps::setCaptions() {
     StatL0.SetCaption(txtGet(430, 3));
     StatL1.SetCaption(txtGet(430, 4));
     StatL2.SetCaption(txtGet(430, 5));
-    // The optimisation and restore are not built yet: their buttons say so
-    // instead of doing nothing.
-    for (CommandButton* b : {&StatButt2, &RestoreButt}) {
-        b->SetEnabled(false);
-        b->setToolTip(codecToQString(txtGet(kNotYetText, 0)));
-    }
 
     GroupLab0.SetCaption(txtGet(2541, 0));
     SetSeparator(uSep, txtGet(2460, 1), false, true, false, "", -1);
@@ -382,6 +375,8 @@ void DBProps::connectControls() {
     connect(&CheckButt, &CommandButton::Click, this, [] { dpCheckDatabase(); });
     connect(&StatExportButt, &CommandButton::Click, this, [] { dpExportStructure(); });
     connect(&StatButt1, &CommandButton::Click, this, [this] { dpCollectStatsClick(*this); });
+    connect(&StatButt2, &CommandButton::Click, this, [this] { StatButt2Click(); });
+    connect(&RestoreButt, &CommandButton::Click, this, [] { dpRestoreRecords(); });
 
     // Login page.
     connect(&lCheck0, &CheckBox::Click, this,

@@ -74,6 +74,17 @@ public:
     // One key of the hot-key box (virtual-key code, modifiers held).
     void HotKeyPressed(int vk, bool shift, bool ctrl);
 
+    // ---- Maintenance on the statistics and advanced pages.
+    // Optimises the database with this page showing the run and serving as
+    // its stop button (dboptim.h); public for the upgrade of old databases.
+    void OptimizeDB(bool SkipCompleteMsg);
+    // Moves a file (dpRenameFile).
+    bool RenameFile(const QString& FromSS, const QString& ToSS, bool SkipMsgIfErr);
+    // The Optimise button: a stop request while an optimisation runs (its
+    // caption is then text 434/0); otherwise the optimisation followed by a
+    // fresh collection of the statistics.
+    void StatButt2Click();
+
     // ---- Buttons.
     void Apply();
     void OkClick();
@@ -93,6 +104,9 @@ public:
     bool UserFilling = false;
     bool UserPanelShown = false;
     int PendingAddEntry = 0;  // add-menu entry waiting for UBmenuTimer
+    // The optimisation's stop request: "0" while it runs, "1" once the user
+    // pressed StatButt2 to stop it.
+    std::string StatButt2Tag;
 
     // ---- Controls: the window.
     TabStrip TabStrip1{this};

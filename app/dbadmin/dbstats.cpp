@@ -99,8 +99,8 @@ std::string dpStatReport(const StatCounts& c, double fileBytes) {
 
 void dpCollectStatsClick(DBProps& w) {
     const double bytes = frStoreFileSize();
-    // The optimisation is not built yet: its button stays disabled.
     w.StatButt1.SetEnabled(false);
+    w.StatButt2.SetEnabled(false);
     w.StatInfo.Cls();
     const int width = static_cast<int>(std::nearbyint(w.StatInfo.ScaleWidth()));
     const int height = static_cast<int>(std::nearbyint(w.StatInfo.ScaleHeight()));
@@ -120,6 +120,7 @@ void dpCollectStatsClick(DBProps& w) {
     const bool done = dpCollectStats(width, sink, counts);
     w.StatLab2.SetCaption(std::string());
     w.StatButt1.SetEnabled(true);
+    w.StatButt2.SetEnabled(true);
     if (!done) {
         suMsgBox(txtGet(431, 2), vbExclamation | vbOKOnly);
         w.StatInfo.Cls();

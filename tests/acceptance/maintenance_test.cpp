@@ -6,8 +6,12 @@
 // (after its warning) Check is answered Yes, runs through its messages and
 // ends with "Check Done"; the database log holds the deletion line, and the
 // main folder's list read fresh from the file no longer holds the bad entry.
-// See docs/acceptance.md.
+// A second check optimises the database from the statistics page: the old
+// file stays beside it, the database is open again with the same folders,
+// and the statistics are collected again. See docs/acceptance.md.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +27,9 @@
 #include "dialogs/logwindow.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -183,6 +190,56 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
     EXPECT_EQ(std::find(list.begin(), list.end(), kBadEntry), list.end());
     EXPECT_FALSE(elementExists(orphan));
     shot("maint-after");
+}
+
+TEST(Accept, MaintenanceOptimiseKeepsTheOldFileAndReopens) {
+    MainForm& m = mainWindow();
+    const std::vector<int32_t> listBefore = mainList();
+    const QString dbPath = DbPath;
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    const QString backupPattern = QFileInfo(dbPath).fileName() + "-before_opt*";
+    for (const QString& old : QDir(folder).entryList({backupPattern}, QDir::Files)) QFile::remove(QDir(folder).filePath(old));
+
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    std::string failures;
+    acc::PathResponder path({"DBProps"});
+    path.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        settle(300);
+        w.StatButt1.Press();
+        settle(300);
+        const std::string first = w.StatText.Text();
+        if (!w.StatButt2.isEnabled()) failures += "\nthe Optimise button is disabled";
+        if (w.StatButt2.Caption() != txtGet(430, 2)) failures += "\nthe Optimise button reads " + w.StatButt2.Caption();
+        all.clear();
+        w.StatButt2.Press();
+        settle(300);
+        shot("maint-optimised");
+        if (w.StatButt2.Caption() != txtGet(430, 2)) failures += "\nthe button still reads " + w.StatButt2.Caption();
+        if (w.TabStrip1.isHidden() || w.OkButt.isHidden() || w.StatText.isHidden())
+            failures += "\nthe page kept its running layout";
+        if (w.StatText.Text().find(txtGet(433, 0) + ": ") != 0)
+            failures += "\nthe statistics were not collected again: " + w.StatText.Text();
+        w.OkButt.Press();
+    });
+    acc::prepareMenu(*m.mnuFile);
+    ASSERT_TRUE(m.mnuDBOpt.Item(1).isEnabled()) << "File > Security and backup... is disabled";
+    m.mnuDBOpt.Item(1).trigger();
+    settle(500);
+    EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
+    EXPECT_TRUE(failures.empty()) << failures;
+
+    bool told = false;
+    for (const acc::ModalSeen& seen : all.seen)
+        if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos) told = true;
+    EXPECT_TRUE(told) << "the closing message was not shown";
+    const QStringList backups = QDir(folder).entryList({backupPattern}, QDir::Files);
+    EXPECT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbFile.open, -1);
+    EXPECT_EQ(DbPath, dbPath);
+    EXPECT_EQ(mainList(), listBefore);
+    shot("maint-optimised-after");
 }
 
 }  // namespace

@@ -3,28 +3,45 @@
 // group whose ability 30 is cleared, then signed in as that user (no
 // administrator, no tool bar editor, the users entry refused, only a hash
 // in the file); and a button added to the main tool bar that the bar shows
-// after the database is opened again.
+// after the database is opened again; and the statistics page's work:
+// the statistics collected, the database optimised (the old file kept as
+// the backup, the database open again with the same folders) and the
+// structure report written and handed to the desktop; and Check on a
+// damaged copy, repaired for good after the database is opened again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dbadmin/dbprops.h"
 #include "demowin_fixture.h"
+#include "dialogs/logwindow.h"
 #include "fake_services.h"
 #include "mainwin/mainform.h"
 #include "mainwin/toolbars.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
+#include "persist/storelib.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
 #include "scriptwin/scriptform.h"
 #include "sheets/mainsurface.h"
 #include "startup/login.h"
+#include "ui/dialogs.h"
 #include "ui/timers.h"
+#include "ui/urlopen.h"
 #include "ui_harness.h"
 #include "views/cmdinstall.h"
 #include "views/dbcmds.h"
@@ -160,6 +177,151 @@ TEST_F(DbPropsPathTest, AButtonAddedToTheMainToolBarShowsAfterAReopen) {
     ASSERT_GE(added, 0);
     EXPECT_GT(ToolbarButtonPlace[0][static_cast<size_t>(added)].width, 0) << "the button is not drawn";
     (void)again;
+}
+
+// The main folder's record list read fresh from the file.
+std::vector<int32_t> mainFolderList() {
+    neClearFolderCache();
+    FolderRec f;
+    neLoadFolderRaw(3, f);
+    return {f.recordIds.begin(), f.recordIds.begin() + f.recordCount};
+}
+
+TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
+    copyDemo("dbopt");
+    MainForm& m = start();
+    const std::vector<int32_t> listBefore = mainFolderList();
+    const QString before = QFileInfo(db_).absolutePath();
+    QString opened;
+    uiSetUrlOpener([&opened](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    QTemporaryDir out;
+    const QString target = out.filePath("stat.html");
+    std::string firstReport;
+
+    ScriptedModals modals;
+    modals.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        EXPECT_EQ(w.Tag, "2");
+        ASSERT_TRUE(w.StatButt1.isEnabled());
+        w.StatButt1.Press();
+        firstReport = w.StatText.Text();
+        EXPECT_EQ(firstReport.rfind(txtGet(433, 0) + ": ", 0), 0u) << firstReport;
+
+        // Optimise: the closing message, then the statistics again.
+        ASSERT_TRUE(w.StatButt2.isEnabled());
+        EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
+        modals.expectMessage(txtGet(432, 0), vbOK);
+        w.StatButt2.Press();
+        EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
+        EXPECT_FALSE(w.TabStrip1.isHidden());
+        EXPECT_FALSE(w.OkButt.isHidden());
+        EXPECT_FALSE(w.StatText.isHidden());
+        EXPECT_EQ(w.StatText.Text().rfind(txtGet(433, 0) + ": ", 0), 0u);
+
+        modals.expect(kSaveDialogObjectName, [&target](QWidget& d) {
+            auto& dlg = static_cast<QFileDialog&>(d);
+            dlg.selectFile(target);
+            static_cast<QDialog&>(dlg).accept();
+        });
+        w.StatExportButt.Press();
+        w.OkButt.Press();
+    });
+    m.mnuDBOpt.Item(1).trigger();
+    modals.verifyAllConsumed();
+    uiSetUrlOpener({});
+
+    // The old file beside the database, which is open again at its path.
+    const QStringList backups =
+        QDir(before).entryList({QFileInfo(db_).fileName() + "-before_opt*"}, QDir::Files);
+    EXPECT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbFile.open, -1);
+    EXPECT_EQ(DbPath, db_);
+    EXPECT_EQ(mainFolderList(), listBefore);
+
+    // The structure report was written and handed to the desktop.
+    EXPECT_EQ(opened, target);
+    QFile report(target);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("<h1>Folders</h1>"));
+}
+
+// A record element in the main folder that no folder lists; its id.
+int32_t makeOrphanRecord() {
+    const StrovaneApi* api = strovaneApi();
+    auto bytes = [](int32_t id) {
+        Bytes b;
+        b.i4(kTypeRecord).i4(id).i4(FormsTable[1].id).i4(3).i2(0);
+        return b.b;
+    };
+    std::string b = bytes(0);
+    int32_t n = static_cast<int32_t>(b.size());
+    api->ffCreateElBegin();
+    api->ffOutArr(b.data(), &n);
+    int32_t id = 0;
+    api->ffCreateElEnd(&id);
+    b = bytes(id);
+    api->ffUpdateElBegin();
+    api->ffOutArr(b.data(), &n);
+    api->ffUpdateElEnd(&id);
+    return id;
+}
+
+bool elementStarts(int32_t id) {
+    int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
+    strovaneApi()->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
+    return ex != 0 && parent == 0;
+}
+
+TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
+    constexpr int32_t kBadEntry = 99999999;
+    copyDemo("dbcheck");
+    MainForm& m = start();
+    // The damage: a list entry beyond every id and a record nobody lists.
+    const std::vector<int32_t> listBefore = mainFolderList();
+    {
+        FolderRec main;
+        neLoadFolderRaw(3, main);
+        main.recordIds.resize(static_cast<size_t>(main.recordCount));
+        main.recordIds.push_back(kBadEntry);
+        ++main.recordCount;
+        neSaveFolder(3, main, true);
+    }
+    ASSERT_EQ(mainFolderList().back(), kBadEntry);
+    const int32_t orphan = makeOrphanRecord();
+    ASSERT_TRUE(elementStarts(orphan));
+
+    ScriptedModals modals;
+    modals.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        modals.expectMessage(txtGet(437, 1), vbOK);
+        w.TabStrip1.SetSelectedKey("advanced");
+        modals.expectMessage("Are you sure to check the databaes integrity?", vbYes);
+        modals.expectMessage("ffCheckWholeFile - Begin", vbOK);
+        modals.expectMessage("ffCheckWholeFile - End", vbOK);
+        modals.expectMessage("Continue checking DB...", vbOK);
+        modals.expectMessage("Check Done", vbOK);
+        w.CheckButt.Press();
+        w.OkButt.Press();
+    });
+    m.mnuDBOpt.Item(1).trigger();
+    modals.verifyAllConsumed();
+    bool logged = false;
+    for (const DbLogLine& l : suDbLogLines())
+        if (l.category == "check" && l.text == "Lost record with id=" + std::to_string(orphan) + " was deleted")
+            logged = true;
+    EXPECT_TRUE(logged);
+
+    // Closed and opened again: the list is repaired, the orphan gone.
+    m.CloseSoftware();
+    ASSERT_TRUE(NoDatabaseOpen);
+    resetPersistModel();
+    start();
+    EXPECT_EQ(mainFolderList(), listBefore);
+    EXPECT_FALSE(elementStarts(orphan));
 }
 
 }  // namespace

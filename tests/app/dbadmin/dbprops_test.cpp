@@ -7,16 +7,20 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
+#include "dbadmin/dboptim.h"
 #include "dbadmin_fixture.h"
 #include "dialogs/rights.h"
 #include "persist/access.h"
+#include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/f2dll.h"
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
 #include "placement.h"
@@ -288,16 +292,59 @@ TEST_F(DbPropsTest, ThreeClicksOnTheMessagesLabelComeBackToZero) {
     modals.verifyAllConsumed();
 }
 
-TEST_F(DbPropsTest, TheMaintenanceButtonsNotBuiltSayTheyAreNotThereYet) {
+TEST_F(DbPropsTest, TheMaintenanceButtonsAreAllThere) {
     DBProps& w = open("2");
-    for (CommandButton* b : {&w.RestoreButt, &w.StatButt2}) {
-        EXPECT_FALSE(b->isEnabled());
-        EXPECT_FALSE(b->toolTip().isEmpty());
-    }
-    for (CommandButton* b : {&w.CheckButt, &w.StatButt1, &w.StatExportButt}) {
+    for (CommandButton* b : {&w.CheckButt, &w.RestoreButt, &w.StatButt1, &w.StatButt2, &w.StatExportButt}) {
         EXPECT_TRUE(b->isEnabled());
         EXPECT_TRUE(b->toolTip().isEmpty());
     }
+}
+
+// A press on Optimise while the optimisation runs only asks it to stop:
+// the copy is abandoned, the page is back in its normal layout and the
+// statistics are collected again.
+TEST_F(DbPropsTest, OptimiseTurnsIntoItsStopButtonWhileItRuns) {
+    FakeFolders folders;
+    DbPath = QString::fromStdString(path_);
+    DbFile.open = -1;
+    DbFile.path = DbPath;
+    DBProps& w = open("2");
+    w.TabStrip1.SetSelectedKey("stat");
+    int runs = 0;
+    optimizeHooks().freeBytes = [&runs](const QString&) {
+        ++runs;
+        return int64_t{1} << 40;
+    };
+    std::string caption;
+    bool tabsHidden = false, okHidden = false, collectHidden = false;
+    // Pressed from the window events the optimisation lets run before the copy.
+    QTimer::singleShot(0, &w, [&] {
+        caption = w.StatButt2.Caption();
+        tabsHidden = w.TabStrip1.isHidden();
+        okHidden = w.OkButt.isHidden();
+        collectHidden = w.StatButt1.isHidden();
+        w.StatButt2.Press();
+    });
+    messages_->expect(txtGet(431, 2), vbOK);
+    w.StatButt2.Press();
+    messages_->verifyAllConsumed();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(caption, txtGet(434, 0));
+    EXPECT_TRUE(tabsHidden);
+    EXPECT_TRUE(okHidden);
+    EXPECT_TRUE(collectHidden);
+    EXPECT_EQ(w.StatButt2Tag, "1");
+    EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
+    EXPECT_FALSE(w.TabStrip1.isHidden());
+    EXPECT_FALSE(w.OkButt.isHidden());
+    EXPECT_FALSE(w.HelpButt.isHidden());
+    EXPECT_FALSE(w.StatButt1.isHidden());
+    EXPECT_FALSE(w.StatText.isHidden());
+    EXPECT_EQ(w.StatText.Text().rfind(txtGet(433, 0) + ": ", 0), 0u);
+    EXPECT_EQ(DbFile.open, -1);
+    optimizeHooksReset();
+    DbFile = DbFileState{};
+    DbPath.clear();
 }
 
 // ---- Apply, OK, close, login page -------------------------------------
@@ -412,6 +459,7 @@ TEST_F(DbPropsTest, AUsersCloseIsRefusedWhileAnOptimisationRuns) {
     w.close();
     EXPECT_FALSE(w.isHidden());
     EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(w.StatButt2Tag, "1");
     EXPECT_EQ(readEl(1), headBefore);
 }
 

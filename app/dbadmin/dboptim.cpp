@@ -1,0 +1,201 @@
+// The database optimisation and the file move: see dboptim.h.
+#include "dbadmin/dboptim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/vbnum.h"
+#include "dbadmin/dbpurge.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
+#include "persist/openfront.h"
+#include "persist/storelib.h"
+#include "views/captions.h"
+
+namespace {
+
+constexpr const char* kOptimizeCopyName = "opt.dat";
+constexpr const char* kOptimizeBackupSuffix = "-before_opt";
+constexpr int32_t kDefragDone = 0;
+constexpr int32_t kDefragCreateFailed = 1;
+constexpr int32_t kDefragStopped = 2;
+
+int64_t storageFreeBytes(const QString& folder) {
+    QStorageInfo info(folder);
+    if (!info.isValid() || !info.isReady()) return -1;
+    return info.bytesAvailable();
+}
+
+std::filesystem::path fsPath(const QString& p) {
+    return std::filesystem::path(QFile::encodeName(p).toStdString());
+}
+
+// A copy that is on the disk before the source goes.
+bool copySyncRemove(const QString& from, const QString& to) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    bool ok = true;
+    constexpr qint64 kChunk = 1 << 20;
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(kChunk);
+        ok = block.size() >= 0 && out.write(block) == block.size();
+        if (block.isEmpty() && !in.atEnd()) ok = false;
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    in.close();
+    if (!ok || !QFile::remove(from)) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
+}
+
+bool moveFileDefault(const QString& from, const QString& to) {
+    if (!QFileInfo::exists(from) || QFileInfo::exists(to)) return false;
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    if (!ec) return true;
+    if (ec != std::errc::cross_device_link) return false;
+    return copySyncRemove(from, to);
+}
+
+OptimizeHooks optimizeDefaultHooks() {
+    OptimizeHooks h;
+    h.freeBytes = storageFreeBytes;
+    h.moveFile = moveFileDefault;
+    h.backupNumber = [] { return static_cast<int32_t>(std::floor(vbRnd() * 10000)); };
+    return h;
+}
+
+// The file's size in bytes as the store reports it (its low 32 bits).
+int64_t databaseBytes() {
+    int32_t size = 0;
+    if (const StrovaneApi* api = strovaneApi()) api->ffProGetFileSize(&size);
+    return static_cast<int64_t>(static_cast<uint32_t>(size));
+}
+
+bool tooLittleSpace(int64_t needed) {
+    const QString temp = suSessionTempFolder();
+    const int64_t tempFree = optimizeHooks().freeBytes(temp);
+    if (tempFree >= 0 && needed > tempFree) return true;
+    // The copy moves to the database's folder: another file system must
+    // hold it too (the old file stays as the backup).
+    const QString dbFolder = QFileInfo(DbPath).absolutePath();
+    if (QStorageInfo(temp).rootPath() == QStorageInfo(dbFolder).rootPath()) return false;
+    const int64_t dbFree = optimizeHooks().freeBytes(dbFolder);
+    return dbFree >= 0 && needed > dbFree;
+}
+
+// Gives the store's progress callback the page for the copy's run and puts
+// the previous callbacks back afterwards.
+class DefragProgressOnPage {
+public:
+    explicit DefragProgressOnPage(const OptimizePage& page)
+        : show_(frontHooks().defragShowProgress), stop_(frontHooks().defragStopRequested) {
+        if (page.progress) frontHooks().defragShowProgress = page.progress;
+        if (page.stopRequested) frontHooks().defragStopRequested = page.stopRequested;
+    }
+    ~DefragProgressOnPage() {
+        frontHooks().defragShowProgress = show_;
+        frontHooks().defragStopRequested = stop_;
+    }
+    DefragProgressOnPage(const DefragProgressOnPage&) = delete;
+    DefragProgressOnPage& operator=(const DefragProgressOnPage&) = delete;
+
+private:
+    std::function<void(int32_t)> show_;
+    std::function<bool()> stop_;
+};
+
+// Puts the copy in the database's place, keeping the old file as the
+// backup, and reopens the database. False when a move failed (its message
+// shown); the database is then open again from whichever file stands at
+// its path.
+bool replaceWithCopy(const QString& copy) {
+    const QString db = DbPath;
+    const QString backup = db + kOptimizeBackupSuffix + QString::number(optimizeHooks().backupNumber());
+    f2CloseDB();
+    if (QFileInfo::exists(backup)) QFile::remove(backup);
+    bool done = dpRenameFile(db, backup, false);
+    if (done && !dpRenameFile(copy, db, false)) {
+        done = false;
+        if (!dpRenameFile(backup, db, true)) {
+            // The old file cannot go back: work on it where it stands.
+            txtDbLog("The database stays open as " + codecFromQString(backup), "error");
+            DbPath = backup;
+        }
+    }
+    f2OpenDB(DbPath);
+    if (const StrovaneApi* api = strovaneApi()) {
+        int32_t codePage = codecCodePage();
+        api->ffSetCodePage(&codePage);
+    }
+    return done;
+}
+
+}  // namespace
+
+OptimizeHooks& optimizeHooks() {
+    static OptimizeHooks hooks = optimizeDefaultHooks();
+    return hooks;
+}
+
+void optimizeHooksReset() { optimizeHooks() = optimizeDefaultHooks(); }
+
+QString dpOptimizeCopyPath() { return QDir(suSessionTempFolder()).filePath(kOptimizeCopyName); }
+
+bool dpRenameFile(const QString& from, const QString& to, bool skipMsgIfErr) {
+    if (optimizeHooks().moveFile(from, to)) return true;
+    if (!skipMsgIfErr)
+        suMsgBox(glMsgArg(txtGet(611, 3), codecFromQString(from)) + " " + codecFromQString(to),
+                 vbExclamation | vbOKOnly);
+    return false;
+}
+
+void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return;
+    if (tooLittleSpace(databaseBytes())) {
+        suMsgBox(txtGet(431, 4), vbExclamation | vbOKOnly);
+        return;
+    }
+    if (page.layout) page.layout(true);
+    if (dpPurgeRemovedFields(page.stopRequested)) {
+        if (page.events) page.events();
+        const QString copy = dpOptimizeCopyPath();
+        int32_t result = kDefragCreateFailed;
+        {
+            DefragProgressOnPage onPage(page);
+            const QByteArray target = QFile::encodeName(copy);
+            api->ffProDefragment2(target.constData(), &neDefragProgressFn, nullptr, &result);
+        }
+        if (page.events) page.events();
+        if (page.copyDone) page.copyDone();
+        switch (result) {
+        case kDefragDone:
+            if (replaceWithCopy(copy) && !skipCompleteMsg) suMsgBox(txtGet(432, 0), vbExclamation | vbOKOnly);
+            break;
+        case kDefragStopped: suMsgBox(txtGet(431, 2), vbExclamation | vbOKOnly); break;
+        default: suMsgBox(txtGet(431, 3), vbExclamation | vbOKOnly); break;
+        }
+    }
+    if (page.layout) page.layout(false);
+    frSetCaption();
+    mwProgress(200.0, std::string());
+}

@@ -1,0 +1,65 @@
+// The database optimisation: the purge of removed fields' values, a
+// defragmented copy of the whole file written by the store into the run's
+// temporary folder, the copy put in the place of the database file (the old
+// file kept beside it under a backup name) and the database reopened. Also
+// the file move it uses. Both work without the window: the statistics page
+// hands in what it shows while the optimisation runs.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// What the optimisation needs of the page that started it. Every member may
+// be empty (the upgrade of an old database runs it without a page).
+struct OptimizePage {
+    // The page's running layout (true; the stop request cleared) or its
+    // normal layout (false).
+    std::function<void(bool running)> layout;
+    // True once the user asked to stop.
+    std::function<bool()> stopRequested;
+    // The copy's progress, percent 0..99 (redrawn at most every 0.3 s).
+    std::function<void(int32_t percent)> progress;
+    // Lets pending window events run.
+    std::function<void()> events;
+    // The copy is written (or abandoned): the progress caption emptied, the
+    // bar filled.
+    std::function<void()> copyDone;
+};
+
+// What the optimisation asks of the system; tests replace it.
+struct OptimizeHooks {
+    // Free bytes on the file system holding folder; -1 when unknown.
+    // Default: QStorageInfo.
+    std::function<int64_t(const QString& folder)> freeBytes;
+    // Moves a file; false when from is missing, to exists or the move
+    // failed. Default: a rename, or across file systems a copy that is
+    // synced before the source is removed.
+    std::function<bool(const QString& from, const QString& to)> moveFile;
+    // The number in the backup's name, 0..9999. Default: the program's
+    // random number.
+    std::function<int32_t()> backupNumber;
+};
+OptimizeHooks& optimizeHooks();
+void optimizeHooksReset();
+
+// The name of the optimised database's temporary copy, in the run's
+// temporary folder.
+QString dpOptimizeCopyPath();
+
+// Moves from to to; on failure shows text 611/3 ("[*]" = from, then a blank
+// and to) unless skipMsgIfErr. True when moved.
+bool dpRenameFile(const QString& from, const QString& to, bool skipMsgIfErr);
+
+// Optimises the open database. Refused (text 431/4, nothing changed) when a
+// file system it writes to has less free space than the file's size. A
+// stopped purge ends quietly; a stopped or failed copy shows 431/2 or 431/3
+// and leaves the database as it was. A complete run leaves the old file
+// under the database path + "-before_opt" + a number, the database reopened
+// from the copy, and shows 432/0 unless skipCompleteMsg. When a move fails
+// its message stays and the database is reopened from whichever file stands
+// at its path (the old one moved back first when the copy could not take
+// its place). The page's normal layout, the main window's caption and the
+// progress panel are always restored.
+void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page = {});

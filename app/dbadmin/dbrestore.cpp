@@ -1,0 +1,132 @@
+// Record restore: see dbrestore.h.
+#include "dbadmin/dbrestore.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/dblog.h"
+#include "core/services.h"
+#include "core/vbnum.h"
+#include "persist/dbclose.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/newobjects.h"
+#include "persist/records.h"
+#include "persist/storelib.h"
+
+namespace {
+
+constexpr int32_t kRestoreMainFolder = 3;
+constexpr int32_t kRestoreFolder = 5;
+constexpr int32_t kRestoreRecordType1 = 0x30000001;
+constexpr int32_t kRestoreRecordType2 = 0x30000002;
+
+RestoreHooks restoreDefaultHooks() {
+    RestoreHooks h;
+    h.endProgram = [] { std::_Exit(0); };
+    return h;
+}
+
+// The id is a record element's first part.
+bool restoreIsRecord(const StrovaneApi& api, int32_t id) {
+    int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
+    api.ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
+    if (exists == 0 || parent != 0) return false;
+    int32_t type = 0;
+    q = id;
+    api.ffProGetElType(&q, &type);
+    return type == kTypeRecord || type == kRestoreRecordType1 || type == kRestoreRecordType2;
+}
+
+// The answer to the skip question as a count of ids: the nearest whole
+// number (halves to even), 0 for no number or a negative one.
+double restoreSkipCount(const std::string& answer) {
+    const double n = vbRound(ccVal(answer));
+    return n > 0 ? n : 0;
+}
+
+// Loads the record fresh and refiles it into the restore folder; false when
+// it does not load (left as it is).
+bool refile(int32_t id, FolderRec& restore) {
+    txtDebugLog("Restoring Record with ID=" + std::to_string(id));
+    RecordRec record;
+    neLoadAdRec(id, record, true, false);
+    if (RecordLoadFailed) {
+        txtDebugLog("Record with ID=" + std::to_string(id) + " could not be loaded: left as it is");
+        return false;
+    }
+    txtDebugLog("Load Complete. Old Root ID=" + std::to_string(record.folderId));
+    if (!neFormExists(record.formId)) {
+        const std::string text = "Unknown Form: " + std::to_string(record.formId);
+        suMsgBox(text, vbOKOnly);
+        txtDebugLog(text);
+        if (FormsTable.size() > 1) record.formId = FormsTable[1].id;
+    }
+    record.folderId = kRestoreFolder;
+    int32_t user = -1;
+    neWriteRecord(record, user);
+    txtDebugLog("Save Complete. Record I: " + std::to_string(restore.recordCount));
+    restore.recordIds.resize(static_cast<size_t>(restore.recordCount));
+    restore.recordIds.push_back(id);
+    ++restore.recordCount;
+    return true;
+}
+
+}  // namespace
+
+RestoreHooks& restoreHooks() {
+    static RestoreHooks hooks = restoreDefaultHooks();
+    return hooks;
+}
+
+void restoreHooksReset() { restoreHooks() = restoreDefaultHooks(); }
+
+void dpRestoreRecords() {
+    if (suMsgBox("Are you sure to try to restore your database? This operation will destroy all folders and "
+                 "restore only records. Continue?",
+                 vbYesNo | vbQuestion) != vbYes)
+        return;
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return;
+    neClearModel();
+
+    FolderRec main;
+    neLoadFolderRaw(kRestoreMainFolder, main);
+    main.id = kRestoreMainFolder;
+    main.hidden = 0;
+    main.subfolderCount = 1;
+    main.recordCount = 0;
+    main.recordIds.clear();
+    FolderRec restore;
+    neInitNewFolder(restore, std::to_string(CurrentUserIndex));
+    restore.id = kRestoreFolder;
+    restore.parentId = kRestoreMainFolder;
+    if (main.subfolderIds.empty()) main.subfolderIds.resize(kSubfolderSlots);
+    main.subfolderIds[0] = kRestoreFolder;
+    neSaveFolder(kRestoreFolder, restore, false);
+    neSaveFolder(kRestoreMainFolder, main, false);
+
+    int32_t n = 0;
+    api->ffProGetElN(&n);
+    txtDebugLog("Restore Begin");
+    txtDebugLog("El N=" + std::to_string(n));
+    double skip = 0;
+    for (int32_t id = 1; id <= n - 1; ++id) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (!restoreIsRecord(*api, id)) continue;
+        if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes)
+            refile(id, restore);
+        else
+            skip = restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
+    }
+    txtDebugLog("Complete. Saving NewRoot...");
+    neSaveFolder(kRestoreFolder, restore, false);
+    f2CloseDB();
+    restoreHooks().endProgram();
+}

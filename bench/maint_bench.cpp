@@ -1,0 +1,282 @@
+// Benchmark of the database maintenance walks on a generated database of
+// 200,000 records of eight fields in 1,000 folders (ten groups of 100 under
+// the main folder, 200 records each); every fifth record was rewritten
+// longer after all were written, so its element is chained into parts.
+// Baselines measured in the same run on the same file: a raw sequential
+// read of the file (1 MiB blocks) and the store's byte copy (ffProMakeCopy).
+// Timed: the statistics walk (dpCollectStats), the defragmented copy
+// (ffProDefragment2 with the program's progress callback), the integrity
+// check with both passes (dpCheckDatabase, every question answered Yes) and
+// the optimisation with nothing to purge (dpOptimizeDb, last, once).
+// Bounds: statistics <= 1 x raw read; defragmented copy <= 2 x byte copy;
+// integrity check <= 40 x raw read; optimisation <= 40 x byte copy. Also
+// printed: ids per second of each walk and the share of the defragmented
+// copy's time spent in the progress callback, and the time of the store's
+// own walk (ffCheckWholeFile) that the check starts with. Each time is the best of three
+// rounds (the optimisation's of one), in wall time.
+//
+//   --small   the test suite's run: 5,000 records in 50 folders, one round;
+//             checks the counts, the repaired nothing and the reopened
+//             database, and prints the ratios without judging them.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "benchdb.h"
+#include "core/services.h"
+#include "dbadmin/dbcheck.h"
+#include "dbadmin/dboptim.h"
+#include "dbadmin/dbstats.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
+#include "persist/storelib.h"
+#include "records/install.h"
+#include "storefix.h"
+
+namespace {
+
+using benchdb::Times;
+using benchdb::timeBest;
+constexpr int32_t kMainId = 3;
+constexpr int kGroups = 10;
+
+// Every question answered Yes, every message OK; the messages are counted.
+class YesToAll final : public MessageBoxService {
+public:
+    int msgBox(const std::string& text, int buttons, const std::string&, bool) override {
+        ++shown;
+        last = text;
+        return (buttons & 7) == vbYesNoCancel || (buttons & 7) == vbYesNo ? vbYes : vbOK;
+    }
+    int shown = 0;
+    std::string last;
+};
+
+// The program's folders inside the benchmark's temporary folder.
+class BenchFolders final : public FolderService {
+public:
+    explicit BenchFolders(const QString& root) : root_(root) {
+        QDir(root_).mkpath("temp");
+        QDir(root_).mkpath("user");
+    }
+    QString programFolder() override { return root_; }
+    QString userDataFolder() override { return root_ + "/user/"; }
+    QString sessionTempFolder() override { return root_ + "/temp/"; }
+
+private:
+    QString root_;
+};
+
+struct Db {
+    int32_t folders = 0;
+    int32_t records = 0;
+};
+
+std::string recordFields(int32_t id, int32_t folder, int32_t i, bool longer) {
+    std::vector<storefix::Field> fields;
+    for (int f = 0; f < benchdb::kFields; ++f) {
+        std::string t = benchdb::fieldText(i, f);
+        if (longer && f == 2) t += std::string(600, 'n');
+        fields.emplace_back(f + 1, t);
+    }
+    return storefix::recordContent(id, benchdb::kForm, folder, fields);
+}
+
+Db makeDatabase(const StrovaneApi& api, int32_t records, int32_t folders) {
+    Db db;
+    api.ffBatchBegin();
+    while (benchdb::reserve(api) < kMainId) {
+    }
+    std::vector<int32_t> groups(kGroups);
+    for (int32_t& g : groups) g = benchdb::reserve(api);
+    std::vector<int32_t> folderIds(static_cast<size_t>(folders));
+    for (int32_t& f : folderIds) f = benchdb::reserve(api);
+    const int32_t perFolder = records / folders;
+    std::vector<std::vector<int32_t>> lists(static_cast<size_t>(folders));
+    std::vector<std::pair<int32_t, int32_t>> written;   // id, folder
+    for (int32_t i = 0; i < records; ++i) {
+        const int32_t folder = folderIds[static_cast<size_t>(i / perFolder)];
+        const int32_t id = benchdb::reserve(api);
+        benchdb::writeEl(api, id, recordFields(id, folder, i, false));
+        lists[static_cast<size_t>(i / perFolder)].push_back(id);
+        written.emplace_back(id, folder);
+    }
+    // Every fifth record grows beyond its block: chained parts.
+    for (int32_t i = 0; i < records; i += 5)
+        benchdb::writeEl(api, written[static_cast<size_t>(i)].first,
+                         recordFields(written[static_cast<size_t>(i)].first, written[static_cast<size_t>(i)].second, i, true));
+    storefix::FolderSpec main;
+    main.id = kMainId;
+    main.name = "Main";
+    main.parentId = -1;
+    main.properties.clear();
+    main.subfolderIds = groups;
+    benchdb::writeEl(api, kMainId, storefix::folderContent(main));
+    const int perGroup = folders / kGroups;
+    for (int g = 0; g < kGroups; ++g) {
+        storefix::FolderSpec group;
+        group.id = groups[static_cast<size_t>(g)];
+        group.name = "Group " + std::to_string(g);
+        group.properties.clear();
+        group.subfolderIds.assign(folderIds.begin() + g * perGroup, folderIds.begin() + (g + 1) * perGroup);
+        benchdb::writeEl(api, group.id, storefix::folderContent(group));
+    }
+    for (int32_t f = 0; f < folders; ++f) {
+        storefix::FolderSpec folder;
+        folder.id = folderIds[static_cast<size_t>(f)];
+        folder.name = "Folder " + std::to_string(f);
+        folder.properties.clear();
+        folder.parentId = groups[static_cast<size_t>(f / perGroup)];
+        folder.recordIds = lists[static_cast<size_t>(f)];
+        benchdb::writeEl(api, folder.id, storefix::folderContent(folder));
+    }
+    api.ffBatchEnd();
+    db.folders = folders + kGroups + 1;
+    db.records = records;
+    return db;
+}
+
+// Reads the whole file in 1 MiB blocks; the bytes read.
+int64_t rawRead(const QString& path) {
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f) return 0;
+    std::vector<char> block(1 << 20);
+    int64_t total = 0;
+    size_t got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) > 0) total += static_cast<int64_t>(got);
+    std::fclose(f);
+    return total;
+}
+
+// The program's progress callback, timed.
+double gCallbackSeconds = 0;
+int64_t gCallbackCalls = 0;
+void timedDefragProgress(void* ctx, int32_t* answer, int32_t* percent) {
+    const auto t0 = std::chrono::steady_clock::now();
+    neDefragProgressFn(ctx, answer, percent);
+    gCallbackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++gCallbackCalls;
+}
+
+bool within(const char* what, double ratio, double bound, bool small) {
+    const bool ok = ratio <= bound;
+    std::printf("%-40s %6.2f  (bound %.0f)%s\n", what, ratio, bound, small ? "" : ok ? "" : "  OVER");
+    return ok || small;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const bool small = benchdb::smallRun(argc, argv);
+    const int32_t records = small ? 5000 : 200000;
+    const int32_t folders = small ? 50 : 1000;
+    const int rounds = small ? 1 : 3;
+
+    QTemporaryDir dir;
+    const StrovaneApi* api = benchdb::openStore(dir);
+    if (api == nullptr) return 1;
+    BenchFolders paths(dir.path());
+    setFolderService(&paths);
+    YesToAll answers;
+    setMessageBoxService(&answers);
+    benchdb::makeForm();
+    lookupHooks().databaseReady = [] { return true; };
+    adInstallHooks();
+    benchdb::logInAdmin();
+    const Db db = makeDatabase(*api, records, folders);
+    DbPath = dir.path() + "/bench.db";
+    DbFile.open = -1;
+    DbFile.path = DbPath;
+    const QString copyPath = dir.path() + "/copy.db";
+    const QByteArray copyName = QFile::encodeName(copyPath);
+
+    Times raw, copy, stats, defrag, check, storeWalk;
+    int32_t n = 0;
+    api->ffProGetElN(&n);
+    StatCounts counts;
+    int64_t bytes = 0;
+    double callbackShare = 0;
+    for (int round = 0; round < rounds; ++round) {
+        timeBest(raw, [&] { bytes = rawRead(DbPath); });
+        int32_t result = 0;
+        QFile::remove(copyPath);
+        timeBest(copy, [&] { api->ffProMakeCopy(copyName.constData(), nullptr, nullptr, &result); });
+        timeBest(stats, [&] { dpCollectStats(1000, StatWalkSink{}, counts); });
+        QFile::remove(copyPath);
+        gCallbackSeconds = 0;
+        const double before = defrag.wall;
+        timeBest(defrag, [&] { api->ffProDefragment2(copyName.constData(), &timedDefragProgress, nullptr, &result); });
+        if (defrag.wall < before) callbackShare = gCallbackSeconds / defrag.wall;
+        if (result != 0) {
+            std::fprintf(stderr, "the defragmented copy failed: %d\n", result);
+            return 1;
+        }
+        answers.shown = 0;
+        // The store's own walk alone: the part of the check the program
+        // only drives.
+        timeBest(storeWalk, [&] { api->ffCheckWholeFile(); });
+        timeBest(check, [&] { dpCheckDatabase(); });
+        if (answers.last != "Check Done") {
+            std::fprintf(stderr, "the check ended with \"%s\"\n", answers.last.c_str());
+            return 1;
+        }
+    }
+    // The optimisation, once, against a byte copy of the same file.
+    Times optimise, copyBefore;
+    QFile::remove(copyPath);
+    int32_t result = 0;
+    timeBest(copyBefore, [&] { api->ffProMakeCopy(copyName.constData(), nullptr, nullptr, &result); });
+    const int64_t sizeBefore = QFileInfo(DbPath).size();
+    timeBest(optimise, [&] { dpOptimizeDb(true); });
+
+    // What the walks saw, and the database open again from its copy.
+    const QStringList backups = QDir(dir.path()).entryList({"bench.db-before_opt*"}, QDir::Files);
+    const bool ok = counts.records == db.records && counts.folders == db.folders && counts.last >= db.records / 5 &&
+                    DbFile.open == -1 && backups.size() == 1 && QFileInfo(DbPath).size() < sizeBefore;
+    std::printf("%d records in %d folders, %d ids, %.1f MB, %d chained parts\n", db.records, db.folders, n,
+                static_cast<double>(bytes) / 1e6, counts.last + counts.middle);
+    if (!ok) {
+        std::fprintf(stderr, "counted %d records, %d folders, %d last parts; open %d, %d backups, %lld -> %lld bytes\n",
+                     counts.records, counts.folders, counts.last, DbFile.open, static_cast<int>(backups.size()),
+                     static_cast<long long>(sizeBefore), static_cast<long long>(QFileInfo(DbPath).size()));
+        return 1;
+    }
+    std::printf("best of %d rounds, wall time\n", rounds);
+    std::printf("raw read %.3f s, byte copy %.3f s, statistics %.3f s, defragmented copy %.3f s, check %.3f s, "
+                "optimisation %.3f s (byte copy before it %.3f s)\n",
+                raw.wall, copy.wall, stats.wall, defrag.wall, check.wall, optimise.wall, copyBefore.wall);
+    std::printf("the store's own walk within the check: %.3f s (%.0f%%)\n", storeWalk.wall,
+                storeWalk.wall / check.wall * 100.0);
+    std::printf("ids per second: statistics %.0f, defragmented copy %.0f, check %.0f, optimisation %.0f\n",
+                n / stats.wall, n / defrag.wall, n / check.wall, n / optimise.wall);
+    std::printf("progress callback: %lld calls, %.2f%% of the defragmented copy\n",
+                static_cast<long long>(gCallbackCalls), callbackShare * 100.0);
+    bool inBounds = true;
+    inBounds &= within("statistics / raw read", stats.wall / raw.wall, 1, small);
+    inBounds &= within("defragmented copy / byte copy", defrag.wall / copy.wall, 2, small);
+    inBounds &= within("check / raw read", check.wall / raw.wall, 40, small);
+    inBounds &= within("optimisation / byte copy", optimise.wall / copyBefore.wall, 40, small);
+    api->ffClose();
+    setMessageBoxService(nullptr);
+    setFolderService(nullptr);
+    if (small) return 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    return inBounds ? 0 : 1;
+}

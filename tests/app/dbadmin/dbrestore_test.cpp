@@ -1,0 +1,185 @@
+// Record restore on small databases built in code: which ids are asked
+// about after each skip answer, the rewritten main folder with its one new
+// folder, refiled records, an unknown form, a record that does not load, and
+// the end of the program with the file closed.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextStream>
+
+#include <string>
+#include <vector>
+
+#include "core/dblog.h"
+#include "dbadmin/dbrestore.h"
+#include "maint_fixture.h"
+
+namespace {
+
+using kzmtest::MaintDb;
+
+constexpr const char* kFirstQuestion = "Are you sure to try to restore your database?";
+constexpr const char* kRecordQuestion = "Do you want to restore record with ID=";
+constexpr const char* kSkipQuestion = "How many records, after this you want to skip?";
+
+class DbRestore : public MaintDb {
+protected:
+    void SetUp() override {
+        MaintDb::SetUp();
+        ended = 0;
+        closedAtEnd = false;
+        restoreHooks().endProgram = [this] {
+            ++ended;
+            closedAtEnd = DbFile.open == 0;
+        };
+    }
+    void TearDown() override {
+        restoreHooksReset();
+        MaintDb::TearDown();
+    }
+    // Records 6..12 in folder 4 under the main folder; element 5 is the
+    // former folder 5 listing record 6 as well.
+    void buildTree() {
+        folder({3, -2, {4, 5}, {}});
+        folder({4, 3, {}, {6, 7, 8, 9, 10, 11, 12}});
+        folder({5, 3, {}, {6}});
+        for (int32_t id = 6; id <= 12; ++id) record(id, 4, 1, {{1, "v" + std::to_string(id)}});
+    }
+    // The ids asked about, from the recorded message boxes.
+    std::vector<int32_t> askedIds(const kzmtest::FakeMessageBox& box) {
+        std::vector<int32_t> ids;
+        const std::string q = kRecordQuestion;
+        for (const auto& m : box.messages())
+            if (m.text.rfind(q, 0) == 0) ids.push_back(std::stoi(m.text.substr(q.size())));
+        return ids;
+    }
+    // Reopens the closed file to read what the restore left.
+    void reopen() { f2OpenDB(QString::fromStdString(path_)); }
+
+    int ended = 0;
+    bool closedAtEnd = false;
+};
+
+TEST_F(DbRestore, SkipAnswersCountIdsNotRecords) {
+    struct Case {
+        const char* answer;
+        std::vector<int32_t> asked;    // ids asked about, in order
+        std::vector<int32_t> restored;
+    } const cases[] = {
+        {"3", {6, 10, 11, 12}, {10, 11, 12}},        // ids 7, 8 and 9 passed over
+        {"0", {6, 7, 8, 9, 10, 11, 12}, {7, 8, 9, 10, 11, 12}},
+        {"-2", {6, 7, 8, 9, 10, 11, 12}, {7, 8, 9, 10, 11, 12}},
+        {"x", {6, 7, 8, 9, 10, 11, 12}, {7, 8, 9, 10, 11, 12}},
+        {"2.5", {6, 9, 10, 11, 12}, {9, 10, 11, 12}},  // halves to the even neighbour
+        {"3.5", {6, 11, 12}, {11, 12}},
+        {"", {6, 7, 8, 9, 10, 11, 12}, {7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TearDown();
+        SetUp();
+        buildTree();
+        kzmtest::FakeMessageBox box;
+        kzmtest::FakeInputBox input;
+        box.expect(kFirstQuestion, vbYes);
+        box.expect(std::string(kRecordQuestion) + "6", vbNo);
+        input.answer(c.answer);
+        for (size_t i = 1; i < c.asked.size(); ++i) box.expect(kRecordQuestion, vbYes);
+
+        dpRestoreRecords();
+
+        box.verifyAllConsumed();
+        input.verifyAllConsumed();
+        EXPECT_EQ(askedIds(box), c.asked);
+        ASSERT_EQ(input.asked().size(), 1u);
+        EXPECT_EQ(input.asked()[0].prompt, kSkipQuestion);
+        EXPECT_EQ(input.asked()[0].defaultText, "0");
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(closedAtEnd);
+        reopen();
+        EXPECT_EQ(listOf(5), c.restored);
+        for (int32_t id : c.restored) EXPECT_EQ(stored(id).folderId, 5) << id;
+        // Records not restored keep their old folder.
+        EXPECT_EQ(stored(6).folderId, 4);
+    }
+}
+
+TEST_F(DbRestore, MainFolderHoldsOnlyTheNewFolderEvenWhenEverythingIsRefused) {
+    buildTree();
+    kzmtest::FakeMessageBox box;
+    kzmtest::FakeInputBox input;
+    box.expect(kFirstQuestion, vbYes);
+    for (int i = 6; i <= 12; ++i) box.expect(kRecordQuestion, vbNo);
+    input.answerAll("0");
+    dpRestoreRecords();
+    box.verifyAllConsumed();
+    EXPECT_EQ(input.asked().size(), 7u);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(closedAtEnd);
+    reopen();
+    const FolderRec main = storedFolder(3);
+    EXPECT_EQ(main.subfolderCount, 1);
+    EXPECT_EQ(main.subfolderIds[0], 5);
+    EXPECT_EQ(main.recordCount, 0);
+    const FolderRec restore = storedFolder(5);
+    EXPECT_EQ(restore.id, 5);
+    EXPECT_EQ(restore.parentId, 3);
+    EXPECT_EQ(restore.recordCount, 0);
+    EXPECT_EQ(restore.subfolderCount, 0);
+    // The former folder 4 is left in the file, unreachable.
+    EXPECT_EQ(listOf(4), (std::vector<int32_t>{6, 7, 8, 9, 10, 11, 12}));
+}
+
+TEST_F(DbRestore, UnknownFormAndUnreadableRecord) {
+    txtDebugLogOpen();
+    ASSERT_TRUE(txtDebugLogIsOpen());
+    folder({3, -2, {4}, {}});
+    folder({4, 3, {}, {6, 7, 8}});
+    record(6, 4, 77, {{1, "a"}});
+    brokenRecord(7);
+    record(8, 4, 2, {{2, "b"}});
+    const std::string brokenBefore = readEl(7);
+    kzmtest::FakeMessageBox box;
+    box.expect(kFirstQuestion, vbYes);
+    box.expect(std::string(kRecordQuestion) + "6", vbYes);
+    box.expect("Unknown Form: 77", vbOK);
+    box.expect(std::string(kRecordQuestion) + "7", vbYes);
+    box.expect(std::string(kRecordQuestion) + "8", vbYes);
+    dpRestoreRecords();
+    box.verifyAllConsumed();
+    const QString logPath = txtDebugLogPath();
+    txtDebugLogClose();
+    EXPECT_EQ(ended, 1);
+    reopen();
+    EXPECT_EQ(listOf(5), (std::vector<int32_t>{6, 8}));
+    const RecordRec moved = stored(6);
+    EXPECT_EQ(moved.formId, 1);   // the first form of the table
+    EXPECT_EQ(moved.folderId, 5);
+    EXPECT_EQ(adGetData(moved, 1), "a");
+    EXPECT_EQ(stored(8).formId, 2);
+    EXPECT_EQ(readEl(7), brokenBefore);
+
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    for (const char* line : {"Restore Begin", "El N=", "Restoring Record with ID=6", "Load Complete. Old Root ID=4",
+                             "Unknown Form: 77", "Save Complete. Record I: 0", "Save Complete. Record I: 1",
+                             "Record with ID=7 could not be loaded", "Complete. Saving NewRoot..."})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+}
+
+TEST_F(DbRestore, AnythingButYesLeavesTheFileAlone) {
+    buildTree();
+    const QByteArray before = fileBytes(DbPath);
+    for (int answer : {vbNo, vbCancel}) {
+        kzmtest::FakeMessageBox box;
+        box.expect(kFirstQuestion, answer);
+        dpRestoreRecords();
+        EXPECT_EQ(box.messages().size(), 1u);
+    }
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(DbFile.open, -1);
+    EXPECT_EQ(fileBytes(DbPath), before);
+}
+
+}  // namespace
