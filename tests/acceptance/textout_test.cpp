@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "persist/dbclose.h"
 #include "persist/model.h"
 #include "responder.h"
 #include "ui/urlopen.h"
