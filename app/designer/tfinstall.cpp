@@ -30,6 +30,18 @@ void tfInstallEditors() {
     DialogTargets& targets = dialogTargets();
     targets.editTextFormula = tfEditTextFormula;
     targets.popupFormulaVariables = [](QLineEdit& box) { popupVariables(box, true); };
+    targets.insertTextFormula = [](QWidget& box, int32_t formId, int16_t what) {
+        TFForm& form = tfSharedForm();
+        form.Init({}, formId, {});
+        form.SetTextOutObj(box, false);
+        switch (what) {
+        case 0: form.PopupFields(); break;
+        case 1: form.PopupVars(); break;
+        case 2: form.InsMath(); break;
+        case 3: form.SetFormat(); break;
+        default: break;
+        }
+    };
     ParamPickHooks& pick = paramPickHooks();
     pick.pickParamValue = tfPickParamValue;
     pick.pickVariable = popupVariables;

@@ -12,6 +12,7 @@
 #include "records/rulesets.h"
 
 std::array<std::unique_ptr<OptionsDialogApi>, 3> OptionsDialogs;
+TextOutTemplate TextOutTmpNow;
 
 namespace {
 

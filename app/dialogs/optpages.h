@@ -64,6 +64,11 @@ public:
     OptionsPageData data;
 };
 
+// The working copy of the export template the properties dialog's export
+// template page edits; the template editor copies a template in and, unless
+// the dialog was cancelled, back.
+extern TextOutTemplate TextOutTmpNow;
+
 // The three instances, each made on first use.
 extern std::array<std::unique_ptr<OptionsDialogApi>, 3> OptionsDialogs;
 

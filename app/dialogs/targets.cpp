@@ -45,6 +45,7 @@ DialogTargets makeDefaults() {
     };
     t.editTextFormula = [](const TextFormulaRequest&) { return EditorAnswer{}; };
     t.popupFormulaVariables = [](QLineEdit&) {};
+    t.insertTextFormula = [](QWidget&, int32_t, int16_t) {};
     t.pickIcon = [](const IconPickRequest&) { return EditorAnswer{}; };
     t.resetStatusMessage = [] {};
     t.createRecordWindow = []() -> std::unique_ptr<RecordWindowApi> {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLineEdit;
+class QWidget;
 class QString;
 struct ReportItem;
 class HostForm;
@@ -228,6 +229,11 @@ struct DialogTargets {
     // Pops up the text-formula editor's variables menu; the chosen variable
     // is written into output. Default: nothing.
     std::function<void(QLineEdit& output)> popupFormulaVariables;
+    // The text-formula insertions into a text box for a form (the export
+    // template editor's buttons): what 0 pops up the field menu, 1 the
+    // variable menu, 2 inserts a math formula, 3 sets the format of the
+    // bracket expression at the cursor. Default: nothing.
+    std::function<void(QWidget& box, int32_t formId, int16_t what)> insertTextFormula;
     // The icon and picture picker shown modally on a request. Default:
     // cancelled.
     std::function<EditorAnswer(const IconPickRequest& request)> pickIcon;

@@ -7,6 +7,7 @@
 #include "export/expander.h"
 #include "export/fileset.h"
 #include "export/run.h"
+#include "export/textoutform.h"
 
 void exInstallExport() {
     exInstallExpander();
@@ -17,4 +18,5 @@ void exInstallExport() {
         return files;
     };
     dialogTargets().exportStyleParts = [](int16_t style) { return toStylePartNames(style); };
+    dialogTargets().textOutEditor = toOpenEditor;
 }

@@ -29,11 +29,6 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuEx2 6", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(6); }, 5},
         // Tools menu.
         {"mnuDesigner 4", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(4); }, 11},
-        {"mnuDesigner2 0", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(0); }, 12},
-        {"mnuDesigner2 1", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(1); }, 12},
-        {"mnuDesigner2 2", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(2); }, 12},
-        {"mnuDesigner2 3", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(3); }, 12},
-        {"mnuDesigner2 4", [](MainForm& m) -> QAction& { return m.mnuDesigner2.Item(4); }, 12},
         // Folder menu and popup.
         {"mnuRootAct 2", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(2); }, 16},
         {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},

@@ -61,6 +61,7 @@
 #include "charts/install.h"
 #include "dbadmin/dbinstall.h"
 #include "export/install.h"
+#include "export/textoutform.h"
 #include "mail/install.h"
 #include "mail/spell.h"
 #include "import/imform.h"
@@ -145,6 +146,7 @@ void suInstallProgram() {
     qrInstallQueryWindows();
     mwSetWindowUnloader("ReportForm", qrUnloadQueryEditor);
     mwSetWindowUnloader("SortForm", qrUnloadSortForm);
+    mwSetWindowUnloader("TextOutForm", toUnloadEditor);
     // The chart service of the chart folders and chart printing.
     cdInstallCharts();
     // The database properties window.

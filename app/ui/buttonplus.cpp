@@ -12,9 +12,16 @@ constexpr int32_t kText = static_cast<int32_t>(0x80000012);  // button text
 
 ButtonPlus::ButtonPlus(QWidget* parent)
     : QToolButton(parent), Control(*this, kFace, QPalette::Button, kText, QPalette::ButtonText) {
-    setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setMenu(&menu_);
+    updateMode();
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (menu_.actions().isEmpty()) emit Click();
+    });
+}
+
+void ButtonPlus::updateMode() {
+    setMenu(menu_.actions().isEmpty() ? nullptr : &menu_);
+    setPopupMode(QToolButton::InstantPopup);
 }
 
 std::string ButtonPlus::Caption() const { return uiFromWidget(text()); }
@@ -26,9 +33,13 @@ void ButtonPlus::AddItem(std::string_view key, std::string_view caption) {
     const std::string k(key);
     action->setData(QString::fromStdString(k));
     connect(action, &QAction::triggered, this, [this, k] { emit MenuClick(k); });
+    updateMode();
 }
 
-void ButtonPlus::ClearItems() { menu_.clear(); }
+void ButtonPlus::ClearItems() {
+    menu_.clear();
+    updateMode();
+}
 
 std::string ButtonPlus::ItemKey(int position) const {
     const auto actions = menu_.actions();

@@ -1,6 +1,6 @@
 // A button with a drop-down menu: entries added by key and caption, a
 // notice (MenuClick) naming the chosen entry's key. A click on the button
-// face opens the menu.
+// face opens the menu; a button without entries is a plain button (Click).
 #pragma once
 
 #include <QMenu>
@@ -30,7 +30,9 @@ public:
 
 signals:
     void MenuClick(const std::string& key);
+    void Click();
 
 private:
+    void updateMode();
     QMenu menu_;
 };

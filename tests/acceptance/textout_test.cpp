@@ -1,0 +1,92 @@
+// Acceptance check of the export template editor as a user reaches it: the
+// export-template menu's text group opens the editor on the clients' text
+// list; its layout is checked, part 2 is edited by typing, Preview writes
+// the preview file, Close hides the window; the database closed and read
+// again holds the edit. See docs/acceptance.md.
+#include <QTest>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "export/textoutform.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "ui/urlopen.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+const TextOutTemplate* clientList() {
+    for (int32_t i = 1; i <= Head.formCount; ++i) {
+        const FormRec& f = FormsTable[static_cast<size_t>(i)];
+        if (f.name != "Clients") continue;
+        for (const TextOutTemplate& t : f.templates)
+            if (t.kind == 2) return &t;
+    }
+    return nullptr;
+}
+
+TEST(Accept, TextOutEditorEditAndPreview) {
+    MainForm& m = acc::mainWindow();
+    settle(300);
+    QAction& item = m.mnuDesigner2.Item(0);
+    ASSERT_TRUE(item.isEnabled());
+    ASSERT_NE(clientList(), nullptr);
+    std::vector<QUrl> opened;
+    uiSetUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    std::string faults;
+    acc::PathResponder path({"TextOutForm"});
+    path.expect("TextOutForm", [&](QWidget& w) {
+        auto& form = static_cast<TextOutForm&>(w);
+        settle(300);
+        shot("textout-opened");
+        const std::vector<std::string> found = acc::layoutFaults(w);
+        if (!found.empty()) faults = acc::describeFaults("editor", found);
+        const TreeNode part = form.ArList.Node("area1");
+        ASSERT_TRUE(part);
+        QTest::mouseClick(form.ArList.viewport(), Qt::LeftButton, {}, form.ArList.NodeRectPx(part).center());
+        settle(100);
+        form.ArEditText.setFocus();
+        form.ArEditText.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&form.ArEditText, "-edited");
+        settle(100);
+        shot("textout-edited");
+        QTest::mouseClick(&form.PreviewButt, Qt::LeftButton);
+        settle(300);
+        QTest::mouseClick(&form.OkButt, Qt::LeftButton);
+    });
+    item.trigger();
+    settle(300);
+    uiSetUrlOpener({});
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(faults, "");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("preview.txt"));
+    const std::string edited = clientList()->parts[1];
+    ASSERT_GE(edited.size(), 7u);
+    EXPECT_EQ(edited.substr(edited.size() - 7), "-edited");
+    // File > Close stores the forms; the recent-files entry opens it again.
+    m.mnuQuit.Item(1).trigger();
+    settle(500);
+    ASSERT_TRUE(NoDatabaseOpen);
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    settle(800);
+    ASSERT_FALSE(NoDatabaseOpen);
+    ASSERT_NE(clientList(), nullptr);
+    EXPECT_EQ(clientList()->parts[1], edited);
+}
+
+}  // namespace
