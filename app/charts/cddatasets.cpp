@@ -83,7 +83,22 @@ void ChartDesignerForm::SetCurDS() {
         cdValCombo.Clear();
         cdValCombo.AddItem(txtGet(kCountEntryText, 0));
         cdValCombo.SetItemData(cdValCombo.NewIndex(), 0);
-        glFillFieldList(cdValCombo, form, true, true, cdNum(cdParSS, dsKey("cd_ds_val")), true, false);
+        const int32_t value = cdNum(cdParSS, dsKey("cd_ds_val"));
+        glFillFieldList(cdValCombo, form, true, true, value, true, false);
+        // A stored value field that is not a number field (its texts are
+        // read as numbers when the data are gathered) stays the choice: the
+        // designer never turns a chart into counts just by opening it.
+        if (cdValCombo.ListIndex() < 0 && value != 0) {
+            const int32_t formIndex = frFormIndex(form);
+            for (const ElementRec& el : FormsTable[static_cast<size_t>(formIndex)].elements)
+                if (el.id == value && neElementHoldsData(el, false)) {
+                    const int at = cdValCombo.ListCount() - 1;
+                    cdValCombo.AddItem(el.name, at);
+                    cdValCombo.SetItemData(at, el.id);
+                    cdValCombo.SetListIndex(at);
+                    break;
+                }
+        }
         if (cdValCombo.ListIndex() < 0) cdValCombo.SetListIndex(cdValCombo.ListCount() - 1);
     } else {
         NoDSPic.SetVisible(true);

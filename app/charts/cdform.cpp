@@ -380,9 +380,18 @@ void ChartDesignerForm::Form_Load() {
         glFramePanel(cdFrame[i], MainTab);
         cdFrame[i].SetVisible(false);
     }
+    // The strip's tabs fit the row above the panels; the strip itself only
+    // needs that row once the panels are placed.
+    MainTab.setStyleSheet(QStringLiteral("QTabBar::tab { height: 20px; padding: 0px 8px; }"));
+    MainTab.SetHeight(330);
     glThemePanel(PiePic);
+    PiePic.SetBorderStyle(0);
+    NoDSPic.SetBorderStyle(0);
     PiePic.Move(0, 0, cdFrame[5].Width(), cdFrame[5].Height());
-    for (int i : cdSpecPic.Indices()) glThemePanel(cdSpecPic[i]);
+    for (int i : cdSpecPic.Indices()) {
+        glThemePanel(cdSpecPic[i]);
+        cdSpecPic[i].SetBorderStyle(0);
+    }
     NoDSPic.SetBackColor(cdFrame[0].BackColor());
 
     // Appearance lists.
