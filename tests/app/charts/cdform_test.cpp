@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -421,6 +423,16 @@ TEST_F(ChartDesignerTest, PieLabelLocationEnablesTheLinesBoxOnly) {
     f.cdCheck[0].SetValue(0);
     EXPECT_FALSE(f.cd3DSlider.isEnabled());
     EXPECT_EQ(key(f, "cd_3dval"), "10");
+}
+
+TEST_F(ChartDesignerTest, TypingIntoAFormatListWritesOnEveryKeystroke) {
+    ChartDesignerForm& f = open(stored({{"cd_type", "4"}}));
+    f.PieFormatCombo.lineEdit()->clear();
+    const int32_t before = f.RedrawCount;
+    QTest::keyClicks(f.PieFormatCombo.lineEdit(), QStringLiteral("{label}"));
+    EXPECT_EQ(key(f, "cd_pie_format"), "{label}");
+    EXPECT_EQ(f.RedrawCount - before, 7) << "one redraw per key";
+    EXPECT_EQ(f.LastRedrawStage, 6);
 }
 
 TEST_F(ChartDesignerTest, AddingDataSetsCopiesTheCurrentOneWithItsOwnNameAndColour) {
