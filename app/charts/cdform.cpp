@@ -19,6 +19,7 @@
 #include "forms/formglobals.h"
 #include "ui/ctlutil.h"
 #include "ui/panels.h"
+#include "ui/uitext.h"
 
 namespace {
 
@@ -424,7 +425,7 @@ void ChartDesignerForm::Form_Load() {
 
     // More captions.
     for (int i = 0; i < 2; ++i)
-        glSetCaption(cdDateOpt[static_cast<size_t>(i)], txtGet(kDateOptTexts, static_cast<int16_t>(i)));
+        cdDateOpt[static_cast<size_t>(i)]->setText(uiToWidget(txtGet(kDateOptTexts, static_cast<int16_t>(i))));
     for (int i = 0; i < kCheckCount; ++i) glSetCaption(&cdCheck[i], txtGet(kCheckTexts, static_cast<int16_t>(i)));
     for (int i = 0; i < kLabelCount; ++i) glSetCaption(&cdLab[i], txtGet(kLabelTexts, static_cast<int16_t>(i)));
     for (int i = 0; i < kSwatchCount; ++i) (void)cdColPic[i];

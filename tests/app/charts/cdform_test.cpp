@@ -556,6 +556,8 @@ TEST_F(ChartDesignerTest, ADateArgumentAsksToMakeTheChartTimeBased) {
 
 TEST_F(ChartDesignerTest, DateOptionsWriteWithoutRedrawAndIntervalsResetTheFormat) {
     ChartDesignerForm& f = open(stored({{"cd_date", "1"}, {"cd_ds_arg0", std::to_string(kDay)}}));
+    EXPECT_EQ(f.cdDateOpt[0]->text().toStdString(), txtGet(3325, 0));
+    EXPECT_EQ(f.cdDateOpt[1]->text().toStdString(), txtGet(3325, 1));
     const int32_t before = f.RedrawCount;
     f.cdDateOpt[1]->click();
     EXPECT_EQ(key(f, "cd_date_user"), "1");
