@@ -83,6 +83,8 @@ TEST_F(ChartDesignerDemo, ViewSettingsTurnTheBarsIntoAPie) {
     ASSERT_TRUE(chooseChart());
     ASSERT_EQ(RootNow.name, "Pages by language");
     const int32_t folder = RootNow.id;
+    EXPECT_TRUE(m.mnuRootAct.Item(3).isVisible()) << "the folder menu offers the chart settings";
+    EXPECT_EQ(m.mnuRootAct.Item(3).text().toStdString(), txtGet(3450, 1));
     const QImage before = m.RootChartPic.Image();
     ASSERT_GT(bluePixels(before), 100) << "the bars of data set 0";
     const QColor firstSector(0xff, 0x33, 0x33);
