@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "actions/catalog.h"
+#include "charts/cdform.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/errtrace.h"
@@ -225,6 +226,7 @@ void suMain(const QStringList& args) {
 void suUnloadWindows() {
     suUnloadWelcome();
     suUnloadSelectFieldForm();
+    cdFormUnload();
     tsUnloadEditorWindow();
     attFormUnload();
     suUnloadLogin();

@@ -15,6 +15,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "dialogs/targets.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
@@ -166,7 +167,8 @@ void buildSpecialView(MainSurface& s, VarFrame& frame) {
         break;
     case 4:
         build(4);
-        captionRootAction(s, 1, false);
+        // Editors reach the chart designer from the menu too, once it exists.
+        captionRootAction(s, 1, GroupMayEditFolders != 0 && static_cast<bool>(dialogTargets().chartDesigner));
         break;
     default:
         break;
