@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -336,7 +337,7 @@ void NetForm::CopySelection() {
     const std::string copied = SelectionText();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(uiToWidget(copied));
+    clipboard->setText(codecToQString(copied));  // CR LF kept
     QApplication::beep();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -23,11 +24,9 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "testpaths.h"
-#include "ui_harness.h"
+#include "fake_services.h"
 
 namespace {
-
-using kzmtest::ScriptedModals;
 
 class NetFormTest : public ::testing::Test {
 protected:
@@ -237,17 +236,17 @@ TEST_F(NetFormTest, OnlyYesClearsTheActivityLog) {
     for (int answer : {vbNo, vbCancel}) {
         ParSet(Head.props, "alog", "01.01.2026 10:00 \tanna \tlogged in\r\n");
         netHooks().logTextRefresh();
-        ScriptedModals modals;
-        modals.expectMessage(question, answer);
+        kzmtest::FakeMessageBox box;
+        box.expect(question, answer);
         QTest::mouseClick(&f.ALogButt, Qt::LeftButton);
-        modals.verifyAllConsumed();
+        box.verifyAllConsumed();
         EXPECT_EQ(ParGet(Head.props, "alog"), "01.01.2026 10:00 \tanna \tlogged in\r\n") << "answer " << answer;
         EXPECT_EQ(f.ALogText.Text(), "01.01.2026 10:00 \tanna \tlogged in\r\n");
     }
-    ScriptedModals modals;
-    modals.expectMessage(question, vbYes);
+    kzmtest::FakeMessageBox box;
+    box.expect(question, vbYes);
     QTest::mouseClick(&f.ALogButt, Qt::LeftButton);
-    modals.verifyAllConsumed();
+    box.verifyAllConsumed();
     EXPECT_EQ(ParGet(Head.props, "alog"), "");
     EXPECT_EQ(f.ALogText.Text(), "");
 }
