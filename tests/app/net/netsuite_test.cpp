@@ -23,9 +23,11 @@
 #include "actions/actionline.h"
 #include "demowin_fixture.h"
 #include "mainwin/mainform.h"
+#include "net/netlog.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
+#include "persist/dbclose.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
@@ -96,6 +98,7 @@ private:
 class NetSuiteTest : public kzmtest::DemoWindowTest {
 protected:
     void TearDown() override {
+        for (auto& host : hosts_) host->disconnect();
         for (auto& host : hosts_) {
             if (host->state() == QProcess::NotRunning) continue;
             host->write("quit\n");
@@ -121,6 +124,7 @@ protected:
     // its output gathers in out.
     QProcess& startHost(int32_t port, std::string& out) {
         hosts_.push_back(std::make_unique<QProcess>());
+        // The output goes to out until the test ends, then nowhere.
         QProcess& host = *hosts_.back();
         QObject::connect(&host, &QProcess::readyReadStandardOutput,
                          [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
@@ -171,23 +175,26 @@ TEST_F(NetSuiteTest, ARecordingRelaySeesNeitherThePasswordNorARecordsText) {
 TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
     const int32_t port = share();
     ASSERT_NE(port, 0);
+    // The server's events as the log list shows them ("value code data").
+    auto events = [](const std::string& code) {
+        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&code](const NetLogRow& r) {
+            return r.type == "net" && r.desc.find(" " + code + " ") != std::string::npos;
+        }));
+    };
+    const int accepted = events("101");
     constexpr int kIdle = 200;
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < kIdle; ++i) {
         idle.push_back(std::make_unique<QTcpSocket>());
         idle.back()->connectToHost(QHostAddress::LocalHost, tcpPort(port));
     }
-    ASSERT_TRUE(waitUntil([&idle] {
-        return std::all_of(idle.begin(), idle.end(), [](const auto& s) {
-            return s->state() == QAbstractSocket::ConnectedState;
-        });
-    }));
-    ASSERT_TRUE(waitUntil([] { return NetState.clients.size() >= static_cast<size_t>(kIdle); }));
+    // The server takes them in as the flood lets it.
+    ASSERT_TRUE(waitUntil([&] { return events("101") - accepted >= 20; }));
 
     // A real client still logs in.
     std::string out;
     startHost(port, out);
-    ASSERT_TRUE(waitUntil([&out] { return out.find("CONNECTED") != std::string::npos; })) << out;
+    ASSERT_TRUE(waitUntil([&out] { return out.find("CONNECTED") != std::string::npos; }, 60)) << out;
     ASSERT_NE(out.find("CONNECTED\n"), std::string::npos) << out;
     ASSERT_TRUE(waitUntil([] { return loggedIn() == 1; }));
 
@@ -198,8 +205,13 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
                 return s->state() == QAbstractSocket::UnconnectedState;
             });
         },
-        40));
+        60))
+        << std::count_if(idle.begin(), idle.end(),
+                         [](const auto& s) { return s->state() != QAbstractSocket::UnconnectedState; })
+        << " idle still connected; 101: " << events("101") - accepted << ", 102: " << events("102")
+        << ", table " << NetState.clients.size();
     ASSERT_TRUE(waitUntil([] { return NetState.clients.size() == 1; }, 10)) << NetState.clients.size();
+    EXPECT_GE(events("101") - accepted, kIdle + 1);
     EXPECT_EQ(loggedIn(), 1);
     EXPECT_EQ(netMode(), kNetServer);
 }

@@ -27,6 +27,7 @@
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/window/netform.h"
+#include "persist/dbclose.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
