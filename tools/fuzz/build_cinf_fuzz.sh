@@ -12,10 +12,10 @@ out="$root/build-fuzz"
 lib="$root/build/lib"
 mkdir -p "$out/cinf_corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $(pkg-config --cflags Qt6Core) -fPIC \
+  $(pkg-config --cflags Qt6Gui Qt6Network) -fPIC \
   -I"$root/app" -I"$root/store/common" \
   "$root/tools/fuzz/cinf_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/net/netsend.cpp" \
   "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
-  $(pkg-config --libs Qt6Core) -o "$out/cinf_fuzz"
+  $(pkg-config --libs Qt6Gui Qt6Network) -o "$out/cinf_fuzz"
 "$out/cinf_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 \
   "$out/cinf_corpus" "$root/tools/fuzz/cinf_corpus"
