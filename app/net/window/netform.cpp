@@ -45,6 +45,8 @@ constexpr int32_t kRowsWhenUnknown = 60;
 constexpr int kClientColumnWidth = 1600;
 // The failed-mail list's column widths, twips.
 constexpr int kMailColumnWidth = 1500;
+// The tooltip of the mail buttons while no mail waits.
+constexpr int16_t kNoMailText = 6710;
 // The picture size of the lists' icons, pixels.
 constexpr int kIconSize = 16;
 
@@ -382,7 +384,11 @@ void NetForm::UpdateMails() {
 
 void NetForm::UpdateMailButts() {
     const bool any = MailsList.ItemCount() > 0;
-    for (CommandButton* b : {&ResendAllButt, &ResendButt, &RemoveButt}) b->SetEnabled(any);
+    const QString why = any ? QString() : uiToWidget(text(kNoMailText, 0));
+    for (CommandButton* b : {&ResendAllButt, &ResendButt, &RemoveButt}) {
+        b->SetEnabled(any);
+        b->setToolTip(why);
+    }
 }
 
 std::vector<std::string> NetForm::selectedMailKeys() const {

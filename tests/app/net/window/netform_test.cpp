@@ -256,7 +256,10 @@ TEST_F(NetFormTest, MailButtonsFollowTheFailedMails) {
     EXPECT_EQ(f.MailsList.ItemCount(), 0);
     EXPECT_EQ(f.MailsList.ColumnHeaderCount(), 6);
     EXPECT_EQ(f.MailsList.ColumnHeaderText(6), txtGet(1865, 6));
-    for (CommandButton* b : {&f.ResendButt, &f.ResendAllButt, &f.RemoveButt}) EXPECT_FALSE(b->isEnabled());
+    for (CommandButton* b : {&f.ResendButt, &f.ResendAllButt, &f.RemoveButt}) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip().toStdString(), txtGet(6710, 0));
+    }
     EXPECT_FALSE(f.PWFrame.isVisible());
 
     std::vector<NetMailRow> queue{{"mail1", {"smtp.example", "01.01.2026 10:00", "a@example", "Hello", "0", "refused"}},
@@ -276,6 +279,7 @@ TEST_F(NetFormTest, MailButtonsFollowTheFailedMails) {
     ASSERT_EQ(f.MailsList.ItemCount(), 2);
     EXPECT_EQ(f.MailsList.Item("mail2").SubItem(3), "Hi");
     EXPECT_TRUE(f.RemoveButt.isEnabled());
+    EXPECT_TRUE(f.RemoveButt.toolTip().isEmpty());
     f.MailsList.SetSelectedItem(f.MailsList.Item("mail1"));
     f.RemoveButt.Press();
     EXPECT_EQ(removed, std::vector<std::string>{"mail1"});
