@@ -446,8 +446,8 @@ void nwShowNetForm() {
         gForm->activateWindow();
         return;
     }
-    gForm->ShowLogRows();
     gForm->show();
+    gForm->ShowLogRows();  // once shown: the rows in view are known
     gForm->raise();
     gForm->activateWindow();
 }

@@ -129,6 +129,8 @@ TEST_F(NetFormTest, NewestLineOnTopAndTwoBlocksCopiedInBlockOrder) {
     // Lines written before the window exists are shown once it opens.
     for (int i = 1; i <= 4; ++i) txtDbLog("line " + std::to_string(i), "log");
     NetForm& f = opened();
+    EXPECT_EQ(cell(f, 1, kNetColDesc), "line 4");
+    EXPECT_EQ(f.logList.Row(), 1) << "the newest row is selected when the window opens";
     for (int i = 5; i <= 10; ++i) f.AddLine("line " + std::to_string(i), "log");
     QApplication::processEvents();
     ASSERT_EQ(f.logList.Model().DataRows(), 10);
