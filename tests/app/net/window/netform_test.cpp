@@ -198,6 +198,30 @@ TEST_F(NetFormTest, ClientsListShowsEachEntryAndUnknownUsersAsQuestionMarks) {
     EXPECT_EQ(f.CList.ItemCount(), 1);
 }
 
+TEST_F(NetFormTest, EveryCaptionComesFromItsText) {
+    NetForm& f = opened();
+    struct Caption {
+        std::string shown;
+        int16_t number;
+        int16_t line;
+    };
+    const Caption captions[] = {
+        {f.CopyButt.Caption(), 2121, 0},      {f.PWLab.Caption(), 1700, 0},
+        {f.CancelButt.Caption(), 8, 0},       {f.HelpButt.Caption(), 5, 0},
+        {f.ALogButt.Caption(), 6210, 0},      {f.ResendAllButt.Caption(), 1867, 0},
+        {f.ResendButt.Caption(), 1867, 1},    {f.RemoveButt.Caption(), 1867, 2},
+        {f.logList.Model().Column(kNetColTime).caption, 2124, 0},
+        {f.logList.Model().Column(kNetColType).caption, 2124, 1},
+        {f.logList.Model().Column(kNetColDesc).caption, 2124, 2},
+        {f.CList.ColumnHeaderText(1), 1856, 0}, {f.CList.ColumnHeaderText(5), 1856, 4},
+        {f.MailsList.ColumnHeaderText(1), 1865, 1},
+    };
+    for (const Caption& c : captions) {
+        EXPECT_FALSE(c.shown.empty()) << c.number << "/" << c.line;
+        EXPECT_EQ(c.shown, txtGet(c.number, c.line)) << c.number << "/" << c.line;
+    }
+}
+
 TEST_F(NetFormTest, TabsFollowTheModeAtLoadAndShowTheirPanels) {
     {
         NetForm& f = opened();
