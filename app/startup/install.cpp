@@ -9,7 +9,6 @@
 #include "designer/codeinstall.h"
 #include "designer/tfinstall.h"
 #include "dialogs/actdialogs.h"
-#include "dialogs/logwindow.h"
 #include "dialogs/sheeteditor.h"
 #include "forms/actelements.h"
 #include "forms/attlinks.h"
@@ -49,6 +48,7 @@
 #include "sheets/install.h"
 #include "startup/intro.h"
 #include "startup/netinstall.h"
+#include "net/window/netform.h"
 #include "startup/options.h"
 #include "startup/scriptlaunchers.h"
 #include "startup/sequence.h"
@@ -103,7 +103,9 @@ void suInstallProgram() {
     mwInstallRecordWindowHooks();
     dlgInstallSheetEditor();
     frInstallNotifications();
-    suInstallLogWindow();
+    // The log list and the network window (File > Database log...).
+    nwInstallNetForm();
+    mwSetWindowUnloader(kNetFormName, nwUnloadNetForm);
     frInstallIconPicker();
     edInstallDesigner();
     // The database timers and the system actions' window steps.

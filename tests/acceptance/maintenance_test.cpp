@@ -24,7 +24,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "dbadmin/dbprops.h"
-#include "dialogs/logwindow.h"
+#include "net/netlog.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -180,8 +180,8 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
     EXPECT_LT(at("Check Done"), n);
 
     bool logged = false;
-    for (const DbLogLine& l : suDbLogLines())
-        if (l.category == "check" && l.text == "Lost record with id=" + std::to_string(orphan) + " was deleted")
+    for (const NetLogRow& l : netLogRows())
+        if (l.type == "check" && l.desc == "Lost record with id=" + std::to_string(orphan) + " was deleted")
             logged = true;
     EXPECT_TRUE(logged) << "the database log lacks the deletion of record " << orphan;
 

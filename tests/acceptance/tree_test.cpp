@@ -25,7 +25,8 @@
 #include "core/codec.h"
 #include "core/textable.h"
 #include "dialogs/inputdlg.h"
-#include "dialogs/logwindow.h"
+#include "net/netlog.h"
+#include "net/window/netform.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -291,16 +292,17 @@ TEST(Accept, TreeFaultNotice) {
     // line.
     QTest::mouseClick(&logLink, Qt::LeftButton, {}, QPoint(4, logLink.height() / 2));
     settle(500);
-    LogWindow* log = suLogWindowIfMade();
+    NetForm* log = nwNetFormIfMade();
     ASSERT_NE(log, nullptr) << "Log opened no window";
     ASSERT_TRUE(log->isVisible());
     shot("tree-log-window");
     const auto faults = acc::layoutFaults(*log);
     EXPECT_TRUE(faults.empty()) << acc::describeFaults("log window", faults);
-    ASSERT_GT(log->List.topLevelItemCount(), 0);
-    QTreeWidgetItem* newest = log->List.topLevelItem(log->List.topLevelItemCount() - 1);
-    EXPECT_TRUE(newest->text(2).contains(QStringLiteral("test fault from a queued call"))) << newest->text(2).toStdString();
-    EXPECT_EQ(newest->text(1), QStringLiteral("error"));
+    ASSERT_GT(log->logList.Model().DataRows(), 0);
+    EXPECT_TRUE(QString::fromStdString(log->logList.Model().CellText(1, kNetColDesc))
+                    .contains(QStringLiteral("test fault from a queued call")))
+        << log->logList.Model().CellText(1, kNetColDesc);
+    EXPECT_EQ(log->logList.Model().CellText(1, kNetColType), "error");
     QTest::keyClick(log, Qt::Key_Escape);
     settle(200);
     EXPECT_FALSE(log->isVisible()) << "Escape did not close the log";
@@ -311,10 +313,10 @@ TEST(Accept, TreeFaultNotice) {
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
     settle(400);
-    EXPECT_EQ(suLogWindowIfMade(), log);
+    EXPECT_EQ(nwNetFormIfMade(), log);
     EXPECT_TRUE(log->isVisible());
     shot("tree-log-from-menu");
-    QTest::mouseClick(&log->CloseButt, Qt::LeftButton);
+    QTest::mouseClick(&log->CancelButt, Qt::LeftButton);
     settle(200);
     EXPECT_FALSE(log->isVisible());
     // Hide closes the panel; the program goes on.

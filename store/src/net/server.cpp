@@ -53,6 +53,10 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxConnections = 256;
 constexpr auto kLoginTime = std::chrono::seconds(15);
 constexpr auto kStopGrace = std::chrono::seconds(5);
+// Connections the kernel queues before they are accepted: room for a burst
+// of connects, so that a crowd of idle peers cannot keep a client out
+// until the login time-out clears them.
+constexpr int kListenBacklog = SOMAXCONN;
 // Bytes read from one connection per wake-up before the others get a turn.
 constexpr int kReadsPerTurn = 64;
 // Most bytes the unfinished uploads of one connection may hold.
@@ -729,7 +733,7 @@ int32_t flnShare(std::string_view password, uint16_t port) {
     addr.sin_port = port;
     addr.sin_addr.s_addr = gLoopbackOnly ? htonl(INADDR_LOOPBACK) : htonl(INADDR_ANY);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 4) != 0) {
+        ::listen(fd, kListenBacklog) != 0) {
         ::close(fd);
         flnFreeContext(ctx);
         return 1;

@@ -7,6 +7,7 @@
 //   login LOGIN PASSWORD          what its login dialog answers (TAB-separated)
 //   connect HOST PORT LOGIN PASSWORD   (fields TAB-separated) connects
 //   disconnect                    leaves client mode
+//   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
 // It writes one line per happening to standard output:
 //   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
@@ -85,6 +86,10 @@ void command(const std::string& line) {
         const bool ok = netConnect(f[0], std::stoi(f[1]), f[2], f[3], false);
         say(ok ? "CONNECTED" : "CONNECT_FAILED");
         say("MODE " + std::to_string(netMode()));
+    } else if (verb == "send") {
+        const auto f = fields(rest);
+        const int32_t rc = netToServer(f[0], f.size() > 1 ? f[1] : std::string());
+        say("SENT " + std::to_string(rc));
     } else if (verb == "disconnect") {
         netDisconnect();
         say("DISCONNECTED");

@@ -1,0 +1,72 @@
+// The program's log list (see netlog.h).
+#include "net/netlog.h"
+
+#include "codepages.h"
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/txtutil.h"
+#include "net/netstate.h"
+
+namespace {
+
+std::deque<NetLogRow> gRows;
+uint64_t gAdded = 0;
+std::function<void()> gListener;
+
+class LogSink final : public DbLogSink {
+public:
+    void addLine(const std::string& text, const std::string& category) override { netLogAdd(text, category); }
+};
+LogSink gSink;
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+bool netLogShape(std::string& desc, std::string& type) {
+    desc = txtTrimBlanks(desc);
+    type = cp::toLower(codecCodePage(), type);
+    if (desc.empty()) return false;
+    size_t first = 0;
+    while (first < desc.size() && isLineBreak(desc[first])) ++first;
+    size_t end = desc.size();
+    while (end > first && isLineBreak(desc[end - 1])) --end;
+    desc = txtTrimBlanks(std::string_view(desc).substr(first, end - first));
+    return true;
+}
+
+void netLogAdd(const std::string& desc, const std::string& type) {
+    NetLogRow row;
+    row.desc = desc;
+    row.type = type;
+    if (!netLogShape(row.desc, row.type)) return;
+    const auto& clock = netWindowHooks().timeOfDay;
+    row.time = clock ? clock() : std::string();
+    row.error = row.type.find("error") != std::string::npos;
+    gRows.push_back(std::move(row));
+    while (gRows.size() > kNetLogKeepRows) gRows.pop_front();
+    ++gAdded;
+    if (gListener) gListener();
+}
+
+const std::deque<NetLogRow>& netLogRows() { return gRows; }
+
+const NetLogRow* netLogNewest(size_t n) {
+    if (n >= gRows.size()) return nullptr;
+    return &gRows[gRows.size() - 1 - n];
+}
+
+uint64_t netLogAddedCount() { return gAdded; }
+
+void netLogSetListener(std::function<void()> listener) { gListener = std::move(listener); }
+
+void netLogClear() {
+    gRows.clear();
+    if (gListener) gListener();
+}
+
+void netInstallLogSink() { setDbLogSink(&gSink); }
+
+void netUninstallLogSink() {
+    if (dbLogSink() == &gSink) setDbLogSink(nullptr);
+}

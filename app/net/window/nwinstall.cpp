@@ -1,0 +1,26 @@
+// The network window's registrations into the lower layers (see netform.h).
+#include "dialogs/targets.h"
+#include "net/netlog.h"
+#include "net/netstate.h"
+#include "net/window/netform.h"
+#include "persist/nethooks.h"
+
+void nwInstallNetForm() {
+    netInstallLogSink();
+    netLogSetListener([] {
+        if (NetForm* form = nwNetFormIfMade()) form->ShowLogRows();
+    });
+    dialogTargets().showLogWindow = [] { nwShowNetForm(); };
+    NetHooks& h = netHooks();
+    h.updateClientsList = [] {
+        if (NetForm* form = nwNetFormIfMade()) form->UpdateClientsList(false);
+    };
+    h.logTextRefresh = [] {
+        if (NetForm* form = nwNetFormIfMade()) form->aLogTextRefresh();
+    };
+    NetWindowHooks& w = netWindowHooks();
+    w.clientRow = [](int32_t clientId, const std::string& time, int32_t count) {
+        if (NetForm* form = nwNetFormIfMade()) form->UpdateClientRow(clientId, time, count);
+    };
+    w.hideNetWindow = [] { nwHideNetForm(); };
+}
