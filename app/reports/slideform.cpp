@@ -196,6 +196,7 @@ bool SlideForm::InitPrint(int32_t tmpId, const std::string& showType, const std:
     VScroll1.SetVisible(true);
     mnuSummary.menuAction()->setVisible(true);
     SlideFormTypeSS = "print";
+    Layout();  // the client area below the menu bar, as the window shows it
     FrameExtraWidth = uiPxToTwips(std::max(0, frameGeometry().width() - Client.width()));
     FrameExtraHeight = uiPxToTwips(std::max(0, frameGeometry().height() - Client.height()));
     ShowTypeNow = showType;
