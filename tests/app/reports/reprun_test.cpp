@@ -24,6 +24,12 @@
 #include "records_db.h"
 #include "records_fixture.h"
 #include "reports/install.h"
+#include "reports/reppages.h"
+#include "ui/drawsurface.h"
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include "reports/repgroup.h"
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
@@ -453,6 +459,70 @@ TEST_F(RepRunTest, GroupingReusesTaggedTemplateItemsAndAsksForTheField) {
     EXPECT_EQ(ParGet(reused.props, "bkcol"), "255");
     EXPECT_EQ(ParGet(reused.props, "specname"), "");
     EXPECT_EQ(reused.x, 4000);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- A grouped report on paper ------------------------------------------------
+
+QString pdfText(const QString& file) {
+    const QString exe = QStandardPaths::findExecutable("pdftotext");
+    if (exe.isEmpty()) return {};
+    QProcess p;
+    p.start(exe, {file, "-"});
+    if (!p.waitForFinished(20000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(RepRunTest, AGroupedReportPrintsEachGroupHeaderOnce) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    repInstallHooks();
+    putRecord(15, kItem, kMain, {{1, "Alphagroup"}, {2, "2"}});
+    putRecord(16, kItem, kMain, {{1, "Alphagroup"}, {2, "3"}});
+    putRecord(17, kItem, kMain, {{1, "Betagroup"}, {2, "5"}});
+    forgetCaches();
+    const int32_t r = report_;
+    ReportTemplate& report = ReportTemplateList.items[static_cast<size_t>(r)];
+    ParSet(report.props, "group_by", "1");
+    ReportArea& records = ReportAreaList.items[static_cast<size_t>(*repAreaIndex(report.areaIds[kRepSlotRecord]))];
+    repNewItem(records, 0);
+    records.itemCount = 1;
+    records.items[0].kind = kRepItemData;
+    records.items[0].x = 1000;
+    records.items[0].y = 0;
+    ParSet(records.items[0].props, "field", "2");
+    int32_t sum = -1, right = -1;
+    repAddGrouping(r, sum, right);
+
+    repClearCollection();
+    for (int32_t id : {15, 16, 17}) repCollectRecord(id);
+    repSelectForm(kItem);
+    ASSERT_EQ(repPrintState().SelectedCount, 3);
+    repPreparePrint(r);
+    repPrepareValues(false);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grouped.pdf");
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        PrinterSurface surface(printer);
+        const auto height = static_cast<int32_t>(surface.Height());
+        PaginateReport(surface, height);
+        for (int32_t page = 0; page < repPrintState().PageCount; ++page) {
+            if (page > 0) surface.NewPage();
+            DrawReportPage(surface, page, true, height);
+        }
+        surface.EndDoc();
+    }
+    const QString text = pdfText(file);
+    EXPECT_EQ(text.count(QStringLiteral("Alphagroup")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Betagroup")), 1) << text.toStdString();
+    for (const char* qty : {"2", "3", "5"}) EXPECT_TRUE(text.contains(QString::fromLatin1(qty))) << text.toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,11 @@
 #include "records_db.h"
 #include "recsurface.h"
 #include "reports/install.h"
+#include "reports/repgroup.h"
+#include "reports/reppages.h"
+#include "reports/repvalues.h"
+#include "dialogs/launchers.h"
+#include "core/varframe.h"
 #include "reports/repdrawarea.h"
 #include "reports/repdrawitem.h"
 #include "reports/repmodel.h"
@@ -253,3 +262,4 @@ TEST_F(RepRichTextTest, OutsideTheRecordZoneAFieldIsDrawnInItsOwnBox) {
 }
 
 }  // namespace
+
