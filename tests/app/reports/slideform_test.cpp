@@ -272,5 +272,31 @@ TEST_F(SlideFormTest, RichTextConfirmedStoresPlainTextAndRtfAndCancelKeepsTheTex
     modals.verifyAllConsumed();
 }
 
+TEST_F(SlideFormTest, RenameSetsTheCaptionAndRefreshCollectsTheSameRecords) {
+    copyDemo("slide_rename");
+    start();
+    ASSERT_TRUE(openFolder("Clients"));
+    SlideForm form;
+    std::string caption;
+    ASSERT_TRUE(form.InitPrint(templateId("Clients"), "print", "2", caption));
+    const std::vector<int32_t> cached = form.CachedIds;
+    ASSERT_EQ(cached.size(), 3u);
+    FakeInputBox input;
+    input.answer("Our clients");
+    form.mnuRename_Click();
+    ASSERT_EQ(input.asked().size(), 1u);
+    EXPECT_EQ(input.asked()[0].prompt, txtGet(1671, 0));
+    EXPECT_EQ(input.asked()[0].defaultText, "Clients");
+    EXPECT_EQ(form.windowTitle().toStdString(), "Our clients");
+    // Another folder is current now; the window keeps its own records.
+    ASSERT_TRUE(openFolder("Translators"));
+    form.mnuRefresh_Click();
+    EXPECT_EQ(form.CachedIds, cached);
+    EXPECT_EQ(repPrintState().SelectedCount, 3);
+    // The menu's captions come from the text table.
+    EXPECT_EQ(form.mnuSummary.title().toStdString(), txtGet(1670, 0));
+    EXPECT_EQ(form.mnuPrint->text().toStdString(), txtGet(1670, 1));
+}
+
 }  // namespace
 }  // namespace kzmtest
