@@ -2,7 +2,7 @@
 // own rich-text box (made on first use, never shown), measured at the
 // item's width and drawn page piece by page piece: a field that runs past
 // the record zone's bottom continues on the next column page at the
-// character where the piece before it stopped (RichTextStops). Part of the
+// character where the piece before it stopped (RichTextStops). A step of the
 // item drawing (DrawItem).
 #pragma once
 

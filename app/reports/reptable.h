@@ -3,7 +3,7 @@
 // item's ts_ keys), an optional header row and one row per related record
 // from the item's value text. Laid out twice: a measuring pass fixes each
 // row's height from the wrapped height of its cells, a drawing pass paints
-// the cell backgrounds, the grid and the cell texts. Part of the item
+// the cell backgrounds, the grid and the cell texts. A step of the item
 // drawing (DrawItem).
 #pragma once
 

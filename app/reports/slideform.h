@@ -64,7 +64,7 @@ public:
     // Title, every record with every band, summary, one below the other
     // from (x, y); nothing paginates.
     void DrawWholeReport(DrawSurface& surface, double y, double x);
-    // Places the parts by the window's kind (Form_Resize).
+    // Places the parts by the window's kind (on every resize).
     void Layout();
 
     // Commands of the window's menu.
