@@ -12,6 +12,7 @@
 
 #include "mainwin/gridevents.h"
 #include "mainwin/mainform.h"
+#include "reports/slideform.h"
 #include "sheets/celledit.h"
 #include "sheets/gridmouse.h"
 #include "sheets/mainsurface.h"
@@ -116,6 +117,8 @@ void mwAttachGridCells(MainForm& m) {
     MainSurface& s = mainSurface();
     s.LinePic = line;
     s.mnuListView1 = m.mnuListView1;
+    // The result grids' query popup is the results window's.
+    s.queryPopupMenu = repQueryPopupMenu;
     s.mnuFolderLayout = m.mnuFolderLayout;
     s.mnuFolderLayout2 = &m.mnuFolderLayout2;
     s.mnuSubRoot = &m.mnuSubRoot;

@@ -10,6 +10,7 @@
 #include "repmodel.h"
 #include "repprint.h"
 #include "reptexthooks.h"
+#include "slideform.h"
 
 namespace {
 
@@ -47,4 +48,5 @@ void repInstallHooks() {
     // The formulas' report totals read the prepared run.
     recordSlots().reportRun = repRunRecords;
     repDrawContext().DrawItem = DrawItem;
+    repInstallResultsWindow();
 }

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <optional>
 
 #include "core/partext.h"
 #include "core/textable.h"
@@ -21,6 +22,8 @@
 #include "repmodel.h"
 #include "repoverlay.h"
 #include "repprint.h"
+#include "reprichtext.h"
+#include "reptable.h"
 #include "ui/drawsurface.h"
 #include "ui/reptext.h"
 
@@ -148,12 +151,18 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
     // 7. Content.
     const int16_t dataKind = repItemDataKind(area, index);
     std::string text;
+    std::optional<ItemSize> special;  // tables and rich text size themselves
     switch (kind) {
     case kRepItemText:
         text = repItemCaption(index, area, "");
         break;
     case kRepItemData:
-        if (design) {
+        if (dataKind == kRepDataTable) {
+            special = repDrawTableItem(surface, area, index, x, y, width, value, design, skip, pixel);
+            if (special->width == 0 && special->height == 0 && ParGetNum(props, "ts_header_hide") == 1) return {};
+        } else if (dataKind == kRepDataRichText) {
+            special = repDrawRichTextItem(surface, area, index, x, y, width, height, value, design, skip, inset);
+        } else if (design) {
             text = repItemCaption(index, area, "");
             if (dataKind == 1 && !skip) repDrawImageSymbol(surface, x, y, width, height);
         } else if (neIsFileValue(value)) {
@@ -182,7 +191,7 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
     }
 
     // 9. Text of the text-like items.
-    ItemSize size{width, height};
+    ItemSize size = special.value_or(ItemSize{width, height});
     if (dataKind == 0) {
         std::string shown = tfApplyFormat(text, ParGet(props, "txtformat"));
         if (design && shown.empty()) shown = text;

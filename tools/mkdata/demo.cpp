@@ -22,6 +22,9 @@
 #ifdef KZM_MKDATA_SHEETS
 #include "sheets/tablesheet.h"
 #endif
+#ifdef KZM_MKDATA_REPORTS
+#include "reports/repmodel.h"
+#endif
 #include "starter.h"
 
 namespace starter {
@@ -241,6 +244,37 @@ void addPagesChart(int32_t parentId, int32_t formPos, int32_t openId, int32_t do
 
 }  // namespace
 
+// One print template per form, named after it and used by default: the
+// record area laid out like the form, every element below the one before
+// it, and a page footer showing "page n of m".
+void addFormReports(std::initializer_list<int32_t> formPositions) {
+#ifdef KZM_MKDATA_REPORTS
+    for (const int32_t pos : formPositions) {
+        const FormRec& form = FormsTable[static_cast<size_t>(pos)];
+        const int32_t r = repNewFormReport(form.id, form.name);
+        ReportTemplate& report = ReportTemplateList.items[static_cast<size_t>(r)];
+        ParSet(report.props, "use_by_default", "1");
+        const auto areaOf = [&report](int slot) -> ReportArea& {
+            const int32_t id = report.areaIds[static_cast<size_t>(slot)];
+            return ReportAreaList.items[static_cast<size_t>(repAreaIndex(id).value_or(0))];
+        };
+        repAreaFromForm(pos, areaOf(kRepSlotRecord), -1);
+        ReportArea& footer = areaOf(kRepSlotPageFooter);
+        repNewItem(footer, footer.itemCount);
+        ReportItem& pageItem = footer.items[static_cast<size_t>(footer.itemCount)];
+        ++footer.itemCount;
+        pageItem.kind = kRepItemSpecial;
+        pageItem.x = 0;
+        pageItem.y = 100;
+        pageItem.width = 3000;
+        pageItem.height = 300;
+        ParSet(pageItem.props, "spec", "1");
+    }
+#else
+    (void)formPositions;
+#endif
+}
+
 bool makeDemoDatabase(const QString& path) {
     if (!createDatabase(path)) return false;
     // A small translation bureau: clients, translators and their orders.
@@ -348,6 +382,7 @@ bool makeDemoDatabase(const QString& path) {
     giveFolderSheet(openOrders, FormsTable[static_cast<size_t>(orders)].id);
     giveFolderSheet(doneOrders, FormsTable[static_cast<size_t>(orders)].id);
     addPagesChart(ordersFolder, orders, openOrders, doneOrders);
+    addFormReports({1, translators, orders});
     return neCloseDB();
 }
 

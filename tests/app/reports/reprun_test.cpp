@@ -12,7 +12,11 @@
 #include "core/idmap.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/vbnum.h"
+#include "persist/mathvalue.h"
+#include "dialogs/selectfield.h"
 #include "fake_services.h"
+#include "ui_harness.h"
 #include "formula/formulahost.h"
 #include "persist/access.h"
 #include "records/recaccess.h"
@@ -20,6 +24,13 @@
 #include "records_db.h"
 #include "records_fixture.h"
 #include "reports/install.h"
+#include "reports/reppages.h"
+#include "ui/drawsurface.h"
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include "reports/repgroup.h"
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
 #include "reports/repvalues.h"
@@ -351,6 +362,167 @@ TEST_F(RepRunTest, GroupTotalsReadTheRunThroughTheRegisteredHook) {
     EXPECT_EQ(after.formId, kItem);
     EXPECT_EQ(after.groupFirst, 2);
     EXPECT_EQ(after.groupLast, 2);
+}
+
+// ---- Grouping ---------------------------------------------------------------
+
+TEST_F(RepRunTest, GroupingMovesTheItemsDownAndAddsTheHeader) {
+    repInstallHooks();
+    ParSet(report().props, "group_by", "1");
+    ReportItem& a = addItem(kRepSlotRecord, kRepItemText, {{"text", "a"}});
+    a.y = 0;
+    ReportItem& b = addItem(kRepSlotRecord, kRepItemText, {{"text", "b"}});
+    b.y = 300;
+    int32_t sum = -1, right = -1;
+    FakeMessageBox box;  // nothing may be asked
+    repAddGrouping(report_, sum, right);
+    const ReportArea& r = area(kRepSlotRecord);
+    ASSERT_EQ(r.itemCount, 3);
+    EXPECT_EQ(r.items[0].y, 550);
+    EXPECT_EQ(r.items[1].y, 850);
+    const ReportItem& header = r.items[2];
+    EXPECT_EQ(header.kind, kRepItemData);
+    EXPECT_EQ(header.x, 0);
+    EXPECT_EQ(header.y, 200);
+    EXPECT_EQ(header.width, 1000);
+    EXPECT_EQ(header.height, 400);
+    EXPECT_EQ(ParGet(header.props, "field"), "1");
+    EXPECT_EQ(ParGet(report().props, "group_line0"), "450");
+    // The footer band starts 50 below the items (the lowest ends at 1250).
+    EXPECT_EQ(ParGet(report().props, "group_line1"), "1300");
+    // Sum field -1: no footer, the right edge stays.
+    EXPECT_EQ(right, -1);
+    EXPECT_EQ(sum, -1);
+}
+
+TEST_F(RepRunTest, GroupingAddsTheLabelAndTheGroupTotal) {
+    repInstallHooks();
+    ParSet(report().props, "group_by", "1");
+    ParSet(report().props, "width", "10000");
+    ParSet(FormsTable[2].elements[1].props, "tformat", "0.00");
+    int32_t sum = 2, right = -1;
+    repAddGrouping(report_, sum, right);
+    const ReportArea& r = area(kRepSlotRecord);
+    ASSERT_EQ(r.itemCount, 3);
+    const int32_t line1 = static_cast<int32_t>(ccVal(ParGet(report().props, "group_line1")));
+    EXPECT_EQ(right, 9960);
+    const ReportItem& label = r.items[1];
+    EXPECT_EQ(label.kind, kRepItemText);
+    EXPECT_EQ(label.x, 6960);
+    EXPECT_EQ(label.width, 2000);
+    EXPECT_EQ(label.y, line1 + 50);
+    EXPECT_EQ(ParGet(label.props, "text"), txtGet(1572, 0) + " Qty:");
+    const ReportItem& total = r.items[2];
+    EXPECT_EQ(total.kind, kRepItemFormula);
+    EXPECT_EQ(total.x, 8960);
+    EXPECT_EQ(total.width, 1000);
+    EXPECT_EQ(neMathValueText(total.text2), "groupagg(|Qty|, |sum|)");
+    EXPECT_EQ(ParGet(total.props, "txtformat"), "0.00");
+    // The total computes over each group of a run.
+    run({15, 16, 17});
+    const PrintState& s = repPrintState();
+    const int32_t totalOrdinal = repCountValueItems(r) - 1;  // the sum is the last value item
+    EXPECT_EQ(s.RecordValues[1][static_cast<size_t>(totalOrdinal)], "5");
+    EXPECT_EQ(s.RecordValues[2][static_cast<size_t>(totalOrdinal)], "5");
+}
+
+TEST_F(RepRunTest, GroupingReusesTaggedTemplateItemsAndAsksForTheField) {
+    repInstallHooks();
+    ParSet(report().props, "group_by", "1");
+    ReportItem& tagged = addItem(kRepSlotRecord, kRepItemText, {{"specname", "group_sum"}, {"bkcol", "255"}});
+    tagged.height = 777;
+    int32_t sum = 0, right = 5000;
+    // The field chooser asks with text 1558; cancelled, it adds no footer.
+    ScriptedModals modals;
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        EXPECT_EQ(f.windowTitle().toStdString(), txtGet(1558, 0));
+        f.CancelButt.Press();
+    });
+    repAddGrouping(report_, sum, right);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(area(kRepSlotRecord).itemCount, 2);  // the header only
+    // Chosen: the tagged item becomes the total in place.
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(f.lv1.IndexOfKey("ffff2"));
+        f.OkButt.Press();
+    });
+    sum = 0;
+    repAddGrouping(report_, sum, right);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(sum, 2);
+    const ReportArea& r = area(kRepSlotRecord);
+    const ReportItem& reused = r.items[0];
+    EXPECT_EQ(reused.kind, kRepItemFormula);
+    EXPECT_EQ(reused.height, 777);
+    EXPECT_EQ(ParGet(reused.props, "bkcol"), "255");
+    EXPECT_EQ(ParGet(reused.props, "specname"), "");
+    EXPECT_EQ(reused.x, 4000);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- A grouped report on paper ------------------------------------------------
+
+QString pdfText(const QString& file) {
+    const QString exe = QStandardPaths::findExecutable("pdftotext");
+    if (exe.isEmpty()) return {};
+    QProcess p;
+    p.start(exe, {file, "-"});
+    if (!p.waitForFinished(20000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(RepRunTest, AGroupedReportPrintsEachGroupHeaderOnce) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    repInstallHooks();
+    putRecord(15, kItem, kMain, {{1, "Alphagroup"}, {2, "2"}});
+    putRecord(16, kItem, kMain, {{1, "Alphagroup"}, {2, "3"}});
+    putRecord(17, kItem, kMain, {{1, "Betagroup"}, {2, "5"}});
+    forgetCaches();
+    const int32_t r = report_;
+    ReportTemplate& report = ReportTemplateList.items[static_cast<size_t>(r)];
+    ParSet(report.props, "group_by", "1");
+    ReportArea& records = ReportAreaList.items[static_cast<size_t>(*repAreaIndex(report.areaIds[kRepSlotRecord]))];
+    repNewItem(records, 0);
+    records.itemCount = 1;
+    records.items[0].kind = kRepItemData;
+    records.items[0].x = 1000;
+    records.items[0].y = 0;
+    ParSet(records.items[0].props, "field", "2");
+    int32_t sum = -1, right = -1;
+    repAddGrouping(r, sum, right);
+
+    repClearCollection();
+    for (int32_t id : {15, 16, 17}) repCollectRecord(id);
+    repSelectForm(kItem);
+    ASSERT_EQ(repPrintState().SelectedCount, 3);
+    repPreparePrint(r);
+    repPrepareValues(false);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grouped.pdf");
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        PrinterSurface surface(printer);
+        const auto height = static_cast<int32_t>(surface.Height());
+        PaginateReport(surface, height);
+        for (int32_t page = 0; page < repPrintState().PageCount; ++page) {
+            if (page > 0) surface.NewPage();
+            DrawReportPage(surface, page, true, height);
+        }
+        surface.EndDoc();
+    }
+    const QString text = pdfText(file);
+    EXPECT_EQ(text.count(QStringLiteral("Alphagroup")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Betagroup")), 1) << text.toStdString();
+    for (const char* qty : {"2", "3", "5"}) EXPECT_TRUE(text.contains(QString::fromLatin1(qty))) << text.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// Grouping with sums (see repgroup.h).
+#include "repgroup.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "dialogs/fieldpick.h"
+#include "formula/compiler.h"
+#include "persist/lookups.h"
+#include "persist/mathvalue.h"
+#include "persist/model.h"
+#include "records/formlookups.h"
+#include "repdrawarea.h"
+#include "repmodel.h"
+#include "ui/drawsurface.h"
+
+namespace {
+
+constexpr int16_t kTextPickSum = 1558, kTextTotalOf = 1572;
+constexpr int32_t kHeaderBand = 450, kItemsDown = 550;
+
+int32_t grRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// The item tagged specname tag, or a new one at the end; its tag cleared.
+ReportItem& taggedOrNew(ReportArea& area, const char* tag) {
+    int32_t index = repFindItemByKey(area, "specname", tag);
+    if (index < 0) {
+        index = area.itemCount;
+        repNewItem(area, index);
+        ++area.itemCount;
+    }
+    ReportItem& item = area.items[static_cast<size_t>(index)];
+    ParSet(item.props, "specname", "");
+    return item;
+}
+
+}  // namespace
+
+void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) {
+    if (reportIndex < 0 || reportIndex >= ReportTemplateList.count ||
+        static_cast<size_t>(reportIndex) >= ReportTemplateList.items.size())
+        return;
+    ReportTemplate& report = ReportTemplateList.items[static_cast<size_t>(reportIndex)];
+    const auto areaIndex = repAreaIndex(report.areaIds[kRepSlotRecord]);
+    if (!areaIndex) return;
+    ReportArea& area = ReportAreaList.items[static_cast<size_t>(*areaIndex)];
+    const int32_t groupField = grRound(ccVal(ParGet(report.props, "group_by")));
+
+    // The header band: every item moves down below it.
+    ParSet(report.props, "group_line0", std::to_string(kHeaderBand));
+    for (int32_t i = 0; i < area.itemCount && static_cast<size_t>(i) < area.items.size(); ++i)
+        area.items[static_cast<size_t>(i)].y += kItemsDown;
+    {
+        ReportItem& header = taggedOrNew(area, "group_header");
+        header.kind = kRepItemData;
+        ParSet(header.props, "field", std::to_string(groupField));
+        header.x = 0;
+        header.y = 200;
+    }
+
+    // The footer band starts below the items as the editor's canvas shows
+    // them (measured at screen resolution in design mode).
+    int32_t height = 0;
+    {
+        ImageSurface canvas(16, 16, 96);
+        const std::vector<std::string> none;
+        height = DrawArea(canvas, area, 0, 0, none, true, true, 0).second;
+    }
+    const int32_t line1 = height + 50;
+    ParSet(report.props, "group_line1", std::to_string(line1));
+
+    if (sumField == 0)
+        sumField = suPickField(area.formId, 0, txtGet(kTextPickSum, 0), txtGet(kTextPickSum, 1), "", 0);
+    if (sumField <= 0) return;
+    if (rightEdge == -1) rightEdge = grRound(ccVal(ParGet(report.props, "width"))) - 40;
+
+    const std::string fieldName = frElName(sumField, area.formId);
+    {
+        ReportItem& label = taggedOrNew(area, "group_label");
+        label.kind = kRepItemText;
+        label.width = 2000;
+        label.x = rightEdge - 3000;
+        label.y = line1 + 50;
+        ParSet(label.props, "text", txtGet(kTextTotalOf, 0) + " " + fieldName + ":");
+    }
+    {
+        ReportItem& sum = taggedOrNew(area, "group_sum");
+        sum.kind = kRepItemFormula;
+        sum.x = rightEdge - 1000;
+        sum.y = line1 + 50;
+        sum.width = 1000;
+        CompiledFormula compiled;
+        ccCompile("groupagg(" + std::to_string(sumField) + ", 0)", compiled);
+        sum.text2 = neMakeMathValue("groupagg(|" + fieldName + "|, |sum|)", compiled);
+        const int32_t formIndex = frFormIndex(area.formId);
+        std::string format;
+        if (formIndex >= 0 && static_cast<size_t>(formIndex) < FormsTable.size())
+            format = ParGet(frGetEl(sumField, FormsTable[static_cast<size_t>(formIndex)]).props, "tformat");
+        ParSet(sum.props, "txtformat", format);
+    }
+}
