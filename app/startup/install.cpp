@@ -8,6 +8,8 @@
 #include "designer/codeform.h"
 #include "designer/codeinstall.h"
 #include "designer/tfinstall.h"
+#include "designer/tfhooks.h"
+#include "mainwin/toolbars.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/logwindow.h"
 #include "dialogs/sheeteditor.h"
@@ -161,4 +163,6 @@ void suInstallProgram() {
     prInstallOptionsDialog();
     propsHooks().applyWindowSettings = suApplyWindowSettings;
     propsHooks().saveOptions = suSaveOptions;
+    propsHooks().drawUserToolbar = mwDrawUserToolbar;
+    tfHooks().htmlPageVarNames = prHtmlPageVarNames;
 }
