@@ -102,7 +102,7 @@ void OptionsForm::buildFolderPage() {
         RootRecCheck[i]->Move(i % 2 == 0 ? 60 : 3120, 60 + static_cast<int>(i / 2) * 330, 3000, 300);
     }
     lab(2, &content, 120, 570, 1500);
-    RootHTMLButt[3]->Move(120, 2490, 3000, 375);
+    RootHTMLButt[3]->Move(120, 2490, 4200, 375);
     // "rootp4": the scripts.
     PicBox& scripts = *RootFrame3[0];
     for (size_t i = 0; i < 2; ++i) {
