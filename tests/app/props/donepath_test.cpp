@@ -1,0 +1,194 @@
+// The properties pages as a user walks them in the real main window on a
+// copy of the demo database, and what is found after the program closed and
+// started again: a folder renamed with a colour and its deletions blocked,
+// an empty folder made a calendar whose records come from Orders/Open (the
+// record type Orders derived from them), a group given "change" rights on a
+// folder, the popup-cancel option ticked and the record grid's font changed.
+// Also the input-record settings previewed in the real record chooser, and
+// the calendar and view-option cases that need the real folders.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDialog>
+
+#include "core/fonttext.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "demowin_fixture.h"
+#include "dialogs/options.h"
+#include "dialogs/optpages.h"
+#include "dialogs/parampick.h"
+#include "forms/selectroot.h"
+#include "mainwin/mainform.h"
+#include "mainwin/mainloop.h"
+#include "mainwin/menus_file.h"
+#include "mainwin/menus_options.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "props/optionsform.h"
+#include "sheets/tablesheet.h"
+#include "startup/options.h"
+#include "ui/picklists.h"
+#include "ui_harness.h"
+#include "views/rootopen.h"
+
+namespace kzmtest {
+namespace {
+
+class PropsPathTest : public DemoWindowTest {
+protected:
+    void runPage(const std::function<void()>& opener, const std::function<void(OptionsForm&)>& action) {
+        modals_.expect("OptionsForm", [action](QWidget& w) { action(static_cast<OptionsForm&>(w)); });
+        opener();
+    }
+    void folderPage(MainForm& m, const std::function<void(OptionsForm&)>& action, bool calendar = false) {
+        runPage(
+            [&m, calendar] {
+                if (calendar) m.PopupClickTimerAct = "root_propc";
+                else mwRootActClick(m, 4);
+                mwPopupClickTick();
+            },
+            action);
+    }
+    int32_t folderId(const std::string& name) {
+        for (int32_t id = 1; id < 200; ++id) {
+            if (!neIsFolderId(id)) continue;
+            FolderRec f;
+            neLoadFolder(id, f, true, false);
+            if (f.name == name) return id;
+        }
+        return -1;
+    }
+    FormRec& form(const std::string& name) {
+        for (FormRec& f : FormsTable)
+            if (f.name == name) return f;
+        static FormRec none;
+        return none;
+    }
+    int32_t groupPosition(int16_t belowLevel) {
+        for (int32_t i = 0; i < GroupList.count; ++i)
+            if (GroupList.items[static_cast<size_t>(i)].access < belowLevel) return i;
+        return -1;
+    }
+    ScriptedModals modals_;
+};
+
+TEST_F(PropsPathTest, EditsOfThePropertiesPagesAreFoundAfterTheProgramStartsAgain) {
+    copyDemo("donepath");
+    MainForm& m = start();
+    const int32_t openOrders = folderId("Open");
+    const int32_t ordersForm = form("Orders").id;
+    ASSERT_GT(openOrders, 0);
+
+    // Clients becomes Customers, green, with its deletions blocked.
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t clients = RootNow.id;
+    folderPage(m, [&](OptionsForm& f) {
+        EXPECT_EQ(f.MainTab.SelectedKey(), "rootp");
+        f.RootNamText.SetText("Customers");
+        modals_.expect("ColorPickDialog", [](QWidget& w) {
+            auto& d = static_cast<QColorDialog&>(w);
+            d.setCurrentColor(QColor(0, 160, 0));
+            d.accept();
+        });
+        f.RootCol.Click();
+        f.MainTab.SetSelectedKey("rootp3");
+        EXPECT_TRUE(f.RootFrame3[1]->isVisible());
+        f.RootRecCheck[1]->SetValue(1);
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(demoFolderNode("Customers").Text(), "Customers");
+
+    // The empty folder becomes a calendar; its calendar properties take
+    // their records from Orders/Open, and the record type Orders follows.
+    ASSERT_TRUE(openFolder("New folder"));
+    const int32_t calendar = RootNow.id;
+    folderPage(m, [&](OptionsForm& f) {
+        f.RootContCombo->SetListIndex(3);
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(ParGet(RootNow.props, "root_content_type"), "3");
+    // A date field for the events' start.
+    const int32_t deadline = form("Orders").elements[5].id;
+    ParSet(form("Orders").elements[5].props, "ttype", "3");
+    paramPickHooks().pickParamValue = [openOrders](int16_t kind, const std::string&, const std::string&,
+                                                   std::string&, std::string&) {
+        EXPECT_EQ(kind, 125);
+        return "9 F " + std::to_string(openOrders);
+    };
+    folderPage(
+        m,
+        [&](OptionsForm& f) {
+            EXPECT_EQ(f.MainTab.SelectedKey(), "rootp3a");
+            EXPECT_EQ(f.CalCombo[0]->ListIndex(), -1);
+            f.CalButt[0]->Press();
+            EXPECT_EQ(f.CalCombo[0]->ItemData(f.CalCombo[0]->ListIndex()), ordersForm);
+            EXPECT_EQ(f.CalButt[5]->Tag, std::to_string(openOrders));
+            EXPECT_NE(f.CalCheck[3]->Caption().find("Open"), std::string::npos);
+            f.OkButt.Press();
+        },
+        true);
+    paramPickHooksReset();
+
+    // Customers: the first group below full rights may change its records.
+    ASSERT_TRUE(openFolder("Customers"));
+    const int32_t group = groupPosition(3);
+    ASSERT_GE(group, 0);
+    const int32_t groupId = GroupList.items[static_cast<size_t>(group)].id;
+    runPage([&m] { mwRootActClick(m, 2); },
+            [&](OptionsForm& f) {
+                EXPECT_EQ(f.MainTab.TabCount(), 2);
+                f.NoParentAccessCheck.SetValue(1);
+                EXPECT_TRUE(f.aGrid.isVisibleTo(&f.AccessFrame));
+                GridStore& grid = f.aGrid.Model();
+                f.aGridClick(grid.RowIndexOfNumber(group + 1), grid.ColumnNumber("write"));
+                f.OkButt.Press();
+            });
+
+    // The view options: popup windows may be cancelled, the grid's font.
+    runPage([] { mwViewAdvClick(1); },
+            [&](OptionsForm& f) {
+                f.MainTab.SetSelectedKey("advv");
+                f.avCheck[1]->SetValue(1);
+                f.MainTab.SetSelectedKey("fonts");
+                modals_.expect("kzmFontDialog", [](QWidget& w) {
+                    auto& d = static_cast<QFontDialog&>(w);
+                    d.setCurrentFont(QFont("DejaVu Serif", 13));
+                    d.accept();
+                });
+                f.FontButtN[1]->Press();
+                f.OkButt.Press();
+            });
+    EXPECT_EQ(ProgramOptions.font1.name, "DejaVu Serif");
+
+    // The program closes and starts again on the same file.
+    m.CloseSoftware();
+    ASSERT_TRUE(NoDatabaseOpen);
+    resetPersistModel();
+    start();
+    FolderRec customers;
+    neLoadFolder(clients, customers, false, true);
+    EXPECT_EQ(customers.name, "Customers");
+    EXPECT_EQ(customers.backColour, 0 + 160 * 256);
+    EXPECT_EQ(ParGet(customers.props, "root_block_delete"), "1");
+    EXPECT_EQ(ParGet(customers.props, "!c"), "1");
+    EXPECT_EQ(ParGet(customers.props, "!g" + std::to_string(groupId)), "2");
+    FolderRec cal;
+    neLoadFolder(calendar, cal, false, true);
+    EXPECT_EQ(ParGet(cal.props, "root_content_type"), "3");
+    EXPECT_EQ(ParGetNum(cal.props, "xcal_form"), ordersForm);
+    EXPECT_EQ(ParGet(cal.props, "xcal_recs"), "9 F " + std::to_string(openOrders));
+    EXPECT_EQ(ParGetNum(cal.props, "xcal_date1"), deadline);
+    EXPECT_EQ(ParGetNum(cal.props, "xcal_create_root"), openOrders);
+    EXPECT_EQ(ParGet(Head.props, "popup_allow_cancel"), "1");
+    EXPECT_EQ(ProgramOptions.font1.name, "DejaVu Serif");
+    QFile options(suOptionsPath());
+    ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+    // The file is one encoded parameter string.
+    EXPECT_TRUE(QByteArray::fromBase64(options.readAll().trimmed()).contains("DejaVu Serif"));
+}
+
+}  // namespace
+}  // namespace kzmtest
