@@ -32,6 +32,7 @@
 #include "startup/options.h"
 #include "ui/picklists.h"
 #include "ui_harness.h"
+#include "views/rootcalendar.h"
 #include "views/rootopen.h"
 
 namespace kzmtest {
@@ -188,6 +189,134 @@ TEST_F(PropsPathTest, EditsOfThePropertiesPagesAreFoundAfterTheProgramStartsAgai
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     // The file is one encoded parameter string.
     EXPECT_TRUE(QByteArray::fromBase64(options.readAll().trimmed()).contains("DejaVu Serif"));
+}
+
+TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
+    copyDemo("calendar");
+    MainForm& m = start();
+    const int32_t openOrders = folderId("Open");
+    FormRec& orders = form("Orders");
+    const int32_t ordersId = orders.id;
+    // Orders: Order and Target language hold times, Source language and
+    // Deadline dates (the last of each kind wins).
+    ParSet(orders.elements[0].props, "ttype", "4");
+    ParSet(orders.elements[2].props, "ttype", "3");
+    ParSet(orders.elements[3].props, "ttype", "4");
+    ParSet(orders.elements[5].props, "ttype", "3");
+    const int32_t target = orders.elements[3].id;
+    const int32_t deadline = orders.elements[5].id;
+    const int32_t query = Head.queries[0].id;
+    ASSERT_TRUE(openFolder("New folder"));
+    const std::string base = [&] {
+        std::string s;
+        ParSet(s, "root_content_type", "3");
+        ParSet(s, "xcal_form", std::to_string(ordersId));
+        return s;
+    }();
+    std::string source;  // what the source picker answers
+    paramPickHooks().pickParamValue = [&source](int16_t, const std::string&, const std::string&, std::string&,
+                                                std::string&) { return source; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> keys;  // added to base
+        bool calendarTab;
+        std::function<void(OptionsForm&)> act;
+        std::vector<std::pair<const char*, std::string>> stored;  // after OK
+    };
+    const std::vector<Case> cases = {
+        {"opened for the calendar: the source tab", {}, true,
+         [](OptionsForm& f) { EXPECT_EQ(f.MainTab.SelectedKey(), "rootp3a"); }, {}},
+        {"opened for the folder: the first tab", {}, false,
+         [](OptionsForm& f) { EXPECT_EQ(f.MainTab.SelectedKey(), "rootp"); }, {}},
+        {"a stored query gives the form of its first record", {{"xcal_form", "0"}}, false,
+         [&](OptionsForm& f) {
+             EXPECT_EQ(f.MainTab.SelectedKey(), "rootp3a");
+             source = "10 Q " + std::to_string(query);
+             modals_.expectMessage("has no date field", vbNo);
+             f.CalButt[0]->Press();
+             // The calendar opened again on records without dates, on Apply
+             // and after the dialog.
+             modals_.expectMessage("holds no date", vbOK);
+             modals_.expectMessage("holds no date", vbOK);
+         },
+         {{"xcal_form", std::to_string(Head.queries[0].formId)}, {"xcal_recs", "10 Q " + std::to_string(query)}}},
+        {"a variable names no type", {{"xcal_form", "0"}}, false,
+         [&](OptionsForm& f) {
+             source = "5 - dates";
+             f.CalButt[0]->Press();
+             EXPECT_EQ(f.CalCombo[0]->ListIndex(), -1);
+         },
+         {{"xcal_form", "0"}, {"xcal_recs", ""}}},
+        {"two date and two time fields: the second of each", {}, false,
+         [&](OptionsForm& f) {
+             // From no type to Orders, asked and answered Yes.
+             f.CalCombo[0]->Tag = "0";
+             modals_.expectMessage(txtGet(3120, 0), vbYes);
+             f.CalCombo[0]->SetListIndex(-1);
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[0], ordersId));
+         },
+         {{"xcal_date1", std::to_string(deadline)}, {"xcal_date2", std::to_string(deadline)},
+          {"xcal_time1", std::to_string(target)}, {"xcal_time2", std::to_string(target)}}},
+        {"time scale 60", {{"xcal_timescale", "60"}}, false,
+         [](OptionsForm& f) { EXPECT_EQ(f.CalCombo[8]->Text().substr(0, 3), "60 "); }, {{"xcal_timescale", "60"}}},
+        {"no time scale", {}, false, [](OptionsForm& f) { EXPECT_EQ(f.CalCombo[8]->ListIndex(), -1); },
+         {{"xcal_timescale", "0"}}},
+        {"action 2 keeps its script", {{"xcal_actdouble", "2"}, {"xcal_actdouble_s", "kept"}}, false,
+         [](OptionsForm& f) {
+             EXPECT_FALSE(f.CalButt[2]->isEnabled());
+             f.CalCombo[5]->SetListIndex(1);
+             EXPECT_TRUE(f.CalButt[2]->isEnabled());
+             f.CalCombo[5]->SetListIndex(2);
+         },
+         {{"xcal_actdouble", "2"}, {"xcal_actdouble_s", "kept"}}},
+        {"another type answered No", {}, false,
+         [&](OptionsForm& f) {
+             modals_.expectMessage(txtGet(3120, 0), vbNo);
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[0], form("Clients").id));
+             EXPECT_EQ(f.CalCombo[0]->ItemData(f.CalCombo[0]->ListIndex()), ordersId);
+         },
+         {{"xcal_form", std::to_string(ordersId)}}},
+        {"creating records names its folder", {{"xcal_create_root", std::to_string(openOrders)}}, false,
+         [&](OptionsForm& f) {
+             EXPECT_FALSE(f.CalButt[5]->isEnabled());
+             f.CalCheck[3]->SetValue(1);
+             EXPECT_TRUE(f.CalButt[5]->isEnabled());
+             EXPECT_NE(f.CalCheck[3]->Caption().find("Open"), std::string::npos);
+         },
+         {{"xcal_create", "1"}, {"xcal_create_root", std::to_string(openOrders)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootNow.props = base;
+        for (const auto& [key, value] : c.keys) ParSet(RootNow.props, key, value);
+        folderPage(
+            m,
+            [&](OptionsForm& f) {
+                c.act(f);
+                f.OkButt.Press();
+            },
+            c.calendarTab);
+        for (const auto& [key, value] : c.stored) EXPECT_EQ(ParGet(RootNow.props, key), value) << key;
+    }
+    paramPickHooksReset();
+}
+
+TEST_F(PropsPathTest, OkWithACalendarWithoutARecordTypeStillStoresTheFolder) {
+    copyDemo("nocaltype");
+    MainForm& m = start();
+    ASSERT_TRUE(openFolder("New folder"));
+    const int32_t id = RootNow.id;
+    folderPage(m, [&](OptionsForm& f) {
+        f.RootNamText.SetText("Agenda");
+        f.RootContCombo->SetListIndex(3);
+        f.OkButt.Press();
+    });
+    FolderRec stored;
+    neLoadFolder(id, stored, false, true);
+    EXPECT_EQ(stored.name, "Agenda");
+    EXPECT_EQ(ParGet(stored.props, "root_content_type"), "3");
+    EXPECT_EQ(ParGet(stored.props, "xcal_form"), "");
+    EXPECT_EQ(ParGet(stored.props, "root_block_delete"), "0");
 }
 
 }  // namespace
