@@ -16,9 +16,11 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "demowin_fixture.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/options.h"
 #include "dialogs/optpages.h"
 #include "dialogs/parampick.h"
+#include "forms/formglobals.h"
 #include "forms/selectroot.h"
 #include "mainwin/mainform.h"
 #include "mainwin/mainloop.h"
@@ -32,6 +34,9 @@
 #include "startup/options.h"
 #include "ui/picklists.h"
 #include "ui_harness.h"
+#include "actions/variables.h"
+#include "actions/varnames.h"
+#include "records/rulesets.h"
 #include "views/rootcalendar.h"
 #include "views/rootopen.h"
 
@@ -317,6 +322,167 @@ TEST_F(PropsPathTest, OkWithACalendarWithoutARecordTypeStillStoresTheFolder) {
     EXPECT_EQ(ParGet(stored.props, "root_content_type"), "3");
     EXPECT_EQ(ParGet(stored.props, "xcal_form"), "");
     EXPECT_EQ(ParGet(stored.props, "root_block_delete"), "0");
+}
+
+TEST_F(PropsPathTest, TheInputRecordTestWalksUpToTheTopFolderOnce) {
+    copyDemo("inputtest");
+    start();
+    const int32_t orders = folderId("Orders");
+    const int32_t open = folderId("Open");
+    const int32_t done = folderId("Done");
+    const int32_t clients = folderId("Clients");
+    const int32_t empty = folderId("New folder");
+    const std::string ordersForm = std::to_string(form("Orders").id);
+    ASSERT_TRUE(bbMakeGlobalVarName("topfolder"));
+    VarFrame frame;
+    bbSetVar(frame, "topfolder", std::to_string(orders));
+    // Done's parent link points at itself.
+    FolderRec broken;
+    neLoadFolder(done, broken, false, true);
+    broken.parentId = done;
+    neSaveFolder(done, broken, false);
+    struct Case {
+        const char* name;
+        std::string root, top;
+        bool silent;
+        std::vector<std::string> messages;  // in order
+        bool usable;
+    };
+    const Case cases[] = {
+        {"top equal to the default", std::to_string(open), std::to_string(open), false, {}, true},
+        {"default below the top", std::to_string(open), "3", false, {}, true},
+        {"top below the default", std::to_string(orders), std::to_string(open), true, {txtGet(4750, 3)}, false},
+        {"top given as a variable", std::to_string(open), "varitopfolder", false, {}, true},
+        {"a parent link in a circle", std::to_string(done), std::to_string(open), false, {txtGet(4750, 3)}, false},
+        {"another form's records", std::to_string(clients), "3", false, {"is not a record of the form Orders"}, true},
+        {"an empty folder", std::to_string(empty), "3", false, {txtGet(4750, 1)}, true},
+        {"an empty folder, warnings silenced", std::to_string(empty), "3", true, {}, true},
+    };
+    OptionsForm& f = static_cast<OptionsForm&>(suOptionsDialog(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string settings;
+        ParSet(settings, "inputrec_formid", ordersForm);
+        ParSet(settings, "inputrec_rootid", c.root);
+        ParSet(settings, "inputrec_roottop", c.top);
+        for (const std::string& text : c.messages) modals_.expectMessage(text, vbOK);
+        EXPECT_EQ(f.TestInputRec(settings, c.silent), c.usable);
+        modals_.verifyAllConsumed();
+    }
+    suUnloadOptionsDialog();
+}
+
+TEST_F(PropsPathTest, TheInputRecordPageFillsItsDefaultsAndCancelKeepsOnlyTheDirectWrites) {
+    copyDemo("inputpage");
+    start();
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t clients = RootNow.id;
+    const int32_t ordersForm = form("Orders").id;
+    const int32_t clientsForm = form("Clients").id;
+    // Empty settings: the form picker is cancelled, so the first form.
+    modals_.expect("SelectFieldForm", [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    modals_.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        EXPECT_EQ(f.MainTab.TabCount(), 3);
+        EXPECT_TRUE(f.InputRecCombo->isEnabled());
+        f.InputRecCheck[0]->SetValue(1);
+        EXPECT_FALSE(f.InputRecButt[3]->isEnabled());
+        f.CancelButt.Press();
+    });
+    std::string s = suEditInputRecordSettings("", 1);
+    EXPECT_EQ(ParGetNum(s, "inputrec_formid"), FormsTable[1].id);
+    EXPECT_FALSE(ParGet(s, "inputrec_ruleset").empty());
+    EXPECT_EQ(ParGetNum(s, "inputrec_rootid"), clients);
+    EXPECT_EQ(ParGet(s, "inputrec_roottop"), "3");
+    EXPECT_EQ(ParGet(s, "inputrec_blockfolder"), "");  // only Apply writes it
+
+    // A relation's type: taken as it is, the filter left alone; changing the
+    // type clears the quick search and resets the filter.
+    std::string relation;
+    ParSet(relation, "rel_rectype", std::to_string(ordersForm));
+    ParSet(relation, "inputrec_no_root", "1");
+    modals_.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        EXPECT_EQ(f.MainTab.TabKey(0), "inputrec2");
+        EXPECT_FALSE(f.InputRecCheck[4]->isEnabled());
+        EXPECT_EQ(f.InputRecButt[2]->Tag, "");
+        ParSet(f.data.InputRecParSS, "inputrec_query_id", "77");
+        ASSERT_TRUE(glSelectByItemData(*f.InputRecCombo, clientsForm));
+        EXPECT_EQ(ParGet(f.data.InputRecParSS, "inputrec_query_id"), "0");
+        EXPECT_EQ(f.InputRecCheck[2]->Value(), 0);
+        f.InputRecCheck[7]->SetValue(1);
+        f.OkButt.Press();
+    });
+    s = suEditInputRecordSettings(relation, 1);
+    EXPECT_EQ(ParGetNum(s, "inputrec_formid"), clientsForm);
+    EXPECT_EQ(ParGet(s, "inputrec_one_only"), "1");
+    const std::optional<RuleSet> filter = frRuleSetFromText(ParGet(s, "inputrec_ruleset"));
+    ASSERT_TRUE(filter.has_value());
+    EXPECT_EQ(filter->formId, clientsForm);
+    EXPECT_EQ(filter->ruleCount, 0);
+}
+
+TEST_F(PropsPathTest, APreviewOpensTheRealRecordChooser) {
+    copyDemo("preview");
+    start();
+    const int32_t open = folderId("Open");
+    std::string settings;
+    ParSet(settings, "inputrec_formid", std::to_string(form("Orders").id));
+    ParSet(settings, "inputrec_rootid", std::to_string(open));
+    ParSet(settings, "inputrec_roottop", std::to_string(open));
+    bool shown = false;
+    modals_.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        f.InputRecText[2]->SetText("Pick an order");
+        f.InputRecCheck[6]->SetValue(1);
+        modals_.expect("SelectRootForm", [&](QWidget& chooser) {
+            shown = true;
+            EXPECT_EQ(chooser.windowTitle().toStdString(), "Pick an order");
+            static_cast<QDialog&>(chooser).reject();
+        });
+        f.InputRecButt[1]->Press();
+        f.CancelButt.Press();
+    });
+    const std::string s = suEditInputRecordSettings(settings, 0);
+    EXPECT_TRUE(shown);
+    // The preview applied the page.
+    EXPECT_EQ(ParGet(s, "inputrec_title"), "Pick an order");
+}
+
+TEST_F(PropsPathTest, TheViewOptionsActAtOnceOrWaitForApply) {
+    copyDemo("viewopts");
+    start();
+    const FontRec before = ProgramOptions.font1;
+    std::string sheets;
+    runPage([] { mwViewAdvClick(1); },
+            [&](OptionsForm& f) {
+                EXPECT_EQ(f.MainTab.TabCount(), 3);
+                modals_.expect("kzmFontDialog", [](QWidget& w) {
+                    static_cast<QFontDialog&>(w).setCurrentFont(QFont("DejaVu Serif", 15));
+                    static_cast<QFontDialog&>(w).accept();
+                });
+                f.FontButtN[1]->Press();
+                f.avCheck[1]->SetValue(1);
+                // The first choice: editing allowed.
+                modals_.expect("InputForm", [](QWidget& w) { static_cast<InputForm&>(w).OkButt.Press(); });
+                f.GridEditButt.Press();
+                f.CancelButt.Press();
+            });
+    EXPECT_EQ(ProgramOptions.font1, before);
+    EXPECT_EQ(ParGet(Head.props, "popup_allow_cancel"), "1");
+    for (const std::string& sheet : TableSheetList.texts)
+        if (!sheet.empty()) EXPECT_EQ(ParGet(sheet, "ts_edit_allow"), "1");
+    // Apply without a current record reopens the folder and lays out the
+    // panes; the chosen list entry is written.
+    ASSERT_TRUE(openFolder("New folder"));
+    ASSERT_LE(RecordNow.id, 0);
+    runPage([] { mwViewAdvClick(1); },
+            [&](OptionsForm& f) {
+                f.avCombo[0]->SetListIndex(1);
+                f.ApplyButt.Press();
+                f.CancelButt.Press();
+            });
+    EXPECT_EQ(ParGet(Head.props, "find_records_action"), "1");
 }
 
 }  // namespace
