@@ -111,10 +111,10 @@ void OptionsForm::buildCalendarTabs() {
     lab(18, actions, 120, 1050, 1500);
     combo(10, actions, 1700, 1020, 2600);
     button(4, actions, 4400, 990, 1900);
-    check(3, actions, 120, 1530, 4200);
-    button(5, actions, 4400, 1470, 1900);
-    check(2, actions, 120, 1950, 6200);
-    check(1, actions, 120, 2310, 6200);
+    check(3, actions, 120, 1530, 6200);
+    button(5, actions, 4400, 1890, 1900);
+    check(2, actions, 120, 2340, 6200);
+    check(1, actions, 120, 2700, 6200);
 
     // Captions and lists.
     const std::pair<size_t, std::pair<int, int>> captions[] = {

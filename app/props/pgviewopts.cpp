@@ -55,10 +55,10 @@ void OptionsForm::buildViewOptionsPage() {
     for (size_t i = 0; i < 2; ++i) {
         const int top = 120 + static_cast<int>(i) * 420;
         avLab[i] = new Label(&AdvViewFrame);
-        avLab[i]->Move(120, top + 30, 2500, 300);
+        avLab[i]->Move(120, top + 30, 3300, 300);
         avLab[i]->SetCaption(txtGet(4310, prLine(static_cast<int>(i))));
         avCombo[i] = new ComboBox(&AdvViewFrame);
-        avCombo[i]->Move(2700, top, 3600, 315);
+        avCombo[i]->Move(3500, top, 2800, 315);
     }
     for (int k = 0; k < 2; ++k) avCombo[0]->AddItem(txtGet(4315, prLine(k)));
     for (int k = 0; k < 2; ++k) avCombo[1]->AddItem(txtGet(4320, prLine(k)));
