@@ -449,6 +449,33 @@ TEST_F(PropsPathTest, APreviewOpensTheRealRecordChooser) {
     EXPECT_EQ(ParGet(s, "inputrec_title"), "Pick an order");
 }
 
+TEST_F(PropsPathTest, TheCustomSizeKeepsNoSizeWhileTheChooserRemembersNone) {
+    copyDemo("customsize");
+    start();
+    const int32_t orders = folderId("Orders");
+    const int32_t open = folderId("Open");
+    ChooserLastWidth = 0;
+    ChooserLastHeight = 0;
+    std::string settings;
+    ParSet(settings, "inputrec_formid", std::to_string(form("Orders").id));
+    // The top folder lies below the default one: the preview cannot open.
+    ParSet(settings, "inputrec_rootid", std::to_string(orders));
+    ParSet(settings, "inputrec_roottop", std::to_string(open));
+    modals_.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        modals_.expectMessage(txtGet(4705, 1), vbOK);
+        modals_.expectMessage(txtGet(4750, 1), vbOK);
+        modals_.expectMessage(txtGet(4750, 3), vbOK);
+        f.InputRecCheck[3]->SetValue(1);
+        EXPECT_EQ(f.InputRecCheck[3]->Value(), 0);
+        f.OkButt.Press();
+    });
+    const std::string s = suEditInputRecordSettings(settings, 0);
+    EXPECT_EQ(ParGet(s, "inputrec_custom_size"), "0");
+    EXPECT_EQ(ParGet(s, "inputrec_custom_w"), "");
+    EXPECT_EQ(ParGet(s, "inputrec_custom_h"), "");
+}
+
 TEST_F(PropsPathTest, TheViewOptionsActAtOnceOrWaitForApply) {
     copyDemo("viewopts");
     start();
