@@ -476,6 +476,44 @@ TEST_F(PropsPathTest, TheCustomSizeKeepsNoSizeWhileTheChooserRemembersNone) {
     EXPECT_EQ(ParGet(s, "inputrec_custom_h"), "");
 }
 
+TEST_F(PropsPathTest, TheQuickSearchMakesATitleQueryWhenTheTypeHasNone) {
+    copyDemo("quicksearch");
+    start();
+    FormRec& orders = form("Orders");
+    for (int16_t i = 0; i < Head.queryCount; ++i) ASSERT_NE(Head.queries[static_cast<size_t>(i)].formId, orders.id);
+    const int16_t queriesBefore = Head.queryCount;
+    std::string settings;
+    ParSet(settings, "inputrec_formid", std::to_string(orders.id));
+    ParSet(settings, "inputrec_rootid", std::to_string(folderId("Open")));
+    modals_.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        // Declined: nothing made, and quick search goes off again.
+        modals_.expectMessage(txtGet(4730, 0), vbNo);
+        f.InputRecCheck[2]->SetValue(1);
+        EXPECT_EQ(f.InputRecCheck[2]->Value(), 0);
+        EXPECT_EQ(Head.queryCount, queriesBefore);
+        // Accepted: the query is made and the query editor picks it.
+        modals_.expectMessage(txtGet(4730, 0), vbYes);
+        modals_.expect("ReportForm", [](QWidget& editor) { editor.hide(); });
+        f.InputRecCheck[2]->SetValue(1);
+        EXPECT_EQ(f.InputRecCheck[2]->Value(), 1);
+        EXPECT_EQ(f.InputRecLab[1]->Caption(), txtGet(4730, 1));
+        f.OkButt.Press();
+    });
+    const std::string s = suEditInputRecordSettings(settings, 0);
+    ASSERT_EQ(Head.queryCount, queriesBefore + 1);
+    const QueryRec& made = Head.queries[static_cast<size_t>(queriesBefore)];
+    EXPECT_EQ(ParGetNum(s, "inputrec_query_id"), made.id);
+    EXPECT_EQ(ParGet(s, "inputrec_allowquery"), "1");
+    EXPECT_EQ(made.formId, orders.id);
+    EXPECT_EQ(ParGet(made.props, "nownd"), "1");
+    const RuleSet& set = RuleSetList.items[static_cast<size_t>(frRuleSetIndex(made.ruleSetId))];
+    ASSERT_EQ(set.ruleCount, 2);
+    EXPECT_EQ(set.rules[1].op, 4);
+    EXPECT_EQ(set.rules[1].leftId, orders.titleElementId);
+    EXPECT_EQ(set.rules[1].value, "2" + txtGet(4730, 2));
+}
+
 TEST_F(PropsPathTest, TheViewOptionsActAtOnceOrWaitForApply) {
     copyDemo("viewopts");
     start();
