@@ -30,13 +30,7 @@ std::vector<UnbuiltItem> defaultRows() {
         // Tools menu.
         {"mnuDesigner 4", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(4); }, 11},
         // Folder menu and popup.
-        {"mnuRootAct 2", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(2); }, 16},
-        {"mnuRootAct 4", [](MainForm& m) -> QAction& { return m.mnuRootAct.Item(4); }, 17},
         {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},
-        // Record menu and popup.
-        {"mnuRecOp 6", [](MainForm& m) -> QAction& { return m.mnuRecOp.Item(6); }, 18},
-        // View menu.
-        {"mnuViewAdv 1", [](MainForm& m) -> QAction& { return m.mnuViewAdv.Item(1); }, 19},
     };
 }
 

@@ -43,7 +43,7 @@ QWidget* mainWindow() {
 // Pages this library lays out (the others answer "cancelled" for now).
 bool builtPage(int16_t page) {
     switch (page) {
-    case 1: case 2: case 5: case 6: case 7: case 18: case 20: return true;
+    case 1: case 2: case 4: case 5: case 6: case 7: case 11: case 14: case 16: case 18: case 20: return true;
     default: return false;
     }
 }
@@ -86,12 +86,15 @@ void OptionsForm::load() {
     buildRuleSetPage();
     buildColourRulesPage();
     buildSheetPage();
+    buildFolderPage();
+    buildAccessPage();
+    buildInputRecPage();
+    buildViewOptionsPage();
     // The frames over the tab strip, in their load order.
-    for (PicBox* frame : {&SheetPropFrame, &FontsFrame, &feFrame, &arFrame, &ImageFieldFrame, &FormatFrame})
-        glFramePanel(*frame, MainTab);
+    for (PicBox* frame : tabFrames()) glFramePanel(*frame, MainTab);
     MainTab.setObjectName(QStringLiteral("MainTab"));
-    for (PicBox* frame : {&SheetPropFrame, &FontsFrame, &feFrame, &arFrame, &ImageFieldFrame, &FormatFrame})
-        frame->setObjectName(QStringLiteral("OptPage"));
+    for (PicBox* frame : tabFrames()) frame->setObjectName(QStringLiteral("OptPage"));
+    glThemePanel(*RootRecPic);
     // The pages with a frame of their own lie over the whole tab strip.
     for (PicBox* frame : {&RuleSetFrame, &ColRuleFrame, &ReconnectFrame})
         frame->setObjectName(QStringLiteral("OwnPage"));
@@ -105,10 +108,16 @@ void OptionsForm::load() {
     PleaseWaitFrame.Move(120, 120, 6615, 600);
     SetSeparator(PleaseWaitFrame, "", false, true, false, "", -1);
     PleaseWaitFrame.SetVisible(false);
-    for (PicBox* frame : {&SheetPropFrame, &FontsFrame, &feFrame, &arFrame, &ImageFieldFrame, &FormatFrame,
-                          &RuleSetFrame, &ColRuleFrame, &ReconnectFrame})
-        frame->SetVisible(false);
+    for (PicBox* frame : tabFrames()) frame->SetVisible(false);
+    for (PicBox* frame : {&RuleSetFrame, &ColRuleFrame, &ReconnectFrame}) frame->SetVisible(false);
     MainTab.lower();
+}
+
+std::vector<PicBox*> OptionsForm::tabFrames() {
+    return {&SheetPropFrame, &AdvViewFrame, &FontsFrame,     &feFrame,        &arFrame,        &RootFrame1,
+            &AccessFrame,    &AccessAddFrame, RootFrame3[0], RootFrame3[1],  RootFrame3[2],   RootFrame3[3],
+            RootFrame3[4],   RootFrame3[5],  &ImageFieldFrame, RecInputFrame[0], RecInputFrame[1], RecInputFrame[2],
+            &VAFrame,        &FormatFrame};
 }
 
 void OptionsForm::loadCaptions() {
@@ -237,7 +246,11 @@ void OptionsForm::Init() {
     case 2: initAreaEditor(); break;
     case 5: initFormat(); ownTab = true; break;
     case 6: initImageField(); break;
+    case 4: initFolder(); break;
     case 7: initRuleSet(); break;
+    case 11: initInputRec(); break;
+    case 14: initViewOptions(); break;
+    case 16: initAccess(); break;
     case 18: initColourRules(); break;
     case 20: initSheet(); break;
     default:
@@ -281,8 +294,13 @@ void OptionsForm::MainTabClick() {
     ++switching_;
     const std::string key = MainTab.SelectedKey();
     const std::pair<const char*, PicBox*> frames[] = {
-        {"sheet_prop", &SheetPropFrame}, {"fonts", &FontsFrame}, {"editor", &feFrame},
-        {"areaeditor", &arFrame},        {"imf_props", &ImageFieldFrame},
+        {"sheet_prop", &SheetPropFrame}, {"fonts", &FontsFrame},        {"editor", &feFrame},
+        {"areaeditor", &arFrame},        {"imf_props", &ImageFieldFrame}, {"rootp", &RootFrame1},
+        {"rootp3", RootFrame3[1]},       {"rootp3a", RootFrame3[2]},     {"rootp3b", RootFrame3[3]},
+        {"rootp3c", RootFrame3[4]},      {"rootp3d", RootFrame3[5]},     {"rootp4", RootFrame3[0]},
+        {"access", &AccessFrame},        {"accessadd", &AccessAddFrame}, {"inputrec0", RecInputFrame[0]},
+        {"inputrec1", RecInputFrame[1]}, {"inputrec2", RecInputFrame[2]}, {"va", &VAFrame},
+        {"advv", &AdvViewFrame},
     };
     for (const auto& [frameKey, frame] : frames) frame->SetVisible(key == frameKey);
     if (key.rfind("form", 0) != 0) FormatFrame.SetVisible(false);
@@ -296,7 +314,10 @@ bool OptionsForm::ApplyPage() {
     case 2: applyAreaEditor(); break;
     case 5: applyFormat(); break;
     case 6: applyImageField(); break;
+    case 4: return applyFolder();
     case 7: applyRuleSet(); break;
+    case 11: applyInputRec(); break;
+    case 14: applyViewOptions(); break;
     case 20: applySheet(); break;
     default: break;
     }

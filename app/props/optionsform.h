@@ -5,8 +5,10 @@
 // switch, OK, Apply, Cancel, Help and the close box. Each page has its own
 // module (pg*.cpp) with its Init branch, handlers and apply branch.
 //
-// Pages built: 1 designer settings, 2 area-editor settings, 5 format,
-// 6 image field, 7 rule set, 18 colour rules, 20 sheet properties; 8, 9, 15
+// Pages built: 1 designer settings, 2 area-editor settings, 4 folder
+// properties (with the calendar tabs), 5 format, 6 image field, 7 rule set,
+// 11 input-record settings, 14 fonts and view options, 16 access rights,
+// 18 colour rules, 20 sheet properties; 8, 9, 15
 // and numbers outside 1..20 are no page ("Error: Options"). Any other page
 // answers "cancelled" without showing until its page is built.
 #pragma once
@@ -86,6 +88,64 @@ public:
     // ---- Fonts page (14): the font buttons the common tail describes.
     PicBox FontsFrame{this};
     std::array<CommandButton*, 6> FontButtN{};  // FontButt1..FontButt5 at 1..5
+    std::array<Label*, 6> FontLabN{};           // FontLab1..FontLab5 at 1..5
+    // ---- Page 14: view options.
+    PicBox VAFrame{this};
+    CheckBox VACheck{&VAFrame};
+    TextBox VAText{&VAFrame};
+    CommandButton VAButt{&VAFrame};
+    PicBox AdvViewFrame{this};
+    std::array<Label*, 2> avLab{};
+    std::array<ComboBox*, 2> avCombo{};
+    std::array<CheckBox*, 3> avCheck{};
+    CommandButton GridEditButt{&AdvViewFrame};
+
+    // ---- Page 4: folder properties.
+    PicBox RootFrame1{this};
+    std::array<PicBox*, 6> RootFrame3{};
+    std::array<Label*, 21> RootLab{};
+    TextBox RootNamText{&RootFrame1};
+    CommandButton RootIco{&RootFrame1};
+    PicBox RootCol{&RootFrame1};
+    PicBox RootSep{&RootFrame1};
+    TextBox RootInfText{&RootFrame1};
+    ComboBox RootToolbarCombo{&RootFrame1};
+    CommandButton RootToolbarButt{&RootFrame1};
+    ComboBox* RootContCombo = nullptr;
+    ComboBox* RootContentLayoutCombo = nullptr;
+    ComboBox* RootRecTypeCombo = nullptr;
+    TextBox* RootHTMLText = nullptr;
+    PicBox* RootRecPic = nullptr;
+    std::array<CheckBox*, 5> RootRecCheck{};
+    std::array<CommandButton*, 5> RootHTMLButt{};
+    std::array<CheckBox*, 2> RootScriptCheck{};
+    // ---- Page 4: the calendar tabs.
+    std::array<ComboBox*, 11> CalCombo{};
+    std::array<CommandButton*, 8> CalButt{};
+    std::array<CheckBox*, 5> CalCheck{};
+    std::array<TextBox*, 2> CalTF{};
+    bool CalRestoring = false;
+    bool CalFormByProgram = false;
+    bool CalDeriving = false;
+
+    // ---- Page 16: access rights.
+    PicBox AccessFrame{this};
+    PicBox AccessAddFrame{this};
+    PicBox aSepPic0{&AccessFrame};
+    std::array<Label*, 4> aInfoLab{};
+    std::array<CommandButton*, 2> aButt{};
+    CheckBox NoParentAccessCheck{&AccessFrame};
+    Grid aGrid{&AccessFrame};
+    CheckBox RootHideSDK{&AccessAddFrame};
+    std::string AccessPParSS;
+
+    // ---- Page 11: input-record settings.
+    std::array<PicBox*, 3> RecInputFrame{};
+    std::array<CheckBox*, 8> InputRecCheck{};
+    std::array<Label*, 8> InputRecLab{};
+    std::array<CommandButton*, 8> InputRecButt{};
+    std::array<TextBox*, 3> InputRecText{};
+    ComboBox* InputRecCombo = nullptr;
 
     // ---- Page 2: area-editor settings.
     PicBox arFrame{this};
@@ -171,6 +231,38 @@ public:
     void SheetPropCheckClick();
     void SheetPropPicClick();
     void SheetPropButtClick(int index);
+    // Page 4.
+    void RootContComboClick();
+    void RootScriptCheckClick(int index);
+    void RootToolbarComboClick();
+    void RootToolbarButtClick();
+    void RootColClick();
+    void RootIcoClick();
+    void RootHTMLButtClick(int index);
+    // Page 4, calendar.
+    void CalButtClick(int index);
+    void CalCheckClick(int index);
+    void CalComboClick(int index);
+    void CalSourceToForm();
+    void CalCreateCaption();
+    // Page 16.
+    void UpdateAccess();
+    void aButtClick(int index);
+    void NoParentAccessCheckClick();
+    void RootHideSDKClick();
+    void aGridClick(int32_t rowIndex, int col);
+    // Page 11.
+    bool TestInputRec(std::string& parSS, bool silentOnWarnings);
+    void InputRecResetFilter();
+    void InputRecUpdateState();
+    void InputRecCheckClick(int index);
+    void InputRecButtClick(int index);
+    void InputRecComboClick();
+    // Page 14.
+    void FontButtNClick(int n);
+    void avCheckClick(int index);
+    void GridEditButtClick();
+    void VAButtClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -206,6 +298,22 @@ private:
     void buildRuleSetPage();
     void buildColourRulesPage();
     void buildSheetPage();
+    std::vector<PicBox*> tabFrames();
+    void buildFolderPage();
+    void buildCalendarTabs();
+    void buildAccessPage();
+    void buildInputRecPage();
+    void buildViewOptionsPage();
+    void initFolder();
+    void initCalendar();
+    bool applyFolder();
+    bool applyCalendar();
+    void initAccess();
+    void initInputRec();
+    void applyInputRec();
+    void initViewOptions();
+    void applyViewOptions();
+    void showInputRecPreview();
     void makeColourRow(size_t i);
     SheetRec* sheet();
     std::string colourKey(const char* what, int32_t i = -1) const;

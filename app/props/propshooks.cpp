@@ -8,6 +8,7 @@ PropsHooks defaults() {
     h.applyWindowSettings = [](bool) {};
     h.saveOptions = [] {};
     h.redrawDesignerForm = [] {};
+    h.drawUserToolbar = [](int16_t) {};
     return h;
 }
 

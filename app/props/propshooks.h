@@ -3,6 +3,7 @@
 // Each hook does nothing until the start-up (or the designer) registers it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 struct PropsHooks {
@@ -13,6 +14,8 @@ struct PropsHooks {
     std::function<void()> saveOptions;
     // Lays the designer's shown form out again (nothing without one).
     std::function<void()> redrawDesignerForm;
+    // Paints user tool bar t (0 main, 1 folder, 2 query results) again.
+    std::function<void(int16_t t)> drawUserToolbar;
 };
 
 PropsHooks& propsHooks();

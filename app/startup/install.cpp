@@ -8,6 +8,8 @@
 #include "designer/codeform.h"
 #include "designer/codeinstall.h"
 #include "designer/tfinstall.h"
+#include "designer/tfhooks.h"
+#include "mainwin/toolbars.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/sheeteditor.h"
 #include "forms/actelements.h"
@@ -165,4 +167,6 @@ void suInstallProgram() {
     prInstallOptionsDialog();
     propsHooks().applyWindowSettings = suApplyWindowSettings;
     propsHooks().saveOptions = suSaveOptions;
+    propsHooks().drawUserToolbar = mwDrawUserToolbar;
+    tfHooks().htmlPageVarNames = prHtmlPageVarNames;
 }

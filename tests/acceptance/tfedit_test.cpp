@@ -7,6 +7,7 @@
 // variables (without the system ones) for its result and writes the bare
 // name. See docs/acceptance.md.
 #include <QApplication>
+#include <QMessageBox>
 #include <QMenu>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
+#include "props/optionsform.h"
 #include "layout.h"
 #include "responder.h"
 #include "mainwin/mainform.h"
@@ -156,15 +158,34 @@ TEST(Accept, TfEditCalendarFolder) {
         click(chooser.OkButt);
         chosen = std::atoi(chooser.RootList.Tag.c_str());
     });
+    // The new calendar folder opens its calendar properties next: the record
+    // type is derived from the Translators records, whose form has no date
+    // field (the question to choose other records is answered No), and the
+    // derived settings are stored, so the calendar says it cannot place them.
+    std::string notice;
+    const auto message = [&notice](const char* fragment) {
+        return [&notice, fragment](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            if (!box || box->text().toStdString().find(fragment) == std::string::npos)
+                notice += "\nunexpected message instead of \"" + std::string(fragment) + "\"";
+            if (QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr) no->click();
+        };
+    };
+    path.expect("kzmMessageBox", message("has no date field"));
+    path.expect("kzmMessageBox", message("holds no date"));
+    std::string tab;
+    path.expect("OptionsForm", [&tab](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        tab = f.MainTab.SelectedKey();
+        click(f.CancelButt);
+    });
+    path.expect("kzmMessageBox", message("holds no date"));
     calendar->trigger();
     settle(800);
     shot("tfedit-calendar-folder");
-    // The new calendar folder asks for its properties next (a window of a
-    // later version: the run's responder closes it).
-    path.unexpected.erase(std::remove_if(path.unexpected.begin(), path.unexpected.end(),
-                                         [](const std::string& s) { return s.find("Options") != std::string::npos; }),
-                          path.unexpected.end());
     EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(tab, "rootp3a");
     EXPECT_EQ(kinds.size(), 2u);
     ASSERT_GT(chosen, 0);
     FolderRec made;
