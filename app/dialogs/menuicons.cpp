@@ -36,7 +36,7 @@ QImage programNoIcon() {
 // The program's own pictures of the menu image list, by code: drawn into
 // the program folder's default icons, not kept in the database.
 QImage programPicture(const std::string& code) {
-    static const std::string kProgramCodes[] = {"dbnext"};
+    static const std::string kProgramCodes[] = {"dbnext", "arsel"};
     for (const std::string& c : kProgramCodes)
         if (c == code) return QImage(suProgramFolder() + "icons/default/" + QString::fromStdString(code) + ".bmp");
     return QImage();

@@ -85,6 +85,12 @@ QImage icon(QColor fill, QColor edge, int shape) {
             p.drawPolygon(arrow, 3);
             break;
         }
+        case 9:  // the heading of a section: a small pointer down
+        {
+            const QPoint arrow[] = {QPoint(3, 5), QPoint(12, 5), QPoint(7, 11)};
+            p.drawPolygon(arrow, 3);
+            break;
+        }
         default:  // recycle bin
             p.drawRect(4, 4, 8, 10);
             p.drawLine(2, 3, 13, 3);
@@ -263,6 +269,9 @@ bool writeDefaultPictures(const QString& root) {
     // The picture of a plain entry of the list dialogs ("dbnext").
     ok = saveImage(icon(QColor(90, 130, 200), QColor(30, 60, 120), 8),
                    root + "icons/default/dbnext.bmp", "BMP") && ok;
+    // The picture of the section headings of the windows ("arsel").
+    ok = saveImage(icon(QColor(240, 170, 60), QColor(150, 90, 20), 9),
+                   root + "icons/default/arsel.bmp", "BMP") && ok;
 
     // The sample picture: a soft landscape of gradients and a sun.
     QImage pic(240, 160, QImage::Format_RGB32);

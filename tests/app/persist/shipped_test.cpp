@@ -76,7 +76,8 @@ protected:
 
 TEST_F(ShippedTest, TheDefaultPicturesAreThere) {
     for (const char* f : {"icons/default/root.bmp", "icons/default/record.bmp",
-                          "icons/default/noico.bmp", "icons/default/recycle.bmp"}) {
+                          "icons/default/noico.bmp", "icons/default/recycle.bmp",
+                          "icons/default/dbnext.bmp", "icons/default/arsel.bmp"}) {
         const QImage img(kData + f);
         EXPECT_EQ(img.size(), QSize(16, 16)) << f;
     }
