@@ -23,9 +23,9 @@
 #include "core/textable.h"
 #include "dbadmin/dbprops.h"
 #include "demowin_fixture.h"
-#include "dialogs/logwindow.h"
 #include "fake_services.h"
 #include "mainwin/mainform.h"
+#include "net/netlog.h"
 #include "mainwin/toolbars.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
@@ -310,8 +310,8 @@ TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
     m.mnuDBOpt.Item(1).trigger();
     modals.verifyAllConsumed();
     bool logged = false;
-    for (const DbLogLine& l : suDbLogLines())
-        if (l.category == "check" && l.text == "Lost record with id=" + std::to_string(orphan) + " was deleted")
+    for (const NetLogRow& l : netLogRows())
+        if (l.type == "check" && l.desc == "Lost record with id=" + std::to_string(orphan) + " was deleted")
             logged = true;
     EXPECT_TRUE(logged);
 
