@@ -27,23 +27,6 @@ constexpr int32_t kTypeRecord1 = 0x30000001;
 constexpr int32_t kTypeRecord2 = 0x30000002;
 constexpr int32_t kAttachmentsField = -10;
 
-bool isFolderType(int32_t type) { return type == kTypeFolderOld1 || type == kTypeFolder; }
-bool isRecordType(int32_t type) {
-    return type == kTypeRecord || type == kTypeRecord1 || type == kTypeRecord2;
-}
-
-// The element's type word when the id exists and is an element's first part,
-// else 0.
-int32_t firstPartType(const StrovaneApi& api, int32_t id) {
-    int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
-    api.ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
-    if (exists == 0 || parent != 0) return 0;
-    int32_t type = 0;
-    q = id;
-    api.ffProGetElType(&q, &type);
-    return type;
-}
-
 void writeBack(RecordRec& record) {
     int32_t user = -1;
     neWriteRecord(record, user);
@@ -124,7 +107,7 @@ void dpCheckDatabase() {
     // from the user still lists its records.
     int32_t unreadable = 0;
     for (int32_t id = 1; id <= n - 1; ++id) {
-        if (isFolderType(firstPartType(*api, id))) {
+        if (dpIsFolderType(dpFirstPartType(*api, id))) {
             txtDbLog("Root Found with ID=" + std::to_string(id), "debug");
             FolderRec folder;
             neLoadFolderRaw(id, folder);
@@ -148,7 +131,7 @@ void dpCheckDatabase() {
         for (int32_t id = 1; id <= n - 1; ++id) {
             int32_t q = id, type = 0;
             api->ffProGetElType(&q, &type);
-            if (isRecordType(type) && txtIdMapGet(referenced, id) != 1) {
+            if (dpIsRecordType(type) && txtIdMapGet(referenced, id) != 1) {
                 RecordRec record;
                 neLoadAdRec(id, record, true, false);
                 adDeleteRecordFiles(record);
@@ -162,4 +145,20 @@ void dpCheckDatabase() {
     mwProgress(200.0, std::string());
     if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
     suMsgBox("Check Done", vbExclamation | vbOKOnly);
+}
+
+bool dpIsFolderType(int32_t type) { return type == kTypeFolderOld1 || type == kTypeFolder; }
+
+bool dpIsRecordType(int32_t type) {
+    return type == kTypeRecord || type == kTypeRecord1 || type == kTypeRecord2;
+}
+
+int32_t dpFirstPartType(const StrovaneApi& api, int32_t id) {
+    int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
+    api.ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
+    if (exists == 0 || parent != 0) return 0;
+    int32_t type = 0;
+    q = id;
+    api.ffProGetElType(&q, &type);
+    return type;
 }

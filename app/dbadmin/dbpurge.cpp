@@ -1,6 +1,8 @@
 // The purge of values of removed fields: see dbpurge.h.
 #include "dbadmin/dbpurge.h"
 
+#include "dbadmin/dbcheck.h"
+
 #include <string>
 #include <vector>
 
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPurgeFolderType1 = 0x40000001;
-
 // Sets the store's slack for its lifetime and puts the normal one back.
 class PurgeSlack {
 public:
@@ -34,15 +34,6 @@ private:
     const StrovaneApi& api_;
 };
 
-bool purgeIsFolder(const StrovaneApi& api, int32_t id) {
-    int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
-    api.ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
-    if (exists == 0 || parent != 0) return false;
-    int32_t type = 0;
-    q = id;
-    api.ffProGetElType(&q, &type);
-    return type == kPurgeFolderType1 || type == kTypeFolder;
-}
 
 // The ids of every form's elements now, by the form's position in the table.
 std::vector<IdMap> purgeElementSets() {
@@ -84,7 +75,7 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
     int64_t processed = 0;
     bool completed = true;
     for (int32_t id = 1; id <= n - 1 && completed; ++id) {
-        if (!purgeIsFolder(*api, id)) continue;
+        if (!dpIsFolderType(dpFirstPartType(*api, id))) continue;
         FolderRec folder;
         neLoadFolder(id, folder, false, true);
         for (int32_t p = 0; p < folder.recordCount && p < static_cast<int32_t>(folder.recordIds.size()); ++p) {

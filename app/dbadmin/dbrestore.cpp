@@ -1,6 +1,8 @@
 // Record restore: see dbrestore.h.
 #include "dbadmin/dbrestore.h"
 
+#include "dbadmin/dbcheck.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,8 +23,6 @@ namespace {
 
 constexpr int32_t kRestoreMainFolder = 3;
 constexpr int32_t kRestoreFolder = 5;
-constexpr int32_t kRestoreRecordType1 = 0x30000001;
-constexpr int32_t kRestoreRecordType2 = 0x30000002;
 
 RestoreHooks restoreDefaultHooks() {
     RestoreHooks h;
@@ -30,16 +30,6 @@ RestoreHooks restoreDefaultHooks() {
     return h;
 }
 
-// The id is a record element's first part.
-bool restoreIsRecord(const StrovaneApi& api, int32_t id) {
-    int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
-    api.ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
-    if (exists == 0 || parent != 0) return false;
-    int32_t type = 0;
-    q = id;
-    api.ffProGetElType(&q, &type);
-    return type == kTypeRecord || type == kRestoreRecordType1 || type == kRestoreRecordType2;
-}
 
 // The answer to the skip question as a count of ids: the nearest whole
 // number (halves to even), 0 for no number or a negative one.
@@ -119,7 +109,7 @@ void dpRestoreRecords() {
             --skip;
             continue;
         }
-        if (!restoreIsRecord(*api, id)) continue;
+        if (!dpIsRecordType(dpFirstPartType(*api, id))) continue;
         if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes)
             refile(id, restore);
         else
