@@ -9,12 +9,17 @@
 #include "mainwin/statusline.h"
 #include "mainwin/unbuilt.h"
 #include "mainwin/workmode.h"
+#include "actions/actionhooks.h"
 #include "net/install.h"
+#include "net/netdbaction.h"
+#include "net/netdone.h"
 #include "net/netqueue.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/dbclose.h"
+#include "records/recaccess.h"
 #include "views/dbcmds.h"
+#include "views/delcmds.h"
 #include "views/viewhooks.h"
 
 void suInstallNetwork() {
@@ -38,6 +43,16 @@ void suInstallNetwork() {
     w.closeDatabase = [] { return cmdCloseDatabase(); };
     w.ensureMenuIcon = [](const std::string& code) { suEnsureMenuIcon(code); };
     w.buildLabel = [] { return std::string(kBuildLabel); };
+    w.shownRecordId = [] { return actionHooks().recordNow().id; };
+    // A client's deletion runs with its user's rights: full rights on
+    // every record, else refused.
+    netDoneHooks().applyDeleteNotice = [](const std::string& text) { return cmdApplyDeleteNotice(text); };
+    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids,
+                                        int32_t userIndex) -> int32_t {
+        for (int32_t id : ids)
+            if (adRecordAccessById(id, 0, userIndex) < kAccessFull) return 1;
+        return cmdServeDeleteRequest(cmdDeleteRequestText(folderId, ids), userIndex) ? 0 : 2;
+    };
     FolderViewHooks& v = folderViewHooks();
     v.netClientCount = [] { return netClientCount(); };
     v.netServerReadyText = [] { return netServerReadyText(); };
