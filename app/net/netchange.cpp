@@ -137,7 +137,8 @@ void onNewPass(int32_t source, const std::vector<std::string>& f) {
     const auto index = f.size() >= 3 ? netNumberIn(f[1], 0, userCount() - 1) : std::nullopt;
     if (!index || (*index != u && !userHasFullRights(u)))
         return refuse(source, "a password change for another user");
-    if (neSetUserPassword(*index, f[2])) neLogActivity(*index, "password changed");
+    // Stored as a hash; never relayed or logged.
+    neSetUserPassword(*index, f[2]);
 }
 
 bool addressedHere(const std::string& recipients) {

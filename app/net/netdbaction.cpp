@@ -12,6 +12,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "records/folderops.h"
+#include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records/services.h"
 #include "net/netchange.h"
@@ -151,10 +152,13 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
             if (ids.empty() || adMoveRecords(ids, number(f, 3), u, source) == 0) failure = txtGet(1853, 0);
         } else if (action == "del_recs") {
             const auto ids = idsFrom(f, 3, number(f, 2));
+            // Deleting needs full rights on every record.
+            bool allowed = !ids.empty();
+            for (int32_t id : ids)
+                if (adRecordAccessById(id, 0, u) < kAccessFull) allowed = false;
             const auto del = netActionHooks().deleteRecords;
-            const int32_t r = del && !ids.empty() ? del(number(f, 1), ids, u) : 2;
-            if (r == 1) AccessRefused = -1;
-            else if (r != 0) failure = txtGet(1853, 6);
+            if (!allowed) AccessRefused = -1;
+            else if (!del || !del(number(f, 1), ids, u)) failure = txtGet(1853, 6);
         } else if (action == "clone_recs") {
             const int32_t target = number(f, 2);
             const auto ids = idsFrom(f, 4, number(f, 1));

@@ -20,10 +20,10 @@ bool netRequestDBAction(const std::string& actionText);
 void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t request);
 
 // Deleting records runs in the views layer: (folder id, record ids, user
-// index) -> 0 deleted, 1 refused by the user's rights, 2 failed. Registered
-// by the program; without it a deletion fails.
+// index) -> true when deleted. Registered by the program; without it a
+// deletion fails.
 struct NetActionHooks {
-    int32_t (*deleteRecords)(int32_t folderId, const std::vector<int32_t>& ids,
-                             int32_t userIndex) = nullptr;
+    bool (*deleteRecords)(int32_t folderId, const std::vector<int32_t>& ids,
+                          int32_t userIndex) = nullptr;
 };
 NetActionHooks& netActionHooks();

@@ -17,7 +17,6 @@
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/dbclose.h"
-#include "records/recaccess.h"
 #include "views/dbcmds.h"
 #include "views/delcmds.h"
 #include "views/viewhooks.h"
@@ -44,14 +43,12 @@ void suInstallNetwork() {
     w.ensureMenuIcon = [](const std::string& code) { suEnsureMenuIcon(code); };
     w.buildLabel = [] { return std::string(kBuildLabel); };
     w.shownRecordId = [] { return actionHooks().recordNow().id; };
-    // A client's deletion runs with its user's rights: full rights on
-    // every record, else refused.
+    // The deletions of the views layer: a server's notice applied on a
+    // client, a client's request run on the server as its user.
     netDoneHooks().applyDeleteNotice = [](const std::string& text) { return cmdApplyDeleteNotice(text); };
     netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids,
-                                        int32_t userIndex) -> int32_t {
-        for (int32_t id : ids)
-            if (adRecordAccessById(id, 0, userIndex) < kAccessFull) return 1;
-        return cmdServeDeleteRequest(cmdDeleteRequestText(folderId, ids), userIndex) ? 0 : 2;
+                                        int32_t userIndex) {
+        return cmdServeDeleteRequest(cmdDeleteRequestText(folderId, ids), userIndex);
     };
     FolderViewHooks& v = folderViewHooks();
     v.netClientCount = [] { return netClientCount(); };

@@ -5,6 +5,8 @@
 // own user.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,12 +20,14 @@
 #include "core/textable.h"
 #include "net/install.h"
 #include "net/netchange.h"
+#include "net/netdbaction.h"
 #include "net/netdispatch.h"
 #include "net/netqueue.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
 #include "persist/dbclose.h"
 #include "persist/editlocks.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -32,6 +36,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
+#include "records/recadd.h"
 #include "fake_services.h"
 #include "persist_fixture.h"
 
@@ -283,6 +288,83 @@ TEST_F(NetChangeTest, AStaticVariableIsSetKeptAndRelayed) {
     EXPECT_EQ(sent_[2], (std::vector<std::string>{"DBCH" + netKindText("stat", {"counter", "42"})}));
 }
 
+// ---- remote database actions on the server ----
+
+class Lines final : public DbLogSink {
+public:
+    void addLine(const std::string& text, const std::string& category) override {
+        lines.push_back(category + ":" + text);
+    }
+    bool has(const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(NetChangeTest, ANewRecordOfAClientIsMadeAsItsUser) {
+    serve();
+    const RecordRec sample = stored(records_[0]);
+    netHandleEvent(300, 1, "DBAC" + netDbacData(5, netJoinFields({"new_record", std::to_string(sample.folderId),
+                                                                  std::to_string(sample.formId), "True", ""})));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    const auto f = netSplitFields(sent_[1][0].substr(4));
+    ASSERT_EQ(f.size(), 3u) << sent_[1][0];
+    EXPECT_EQ(sent_[1][0].substr(0, 4), "ACTR");
+    EXPECT_EQ(f[0], "5");
+    EXPECT_EQ(f[1], "1");
+    const auto id = netNumberIn(f[2], 1, INT32_MAX);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(adGetData(stored(*id), -200), std::to_string(userId("User 1")));
+}
+
+// Each row: an action of a client whose user may only read. Refused with
+// the rights text; the file is as before.
+TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {
+    serve();
+    const int32_t group = UserList.items[static_cast<size_t>(ids_["User 1"])].groupIndex;
+    ASSERT_GE(group, 0);
+    GroupList.items[static_cast<size_t>(group)].access = kAccessRead;
+    const RecordRec sample = stored(records_[0]);
+    const std::string folder = std::to_string(sample.folderId), r = std::to_string(sample.id);
+    std::string many = "100001";
+    for (int i = 0; i < 100001; ++i) many += Sep + r;
+    struct Row {
+        const char* name;
+        std::string action;
+    };
+    const Row rows[] = {
+        {"new_record", netJoinFields({"new_record", folder, std::to_string(sample.formId), "True", ""})},
+        {"del_recs", netJoinFields({"del_recs", folder, "1", r})},
+        {"clone_recs", netJoinFields({"clone_recs", "1", folder, "True", r})},
+        {"move_recs", netJoinFields({"move_recs", "1", "0", "3", r})},
+        {"move_root", netJoinFields({"move_root", folder, "3", "0"})},
+        {"counts beyond the ids", netJoinFields({"del_recs", folder, "9", r})},
+        {"100,000 ids", "del_recs" + Sep + folder + Sep + many},
+    };
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    int32_t n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sent_.clear();
+        netHandleEvent(300, 1, "DBAC" + netDbacData(++n, row.action));
+        ASSERT_EQ(sent_[1].size(), 1u);
+        const auto f = netSplitFields(sent_[1][0].substr(4));
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(f[1], "0");
+        EXPECT_FALSE(f[2].empty());
+        EXPECT_TRUE(sent_[2].empty());
+        NetState.clients[0].violations = 0;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_EQ(stored(records_[0]), sample);
+}
+
 // ---- a client ----
 
 class NetClientChangeTest : public NetChangeTest {
@@ -365,6 +447,33 @@ TEST_F(NetClientChangeTest, AChangedRecordReplacesTheCachedCopy) {
     RecordRec cached;
     neLoadAdRec(r, cached, false, false);
     EXPECT_EQ(adGetData(cached, 1), "from the server");
+}
+
+TEST_F(NetClientChangeTest, ActionRequestsWaitOneAtATimeWithGrowingNumbers) {
+    Lines log;
+    setDbLogSink(&log);
+    int32_t nested = -1;
+    netQueueHooks().yield = [&](int ms) {
+        clock_ += ms / 1000.0;
+        // A second request while the first waits is refused unsent.
+        if (nested < 0) nested = netRequestDBAction(netJoinFields({"new_root", "3", "0", "x"})) ? 1 : 0;
+        const std::string& last = toServer_.back();
+        int32_t n = 0;
+        std::string action;
+        netParseDbac(last.substr(4), n, action);
+        netHandleEvent(300, 0, "ACTR" + netActrData(n, true, ""));
+    };
+    EXPECT_TRUE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "a"})));
+    EXPECT_EQ(nested, 0);
+    EXPECT_TRUE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "b"})));
+    ASSERT_EQ(toServer_.size(), 2u);
+    EXPECT_EQ(toServer_[0].substr(0, 6), "DBAC1" + Sep);
+    EXPECT_EQ(toServer_[1].substr(0, 6), "DBAC2" + Sep);
+    // No answer: text 1863/0 in the log.
+    netQueueHooks().yield = [this](int ms) { clock_ += ms / 1000.0; };
+    EXPECT_FALSE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "c"})));
+    EXPECT_TRUE(log.has("error:" + txtGet(1863, 0)));
+    setDbLogSink(nullptr);
 }
 
 }  // namespace nctest
