@@ -129,7 +129,13 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
         return answer(false, txtGet(1853, 5));
     }
     AccessRefused = 0;
+    // A failure text may be empty when texts are missing: failed decides.
+    bool failed = false;
     std::string failure, success;
+    auto fail = [&failed, &failure](const std::string& text) {
+        failed = true;
+        failure = text;
+    };
     {
         LoggedBoxes boxes;
         if (action == "new_record") {
@@ -141,15 +147,15 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                 RecordViewsService* views = recordViewsService();
                 if (views && folder == RootNow.id && views->rootShownWithoutList()) views->setRoot(folder, 0);
             } else {
-                failure = txtGet(1853, 1);
+                fail(txtGet(1853, 1));
             }
         } else if (action == "move_root") {
             if (adMoveFolder(number(f, 1), number(f, 2), static_cast<int16_t>(number(f, 3)), u) == 0)
-                failure = txtGet(1853, 2);
+                fail(txtGet(1853, 2));
         } else if (action == "move_recs") {
             int32_t source = -1;
             const auto ids = idsFrom(f, 4, number(f, 1));
-            if (ids.empty() || adMoveRecords(ids, number(f, 3), u, source) == 0) failure = txtGet(1853, 0);
+            if (ids.empty() || adMoveRecords(ids, number(f, 3), u, source) == 0) fail(txtGet(1853, 0));
         } else if (action == "del_recs") {
             const auto ids = idsFrom(f, 3, number(f, 2));
             // Deleting needs full rights on every record.
@@ -158,7 +164,7 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                 if (adRecordAccessById(id, 0, u) < kAccessFull) allowed = false;
             const auto del = netActionHooks().deleteRecords;
             if (!allowed) AccessRefused = -1;
-            else if (!del || !del(number(f, 1), ids, u)) failure = txtGet(1853, 6);
+            else if (!del || !del(number(f, 1), ids, u)) fail(txtGet(1853, 6));
         } else if (action == "clone_recs") {
             const int32_t target = number(f, 2);
             const auto ids = idsFrom(f, 4, number(f, 1));
@@ -167,17 +173,17 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                 neLoadFolder(target, folder, false, true);
                 if (!folder.recordIds.empty()) success = std::to_string(folder.recordIds.back());
             } else {
-                failure = txtGet(1853, 3);
+                fail(txtGet(1853, 3));
             }
         } else if (action == "new_root") {
             std::string name = f.size() > 3 ? f[3] : std::string();
             if (adNewFolder(number(f, 1), u, number(f, 2), name, -1, "<ico>root") == -1)
-                failure = txtGet(1853, 4);
+                fail(txtGet(1853, 4));
         } else {
-            failure = txtGet(1853, 5);
+            fail(txtGet(1853, 5));
         }
     }
-    if (AccessRefused != 0) failure = txtGet(1853, 5);
+    if (AccessRefused != 0) fail(txtGet(1853, 5));
     AccessRefused = 0;
-    answer(failure.empty(), failure.empty() ? success : failure);
+    answer(!failed, failed ? failure : success);
 }

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "net/install.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
+#include "net/netsend.h"
 #include "net/netdispatch.h"
 #include "net/netqueue.h"
 #include "net/netstate.h"
@@ -36,6 +39,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
+#include "records/recaccess.h"
 #include "records/recadd.h"
 #include "fake_services.h"
 #include "persist_fixture.h"
@@ -85,6 +89,7 @@ protected:
             if (neGetElType(id) == kTypeRecord) records_.push_back(id);
         ASSERT_GE(records_.size(), 4u);
         setNotificationSink(&notes_);
+        adClearAccessCache();
     }
     void TearDown() override {
         setNotificationSink(nullptr);
@@ -308,15 +313,19 @@ TEST_F(NetChangeTest, ANewRecordOfAClientIsMadeAsItsUser) {
     const RecordRec sample = stored(records_[0]);
     netHandleEvent(300, 1, "DBAC" + netDbacData(5, netJoinFields({"new_record", std::to_string(sample.folderId),
                                                                   std::to_string(sample.formId), "True", ""})));
-    ASSERT_EQ(sent_[1].size(), 1u);
-    const auto f = netSplitFields(sent_[1][0].substr(4));
-    ASSERT_EQ(f.size(), 3u) << sent_[1][0];
-    EXPECT_EQ(sent_[1][0].substr(0, 4), "ACTR");
+    // The client hears of the new record (DONE) and gets the answer.
+    std::string actr;
+    for (const std::string& m : sent_[1])
+        if (m.rfind("ACTR", 0) == 0) actr = m;
+    ASSERT_FALSE(actr.empty());
+    const auto f = netSplitFields(actr.substr(4));
+    ASSERT_EQ(f.size(), 3u) << actr;
     EXPECT_EQ(f[0], "5");
     EXPECT_EQ(f[1], "1");
     const auto id = netNumberIn(f[2], 1, INT32_MAX);
     ASSERT_TRUE(id);
-    EXPECT_EQ(adGetData(stored(*id), -200), std::to_string(userId("User 1")));
+    // Made by the client's user.
+    EXPECT_EQ(adGetData(stored(*id), -251), std::to_string(userId("User 1")));
 }
 
 // Each row: an action of a client whose user may only read. Refused with
@@ -326,6 +335,7 @@ TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {
     const int32_t group = UserList.items[static_cast<size_t>(ids_["User 1"])].groupIndex;
     ASSERT_GE(group, 0);
     GroupList.items[static_cast<size_t>(group)].access = kAccessRead;
+    adClearAccessCache();
     const RecordRec sample = stored(records_[0]);
     const std::string folder = std::to_string(sample.folderId), r = std::to_string(sample.id);
     std::string many = "100001";
@@ -355,8 +365,7 @@ TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {
         ASSERT_EQ(sent_[1].size(), 1u);
         const auto f = netSplitFields(sent_[1][0].substr(4));
         ASSERT_EQ(f.size(), 3u);
-        EXPECT_EQ(f[1], "0");
-        EXPECT_FALSE(f[2].empty());
+        EXPECT_EQ(f[1], "0") << netRedact(sent_[1][0]);
         EXPECT_TRUE(sent_[2].empty());
         NetState.clients[0].violations = 0;
     }

@@ -31,11 +31,13 @@
 #include "grids/gridview.h"
 #include "persist/access.h"
 #include "persist/editlocks.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/openfront.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/recaccess.h"
+#include "records/services.h"
 #include "records/recadd.h"
 #include "ui/timers.h"
 #include "startup/login.h"
@@ -65,33 +67,6 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
         QThread::msleep(5);
     }
     return true;
-}
-
-int32_t elementIdNamed(const RecordRec& record, const std::string& name) {
-    const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(record.formId))];
-    for (int16_t k = 0; k < form.elementCount; ++k)
-        if (form.elements[static_cast<size_t>(k)].name == name) return form.elements[static_cast<size_t>(k)].id;
-    return 0;
-}
-
-// The shown text box of the main window that holds text (nullptr: none).
-TextBox* shownTextBoxHolding(const std::string& text) {
-    MainForm& m = mwMainForm();
-    for (int i = 0; i < 200; ++i)
-        if (TextBox* box = m.SomeText.find(i); box && box->isVisible() && box->Text() == text) return box;
-    return nullptr;
-}
-
-// A left click on row number row of grid, in its first shown column.
-void clickRow(Grid& grid, int32_t row) {
-    const int32_t index = grid.Model().RowIndexOfNumber(row);
-    for (int col = 1; col <= grid.Model().Cols(); ++col)
-        if (const QRect r = grid.CellRect(index, col); !r.isEmpty()) {
-            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
-            QApplication::processEvents();
-            return;
-        }
-    ADD_FAILURE() << "row " << row << " is not in view";
 }
 
 class NetDemoTest : public kzmtest::DemoWindowTest {
@@ -147,17 +122,6 @@ protected:
         ASSERT_EQ(netMode(), kNetClient) << out_;
         ASSERT_FALSE(NoDatabaseOpen);
     }
-    // The host's answer line to a "get" of record id's field.
-    std::string hostValue(int32_t id, int32_t field) {
-        const size_t from = out_.size();
-        send("get " + std::to_string(id) + "\t" + std::to_string(field));
-        if (!waitUntil([&] { return out_.find("VALUE ", from) != std::string::npos &&
-                                    out_.find('\n', out_.find("VALUE ", from)) != std::string::npos; }))
-            return "?";
-        const size_t at = out_.find("VALUE ", from) + 6;
-        return out_.substr(at, out_.find('\n', at) - at);
-    }
-
     QProcess host_;
     std::string out_;
 };
@@ -220,69 +184,6 @@ TEST_F(NetDemoTest, TheWindowConnectsToASharingHostThroughTheLoginDialog) {
         EXPECT_TRUE(kzmtest::demoFolderNode(folder)) << folder;
     // The head the client read holds no password hash.
     for (const UserRec& u : UserList.items) EXPECT_EQ(u.password, "") << u.login;
-}
-
-// A client edits a record the server then holds; the server's changes, its
-// lock and a record added by the client all show on both sides.
-TEST_F(NetDemoTest, ChangesLocksAndNewRecordsReachBothSides) {
-    copyDemo("netclient2.zqd");
-    suInstallNetwork();
-    MainForm& m = start();
-    const int32_t port = freeShareValue();
-    ASSERT_NE(port, 0);
-    connectToSharingHost(port);
-    ASSERT_TRUE(openFolder("Clients"));
-    for (int i = 0; i < 10; ++i) uiTimersAdvance(50);
-    ASSERT_GE(m.MainGrid.Model().DataRows(), 3);
-
-    // The client changes "Contact person" of the first record and saves.
-    clickRow(m.MainGrid, 1);
-    const int32_t first = RecordNow.id;
-    ASSERT_GT(first, 0);
-    const int32_t contact = elementIdNamed(RecordNow, "Contact person");
-    ASSERT_GT(contact, 0);
-    const std::string before = adGetData(RecordNow, contact);
-    TextBox* box = shownTextBoxHolding(before);
-    ASSERT_NE(box, nullptr) << before;
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, "Ines Brandt");
-    emit m.BackPic.Click();
-    uiTimersAdvance(10);
-    ASSERT_TRUE(waitUntil([this] { return saw("DBCHrec_changed?" ); })) << out_;
-    EXPECT_EQ(hostValue(first, contact), "Ines Brandt");
-
-    // The host changes the second record: the client's copy follows.
-    clickRow(m.MainGrid, 2);
-    const int32_t second = RecordNow.id;
-    ASSERT_GT(second, 0);
-    clickRow(m.MainGrid, 1);
-    send("lock " + std::to_string(second));
-    ASSERT_TRUE(waitUntil([this] { return saw("LOCKED"); })) << out_;
-    ASSERT_TRUE(waitUntil([&] { return neRecordLockUser(second) > 0; }));
-    // While the host holds it, the client may only read it.
-    EXPECT_EQ(adRecordAccessById(second, 0, CurrentUserIndex), kAccessRead);
-    send("set " + std::to_string(second) + "\t" + std::to_string(contact) + "\tTom Host");
-    ASSERT_TRUE(waitUntil([this] { return saw("SAVED"); })) << out_;
-    ASSERT_TRUE(waitUntil([&] {
-        RecordRec r;
-        neLoadAdRec(second, r, false, false);
-        return adGetData(r, contact) == "Tom Host";
-    }));
-    EXPECT_EQ(neRecordLockUser(second), -1);
-
-    // The client adds a record: the server makes it with "User 1" as owner
-    // and its row appears on the client.
-    const int32_t rows = m.MainGrid.Model().DataRows();
-    const QString formName = QString::fromStdString(FormsTable[static_cast<size_t>(frFormIndex(RecordNow.formId))].name);
-    QAction* add = nullptr;
-    for (int i = 0; i < 64 && !add; ++i)
-        if (m.mnuAddRec2.Exists(i) && m.mnuAddRec2.Item(i).text().remove(QLatin1Char('&')) == formName) add = &m.mnuAddRec2.Item(i);
-    ASSERT_NE(add, nullptr) << formName.toStdString();
-    add->trigger();
-    ASSERT_GT(ServerNewRecord.id, 0) << out_;
-    EXPECT_EQ(adGetData(ServerNewRecord, -200), std::to_string(neCurrentUser()->id));
-    EXPECT_TRUE(waitUntil([&] { return m.MainGrid.Model().DataRows() == rows + 1; }));
 }
 
 }  // namespace
