@@ -5,6 +5,10 @@
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "net/netchange.h"
+#include "net/netdbaction.h"
+#include "net/netdone.h"
+#include "net/netdispatch.h"
 #include "net/netqueue.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
@@ -17,6 +21,19 @@ void netInstallHooks() {
         if (netMode() == kNetServer) NetToOther(source, command, text);
     };
     h.share = [](int32_t port) { netShare(port); };
+    h.netSendChange = [](const std::string& text, bool wait) { netSendChange(text, wait, false); };
+    actionHooks().askRecordChange = [](const std::string& text) -> int16_t {
+        return netSendChange(text, true, true) ? -1 : 0;
+    };
+    netCommandHooks().onChange = [](int32_t source, const std::string& rest) { netOnChange(source, rest); };
+    netCommandHooks().doDbAction = netDoDBAction;
+    netCommandHooks().onDone = [](const std::string& rest) {
+        if (netMode() == kNetClient) netOnDone(rest);
+    };
+    h.requestDbAction = [](const std::string& text) {
+        return netMode() == kNetClient && netRequestDBAction(text);
+    };
+    h.setPublicHead = [](const std::string& image) { netTransport().setPublicHead(image); };
     dbSessionHooks().netStop = [] { return netStop(); };
     frontHooks().netConnect = [](const std::string& host, int32_t port, const std::string& login,
                                  const std::string& password, bool quiet) {

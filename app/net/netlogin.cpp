@@ -213,6 +213,14 @@ bool netServerGate(int32_t index, const std::string& command) {
     return false;
 }
 
+void netCountViolation(int32_t index, const std::string& what) {
+    NetClientEntry* e = entryAt(index);
+    if (!e) return;
+    ++e->violations;
+    txtDbLog("Client " + std::to_string(e->clientId) + ": " + what, "warning", true);
+    if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
+}
+
 void netCheckLoginTimeouts() {
     if (NetState.mode != kNetServer) return;
     const double now = netNow();

@@ -36,5 +36,8 @@ void netLogin(int32_t index, std::string login, const std::string& password);
 // refused. A refused message is logged as a warning and counted; the
 // kNetMaxViolations-th closes the connection.
 bool netServerGate(int32_t index, const std::string& command);
+// Counts a refused message of entry index (logged as a warning with what);
+// the kNetMaxViolations-th closes the connection.
+void netCountViolation(int32_t index, const std::string& what);
 // Closes the connections that did not log in within kNetLoginGraceSeconds.
 void netCheckLoginTimeouts();

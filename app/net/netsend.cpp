@@ -54,6 +54,6 @@ int32_t NetToOther(int32_t source, const std::string& command, const std::string
     // A copy: a send never changes the table, but stay safe if it did.
     const auto clients = NetState.clients;
     for (const NetClientEntry& c : clients)
-        if (c.clientId != source) netTransport().toClient(c.clientId, text);
+        if (c.clientId != source && c.userIndex >= 0) netTransport().toClient(c.clientId, text);
     return 0;
 }

@@ -10,7 +10,8 @@
 // The library's result (0: all bytes went out).
 int32_t netToServer(const std::string& command, const std::string& data);
 int32_t NetToClient(int32_t clientId, const std::string& command, const std::string& data);
-// To every client of the client table except source (0 or -1: all). 0.
+// To every logged-in client of the client table except source (0 or -1:
+// all). 0.
 int32_t NetToOther(int32_t source, const std::string& command, const std::string& data);
 
 // A message text (command and data) as it may be logged: the password field

@@ -75,6 +75,8 @@ void netShare(int32_t port) {
         return;
     }
     NetState.mode = kNetServer;
+    // Clients receive the head only as this image, without passwords.
+    netTransport().setPublicHead(nePublicHeadImage(Head));
     netShowStatus();
 }
 

@@ -99,7 +99,12 @@ NetTransport defaultTransport() {
         data = std::move(buffer);
         return true;
     };
-    t.setPublicHead = [](const std::string&) {};
+    t.setPublicHead = [](const std::string& image) {
+        const StrovaneApi* a = lib();
+        if (!a) return;
+        int32_t len = static_cast<int32_t>(image.size()), result = 1;
+        a->ffnSetPublicHead(image.data(), &len, &result);
+    };
     return t;
 }
 

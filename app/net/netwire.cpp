@@ -202,7 +202,10 @@ std::string netRecChangedPacked(std::string_view data) {
 std::string netDresText(int32_t request, bool granted, int32_t recordId, std::string_view title) {
     std::string out = "DRES" + std::to_string(request);
     if (out.size() < 12) out.append(12 - out.size(), ' ');
-    if (!granted) out += std::to_string(recordId) + ", " + std::string(title);
+    if (!granted) {
+        out += std::to_string(recordId);
+        if (!title.empty()) out += ", " + std::string(title);
+    }
     return out;
 }
 

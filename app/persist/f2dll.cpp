@@ -36,6 +36,13 @@ ReadState gRead;
 
 const StrovaneApi* api() { return strovaneApi(); }
 
+// While set, writes go into this buffer instead of the library.
+std::string* gCapture = nullptr;
+
+void captureLe(int64_t value, int n) {
+    for (int i = 0; i < n; ++i) gCapture->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
 // Takes n bytes of the element being read. False (and damaged) when they are
 // not there or the element is already damaged: the caller then gives zeros.
 bool takeBytes(int64_t n) {
@@ -64,6 +71,8 @@ void f2Do2(int16_t& value) {
     if (StreamDirection == kStreamRead) {
         value = 0;
         if (takeBytes(2)) api()->ffIn2(&value);
+    } else if (gCapture) {
+        captureLe(value, 2);
     } else if (api()) {
         api()->ffOut2(&value);
     }
@@ -73,6 +82,8 @@ void f2Do4(int32_t& value) {
     if (StreamDirection == kStreamRead) {
         value = 0;
         if (takeBytes(4)) api()->ffIn4(&value);
+    } else if (gCapture) {
+        captureLe(value, 4);
     } else if (api()) {
         api()->ffOut4(&value);
     }
@@ -83,6 +94,8 @@ void f2DoArr(void* bytes, int32_t n) {
     if (StreamDirection == kStreamRead) {
         std::memset(bytes, 0, static_cast<size_t>(n));
         if (takeBytes(n)) api()->ffInArr(bytes, &n);
+    } else if (gCapture) {
+        gCapture->append(static_cast<const char*>(bytes), static_cast<size_t>(n));
     } else if (api()) {
         api()->ffOutArr(bytes, &n);
     }
@@ -110,8 +123,13 @@ void f2DoBool(bool& flag) {
 }
 
 void f2OutStr(const std::string& text) {
-    if (!api()) return;
     int32_t n = static_cast<int32_t>(std::min<size_t>(text.size(), std::numeric_limits<int32_t>::max()));
+    if (gCapture) {
+        captureLe(n, 4);
+        gCapture->append(text.data(), static_cast<size_t>(n));
+        return;
+    }
+    if (!api()) return;
     api()->ffOut4(&n);
     if (n != 0) api()->xffOutS(text.data(), &n);
 }
@@ -298,4 +316,14 @@ void f2ForgetOpenedFile(int32_t elementId) {
         --t.count;
         return;
     }
+}
+
+F2Capture::F2Capture() : previous_(gCapture), direction_(StreamDirection) {
+    gCapture = &bytes_;
+    StreamDirection = kStreamWrite;
+}
+
+F2Capture::~F2Capture() {
+    gCapture = previous_;
+    StreamDirection = direction_;
 }

@@ -53,6 +53,23 @@ void f2InStr(std::string& text);
 void f2OutBool(int16_t flag);
 void f2InBool(int16_t& flag);
 
+// Writes into memory: while one lives, the streaming routines write (in the
+// library's byte order) into its buffer instead of the library's element,
+// with the direction set to write; the direction is put back at its end.
+class F2Capture {
+public:
+    F2Capture();
+    ~F2Capture();
+    F2Capture(const F2Capture&) = delete;
+    F2Capture& operator=(const F2Capture&) = delete;
+    std::string& bytes() { return bytes_; }
+
+private:
+    std::string bytes_;
+    std::string* previous_;
+    int16_t direction_;
+};
+
 // ---- Checked reads -------------------------------------------------------
 
 // Begins reading element id (the library's read Begin). Returns the

@@ -12,6 +12,7 @@
 #include "defaults.h"
 #include "f2dll.h"
 #include "headhooks.h"
+#include "nethooks.h"
 #include "storelib.h"
 #include "userpass.h"
 
@@ -483,6 +484,31 @@ void neSaveHead(DbHead& head) {
     neSerializeHead(dir, head);
     int32_t id = 1;
     a->ffUpdateElEnd(&id);
+    if (neNetMode() == kNetServer) nePublishHead(head);
+}
+
+std::string nePublicHeadImage(const DbHead& head) {
+    // The copy is streamed; the model keeps its own passwords.
+    DbHead shown = head;
+    shown.passwordCheck = 0;
+    shown.enteredPassword.clear();
+    const auto saved = UserList;
+    for (UserRec& u : UserList.items) u.password.clear();
+    std::string image;
+    {
+        F2Capture capture;
+        int32_t type = kHeadVersionCurrent;
+        f2Do4(type);
+        int16_t dir = kStreamWrite;
+        neSerializeHead(dir, shown);
+        image = std::move(capture.bytes());
+    }
+    UserList = saved;
+    return image;
+}
+
+void nePublishHead(const DbHead& head) {
+    if (const auto& publish = netHooks().setPublicHead) publish(nePublicHeadImage(head));
 }
 
 int16_t neLoadHead(DbHead& head) {

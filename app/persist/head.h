@@ -42,6 +42,14 @@ void neSetUserGroupIndexes();
 // Legacy plain user passwords are replaced by their hashes first.
 void neSaveHead(DbHead& head);
 
+// The head element's content as clients of a shared database receive it:
+// what neSaveHead writes, with every user's password and the database
+// password check emptied. The model is left as it was.
+std::string nePublicHeadImage(const DbHead& head);
+// Hands that image to the network (netHooks().setPublicHead); neSaveHead
+// does so while the database is shared.
+void nePublishHead(const DbHead& head);
+
 // Reads element 1 into head and its tables; true (-1) on success. A missing
 // or damaged element gives "ERROR: Database Head is damaged."; a type word
 // outside 0x10000001..0x10000016 is refused as written by a newer version.

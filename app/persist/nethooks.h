@@ -34,6 +34,9 @@ struct NetHooks {
     // it succeeds: netMode then answers kNetServer; a failure is reported by
     // the routine itself). Default: nothing, the session stays local.
     std::function<void(int32_t port)> share;
+    // As a server: the head as clients may receive it (no passwords) goes
+    // to the library, which serves element 1 only from it. Default: nothing.
+    std::function<void(const std::string& image)> setPublicHead;
 };
 
 NetHooks& netHooks();

@@ -9,12 +9,16 @@
 #include "mainwin/statusline.h"
 #include "mainwin/unbuilt.h"
 #include "mainwin/workmode.h"
+#include "actions/actionhooks.h"
 #include "net/install.h"
+#include "net/netdbaction.h"
+#include "net/netdone.h"
 #include "net/netqueue.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/dbclose.h"
 #include "views/dbcmds.h"
+#include "views/delcmds.h"
 #include "views/viewhooks.h"
 
 void suInstallNetwork() {
@@ -38,6 +42,14 @@ void suInstallNetwork() {
     w.closeDatabase = [] { return cmdCloseDatabase(); };
     w.ensureMenuIcon = [](const std::string& code) { suEnsureMenuIcon(code); };
     w.buildLabel = [] { return std::string(kBuildLabel); };
+    w.shownRecordId = [] { return actionHooks().recordNow().id; };
+    // The deletions of the views layer: a server's notice applied on a
+    // client, a client's request run on the server as its user.
+    netDoneHooks().applyDeleteNotice = [](const std::string& text) { return cmdApplyDeleteNotice(text); };
+    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids,
+                                        int32_t userIndex) {
+        return cmdServeDeleteRequest(cmdDeleteRequestText(folderId, ids), userIndex);
+    };
     FolderViewHooks& v = folderViewHooks();
     v.netClientCount = [] { return netClientCount(); };
     v.netServerReadyText = [] { return netServerReadyText(); };

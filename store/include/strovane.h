@@ -194,6 +194,13 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     whatever the request names, and uploads and deletes need flags bit 2
  *     (may write). Clients rewrite or delete stored-file elements only.
  *   ffnCloseClient(&id, &result): closes a connection (event 102 follows).
+ *   ffnSetPublicHead(data, &len, &result): the head element as clients may
+ *     see it (its plain content, type word first; len 0 removes it). Clients
+ *     receive element 1 only as this image, never as stored; without one
+ *     their read of element 1 comes back empty. Forgotten when sharing ends.
+ *   While one connection's unfetched events are more than 256 or hold more
+ *     than 16 MiB, the server reads nothing more from it until the program
+ *     has fetched enough of them; no event is dropped.
  *   ffnConnect(host, &hostLen, password, &passLen, &port, &result): connects
  *     (time-out 5 s) and starts client mode: element reads go to the server.
  *     A server whose certificate differs from the one pinned at the first
@@ -332,6 +339,7 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
     X(void, ffnSetClientUser, (int32_t* clientId, int32_t* userId,               \
                                int32_t* groupId, int32_t* flags, int32_t* result)) \
     X(void, ffnCloseClient, (int32_t* clientId, int32_t* result))                 \
+    X(void, ffnSetPublicHead, (const char* data, int32_t* length, int32_t* result)) \
     X(void, ffnConnect, (const char* host, int32_t* hostLength,                  \
                          const char* password, int32_t* passwordLength,           \
                          int32_t* port, int32_t* result))                         \

@@ -70,6 +70,14 @@ struct LockEntry {
     int32_t value = 0;
     std::unique_ptr<char[]> data;
     int32_t length = 0;
+    int32_t owner = 0;  // the server connection it came from (0 none)
+};
+
+// What one connection's events hold in the queue.
+struct OwnerHeld {
+    int32_t owner = 0;
+    int64_t count = 0;
+    int64_t bytes = 0;
 };
 
 struct LockState {
@@ -80,6 +88,7 @@ struct LockState {
     std::vector<LockEntry> queue;
     int32_t capacity = 0;
     int32_t nextSeq = 0;
+    std::vector<OwnerHeld> held;
     // The program's callback.
     std::mutex callbackMutex;
     StrovaneEventCallback callback = nullptr;
@@ -107,7 +116,25 @@ void ffSyncOff() {
 }
 int flSyncHolds() { return ls().holds.load(); }
 
+namespace {
+
+OwnerHeld* heldOf(int32_t owner, bool add) {
+    auto& v = ls().held;
+    for (auto& h : v)
+        if (h.owner == owner) return &h;
+    if (!add) return nullptr;
+    v.push_back(OwnerHeld{owner, 0, 0});
+    return &v.back();
+}
+
+}  // namespace
+
 void flnPostEvent(int32_t code, int32_t value, const void* data, int32_t length) {
+    flnPostEventFrom(0, code, value, data, length);
+}
+
+void flnPostEventFrom(int32_t owner, int32_t code, int32_t value, const void* data,
+                      int32_t length) {
     if (length < 0) length = 0;
     if (!flnLockNet()) return;
     auto& s = ls();
@@ -119,6 +146,12 @@ void flnPostEvent(int32_t code, int32_t value, const void* data, int32_t length)
     e.code = code;
     e.value = value;
     e.length = length;
+    e.owner = owner;
+    if (owner != 0) {
+        OwnerHeld* h = heldOf(owner, true);
+        ++h->count;
+        h->bytes += length;
+    }
     e.data = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
     if (length > 0 && data) std::memcpy(e.data.get(), data, static_cast<size_t>(length));
     int32_t seq = e.seq;
@@ -151,6 +184,11 @@ void flnGetEvent(int32_t seq, int32_t* code, int32_t* value, char* data, int32_t
         int32_t n = std::min(it->length, std::max<int32_t>(*length, 0));
         if (n > 0 && data) std::memcpy(data, it->data.get(), static_cast<size_t>(n));
         *length = n;
+        if (it->owner != 0)
+            if (OwnerHeld* h = heldOf(it->owner, false)) {
+                h->count = std::max<int64_t>(0, h->count - 1);
+                h->bytes = std::max<int64_t>(0, h->bytes - it->length);
+            }
         if (it != q.end() - 1) *it = std::move(q.back());
         q.pop_back();
         *remaining = static_cast<int32_t>(q.size());
@@ -171,6 +209,21 @@ int32_t flnQueueCount() {
     auto n = static_cast<int32_t>(ls().queue.size());
     flnUnlockNet();
     return n;
+}
+
+bool flnOwnerOverLimit(int32_t owner, int64_t maxCount, int64_t maxBytes) {
+    if (!flnLockNet()) return false;
+    const OwnerHeld* h = heldOf(owner, false);
+    const bool over = h && (h->count > maxCount || h->bytes > maxBytes);
+    flnUnlockNet();
+    return over;
+}
+
+void flnForgetOwners() {
+    if (!flnLockNet()) return;
+    ls().held.clear();
+    for (auto& e : ls().queue) e.owner = 0;
+    flnUnlockNet();
 }
 
 int32_t flnQueueCapacity() {

@@ -32,6 +32,16 @@ int flSyncHolds();
 // Appends an event to the queue and announces it to the program's callback
 // (outside the network lock).
 void flnPostEvent(int32_t code, int32_t value, const void* data, int32_t length);
+// The same for an event that came from server connection owner (ids from
+// 1): the queue counts what each connection's unfetched events hold, so
+// that the server can stop reading a connection the program lags behind.
+void flnPostEventFrom(int32_t owner, int32_t code, int32_t value, const void* data,
+                      int32_t length);
+// True while owner's unfetched events are more than maxCount or hold more
+// than maxBytes bytes of data.
+bool flnOwnerOverLimit(int32_t owner, int64_t maxCount, int64_t maxBytes);
+// Forgets every connection's counts (a new share numbers its clients from 1).
+void flnForgetOwners();
 
 // Fetches and removes the event with this sequence number: code, value, up to
 // *length bytes of data (then *length = bytes written) and the count still

@@ -56,6 +56,14 @@ STROVANE_API void ffnSetClientUser(int32_t* clientId, int32_t* userId, int32_t* 
             [&] { *result = flnSetClientUser(*clientId, *userId, *groupId, *flags); });
 }
 
+STROVANE_API void ffnSetPublicHead(const char* data, int32_t* length, int32_t* result) {
+    *result = 1;
+    guarded("ffnSetPublicHead", [&] {
+        flnSetPublicHead(bytesOf(data, length));
+        *result = 0;
+    });
+}
+
 STROVANE_API void ffnCloseClient(int32_t* clientId, int32_t* result) {
     *result = 1;
     guarded("ffnCloseClient", [&] { *result = flnCloseClient(*clientId); });

@@ -28,6 +28,10 @@ bool flnServerRunning();
 // The database user of a logged-in connection (flags: 1 full read, 2 may
 // write); 1 when there is no such connection.
 int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int32_t flags);
+// The head element as clients may receive it (its plain content, type word
+// first; empty: none). Element 1 is served only from this image: without
+// one, clients get an empty answer. Forgotten when the server stops.
+void flnSetPublicHead(std::string_view content);
 // Asks the server thread to close a connection (event 102 follows); 1 when
 // there is no such connection.
 int32_t flnCloseClient(int32_t clientId);

@@ -63,6 +63,10 @@ constexpr int kReadsPerTurn = 64;
 constexpr size_t kMaxUploadHeld = size_t{512} << 20;
 // Most records one query request collects.
 constexpr int32_t kServerQueryCapacity = 300000;
+// A connection whose unfetched events pass either bound is not read until
+// the program has fetched enough of them.
+constexpr int64_t kMaxHeldEvents = 256;
+constexpr int64_t kMaxHeldBytes = int64_t{16} << 20;
 
 struct Upload {
     int32_t target = 0;  // 0: a new element
@@ -134,6 +138,8 @@ struct Server {
     std::string password;
     int32_t lastId = 0;
     std::minstd_rand rng{12345};
+    // The head as clients may see it (scrambled as stored); empty: none.
+    std::string publicHead;
 };
 
 Server& sv() {
@@ -152,6 +158,15 @@ std::string peerText(const sockaddr_in& a) {
 
 void post(int32_t code, int32_t value, std::string_view text) {
     flnPostEvent(code, value, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// An event that a connection's frame caused: counted against its bound.
+void postFrom(const ServerConn& c, int32_t code, std::string_view text) {
+    flnPostEventFrom(c.id, code, c.id, text.data(), static_cast<int32_t>(text.size()));
+}
+
+bool overLimit(const ServerConn& c) {
+    return flnOwnerOverLimit(c.id, kMaxHeldEvents, kMaxHeldBytes);
 }
 
 bool send(ServerConn& c, uint8_t type, std::string_view payload) {
@@ -186,8 +201,22 @@ void replyToReq(ServerConn& c, int32_t id) {
             flTrace("ffnReplyToReq 2: ID:%u", static_cast<uint32_t>(id));
             uint32_t size = 0;
             int32_t sum = 0;
-            if (canRead(c) && id != 0 && flIsOpen() && userMayRead(c, id) &&
-                flReadEl(id, size) == ReadStatus::ok) {
+            if (id == 1) {
+                // The head only as the program published it for clients.
+                std::string image;
+                {
+                    std::lock_guard lock(sv().m);
+                    image = sv().publicHead;
+                }
+                if (canRead(c) && !image.empty()) {
+                    size = static_cast<uint32_t>(image.size());
+                    sum = static_cast<int32_t>(
+                        flByteSum(reinterpret_cast<const uint8_t*>(image.data()), size));
+                    flnPut32(reply, sum);
+                    reply.append(image);
+                }
+            } else if (canRead(c) && id != 0 && flIsOpen() && userMayRead(c, id) &&
+                       flReadEl(id, size) == ReadStatus::ok) {
                 const uint8_t* data = st().buf.data();
                 sum = static_cast<int32_t>(flByteSum(data, size));
                 flnPut32(reply, sum);
@@ -435,13 +464,13 @@ void handleUpload(ServerConn& c, std::string_view p) {
             Upload done = std::move(*slot);
             slot.reset();
             const int32_t id = storeUpload(done);
-            if (id >= 1) post(done.target == 0 ? 401 : 402, c.id, std::to_string(id));
+            if (id >= 1) postFrom(c, done.target == 0 ? 401 : 402, std::to_string(id));
             sendInt(c, kReplyInt, id);
             return;
         }
         case kUpDelete: {
             const int32_t id = allowed ? deleteElement(word) : 0;
-            if (id >= 1) post(403, c.id, std::to_string(id));
+            if (id >= 1) postFrom(c, 403, std::to_string(id));
             sendInt(c, kReplyInt, id);
             return;
         }
@@ -483,17 +512,18 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             if (kind == kReplyIgnored || kind == kReplyData || kind == kReplyLayout ||
                 kind == kReplyInt || kind == kReplyRecInfo)
                 return;
-            post(300, c.id, p.substr(1));
+            postFrom(c, 300, p.substr(1));
+            throttle(c);
             return;
         }
         case kPkVersion: {
             std::string d(kVersionText);
             sendKind(c, kReplyVersion, d);
-            post(300, c.id, "Version check");
+            postFrom(c, 300, "Version check");
             return;
         }
         case kPkUser:
-            post(300, c.id, p);
+            postFrom(c, 300, p);
             throttle(c);
             return;
         case kPkLogin: {
@@ -543,7 +573,7 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             if (!replySort(c, p)) c.closeNow = true;
             return;
         default:
-            post(300, c.id, "Unknown Packet");
+            postFrom(c, 300, "Unknown Packet");
             return;
     }
 }
@@ -624,6 +654,7 @@ bool serveConn(ServerConn& c) {
                            }))
             return false;
         if (c.closeNow || c.tls->broken()) return false;
+        if (overLimit(c)) return true;  // the rest waits until the program drains
     }
     return true;
 }
@@ -653,9 +684,13 @@ void serverThread() {
         fds.push_back({s.wakeFd, POLLIN, 0});
         fds.push_back({s.listenFd, static_cast<short>(flag == Flag::running ? POLLIN : 0), 0});
         bool busy = false;
-        for (auto& c : list) {
-            fds.push_back({c->tls->fd(), POLLIN, 0});
-            if (!c->handshaken || c->tls->pending()) busy = true;
+        std::vector<char> paused(list.size(), 0);
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto& c = list[i];
+            paused[i] = c->handshaken && overLimit(*c) ? 1 : 0;
+            fds.push_back({c->tls->fd(), static_cast<short>(paused[i] ? 0 : POLLIN), 0});
+            // A paused connection is looked at again soon.
+            if (paused[i] || !c->handshaken || c->tls->pending()) busy = true;
         }
         ::poll(fds.data(), fds.size(), busy ? 20 : 250);
         if (fds[0].revents & POLLIN) {
@@ -667,8 +702,8 @@ void serverThread() {
         for (size_t i = 0; i < list.size(); ++i) {
             auto& c = list[i];
             bool keep = true;
-            if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) || !c->handshaken ||
-                c->tls->pending())
+            if (!paused[i] && ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) ||
+                               !c->handshaken || c->tls->pending()))
                 keep = serveConn(*c);
             if (keep && !c->loggedIn && now > c->deadline) keep = false;
             if (keep && c->closeRequested.load()) keep = false;
@@ -685,6 +720,7 @@ void serverThread() {
     {
         std::lock_guard lock(s.m);
         s.running = false;
+        s.publicHead.clear();
     }
     post(104, 0, "Server closed.");
     ffSyncOff();
@@ -748,6 +784,7 @@ int32_t flnShare(std::string_view password, uint16_t port) {
     s.ctx = ctx;
     s.password.assign(password.substr(0, kLoginFieldSize));
     s.lastId = 0;
+    flnForgetOwners();
     s.flag = Flag::running;
     ffSyncOn();
     {
@@ -811,6 +848,14 @@ int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int3
     c->userFlags = flags;
     c->userSet = true;
     return 0;
+}
+
+void flnSetPublicHead(std::string_view content) {
+    std::string image(content);
+    if (!image.empty())
+        flScramble(reinterpret_cast<uint8_t*>(image.data()), image.size());
+    std::lock_guard lock(sv().m);
+    sv().publicHead = std::move(image);
 }
 
 int32_t flnCloseClient(int32_t clientId) {

@@ -22,6 +22,7 @@
 #include "net/netstate.h"
 #include "net/netwire.h"
 #include "persist/editlocks.h"
+#include "persist/head.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
@@ -256,6 +257,8 @@ TEST_F(NetLoginTest, AClientGoneFreesItsRecordsAndTellsTheOthers) {
     connect(1);
     basic(1, "User 1", "Secret");
     connect(2);
+    // Relays go to logged-in clients only: client 2 stands for one.
+    NetState.clients[static_cast<size_t>(netClientIndex(2))].userIndex = 2;
     neLockRecord(11, 40);
     neLockRecord(10, 41);  // the server's own
     neLockRecord(11, 42);
@@ -320,6 +323,34 @@ TEST_F(NetLoginTest, NoLogHoldsAPassword) {
     EXPECT_LT(shown.size(), 2100u);
     EXPECT_NE(shown.find("5005 bytes"), std::string::npos);
     EXPECT_EQ(netRedact("DBCHa\x08" "b"), "DBCHa?b");
+}
+
+// While shared, every write of the head hands the library an image without
+// the users' password hashes and the database password check; the model
+// keeps them.
+TEST_F(NetLoginTest, TheHeadClientsReceiveHoldsNoPassword) {
+    std::vector<std::string> captured;
+    netHooks().netMode = [] { return kNetServer; };
+    netHooks().setPublicHead = [&captured](const std::string& image) { captured.push_back(image); };
+    Head.passwordProtected = -1;
+    Head.passwordCheck = 0x5A5A1234;
+    neSaveHead(Head);
+    ASSERT_EQ(captured.size(), 1u);
+    const std::string& image = captured[0];
+    ASSERT_GE(image.size(), 4u);
+    for (const UserRec& u : UserList.items) {
+        ASSERT_FALSE(u.password.empty());
+        EXPECT_EQ(image.find(u.password), std::string::npos) << u.login;
+    }
+    EXPECT_EQ(Head.passwordCheck, 0x5A5A1234);
+    // The check value is emptied: the image is that of a head without one.
+    DbHead plain = Head;
+    plain.passwordCheck = 0;
+    EXPECT_EQ(nePublicHeadImage(plain), image);
+    EXPECT_NE(nePublicHeadImage(plain), std::string());
+    Head.passwordProtected = 0;
+    Head.passwordCheck = 0;
+    netHooksReset();
 }
 
 }  // namespace

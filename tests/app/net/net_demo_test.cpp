@@ -1,7 +1,9 @@
-// The real main window shares a copy of the demo database; a kzm-nethost
-// process connects to it over 127.0.0.1 and logs in as "User 1". The
-// caption and the File menu show the client; stopping the share asks, and
-// after Yes the client hears "CLOS" and loses its connection.
+// The real main window and a kzm-nethost process over 127.0.0.1. As the
+// server: the window shares a copy of the demo database, the host logs in
+// as "User 1", the caption and the File menu show the client; stopping the
+// share asks, and after Yes the client hears "CLOS" and loses its
+// connection. As the client: the host shares a demo copy, the window
+// connects through its login dialog and shows the shared folders.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -24,7 +27,22 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
+#include "forms/formglobals.h"
+#include "grids/gridview.h"
+#include "persist/access.h"
+#include "persist/editlocks.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/openfront.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/recaccess.h"
+#include "records/services.h"
+#include "records/recadd.h"
+#include "ui/timers.h"
+#include "startup/login.h"
 #include "startup/netinstall.h"
+#include "ui_harness.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
 
@@ -70,8 +88,40 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return saw("READY"); }));
     }
     void send(const std::string& line) { host_.write((line + "\n").c_str()); }
+    // Starts the host, loads its texts and gives it this program's label.
+    void startPeer() {
+        startHost();
+        send("texts " + std::string(KZM_TEXTS_FILE));
+        send("label " + netWindowHooks().buildLabel());
+        send("security " + home_.filePath("hostpins").toStdString());
+    }
     bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
+    // The host opens a demo copy, gives "User 1" the password "pw-one" and
+    // shares it on port; the main window connects as "User 1".
+    void connectToSharingHost(int32_t port) {
+        const QString served = home_.copyDemo("netserved.zqd");
+        ASSERT_FALSE(served.isEmpty());
+        startPeer();
+        send("open " + served.toStdString() + "\tAdmin\t");
+        ASSERT_TRUE(waitUntil([this] { return saw("OPENED") || saw("OPEN_FAILED"); })) << out_;
+        ASSERT_TRUE(saw("OPENED\n")) << out_;
+        send("passwd User 1\tpw-one");
+        send("share " + std::to_string(port));
+        ASSERT_TRUE(waitUntil([this] { return saw("SHARED") || saw("SHARE_FAILED"); })) << out_;
+        ASSERT_TRUE(saw("PASSWD\nSHARED\n")) << out_;
+        kzmtest::ScriptedModals modals;
+        modals.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        modals.verifyAllConsumed();
+        ASSERT_EQ(netMode(), kNetClient) << out_;
+        ASSERT_FALSE(NoDatabaseOpen);
+    }
     QProcess host_;
     std::string out_;
 };
@@ -119,6 +169,21 @@ TEST_F(NetDemoTest, AClientLogsInAndStoppingTheShareClosesIt) {
     EXPECT_TRUE(saw("MSG " + txtGet(1851, 3))) << out_;
     EXPECT_EQ(m.mnuFile2.Caption(4), txtGet(1850, 0));
     EXPECT_EQ(m.windowTitle().toStdString().find("Server("), std::string::npos);
+}
+
+TEST_F(NetDemoTest, TheWindowConnectsToASharingHostThroughTheLoginDialog) {
+    copyDemo("netclient.zqd");
+    suInstallNetwork();
+    start();
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    connectToSharingHost(port);
+    EXPECT_EQ(neCurrentUser() ? neCurrentUser()->login : std::string(), "User 1");
+    for (const char* folder : {"Clients", "Translators", "Orders"})
+        EXPECT_TRUE(kzmtest::demoFolderNode(folder)) << folder;
+    // The head the client read holds no password hash.
+    for (const UserRec& u : UserList.items) EXPECT_EQ(u.password, "") << u.login;
 }
 
 }  // namespace

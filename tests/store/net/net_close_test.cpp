@@ -90,7 +90,7 @@ TEST_F(NetClose, UndispatchedBytesOfAPeerWithoutLoginAreDropped) {
 // client may read: an empty reply shows size 0 and checksum 0.
 TEST_F(NetClose, ReadElementReplyTrace) {
     const std::string path = dir_.path + "/server-trace.log";
-    const int32_t id = ids_[0];
+    const int32_t id = ids_[2];
     const std::string n = std::to_string(id);
     for (bool level : {false, true}) {
         SCOPED_TRACE(level ? "read level" : "no read level");

@@ -104,6 +104,12 @@ Answers remoteAnswers(int32_t id) {
         char ready = result == 0 ? 'R' : 'F';
         [[maybe_unused]] auto w = write(readyFd, &ready, 1);
         if (result != 0) _exit(3);
+        // Clients get the head from the published image only: here the
+        // head as stored, so that both sides answer alike.
+        if (auto head = readElement(1)) {
+            int32_t n = static_cast<int32_t>(head->size()), r = 1;
+            ffnSetPublicHead(head->data(), &n, &r);
+        }
         bool stopped = false;
         for (int i = 0; i < 600 && !stopped; ++i) {
             auto e = events.waitUntil([](const Event&) { return true; }, 100);

@@ -4,6 +4,11 @@
 // users who may write upload or delete, and then only stored files.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "format.h"
+#include "locks.h"
 #include "net/net.h"
 #include "net_server_fixture.h"
 #include "strovane.h"
@@ -105,6 +110,72 @@ TEST_F(NetRights, TheProgramClosesAConnection) {
     int32_t missing = 999;
     ffnCloseClient(&missing, &r);
     EXPECT_EQ(r, 1);
+}
+
+// Element 1 reaches clients only as the image the program published: none
+// gives an empty answer, and the stored head (here holding a secret) is
+// never sent.
+TEST_F(NetRights, TheHeadIsServedOnlyFromThePublishedImage) {
+    RawPeer p;
+    ASSERT_TRUE(login(p, 1));
+    ASSERT_EQ(ids_[0], 1);
+    EXPECT_EQ(readSize(p, 1), 0u);
+    const std::string image = le32(0x10000016) + "public head, no passwords";
+    int32_t n = static_cast<int32_t>(image.size()), r = 1;
+    ffnSetPublicHead(image.data(), &n, &r);
+    EXPECT_EQ(r, 0);
+    ASSERT_TRUE(p.sendFrame(4, le32(1)));
+    auto reply = p.readReply(4);
+    ASSERT_TRUE(reply && reply->size() == 4 + image.size());
+    std::string content = reply->substr(4);
+    strovane::flScramble(reinterpret_cast<uint8_t*>(content.data()), content.size());
+    EXPECT_EQ(content, image);
+    n = 0;
+    ffnSetPublicHead(nullptr, &n, &r);
+    EXPECT_EQ(readSize(p, 1), 0u);
+}
+
+// A connection whose events the program does not fetch is no longer read
+// past 256 of them; once they are fetched it is read again, and no message
+// was lost.
+TEST_F(NetRights, AConnectionIsNotReadWhileItsEventsPileUp) {
+    RawPeer p;
+    ASSERT_TRUE(login(p, 1));
+    ASSERT_TRUE(events_->waitFor(106));
+    events_->pause();
+    constexpr int kSent = 600;
+    for (int i = 0; i < kSent; ++i) ASSERT_TRUE(p.sendFrame(3, "m" + std::to_string(i)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const int32_t held = strovane::flnQueueCount();
+    EXPECT_GT(held, 256);
+    EXPECT_LT(held, kSent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(strovane::flnQueueCount(), held);
+    events_->resume();
+    const std::string last = "m" + std::to_string(kSent - 1);
+    ASSERT_TRUE(events_->waitUntil([&](const Event& e) { return e.data == last; }));
+    int after = 0;
+    for (const Event& e : events_->all())
+        if (e.code == 300 && !e.data.empty() && e.data[0] == 'm') ++after;
+    // resume() fetched the held ones without keeping them.
+    EXPECT_EQ(held + after, kSent);
+}
+
+// Frames of type 1 with data become messages and slow the client down
+// like user messages.
+TEST_F(NetRights, ReplyFramesCountTowardsTheThrottle) {
+    RawPeer p;
+    ASSERT_TRUE(login(p, 1));
+    ASSERT_TRUE(events_->waitFor(106));
+    events_->pause();
+    bool throttled = false;
+    for (int i = 0; i < 40 && !throttled; ++i) {
+        ASSERT_TRUE(p.sendFrame(1, "Xreply " + std::to_string(i)));
+        auto f = p.readFrame(i < 20 ? 20 : 300);
+        throttled = f && f->first == 19;
+    }
+    events_->resume();
+    EXPECT_TRUE(throttled);
 }
 
 }  // namespace

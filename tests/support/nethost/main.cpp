@@ -6,12 +6,21 @@
 //   security DIR                  the folder of its certificate pins
 //   login LOGIN PASSWORD          what its login dialog answers (TAB-separated)
 //   connect HOST PORT LOGIN PASSWORD   (fields TAB-separated) connects
+//   open PATH LOGIN PASSWORD      opens a database file (TAB-separated)
+//   passwd LOGIN PASSWORD         gives a user of the open database a password
+//   share PORT                    shares the open database
+//   lock ID                       begins changing record ID (takes its lock)
+//   set ID FIELD VALUE            sets field FIELD (an id) of record ID and
+//                                 saves it (TAB-separated; lock it first)
+//   get ID FIELD                  the field's value as stored now
 //   disconnect                    leaves client mode
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
 // It writes one line per happening to standard output:
 //   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
-//   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, BYE.
+//   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
+//   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
+//   VALUE text, BYE.
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -30,7 +39,16 @@
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
+#include "actions/changegate.h"
 #include "persist/access.h"
+#include "persist/nethooks.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/dbclose.h"
+#include "persist/head.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
+#include "persist/userpass.h"
 #include "persist/storelib.h"
 
 namespace {
@@ -90,6 +108,43 @@ void command(const std::string& line) {
         const auto f = fields(rest);
         const int32_t rc = netToServer(f[0], f.size() > 1 ? f[1] : std::string());
         say("SENT " + std::to_string(rc));
+    } else if (verb == "open") {
+        const auto f = fields(rest);
+        const bool ok = neOpenDB(QString::fromStdString(f[0]), 0, f.size() > 1 ? f[1] : "",
+                                 f.size() > 2 ? f[2] : "") &&
+                        !NoDatabaseOpen;
+        say(ok ? "OPENED" : "OPEN_FAILED");
+    } else if (verb == "passwd") {
+        const auto f = fields(rest);
+        bool found = false;
+        for (UserRec& u : UserList.items)
+            if (f.size() > 1 && u.login == f[0]) {
+                u.password = neHashPassword(f[1]);
+                found = true;
+            }
+        if (found) neSaveHead(Head);
+        say(found ? "PASSWD" : "NO_USER");
+    } else if (verb == "share") {
+        netShare(std::stoi(rest));
+        say(netMode() == kNetServer ? "SHARED" : "SHARE_FAILED");
+    } else if (verb == "lock") {
+        say(bbBeginRecordChange(rest) != 0 ? "LOCKED" : "LOCK_REFUSED");
+    } else if (verb == "set") {
+        const auto f = fields(rest);
+        if (f.size() < 3) return say("UNKNOWN set");
+        RecordRec record;
+        neLoadAdRec(std::stoi(f[0]), record, false, true);
+        adStoreData(record, std::stoi(f[1]), f[2], -2);
+        record.changed = -1;
+        record.editSlot = -1;
+        neSaveRecord(record, false, false);
+        say("SAVED");
+    } else if (verb == "get") {
+        const auto f = fields(rest);
+        if (f.size() < 2) return say("UNKNOWN get");
+        RecordRec record;
+        neLoadAdRec(std::stoi(f[0]), record, true, true);
+        say("VALUE " + adGetData(record, std::stoi(f[1])));
     } else if (verb == "disconnect") {
         netDisconnect();
         say("DISCONNECTED");
@@ -126,6 +181,11 @@ int main(int argc, char** argv) {
         if (!fetch(seq, length, code, value, data)) return false;
         say("EVENT " + std::to_string(code) + " " + std::to_string(value) + " " + netRedact(data));
         return true;
+    };
+    t.share = [share = t.share](const std::string& password, int32_t port) {
+        if (!gSecurity.empty())
+            if (const StrovaneApi* a = strovaneApi()) a->ffnSetSecurityFolder(gSecurity.c_str());
+        return share(password, port);
     };
     t.connect = [connect = t.connect](const std::string& host, const std::string& password,
                                       int32_t port) {

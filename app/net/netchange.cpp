@@ -1,0 +1,386 @@
+// Change notices and record locks (see netchange.h).
+#include "net/netchange.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "actions/actionline.h"
+#include "actions/variables.h"
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "persist/editlocks.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/recordpack.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storedfiles.h"
+#include "persist/userpass.h"
+#include "records/recaccess.h"
+#include "records/services.h"
+#include "net/netdone.h"
+#include "net/netlogin.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+
+namespace {
+
+// The grids that list records besides the main grid: the two query
+// result lists (numbers of the records layer's grid services).
+constexpr int32_t kResultGrids[] = {1, 2};
+
+std::string lowered(const std::string& text) {
+    return QString::fromStdString(text).toLower().toStdString();
+}
+
+int32_t userCount() {
+    return std::min<int32_t>(UserList.count, static_cast<int32_t>(UserList.items.size()));
+}
+
+const UserRec* userAt(int32_t index) {
+    if (index < 0 || index >= userCount()) return nullptr;
+    return &UserList.items[static_cast<size_t>(index)];
+}
+
+bool userHasFullRights(int32_t index) {
+    const UserRec* u = userAt(index);
+    if (!u || u->groupIndex < 0 || u->groupIndex >= GroupList.count ||
+        static_cast<size_t>(u->groupIndex) >= GroupList.items.size())
+        return false;
+    return GroupList.items[static_cast<size_t>(u->groupIndex)].access >= kAccessFull;
+}
+
+// The user index a notice from source acts for: on the server the client's
+// logged-in user, on a client the server's own user; -1 when none.
+int32_t actingUser(int32_t source) {
+    if (NetState.mode == kNetServer) {
+        const int32_t index = netClientIndex(source);
+        if (index < 0) return -1;
+        return NetState.clients[static_cast<size_t>(index)].userIndex;
+    }
+    return NetState.serverUserIndex;
+}
+
+int32_t userIdOf(int32_t index) {
+    const UserRec* u = userAt(index);
+    return u ? u->id : -1;
+}
+
+// Counts a refused notice against the sending client (the server's gate
+// closes it at the limit) and logs why.
+void refuse(int32_t source, const std::string& why) {
+    txtDbLog("Change notice of client " + std::to_string(source) + " refused: " + why, "net");
+    if (NetState.mode == kNetServer) netCountViolation(netClientIndex(source), why);
+}
+
+// To every logged-in client but source.
+void relay(int32_t source, const std::string& data) {
+    if (NetState.mode == kNetServer) NetToOther(source, "DBCH", data);
+}
+
+void showAccessIfShown(int32_t recordId) {
+    if (recordId > 0 && netWindowHooks().shownRecordId() == recordId)
+        if (RecordViewsService* views = recordViewsService()) views->showRecordAccess(recordId);
+}
+
+// Ids of an id list: numbers above 0 kept, others dropped; false when the
+// list names more than kNetMaxIdsPerRequest.
+bool takeIds(const std::string& text, std::vector<int32_t>& ids, int32_t* request) {
+    ids.clear();
+    size_t words = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at >= text.size()) break;
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        if (++words > kNetMaxIdsPerRequest + 1) return false;
+        const auto n = netNumberIn(std::string_view(text).substr(at, end - at), INT32_MIN + 1, INT32_MAX);
+        // A negative last id is the request number.
+        if (n && *n < 0 && end >= text.size() && request) *request = -*n;
+        else if (n && *n > 0) ids.push_back(*n);
+        at = end;
+    }
+    return ids.size() <= kNetMaxIdsPerRequest;
+}
+
+// ---- the kinds ----
+
+void onStat(int32_t source, const std::vector<std::string>& f, const std::string& data) {
+    if (f.size() < 3 || f[1].empty() || f[1].size() > kNetMaxStatName || f[2].size() > kNetMaxStatValue)
+        return refuse(source, "a static variable out of bounds");
+    for (unsigned char c : f[1])
+        if (c < 32) return refuse(source, "a static variable's name with a control byte");
+    bbSetVar(StaticVars, f[1], f[2], true);
+    if (NetState.mode == kNetServer) {
+        ParSet(Head.props, "svar_" + f[1], f[2]);
+        relay(source, data);
+    }
+}
+
+void onNewPass(int32_t source, const std::vector<std::string>& f) {
+    // Passwords are kept by the server only.
+    if (NetState.mode != kNetServer) return;
+    const int32_t u = actingUser(source);
+    const auto index = f.size() >= 3 ? netNumberIn(f[1], 0, userCount() - 1) : std::nullopt;
+    if (!index || (*index != u && !userHasFullRights(u)))
+        return refuse(source, "a password change for another user");
+    // Stored as a hash; never relayed or logged.
+    neSetUserPassword(*index, f[2]);
+}
+
+bool addressedHere(const std::string& recipients) {
+    if (txtTrimBlanks(recipients).empty()) return true;
+    const UserRec* me = userAt(CurrentUserIndex);
+    if (!me) return false;
+    const std::string mine = lowered(txtTrimBlanks(me->login));
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = recipients.find(',', at);
+        const std::string name =
+            recipients.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (lowered(txtTrimBlanks(name)) == mine) return true;
+        if (comma == std::string::npos) return false;
+        at = comma + 1;
+    }
+}
+
+void onMsg(int32_t source, std::vector<std::string> f) {
+    f.resize(std::max<size_t>(f.size(), 4));
+    if (NetState.mode == kNetServer) {
+        // Only a full-rights user blocks or unblocks the others.
+        const std::string word = f[2].substr(0, 3);
+        if ((word == "blc" || word == "ubl") && !userHasFullRights(actingUser(source))) {
+            refuse(source, "a block from a user without full rights");
+            f[2].clear();
+        }
+        relay(source, netJoinFields(f));
+    }
+    if (!addressedHere(f[3])) return;
+    VarFrame vars;
+    bbSetVar(vars, "text", f[1]);
+    bbSetVar(vars, "from", netSenderLogin(source));
+    bbSetVar(vars, "cancel", "0");
+    const std::string script = ParGet(Head.props, "netmsg_script");
+    if (!script.empty()) {
+        RecordRec record;
+        const int32_t shown = netWindowHooks().shownRecordId();
+        if (shown > 0) neLoadAdRec(shown, record, false, false);
+        bbRunActionLineWithVars(script, record, nullptr, vars, 0, 0);
+    }
+    if (bbGetVar(vars, "cancel") == "1") return;
+    if (!f[1].empty())
+        if (NotificationSink* sink = notificationSink()) sink->notify(f[1], "netmsg", "", "", false);
+    const std::string word = f[2].substr(0, 3);
+    if (word == "blc") {
+        netWindowHooks().setServerBlocked(true);
+        mwProgress(50, txtGet(2830, 1));
+    } else if (word == "ubl") {
+        netWindowHooks().setServerBlocked(false);
+        mwProgress(200, "");
+    }
+}
+
+void onRecChangeBegin(int32_t source, const std::vector<std::string>& f) {
+    if (f.size() < 2) return;
+    std::vector<int32_t> ids;
+    int32_t request = 0;
+    if (!takeIds(f[1], ids, &request)) return refuse(source, "too many ids");
+    const int32_t u = actingUser(source);
+    const int32_t userId = userIdOf(u);
+    if (NetState.mode == kNetServer) {
+        std::string refusal;
+        int32_t refused = 0;
+        for (int32_t id : ids) {
+            if (adRecordAccessById(id, 0, u) >= kAccessChange) continue;
+            refused = id;
+            // A record the user may not even read is named by its id only.
+            if (adRecordAccessById(id, 0, u) >= kAccessRead) {
+                RecordRec record;
+                neLoadAdRec(id, record, false, false);
+                refusal = viewsRecordTitle(record);
+            }
+            break;
+        }
+        if (request > 0)
+            NetToClient(source, "DRES", netDresText(request, refused == 0, refused, refusal).substr(4));
+        if (refused != 0 || userId < 0) return;
+    }
+    if (userId < 0) return;
+    for (int32_t id : ids) {
+        neLockRecord(userId, id);
+        showAccessIfShown(id);
+    }
+    if (NetState.mode == kNetServer) {
+        // Relayed as the other clients know it: without the request number.
+        std::string list;
+        for (int32_t id : ids) list += (list.empty() ? "" : " ") + std::to_string(id);
+        relay(source, netKindText("rec_change_begin", {list}));
+    }
+}
+
+// The fields that carry a record's rights: owner, restricted flag and the
+// per-group levels.
+std::vector<std::pair<int32_t, std::string>> rightsFields(const RecordRec& r) {
+    std::vector<std::pair<int32_t, std::string>> out;
+    const size_t n = std::min(r.fieldIds.size(), r.texts.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t id = r.fieldIds[i];
+        if (id == -200 || id == -201 || id <= -100001) out.emplace_back(id, r.texts[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void dropHiddenRows(int32_t id) {
+    RecordViewsService* views = recordViewsService();
+    if (!views) return;
+    views->removeRecordRow(id);
+    for (int32_t grid : kResultGrids) views->removeListRows(grid, {id});
+}
+
+void onRecChanged(int32_t source, const std::string& data, const std::vector<std::string>& f) {
+    const auto id = f.size() >= 3 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
+    if (!id) return refuse(source, "a changed record without an id");
+    const int32_t u = actingUser(source);
+    RecordRec record;
+    const bool unpacked = netDataToRecord(netRecChangedPacked(data), record);
+    if (NetState.mode == kNetServer) {
+        if (neRecordLockUser(*id) != userIdOf(u) || userIdOf(u) < 0)
+            return refuse(source, "a changed record it does not hold");
+        if (!unpacked || record.id != *id) return refuse(source, "a changed record that does not unpack");
+        RecordRec stored;
+        neLoadAdRec(*id, stored, true, true);
+        if (stored.id != *id || stored.unavailable != 0 || stored.folderId != record.folderId ||
+            stored.formId != record.formId)
+            return refuse(source, "a changed record in another folder or form");
+        if (rightsFields(stored) != rightsFields(record) && adRecordAccessById(*id, 0, u) < kAccessFull)
+            return refuse(source, "a changed record's rights");
+        neUnlockRecord(*id);
+        int32_t writer = userIdOf(u);
+        record.editSlot = -1;
+        record.changed = 0;
+        neWriteRecord(record, writer);
+        // The others: the record when their user may read it, else its lock
+        // is simply gone.
+        const auto clients = NetState.clients;
+        for (const NetClientEntry& c : clients) {
+            if (c.clientId == source || c.userIndex < 0) continue;
+            const bool readable = adRecordAccessById(*id, 0, c.userIndex) >= kAccessRead;
+            NetToClient(c.clientId, "DBCH", readable ? data : netDbchRecFree(*id));
+        }
+    } else {
+        neUnlockRecord(*id);
+        if (!unpacked || record.id != *id) return;
+        txtIdMapSet(RecordReadableCache, *id, -1);
+        if (adRecordAccessLevel(record, 0, CurrentUserIndex, -1) > 0) {
+            txtIdMapSet(RecordReadableCache, *id, 1);
+        } else {
+            dropHiddenRows(*id);
+            txtIdMapSet(RecordReadableCache, *id, 0);
+        }
+        neRecordCachePut(record, false, -1);
+    }
+    neRecordsInEditUpdate(record);
+}
+
+void onRecFree(int32_t source, const std::vector<std::string>& f) {
+    const auto id = f.size() >= 2 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
+    if (!id) return;
+    if (NetState.mode == kNetServer) {
+        const int32_t userId = userIdOf(actingUser(source));
+        if (userId < 0 || neRecordLockUser(*id) != userId)
+            return refuse(source, "freeing a record it does not hold");
+        neUnlockRecord(*id);
+        relay(source, netDbchRecFree(*id));
+    } else {
+        neUnlockRecord(*id);
+    }
+    showAccessIfShown(*id);
+}
+
+void onFileChanged(int32_t source, const std::vector<std::string>& f) {
+    // The server learns of stored files from the library's own events.
+    if (NetState.mode == kNetServer) return refuse(source, "a stored-file notice from a client");
+    const auto id = f.size() >= 2 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
+    if (id) neFileElementChanged(*id, QString());
+}
+
+void onRootChanged(int32_t source, const std::string& data, const std::vector<std::string>& f) {
+    const auto id = f.size() >= 6 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
+    if (NetState.mode != kNetServer) {
+        if (id) netApplyFolderChange(*id, "root_changed", data);
+        return;
+    }
+    // A folder's properties carry its rights and scripts: only a user with
+    // full rights on it changes them.
+    const int32_t u = actingUser(source);
+    if (!id || !neIsFolderId(*id) || adFolderAccessCached(*id, u, kAccessFull) < kAccessFull ||
+        txtEncode(txtDecode(f[5])) != f[5])
+        return refuse(source, "a folder's properties it may not change");
+    FolderRec folder;
+    neLoadFolder(*id, folder, false, true);
+    if (folder.id != *id || folder.hidden != 0) return refuse(source, "a folder that cannot be read");
+    if (*id == RootNow.id) RootNow = folder;
+    FolderRec& target = *id == RootNow.id ? RootNow : folder;
+    netApplyFolderChangeRec(target, "root_changed", data);
+    neSaveFolder(*id, target, true);
+    relay(source, data);
+}
+
+}  // namespace
+
+std::string netSenderLogin(int32_t source) {
+    const UserRec* u = userAt(actingUser(source));
+    return u ? u->login : std::string();
+}
+
+bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
+    if (netWindowHooks().preparingWorkMode()) return false;
+    if (!wait) return netToServer("DBCH", data) == 0;
+    const int32_t n = netNextChangeRequest();
+    const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
+    mwProgress(1, "", !delayedPanel);
+    if (netToServer("DBCH", netDbchRecChangeBegin(data.substr(data.find(kNetSep) + 1), n)) != 0) {
+        netWaitDrop(w);
+        mwProgress(200, "");
+        return false;
+    }
+    const int32_t answer = netWaitFor(w);
+    mwProgress(200, "");
+    if (answer == 1) {
+        const std::string& reply = netQueueState().lastReply;
+        if (reply.size() >= 13) {
+            txtDbLog(glMsgArg(txtGet(577, 0), reply.substr(12)), "Error");
+            return false;
+        }
+        return true;
+    }
+    suMsgBox("Can not take records - timeout", 0);
+    return false;
+}
+
+void netOnChange(int32_t source, const std::string& data) {
+    const std::vector<std::string> f = netSplitFieldsMax(data, 4);
+    const std::string& kind = f[0];
+    if (kind == "stat") onStat(source, netSplitFields(data), data);
+    else if (kind == "new_pass") onNewPass(source, netSplitFieldsMax(data, 3));
+    else if (kind == "msg") onMsg(source, netSplitFields(data));
+    else if (kind == "file_changed") onFileChanged(source, f);
+    else if (kind == "rec_change_begin") onRecChangeBegin(source, netSplitFields(data));
+    else if (kind == "rec_changed") onRecChanged(source, data, f);
+    else if (kind == "rec_free") onRecFree(source, f);
+    else if (kind == "root_changed") onRootChanged(source, data, netSplitFields(data));
+}

@@ -1,0 +1,189 @@
+// Remote database actions (see netdbaction.h).
+#include "net/netdbaction.h"
+
+#include <algorithm>
+
+#include "core/dblog.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "persist/dbclose.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "records/folderops.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+#include "records/services.h"
+#include "net/netchange.h"
+#include "net/netlogin.h"
+#include "net/netqueue.h"
+#include "net/netsend.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+
+namespace {
+
+int16_t gBusy = 0;
+
+// While a client's action runs on the server, messages go to the log with
+// the answer of their default button instead of the server's screen.
+class LoggedBoxes final : public MessageBoxService {
+public:
+    LoggedBoxes() : previous_(messageBoxService()) { setMessageBoxService(this); }
+    ~LoggedBoxes() override { setMessageBoxService(previous_); }
+    LoggedBoxes(const LoggedBoxes&) = delete;
+    LoggedBoxes& operator=(const LoggedBoxes&) = delete;
+    int msgBox(const std::string& text, int buttons, const std::string&, bool) override {
+        txtDbLog("(for a client) " + text, "net");
+        const int kind = buttons & 7;
+        const bool second = (buttons & 256) != 0;
+        switch (kind) {
+            case 1: return second ? 2 : 1;   // OK, Cancel
+            case 2: return 3;                // Abort
+            case 3: return second ? 7 : 6;   // Yes, No, Cancel
+            case 4: return second ? 7 : 6;   // Yes, No
+            case 5: return 4;                // Retry
+            default: return 1;               // OK
+        }
+    }
+
+private:
+    MessageBoxService* previous_;
+};
+
+int32_t number(const std::vector<std::string>& f, size_t i) {
+    if (i >= f.size()) return 0;
+    // The leading decimal number of the field.
+    const std::string& t = f[i];
+    size_t end = 0;
+    if (end < t.size() && t[end] == '-') ++end;
+    while (end < t.size() && t[end] >= '0' && t[end] <= '9' && end < 10) ++end;
+    const auto n = netNumberIn(std::string_view(t).substr(0, end), INT32_MIN + 1, INT32_MAX);
+    return n.value_or(0);
+}
+
+// Ids from field first on, at most count of them, ids below 1 dropped.
+std::vector<int32_t> idsFrom(const std::vector<std::string>& f, size_t first, int32_t count) {
+    std::vector<int32_t> ids;
+    for (size_t i = first; i < f.size() && static_cast<int32_t>(ids.size()) < count; ++i) {
+        const int32_t id = number(f, i);
+        if (id > 0) ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+NetActionHooks& netActionHooks() {
+    static NetActionHooks h;
+    return h;
+}
+
+bool netRequestDBAction(const std::string& actionText) {
+    if (gBusy > 0) return false;
+    ++gBusy;
+    const int32_t n = netNextActionRequest();
+    const int32_t w = netWaitAdd(300, "ACTR" + std::to_string(n), -1, kNetActionWaitMs);
+    mwProgress(1, "", true);
+    bool ok = false;
+    int32_t answer = 0;
+    if (netToServer("DBAC", netDbacData(n, actionText)) == 0) answer = netWaitFor(w);
+    else netWaitDrop(w);
+    mwProgress(200, "");
+    ServerNewRecord.id = -1;
+    if (answer == 1) {
+        const std::string reply = netQueueState().lastReply.substr(std::min<size_t>(4, netQueueState().lastReply.size()));
+        const auto r = netSplitFieldsMax(reply, 3);
+        if (r.size() >= 3 && r[1] != "0") {
+            const auto a = netSplitFields(actionText);
+            const bool stay = a.size() > 3 && a[3] == "True";
+            const auto id = netNumberIn(r[2], 1, INT32_MAX);
+            if (a[0] == "new_record" && id) neLoadAdRec(*id, ServerNewRecord, true, true);
+            if ((a[0] == "new_record" || a[0] == "clone_recs") && id && !stay)
+                if (RecordViewsService* views = recordViewsService()) views->showRecord(*id);
+            ok = true;
+        } else {
+            txtDbLog(r.size() >= 3 ? r[2] : reply, "error");
+        }
+    } else {
+        txtDbLog(txtGet(1863, 0), "error");
+    }
+    --gBusy;
+    if (NoDatabaseOpen) netWindowHooks().setNoDatabaseState();
+    return ok;
+}
+
+void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t request) {
+    const int32_t index = netClientIndex(clientId);
+    if (index < 0) return;
+    const int32_t u = NetState.clients[static_cast<size_t>(index)].userIndex;
+    if (u < 0) return;
+    const auto f = netSplitFields(actionText);
+    const std::string& action = f[0];
+    auto answer = [&](bool ok, const std::string& detail) {
+        NetToClient(clientId, "ACTR", netActrData(request, ok, detail));
+    };
+    if (f.size() > kNetMaxIdsPerRequest + 8) {
+        netCountViolation(index, "a database action with too many ids");
+        return answer(false, txtGet(1853, 5));
+    }
+    AccessRefused = 0;
+    // A failure text may be empty when texts are missing: failed decides.
+    bool failed = false;
+    std::string failure, success;
+    auto fail = [&failed, &failure](const std::string& text) {
+        failed = true;
+        failure = text;
+    };
+    {
+        LoggedBoxes boxes;
+        if (action == "new_record") {
+            const int32_t folder = number(f, 1);
+            const RecordRec made =
+                adAddRecord(folder, number(f, 2), u, -1, -1, f.size() > 4 ? f[4] : std::string(), 0);
+            if (made.id > 0) {
+                success = std::to_string(made.id);
+                RecordViewsService* views = recordViewsService();
+                if (views && folder == RootNow.id && views->rootShownWithoutList()) views->setRoot(folder, 0);
+            } else {
+                fail(txtGet(1853, 1));
+            }
+        } else if (action == "move_root") {
+            if (adMoveFolder(number(f, 1), number(f, 2), static_cast<int16_t>(number(f, 3)), u) == 0)
+                fail(txtGet(1853, 2));
+        } else if (action == "move_recs") {
+            int32_t source = -1;
+            const auto ids = idsFrom(f, 4, number(f, 1));
+            if (ids.empty() || adMoveRecords(ids, number(f, 3), u, source) == 0) fail(txtGet(1853, 0));
+        } else if (action == "del_recs") {
+            const auto ids = idsFrom(f, 3, number(f, 2));
+            // Deleting needs full rights on every record.
+            bool allowed = !ids.empty();
+            for (int32_t id : ids)
+                if (adRecordAccessById(id, 0, u) < kAccessFull) allowed = false;
+            const auto del = netActionHooks().deleteRecords;
+            if (!allowed) AccessRefused = -1;
+            else if (!del || !del(number(f, 1), ids, u)) fail(txtGet(1853, 6));
+        } else if (action == "clone_recs") {
+            const int32_t target = number(f, 2);
+            const auto ids = idsFrom(f, 4, number(f, 1));
+            if (!ids.empty() && adCloneRecords(ids, target, u, -1) != 0) {
+                FolderRec folder;
+                neLoadFolder(target, folder, false, true);
+                if (!folder.recordIds.empty()) success = std::to_string(folder.recordIds.back());
+            } else {
+                fail(txtGet(1853, 3));
+            }
+        } else if (action == "new_root") {
+            std::string name = f.size() > 3 ? f[3] : std::string();
+            if (adNewFolder(number(f, 1), u, number(f, 2), name, -1, "<ico>root") == -1)
+                fail(txtGet(1853, 4));
+        } else {
+            fail(txtGet(1853, 5));
+        }
+    }
+    if (AccessRefused != 0) fail(txtGet(1853, 5));
+    AccessRefused = 0;
+    answer(!failed, failed ? failure : success);
+}

@@ -1,0 +1,488 @@
+// Change notices and record locks on the server and on a client, over a
+// copy of the demo database opened without windows and a fake transport
+// that records what is sent. On the server two clients are logged in:
+// client 1 as "User 1" and client 2 as "User 2"; "Admin" is the server's
+// own user.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdio>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "actions/actionline.h"
+#include "actions/catalog.h"
+#include "actions/varactions.h"
+#include "actions/variables.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "net/install.h"
+#include "net/netchange.h"
+#include "net/netdbaction.h"
+#include "net/netsend.h"
+#include "net/netdispatch.h"
+#include "net/netqueue.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+#include "persist/dbclose.h"
+#include "persist/editlocks.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "persist/recordpack.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/userpass.h"
+#include "records/recaccess.h"
+#include "records/recadd.h"
+#include "fake_services.h"
+#include "persist_fixture.h"
+
+namespace nctest {
+
+const std::string Sep(1, kNetSep);
+
+class Notifications final : public NotificationSink {
+public:
+    void notify(const std::string& text, const std::string& kind, const std::string&,
+                const std::string&, bool) override {
+        seen.push_back(kind + ":" + text);
+    }
+    std::vector<std::string> seen;
+};
+
+class NetChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kzmtest::resetPersistModel();
+        path_ = home_.copyDemo("changes.zqd");
+        ASSERT_FALSE(path_.isEmpty());
+        ASSERT_TRUE(neOpenDB(path_, 0, "Admin", ""));
+        ASSERT_FALSE(NoDatabaseOpen);
+        netStateReset();
+        netQueueReset();
+        netRequestCountersReset();
+        netQueueHooks().now = [this] { return clock_; };
+        netQueueHooks().yield = [this](int ms) { clock_ += ms / 1000.0; };
+        netInstallHooks();
+        NetTransport& t = netTransport();
+        t.toClient = [this](int32_t id, const std::string& text) {
+            sent_[id].push_back(text);
+            return int32_t{0};
+        };
+        t.toServer = [this](const std::string& text) {
+            toServer_.push_back(text);
+            return int32_t{0};
+        };
+        t.closeClient = [](int32_t) { return int32_t{0}; };
+        for (size_t i = 0; i < UserList.items.size() && i < 3; ++i) ids_[UserList.items[i].login] = static_cast<int32_t>(i);
+        ASSERT_EQ(ids_.count("User 1"), 1u);
+        ASSERT_EQ(ids_.count("User 2"), 1u);
+        // The records of the demo's forms.
+        for (int32_t id = 4; id < 3000 && records_.size() < 6; ++id)
+            if (neGetElType(id) == kTypeRecord) records_.push_back(id);
+        ASSERT_GE(records_.size(), 4u);
+        setNotificationSink(&notes_);
+        adClearAccessCache();
+    }
+    void TearDown() override {
+        setNotificationSink(nullptr);
+        netTransportReset();
+        netWindowHooksReset();
+        netQueueHooksReset();
+        netStateReset();
+        netHooksReset();
+        if (!NoDatabaseOpen) neCloseDB();
+        kzmtest::resetPersistModel();
+    }
+
+    // Makes this instance the server with both clients logged in.
+    void serve() {
+        NetState.mode = kNetServer;
+        for (int32_t c : {1, 2}) {
+            NetClientEntry e;
+            e.clientId = c;
+            e.userIndex = ids_[c == 1 ? "User 1" : "User 2"];
+            NetState.clients.push_back(e);
+        }
+    }
+    int32_t userId(const std::string& login) { return UserList.items[static_cast<size_t>(ids_[login])].id; }
+    void change(int32_t client, const std::string& data) { netHandleEvent(300, client, "DBCH" + data); }
+    RecordRec stored(int32_t id) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        return r;
+    }
+    int32_t violations(int32_t client) {
+        return NetState.clients[static_cast<size_t>(netClientIndex(client))].violations;
+    }
+
+    kzmtest::TempHome home_;
+    QString path_;
+    double clock_ = 10.0;
+    std::map<std::string, int32_t> ids_;
+    std::vector<int32_t> records_;
+    std::map<int32_t, std::vector<std::string>> sent_;
+    std::vector<std::string> toServer_;
+    Notifications notes_;
+};
+
+TEST_F(NetChangeTest, TheFirstLockIsGrantedAndTheSecondRefusedWithTheTitle) {
+    serve();
+    const int32_t r = records_[0];
+    change(1, netDbchRecChangeBegin(std::to_string(r), 1));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    EXPECT_EQ(sent_[1][0], netDresText(1, true, 0, ""));
+    EXPECT_TRUE(netDresGranted(sent_[1][0]));
+    EXPECT_EQ(neRecordLockUser(r), userId("User 1"));
+    // The other client hears of the lock, without the request number.
+    EXPECT_EQ(sent_[2], (std::vector<std::string>{"DBCH" + netKindText("rec_change_begin", {std::to_string(r)})}));
+
+    sent_.clear();
+    change(2, netDbchRecChangeBegin(std::to_string(records_[1]) + " " + std::to_string(r), 7));
+    ASSERT_EQ(sent_[2].size(), 1u);
+    const std::string& refusal = sent_[2][0];
+    EXPECT_FALSE(netDresGranted(refusal));
+    EXPECT_EQ(refusal.substr(0, 12), "DRES7       ");
+    EXPECT_EQ(refusal.rfind(std::to_string(r) + ", ", 12), 12u) << refusal;
+    EXPECT_GT(refusal.size(), 12 + std::to_string(r).size() + 2);
+    // Nothing locked, nothing relayed.
+    EXPECT_EQ(neRecordLockUser(records_[1]), -1);
+    EXPECT_EQ(neRecordLockUser(r), userId("User 1"));
+    EXPECT_TRUE(sent_[1].empty());
+}
+
+TEST_F(NetChangeTest, ARecordTheUserMayNotReadIsRefusedByItsIdOnly) {
+    serve();
+    const int32_t r = records_[2];
+    RecordRec rec = stored(r);
+    adStoreData(rec, -201, "1", -2);
+    adStoreData(rec, -200, std::to_string(userId("Admin")), -2);
+    int32_t writer = userId("Admin");
+    neWriteRecord(rec, writer);
+    ASSERT_EQ(stored(r).texts, rec.texts);
+    change(1, netDbchRecChangeBegin(std::to_string(r), 3));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    EXPECT_EQ(sent_[1][0], "DRES3       " + std::to_string(r));
+}
+
+TEST_F(NetChangeTest, AGoneHolderFreesItsLocksAndRecFreeIsRelayed) {
+    serve();
+    change(1, netDbchRecChangeBegin(std::to_string(records_[0]) + " " + std::to_string(records_[1]), 1));
+    sent_.clear();
+    // Freed by the holder: relayed to the others.
+    change(1, netDbchRecFree(records_[0]));
+    EXPECT_EQ(neRecordLockUser(records_[0]), -1);
+    EXPECT_EQ(sent_[2], (std::vector<std::string>{"DBCH" + netDbchRecFree(records_[0])}));
+    // Freed by another: refused, counted, nothing relayed.
+    sent_.clear();
+    change(2, netDbchRecFree(records_[1]));
+    EXPECT_EQ(neRecordLockUser(records_[1]), userId("User 1"));
+    EXPECT_TRUE(sent_[1].empty());
+    EXPECT_EQ(violations(2), 1);
+    // The holder's connection ends: the lock goes and the other may lock.
+    netHandleEvent(102, 1, "?");
+    EXPECT_EQ(neRecordLockUser(records_[1]), -1);
+    EXPECT_EQ(sent_[2].back(), "DBCH" + netDbchRecFree(records_[1]));
+    sent_.clear();
+    change(2, netDbchRecChangeBegin(std::to_string(records_[1]), 2));
+    ASSERT_EQ(sent_[2].size(), 1u);
+    EXPECT_TRUE(netDresGranted(sent_[2][0]));
+}
+
+TEST_F(NetChangeTest, ARecordWrittenByItsHolderIsStoredAndRelayed) {
+    serve();
+    const int32_t r = records_[0];
+    change(1, netDbchRecChangeBegin(std::to_string(r), 1));
+    sent_.clear();
+    RecordRec rec = stored(r);
+    adStoreData(rec, 1, std::string("new\x08value"), -2);
+    const std::string notice = neRecordNotice(rec);
+    change(1, notice);
+    EXPECT_EQ(neRecordLockUser(r), -1);
+    EXPECT_EQ(adGetData(stored(r), 1), std::string("new\x08value"));
+    // Stamped with the client's user.
+    EXPECT_EQ(adGetData(stored(r), -253), std::to_string(userId("User 1")));
+    ASSERT_EQ(sent_[2].size(), 1u);
+    EXPECT_EQ(sent_[2][0], "DBCH" + notice);
+    EXPECT_TRUE(sent_[1].empty());
+}
+
+// Each row: a notice sent by a client that may not make it. It is refused:
+// nothing relayed, the database's elements as before.
+TEST_F(NetChangeTest, HostileNoticesChangeNothing) {
+    serve();
+    const int32_t r = records_[0];
+    change(1, netDbchRecChangeBegin(std::to_string(r), 1));
+    const RecordRec base = stored(r);
+    auto changed = [&](auto edit) {
+        RecordRec x = base;
+        edit(x);
+        return neRecordNotice(x);
+    };
+    const std::string packed = netRecordToText(base);
+    std::string manyIds;
+    for (int i = 0; i < 100000; ++i) manyIds += std::to_string(r) + " ";
+    struct Row {
+        const char* name;
+        int32_t client;
+        std::string data;
+    };
+    const std::string head = netKindText("rec_changed", {std::to_string(r), "False"}) + Sep;
+    const Row rows[] = {
+        {"another id", 1, netKindText("rec_changed", {std::to_string(records_[1]), "False"}) + Sep + packed},
+        {"another folder", 1, changed([](RecordRec& x) { x.folderId += 1; })},
+        {"another form", 1, changed([](RecordRec& x) { x.formId += 1; })},
+        {"a changed owner", 1, changed([&](RecordRec& x) { adStoreData(x, -200, "999", -2); })},
+        {"restricted", 1, changed([](RecordRec& x) { adStoreData(x, -201, "1", -2); })},
+        {"truncated", 1, head + packed.substr(0, packed.size() - 3)},
+        {"trailing bytes", 1, head + packed + "xyz"},
+        {"not the holder", 2, changed([](RecordRec& x) { adStoreData(x, 1, "mine", -2); })},
+        {"100,000 ids", 2, netKindText("rec_change_begin", {manyIds})},
+        {"the admin's password", 1, netKindText("new_pass", {std::to_string(ids_["Admin"]), "taken"})},
+        {"a folder's rights", 1, netKindText("root_changed", {"3", "Main", "0", "", "!g"})},
+        {"a static name with Chr(7)", 1, netKindText("stat", {"a\x07" "b", "1"})},
+        {"a stored file", 1, netKindText("file_changed", {std::to_string(r)})},
+    };
+    const std::string adminHash = UserList.items[static_cast<size_t>(ids_["Admin"])].password;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sent_.clear();
+        const int32_t before = violations(row.client);
+        change(row.client, row.data);
+        EXPECT_TRUE(sent_[3 - row.client].empty());
+        EXPECT_TRUE(sent_[row.client].empty());
+        EXPECT_EQ(stored(r), base);
+        EXPECT_EQ(violations(row.client), before + 1);
+        // Counted, but the test goes on with the same clients.
+        NetState.clients[static_cast<size_t>(netClientIndex(row.client))].violations = 0;
+    }
+    EXPECT_EQ(UserList.items[static_cast<size_t>(ids_["Admin"])].password, adminHash);
+    EXPECT_EQ(neRecordLockUser(r), userId("User 1"));
+}
+
+TEST_F(NetChangeTest, ABlockFromAUserWithoutFullRightsLosesItsCommand) {
+    serve();
+    change(1, netKindText("msg", {"hello", "blc", ""}));
+    ASSERT_EQ(sent_[2].size(), 1u);
+    EXPECT_EQ(sent_[2][0], "DBCH" + netKindText("msg", {"hello", "", ""}));
+    EXPECT_EQ(notes_.seen, (std::vector<std::string>{"netmsg:hello"}));
+}
+
+TEST_F(NetChangeTest, APasswordChangeForTheOwnUserIsStoredAsAHash) {
+    serve();
+    const int32_t u = ids_["User 1"];
+    change(1, netKindText("new_pass", {std::to_string(u), std::string("pass\x08word")}));
+    const std::string& stored = UserList.items[static_cast<size_t>(u)].password;
+    EXPECT_TRUE(neIsPasswordHash(stored));
+    EXPECT_TRUE(nePasswordMatches(stored, std::string("pass\x08word")));
+    EXPECT_TRUE(sent_[2].empty());
+}
+
+TEST_F(NetChangeTest, AStaticVariableIsSetKeptAndRelayed) {
+    serve();
+    change(1, netKindText("stat", {"counter", "42"}));
+    EXPECT_EQ(bbGetVar(StaticVars, "counter"), "42");
+    EXPECT_EQ(ParGet(Head.props, "svar_counter"), "42");
+    EXPECT_EQ(sent_[2], (std::vector<std::string>{"DBCH" + netKindText("stat", {"counter", "42"})}));
+}
+
+// ---- remote database actions on the server ----
+
+class Lines final : public DbLogSink {
+public:
+    void addLine(const std::string& text, const std::string& category) override {
+        lines.push_back(category + ":" + text);
+    }
+    bool has(const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(NetChangeTest, ANewRecordOfAClientIsMadeAsItsUser) {
+    serve();
+    const RecordRec sample = stored(records_[0]);
+    netHandleEvent(300, 1, "DBAC" + netDbacData(5, netJoinFields({"new_record", std::to_string(sample.folderId),
+                                                                  std::to_string(sample.formId), "True", ""})));
+    // The client hears of the new record (DONE) and gets the answer.
+    std::string actr;
+    for (const std::string& m : sent_[1])
+        if (m.rfind("ACTR", 0) == 0) actr = m;
+    ASSERT_FALSE(actr.empty());
+    const auto f = netSplitFields(actr.substr(4));
+    ASSERT_EQ(f.size(), 3u) << actr;
+    EXPECT_EQ(f[0], "5");
+    EXPECT_EQ(f[1], "1");
+    const auto id = netNumberIn(f[2], 1, INT32_MAX);
+    ASSERT_TRUE(id);
+    // Made by the client's user.
+    EXPECT_EQ(adGetData(stored(*id), -251), std::to_string(userId("User 1")));
+}
+
+// Each row: an action of a client whose user may only read. Refused with
+// the rights text; the file is as before.
+TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {
+    serve();
+    const int32_t group = UserList.items[static_cast<size_t>(ids_["User 1"])].groupIndex;
+    ASSERT_GE(group, 0);
+    GroupList.items[static_cast<size_t>(group)].access = kAccessRead;
+    adClearAccessCache();
+    const RecordRec sample = stored(records_[0]);
+    const std::string folder = std::to_string(sample.folderId), r = std::to_string(sample.id);
+    std::string many = "100001";
+    for (int i = 0; i < 100001; ++i) many += Sep + r;
+    struct Row {
+        const char* name;
+        std::string action;
+    };
+    const Row rows[] = {
+        {"new_record", netJoinFields({"new_record", folder, std::to_string(sample.formId), "True", ""})},
+        {"del_recs", netJoinFields({"del_recs", folder, "1", r})},
+        {"clone_recs", netJoinFields({"clone_recs", "1", folder, "True", r})},
+        {"move_recs", netJoinFields({"move_recs", "1", "0", "3", r})},
+        {"move_root", netJoinFields({"move_root", folder, "3", "0"})},
+        {"counts beyond the ids", netJoinFields({"del_recs", folder, "9", r})},
+        {"100,000 ids", "del_recs" + Sep + folder + Sep + many},
+    };
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    int32_t n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sent_.clear();
+        netHandleEvent(300, 1, "DBAC" + netDbacData(++n, row.action));
+        ASSERT_EQ(sent_[1].size(), 1u);
+        const auto f = netSplitFields(sent_[1][0].substr(4));
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(f[1], "0") << netRedact(sent_[1][0]);
+        EXPECT_TRUE(sent_[2].empty());
+        NetState.clients[0].violations = 0;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_EQ(stored(records_[0]), sample);
+}
+
+// ---- a client ----
+
+class NetClientChangeTest : public NetChangeTest {
+protected:
+    void SetUp() override {
+        NetChangeTest::SetUp();
+        NetState.mode = kNetClient;
+        NetState.serverUserIndex = ids_["Admin"];
+        CurrentUserIndex = ids_["User 1"];
+    }
+    // The client's lock request, answered by reply (empty: no answer).
+    bool askLock(const std::string& reply) {
+        if (!reply.empty())
+            netQueueHooks().yield = [this, reply](int ms) {
+                clock_ += ms / 1000.0;
+                netHandleEvent(300, 0, reply);
+            };
+        kzmtest::FakeMessageBox box;
+        if (reply.empty()) box.expect("Can not take records - timeout", 0);
+        const bool ok = netSendChange(netKindText("rec_change_begin", {"12 13"}), true, true);
+        box.verifyAllConsumed();
+        return ok;
+    }
+};
+
+TEST_F(NetClientChangeTest, ALockRequestWaitsForTheServersAnswer) {
+    EXPECT_TRUE(askLock("DRES1       "));
+    ASSERT_EQ(toServer_.size(), 1u);
+    EXPECT_EQ(toServer_[0], "DBCH" + netDbchRecChangeBegin("12 13", 1));
+    EXPECT_FALSE(askLock("DRES2       12, Smith"));
+    EXPECT_FALSE(askLock(""));
+}
+
+TEST_F(NetClientChangeTest, LocksOfTheServerAreTheServersUsers) {
+    change(0, netKindText("rec_change_begin", {std::to_string(records_[0])}));
+    EXPECT_EQ(neRecordLockUser(records_[0]), userId("Admin"));
+    change(0, netDbchRecFree(records_[0]));
+    EXPECT_EQ(neRecordLockUser(records_[0]), -1);
+}
+
+TEST_F(NetClientChangeTest, AddressedMessages) {
+    bbInstallVarActions();
+    ASSERT_TRUE(bbLoadActionCatalog());
+    struct Case {
+        const char* name;
+        std::string recipients;
+        std::string command;
+        std::string script;
+        std::vector<std::string> notes;
+        bool blocked;
+    };
+    const std::string cancel = bbBuildActionLine("var_strn", {"cancel", "1", "", ""});
+    const Case cases[] = {
+        {"to everybody", "", "", "", {"netmsg:hi"}, false},
+        {"to this user among others", "admin, USER 1 ", "", "", {"netmsg:hi"}, false},
+        {"to others only", "Admin,User 2", "blc", "", {}, false},
+        {"blocked", "", "blc", "", {"netmsg:hi"}, true},
+        {"unblocked", "", "ubl", "", {"netmsg:hi"}, false},
+        {"cancelled by the script", "", "blc", cancel, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes_.seen.clear();
+        bool blocked = false;
+        netWindowHooks().setServerBlocked = [&blocked](bool on) { blocked = on; };
+        ParSet(Head.props, "netmsg_script", c.script);
+        change(0, netKindText("msg", {"hi", c.command, c.recipients}));
+        EXPECT_EQ(notes_.seen, c.notes);
+        EXPECT_EQ(blocked, c.blocked);
+    }
+}
+
+TEST_F(NetClientChangeTest, AChangedRecordReplacesTheCachedCopy) {
+    const int32_t r = records_[0];
+    neLockRecord(userId("Admin"), r);
+    RecordRec rec = stored(r);
+    adStoreData(rec, 1, "from the server", -2);
+    change(0, neRecordNotice(rec));
+    EXPECT_EQ(neRecordLockUser(r), -1);
+    RecordRec cached;
+    neLoadAdRec(r, cached, false, false);
+    EXPECT_EQ(adGetData(cached, 1), "from the server");
+}
+
+TEST_F(NetClientChangeTest, ActionRequestsWaitOneAtATimeWithGrowingNumbers) {
+    Lines log;
+    setDbLogSink(&log);
+    int32_t nested = -1;
+    netQueueHooks().yield = [&](int ms) {
+        clock_ += ms / 1000.0;
+        // A second request while the first waits is refused unsent.
+        if (nested < 0) nested = netRequestDBAction(netJoinFields({"new_root", "3", "0", "x"})) ? 1 : 0;
+        const std::string& last = toServer_.back();
+        int32_t n = 0;
+        std::string action;
+        netParseDbac(last.substr(4), n, action);
+        netHandleEvent(300, 0, "ACTR" + netActrData(n, true, ""));
+    };
+    EXPECT_TRUE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "a"})));
+    EXPECT_EQ(nested, 0);
+    EXPECT_TRUE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "b"})));
+    ASSERT_EQ(toServer_.size(), 2u);
+    EXPECT_EQ(toServer_[0].substr(0, 6), "DBAC1" + Sep);
+    EXPECT_EQ(toServer_[1].substr(0, 6), "DBAC2" + Sep);
+    // No answer: text 1863/0 in the log.
+    netQueueHooks().yield = [this](int ms) { clock_ += ms / 1000.0; };
+    EXPECT_FALSE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "c"})));
+    EXPECT_TRUE(log.has("error:" + txtGet(1863, 0)));
+    setDbLogSink(nullptr);
+}
+
+}  // namespace nctest
