@@ -533,7 +533,7 @@ PageBuffer StoreFile::takeHeldChanges() {
 
 void StoreFile::writeOut(PageBuffer changes, bool mapped) {
     if (!changes.active()) return;
-    // The read mapping stays (it shows the written pages; a cut drops it),
+    // The read mapping stays (it shows the written pages; a cut shortens it),
     // and covers what they appended while its reserve reaches, so that the
     // reads after a batch that grew the file find the new elements in it.
     try {
