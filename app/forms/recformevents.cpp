@@ -136,6 +136,9 @@ RecordForm::RecordForm()
 
     CloseTimer.SetInterval(20);
     CheckDBTimer.SetInterval(100);
+    // Both poll for work that events make: they sleep while nothing happens.
+    CloseTimer.SetPolling([this] { return pendingUserOp_ >= 0 || !CloseMeByScript.empty(); });
+    CheckDBTimer.SetPolling();
     connect(&CloseTimer, &TimerCtl::Timer, this, [this] { CloseTimer_Timer(); });
     connect(&CheckDBTimer, &TimerCtl::Timer, this, [this] { CheckDBTimer_Timer(); });
 

@@ -162,6 +162,15 @@ void mwLoadMainLoop(MainForm& m) {
     m.animTimer.SetInterval(50);
     m.RootHTMLTimer.SetInterval(50);
     m.SecTimer.SetInterval(1000);
+    // The pollers tick only while the program is in use or they have work;
+    // the second's housekeeping and the database timers keep real time.
+    m.netProcessBufferTimer.SetPolling();
+    m.bbTimer.SetPolling([] { return ServerBlocked; });
+    m.PopupClickTimer.SetPolling([&m] { return !m.PopupClickTimerAct.empty(); });
+    m.animTimer.SetPolling([] {
+        return ActivateMainFlag || FolderOpenCountdown > 0 || !StatusNow.Message.empty() || StatusNow.IdleSteps < 10;
+    });
+    m.RootHTMLTimer.SetPolling();
 }
 
 void mwNetDrainTick() {

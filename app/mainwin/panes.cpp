@@ -268,6 +268,7 @@ void mwAttachPanes(MainForm& m) {
     wireGrids(m);
     frSetMainGrids(&m.MainGrid, &m.ReportList, &m.MReportList);
     m.burstTimer.SetInterval(10);
+    m.burstTimer.SetPolling();
     QObject::connect(&m.burstTimer, &TimerCtl::Timer, &m, [] { grClearBurstFlags(); });
     fillSurface(m);
     mwAttachGridCells(m);

@@ -165,6 +165,7 @@ void mwAttachScanning(MainForm& m) {
     QObject::connect(&m.Scanner1, &PicBox::Click, &m, [] { mwGuarded("Scanner1_Click", mwCancelScan); });
     QObject::connect(&m.scanTimer, &TimerCtl::Timer, &m, [] { mwGuarded("scanTimer_Timer", mwScanPoll); });
     m.scanTimer.SetInterval(100);
+    m.scanTimer.SetPolling([] { return ScanState.Waiting == -1; });
 }
 
 void mwInstallScanning() {

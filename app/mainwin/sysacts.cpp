@@ -16,13 +16,26 @@
 #include "mainwin/soundplayer_qt.h"
 #include "mainwin/statusline.h"
 #include "mainwin/workmode.h"
+#include "persist/model.h"
 #include "scriptwin/timerform.h"
+#include "ui/timers.h"
 #include "ui/urlopen.h"
 #include "views/dbcmds.h"
 
 void mwAttachTimersTimer(MainForm& m) {
     m.TimersTimer.SetInterval(500);
-    QObject::connect(&m.TimersTimer, &TimerCtl::Timer, &m, [] { tmTimersTick(); });
+    QObject::connect(&m.TimersTimer, &TimerCtl::Timer, &m, [] {
+        // A timer that fired marks its run; its action may have left work
+        // for the sleeping pollers (deferred commands, a queue).
+        const auto runs = [] {
+            std::string all;
+            for (const TimerDef& t : TimerList.items) all += t.schedule + '\n';
+            return all;
+        };
+        const std::string before = runs();
+        tmTimersTick();
+        if (runs() != before) uiWakePollers();
+    });
 }
 
 void mwInstallSystemActions() {

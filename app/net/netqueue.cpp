@@ -74,7 +74,11 @@ void netQueueReset() {
     s.lastReply.clear();
 }
 
-void netQueuePush(int32_t seq, int32_t length) { netQueueState().queue.emplace_back(seq, length); }
+void netQueuePush(int32_t seq, int32_t length) {
+    netQueueState().queue.emplace_back(seq, length);
+    // The drain timer runs only while notices wait.
+    if (QTimer* t = path().timer.get(); t && !t->isActive()) t->start();
+}
 
 void netProcessQueue() {
     NetQueueState& s = netQueueState();
@@ -157,8 +161,10 @@ void netInit() {
     p.receiver = std::make_unique<QObject>();
     p.timer = std::make_unique<QTimer>();
     p.timer->setInterval(1);
-    QObject::connect(p.timer.get(), &QTimer::timeout, [] { netProcessQueue(); });
-    p.timer->start();
+    QObject::connect(p.timer.get(), &QTimer::timeout, [] {
+        netProcessQueue();
+        if (netQueueState().queue.empty() && path().timer) path().timer->stop();
+    });
     if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi())
         api->ffnSetCallBack(libraryCallback, p.receiver.get());
 }

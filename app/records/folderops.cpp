@@ -20,6 +20,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/gridops.h"
+#include "records/onechange.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records/services.h"
@@ -212,6 +213,8 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     }
 
     const std::string movedText = txtGet(2700, 2);
+    // The records and both folders' lists: one change.
+    OneStoreChange change;
     for (int32_t i = 0; i < n; ++i) {
         RecordRec r;
         neLoadAdRec(ids[static_cast<size_t>(i)], r, false, false);
@@ -226,6 +229,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     neSaveFolder(targetId, target, false);
     adFolderRemoveFlagged(source, flags);
     neSaveFolder(sourceId, source, false);
+    change.commit();
     netHooks().netToOther(0, "DONE", "move_recs" + std::string(1, kFolderOpSep) + std::to_string(sourceId) + kFolderOpSep +
                                          std::to_string(targetId) + joined(ids));
 

@@ -32,6 +32,7 @@
 #include "records/attachments.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
+#include "records/onechange.h"
 #include "records/recaccess.h"
 #include "records/recevents.h"
 #include "records/services.h"
@@ -290,18 +291,23 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
         return ServerNewRecord;
     }
 
+    // The record's element, its content and the folder's list: one change.
+    OneStoreChange change;
     RecordRec record = adCreateRecordElement(formId);
     if (record.id <= 0) return none;
     if (inFolder) adSetRecordFolderId(record, folderId);
     adInitNewRecord(record, formId, explicitValues, userIndex);
     int32_t writer = -1;
     neWriteRecord(record, writer);
-
-    bool reopened = false;
     if (inFolder) {
         if (folder.recordCount == 0) adChooseFolderSheet(folder, formId);
         appendRecordIds(folder, {record.id});
         neSaveFolder(folder.id, folder, false);
+    }
+    change.commit();
+
+    bool reopened = false;
+    if (inFolder) {
         if (keepView == 0 && folder.id == RootNow.id && views) {
             if (!views->rootShownWithoutList()) {
                 views->addRecordRows({record.id}, false);
@@ -367,6 +373,8 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
         return 0;
     }
 
+    // The clones, the counters and the folder's list: one change.
+    OneStoreChange change;
     std::vector<int32_t> made;
     made.reserve(ids.size());
     bool countersGrew = false, failed = false;
@@ -397,6 +405,7 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     if (countersGrew) neSaveForms();
     appendRecordIds(folder, made);
     neSaveFolder(targetId, folder, false);
+    change.commit();
     if (failed) {
         mwProgress(200, "");
         adAfterFolderChange(folder);

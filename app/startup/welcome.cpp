@@ -251,6 +251,8 @@ WelcomeForm::WelcomeForm() {
     sysWheelSetRoute(kWheelWelcome, route);
 
     wTimer.SetInterval(10);
+    // Watches for the mouse leaving a lit button: sleeps while none is lit.
+    wTimer.SetPolling([this] { return isVisible() && HoverButton != -1; });
     connect(&wTimer, &TimerCtl::Timer, this, [this] { TimerTick(); });
     connect(&UpdButt, &CommandButton::Click, this, [] { suRunUpdateCheck(suUpdateUrl()); });
     connect(&NWFiles, &Grid::DblClick, this, [this] { OpenSelected(); });
@@ -378,7 +380,8 @@ void WelcomeForm::ButtonsMouseDown() {
 }
 
 void WelcomeForm::TimerTick() {
-    if (!isVisible()) return;
+    // Nothing lit: nothing to put out (and nothing to repaint).
+    if (!isVisible() || HoverButton == -1) return;
     if (QApplication::widgetAt(QCursor::pos()) == &ButtonsPic) return;
     HoverButton = -1;
     RedrawButts();

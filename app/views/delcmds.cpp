@@ -25,6 +25,7 @@
 #include "persist/records.h"
 #include "records/folderops.h"
 #include "records/gridops.h"
+#include "records/onechange.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records/services.h"
@@ -267,6 +268,8 @@ bool cmdDeleteRecords(FolderRec& folder,
     const int32_t count = static_cast<int32_t>(ids.size());
     const bool small = count < kDeleteRowByRowLimit;
     bool mainRecordDeleted = false;
+    // The records, their files and the folders' lists: one change.
+    OneStoreChange change;
     for (int32_t i = count - 1; i >= 0; --i) {
         const int32_t id = ids[static_cast<size_t>(i)];
         RecordRec record;
@@ -302,6 +305,7 @@ bool cmdDeleteRecords(FolderRec& folder,
     } else {
         neSaveFolder(folder.id, folder, true);
     }
+    change.commit();
     adAfterFolderChange(folder);
 
     if (mainRecordDeleted) {

@@ -533,7 +533,7 @@ PageBuffer StoreFile::takeHeldChanges() {
 
 void StoreFile::writeOut(PageBuffer changes, bool mapped) {
     if (!changes.active()) return;
-    // The read mapping stays (it shows the written pages; a cut drops it),
+    // The read mapping stays (it shows the written pages; a cut shortens it),
     // and covers what they appended while its reserve reaches, so that the
     // reads after a batch that grew the file find the new elements in it.
     try {
@@ -637,7 +637,12 @@ void StoreFile::truncateDisk(uint64_t newSize) {
     // Copies of pages inside the new size stay what the disk holds (reads
     // never pass the size).
     clean_.dropFrom((newSize + kPageSize - 1) / kPageSize);
-    unmapReadImage();
+    // A read image stays, cut to the new size: a shared mapping shows the
+    // file as it is, and nothing behind the size is read through it (a file
+    // that grows again is followed as after a batch). Made anew, each page
+    // a batch reads through it would fault again (a delete in a large
+    // folder would pay for every page of the folder's list).
+    if (image_) imageSize_ = std::min(imageSize_, newSize);
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     ++calls().truncates;
     while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {

@@ -173,8 +173,10 @@ public:
 
     // Maps the whole file for reading: reads of the disk's bytes are served
     // from the mapping (no system call each; held changes, while there are
-    // any, are still read over it) until unmapReadImage, a write outside
-    // the page buffer or a cut of the file. Written-out pages stay mapped:
+    // any, are still read over it) until unmapReadImage or a write outside
+    // the page buffer; a cut of the file shortens what it covers to the new
+    // size (the mapping stays and follows the file when it grows again).
+    // Written-out pages stay mapped:
     // the mapping shares the system's cache of the file, so it shows what
     // the writes put there. For long runs of small reads all over the file
     // (the compacted copy, a batch). false when the file cannot be mapped;

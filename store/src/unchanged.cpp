@@ -19,6 +19,31 @@
 
 namespace strovane {
 
+namespace {
+
+// How many of the first (sameFront) or last (sameBack) of n bytes of a and b
+// are equal. Compared 64 bytes at a time, then byte by byte in the block
+// that differs: a rewrite of a large element (a folder's list of 100,000
+// ids) changes a few bytes at its front and its end.
+constexpr size_t kBlock = 64;
+
+size_t sameFront(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+size_t sameBack(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t same = 0;
+    while (same + kBlock <= n && std::memcmp(a + n - same - kBlock, b + n - same - kBlock, kBlock) == 0)
+        same += kBlock;
+    while (same < n && a[n - 1 - same] == b[n - 1 - same]) ++same;
+    return same;
+}
+
+}  // namespace
+
 const uint8_t* StoreFile::bytesAtHand(uint64_t at, size_t& avail) const {
     const uint64_t page = at / kPageSize;
     const size_t in = static_cast<size_t>(at % kPageSize);
@@ -49,9 +74,9 @@ void StoreFile::trimUnchanged(uint64_t& offset, const uint8_t*& src, size_t& n) 
         const uint8_t* now = bytesAtHand(offset + lead, avail);
         if (!now) break;
         const size_t k = std::min(avail, n - lead);
-        const auto diff = std::mismatch(src + lead, src + lead + k, now).first - (src + lead);
-        lead += static_cast<size_t>(diff);
-        if (static_cast<size_t>(diff) < k) break;
+        const size_t diff = sameFront(src + lead, now, k);
+        lead += diff;
+        if (diff < k) break;
     }
     if (lead == n) {
         n = 0;
@@ -67,9 +92,7 @@ void StoreFile::trimUnchanged(uint64_t& offset, const uint8_t*& src, size_t& n) 
         const uint8_t* now = bytesAtHand(from, avail);
         const size_t k = static_cast<size_t>(end - from);
         if (!now || avail < k) break;
-        const uint8_t* mine = src + (from - offset);
-        size_t same = 0;
-        while (same < k && mine[k - 1 - same] == now[k - 1 - same]) ++same;
+        const size_t same = sameBack(src + (from - offset), now, k);
         keep -= same;
         if (same < k) break;
     }

@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
     bool ran = false;
     const int rc = suRunProgram(count, args, [&] {
         QTimer* beat = new QTimer(qApp);
+        beat->setObjectName(QStringLiteral("kzmHarnessBeat"));  // left out of the idle counts
         QObject::connect(beat, &QTimer::timeout, [] { acc::gBeat = acc::nowMs(); });
         beat->start(100);
         acc::gBeat = acc::nowMs();

@@ -122,7 +122,7 @@ TEST_F(BatchMapTest, ReadsAcrossBatchesAndCallsSeeTheCurrentContent) {
     }
 }
 
-TEST_F(BatchMapTest, TheMappingIsKeptWhileTheFileGrowsAndDroppedByACut) {
+TEST_F(BatchMapTest, TheMappingIsKeptWhileTheFileGrowsAndOverACut) {
     createDatabase();
     ffBatchBegin();
     create(300, 1);
@@ -143,9 +143,18 @@ TEST_F(BatchMapTest, TheMappingIsKeptWhileTheFileGrowsAndDroppedByACut) {
     ffBatchBegin();
     remove(3);
     ffBatchEnd();
-    EXPECT_EQ(flFile().readImage(), nullptr) << "a cut drops the mapping";
+    EXPECT_EQ(flFile().readImage(), first) << "a cut keeps the mapping";
+    EXPECT_EQ(flFile().readImageSize(), flFile().size()) << "cut to the file's new size";
     expectReads("after the cut");
     expectSound("after the cut");
+    // Grown again: the kept mapping follows the file past where it was cut.
+    ffBatchBegin();
+    create(60, 300);
+    ffBatchEnd();
+    EXPECT_EQ(flFile().readImageSize(), flFile().size()) << "it covers the file grown again";
+    flCacheClear();
+    expectReads("grown again after the cut");
+    expectSound("grown again after the cut");
 }
 
 TEST_F(BatchMapTest, AFailureAtTheEndOfABatchOnAKeptMappingLeavesTheFileAsBefore) {

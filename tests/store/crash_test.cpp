@@ -112,6 +112,11 @@ protected:
     // The series: one state per call, the batch as one.
     void runSeries(const std::function<void()>& unitDone) {
         ASSERT_EQ(openDatabase(), 1);
+        if (series_) {
+            series_(unitDone);
+            ffClose();
+            return;
+        }
         updateEl(ids_[3], pattern(900, 1001));  // longer: a chained part
         unitDone();
         updateEl(ids_[10], pattern(5, 1002));  // much shorter: split, tail filled
@@ -179,7 +184,7 @@ protected:
         });
         setFileHook(nullptr);
         changes = counter.count;
-        EXPECT_GT(flVerifyFile(path_).slotCount, 256u) << "the series grows the table";
+        if (!series_) EXPECT_GT(flVerifyFile(path_).slotCount, 256u) << "the series grows the table";
         return states;
     }
 
@@ -265,6 +270,8 @@ protected:
     }
 
     std::string base_;
+    // Another series in place of the one above (the database is open).
+    std::function<void(const std::function<void()>&)> series_;
     std::vector<int32_t> ids_;
     std::vector<long> doneAt_;  // changes made when each call of the series returned
 
@@ -363,6 +370,83 @@ TEST_F(CrashTest, WithoutTheJournalACallThatReturnedIsInTheFile) {
         takeMessages();
         ffClose();
     }
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// A folder's list as the program stores it, reduced to what the single-
+// record actions change: a type word, a count, then the ids.
+std::string folderList(const std::vector<int32_t>& ids) {
+    std::string out = le32(0x40000002) + le32(static_cast<uint32_t>(ids.size()));
+    for (int32_t id : ids) out += le32(static_cast<uint32_t>(id));
+    return out;
+}
+
+// The program's single-record actions, each one batch: a record added
+// (placeholder made, record written, folder's list one id longer), cloned,
+// moved between two folders and deleted, twice over, with the folders'
+// lists growing past their blocks into chained parts.
+class OneChangeCrashTest : public CrashTest {
+protected:
+    void SetUp() override {
+        CrashTest::SetUp();
+        ASSERT_EQ(openDatabase(), 1);
+        listA_.assign(ids_.begin() + 2, ids_.end());
+        folderA_ = createEl(folderList(listA_));
+        folderB_ = createEl(folderList({}));
+        ffClose();
+        std::filesystem::copy_file(path_, base_, std::filesystem::copy_options::overwrite_existing);
+        series_ = [this](const std::function<void()>& unitDone) { singleRecordActions(unitDone); };
+    }
+
+    void singleRecordActions(const std::function<void()>& unitDone) {
+        std::vector<int32_t> a = listA_, b;
+        for (int round = 0; round < 2; ++round) {
+            ffBatchBegin();  // add
+            const int32_t made = createEl(std::string(36, ' '));
+            updateEl(made, pattern(180 + 40 * round, 4000 + round));
+            a.push_back(made);
+            updateEl(folderA_, folderList(a));
+            ffBatchEnd();
+            unitDone();
+            ffBatchBegin();  // clone
+            a.push_back(cloneEl(made));
+            updateEl(folderA_, folderList(a));
+            ffBatchEnd();
+            unitDone();
+            ffBatchBegin();  // move into the other folder
+            const int32_t moved = a[3 + round];
+            updateEl(moved, pattern(60 + round, 4100 + round));
+            a.erase(a.begin() + 3 + round);
+            b.push_back(moved);
+            updateEl(folderA_, folderList(a));
+            updateEl(folderB_, folderList(b));
+            ffBatchEnd();
+            unitDone();
+            ffBatchBegin();  // delete
+            const int32_t gone = a.back();
+            deleteEl(gone);
+            a.pop_back();
+            updateEl(folderA_, folderList(a));
+            ffBatchEnd();
+            unitDone();
+        }
+    }
+
+    std::vector<int32_t> listA_;
+    int32_t folderA_ = 0, folderB_ = 0;
+};
+
+TEST_F(OneChangeCrashTest, EveryCrashInASingleRecordActionLeavesTheStateBeforeOrAfterIt) {
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    ASSERT_EQ(states.size(), 9u);
+    crashAtEveryChange(states, total);
 }
 
 }  // namespace

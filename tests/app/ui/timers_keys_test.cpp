@@ -35,6 +35,43 @@ TEST(Timers, ManualTicksFireEachFullInterval) {
     EXPECT_EQ(f.count(), 5);
 }
 
+// In real time: a poller stops ticking once nothing happened for the quiet
+// time, unless its busy test says it has work; a queued call (what the
+// library's network notices are) wakes it.
+TEST(Timers, APollerSleepsWhenNothingHappensAndWakesOnActivity) {
+    uiSetTimersManual(false);
+    struct Back {
+        ~Back() { uiSetTimersManual(true); }
+    } back;
+    bool busy = true;
+    TimerCtl poller, keeper, plain;
+    for (TimerCtl* t : {&poller, &keeper, &plain}) t->SetInterval(20);
+    poller.SetPolling();
+    keeper.SetPolling([&busy] { return busy; });
+    QSignalSpy p(&poller, &TimerCtl::Timer), k(&keeper, &TimerCtl::Timer), n(&plain, &TimerCtl::Timer);
+    QTest::qWait(kPollQuietMs + 600);
+    EXPECT_TRUE(poller.Asleep()) << "nothing happened for the quiet time";
+    EXPECT_FALSE(keeper.Asleep()) << "busy keeps a poller ticking";
+    EXPECT_FALSE(plain.Asleep()) << "a plain timer keeps real time";
+    const qsizetype slept = p.count(), kept = k.count(), ran = n.count();
+    QTest::qWait(200);
+    EXPECT_EQ(p.count(), slept) << "a sleeping poller does not tick";
+    EXPECT_GT(k.count(), kept);
+    EXPECT_GT(n.count(), ran);
+
+    QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+    QTest::qWait(200);
+    EXPECT_FALSE(poller.Asleep()) << "a queued call wakes the pollers";
+    EXPECT_GT(p.count(), slept);
+
+    busy = false;
+    QTest::qWait(kPollQuietMs + 600);
+    EXPECT_TRUE(keeper.Asleep()) << "with its work done the busy poller sleeps too";
+    uiWakePollers();
+    EXPECT_FALSE(poller.Asleep());
+    EXPECT_TRUE(poller.Ticking()) << "woken by hand";
+}
+
 TEST(Timers, AHandlerMayStopItsTimerOrDeleteAnother) {
     auto other = std::make_unique<TimerCtl>();
     other->SetInterval(10);

@@ -1,0 +1,367 @@
+// One record added, cloned, moved and deleted the way the program does it
+// (adAddRecord, adCloneRecords, adMoveRecords, cmdDeleteRecords: each one
+// durable change of the store, journal and file synced) in folders of
+// 1,000, 10,000 and 100,000 records, beside SQLite's autocommit insert and
+// delete of one row of about the same size into a table of as many rows
+// (journal_mode=DELETE, synchronous=FULL: SQLite's defaults), in one run.
+//
+// Each database is made in set-up (one batch, not timed) in the temporary
+// folder (TMPDIR, default /tmp: the syncs go to that disk): folder 3 holds
+// "Big" (n records of a form of eight fields) and "Other" (empty). Timed,
+// per operation, wall time (the syncs are the cost a user waits for):
+//   add     one new record in Big;
+//   clone   a copy of Big's last record into Big;
+//   move    Big's last record into Other, then back (two operations);
+//   delete  the records the adds and clones made, last first.
+// The summary gives milliseconds per operation at every size, the growth
+// from 1,000 to the largest size (goal: at most 1.5) and SQLite's time over
+// the store's (goal: at least 1). Google Benchmark's own runs of add and of
+// SQLite's insert at the largest size follow.
+//
+// Options besides Google Benchmark's own:
+//   --ops=N     operations of each kind per size (100)
+//   --sizes=a,b,c  folder sizes (1000,10000,100000)
+//   --small     the test suite's run: 1,000 and 3,000 records, a few of each
+//               operation; checks the folders' lists, the records' folders
+//               and SQLite's row counts, times nothing (exit status 1 on a
+//               mismatch)
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "benchdb.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storelib.h"
+#include "records/fieldvalues.h"
+#include "records/folderops.h"
+#include "records/install.h"
+#include "records/recadd.h"
+#include "storefix.h"
+#include "views/delcmds.h"
+
+namespace {
+
+using benchdb::kFields;
+using benchdb::kForm;
+using benchdb::reserve;
+using benchdb::writeEl;
+constexpr int32_t kMainId = 3;
+
+struct Db {
+    int32_t big = 0, other = 0;
+};
+
+Db makeDatabase(const StrovaneApi& api, int32_t n) {
+    Db db;
+    api.ffBatchBegin();
+    while (reserve(api) < kMainId) {
+    }
+    db.big = reserve(api);
+    db.other = reserve(api);
+    std::vector<int32_t> ids;
+    ids.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t id = reserve(api);
+        std::vector<storefix::Field> fields;
+        for (int f = 0; f < kFields; ++f) fields.emplace_back(f + 1, benchdb::fieldText(i, f));
+        writeEl(api, id, storefix::recordContent(id, kForm, db.big, fields));
+        ids.push_back(id);
+    }
+    storefix::FolderSpec main;
+    main.id = kMainId;
+    main.name = "Main";
+    main.parentId = -1;
+    main.properties.clear();
+    main.subfolderIds = {db.big, db.other};
+    writeEl(api, kMainId, storefix::folderContent(main));
+    storefix::FolderSpec big;
+    big.id = db.big;
+    big.name = "Big";
+    big.properties.clear();
+    big.recordIds = ids;
+    writeEl(api, db.big, storefix::folderContent(big));
+    storefix::FolderSpec other;
+    other.id = db.other;
+    other.name = "Other";
+    other.properties.clear();
+    writeEl(api, db.other, storefix::folderContent(other));
+    api.ffBatchEnd();
+    return db;
+}
+
+FolderRec folderNow(int32_t id) {
+    FolderRec f;
+    neLoadFolderRaw(id, f);
+    return f;
+}
+
+int32_t lastRecord(int32_t folderId) {
+    const FolderRec f = folderNow(folderId);
+    return f.recordCount > 0 ? f.recordIds[static_cast<size_t>(f.recordCount - 1)] : 0;
+}
+
+int32_t recordFolder(int32_t id) {
+    RecordRec r;
+    neLoadAdRec(id, r, false, false);
+    return adRecordFolderId(r);
+}
+
+// The program's four operations on one record.
+int32_t addOne(const Db& db) { return adAddRecord(db.big, kForm, -1, -1, -1, "", 0).id; }
+bool cloneLast(const Db& db) { return adCloneRecords({lastRecord(db.big)}, db.big, -1, -1) != 0; }
+bool moveOne(int32_t id, int32_t from, int32_t to) {
+    int32_t source = from;
+    return adMoveRecords({id}, to, -1, source) != 0;
+}
+bool deleteOne(int32_t folderId, int32_t id) {
+    FolderRec f = folderNow(folderId);
+    return cmdDeleteRecords(f, {id}, -1, false, false);
+}
+
+// SQLite beside it: one table of n rows of about a record's size.
+struct Lite {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    int64_t next = 0;
+    ~Lite() {
+        sqlite3_finalize(insert);
+        sqlite3_finalize(erase);
+        sqlite3_close(db);
+    }
+    bool open(const std::string& path, int32_t n, size_t rowBytes) {
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE rec(id INTEGER PRIMARY KEY, content BLOB)", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO rec(id, content) VALUES(?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "DELETE FROM rec WHERE id = ?", -1, &erase, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int32_t i = 0; i < n; ++i) put(rowBytes);
+        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    bool put(size_t rowBytes) {
+        const std::string content(rowBytes, static_cast<char>('a' + next % 26));
+        sqlite3_bind_int64(insert, 1, ++next);
+        sqlite3_bind_blob(insert, 2, content.data(), static_cast<int>(content.size()), SQLITE_TRANSIENT);
+        const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+        return ok;
+    }
+    bool drop(int64_t id) {
+        sqlite3_bind_int64(erase, 1, id);
+        const bool ok = sqlite3_step(erase) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_reset(erase);
+        return ok;
+    }
+    int64_t rows() {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM rec", -1, &s, nullptr);
+        int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    }
+};
+
+// The content size of a record as the fixture writes it (the SQLite rows
+// get as many bytes).
+size_t recordBytes() {
+    std::vector<storefix::Field> fields;
+    for (int f = 0; f < kFields; ++f) fields.emplace_back(f + 1, benchdb::fieldText(500, f));
+    return storefix::recordContent(1000, kForm, 4, fields).size();
+}
+
+// Seconds per operation, wall time (with the waits for the disk) and
+// processor time of the thread (the work, system calls included).
+struct Cost {
+    double wall = 0, cpu = 0;
+};
+struct Figures {
+    int32_t n = 0;
+    Cost add, clone, move, del, liteInsert, liteDelete;
+};
+
+struct Stopwatch {
+    std::chrono::steady_clock::time_point w0 = std::chrono::steady_clock::now();
+    double c0 = benchdb::threadSeconds();
+    Cost per(double ops) const {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() / ops,
+                (benchdb::threadSeconds() - c0) / ops};
+    }
+};
+
+int failures = 0;
+void check(bool ok, const char* what, int32_t n) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed at %d records: %s\n", n, what);
+    ++failures;
+}
+
+// Runs every operation ops times on a fresh database of n records.
+Figures runSize(int32_t n, int ops) {
+    Figures fig;
+    fig.n = n;
+    QTemporaryDir dir;
+    const StrovaneApi* api = benchdb::openStore(dir);
+    if (api == nullptr) {
+        ++failures;
+        return fig;
+    }
+    neClearFolderCache();
+    neClearRecordCache();
+    const Db db = makeDatabase(*api, n);
+
+    std::vector<int32_t> made;
+    Stopwatch t;
+    for (int i = 0; i < ops; ++i) made.push_back(addOne(db));
+    fig.add = t.per(ops);
+    check(std::find(made.begin(), made.end(), 0) == made.end(), "every add made a record", n);
+    check(lastRecord(db.big) == made.back(), "the last add ends the folder's list", n);
+    check(recordFolder(made.back()) == db.big, "the added record names its folder", n);
+
+    t = Stopwatch{};
+    for (int i = 0; i < ops; ++i) check(cloneLast(db), "clone", n);
+    fig.clone = t.per(ops);
+    check(folderNow(db.big).recordCount == n + 2 * ops, "the folder lists the adds and clones", n);
+    for (int i = 0; i < ops; ++i) made.push_back(folderNow(db.big).recordIds[static_cast<size_t>(n + ops + i)]);
+
+    t = Stopwatch{};
+    for (int i = 0; i < ops; ++i) {
+        const int32_t id = lastRecord(db.big);
+        check(moveOne(id, db.big, db.other), "move out", n);
+        check(moveOne(id, db.other, db.big), "move back", n);
+    }
+    fig.move = t.per(2.0 * ops);
+    check(folderNow(db.other).recordCount == 0, "the moves came back", n);
+    check(recordFolder(lastRecord(db.big)) == db.big, "the moved record names its folder", n);
+
+    t = Stopwatch{};
+    for (auto it = made.rbegin(); it != made.rend(); ++it) check(deleteOne(db.big, *it), "delete", n);
+    fig.del = t.per(static_cast<double>(made.size()));
+    check(folderNow(db.big).recordCount == n, "the deletes took the records out", n);
+    check(!neIsRecordReadable(made.front()), "a deleted record is gone", n);
+    api->ffClose();
+
+    Lite lite;
+    if (!lite.open((dir.path() + "/lite.db").toStdString(), n, recordBytes())) {
+        check(false, "SQLite table", n);
+        return fig;
+    }
+    const int64_t first = lite.next + 1;
+    Stopwatch u;
+    for (int i = 0; i < ops; ++i) check(lite.put(recordBytes()), "SQLite insert", n);
+    fig.liteInsert = u.per(ops);
+    u = Stopwatch{};
+    for (int i = 0; i < ops; ++i) check(lite.drop(first + i), "SQLite delete", n);
+    fig.liteDelete = u.per(ops);
+    check(lite.rows() == n, "SQLite rows", n);
+    return fig;
+}
+
+// Google Benchmark's runs at the largest size.
+int32_t gLargest = 100000;
+
+void BM_AddRecord(benchmark::State& state) {
+    QTemporaryDir dir;
+    const StrovaneApi* api = benchdb::openStore(dir);
+    if (api == nullptr) return;
+    neClearFolderCache();
+    neClearRecordCache();
+    const Db db = makeDatabase(*api, gLargest);
+    for (auto _ : state) benchmark::DoNotOptimize(addOne(db));
+    api->ffClose();
+}
+
+void BM_SqliteInsert(benchmark::State& state) {
+    QTemporaryDir dir;
+    Lite lite;
+    if (!lite.open((dir.path() + "/lite.db").toStdString(), gLargest, recordBytes())) return;
+    for (auto _ : state) benchmark::DoNotOptimize(lite.put(recordBytes()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    bool small = false;
+    int ops = 100;
+    std::vector<int32_t> sizes = {1000, 10000, 100000};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--small") == 0) {
+            small = true;
+        } else if (std::strncmp(argv[i], "--ops=", 6) == 0) {
+            ops = std::max(1, std::atoi(argv[i] + 6));
+        } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            for (const char* p = argv[i] + 8; *p != '\0';) {
+                sizes.push_back(std::atoi(p));
+                p = std::strchr(p, ',');
+                if (p == nullptr) break;
+                ++p;
+            }
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (small) {
+        sizes = {1000, 3000};
+        ops = 5;
+    }
+    benchdb::makeForm();
+    lookupHooks().databaseReady = [] { return true; };
+    lookupHooks().folderAccess = [](int32_t) -> int16_t { return 3; };
+    adInstallHooks();
+    benchdb::logInAdmin();
+
+    std::vector<Figures> figures;
+    for (int32_t n : sizes) figures.push_back(runSize(n, ops));
+    if (failures > 0) return 1;
+    if (small) {
+        std::printf("checks passed at %d and %d records\n", sizes.front(), sizes.back());
+        return 0;
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        const auto of = [k](const Cost& c) { return k == 0 ? c.wall : c.cpu; };
+        std::printf("\nms per operation, %s (each a durable change)\n",
+                    k == 0 ? "wall time" : "processor time of the thread");
+        std::printf("%9s %8s %8s %8s %8s %10s %10s\n", "records", "add", "clone", "move", "delete", "sql insert",
+                    "sql delete");
+        for (const Figures& f : figures)
+            std::printf("%9d %8.3f %8.3f %8.3f %8.3f %10.3f %10.3f\n", f.n, of(f.add) * 1e3, of(f.clone) * 1e3,
+                        of(f.move) * 1e3, of(f.del) * 1e3, of(f.liteInsert) * 1e3, of(f.liteDelete) * 1e3);
+        const Figures& a = figures.front();
+        const Figures& z = figures.back();
+        std::printf("growth %d -> %d (goal <= 1.5): add %.2f, clone %.2f, move %.2f, delete %.2f\n", a.n, z.n,
+                    of(z.add) / of(a.add), of(z.clone) / of(a.clone), of(z.move) / of(a.move), of(z.del) / of(a.del));
+        std::printf("SQLite / store at %d (goal >= 1): insert/add %.2f, insert/clone %.2f, delete/delete %.2f, "
+                    "delete/move %.2f\n",
+                    z.n, of(z.liteInsert) / of(z.add), of(z.liteInsert) / of(z.clone), of(z.liteDelete) / of(z.del),
+                    of(z.liteDelete) / of(z.move));
+    }
+    std::printf("\n");
+
+    gLargest = sizes.back();
+    benchmark::RegisterBenchmark("AddRecord", BM_AddRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("SqliteInsert", BM_SqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+    int restc = static_cast<int>(rest.size());
+    benchmark::Initialize(&restc, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
