@@ -185,6 +185,9 @@ public:
 
     // An Edit menu command waiting to be run (-1 none).
     int16_t PendingEditCmd = -1;
+    // Where a press on the canvas went down (twips; -1 none).
+    int32_t BandStartX = -1;
+    int32_t BandStartY = -1;
 
     // Sets every caption, tooltip, list and menu text of the window from
     // the text table; the page list gets its nine entries, "spec" selected.
@@ -224,6 +227,11 @@ public:
 
     // HostForm.
     void SetCaption(const std::string& caption) override;
+    // Leaves placing mode (frSet calls it when it puts a form here).
+    void MakeNoElPrepared() override;
+    // Creates an element of the armed tool at (x, y) canvas twips; true
+    // when a tool was armed.
+    bool TryCreateEl(double x, double y);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
