@@ -35,6 +35,7 @@
 #include "ui/treeview.h"
 
 class QCloseEvent;
+class QKeyEvent;
 
 // Design-time regions, twips.
 inline constexpr int kDesToolbarsWidth = 2655;
@@ -235,6 +236,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape leaves placing mode while a tool is armed.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

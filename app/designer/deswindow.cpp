@@ -2,6 +2,7 @@
 // of the run (designerform.h).
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -124,6 +125,15 @@ void DesignerForm::closeDesigner(bool byUser) {
 void DesignerForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     closeDesigner(true);
+}
+
+void DesignerForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && edPlacing()) {
+        edMakeNoElPrepared();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DesignerForm::showEvent(QShowEvent* event) {

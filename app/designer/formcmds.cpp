@@ -80,7 +80,10 @@ bool edNewForm(bool quiet, const std::string& name) {
     }
     int16_t index = static_cast<int16_t>(Head.formCount);
     neInitNewForm(index);
-    if (!name.empty()) FormsTable[static_cast<size_t>(index) + 1].name = name;
+    FormRec& made = FormsTable[static_cast<size_t>(index) + 1];
+    if (!name.empty()) made.name = name;
+    // The factory's spare element slots are no part of the form.
+    edTrimElements(made);
     ++Head.formCount;
     if (quiet) return true;
     DesignerForm& d = edDesignerForm();

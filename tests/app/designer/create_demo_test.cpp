@@ -21,6 +21,7 @@
 #include "fake_services.h"
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
+#include "persist/dbclose.h"
 #include "persist/defaults.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -169,6 +170,26 @@ TEST_F(CreateDemoTest, ALabelAndAFieldPlacedWithTheToolsAreKeptOverARestart) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(label->left, labelLeft);
     EXPECT_EQ(fax->left, faxLeft);
+    suResetRecordWindows();
+}
+
+TEST_F(CreateDemoTest, TheMainWindowFindsItsFormAgainAfterTheFormsMoved) {
+    copyDemo("moved.zqd");
+    MainForm& m = start();
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t clients = createFormNamed("Clients");
+    ASSERT_EQ(m.FormFormI, clients);
+    kzmtest::ScriptedModals modals;
+    modals.expect("DesignerForm", [&](QWidget& w) {
+        auto& d = static_cast<DesignerForm&>(w);
+        createClickNode(d, "Clients");
+        QTest::mouseClick(d.EditorBar[3].ButtonWidget("fdown"), Qt::LeftButton);
+        EXPECT_EQ(createFormNamed("Clients"), clients + 1);
+        d.close();
+    });
+    m.mnuDesigner.Item(0).trigger();
+    modals.verifyAllConsumed();
+    EXPECT_EQ(m.FormFormI, clients + 1) << "the main window shows the Clients form at its new place";
 }
 
 TEST_F(CreateDemoTest, AFormIsDeletedOnlyWithoutRecordsAndLinksAndTakesItsObjects) {

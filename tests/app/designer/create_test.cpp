@@ -2,6 +2,7 @@
 // commands that need no database file, and the tool bars' placing mode,
 // with scripted dialogs on the designer window.
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,23 @@ TEST_F(CreateTest, ElementsAreMadeWithTheirKindsPrompts) {
     edCreateElement(1, 100, 100, false, -1);
     EXPECT_EQ(last().foreColour, 0);
     input.verifyAllConsumed();
+}
+
+TEST_F(CreateTest, TheAddLabelCommandPutsAQuietLabelBesideTheElement) {
+    DesignerForm& d = onCanvas({element(1, 2, "Name", 1000, 300, 1500, 300), element(2, 2, "City", 2500, 700, 1500, 300)});
+    struct Case {
+        int32_t id, left;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 1000}}) {
+        select(d, c.id);
+        const std::string name = byId(c.id)->name;
+        d.mnuAddLabel->Item(1).trigger();
+        EXPECT_EQ(last().kind, 1);
+        EXPECT_EQ(last().left, c.left);
+        EXPECT_EQ(last().top, byId(c.id)->top);
+        EXPECT_EQ(last().name, name + ":");
+        EXPECT_NE(last().foreColour, 0) << "a quiet label keeps the factory's colour";
+    }
 }
 
 TEST_F(CreateTest, ALookupOnAFormWithoutRelationsIsNotMade) {
@@ -407,6 +425,14 @@ TEST_F(CreateTest, ToolsArmPlacingModeAndACanvasPressCreates) {
     edMakeNoElPrepared();
     EXPECT_EQ(d.EditorBar[5].Value("elmb6"), 1);
     d.EditorBar[5].SetValue("elmb6", 0);
+
+    // Escape leaves placing mode too.
+    d.EditorBar[6].Press("elmb3");
+    ASSERT_TRUE(banner.Visible());
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(banner.Visible());
+    EXPECT_EQ(d.EditorBar[6].Value("elmb3"), 0);
+    EXPECT_TRUE(d.isVisible());
 
     // A press on the canvas with a label tool armed makes a label there.
     d.EditorBar[5].Press("elmb0");
