@@ -24,9 +24,12 @@
 #include "persist/dbclose.h"
 #include "persist/defaults.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "records/recadd.h"
 #include "reports/repmodel.h"
+#include "views/delcmds.h"
 #include "ui/textboxm.h"
 #include "ui_harness.h"
 
@@ -251,6 +254,35 @@ TEST_F(CreateDemoTest, AFormIsDeletedOnlyWithoutRecordsAndLinksAndTakesItsObject
     edDeleteForm();
     box.verifyAllConsumed();
     --yForm.elementCount;
+
+    // A record of Y in a folder the user may not see still keeps Y.
+    int32_t hidden = 0;
+    {
+        FolderRec main;
+        neLoadFolderRaw(3, main);
+        for (int32_t i = 0; i < main.subfolderCount && hidden == 0; ++i) {
+            FolderRec sub;
+            neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(i)], sub);
+            if (sub.name == "New folder") hidden = sub.id;
+        }
+    }
+    ASSERT_GT(hidden, 0);
+    const RecordRec kept = adAddRecord(hidden, ids[1], CurrentUserIndex, -1, -1, "", 0);
+    ASSERT_GT(kept.id, 0);
+    const auto access = lookupHooks().folderAccess;
+    lookupHooks().folderAccess = [access, hidden](int32_t folderId) -> int16_t {
+        return folderId == hidden ? int16_t{0} : access(folderId);
+    };
+    neClearRecordCache();
+    neClearFolderCache();
+    box.expect(txtGet(554, 0), vbOK);
+    edDeleteForm();
+    box.verifyAllConsumed();
+    EXPECT_EQ(createFormNamed("Y"), y);
+    lookupHooks().folderAccess = access;
+    neClearRecordCache();
+    neClearFolderCache();
+    ASSERT_TRUE(cmdDeleteRecordIds({kept.id}));
 
     // Answered No: nothing; Yes: exactly Y's objects go.
     box.expect(txtGet(553, 0), vbNo);
