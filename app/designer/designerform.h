@@ -238,6 +238,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Escape leaves placing mode while a tool is armed.
     void keyPressEvent(QKeyEvent* event) override;
+    // Escape otherwise closes the window with its closing steps.
+    void reject() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -136,6 +136,8 @@ void DesignerForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void DesignerForm::reject() { closeDesigner(true); }
+
 void DesignerForm::showEvent(QShowEvent* event) {
     DesignerOpen = -1;
     QDialog::showEvent(event);

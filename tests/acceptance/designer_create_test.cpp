@@ -95,7 +95,7 @@ TEST(Accept, DesignerPlacesNewElements) {
         settle(200);
         if (!d.designer->PlaceHerePic.isVisible()) fail("the label tool shows no banner");
         shot("create-label-tool");
-        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(3600), uiTwipsToPx(300)));
+        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(150), uiTwipsToPx(3150)));
         settle(300);
         if (d.designer->PlaceHerePic.isVisible()) fail("the banner stays after the label was placed");
         if (d.NameTxt.Text() != "Notice") return fail("the new label is not selected: " + d.NameTxt.Text());
@@ -108,7 +108,7 @@ TEST(Accept, DesignerPlacesNewElements) {
         // A text field the same way.
         QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma0"), Qt::LeftButton);
         settle(200);
-        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(3600), uiTwipsToPx(900)));
+        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(2400), uiTwipsToPx(3150)));
         settle(300);
         if (d.NameTxt.Text() != "Fax") fail("the new text field is not selected: " + d.NameTxt.Text());
         shot("create-fax");
@@ -130,8 +130,8 @@ TEST(Accept, DesignerPlacesNewElements) {
     ASSERT_NE(label, nullptr) << failures;
     ASSERT_NE(fax, nullptr) << failures;
     EXPECT_EQ(ParGet(label->props, "mlinetext"), "Call before noon");
-    EXPECT_EQ(label->top, 300);
-    EXPECT_EQ(fax->top, 900);
+    EXPECT_EQ(label->top, 3150);
+    EXPECT_EQ(fax->left, 2400);
 
     // The main window shows the new field on a Clients record.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));

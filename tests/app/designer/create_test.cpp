@@ -2,6 +2,7 @@
 // commands that need no database file, and the tool bars' placing mode,
 // with scripted dialogs on the designer window.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,26 @@ TEST_F(CreateTest, ElementsAreMadeWithTheirKindsPrompts) {
     edCreateElement(1, 100, 100, false, -1);
     EXPECT_EQ(last().foreColour, 0);
     input.verifyAllConsumed();
+}
+
+TEST_F(CreateTest, ADoubleClickOnAComboEditsItsList) {
+    DesignerForm& d = onCanvas({element(1, 2, "Name", 300, 300, 1500, 300),
+                                element(2, 4, "Country", 300, 700, 1500, 300, {{"liststr", "a"}})});
+    std::string edited;
+    edKindDialogs().editListText = [&](const std::string& text, const std::string&) {
+        edited = text;
+        return text + "\r\nb";
+    };
+    ASSERT_TRUE(d.ComboPic.Exists(0));
+    QWidget& pic = d.ComboPic[0].widget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), pic.mapToGlobal(QPointF(4, 4)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pic, &press);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(4, 4), pic.mapToGlobal(QPointF(4, 4)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pic, &twice);
+    EXPECT_EQ(edited, "a");
+    EXPECT_EQ(ParGet(byId(2)->props, "liststr"), "a\r\nb");
 }
 
 TEST_F(CreateTest, TheAddLabelCommandPutsAQuietLabelBesideTheElement) {
@@ -300,6 +321,32 @@ TEST_F(CreateTest, CopyPasteAndDeleteKeepIdsPlacesAndRefusals) {
     EXPECT_EQ(DesState.SelKind, -1);
 }
 
+TEST_F(CreateTest, APasteStoppedByTheLimitStillShowsWhatWasPasted) {
+    DesignerForm& d = onCanvas({element(1, 2, "Name", 300, 300, 1500, 300), element(2, 11, "s1", 300, 700, 500, 300),
+                                element(3, 11, "s2", 300, 1100, 500, 300)});
+    edSelectElementList({theForm().elements[1], theForm().elements[2]});
+    edCopy();
+    ASSERT_EQ(edClipboard().count(), 2);
+    // One more shape fits; the others lie on another sheet.
+    FormRec& f = theForm();
+    kzmtest::addPages(form, 2);
+    for (int i = 0; i < 9997; ++i) {
+        f.elements.push_back(element(100 + i, 11, "s", 0, 0, 10, 10));
+        f.elements.back().sheetId = 2;
+    }
+    f.elementCount = static_cast<int16_t>(f.elements.size());
+    box.expect(txtGet(530, 0).substr(0, 10), vbOK);
+    edPaste();
+    box.verifyAllConsumed();
+    ASSERT_EQ(f.elementCount, 10001);
+    const ElementRec& pasted = last();
+    EXPECT_EQ(pasted.name, "s2");
+    Control* c = frElObj(d, f.elementCount - 1);
+    ASSERT_NE(c, nullptr) << "the pasted shape has its control";
+    EXPECT_EQ(c->Left(), kzmtest::shown(pasted.left));
+    EXPECT_EQ(DesState.SelKind, 11) << "and is selected";
+}
+
 TEST_F(CreateTest, PasteIntoAnotherFormKeepsIdsAndDropsALookupWithoutItsLink) {
     const int32_t other = kzmtest::addSizedForm(30, "Other", 6000, 4000, {element(1, 2, "Only", 0, 0, 1000, 300)});
     FormsTable[static_cast<size_t>(other)].nextElementId = 12;
@@ -433,6 +480,14 @@ TEST_F(CreateTest, ToolsArmPlacingModeAndACanvasPressCreates) {
     EXPECT_FALSE(banner.Visible());
     EXPECT_EQ(d.EditorBar[6].Value("elmb3"), 0);
     EXPECT_TRUE(d.isVisible());
+    // Without a tool armed, Escape closes the window with its closing
+    // steps: the panel is unbound.
+    select(d, 1);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(DesState.PanelObjectId, 0);
+    d.show();
+    clickFormNode(d, form);
 
     // A press on the canvas with a label tool armed makes a label there.
     d.EditorBar[5].Press("elmb0");
