@@ -334,7 +334,9 @@ void DesignerForm::SetLanguageTexts() {
     for (const EditorButton& b : edToolbarTable()) {
         if (b.style == EditorButton::Separator) continue;
         std::string tip = txtGet(b.text, b.line);
-        if (!EditorBar[b.bar].ButtonEnabled(b.key)) tip += " (" + txtGet(kNotYetText, 0) + ")";
+        // The new-form command waits for the new-form wizard; the edit
+        // commands are disabled only while there is nothing to act on.
+        if (std::string_view(b.key) == "fnew") tip += " (" + txtGet(kNotYetText, 0) + ")";
         EditorBar[b.bar].SetToolTip(b.key, tip);
     }
     // Name row, note, multi-selection bar, help links.
