@@ -17,6 +17,7 @@
 #include "designer/designstate.h"
 #include "designer/edimages.h"
 #include "designer/edtoolbars.h"
+#include "designer/placing.h"
 #include "dialogs/fonts.h"
 #include "dialogs/menuicons.h"
 #include "dialogs/options.h"
@@ -51,8 +52,8 @@ struct PageEntry {
 constexpr PageEntry kPageEntries[] = {{"spec", 140, 1},       {"comm", 140, 0},     {"scal", 130, 0},
                                       {"pos", 130, 1},        {"tabs", 130, 2},     {"tooltiptext", 130, 3},
                                       {"onchange", 130, 4},   {"rules", 130, 5},    {"system", 5300, 0}};
-// The tool-bar commands and tools whose work comes with a later version of
-// the designer: they show, disabled, with this tooltip.
+// The commands whose work comes with a later version of the designer: they
+// show, disabled, with this tooltip.
 constexpr int16_t kNotYetText = 6480;
 
 }  // namespace
@@ -132,6 +133,9 @@ DesignerForm::DesignerForm()
     Client.installEventFilter(this);
     BackPic.installEventFilter(this);
     MainPic.installEventFilter(this);
+    designer->PlaceHerePic.installEventFilter(this);
+    designer->PlaceHerePic.setObjectName(QStringLiteral("PlaceHerePic"));
+    designer->PlaceHerePic.Move(0, 0, 4000, 450);
     nameControls();
     formLoad();
 
@@ -200,14 +204,21 @@ void DesignerForm::buildMenus() {
     connect(mnuDBMode, &QAction::triggered, this, [this] { exitClick(); });
     connect(mnuEditOpt2, &QAction::triggered, this, [this] { optionsClick(); });
     connect(mnuDesHelp2, &QAction::triggered, this, [this] { helpClick(); });
-    // The edit, form and grid commands come with a later version of the
-    // designer: shown, disabled.
+    // The edit commands follow the selection and the clipboard; the Forms
+    // menu runs the form commands of bar 3. A new form is made by the
+    // new-form wizard, which comes with a later version: shown, disabled.
     const QString notYet = codecToQString(txtGet(kNotYetText, 0));
     for (int i = 0; i < 4; ++i) mnuFrEdit2->Item(i).setEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        mnuForm2->Item(i).setEnabled(false);
-        mnuForm2->Item(i).setToolTip(notYet);
-    }
+    static const char* const kEditKeys[] = {"cut", "copy", "paste", "del"};
+    connect(mnuFrEdit2.get(), &MenuArray::Click, this, [](int i) {
+        if (i >= 0 && i < 4) edToolbarClick(4, kEditKeys[i]);
+    });
+    mnuForm2->Item(0).setEnabled(false);
+    mnuForm2->Item(0).setToolTip(notYet);
+    static const char* const kFormKeys[] = {"fnew", "fclone", "fdel"};
+    connect(mnuForm2.get(), &MenuArray::Click, this, [](int i) {
+        if (i >= 0 && i < 3) edToolbarClick(3, kFormKeys[i]);
+    });
     mnuForms->setToolTipsVisible(true);
     mnuGrid->setEnabled(false);
     mnuGrid->setToolTip(notYet);
@@ -238,17 +249,12 @@ void DesignerForm::buildToolbars() {
     // Bars 0 to 6 show; bar 3 is made visible by the load.
     for (int bar = 0; bar < kEditorBars; ++bar)
         if (bar != 3) EditorBar[bar].show();
-    // "fprop" selects the form itself; the other tools and commands come
-    // with a later version of the designer and stay disabled until then.
-    connect(&EditorBar[3], &Toolbar::ButtonClick, this, [this](const std::string& key) {
-        if (key == "fprop") fpropClick();
-    });
-    for (const EditorButton& b : edToolbarTable()) {
-        if (b.style == EditorButton::Separator) continue;
-        const std::string key = b.key;
-        if (key == "fprop" || b.bar == 4) continue;
-        EditorBar[b.bar].SetButtonEnabled(key, false);
-    }
+    // One handler serves every bar. A new form comes from the new-form
+    // wizard, which comes with a later version: "fnew" stays disabled.
+    for (int bar = 0; bar < kEditorBars; ++bar)
+        connect(&EditorBar[bar], &Toolbar::ButtonClick, this,
+                [bar](const std::string& key) { edToolbarClick(bar, key); });
+    EditorBar[3].SetButtonEnabled("fnew", false);
     // The edit commands follow the selection and the clipboard: nothing
     // is selected or copied yet.
     for (const char* key : {"cut", "copy", "paste", "del"}) EditorBar[4].SetButtonEnabled(key, false);
@@ -328,7 +334,9 @@ void DesignerForm::SetLanguageTexts() {
     for (const EditorButton& b : edToolbarTable()) {
         if (b.style == EditorButton::Separator) continue;
         std::string tip = txtGet(b.text, b.line);
-        if (!EditorBar[b.bar].ButtonEnabled(b.key)) tip += " (" + txtGet(kNotYetText, 0) + ")";
+        // The new-form command waits for the new-form wizard; the edit
+        // commands are disabled only while there is nothing to act on.
+        if (std::string_view(b.key) == "fnew") tip += " (" + txtGet(kNotYetText, 0) + ")";
         EditorBar[b.bar].SetToolTip(b.key, tip);
     }
     // Name row, note, multi-selection bar, help links.

@@ -35,6 +35,7 @@
 #include "ui/treeview.h"
 
 class QCloseEvent;
+class QKeyEvent;
 
 // Design-time regions, twips.
 inline constexpr int kDesToolbarsWidth = 2655;
@@ -185,6 +186,9 @@ public:
 
     // An Edit menu command waiting to be run (-1 none).
     int16_t PendingEditCmd = -1;
+    // Where a press on the canvas went down (twips; -1 none).
+    int32_t BandStartX = -1;
+    int32_t BandStartY = -1;
 
     // Sets every caption, tooltip, list and menu text of the window from
     // the text table; the page list gets its nine entries, "spec" selected.
@@ -224,9 +228,18 @@ public:
 
     // HostForm.
     void SetCaption(const std::string& caption) override;
+    // Leaves placing mode (frSet calls it when it puts a form here).
+    void MakeNoElPrepared() override;
+    // Creates an element of the armed tool at (x, y) canvas twips; true
+    // when a tool was armed.
+    bool TryCreateEl(double x, double y);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape leaves placing mode while a tool is armed.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Escape otherwise closes the window with its closing steps.
+    void reject() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 // of the run (designerform.h).
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -10,6 +11,7 @@
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/panel.h"
+#include "designer/placing.h"
 #include "designer/selection.h"
 #include "designer/taborder.h"
 #include "dialogs/help.h"
@@ -17,6 +19,9 @@
 #include "forms/formglobals.h"
 #include "forms/placeform.h"
 #include "forms/showrecord.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/subclass.h"
 #include "views/elementdeps.h"
@@ -65,7 +70,13 @@ void edShowDesigner() {
     // its record on the rebuilt controls.
     HostForm* main = frMainHost();
     if (!main || main->FormFormI < 1) return;
-    frSet(*main, main->FormFormI, 0);
+    // Forms may have been deleted or moved: the shown form is found again
+    // by the current record's form, not by its old place.
+    const bool recordShown = RecordNow.id != -1 && RecordNow.id == main->FormRecordID;
+    int32_t fi = recordShown ? frFormIndex(RecordNow.formId) : main->FormFormI;
+    if (fi < 1 || fi > Head.formCount) fi = 1;
+    if (Head.formCount < 1) return;
+    frSet(*main, fi, 0);
     if (RecordNow.id != -1 && RecordNow.id == main->FormRecordID) frShowRecordInHost(*main, RecordNow);
 }
 
@@ -116,6 +127,17 @@ void DesignerForm::closeEvent(QCloseEvent* event) {
     closeDesigner(true);
 }
 
+void DesignerForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && edPlacing()) {
+        edMakeNoElPrepared();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DesignerForm::reject() { closeDesigner(true); }
+
 void DesignerForm::showEvent(QShowEvent* event) {
     DesignerOpen = -1;
     QDialog::showEvent(event);
@@ -130,6 +152,24 @@ bool DesignerForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
     if (watched == &Client) {
         if (t == QEvent::Resize) FormResize();
+        return false;
+    }
+    if (designer && watched == &designer->PlaceHerePic) {
+        // A press on the banner is a press on the canvas under it.
+        if (t == QEvent::MouseButtonPress) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const PicBox& here = designer->PlaceHerePic;
+            edCanvasPress(m->button() == Qt::LeftButton ? 1 : 2,
+                          here.Left() - MainPic.Left() + uiPxToTwips(static_cast<int>(m->position().x())),
+                          here.Top() - MainPic.Top() + uiPxToTwips(static_cast<int>(m->position().y())));
+            return true;
+        }
+        return false;
+    }
+    if (watched == &MainPic && t == QEvent::MouseButtonPress) {
+        const auto* m = static_cast<QMouseEvent*>(event);
+        edCanvasPress(m->button() == Qt::LeftButton ? 1 : 2, uiPxToTwips(static_cast<int>(m->position().x())),
+                      uiPxToTwips(static_cast<int>(m->position().y())));
         return false;
     }
     if (watched == &BackPic || watched == &MainPic) {
@@ -151,6 +191,10 @@ bool DesignerForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DesignerForm::exitClick() { closeDesigner(true); }
+
+void DesignerForm::MakeNoElPrepared() { edMakeNoElPrepared(); }
+
+bool DesignerForm::TryCreateEl(double x, double y) { return edTryCreateEl(x, y); }
 
 void DesignerForm::helpClick() { suShowHelp("forms_designer.htm"); }
 

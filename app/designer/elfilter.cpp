@@ -10,7 +10,9 @@
 #include <QWheelEvent>
 
 #include "designer/designerform.h"
+#include "designer/kindpages.h"
 #include "designer/selection.h"
+#include "ui/geometry.h"
 #include "ui/subclass.h"
 
 namespace {
@@ -105,9 +107,18 @@ bool DesignerForm::elementInput(QObject* watched, QEvent* event) {
         return true;
     }
     if (!isInput(t)) return false;
-    if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        edSelectElement(static_cast<int16_t>(kind.toInt()),
-                        static_cast<int16_t>(watched->property(kDesIndexProperty).toInt()));
+    const auto kindOf = static_cast<int16_t>(kind.toInt());
+    const auto indexOf = static_cast<int16_t>(watched->property(kDesIndexProperty).toInt());
+    if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // An armed tool creates its element here; otherwise the press
+        // selects the element.
+        const QPoint at = w->mapTo(&MainPic, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!TryCreateEl(uiPxToTwips(at.x()), uiPxToTwips(at.y()))) edSelectElement(kindOf, indexOf);
+    } else if (t == QEvent::MouseButtonDblClick && kindOf == kElCombo &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A double-click on a combo edits its list.
+        EditComboList();
+    }
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "records/folderops.h"
 #include "records/formlookups.h"
 #include "ui/ctlutil.h"
+#include "ui/numbox.h"
 #include "ui/textboxm.h"
 
 namespace kindpages_impl {
@@ -43,8 +44,6 @@ constexpr int kFieldWidth = 2600;
 constexpr int kButtonLeft = kFieldLeft + kFieldWidth + 120;
 constexpr int kButtonWidth = 1500;
 constexpr int kPageWidth = 7215;
-// The text saying a command comes with a later version of the designer.
-constexpr int16_t kNotYetText = 6480;
 constexpr const char* kCrLf = "\r\n";
 // The kind pages' captions, the shape's border styles and the rich text's
 // toolbar settings.
@@ -52,6 +51,8 @@ constexpr int16_t kPageTexts = 6680;
 constexpr int16_t kPageTexts2 = 6681;
 constexpr int16_t kBorderStyleTexts = 6682;
 constexpr int16_t kRichTexts = 6683;
+// The tooltip of the relation set's change-script button.
+constexpr int16_t kRelSetScriptTip = 6730;
 
 int rowTop(int row) { return kFirstRow + row * kRowStep; }
 
@@ -67,11 +68,6 @@ C* make(QWidget& parent, const char* name, int left, int top, int width, int hei
 void fillList(ComboBox& combo, int16_t text, int16_t first, int16_t last) {
     combo.Clear();
     for (int16_t line = first; line <= last; ++line) combo.AddItem(txtGet(text, line));
-}
-
-void notYet(CommandButton& b) {
-    b.SetEnabled(false);
-    b.setToolTip(QString::fromStdString(txtGet(kNotYetText, 0)));
 }
 
 void setGhosted(DesignerForm& d, const char* key, bool ghosted) {
@@ -129,7 +125,6 @@ void buildPages(DesignerForm& d, KindPages& k) {
     fillList(*k.ICombo2, 185, 1, 2);
     k.ImFButt0 = make<CommandButton>(image, "ImFButt0", kButtonLeft, rowTop(1), kButtonWidth);
     k.ImFButt0->SetCaption(txtGet(154, 1));
-    notYet(*k.ImFButt0);
     k.ILab2[0] = make<Label>(image, "ILab20", 0, rowTop(4), 10);
     k.ILab2[0]->hide();
     k.ILab2[1] = make<Label>(image, "ILab21", 0, rowTop(1), kButtonLeft - 120, 3 * kRow);
@@ -157,7 +152,6 @@ void buildPages(DesignerForm& d, KindPages& k) {
     k.TFormatButt[2]->SetCaption("?");
     k.MathElDisableCheck1 = make<CheckBox>(text, "MathElDisableCheck1", 0, rowTop(3), kFieldLeft + kFieldWidth);
     k.TSizeText = make<TextBox>(text, "TSizeText", kButtonLeft, rowTop(3), 900);
-    for (CommandButton* b : {k.TFormatButt[0], k.TFormatButt[1]}) notYet(*b);
 
     // Kind 3, link field.
     QWidget& link = d.PrivateFrame[5];
@@ -167,7 +161,6 @@ void buildPages(DesignerForm& d, KindPages& k) {
         CommandButton& b = d.BButt[i];
         b.setParent(&link);
         b.Move(kFieldLeft, rowTop(i), kFieldWidth, kRow);
-        notYet(b);
     }
     k.BText0 = make<TextBox>(link, "BText0", kFieldLeft, rowTop(0), kFieldWidth);
     k.FileExtCombo = make<ComboBox>(link, "FileExtCombo", kFieldLeft, rowTop(0), kFieldWidth);
@@ -185,7 +178,6 @@ void buildPages(DesignerForm& d, KindPages& k) {
     k.CEditList->SetCaption(txtGet(kPageTexts2, 8));
     k.CInitCombo = make<CommandButton>(combo, "CInitCombo", kButtonLeft, rowTop(1), kButtonWidth);
     k.CInitCombo->SetCaption(txtGet(kPageTexts2, 7));
-    notYet(*k.CInitCombo);
     k.CLab[1] = make<Label>(combo, "CLab1", 0, rowTop(2) + 30, kLabelWidth);
     k.CLab[1]->SetCaption(txtGet(179, 3));
     k.cSortCombo = make<ComboBox>(combo, "cSortCombo", kFieldLeft, rowTop(2), kFieldWidth);
@@ -200,6 +192,8 @@ void buildPages(DesignerForm& d, KindPages& k) {
     k.FCheck2->SetCaption(txtGet(kPageTexts, 1));
     make<Label>(flag, "FLab0", 0, rowTop(2) + 30, kLabelWidth)->SetCaption(txtGet(1613, 0));
     k.FText0 = make<TextBox>(flag, "FText0", kFieldLeft, rowTop(2), kFieldWidth);
+    k.FButt0 = make<CommandButton>(flag, "FButt0", kButtonLeft, rowTop(2), 400);
+    k.FButt0->SetCaption("...");
 
     // Kind 6, multi-line text.
     QWidget& multi = d.PrivateFrame[8];
@@ -242,7 +236,6 @@ void buildPages(DesignerForm& d, KindPages& k) {
         CommandButton& b = d.BButt[i];
         b.setParent(&grid);
         b.SetVisible(true);
-        notYet(b);
     }
     d.BButt[4].Move(kFieldLeft, rowTop(0), kFieldWidth, kRow);
     d.BButt[3].Move(kFieldLeft, rowTop(1), kFieldWidth, kRow);
@@ -255,6 +248,9 @@ void buildPages(DesignerForm& d, KindPages& k) {
     d.BButt[7].SetCaption("...");
     d.BButt[7].SetEnabled(true);
     d.BButt[7].setToolTip(QString());
+    // The change script of the grid's relation set, beside the change row.
+    d.oc2Butt.SetCaption("...");
+    d.oc2Butt.setToolTip(QString::fromStdString(txtGet(kRelSetScriptTip, 0)));
     k.OneWayCheck = make<CheckBox>(grid, "OneWayCheck", 0, rowTop(3), kPageWidth - 120);
     k.OneWayCheck->SetCaption(txtGet(kPageTexts2, 5));
 
@@ -289,7 +285,6 @@ void buildPages(DesignerForm& d, KindPages& k) {
     QWidget& still = d.PrivateFrame[14];
     make<Label>(still, "StImLab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts2, 0));
     k.StImButt0 = make<CommandButton>(still, "StImButt0", kFieldLeft, rowTop(0), kFieldWidth);
-    notYet(*k.StImButt0);
 
     // Kind 13, rich text: the toolbar's place and buttons (database-wide)
     // and the spell check.
@@ -354,6 +349,11 @@ void loadText(DesignerForm& d, KindPages& k, const std::string& p) {
     k.MathElDisableCheck1->SetCaption(txtGet(137, t == 0 ? 2 : 0));
     k.MathElDisableCheck1->SetValue(ParGetNum(p, "initdatetime") != 0 ? 1 : 0);
     loadList(*k.TMathCombo0, p, "mathstatic");
+    if (t == 2) {
+        const FormRec* form = edPanelFormOfElement();
+        const ElementRec* el = element();
+        k.TFormatButt[1]->SetCaption(form && el ? edFormulaCaption(*form, el->id) : std::string());
+    }
     k.TLabel2[0]->SetCaption(txtGet(1613, t == 0 ? 5 : 3));
     setGhosted(d, "onchange", false);
     glShowDesignerPropRow(1, true);
@@ -568,6 +568,8 @@ void loadGrid(DesignerForm& d, KindPages& k, const std::string& p) {
     k.RelSetLab->Tag = std::to_string(numberOf(p, "link_id"));
     k.OneWayCheck->SetValue(numberOf(p, "rel_oneway") != 0 ? 1 : 0);
     showRelSetName(k, p);
+    // The change script of the grid's relation set, beside the change row.
+    d.oc2Butt.SetVisible(true);
 }
 
 void storeGrid(DesignerForm& d, KindPages& k, std::string& p) {
@@ -649,7 +651,7 @@ void showRichToolbar(KindPages& k) {
 }
 
 void connectPages(DesignerForm& d, KindPages& k) {
-    for (ComboBox* c : {k.ICombo2, k.TMathCombo0, k.cSortCombo, k.MTextSpellCombo, k.RBCombo0, k.RTFCombo[2],
+    for (ComboBox* c : {k.ICombo2, k.cSortCombo, k.MTextSpellCombo, k.RBCombo0, k.RTFCombo[2],
                         &d.GrCombo[0], &d.GrCombo[1], &d.GrCombo[2]})
         QObject::connect(c, &ComboBox::Click, c, [] { changed(); });
     QObject::connect(k.FileExtCombo, &ComboBox::Change, k.FileExtCombo, [] { changed(); });
@@ -669,21 +671,25 @@ void connectPages(DesignerForm& d, KindPages& k) {
     });
     // Whole numbers only in the running-number box.
     QObject::connect(k.BText0, &TextBox::Change, k.BText0, [t = k.BText0] {
-        std::string digits;
-        for (char c : t->Text())
-            if (c >= '0' && c <= '9') digits += c;
-        if (digits != t->Text()) {
-            t->SetText(digits);
-            return;
-        }
-        changed();
+        if (DesState.PanelLoading != 0) return;
+        const std::string before = t->Text();
+        glNumKeyFilter(*t, true, -1e100, 1e100);
+        if (t->Text() == before) changed();
     });
+    QObject::connect(k.TMathCombo0, &ComboBox::Click, k.TMathCombo0, [] { TMathComboClick(); });
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(k.TFormatButt[i], &CommandButton::Click, k.TFormatButt[i], [i] { TFormatButtClick(i); });
+    QObject::connect(k.ImFButt0, &CommandButton::Click, k.ImFButt0, [] { ImFButtClick(); });
+    QObject::connect(k.StImButt0, &CommandButton::Click, k.StImButt0, [] { StImButtClick(); });
+    QObject::connect(k.CInitCombo, &CommandButton::Click, k.CInitCombo, [] { CInitComboClick(); });
+    QObject::connect(k.FButt0, &CommandButton::Click, k.FButt0, [] { FButtClick(); });
+    QObject::connect(&d.oc2Butt, &CommandButton::Click, &d.oc2Butt, [] { oc2ButtClick(); });
+    for (int i : {0, 1, 2, 3, 4, 5})
+        QObject::connect(&d.BButt[i], &CommandButton::Click, &d.BButt[i], [i] { BButtClick(i); });
     QObject::connect(k.CEditList, &CommandButton::Click, k.CEditList, [] { EditComboList(); });
     QObject::connect(k.RelSetLab, &Label::Click, k.RelSetLab, [] { RelSetLabClick(); });
     QObject::connect(&d.BButt[7], &CommandButton::Click, &d.BButt[7], [] { RelSetLabClick(); });
-    QObject::connect(k.TFormatButt[2], &CommandButton::Click, k.TFormatButt[2], [] {
-        suMsgBox(txtGet(3995, 0) + kCrLf + kCrLf + txtGet(3995, 1));
-    });
+    QObject::connect(k.TFormatButt[2], &CommandButton::Click, k.TFormatButt[2], [] { TFormatButtClick(2); });
     for (int i = 0; i < 2; ++i) {
         QObject::connect(k.RTFCombo[i], &ComboBox::Click, k.RTFCombo[i], [c = k.RTFCombo[i], i] {
             if (showingRichToolbar || c->ListIndex() < 0) return;
@@ -747,7 +753,8 @@ void edResetKindDialogs() {
         cancelled = LastDialogCancel == "1";
         return typed;
     };
-    d.askYesNo = [](const std::string& text) { return suMsgBox(text, vbYesNo) == vbYes; };
+    d.askYesNo = [](const std::string& text) { return suMsgBox(text, vbYesNo + vbQuestion) == vbYes; };
+    edFillKindChoosers(d);
 }
 
 KindPages& kindPagesOf(DesignerForm& d) {
@@ -869,7 +876,8 @@ void RelSetLabClick() {
     k.RelSetLab->Tag = std::to_string(chosen);
     bool cancelled = false;
     const std::string name = dialogs.askText(txtGet(1454, 2), names[static_cast<size_t>(chosen)], cancelled);
-    if (!cancelled) neSetRelSetName(form->id, related, chosen, name);
+    // A cancelled prompt gives the current name back, stored again.
+    neSetRelSetName(form->id, related, chosen, name);
     edPanelChanged("");
     edLoadPanel();
     CheckRelSet();

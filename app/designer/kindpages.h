@@ -18,6 +18,7 @@ class DesignerForm;
 class Label;
 class TextBox;
 class TextBoxM;
+struct FormRec;
 
 // The dialogs of the kind pages; the shared dialogs until replaced.
 struct KindDialogs {
@@ -32,9 +33,56 @@ struct KindDialogs {
     std::function<std::string(const std::string& prompt, const std::string& text, bool& cancelled)> askText;
     // A yes/no question; true for Yes.
     std::function<bool(const std::string& text)> askYesNo;
+
+    // The choosers and editors behind the kind pages' buttons and the
+    // prompts of element creation.
+    // The value format for a field type (cancelled: format).
+    std::function<std::string(const std::string& format, int16_t type)> editFormat;
+    // The formula editor on value with the insert kind, the 0-based form
+    // index and the element id (cancelled: value, and the flag).
+    std::function<std::string(const std::string& value, int16_t insertKind, int32_t formIndex, int32_t elementId,
+                              bool& cancelled)>
+        editCode;
+    // The image import settings: the JPEG and size choices and the size
+    // text, changed in place; false when cancelled.
+    std::function<bool(int16_t& jpeg, int16_t& size, std::string& sizeText)> editImageImport;
+    // A picture of the database's library (cancelled: code).
+    std::function<std::string(const std::string& code)> pickPicture;
+    // A folder (cancelled: current).
+    std::function<int32_t(int32_t current, const std::string& caption)> selectFolder;
+    // A form's id; -1 when cancelled.
+    std::function<int32_t(int32_t current, const std::string& caption)> pickForm;
+    // A field of form formId under the filter ("" none, "onlyrel",
+    // "combo"): its id; current when cancelled (cancelled set) or when the
+    // chooser had nothing to offer (empty set, its message shown).
+    std::function<int32_t(int32_t formId, int32_t current, const std::string& caption, const std::string& filter,
+                          bool& cancelled, bool& empty)>
+        pickField;
+    // The input-record settings edited in a whole parameter text.
+    std::function<std::string(const std::string& settings)> editInputRecord;
+    // The table-sheet editor on a parameter text (cancelled: sheet).
+    std::function<std::string(const std::string& sheet)> editTableSheet;
+    // The columns of a new table sheet chosen and ordered (cancelled flag).
+    std::function<std::string(const std::string& sheet, bool& cancelled)> pickSheetColumns;
+    // An action edited as a script with predefined variable names
+    // (cancelled: the action as given, and the flag).
+    std::function<std::string(const std::string& action, const std::string& predefined, bool& cancelled)>
+        editActionScript;
+    // One of three options, -1 when cancelled.
+    std::function<int(const std::string& prompt, const std::string& first, const std::string& second,
+                      const std::string& third)>
+        askThreeOptions;
+    // A record set chosen as an action parameter of kind 126, starting at
+    // value, under label.
+    std::function<std::string(const std::string& value, const std::string& label)> pickRecordSet;
+    // The record ids a record-set text names.
+    std::function<std::vector<int32_t>(const std::string& setText)> resolveRecordSet;
 };
 KindDialogs& edKindDialogs();
 void edResetKindDialogs();
+// Puts the shared choosers and editors into the table (edResetKindDialogs
+// does it with the rest).
+void edFillKindChoosers(KindDialogs& dialogs);
 
 // The kind pages' controls of one designer window, made on its first use.
 struct KindPages {
@@ -80,6 +128,8 @@ struct KindPages {
     // Kind 10, action text.
     ComboBox* RBCombo0 = nullptr;
     Label* RBLab5 = nullptr;
+    // The flag's format button.
+    CommandButton* FButt0 = nullptr;
     // Kind 12, static image.
     CommandButton* StImButt0 = nullptr;
     // Kind 13, rich text.
@@ -107,3 +157,24 @@ void RelSetLabClick();
 // through the same set; at most one such conflict is reported, Yes reopens
 // the choice (true: the choice was reopened).
 bool CheckRelSet();
+
+// The handlers of the kind pages' buttons.
+// Text fields: 0 the format, 1 the formula of a formula field, 2 help.
+void TFormatButtClick(int index);
+// The calculation mode's caption, then the panel stored.
+void TMathComboClick();
+// The image import settings of an image field.
+void ImFButtClick();
+// The picture of a static image.
+void StImButtClick();
+// The link and grid buttons: folders, forms, fields, the input-record
+// settings and the table sheet.
+void BButtClick(int index);
+// The script run when links of the grid's relation set change.
+void oc2ButtClick();
+// The combo's value source chosen anew.
+void CInitComboClick();
+// The flag's format.
+void FButtClick();
+// The caption of a formula field's formula button: its formula text.
+std::string edFormulaCaption(const FormRec& form, int32_t elementId);

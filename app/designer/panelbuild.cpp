@@ -10,6 +10,7 @@
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "designer/create.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/panel.h"
@@ -452,7 +453,6 @@ void DesignerForm::setPanelTexts() {
     mnuEpSheetP->setTitle(codecToQString(txtGet(184, 2)));
     mnuEpSheet->SetCaption(0, txtGet(184, 1));
     mnuAddLabel->SetCaption(1, txtGet(132, 1));
-    mnuAddLabel->Item(1).setToolTip(notYetTip);
     mnuMR->setText(codecToQString(txtGet(kPanelNotYetText, 0)));
 }
 
@@ -507,7 +507,7 @@ void DesignerForm::connectPanel() {
         edApplyAndRebuild();
         edSelectElement(kind, ctl);
     });
-    connect(mnuAddLabel.get(), &MenuArray::Click, this, [](int) { notYet(); });
+    connect(mnuAddLabel.get(), &MenuArray::Click, this, [](int) { edAddLabelForElement(); });
     connect(mnuMR, &QAction::triggered, this, [] { notYet(); });
 }
 

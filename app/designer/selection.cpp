@@ -242,6 +242,7 @@ void edUpdateEditButtons() {
     const bool on = DesState.SelKind != -1 || d.msSelPic.Visible();
     Toolbar& bar = d.EditorBar[4];
     for (const char* key : {"copy", "cut", "del"}) bar.SetButtonEnabled(key, on);
+    d.mnuFrEdit2->Item(0).setEnabled(bar.ButtonEnabled("cut"));
     d.mnuFrEdit2->Item(1).setEnabled(bar.ButtonEnabled("copy"));
     d.mnuFrEdit2->Item(2).setEnabled(bar.ButtonEnabled("paste"));
     d.mnuFrEdit2->Item(3).setEnabled(bar.ButtonEnabled("del"));

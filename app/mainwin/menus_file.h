@@ -18,10 +18,9 @@
 class MainForm;
 struct RecordRec;
 
-// The folder a new record of form formId goes to: the form's
-// "root_default_id" when its "root_default_use" is 1 and that folder
-// exists, else folderId.
-int32_t edFormDefaultFolder(int32_t formId, int32_t folderId);
+// edFormDefaultFolder, the folder a new record of a form goes to, is shared
+// with the designer and lives with the form lookups.
+#include "records/formlookups.h"
 
 // File menu (mnuFile2): 0 a new database (refused in network mode), 1 open
 // a database chosen in the file dialog, 2 the connect wizard (type 6), 4

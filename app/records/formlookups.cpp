@@ -168,3 +168,12 @@ void frComboItems(int32_t formIndex, int32_t elementIndex, const RecordRec& reco
         break;
     }
 }
+
+int32_t edFormDefaultFolder(int32_t formId, int32_t folderId) {
+    const int32_t index = frFormIndex(formId);
+    if (index <= 0 || static_cast<size_t>(index) >= FormsTable.size()) return folderId;
+    const std::string& props = FormsTable[static_cast<size_t>(index)].props;
+    if (ParGetNum(props, "root_default_use") != 1) return folderId;
+    const int32_t target = ParGetNum(props, "root_default_id");
+    return neIsFolderId(target) ? target : folderId;
+}

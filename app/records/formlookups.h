@@ -32,6 +32,11 @@ void frElKindCtl(int32_t elementId, const FormRec& form, int16_t& kind, int16_t&
 // with an empty name and id 0.
 ElementRec frGetEl(int32_t elementId, const FormRec& form);
 
+// The folder a new record of form formId goes to: the form's
+// "root_default_id" when its "root_default_use" is 1 and that number is a
+// folder, else folderId (also for a form that does not exist).
+int32_t edFormDefaultFolder(int32_t formId, int32_t folderId);
+
 // Sets the default text of a field for new records of the form: replaces
 // the text of its entry, or appends an entry for it.
 void frSetElDefault(FormRec& form, int32_t elementId, const std::string& text);

@@ -1,6 +1,7 @@
 // Acceptance check of the designer's kind pages as a user meets them: the
 // Tools menu's "Form designer...", the "Orders" form, then its multi-line
-// text, shape and button, each changed on its own page ("Special"); another
+// text, shape and button, each changed on its own page ("Special"), the
+// combo's source and the grid's folder buttons opening their choosers; another
 // element and back shows the values again, and after closing the element
 // records hold them. See docs/acceptance.md.
 #include <QApplication>
@@ -104,6 +105,27 @@ TEST(Accept, DesignerKindPages) {
             for (const std::string& f : acc::layoutFaults(d)) fail("button page: " + f);
             QTest::mouseClick(k.RBHideCaptionCheck, Qt::LeftButton, {}, QPoint(6, k.RBHideCaptionCheck->height() / 2));
             shot("kinds-button");
+        }
+        // The buttons that open choosers: the combo's value source and the
+        // grid's folder each open their window (cancelled by the run's
+        // responder, which checks its layout).
+        acc::AnswerEverything& answers = acc::AnswerEverything::current();
+        if (pick("Source language")) {
+            if (!k.CInitCombo->isEnabled()) fail("the combo's source button is disabled");
+            answers.clear();
+            QTest::mouseClick(k.CInitCombo, Qt::LeftButton);
+            settle(300);
+            if (answers.seen.empty()) fail("the combo's source button opened nothing");
+            for (const std::string& f : answers.faults) fail("source choice: " + f);
+        }
+        if (pick("Translators")) {
+            if (!d.BButt[4].isEnabled()) fail("the grid's folder button is disabled");
+            answers.clear();
+            QTest::mouseClick(&d.BButt[4], Qt::LeftButton);
+            settle(300);
+            if (answers.seen.empty()) fail("the grid's folder button opened nothing");
+            for (const std::string& f : answers.faults) fail("folder choice: " + f);
+            shot("kinds-grid");
         }
         if (pick("Comments") && k.MText1->Text() != "500") fail("the limit is not shown again: " + k.MText1->Text());
         if (pick("Frame") && d.GrCombo[0].ListIndex() != 3) fail("the shape is not shown again");

@@ -1,7 +1,7 @@
 // The kind pages on the real main window and a copy of the demo database:
 // the designer opened from its menu entry, then on the "Orders" form a text
 // field, the combo (its list edited through the scripted list editor), the
-// multi-line text, the button, the grid (a relation set chosen and named
+// multi-line text, the flag (on "Clients"), the button, the grid (a relation set chosen and named
 // through scripted dialogs) and the shape, each changed on its own page; reselecting shows the values
 // again and after closing the element records hold them.
 #include <QApplication>
@@ -135,6 +135,16 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
         kindsClickElement(d, orders, "Frame");
         EXPECT_EQ(d.GrCombo[0].ListIndex(), 2);
 
+        // The flag is on "Clients": its box goes to the right.
+        kindsClickNode(d, "Clients");
+        const int32_t clients = kindsFormNamed("Clients");
+        ASSERT_EQ(d.FormFormI, clients);
+        kindsClickElement(d, clients, "Regular client");
+        QTest::mouseClick(k.FCheck2, Qt::LeftButton, {}, QPoint(6, k.FCheck2->height() / 2));
+        kindsClickElement(d, clients, "Contact person");
+        kindsClickElement(d, clients, "Regular client");
+        EXPECT_EQ(k.FCheck2->Value(), 1);
+
         walked = true;
         d.close();
     });
@@ -151,6 +161,7 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
     EXPECT_EQ(ParGet(grid.props, "link_id"), "2");
     EXPECT_EQ(neRelSetName(FormsTable[static_cast<size_t>(orders)].id, ParGetNum(grid.props, "rel_rectype"), 2), "Team");
     EXPECT_EQ(ParGet(kindsElementAt(orders, "Frame", 11).props, "gr_shape"), "2");
+    EXPECT_EQ(ParGet(kindsElementAt(kindsFormNamed("Clients"), "Regular client", 5).props, "boxalign"), "1");
 }
 
 }  // namespace

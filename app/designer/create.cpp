@@ -1,0 +1,258 @@
+// Element creation on the designed form (create.h): the tools' table, the
+// factory's record with the answers of the kind's prompts, and the combo's
+// value source.
+#include "designer/create.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/colours.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "designer/designerform.h"
+#include "designer/designstate.h"
+#include "designer/elkinds.h"
+#include "designer/kindpages.h"
+#include "designer/selection.h"
+#include "forms/elsetup.h"
+#include "forms/placeform.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/newobjects.h"
+#include "persist/records.h"
+#include "records/formlookups.h"
+#include "sheets/tablesheet.h"
+
+namespace {
+
+constexpr std::array<ElementTool, 25> kCreateTools = {{
+    {"elma0", ekText, 0, false},       {"elma1", ekText, 1, false},      {"elma2", ekText, 5, false},
+    {"elma3", ekText, 2, false},       {"elma4", ekText, 3, false},      {"elma5", ekText, 4, false},
+    {"elmc0", ekLink, 0, false},       {"elmc1", ekLink, 1, false},      {"elmc5", ekRelGrid, -1, false},
+    {"elmc2", ekLink, 3, false},       {"elmc3", ekLink, 4, false},      {"elmc4", ekLink, 6, false},
+    {"elmb1", ekCombo, -1, false},     {"elmb2", ekMultiLine, -1, false}, {"elmb4", ekFlag, -1, false},
+    {"elmb5", ekList, -1, false},      {"elmb13", ekLink, 5, false},     {"elmb0", ekLabel, -1, false},
+    {"elmb6", ekButton, -1, false},    {"elmb7", ekActionText, -1, false}, {"elmb11", ekShape, -1, true},
+    {"elmb12", ekStaticImage, -1, false}, {"elmb3", ekImage, -1, false}, {"elmb15", ekLink, 7, false},
+    {"elmb14", ekRichText, -1, false},
+}};
+
+// The main folder, the default of every new relation.
+constexpr int32_t kCreateMainFolder = 3;
+
+FormRec* createdOnForm() {
+    const int32_t fi = edDesignerForm().FormFormI;
+    if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size() || fi > Head.formCount) return nullptr;
+    return &FormsTable[static_cast<size_t>(fi)];
+}
+
+ElementRec* createElementAt(int16_t index) {
+    FormRec* form = createdOnForm();
+    if (!form || index < 0 || static_cast<size_t>(index) >= form->elements.size()) return nullptr;
+    return &form->elements[static_cast<size_t>(index)];
+}
+
+// The prompts of the kind; false when one of them abandons the element.
+bool askKindPrompts(FormRec& form, int16_t index, int16_t kind, int16_t subKind) {
+    KindDialogs& dialogs = edKindDialogs();
+    auto el = [&]() -> ElementRec& { return form.elements[static_cast<size_t>(index)]; };
+    bool cancelled = false, empty = false;
+    if (subKind >= 0 && kind == ekText) {
+        ParSet(el().props, "ttype", std::to_string(subKind));
+        if (subKind == 2 || subKind == 5) el().alignment = 1;
+    } else if (subKind >= 0 && kind == ekLink) {
+        if (subKind == 3) {
+            const int32_t related = dialogs.pickForm(-1, txtGet(190, 4));
+            if (related == -1) return false;
+            const int32_t ri = frFormIndex(related);
+            const int32_t title =
+                ri >= 1 && static_cast<size_t>(ri) < FormsTable.size() ? FormsTable[static_cast<size_t>(ri)].titleElementId : 0;
+            ParSet(el().props, "rel_root", std::to_string(edFormDefaultFolder(related, kCreateMainFolder)));
+            ParSet(el().props, "rel_rectype", std::to_string(related));
+            ParSet(el().props, "rel_recfield", std::to_string(title));
+            ParSet(el().props, "onevent_use1", "2");
+        } else if (subKind == 4) {
+            const int32_t link = dialogs.pickField(form.id, 0, txtGet(192, 1), "onlyrel", cancelled, empty);
+            if (empty) {
+                // The chooser has said it has nothing to offer.
+                suMsgBox(txtGet(191, 1), vbExclamation);
+                return false;
+            }
+            if (cancelled) return false;
+            const int16_t li = frElIndex(link, form);
+            const int32_t related = li >= 0 ? ParGetNum(form.elements[static_cast<size_t>(li)].props, "rel_rectype") : 0;
+            const int32_t field = dialogs.pickField(related, 0, txtGet(190, 5), "", cancelled, empty);
+            if (cancelled || empty) return false;
+            ParSet(el().props, "rel2_rel", std::to_string(link));
+            ParSet(el().props, "rel2_field", std::to_string(field));
+        } else if (subKind == 7) {
+            ParSet(el().props, "limit_file_type", txtGet(3910, 0));
+        }
+        ParSet(el().props, "doing", std::to_string(subKind));
+    }
+    if (kind == ekLabel) el().foreColour = glContrastColor(form.backColour);
+    if (kind == ekRelGrid) {
+        const int32_t related = dialogs.pickForm(-1, txtGet(190, 4));
+        if (related == -1) return false;
+        std::string& p = el().props;
+        ParSet(p, "rel_root", std::to_string(edFormDefaultFolder(related, kCreateMainFolder)));
+        ParSet(p, "rel_rectype", std::to_string(related));
+        ParSet(p, "onevent_use3", "2");
+        std::string name = "N-N-M";
+        tsSetDefaults(p, related, 0, 1, name);
+        const std::string picked = dialogs.pickSheetColumns(p, cancelled);
+        if (cancelled) return false;
+        el().props = picked;
+    }
+    if (kind == ekStaticImage) {
+        const std::string picture = dialogs.pickPicture("");
+        if (picture.empty()) return false;
+        ParSet(el().props, "stim_pic", picture);
+    }
+    if (kind == ekButton) {
+        const std::string action = dialogs.editActionScript("", "", cancelled);
+        if (cancelled) return false;
+        ParSet(el().props, "action", action);
+    }
+    if (kind == ekActionText) ParSet(el().props, "at_type", "1");
+    if (kind == ekCombo && !edChooseComboSource(index)) return false;
+    if (kind != ekStaticImage) {
+        LastDialogCancel.clear();
+        const std::string name = suInputBox(txtGet(503, 0), "");
+        if (LastDialogCancel == "1") return false;
+        el().name = name.empty() ? "Field " + std::to_string(el().id) : name;
+    }
+    return true;
+}
+
+}  // namespace
+
+const ElementTool* edElementTool(const std::string& key) {
+    for (const ElementTool& t : kCreateTools)
+        if (key == t.key) return &t;
+    return nullptr;
+}
+
+void edTrimElements(FormRec& form) {
+    const auto n = static_cast<size_t>(std::max<int16_t>(form.elementCount, 0));
+    if (form.elements.size() > n) form.elements.resize(n);
+}
+
+void edRebuildCanvas() {
+    DesignerForm& d = edDesignerForm();
+    if (d.FormFormI < 1) return;
+    frSet(d, d.FormFormI, -1);
+    d.filterElementControls();
+}
+
+void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKind) {
+    DesignerForm& d = edDesignerForm();
+    const int32_t fi = d.FormFormI;
+    FormRec* formp = createdOnForm();
+    if (!formp) return;
+    // 1., 2. The limit asks with its message also for a quiet creation.
+    if (!edCheckElementLimit(fi, kind, false)) return;
+    // 3. The factory fills the slot after the counted elements.
+    const int16_t index = formp->elementCount;
+    neInitNewElement(static_cast<int16_t>(fi - 1), index, kind);
+    formp = createdOnForm();
+    if (!formp) return;
+    FormRec& form = *formp;
+    ElementRec& made = form.elements[static_cast<size_t>(index)];
+    made.left = static_cast<int32_t>(vbRound(x));
+    made.top = static_cast<int32_t>(vbRound(y));
+    const int32_t id = made.id;
+    // 4. An abandoned element is no part of the form; its id stays used.
+    if (!quiet && !askKindPrompts(form, index, kind, subKind)) {
+        if (FormRec* again = createdOnForm()) edTrimElements(*again);
+        return;
+    }
+    ElementRec& el = form.elements[static_cast<size_t>(index)];
+    // 5.
+    if (form.sheetCount > 0 && d.FormFormPart >= 0 && static_cast<size_t>(d.FormFormPart) < form.sheets.size())
+        el.sheetId = form.sheets[static_cast<size_t>(d.FormFormPart)].id;
+    // 6.
+    if (subKind == 2) ParSet(el.props, "mathstatic", "1");
+    // 7. - 9.
+    form.elementCount = static_cast<int16_t>(index + 1);
+    edTrimElements(form);
+    edRebuildCanvas();
+    edSelectElement(kind, frCtlIndex(fi, kind, index));
+    // 10. A formula field's formula at once.
+    if (subKind == 2 && !quiet && kind == ekText) {
+        bool cancelled = false;
+        const std::string code = edKindDialogs().editCode("", 2, fi - 1, id, cancelled);
+        if (!cancelled) {
+            if (FormRec* again = createdOnForm()) {
+                const int16_t at = frElIndex(id, *again);
+                if (at >= 0) {
+                    frSetElDefault(*again, id, code);
+                    ParSet(again->elements[static_cast<size_t>(at)].props, "mathformula", txtEncode(code));
+                    edSelectElement(kind, frCtlIndex(fi, kind, at));
+                }
+            }
+        }
+    }
+    // 11.
+    if (kind == ekRelGrid) CheckRelSet();
+    if (kind == ekCombo) EditComboList();
+}
+
+void edAddLabelForElement() {
+    FormRec* form = createdOnForm();
+    if (!form || DesState.SelKind < 0 || DesState.SelElIndex < 0 || DesState.SelElIndex >= form->elementCount) return;
+    const ElementRec el = form->elements[static_cast<size_t>(DesState.SelElIndex)];
+    const int16_t before = form->elementCount;
+    edCreateElement(ekLabel, std::max(0, el.left - 1500), el.top, true, -1);
+    if (createdOnForm() && createdOnForm()->elementCount > before) edDesignerForm().NameTxt.SetText(el.name + ":");
+}
+
+bool edChooseComboSource(int16_t elementIndex) {
+    KindDialogs& dialogs = edKindDialogs();
+    FormRec* form = createdOnForm();
+    if (!form || !createElementAt(elementIndex)) return false;
+    const int option = dialogs.askThreeOptions(txtGet(5450, 0), txtGet(5460, 0), txtGet(5460, 1), txtGet(5460, 2));
+    bool cancelled = false, empty = false;
+    switch (option) {
+    case 0: ParSet(createElementAt(elementIndex)->props, "combo_type", "0"); return true;
+    case 1: {
+        int32_t chosen = -1;
+        for (;;) {
+            chosen = dialogs.pickField(form->id, -1, "", "combo", cancelled, empty);
+            if (cancelled || empty || chosen != createElementAt(elementIndex)->id) break;
+            suMsgBox(txtGet(2652, 2), vbInformation);
+        }
+        if (cancelled || empty || chosen <= 0) return false;
+        ElementRec* el = createElementAt(elementIndex);
+        ParSet(el->props, "base_on", std::to_string(chosen));
+        ParSet(el->props, "combo_type", "1");
+        return true;
+    }
+    case 2: {
+        const std::string set = dialogs.pickRecordSet("9", txtGet(5500, 0));
+        if (set == "9") return false;
+        ParSet(createElementAt(elementIndex)->props, "base_recss", set);
+        int32_t sourceForm = -1;
+        const std::vector<int32_t> ids = dialogs.resolveRecordSet(set);
+        if (!ids.empty()) {
+            RecordRec first;
+            neLoadAdRec(ids.front(), first, false, false);
+            sourceForm = first.formId;
+        } else {
+            sourceForm = dialogs.pickForm(-1, "");
+            if (sourceForm == -1) return false;
+        }
+        ParSet(createElementAt(elementIndex)->props, "base_formid", std::to_string(sourceForm));
+        const int32_t field = dialogs.pickField(sourceForm, -1, txtGet(5500, 1), "", cancelled, empty);
+        if (cancelled || empty || field == -1) return false;
+        ElementRec* el = createElementAt(elementIndex);
+        ParSet(el->props, "base_fieldid", std::to_string(field));
+        ParSet(el->props, "combo_type", "2");
+        return true;
+    }
+    default: return false;
+    }
+}
