@@ -34,22 +34,6 @@ const StrovaneApi* openStore(const QTemporaryDir& dir) {
     return api;
 }
 
-int32_t createEl(const StrovaneApi& api, const std::string& content) {
-    api.ffCreateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api.ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    api.ffCreateElEnd(&id);
-    return id;
-}
-
-void writeEl(const StrovaneApi& api, int32_t id, const std::string& content) {
-    api.ffUpdateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api.ffOutArr(content.data(), &n);
-    api.ffUpdateElEnd(&id);
-}
-
 int32_t reserve(const StrovaneApi& api) {
     std::string b;
     storefix::putInt32(b, 0x60000001);

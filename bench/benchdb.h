@@ -10,8 +10,9 @@
 #include <ctime>
 #include <string>
 
+#include "benchstore.h"
+
 class QTemporaryDir;
-struct StrovaneApi;
 
 namespace benchdb {
 
@@ -26,10 +27,6 @@ bool smallRun(int argc, char** argv);
 // folder is missing.
 const StrovaneApi* openStore(const QTemporaryDir& dir);
 
-// A new element of content; its id.
-int32_t createEl(const StrovaneApi& api, const std::string& content);
-// Replaces the content of element id.
-void writeEl(const StrovaneApi& api, int32_t id, const std::string& content);
 // A new element with a placeholder content, to be written later with its
 // own id inside; its id.
 int32_t reserve(const StrovaneApi& api);

@@ -38,6 +38,7 @@
 #include "records/ruleeval.h"
 #include "records/rulesets.h"
 #include "records/selection.h"
+#include "benchstore.h"
 
 namespace {
 
@@ -45,38 +46,11 @@ constexpr int32_t kForm = 2, kTitle = 1, kQty = 2;
 int32_t gFolder = 0;
 std::string gQueryText, gSortText;
 
-struct Bytes {
-    std::string b;
-    Bytes& i2(int16_t v) { return raw(&v, 2); }
-    Bytes& i4(int32_t v) { return raw(&v, 4); }
-    Bytes& str(const std::string& s) {
-        i4(static_cast<int32_t>(s.size()));
-        b += s;
-        return *this;
-    }
-    Bytes& raw(const void* p, size_t n) {
-        b.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-};
+using benchdb::Bytes;
 
 const StrovaneApi& api() { return *strovaneApi(); }
-
-int32_t createEl(const std::string& content) {
-    api().ffCreateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api().ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    api().ffCreateElEnd(&id);
-    return id;
-}
-
-void writeEl(int32_t id, const std::string& content) {
-    api().ffUpdateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    api().ffOutArr(content.data(), &n);
-    api().ffUpdateElEnd(&id);
-}
+int32_t createEl(const std::string& content) { return benchdb::createEl(api(), content); }
+void writeEl(int32_t id, const std::string& content) { benchdb::writeEl(api(), id, content); }
 
 ElementRec element(int32_t id, const std::string& name, const std::string& ttype) {
     ElementRec e;

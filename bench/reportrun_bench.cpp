@@ -46,6 +46,7 @@
 #include "reports/repvalues.h"
 #include "testpaths.h"
 #include "ui/drawsurface.h"
+#include "benchstore.h"
 
 namespace {
 
@@ -54,38 +55,11 @@ constexpr int kFields = 6;  // 1 title, 2 group, 3..5 numbers, 6 date
 int32_t gFolder = 0;
 std::vector<int32_t> gIds;
 
-struct Bytes {
-    std::string b;
-    Bytes& i2(int16_t v) { return raw(&v, 2); }
-    Bytes& i4(int32_t v) { return raw(&v, 4); }
-    Bytes& str(const std::string& s) {
-        i4(static_cast<int32_t>(s.size()));
-        b += s;
-        return *this;
-    }
-    Bytes& raw(const void* p, size_t n) {
-        b.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-};
+using benchdb::Bytes;
 
 const StrovaneApi& api() { return *strovaneApi(); }
-
-int32_t createEl(const std::string& content) {
-    api().ffCreateElBegin();
-    auto n = static_cast<int32_t>(content.size());
-    api().ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    api().ffCreateElEnd(&id);
-    return id;
-}
-
-void writeEl(int32_t id, const std::string& content) {
-    api().ffUpdateElBegin();
-    auto n = static_cast<int32_t>(content.size());
-    api().ffOutArr(content.data(), &n);
-    api().ffUpdateElEnd(&id);
-}
+int32_t createEl(const std::string& content) { return benchdb::createEl(api(), content); }
+void writeEl(int32_t id, const std::string& content) { benchdb::writeEl(api(), id, content); }
 
 std::string fieldValue(int32_t i, int f) {
     switch (f) {

@@ -15,6 +15,7 @@
 #include "designer/kindpages.h"
 #include "dialogs/inputdlg.h"
 #include "forms/formglobals.h"
+#include "designerwalk.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -29,30 +30,6 @@ using acc::mainWindow;
 using acc::settle;
 using acc::shot;
 
-class CreateWalk final : public acc::ScopedResponder {
-public:
-    explicit CreateWalk(std::function<void(DesignerForm&)> walk) : walk_(std::move(walk)) {}
-    void modalOpened(QWidget& window) override {
-        if (auto* d = qobject_cast<DesignerForm*>(&window); d && !walked) {
-            walked = true;
-            walk_(*d);
-            if (d->isVisible()) d->close();
-            return;
-        }
-        passOn(window);
-    }
-    bool walked = false;
-
-private:
-    std::function<void(DesignerForm&)> walk_;
-};
-
-int32_t clientsForm() {
-    for (int32_t i = 1; i <= Head.formCount; ++i)
-        if (FormsTable[static_cast<size_t>(i)].name == "Clients") return i;
-    return 0;
-}
-
 const ElementRec* placed(int32_t formIndex, const std::string& name, int16_t kind) {
     const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
     for (int i = 0; i < form.elementCount; ++i)
@@ -63,7 +40,7 @@ const ElementRec* placed(int32_t formIndex, const std::string& name, int16_t kin
 
 TEST(Accept, DesignerPlacesNewElements) {
     MainForm& m = mainWindow();
-    const int32_t clients = clientsForm();
+    const int32_t clients = acc::formSlotNamed("Clients");
     ASSERT_GT(clients, 0);
     std::string failures;
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
@@ -81,7 +58,7 @@ TEST(Accept, DesignerPlacesNewElements) {
         input->OkButt.click();
         settle(100);
     };
-    CreateWalk walk([&](DesignerForm& d) {
+    acc::DesignerWalk walk([&](DesignerForm& d) {
         settle(300);
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);

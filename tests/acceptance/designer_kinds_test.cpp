@@ -14,6 +14,7 @@
 #include "designer/designerform.h"
 #include "designer/kindpages.h"
 #include "forms/formglobals.h"
+#include "designerwalk.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -27,30 +28,6 @@ using acc::mainWindow;
 using acc::settle;
 using acc::shot;
 
-class KindsWalk final : public acc::ScopedResponder {
-public:
-    explicit KindsWalk(std::function<void(DesignerForm&)> walk) : walk_(std::move(walk)) {}
-    void modalOpened(QWidget& window) override {
-        if (auto* d = qobject_cast<DesignerForm*>(&window); d && !walked) {
-            walked = true;
-            walk_(*d);
-            if (d->isVisible()) d->close();
-            return;
-        }
-        passOn(window);
-    }
-    bool walked = false;
-
-private:
-    std::function<void(DesignerForm&)> walk_;
-};
-
-int32_t ordersForm() {
-    for (int32_t i = 1; i <= Head.formCount; ++i)
-        if (FormsTable[static_cast<size_t>(i)].name == "Orders") return i;
-    return 0;
-}
-
 int elementNamed(int32_t formIndex, const std::string& name) {
     const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
     for (size_t i = 0; i < form.elements.size(); ++i)
@@ -60,11 +37,11 @@ int elementNamed(int32_t formIndex, const std::string& name) {
 
 TEST(Accept, DesignerKindPages) {
     MainForm& m = mainWindow();
-    const int32_t orders = ordersForm();
+    const int32_t orders = acc::formSlotNamed("Orders");
     ASSERT_GT(orders, 0);
     std::string failures;
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
-    KindsWalk walk([&](DesignerForm& d) {
+    acc::DesignerWalk walk([&](DesignerForm& d) {
         settle(300);
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);

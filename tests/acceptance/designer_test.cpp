@@ -15,6 +15,7 @@
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "forms/formglobals.h"
+#include "designerwalk.h"
 #include "harness.h"
 #include "layout.h"
 #include "responder.h"
@@ -30,25 +31,6 @@ using acc::shot;
 
 // Drives the designer when it opens modally; every other window goes to
 // the run's responder.
-class DesignerWalk final : public acc::ScopedResponder {
-public:
-    explicit DesignerWalk(std::function<void(DesignerForm&)> walk) : walk_(std::move(walk)) {}
-
-    void modalOpened(QWidget& window) override {
-        if (auto* d = qobject_cast<DesignerForm*>(&window); d && !walked) {
-            walked = true;
-            walk_(*d);
-            if (d->isVisible()) d->close();
-            return;
-        }
-        passOn(window);
-    }
-    bool walked = false;
-
-private:
-    std::function<void(DesignerForm&)> walk_;
-};
-
 // A visible text box of the main window's form holding text.
 QLineEdit* mainFormBox(const std::string& text) {
     HostForm* main = frMainHost();
@@ -72,7 +54,7 @@ TEST(Accept, DesignerPath) {
     shot("designer-before");
 
     std::string failures;
-    DesignerWalk walk([&](DesignerForm& d) {
+    acc::DesignerWalk walk([&](DesignerForm& d) {
         settle(300);
         shot("designer-opened");
         if (d.FormFormI != -1) failures += "\nthe canvas shows a form before one was chosen";

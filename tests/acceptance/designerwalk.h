@@ -1,0 +1,44 @@
+// The acceptance checks' way through the form designer: a responder that
+// runs a walk on the designer window when it opens modally (once), closes
+// it as a user would, and hands every other window on; and the FormsTable
+// slot of a form by name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "designer/designerform.h"
+#include "persist/model.h"
+#include "responder.h"
+
+namespace acc {
+
+class DesignerWalk final : public ScopedResponder {
+public:
+    explicit DesignerWalk(std::function<void(DesignerForm&)> walk) : walk_(std::move(walk)) {}
+
+    void modalOpened(QWidget& window) override {
+        if (auto* d = qobject_cast<DesignerForm*>(&window); d && !walked) {
+            walked = true;
+            walk_(*d);
+            if (d->isVisible()) d->close();
+            return;
+        }
+        passOn(window);
+    }
+    bool walked = false;
+
+private:
+    std::function<void(DesignerForm&)> walk_;
+};
+
+// The FormsTable slot of the form named name; 0 when there is none.
+inline int32_t formSlotNamed(const std::string& name) {
+    for (int32_t i = 1; i <= Head.formCount; ++i)
+        if (FormsTable[static_cast<size_t>(i)].name == name) return i;
+    return 0;
+}
+
+}  // namespace acc
