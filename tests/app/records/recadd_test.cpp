@@ -249,6 +249,14 @@ TEST_F(RecAddTest, AddsAndClonesKeepMemoryAndFileAlike) {
                 neFolderCachePut(stale, false);
             }
         }
+        // With room reserved, growing in place keeps the held list's memory:
+        // a copy of the list (400 KB at 100,000 records) would not.
+        const FolderRec* before = neFolderHeld(kTarget);
+        const int32_t* heldIds = nullptr;
+        if (before && !c.staleCache) {
+            const_cast<FolderRec*>(before)->recordIds.reserve(100);
+            heldIds = before->recordIds.data();
+        }
         views_.calls.clear();
         const RecordRec a = adAddRecord(kTarget, kKinds, -1, -1, 0, "", 0);
         ASSERT_GT(a.id, 0);
@@ -261,6 +269,7 @@ TEST_F(RecAddTest, AddsAndClonesKeepMemoryAndFileAlike) {
         const FolderRec* held = neFolderHeld(kTarget);
         ASSERT_NE(held, nullptr);
         EXPECT_EQ(held->recordCount, 43);
+        if (heldIds) EXPECT_EQ(held->recordIds.data(), heldIds) << "the list was copied";
         FolderRec cached;
         neLoadFolderRaw(kTarget, cached);
         if (c.shown) {
