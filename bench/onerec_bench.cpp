@@ -109,9 +109,15 @@ FolderRec folderNow(int32_t id) {
     return f;
 }
 
+// The last id of the folder's list, read where the program holds it (a
+// copy of a list of 100,000 ids would be timed with the operation).
 int32_t lastRecord(int32_t folderId) {
-    const FolderRec f = folderNow(folderId);
-    return f.recordCount > 0 ? f.recordIds[static_cast<size_t>(f.recordCount - 1)] : 0;
+    FolderRec head;
+    neLoadFolderHeadRaw(folderId, head);
+    const FolderRec* f = neFolderHeld(folderId);
+    if (f == nullptr) f = &head;
+    const auto n = static_cast<size_t>(std::max(f->recordCount, 0));
+    return n > 0 && f->recordIds.size() >= n ? f->recordIds[n - 1] : 0;
 }
 
 int32_t recordFolder(int32_t id) {

@@ -86,6 +86,19 @@ void streamIds(std::vector<int32_t>& ids, int32_t count) {
     f2DoArr(padded.data(), count * 4);
 }
 
+// Writes folder as the element id (type word, then its fields).
+void writeFolderElement(int32_t id, FolderRec& folder) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return;
+    a->ffUpdateElBegin();
+    f2SetDirection(kStreamWrite);
+    int32_t type = kTypeFolder;
+    f2Do4(type);
+    neSerializeFolder(kStreamWrite, folder, false);
+    int32_t target = id;
+    a->ffUpdateElEnd(&target);
+}
+
 }  // namespace
 
 FolderHooks& folderHooks() { return folderHooksStore(); }
@@ -153,18 +166,46 @@ void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly) {
 
 namespace {
 
-void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, bool applyAccess) {
+// Copies every field of from but the record list (left empty): the head of
+// a folder of 100,000 records without its 400 KB list.
+void copyFolderHead(const FolderRec& from, FolderRec& to) {
+    to.id = from.id;
+    to.sequence = from.sequence;
+    to.backColour = from.backColour;
+    to.parentId = from.parentId;
+    to.subfolderCount = from.subfolderCount;
+    to.recordCount = from.recordCount;
+    to.tableSheetId = from.tableSheetId;
+    to.name = from.name;
+    to.icon = from.icon;
+    to.subfolderIds = from.subfolderIds;
+    to.recordIds.clear();
+    to.hidden = from.hidden;
+    to.props = from.props;
+    to.viewFlag = from.viewFlag;
+}
+
+// withRecords false: a folder taken from RootNow or the cache comes without
+// its record list (recordCount still tells its length).
+void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, bool applyAccess,
+                bool withRecords = true) {
     if (id <= 0) {
         defaultFolder(id, folder);
         return;
     }
     if (!reload && !ImportSourceOpen && id == RootNow.id) {
-        folder = RootNow;
+        if (withRecords)
+            folder = RootNow;
+        else
+            copyFolderHead(RootNow, folder);
         return;
     }
     const int32_t slot = (!reload && !ImportSourceOpen) ? folderSlot(id) : -1;
     if (slot >= 0) {
-        folder = FolderCache.entries[static_cast<size_t>(slot)];
+        if (withRecords)
+            folder = FolderCache.entries[static_cast<size_t>(slot)];
+        else
+            copyFolderHead(FolderCache.entries[static_cast<size_t>(slot)], folder);
     } else {
         const int32_t ok = f2ReadElBegin(id);
         bool good = ok != 0;
@@ -208,6 +249,17 @@ void neLoadFolderRaw(int32_t id, FolderRec& folder) {
     loadFolder(id, folder, false, false, false);
 }
 
+void neLoadFolderHeadRaw(int32_t id, FolderRec& folder) {
+    loadFolder(id, folder, false, false, false, false);
+}
+
+const FolderRec* neFolderHeld(int32_t id) {
+    if (id <= 0 || ImportSourceOpen) return nullptr;
+    if (id == RootNow.id) return &RootNow;
+    const int32_t slot = folderSlot(id);
+    return slot >= 0 ? &FolderCache.entries[static_cast<size_t>(slot)] : nullptr;
+}
+
 std::string neFolderNotice(const FolderRec& folder) {
     const char sep = '\x08';
     return "root_changed" + std::string(1, sep) + std::to_string(folder.id) + sep + folder.name + sep +
@@ -234,21 +286,97 @@ void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay) {
     NetHooks& net = netHooks();
     if (net.netMode() == kNetClient) {
         net.netSendChange(notice, false);
-    } else if (const StrovaneApi* a = strovaneApi()) {
-        FolderRec out = folder;
-        a->ffUpdateElBegin();
-        f2SetDirection(kStreamWrite);
-        int32_t type = kTypeFolder;
-        f2Do4(type);
-        neSerializeFolder(kStreamWrite, out, false);
-        int32_t target = id;
-        a->ffUpdateElEnd(&target);
+    } else if (strovaneApi()) {
+        // The cached copy now equals folder: it is streamed as it is (a
+        // folder the cache could not take is streamed from a copy).
+        const int32_t slot = ImportSourceOpen ? -1 : folderSlot(id);
+        if (slot >= 0) {
+            writeFolderElement(id, FolderCache.entries[static_cast<size_t>(slot)]);
+        } else {
+            FolderRec out = folder;
+            writeFolderElement(id, out);
+        }
         if (!noRelay) net.netToOther(0, "DBCH", notice);
     }
     if (!ImportSourceOpen && id == RootNow.id) {
         RootNow = folder;
         folderHooks().updateFolderMenu();
     }
+}
+
+const FolderRec* neAppendFolderRecords(int32_t id, const std::vector<int32_t>& ids, bool noRelay) {
+    if (id <= 0) return nullptr;
+    // Without the caches (an import source open) the plain save does it.
+    if (ImportSourceOpen) {
+        FolderRec folder;
+        neLoadFolderRaw(id, folder);
+        if (folder.hidden != 0) return nullptr;
+        const auto n = static_cast<size_t>(std::max(folder.recordCount, 0));
+        folder.recordIds.resize(n);
+        folder.recordIds.insert(folder.recordIds.end(), ids.begin(), ids.end());
+        folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+        neSaveFolder(id, folder, noRelay);
+        return nullptr;
+    }
+    // The folder as a load gives it: RootNow, else the cache (a read from
+    // the store puts it there).
+    if (id != RootNow.id && folderSlot(id) < 0) {
+        FolderRec read;
+        neLoadFolderRaw(id, read);
+        if (read.hidden != 0) return nullptr;
+        if (folderSlot(id) < 0) {
+            // The cache is full: the plain save writes it.
+            const auto n = static_cast<size_t>(std::max(read.recordCount, 0));
+            read.recordIds.resize(n);
+            read.recordIds.insert(read.recordIds.end(), ids.begin(), ids.end());
+            read.recordCount = static_cast<int32_t>(read.recordIds.size());
+            neSaveFolder(id, read, noRelay);
+            return nullptr;
+        }
+    }
+    const bool root = id == RootNow.id;
+    FolderRec& folder = root ? RootNow : FolderCache.entries[static_cast<size_t>(folderSlot(id))];
+    if (folder.hidden != 0) return nullptr;
+    const int32_t count = std::max(folder.recordCount, 0);
+    if (ids.empty()) return &folder;
+    if (!recordCountOk(folder.recordCount + static_cast<int32_t>(ids.size())) ||
+        folder.recordIds.size() < static_cast<size_t>(count)) {
+        FolderRec report;
+        copyFolderHead(folder, report);
+        report.recordCount += static_cast<int32_t>(ids.size());
+        reportRecordCount(report);
+        return nullptr;
+    }
+    // RootNow's cached copy grows with it when the two hold the same list;
+    // otherwise the cache takes RootNow's folder whole, as a save would.
+    int32_t slot = root ? folderSlot(id) : -1;
+    const bool cacheAlike = slot >= 0 && neFoldersEqual(FolderCache.entries[static_cast<size_t>(slot)], folder);
+
+    // Grown in place: capacity doubles, so an add copies no list.
+    folder.recordIds.resize(static_cast<size_t>(count));
+    folder.recordIds.insert(folder.recordIds.end(), ids.begin(), ids.end());
+    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+    if (root) {
+        if (cacheAlike) {
+            FolderRec& cached = FolderCache.entries[static_cast<size_t>(slot)];
+            cached.recordIds.resize(static_cast<size_t>(count));
+            cached.recordIds.insert(cached.recordIds.end(), ids.begin(), ids.end());
+            cached.recordCount = folder.recordCount;
+        } else {
+            neFolderCachePut(folder, false);
+        }
+    }
+
+    const std::string notice = neFolderNotice(folder);
+    NetHooks& net = netHooks();
+    if (net.netMode() == kNetClient) {
+        net.netSendChange(notice, false);
+    } else if (strovaneApi()) {
+        writeFolderElement(id, folder);
+        if (!noRelay) net.netToOther(0, "DBCH", notice);
+    }
+    if (root) folderHooks().updateFolderMenu();
+    return &folder;
 }
 
 bool neFolderCachePut(const FolderRec& folder, bool compare) {

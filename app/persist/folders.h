@@ -105,6 +105,13 @@ void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload);
 // neLoadFolder without the access check (ids lists kept, hidden flag 0 for
 // a folder read): for the access rules themselves, which neLoadFolder asks.
 void neLoadFolderRaw(int32_t id, FolderRec& folder);
+// neLoadFolderRaw without the record list: recordIds stays empty while
+// recordCount tells the list's length. For a caller that only reads the
+// folder's head (its access, limits, sheet) before appending records.
+void neLoadFolderHeadRaw(int32_t id, FolderRec& folder);
+// The folder id as held in memory (RootNow or its FolderCache entry), or
+// nullptr when neither holds it. Valid until the cache or RootNow changes.
+const FolderRec* neFolderHeld(int32_t id);
 
 // Stores folder under id when it differs from its cached copy and announces
 // it ("root_changed"): as a network client the notice goes to the server and
@@ -120,6 +127,15 @@ void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay);
 // otherwise answers true. A new folder beyond kFolderCacheMax is not cached
 // (answer true: the caller still writes it).
 bool neFolderCachePut(const FolderRec& folder, bool compare);
+
+// Appends ids to the record list of folder id and saves it, as neSaveFolder
+// would save the longer folder: the copy held in memory grows in place
+// (RootNow and its cached copy both, without copying the list), the element
+// is written and the change announced. Answers the folder held in memory
+// after the change (valid until the cache or RootNow changes), nullptr when
+// it is not held or nothing was saved (a hidden folder, a list beyond
+// capacity: reported).
+const FolderRec* neAppendFolderRecords(int32_t id, const std::vector<int32_t>& ids, bool noRelay);
 
 // Equality of every stored field of the two folders (texts byte by byte),
 // the used subfolder and record ids included; the hidden flag is ignored.

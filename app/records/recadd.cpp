@@ -58,11 +58,31 @@ std::string nowStamp() {
 }
 
 // Appends ids to the folder's record list (the list grown once).
-void appendRecordIds(FolderRec& folder, const std::vector<int32_t>& ids) {
-    const size_t count = static_cast<size_t>(std::max(folder.recordCount, 0));
-    folder.recordIds.resize(count);
-    folder.recordIds.insert(folder.recordIds.end(), ids.begin(), ids.end());
-    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+// Appends ids to the list of the folder whose head is head (loaded without
+// its list) and saves it; head's count follows. A first record (formId not
+// 0) may choose the folder's table sheet, a change of the head: that folder
+// is empty, so it is loaded whole and saved as a whole.
+void appendToFolder(FolderRec& head, const std::vector<int32_t>& ids, int32_t formId) {
+    if (head.recordCount == 0 && formId != 0) {
+        FolderRec folder;
+        neLoadFolderRaw(head.id, folder);
+        adChooseFolderSheet(folder, formId);
+        folder.recordIds.resize(static_cast<size_t>(std::max(folder.recordCount, 0)));
+        folder.recordIds.insert(folder.recordIds.end(), ids.begin(), ids.end());
+        folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+        neSaveFolder(folder.id, folder, false);
+        head = std::move(folder);
+        return;
+    }
+    neAppendFolderRecords(head.id, ids, false);
+    head.recordCount += static_cast<int32_t>(ids.size());
+}
+
+// Tells the views the folder changed, with its list as held in memory (the
+// head alone when the folder is not held).
+void afterAppend(const FolderRec& head) {
+    const FolderRec* held = neFolderHeld(head.id);
+    adAfterFolderChange(held ? *held : head);
 }
 
 }  // namespace
@@ -253,7 +273,8 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
     if (inFolder) {
         if (!neIsFolderId(folderId)) folderId = RootNow.id;
         if (!neIsFolderId(folderId)) return none;
-        neLoadFolderRaw(folderId, folder);
+        // The head only: the list (400 KB at 100,000 records) grows in place.
+        neLoadFolderHeadRaw(folderId, folder);
         if (adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
             AccessRefused = -1;
             return none;
@@ -299,11 +320,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
     adInitNewRecord(record, formId, explicitValues, userIndex);
     int32_t writer = -1;
     neWriteRecord(record, writer);
-    if (inFolder) {
-        if (folder.recordCount == 0) adChooseFolderSheet(folder, formId);
-        appendRecordIds(folder, {record.id});
-        neSaveFolder(folder.id, folder, false);
-    }
+    if (inFolder) appendToFolder(folder, {record.id}, formId);
     change.commit();
 
     bool reopened = false;
@@ -318,7 +335,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
         }
     }
     if (quiet == 0 && keepView == 0 && !reopened && views) views->showRecord(record.id);
-    if (inFolder) adAfterFolderChange(folder);
+    if (inFolder) afterAppend(folder);
     if (quiet == 0 && keepView == 0) {
         recValueHooks().beginRecordChange(std::to_string(record.id));
         RecordRec live;
@@ -355,7 +372,7 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     if (adCloseRecordEditors(ids) == 0) return 0;
     if (!neIsFolderId(targetId)) return 0;
     FolderRec folder;
-    neLoadFolderRaw(targetId, folder);
+    neLoadFolderHeadRaw(targetId, folder);
     if (adFolderAccessLevel(folder, userIndex, kAccessChange) < kAccessChange) {
         AccessRefused = -1;
         return 0;
@@ -403,17 +420,16 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
         mwProgress(static_cast<double>(i) / n * 50, txtGet(2700, 0));
     }
     if (countersGrew) neSaveForms();
-    appendRecordIds(folder, made);
-    neSaveFolder(targetId, folder, false);
+    appendToFolder(folder, made, 0);
     change.commit();
     if (failed) {
         mwProgress(200, "");
-        adAfterFolderChange(folder);
+        afterAppend(folder);
         return 0;
     }
     RecordViewsService* views = recordViewsService();
     if (targetId == RootNow.id && views) views->addRecordRows(made, true);
-    adAfterFolderChange(folder);
+    afterAppend(folder);
     netHooks().netToOther(0, "DONE",
                               std::string("clone_recs") + kRecAddSep + std::to_string(targetId) + kRecAddSep +
                                   std::to_string(made.size()) + kRecAddSep +

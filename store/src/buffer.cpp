@@ -130,8 +130,10 @@ void flStoreUpdate(int32_t id) {
     auto& s = st();
     const auto size = static_cast<uint32_t>(s.cursor);
     flScramble(s.buf.data(), size);
-    flTrace("ffUpdateElEnd 0:id=%i sz=%u CheckSum=%i", id, size,
-            static_cast<int32_t>(flByteSum(s.buf.data(), size)));
+    // The sum reads the whole element: only taken when it is traced.
+    if (flTracing())
+        flTrace("ffUpdateElEnd 0:id=%i sz=%u CheckSum=%i", id, size,
+                static_cast<int32_t>(flByteSum(s.buf.data(), size)));
     if (id == 0) {
         flMsgBox("ElToUpdate(). Trying to update empty element. The Element ID is 0. Cancelled.",
                  "Protection system", kStyleWarning);

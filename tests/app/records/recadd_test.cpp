@@ -212,6 +212,84 @@ TEST_F(RecAddTest, InteractiveAddShowsTheRecordInTheShownFolder) {
     EXPECT_EQ(views_.calls.at(1), "folder 15 2") << "no second showing after the reopening";
 }
 
+// An add or a clone grows the list of the folder held in memory in place.
+// Whatever held it (RootNow, the cache, both, neither; the two alike or
+// not), afterwards RootNow, the cache and the element read back from the
+// file hold the same list, and the views are told the grown folder.
+TEST_F(RecAddTest, AddsAndClonesKeepMemoryAndFileAlike) {
+    std::vector<int32_t> start;
+    for (int32_t i = 0; i < 40; ++i) start.push_back(1000 + i);
+    struct Case {
+        const char* name;
+        bool shown;        // RootNow is the target folder
+        bool cached;       // FolderCache holds it before the add
+        bool staleCache;   // the cached copy lists other ids than RootNow
+    };
+    const Case cases[] = {{"shown and cached", true, true, false},
+                          {"shown, cache stale", true, true, true},
+                          {"shown, not cached", true, false, false},
+                          {"cached only", false, true, false},
+                          {"read from the file", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putFolderWithProps(kTarget, kMain, "Target", "", {}, start);
+        forgetCaches();
+        RootNow = FolderRec{};
+        if (c.cached || c.shown) {
+            FolderRec f;
+            neLoadFolderRaw(kTarget, f);
+            if (c.shown) RootNow = f;
+            if (!c.cached) {
+                forgetCaches();
+                RootNow = f;
+            }
+            if (c.staleCache) {
+                FolderRec stale = f;
+                stale.recordIds[3] = 77;
+                neFolderCachePut(stale, false);
+            }
+        }
+        // With room reserved, growing in place keeps the held list's memory:
+        // a copy of the list (400 KB at 100,000 records) would not.
+        const FolderRec* before = neFolderHeld(kTarget);
+        const int32_t* heldIds = nullptr;
+        if (before && !c.staleCache) {
+            const_cast<FolderRec*>(before)->recordIds.reserve(100);
+            heldIds = before->recordIds.data();
+        }
+        views_.calls.clear();
+        const RecordRec a = adAddRecord(kTarget, kKinds, -1, -1, 0, "", 0);
+        ASSERT_GT(a.id, 0);
+        ASSERT_EQ(adCloneRecords({a.id, a.id}, kTarget, -1, -1), -1);
+        std::vector<std::string> told;
+        for (const std::string& call : views_.calls)
+            if (call.rfind("folder", 0) == 0) told.push_back(call);
+        EXPECT_EQ(told, (std::vector<std::string>{"folder 15 41", "folder 15 43"}));
+
+        const FolderRec* held = neFolderHeld(kTarget);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->recordCount, 43);
+        if (heldIds) EXPECT_EQ(held->recordIds.data(), heldIds) << "the list was copied";
+        FolderRec cached;
+        neLoadFolderRaw(kTarget, cached);
+        if (c.shown) {
+            EXPECT_EQ(held, &RootNow);
+            RootNow = FolderRec{};
+            FolderRec fromCache;
+            neLoadFolderRaw(kTarget, fromCache);
+            EXPECT_TRUE(neFoldersEqual(fromCache, cached)) << "the cache follows RootNow";
+        }
+        const FolderRec stored = folder(kTarget);
+        ASSERT_EQ(stored.recordCount, 43);
+        EXPECT_TRUE(neFoldersEqual(stored, cached));
+        EXPECT_TRUE(std::equal(start.begin(), start.end(), stored.recordIds.begin()));
+        EXPECT_EQ(stored.recordIds[40], a.id);
+        EXPECT_GT(stored.recordIds[41], a.id);
+        EXPECT_GT(stored.recordIds[42], stored.recordIds[41]);
+        EXPECT_EQ(load(stored.recordIds[42]).formId, kKinds);
+    }
+}
+
 TEST_F(RecAddTest, RefusalsChangeNothing) {
     views_.refuseLeave = true;
     views_.pendingRow = 50;
