@@ -9,6 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ui/geometry.h"
 #include "ui/uitext.h"
@@ -235,16 +241,6 @@ void DrawSurface::TilePicture(const QImage& picture, const QRectF& twips, double
     p.restore();
 }
 
-double DrawSurface::TextWidth(std::string_view text) const {
-    const QFontMetricsF fm(QtFont(), MeasureDevice());
-    return fm.horizontalAdvance(uiToWidget(text)) * TwipsPerPixelX();
-}
-
-double DrawSurface::TextHeight(std::string_view) const {
-    const QFontMetricsF fm(QtFont(), MeasureDevice());
-    return fm.height() * TwipsPerPixelY();
-}
-
 namespace {
 
 // One shaping of the text in a layout of a single unwrapped line.
@@ -269,17 +265,120 @@ private:
     double twipsPerPixel_;
 };
 
+// A ruler kept in the measures below, handed out to several callers.
+class SharedRuler final : public DrawSurface::Ruler {
+public:
+    explicit SharedRuler(std::shared_ptr<const LayoutRuler> ruler) : ruler_(std::move(ruler)) {}
+    double X(size_t pos) const override { return ruler_->X(pos); }
+
+private:
+    std::shared_ptr<const LayoutRuler> ruler_;
+};
+
+// What one font measures on one device resolution. A print run measures the
+// same texts over and over (an item's label or note for every record, the
+// pieces of a wrapped text tried at each break, a line measured again when
+// it is drawn); shaping is what a run's layout costs, so each width, the
+// line height and the rulers of recent texts are kept here. The values are
+// those of measuring again: the font (compared in full) and the device's
+// resolution are all a measure depends on.
+struct FontMeasures {
+    QFont font;
+    int dpi = 0;
+    double twipsPerPixel = 0;
+    std::unordered_map<std::string, double> widths;
+    size_t widthBytes = 0;
+    std::optional<double> height;
+    std::optional<double> maxWidth;
+    std::vector<std::pair<std::string, std::shared_ptr<const LayoutRuler>>> rulers;  // newest last
+};
+
+// Bounds of the kept measures: beyond them the oldest font's or the
+// widths of one font start afresh.
+constexpr size_t kMeasureFonts = 16;
+constexpr size_t kMeasureWidthBytes = size_t{8} << 20;
+constexpr size_t kMeasureLongestText = 4096;
+constexpr size_t kMeasureRulers = 8;
+
+FontMeasures& fontMeasures(const QFont& font, const QPaintDevice* device, double twipsPerPixel) {
+    thread_local std::vector<std::unique_ptr<FontMeasures>> kept;  // most recently used last
+    const int dpi = device ? device->logicalDpiY() : -1;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        FontMeasures& m = **it;
+        if (m.dpi == dpi && m.twipsPerPixel == twipsPerPixel && m.font == font) {
+            if (it != kept.rbegin()) {
+                std::unique_ptr<FontMeasures> found = std::move(*it);
+                kept.erase(std::next(it).base());
+                kept.push_back(std::move(found));
+            }
+            return *kept.back();
+        }
+    }
+    if (kept.size() >= kMeasureFonts) kept.erase(kept.begin());
+    auto m = std::make_unique<FontMeasures>();
+    m->font = font;
+    m->dpi = dpi;
+    m->twipsPerPixel = twipsPerPixel;
+    kept.push_back(std::move(m));
+    return *kept.back();
+}
+
 }  // namespace
+
+double DrawSurface::TextWidth(std::string_view text) const {
+    const QFont font = QtFont();
+    QPaintDevice* device = MeasureDevice();
+    const double tpp = TwipsPerPixelX();
+    FontMeasures& m = fontMeasures(font, device, tpp);
+    const bool keep = text.size() <= kMeasureLongestText;
+    std::string key;
+    if (keep) {
+        key.assign(text);
+        if (auto found = m.widths.find(key); found != m.widths.end()) return found->second;
+    }
+    const QFontMetricsF fm(font, device);
+    const double w = fm.horizontalAdvance(uiToWidget(text)) * tpp;
+    if (keep) {
+        if (m.widthBytes + key.size() > kMeasureWidthBytes) {
+            m.widths.clear();
+            m.widthBytes = 0;
+        }
+        m.widthBytes += key.size() + sizeof(double) + 32;
+        m.widths.emplace(std::move(key), w);
+    }
+    return w;
+}
+
+double DrawSurface::TextHeight(std::string_view) const {
+    const QFont font = QtFont();
+    QPaintDevice* device = MeasureDevice();
+    FontMeasures& m = fontMeasures(font, device, TwipsPerPixelX());
+    if (!m.height) m.height = QFontMetricsF(font, device).height();
+    return *m.height * TwipsPerPixelY();
+}
 
 std::unique_ptr<DrawSurface::Ruler> DrawSurface::MakeRuler(std::string_view text) const {
     const QString qtext = uiToWidget(text);
     if (static_cast<size_t>(qtext.size()) != text.size()) return nullptr;
-    return std::make_unique<LayoutRuler>(qtext, QtFont(), MeasureDevice(), TwipsPerPixelX());
+    const QFont font = QtFont();
+    QPaintDevice* device = MeasureDevice();
+    const double tpp = TwipsPerPixelX();
+    FontMeasures& m = fontMeasures(font, device, tpp);
+    for (const auto& [kept, ruler] : m.rulers)
+        if (kept == text) return std::make_unique<SharedRuler>(ruler);
+    auto ruler = std::make_shared<const LayoutRuler>(qtext, font, device, tpp);
+    if (m.rulers.size() >= kMeasureRulers) m.rulers.erase(m.rulers.begin());
+    m.rulers.emplace_back(std::string(text), ruler);
+    return std::make_unique<SharedRuler>(std::move(ruler));
 }
 
 double DrawSurface::RulerSlack() const {
-    const QFontMetricsF fm(QtFont(), MeasureDevice());
-    return (4 * fm.maxWidth() + 4) * TwipsPerPixelX();
+    const QFont font = QtFont();
+    QPaintDevice* device = MeasureDevice();
+    const double tpp = TwipsPerPixelX();
+    FontMeasures& m = fontMeasures(font, device, tpp);
+    if (!m.maxWidth) m.maxWidth = QFontMetricsF(font, device).maxWidth();
+    return (4 * *m.maxWidth + 4) * tpp;
 }
 
 // ---- Image surface ---------------------------------------------------------

@@ -289,7 +289,8 @@ void repDrawTextLine(DrawSurface& target, std::string_view line, int16_t alignme
         return;
     const DrawSurface& measureOn = *repMeasureSurface();
     const double mw = vbRound(repTextWidth(measureOn, line));
-    const double dw = vbRound(repTextWidth(target, line));
+    // One measure when the line is measured where it is drawn.
+    const double dw = &measureOn == &target ? mw : vbRound(repTextWidth(target, line));
     // A line measured narrower elsewhere than it draws here is shrunk to the
     // measured width and spread over the box.
     const QFont savedFont = target.QtFont();
