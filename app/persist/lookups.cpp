@@ -10,13 +10,16 @@
 #include "core/vbnum.h"
 #include "f2dll.h"
 #include "folders.h"
+#include "nethooks.h"
 #include "storelib.h"
 
 namespace {
 
 LookupHooks defaultLookupHooks() {
     LookupHooks h;
-    h.databaseReady = [] { return DbFile.open != 0; };
+    // A client opens no file of its own: its server's database is the
+    // open one while it is connected.
+    h.databaseReady = [] { return DbFile.open != 0 || neNetMode() == kNetClient; };
     h.importSwitched = [] { return ImportSourceOpen; };
     // The logged-in user and group (access.h); full rights, group 0 and
     // user 0 while nobody is logged in. A user whose group is missing has

@@ -22,7 +22,8 @@ inline constexpr int32_t kTypeFileCompressed = 0x50000002;
 // is replaceable; the defaults describe a local, single-user session.
 struct LookupHooks {
     // True when a database is open (or the main window is being prepared
-    // for one just opened). Default: the database file is open (DbFile).
+    // for one just opened). Default: the database file is open (DbFile), or
+    // the session is a connected client.
     std::function<bool()> databaseReady;
     // True while an import has switched the store to a source database: the
     // caches are then neither read nor written. Default: ImportSourceOpen

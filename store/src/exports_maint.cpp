@@ -8,6 +8,7 @@
 #include "guard.h"
 #include "layout.h"
 #include "maintenance.h"
+#include "net/net.h"
 #include "pair.h"
 #include "state.h"
 #include "strovane.h"
@@ -29,7 +30,8 @@ STROVANE_API void ffProGetLayoutEl(int32_t* id, int32_t* blockSize, int32_t* fre
     guarded("ffProGetLayoutEl", [&] {
         *blockSize = *freeBytes = *parent = *next = *exists = 0;
         DbHold hold;
-        if (!hold.held || !flIsOpen()) return;
+        // A client has no file of its own: the layout comes from its server.
+        if (!hold.held || (!flIsOpen() && !st().clientMode)) return;
         LayoutFields f;
         if (!flGetLayout(*id, f) || f.address == 0) return;
         *blockSize = static_cast<int32_t>(f.blockSize);
@@ -44,7 +46,12 @@ STROVANE_API void ffProGetElType(int32_t* id, int32_t* typeWord) {
     guarded("ffProGetElType", [&] {
         *typeWord = 0;
         DbHold hold;
-        if (!hold.held || !flIsOpen()) return;
+        if (!hold.held) return;
+        if (st().clientMode) {
+            *typeWord = flnRequestType(*id);
+            return;
+        }
+        if (!flIsOpen()) return;
         *typeWord = static_cast<int32_t>(flGetElType(*id));
     });
 }
@@ -55,6 +62,12 @@ STROVANE_API void ffProGetRecInfo(int32_t* id, int32_t* groupId, int32_t* userId
         *folderId = 0;
         DbHold hold;
         if (!hold.held) return;
+        // A client asks its server, which answers only for a record the
+        // user and group may read.
+        if (st().clientMode) {
+            *folderId = flnRequestRecInfo(*id, *groupId, *userId);
+            return;
+        }
         ResetOnThrow reset;
         if (flReadElForStream(*id) != 1 || flRecordAnswer(*groupId, *userId) != 2) return;
         // The record's folder: its fourth int32.

@@ -28,6 +28,7 @@
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
 #include "forms/formglobals.h"
+#include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "persist/access.h"
 #include "persist/editlocks.h"
@@ -68,6 +69,19 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     }
     return true;
 }
+
+// A left click on row number row of grid, in its first shown column.
+void clickRow(Grid& grid, int32_t row) {
+    const int32_t index = grid.Model().RowIndexOfNumber(row);
+    for (int col = 1; col <= grid.Model().Cols(); ++col)
+        if (const QRect r = grid.CellRect(index, col); !r.isEmpty()) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "row " << row << " is not in view";
+}
+
 
 class NetDemoTest : public kzmtest::DemoWindowTest {
 protected:
@@ -184,6 +198,70 @@ TEST_F(NetDemoTest, TheWindowConnectsToASharingHostThroughTheLoginDialog) {
         EXPECT_TRUE(kzmtest::demoFolderNode(folder)) << folder;
     // The head the client read holds no password hash.
     for (const UserRec& u : UserList.items) EXPECT_EQ(u.password, "") << u.login;
+}
+
+
+TEST_F(NetDemoTest, AClientOpensASharedFolderAndSeesItsRecords) {
+    copyDemo("netclientfolder.zqd");
+    suInstallNetwork();
+    MainForm& m = start();
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    connectToSharingHost(port);
+    const TreeNode clients = kzmtest::demoFolderNode("Clients");
+    ASSERT_TRUE(clients);
+    ASSERT_TRUE(openFolder("Clients"));
+    // The click opens the folder some animation ticks later.
+    ASSERT_TRUE(waitUntil([] { uiTimersAdvance(50); return RootNow.name == "Clients"; }, 5)) << RootNow.name << " " << RootNow.id;
+    EXPECT_GT(RootNow.recordCount, 0);
+    EXPECT_GT(m.MainGrid.Model().DataRows(), 0);
+}
+
+
+// Working on a shared database as a client: the host's lock shows that
+// record read-only, and a record added from the Add menu is made by the
+// server for "User 1" and listed on the client.
+TEST_F(NetDemoTest, AClientSeesTheHostsLockAndAddsARecord) {
+    copyDemo("netclientwork.zqd");
+    suInstallNetwork();
+    MainForm& m = start();
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    connectToSharingHost(port);
+    ASSERT_TRUE(openFolder("Clients"));
+    // The click opens the folder some animation ticks later.
+    ASSERT_TRUE(waitUntil([] { uiTimersAdvance(50); return RootNow.name == "Clients"; }, 5));
+    const int32_t rows = m.MainGrid.Model().DataRows();
+    ASSERT_GE(rows, 2);
+
+    // The host locks the second record: the client shows it read-only, in
+    // red.
+    clickRow(m.MainGrid, 2);
+    const int32_t second = RecordNow.id;
+    ASSERT_GT(second, 0);
+    send("lock " + std::to_string(second));
+    ASSERT_TRUE(waitUntil([&] { return neRecordLockUser(second) > 0; })) << out_;
+    uiTimersAdvance(10);
+    EXPECT_EQ(adRecordAccessById(second, 0, CurrentUserIndex), kAccessRead);
+    EXPECT_TRUE(m.RecInfoLab.isVisible());
+    EXPECT_EQ(m.RecInfoLab.ForeColor(), kAccessRed);
+
+    // A record added from the Add menu: the server makes it with "User 1"
+    // as its creator (the owner field names the user only when its group
+    // has "owner" set), and its row appears on the client.
+    const std::string formName = FormsTable[static_cast<size_t>(frFormIndex(RecordNow.formId))].name;
+    QAction* add = nullptr;
+    for (int i = 0; i < 64 && !add; ++i)
+        if (m.mnuAddRec2.Exists(i) && m.mnuAddRec2.Caption(i) == formName) add = &m.mnuAddRec2.Item(i);
+    ASSERT_NE(add, nullptr) << formName;
+    add->trigger();
+    ASSERT_GT(ServerNewRecord.id, 0) << out_;
+    EXPECT_TRUE(waitUntil([&] { return m.MainGrid.Model().DataRows() == rows + 1; })) << out_;
+    RecordRec made;
+    neLoadAdRec(ServerNewRecord.id, made, true, true);
+    EXPECT_EQ(adGetData(made, -251), std::to_string(neCurrentUser()->id));
 }
 
 }  // namespace

@@ -76,12 +76,29 @@ Answers localAnswers(int32_t id) {
     return a;
 }
 
+// A client's answers through the exports the program calls, each checked
+// against the request it stands on.
 Answers remoteAnswers(int32_t id) {
     Answers a;
     a.content = readElement(id);
     a.layout = layoutOf(id);
-    a.type = strovane::flnRequestType(id);
-    for (int i = 0; i < 3; ++i) a.recInfo[i] = strovane::flnRequestRecInfo(id, kAsk[i][0], kAsk[i][1]);
+    int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
+    ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
+    EXPECT_EQ(exists != 0, a.layout.address != 0);
+    if (a.layout.address != 0) {
+        EXPECT_EQ(blockSize, static_cast<int32_t>(a.layout.blockSize));
+        EXPECT_EQ(parent, a.layout.parent);
+        EXPECT_EQ(next, a.layout.next);
+    }
+    q = id;
+    ffProGetElType(&q, &a.type);
+    EXPECT_EQ(a.type, strovane::flnRequestType(id));
+    for (int i = 0; i < 3; ++i) {
+        int32_t group = kAsk[i][0], user = kAsk[i][1];
+        q = id;
+        ffProGetRecInfo(&q, &group, &user, &a.recInfo[i]);
+        EXPECT_EQ(a.recInfo[i], strovane::flnRequestRecInfo(id, kAsk[i][0], kAsk[i][1]));
+    }
     return a;
 }
 
