@@ -21,6 +21,9 @@
 // Options besides Google Benchmark's own:
 //   --ops=N     operations of each kind per size (100)
 //   --sizes=a,b,c  folder sizes (1000,10000,100000)
+//   --rounds=N  every size measured N times on a fresh database (3); each
+//               figure is the least of its rounds, so a moment when other
+//               work held the processor or the disk does not decide it
 //   --small     the test suite's run: 1,000 and 3,000 records, a few of each
 //               operation; checks the folders' lists, the records' folders
 //               and SQLite's row counts, times nothing (exit status 1 on a
@@ -40,6 +43,7 @@
 #include <vector>
 
 #include "benchdb.h"
+#include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -226,8 +230,9 @@ Figures runSize(int32_t n, int ops) {
         ++failures;
         return fig;
     }
-    neClearFolderCache();
-    neClearRecordCache();
+    // What the program forgets when it closes a database: element types and
+    // readability are cached by id, and the next database reuses the ids.
+    neClearModel();
     const Db db = makeDatabase(*api, n);
 
     std::vector<int32_t> made;
@@ -305,6 +310,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool small = false;
     int ops = 100;
+    int rounds = 3;
     std::vector<int32_t> sizes = {1000, 10000, 100000};
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
@@ -312,6 +318,8 @@ int main(int argc, char** argv) {
             small = true;
         } else if (std::strncmp(argv[i], "--ops=", 6) == 0) {
             ops = std::max(1, std::atoi(argv[i] + 6));
+        } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes.clear();
             for (const char* p = argv[i] + 8; *p != '\0';) {
@@ -327,6 +335,7 @@ int main(int argc, char** argv) {
     if (small) {
         sizes = {1000, 3000};
         ops = 5;
+        rounds = 1;
     }
     benchdb::makeForm();
     lookupHooks().databaseReady = [] { return true; };
@@ -336,6 +345,16 @@ int main(int argc, char** argv) {
 
     std::vector<Figures> figures;
     for (int32_t n : sizes) figures.push_back(runSize(n, ops));
+    for (int r = 1; r < rounds; ++r) {
+        for (Figures& best : figures) {
+            const Figures f = runSize(best.n, ops);
+            for (auto m : {&Figures::add, &Figures::clone, &Figures::move, &Figures::del, &Figures::liteInsert,
+                           &Figures::liteDelete}) {
+                (best.*m).wall = std::min((best.*m).wall, (f.*m).wall);
+                (best.*m).cpu = std::min((best.*m).cpu, (f.*m).cpu);
+            }
+        }
+    }
     if (failures > 0) return 1;
     if (small) {
         std::printf("checks passed at %d and %d records\n", sizes.front(), sizes.back());
@@ -344,8 +363,8 @@ int main(int argc, char** argv) {
 
     for (int k = 0; k < 2; ++k) {
         const auto of = [k](const Cost& c) { return k == 0 ? c.wall : c.cpu; };
-        std::printf("\nms per operation, %s (each a durable change)\n",
-                    k == 0 ? "wall time" : "processor time of the thread");
+        std::printf("\nms per operation, %s (each a durable change; least of %d rounds)\n",
+                    k == 0 ? "wall time" : "processor time of the thread", rounds);
         std::printf("%9s %8s %8s %8s %8s %10s %10s\n", "records", "add", "clone", "move", "delete", "sql insert",
                     "sql delete");
         for (const Figures& f : figures)
