@@ -112,6 +112,7 @@ private:
         CURL* e = easy_.get();
         curl_easy_reset(e);
         errbuf_[0] = '\0';
+        lastReply_.clear();
         const std::string url = smtpUrl(server_);
         curl_easy_setopt(e, CURLOPT_URL, url.c_str());
         // A login crosses only encrypted: without STARTTLS the AUTH is never
@@ -168,10 +169,16 @@ private:
         curl_multi_remove_handle(multi_.get(), e);
         if (!done) result = CURLE_OK;
         if (result == CURLE_OK) return;
-        if (result == CURLE_USE_SSL_FAILED && needLogin_)
+        if (result == CURLE_USE_SSL_FAILED && needLogin_) {
             fail(kSmtpNoTls);
-        else
-            fail(errbuf_[0] ? std::string(errbuf_) : std::string(curl_easy_strerror(result)));
+            return;
+        }
+        std::string text = errbuf_[0] ? std::string(errbuf_) : std::string(curl_easy_strerror(result));
+        // The server's own refusal tells the user more than the code alone.
+        if (!lastReply_.empty() && (lastReply_[0] == '4' || lastReply_[0] == '5') &&
+            text.find(lastReply_) == std::string::npos)
+            text += " (" + lastReply_ + ")";
+        fail(text);
     }
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
@@ -183,6 +190,7 @@ private:
         std::string line(data, size);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         if (line.rfind("334", 0) == 0 || line.empty()) return 0;
+        c->lastReply_ = line;
         if (c->status) c->status(line);
         return 0;
     }
@@ -204,6 +212,7 @@ private:
     std::unique_ptr<CURL, SmtpEasyFree> easy_;
     std::unique_ptr<curl_slist, SmtpSlistFree> rcpt_;
     std::string mailFrom_;
+    std::string lastReply_;  // the server's latest reply line
     char errbuf_[CURL_ERROR_SIZE] = {};
 };
 
