@@ -31,6 +31,8 @@ packages=(
   # FTP, web and spelling: libcurl, libxml2, Hunspell; their test servers.
   libcurl4-openssl-dev libxml2-dev libhunspell-dev hunspell-en-us
   python3-pyftpdlib python3-openssl openssl
+  # Mail sending: GMime builds the messages; aiosmtpd is the tests' server.
+  libgmime-3.0-dev python3-aiosmtpd
   # The acceptance checks: a virtual X screen, a window manager, screen tools.
   xvfb xauth openbox xdotool imagemagick
 )

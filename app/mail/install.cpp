@@ -5,14 +5,20 @@
 #include "actions/dialoghooks.h"
 #include "actions/outsidehooks.h"
 #include "actions/webactions.h"
+#include "actions/specialactions.h"
+#include "core/mailhooks.h"
 #include "core/spellcheck.h"
 #include "forms/elsetup.h"
 #include "forms/hostform.h"
 #include "forms/imageels.h"
 #include "forms/valueels.h"
 #include "mail/ftp.h"
+#include "mail/mailqueue.h"
+#include "mail/mailsend.h"
+#include "mail/smtp.h"
 #include "mail/spell.h"
 #include "mail/web.h"
+#include "net/netmails.h"
 
 void mlSpellCheckElement(RecordRec&, int32_t formIndex, int32_t elementIndex) {
     ActionHost* main = actionHooks().mainHost();
@@ -42,4 +48,29 @@ void mlInstallMail() {
     imageElementHooks().downloadWebFile = DownloadWebFile;
     setSpellCheckService(&mlSpellService());
     actionDialogHooks().spellCheckElement = mlSpellCheckElement;
+    mlInstallMailSending();
+}
+
+void mlInstallMailSending() {
+    MailHooks& mail = mailHooks();
+    mail.signOn = [] { return true; };  // the system's mail program needs no session
+    mail.connectStore = mailConnectToOutlook;
+    mail.smtpConnect = smtpConnect;
+    mail.setSmtpSendMode = smtpSetSendMode;
+    mail.prepare = MailPrepare;
+    mail.send = MailSend;
+    mail.end = MailEnd;
+
+    NetMailHooks& tab = netMailHooks();
+    tab.rows = [] {
+        std::vector<NetMailRow> rows;
+        for (size_t i = 0; i < mailQueue().rows.size(); ++i)
+            rows.push_back({mailQueue().rows[i].key, mailQueueColumns(i)});
+        return rows;
+    };
+    tab.resend = [](bool all, const std::vector<std::string>& keys) { ResendEmails(all, keys); };
+    tab.remove = RemoveMails;
+    specialHooks().resendMails = [] { ResendEmails(true); };
+    // The queue is empty at every start.
+    mailQueueReset();
 }

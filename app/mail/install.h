@@ -10,6 +10,9 @@
 
 // Registers the routines into the lower layers' hooks and services.
 void mlInstallMail();
+// The mail sending's part of it: the mail delivery hooks (routes 0 to 2),
+// the Mails tab's rows, resend and remove, and "mapi_resend".
+void mlInstallMailSending();
 
 // The action "spellcheck": checks the control of element elementIndex on the
 // main window when it shows the form at formIndex (multi-line, rich or

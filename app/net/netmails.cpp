@@ -7,3 +7,8 @@ NetMailHooks& netMailHooks() {
 }
 
 void netMailHooksReset() { netMailHooks() = NetMailHooks{}; }
+
+NetMailEvents& netMailEvents() {
+    static NetMailEvents e;
+    return e;
+}

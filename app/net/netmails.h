@@ -29,3 +29,13 @@ struct NetMailHooks {
 };
 NetMailHooks& netMailHooks();
 void netMailHooksReset();
+
+// What the mail sending tells the Mails tab: the queued mails changed (a
+// mail queued, a row's failure rewritten, a row dropped), and a resend
+// started (busy true) or ended. The window registers them; the defaults
+// do nothing.
+struct NetMailEvents {
+    std::function<void()> changed = [] {};
+    std::function<void(bool busy)> busy = [](bool) {};
+};
+NetMailEvents& netMailEvents();

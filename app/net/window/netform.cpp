@@ -373,11 +373,15 @@ void NetForm::ALogButtClick() {
 }
 
 void NetForm::UpdateMails() {
+    // The rows come again from the queue; the user's selection stays on
+    // the rows still there.
+    const std::vector<std::string> selected = selectedMailKeys();
     MailsList.ClearItems();
     for (const NetMailRow& row : netMailHooks().rows()) {
         ListItem item = MailsList.AddItem(0, row.key, row.columns.empty() ? std::string() : row.columns[0], "mail",
                                           "mail");
         for (size_t c = 1; c < row.columns.size() && item; ++c) item.SetSubItem(static_cast<int>(c), row.columns[c]);
+        if (item && std::find(selected.begin(), selected.end(), row.key) != selected.end()) item.SetSelected(true);
     }
     UpdateMailButts();
 }
@@ -398,28 +402,20 @@ std::vector<std::string> NetForm::selectedMailKeys() const {
 }
 
 void NetForm::ResendClick(bool all) {
-    if (PWFrame.isVisible()) {
-        QApplication::beep();
-        return;
-    }
-    PWFrame.setVisible(true);
-    try {
-        netMailHooks().resend(all, all ? std::vector<std::string>{} : selectedMailKeys());
-    } catch (...) {
-        PWFrame.setVisible(false);
-        throw;
-    }
-    PWFrame.setVisible(false);
+    // The mail sending refuses a second resend with a beep and tells the
+    // window when one starts and ends (the please-wait panel).
+    netMailHooks().resend(all, selectedMailKeys());
     UpdateMails();
 }
 
 void NetForm::RemoveClick() {
-    if (PWFrame.isVisible()) {
-        QApplication::beep();
-        return;
-    }
     netMailHooks().remove(selectedMailKeys());
     UpdateMails();
+}
+
+void NetForm::ShowMailsBusy(bool busy) {
+    PWFrame.setVisible(busy);
+    if (busy) PWFrame.raise();
 }
 
 void NetForm::closeEvent(QCloseEvent* event) {

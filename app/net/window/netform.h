@@ -53,6 +53,8 @@ public:
     // exactly when it holds a row.
     void UpdateMails();
     void UpdateMailButts();
+    // Shows the please-wait panel while a resend runs.
+    void ShowMailsBusy(bool busy);
     // The selected log rows as the clipboard receives them: for each
     // selected block in the grid's order, rows first to last, ">" time " "
     // type " " description CR LF.

@@ -1,6 +1,7 @@
 // The network window's registrations into the lower layers (see netform.h).
 #include "dialogs/targets.h"
 #include "net/netlog.h"
+#include "net/netmails.h"
 #include "net/netstate.h"
 #include "net/window/netform.h"
 #include "persist/nethooks.h"
@@ -23,4 +24,11 @@ void nwInstallNetForm() {
         if (NetForm* form = nwNetFormIfMade()) form->UpdateClientRow(clientId, time, count);
     };
     w.hideNetWindow = [] { nwHideNetForm(); };
+    NetMailEvents& mails = netMailEvents();
+    mails.changed = [] {
+        if (NetForm* form = nwNetFormIfMade()) form->UpdateMails();
+    };
+    mails.busy = [](bool busy) {
+        if (NetForm* form = nwNetFormIfMade()) form->ShowMailsBusy(busy);
+    };
 }

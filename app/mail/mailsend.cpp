@@ -1,0 +1,194 @@
+// Mail sending through the three routes (see mailsend.h).
+#include "mail/mailsend.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QProcess>
+
+#include <atomic>
+#include <stdexcept>
+
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/vbnum.h"
+#include "core/waitservice.h"
+#include "dialogs/options.h"
+#include "mail/mailmsg.h"
+#include "mail/smtp.h"
+
+namespace {
+
+// The longest a run of the mail program may take, milliseconds.
+constexpr int kMailProgramLimitMs = 120000;
+
+bool gStoreOpen = false;
+
+int msRoute(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_send_via"))); }
+int msSaveCopy(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_save_outlook"))); }
+
+// Makes one Maildir folder (cur, new, tmp); "" or the reason.
+std::string msMakeMaildir(const QString& dir) {
+    for (const char* sub : {"cur", "new", "tmp"}) {
+        if (!QDir().mkpath(dir + "/" + sub)) return "The folder " + codecFromQString(dir + "/" + sub) + " cannot be made.";
+    }
+    return {};
+}
+
+// A file name no other writer uses: time, process, counter and host.
+QString msUniqueName() {
+    static std::atomic<unsigned> counter{0};
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    return QString::number(ms / 1000) + ".M" + QString::number((ms % 1000) * 1000) + "P" +
+           QString::number(QCoreApplication::applicationPid()) + "Q" + QString::number(++counter) + "." +
+           QHostInfo::localHostName().replace('/', "_").replace(':', "_");
+}
+
+}  // namespace
+
+std::string mlMailStoreRoot() {
+    std::string root = ParGet(OptionsText, "mail_store");
+    if (root.empty()) root = codecFromQString(suUserDataFolder()) + "Maildir";
+    if (root.back() != '/') root += '/';
+    return root;
+}
+
+std::string mlStoreWrite(const std::string& folder, const std::string& message, const std::string& flags) {
+    const QString dir = codecToQString(mlMailStoreRoot()) + "." + QString::fromStdString(folder);
+    std::string error = msMakeMaildir(dir);
+    if (!error.empty()) return error;
+    const QString name = msUniqueName();
+    const QString tmp = dir + "/tmp/" + name;
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly) || file.write(message.data(), static_cast<qint64>(message.size())) !=
+                                                static_cast<qint64>(message.size()) ||
+        !file.flush()) {
+        file.remove();
+        return "The mail cannot be written into " + codecFromQString(tmp) + ".";
+    }
+    file.close();
+    const QString target = dir + "/cur/" + name + ":2," + QString::fromStdString(flags);
+    if (!QFile::rename(tmp, target)) {
+        QFile::remove(tmp);
+        return "The mail cannot be moved into " + codecFromQString(dir) + "/cur.";
+    }
+    return {};
+}
+
+std::string mlRunMailProgram(const std::string& message) {
+    std::string program = ParGet(OptionsText, "mail_program");
+    if (program.empty()) program = "/usr/sbin/sendmail";
+    QProcess process;
+    process.setProgram(codecToQString(program));
+    process.setArguments({QStringLiteral("-t"), QStringLiteral("-i")});
+    process.start();
+    if (!process.waitForStarted(10000)) return "The mail program " + program + " cannot be started.";
+    process.write(message.data(), static_cast<qint64>(message.size()));
+    process.closeWriteChannel();
+    // The windows stay alive while the program runs.
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(20)) {
+        if (process.state() == QProcess::NotRunning) break;
+        if (clock.elapsed() > kMailProgramLimitMs) {
+            process.kill();
+            process.waitForFinished(1000);
+            return "The mail program " + program + " did not finish.";
+        }
+        suWait(1);
+    }
+    if (process.exitStatus() != QProcess::NormalExit) return "The mail program " + program + " stopped.";
+    if (process.exitCode() != 0) {
+        std::string err = process.readAllStandardError().trimmed().toStdString();
+        if (err.empty()) err = "The mail program " + program + " failed (" + std::to_string(process.exitCode()) + ").";
+        return err;
+    }
+    return {};
+}
+
+bool mailConnectToOutlook() {
+    if (gStoreOpen) return true;
+    const QString root = codecToQString(mlMailStoreRoot());
+    const std::string error = msMakeMaildir(root);
+    if (!error.empty()) {
+        suMsgBox("Could not open the mail folders:\r\n\r\n" + error, vbOKOnly);
+        return false;
+    }
+    gStoreOpen = true;
+    return true;
+}
+
+bool MailPrepare(std::string& settings) {
+    try {
+        ParSet(settings, "mail_s_recipients", "");
+        ParSet(settings, "mail_s_bcc", "");
+        return true;
+    } catch (const std::exception& e) {
+        suMsgBox(e.what(), vbExclamation);
+        return false;
+    }
+}
+
+void MailSend(const std::string& settings, const OutgoingMail& given) {
+    try {
+        OutgoingMail mail = given;
+        const std::string recipients = ParGet(settings, "mail_s_recipients");
+        const std::string bcc = ParGet(settings, "mail_s_bcc");
+        if (!recipients.empty()) mail.to = recipients;
+        if (!bcc.empty()) mail.bcc = bcc;
+        const int route = msRoute(settings);
+        const int save = msSaveCopy(settings);
+        if (route == 0) {
+            // The system's program: no blind copies, no sender of ours.
+            OutgoingMail plain = mail;
+            plain.bcc.clear();
+            plain.from.clear();
+            std::string error;
+            const std::string message = mlBuildMessage(plain, false, error);
+            if (error.empty()) error = mlRunMailProgram(message);
+            if (!error.empty()) throw std::runtime_error(error);
+        } else if (route == 2) {
+            const std::string failure = smtpSendMail(mail.to, mail.toName, mail.from, mail.bcc, mail.subject,
+                                                     mail.body, mail.attachments, 1);
+            if (!failure.empty()) txtDbLog("SMTP Error: " + failure, "Error", false);
+        }
+        if (route == 1 || save == 1) {
+            if (mailConnectToOutlook()) {
+                OutgoingMail item = mail;
+                item.toName.clear();
+                item.from.clear();
+                std::string error;
+                const std::string message = mlBuildMessage(item, true, error);
+                if (error.empty()) {
+                    if (save != 0) {
+                        error = mlStoreWrite("Drafts", message, "D");
+                    } else {
+                        error = mlRunMailProgram(message);
+                        if (error.empty()) error = mlStoreWrite("Sent", message, "S");
+                    }
+                }
+                if (!error.empty()) throw std::runtime_error(error);
+            }
+        }
+    } catch (const std::exception& e) {
+        suMsgBox(e.what(), vbInformation);
+    }
+}
+
+void MailEnd(const std::string& settings) {
+    try {
+        const int route = msRoute(settings);
+        // Route 0 signs off: nothing to close for the system's program.
+        gStoreOpen = false;
+        if (route == 2) smtpDisConnect();
+    } catch (const std::exception& e) {
+        txtDbLog(std::string("Mail End Error") + "0 " + e.what(), "error", false);
+    }
+}
+
+void mailSendReset() { gStoreOpen = false; }

@@ -1,0 +1,312 @@
+// Mail sending over its three routes against real components: the aiosmtpd
+// server over STARTTLS with a login, a fake system mail program and the
+// local Maildir store. The route table, blind copies, attachments, each
+// failure with its text and its queue entry, the login refused without TLS,
+// and the log free of the password.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "dialogs/options.h"
+#include "fake_services.h"
+#include "mail/mailmsg.h"
+#include "mail/mailqueue.h"
+#include "mail/mailsend.h"
+#include "mail/smtp.h"
+#include "smtpfix.h"
+
+namespace kzmtest {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string lower(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+// Mail settings holding the pairs.
+std::string settingsOf(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    std::string s;
+    for (const auto& [name, value] : pairs) ParSet(s, name, value);
+    return s;
+}
+
+class MailSendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OptionsText.clear();
+        ParSet(OptionsText, "ssl_ca_file", smtpTestCertificate().toStdString());
+        ParSet(OptionsText, "mail_program", program_.path());
+        ParSet(OptionsText, "mail_store", store_.path().toStdString() + "/Mail");
+        smtpTimeouts() = SmtpTimeouts{5, 20};
+        mailQueueReset();
+        smtpReset();
+        mailSendReset();
+        box_.answerAllWithDefault();
+    }
+    void TearDown() override {
+        // Whatever happened, no log line holds the password or its encoded
+        // forms (the AUTH PLAIN and LOGIN exchanges).
+        const std::string plain = std::string("\0", 1) + kSmtpUser + std::string("\0", 1) + kSmtpPassword;
+        const std::string forms[] = {kSmtpPassword, QByteArray(kSmtpPassword).toBase64().toStdString(),
+                                     QByteArray::fromStdString(plain).toBase64().toStdString()};
+        for (const auto& line : log_.lines())
+            for (const std::string& f : forms) EXPECT_FALSE(contains(line.text, f)) << line.text;
+        if (HasFailure())
+            for (const auto& line : log_.lines()) std::cerr << line.category << ": " << line.text << "\n";
+        smtpReset();
+        mailQueueReset();
+        OptionsText.clear();
+        smtpTimeouts() = SmtpTimeouts{};
+    }
+    static OutgoingMail mail(const std::string& to = "kim@example.com") {
+        OutgoingMail m;
+        m.to = to;
+        m.toName = "Kim";
+        m.subject = "Invoice 7";
+        m.body = "Dear Kim,\r\nyour invoice.\r\n";
+        m.from = "office@example.com";
+        return m;
+    }
+    bool connect(SmtpTestServer& server, const std::string& password = kSmtpPassword) {
+        return smtpConnect(server.address(), kSmtpUser, password, true);
+    }
+    std::string storeRoot() const { return store_.path().toStdString() + "/Mail"; }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = store_.path() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir store_;
+    FakeMailProgram program_;
+    FakeDbLog log_;
+    FakeMessageBox box_;
+};
+
+TEST_F(MailSendTest, EachRouteAndSavedCopyReachesItsPlace) {
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(connect(server));
+    struct Case {
+        const char* via;  // nullptr: no mail_send_via key
+        const char* save;
+        size_t smtp, program, drafts, sent;
+    } cases[] = {
+        {nullptr, "0", 0, 1, 0, 0},  // settings without a route: the mail program
+        {"0", "1", 0, 1, 1, 0},      // sent and a copy saved
+        {"1", "0", 0, 1, 0, 1},      // the store's send: the program and a Sent copy
+        {"1", "2", 0, 0, 1, 0},      // any non-zero value only saves
+        {"2", "0", 1, 0, 0, 0},
+        {"2", "1", 1, 0, 1, 0},
+        {"3", "1", 0, 0, 1, 0},  // no route: only saved
+        {"3", "0", 0, 0, 0, 0},  // nothing at all
+    };
+    size_t smtp = 0, program = 0, drafts = 0, sent = 0;
+    for (const Case& c : cases) {
+        const std::string row = std::string(c.via ? c.via : "-") + "/" + c.save;
+        std::string settings;
+        if (c.via) ParSet(settings, "mail_send_via", c.via);
+        ParSet(settings, "mail_save_outlook", c.save);
+        MailSend(settings, mail());
+        smtp += c.smtp;
+        program += c.program;
+        drafts += c.drafts;
+        sent += c.sent;
+        EXPECT_EQ(server.received().size(), smtp) << row;
+        EXPECT_EQ(program_.messages().size(), program) << row;
+        EXPECT_EQ(maildirMails(storeRoot(), "Drafts").size(), drafts) << row;
+        EXPECT_EQ(maildirMails(storeRoot(), "Sent").size(), sent) << row;
+        MailEnd(settings);
+        ASSERT_TRUE(connect(server));
+    }
+    EXPECT_TRUE(box_.messages().empty());
+    EXPECT_TRUE(mailQueue().entries.empty());
+    // The program is started with -t -i and gets the message on its input.
+    const std::string first = program_.messages().front();
+    EXPECT_EQ(first.substr(0, first.find('\n')), "-t -i");
+    EXPECT_TRUE(contains(first, "Subject: Invoice 7"));
+    EXPECT_TRUE(contains(first, "To: Kim <kim@example.com>"));
+    // A draft keeps its blind copies; what goes out never shows them.
+    std::string settings = settingsOf({{"mail_send_via", "1"}, {"mail_save_outlook", "1"}});
+    OutgoingMail withBcc = mail();
+    withBcc.bcc = "hidden@example.com";
+    MailSend(settings, withBcc);
+    int withBccHeader = 0;
+    for (const std::string& draft : maildirMails(storeRoot(), "Drafts"))
+        withBccHeader += contains(draft, "Bcc: hidden@example.com") ? 1 : 0;
+    EXPECT_EQ(withBccHeader, 1) << maildirMails(storeRoot(), "Drafts").front();
+}
+
+TEST_F(MailSendTest, PerMailingChoicesReplaceTheCallersRecipients) {
+    std::string settings =
+        settingsOf({{"mail_send_via", "0"}, {"mail_s_recipients", "old@example.com"}, {"mail_s_bcc", "x@example.com"}});
+    ASSERT_TRUE(MailPrepare(settings));
+    EXPECT_EQ(ParGet(settings, "mail_s_recipients"), "");
+    EXPECT_EQ(ParGet(settings, "mail_s_bcc"), "");
+    ParSet(settings, "mail_s_recipients", "chosen@example.com");
+    MailSend(settings, mail());
+    ASSERT_EQ(program_.messages().size(), 1u);
+    EXPECT_TRUE(contains(program_.messages()[0], "chosen@example.com"));
+    EXPECT_FALSE(contains(program_.messages()[0], "kim@example.com"));
+}
+
+TEST_F(MailSendTest, AFailingMailShowsItsTextAndTheMailingGoesOn) {
+    OutgoingMail bad = mail();
+    bad.body = "FAIL-ME";
+    MailSend(settingsOf({{"mail_send_via", "0"}}), bad);
+    MailSend(settingsOf({{"mail_send_via", "0"}}), mail());
+    ASSERT_EQ(box_.messages().size(), 1u);
+    EXPECT_EQ(box_.messages()[0].text, "mailbox unavailable");
+    EXPECT_EQ(box_.messages()[0].buttons, vbInformation);
+    EXPECT_EQ(program_.messages().size(), 1u);
+    // A store that cannot be made: the open fails with its message.
+    ParSet(OptionsText, "mail_store", "/proc/no-store-here");
+    mailSendReset();
+    EXPECT_FALSE(mailConnectToOutlook());
+    EXPECT_TRUE(contains(box_.messages().back().text, "Could not open the mail folders:\r\n\r\n"));
+    EXPECT_EQ(box_.messages().back().buttons, vbOKOnly);
+}
+
+TEST_F(MailSendTest, BlindCopiesAreDeliveredAndNeverInTheHeaders) {
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(connect(server));
+    // A comma in the blind copies separates them; in the recipients it stays.
+    EXPECT_EQ(smtpSendMail("kim@example.com", "Kim", "office@example.com", "a@x.example, b@y.example", "Hello",
+                           "Body", {}, 1),
+              "");
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].from, "office@example.com");
+    EXPECT_EQ(got[0].to, (std::vector<std::string>{"kim@example.com", "a@x.example", "b@y.example"}));
+    EXPECT_FALSE(contains(got[0].data, "a@x.example"));
+    EXPECT_FALSE(contains(got[0].data, "b@y.example"));
+    EXPECT_FALSE(contains(got[0].data, "Bcc"));
+    EXPECT_TRUE(contains(got[0].data, "Message-Id:") || contains(got[0].data, "Message-ID:"));
+    EXPECT_TRUE(contains(got[0].data, "Date:"));
+}
+
+TEST_F(MailSendTest, ThreeAttachmentsArriveWholeAndTextsAsUtf8) {
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(connect(server));
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i) binary.append(static_cast<char>(i * 7 % 256));
+    const std::vector<std::string> paths = {writeFile("one.txt", "first file\n").toStdString(),
+                                            writeFile("two.bin", binary).toStdString(),
+                                            writeFile("three.csv", "a;b\r\n1;2\r\n").toStdString()};
+    // "Grüße" in the database's code page (1252).
+    const std::string subject = "Gr\xFC\xDF" "e";
+    EXPECT_EQ(smtpSendMail("kim@example.com", "Kim", "office@example.com", "", subject, "Gr\xFC\xDF" "e Kim", paths, 1),
+              "");
+    ASSERT_EQ(server.received().size(), 1u);
+    const std::string data = server.received()[0].data;
+    EXPECT_TRUE(contains(data, "multipart/mixed"));
+    EXPECT_TRUE(contains(lower(data), "charset=utf-8")) << data;
+    EXPECT_TRUE(contains(lower(data), "subject: =?utf-8?")) << data;
+    std::string unfolded;
+    for (char ch : data)
+        if (ch != '\r' && ch != '\n') unfolded += ch;
+    const QByteArray contents[] = {"first file\n", binary, "a;b\r\n1;2\r\n"};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string name = paths[i].substr(paths[i].rfind('/') + 1);
+        EXPECT_TRUE(contains(data, "filename=" + name) || contains(data, "filename=\"" + name + "\"")) << name;
+        EXPECT_TRUE(contains(unfolded, contents[i].toBase64().toStdString())) << name;
+    }
+}
+
+TEST_F(MailSendTest, EachFailureGivesItsTextAndOneQueueEntry) {
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start());
+    server.refuse("nobody@example.com");
+    const std::string missing = store_.path().toStdString() + "/gone.pdf";
+    struct Case {
+        const char* name;
+        std::string password;  // of the connect; "" sends without connecting
+        std::string to, subject;
+        std::vector<std::string> attachments;
+        std::string text;  // the failure text holds this
+    } cases[] = {
+        {"missing attachment", kSmtpPassword, "kim@example.com", "Hi", {missing}, "Attachment not found: " + missing},
+        {"refused recipient", kSmtpPassword, "nobody@example.com", "Hi", {}, "550"},
+        {"header injection", kSmtpPassword, "kim@example.com", "Hi\r\nBcc: evil@example.com", {}, "Invalid header text"},
+        {"wrong password", "wrong-one", "kim@example.com", "Hi", {}, "Not connected"},
+        {"no connection", "", "kim@example.com", "Hi", {}, "Not connected"},
+    };
+    for (const Case& c : cases) {
+        for (const int addToErrLog : {1, 0}) {
+            smtpReset();
+            mailQueueReset();
+            if (!c.password.empty()) connect(server, c.password);
+            const std::string failure = smtpSendMail(c.to, "", "office@example.com", "", c.subject, "Body",
+                                                     c.attachments, addToErrLog);
+            EXPECT_TRUE(contains(failure, c.text)) << c.name << ": " << failure;
+            EXPECT_EQ(mailQueue().entries.size(), addToErrLog > 0 ? 1u : 0u) << c.name;
+            if (addToErrLog > 0 && !mailQueue().entries.empty()) {
+                EXPECT_EQ(mailQueue().entries[0].error, failure) << c.name;
+                EXPECT_EQ(mailQueue().entries[0].attachments, c.attachments) << c.name;
+            }
+        }
+    }
+    EXPECT_TRUE(server.received().empty());
+    // The wrong password's connect failed with the server's answer, logged
+    // as an error that raises the notification.
+    smtpReset();
+    EXPECT_FALSE(connect(server, "wrong-one"));
+    EXPECT_FALSE(smtpState().errorText.empty());
+    bool logged = false;
+    for (const auto& line : log_.lines())
+        logged = logged || (line.category == "error" && line.text == "SMTP Mail Error: " + smtpState().errorText);
+    EXPECT_TRUE(logged);
+    // MailSend logs the route's failure under "Error" and queues it.
+    mailQueueReset();
+    MailSend(settingsOf({{"mail_send_via", "2"}}), mail("nobody@example.com"));
+    EXPECT_EQ(mailQueue().entries.size(), 1u);
+    EXPECT_EQ(log_.lines().back().category, "Error");
+    EXPECT_EQ(log_.lines().back().text, "SMTP Error: Not connected");
+}
+
+TEST_F(MailSendTest, ALoginIsNeverSentToAServerWithoutEncryption) {
+    SmtpTestServer plain;
+    ASSERT_TRUE(plain.start(false));
+    EXPECT_FALSE(connect(plain));
+    EXPECT_EQ(smtpState().errorText, kSmtpNoTls);
+    EXPECT_EQ(plain.authCount(), 0);
+    // The status lines are the server's replies, quietly under "smtp".
+    bool greeting = false;
+    for (const auto& line : log_.lines()) greeting = greeting || (line.category == "smtp" && line.text.rfind("220", 0) == 0);
+    EXPECT_TRUE(greeting);
+    // Without a login the same server takes the mail.
+    EXPECT_TRUE(smtpConnect(plain.address(), "", "", false));
+    EXPECT_EQ(smtpSendMail("kim@example.com", "", "office@example.com", "", "Hi", "Body", {}, 1), "");
+    EXPECT_EQ(plain.received().size(), 1u);
+}
+
+TEST_F(MailSendTest, DisconnectKeepsTheConnectedFlagAndSendModeTwoQueues) {
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(connect(server));
+    smtpDisConnect();
+    EXPECT_TRUE(smtpState().connected);
+    // The next send connects again.
+    EXPECT_EQ(smtpSendMail("kim@example.com", "", "office@example.com", "", "Hi", "Body", {}, 1), "");
+    smtpSetSendMode(2);
+    EXPECT_EQ(smtpSendMail("kim@example.com", "", "office@example.com", "", "Hi", "Body", {}, 1), kSmtpNotConnected);
+    ASSERT_EQ(mailQueue().entries.size(), 1u);
+    EXPECT_EQ(mailQueue().entries[0].server, server.address());
+    EXPECT_EQ(server.received().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kzmtest
