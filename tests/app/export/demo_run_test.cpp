@@ -2,7 +2,8 @@
 // the folder "Clients" opened, its text-list template run by an "exportto"
 // action line through the main window over the folder's records into a
 // temporary file, compared byte for byte with the golden file; nothing but
-// the one file is opened.
+// the one file is opened. The debug console's "Don't mail/ftp/etc" box
+// stops a mailing before anything connects.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <QUrl>
 
 #include "actions/actionline.h"
+#include "core/mailhooks.h"
 #include "demowin_fixture.h"
+#include "export/mailconnect.h"
 #include "mainwin/mainform.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -57,6 +60,29 @@ TEST_F(ExportRunDemoTest, TheClientListRunsIntoItsGoldenFile) {
     EXPECT_EQ(written.readAll(), golden.readAll());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], path);
+}
+
+TEST_F(ExportRunDemoTest, TheDebugConsolesMailingBoxStopsAMailing) {
+    copyDemo("exportmail.zqd");
+    MainForm& m = start();
+    std::vector<std::string> calls;
+    mailHooks().signOn = [&calls] {
+        calls.push_back("signOn");
+        return true;
+    };
+    mailHooks().prepare = [&calls](std::string&) {
+        calls.push_back("prepare");
+        return true;
+    };
+    std::string settings;
+    const VarFrame vars;
+    m.DebugCheck[2].SetValue(1);
+    EXPECT_FALSE(toConnectMail(settings, RecordNow, vars, false));
+    EXPECT_TRUE(calls.empty());
+    m.DebugCheck[2].SetValue(0);
+    EXPECT_TRUE(toConnectMail(settings, RecordNow, vars, false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"signOn", "prepare"}));
+    mailHooksReset();
 }
 
 }  // namespace
