@@ -11,10 +11,16 @@
 // fields into a file, against the same 50,000 expansions of its body part
 // and one buffered write of the same bytes (bound 1.25).
 //
+// Then a mail of all records (kind 8) to a mail service that only keeps the
+// mail: the body collected over 5,000 and over 50,000 records; the time per
+// record may differ by at most 1.5 times (the body must not grow
+// quadratically).
+//
 // Options:
 //   --n=N     expansions (100000)
 //   --small   the test suite's run: 300 expansions, checks that both ways
-//             give the same text, times nothing (exit status 1 on a mismatch)
+//             give the same text, and that a kind-8 body of 300 records is
+//             their bodies joined; times nothing (exit status 1 on a mismatch)
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "actions/variables.h"
+#include "core/mailhooks.h"
 #include "core/partext.h"
 #include "core/txtutil.h"
 #include "export/expander.h"
@@ -173,6 +180,60 @@ bool benchRun() {
     return same && tr / tb <= 1.25;
 }
 
+std::vector<RecordRec> mailRecords(int n) {
+    std::vector<RecordRec> list(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        RecordRec& rec = list[static_cast<size_t>(r)];
+        rec.id = 1000 + r;
+        rec.formId = kForm;
+        for (int i = 1; i <= kFields; ++i) adStoreData(rec, i, "v" + std::to_string(i) + "-" + std::to_string(r), -2);
+        adStoreData(rec, kQty, std::to_string(r % 97), -2);
+    }
+    return list;
+}
+
+// A kind-8 run over list into a mail service that keeps the one mail's body.
+std::string mailBody(const std::vector<RecordRec>& records) {
+    std::string body;
+    mailHooks().prepare = [](std::string&) { return true; };
+    mailHooks().send = [&body](const std::string&, const OutgoingMail& mail) { body = mail.body; };
+    mailHooks().end = [](const std::string&) {};
+    TextOutTemplate t;
+    t.kind = 8;
+    t.parts[0] = "list@example.test";
+    t.parts[3] = "Head\r\n";
+    t.parts[4] = "[f1];[f2];[f3];[f4];[f5];[f6];[f7];[f8];[qty][BR]";
+    t.parts[5] = "End";
+    ParSet(t.settings, "mail_send_via", "9");  // nothing to connect
+    std::vector<RecordRec> list = records;
+    toRunTemplate("", list, static_cast<int32_t>(records.size()), t, VarFrame{}, false);
+    mailHooksReset();
+    return body;
+}
+
+bool checkMailBody() {
+    const std::vector<RecordRec> list = mailRecords(300);
+    std::string expected = "Head\r\n";
+    ExpandOptions options;
+    for (const RecordRec& rec : list)
+        expected += toExpandText("[f1];[f2];[f3];[f4];[f5];[f6];[f7];[f8];[qty][BR]", rec, VarFrame{}, options);
+    expected += "End";
+    const bool same = mailBody(list) == expected;
+    if (!same) std::fprintf(stderr, "the kind-8 body differs from the joined record bodies\n");
+    return same;
+}
+
+bool benchMail() {
+    const std::vector<RecordRec> few = mailRecords(5000), many = mailRecords(50000);
+    size_t sink = 0;
+    const double tf = best(3, [&] { sink += mailBody(few).size(); }) / 5000;
+    const double tm = best(3, [&] { sink += mailBody(many).size(); }) / 50000;
+    const double ratio = tm / tf;
+    std::printf("kind-8 mail body: %.2f us per record over 5,000, %.2f us over 50,000, ratio %.2f (bound 1.50)%s\n",
+                tf * 1e6, tm * 1e6, ratio, sink ? "" : " ");
+    return ratio <= 1.5;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,7 +269,9 @@ int main(int argc, char** argv) {
         }
     }
     if (small) {
-        std::printf("export_bench --small: %ld expansions match the baseline\n", std::min<long>(n, kRecords));
+        if (!checkMailBody()) return 1;
+        std::printf("export_bench --small: %ld expansions match the baseline; the kind-8 body matches\n",
+                    std::min<long>(n, kRecords));
         return 0;
     }
     size_t sink = 0;
@@ -222,5 +285,6 @@ int main(int argc, char** argv) {
     std::printf("%ld expansions of 20 references: expander %.3f s, direct reads %.3f s, ratio %.2f (bound 2.00)%s\n",
                 n, te, tb, te / tb, sink ? "" : " ");
     const bool runOk = benchRun();
-    return te / tb <= 2.0 && runOk ? 0 : 1;
+    const bool mailOk = benchMail();
+    return te / tb <= 2.0 && runOk && mailOk ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "actions/reporthooks.h"
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/mailhooks.h"
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/progress.h"
@@ -17,11 +18,15 @@
 #include "core/txtutil.h"
 #include "export/docwriter.h"
 #include "export/expander.h"
+#include "export/fileset.h"
+#include "export/mailconnect.h"
 #include "export/tagged.h"
 #include "formula/formulahost.h"
+#include "persist/filevalue.h"
 #include "persist/lookups.h"
 #include "persist/openfront.h"
 #include "records/services.h"
+#include "records/textexpand.h"
 #include "ui/fileutil.h"
 #include "ui/urlopen.h"
 
@@ -173,6 +178,94 @@ void runClipboard(RunFrame& r, bool testMode) {
         frontHooks().beep();
 }
 
+// The mail kinds' progress: forced, between 30 % and 90 % over the records.
+void mailProgress(int32_t j, int32_t n) { mwProgress(n > 0 ? double(j) / n * 60 + 30 : 30, "", true); }
+
+std::vector<std::string> attachmentBytes(const std::vector<QString>& paths) {
+    std::vector<std::string> out;
+    out.reserve(paths.size());
+    for (const QString& p : paths) out.push_back(codecFromQString(p));
+    return out;
+}
+
+void sendMail(const std::string& settings, OutgoingMail mail) {
+    if (mailHooks().send) mailHooks().send(settings, mail);
+}
+
+void endMailing(const std::string& settings) {
+    if (mailHooks().end) mailHooks().end(settings);
+}
+
+void warnLeftOut(size_t leftOut, size_t limit, const std::string& where) {
+    if (leftOut == 0) return;
+    txtDbLog("Export mail: " + std::to_string(leftOut) + " attachment(s) " + where + " left out (at most " +
+                 std::to_string(limit) + ")",
+             "warning");
+}
+
+// The body text of record j without its file tags and the files it sends:
+// the tagged files, then the template's file set for the record.
+std::string mailPart(RunFrame& r, int part, int32_t j, std::vector<QString>& files) {
+    std::string body = toAttachFileTags(r.part(part, j), files);
+    toAddFilesetFiles(r.records[static_cast<size_t>(j)], r.t.settings, files, r.vars);
+    return body;
+}
+
+// The addresses, subject, sender and blind copies of a mail, for entry.
+OutgoingMail mailHead(RunFrame& r, int32_t entry) {
+    const RecordRec& record = r.records[static_cast<size_t>(entry)];
+    OutgoingMail mail;
+    mail.to = r.part(0, entry);
+    mail.toName = r.part(1, entry);
+    mail.subject = r.part(2, entry);
+    mail.from = ParGetExpanded(r.t.settings, "smtp_from", record, r.vars);
+    mail.bcc = ParGetExpanded(r.t.settings, "mail_bcc", record, r.vars);
+    return mail;
+}
+
+// Kind 7: a mail per record; part 3 is the body.
+void runMailPerRecord(RunFrame& r) {
+    mwProgress(10, "", true);
+    if (!toConnectMail(r.t.settings, r.records[0], r.vars, false)) return;
+    for (int32_t j = 0; j < r.count; ++j) {
+        mailProgress(j, r.count);
+        std::vector<QString> files;
+        std::string body = mailPart(r, 3, j, files);
+        OutgoingMail mail = mailHead(r, j);
+        mail.body = std::move(body);
+        mail.attachments = attachmentBytes(files);
+        sendMail(r.t.settings, std::move(mail));
+    }
+    endMailing(r.t.settings);
+}
+
+// Kind 8: one mail of all records; part 3 heads the body, part 4 is each
+// record's share of it and part 5 ends it.
+void runMailOfAll(RunFrame& r) {
+    mwProgress(10, "", true);
+    if (!toConnectMail(r.t.settings, r.records[0], r.vars, false)) return;
+    std::string collected;
+    std::vector<QString> combined;
+    size_t leftOut = 0;
+    for (int32_t j = 0; j < r.count; ++j) {
+        mailProgress(j, r.count);
+        std::vector<QString> files;
+        collected += mailPart(r, 4, j, files);
+        const size_t room = kMaxCombinedAttachments - combined.size();
+        const size_t take = std::min(room, files.size());
+        combined.insert(combined.end(), files.begin(), files.begin() + static_cast<std::ptrdiff_t>(take));
+        leftOut += files.size() - take;
+    }
+    warnLeftOut(leftOut, kMaxCombinedAttachments, "of the mail of all records");
+    OutgoingMail mail = mailHead(r, 0);
+    mail.body = r.part(3, 0);
+    mail.body += collected;
+    mail.body += r.part(5, 0);
+    mail.attachments = attachmentBytes(combined);
+    sendMail(r.t.settings, std::move(mail));
+    endMailing(r.t.settings);
+}
+
 bool hasDotDotStep(std::string_view rest) {
     size_t start = 0;
     while (start <= rest.size()) {
@@ -194,6 +287,37 @@ bool toRecordPathInside(const std::string& pattern, const std::string& expanded)
     if (anchor.empty() && (rest.front() == '/' || rest.front() == '\\' || rest.find(':') != std::string_view::npos))
         return false;
     return !hasDotDotStep(rest);
+}
+
+std::string toAttachFileTags(const std::string& text, std::vector<QString>& attachments) {
+    static constexpr std::string_view kOpen = "<FILE=";
+    attachments.clear();
+    std::string rest;
+    rest.reserve(text.size());
+    size_t at = 0, leftOut = 0;
+    while (true) {
+        const size_t open = text.find(kOpen, at);
+        if (open == std::string::npos) break;
+        const size_t close = text.find('>', open + kOpen.size());
+        if (close == std::string::npos) break;
+        rest.append(text, at, open - at);
+        at = close + 1;
+        const std::string value = text.substr(open + kOpen.size(), close - open - kOpen.size());
+        const int32_t id = ParGetNum(value, "file_id");
+        if (id <= 0 || !neIsFileElement(id)) continue;
+        if (attachments.size() >= kMaxTaggedAttachments) {
+            ++leftOut;
+            continue;
+        }
+        std::string name = glFileName(ParGet(value, "file_addedfrom"));
+        if (name == "." || name == "..") name.clear();
+        const QString path = txtFreeFileName(suSessionTempFolder() + "att_" + codecToQString(name));
+        if (fileValueHooks().writeStoredFile) fileValueHooks().writeStoredFile(id, path);
+        attachments.push_back(path);
+    }
+    rest.append(text, at, std::string::npos);
+    warnLeftOut(leftOut, kMaxTaggedAttachments, "of one text");
+    return rest;
 }
 
 bool toExportRunRecords(int32_t& formId, std::vector<int32_t>& ids) {
@@ -250,7 +374,9 @@ void toRunTemplate(const std::string& outputPath, std::vector<RecordRec>& record
         case 4: runDocument(r, base); break;
         case 5: runDocumentPerRecord(r, folder, base); break;
         case 6: runClipboard(r, testMode); break;
-        default: break;  // mail kinds 7 and 8 are sent by the mail service
+        case 7: runMailPerRecord(r); break;
+        case 8: runMailOfAll(r); break;
+        default: break;
     }
 }
 

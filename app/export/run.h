@@ -1,11 +1,15 @@
 // Export runs: one export template run over a list of records into its
 // kind's output (kinds 0 and 2 one file; 1 and 3 a file per record and an
 // index page; 4 one document opened in the desktop's word processor; 5 a
-// document per record; 6 the clipboard). Each part is expanded by the
+// document per record; 6 the clipboard; 7 a mail per record; 8 one mail of
+// all records). Each part is expanded by the
 // bracket-expression expander; while a run works its records are
 // published for the formula functions that count or compute over them.
 #pragma once
 
+#include <QString>
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +17,20 @@
 
 #include "core/varframe.h"
 #include "persist/model.h"
+
+// The most file tags of one text that become attachments, and the most
+// attachments of one mail of all records (kind 8).
+inline constexpr size_t kMaxTaggedAttachments = 256;
+inline constexpr size_t kMaxCombinedAttachments = 513;
+
+// Cuts the file tags ("<FILE=" stored field text ">") out of text and gives
+// the text without them. attachments starts empty; each tag that names a
+// stored file adds that file, written to the program's temporary folder as
+// "att_" + its file name (a name already taken gets a free one, so that two
+// attachments of one name never overwrite each other). Tags past
+// kMaxTaggedAttachments are cut but not attached, and a "warning" log line
+// tells how many were left out.
+std::string toAttachFileTags(const std::string& text, std::vector<QString>& attachments);
 
 // Runs template t over entries 0 .. count - 1 of records (entry 0 must
 // exist; with count 0 it becomes a blank record for the header and footer

@@ -11,6 +11,7 @@
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/recwindows.h"
+#include "export/mailconnect.h"
 #include "forms/propagate.h"
 #include "mainwin/mainform.h"
 #include "mainwin/soundplayer_qt.h"
@@ -42,6 +43,8 @@ void mwInstallSystemActions() {
     TimerTickHooks& t = timerTickHooks();
     // The debug console's "No Timers" box.
     t.consoleTimersOff = [] { return mwMainFormLoaded() && mwMainForm().DebugCheck[3].Value() == 1; };
+    // Its "Don't mail/ftp/etc" box.
+    toMailingOffSwitch() = [] { return mwMainFormLoaded() && mwMainForm().DebugCheck[2].Value() == 1; };
     t.windowsBusy = [] { return PleaseWaitShown || swTimerFormShown(); };
     t.mainWindowActive = [] {
         return mwMainFormLoaded() && QApplication::activeWindow() == &mwMainForm();
