@@ -62,6 +62,15 @@ constexpr OnPurpose kOverOnPurpose[] = {
     // The property panel's name row stands over the special page's frame.
     {"DesignerForm", "NameLab", "*"},
     {"DesignerForm", "NameTxt", "*"},
+    // The print window: the progress panel covers the window while a run
+    // is busy; the preview's scroll bars stand over the page, whose drop
+    // shadows lie under its edges; the two zoom buttons share a pixel.
+    {"PrinterForm", "PWPic", "*"},
+    {"PrinterForm", "VScroll1", "*"},
+    {"PrinterForm", "HScroll1", "*"},
+    {"PrinterForm", "PageImage", "ShadowX"},
+    {"PrinterForm", "PageImage", "ShadowY"},
+    {"PrinterForm", "ScMinusButt", "ScPlusButt"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls
