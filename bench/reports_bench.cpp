@@ -167,10 +167,18 @@ int main(int argc, char** argv) {
     }
     if (!small) std::printf("20 KB within 100 x the baseline: %s\n", fast ? "yes" : "no");
 
-    // PB5: a page drawn once, then stretched to the five zoom levels.
+    // PB5: a page drawn once, then stretched to the five zoom levels; the
+    // fastest of several rounds of each, as other work on the machine only
+    // ever adds time.
+    const auto fastest = [](const std::function<void()>& f, int n) {
+        double best = 1e300;
+        for (int i = 0; i < n; ++i) best = std::min(best, msOf(f, 1));
+        return best;
+    };
+    const int pb5Rounds = small ? 1 : 9;
     const int pageW = 794, pageH = 1123;  // A4 at 96 dpi
     const std::string text = paragraph(small ? 1500 : 3000, true);
-    const double draw = msOf(
+    const double draw = fastest(
         [&] {
             ImageSurface page(pageW, pageH, 96);
             page.SetFont(FontRec{"Arial", 10, false, false});
@@ -178,7 +186,7 @@ int main(int argc, char** argv) {
                 (void)repDrawWrappedText(page, "", 1000, 1000 + block * 3800, 9000, 3600, text, 3, 0, false);
             (void)page.Image();
         },
-        rounds);
+        pb5Rounds);
     ImageSurface page(pageW, pageH, 96);
     page.SetFont(FontRec{"Arial", 10, false, false});
     (void)repDrawWrappedText(page, "", 1000, 1000, 9000, 3600, text, 3, 0, false);
@@ -186,12 +194,12 @@ int main(int argc, char** argv) {
     bool zoomFast = true;
     for (int zoom = 0; zoom <= 4; ++zoom) {
         QImage shown;
-        const double z = msOf(
+        const double z = fastest(
             [&] {
                 shown = drawn.scaled(pageW * (zoom + 1) / 5, pageH * (zoom + 1) / 5, Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation);
             },
-            rounds);
+            pb5Rounds);
         const double ratio = draw > 0 ? z / draw : 0.0;
         std::printf("PB5 zoom %d (%3d %%)  stretch %7.3f ms  page drawing %8.2f ms  ratio %5.3f\n", zoom,
                     (zoom + 1) * 20, z, draw, ratio);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -155,13 +156,13 @@ void PrinterForm::placeDesigned() {
     }
     Frame1.Move(kPfColumnLeft, kPfFrame1Top, kPfColumnWidth, kPfFrame1Height);
     // Frame1: one row per choice, the label left of its list.
-    Label7.Move(120, 360, 1005, 255);
-    WhereCombo.Move(1155, 300, 2460, 315);
-    Label6.Move(120, 840, 1005, 255);
-    FormCombo.Move(1155, 780, 2460, 315);
-    Label5.Move(120, 1320, 1005, 255);
-    TmpCombo.Move(1155, 1260, 2460, 315);
-    addTmpButt.Move(1155, 1260, 2460, 315);
+    Label7.Move(120, 360, 1320, 255);
+    WhereCombo.Move(1440, 300, 2175, 315);
+    Label6.Move(120, 840, 1320, 255);
+    FormCombo.Move(1440, 780, 2175, 315);
+    Label5.Move(120, 1320, 1320, 255);
+    TmpCombo.Move(1440, 1260, 2175, 315);
+    addTmpButt.Move(1440, 1260, 2175, 315);
     addTmpButt.SetVisible(false);
     for (Label* l : {&Label5, &Label6, &Label7}) l->SetBackStyle(0);
     Frame1.SetHeight(kPfFrame1Height);
@@ -280,6 +281,9 @@ void PrinterForm::Form_Load() {
 
 void PrinterForm::showProgress(int16_t percent) {
     const bool busy = percent < 100;
+    // The focus goes back where it was when the run ends (the disabled
+    // panels would otherwise pass it on).
+    if (busy && PWPic.isHidden()) focusBefore_ = QApplication::focusWidget();
     if (busy) {
         PWBar.setValue(std::clamp<int>(percent, 0, 100));
         PWLab2.SetCaption(std::to_string(percent) + " %");
@@ -292,7 +296,11 @@ void PrinterForm::showProgress(int16_t percent) {
                        static_cast<QWidget*>(&TmpCombo), static_cast<QWidget*>(&Frame2),
                        static_cast<QWidget*>(&Frame3), static_cast<QWidget*>(&Frame4)})
         w->setEnabled(!busy);
-    if (busy) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (busy) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else if (focusBefore_ && focusBefore_->isEnabled() && isVisible()) {
+        focusBefore_->setFocus();
+    }
 }
 
 void PrinterForm::Form_Activate() {
@@ -535,8 +543,11 @@ void PrinterForm::DrawPrinterPanel() {
     FontRec font = p.Font();
     font.bold = true;
     p.SetFont(font);
-    const std::string name = prnCurrentName().empty() ? prnCurrentPrinter().outputFileName().toStdString()
-                                                      : prnCurrentName();
+    // Without a named printer the program's printer writes into a file:
+    // its name stands for the printer.
+    const std::string name = prnCurrentName().empty()
+                                 ? QFileInfo(prnCurrentPrinter().outputFileName()).fileName().toStdString()
+                                 : prnCurrentName();
     p.SetForeColor(100 + 256 * 100 + 65536 * 100);
     p.SetCurrentX(2);
     p.SetCurrentY(2);

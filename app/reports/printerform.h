@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 
@@ -154,6 +155,7 @@ private:
     int32_t clientHeight() const;
 
     std::unique_ptr<ImageSurface> pagePic_;
+    QPointer<QWidget> focusBefore_;
 };
 
 // The program's print window, made on first use; null once unloaded.

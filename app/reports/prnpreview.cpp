@@ -152,10 +152,11 @@ void PrinterForm::PlaceShadows() {
 
 void PrinterForm::Form_Resize() {
     const int32_t W = clientWidth(), H = clientHeight();
-    // 1, 2: the pane and its tool bar fill the right side.
+    // 1, 2: the pane and its tool bar fill the right side (the tool bar
+    // ends at the window's edge).
     BackPic.SetLeft(kPfPaneLeft);
     Frame4.SetLeft(BackPic.Left());
-    Frame4.SetWidth(W);
+    Frame4.SetWidth(pfNotNegative(W - Frame4.Left()));
     BackPic.SetWidth(pfNotNegative(W - BackPic.Left() - 100.0));
     BackPic.SetHeight(pfNotNegative(H - BackPic.Top() - 100.0));
     // 3: the alert in the pane's middle.
