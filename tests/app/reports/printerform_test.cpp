@@ -5,7 +5,8 @@
 // is a test printer list of one name writing into a PDF file in a
 // temporary folder; PDFs are read back with pdfinfo and pdftotext.
 //
-//   - the opening and the choice cascade, one table of cases;
+//   - the opening and the choice cascade, one table of cases; records of
+//     two forms; no records; no report style with and without full rights;
 //   - printing all pages (progress, the page shown kept), the page shown
 //     alone, a printer that went away, a job that cannot start, the
 //     printer dialog cancelled;
@@ -31,6 +32,7 @@
 
 #include "actions/actionline.h"
 #include "actions/reporthooks.h"
+#include "actions/variables.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -270,6 +272,35 @@ TEST_F(PrinterFormTest, OpeningAndCascadeCases) {
         PrinterForm& f = open(c.records, c.style());
         c.check(f);
     }
+}
+
+// Records of two forms: the form first in the forms table is chosen; a
+// requested style of the other form is not listed, and choosing that form
+// afterwards does not select it (the request is used once).
+TEST_F(PrinterFormTest, RecordsOfTwoForms) {
+    startOn("prn_twoforms", "Clients");
+    FolderRec clients, translators;
+    neLoadFolder(folderNamed("Clients"), clients, false, false);
+    neLoadFolder(folderNamed("Translators"), translators, false, false);
+    ASSERT_GT(clients.recordCount, 0);
+    ASSERT_GT(translators.recordCount, 0);
+    const int32_t translatorsForm = ParGetNum(reportNamed("Translators").props, "formid");
+    const int32_t r = repNewFormReport(translatorsForm, "Translators two");
+    const int32_t requested = ReportTemplateList.items[static_cast<size_t>(r)].id;
+    VarFrame frame;
+    bbSetVar(frame, "mixed", std::to_string(translators.recordIds[0]) + " " + std::to_string(clients.recordIds[0]));
+    PrintJobVars = frame;
+    PrintJobRecord = RecordNow;
+    PrinterForm& f = open("5 - mixed", requested);
+    ASSERT_EQ(f.FormCombo.ListCount(), 2);
+    EXPECT_EQ(f.FormCombo.Text(), "Clients");
+    EXPECT_EQ(f.TmpCombo.Text(), "Clients");
+    f.FormCombo.SetListIndex(1);
+    EXPECT_EQ(f.FormCombo.Text(), "Translators");
+    EXPECT_EQ(f.TmpCombo.ListCount(), 2);
+    EXPECT_EQ(f.TmpCombo.Text(), "Translators");
+    EXPECT_EQ(repPrintState().SelectedCount, 1);
+    PrintJobVars = VarFrame{};
 }
 
 TEST_F(PrinterFormTest, NoRecordsAndNoStyle) {
