@@ -6,6 +6,11 @@
 // 20 KB paragraph stays within 100 times the baseline. Every layout's lines
 // are checked against the plain rule that measures every rest of the
 // paragraph: the break positions must be the same.
+// PB5, the print window's preview: one A4 page of wrapped paragraphs drawn
+// into a page image at screen resolution (as PagePic is), then the five
+// zoom levels made from it by a smooth stretch alone (as SetZoom does);
+// prints each zoom step's time as a fraction of the page's drawing time
+// (goal: at most 0.2 each).
 // --small runs smaller paragraphs once and only checks the lines.
 #include <QGuiApplication>
 #include <QImage>
@@ -161,5 +166,46 @@ int main(int argc, char** argv) {
         }
     }
     if (!small) std::printf("20 KB within 100 x the baseline: %s\n", fast ? "yes" : "no");
+
+    // PB5: a page drawn once, then stretched to the five zoom levels; the
+    // fastest of several rounds of each, as other work on the machine only
+    // ever adds time.
+    const auto fastest = [](const std::function<void()>& f, int n) {
+        double best = 1e300;
+        for (int i = 0; i < n; ++i) best = std::min(best, msOf(f, 1));
+        return best;
+    };
+    const int pb5Rounds = small ? 1 : 9;
+    const int pageW = 794, pageH = 1123;  // A4 at 96 dpi
+    const std::string text = paragraph(small ? 1500 : 3000, true);
+    const double draw = fastest(
+        [&] {
+            ImageSurface page(pageW, pageH, 96);
+            page.SetFont(FontRec{"Arial", 10, false, false});
+            for (int block = 0; block < 4; ++block)
+                (void)repDrawWrappedText(page, "", 1000, 1000 + block * 3800, 9000, 3600, text, 3, 0, false);
+            (void)page.Image();
+        },
+        pb5Rounds);
+    ImageSurface page(pageW, pageH, 96);
+    page.SetFont(FontRec{"Arial", 10, false, false});
+    (void)repDrawWrappedText(page, "", 1000, 1000, 9000, 3600, text, 3, 0, false);
+    const QImage drawn = page.Image();
+    bool zoomFast = true;
+    for (int zoom = 0; zoom <= 4; ++zoom) {
+        QImage shown;
+        const double z = fastest(
+            [&] {
+                shown = drawn.scaled(pageW * (zoom + 1) / 5, pageH * (zoom + 1) / 5, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            },
+            pb5Rounds);
+        const double ratio = draw > 0 ? z / draw : 0.0;
+        std::printf("PB5 zoom %d (%3d %%)  stretch %7.3f ms  page drawing %8.2f ms  ratio %5.3f\n", zoom,
+                    (zoom + 1) * 20, z, draw, ratio);
+        ok = ok && shown.width() == pageW * (zoom + 1) / 5;
+        if (ratio > 0.2) zoomFast = false;
+    }
+    if (!small) std::printf("PB5 every zoom step within a fifth of the page's drawing: %s\n", zoomFast ? "yes" : "no");
     return ok ? 0 : 1;
 }

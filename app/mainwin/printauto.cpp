@@ -2,10 +2,7 @@
 #include "mainwin/printauto.h"
 
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -36,45 +33,14 @@ constexpr int kContentChart = 4;
 // Header font of a printed calendar (points).
 constexpr int kCalendarHeaderPoints = 16;
 
-// The record form as shown, on one page: as wide as the page at most,
-// never enlarged.
-void paintRecordForm(MainForm& m, QPrinter& printer) {
-    const QImage form = m.MainPic.grab().toImage();
-    QPainter painter;
-    if (form.isNull() || !painter.begin(&printer)) return;
-    const QRect page = painter.viewport();
-    const double scale = std::min({1.0 * page.width() / form.width(), 1.0 * page.height() / form.height(),
-                                   printer.resolution() / 96.0});
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, form.width() * scale, form.height() * scale), form);
-    painter.end();
-}
-
-// Without the print window or a printer: a preview of the record form,
-// whose Print button prints it, or with no printer installed saves it as a
-// PDF file chosen in a file dialog.
-void previewRecordForm(MainForm& m) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
-    QPrintPreviewDialog preview(&printer, &m);
-    preview.setObjectName(QString::fromLatin1(kPrintPreviewName));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&m](QPrinter* target) { paintRecordForm(m, *target); });
-    // Large enough to read the page: most of the main window's screen.
-    if (const QScreen* screen = m.screen()) {
-        const QRect area = screen->availableGeometry();
-        preview.resize(area.width() * 3 / 4, area.height() * 17 / 20);
-        preview.move(area.center() - preview.rect().center());
-    }
-    uiShowModal(preview);
-}
-
-// The print and preview window on the current record, shown modally; the
-// preview of the form when there is no print window or no printer.
+// The print and preview window on the current record, shown modally.
+// Without an installed printer the print dialog first offers a PDF file;
+// once one is chosen the program's printer writes into it and the window
+// opens on it. A cancelled dialog prints nothing.
 void printThroughWindow() {
     if (!dialogTargets().printerAvailable()) {
-        previewRecordForm(mwMainForm());
-        return;
+        if (!prnRunPrintDialog(&mwMainForm(), kPrintPreviewName)) return;
+        if (!dialogTargets().printerAvailable()) return;
     }
     suShowPrintWindow(VarFrame{}, RecordNow, std::string(), -1, 0);
 }

@@ -9,9 +9,9 @@
 // Prints the current view of the main window:
 //  - query results shown (MReportList visible): the print and preview
 //    window on the current record (suShowPrintWindow with an empty variable
-//    frame, no record set, no template, shown modally); without that window
-//    or a printer, a print preview of the record form (kPrintPreviewName)
-//    whose Print button saves a PDF file when no printer is installed;
+//    frame, no record set, no template, shown modally); without a printer
+//    the print dialog (kPrintPreviewName) first offers a PDF file to print
+//    into, and a cancelled dialog prints nothing;
 //  - else by the current folder's "root_content_type":
 //    0 records: the print window as above;
 //    1 HTML page: the page's own print, after its print dialog;
@@ -30,7 +30,8 @@
 // window (mwMainForm).
 void PrintAuto();
 
-// Object name of the record form's print preview.
+// Object name of the print dialog asked for a PDF file when no printer
+// is installed.
 inline constexpr char kPrintPreviewName[] = "kzmPrintPreview";
 
 // Size of the chart picture drawn for printing (pixels).

@@ -2,6 +2,7 @@
 #include "install.h"
 
 #include "dialogs/targets.h"
+#include "printerform.h"
 #include "persist/dbupgrade.h"
 #include "persist/headhooks.h"
 #include "records/services.h"
@@ -49,4 +50,5 @@ void repInstallHooks() {
     recordSlots().reportRun = repRunRecords;
     repDrawContext().DrawItem = DrawItem;
     repInstallResultsWindow();
+    repInstallPrintWindow();
 }

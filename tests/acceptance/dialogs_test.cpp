@@ -4,8 +4,8 @@
 // Help button of the sheet appearance dialog shows the help above it; the
 // About window names the version and shows the program's icon; a message box
 // closes with Return and is not stacked again by an event repeating under
-// it; File > Print offers a preview whose Print saves a PDF file when no
-// printer is installed.
+// it; without a printer File > Print asks for a PDF file and the print
+// window's Print writes it.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +37,7 @@
 #include "mainwin/printauto.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "ui/printer.h"
 #include "scriptwin/scriptform.h"
 #include "startup/intro.h"
 #include "ui/htmlwindow.h"
@@ -255,6 +256,9 @@ TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
     EXPECT_EQ(answer, vbOK);
 }
 
+// Without an installed printer File > Print first asks the print dialog
+// for a PDF file; the print and preview window then opens on it and its
+// Print button writes the file.
 TEST(Accept, PrintPreviewSavesAPdf) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
@@ -264,46 +268,38 @@ TEST(Accept, PrintPreviewSavesAPdf) {
     bool asked = false;
     {
         Answer answer([&](QWidget& window) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(&window);
-            if (!preview) {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(&window)) {
+                asked = true;
+                EXPECT_EQ(dialog->objectName(), QLatin1String(kPrintPreviewName));
+                settle(300);
+                shot("print-dialog");
+                // The file named in the dialog's own field, as a user types it.
+                for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+                    if (field->isVisible() && field->text().endsWith(QStringLiteral(".pdf"))) field->setText(pdf);
+                dialog->accept();
+                return;
+            }
+            if (window.objectName() != QLatin1String("PrinterForm")) {
                 window.hide();
                 return;
             }
             previewed = true;
-            EXPECT_EQ(preview->objectName(), QLatin1String(kPrintPreviewName));
             settle(300);
             shot("print-preview");
-            // Its Print button: without a printer, the print dialog offers
-            // the PDF file; it is answered with a file name and Print.
-            QTimer::singleShot(300, [&] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    auto* dialog = qobject_cast<QPrintDialog*>(w);
-                    if (!dialog || !dialog->isVisible()) continue;
-                    asked = true;
-                    shot("print-dialog");
-                    // The file named in the dialog's own field, as a user types it.
-                    for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
-                        if (field->isVisible() && field->text().endsWith(QStringLiteral(".pdf"))) field->setText(pdf);
-                    dialog->accept();
-                }
-            });
-            QAction* print = nullptr;
-            for (QAction* a : preview->findChildren<QAction*>())
-                if (a->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive) &&
-                    !a->text().contains(QStringLiteral("Setup"), Qt::CaseInsensitive))
-                    print = a;
-            ASSERT_NE(print, nullptr) << "the preview has no Print button";
-            print->trigger();
+            auto* print = window.findChild<QPushButton*>(QStringLiteral("PrintButt"));
+            ASSERT_NE(print, nullptr) << "the print window has no Print button";
+            print->click();
             settle(300);
-            if (preview->isVisible()) preview->hide();
+            window.hide();
         });
         item({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
         settle(500);
     }
-    EXPECT_TRUE(previewed) << "File > Print showed no preview";
     EXPECT_TRUE(asked) << "no print dialog offered the file";
+    EXPECT_TRUE(previewed) << "File > Print showed no print window";
     EXPECT_TRUE(QFileInfo(pdf).isFile()) << "no PDF written";
     EXPECT_GT(QFileInfo(pdf).size(), 1000) << "the PDF is empty";
+    prnCurrentPrinter().setOutputFileName(QString());
 }
 
 }  // namespace

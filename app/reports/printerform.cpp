@@ -1,0 +1,659 @@
+// The print and preview window: loading, the opening, the choice cascade
+// (records, form, report style), the printer panel and printing (see
+// printerform.h). The preview pane and the layout are in prnpreview.cpp,
+// the print-time text fields in prnfields.cpp.
+#include "printerform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "actions/reporthooks.h"
+#include "core/colours.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "dialogs/codeedit.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/help.h"
+#include "dialogs/launchers.h"
+#include "dialogs/rights.h"
+#include "dialogs/targets.h"
+#include "persist/access.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "repdrawarea.h"
+#include "repmodel.h"
+#include "reppages.h"
+#include "repprint.h"
+#include "repprinter.h"
+#include "repvalues.h"
+#include "ui/drawsurface.h"
+#include "ui/geometry.h"
+#include "ui/modal.h"
+#include "ui/picklists.h"
+#include "ui/printer.h"
+#include "ui/reptext.h"
+#include "ui/separator.h"
+#include "ui/subclass.h"
+
+namespace {
+
+constexpr int16_t kPfTextCancel = 4, kPfTextHelp = 5, kPfTextChoices = 470, kPfTextZoom = 474, kPfTextCaption = 475,
+                  kPfTextPrinterPanel = 477, kPfTextPrint = 479, kPfTextGroups = 485, kPfTextNoPrinter = 767,
+                  kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextAskWizard = 1551, kPfTextProgress = 1700;
+// The records kind of the selected rows of the last used record grid.
+constexpr int32_t kPfSelectedRowsKind = 3;
+// The right to choose what to print.
+constexpr int32_t kPfRightChooseRecords = 26;
+// The report style wizard.
+constexpr int16_t kPfWizardReportStyle = 3;
+constexpr char kPfHelpTopic[] = "printing.htm";
+
+// Designed places (twips): the left column and the right side.
+constexpr int32_t kPfColumnLeft = 120, kPfColumnWidth = 3735;
+constexpr int32_t kPfFrame1Top = 0, kPfFrame1Height = 1800;
+constexpr int32_t kPfFrame2Top = 1800, kPfFrame2Height = 2325;
+constexpr int32_t kPfFrame3Top = 4320;
+constexpr int32_t kPfBackPicLeft = 3960, kPfBackPicTop = 600;
+constexpr int32_t kPfFrame4Top = 120, kPfFrame4Height = 375;
+// Frame2's controls when the area editor button is shown, and the left
+// edge they move to when it is not.
+constexpr int32_t kPfInfoLeft = 1575, kPfInfoLeftAlone = 120;
+
+// Process-wide count of activations (the first one maximises).
+int pfActivations = 0;
+
+QPointer<PrinterForm> pfTheForm;
+
+int32_t pfRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+void pfPlaceRadio(QRadioButton& b, int32_t left, int32_t top, int32_t width, int32_t height) {
+    b.setGeometry(uiTwipsToPx(left), uiTwipsToPx(top), uiTwipsToPx(width), uiTwipsToPx(height));
+}
+
+// The index in ReportTemplateList of a report style id, -1 when none.
+int32_t pfReportIndex(int32_t id) { return repReportIndex(id, true); }
+
+}  // namespace
+
+PrinterForm::PrinterForm(QWidget* parent)
+    : QDialog(parent),
+      addLab(&Fr3Pic),
+      addText(&Fr3Pic, [this](QWidget* p, int index) {
+          auto* box = new TextBox(p);
+          box->setObjectName(QStringLiteral("addText%1").arg(index));
+          connect(box, &TextBox::Change, this, [this, index] { addText_Change(index); });
+          connect(box, &QLineEdit::returnPressed, this, [this] { addUpdateButt_Click(); });
+          return box;
+      }) {
+    setObjectName(kPrinterFormObjectName);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    const std::pair<QWidget*, const char*> names[] = {
+        {&Frame1, "Frame1"},       {&Label7, "Label7"},         {&Label6, "Label6"},
+        {&Label5, "Label5"},       {&WhereCombo, "WhereCombo"}, {&FormCombo, "FormCombo"},
+        {&TmpCombo, "TmpCombo"},   {&addTmpButt, "addTmpButt"}, {&Frame2, "Frame2"},
+        {&prnInfoPic, "prnInfoPic"}, {&PrintOpt0, "PrintOpt0"}, {&PrintOpt1, "PrintOpt1"},
+        {&arEditButt, "arEditButt"}, {&PrinterButt, "PrinterButt"}, {&PrintButt, "PrintButt"},
+        {&HelpButt, "HelpButt"},   {&CancelButt, "CancelButt"}, {&Frame3, "Frame3"},
+        {&Fr3Pic, "Fr3Pic"},       {&addScroll, "addScroll"},   {&addUpdateButt, "addUpdateButt"},
+        {&Frame4, "Frame4"},       {&PageButt1, "PageButt1"},   {&PageButt2, "PageButt2"},
+        {&PageButt3, "PageButt3"}, {&PageButt4, "PageButt4"},   {&PageLab, "PageLab"},
+        {&ScPlusButt, "ScPlusButt"}, {&ScMinusButt, "ScMinusButt"}, {&GroupButt, "GroupButt"},
+        {&BackPic, "BackPic"},     {&PageImage, "PageImage"},   {&ShadowX, "ShadowX"},
+        {&ShadowY, "ShadowY"},     {&HScroll1, "HScroll1"},     {&VScroll1, "VScroll1"},
+        {&AlertLab, "AlertLab"},   {&PWPic, "PWPic"},           {&PWBar, "PWBar"},
+        {&PWLab, "PWLab"},         {&PWLab2, "PWLab2"}};
+    for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+
+    placeDesigned();
+
+    connect(&WhereCombo, &ComboBox::Click, this, [this] { WhereCombo_Click(); });
+    connect(&FormCombo, &ComboBox::Click, this, [this] { FormCombo_Click(); });
+    connect(&TmpCombo, &ComboBox::Click, this, [this] { TmpCombo_Click(); });
+    connect(&addTmpButt, &CommandButton::Click, this, [this] { addTmpButt_Click(); });
+    connect(&arEditButt, &CommandButton::Click, this, [this] { arEditButt_Click(); });
+    connect(&PrinterButt, &CommandButton::Click, this, [this] { PrinterButt_Click(); });
+    connect(&prnInfoPic, &PicBox::Click, this, [this] { PrinterButt_Click(); });
+    connect(&PrintButt, &CommandButton::Click, this, [this] { PrintButt_Click(); });
+    connect(&HelpButt, &CommandButton::Click, this, [this] { HelpButt_Click(); });
+    connect(&CancelButt, &CommandButton::Click, this, [this] { CancelButt_Click(); });
+    connect(&GroupButt, &CommandButton::Click, this, [this] { GroupButt_Click(); });
+    connect(&PageButt1, &CommandButton::Click, this, [this] { PageButt_Click(1); });
+    connect(&PageButt2, &CommandButton::Click, this, [this] { PageButt_Click(2); });
+    connect(&PageButt3, &CommandButton::Click, this, [this] { PageButt_Click(3); });
+    connect(&PageButt4, &CommandButton::Click, this, [this] { PageButt_Click(4); });
+    connect(&ScPlusButt, &CommandButton::Click, this, [this] { ScPlusButt_Click(); });
+    connect(&ScMinusButt, &CommandButton::Click, this, [this] { ScMinusButt_Click(); });
+    // The page follows the thumbs while they are dragged.
+    connect(&HScroll1, &QScrollBar::valueChanged, this, [this] { PlacePage(); });
+    connect(&VScroll1, &QScrollBar::valueChanged, this, [this] { PlacePage(); });
+    connect(&addScroll, &QScrollBar::valueChanged, this, [this] { Form_Resize(); });
+    connect(&addUpdateButt, &CommandButton::Click, this, [this] { addUpdateButt_Click(); });
+
+    Form_Load();
+    resize(uiTwipsToPx(12000), uiTwipsToPx(8000));
+}
+
+PrinterForm::~PrinterForm() {
+    sysWheelUnhook(this);
+    sysWheelClearRoute(kWheelPrintPreview);
+    repProgressSink() = RepProgressSink{};
+}
+
+// The designed places and properties of the controls.
+void PrinterForm::placeDesigned() {
+    for (PicBox* frame : {&Frame1, &Frame2, &Frame3, &Frame4, &Fr3Pic}) {
+        frame->SetBorderStyle(0);
+        frame->SetAutoRedraw(true);
+    }
+    Frame1.Move(kPfColumnLeft, kPfFrame1Top, kPfColumnWidth, kPfFrame1Height);
+    // Frame1: one row per choice, the label left of its list.
+    Label7.Move(120, 360, 1320, 255);
+    WhereCombo.Move(1440, 300, 2175, 315);
+    Label6.Move(120, 840, 1320, 255);
+    FormCombo.Move(1440, 780, 2175, 315);
+    Label5.Move(120, 1320, 1320, 255);
+    TmpCombo.Move(1440, 1260, 2175, 315);
+    addTmpButt.Move(1440, 1260, 2175, 315);
+    addTmpButt.SetVisible(false);
+    for (Label* l : {&Label5, &Label6, &Label7}) l->SetBackStyle(0);
+    Frame1.SetHeight(kPfFrame1Height);
+
+    Frame2.Move(kPfColumnLeft, kPfFrame2Top, kPfColumnWidth, kPfFrame2Height);
+    arEditButt.Move(120, 360, 1335, 1110);
+    prnInfoPic.Move(kPfInfoLeft, 360, 2040, 450);
+    prnInfoPic.SetBorderStyle(1);
+    prnInfoPic.SetAutoRedraw(true);
+    prnInfoPic.SetScaleMode(PicBox::Scale::Pixels);
+    pfPlaceRadio(PrintOpt0, kPfInfoLeft, 870, 2040, 285);
+    pfPlaceRadio(PrintOpt1, kPfInfoLeft, 1185, 2040, 285);
+    PrinterButt.Move(120, 1560, 3495, 345);
+    PrintButt.Move(120, 1950, 1215, 345);
+    HelpButt.Move(1395, 1950, 1050, 345);
+    CancelButt.Move(2505, 1950, 1110, 345);
+
+    Frame3.Move(kPfColumnLeft, kPfFrame3Top, kPfColumnWidth, 2415);
+    Fr3Pic.Move(0, 360, kPfColumnWidth - 255 - 60, 1955);
+    addScroll.Move(kPfColumnWidth - 255, 360, 255, 1955);
+    addScroll.SetMin(0);
+    addScroll.SetMax(0);
+    addScroll.SetVisible(false);
+    addLab[0].Move(120, 60, 3135, 225);
+    addLab[0].SetBackStyle(0);
+    addText[0].Move(120, 300, 3135, 315);
+    addUpdateButt.Move(120, 700, 1215, 375);
+    addUpdateButt.SetVisible(false);
+
+    Frame4.Move(kPfBackPicLeft, kPfFrame4Top, 9000, kPfFrame4Height);
+    PageButt1.Move(0, 0, 495, 375);
+    PageButt2.Move(480, 0, 495, 375);
+    PageLab.Move(960, 60, 1215, 255);
+    PageLab.SetAlignment(2);
+    PageLab.SetBackStyle(0);
+    PageButt3.Move(2160, 0, 495, 375);
+    PageButt4.Move(2640, 0, 495, 375);
+    ScPlusButt.Move(3240, 0, 1200, 375);
+    ScMinusButt.Move(4425, 0, 1200, 375);
+    GroupButt.Move(5700, 0, 1455, 375);
+    PageButt1.SetCaption("<<");
+    PageButt2.SetCaption("<");
+    PageButt3.SetCaption(">");
+    PageButt4.SetCaption(">>");
+
+    BackPic.Move(kPfBackPicLeft, kPfBackPicTop, 8000, 6000);
+    BackPic.SetBorderStyle(1);
+    BackPic.SetBackColor(0x808080);  // a grey desk under the page
+    PageImage.Move(500, 500, 100, 100);
+    for (PicBox* s : {&ShadowX, &ShadowY}) {
+        s->SetBorderStyle(0);
+        s->SetBackColor(0x404040);
+        s->lower();
+    }
+    HScroll1.SetHeight(255);
+    VScroll1.SetWidth(255);
+    HScroll1.SetMin(0);
+    VScroll1.SetMin(0);
+    HScroll1.SetSmallChange(1);
+    VScroll1.SetSmallChange(1);
+    AlertLab.Move(0, 0, 4000, 600);
+    AlertLab.SetAlignment(2);
+    AlertLab.SetBackStyle(0);
+    AlertLab.SetForeColor(0xFFFFFF);
+    AlertLab.setWordWrap(true);
+
+    PWPic.Move(0, 0, 4500, 1200);
+    PWPic.SetBorderStyle(1);
+    PWLab.Move(240, 120, 4000, 255);
+    PWLab.SetBackStyle(0);
+    PWBar.setGeometry(uiTwipsToPx(240), uiTwipsToPx(450), uiTwipsToPx(4000), uiTwipsToPx(300));
+    PWBar.setRange(0, 100);
+    PWBar.setTextVisible(false);
+    PWLab2.Move(240, 810, 4000, 255);
+    PWLab2.SetBackStyle(0);
+    PWLab2.SetAlignment(2);
+    PWPic.SetVisible(false);
+}
+
+int32_t PrinterForm::clientWidth() const { return uiPxToTwips(width()); }
+int32_t PrinterForm::clientHeight() const { return uiPxToTwips(height()); }
+
+// ---- Loading, activation, closing ----------------------------------------
+
+void PrinterForm::Form_Load() {
+    ZoomNow = 2;
+    arEditButt.SetCaption(txtGet(kPfTextPrinterPanel, 0));
+    PrinterButt.SetCaption(txtGet(kPfTextPrinterPanel, 1));
+    PWLab.SetCaption(txtGet(kPfTextProgress, 0));
+    addUpdateButt.SetCaption(txtGet(kPfTextProgress, 1));
+    ScPlusButt.SetCaption(txtGet(kPfTextZoom, 0));
+    ScMinusButt.SetCaption(txtGet(kPfTextZoom, 1));
+    addTmpButt.SetCaption(txtGet(kPfTextNewStyle, 0));
+    HelpButt.SetCaption(txtGet(kPfTextHelp, 0));
+    CancelButt.SetCaption(txtGet(kPfTextCancel, 0));
+    PrintButt.SetCaption(txtGet(kPfTextPrint, 0));
+    PrintOpt0.setText(QString::fromStdString(txtGet(kPfTextPrint, 1)));
+    PrintOpt1.setText(QString::fromStdString(txtGet(kPfTextPrint, 2)));
+    PrintOpt0.setChecked(true);
+    prnInfoPic.setToolTip(QString::fromStdString(txtGet(kPfTextPrinterPanel, 2)));
+    SetSeparator(Frame1, "", false, true, true, "arsel", 0);
+    SetSeparator(Frame2, "", false, true, true, "arsel", 0);
+    SetGroupButt();
+    sysWheelHook(this);
+    sysWheelSetRoute(kWheelPrintPreview,
+                     WheelRoute{[this](QWidget* receiver) {
+                                    return receiver == this || (receiver != nullptr && isAncestorOf(receiver));
+                                },
+                                [this]() -> QScrollBar* { return &VScroll1; }, nullptr});
+    // The run's progress shows on this window while it is shown.
+    RepProgressSink& sink = repProgressSink();
+    sink.visible = [this] { return isVisible(); };
+    sink.busy = [this] { return Busy(); };
+    sink.show = [this](int16_t percent) { showProgress(percent); };
+}
+
+void PrinterForm::showProgress(int16_t percent) {
+    const bool busy = percent < 100;
+    // The focus goes back where it was when the run ends (the disabled
+    // panels would otherwise pass it on).
+    if (busy && PWPic.isHidden()) focusBefore_ = QApplication::focusWidget();
+    if (busy) {
+        PWBar.setValue(std::clamp<int>(percent, 0, 100));
+        PWLab2.SetCaption(std::to_string(percent) + " %");
+        PWPic.SetVisible(true);
+        PWPic.raise();
+    } else {
+        PWPic.SetVisible(false);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(&WhereCombo), static_cast<QWidget*>(&FormCombo),
+                       static_cast<QWidget*>(&TmpCombo), static_cast<QWidget*>(&Frame2),
+                       static_cast<QWidget*>(&Frame3), static_cast<QWidget*>(&Frame4)})
+        w->setEnabled(!busy);
+    if (busy) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else if (focusBefore_ && focusBefore_->isEnabled() && isVisible()) {
+        focusBefore_->setFocus();
+    }
+}
+
+void PrinterForm::Form_Activate() {
+    suSetFocus(&PrintButt);
+    // The first activation of the program's run centres and maximises the
+    // window; later ones leave its size to the user.
+    if (pfActivations++ == 0) {
+        suCenterOnMainWindow(*this, parentWidget());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void PrinterForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Activate();
+    Form_Resize();
+}
+
+void PrinterForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void PrinterForm::closeEvent(QCloseEvent* event) {
+    // The close box unloads the window; the wheel hook goes with it.
+    sysWheelUnhook(this);
+    event->accept();
+    hide();
+    if (this == pfTheForm) deleteLater();
+}
+
+void PrinterForm::keyPressEvent(QKeyEvent* event) {
+    // Enter in a text field brings the typed texts into the printout; it
+    // never presses a default button of the dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CancelButt_Click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PrinterForm::CancelButt_Click() { hide(); }
+
+void PrinterForm::HelpButt_Click() { suShowHelp(kPfHelpTopic); }
+
+// ---- The opening ---------------------------------------------------------
+
+void PrinterForm::Initialise() {
+    // 1. The area editor for full rights only.
+    arEditButt.SetVisible(neIsAdmin(false));
+    // 2.
+    prnRecordSetVarSS.clear();
+    RepIdNow = -1;
+    // 3. The choice frame; an opening that shows it puts the frames below it
+    // back at their designed places (a "prb" opening moved them up).
+    const bool showChoices = suHasRight(kPfRightChooseRecords) && !HideFrame1;
+    Frame1.SetVisible(showChoices);
+    if (showChoices) {
+        Frame2.SetTop(kPfFrame2Top);
+        Frame3.SetTop(kPfFrame3Top);
+    } else {
+        Frame2.SetTop(Frame1.Top());
+        Frame3.SetTop(Frame2.Top() + Frame2.Height() + 200);
+    }
+    HideFrame1 = false;
+    // 4. Without the area editor its room goes to the printer panel.
+    const int32_t infoLeft = arEditButt.isHidden() ? kPfInfoLeftAlone : kPfInfoLeft;
+    prnInfoPic.SetLeft(infoLeft);
+    pfPlaceRadio(PrintOpt0, infoLeft, 870, 2040, 285);
+    pfPlaceRadio(PrintOpt1, infoLeft, 1185, 2040, 285);
+    // 5. Every opening starts with one copy.
+    for (int32_t i = 0; i < ReportTemplateList.count && static_cast<size_t>(i) < ReportTemplateList.items.size(); ++i)
+        ParSet(ReportTemplateList.items[static_cast<size_t>(i)].props, kPrnCopies, "1");
+    // 6. Captions.
+    setWindowTitle(QString::fromStdString(txtGet(kPfTextCaption, 0)));
+    Label5.SetCaption(txtGet(kPfTextChoices, 0));
+    Label6.SetCaption(txtGet(kPfTextChoices, 1));
+    Label7.SetCaption(txtGet(kPfTextChoices, 2));
+    // 7. The argument of the records text.
+    const std::string& tag = WhereCombo.Tag;
+    const size_t blank = tag.find(' ');
+    prnRecordSetVarSS = blank == std::string::npos ? std::string() : tag.substr(blank + 1);
+    // 8. The kinds of records on offer.
+    repSetRunSource(PrintJobVars, PrintJobRecord);
+    glFillRecordSetList(WhereCombo, PrintJobRecord.id, prnRecordSetVarSS, tag);
+    // 9. The requested kind, else the selected rows, else the first; the
+    // selection runs the cascade.
+    const int32_t requested = pfRound(ccVal(tag));
+    bool selected = false;
+    if (requested != 0)
+        selected = glSelectByItemData(WhereCombo, requested);
+    else
+        selected = glSelectByItemData(WhereCombo, kPfSelectedRowsKind);
+    if (!selected && WhereCombo.ListCount() > 0) WhereCombo.SetListIndex(0);
+    // 10.
+    repProgress(200);
+    // 11. Auto print, when a report style was prepared.
+    if (pfRound(ccVal(PrintButt.Tag)) == 1) {
+        PrintButt.Tag.clear();
+        if (PrintButt.isEnabled()) PrintButt_Click();
+    }
+}
+
+// ---- The choice cascade --------------------------------------------------
+
+void PrinterForm::WhereCombo_Click() {
+    if (Busy() || WhereCombo.ListIndex() < 0) return;
+    const int32_t kind = WhereCombo.ItemData(WhereCombo.ListIndex());
+    repSetRunSource(PrintJobVars, PrintJobRecord);
+    repCollectRecordSet(std::to_string(kind) + " " + prnRecordSetVarSS);
+    const PrintState& s = repPrintState();
+    const int32_t forms = std::clamp<int32_t>(Head.formCount, 0, static_cast<int32_t>(FormListed.size()) - 1);
+    std::fill(FormListed.begin(), FormListed.end(), false);
+    for (int32_t i = 0; i < s.CollectedCount && static_cast<size_t>(i) < s.CollectedFormIds.size(); ++i) {
+        const int32_t slot = frFormIndex(s.CollectedFormIds[static_cast<size_t>(i)]);
+        if (slot > 0 && slot < static_cast<int32_t>(FormListed.size())) FormListed[static_cast<size_t>(slot)] = true;
+    }
+    FormCombo.Clear();
+    for (int32_t slot = 1; slot <= forms && static_cast<size_t>(slot) < FormsTable.size(); ++slot) {
+        if (!FormListed[static_cast<size_t>(slot)]) continue;
+        const FormRec& form = FormsTable[static_cast<size_t>(slot)];
+        FormCombo.AddItem(form.name);
+        FormCombo.SetItemData(FormCombo.NewIndex(), form.id);
+    }
+    PageLab.SetCaption("-");
+    addTmpButt.SetVisible(false);
+    FormCombo.SetVisible(FormCombo.ListCount() > 0);
+    if (FormCombo.ListCount() == 0) {
+        ShowPreview(false);
+        AlertLab.SetCaption(txtGet(kPfTextNothing, 0));
+        Form_Resize();
+    } else {
+        FormCombo.SetListIndex(0);
+    }
+    SetZoom();
+}
+
+void PrinterForm::FormCombo_Click() {
+    if (Busy() || FormCombo.ListCount() == 0 || FormCombo.ListIndex() < 0) return;
+    repSelectForm(FormCombo.ItemData(FormCombo.ListIndex()));
+    FillTmpCombo();
+}
+
+void PrinterForm::FillTmpCombo() {
+    const int32_t formId = FormCombo.ListIndex() >= 0 ? FormCombo.ItemData(FormCombo.ListIndex()) : 0;
+    for (;;) {
+        TmpCombo.Clear();
+        int select = -1;
+        const int32_t requested = pfRound(ccVal(TmpCombo.Tag.empty() ? std::string("-1") : TmpCombo.Tag));
+        for (int32_t i = 0; i < ReportTemplateList.count && static_cast<size_t>(i) < ReportTemplateList.items.size();
+             ++i) {
+            const ReportTemplate& r = ReportTemplateList.items[static_cast<size_t>(i)];
+            const int32_t formid = ParGetNum(r.props, "formid");
+            const int32_t isSystem = ParGetNum(r.props, "is_system");
+            if (formid != formId) continue;
+            if (isSystem != 0 && r.id != RepIdNow && r.id != requested) continue;
+            TmpCombo.AddItem(r.name);
+            const int at = TmpCombo.NewIndex();
+            TmpCombo.SetItemData(at, r.id);
+            if (r.id == RepIdNow) select = at;
+            if (requested != -1 && requested == r.id) select = at;
+            if (select == -1 && ParGet(r.props, "use_by_default") == "1") select = at;
+        }
+        if (select == -1 && TmpCombo.ListCount() > 0) select = 0;
+        // The request is used once.
+        TmpCombo.Tag = "-1";
+        if (select != -1) {
+            TmpCombo.SetListIndex(select);
+            ShowPreview(true);
+            addTmpButt.SetVisible(false);
+            break;
+        }
+        const bool admin = neIsAdmin(false);
+        if (admin && suMsgBox(txtGet(kPfTextAskWizard, 0), vbYesNo + vbQuestion) == vbYes &&
+            suShowWizard(kPfWizardReportStyle, std::to_string(formId), "noteditor"))
+            continue;  // a new report style: list again
+        addTmpButt.SetVisible(admin);
+        ShowPreview(false);
+        AlertLab.SetCaption(txtGet(kPfTextNothing, 1));
+        Form_Resize();
+        break;
+    }
+    SetZoom();
+}
+
+void PrinterForm::TmpCombo_Click() {
+    if (Busy()) return;
+    if (TmpCombo.ListCount() > 0 && TmpCombo.ListIndex() >= 0) {
+        repProgress(0);
+        RepIdNow = TmpCombo.ItemData(TmpCombo.ListIndex());
+        repSetPrintTarget(true);
+        repPreparePrint(pfReportIndex(RepIdNow));
+        repProgress(25);
+        repPrepareValues(false);
+        repProgress(50);
+        {
+            PrinterSurface printer(prnCurrentPrinter());
+            PaginateReport(printer, pfRound(printer.Height()));
+        }
+        repProgress(99);
+        repPrintState().CurrentPage = 0;
+        DrawPage();
+        SetGroupButt();
+        repProgress(200);
+        BuildTextFields();
+        DrawPrinterPanel();
+        SetZoom();
+    }
+    Form_Resize();
+}
+
+void PrinterForm::SetGroupButt() {
+    const PrintState& s = repPrintState();
+    GroupButt.SetEnabled(s.SelectedCount > 0 && ParGetNum(s.PrintReport.props, "group_by") != 0);
+    GroupButt.SetCaption(txtGet(kPfTextGroups, repDrawContext().ShowGroups ? 1 : 0));
+}
+
+void PrinterForm::GroupButt_Click() {
+    repDrawContext().ShowGroups = !repDrawContext().ShowGroups;
+    TmpCombo_Click();
+}
+
+// ---- The printer panel ---------------------------------------------------
+
+void PrinterForm::DrawPrinterPanel() {
+    PicBox& p = prnInfoPic;
+    p.Cls();
+    const double bottom = p.ScaleHeight();
+    const int32_t base = p.Point(0, 5);
+    for (int n = 1; n <= 3; ++n) {
+        const int32_t colour = glColorShift(base, (3 - n) * 5);
+        p.Line(0, n, 500, n, colour);
+        p.Line(0, bottom - n - 1, 500, bottom - n - 1, colour);
+    }
+    FontRec font = p.Font();
+    font.bold = true;
+    p.SetFont(font);
+    // Without a named printer the program's printer writes into a file:
+    // its name stands for the printer.
+    const std::string name = prnCurrentName().empty()
+                                 ? QFileInfo(prnCurrentPrinter().outputFileName()).fileName().toStdString()
+                                 : prnCurrentName();
+    p.SetForeColor(100 + 256 * 100 + 65536 * 100);
+    p.SetCurrentX(2);
+    p.SetCurrentY(2);
+    p.Print(name);
+    p.SetForeColor(65536 * 255);
+    p.SetCurrentX(1);
+    p.SetCurrentY(1);
+    p.Print(name);
+}
+
+void PrinterForm::PrinterButt_Click() {
+    if (TmpCombo.ListIndex() >= 0) {
+        const int32_t index = pfReportIndex(TmpCombo.ItemData(TmpCombo.ListIndex()));
+        if (index >= 0) sysPrinterDialog(this, ReportTemplateList.items[static_cast<size_t>(index)].props);
+    }
+    // Whatever the answer: the print copy, pages and preview follow the
+    // printer as it is now.
+    TmpCombo_Click();
+}
+
+void PrinterForm::arEditButt_Click() {
+    int32_t areaId = -1;
+    if (TmpCombo.ListIndex() >= 0) {
+        RepIdNow = TmpCombo.ItemData(TmpCombo.ListIndex());
+        const int32_t index = pfReportIndex(RepIdNow);
+        if (index >= 0) areaId = ReportTemplateList.items[static_cast<size_t>(index)].areaIds[kRepSlotRecord];
+    }
+    suOpenReportEditor(areaId);
+    FillTmpCombo();
+}
+
+void PrinterForm::addTmpButt_Click() {
+    const int32_t formId = FormCombo.ListIndex() >= 0 ? FormCombo.ItemData(FormCombo.ListIndex()) : 0;
+    if (suShowWizard(kPfWizardReportStyle, std::to_string(formId), "noteditor")) FillTmpCombo();
+}
+
+// ---- Printing --------------------------------------------------------------
+
+bool PrinterForm::TestPrinter() {
+    bool ok = false;
+    try {
+        // The printer must still be there and tell its page.
+        ok = repCheckPrinter() && !prnCurrentPrinter().pageLayout().fullRectPoints().isEmpty();
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) suMsgBox(txtGet(kPfTextNoPrinter, 0), vbExclamation, "");
+    return ok;
+}
+
+void PrinterForm::PrintButt_Click() {
+    PrintState& s = repPrintState();
+    const int32_t shown = s.CurrentPage;
+    if (!TestPrinter()) return;
+    sysPrinterApply(s.PrintReport.props);
+    {
+        PrinterSurface printer(prnCurrentPrinter());
+        // A job that cannot start (a PDF file that cannot be written) prints
+        // nothing and says so.
+        if (!printer.Painter().isActive()) {
+            suMsgBox(txtGet(kPfTextNoPrinter, 0), vbExclamation, "");
+            return;
+        }
+        const int32_t height = pfRound(printer.Height());
+        if (PrintOpt0.isChecked()) {
+            const int32_t count = s.PageCount;
+            for (int32_t page = 0; page < count; ++page) {
+                s.CurrentPage = page;
+                repProgress(static_cast<int16_t>(std::lround(100.0 * page / count)));
+                DrawReportPage(printer, page, true, height);
+                if (page < count - 1) printer.NewPage();
+            }
+        } else {
+            DrawReportPage(printer, shown, true, height);
+        }
+        s.CurrentPage = shown;
+        printer.EndDoc();
+    }
+    sysPrinterApply(s.PrintReport.props);
+    DrawPage();
+    repProgress(200);
+    ShowPreview(true);
+    SetZoom();
+}
+
+// ---- The program's window ------------------------------------------------
+
+PrinterForm* printerFormIfLoaded() { return pfTheForm.data(); }
+
+PrinterForm& printerForm() {
+    if (pfTheForm.isNull()) pfTheForm = new PrinterForm(QApplication::activeWindow());
+    return *pfTheForm;
+}
+
+void printerFormUnload() { delete pfTheForm.data(); }
+
+void repInstallPrintWindow() {
+    DialogTargets& t = dialogTargets();
+    t.printerAvailable = repCheckPrinter;
+    t.printWindow = [](const PrintRequest& request, bool show) {
+        PrinterForm& form = printerForm();
+        form.WhereCombo.Tag = request.recordSet;
+        form.TmpCombo.Tag = std::to_string(request.templateId);
+        form.PrintButt.Tag = request.autoPrint != 0 ? "1" : "0";
+        form.Initialise();
+        if (show) uiShowModal(form);
+    };
+    reportHooks().hidePrintChoicePanel = [] { printerForm().HideFrame1 = true; };
+}

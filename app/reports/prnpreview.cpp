@@ -1,0 +1,186 @@
+// The print window's preview pane and its layout (see printerform.h): the
+// page is drawn once at full size into PagePic (an image at the screen's
+// resolution, as large as the printer's page) and shown stretched to the
+// zoom level; zooming, scrolling and resizing only stretch or move it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dialogs/dlgutil.h"
+#include "printerform.h"
+#include "prnlayout.h"
+#include "reppages.h"
+#include "repprint.h"
+#include "ui/drawsurface.h"
+#include "ui/geometry.h"
+#include "ui/printer.h"
+#include "ui/separator.h"
+
+namespace {
+
+constexpr int16_t kPfTextFieldsTitle = 476;
+constexpr int32_t kPfPaneLeft = 3960;
+constexpr int32_t kPfOnePixel = TwipsPerPixel;
+// Screen resolution of PagePic (dots per inch).
+constexpr int kPfScreenDpi = 1440 / TwipsPerPixel;
+
+int32_t pfNotNegative(double v) { return static_cast<int32_t>(suNotNegative(v)); }
+
+const QImage& pfNoImage() {
+    static const QImage none;
+    return none;
+}
+
+}  // namespace
+
+const QImage& PrinterForm::PagePicture() const { return pagePic_ ? pagePic_->Image() : pfNoImage(); }
+
+void PrinterForm::ShowPreview(bool flag) {
+    for (QWidget* w : {static_cast<QWidget*>(&PageImage), static_cast<QWidget*>(&ShadowX),
+                       static_cast<QWidget*>(&ShadowY)})
+        w->setVisible(flag);
+    for (QWidget* w : {static_cast<QWidget*>(&PageButt1), static_cast<QWidget*>(&PageButt2),
+                       static_cast<QWidget*>(&PageButt3), static_cast<QWidget*>(&PageButt4),
+                       static_cast<QWidget*>(&ScPlusButt), static_cast<QWidget*>(&ScMinusButt),
+                       static_cast<QWidget*>(&arEditButt), static_cast<QWidget*>(&PrinterButt),
+                       static_cast<QWidget*>(&PrintButt), static_cast<QWidget*>(&PrintOpt0),
+                       static_cast<QWidget*>(&PrintOpt1)})
+        w->setEnabled(flag);
+    prnInfoPic.SetVisible(flag);
+    Frame3.SetVisible(flag);
+    TmpCombo.SetVisible(flag);
+    AlertLab.SetVisible(!flag);
+    if (flag) SetPageButts();
+}
+
+void PrinterForm::DrawPage() {
+    PrintState& s = repPrintState();
+    // The report's paper and orientation decide the page's size.
+    sysPrinterApply(s.PrintReport.props);
+    double width = 0, height = 0;
+    {
+        PrinterSurface printer(prnCurrentPrinter());
+        width = printer.Width();
+        height = printer.Height();
+    }
+    PagePicWidth = static_cast<int32_t>(std::lround(width));
+    PagePicHeight = static_cast<int32_t>(std::lround(height));
+    pagePic_ = std::make_unique<ImageSurface>(std::max(1, uiTwipsToPx(width)), std::max(1, uiTwipsToPx(height)),
+                                              kPfScreenDpi);
+    DrawReportPage(*pagePic_, s.CurrentPage, false, PagePicHeight);
+    PageLab.SetCaption(std::to_string(s.CurrentPage + 1) + "/" + std::to_string(s.PageCount));
+    SetPageButts();
+    SetZoom();
+}
+
+void PrinterForm::SetPageButts() {
+    const PrintState& s = repPrintState();
+    PageButt1.SetEnabled(s.CurrentPage != 0);
+    PageButt2.SetEnabled(s.CurrentPage != 0);
+    PageButt3.SetEnabled(s.PageCount != s.CurrentPage + 1);
+    PageButt4.SetEnabled(s.PageCount != s.CurrentPage + 1);
+}
+
+void PrinterForm::PageButt_Click(int which) {
+    PrintState& s = repPrintState();
+    switch (which) {
+    case 1: s.CurrentPage = 0; break;
+    case 2: s.CurrentPage -= 1; break;
+    case 3: s.CurrentPage += 1; break;
+    default: s.CurrentPage = s.PageCount - 1; break;
+    }
+    DrawPage();
+}
+
+void PrinterForm::SetZoom() {
+    const bool printable = PrintButt.isEnabled();
+    ScMinusButt.SetEnabled(printable && ZoomNow > 0);
+    ScPlusButt.SetEnabled(printable && ZoomNow < kPrnZoomMax);
+    const int32_t w = prnZoomed(PagePicWidth, ZoomNow);
+    const int32_t h = prnZoomed(PagePicHeight, ZoomNow);
+    // Only a smooth stretch of the drawn page: nothing is drawn again.
+    if (pagePic_) {
+        const QImage& page = pagePic_->Image();
+        PageImage.SetPicture(page.scaled(std::max(1, uiTwipsToPx(w)), std::max(1, uiTwipsToPx(h)),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    PageImage.SetWidth(w);
+    PageImage.SetHeight(h);
+    SetScrolls();
+}
+
+void PrinterForm::ScMinusButt_Click() {
+    if (ZoomNow <= 0) return;
+    --ZoomNow;
+    SetZoom();
+}
+
+void PrinterForm::ScPlusButt_Click() {
+    if (ZoomNow >= kPrnZoomMax) return;
+    ++ZoomNow;
+    SetZoom();
+}
+
+void PrinterForm::SetScrolls() {
+    // A value above the new maximum comes down to it (and places the page).
+    HScroll1.SetMax(prnScrollMax(PageImage.Width(), BackPic.Width()));
+    VScroll1.SetMax(prnScrollMax(PageImage.Height(), BackPic.Height()));
+    PlacePage();
+}
+
+void PrinterForm::PlacePage() {
+    const int32_t left =
+        prnPagePos(HScroll1.Max(), HScroll1.Value(), BackPic.Width(), PageImage.Width(), VScroll1.Width());
+    const int32_t top =
+        prnPagePos(VScroll1.Max(), VScroll1.Value(), BackPic.Height(), PageImage.Height(), HScroll1.Height());
+    PageImage.Move(left, top);
+    PlaceShadows();
+}
+
+void PrinterForm::PlaceShadows() {
+    const int32_t left = PageImage.Left(), top = PageImage.Top();
+    const int32_t w = PageImage.Width(), h = PageImage.Height();
+    ShadowX.Move(left + w - 20, top + 50, 70, h);
+    ShadowY.Move(left + 50, top + h - 20, w, 70);
+    ShadowX.lower();
+    ShadowY.lower();
+    HScroll1.raise();
+    VScroll1.raise();
+}
+
+void PrinterForm::Form_Resize() {
+    const int32_t W = clientWidth(), H = clientHeight();
+    // 1, 2: the pane and its tool bar fill the right side (the tool bar
+    // ends at the window's edge).
+    BackPic.SetLeft(kPfPaneLeft);
+    Frame4.SetLeft(BackPic.Left());
+    Frame4.SetWidth(pfNotNegative(W - Frame4.Left()));
+    BackPic.SetWidth(pfNotNegative(W - BackPic.Left() - 100.0));
+    BackPic.SetHeight(pfNotNegative(H - BackPic.Top() - 100.0));
+    // 3: the alert in the pane's middle.
+    AlertLab.Move((BackPic.Width() - AlertLab.Width()) / 2, (BackPic.Height() - AlertLab.Height()) / 2);
+    // 4, 5: the scroll bars along the pane's right and bottom edges.
+    VScroll1.Move(BackPic.Width() - VScroll1.Width() - kPfOnePixel, 0, VScroll1.Width(),
+                  pfNotNegative(BackPic.Height() - HScroll1.Height() - kPfOnePixel));
+    HScroll1.Move(0, BackPic.Height() - HScroll1.Height() - kPfOnePixel,
+                  pfNotNegative(BackPic.Width() - VScroll1.Width() - kPfOnePixel), HScroll1.Height());
+    // 6, 7: the zoom buttons share the tool bar's room; the group button
+    // keeps to the right end.
+    const int32_t half =
+        pfNotNegative(W - Frame4.Left() - ScPlusButt.Left() - 100.0 - GroupButt.Width() - 100.0) / 2;
+    ScPlusButt.SetWidth(half);
+    ScMinusButt.SetLeft(ScPlusButt.Left() + half - kPfOnePixel);
+    ScMinusButt.SetWidth(pfNotNegative(half - 2.0 * kPfOnePixel));
+    GroupButt.SetLeft(W - Frame4.Left() - GroupButt.Width() - 100 - 2 * kPfOnePixel);
+    // 8: the text fields run to the bottom.
+    Frame3.SetHeight(pfNotNegative(H - Frame3.Top() - 100.0));
+    Fr3Pic.SetHeight(pfNotNegative(Frame3.Height() - Fr3Pic.Top() - 100.0));
+    // 9: the progress panel centred on the window.
+    PWPic.Move(W / 2 - PWPic.Width() / 2, H / 2 - PWPic.Height() / 2);
+    // 10 to 12.
+    SetScrolls();
+    LayoutTextFields();
+    SetSeparator(Frame3, txtGet(kPfTextFieldsTitle, 0), false, true, true, "arsel", 0);
+}

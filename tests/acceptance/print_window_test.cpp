@@ -1,0 +1,90 @@
+// Acceptance check of the print and preview window as a user reaches it:
+// on the Clients folder File > Print opens the window; the records list's
+// "all records of the folder" shows the form Clients and its report style,
+// the preview shows the page, and Print writes the three clients' names
+// into a PDF (the program's printer writes into a file, as the print
+// dialog's "print to file" leaves it). See docs/acceptance.md.
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "reports/printerform.h"
+#include "reports/repprint.h"
+#include "responder.h"
+#include "ui/picklists.h"
+#include "ui/printer.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+bool inkOn(const QImage& image) {
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+}
+
+TEST(Accept, PrintWindowPrintsTheClients) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("clients.pdf");
+    prnCurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    prnCurrentPrinter().setOutputFileName(pdf);
+
+    std::string failures, form, style, page;
+    bool drawn = false, maximised = false;
+    acc::PathResponder path({kPrinterFormObjectName});
+    path.expect(kPrinterFormObjectName, [&](QWidget& w) {
+        auto& f = static_cast<PrinterForm&>(w);
+        settle(500);
+        maximised = f.isMaximized();
+        // The records list: all records of the folder.
+        ASSERT_TRUE(glSelectByItemData(f.WhereCombo, kSetCurrentFolder));
+        settle(400);
+        shot("print-window");
+        for (const std::string& fault : acc::layoutFaults(f)) failures += "\n" + fault;
+        form = f.FormCombo.Text();
+        style = f.TmpCombo.Text();
+        page = f.PageLab.Caption();
+        drawn = inkOn(f.PageImage.Picture());
+        QTest::mouseClick(&f.ScPlusButt, Qt::LeftButton);
+        settle(300);
+        shot("print-window-zoomed");
+        QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
+        settle(500);
+        QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
+        settle(200);
+    });
+    acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
+    settle(500);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(maximised) << "the first opening is not maximised";
+    EXPECT_EQ(form, "Clients");
+    EXPECT_EQ(style, "Clients");
+    EXPECT_EQ(page, "1/1");
+    EXPECT_TRUE(drawn) << "the preview shows an empty page";
+    prnCurrentPrinter().setOutputFileName(QString());
+
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QProcess p;
+    p.start(pdftotext, {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"
+                                                             << text.toStdString();
+}
+
+}  // namespace
