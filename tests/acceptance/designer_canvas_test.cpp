@@ -80,7 +80,19 @@ TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
         const int widthBefore = form.elements[deadline].width;
         PicBox& handle = d.designer->SelPic[1];
         if (!handle.isVisible()) fail("the selected element shows no handles");
-        dragOn(handle, QPoint(3, 3), QPoint(33, 3));
+        {
+            // The handle follows the edge: the pointer's places are fixed
+            // on the screen.
+            const QPoint g = handle.mapToGlobal(QPoint(3, 3));
+            QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(3, 3));
+            settle(50);
+            QTest::mouseMove(&handle, handle.mapFromGlobal(g + QPoint(15, 0)));
+            settle(50);
+            QTest::mouseMove(&handle, handle.mapFromGlobal(g + QPoint(30, 0)));
+            settle(100);
+            QTest::mouseRelease(&handle, Qt::LeftButton, {}, handle.mapFromGlobal(g + QPoint(30, 0)));
+            settle(200);
+        }
         shot("canvas-resized");
         if (form.elements[deadline].width != static_cast<int32_t>(edSnappedX(widthBefore + 450)))
             fail("the handle did not widen \"Deadline\": " + std::to_string(form.elements[deadline].width));

@@ -78,10 +78,13 @@ TEST_F(CanvasDemoTest, DragResizeAndAGroupMoveReachTheElementRecords) {
         const int widthBefore = form.elements[deadline].width;
         PicBox& handle = d.designer->SelPic[1];
         const QPoint c(handle.width() / 2, handle.height() / 2);
+        // The handle follows the edge: the pointer's places are fixed on
+        // the screen, not on the handle.
+        const QPoint g = handle.mapToGlobal(c);
         QTest::mousePress(&handle, Qt::LeftButton, {}, c);
-        QTest::mouseMove(&handle, c + QPoint(12, 0));
-        QTest::mouseMove(&handle, c + QPoint(30, 0));
-        QTest::mouseRelease(&handle, Qt::LeftButton, {}, c + QPoint(30, 0));
+        QTest::mouseMove(&handle, handle.mapFromGlobal(g + QPoint(12, 0)));
+        QTest::mouseMove(&handle, handle.mapFromGlobal(g + QPoint(30, 0)));
+        QTest::mouseRelease(&handle, Qt::LeftButton, {}, handle.mapFromGlobal(g + QPoint(30, 0)));
         {
             const ElementRec& e = form.elements[deadline];
             EXPECT_EQ(e.width, static_cast<int32_t>(edSnappedX(widthBefore + 450)));

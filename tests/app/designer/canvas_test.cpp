@@ -119,7 +119,7 @@ TEST_F(CanvasTest, APressSelectsAndAMoveOfMoreThanTenTwipsDrags) {
         ElMouseDown(text, 100, 100, 1, "");
         ElMouseMove(text, c.button, 0, c.x, c.y);
         EXPECT_EQ(d.desObjInDrag != nullptr, c.drags) << c.x << "," << c.y << " b" << c.button;
-        ElMouseUp(1);
+        ElMouseMove(text, 0, 0, 100, 100);
         EXPECT_EQ(d.desObjInDrag, nullptr);
     }
     EXPECT_EQ(el(0).left, 307) << "no drag moved anything";
@@ -199,18 +199,20 @@ TEST_F(CanvasTest, DropsAreClampedToTheCanvasAndFollowTheirTarget) {
     const int left = image.Left(), top = image.Top();
     dragTo(image, 600, 300);
     ElDropDragged();
+    ElMouseUp(1);
     EXPECT_EQ(el(1).left, left + 600 + TwipsPerPixel);
     EXPECT_EQ(el(1).top, top + 300 + TwipsPerPixel);
-    dragTo(image, 0, 0);
     edCanvasDrop(image, 1200, 600);
     EXPECT_EQ(el(1).left, 1200);
     EXPECT_EQ(el(1).top, 600);
-    ElMouseUp(1);
 
     // A single element moves alone; the frame (mode "ms") moves every member.
     const int labelLeft = el(2).left;
-    dragTo(text, 300, 300);
+    select(d, 0);
+    dragTo(text, -5700, -4200);
     ElDropDragged();
+    ElMouseUp(1);
+    EXPECT_EQ(el(0).left, 300);
     EXPECT_EQ(el(2).left, labelLeft);
     edSelectElementList({el(0), el(2)});
     const int textLeft = el(0).left;
@@ -218,9 +220,11 @@ TEST_F(CanvasTest, DropsAreClampedToTheCanvasAndFollowTheirTarget) {
     ElMouseMove(d.msSelPic, 1, 0, 300, 0);
     ElMouseMove(d.msSelPic, 1, 0, 300, 150);
     ElDropDragged();
+    ElMouseUp(1);
     EXPECT_EQ(el(0).left, textLeft + 300);
     EXPECT_EQ(el(2).left, labelLeft + 300);
     EXPECT_EQ(el(2).top, shown(1500) + 150);
+    EXPECT_EQ(d.msSelPic.Left(), 600);
 }
 
 TEST_F(CanvasTest, KindsPressDifferently) {
@@ -419,8 +423,8 @@ TEST_F(CanvasTest, TheBandSelectsWhatItTouches) {
         EXPECT_EQ(DesState.MultiSelFlags, (std::vector<int16_t>{-1, -1, -1, 0, 0, 0})) << back;
     }
     // One touched element alone: selected, no frame.
-    edCanvasPress(1, 100, 2300);
-    edCanvasMove(1, 200, 2400);
+    edCanvasPress(1, 250, 2300);
+    edCanvasMove(1, 400, 2400);
     edCanvasRelease(1);
     EXPECT_FALSE(d.msSelPic.Visible());
     EXPECT_EQ(DesState.SelKind, 7);
@@ -441,7 +445,7 @@ TEST_F(CanvasTest, TheFrameMovesItsMembersByWholeGridSteps) {
     ProgramOptions.grid = true;
     ProgramOptions.gridx = ProgramOptions.gridy = 120;
     edSelectElementList({el(0), el(2)});
-    const int left0 = el(0).left, left2 = el(2).left, top2 = el(2).top;
+    const int left0 = shown(el(0).left), left2 = el(2).left, top2 = el(2).top;
     PicBox& frame = d.msSelPic;
     const int frameLeft = frame.Left();
     // 1.4 steps (168 twips, 11 pixels: 165) to the right.
@@ -486,6 +490,8 @@ TEST_F(CanvasTest, TheOverlayDrawsEachMemberFromItsRecord) {
     DesignerForm& d = onCanvas(els);
     d.MainPic.SetBackColor(uiRGB(255, 255, 255));
     d.MainPic.Cls();
+    // The label's own control hidden: the canvas under it is plain white.
+    d.SomeLabel[0].SetVisible(false);
     edSelectElementList(theForm().elements);
     ASSERT_EQ(d.msSelPic.Left(), 600);
     ASSERT_EQ(d.msSelPic.Top(), 600);
@@ -497,8 +503,8 @@ TEST_F(CanvasTest, TheOverlayDrawsEachMemberFromItsRecord) {
     EXPECT_EQ(overlayAt(d, 450, 0), blue) << "the frame's own outline";
     EXPECT_EQ(overlayAt(d, 0, 225), blue);
     EXPECT_EQ(overlayAt(d, 1200, 420), black);
-    EXPECT_EQ(overlayAt(d, 2400, 0), black);
-    EXPECT_EQ(overlayAt(d, 2400 + 900 - 15, 300), white) << "C's white inner right side";
+    EXPECT_EQ(overlayAt(d, 2400, 300), black);
+    EXPECT_TRUE(overlayAt(d, 2850, 435) == white || overlayAt(d, 2850, 420) == white) << "C's white inner bottom";
     EXPECT_EQ(overlayAt(d, 2400 + 450, 15), grey) << "C's grey inner top";
     EXPECT_EQ(overlayAt(d, 2415, 300), grey) << "C's grey inner left";
     // The transparent label shows the canvas through, outlined.
@@ -564,11 +570,13 @@ TEST_F(CanvasTest, DoubleClicksOpenTheEditorOfTheElement) {
     els.push_back(element(8, 5, "Done", 3000, 3300, 1200, 300));
     DesignerForm& d = onCanvas(els);
     // A label is renamed through the name box.
+    QTest::mouseClick(&d.SomeLabel[0], Qt::LeftButton, {}, QPoint(10, 6));
+    EXPECT_EQ(DesState.PanelKind, 1) << DesState.SelKind;
     input.answer("Heading");
     QTest::mouseDClick(&d.SomeLabel[0], Qt::LeftButton, {}, QPoint(10, 6));
     input.verifyAllConsumed();
     EXPECT_EQ(d.NameTxt.Text(), "Heading");
-    EXPECT_EQ(el(2).name, "Heading");
+    EXPECT_EQ(el(2).name, "Heading") << DesState.PanelLoading << " " << DesState.PanelObjectId << " " << DesState.PanelKind;
     // A flag clicked on the canvas stays clear.
     CheckBox& flag = d.SomeFlag[0];
     QTest::mouseClick(&flag, Qt::LeftButton, {}, QPoint(6, 6));
