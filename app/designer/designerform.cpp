@@ -17,6 +17,7 @@
 #include "designer/designstate.h"
 #include "designer/edimages.h"
 #include "designer/edtoolbars.h"
+#include "designer/multisel.h"
 #include "designer/placing.h"
 #include "dialogs/fonts.h"
 #include "dialogs/menuicons.h"
@@ -104,7 +105,6 @@ DesignerForm::DesignerForm()
     designer->FormTitleCombo.hide();
     msSelPic.SetBorderStyle(0);
     msSelPic.hide();
-    msPic.SetBorderStyle(0);
     msPic.hide();
     connect(&VScroll1, &ScrollBar::Change, this, [this] { frLayoutArea(*this, -1); });
     connect(&HScroll1, &ScrollBar::Change, this, [this] { frLayoutArea(*this, -1); });
@@ -137,7 +137,10 @@ DesignerForm::DesignerForm()
     designer->PlaceHerePic.setObjectName(QStringLiteral("PlaceHerePic"));
     designer->PlaceHerePic.Move(0, 0, 4000, 450);
     nameControls();
+    filterHandles();
+    BackPic.setAcceptDrops(true);
     formLoad();
+    startMiscTimer();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() : QSize(1400, 900);
@@ -209,10 +212,7 @@ void DesignerForm::buildMenus() {
     // new-form wizard, which comes with a later version: shown, disabled.
     const QString notYet = codecToQString(txtGet(kNotYetText, 0));
     for (int i = 0; i < 4; ++i) mnuFrEdit2->Item(i).setEnabled(false);
-    static const char* const kEditKeys[] = {"cut", "copy", "paste", "del"};
-    connect(mnuFrEdit2.get(), &MenuArray::Click, this, [](int i) {
-        if (i >= 0 && i < 4) edToolbarClick(4, kEditKeys[i]);
-    });
+    // The edit commands wait for the designer timer (destimer.cpp).
     mnuForm2->Item(0).setEnabled(false);
     mnuForm2->Item(0).setToolTip(notYet);
     static const char* const kFormKeys[] = {"fnew", "fclone", "fdel"};
@@ -277,6 +277,7 @@ void DesignerForm::buildPanel() {
     msList.Move(kPageListLeft, kHeaderHeight + 300, kPageListWidth, listHeight - 300);
     msList.SetMultiSelect(1);
     msList.hide();
+    connect(&msList, &QListWidget::itemSelectionChanged, this, [] { edMsListClick(); });
     NameLab.Move(kPageAreaLeft, kHeaderHeight + 30, kNameLabWidth, kRowHeight);
     NameLab.SetBorderStyle(0);
     NameTxt.Move(kPageAreaLeft + kNameLabWidth, kHeaderHeight, kNameTxtWidth, kRowHeight);
@@ -293,7 +294,7 @@ void DesignerForm::buildPanel() {
 
 void DesignerForm::formLoad() {
     // 2.
-    PendingEditCmd = -1;
+    desPendingEdit = -1;
     MultiElFrame.raise();
     // 10. (The strip takes the canvas area's width on every resize.)
     suApplyFont(ProgramOptions.font5, FormsSwitch);

@@ -15,13 +15,17 @@
 // empties the canvas and hides the window; a close by code does the same
 // and unloads it. DesignerOpen is -1 exactly while it is shown.
 //
-// Element controls are inert in the designer: an input filter eats their
-// mouse and key input and turns a left press into a selection.
+// Element controls take no input of their own in the designer: an input
+// filter eats their mouse and key input and turns it into the designer's
+// gestures (select, drag, resize, the rubber band; eldrag.h, handles.h,
+// band.h).
 #pragma once
 
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -30,7 +34,9 @@
 #include "ui/controls.h"
 #include "ui/ctlarray.h"
 #include "ui/listview.h"
+#include "designer/rubberband.h"
 #include "ui/picbox.h"
+#include "ui/timers.h"
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
 
@@ -55,6 +61,9 @@ inline constexpr int kDesAreaMax = 20000;
 inline constexpr int kEditorBars = 7;
 inline constexpr int kHandles = 8;
 inline constexpr int kGuideLines = 4;
+// The property the input filter marks each control of the canvas with: the
+// name of its control array ("SomeText", "ComboPic", "msSelPic", ...).
+inline constexpr char kDesArrayProperty[] = "kzm_des_array";
 
 class DesignerForm : public QDialog, public HostForm {
     Q_OBJECT
@@ -158,7 +167,7 @@ public:
     ControlArray<PicBox> HLinePic{&MainPic};
     ControlArray<PicBox> VLinePic{&MainPic};
     PicBox msSelPic{&MainPic};
-    PicBox msPic{&MainPic};
+    RubberBand msPic{&MainPic};
 
     // Menus.
     QMenu* mnuEditFile = nullptr;
@@ -184,11 +193,50 @@ public:
     std::unique_ptr<MenuArray> mnuEpSheet;    // 0 every sheet, i sheet i - 1
     std::unique_ptr<MenuArray> mnuAddLabel;   // 1 a label for the element
 
-    // An Edit menu command waiting to be run (-1 none).
-    int16_t PendingEditCmd = -1;
-    // Where a press on the canvas went down (twips; -1 none).
+    // An Edit menu command waiting for the timer (-1 none, 0 cut, 1 copy,
+    // 2 paste, 3 delete).
+    int16_t desPendingEdit = -1;
+    // The rubber band: where a press on the canvas went down (twips; -1
+    // none) and its other corner.
     int32_t BandStartX = -1;
     int32_t BandStartY = -1;
+    int32_t BandEndX = -1;
+    int32_t BandEndY = -1;
+
+    // Pressing and dragging on the canvas (eldrag.h): the press point in
+    // the pressed control (twips), that control's size, "ms" for a press on
+    // the multi-selection frame, whether a press waits for its drop, the
+    // control dragged (none while no drag runs) and the last pointer place
+    // during the drag in its coordinates, and whether a control of the
+    // canvas holds the keyboard focus.
+    int32_t desPressX = 0;
+    int32_t desPressY = 0;
+    int32_t desPressW = 0;
+    int32_t desPressH = 0;
+    std::string desPressMode;
+    bool desPressed = false;
+    QPointer<QWidget> desObjInDrag;
+    int32_t desDragX = 0;
+    int32_t desDragY = 0;
+    bool desCanvasFocused = false;
+    // Resizing with the handles (handles.h): the pointer on the screen at
+    // the handle's press (pixels), which sizes change and which edges move.
+    int32_t desPressScreenX = 0;
+    int32_t desPressScreenY = 0;
+    bool desSizeX = false;
+    bool desSizeY = false;
+    bool desSizeRight = false;
+    bool desSizeBottom = false;
+
+    // The designer timer (20 ms): Escape, the page tabs' hover, the
+    // pending Edit command (destimer.cpp). Escape pressed since its last
+    // tick.
+    TimerCtl MiscTimer{this};
+    bool EscapePressed = false;
+    void MiscTimerTick();
+    // An Edit menu item chosen (0 cut, 1 copy, 2 paste, 3 delete): noted
+    // for the timer while the canvas has the focus, else nothing.
+    void editMenuClick(int index);
 
     // Sets every caption, tooltip, list and menu text of the window from
     // the text table; the page list gets its nine entries, "spec" selected.
@@ -256,7 +304,13 @@ private:
     void setPanelTexts();
     void connectPanel();
     void formLoad();
-    void filterOne(QWidget& widget, int16_t kind, int index);
+    void startMiscTimer();
+    void filterOne(QWidget& widget, int16_t kind, int index, const char* array);
+    void filterHandles();
+    bool canvasInput(QObject* watched, QEvent* event);
+    bool handleInput(int handle, QEvent* event);
+    bool frameInput(QEvent* event);
+    void elementDoubleClick(int16_t kind, int16_t index);
     bool elementInput(QObject* watched, QEvent* event);
     bool inElementArea(QWidget* w) const;
     void filterIfElement(QWidget& child);

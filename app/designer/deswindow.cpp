@@ -1,7 +1,10 @@
 // The designer window's commands, events and closing, and the one instance
 // of the run (designerform.h).
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -9,7 +12,9 @@
 #include "core/codec.h"
 #include "core/textable.h"
 #include "designer/designerform.h"
+#include "designer/band.h"
 #include "designer/designstate.h"
+#include "designer/eldrag.h"
 #include "designer/panel.h"
 #include "designer/placing.h"
 #include "designer/selection.h"
@@ -24,9 +29,16 @@
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/subclass.h"
+#include "views/drops.h"
 #include "views/elementdeps.h"
 
 namespace {
+
+// The buttons held, as a mask (1 left, 2 right, 4 middle).
+int mouseButtonMask(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
 
 constexpr int kTextSlotBase = 0;
 constexpr int kMultiTextSlotBase = 10000;
@@ -128,8 +140,10 @@ void DesignerForm::closeEvent(QCloseEvent* event) {
 }
 
 void DesignerForm::keyPressEvent(QKeyEvent* event) {
+    // Escape leaves placing mode at the timer's next tick, once however
+    // long the key is held.
     if (event->key() == Qt::Key_Escape && edPlacing()) {
-        edMakeNoElPrepared();
+        if (!event->isAutoRepeat()) EscapePressed = true;
         event->accept();
         return;
     }
@@ -166,13 +180,46 @@ bool DesignerForm::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == &MainPic && t == QEvent::MouseButtonPress) {
-        const auto* m = static_cast<QMouseEvent*>(event);
-        edCanvasPress(m->button() == Qt::LeftButton ? 1 : 2, uiPxToTwips(static_cast<int>(m->position().x())),
-                      uiPxToTwips(static_cast<int>(m->position().y())));
-        return false;
+    if (watched == &MainPic) {
+        // The canvas: the rubber band, and the pointer during an element
+        // drag.
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const double x = m->position().x() * TwipsPerPixel, y = m->position().y() * TwipsPerPixel;
+            if (t == QEvent::MouseButtonPress) edCanvasPress(m->button() == Qt::LeftButton ? 1 : 2, x, y);
+            else if (t == QEvent::MouseMove) edCanvasMove(mouseButtonMask(m->buttons()), x, y);
+            else {
+                // The release is the canvas's own: BackPic's (which selects
+                // the form) must not undo what the band selected.
+                edCanvasRelease(m->button() == Qt::RightButton ? 2 : m->button() == Qt::LeftButton ? 1 : 4);
+                return true;
+            }
+            return false;
+        }
     }
     if (watched == &BackPic || watched == &MainPic) {
+        if (t == QEvent::FocusIn) {
+            SetCanvasFocused();
+            return false;
+        }
+        if (t == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) ClearCanvasFocused();
+            return false;
+        }
+        if (watched == &BackPic && (t == QEvent::DragEnter || t == QEvent::DragMove)) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData() && (drag->mimeData()->hasUrls() || drag->mimeData()->hasText()))
+                drag->acceptProposedAction();
+            return true;
+        }
+        if (watched == &BackPic && t == QEvent::Drop) {
+            // Files and text from other programs.
+            auto* drop = static_cast<QDropEvent*>(event);
+            adHandleDrop(drop->mimeData(), 0, "");
+            drop->acceptProposedAction();
+            return true;
+        }
         if (t == QEvent::Wheel) {
             sysWheelScrollBar(&VScroll1, static_cast<QWheelEvent*>(event)->angleDelta().y());
             return true;

@@ -6,6 +6,7 @@
 
 #include "designer/designerform.h"
 #include "designer/designstate.h"
+#include "designer/multisel.h"
 #include "designer/panel.h"
 #include "designer/snapgrid.h"
 #include "dialogs/dlgutil.h"
@@ -144,9 +145,7 @@ void edSelectElementList(const std::vector<ElementRec>& elements) {
                         static_cast<int>(edSnappedY(box.bottom - box.top)));
         d.msSelPic.SetVisible(true);
         d.msSelPic.raise();
-        d.msSelPic.Cls();
-        d.msSelPic.Line(0, 0, d.msSelPic.Width() - TwipsPerPixel, d.msSelPic.Height() - TwipsPerPixel, 0,
-                        PicBox::LineKind::Box);
+        edDrawSelectionFrame();
         d.MultiElFrame.SetVisible(true);
         d.ElPropList.SetVisible(false);
         d.msList.SetVisible(true);

@@ -26,6 +26,7 @@
 #include "persist/model.h"
 #include "records/formlookups.h"
 #include "testpaths.h"
+#include "ui/timers.h"
 #include "views/elementdeps.h"
 
 namespace {
@@ -482,7 +483,10 @@ TEST_F(CreateTest, ToolsArmPlacingModeAndACanvasPressCreates) {
     // Escape leaves placing mode too.
     d.EditorBar[6].Press("elmb3");
     ASSERT_TRUE(banner.Visible());
+    d.activateWindow();
+    QApplication::processEvents();
     QTest::keyClick(&d, Qt::Key_Escape);
+    uiTimersAdvance(20);
     EXPECT_FALSE(banner.Visible());
     EXPECT_EQ(d.EditorBar[6].Value("elmb3"), 0);
     EXPECT_TRUE(d.isVisible());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -238,9 +239,15 @@ TEST_F(SelectionTest, APressOnAnElementSelectsItAndTheControlTakesNoInput) {
     QTest::mouseClick(&combo->widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(DesState.SelKind, 4);
     EXPECT_EQ(DesState.SelElIndex, 2);
-    // A right press selects nothing.
+    // A right press selects too; its release shows the Edit menu.
+    bool menu = false;
+    QTimer::singleShot(0, [&d, &menu] {
+        menu = d.mnuFrEdit->isVisible();
+        d.mnuFrEdit->hide();
+    });
     QTest::mouseClick(&box, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(DesState.SelKind, 4);
+    EXPECT_EQ(DesState.SelKind, 2);
+    EXPECT_TRUE(menu);
 }
 
 }  // namespace
