@@ -1,7 +1,9 @@
 // The import page and its host dialog (see importpage.h).
 #include "import/importpage.h"
 
+#include <QColor>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include <array>
@@ -101,6 +103,15 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
     for (int16_t i = 1; i < kButtonCount; ++i) top->addWidget(&ImportButt[i]);
     top->addStretch(1);
     ImportSaveButt.SetCaption(txtGet(kSaveCaption, 0));
+    // The buttons that wait for a source (or for a later version) must look
+    // unavailable: the plain style draws their captions as dark as the rest.
+    std::vector<CommandButton*> buttons{&ImportSaveButt};
+    for (int16_t i = 0; i < kButtonCount; ++i) buttons.push_back(&ImportButt[i]);
+    for (CommandButton* b : buttons) {
+        QPalette greyed = b->palette();
+        greyed.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Qt::gray));
+        b->setPalette(greyed);
+    }
     ImportSaveButt.setToolTip(txt(kNotYet, 0));
     top->addWidget(&ImportSaveButt);
     applyButtonStates();
@@ -225,11 +236,22 @@ void ImportHostDialog::reject() {
     QDialog::reject();
 }
 
-ImportHostDialog& ieImportHostDialog() {
+namespace {
+
+std::unique_ptr<ImportHostDialog>& hostSlot() {
     static std::unique_ptr<ImportHostDialog> dialog;
+    return dialog;
+}
+
+}  // namespace
+
+ImportHostDialog& ieImportHostDialog() {
+    std::unique_ptr<ImportHostDialog>& dialog = hostSlot();
     if (!dialog) dialog = std::make_unique<ImportHostDialog>();
     return *dialog;
 }
+
+void ieUnloadImportPage() { hostSlot().reset(); }
 
 void ieInstallImportPage() {
     DialogTargets& t = dialogTargets();

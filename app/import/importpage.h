@@ -68,6 +68,9 @@ public:
     void reject() override;
 };
 ImportHostDialog& ieImportHostDialog();
+// Deletes the host dialog with its page (the main window unloads it in
+// the place of the wizard window it stands for).
+void ieUnloadImportPage();
 
 // Fixes the ids inside everything an import added (the maps of
 // ImportIdMaps). Nothing to fix yet in this version: it does nothing.

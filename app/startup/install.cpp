@@ -145,6 +145,7 @@ void suInstallProgram() {
     ieInstallImportWindow();
     // The import page of an import from another database.
     ieInstallImportPage();
+    mwSetWindowUnloader("WizardForm", ieUnloadImportPage);
     mwSetWindowUnloader("ImForm", ieUnloadImportForm);
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.

@@ -7,6 +7,7 @@
 // through the folder chooser, and Close ends the import. The new form is
 // the last of the forms and the tree is in the folder tree, also after the
 // database is opened again. See docs/acceptance.md.
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "designer/formcmds.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
@@ -24,6 +24,8 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/head.h"
 #include "persist/model.h"
 #include "records/folderops.h"
 #include "responder.h"
@@ -47,11 +49,12 @@ bool makeSource(const QString& path, int32_t& projectsId) {
     QFile::remove(path);
     if (!QFile::copy(DbPath, path)) return false;
     if (!ieOpenSource(path)) return false;
-    const bool made = edNewForm(true, "Projects");
+    // A form of the Translators' elements under a new id and name.
+    const bool made = Head.formCount < 256;
     if (made) {
+        const int32_t id = Head.nextFormId++;
+        FormsTable[static_cast<size_t>(++Head.formCount)] = FormsTable[2];
         FormRec& projects = FormsTable[static_cast<size_t>(Head.formCount)];
-        const int32_t id = projects.id;
-        projects = FormsTable[2];
         projects.id = id;
         projects.name = "Projects";
         projectsId = id;
@@ -111,6 +114,12 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
     const QString source = acc::runPaths().home + "/other.zqd";
     int32_t projectsId = -1;
     ASSERT_TRUE(makeSource(source, projectsId));
+    // The main window showed the folders made in the source as they were
+    // made: open the database again as a user would see it.
+    const QString working = DbPath;
+    neLoadDB(working, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    settle(300);
     const int32_t forms = Head.formCount;
     ASSERT_GT(childNamed(kMainFolderId, "Orders"), 0);
     ASSERT_EQ(childNamed(kMainFolderId, "Archive"), -1);
@@ -151,9 +160,12 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
         });
         path.expect("kzmMessageBox", [](QWidget& w) {
             shot("import-page-backup-question");
-            QTest::keyClick(&w, Qt::Key_N);
-            settle(100);
-            if (w.isVisible()) QTest::keyClick(&w, Qt::Key_Escape);
+            // No: the import starts without a backup.
+            for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+                if (b->text().remove('&') == QStringLiteral("No")) {
+                    click(*b);
+                    break;
+                }
         });
         pickKey(path, "ffff" + std::to_string(projectsId), "import-page-form-pick");
         pickKey(path, "ffff8", "import-page-other-objects");

@@ -25,6 +25,7 @@
 #include "persist/importmaps.h"
 #include "persist/model.h"
 #include "records/fieldvalues.h"
+#include "records/folderops.h"
 #include "source_fixture.h"
 #include "ui/dialogs.h"
 
@@ -167,6 +168,23 @@ TEST_F(ImportObjectsTest, AFolderTreeComesOverWithOneMapEntryPerFolder) {
     EXPECT_EQ(f.subfolderCount, 1);
     EXPECT_EQ(f.recordCount, 0);
     EXPECT_TRUE(suIconExists("<ico>srcstar")) << "the folder's icon came along";
+}
+
+TEST_F(ImportObjectsTest, ARefusedFolderMapsToNoneAndItsSubfoldersAskForAParent) {
+    // Orders/Open is full: no folder can be made in it.
+    const int32_t open = folderAt("Orders/Open");
+    FolderRec parent;
+    neLoadFolderRaw(open, parent);
+    for (int32_t i = parent.subfolderCount; i < kSubfolderSlots - 1; ++i) {
+        std::string name = "F" + std::to_string(i);
+        ASSERT_GT(adNewFolder(open, -1, 0, name, -1, ""), 0);
+    }
+    const int32_t done = folderAt("Orders/Done");
+    answerFolder(done);  // the parent asked for the refused folder's subfolder
+    ieImportFolders(source_.toStdString(), sourceArchiveId_, open);
+    EXPECT_EQ(txtIdMapGet(ImportIdMaps.FolderIdMap, sourceArchiveId_), -1);
+    EXPECT_GT(folderAt("Orders/Done/Y2025/Q1"), 0);
+    EXPECT_TRUE(folderAnswers.empty());
 }
 
 TEST_F(ImportObjectsTest, ASubfolderCycleInTheSourceEnds) {

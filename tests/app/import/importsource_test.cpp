@@ -56,6 +56,16 @@ TEST_F(ImportSourceTest, RefusalsAndFailuresLeaveTheWorkingDatabaseOpen) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4000, 'x'));
     }
+    // A copy of the source whose engine version (head word 3) is older.
+    const QString older = home_.filePath("older.zqd");
+    ASSERT_TRUE(QFile::copy(source_, older));
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(12));
+        const int32_t version = kEngineVersion - 1;
+        f.write(reinterpret_cast<const char*>(&version), 4);
+    }
     Head.enteredPassword = "secret";
     NetConnectionParSS = "port\x01" "6420";
     struct Case {
@@ -79,6 +89,7 @@ TEST_F(ImportSourceTest, RefusalsAndFailuresLeaveTheWorkingDatabaseOpen) {
          [&] { modelTableHooks().freeBytes = previousFree; }},
         {"save cancelled", source_, [] { dbSessionHooks().leaveRecord = [](bool) { return false; }; },
          [&] { dbSessionHooks().leaveRecord = previousLeave; }},
+        {"other engine version", older, [] {}, [] {}},
         {"not a database", notDb, [] {}, [] {}},
         {"no such file", home_.filePath("missing.zqd"), [] {}, [] {}},
         {"login cancelled", source_,
@@ -92,6 +103,7 @@ TEST_F(ImportSourceTest, RefusalsAndFailuresLeaveTheWorkingDatabaseOpen) {
          }},
     };
     box().expect(txtGet(525, 1).substr(0, 10), vbNo);
+    box().expect(txtGet(1068, 1), vbOK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const WorkingState before = WorkingState::now();
@@ -114,6 +126,8 @@ TEST_F(ImportSourceTest, RefusalsAndFailuresLeaveTheWorkingDatabaseOpen) {
 }
 
 TEST_F(ImportSourceTest, TheSwitchShowsTheSourceAndComesBack) {
+    const int32_t user = CurrentUserIndex;
+    const int32_t group = CurrentGroupIndex;
     ASSERT_TRUE(ieOpenSource(source_));
     EXPECT_TRUE(ImportSourceOpen);
     EXPECT_EQ(FormsTable[1].name, "Customers");
@@ -125,12 +139,31 @@ TEST_F(ImportSourceTest, TheSwitchShowsTheSourceAndComesBack) {
     EXPECT_FALSE(ImportSourceOpen);
     EXPECT_EQ(FormsTable[1].name, "Clients");
     EXPECT_EQ(DbPath, target_);
+    EXPECT_EQ(CurrentUserIndex, user);
+    EXPECT_EQ(CurrentGroupIndex, group);
 
     // A later switch leaves the list as it is, even for another file.
     ImportIdMaps.SourceFolderPaths = "7\x01Kept\\";
     ASSERT_TRUE(ieOpenSource(source_));
     ieCloseSource();
     EXPECT_EQ(ImportIdMaps.SourceFolderPaths, "7\x01Kept\\");
+}
+
+TEST_F(ImportSourceTest, AWorkingDatabaseThatCannotBeReadAgainIsClosed) {
+    ASSERT_TRUE(ieOpenSource(source_));
+    // Meanwhile another program spoils the working file.
+    {
+        QFile f(target_);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4264));
+        f.write(QByteArray(64 * 1024, '\xff'));
+    }
+    box().expect(txtGet(6850, 0).substr(0, 12), vbOK);
+    ieCloseSource();
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_FALSE(ImportSourceOpen);
+    EXPECT_EQ(DbFile.open, 0);
+    EXPECT_TRUE(DbPath.isEmpty());
 }
 
 TEST_F(ImportSourceTest, WithoutADatabaseTheStoreStaysEmptyAndNoIconIsAdded) {
