@@ -21,7 +21,6 @@ std::vector<UnbuiltItem> defaultRows() {
         // Sharing's wizard (local mode) is not there yet; stopping is.
         {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1,
          [](MainForm&) { return neNetMode() == kNetLocal; }},
-        {"mnuIm2 0", [](MainForm& m) -> QAction& { return m.mnuIm2.Item(0); }, 2},
         {"mnuEx2 2", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(2); }, 5},
         {"mnuEx2 3", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(3); }, 5},
         {"mnuEx2 4", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(4); }, 5},

@@ -67,6 +67,7 @@
 #include "mail/install.h"
 #include "mail/spell.h"
 #include "import/imform.h"
+#include "import/importpage.h"
 #include "import/install.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -142,6 +143,9 @@ void suInstallProgram() {
     exInstallExport();
     // The outside-database import/export window.
     ieInstallImportWindow();
+    // The import page of an import from another database.
+    ieInstallImportPage();
+    mwSetWindowUnloader("WizardForm", ieUnloadImportPage);
     mwSetWindowUnloader("ImForm", ieUnloadImportForm);
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.

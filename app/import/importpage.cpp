@@ -1,0 +1,278 @@
+// The import page and its host dialog (see importpage.h).
+#include "import/importpage.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "actions/actionhooks.h"
+#include "actions/dispatcher.h"
+#include "core/codec.h"
+#include "core/paths.h"
+#include "core/recorder.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/varframe.h"
+#include "core/vbnum.h"
+#include "designer/codehooks.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/listdlg.h"
+#include "dialogs/product.h"
+#include "dialogs/targets.h"
+#include "forms/formglobals.h"
+#include "forms/hostform.h"
+#include "forms/placeform.h"
+#include "import/folderimport.h"
+#include "import/formimport.h"
+#include "import/source.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/importmaps.h"
+#include "persist/model.h"
+#include "records/queries.h"
+#include "sheets/mainsurface.h"
+#include "ui/modal.h"
+#include "views/rootopen.h"
+
+namespace {
+
+constexpr int16_t kButtonCount = 9;
+constexpr int16_t kChooseSource = 0;
+constexpr int16_t kForms = 1;
+constexpr int16_t kOtherObjects = 8;
+constexpr char kButtonStep[] = "import_butt";
+// The texts of the page, its buttons and its lists.
+constexpr int16_t kBackupQuestion = 527;
+constexpr int16_t kButtonCaptions = 1816;
+constexpr int16_t kListCaption = 1825;
+constexpr int16_t kOtherItems = 1826;
+constexpr int16_t kPageTexts = 6851;  // 0 what the page does, 1 the path label
+constexpr int16_t kChooseCaption = 6852;
+constexpr int16_t kSaveCaption = 6853;
+constexpr int16_t kNotYet = 6854;     // 0 tooltip, 1 message
+constexpr int16_t kHostTexts = 6855;  // 0 title, 1 close
+// Button 8's list: ten items, keys "ffff" and the item number.
+constexpr int kOtherItemCount = 10;
+constexpr std::array<const char*, kOtherItemCount> kOtherIcons = {
+    "button", "act2", "query", "rep", "dbicon", "dbicon", "var", "var", "rooticon", "rooticon"};
+constexpr int kFolderTreeItem = 8;
+constexpr int kFolderLookItem = 9;
+
+QString txt(int16_t id, int16_t line) { return codecToQString(txtGet(id, line)); }
+
+}  // namespace
+
+bool ieImportButtonWired(int16_t index) {
+    return index == kChooseSource || index == kForms || index == kOtherObjects;
+}
+
+ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
+    setObjectName("ImportFrame");
+    ImportLab0.setObjectName("ImportLab0");
+    ImportLab1.setObjectName("ImportLab1");
+    ImportDBText.setObjectName("ImportDBText");
+    ImportSaveButt.setObjectName("ImportSaveButt");
+    ImportLab0.setWordWrap(true);
+    ImportLab0.SetCaption(txtGet(kPageTexts, 0));
+    ImportLab1.SetCaption(txtGet(kPageTexts, 1));
+    ImportDBText.setReadOnly(true);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(&ImportLab0);
+    auto* source = new QHBoxLayout;
+    source->addWidget(&ImportLab1);
+    source->addWidget(&ImportDBText, 1);
+    for (int16_t i = 0; i < kButtonCount; ++i) {
+        CommandButton& b = ImportButt[i];
+        b.setObjectName(QString("ImportButt%1").arg(i));
+        b.SetCaption(i == kChooseSource ? txtGet(kChooseCaption, 0) : txtGet(kButtonCaptions, i - 1));
+        if (!ieImportButtonWired(i)) b.setToolTip(txt(kNotYet, 0));
+        connect(&b, &CommandButton::Click, this, [this, i] { ImportButt_Click(i); });
+        b.show();
+    }
+    source->addWidget(&ImportButt[kChooseSource]);
+    top->addLayout(source);
+    for (int16_t i = 1; i < kButtonCount; ++i) top->addWidget(&ImportButt[i]);
+    top->addStretch(1);
+    ImportSaveButt.SetCaption(txtGet(kSaveCaption, 0));
+    // The buttons that wait for a source (or for a later version) must look
+    // unavailable: the plain style draws their captions as dark as the rest.
+    std::vector<CommandButton*> buttons{&ImportSaveButt};
+    for (int16_t i = 0; i < kButtonCount; ++i) buttons.push_back(&ImportButt[i]);
+    for (CommandButton* b : buttons) {
+        QPalette greyed = b->palette();
+        greyed.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Qt::gray));
+        b->setPalette(greyed);
+    }
+    ImportSaveButt.setToolTip(txt(kNotYet, 0));
+    top->addWidget(&ImportSaveButt);
+    applyButtonStates();
+}
+
+void ImportPage::setUp() {
+    UpdateRecorder.steps.clear();
+    ImportDBText.SetText("");
+    ImportStarted = false;
+    ImportButt_Click(100);
+}
+
+void ImportPage::EmulateImportButtClick(int16_t index) { ImportButt_Click(index); }
+
+void ImportPage::ImportButt_Click(int16_t index) {
+    // 1: the form map, from the source of the import.
+    const std::string source = ImportDBText.Text();
+    if (!source.empty()) ieMapFormsBySignature(source);
+    // 2: the press is recorded before its work, so that its dialogs'
+    // answers follow it.
+    if (index >= 1 && index < kButtonCount && !UpdateRecorder.replaying)
+        ieUpdateRecord(kButtonStep, ImportButt[index].Caption(), std::to_string(index));
+    // 3: the button's work.
+    if (index == kChooseSource)
+        chooseSource();
+    else if (index == kForms)
+        ieImportForm(ImportDBText.Text(), -1, true, false, false, false);
+    else if (index == kOtherObjects)
+        importOtherObject();
+    // 4.
+    applyButtonStates();
+}
+
+void ImportPage::chooseSource() {
+    UpdateRecorder.recording = false;
+    ImportLoginSS.clear();
+    const bool replaying = UpdateRecorder.replaying;
+    const std::string path = replaying ? ImportDBText.Text() : suOpenFileDialog(suDbFileFilter(), "", false, "");
+    if (path == "cancel") return;
+    if (!ieMapFormsBySignature(path)) return;
+    ImportStarted = true;
+    const int answer = replaying ? vbYes : suMsgBox(txtGet(kBackupQuestion, 0), vbYesNoCancel | vbQuestion);
+    if (answer == vbYes) {
+        const QString suffix = "-before_sync" + QString::number(static_cast<int32_t>(vbTimer()));
+        ActionParams params{codecFromQString(glInsertBeforeExt(DbPath, suffix)), "nxx", "alw", "nop"};
+        VarFrame vars;
+        bbExecAction("backup", params, RecordNow, actionHooks().mainHost(), vars, 0, 0);
+    }
+    if (answer == vbCancel) return;
+    ieStartImportMaps();
+    ImportDBText.SetText(path);
+    if (!replaying) {
+        UpdateRecorder.recording = true;
+        UpdateRecorder.steps.clear();
+    }
+}
+
+void ImportPage::importOtherObject() {
+    std::vector<std::string> texts, keys, icons;
+    for (int i = 0; i < kOtherItemCount; ++i) {
+        texts.push_back(txtGet(kOtherItems, static_cast<int16_t>(i)));
+        keys.push_back("ffff" + std::to_string(i));
+        icons.emplace_back(kOtherIcons[static_cast<size_t>(i)]);
+    }
+    const std::string answer =
+        suSelectFromList(texts, keys, icons, kOtherItemCount, false, "ffff-1", txtGet(kListCaption, 0), "");
+    const int32_t item = suKeyNumber(answer);
+    const std::string path = ImportDBText.Text();
+    if (item == kFolderTreeItem)
+        ieImportFolders(path, -1, -1);
+    else if (item == kFolderLookItem)
+        ieImportFolderIcons(path);
+    else if (item >= 0 && item < kOtherItemCount)
+        suMsgBox(txtGet(kNotYet, 1), vbInformation);
+}
+
+void ImportPage::applyButtonStates() {
+    const bool hasSource = !ImportDBText.Text().empty();
+    for (int16_t i = 1; i < kButtonCount; ++i) ImportButt[i].setEnabled(hasSource && ieImportButtonWired(i));
+    // Saving the recorded steps as a package is not in this version.
+    ImportSaveButt.setEnabled(false);
+}
+
+void ImportPage::txrImportOnClose() {
+    UpdateRecorder.recording = false;
+    if (!ImportStarted) return;
+    if (!NoDatabaseOpen) {
+        txrImportRestoreRelations();
+        for (int16_t q = 0; q < Head.queryCount; ++q) adRepairQuery(q);
+        ActionHost* main = actionHooks().mainHost();
+        if (auto* host = main ? dynamic_cast<HostForm*>(main->recordHost()) : nullptr;
+            host && host->FormFormI >= 1 && host->FormFormI <= Head.formCount)
+            frSet(*host, host->FormFormI, 0);
+        if (RootNow.id > 0) frSetRoot(RootNow.id, 0, 0);
+        if (const auto& draw = mainSurface().mwDrawUserToolbar) draw(0);
+    }
+    ImportLoginSS.clear();
+}
+
+void txrImportRestoreRelations() {}
+
+ImportPage& ieImportPage() { return *ieImportHostDialog().findChild<ImportPage*>("ImportFrame"); }
+
+ImportHostDialog::ImportHostDialog() {
+    setObjectName("ImportHostDialog");
+    setWindowTitle(txt(kHostTexts, 0));
+    auto* page = new ImportPage(this);
+    CloseButt.setObjectName("ImportCloseButt");
+    CloseButt.SetCaption(txtGet(kHostTexts, 1));
+    connect(&CloseButt, &CommandButton::Click, this, [this] { reject(); });
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(page, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(&CloseButt);
+    top->addLayout(row);
+    resize(520, 420);
+}
+
+void ImportHostDialog::reject() {
+    ieImportPage().txrImportOnClose();
+    QDialog::reject();
+}
+
+namespace {
+
+std::unique_ptr<ImportHostDialog>& hostSlot() {
+    static std::unique_ptr<ImportHostDialog> dialog;
+    return dialog;
+}
+
+}  // namespace
+
+ImportHostDialog& ieImportHostDialog() {
+    std::unique_ptr<ImportHostDialog>& dialog = hostSlot();
+    if (!dialog) dialog = std::make_unique<ImportHostDialog>();
+    return *dialog;
+}
+
+void ieUnloadImportPage() { hostSlot().reset(); }
+
+void ieInstallImportPage() {
+    DialogTargets& t = dialogTargets();
+    auto previous = t.showWizard;
+    t.showWizard = [previous](const WizardRequest& request) {
+        constexpr int16_t kImportWizard = 14;
+        if (request.type != kImportWizard) return previous ? previous(request) : WizardAnswer{};
+        ImportHostDialog& host = ieImportHostDialog();
+        ieImportPage().setUp();
+        uiShowModal(host);
+        WizardAnswer answer;
+        answer.cancelled = false;
+        return answer;
+    };
+    t.ieOpenSource = [](const QString& path) { return ieOpenSource(path); };
+    t.ieCloseSource = [] { ieCloseSource(); };
+    t.setImportDBText = [](const std::string& path) { ieImportPage().ImportDBText.SetText(path); };
+    t.EmulateImportButtClick = [](int16_t button) { ieImportPage().EmulateImportButtClick(button); };
+    t.txrImportOnClose = [] { ieImportPage().txrImportOnClose(); };
+    CodeFormHooks& code = codeFormHooks();
+    code.importFormId = [](int32_t id) { return txtIdMapGet(ImportIdMaps.FormIdMap, id); };
+    code.importRecordId = [](int32_t id) { return txtIdMapGet(ImportIdMaps.RecordIdMap, id); };
+    code.importFolderId = ieMapFolderId;
+}

@@ -1,0 +1,82 @@
+// The import page: the source database of an import from another database
+// of the program's own format, and one button per kind of object to bring
+// into the open database. Button 0 chooses the source and starts an import
+// (the id maps emptied, the open database's table sizes taken, recording of
+// the steps started); buttons 1 to 8 each run one import step, and every
+// press of them is recorded before its work so that an import can be
+// replayed. The wizard window places this widget as its import page; until
+// it does, a small host dialog shows it (ieInstallImportPage).
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+#include "ui/controls.h"
+#include "ui/ctlarray.h"
+
+class ImportPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImportPage(QWidget* parent = nullptr);
+
+    // ---- Controls.
+    Label ImportLab0{this};
+    Label ImportLab1{this};
+    TextBox ImportDBText{this};
+    ControlArray<CommandButton> ImportButt{this};
+    CommandButton ImportSaveButt{this};
+    // An import was started on this page: set by button 0 once a source
+    // opened, cleared only by setUp.
+    bool ImportStarted = false;
+
+    // The page's set-up: no recorded steps, no source, ImportStarted
+    // cleared, then the button states (ImportButt_Click(100)).
+    void setUp();
+    // Presses button index (100: only the common part and the states).
+    void ImportButt_Click(int16_t index);
+    // The same press made by the replay of an update package.
+    void EmulateImportButtClick(int16_t index);
+    // The end of an import when the page closes: recording stops; when an
+    // import was started, the ids of what it added are fixed, every query
+    // is repaired, the main window shows its form, folder and user tool bar
+    // again, and the source logins are forgotten.
+    void txrImportOnClose();
+
+private:
+    void chooseSource();
+    void importOtherObject();
+    void applyButtonStates();
+};
+
+// The buttons that run a step in this version (1 forms, 8 other objects);
+// the others stay disabled with a tooltip.
+bool ieImportButtonWired(int16_t index);
+
+// The page the program uses (one, made on first use).
+ImportPage& ieImportPage();
+
+// The dialog that hosts the page while the wizard window does not: its
+// Close button and its closing by the user end the import.
+class ImportHostDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportHostDialog();
+    CommandButton CloseButt{this};
+    void reject() override;
+};
+ImportHostDialog& ieImportHostDialog();
+// Deletes the host dialog with its page (the main window unloads it in
+// the place of the wizard window it stands for).
+void ieUnloadImportPage();
+
+// Fixes the ids inside everything an import added (the maps of
+// ImportIdMaps). Nothing to fix yet in this version: it does nothing.
+void txrImportRestoreRelations();
+
+// Registers the page: the wizard launcher opens the host dialog for the
+// import wizard (type 14) and passes every other type on, and the import
+// routines of dialogTargets() and the formula editor's id maps are set.
+void ieInstallImportPage();

@@ -1,0 +1,157 @@
+// The switch between the working database and an import source (see
+// source.h).
+#include "import/source.h"
+
+#include <QFileInfo>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dialogs/launchers.h"
+#include "forms/formglobals.h"
+#include "import/carried.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/head.h"
+#include "persist/importmaps.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/walks.h"
+#include "records/folderops.h"
+#include "records/modeltables.h"
+
+SavedDatabaseRec SavedDatabase;
+
+namespace {
+
+constexpr int16_t kSourceOpenText = 1068;
+constexpr int16_t kReopenFailedText = 6850;
+// Files of this size or less are never databases (as the loader says).
+constexpr qint64 kSmallestDatabase = 299;
+
+// Reads head and forms of the file the store holds; false when either fails.
+bool loadHeadAndForms() {
+    if (neLoadHead(Head) == 0) return false;
+    int16_t quiet = -1, keepDependencies = 0;
+    return neLoadAllFR(quiet, keepDependencies) != 0;
+}
+
+// Every visible folder below the source's main folder: id -> path.
+void listSourceFolders() {
+    FolderWalker walker;
+    glNextFolderWalk(walker, kMainFolderId);
+    for (;;) {
+        glNextFolderWalk(walker, 0);
+        if (walker.folder.id == -1) break;
+        ParSet(ImportIdMaps.SourceFolderPaths, std::to_string(walker.folder.id),
+               adFolderPath(walker.folder.id, 0));
+    }
+}
+
+// The working database could not be read again: no database from here on.
+void reopenFailed(const SavedDatabaseRec& saved) {
+    f2CloseDB();
+    NoDatabaseOpen = true;
+    neClearModel();
+    DbPath.clear();
+    Head.enteredPassword.clear();
+    CurrentUserIndex = -1;
+    CurrentGroupIndex = -1;
+    dbSessionHooks().setNoDatabaseState();
+    suMsgBox(glMsgArg(txtGet(kReopenFailedText, 0), codecFromQString(saved.path)), vbExclamation);
+}
+
+// The current user and group of the working database, as before the
+// switch (the source's login changed them).
+void restoreUser(const SavedDatabaseRec& saved) {
+    CurrentUserIndex = saved.userIndex;
+    CurrentGroupIndex = saved.groupIndex;
+    if (saved.userIndex >= 0 && saved.userIndex < UserList.count &&
+        static_cast<size_t>(saved.userIndex) < UserList.items.size())
+        UserList.items[static_cast<size_t>(saved.userIndex)].loggedIn = -1;
+    neLoadGroupAbilities();
+    loginHooks().applyMenuRights();
+}
+
+}  // namespace
+
+bool ieOpenSource(const QString& path) {
+    // 1-3: the guards, before anything is switched.
+    if (!netLocalOnly()) return false;
+    if (!NoDatabaseOpen && !frCheckDiskSpace(0)) return false;
+    if (!neSaveAll()) return false;
+
+    // 4: what the switch back needs.
+    RecordNow.id = -1;
+    SavedDatabase.wasOpen = !NoDatabaseOpen;
+    SavedDatabase.path = DbPath;
+    SavedDatabase.password = Head.enteredPassword;
+    SavedDatabase.connection = NetConnectionParSS;
+    SavedDatabase.userIndex = CurrentUserIndex;
+    SavedDatabase.groupIndex = CurrentGroupIndex;
+    ieClearCarried();
+
+    // 5-6: the source, strictly: another engine version is not converted.
+    // A missing or tiny file is no database: the store is not asked to
+    // open (and so make) it.
+    if (QFileInfo(QString(path).replace('\\', '/')).size() <= kSmallestDatabase) {
+        suMsgBox(txtGet(kSourceOpenText, 0), vbExclamation);
+        return false;
+    }
+    f2CloseDB();
+    f2OpenDB(path);
+    QString opened = path;
+    VersionDiffers = false;
+    if (neOpenDBFile(true, opened) != 1) {
+        suMsgBox(txtGet(kSourceOpenText, VersionDiffers ? 1 : 0), vbExclamation);
+        ieCloseSource();
+        return false;
+    }
+
+    // 7: its head, forms and login.
+    ImportSourceOpen = true;
+    Head.enteredPassword.clear();
+    if (!loadHeadAndForms()) {
+        ieCloseSource();
+        return false;
+    }
+    DbPath = path;
+    Head.dbPath = codecFromQString(path);
+    if (!neLogin(Head.dbPath, "", "")) {
+        ieCloseSource();
+        return false;
+    }
+
+    // 8: the source's folder paths, once per import.
+    if (ImportIdMaps.SourceFolderPaths.empty()) listSourceFolders();
+    return true;
+}
+
+void ieCloseSource() {
+    ImportSourceOpen = false;
+    f2CloseDB();
+    const SavedDatabaseRec saved = SavedDatabase;
+    if (!saved.wasOpen) {
+        DbPath.clear();
+        return;
+    }
+    f2OpenDB(saved.path);
+    Head.enteredPassword = saved.password;
+    if (!DbFile.open || !loadHeadAndForms()) {
+        reopenFailed(saved);
+        return;
+    }
+    Head.enteredPassword = saved.password;
+    DbPath = saved.path;
+    Head.dbPath = codecFromQString(saved.path);
+    restoreUser(saved);
+    ieAddCarriedIcons();
+    NetConnectionParSS = saved.connection;
+}

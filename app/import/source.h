@@ -1,0 +1,46 @@
+// The switch of the store between the working database and an import
+// source: the store holds one open database at a time, so every import step
+// saves and closes the working database, opens the source, reads what it
+// needs into memory and switches back. While the source is open the model
+// tables (head, forms, folders, records) are the source's and
+// ImportSourceOpen is set (caches, timers and the current folder stand
+// aside meanwhile).
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// What the switch back restores.
+struct SavedDatabaseRec {
+    bool wasOpen = false;       // a database was open before the switch
+    QString path;               // its path
+    std::string password;       // the database password the user gave
+    std::string connection;     // the network connection record
+    int32_t userIndex = -1;     // the current user and group
+    int32_t groupIndex = -1;
+};
+extern SavedDatabaseRec SavedDatabase;
+
+// Switches the store to the database file at path. Refused (false, the
+// working database untouched) outside local mode, with too little free disk
+// space, or when the user cancels the save of the open database. Otherwise
+// the working database is saved and remembered, RecordNow's id becomes -1,
+// the carried icons and pictures are emptied, and the source is opened in
+// the strict mode (a file of another engine version is not converted):
+// text 1068 line 1 for another version, line 0 for any other failure. Then
+// its head and forms are read and the user logs into it (once per import:
+// ImportLoginSS). On the first switch of an import (SourceFolderPaths
+// empty) the source's visible folders below the main folder are listed
+// there by id with their paths. Any failure after the close switches back
+// and answers false; true when the store holds the source.
+bool ieOpenSource(const QString& path);
+
+// Closes the source and, when a database was open before the switch,
+// opens it again: its password, head and forms, the carried icons it
+// lacks, the network connection record, and its current user and group.
+// The current folder and record are not reloaded. A working database that
+// cannot be opened again leaves the program without a database, after a
+// message (text 6850).
+void ieCloseSource();

@@ -1,0 +1,104 @@
+// A user's import from another database through the real main window:
+// Import ▸ "From another database..." opens the import page, button 0
+// chooses the source (file dialog, then No to the backup question), button
+// 1 picks the source's Projects form, button 8 item 8 copies the Archive
+// folder tree under Orders; closing the page leaves the new form last and
+// the tree in place, and both are there after the database is opened again.
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+#include "core/recorder.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "dialogs/selectfield.h"
+#include "import/importpage.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/importmaps.h"
+#include "persist/model.h"
+#include "source_fixture.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using kzmtest::formAt;
+using kzmtest::SourceTest;
+
+class ImportFromDatabaseTest : public SourceTest {
+protected:
+    void pickInList(const std::string& key) {
+        modals.expect("SelectFieldForm", [key](QWidget& d) {
+            auto& f = static_cast<SelectFieldForm&>(d);
+            f.lv1.Select(f.lv1.IndexOfKey(key));
+            f.OkButt.Press();
+        });
+    }
+};
+
+TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening) {
+    MainForm& m = mwMainForm();
+    const int32_t forms = Head.formCount;
+    const int32_t orders = folderAt("Orders");
+    ASSERT_GT(orders, 0);
+    ASSERT_EQ(formAt("Projects"), -1);
+    ASSERT_TRUE(m.mnuIm2.Item(0).isEnabled());
+
+    bool shown = false;
+    modals.expect("ImportHostDialog", [&](QWidget& d) {
+        shown = true;
+        ImportPage& page = ieImportPage();
+        EXPECT_TRUE(page.ImportDBText.Text().empty());
+        EXPECT_FALSE(page.ImportButt[1].isEnabled());
+        EXPECT_FALSE(page.ImportButt[8].isEnabled());
+
+        modals.expect(kOpenDialogObjectName, [&](QWidget& f) {
+            static_cast<QFileDialog&>(f).selectFile(source_);
+            static_cast<QDialog&>(f).accept();
+        });
+        box().expect(txtGet(527, 0), vbNo);
+        page.ImportButt[0].Press();
+        EXPECT_EQ(page.ImportDBText.Text(), source_.toStdString());
+        EXPECT_TRUE(page.ImportStarted);
+        EXPECT_TRUE(page.ImportButt[1].isEnabled());
+        EXPECT_TRUE(page.ImportButt[8].isEnabled());
+        EXPECT_FALSE(page.ImportButt[2].isEnabled()) << "not wired in this version";
+
+        pickInList("ffff" + std::to_string(sourceProjectsId_));
+        page.ImportButt[1].Press();
+        EXPECT_EQ(Head.formCount, forms + 1);
+
+        pickInList("ffff8");
+        answerFolder(sourceArchiveId_);
+        answerFolder(orders);
+        page.ImportButt[8].Press();
+
+        static_cast<ImportHostDialog&>(d).CloseButt.Press();
+    });
+    m.mnuIm2.Item(0).trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(ieImportHostDialog().isVisible());
+    EXPECT_FALSE(UpdateRecorder.recording);
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(Head.formCount, forms + 1);
+        const FormRec& last = FormsTable[static_cast<size_t>(Head.formCount)];
+        EXPECT_EQ(last.name, "Projects");
+        EXPECT_EQ(last.id, sourceProjectsId_) << "the imported id was free";
+        EXPECT_GT(folderAt("Orders/Archive/Y2025/Q1"), 0);
+        EXPECT_EQ(DbPath, target_);
+    };
+    check("after the import");
+    const int32_t archive = folderAt("Orders/Archive");
+    EXPECT_EQ(txtIdMapGet(ImportIdMaps.FolderIdMap, sourceArchiveId_), archive);
+
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(target_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    check("after reopening");
+}
+
+}  // namespace
