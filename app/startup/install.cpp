@@ -68,6 +68,8 @@
 #include "mail/spell.h"
 #include "import/imform.h"
 #include "import/install.h"
+#include "wizards/install.h"
+#include "wizards/wizform.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -169,4 +171,7 @@ void suInstallProgram() {
     propsHooks().saveOptions = suSaveOptions;
     propsHooks().drawUserToolbar = mwDrawUserToolbar;
     tfHooks().htmlPageVarNames = prHtmlPageVarNames;
+    // The wizard window and the pages of its own types.
+    wzInstallWizards();
+    mwSetWindowUnloader("WizardForm", wzUnloadForms);
 }
