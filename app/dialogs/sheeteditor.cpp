@@ -15,7 +15,6 @@
 #include "ui/modal.h"
 
 bool SheetEditCancelFlag = false;
-std::string WizardSheetText;
 
 std::string suEditTableSheet(const std::string& sheet, bool showSort, bool showGroup, bool forPrint,
                              bool mayDelete, int16_t tab) {
@@ -70,9 +69,9 @@ void dlgInstallSheetEditor() {
         return suEditSortKeys(sortText, formId, false);
     };
     h.groupTotalsWizard = [](std::string& sheet, int level) {
-        WizardSheetText = sheet;
+        GroupTotalsParSS = sheet;
         if (!suShowWizard(15, std::to_string(level), "")) return false;
-        sheet = WizardSheetText;
+        sheet = GroupTotalsParSS;
         return true;
     };
     h.pickPicture = [](const std::string& code) { return suPickPicture(code); };

@@ -11,10 +11,6 @@
 // (refused or cancelled); false after OK or a delete.
 extern bool SheetEditCancelFlag;
 
-// The text the wizards edit: the group-totals wizard (type 15) works on the
-// sheet placed here and leaves its result here when it finishes.
-extern std::string WizardSheetText;
-
 // Opens the table-sheet editor modally on a copy of sheet. A user without
 // full rights gets text 2548 and the sheet back at once (cancelled).
 // showSort and showGroup add the sort tab (enabling the sort keys and the

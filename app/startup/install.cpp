@@ -69,6 +69,8 @@
 #include "import/imform.h"
 #include "import/importpage.h"
 #include "import/install.h"
+#include "wizards/install.h"
+#include "wizards/wizform.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
 #include "views/install.h"
@@ -173,4 +175,7 @@ void suInstallProgram() {
     propsHooks().saveOptions = suSaveOptions;
     propsHooks().drawUserToolbar = mwDrawUserToolbar;
     tfHooks().htmlPageVarNames = prHtmlPageVarNames;
+    // The wizard window and the pages of its own types.
+    wzInstallWizards();
+    mwSetWindowUnloader("WizardForm", wzUnloadForms);
 }

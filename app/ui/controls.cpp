@@ -426,6 +426,42 @@ void CheckBox::SetAlignment(int alignment) {
     setLayoutDirection(alignment_ == 1 ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+// ---- OptionButton ----------------------------------------------------------
+
+OptionButton::OptionButton(QWidget* parent)
+    : QRadioButton(parent),
+      Control(*this, kButtonFace, QPalette::Window, kButtonText, QPalette::WindowText) {
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) fire(CtlKind::OptionButton, CtlChange::Value, [this](CtlEvent) { emit Click(); });
+    });
+}
+
+void OptionButton::SetValue(bool value) {
+    if (value || !isChecked()) {
+        setChecked(value);
+        return;
+    }
+    // A chosen button of an exclusive group refuses to be cleared.
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(exclusive);
+}
+
+std::string OptionButton::Caption() const { return uiFromWidget(text()); }
+void OptionButton::SetCaption(std::string_view caption) { setText(uiToWidget(caption)); }
+
+void OptionButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    QRadioButton::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event) {
+    const QString t = event->text();
+    if (!t.isEmpty() && t.at(0).unicode() < 256) emit KeyPress(t.at(0).unicode());
+    QRadioButton::keyPressEvent(event);
+}
+
 // ---- ScrollBar -------------------------------------------------------------
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent)

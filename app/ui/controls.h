@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include <cstdint>
@@ -265,6 +266,31 @@ signals:
 private:
     int appearance_ = 1;
     int alignment_ = 0;
+};
+
+// Option button: one of a group of choices (the buttons sharing a parent
+// exclude each other). Click fires when it becomes the chosen one (by the
+// user or by code); DblClick on a double click; KeyPress with the character
+// of a key typed on it.
+class OptionButton : public QRadioButton, public Control {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget* parent = nullptr);
+    bool Value() const { return isChecked(); }
+    // Chooses the button (true) or clears it (false, also when its group
+    // would keep one button chosen).
+    void SetValue(bool value);
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyPress(int keyAscii);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Scroll bar; Change fires when the value changes.

@@ -11,6 +11,7 @@ constexpr CtlEventRule kRules[] = {
     {CtlKind::ComboBox, CtlChange::ListIndex, CtlEvent::Click},
     {CtlKind::ListBox, CtlChange::ListIndex, CtlEvent::Click},
     {CtlKind::CheckBox, CtlChange::Value, CtlEvent::Click},
+    {CtlKind::OptionButton, CtlChange::Value, CtlEvent::Click},
     {CtlKind::ScrollBar, CtlChange::Value, CtlEvent::Change},
     {CtlKind::CommandButton, CtlChange::Pressed, CtlEvent::Click},
 };

@@ -16,13 +16,13 @@
 // events regardless: the handlers test the flag.
 extern int16_t ControlEventsMuted;
 
-enum class CtlKind { TextBox, ComboBox, ListBox, CheckBox, ScrollBar, CommandButton };
+enum class CtlKind { TextBox, ComboBox, ListBox, CheckBox, OptionButton, ScrollBar, CommandButton };
 
 // What changed in a control.
 enum class CtlChange {
     Text,       // the text of a text box, or the edit text of a combo box
     ListIndex,  // the selected item of a list or combo box
-    Value,      // the value of a check box or a scroll bar
+    Value,      // the value of a check box, option button or scroll bar
     Pressed,    // a button was pressed (or its value set by code)
 };
 

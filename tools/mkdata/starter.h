@@ -44,6 +44,9 @@ bool writeRecLinksPicture(const QString& root);
 // Writes the form designer's pictures under root: Data/editor/<key>.png,
 // Data/drag/1.png to 3.png, icons/formdemo.gif and icons/el_layout.gif.
 bool writeDesignerPictures(const QString& root);
+// Writes the wizard window's pictures KZM_VN/wiz.gif, icons/wiz0.gif and
+// icons/wiz1.gif under root.
+bool writeWizardPictures(const QString& root);
 
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.

@@ -64,6 +64,15 @@ std::map<std::pair<CtlKind, CtlChange>, Driver> drivers() {
         [](QWidget& w) { static_cast<CheckBox&>(w).SetValue(1); },
         [](QWidget& w) { static_cast<CheckBox&>(w).SetValue(1); },
         [](QWidget& w) { static_cast<CheckBox&>(w).click(); }};
+    d[{CtlKind::OptionButton, CtlChange::Value}] = {
+        [] { return std::make_unique<OptionButton>(); },
+        [](QWidget& w) { static_cast<OptionButton&>(w).SetValue(true); },
+        [](QWidget& w) { static_cast<OptionButton&>(w).SetValue(true); },
+        [](QWidget& w) {
+            auto& o = static_cast<OptionButton&>(w);
+            o.SetValue(false);  // clearing fires nothing
+            o.click();
+        }};
     d[{CtlKind::ScrollBar, CtlChange::Value}] = {
         [] { return std::make_unique<ScrollBar>(Qt::Vertical); },
         [](QWidget& w) { static_cast<ScrollBar&>(w).SetValue(5); },

@@ -1,0 +1,12 @@
+// The wizard library's registrations (see install.h).
+#include "wizards/install.h"
+
+#include "dialogs/targets.h"
+#include "wizards/grouppage.h"
+#include "wizards/wizform.h"
+
+void wzInstallWizards() {
+    dialogTargets().wizardSize = wzWindowSize;
+    dialogTargets().showWizard = wzShowWizard;
+    registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
+}
