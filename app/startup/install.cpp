@@ -145,9 +145,15 @@ void suInstallProgram() {
     exInstallExport();
     // The outside-database import/export window.
     ieInstallImportWindow();
-    // The import page of an import from another database.
+    // The wizard window and the pages of its own types; the host of the
+    // import page (an import from another database) wraps its launcher for
+    // the import wizard. Both go with the wizard window's unloading.
+    wzInstallWizards();
     ieInstallImportPage();
-    mwSetWindowUnloader("WizardForm", ieUnloadImportPage);
+    mwSetWindowUnloader("WizardForm", [] {
+        ieUnloadImportPage();
+        wzUnloadForms();
+    });
     mwSetWindowUnloader("ImForm", ieUnloadImportForm);
     mwSetWindowUnloader("TFForm", tfUnloadSharedForm);
     // The report model behind the head's report tables and the upgrades.
@@ -175,7 +181,4 @@ void suInstallProgram() {
     propsHooks().saveOptions = suSaveOptions;
     propsHooks().drawUserToolbar = mwDrawUserToolbar;
     tfHooks().htmlPageVarNames = prHtmlPageVarNames;
-    // The wizard window and the pages of its own types.
-    wzInstallWizards();
-    mwSetWindowUnloader("WizardForm", wzUnloadForms);
 }
