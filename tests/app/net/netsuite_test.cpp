@@ -4,7 +4,12 @@
 //   whole connection (login, messages both ways) and finds neither the
 //   password nor the marker text the server sent;
 // - idle connections: two hundred connections that never log in are
-//   closed by the login time-out while a client still logs in.
+//   closed by the login time-out while a client still logs in;
+// - drops: a client killed while it holds a lock frees it for the others,
+//   and a peer killed in the middle of a frame leaves the server working;
+// - stopping the share with clients present closes each of them;
+// - flood: one client's ten thousand messages do not keep another client's
+//   lock request from its answer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +36,10 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
+#include "persist/editlocks.h"
+#include "persist/folders.h"
+#include "persist/records.h"
+#include "ui/treeview.h"
 #include "startup/netinstall.h"
 
 namespace {
@@ -137,6 +146,53 @@ protected:
                        .c_str());
         return host;
     }
+    // Adds users "Client 1" .. "Client n" with the password and the group
+    // of "User 1" (call after share()).
+    static void addClients(int n) {
+        const UserRec model = UserList.items[1];
+        int32_t next = 0;
+        for (const UserRec& u : UserList.items) next = std::max(next, u.id + 1);
+        for (int i = 1; i <= n; ++i) {
+            UserRec u = model;
+            u.id = next++;
+            u.login = "Client " + std::to_string(i);
+            UserList.items.insert(UserList.items.begin() + UserList.count, u);
+            ++UserList.count;
+        }
+    }
+    // Starts a kzm-nethost connecting to port as login (see startHost).
+    QProcess& startClient(int32_t port, std::string& out, const std::string& login) {
+        hosts_.push_back(std::make_unique<QProcess>());
+        QProcess& host = *hosts_.back();
+        QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                         [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
+        host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(host.waitForStarted(5000));
+        const std::string pins = home_.filePath("hostpins").toStdString();
+        host.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                    "\nsecurity " + pins + "\nconnect 127.0.0.1\t" + std::to_string(port) + "\t" + login +
+                    "\t" + kPassword + "\n")
+                       .c_str());
+        return host;
+    }
+    // The ids of the records of the demo folder named name.
+    static std::vector<int32_t> folderRecords(const std::string& name) {
+        const TreeNode node = kzmtest::demoFolderNode(name);
+        if (!node) return {};
+        FolderRec folder;
+        neLoadFolder(std::stoi(node.Key().substr(4)), folder, false, true);
+        return std::vector<int32_t>(folder.recordIds.begin(),
+                                    folder.recordIds.begin() + std::min<size_t>(folder.recordIds.size(),
+                                                                                static_cast<size_t>(std::max(folder.recordCount, 0))));
+    }
+    // The server's "net" log rows holding " code " (the dispatcher writes
+    // "value code data").
+    static int events(const std::string& code) {
+        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&code](const NetLogRow& r) {
+            return r.type == "net" && r.desc.find(" " + code + " ") != std::string::npos;
+        }));
+    }
+    static bool connected(const std::string& out) { return out.find("CONNECTED\n") != std::string::npos; }
     static int loggedIn() {
         return static_cast<int>(std::count_if(NetState.clients.begin(), NetState.clients.end(),
                                               [](const NetClientEntry& e) { return e.userIndex >= 0; }));
@@ -213,6 +269,131 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
     ASSERT_TRUE(waitUntil([] { return NetState.clients.size() == 1; }, 10)) << NetState.clients.size();
     EXPECT_GE(events("101") - accepted, kIdle + 1);
     EXPECT_EQ(loggedIn(), 1);
+    EXPECT_EQ(netMode(), kNetServer);
+}
+
+TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothing) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(2);
+    const std::vector<int32_t> ids = folderRecords("Clients");
+    ASSERT_GE(ids.size(), 1u);
+    const int32_t id = ids.front();
+    RecordRec before;
+    neLoadAdRec(id, before, true, true);
+
+    std::string outA, outB;
+    QProcess& a = startClient(port, outA, "Client 1");
+    QProcess& b = startClient(port, outB, "Client 2");
+    // Each host takes commands once its connect returned.
+    ASSERT_TRUE(waitUntil([&] { return connected(outA) && connected(outB); })) << outA << outB;
+    ASSERT_EQ(loggedIn(), 2);
+    a.write(("lock " + std::to_string(id) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return outA.find("LOCKED") != std::string::npos; })) << outA;
+    ASSERT_NE(outA.find("LOCKED\n"), std::string::npos) << outA;
+    ASSERT_GT(neRecordLockUser(id), 0);
+    // The other client is refused while the lock is held.
+    b.write(("lock " + std::to_string(id) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return outB.find("LOCK") != std::string::npos; })) << outB;
+    EXPECT_NE(outB.find("LOCK_REFUSED\n"), std::string::npos) << outB;
+
+    // The holder dies before it saves: its departure frees the lock, the
+    // other client hears it and locks the record; nothing was written.
+    const int departed = events("102");
+    a.kill();
+    ASSERT_TRUE(waitUntil([&] { return events("102") == departed + 1; })) << events("102");
+    EXPECT_LE(neRecordLockUser(id), 0);
+    const std::string freed = "DBCHrec_free?" + std::to_string(id) + "?";
+    ASSERT_TRUE(waitUntil([&] { return outB.find(freed) != std::string::npos; })) << outB;
+    const size_t from = outB.size();
+    b.write(("lock " + std::to_string(id) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return outB.find("LOCK", from) != std::string::npos; })) << outB;
+    EXPECT_NE(outB.find("LOCKED\n", from), std::string::npos) << outB;
+    RecordRec after;
+    neLoadAdRec(id, after, true, true);
+    EXPECT_EQ(after.texts, before.texts);
+
+    // A raw peer sends half a frame and is killed: the server keeps
+    // serving, and the record is as it was.
+    {
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, tcpPort(port));
+        ASSERT_TRUE(raw.waitForConnected(5000));
+        raw.write(QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+        raw.flush();
+        waitUntil([] { return false; }, 1);
+        raw.abort();
+    }
+    waitUntil([] { return false; }, 1);
+    EXPECT_EQ(netMode(), kNetServer);
+    b.write("send TIME\t\n");
+    ASSERT_TRUE(waitUntil([&] { return outB.find("EVENT 300 0 TIME", from) != std::string::npos; })) << outB;
+    neLoadAdRec(id, after, true, true);
+    EXPECT_EQ(after.texts, before.texts);
+}
+
+TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(3);
+    std::vector<std::string> outs(3);
+    for (int i = 0; i < 3; ++i) startClient(port, outs[static_cast<size_t>(i)], "Client " + std::to_string(i + 1));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(outs.begin(), outs.end(), [](const std::string& o) { return connected(o); });
+    }));
+    ASSERT_EQ(loggedIn(), 3);
+    const size_t mark = netLogRows().size();
+    netStopShare();
+    EXPECT_EQ(netMode(), kNetLocal);
+    for (const std::string& out : outs) {
+        ASSERT_TRUE(waitUntil([&out] { return out.find("EVENT 202 ") != std::string::npos; })) << out;
+        const size_t clos = out.find("EVENT 300 0 CLOS");
+        ASSERT_NE(clos, std::string::npos) << out;
+        EXPECT_LT(clos, out.find("EVENT 202 ")) << out;
+    }
+    // The server logged each client's departure, then the share's end.
+    std::string codes;
+    ASSERT_TRUE(waitUntil([&] {
+        codes.clear();
+        const auto& rows = netLogRows();
+        for (size_t i = mark; i < rows.size(); ++i)
+            for (const char* code : {" 102 ", " 104 "})
+                if (rows[i].type == "net" && rows[i].desc.find(code) != std::string::npos) codes += code + 1;
+        return codes.find("104") != std::string::npos;
+    }, 10)) << codes;
+    EXPECT_EQ(codes, "102 102 102 104 ");
+    EXPECT_TRUE(NetState.clients.empty());
+    EXPECT_TRUE(EditLockTable.busy.empty());
+}
+
+TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(2);
+    const std::vector<int32_t> ids = folderRecords("Clients");
+    ASSERT_GE(ids.size(), 1u);
+    std::string flooder, asker;
+    QProcess& f = startClient(port, flooder, "Client 1");
+    QProcess& a = startClient(port, asker, "Client 2");
+    ASSERT_TRUE(waitUntil([&] { return connected(flooder) && connected(asker); })) << flooder << asker;
+
+    // Ten thousand messages the server answers (each asks the time).
+    std::string burst;
+    for (int i = 0; i < 10000; ++i) burst += "send TIME\t\n";
+    f.write(burst.c_str());
+    ASSERT_TRUE(waitUntil([&] { return flooder.find("SENT") != std::string::npos; })) << flooder;
+    QElapsedTimer t;
+    t.start();
+    a.write(("lock " + std::to_string(ids.front()) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return asker.find("LOCK") != std::string::npos; }, 10)) << asker;
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_NE(asker.find("LOCKED\n"), std::string::npos) << asker;
+    // The server keeps up: the flood is answered to its end and the server
+    // stays sharing.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::count_if(NetState.clients.begin(), NetState.clients.end(),
+                             [](const NetClientEntry& e) { return e.messageCount >= 10000; }) == 1;
+    }, 60));
     EXPECT_EQ(netMode(), kNetServer);
 }
 
