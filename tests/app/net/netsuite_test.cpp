@@ -1,5 +1,8 @@
 // The shared database under hostile load, on 127.0.0.1 with the real main
 // window as the server and kzm-nethost processes as clients:
+// - load: twenty clients append their own tokens to a shared pool of ten
+//   records, conflicting on purpose; every acknowledged token is stored
+//   once, no refused one is, and the file passes the integrity walk;
 // - secrets: a recording TCP relay between a client and the server sees a
 //   whole connection (login, messages both ways) and finds neither the
 //   password nor the marker text the server sent;
@@ -27,6 +30,8 @@
 
 #include "actions/actionline.h"
 #include "demowin_fixture.h"
+#include "fake_services.h"
+#include "persist/storelib.h"
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
 #include "net/netsend.h"
@@ -39,6 +44,7 @@
 #include "persist/editlocks.h"
 #include "persist/folders.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "ui/treeview.h"
 #include "startup/netinstall.h"
 
@@ -395,6 +401,109 @@ TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
                              [](const NetClientEntry& e) { return e.messageCount >= 10000; }) == 1;
     }, 60));
     EXPECT_EQ(netMode(), kNetServer);
+}
+
+TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    constexpr int kClients = 20;
+    constexpr int kRounds = 4;
+    addClients(kClients);
+    std::vector<int32_t> pool;
+    for (const char* folder : {"Clients", "Translators", "Orders"})
+        for (int32_t id : folderRecords(folder))
+            if (pool.size() < 10) pool.push_back(id);
+    ASSERT_GE(pool.size(), 5u);
+    // The field every client appends to (a field of its own, beside the
+    // records' own values).
+    constexpr int32_t kField = 987001;
+
+    struct Client {
+        QProcess* host = nullptr;
+        std::string out;
+        int next = 0;          // the next round to send
+        size_t seen = 0;       // output read up to here
+        bool busy = false;
+        bool acked = false;    // the closing TIME reply came
+        std::vector<std::string> appended, refused;
+    };
+    std::vector<Client> clients(kClients);
+    // The clients connect one after the other (the head each one reads
+    // on connecting has its own time-out), then all work at once.
+    for (int c = 0; c < kClients; ++c) {
+        Client& k = clients[static_cast<size_t>(c)];
+        k.host = &startClient(port, k.out, "Client " + std::to_string(c + 1));
+        ASSERT_TRUE(waitUntil([&k] { return connected(k.out); })) << k.out;
+    }
+    ASSERT_EQ(loggedIn(), kClients);
+
+    auto token = [](int c, int round) { return "<c" + std::to_string(c) + "r" + std::to_string(round) + ">"; };
+    // Each client works one command at a time: a host handles its next
+    // line only after the previous one answered.
+    auto step = [&] {
+        bool done = true;
+        for (int c = 0; c < kClients; ++c) {
+            Client& k = clients[static_cast<size_t>(c)];
+            if (k.busy) {
+                for (size_t at; (at = k.out.find('\n', k.seen)) != std::string::npos; k.seen = at + 1) {
+                    const std::string line = k.out.substr(k.seen, at - k.seen);
+                    if (line.starts_with("APPENDED ")) k.appended.push_back(line.substr(9));
+                    else if (line.starts_with("REFUSED ")) k.refused.push_back(line.substr(8));
+                    else if (line.starts_with("EVENT 300 0 TIME") && k.next > kRounds) k.acked = true;
+                    else continue;
+                    k.busy = false;
+                }
+            }
+            if (!k.busy && k.next < kRounds) {
+                const int32_t id = pool[static_cast<size_t>((c + k.next * 3) % static_cast<int>(pool.size()))];
+                k.host->write(("append " + std::to_string(id) + "\t" + std::to_string(kField) + "\t" +
+                               token(c, k.next) + "\n").c_str());
+                ++k.next;
+                k.busy = true;
+            } else if (!k.busy && k.next == kRounds) {
+                // A later reply of the server acknowledges every change sent
+                // before it.
+                k.host->write("send TIME\t\n");
+                ++k.next;
+                k.busy = true;
+            }
+            done = done && k.acked;
+        }
+        return done;
+    };
+    ASSERT_TRUE(waitUntil(step, 120));
+
+    // The clients leave; the server holds no lock and no client.
+    for (Client& k : clients) k.host->write("quit\n");
+    ASSERT_TRUE(waitUntil([] { return NetState.clients.empty(); }, 30)) << NetState.clients.size();
+    EXPECT_TRUE(EditLockTable.busy.empty());
+
+    // Every acknowledged token is stored exactly once, no refused one is.
+    std::string stored;
+    for (int32_t id : pool) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        stored += adGetData(r, kField) + "\n";
+    }
+    int appended = 0;
+    for (const Client& k : clients) {
+        for (const std::string& t : k.appended) {
+            ++appended;
+            const size_t first = stored.find(t);
+            EXPECT_NE(first, std::string::npos) << t;
+            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+        }
+        for (const std::string& t : k.refused) EXPECT_EQ(stored.find(t), std::string::npos) << t;
+    }
+    EXPECT_GT(appended, kClients);
+
+    // The file's own walk finds nothing to report.
+    kzmtest::FakeMessageBox box;
+    box.expect("ffCheckWholeFile - Begin", vbOK);
+    box.expect("ffCheckWholeFile - End", vbOK);
+    strovaneApi()->ffCheckWholeFile();
+    box.verifyAllConsumed();
+    EXPECT_EQ(box.messages().size(), 2u);
 }
 
 }  // namespace
