@@ -2,7 +2,8 @@
 // window as the server and kzm-nethost processes as clients:
 // - load: twenty clients append their own tokens to a shared pool of ten
 //   records, conflicting on purpose; every acknowledged token is stored
-//   once, no refused one is, and the file passes the integrity walk;
+//   once, no refused one is, the file passes the integrity walk and a
+//   fresh client reads what the file holds;
 // - secrets: a recording TCP relay between a client and the server sees a
 //   whole connection (login, messages both ways) and finds neither the
 //   password nor the marker text the server sent;
@@ -496,6 +497,21 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
         for (const std::string& t : k.refused) EXPECT_EQ(stored.find(t), std::string::npos) << t;
     }
     EXPECT_GT(appended, kClients);
+
+    // A fresh client reads the same values as the server's file holds.
+    std::string fresh;
+    QProcess& reader = startClient(port, fresh, "Client 1");
+    ASSERT_TRUE(waitUntil([&] { return connected(fresh); })) << fresh;
+    for (int32_t id : pool) reader.write(("get " + std::to_string(id) + "\t" + std::to_string(kField) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] {
+        size_t n = 0;
+        for (size_t at = fresh.find("\nVALUE "); at != std::string::npos; at = fresh.find("\nVALUE ", at + 1)) ++n;
+        return n == pool.size();
+    })) << fresh;
+    std::string read;
+    for (size_t at = fresh.find("\nVALUE "); at != std::string::npos; at = fresh.find("\nVALUE ", at + 1))
+        read += fresh.substr(at + 7, fresh.find('\n', at + 1) - at - 7) + "\n";
+    EXPECT_EQ(read, stored);
 
     // The file's own walk finds nothing to report.
     kzmtest::FakeMessageBox box;
