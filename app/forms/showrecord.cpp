@@ -250,7 +250,10 @@ void frShowRecAccess(RecordRec& record, HostForm& host) {
     if (level == 1) {
         info = txtGet(92, 0);
         colour = kAccessRed;
-        if (neNetMode() == kNetServer) {
+        // A shared database names the lock's holder: on the server the
+        // client's user, on a client the server's user (it holds every
+        // lock the client hears of).
+        if (neNetMode() != kNetLocal) {
             const int32_t user = neUserIndexById(neRecordLockUser(record.id));
             if (user >= 0 && static_cast<size_t>(user) < UserList.items.size())
                 info = txtGet(92, 3) + " " + UserList.items[static_cast<size_t>(user)].login;

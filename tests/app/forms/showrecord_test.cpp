@@ -148,16 +148,19 @@ TEST_F(ShowRecordTest, AccessTextPerLevel) {
     struct Case {
         const char* what;
         int level;
-        bool editedHere, isNew, lockedOnServer;
+        bool editedHere, isNew;
+        int mode;  // the network mode; a shared database holds a lock by user 100
         std::string text;
         int32_t colour;
     };
     const Case cases[] = {
-        {"read only", 1, false, false, false, "Read only", kAccessRed},
-        {"read only, another user edits it", 1, false, false, true, "Locked by ann", kAccessRed},
-        {"change", 2, false, false, false, "Full access", 0},
-        {"edited here", 2, true, false, false, "Editing", kAccessBlue},
-        {"new record", 2, true, true, false, "New record", kAccessBlue},
+        {"read only", 1, false, false, kNetLocal, "Read only", kAccessRed},
+        {"read only, a client's user edits it", 1, false, false, kNetServer, "Locked by ann", kAccessRed},
+        {"read only on a client, the server's user edits it", 1, false, false, kNetClient, "Locked by ann",
+         kAccessRed},
+        {"change", 2, false, false, kNetLocal, "Full access", 0},
+        {"edited here", 2, true, false, kNetLocal, "Editing", kAccessBlue},
+        {"new record", 2, true, true, kNetLocal, "New record", kAccessBlue},
     };
     Label info;
     mainSurface().RecInfoLab = &info;
@@ -168,8 +171,8 @@ TEST_F(ShowRecordTest, AccessTextPerLevel) {
         RecordNow = r;
         EditLockTable = {};
         if (c.editedHere) EditLockTable.ownList = std::to_string(kShowRec);
-        netHooks().netMode = [&] { return c.lockedOnServer ? kNetServer : kNetLocal; };
-        if (c.lockedOnServer) EditLockTable.busy.push_back(BusyRecord{kShowRec, 100});
+        netHooks().netMode = [&] { return c.mode; };
+        if (c.mode != kNetLocal) EditLockTable.busy.push_back(BusyRecord{kShowRec, 100});
         info.SetVisible(false);
         frShowRecAccess(r, main);
         EXPECT_EQ(info.text().toStdString(), c.text) << c.what;

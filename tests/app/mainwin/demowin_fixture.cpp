@@ -32,6 +32,10 @@ void DemoWindowTest::copyDemo(const QString& name) {
     db_ = home_.copyDemo(name);
     ASSERT_FALSE(db_.isEmpty());
     resetPersistModel();
+    // The reset put the lower layers' hooks back to their defaults (the
+    // change gate, the refresh of shown records, the network): the program
+    // registers them again, as it does once when it starts.
+    suInstallProgram();
     mainWinHooks().quit = [] {};
 }
 

@@ -82,6 +82,29 @@ void clickRow(Grid& grid, int32_t row) {
     ADD_FAILURE() << "row " << row << " is not in view";
 }
 
+// The id of the element named name on record's form (0: none).
+int32_t elementIdNamed(const RecordRec& record, const std::string& name) {
+    const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(record.formId))];
+    for (int16_t k = 0; k < form.elementCount; ++k)
+        if (form.elements[static_cast<size_t>(k)].name == name) return form.elements[static_cast<size_t>(k)].id;
+    return 0;
+}
+
+// The shown text box of the main window that holds text (nullptr: none).
+TextBox* shownTextBoxHolding(const std::string& text) {
+    MainForm& m = mwMainForm();
+    for (int i = 0; i < 200; ++i)
+        if (TextBox* box = m.SomeText.find(i); box && box->isVisible() && box->Text() == text) return box;
+    return nullptr;
+}
+
+// Whether a cell of grid's row number row shows want.
+bool rowShows(Grid& grid, int32_t row, const std::string& want) {
+    for (int col = 1; col <= grid.Model().Cols(); ++col)
+        if (grid.Model().CellText(row, col) == want) return true;
+    return false;
+}
+
 
 class NetDemoTest : public kzmtest::DemoWindowTest {
 protected:
@@ -262,6 +285,84 @@ TEST_F(NetDemoTest, AClientSeesTheHostsLockAndAddsARecord) {
     RecordRec made;
     neLoadAdRec(ServerNewRecord.id, made, true, true);
     EXPECT_EQ(adGetData(made, -251), std::to_string(neCurrentUser()->id));
+}
+
+// The whole path of a client at work: its edit of a record reaches the
+// host's file, the host's change of another record shows in the client's
+// grid and record view, the host's lock shows read-only in red with the
+// host's user, and a record added from the Add menu is made by the server
+// for "User 1" and listed.
+TEST_F(NetDemoTest, AClientEditsSeesTheHostsChangeAndLockAndAdds) {
+    copyDemo("netclientedit.zqd");
+    MainForm& m = start();
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    connectToSharingHost(port);
+    ASSERT_TRUE(openFolder("Clients"));
+    ASSERT_TRUE(waitUntil([] { uiTimersAdvance(50); return RootNow.name == "Clients"; }, 5));
+    const int32_t rows = m.MainGrid.Model().DataRows();
+    ASSERT_GE(rows, 2);
+
+    // The client types a new contact person into the first record and a
+    // click on the form background saves it.
+    clickRow(m.MainGrid, 1);
+    const int32_t first = RecordNow.id;
+    ASSERT_GT(first, 0);
+    const int32_t contact = elementIdNamed(RecordNow, "Contact person");
+    ASSERT_GT(contact, 0);
+    const std::string before = adGetData(RecordNow, contact);
+    TextBox* box = shownTextBoxHolding(before);
+    ASSERT_NE(box, nullptr) << before;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "Ines Brandt");
+    emit m.BackPic.Click();
+    uiTimersAdvance(10);
+    ASSERT_TRUE(waitUntil([this] { return saw("DBCHrec_changed?" ); })) << out_;
+    EXPECT_FALSE(saw("refused")) << out_;
+    size_t from = out_.size();
+    send("get " + std::to_string(first) + "\t" + std::to_string(contact));
+    ASSERT_TRUE(waitUntil([&] { return out_.find("VALUE ", from) != std::string::npos; })) << out_;
+    EXPECT_NE(out_.find("VALUE Ines Brandt\n", from), std::string::npos) << out_;
+
+    // The host changes the second record: the client's grid row and its
+    // record view show the new value.
+    clickRow(m.MainGrid, 2);
+    const int32_t second = RecordNow.id;
+    ASSERT_GT(second, 0);
+    ASSERT_NE(second, first);
+    send("lock " + std::to_string(second));
+    send("set " + std::to_string(second) + "\t" + std::to_string(contact) + "\tTom Host");
+    EXPECT_TRUE(waitUntil([&] {
+        uiTimersAdvance(10);
+        return rowShows(m.MainGrid, 2, "Tom Host");
+    })) << out_;
+    EXPECT_EQ(adGetData(RecordNow, contact), "Tom Host");
+    EXPECT_NE(shownTextBoxHolding("Tom Host"), nullptr);
+
+    // The host holds the second record: read-only in red, with its user.
+    send("lock " + std::to_string(second));
+    ASSERT_TRUE(waitUntil([&] { return neRecordLockUser(second) > 0; })) << out_;
+    uiTimersAdvance(10);
+    EXPECT_EQ(adRecordAccessById(second, 0, CurrentUserIndex), kAccessRead);
+    EXPECT_TRUE(m.RecInfoLab.isVisible());
+    EXPECT_EQ(m.RecInfoLab.ForeColor(), kAccessRed);
+    EXPECT_EQ(m.RecInfoLab.Caption(), txtGet(92, 3) + " Admin");
+
+    // A record added from the Add menu is made by the server for "User 1".
+    const std::string formName = FormsTable[static_cast<size_t>(frFormIndex(RecordNow.formId))].name;
+    QAction* add = nullptr;
+    for (int i = 0; i < 64 && !add; ++i)
+        if (m.mnuAddRec2.Exists(i) && m.mnuAddRec2.Caption(i) == formName) add = &m.mnuAddRec2.Item(i);
+    ASSERT_NE(add, nullptr) << formName;
+    add->trigger();
+    ASSERT_GT(ServerNewRecord.id, 0) << out_;
+    EXPECT_TRUE(waitUntil([&] { return m.MainGrid.Model().DataRows() == rows + 1; })) << out_;
+    from = out_.size();
+    send("get " + std::to_string(ServerNewRecord.id) + "\t-251");
+    ASSERT_TRUE(waitUntil([&] { return out_.find("VALUE ", from) != std::string::npos; })) << out_;
+    EXPECT_NE(out_.find("VALUE " + std::to_string(neCurrentUser()->id) + "\n", from), std::string::npos) << out_;
 }
 
 }  // namespace

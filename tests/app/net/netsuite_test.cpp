@@ -1,10 +1,19 @@
 // The shared database under hostile load, on 127.0.0.1 with the real main
 // window as the server and kzm-nethost processes as clients:
+// - load: twenty clients append their own tokens to a shared pool of ten
+//   records, conflicting on purpose; every acknowledged token is stored
+//   once, no refused one is, the file passes the integrity walk and a
+//   fresh client reads what the file holds;
 // - secrets: a recording TCP relay between a client and the server sees a
 //   whole connection (login, messages both ways) and finds neither the
 //   password nor the marker text the server sent;
 // - idle connections: two hundred connections that never log in are
-//   closed by the login time-out while a client still logs in.
+//   closed by the login time-out while a client still logs in;
+// - drops: a client killed while it holds a lock frees it for the others,
+//   and a peer killed in the middle of a frame leaves the server working;
+// - stopping the share with clients present closes each of them;
+// - flood: one client's ten thousand messages do not keep another client's
+//   lock request from its answer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +31,8 @@
 
 #include "actions/actionline.h"
 #include "demowin_fixture.h"
+#include "fake_services.h"
+#include "persist/storelib.h"
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
 #include "net/netsend.h"
@@ -31,6 +42,11 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
+#include "persist/editlocks.h"
+#include "persist/folders.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "ui/treeview.h"
 #include "startup/netinstall.h"
 
 namespace {
@@ -137,6 +153,53 @@ protected:
                        .c_str());
         return host;
     }
+    // Adds users "Client 1" .. "Client n" with the password and the group
+    // of "User 1" (call after share()).
+    static void addClients(int n) {
+        const UserRec model = UserList.items[1];
+        int32_t next = 0;
+        for (const UserRec& u : UserList.items) next = std::max(next, u.id + 1);
+        for (int i = 1; i <= n; ++i) {
+            UserRec u = model;
+            u.id = next++;
+            u.login = "Client " + std::to_string(i);
+            UserList.items.insert(UserList.items.begin() + UserList.count, u);
+            ++UserList.count;
+        }
+    }
+    // Starts a kzm-nethost connecting to port as login (see startHost).
+    QProcess& startClient(int32_t port, std::string& out, const std::string& login) {
+        hosts_.push_back(std::make_unique<QProcess>());
+        QProcess& host = *hosts_.back();
+        QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                         [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
+        host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(host.waitForStarted(5000));
+        const std::string pins = home_.filePath("hostpins").toStdString();
+        host.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                    "\nsecurity " + pins + "\nconnect 127.0.0.1\t" + std::to_string(port) + "\t" + login +
+                    "\t" + kPassword + "\n")
+                       .c_str());
+        return host;
+    }
+    // The ids of the records of the demo folder named name.
+    static std::vector<int32_t> folderRecords(const std::string& name) {
+        const TreeNode node = kzmtest::demoFolderNode(name);
+        if (!node) return {};
+        FolderRec folder;
+        neLoadFolder(std::stoi(node.Key().substr(4)), folder, false, true);
+        return std::vector<int32_t>(folder.recordIds.begin(),
+                                    folder.recordIds.begin() + std::min<size_t>(folder.recordIds.size(),
+                                                                                static_cast<size_t>(std::max(folder.recordCount, 0))));
+    }
+    // The server's "net" log rows holding " code " (the dispatcher writes
+    // "value code data").
+    static int events(const std::string& code) {
+        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&code](const NetLogRow& r) {
+            return r.type == "net" && r.desc.find(" " + code + " ") != std::string::npos;
+        }));
+    }
+    static bool connected(const std::string& out) { return out.find("CONNECTED\n") != std::string::npos; }
     static int loggedIn() {
         return static_cast<int>(std::count_if(NetState.clients.begin(), NetState.clients.end(),
                                               [](const NetClientEntry& e) { return e.userIndex >= 0; }));
@@ -214,6 +277,249 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
     EXPECT_GE(events("101") - accepted, kIdle + 1);
     EXPECT_EQ(loggedIn(), 1);
     EXPECT_EQ(netMode(), kNetServer);
+}
+
+TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothing) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(2);
+    const std::vector<int32_t> ids = folderRecords("Clients");
+    ASSERT_GE(ids.size(), 1u);
+    const int32_t id = ids.front();
+    RecordRec before;
+    neLoadAdRec(id, before, true, true);
+
+    std::string outA, outB;
+    QProcess& a = startClient(port, outA, "Client 1");
+    QProcess& b = startClient(port, outB, "Client 2");
+    // Each host takes commands once its connect returned.
+    ASSERT_TRUE(waitUntil([&] { return connected(outA) && connected(outB); })) << outA << outB;
+    ASSERT_EQ(loggedIn(), 2);
+    a.write(("lock " + std::to_string(id) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return outA.find("LOCKED") != std::string::npos; })) << outA;
+    ASSERT_NE(outA.find("LOCKED\n"), std::string::npos) << outA;
+    ASSERT_GT(neRecordLockUser(id), 0);
+    // The other client is refused while the lock is held.
+    b.write(("lock " + std::to_string(id) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return outB.find("LOCK") != std::string::npos; })) << outB;
+    EXPECT_NE(outB.find("LOCK_REFUSED\n"), std::string::npos) << outB;
+
+    // The holder dies before it saves: its departure frees the lock, the
+    // other client hears it and locks the record; nothing was written.
+    const int departed = events("102");
+    a.kill();
+    ASSERT_TRUE(waitUntil([&] { return events("102") == departed + 1; })) << events("102");
+    EXPECT_LE(neRecordLockUser(id), 0);
+    const std::string freed = "DBCHrec_free?" + std::to_string(id) + "?";
+    ASSERT_TRUE(waitUntil([&] { return outB.find(freed) != std::string::npos; })) << outB;
+    const size_t from = outB.size();
+    b.write(("lock " + std::to_string(id) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return outB.find("LOCK", from) != std::string::npos; })) << outB;
+    EXPECT_NE(outB.find("LOCKED\n", from), std::string::npos) << outB;
+    RecordRec after;
+    neLoadAdRec(id, after, true, true);
+    EXPECT_EQ(after.texts, before.texts);
+
+    // A raw peer sends half a frame and is killed: the server keeps
+    // serving, and the record is as it was.
+    {
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, tcpPort(port));
+        ASSERT_TRUE(raw.waitForConnected(5000));
+        raw.write(QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+        raw.flush();
+        waitUntil([] { return false; }, 1);
+        raw.abort();
+    }
+    waitUntil([] { return false; }, 1);
+    EXPECT_EQ(netMode(), kNetServer);
+    b.write("send TIME\t\n");
+    ASSERT_TRUE(waitUntil([&] { return outB.find("EVENT 300 0 TIME", from) != std::string::npos; })) << outB;
+    neLoadAdRec(id, after, true, true);
+    EXPECT_EQ(after.texts, before.texts);
+}
+
+TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(3);
+    std::vector<std::string> outs(3);
+    for (int i = 0; i < 3; ++i) startClient(port, outs[static_cast<size_t>(i)], "Client " + std::to_string(i + 1));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(outs.begin(), outs.end(), [](const std::string& o) { return connected(o); });
+    }));
+    ASSERT_EQ(loggedIn(), 3);
+    const size_t mark = netLogRows().size();
+    netStopShare();
+    EXPECT_EQ(netMode(), kNetLocal);
+    for (const std::string& out : outs) {
+        ASSERT_TRUE(waitUntil([&out] { return out.find("EVENT 202 ") != std::string::npos; })) << out;
+        const size_t clos = out.find("EVENT 300 0 CLOS");
+        ASSERT_NE(clos, std::string::npos) << out;
+        EXPECT_LT(clos, out.find("EVENT 202 ")) << out;
+    }
+    // The server logged each client's departure, then the share's end.
+    std::string codes;
+    ASSERT_TRUE(waitUntil([&] {
+        codes.clear();
+        const auto& rows = netLogRows();
+        for (size_t i = mark; i < rows.size(); ++i)
+            for (const char* code : {" 102 ", " 104 "})
+                if (rows[i].type == "net" && rows[i].desc.find(code) != std::string::npos) codes += code + 1;
+        return codes.find("104") != std::string::npos;
+    }, 10)) << codes;
+    EXPECT_EQ(codes, "102 102 102 104 ");
+    EXPECT_TRUE(NetState.clients.empty());
+    EXPECT_TRUE(EditLockTable.busy.empty());
+}
+
+TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(2);
+    const std::vector<int32_t> ids = folderRecords("Clients");
+    ASSERT_GE(ids.size(), 1u);
+    std::string flooder, asker;
+    QProcess& f = startClient(port, flooder, "Client 1");
+    QProcess& a = startClient(port, asker, "Client 2");
+    ASSERT_TRUE(waitUntil([&] { return connected(flooder) && connected(asker); })) << flooder << asker;
+
+    // Ten thousand messages the server answers (each asks the time).
+    std::string burst;
+    for (int i = 0; i < 10000; ++i) burst += "send TIME\t\n";
+    f.write(burst.c_str());
+    ASSERT_TRUE(waitUntil([&] { return flooder.find("SENT") != std::string::npos; })) << flooder;
+    QElapsedTimer t;
+    t.start();
+    a.write(("lock " + std::to_string(ids.front()) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] { return asker.find("LOCK") != std::string::npos; }, 10)) << asker;
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_NE(asker.find("LOCKED\n"), std::string::npos) << asker;
+    // The server keeps up: the flood is answered to its end and the server
+    // stays sharing.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::count_if(NetState.clients.begin(), NetState.clients.end(),
+                             [](const NetClientEntry& e) { return e.messageCount >= 10000; }) == 1;
+    }, 60));
+    EXPECT_EQ(netMode(), kNetServer);
+}
+
+TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    constexpr int kClients = 20;
+    constexpr int kRounds = 4;
+    addClients(kClients);
+    std::vector<int32_t> pool;
+    for (const char* folder : {"Clients", "Translators", "Orders"})
+        for (int32_t id : folderRecords(folder))
+            if (pool.size() < 10) pool.push_back(id);
+    ASSERT_GE(pool.size(), 5u);
+    // The field every client appends to (a field of its own, beside the
+    // records' own values).
+    constexpr int32_t kField = 987001;
+
+    struct Client {
+        QProcess* host = nullptr;
+        std::string out;
+        int next = 0;          // the next round to send
+        size_t seen = 0;       // output read up to here
+        bool busy = false;
+        bool acked = false;    // the closing TIME reply came
+        std::vector<std::string> appended, refused;
+    };
+    std::vector<Client> clients(kClients);
+    // The clients connect one after the other (the head each one reads
+    // on connecting has its own time-out), then all work at once.
+    for (int c = 0; c < kClients; ++c) {
+        Client& k = clients[static_cast<size_t>(c)];
+        k.host = &startClient(port, k.out, "Client " + std::to_string(c + 1));
+        ASSERT_TRUE(waitUntil([&k] { return connected(k.out); })) << k.out;
+    }
+    ASSERT_EQ(loggedIn(), kClients);
+
+    auto token = [](int c, int round) { return "<c" + std::to_string(c) + "r" + std::to_string(round) + ">"; };
+    // Each client works one command at a time: a host handles its next
+    // line only after the previous one answered.
+    auto step = [&] {
+        bool done = true;
+        for (int c = 0; c < kClients; ++c) {
+            Client& k = clients[static_cast<size_t>(c)];
+            if (k.busy) {
+                for (size_t at; (at = k.out.find('\n', k.seen)) != std::string::npos; k.seen = at + 1) {
+                    const std::string line = k.out.substr(k.seen, at - k.seen);
+                    if (line.starts_with("APPENDED ")) k.appended.push_back(line.substr(9));
+                    else if (line.starts_with("REFUSED ")) k.refused.push_back(line.substr(8));
+                    else if (line.starts_with("EVENT 300 0 TIME") && k.next > kRounds) k.acked = true;
+                    else continue;
+                    k.busy = false;
+                }
+            }
+            if (!k.busy && k.next < kRounds) {
+                const int32_t id = pool[static_cast<size_t>((c + k.next * 3) % static_cast<int>(pool.size()))];
+                k.host->write(("append " + std::to_string(id) + "\t" + std::to_string(kField) + "\t" +
+                               token(c, k.next) + "\n").c_str());
+                ++k.next;
+                k.busy = true;
+            } else if (!k.busy && k.next == kRounds) {
+                // A later reply of the server acknowledges every change sent
+                // before it.
+                k.host->write("send TIME\t\n");
+                ++k.next;
+                k.busy = true;
+            }
+            done = done && k.acked;
+        }
+        return done;
+    };
+    ASSERT_TRUE(waitUntil(step, 120));
+
+    // The clients leave; the server holds no lock and no client.
+    for (Client& k : clients) k.host->write("quit\n");
+    ASSERT_TRUE(waitUntil([] { return NetState.clients.empty(); }, 30)) << NetState.clients.size();
+    EXPECT_TRUE(EditLockTable.busy.empty());
+
+    // Every acknowledged token is stored exactly once, no refused one is.
+    std::string stored;
+    for (int32_t id : pool) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        stored += adGetData(r, kField) + "\n";
+    }
+    int appended = 0;
+    for (const Client& k : clients) {
+        for (const std::string& t : k.appended) {
+            ++appended;
+            const size_t first = stored.find(t);
+            EXPECT_NE(first, std::string::npos) << t;
+            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+        }
+        for (const std::string& t : k.refused) EXPECT_EQ(stored.find(t), std::string::npos) << t;
+    }
+    EXPECT_GT(appended, kClients);
+
+    // A fresh client reads the same values as the server's file holds.
+    std::string fresh;
+    QProcess& reader = startClient(port, fresh, "Client 1");
+    ASSERT_TRUE(waitUntil([&] { return connected(fresh); })) << fresh;
+    for (int32_t id : pool) reader.write(("get " + std::to_string(id) + "\t" + std::to_string(kField) + "\n").c_str());
+    ASSERT_TRUE(waitUntil([&] {
+        size_t n = 0;
+        for (size_t at = fresh.find("\nVALUE "); at != std::string::npos; at = fresh.find("\nVALUE ", at + 1)) ++n;
+        return n == pool.size();
+    })) << fresh;
+    std::string read;
+    for (size_t at = fresh.find("\nVALUE "); at != std::string::npos; at = fresh.find("\nVALUE ", at + 1))
+        read += fresh.substr(at + 7, fresh.find('\n', at + 1) - at - 7) + "\n";
+    EXPECT_EQ(read, stored);
+
+    // The file's own walk finds nothing to report.
+    kzmtest::FakeMessageBox box;
+    box.expect("ffCheckWholeFile - Begin", vbOK);
+    box.expect("ffCheckWholeFile - End", vbOK);
+    strovaneApi()->ffCheckWholeFile();
+    box.verifyAllConsumed();
+    EXPECT_EQ(box.messages().size(), 2u);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 //   set ID FIELD VALUE            sets field FIELD (an id) of record ID and
 //                                 saves it (TAB-separated; lock it first)
 //   get ID FIELD                  the field's value as stored now
+//   append ID FIELD TOKEN         locks record ID, appends a blank and TOKEN
+//                                 to field FIELD and saves it (TAB-separated);
+//                                 APPENDED TOKEN, or REFUSED TOKEN when the
+//                                 lock was refused
 //   disconnect                    leaves client mode
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
@@ -20,7 +24,7 @@
 //   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
 //   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
-//   VALUE text, BYE.
+//   VALUE text, APPENDED token, REFUSED token, BYE.
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -139,6 +143,18 @@ void command(const std::string& line) {
         record.editSlot = -1;
         neSaveRecord(record, false, false);
         say("SAVED");
+    } else if (verb == "append") {
+        const auto f = fields(rest);
+        if (f.size() < 3) return say("UNKNOWN append");
+        if (bbBeginRecordChange(f[0]) == 0) return say("REFUSED " + f[2]);
+        RecordRec record;
+        neLoadAdRec(std::stoi(f[0]), record, false, true);
+        const int32_t field = std::stoi(f[1]);
+        adStoreData(record, field, adGetData(record, field) + " " + f[2], -2);
+        record.changed = -1;
+        record.editSlot = -1;
+        neSaveRecord(record, false, false);
+        say("APPENDED " + f[2]);
     } else if (verb == "get") {
         const auto f = fields(rest);
         if (f.size() < 2) return say("UNKNOWN get");
