@@ -1,6 +1,8 @@
 // Registration of the report model into persistence and the pickers.
 #include "install.h"
 
+#include "areaform.h"
+
 #include "dialogs/targets.h"
 #include "persist/dbupgrade.h"
 #include "persist/headhooks.h"
@@ -49,4 +51,5 @@ void repInstallHooks() {
     recordSlots().reportRun = repRunRecords;
     repDrawContext().DrawItem = DrawItem;
     repInstallResultsWindow();
+    repInstallAreaEditor();
 }
