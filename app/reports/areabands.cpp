@@ -112,7 +112,9 @@ void AreaForm::PlaceBandPics() {
         if (p < p0) pic.Move(L, std::clamp(T + tag, -10000, screenH), W);
         else if (p == p0) pic.Move(L, T - BandLineH, W, H);
         else pic.Move(L, std::clamp(T + H + tag, -10000, screenH), W);
-        pic.show();
+        // A band wholly outside the viewport is not shown at all.
+        const bool inView = pic.Top() < BackPic.Height() && pic.Top() + pic.Height() > 0;
+        pic.SetVisible(inView);
     }
 }
 

@@ -156,6 +156,7 @@ void AreaForm::PlaceSelHandles() {
     if (!MultiSelLab.isHidden()) return;
     if (ElNow < 0 || ElNow >= ArWork.itemCount || ElNow >= static_cast<int32_t>(ArWork.items.size())) {
         for (int i = 0; i < 8; ++i) SelPic[i].hide();
+        for (PicBox* pointer : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) pointer->hide();
         return;
     }
     const ReportItem& it = ArWork.items[static_cast<size_t>(ElNow)];
@@ -167,6 +168,7 @@ void AreaForm::PlaceSelHandles() {
         h.show();
         h.raise();
     }
+    for (PicBox* pointer : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) pointer->show();
     GridXLine1.Move(it.x + kArRulerLead, 0, 15, GridXPic.Height());
     GridXLine2.Move(it.x + it.width + kArRulerLead, 0, 15, GridXPic.Height());
     GridYLine1.Move(0, it.y - ViewTop + kArRulerLead, GridYPic.Width(), 15);

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -47,6 +49,11 @@ constexpr int kArRightLeft = kArTreeLeft + kArTreeWidth + 120;
 constexpr int kArOptHeight = 780;
 constexpr int kArCanvasTop = kArBarTop + kArOptHeight + 60;
 
+// The report settings page of the properties dialog comes with a later
+// version: until then its buttons show, disabled, with this tooltip.
+constexpr bool kArSettingsPageBuilt = false;
+constexpr int16_t kArNotYetText = 6830;
+
 // Band positions of the slots: page header, title, column header, record
 // area, summary, page footer from the top.
 constexpr std::array<int, 6> kArSlotPos{3, 0, 5, 1, 4, 2};
@@ -54,6 +61,76 @@ constexpr std::array<int, 6> kArSlotPos{3, 0, 5, 1, 4, 2};
 AreaForm*& currentEditor() {
     static AreaForm* editor = nullptr;
     return editor;
+}
+
+// A 16 x 16 tool picture drawn with a few strokes in the program's colours.
+QImage toolPicture(const std::string& key) {
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(40, 70, 140), paper(255, 255, 255), warn(190, 40, 40);
+    auto page = [&](int x, int y) {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(paper);
+        p.drawRect(x, y, 9, 11);
+    };
+    if (key == "new") {
+        page(2, 2);
+        p.setPen(QPen(QColor(30, 140, 40), 2));
+        p.drawLine(10, 11, 15, 11);
+        p.drawLine(12, 8, 12, 14);
+    } else if (key == "clone") {
+        page(1, 1);
+        page(5, 4);
+    } else if (key == "delete") {
+        p.setPen(QPen(warn, 2.2));
+        p.drawLine(3, 3, 13, 13);
+        p.drawLine(13, 3, 3, 13);
+    } else if (key == "up" || key == "down") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        const QPolygonF up{{8, 2}, {14, 9}, {10, 9}, {10, 14}, {6, 14}, {6, 9}, {2, 9}};
+        QTransform t;
+        if (key == "down") t = QTransform(1, 0, 0, -1, 0, 16);
+        p.drawPolygon(t.map(up));
+    } else if (key == "props") {
+        page(3, 2);
+        p.setPen(QPen(ink, 1));
+        for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 10, y);
+    } else if (key == "ar") {
+        page(3, 2);
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        p.drawLine(5, 5, 10, 5);
+        p.setPen(QPen(QColor(240, 170, 60), 2));
+        p.drawLine(5, 9, 10, 9);
+    } else if (key == "arnosel") {
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRect(3, 3, 9, 9);
+    }
+    return img;
+}
+
+// The tool bar's pictures, made once.
+const ImageList& arToolImages() {
+    static ImageList list = [] {
+        ImageList l;
+        for (const char* key : {"new", "clone", "delete", "up", "down", "props"}) l.Add(key, toolPicture(key));
+        return l;
+    }();
+    return list;
+}
+
+// The tree's and the bands' pictures come from the menu image list; a
+// database whose icon table lacks them gets the editor's own.
+void ensureEditorIcon(const std::string& key) {
+    ImageList* images = uiMenuImages();
+    if (images && images->IndexOf(key) == 0 && !suIconExists(key)) {
+        images->Add(key, toolPicture(key));
+        return;
+    }
+    suEnsureMenuIcon(key);
 }
 
 bool debugConsoleVisible() {
@@ -112,7 +189,7 @@ void AreaForm::buildControls() {
     for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
 
     RSBar.Move(kArTreeLeft, kArBarTop, kArTreeWidth, kArBarHeight);
-    RSBar.SetImageList(uiMenuImages());
+    RSBar.SetImageList(&arToolImages());
     BorderPic.Move(0, kArBarTop + kArBarHeight, kArTreeWidth + kArTreeLeft, 15);
     TmpList.Move(kArTreeLeft, kArTreeTop, kArTreeWidth, 3000);
     RepOptPic.Move(kArRightLeft, kArBarTop, 8000, kArOptHeight);
@@ -123,6 +200,11 @@ void AreaForm::buildControls() {
     RSColCombo.Move(4920, 330, 900, 330);
     RepModButt[0].Move(5940, 315, 1800, 360);
     RepModButt[1].Move(7800, 315, 2100, 360);
+    RSColCombo.Move(4920, 330, 1800, 330);
+    RepModButt[0].Move(6840, 315, 2100, 360);
+    RepModButt[1].Move(9060, 315, 2400, 360);
+    for (int i : {1, 4}) RepOptLab[i].show();
+    for (int i : {0, 1}) RepModButt[i].show();
     RepOptLab[4].setObjectName(QStringLiteral("RepOptLab4"));
     RepOptLab[1].setObjectName(QStringLiteral("RepOptLab1"));
     RepModButt[0].setObjectName(QStringLiteral("RepModButt0"));
@@ -157,9 +239,11 @@ void AreaForm::buildControls() {
         line.hide();
     }
     YBorderLab.setCursor(Qt::SizeVerCursor);
+    YBorderLab.SetBorderStyle(0);
     YBorderLab.SetBackColor(uiRGB(0, 0, 0));
     XBorderLab.setCursor(Qt::SizeHorCursor);
-    XBorderLab.SetBackStyle(0);
+    XBorderLab.SetBorderStyle(0);
+    XBorderLab.SetBackColor(uiRGB(128, 128, 128));
     DragLab.hide();
     MultiSelLab.hide();
     for (PicBox* line : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) {
@@ -186,6 +270,10 @@ void AreaForm::buildControls() {
         DragLinePic[i].SetBorderStyle(0);
         DragLinePic[i].hide();
     }
+    // Bars of the platform's usual thickness (17 pixels).
+    ViewPicScroll.Move(0, 0, 17 * TwipsPerPixelX, 1000);
+    VScroll1.Move(0, 0, 17 * TwipsPerPixelX, 1000);
+    HScroll1.Move(0, 0, 1000, 17 * TwipsPerPixelY);
     ViewPicScroll.hide();
     for (ScrollBar* bar : {&ViewPicScroll, &VScroll1, &HScroll1}) {
         bar->SetMin(0);
@@ -262,19 +350,29 @@ void AreaForm::loadSetup() {
     suEnsureMenuIcon("arsel");
     SetSeparator(RepOptPic, txtGet(3000, 0), false, false, false, "arsel", -1);
     // 5., 6. The tree's images, the bar's buttons and tool tips, the menus.
-    suEnsureMenuIcon("ar");
-    suEnsureMenuIcon("arnosel");
+    ensureEditorIcon("ar");
+    ensureEditorIcon("arnosel");
     TmpList.SetImageList(uiMenuImages());
     static const char* const kKeys[] = {"new", "clone", "delete", "", "up", "down", "", "props"};
-    static const char* const kImages[] = {"new", "copy", "delete", "", "up", "down", "", "prop"};
     for (int i = 0; i < 8; ++i) {
         if (!*kKeys[i]) {
             RSBar.AddSeparator();
             continue;
         }
-        suEnsureMenuIcon(kImages[i]);
-        RSBar.AddButton(kKeys[i], kImages[i], txtGet(1553, static_cast<int16_t>(i)));
+        RSBar.AddButton(kKeys[i], kKeys[i], txtGet(1553, static_cast<int16_t>(i)));
         mnuRS2->SetCaption(i, txtGet(1553, static_cast<int16_t>(i)));
+    }
+    if (!kArSettingsPageBuilt) {
+        const std::string notYet = txtGet(kArNotYetText, 0);
+        for (int i : {0, 1}) {
+            RepModButt[i].SetEnabled(false);
+            RepModButt[i].setToolTip(codecToQString(notYet));
+        }
+        RSBar.SetButtonEnabled("props", false);
+        RSBar.SetToolTip("props", txtGet(1553, 7) + " (" + notYet + ")");
+        mnuRS2->Item(7).setEnabled(false);
+        mnuRS2->Item(7).setToolTip(codecToQString(notYet));
+        mnuRS->setToolTipsVisible(true);
     }
     mnuEd->setTitle(codecToQString(txtGet(1650, 0)));
     mnuExit->setText(codecToQString(txtGet(20, 1)));
@@ -285,8 +383,6 @@ void AreaForm::loadSetup() {
     mnuHelp->setTitle(codecToQString(txtGet(1651, 1)));
     mnuHelp2->setText(codecToQString(txtGet(1651, 2)));
     // 7. The grips, the strip under the tool bar.
-    XBorderLab.SetCaption("");
-    YBorderLab.SetCaption("");
     YBorderLab.SetHeight(15);
     BorderPic.SetHeight(15);
     BorderPic.SetBorderStyle(0);

@@ -97,10 +97,10 @@ public:
     ControlArray<PicBox> ViewPicB{&BackPic};
     PicBox ViewPic{&BackPic};
     ControlArray<PicBox> GroupPic{&ViewPic};
-    Label YBorderLab{&ViewPic};
+    PicBox YBorderLab{&ViewPic};    // the bottom edge's grip
     Label DragLab{&ViewPic};
     Label MultiSelLab{&ViewPic};
-    Label XBorderLab{&BackPic};
+    PicBox XBorderLab{&BackPic};    // the right edge's grip
     PicBox GridXPic{&BackPic};
     PicBox GridYPic{&BackPic};
     PicBox CorPic{&BackPic};
