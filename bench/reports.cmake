@@ -10,7 +10,7 @@ if(KZM_BUILD_GUI AND TARGET kzm_reports)
   if(KZM_BUILD_TESTS)
     add_test(NAME reports_bench_small COMMAND reports_bench --small)
     set_tests_properties(reports_bench_small PROPERTIES LABELS "bench;reports" TIMEOUT 120
-      ENVIRONMENT "KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      ENVIRONMENT "KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
   endif()
 endif()
 

@@ -32,6 +32,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "reports/areaform.h"
 #include "reports/repdrawarea.h"
@@ -146,6 +147,8 @@ void fillArea(ReportArea& area, int n) {
 // The editor's redraw; false when a band was left undrawn.
 bool editorRedraw(bool small) {
     const int items = small ? 100 : 1000;
+    // The model stands for an open database (its forms exist).
+    lookupHooks().databaseReady = [] { return true; };
     Head.formCount = 1;
     FormsTable[1].id = 7;
     FormsTable[1].name = "Bench";

@@ -216,7 +216,7 @@ void AreaForm::buildControls() {
     BackPic.Cls();
     for (int p = 0; p < 6; ++p) {
         PicBox& band = ViewPicB[p];
-        band.setObjectName(QStringLiteral("ViewPicB%1").arg(p));
+        band.setObjectName(QStringLiteral("ViewPicB"));
         band.SetBorderStyle(0);
         band.Tag = "0";
         band.installEventFilter(this);

@@ -62,6 +62,17 @@ constexpr OnPurpose kOverOnPurpose[] = {
     // The property panel's name row stands over the special page's frame.
     {"DesignerForm", "NameLab", "*"},
     {"DesignerForm", "NameTxt", "*"},
+    // The area editor's viewport: the band pictures stack around and behind
+    // the canvas, the rulers' corner, the scroll bars and the width grip
+    // stand over what they scroll.
+    {"AreaForm", "ViewPicB", "*"},
+    {"AreaForm", "CorPic", "*"},
+    {"AreaForm", "VScroll1", "*"},
+    {"AreaForm", "HScroll1", "*"},
+    {"AreaForm", "ViewPicScroll", "*"},
+    {"AreaForm", "XBorderLab", "*"},
+    {"AreaForm", "GridYPic", "*"},
+    {"AreaForm", "GridXPic", "*"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls

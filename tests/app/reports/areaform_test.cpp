@@ -706,6 +706,34 @@ TEST_F(AreaFormTest, AClickOnABandPutsItsAreaInEditAndSelectsTheItemThere) {
     EXPECT_EQ(e.ElNow, -1);
 }
 
+TEST_F(AreaFormTest, ASlotNamingNoAreaShowsItsHeadingOnly) {
+    rep(0).areaIds[kRepSlotTitle] = 999999;
+    AreaForm& e = open(0, kRepSlotRecord);
+    PicBox& title = e.ViewPicB[e.SlotPos[kRepSlotTitle]];
+    EXPECT_EQ(title.Height(), e.BandLineH);
+    EXPECT_EQ(QColor(title.Canvas().pixel(title.Canvas().width() - 3, 0)), QColor(0, 0, 0));
+}
+
+TEST_F(AreaFormTest, TheStackScrollsInStepsOf500Twips) {
+    ParSet(rep(0).props, "width", "30000");
+    AreaForm& e = open(0, kRepSlotRecord);
+    ASSERT_GE(e.HScroll1.Max(), 2);
+    e.HScroll1.SetValue(2);
+    EXPECT_NEAR(e.ViewPic.Left(), -500, 15);   // whole pixels
+    EXPECT_NEAR(e.GridXPic.Left(), -750, 15);
+    EXPECT_NEAR(e.XBorderLab.Left(), -500 + 30000, 15);
+    for (int p = 0; p < 6; ++p) EXPECT_NEAR(e.ViewPicB[p].Left(), -500, 15) << p;
+    // The guide lines follow the drag rectangle in viewport coordinates.
+    e.DragLab.Move(1000, 600, 2000, 300);
+    e.SetDragLinePics(true);
+    EXPECT_TRUE(e.DragLinePic[0].Visible());
+    EXPECT_NEAR(e.DragLinePic[0].Left(), 500, 15);
+    EXPECT_NEAR(e.DragLinePic[1].Left(), 2500, 15);
+    EXPECT_NEAR(e.DragLinePic[2].Top(), 600 + e.ViewPic.Top(), 15);
+    e.SetDragLinePics(false);
+    EXPECT_FALSE(e.DragLinePic[3].Visible());
+}
+
 TEST_F(AreaFormTest, EditorPaintIsOnlyOnDuringTheBands) {
     bool seenInBands = false;
     addItem(areaOf(0, kRepSlotTitle), 0, 0, 500, 200);
