@@ -1,14 +1,16 @@
 # The wrapped text layout of the reports (reports_bench.cpp): 5 KB and 20 KB
 # paragraphs, with and without blanks, justified, measured on the PDF
 # printer surface, against measuring the whole text once. Its small run
-# checks the break positions against measuring every rest.
-if(KZM_BUILD_GUI AND TARGET kzm_ui)
+# checks the break positions against measuring every rest. Then the area
+# editor's full redraw against QPainter drawing as many boxes and texts.
+if(KZM_BUILD_GUI AND TARGET kzm_reports)
   add_executable(reports_bench reports_bench.cpp)
-  target_link_libraries(reports_bench PRIVATE kzm_ui Qt6::Gui Qt6::PrintSupport)
+  target_link_libraries(reports_bench PRIVATE kzm_reports kzm_test_paths Qt6::Widgets Qt6::PrintSupport)
   kzm_warnings(reports_bench)
   if(KZM_BUILD_TESTS)
     add_test(NAME reports_bench_small COMMAND reports_bench --small)
-    set_tests_properties(reports_bench_small PROPERTIES LABELS "bench;reports" TIMEOUT 120)
+    set_tests_properties(reports_bench_small PROPERTIES LABELS "bench;reports" TIMEOUT 120
+      ENVIRONMENT "KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
   endif()
 endif()
 

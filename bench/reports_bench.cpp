@@ -12,7 +12,15 @@
 // prints each zoom step's time as a fraction of the page's drawing time
 // (goal: at most 0.2 each).
 // --small runs smaller paragraphs once and only checks the lines.
-#include <QGuiApplication>
+//
+// Then the report area editor's full redraw: a record area of 1,000 items
+// (texts, data fields, formulas, figures) with the five other areas filled,
+// DrawEditArea plus DrawBands(true) on the offscreen window, against
+// QPainter drawing 1,000 filled boxes with their texts on an image of the
+// canvas's size. Goal: the full redraw under 100 ms. --small builds 100
+// items, redraws once and checks that every band was drawn.
+#include <QApplication>
+#include <QPainter>
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -27,7 +35,17 @@
 #include <string>
 #include <vector>
 
+#include "core/partext.h"
+#include "core/textable.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "reports/areaform.h"
+#include "reports/repdrawarea.h"
+#include "reports/repdrawitem.h"
+#include "reports/repmodel.h"
+#include "testpaths.h"
 #include "ui/drawsurface.h"
+#include "ui/imagelist.h"
 #include "ui/reptext.h"
 
 namespace {
@@ -111,11 +129,95 @@ double msOf(const std::function<void()>& f, int rounds) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / rounds;
 }
 
+// Fills an area with n items in rows: texts, data fields, formulas and
+// figures in turn, each 1200 x 300 twips, ten to a row.
+void fillArea(ReportArea& area, int n) {
+    for (int i = 0; i < n; ++i) {
+        repNewItem(area, area.itemCount);
+        ReportItem& it = area.items[static_cast<size_t>(area.itemCount)];
+        it.x = (i % 10) * 1300;
+        it.y = (i / 10) * 350;
+        it.width = 1200;
+        it.height = 300;
+        it.kind = static_cast<int16_t>(i % 4 == 3 ? kRepItemFigure : i % 4);
+        ParSet(it.props, "text", "Item " + std::to_string(i));
+        if (it.kind == kRepItemData) ParSet(it.props, "field", "10");
+        if (it.kind == kRepItemFigure) ParSet(it.props, "fig_i", std::to_string(i % 5));
+        ParSet(it.props, "bkcol", std::to_string(0xE0F0FF));
+        ++area.itemCount;
+    }
+    area.size = std::max<int32_t>(area.size, (n / 10 + 1) * 350);
+}
+
+// The editor's redraw; false when a band was left undrawn.
+bool editorRedraw(bool small) {
+    const int items = small ? 100 : 1000;
+    // The model stands for an open database (its forms exist).
+    lookupHooks().databaseReady = [] { return true; };
+    Head.formCount = 1;
+    FormsTable[1].id = 7;
+    FormsTable[1].name = "Bench";
+    ElementRec field;
+    field.id = 10;
+    field.kind = ekText;
+    field.name = "Name";
+    FormsTable[1].elements = {field};
+    FormsTable[1].elementCount = 1;
+    repResetModel();
+    const int32_t r = repNewFormReport(7, "Bench");
+    ReportTemplate& rep = ReportTemplateList.items[static_cast<size_t>(r)];
+    ParSet(rep.props, "width", "13000");
+    for (int s = 0; s < kRepSlotCount; ++s)
+        fillArea(ReportAreaList.items[static_cast<size_t>(*repAreaIndex(rep.areaIds[static_cast<size_t>(s)]))],
+                 s == kRepSlotRecord ? items : items / 10);
+    repDrawContext().DrawItem = DrawItem;
+    ImageList icons;
+    for (const char* key : {"arsel", "arnosel", "ar", "new", "copy", "delete", "up", "down", "prop"}) {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::darkBlue);
+        icons.Add(key, icon);
+    }
+    uiSetMenuImages(&icons);
+    AreaForm editor;
+    editor.resize(1300, 850);
+    editor.ResizeTo(1300 * 15, 820 * 15);
+    editor.Open(rep.areaIds[kRepSlotRecord]);
+    const int rounds = small ? 1 : 5;
+    const int drawnBefore = editor.BandDrawCount;
+    const double t = msOf(
+        [&] {
+            editor.DrawEditArea();
+            editor.DrawBands(true);
+        },
+        rounds);
+    const bool allBands = editor.BandDrawCount - drawnBefore == 6 * rounds;
+    // The baseline: the same number of filled boxes and text runs with
+    // QPainter on an image of the canvas's size.
+    QImage canvas(editor.ViewPic.Canvas().size(), QImage::Format_ARGB32);
+    const double b = msOf(
+        [&] {
+            QPainter p(&canvas);
+            for (int i = 0; i < items; ++i) {
+                const QRect box((i % 10) * 87, (i / 10) * 23, 80, 20);
+                p.fillRect(box, QColor(255, 240, 224));
+                p.drawRect(box);
+                p.drawText(box, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Item %1").arg(i));
+            }
+        },
+        rounds);
+    uiSetMenuImages(nullptr);
+    std::printf("area editor redraw, %d items and five bands: %8.2f ms  baseline %7.2f ms  ratio %6.1f  %s\n",
+                items, t, b, b > 0 ? t / b : 0.0, allBands ? "six bands drawn" : "BANDS MISSING");
+    if (!small) std::printf("full redraw under 100 ms: %s\n", t < 100 ? "yes" : "no");
+    return allBands;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
     const int rounds = small ? 1 : 5;
     QTemporaryDir dir;
@@ -207,5 +309,6 @@ int main(int argc, char** argv) {
         if (ratio > 0.2) zoomFast = false;
     }
     if (!small) std::printf("PB5 every zoom step within a fifth of the page's drawing: %s\n", zoomFast ? "yes" : "no");
+    ok = editorRedraw(small) && ok;
     return ok ? 0 : 1;
 }

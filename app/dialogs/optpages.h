@@ -51,6 +51,23 @@ struct OptionsPageData {
     // edited sheet's number (0-based).
     int32_t designFormSlot = 0;
     int32_t sheetNumber = -1;
+    // The report print settings (page 3), filled by the area editor and read
+    // back after OK: the caption, the style's name (RSText), its working
+    // parameters (prnTmpSS; the page's handlers write into it unless
+    // RSAutoSet), the form whose data fields the group list offers and the
+    // group field selected there (0 none), the margins as texts in the
+    // user's unit with their labels, and the three check boxes.
+    std::string rsCaption;
+    std::string RSText;
+    std::string prnTmpSS;
+    bool RSAutoSet = false;
+    int32_t rsFormId = 0;
+    int32_t prnGroupField = 0;
+    std::array<std::string, 4> marText;
+    std::array<std::string, 4> marLab;
+    int16_t RSSortCheck = 0;
+    int16_t RSGroupBreakCheck = 0;
+    int16_t RSGroupCheck = 0;
 };
 
 class OptionsDialogApi {

@@ -26,8 +26,6 @@ std::vector<UnbuiltItem> defaultRows() {
         {"mnuEx2 4", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(4); }, 5},
         {"mnuEx2 5", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(5); }, 5},
         {"mnuEx2 6", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(6); }, 5},
-        // Tools menu.
-        {"mnuDesigner 4", [](MainForm& m) -> QAction& { return m.mnuDesigner.Item(4); }, 11},
         // Folder menu and popup.
         {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},
     };

@@ -1,6 +1,8 @@
 // Registration of the report model into persistence and the pickers.
 #include "install.h"
 
+#include "areaform.h"
+
 #include "dialogs/targets.h"
 #include "printerform.h"
 #include "persist/dbupgrade.h"
@@ -51,4 +53,5 @@ void repInstallHooks() {
     repDrawContext().DrawItem = DrawItem;
     repInstallResultsWindow();
     repInstallPrintWindow();
+    repInstallAreaEditor();
 }

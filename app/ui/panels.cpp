@@ -83,6 +83,16 @@ void glPaintTopBar(PicBox& box) {
         box.Line(0, h - k * px, w, h - k * px, glColorShift(base, d));
 }
 
+void glPaintBarH(PicBox& box) {
+    box.SetAutoRedraw(true);
+    box.Cls();
+    const int32_t base = box.Point(0, 0);
+    const double w = box.ScaleWidth(), h = box.ScaleHeight();
+    const double px = box.ScaleMode() == PicBox::Scale::Twips ? TwipsPerPixel : 1;
+    int row = 0;
+    for (double y = 0; y < h; y += px, ++row) box.Line(0, y, w, y, glColorShift(base, row % 2 == 0 ? -20 : -40));
+}
+
 void glFramePanel(PicBox& box, const Control& frame) {
     box.SetBorderStyle(0);
     box.SetBackColor(sysThemeBackColor());

@@ -33,6 +33,9 @@ void glDrawDropButton(PicBox& box, int32_t backColour, bool noArrow);
 void glPaintSideBar(PicBox& box);
 // The same across the screen's width with the lines along the bottom edge.
 void glPaintTopBar(PicBox& box);
+// A tool-bar background across the box's width: shaded horizontal lines from
+// the colour of its top-left pixel, one per pixel row.
+void glPaintBarH(PicBox& box);
 // Lays the box over the inside of a frame (a sibling of the box) as a
 // borderless panel in the theme's panel colour, and records that colour.
 void glFramePanel(PicBox& box, const Control& frame);

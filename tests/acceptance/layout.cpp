@@ -77,6 +77,17 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"PrinterForm", "PageButt2", "PageButt1"},
     {"PrinterForm", "PageButt4", "PageButt3"},
     {"PrinterForm", "PageLab", "*"},
+    // The area editor's viewport: the band pictures stack around and behind
+    // the canvas, the rulers' corner, the scroll bars and the width grip
+    // stand over what they scroll.
+    {"AreaForm", "ViewPicB", "*"},
+    {"AreaForm", "CorPic", "*"},
+    {"AreaForm", "VScroll1", "*"},
+    {"AreaForm", "HScroll1", "*"},
+    {"AreaForm", "ViewPicScroll", "*"},
+    {"AreaForm", "XBorderLab", "*"},
+    {"AreaForm", "GridYPic", "*"},
+    {"AreaForm", "GridXPic", "*"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls

@@ -1,0 +1,631 @@
+// The area editor's frame: construction and load set-up, the opening on an
+// area, putting an area in edit, activation, resizing, closing, the frame's
+// menu commands and the one launcher the rest of the program calls.
+#include "reports/areaform.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/codec.h"
+#include "core/textable.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/help.h"
+#include "dialogs/menuicons.h"
+#include "dialogs/options.h"
+#include "dialogs/optpages.h"
+#include "dialogs/targets.h"
+#include "persist/dbclose.h"
+#include "persist/head.h"
+#include "reports/repmodel.h"
+#include "reports/repprinter.h"
+#include "sheets/mainsurface.h"
+#include "ui/imagelist.h"
+#include "ui/modal.h"
+#include "ui/panels.h"
+#include "ui/reptext.h"
+#include "ui/separator.h"
+#include "ui/subclass.h"
+
+int AreaEditorActivations = 0;
+
+namespace {
+
+// Design-time regions (twips).
+constexpr int kArTreeLeft = 60;
+constexpr int kArTreeWidth = 3480;
+constexpr int kArBarTop = 30;
+constexpr int kArBarHeight = 390;
+constexpr int kArTreeTop = kArBarTop + kArBarHeight + 60;
+constexpr int kArRightLeft = kArTreeLeft + kArTreeWidth + 120;
+constexpr int kArOptHeight = 780;
+constexpr int kArCanvasTop = kArBarTop + kArOptHeight + 60;
+
+// The report settings page of the properties dialog comes with a later
+// version: until then its buttons show, disabled, with this tooltip.
+constexpr bool kArSettingsPageBuilt = false;
+constexpr int16_t kArNotYetText = 6830;
+
+// Band positions of the slots: page header, title, column header, record
+// area, summary, page footer from the top.
+constexpr std::array<int, 6> kArSlotPos{3, 0, 5, 1, 4, 2};
+
+AreaForm*& currentEditor() {
+    static AreaForm* editor = nullptr;
+    return editor;
+}
+
+// A 16 x 16 tool picture drawn with a few strokes in the program's colours.
+QImage toolPicture(const std::string& key) {
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(40, 70, 140), paper(255, 255, 255), warn(190, 40, 40);
+    auto page = [&](int x, int y) {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(paper);
+        p.drawRect(x, y, 9, 11);
+    };
+    if (key == "new") {
+        page(2, 2);
+        p.setPen(QPen(QColor(30, 140, 40), 2));
+        p.drawLine(10, 11, 15, 11);
+        p.drawLine(12, 8, 12, 14);
+    } else if (key == "clone") {
+        page(1, 1);
+        page(5, 4);
+    } else if (key == "delete") {
+        p.setPen(QPen(warn, 2.2));
+        p.drawLine(3, 3, 13, 13);
+        p.drawLine(13, 3, 3, 13);
+    } else if (key == "up" || key == "down") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        const QPolygonF up{{8, 2}, {14, 9}, {10, 9}, {10, 14}, {6, 14}, {6, 9}, {2, 9}};
+        QTransform t;
+        if (key == "down") t = QTransform(1, 0, 0, -1, 0, 16);
+        p.drawPolygon(t.map(up));
+    } else if (key == "props") {
+        page(3, 2);
+        p.setPen(QPen(ink, 1));
+        for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 10, y);
+    } else if (key == "ar") {
+        page(3, 2);
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        p.drawLine(5, 5, 10, 5);
+        p.setPen(QPen(QColor(240, 170, 60), 2));
+        p.drawLine(5, 9, 10, 9);
+    } else if (key == "arnosel") {
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRect(3, 3, 9, 9);
+    }
+    return img;
+}
+
+// The tool bar's pictures, made once.
+const ImageList& arToolImages() {
+    static ImageList list = [] {
+        ImageList l;
+        for (const char* key : {"new", "clone", "delete", "up", "down", "props"}) l.Add(key, toolPicture(key));
+        return l;
+    }();
+    return list;
+}
+
+// The tree's and the bands' pictures come from the menu image list; a
+// database whose icon table lacks them gets the editor's own.
+void ensureEditorIcon(const std::string& key) {
+    ImageList* images = uiMenuImages();
+    if (images && images->IndexOf(key) == 0 && !suIconExists(key)) {
+        images->Add(key, toolPicture(key));
+        return;
+    }
+    suEnsureMenuIcon(key);
+}
+
+bool debugConsoleVisible() {
+    QWidget* main = mainSurface().mainWindow;
+    if (!main) return false;
+    auto* frame = main->findChild<QWidget*>(QStringLiteral("DebugFrame"));
+    return frame && frame->isVisible();
+}
+
+}  // namespace
+
+AreaForm::AreaForm()
+    : QDialog(nullptr),
+      RepOptLab(&RepOptPic), RepModButt(&RepOptPic), ViewPicB(&BackPic), GroupPic(&ViewPic), SelPic(&BackPic),
+      DragLinePic(&BackPic) {
+    setObjectName(QStringLiteral("AreaForm"));
+    setModal(true);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(&MenuBar);
+    layout->addWidget(&Client, 1);
+    buildControls();
+    buildMenus();
+    loadSetup();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1400, 900);
+    resize(std::min(1300, avail.width() - 40), std::min(860, avail.height() - 40));
+}
+
+AreaForm::~AreaForm() {
+    // No event of the controls going away reaches the window's filter.
+    for (QObject* watched : std::initializer_list<QObject*>{&Client, &TmpList, &BackPic, &ViewPic})
+        watched->removeEventFilter(this);
+    for (int i = 0; i < 2; ++i)
+        if (GroupPic.Exists(i)) GroupPic[i].removeEventFilter(this);
+    for (int p = 0; p < 6; ++p)
+        if (ViewPicB.Exists(p)) ViewPicB[p].removeEventFilter(this);
+    if (WheelHooked) {
+        sysWheelUnhook(this);
+        sysWheelClearRoute(kWheelReportEditor);
+    }
+    if (currentEditor() == this) currentEditor() = nullptr;
+}
+
+void AreaForm::buildControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {&Client, "Client"},           {&RSBar, "RSBar"},           {&TmpList, "TmpList"},
+        {&RepOptPic, "RepOptPic"},     {&RepNameText, "RepNameText"}, {&RSColCombo, "RSColCombo"},
+        {&BackPic, "BackPic"},         {&ViewPic, "ViewPic"},       {&YBorderLab, "YBorderLab"},
+        {&DragLab, "DragLab"},         {&MultiSelLab, "MultiSelLab"}, {&XBorderLab, "XBorderLab"},
+        {&GridXPic, "GridXPic"},       {&GridYPic, "GridYPic"},     {&CorPic, "CorPic"},
+        {&ViewPicScroll, "ViewPicScroll"}, {&VScroll1, "VScroll1"}, {&HScroll1, "HScroll1"},
+        {&BorderPic, "BorderPic"},     {&MenuBar, "MenuBar"}};
+    for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+
+    RSBar.Move(kArTreeLeft, kArBarTop, kArTreeWidth, kArBarHeight);
+    RSBar.SetImageList(&arToolImages());
+    BorderPic.Move(0, kArBarTop + kArBarHeight, kArTreeWidth + kArTreeLeft, 15);
+    TmpList.Move(kArTreeLeft, kArTreeTop, kArTreeWidth, 3000);
+    RepOptPic.Move(kArRightLeft, kArBarTop, 8000, kArOptHeight);
+    RepOptPic.SetBorderStyle(0);
+    RepOptLab[4].Move(60, 360, 700, 300);
+    RepNameText.Move(780, 330, 3000, 330);
+    RepOptLab[1].Move(3900, 360, 1000, 300);
+    RSColCombo.Move(4920, 330, 900, 330);
+    RepModButt[0].Move(5940, 315, 1800, 360);
+    RepModButt[1].Move(7800, 315, 2100, 360);
+    RSColCombo.Move(4920, 330, 1800, 330);
+    RepModButt[0].Move(6840, 315, 2100, 360);
+    RepModButt[1].Move(9060, 315, 2400, 360);
+    for (int i : {1, 4}) RepOptLab[i].show();
+    for (int i : {0, 1}) RepModButt[i].show();
+    RepOptLab[4].setObjectName(QStringLiteral("RepOptLab4"));
+    RepOptLab[1].setObjectName(QStringLiteral("RepOptLab1"));
+    RepModButt[0].setObjectName(QStringLiteral("RepModButt0"));
+    RepModButt[1].setObjectName(QStringLiteral("RepModButt1"));
+
+    BackPic.Move(kArRightLeft, kArCanvasTop, 8000, 6000);
+    BackPic.SetBorderStyle(0);
+    BackPic.SetBackColor(uiRGB(128, 128, 128));
+    BackPic.Cls();
+    for (int p = 0; p < 6; ++p) {
+        PicBox& band = ViewPicB[p];
+        band.setObjectName(QStringLiteral("ViewPicB"));
+        band.SetBorderStyle(0);
+        band.Tag = "0";
+        band.installEventFilter(this);
+        band.setMouseTracking(true);
+    }
+    ViewPic.SetBorderStyle(0);
+    ViewPic.SetBackColor(static_cast<int32_t>(0x80000005));
+    ViewPic.SetForeColor(static_cast<int32_t>(0x80000008));
+    ViewPic.SetTabStop(true);
+    ViewPic.raise();
+    const int32_t groupColours[2] = {uiRGB(128, 128, 255), uiRGB(0, 192, 0)};
+    for (int i = 0; i < 2; ++i) {
+        PicBox& line = GroupPic[i];
+        line.setObjectName(QStringLiteral("GroupPic%1").arg(i));
+        line.SetBorderStyle(0);
+        line.SetBackColor(groupColours[i]);
+        line.Move(0, 0, 1000, kArGroupLineHeight);
+        line.setCursor(Qt::SizeVerCursor);
+        line.installEventFilter(this);
+        line.hide();
+    }
+    YBorderLab.setCursor(Qt::SizeVerCursor);
+    YBorderLab.SetBorderStyle(0);
+    YBorderLab.SetBackColor(uiRGB(0, 0, 0));
+    XBorderLab.setCursor(Qt::SizeHorCursor);
+    XBorderLab.SetBorderStyle(0);
+    XBorderLab.SetBackColor(uiRGB(128, 128, 128));
+    DragLab.hide();
+    MultiSelLab.hide();
+    for (PicBox* line : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) {
+        line->SetBorderStyle(0);
+        line->SetBackColor(uiRGB(255, 0, 0));
+    }
+    GridXLine1.Move(0, 0, 15, 270);
+    GridXLine2.Move(0, 0, 15, 270);
+    GridYLine1.Move(0, 0, 270, 15);
+    GridYLine2.Move(0, 0, 270, 15);
+    for (PicBox* ruler : {&GridXPic, &GridYPic, &CorPic}) ruler->SetBorderStyle(0);
+    const Qt::CursorShape handleCursors[8] = {Qt::SizeVerCursor,  Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+                                              Qt::SizeFDiagCursor, Qt::SizeVerCursor,  Qt::SizeBDiagCursor,
+                                              Qt::SizeHorCursor,  Qt::SizeFDiagCursor};
+    for (int i = 0; i < 8; ++i) {
+        PicBox& h = SelPic[i];
+        h.setObjectName(QStringLiteral("SelPic%1").arg(i));
+        h.SetBorderStyle(0);
+        h.SetBackColor(uiRGB(0, 0, 255));
+        h.setCursor(handleCursors[i]);
+        h.hide();
+    }
+    for (int i = 0; i < 4; ++i) {
+        DragLinePic[i].SetBorderStyle(0);
+        DragLinePic[i].hide();
+    }
+    // Bars of the platform's usual thickness (17 pixels).
+    ViewPicScroll.Move(0, 0, 17 * TwipsPerPixelX, 1000);
+    VScroll1.Move(0, 0, 17 * TwipsPerPixelX, 1000);
+    HScroll1.Move(0, 0, 1000, 17 * TwipsPerPixelY);
+    ViewPicScroll.hide();
+    for (ScrollBar* bar : {&ViewPicScroll, &VScroll1, &HScroll1}) {
+        bar->SetMin(0);
+        bar->SetMax(0);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+    }
+    ViewPicScroll.raise();
+    GridXPic.raise();
+    GridYPic.raise();
+    CorPic.raise();
+
+    BackPic.installEventFilter(this);
+    Client.installEventFilter(this);
+    TmpList.installEventFilter(this);
+    ViewPic.installEventFilter(this);
+
+    connect(&RSBar, &Toolbar::ButtonClick, this, [this](const std::string& key) { RSBarClick(key); });
+    connect(&TmpList, &TreeViewCtl::NodeClick, this, [this](TreeNode node) { TreeNodeClick(node); });
+    connect(&RepNameText, &TextBox::Change, this, [this] { RepNameChange(); });
+    connect(&RSColCombo, &ComboBox::Click, this, [this] { ColComboChange(); });
+    connect(&RepModButt[0], &CommandButton::Click, this, [this] { ShowRSOptions(1); });
+    connect(&RepModButt[1], &CommandButton::Click, this, [this] { ShowRSOptions(3); });
+    connect(&ViewPicScroll, &ScrollBar::Change, this, [this] { ViewPicScrollChange(); });
+    connect(&VScroll1, &ScrollBar::Change, this, [this] { VScrollChange(); });
+    connect(&HScroll1, &ScrollBar::Change, this, [this] { HScrollChange(); });
+}
+
+void AreaForm::buildMenus() {
+    mnuEd = MenuBar.addMenu(QString());
+    mnuEd->setObjectName(QStringLiteral("mnuEd"));
+    mnuExit = uiMenuEntry(*mnuEd, "mnuExit");
+    mnuRS = MenuBar.addMenu(QString());
+    mnuRS->setObjectName(QStringLiteral("mnuRS"));
+    mnuRS2 = std::make_unique<MenuArray>(*mnuRS);
+    uiMenuItems(*mnuRS2, 0, 7, {3, 6});
+    mnuTools = MenuBar.addMenu(QString());
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuOptions = uiMenuEntry(*mnuTools, "mnuOptions");
+    mnuGrid = uiMenuEntry(*mnuTools, "mnuGrid");
+    mnuGrid->setCheckable(true);
+    mnuHelp = MenuBar.addMenu(QString());
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp2 = uiMenuEntry(*mnuHelp, "mnuHelp2");
+    mnuHelp2->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(mnuExit, &QAction::triggered, this, [this] { CloseEditor(true); });
+    connect(mnuOptions, &QAction::triggered, this, [this] { OptionsClick(); });
+    connect(mnuGrid, &QAction::triggered, this, [this] { GridClick(); });
+    connect(mnuHelp2, &QAction::triggered, this, [this] { HelpClick(); });
+    // Item i of the style menu is button i + 1 of the style bar (the
+    // separators included: they copy the working area back and do no more).
+    static const char* const kKeys[] = {"new", "clone", "delete", "", "up", "down", "", "props"};
+    connect(mnuRS2.get(), &MenuArray::Click, this, [this](int i) {
+        if (i >= 0 && i < 8) RSBarClick(kKeys[i]);
+    });
+}
+
+void AreaForm::loadSetup() {
+    // 1.
+    ArWork = ReportArea{};
+    ArWork.items.assign(1, ReportItem{});
+    ViewTop = 0;
+    DragLab.SetCaption("");
+    // 2. Captions.
+    setWindowTitle(codecToQString(txtGet(1550, 0)));
+    RepOptLab[4].SetCaption(txtGet(3000, 1));
+    RepOptLab[1].SetCaption(txtGet(3000, 2));
+    RepModButt[0].SetCaption(txtGet(3000, 3));
+    RepModButt[1].SetCaption(txtGet(3000, 4));
+    // 3. The strip's column list: one to four columns.
+    RSColCombo.Clear();
+    for (int16_t line = 1; line <= 4; ++line) RSColCombo.AddItem(txtGet(1568, line));
+    // 4. The strip's separator bar.
+    suEnsureMenuIcon("arsel");
+    SetSeparator(RepOptPic, txtGet(3000, 0), false, false, false, "arsel", -1);
+    // 5., 6. The tree's images, the bar's buttons and tool tips, the menus.
+    ensureEditorIcon("ar");
+    ensureEditorIcon("arnosel");
+    TmpList.SetImageList(uiMenuImages());
+    static const char* const kKeys[] = {"new", "clone", "delete", "", "up", "down", "", "props"};
+    for (int i = 0; i < 8; ++i) {
+        if (!*kKeys[i]) {
+            RSBar.AddSeparator();
+            continue;
+        }
+        RSBar.AddButton(kKeys[i], kKeys[i], txtGet(1553, static_cast<int16_t>(i)));
+        mnuRS2->SetCaption(i, txtGet(1553, static_cast<int16_t>(i)));
+    }
+    if (!kArSettingsPageBuilt) {
+        const std::string notYet = txtGet(kArNotYetText, 0);
+        for (int i : {0, 1}) {
+            RepModButt[i].SetEnabled(false);
+            RepModButt[i].setToolTip(codecToQString(notYet));
+        }
+        RSBar.SetButtonEnabled("props", false);
+        RSBar.SetToolTip("props", txtGet(1553, 7) + " (" + notYet + ")");
+        mnuRS2->Item(7).setEnabled(false);
+        mnuRS2->Item(7).setToolTip(codecToQString(notYet));
+        mnuRS->setToolTipsVisible(true);
+    }
+    mnuEd->setTitle(codecToQString(txtGet(1650, 0)));
+    mnuExit->setText(codecToQString(txtGet(20, 1)));
+    mnuRS->setTitle(codecToQString(txtGet(1651, 4)));
+    mnuTools->setTitle(codecToQString(txtGet(1651, 0)));
+    mnuOptions->setText(codecToQString(txtGet(1650, 1)));
+    mnuGrid->setText(codecToQString(txtGet(310, 0)));
+    mnuHelp->setTitle(codecToQString(txtGet(1651, 1)));
+    mnuHelp2->setText(codecToQString(txtGet(1651, 2)));
+    // 7. The grips, the strip under the tool bar.
+    YBorderLab.SetHeight(15);
+    BorderPic.SetHeight(15);
+    BorderPic.SetBorderStyle(0);
+    glPaintBarH(BorderPic);
+    // 9.
+    ViewPicScroll.raise();
+    GridXPic.raise();
+    GridYPic.raise();
+    // 10. The wheel, while the debug console is hidden.
+    if (!debugConsoleVisible()) {
+        sysWheelSetRoute(kWheelReportEditor,
+                         WheelRoute{[this](QWidget* receiver) { return receiver && receiver->window() == this; },
+                                    [this]() -> QScrollBar* {
+                                        return ViewPicScroll.Visible() ? static_cast<QScrollBar*>(&ViewPicScroll)
+                                                                       : static_cast<QScrollBar*>(&VScroll1);
+                                    },
+                                    {}});
+        sysWheelHook(this);
+        WheelHooked = true;
+    }
+}
+
+ReportTemplate& AreaForm::Rep() { return ReportTemplateList.items[static_cast<size_t>(std::max(RepNow, 0))]; }
+
+int AreaForm::SlotAt(int p) const {
+    for (int s = 0; s < 6; ++s)
+        if (SlotPos[static_cast<size_t>(s)] == p) return s;
+    return 0;
+}
+
+int32_t AreaForm::SlotArea(int slot) const {
+    if (RepNow < 0 || RepNow >= static_cast<int32_t>(ReportTemplateList.items.size())) return -1;
+    const ReportTemplate& r = ReportTemplateList.items[static_cast<size_t>(RepNow)];
+    return repAreaIndex(r.areaIds[static_cast<size_t>(slot)]).value_or(-1);
+}
+
+void AreaForm::Open(int32_t areaId) {
+    currentEditor() = this;
+    // 1. Drawing is for the screen.
+    repSetPrintTarget(false);
+    // 2., 3.
+    SlotPos = kArSlotPos;
+    ViewMaxHeight = kArViewMaxHeight;
+    BandLineH = kArBandLinePx * TwipsPerPixelY;
+    // 4., 5.
+    ArNow = -1;
+    RepNow = -1;
+    repPurgeOrphanAreas();
+    // 6.
+    SetEditArea(areaId, true);
+}
+
+void AreaForm::SetEditArea(int32_t areaId, bool refillTree) {
+    // 1. The area in edit goes back first.
+    if (ArNow != -1 && ArNow < static_cast<int32_t>(ReportAreaList.items.size())) {
+        ReportAreaList.items[static_cast<size_t>(ArNow)] = ArWork;
+        SlotViewTop[static_cast<size_t>(ArSlotNow)] = ViewTop;
+        SlotScrollValue[static_cast<size_t>(ArSlotNow)] = ViewPicScroll.Value();
+    }
+    if (ReportAreaList.items.empty() || ReportTemplateList.count <= 0) return;
+    // 2. An unknown id gives the first area.
+    ArNow = repAreaIndex(areaId).value_or(0);
+    // 3. The report style holding it.
+    const int32_t before = RepNow;
+    const int32_t id = ReportAreaList.items[static_cast<size_t>(ArNow)].id;
+    bool held = false;
+    for (int32_t r = 0; r < ReportTemplateList.count && !held; ++r)
+        for (int s = 0; s < 6; ++s)
+            if (ReportTemplateList.items[static_cast<size_t>(r)].areaIds[static_cast<size_t>(s)] == id) {
+                RepNow = r;
+                ArSlotNow = s;
+                held = true;
+                break;
+            }
+    // An area that no style holds, with no style in edit yet: the first
+    // style's record area comes in edit instead.
+    if (!held && RepNow < 0) {
+        RepNow = 0;
+        ArSlotNow = 0;
+        ArNow = repAreaIndex(Rep().areaIds[0]).value_or(0);
+    }
+    // 4. Another style: the remembered positions start again.
+    if (RepNow != before) {
+        SlotViewTop.fill(0);
+        SlotScrollValue.fill(0);
+        SetRepOpts();
+    }
+    // 5.
+    ViewTop = SlotViewTop[static_cast<size_t>(ArSlotNow)];
+    // 6., 7.
+    if (refillTree) FillRSTree(0, true);
+    const TreeNode node = TmpList.Node("temp" + std::to_string(Rep().id));
+    if (node) TmpList.SetSelectedItem(node);
+    // 8.
+    ArWork = ReportAreaList.items[static_cast<size_t>(ArNow)];
+    // 10.
+    ElNow = -1;
+    ClearMultiSel();
+    DrawBands(refillTree);
+    // 11.
+    ViewPic.hide();
+    NoScrollRanges = true;
+    LayoutCanvas();
+    RefreshEditor(false);
+    NoScrollRanges = false;
+    LayoutCanvas();
+    // 12.
+    const int v = std::clamp(SlotScrollValue[static_cast<size_t>(ArSlotNow)], 0, std::max(0, ViewPicScroll.Max()));
+    ViewPicScroll.SetValue(v);
+    ViewPic.show();
+}
+
+void AreaForm::ShowElProps() {
+    // With no item selected the panel shows the style's options strip; the
+    // item pages are not built yet, so the strip also stays for an item.
+    RepOptPic.show();
+}
+
+void AreaForm::RefreshEditor(bool skipCanvas) {
+    if (!skipCanvas) DrawEditArea();
+    ShowElProps();
+    PlaceSelHandles();
+}
+
+void AreaForm::ClearMultiSel() { MultiSelLab.hide(); }
+
+void AreaForm::Activate() {
+    suSetFocus(&ViewPic);
+    if (AreaEditorActivations == 0) {
+        suCenterOnMainWindow(*this, mainSurface().mainWindow);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        ++AreaEditorActivations;
+    }
+}
+
+void AreaForm::ResizeTo(int32_t w, int32_t h) {
+    const int px = TwipsPerPixelX, py = TwipsPerPixelY;
+    TmpList.SetHeight(std::abs(h - TmpList.Top() - 9 * px));
+    BackPic.SetWidth(std::abs(w - BackPic.Left() - 1000) + 1000);
+    BackPic.SetHeight(std::abs(h - BackPic.Top() - 1000) + 1000);
+    VScroll1.Move(BackPic.Width() - kArBarPx * px, 0, VScroll1.Width(), BackPic.Height() - kArBarPx * py);
+    HScroll1.Move(0, BackPic.Height() - kArBarPx * py, BackPic.Width() - kArBarPx * px, VScroll1.Width());
+    RepOptPic.SetWidth(std::max(1000, w - RepOptPic.Left()));
+    SetSeparator(RepOptPic, txtGet(3000, 0), false, false, false, "arsel", -1);
+    PlaceSelHandles();
+    LayoutCanvas();
+}
+
+void AreaForm::CloseEditor(bool byUser) {
+    if (closing_) return;
+    closing_ = true;
+    if (byUser && !NoDatabaseOpen) {
+        if (ArNow != -1 && ArNow < static_cast<int32_t>(ReportAreaList.items.size()))
+            ReportAreaList.items[static_cast<size_t>(ArNow)] = ArWork;
+        neSaveHead(Head);
+        hide();
+    } else {
+        if (WheelHooked) {
+            sysWheelUnhook(this);
+            sysWheelClearRoute(kWheelReportEditor);
+            WheelHooked = false;
+        }
+        hide();
+    }
+    closing_ = false;
+}
+
+void AreaForm::GridClick() {
+    ProgramOptions.isgrid = !ProgramOptions.isgrid;
+    LayoutCanvas();
+}
+
+void AreaForm::OptionsClick() {
+    suShowOptionsDialog(suOptionsDialog(0), 2);
+    LayoutCanvas();
+    suUnloadOptionsDialog();
+}
+
+void AreaForm::HelpClick() { suShowHelp("area_editor.htm"); }
+
+void AreaForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    CloseEditor(true);
+}
+
+void AreaForm::reject() { CloseEditor(true); }
+
+bool AreaForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) Activate();
+    return QDialog::event(e);
+}
+
+bool AreaForm::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (watched == &Client && t == QEvent::Resize) {
+        ResizeTo(uiPxToTwips(Client.width()), uiPxToTwips(Client.height()));
+        return false;
+    }
+    if (watched == &TmpList && t == QEvent::MouseButtonRelease) {
+        TreeMouseUp(static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? 2 : 1);
+        return false;
+    }
+    if (watched == &BackPic && t == QEvent::MouseButtonRelease) {
+        BackPicReleased();
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!GroupPic.Exists(i) || watched != &GroupPic[i]) continue;
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease) return false;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        double cx = 0, cy = 0;
+        repCursorTwips(cx, cy);
+        if (t == QEvent::MouseButtonPress) GroupLineDown(i, cy);
+        else if (t == QEvent::MouseMove) GroupLineMove(i, (m->buttons() & Qt::LeftButton) ? 1 : 2, cy);
+        else GroupLineUp(i);
+        return true;
+    }
+    for (int p = 0; p < 6; ++p) {
+        if (!ViewPicB.Exists(p) || watched != &ViewPicB[p]) continue;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (t == QEvent::MouseMove || t == QEvent::MouseButtonPress)
+            BandMouseMove(p, uiPxToTwips(static_cast<int>(m->position().x())),
+                          uiPxToTwips(static_cast<int>(m->position().y())));
+        if (t == QEvent::MouseButtonRelease) {
+            BandMouseMove(p, uiPxToTwips(static_cast<int>(m->position().x())),
+                          uiPxToTwips(static_cast<int>(m->position().y())));
+            BandClick(p);
+            return true;
+        }
+        return false;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+AreaForm* arCurrentEditor() { return currentEditor(); }
+
+void arOpenAreaEditor(int32_t areaId) {
+    // A fresh window per opening: the item clipboard starts empty.
+    auto editor = std::make_unique<AreaForm>();
+    editor->Open(areaId);
+    uiShowModal(*editor);
+    editor->CloseEditor(false);
+    currentEditor() = nullptr;
+}
+
+void repInstallAreaEditor() { dialogTargets().areaEditor = arOpenAreaEditor; }

@@ -1,0 +1,227 @@
+// The report area editor: the designer window of report styles. It shows
+// the tree of report styles grouped by form with the options strip of the
+// style in edit, and the canvas of one area at full size (1 twip on the
+// canvas is 1 twip on paper) between rulers, scroll bars, the group lines
+// of a grouped record area and the band pictures of the style's other
+// areas, stacked in band order.
+//
+// The area in edit lives in the working copy ArWork; it goes back into
+// ReportAreaList when another area is put in edit, before every report
+// style operation and when the user closes the window. Report-level values
+// (name, params) change in ReportTemplateList at once. The head element
+// reaches the file on closing by the user and after a clone or a delete.
+//
+// One window per opening (arOpenAreaEditor): loaded, opened on an area id,
+// shown modally, unloaded by the caller. The routines of the window are
+// spread over areaform.cpp (frame, opening, closing), areastyles.cpp (the
+// style tree and its operations), areaoptions.cpp (the style options),
+// areacanvas.cpp (the canvas and its handles), arearulers.cpp (rulers,
+// scroll bars, group lines) and areabands.cpp (the band pictures).
+#pragma once
+
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "persist/model.h"
+#include "ui/controls.h"
+#include "ui/ctlarray.h"
+#include "ui/picbox.h"
+#include "ui/toolbar.h"
+#include "ui/treeview.h"
+
+class QCloseEvent;
+class QResizeEvent;
+
+// Fixed values of the canvas (twips unless named otherwise).
+inline constexpr int32_t kArMaxWidth = 30000;
+inline constexpr int32_t kArViewMaxHeight = 12000;
+inline constexpr int32_t kArScrollStep = 500;
+inline constexpr int32_t kArRulerLead = 250;
+inline constexpr int32_t kArGroupLineHeight = 70;
+inline constexpr int32_t kArGroupLineGap = 80;
+inline constexpr int32_t kArXBorderWidth = 200;
+inline constexpr int32_t kArYBorderLift = 150;
+inline constexpr int kArBandLinePx = 18;
+inline constexpr int kArBarPx = 21;
+inline constexpr int kArHandlePx = 7;
+
+class AreaForm : public QDialog {
+    Q_OBJECT
+public:
+    AreaForm();
+    ~AreaForm() override;
+
+    // ---- Working state ---------------------------------------------------
+    int32_t RepNow = -1;     // index in ReportTemplateList; -1 until opened
+    int32_t ArNow = -1;      // index in ReportAreaList of the copy in ArWork
+    int32_t ArSlotNow = 0;   // slot of RepNow holding that area
+    ReportArea ArWork;       // working copy of the area in edit
+    int32_t ElNow = -1;      // selected item, -1 none
+    int32_t ViewTop = 0;     // area y shown at the canvas's top
+    std::array<int, 6> SlotPos{};            // band position of each slot
+    std::array<int32_t, 6> SlotViewTop{};    // remembered per slot
+    std::array<int32_t, 6> SlotScrollValue{};
+    double ViewMaxHeight = kArViewMaxHeight;
+    int32_t BandLineH = kArBandLinePx * 15;
+    bool NoScrollRanges = false;
+    bool ViewScrollMuted = false;
+    double GridStep = 0;
+    int32_t BandsHeight = 0;
+    int32_t BandsMaxWidth = -1;
+    int32_t BandsRepId = 0;
+    int32_t BandsArNow = 0;
+    int32_t BandMouseX = 0, BandMouseY = 0;
+    bool WheelHooked = false;
+    // Count of band pictures drawn (again) since the window loaded.
+    int BandDrawCount = 0;
+
+    // ---- Controls ----------------------------------------------------------
+    QMenuBar MenuBar{this};
+    QWidget Client{this};
+    // The style tree, its tool bar and the options strip.
+    Toolbar RSBar{&Client};
+    TreeViewCtl TmpList{&Client};
+    PicBox RepOptPic{&Client};
+    ControlArray<Label> RepOptLab{&RepOptPic};
+    TextBox RepNameText{&RepOptPic};
+    ComboBox RSColCombo{&RepOptPic};
+    ControlArray<CommandButton> RepModButt{&RepOptPic};
+    // The viewport and everything in it.
+    PicBox BackPic{&Client};
+    ControlArray<PicBox> ViewPicB{&BackPic};
+    PicBox ViewPic{&BackPic};
+    ControlArray<PicBox> GroupPic{&ViewPic};
+    PicBox YBorderLab{&ViewPic};    // the bottom edge's grip
+    Label DragLab{&ViewPic};
+    Label MultiSelLab{&ViewPic};
+    PicBox XBorderLab{&BackPic};    // the right edge's grip
+    PicBox GridXPic{&BackPic};
+    PicBox GridYPic{&BackPic};
+    PicBox CorPic{&BackPic};
+    // The ruler pointers: thin red lines on the rulers.
+    PicBox GridXLine1{&GridXPic};
+    PicBox GridXLine2{&GridXPic};
+    PicBox GridYLine1{&GridYPic};
+    PicBox GridYLine2{&GridYPic};
+    ControlArray<PicBox> SelPic{&BackPic};
+    ControlArray<PicBox> DragLinePic{&BackPic};
+    ScrollBar ViewPicScroll{Qt::Vertical, &BackPic};
+    ScrollBar VScroll1{Qt::Vertical, &BackPic};
+    ScrollBar HScroll1{Qt::Horizontal, &BackPic};
+    // The shaded strip under the tool bar.
+    PicBox BorderPic{&Client};
+
+    // Menus.
+    QMenu* mnuEd = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuRS = nullptr;
+    std::unique_ptr<MenuArray> mnuRS2;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuOptions = nullptr;
+    QAction* mnuGrid = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelp2 = nullptr;
+
+    // ---- The frame (areaform.cpp) ------------------------------------------
+    // The opening initialisation on an area id (the caller then shows the
+    // window modally).
+    void Open(int32_t areaId);
+    // Puts the area with that id in edit (see the module comment).
+    void SetEditArea(int32_t areaId, bool refillTree);
+    // The activation step: focus, and on the first activation of the run
+    // centring on the main window and maximising.
+    void Activate();
+    // The layout for a client area of w x h twips.
+    void ResizeTo(int32_t w, int32_t h);
+    // Closing: byUser copies back, saves the head (a database being open)
+    // and hides; otherwise the wheel hook goes and nothing is written.
+    void CloseEditor(bool byUser);
+    void GridClick();
+    void OptionsClick();
+    void HelpClick();
+    // The item panel's refill (this version: the options strip while no
+    // item is selected) and the canvas redraw with the handles.
+    void ShowElProps();
+    void RefreshEditor(bool skipCanvas);
+    void ClearMultiSel();
+
+    // ---- The style tree and its operations (areastyles.cpp) ---------------
+    void FillRSTree(int32_t reportId, bool noOpen);
+    void AddRSNode(int32_t reportIndex);
+    void TreeNodeClick(const TreeNode& node);
+    void TreeMouseUp(int button);
+    void RSBarClick(const std::string& key);
+    void MoveRS(bool up);
+    void CloneRS();
+    void DeleteRS();
+    void RepNameChange();
+
+    // ---- Options (areaoptions.cpp) ---------------------------------------
+    void SetRepOpts();
+    void ColComboChange();
+    void ShowRSOptions(int tab);
+
+    // ---- The canvas (areacanvas.cpp) -------------------------------------
+    void DrawEditArea();
+    void LayoutCanvas();
+    void PlaceSelHandles();
+    void SetDragLinePics(bool v);
+    void BackPicReleased();
+    // The topmost item whose hit box holds the canvas point, -1 none.
+    int32_t ItemAt(double x, double y) const;
+
+    // ---- Rulers, scroll bars, group lines (arearulers.cpp) ---------------
+    void DrawRulers();
+    void ViewPicScrollChange();
+    void VScrollChange();
+    void HScrollChange();
+    void PlaceViewScroll();
+    // A group line's press, move (button 1 the left) and release; cursorY
+    // is the screen cursor's y in twips.
+    void GroupLineDown(int i, double cursorY);
+    void GroupLineMove(int i, int button, double cursorY);
+    void GroupLineUp(int i);
+
+    // ---- The bands (areabands.cpp) ---------------------------------------
+    void DrawBands(bool redrawAll);
+    int32_t DrawBandPic(PicBox& pic, int slot);
+    void PlaceBandPics();
+    void BandMouseMove(int p, int x, int y);
+    void BandClick(int p);
+
+    // The report in edit and its params (valid while RepNow >= 0).
+    ReportTemplate& Rep();
+    // The slot whose band position is p.
+    int SlotAt(int p) const;
+    // Area index of a slot of the report in edit (-1 none).
+    int32_t SlotArea(int slot) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void loadSetup();
+    bool closing_ = false;
+};
+
+// Process-wide count of activations that centred the window (0 at start).
+extern int AreaEditorActivations;
+
+// Opens a fresh editor on an area id, modally, and deletes it afterwards
+// (the registered dialogTargets().areaEditor).
+void arOpenAreaEditor(int32_t areaId);
+// The editor being shown (nullptr when none): tests reach it through this.
+AreaForm* arCurrentEditor();
+// Registers the area editor as dialogTargets().areaEditor.
+void repInstallAreaEditor();
