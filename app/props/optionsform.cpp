@@ -162,20 +162,20 @@ void OptionsForm::loadCaptions() {
     ColRuleLab1.SetCaption(txtGet(3230, 0));
     ColRuleAddButt.SetCaption(txtGet(3230, 1));
     // Page 10.
-    toLab[1]->SetCaption(txtGet(1770, 1));
+    glSetCaption(toLab[1], txtGet(1770, 1));
     toMailBCCText->setToolTip(uiToWidget(txtGet(1764, 2)));
     // Page 12.
     for (size_t i = 0; i < 3; ++i) FilesAddButt[i]->SetCaption(txtGet(2248, line(static_cast<int>(i))));
     FilesMaskButt.SetCaption(txtGet(2250, 0));
     FilesDelButt.SetCaption(txtGet(2250, 1));
     // Page 13.
-    for (int i = 0; i < 3; ++i) ufLab[static_cast<size_t>(i)]->SetCaption(txtGet(2201, line(i + 1)));
-    ufLab[3]->SetCaption(txtGet(2203, 0));
+    for (int i = 0; i < 3; ++i) glSetCaption(ufLab[static_cast<size_t>(i)], txtGet(2201, line(i + 1)));
+    glSetCaption(ufLab[3], txtGet(2203, 0));
     glSetCaption(&ufRetCheck, txtGet(2203, 1));
     ufRetText.setToolTip(uiToWidget(txtGet(2203, 2)));
     // Page 17.
-    UpdLab[0]->SetCaption(txtGet(2862, 0));
-    UpdLab[1]->SetCaption(txtGet(2862, 4));
+    glSetCaption(UpdLab[0], txtGet(2862, 0));
+    glSetCaption(UpdLab[1], txtGet(2862, 4));
     glSetCaption(UpdCheck[0], txtGet(2862, 1));
     glSetCaption(UpdCheck[1], txtGet(2862, 2));
     // Page 20.

@@ -41,7 +41,7 @@ class TestPanel {
 public:
     explicit TestPanel(OptionsForm& form) : form_(form) {
         mwProgress(50, txtGet(1767, 2), true);
-        form_.PleaseWaitLab.SetCaption(txtGet(1767, 2));
+        glSetCaption(&form_.PleaseWaitLab, txtGet(1767, 2));
         form_.PleaseWaitFrame.SetVisible(true);
         form_.PleaseWaitFrame.raise();
         form_.setEnabled(false);
@@ -98,7 +98,7 @@ void OptionsForm::buildExportPage() {
     auto* typeGroup = new QButtonGroup(this);
     for (size_t i = 0; i < 3; ++i) {
         toMailTypeOpt[i] = new QRadioButton(&toMailFrame);
-        toMailTypeOpt[i]->setGeometry(uiTwipsToPx(120), uiTwipsToPx(120 + static_cast<int>(i) * 330),
+        toMailTypeOpt[i]->setGeometry(uiTwipsToPx(120), uiTwipsToPx(90 + static_cast<int>(i) * 300),
                                       uiTwipsToPx(6000), uiTwipsToPx(300));
         typeGroup->addButton(toMailTypeOpt[i]);
         const int index = static_cast<int>(i);
@@ -109,14 +109,14 @@ void OptionsForm::buildExportPage() {
     for (size_t i = 0; i < toMailSepPic.size(); ++i)
         toMailSepPic[i] = new PicBox(i == 1 ? &toMailFrame : &toMailAdvFrame);
     PicBox& smtp = *toMailSepPic[1];
-    smtp.Move(120, 1140, 6300, 1940);
+    smtp.Move(120, 990, 6300, 2100);
     for (size_t i = 1; i < toMailLab.size(); ++i) {
         toMailLab[i] = new Label(&smtp);
-        toMailLab[i]->Move(120, 390 + static_cast<int>(i - 1) * 360, 1900, 300);
+        toMailLab[i]->Move(120, 360 + static_cast<int>(i - 1) * 330, 1900, 300);
     }
     for (size_t i = 0; i < toSMTP_Text.size(); ++i) {
         toSMTP_Text[i] = new TextBox(&smtp);
-        toSMTP_Text[i]->Move(2100, 360 + static_cast<int>(i) * 360, 4000, 315);
+        toSMTP_Text[i]->Move(2100, 330 + static_cast<int>(i) * 330, 4000, 315);
         const int index = static_cast<int>(i);
         connect(toSMTP_Text[i], &TextBox::Change, this, [this, index] {
             static const char* keys[] = {"smtp_server", "smtp_login", "smtp_password", "smtp_from"};
@@ -127,10 +127,9 @@ void OptionsForm::buildExportPage() {
     // route needs, and is never shown.
     toSMTP_Text[2]->SetPasswordChar("*");
     toSMTPACheck = new CheckBox(&smtp);
-    toSMTPACheck->Move(120, 1800 - 60, 3600, 300);
+    toSMTPACheck->Move(120, 1725, 3600, 300);
     toSMTPTest = new CommandButton(&smtp);
-    toSMTPTest->Move(4200, 1800 - 90, 1900, 375);
-    smtp.SetHeight(2200);
+    toSMTPTest->Move(4200, 1680, 1900, 375);
     connect(toSMTPACheck, &CheckBox::Click, this,
             [this] { toSetting("smtp_need_login", checkText(*toSMTPACheck)); });
     connect(toSMTPTest, &CommandButton::Click, this, [this] { toSMTPTestClick(); });
@@ -171,8 +170,8 @@ void OptionsForm::initExport() {
     const bool mail = k == 7 || k == 8;
     // 1.
     ApplyButt.SetEnabled(false);
-    toLab[0]->SetCaption(txtGet(1759, 2));
-    FileExtLab.SetCaption(txtGet(1754, 1));
+    glSetCaption(toLab[0], txtGet(1759, 2));
+    glSetCaption(&FileExtLab, txtGet(1754, 1));
     glSetCaption(&ReturnCheck, txtGet(1754, 2));
     glSetCaption(&HTMLRepCheck, txtGet(1754, 3));
     glSetCaption(&NoOpenCheck, txtGet(1754, 4));
@@ -211,11 +210,11 @@ void OptionsForm::initExport() {
         SetSeparator(*toMailSepPic[2], txtGet(1766, 0), false, false, false, "arsel", -1);
         SetSeparator(*toMailSepPic[3], txtGet(1766, 1), false, false, false, "arsel", -1);
         SetSeparator(toMailPic, "", false, true, false, "", -1);
-        toMailLab[1]->SetCaption(txtGet(1765, 1));
-        toMailLab[2]->SetCaption(txtGet(1765, 2));
-        toMailLab[3]->SetCaption(txtGet(1765, 3));
+        glSetCaption(toMailLab[1], txtGet(1765, 1));
+        glSetCaption(toMailLab[2], txtGet(1765, 2));
+        glSetCaption(toMailLab[3], txtGet(1765, 3));
         glSetCaption(toSMTPACheck, txtGet(1765, 4));
-        toMailLab[4]->SetCaption(txtGet(1765, 5));
+        glSetCaption(toMailLab[4], txtGet(1765, 5));
         toSMTPTest->SetCaption(txtGet(1765, 6));
         // 6.
         toSMTPACheck->SetValue(ccVal(ParGet(settings, "smtp_need_login")) == 1 ? 1 : 0);
@@ -240,7 +239,7 @@ void OptionsForm::initExport() {
     toUpgradeFileset(settings);
     // 9.
     toNamText.SetText(TextOutTmpNow.name);
-    toLab[2]->SetCaption(tfParamValueText(160, ParGet(settings, "fileset")));
+    glSetCaption(toLab[2], tfParamValueText(160, ParGet(settings, "fileset")));
     SetSeparator(toSepPic, txtGet(1759, 3), false, false, false, "arsel", -1);
 }
 
@@ -252,7 +251,7 @@ void OptionsForm::ReturnCheckClick() {
 void OptionsForm::toMailAttButtClick() {
     const std::string files = suEditFileSet(ParGet(TextOutTmpNow.settings, "fileset"));
     toSetting("fileset", files);
-    toLab[2]->SetCaption(tfParamValueText(160, files));
+    glSetCaption(toLab[2], tfParamValueText(160, files));
 }
 
 void OptionsForm::toMailTypeOptClick(int index) {

@@ -96,11 +96,13 @@ void OptionsForm::FilesAddButtClick(int index) {
             const std::string chosen =
                 suSelectRecords(RecordNow.id, RecordNow, -1, "", -1, false, false, "", "");
             const int32_t id = static_cast<int32_t>(ccVal(chosen));
-            if (id == -1 || SelectRootCancelTag == "1") return;
+            // Nothing chosen: -1, a cancelled chooser, or no record at all.
+            if (id <= 0 || SelectRootCancelTag == "1") return;
             line = newEntry("rec_by_id", std::to_string(id));
         } else if (answer == 2) {
             const int32_t query = suPickQuery(-1, "", "", -1, false);
-            if (query == -1) return;
+            // -1 when nothing was chosen; 0 when the user may not pick queries.
+            if (query <= 0) return;
             line = newEntry("recs_by_query", std::to_string(query));
         } else {
             return;

@@ -111,8 +111,8 @@ void OptionsForm::buildReportPage() {
 
 void OptionsForm::initReport() {
     // Captions.
-    RSLab[0]->SetCaption(txtGet(1552, 1));
-    RSLab[2]->SetCaption(txtGet(1568, 0));
+    glSetCaption(RSLab[0], txtGet(1552, 1));
+    glSetCaption(RSLab[2], txtGet(1568, 0));
     glSetCaption(ColOpt[0], txtGet(1569, 0));
     glSetCaption(ColOpt[1], txtGet(1569, 1));
     prnInfoButt.SetCaption(txtGet(1560, 0));
@@ -150,7 +150,7 @@ void OptionsForm::initReport() {
     // margins the user leaves alone.
     for (size_t i = 0; i < 4; ++i) {
         rsMarginTwips_[i] = ParGet(prnTmpSS, marginKey(i));
-        marLab[i]->SetCaption(txtGet(1562, static_cast<int16_t>(i + 1)) + " (" + glUnitName() + ")");
+        glSetCaption(marLab[i], txtGet(1562, static_cast<int16_t>(i + 1)) + " (" + glUnitName() + ")");
         marText[i]->SetText(glTwipsToText(ccVal(rsMarginTwips_[i]), false));
         marTextChange(static_cast<int>(i));
         rsMarginShown_[i] = marText[i]->Text();

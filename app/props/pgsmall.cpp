@@ -19,7 +19,7 @@ void OptionsForm::buildSmallPages() {
     for (size_t i = 0; i < 3; ++i) {
         const int top = 960 + static_cast<int>(i) * 420;
         ufParLab[i] = new Label(&UFFrame);
-        ufParLab[i]->SetCaption("Arg " + std::to_string(i + 1) + ":");
+        glSetCaption(ufParLab[i], "Arg " + std::to_string(i + 1) + ":");
         ufParLab[i]->Move(120, top + 30, 850, 300);
         ufParText[i] = new TextBox(&UFFrame);
         ufParText[i]->Move(1000, top, 2000, 315);

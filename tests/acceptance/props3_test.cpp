@@ -66,6 +66,7 @@ TEST(Accept, ExportTemplateSettingsPath) {
         if (f.OptTypeNow != 10) problems += "\nthe settings did not open on the export page";
         if (f.ExtText.isHidden() || f.NoOpenCheck.isHidden()) problems += "\na text template lacks its controls";
         if (!f.ReturnCheck.isHidden()) problems += "\na text template shows the HTML controls";
+        if (f.ApplyButt.isEnabled()) problems += "\nApply is enabled on a page that writes at once";
         f.toNamText.setFocus();
         f.toNamText.selectAll();
         QTest::keyClicks(&f.toNamText, QStringLiteral("Client names"));

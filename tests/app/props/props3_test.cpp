@@ -11,6 +11,7 @@
 #include "core/txtutil.h"
 #include "core/services.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/rights.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/targets.h"
 #include "export/mailconnect.h"
@@ -127,6 +128,49 @@ TEST_F(Props3Test, AddingRefusesAnExactDuplicateAndKeepsCaseDifferences) {
                         entry("Current Record", "current_rec", "", "*"));
     ASSERT_EQ(inputs.asked().size(), 4u);
     EXPECT_EQ(inputs.asked()[0].prompt, txtGet(2242, 0));
+}
+
+TEST_F(Props3Test, ARecordComesFromTheChooserWithTheCurrentRecordPreselectedAndRecordsFromAQuery) {
+    RecordNow.id = 5;
+    // The query picker needs the right to edit queries.
+    const uint8_t queryRight = RightsEnabled[0];
+    RightsEnabled[0] = 1;
+    std::vector<int32_t> preselected;
+    std::string chosen = "42";
+    dialogTargets().rootChooser = [&](const RootChooserRequest& r) {
+        preselected.push_back(r.defRecId);
+        RootChooserAnswer a;
+        a.selectedRecord = chosen;
+        a.cancelTag = chosen.empty() ? "1" : "";
+        return a;
+    };
+    int32_t query = 7;
+    dialogTargets().queryEditor = [&](const QueryEditorRequest&) {
+        QueryEditorAnswer a;
+        a.queryId = query;
+        a.cancelTag = query == -1 ? "1" : "";
+        return a;
+    };
+    const std::string back = editFiles("", [&](OptionsForm& f) {
+        answerThree(*modals_, 1);
+        f.FilesAddButt[1]->Press();
+        chosen = "";  // the chooser cancelled: nothing added
+        answerThree(*modals_, 1);
+        f.FilesAddButt[1]->Press();
+        answerThree(*modals_, 2);
+        f.FilesAddButt[1]->Press();
+        query = -1;  // the picker cancelled
+        answerThree(*modals_, 2);
+        f.FilesAddButt[1]->Press();
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(preselected, (std::vector<int32_t>{5, 5}));
+    const std::vector<std::string> lines = txtSplit(back, "\r\n");
+    ASSERT_EQ(lines.size(), 2u) << back;
+    EXPECT_NE(lines[0].find(sep() + "rec_by_id" + sep() + "42" + sep() + "*"), std::string::npos);
+    EXPECT_NE(lines[1].find(sep() + "recs_by_query" + sep() + "7" + sep() + "*"), std::string::npos);
+    RecordNow = {};
+    RightsEnabled[0] = queryRight;
 }
 
 TEST_F(Props3Test, MaskAndRemoveNeedASelectedLine) {

@@ -16,6 +16,11 @@
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
 #include "props/optionsform.h"
+#include "dialogs/optpages.h"
+#include "forms/formglobals.h"
+#include "records/paramtexts.h"
+#include "views/captions.h"
+#include "core/txtutil.h"
 #include "records/modeltables.h"
 #include "scriptwin/scriptform.h"
 #include "scriptwin/scripthooks.h"
@@ -78,6 +83,28 @@ TEST_F(Props3PathTest, AUserFunctionRenamedWithTwoParametersIsFoundAfterTheProgr
     EXPECT_EQ(ParGet(found->props, "parname1"), "percent");
     EXPECT_EQ(ParGet(found->props, "retval"), "1");
     EXPECT_EQ(ParGet(found->props, "retdesc"), "the price after the discount");
+}
+
+TEST_F(Props3PathTest, AFileSetListsARecordWithItsTitleOfNow) {
+    copyDemo("fileset");
+    start();
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t id = RecordNow.id;
+    ASSERT_GT(id, 0);
+    const std::string title = frRecordTitleById(id);
+    ASSERT_FALSE(title.empty());
+    const std::string& sep = fileSetSeparator();
+    const std::string stored = "Attachments of 'an old title'" + sep + "rec_by_id" + sep + std::to_string(id) + sep + "*";
+    std::string listed;
+    modals_.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        listed = f.FilesList.List(0);
+        f.OkButt.Press();
+    });
+    const std::string back = suEditFileSet(stored);
+    modals_.verifyAllConsumed();
+    EXPECT_EQ(back, "Attachments of '" + title + "'" + sep + "rec_by_id" + sep + std::to_string(id) + sep + "*");
+    EXPECT_EQ(listed, back);
 }
 
 TEST_F(Props3PathTest, ALostConnectionOpensTheReconnectPageAtTheNextHousekeepingStep) {
