@@ -171,6 +171,7 @@ void OptionsForm::loadCaptions() {
     // Page 13.
     for (int i = 0; i < 3; ++i) glSetCaption(ufLab[static_cast<size_t>(i)], txtGet(2201, line(i + 1)));
     glSetCaption(ufLab[3], txtGet(2203, 0));
+    for (size_t i = 0; i < 3; ++i) glSetCaption(ufParLab[i], "Arg " + std::to_string(i + 1) + ":");
     glSetCaption(&ufRetCheck, txtGet(2203, 1));
     ufRetText.setToolTip(uiToWidget(txtGet(2203, 2)));
     // Page 17.

@@ -19,15 +19,14 @@ void OptionsForm::buildSmallPages() {
     for (size_t i = 0; i < 3; ++i) {
         const int top = 960 + static_cast<int>(i) * 420;
         ufParLab[i] = new Label(&UFFrame);
-        glSetCaption(ufParLab[i], "Arg " + std::to_string(i + 1) + ":");
         ufParLab[i]->Move(120, top + 30, 850, 300);
         ufParText[i] = new TextBox(&UFFrame);
         ufParText[i]->Move(1000, top, 2000, 315);
         ufParDescText[i] = new TextBox(&UFFrame);
         ufParDescText[i]->Move(3100, top, 3100, 315);
     }
-    ufRetCheck.Move(120, 2340, 2600, 300);
-    ufRetText.Move(2800, 2310, 3400, 315);
+    ufRetCheck.Move(120, 2340, 3200, 300);
+    ufRetText.Move(3400, 2310, 2800, 315);
     ufLab[3]->Move(120, 2760, 6100, 300);
 
     // ---- Update package (page 17).
