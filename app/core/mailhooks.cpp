@@ -19,6 +19,7 @@ MailHooks defaults() {
     h.prepare = [](std::string&) { logUnavailable(); return false; };
     h.send = [](const std::string&, const OutgoingMail&) { logUnavailable(); };
     h.end = [](const std::string&) { logUnavailable(); };
+    h.pickDistributionList = [](const std::string&) { return std::string(); };
     return h;
 }
 

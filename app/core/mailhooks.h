@@ -45,6 +45,10 @@ struct MailHooks {
     std::function<void(const std::string& settings, const OutgoingMail& mail)> send;
     // After the last mail: closes what the mailing opened.
     std::function<void(const std::string& settings)> end;
+    // Lets the user choose a distribution list of the mail contacts (the
+    // window titled title); its name, "" when cancelled or when there is
+    // none.
+    std::function<std::string(const std::string& title)> pickDistributionList;
 };
 
 MailHooks& mailHooks();

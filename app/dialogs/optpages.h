@@ -51,23 +51,22 @@ struct OptionsPageData {
     // edited sheet's number (0-based).
     int32_t designFormSlot = 0;
     int32_t sheetNumber = -1;
-    // The report print settings (page 3), filled by the area editor and read
-    // back after OK: the caption, the style's name (RSText), its working
-    // parameters (prnTmpSS; the page's handlers write into it unless
-    // RSAutoSet), the form whose data fields the group list offers and the
-    // group field selected there (0 none), the margins as texts in the
-    // user's unit with their labels, and the three check boxes.
+    // The update-package page (17), read after OK: the title, the two
+    // version flags (0/1) and the two version texts.
+    std::string updTitle;
+    int16_t updFromVerCheck = 0;
+    std::string updFromVer;
+    int16_t updToVerCheck = 0;
+    std::string updToVer;
+    // The report print settings page (3). In: the dialog caption, the
+    // style's name, its parameter string and its form's id (the tab to open
+    // is MainTabSelectedInd). Out after OK: the name and the parameter
+    // string with the margins in twips and "sort_on",
+    // "each_group_on_new_page" and "group_by" (box x field id) written.
     std::string rsCaption;
-    std::string RSText;
+    std::string rsName;
     std::string prnTmpSS;
-    bool RSAutoSet = false;
     int32_t rsFormId = 0;
-    int32_t prnGroupField = 0;
-    std::array<std::string, 4> marText;
-    std::array<std::string, 4> marLab;
-    int16_t RSSortCheck = 0;
-    int16_t RSGroupBreakCheck = 0;
-    int16_t RSGroupCheck = 0;
 };
 
 class OptionsDialogApi {
@@ -117,4 +116,5 @@ void suShowReconnectDialog();
 bool suEditAccessRights(std::string& access, const std::string& parent, const std::string& title,
                         std::string& extra);
 // Page 12: the edited file list, the given one when cancelled.
+// Shown in the first free instance (over page 10 the second).
 std::string suEditFileSet(const std::string& files);

@@ -16,11 +16,11 @@
 #include "persist/model.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "records/paramtexts.h"
 #include "records/queries.h"
 #include "records/recaccess.h"
 #include "records/selection.h"
 
-const std::string kFilesetSeparator = std::string(90, ' ') + ">";
 
 namespace {
 
@@ -42,13 +42,13 @@ std::vector<std::string> splitFields(const std::string& line) {
     std::vector<std::string> fields;
     size_t start = 0;
     while (true) {
-        const size_t at = line.find(kFilesetSeparator, start);
+        const size_t at = line.find(fileSetSeparator(), start);
         if (at == std::string::npos) {
             fields.push_back(line.substr(start));
             return fields;
         }
         fields.push_back(line.substr(start, at - start));
-        start = at + kFilesetSeparator.size();
+        start = at + fileSetSeparator().size();
     }
 }
 
@@ -87,7 +87,7 @@ void toCreateFileset(const std::string& spec, const RecordRec& record, std::vect
     std::vector<std::string> lines = splitFilesetLines(spec);
     try {
         for (size_t i = 0; i < lines.size() && !full(files); ++i) {
-            if (lines[i].find(kFilesetSeparator) == std::string::npos) continue;
+            if (lines[i].find(fileSetSeparator()) == std::string::npos) continue;
             std::vector<std::string> f = splitFields(lines[i]);
             f.resize(4);
             const std::string& kind = f[1];
@@ -115,8 +115,8 @@ void toCreateFileset(const std::string& spec, const RecordRec& record, std::vect
                 std::vector<int32_t> ids, order;
                 adQueryRecordIds(q, count, ids, order, vars, record, kNoAnswer, kNoAnswer);
                 for (int32_t k = 0; k < count && k < static_cast<int32_t>(ids.size()); ++k)
-                    lines.push_back("-" + kFilesetSeparator + "rec_by_id" + kFilesetSeparator +
-                                    std::to_string(ids[static_cast<size_t>(k)]) + kFilesetSeparator + mask);
+                    lines.push_back("-" + fileSetSeparator() + "rec_by_id" + fileSetSeparator() +
+                                    std::to_string(ids[static_cast<size_t>(k)]) + fileSetSeparator() + mask);
             }
         }
     } catch (const std::exception& e) {
@@ -141,9 +141,9 @@ void toUpgradeFileset(std::string& settings) {
             suMsgBox(glMsgArg(txtGet(2246, 3), txtTrimBlanks(raw.substr(0, gt))), vbOKOnly | vbExclamation);
             continue;
         }
-        add("-" + kFilesetSeparator + "file" + kFilesetSeparator + raw + kFilesetSeparator + "*");
+        add("-" + fileSetSeparator() + "file" + fileSetSeparator() + raw + fileSetSeparator() + "*");
     }
     if (ParGetNum(settings, "mail_add_rec_att") != 0)
-        add("-" + kFilesetSeparator + "current_rec" + kFilesetSeparator + kFilesetSeparator + "*");
+        add("-" + fileSetSeparator() + "current_rec" + fileSetSeparator() + fileSetSeparator() + "*");
     ParSet(settings, "fileset", spec);
 }

@@ -1,5 +1,5 @@
 // File sets: a small list of rules naming files to send with a mail or to
-// upload. Each line holds four fields separated by kFilesetSeparator:
+// upload. Each line holds four fields separated by fileSetSeparator() (records/paramtexts.h):
 // a label ("-"), a kind, an argument and a mask of file names ("*" any run,
 // "?" one character, "|" between alternatives; empty takes every file):
 //   current_rec    the attachments of the record being processed
@@ -20,8 +20,6 @@
 #include "core/varframe.h"
 #include "persist/model.h"
 
-// 90 blanks and ">".
-extern const std::string kFilesetSeparator;
 // A list stops growing when it holds this many paths.
 inline constexpr size_t kMaxFilesetFiles = 1000;
 

@@ -40,14 +40,6 @@ QWidget* mainWindow() {
     return nullptr;
 }
 
-// Pages this library lays out (the others answer "cancelled" for now).
-bool builtPage(int16_t page) {
-    switch (page) {
-    case 1: case 2: case 4: case 5: case 6: case 7: case 11: case 14: case 16: case 18: case 20: return true;
-    default: return false;
-    }
-}
-
 // A page type that is no page at all.
 bool noPage(int16_t page) { return page < 1 || page > 20 || page == 8 || page == 9 || page == 15; }
 
@@ -90,6 +82,11 @@ void OptionsForm::load() {
     buildAccessPage();
     buildInputRecPage();
     buildViewOptionsPage();
+    buildFileSetPage();
+    buildSmallPages();
+    buildReconnectPage();
+    buildExportPage();
+    buildReportPage();
     // The frames over the tab strip, in their load order.
     for (PicBox* frame : tabFrames()) glFramePanel(*frame, MainTab);
     MainTab.setObjectName(QStringLiteral("MainTab"));
@@ -114,10 +111,12 @@ void OptionsForm::load() {
 }
 
 std::vector<PicBox*> OptionsForm::tabFrames() {
-    return {&SheetPropFrame, &AdvViewFrame, &FontsFrame,     &feFrame,        &arFrame,        &RootFrame1,
-            &AccessFrame,    &AccessAddFrame, RootFrame3[0], RootFrame3[1],  RootFrame3[2],   RootFrame3[3],
-            RootFrame3[4],   RootFrame3[5],  &ImageFieldFrame, RecInputFrame[0], RecInputFrame[1], RecInputFrame[2],
-            &VAFrame,        &FormatFrame};
+    return {&SheetPropFrame, &AdvViewFrame,    &FontsFrame,      &feFrame,          &arFrame,
+            &RootFrame1,     &AccessFrame,     &AccessAddFrame,  RootFrame3[0],     RootFrame3[1],
+            RootFrame3[2],   RootFrame3[3],    RootFrame3[4],    RootFrame3[5],     &RSFrame1,
+            &RSFrame2,       &RSFrame3,        &ImageFieldFrame, &UFFrame,          &toPropFrame,
+            &toMailFrame,    &toMailAdvFrame,  RecInputFrame[0], RecInputFrame[1],  RecInputFrame[2],
+            &VAFrame,        &FilesFrame,      &FormatFrame,     UpdateFrame[0],    UpdateFrame[1]};
 }
 
 void OptionsForm::loadCaptions() {
@@ -162,6 +161,24 @@ void OptionsForm::loadCaptions() {
     // Page 18.
     ColRuleLab1.SetCaption(txtGet(3230, 0));
     ColRuleAddButt.SetCaption(txtGet(3230, 1));
+    // Page 10.
+    glSetCaption(toLab[1], txtGet(1770, 1));
+    toMailBCCText->setToolTip(uiToWidget(txtGet(1764, 2)));
+    // Page 12.
+    for (size_t i = 0; i < 3; ++i) FilesAddButt[i]->SetCaption(txtGet(2248, line(static_cast<int>(i))));
+    FilesMaskButt.SetCaption(txtGet(2250, 0));
+    FilesDelButt.SetCaption(txtGet(2250, 1));
+    // Page 13.
+    for (int i = 0; i < 3; ++i) glSetCaption(ufLab[static_cast<size_t>(i)], txtGet(2201, line(i + 1)));
+    glSetCaption(ufLab[3], txtGet(2203, 0));
+    for (size_t i = 0; i < 3; ++i) glSetCaption(ufParLab[i], "Arg " + std::to_string(i + 1) + ":");
+    glSetCaption(&ufRetCheck, txtGet(2203, 1));
+    ufRetText.setToolTip(uiToWidget(txtGet(2203, 2)));
+    // Page 17.
+    glSetCaption(UpdLab[0], txtGet(2862, 0));
+    glSetCaption(UpdLab[1], txtGet(2862, 4));
+    glSetCaption(UpdCheck[0], txtGet(2862, 1));
+    glSetCaption(UpdCheck[1], txtGet(2862, 2));
     // Page 20.
     glSetCaption(SheetPropCheck[0], txtGet(6000, 0));
     SheetPropLab[0]->SetCaption(txtGet(6000, 1));
@@ -180,17 +197,7 @@ void OptionsForm::Setup(int16_t page) {
                     std::to_string(++counter));
 }
 
-void OptionsForm::ShowModal() {
-    if (!shownPage_) {
-        // A page another part of the program has not built yet: cancelled,
-        // never an empty window.
-        data.cancelTag = "1";
-        return;
-    }
-    uiShowModal(*this);
-}
-
-bool OptionsForm::pageBuilt() const { return builtPage(OptTypeNow); }
+void OptionsForm::ShowModal() { uiShowModal(*this); }
 
 void OptionsForm::placeDialog() {
     const int width = uiPxToTwips(this->width());
@@ -226,7 +233,8 @@ void OptionsForm::Init() {
     // 2., 3.
     MainTab.ClearTabs();
     OptTypeNow = static_cast<int16_t>(ccVal(actText.Tag));
-    shownPage_ = noPage(OptTypeNow) || pageBuilt();
+    // A count-down of an earlier reconnect page ends with any other page.
+    if (OptTypeNow != 19) ReconnectTimer.Tag.clear();
     // 4. Height: fixed by the first Init; the width never changes.
     if (InitialHeight == 0) InitialHeight = uiPxToTwips(height());
     MainTab.SetHeight(kTabHeight);
@@ -244,6 +252,12 @@ void OptionsForm::Init() {
     switch (OptTypeNow) {
     case 1: initDesigner(); break;
     case 2: initAreaEditor(); break;
+    case 3: initReport(); break;
+    case 10: initExport(); break;
+    case 12: initFileSet(); break;
+    case 13: initUserFunction(); break;
+    case 17: initUpdatePackage(); break;
+    case 19: initReconnect(); break;
     case 5: initFormat(); ownTab = true; break;
     case 6: initImageField(); break;
     case 4: initFolder(); break;
@@ -300,7 +314,10 @@ void OptionsForm::MainTabClick() {
         {"rootp3c", RootFrame3[4]},      {"rootp3d", RootFrame3[5]},     {"rootp4", RootFrame3[0]},
         {"access", &AccessFrame},        {"accessadd", &AccessAddFrame}, {"inputrec0", RecInputFrame[0]},
         {"inputrec1", RecInputFrame[1]}, {"inputrec2", RecInputFrame[2]}, {"va", &VAFrame},
-        {"advv", &AdvViewFrame},
+        {"advv", &AdvViewFrame},         {"fileset", &FilesFrame},       {"ufprops", &UFFrame},
+        {"update0", UpdateFrame[0]},     {"update1", UpdateFrame[1]},    {"to_props", &toPropFrame},
+        {"to_mail", &toMailFrame},       {"to_maila", &toMailAdvFrame},  {"rs_gen", &RSFrame1},
+        {"rs_lay", &RSFrame3},           {"rs_prn", &RSFrame2},
     };
     for (const auto& [frameKey, frame] : frames) frame->SetVisible(key == frameKey);
     if (key.rfind("form", 0) != 0) FormatFrame.SetVisible(false);
@@ -312,6 +329,10 @@ bool OptionsForm::ApplyPage() {
     switch (OptTypeNow) {
     case 1: applyDesigner(); break;
     case 2: applyAreaEditor(); break;
+    case 3: applyReport(); break;
+    case 12: data.files = FilesGetFromList(); break;
+    case 13: applyUserFunction(); break;
+    case 17: applyUpdatePackage(); break;
     case 5: applyFormat(); break;
     case 6: applyImageField(); break;
     case 4: return applyFolder();

@@ -5,12 +5,13 @@
 // switch, OK, Apply, Cancel, Help and the close box. Each page has its own
 // module (pg*.cpp) with its Init branch, handlers and apply branch.
 //
-// Pages built: 1 designer settings, 2 area-editor settings, 4 folder
-// properties (with the calendar tabs), 5 format, 6 image field, 7 rule set,
-// 11 input-record settings, 14 fonts and view options, 16 access rights,
-// 18 colour rules, 20 sheet properties; 8, 9, 15
-// and numbers outside 1..20 are no page ("Error: Options"). Any other page
-// answers "cancelled" without showing until its page is built.
+// Pages: 1 designer settings, 2 area-editor settings, 3 report print
+// settings, 4 folder properties (with the calendar tabs), 5 format, 6 image
+// field, 7 rule set, 10 export template settings, 11 input-record settings,
+// 12 file set, 13 user-function properties, 14 fonts and view options,
+// 16 access rights, 17 update package, 18 colour rules, 19 reconnect,
+// 20 sheet properties; 8, 9, 15 and numbers outside 1..20 are no page
+// ("Error: Options").
 #pragma once
 
 #include <QDialog>
@@ -31,6 +32,7 @@
 #include "ui/controls.h"
 #include "ui/picbox.h"
 #include "ui/tabstrip.h"
+#include "ui/textboxm.h"
 #include "ui/timers.h"
 
 class OptionsForm : public QDialog, public OptionsDialogApi {
@@ -202,8 +204,117 @@ public:
     void ColRuleRLabClick(int k);
     void ColRulePicClick(int k, bool second);
 
-    // ---- Page 19: reconnect (own frame; its page is built later).
+    // ---- Page 19: reconnect (own frame). ReconnectTimer's Tag holds the
+    // seconds left; "" while no count-down runs.
     PicBox ReconnectFrame{this};
+    std::array<Label*, 4> ReconnectLab{};  // 0, 2 and 3 used
+    std::array<CommandButton*, 2> ReconnectButt{};
+    void ReconnectTimerTick();
+    void ReconnectButtClick(int index);
+
+    // ---- Page 12: file set.
+    PicBox FilesFrame{this};
+    ListBox FilesList{&FilesFrame};
+    std::array<CommandButton*, 3> FilesAddButt{};
+    CommandButton FilesMaskButt{&FilesFrame};
+    CommandButton FilesDelButt{&FilesFrame};
+    void FilesSetList(const std::string& files);
+    std::string FilesGetFromList() const;
+    void FilesAddButtClick(int index);
+    void FilesMaskButtClick();
+    void FilesDelButtClick();
+
+    // ---- Page 13: user-function properties.
+    PicBox UFFrame{this};
+    std::array<Label*, 4> ufLab{};
+    TextBox ufNameText{&UFFrame};
+    std::array<Label*, 3> ufParLab{};
+    std::array<TextBox*, 3> ufParText{};
+    std::array<TextBox*, 3> ufParDescText{};
+    CheckBox ufRetCheck{&UFFrame};
+    TextBox ufRetText{&UFFrame};
+
+    // ---- Page 17: update package.
+    std::array<PicBox*, 2> UpdateFrame{};
+    std::array<Label*, 2> UpdLab{};
+    std::array<TextBox*, 3> UpdText{};
+    std::array<CheckBox*, 2> UpdCheck{};
+    TextBox* UpdContentText = nullptr;
+    void UpdCheckClick(int index);
+
+    // ---- Page 10: export template settings (edits TextOutTmpNow).
+    PicBox toPropFrame{this};
+    PicBox toMailFrame{this};
+    PicBox toMailAdvFrame{this};
+    std::array<Label*, 3> toLab{};
+    TextBox toNamText{&toPropFrame};
+    PicBox toSepPic{&toPropFrame};
+    Label FileExtLab{&toPropFrame};
+    ComboBox ExtText{&toPropFrame, true};
+    CheckBox ReturnCheck{&toPropFrame};
+    TextBox BRText{&toPropFrame};
+    CheckBox HTMLRepCheck{&toPropFrame};
+    CheckBox NoOpenCheck{&toPropFrame};
+    CheckBox WordCreateCheck{&toPropFrame};
+    PicBox toMailPic{&toPropFrame};
+    CommandButton toMailAttButt{&toMailPic};
+    std::array<QRadioButton*, 3> toMailTypeOpt{};
+    std::array<PicBox*, 4> toMailSepPic{};
+    std::array<Label*, 5> toMailLab{};  // 1..4 used
+    std::array<TextBox*, 4> toSMTP_Text{};
+    CheckBox* toSMTPACheck = nullptr;
+    CommandButton* toSMTPTest = nullptr;
+    Label PleaseWaitLab{&PleaseWaitFrame};
+    std::array<CheckBox*, 3> toMailCheck{};  // 0 and 2 used
+    std::array<QRadioButton*, 3> BCCOption{};
+    TextBox* toMailBCCText = nullptr;
+    void toSetting(const char* key, const std::string& value);
+    void ReturnCheckClick();
+    void toMailAttButtClick();
+    void toMailTypeOptClick(int index);
+    void BCCOptionClick(int index);
+    void toSMTPTestClick();
+
+    // ---- Page 3: report print settings (edits prnTmpSS).
+    std::string prnTmpSS;
+    bool RSAutoSet = false;
+    PicBox RSFrame1{this};
+    PicBox RSFrame2{this};
+    PicBox RSFrame3{this};
+    std::array<Label*, 3> RSLab{};
+    TextBox RSText{&RSFrame1};
+    CheckBox RSDefCheck{&RSFrame1};
+    CheckBox RSSysCheck{&RSFrame1};
+    std::array<PicBox*, 2> RSSep{};
+    CheckBox RSGroupCheck{&RSFrame1};
+    ComboBox prnGroupCombo{&RSFrame1};
+    CheckBox RSGroupBreakCheck{&RSFrame1};
+    CheckBox RSSortCheck{&RSFrame1};
+    CommandButton RSSortButt{&RSFrame1};
+    CheckBox TitleCheck{&RSFrame3};
+    CheckBox OneRecPageCheck{&RSFrame3};
+    ComboBox RSColCombo{&RSFrame3};
+    std::array<QRadioButton*, 2> ColOpt{};
+    CommandButton RSColHelp{&RSFrame3};
+    std::array<PicBox*, 4> prnSep{};
+    std::array<Label*, 4> marLab{};
+    std::array<TextBox*, 4> marText{};
+    CommandButton prnInfoButt{&RSFrame2};
+    CommandButton PrinterButt{&RSFrame2};
+    TextBoxM* prnInfoText = nullptr;
+    std::array<std::string, 4> rsMarginTwips_{};  // the stored margins
+    std::array<std::string, 4> rsMarginShown_{};  // as the opening showed them
+    void RSGroupCheckClick();
+    void prnGroupComboClick();
+    void RSSortCheckClick();
+    void RSSortButtClick();
+    void RSCheckClick(CheckBox& box, const char* key);
+    void OneRecPageCheckClick();
+    void RSColComboClick();
+    void ColOptClick(int index);
+    void marTextChange(int index);
+    void PrinterButtClick();
+    void prnInfoButtClick();
 
     // ---- Page 20: sheet properties.
     PicBox SheetPropFrame{this};
@@ -274,7 +385,6 @@ private:
     void loadCaptions();
     void commonTail(bool anyTab);
     void placeDialog();
-    bool pageBuilt() const;
     void restoreAreaOptions();
     // Page branches of Init and of ApplyPage.
     void initDesigner();
@@ -304,6 +414,20 @@ private:
     void buildAccessPage();
     void buildInputRecPage();
     void buildViewOptionsPage();
+    void buildFileSetPage();
+    void buildSmallPages();
+    void buildReconnectPage();
+    void buildExportPage();
+    void buildReportPage();
+    void initFileSet();
+    void initUserFunction();
+    void applyUserFunction();
+    void initUpdatePackage();
+    void applyUpdatePackage();
+    void initReconnect();
+    void initExport();
+    void initReport();
+    void applyReport();
     void initFolder();
     void initCalendar();
     bool applyFolder();
@@ -319,5 +443,4 @@ private:
     std::string colourKey(const char* what, int32_t i = -1) const;
 
     int switching_ = 0;
-    bool shownPage_ = true;
 };

@@ -22,13 +22,12 @@
 #include "records/rulesets.h"
 #include "records/services.h"
 
-namespace {
-
-// The separator of the fields of a file-set entry: 90 blanks and ">".
 const std::string& fileSetSeparator() {
     static const std::string sep = std::string(90, ' ') + ">";
     return sep;
 }
+
+namespace {
 
 // A whole number from a text; 0 outside the 32-bit range.
 int32_t idOf(std::string_view text) {

@@ -12,6 +12,9 @@
 
 #include "core/varframe.h"
 
+// The separator of the four fields of a file-set entry: 90 blanks and ">".
+const std::string& fileSetSeparator();
+
 // The description of value as a parameter of kind. Never fails: a kind that
 // has no description gives "", an object that is missing gives "" or the
 // kind's "???" / "?" text. Kinds 104 (stored query), 161 and 162 (rule sets)

@@ -49,11 +49,6 @@ constexpr int kArRightLeft = kArTreeLeft + kArTreeWidth + 120;
 constexpr int kArOptHeight = 780;
 constexpr int kArCanvasTop = kArBarTop + kArOptHeight + 60;
 
-// The report settings page of the properties dialog comes with a later
-// version: until then its buttons show, disabled, with this tooltip.
-constexpr bool kArSettingsPageBuilt = false;
-constexpr int16_t kArNotYetText = 6830;
-
 // Band positions of the slots: page header, title, column header, record
 // area, summary, page footer from the top.
 constexpr std::array<int, 6> kArSlotPos{3, 0, 5, 1, 4, 2};
@@ -361,18 +356,6 @@ void AreaForm::loadSetup() {
         }
         RSBar.AddButton(kKeys[i], kKeys[i], txtGet(1553, static_cast<int16_t>(i)));
         mnuRS2->SetCaption(i, txtGet(1553, static_cast<int16_t>(i)));
-    }
-    if (!kArSettingsPageBuilt) {
-        const std::string notYet = txtGet(kArNotYetText, 0);
-        for (int i : {0, 1}) {
-            RepModButt[i].SetEnabled(false);
-            RepModButt[i].setToolTip(codecToQString(notYet));
-        }
-        RSBar.SetButtonEnabled("props", false);
-        RSBar.SetToolTip("props", txtGet(1553, 7) + " (" + notYet + ")");
-        mnuRS2->Item(7).setEnabled(false);
-        mnuRS2->Item(7).setToolTip(codecToQString(notYet));
-        mnuRS->setToolTipsVisible(true);
     }
     mnuEd->setTitle(codecToQString(txtGet(1650, 0)));
     mnuExit->setText(codecToQString(txtGet(20, 1)));

@@ -18,6 +18,7 @@
 #include "core/mailhooks.h"
 #include "demowin_fixture.h"
 #include "export/fileset.h"
+#include "records/paramtexts.h"
 #include "export/mailconnect.h"
 #include "mainwin/mainform.h"
 #include "persist/lookups.h"
@@ -150,9 +151,9 @@ TEST_F(ExportRunDemoTest, AFilesetQueryLineAddsTheAttachmentsOfItsRecords) {
 
     // The query's records are worked through after every line of the set,
     // so the disk file of the later line comes first.
-    const std::string spec = "-" + kFilesetSeparator + "recs_by_query" + kFilesetSeparator + "9001" +
-                             kFilesetSeparator + "*.pdf\r\n-" + kFilesetSeparator + "file" + kFilesetSeparator +
-                             source.toStdString() + kFilesetSeparator + "*";
+    const std::string spec = "-" + fileSetSeparator() + "recs_by_query" + fileSetSeparator() + "9001" +
+                             fileSetSeparator() + "*.pdf\r\n-" + fileSetSeparator() + "file" + fileSetSeparator() +
+                             source.toStdString() + fileSetSeparator() + "*";
     std::vector<QString> files;
     toCreateFileset(spec, RecordNow, files, VarFrame{});
     std::vector<std::string> names;

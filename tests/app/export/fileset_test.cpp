@@ -9,6 +9,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "export/fileset.h"
+#include "records/paramtexts.h"
 #include "export_fixture.h"
 #include "../records/records_fixture.h"
 #include "fake_services.h"
@@ -39,7 +40,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     static std::string line(const std::string& kind, const std::string& arg, const std::string& mask) {
-        return "-" + kFilesetSeparator + kind + kFilesetSeparator + arg + kFilesetSeparator + mask;
+        return "-" + fileSetSeparator() + kind + fileSetSeparator() + arg + fileSetSeparator() + mask;
     }
     std::vector<std::string> names(const std::string& spec) {
         // Saved attachments take free names, so each case starts clean.

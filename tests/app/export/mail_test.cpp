@@ -10,6 +10,7 @@
 #include "core/mailhooks.h"
 #include "core/partext.h"
 #include "export/fileset.h"
+#include "records/paramtexts.h"
 #include "export/mailconnect.h"
 #include "export/run.h"
 #include "export_fixture.h"
@@ -91,7 +92,7 @@ protected:
         QDir().mkpath(suSessionTempFolder());
     }
     std::string filesetLine(const std::string& pattern) const {
-        return "-" + kFilesetSeparator + "file" + kFilesetSeparator + disk_ + pattern + kFilesetSeparator + "*";
+        return "-" + fileSetSeparator() + "file" + fileSetSeparator() + disk_ + pattern + fileSetSeparator() + "*";
     }
     // A mail template: parts 0 to 5 and the settings as name/value pairs.
     static TextOutTemplate mailTemplate(int16_t kind, std::vector<std::string> parts,
@@ -287,8 +288,8 @@ TEST_F(ExportMailTest, AttachmentListsStopAtTheirLimitsWithAWarning) {
     TextOutTemplate t = mailTemplate(
         8, {"a@b", "", "s", "", "[Name]"},
         {{"mail_send_via", "0"},
-         {"fileset", "-" + kFilesetSeparator + "file" + kFilesetSeparator + many.toStdString() + "*.dat" +
-                         kFilesetSeparator + "*"}});
+         {"fileset", "-" + fileSetSeparator() + "file" + fileSetSeparator() + many.toStdString() + "*.dat" +
+                         fileSetSeparator() + "*"}});
     run(t, {lamp_, chair_});
     ASSERT_EQ(mail.sent.size(), 1u);
     EXPECT_EQ(mail.sent[0].mail.attachments.size(), kMaxCombinedAttachments);

@@ -32,7 +32,9 @@ std::string shownFrame(OptionsForm& f) {
     const std::pair<const char*, PicBox*> frames[] = {
         {"feFrame", &f.feFrame},           {"arFrame", &f.arFrame},           {"FormatFrame", &f.FormatFrame},
         {"ImageFieldFrame", &f.ImageFieldFrame}, {"RuleSetFrame", &f.RuleSetFrame}, {"ColRuleFrame", &f.ColRuleFrame},
-        {"SheetPropFrame", &f.SheetPropFrame}, {"ReconnectFrame", &f.ReconnectFrame}, {"FontsFrame", &f.FontsFrame}};
+        {"SheetPropFrame", &f.SheetPropFrame}, {"ReconnectFrame", &f.ReconnectFrame}, {"FontsFrame", &f.FontsFrame},
+        {"FilesFrame", &f.FilesFrame}, {"UFFrame", &f.UFFrame}, {"UpdateFrame0", f.UpdateFrame[0]},
+        {"toPropFrame", &f.toPropFrame}, {"RSFrame1", &f.RSFrame1}};
     std::string shown;
     for (const auto& [name, frame] : frames)
         if (!frame->isHidden()) shown += shown.empty() ? name : std::string(",") + name;
@@ -51,6 +53,11 @@ TEST_F(PropsTest, EachPageTypeLaysOutItsCaptionTabsButtonsAndFrame) {
         {"6", txtGet(152, 0), "imf_props", false, false, "ImageFieldFrame"},
         {"7", txtGet(1280, 0), "fictive", false, true, "RuleSetFrame"},
         {"18", txtGet(3230, 2), "xxx34345", true, false, "ColRuleFrame"},
+        {"12", txtGet(2240, 0), "fileset", true, false, "FilesFrame"},
+        {"13", txtGet(2210, 0), "ufprops", false, false, "UFFrame"},
+        {"17", txtGet(2850, 0), "update0,update1", false, false, "UpdateFrame0"},
+        {"10", txtGet(1759, 0), "to_props", false, false, "toPropFrame"},
+        {"3", "Print settings: ", "rs_gen,rs_lay,rs_prn", false, false, "RSFrame1"},
         {"20", "Sheet Notes", "sheet_prop", true, false, "SheetPropFrame"},
         // No page after a page: no tab and no switch, the frames stay.
         {"9", "", "", true, false, "SheetPropFrame"},
@@ -150,13 +157,6 @@ TEST_F(PropsTest, TheTabToOpenOnIsUsedOnceAndANumberBeyondTheTabsOpensTheFirst) 
     EXPECT_EQ(f.MainTab.SelectedKey(), "editor");
     EXPECT_FALSE(f.feFrame.isHidden());
     EXPECT_EQ(f.data.MainTabSelectedInd, 0);
-}
-
-TEST_F(PropsTest, APageNotBuiltYetAnswersCancelledWithoutShowing) {
-    OptionsForm& f = form(0);
-    suShowOptionsDialog(f, 12);
-    EXPECT_EQ(f.data.cancelTag, "1");
-    EXPECT_FALSE(f.isVisible());
 }
 
 }  // namespace

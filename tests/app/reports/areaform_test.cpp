@@ -403,9 +403,8 @@ TEST_F(AreaFormTest, GroupingIsAddedOnceWhenSwitchedOn) {
     addItem(areaOf(0, 0), 0, 0, 1000, 300);
     AreaForm& e = open(0, 0);
     settingsPage([](OptionsPageData& d) {
-        EXPECT_EQ(d.prnGroupField, 10);   // the first data field, none set yet
         EXPECT_EQ(d.rsCaption.find("A1") != std::string::npos, true);
-        d.RSGroupCheck = 1;
+        ParSet(d.prnTmpSS, "group_by", "10");
     });
     modals.expect("SelectFieldForm", [](QWidget& w) { w.hide(); });   // no total
     e.ShowRSOptions(3);
@@ -416,11 +415,11 @@ TEST_F(AreaFormTest, GroupingIsAddedOnceWhenSwitchedOn) {
     EXPECT_EQ(e.ArWork.items[0].y, 550);   // moved down under the header
     EXPECT_TRUE(e.GroupPic[0].Visible());
     // Confirming again adds nothing.
-    settingsPage([](OptionsPageData& d) { d.RSGroupCheck = 1; });
+    settingsPage([](OptionsPageData& d) { ParSet(d.prnTmpSS, "group_by", "10"); });
     e.ShowRSOptions(3);
     EXPECT_EQ(e.ArWork.itemCount, grouped);
     // Switched off: "0", the items stay.
-    settingsPage([](OptionsPageData& d) { d.RSGroupCheck = 0; });
+    settingsPage([](OptionsPageData& d) { ParSet(d.prnTmpSS, "group_by", "0"); });
     e.ShowRSOptions(3);
     EXPECT_EQ(ParGet(rep(0).props, "group_by"), "0");
     EXPECT_EQ(e.ArWork.itemCount, grouped);
@@ -431,11 +430,7 @@ TEST_F(AreaFormTest, GroupingIsAddedOnceWhenSwitchedOn) {
 TEST_F(AreaFormTest, AFieldPickedOnThePageStillAddsTheGrouping) {
     AreaForm& e = open(0, 0);
     // The page writes the field into its copy as soon as it is picked.
-    settingsPage([](OptionsPageData& d) {
-        d.RSGroupCheck = 1;
-        d.prnGroupField = 11;
-        ParSet(d.prnTmpSS, "group_by", "11");
-    });
+    settingsPage([](OptionsPageData& d) { ParSet(d.prnTmpSS, "group_by", "11"); });
     modals.expect("SelectFieldForm", [](QWidget& w) { w.hide(); });
     e.ShowRSOptions(3);
     EXPECT_EQ(ParGet(rep(0).props, "group_by"), "11");
@@ -444,59 +439,42 @@ TEST_F(AreaFormTest, AFieldPickedOnThePageStillAddsTheGrouping) {
     modals.verifyAllConsumed();
 }
 
-TEST_F(AreaFormTest, AFormWithoutDataFieldsKeepsGroupByZero) {
+TEST_F(AreaFormTest, AConfirmationWithoutAGroupFieldAddsNoGrouping) {
     AreaForm& e = open(1, 0);
-    settingsPage([](OptionsPageData& d) {
-        EXPECT_EQ(d.prnGroupField, 0);
-        d.RSGroupCheck = 1;
-    });
+    settingsPage([](OptionsPageData& d) { EXPECT_EQ(d.rsFormId, 8); });
     e.ShowRSOptions(3);
     EXPECT_EQ(ParGet(rep(1).props, "group_by"), "0");
     EXPECT_EQ(e.ArWork.itemCount, 0);
 }
 
-TEST_F(AreaFormTest, OptionsWriteNameMarginsFlagsAndOneDefaultPerForm) {
+TEST_F(AreaFormTest, OptionsTakeTheNameAndParametersAndKeepOneDefaultPerForm) {
     ParSet(rep(1).props, "use_by_default", "1");
     ParSet(rep(2).props, "use_by_default", "1");
-    struct Case {
-        const char* name;
-        int16_t dim;
-        const char* entered;
-        const char* stored;
-    };
-    const Case cases[] = {{"2 cm", 0, "2", "1134"}, {"1 in", 1, "1", "1440"}, {"1.5 cm", 0, "1.5", "850.5"},
-                          {"not a number", 0, "x", "0"}};
     AreaForm& e = open(0, 0);
-    for (const Case& c : cases) {
-        ProgramOptions.dim = c.dim;
-        glSetLengthUnit(c.dim);
-        settingsPage([&c](OptionsPageData& d) {
-            EXPECT_EQ(d.marLab[0], c.dim ? "Left (in)" : "Left (cm)") << c.name;
-            d.marText[0] = c.entered;
-            d.RSText = "Renamed";
-            ParSet(d.prnTmpSS, "use_by_default", "1");
-            d.RSSortCheck = 1;
-            d.RSGroupBreakCheck = 1;
-        });
-        e.ShowRSOptions(1);
-        EXPECT_EQ(ParGet(rep(0).props, "margin0"), c.stored) << c.name;
-    }
-    glSetLengthUnit(0);
+    settingsPage([](OptionsPageData& d) {
+        EXPECT_EQ(d.MainTabSelectedInd, 1);
+        d.rsName = "Renamed";
+        ParSet(d.prnTmpSS, "margin0", "1134");
+        ParSet(d.prnTmpSS, "use_by_default", "1");
+        ParSet(d.prnTmpSS, "sort_on", "1");
+    });
+    e.ShowRSOptions(1);
     EXPECT_EQ(rep(0).name, "Renamed");
     EXPECT_EQ(e.RepNameText.Text(), "Renamed");
-    EXPECT_EQ(ParGet(rep(0).props, "margin1"), "1000");   // shown and read back unchanged
+    EXPECT_EQ(ParGet(rep(0).props, "margin0"), "1134");
     EXPECT_EQ(ParGet(rep(0).props, "sort_on"), "1");
-    EXPECT_EQ(ParGet(rep(0).props, "each_group_on_new_page"), "1");
     EXPECT_EQ(ParGet(rep(2).props, "use_by_default"), "0");   // the other style of form 7
     EXPECT_EQ(ParGet(rep(1).props, "use_by_default"), "1");   // form 8 is left alone
     // Cancelled: nothing changes.
     const std::string before = rep(0).props;
     settingsPage([](OptionsPageData& d) {
-        d.marText[0] = "9";
+        ParSet(d.prnTmpSS, "margin0", "9");
+        d.rsName = "Other";
         d.cancelTag = "1";
     });
     e.ShowRSOptions(1);
     EXPECT_EQ(rep(0).props, before);
+    EXPECT_EQ(rep(0).name, "Renamed");
 }
 
 TEST_F(AreaFormTest, TheThirdColumnEntryShowsThreeColumnPages) {

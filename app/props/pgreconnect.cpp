@@ -1,0 +1,90 @@
+// The reconnect page (19): shown to a client that lost its server. It names
+// the server, counts down to an automatic reconnection with the last
+// connection's parameters, retries fifteen seconds after each failure, and
+// offers to reconnect at once or to give up. The count lives in the
+// timer's Tag ("" while no count runs, so that ticks arriving during an
+// attempt do nothing and attempts never overlap).
+#include <QApplication>
+#include <QFont>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/vbnum.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "props/optionsform.h"
+#include "ui/uitext.h"
+
+void OptionsForm::buildReconnectPage() {
+    QFont big(QStringLiteral("Arial"));
+    big.setPointSizeF(14.25);
+    for (size_t i = 0; i < ReconnectLab.size(); ++i) {
+        ReconnectLab[i] = new Label(&ReconnectFrame);
+        ReconnectLab[i]->setFont(big);
+        ReconnectLab[i]->setWordWrap(true);
+        ReconnectLab[i]->setAlignment(Qt::AlignCenter);
+    }
+    ReconnectLab[1]->SetVisible(false);
+    ReconnectLab[0]->Move(240, 360, 6375, 900);
+    ReconnectLab[2]->Move(240, 1500, 6375, 500);
+    ReconnectLab[3]->Move(240, 2100, 6375, 600);
+    for (size_t i = 0; i < ReconnectButt.size(); ++i) {
+        ReconnectButt[i] = new CommandButton(&ReconnectFrame);
+        ReconnectButt[i]->Move(i == 0 ? 600 : 3615, 3300, 2640, 495);
+        const int index = static_cast<int>(i);
+        connect(ReconnectButt[i], &CommandButton::Click, this, [this, index] { ReconnectButtClick(index); });
+    }
+    ReconnectTimer.SetInterval(1000);
+    connect(&ReconnectTimer, &TimerCtl::Timer, this, [this] { ReconnectTimerTick(); });
+}
+
+void OptionsForm::initReconnect() {
+    setWindowTitle(uiToWidget(txtGet(4200, 0)));
+    ReconnectLab[0]->SetCaption(glMsgArg(txtGet(4210, 0), ParGet(NetConnectionParSS, "address")));
+    ReconnectLab[2]->SetCaption(txtGet(4210, 1));
+    ReconnectButt[0]->SetCaption(txtGet(4220, 0));
+    ReconnectButt[1]->SetCaption(txtGet(4220, 1));
+    // A tab under the frame, so that the frame's common tail has one.
+    MainTab.AddTab("xxx645", "dsfs");
+    ReconnectTimer.SetEnabled(true);
+    ReconnectTimer.Tag = "20";
+    ReconnectTimerTick();
+    ReconnectFrame.raise();
+}
+
+void OptionsForm::ReconnectTimerTick() {
+    if (ReconnectTimer.Tag.empty()) return;
+    const auto n = static_cast<int32_t>(ccVal(ReconnectTimer.Tag) - 1);
+    ReconnectTimer.Tag = std::to_string(n);
+    if (n >= 1) {
+        ReconnectLab[3]->SetCaption(std::to_string(n) + " " + txtGet(4210, 2));
+        return;
+    }
+    ReconnectTimer.Tag.clear();
+    ReconnectLab[3]->SetCaption(txtGet(4230, 0));
+    ReconnectLab[3]->repaint();
+    const bool shown = isVisible();
+    const std::string& p = NetConnectionParSS;
+    if (frontHooks().netConnect)
+        frontHooks().netConnect(ParGet(p, "address"), static_cast<int32_t>(ParGetNum(p, "port")), ParGet(p, "login"),
+                                ParGet(p, "pass"), true);
+    if (neNetMode() == kNetClient) {
+        hide();
+        return;
+    }
+    // Given up or closed while the attempt ran: no further count.
+    if (shown && !isVisible()) return;
+    ReconnectLab[3]->SetCaption(txtGet(4230, 1));
+    ReconnectTimer.Tag = "15";
+}
+
+void OptionsForm::ReconnectButtClick(int index) {
+    if (index == 0) {
+        ReconnectTimer.Tag.clear();
+        hide();
+    } else if (index == 1) {
+        ReconnectTimer.Tag = "0";
+        ReconnectTimerTick();
+    }
+}
