@@ -419,10 +419,6 @@ TEST_F(Props3Test, ASuccessfulConnectionTestSaysSoAndClosesTheConnection) {
     h.smtpConnect = [](const std::string&, const std::string&, const std::string&, bool) { return true; };
     int ended = 0;
     h.end = [&](const std::string&) { ++ended; };
-    std::string probe;
-    ParSet(probe, "mail_send_via", "0");
-    if (!toConnectMail(probe, RecordNow, VarFrame{}, true))
-        GTEST_SKIP() << "the mail connection is not built into this program yet";
     TextOutTmpNow = {};
     TextOutTmpNow.kind = 7;
     messages_->expect(txtGet(1767, 0), vbOK);
