@@ -443,7 +443,7 @@ TEST_F(AreaFormTest, AConfirmationWithoutAGroupFieldAddsNoGrouping) {
     AreaForm& e = open(1, 0);
     settingsPage([](OptionsPageData& d) { EXPECT_EQ(d.rsFormId, 8); });
     e.ShowRSOptions(3);
-    EXPECT_EQ(ParGet(rep(1).props, "group_by"), "0");
+    EXPECT_EQ(ParGetNum(rep(1).props, "group_by"), 0);
     EXPECT_EQ(e.ArWork.itemCount, 0);
 }
 
