@@ -42,16 +42,17 @@ NetClientEntry* entryAt(int32_t index) {
     return &NetState.clients[static_cast<size_t>(index)];
 }
 
-// Counts a password check for the peer; false when the peer had its
-// share in the last minute (the check is then refused unchecked).
-bool allowPasswordCheck(const std::string& peer) {
+// Counts a password check for the peer's address; false when the address
+// had its share in the last minute (the check is then refused unchecked).
+bool allowPasswordCheck(const std::string& peerText) {
+    const std::string peer = netPeerAddress(peerText);
     const double now = netNow();
     auto& checks = NetState.passwordChecks;
     std::erase_if(checks, [now](const auto& c) { return now - c.second >= 60.0; });
     int32_t n = 0;
     for (const auto& c : checks)
         if (c.first == peer) ++n;
-    if (n >= kNetMaxChecksPerMinute) return false;
+    if (n >= NetMaxChecksPerMinute) return false;
     checks.emplace_back(peer, now);
     return true;
 }
@@ -66,6 +67,16 @@ int32_t userCount() {
 }
 
 }  // namespace
+
+int32_t NetMaxChecksPerMinute = kNetMaxChecksPerMinute;
+
+std::string netPeerAddress(const std::string& peer) {
+    const size_t colon = peer.find(':');
+    // One colon: an IPv4 address and its port. None, or several (an IPv6
+    // address without a port), leave the text as it is.
+    if (colon == std::string::npos || peer.find(':', colon + 1) != std::string::npos) return peer;
+    return peer.substr(0, colon);
+}
 
 int32_t netClientIndex(int32_t clientId) {
     for (size_t i = 0; i < NetState.clients.size(); ++i)

@@ -13,6 +13,12 @@
 inline constexpr int32_t kNetMaxViolations = 3;       // the third closes
 inline constexpr int32_t kNetMaxFailedLogins = 5;     // per connection
 inline constexpr int32_t kNetMaxChecksPerMinute = 10; // per peer address
+// The password checks one address may have per minute (tests that log in
+// many clients from one machine raise it).
+extern int32_t NetMaxChecksPerMinute;
+// The address part of a peer text ("1.2.3.4:5678" gives "1.2.3.4"): the
+// checks are counted per address, whatever port a connection comes from.
+std::string netPeerAddress(const std::string& peer);
 inline constexpr double kNetLoginGraceSeconds = 300;  // after event 101
 
 // Flags of the library's per-connection user.

@@ -214,12 +214,13 @@ TEST_F(NetLoginTest, FirstFreeUserNeverTakesPositionZero) {
 }
 
 TEST_F(NetLoginTest, FailedLoginsAndPasswordChecksAreBounded) {
-    connect(1);
+    // Peer texts as the server writes them: the address and the port.
+    connect(1, "10.0.0.5:40001");
     for (int i = 0; i < kNetMaxFailedLogins; ++i) basic(1, "User 1", "wrong");
     EXPECT_EQ(closed, (std::vector<int32_t>{1}));
-    // Another connection from the same address: its checks per minute run
-    // out; the right password is then refused unchecked.
-    connect(2);
+    // Another connection from the same address (another port): its checks
+    // per minute run out; the right password is then refused unchecked.
+    connect(2, "10.0.0.5:40002");
     for (int i = 0; i < kNetMaxChecksPerMinute - kNetMaxFailedLogins; ++i)
         message(2, "CINF" + netCinfLogin("x", "y"));
     message(2, "CINF" + netCinfLogin("User 1", "Secret"));
@@ -227,6 +228,21 @@ TEST_F(NetLoginTest, FailedLoginsAndPasswordChecksAreBounded) {
     clock += 61;  // a minute later it is checked again
     message(2, "CINF" + netCinfLogin("User 1", "Secret"));
     EXPECT_EQ(userOf(2), 1);
+}
+
+TEST_F(NetLoginTest, AnotherAddressHasPasswordChecksOfItsOwn) {
+    connect(1, "10.0.0.5:40001");
+    for (int i = 0; i < kNetMaxChecksPerMinute; ++i) message(1, "CINF" + netCinfLogin("x", "y"));
+    connect(2, "10.0.0.6:40002");
+    message(2, "CINF" + netCinfLogin("User 1", "Secret"));
+    EXPECT_EQ(userOf(2), 1);
+}
+
+TEST(NetPeerAddress, ThePortIsLeftOut) {
+    EXPECT_EQ(netPeerAddress("192.168.1.20:51893"), "192.168.1.20");
+    EXPECT_EQ(netPeerAddress("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(netPeerAddress("fe80::1"), "fe80::1");
+    EXPECT_EQ(netPeerAddress(""), "");
 }
 
 TEST_F(NetLoginTest, OnlyCinfPassesBeforeTheLoginAndTheThirdViolationCloses) {

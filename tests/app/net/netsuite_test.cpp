@@ -35,6 +35,7 @@
 #include "persist/storelib.h"
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
+#include "net/netlogin.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -405,6 +406,11 @@ TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
 }
 
 TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
+    // Twenty logins from this one machine within a minute.
+    struct Checks {
+        Checks() { NetMaxChecksPerMinute = 100; }
+        ~Checks() { NetMaxChecksPerMinute = kNetMaxChecksPerMinute; }
+    } checks;
     const int32_t port = share();
     ASSERT_NE(port, 0);
     constexpr int kClients = 20;
