@@ -23,6 +23,10 @@ constexpr int kRightButton = 2;
 void DesignerForm::SetFormsList() {
     if (NoDatabaseOpen) return;
     FormsList.ClearNodes();
+    // The menu's image list belongs to the main window: the designer outlives
+    // a main window that is made again (as the tests do), so it takes the
+    // list anew at every fill instead of keeping the first one.
+    FormsList.SetImageList(uiMenuImages());
     TreeNode root = FormsList.AddNode({}, TreeViewCtl::tvwLast, kRootKey, txtGet(145, 1), kRootImage, kRootImage);
     for (int32_t i = 0; i < Head.formCount && static_cast<size_t>(i) + 1 < FormsTable.size(); ++i) {
         const FormRec& form = FormsTable[static_cast<size_t>(i) + 1];
