@@ -24,6 +24,7 @@ constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000F);
 constexpr int32_t kWindowBack = static_cast<int32_t>(0x80000005);
 constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008);
 constexpr int32_t kButtonText = static_cast<int32_t>(0x80000012);
+constexpr int32_t kGrayText = static_cast<int32_t>(0x80000011);
 constexpr char kHwndProperty[] = "kzm_hwnd";
 
 int32_t gNextHwnd = 1000;
@@ -98,7 +99,11 @@ void Control::SetFont(const FontRec& font) {
 void Control::applyColours() {
     QPalette p = self_.palette();
     p.setColor(backRole_, uiColor(back_));
-    p.setColor(foreRole_, uiColor(fore_));
+    // The fore colour for an enabled control; a disabled one writes in the
+    // system's grey text colour, so that a user sees it cannot be used.
+    p.setColor(QPalette::Active, foreRole_, uiColor(fore_));
+    p.setColor(QPalette::Inactive, foreRole_, uiColor(fore_));
+    p.setColor(QPalette::Disabled, foreRole_, uiColor(kGrayText));
     self_.setPalette(p);
     if (backRole_ == QPalette::Window) {
         // A check box paints the Button role by default: it fills with the
