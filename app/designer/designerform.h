@@ -310,6 +310,9 @@ private:
     bool canvasInput(QObject* watched, QEvent* event);
     bool handleInput(int handle, QEvent* event);
     bool frameInput(QEvent* event);
+    // Focus entering or leaving a control of the canvas sets or clears the
+    // canvas's focus flag; true for such an event (the control still gets it).
+    bool followCanvasFocus(const QEvent* event);
     void elementDoubleClick(int16_t kind, int16_t index);
     bool elementInput(QObject* watched, QEvent* event);
     bool inElementArea(QWidget* w) const;

@@ -156,6 +156,7 @@ bool DesignerForm::inElementArea(QWidget* w) const {
 }
 
 bool DesignerForm::handleInput(int handle, QEvent* event) {
+    if (followCanvasFocus(event)) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         edHandlePress(handle, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -166,15 +167,22 @@ bool DesignerForm::handleInput(int handle, QEvent* event) {
     case QEvent::MouseButtonRelease:
         edHandleRelease(handle);
         return true;
-    case QEvent::FocusIn: SetCanvasFocused(); return false;
-    case QEvent::FocusOut:
-        if (countsAsFocusChange(event)) ClearCanvasFocused();
-        return false;
     default: return false;
     }
 }
 
+bool DesignerForm::followCanvasFocus(const QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        SetCanvasFocused();
+        return true;
+    }
+    if (event->type() != QEvent::FocusOut) return false;
+    if (countsAsFocusChange(event)) ClearCanvasFocused();
+    return true;
+}
+
 bool DesignerForm::frameInput(QEvent* event) {
+    if (followCanvasFocus(event)) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* m = static_cast<QMouseEvent*>(event);
@@ -194,10 +202,6 @@ bool DesignerForm::frameInput(QEvent* event) {
         edControlReleased(msSelPic, buttonCode(m->button()), m->globalPosition().toPoint());
         return true;
     }
-    case QEvent::FocusIn: SetCanvasFocused(); return false;
-    case QEvent::FocusOut:
-        if (countsAsFocusChange(event)) ClearCanvasFocused();
-        return false;
     default: return false;
     }
 }
@@ -213,13 +217,9 @@ bool DesignerForm::elementInput(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
     const auto kindOf = static_cast<int16_t>(kind.toInt());
     const auto indexOf = static_cast<int16_t>(watched->property(kDesIndexProperty).toInt());
-    if (t == QEvent::FocusIn) {
-        SetCanvasFocused();
-        if (kindOf == kElText || kindOf == kElMultiText) BackPic.setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (t == QEvent::FocusOut) {
-        if (countsAsFocusChange(event)) ClearCanvasFocused();
+    if (followCanvasFocus(event)) {
+        if (t == QEvent::FocusIn && (kindOf == kElText || kindOf == kElMultiText))
+            BackPic.setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (t == QEvent::Wheel) {

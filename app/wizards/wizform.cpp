@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 
 #include <cmath>
-#include <vector>
 
 #include "core/pictures.h"
 #include "core/services.h"
@@ -120,7 +119,6 @@ void WizardForm::layoutControls() {
     StepPic.setObjectName(QStringLiteral("StepPic"));
     StepPic.SetBorderStyle(0);
     StepPic.Move(2280, 120, 1695, 255);
-    StepPic.raise();
     StepLab.setObjectName(QStringLiteral("StepLab"));
     StepLab.SetVisible(false);
     actText.setObjectName(QStringLiteral("actText"));
@@ -141,10 +139,10 @@ void WizardForm::layoutControls() {
         b.button->Move(b.left, kButtonTop, b.width, kButtonHeight);
         b.button->SetVisible(b.button != &GetHelpButt);
     }
-    NextButt.setDefault(false);
+    // Enter belongs to the pages' controls (the choice page's options press
+    // Next themselves), not to a default button.
     NextButt.setAutoDefault(false);
     FinButt.setAutoDefault(false);
-    StepPic.raise();
 }
 
 void WizardForm::loadTexts() {
