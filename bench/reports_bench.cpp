@@ -8,9 +8,9 @@
 // paragraph: the break positions must be the same.
 // PB5, the print window's preview: one A4 page of wrapped paragraphs drawn
 // into a page image at screen resolution (as PagePic is), then the five
-// zoom levels made from it by a smooth stretch alone (as SetZoom does);
-// prints each zoom step's time as a fraction of the page's drawing time
-// (goal: at most 0.2 each).
+// zoom levels made from it by the print window's stretch alone (as SetZoom
+// does); prints each zoom step's time as a fraction of the page's drawing
+// time (goal: at most 0.2 each).
 // --small runs smaller paragraphs once and only checks the lines.
 //
 // Then the report area editor's full redraw: a record area of 1,000 items
@@ -40,6 +40,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "reports/areaform.h"
+#include "reports/prnstretch.h"
 #include "reports/repdrawarea.h"
 #include "reports/repdrawitem.h"
 #include "reports/repmodel.h"
@@ -298,8 +299,7 @@ int main(int argc, char** argv) {
         QImage shown;
         const double z = fastest(
             [&] {
-                shown = drawn.scaled(pageW * (zoom + 1) / 5, pageH * (zoom + 1) / 5, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
+                shown = prnStretchPage(drawn, pageW * (zoom + 1) / 5, pageH * (zoom + 1) / 5);
             },
             pb5Rounds);
         const double ratio = draw > 0 ? z / draw : 0.0;

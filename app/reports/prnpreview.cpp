@@ -11,6 +11,7 @@
 #include "dialogs/dlgutil.h"
 #include "printerform.h"
 #include "prnlayout.h"
+#include "prnstretch.h"
 #include "reppages.h"
 #include "repprint.h"
 #include "ui/drawsurface.h"
@@ -103,8 +104,7 @@ void PrinterForm::SetZoom() {
     // Only a smooth stretch of the drawn page: nothing is drawn again.
     if (pagePic_) {
         const QImage& page = pagePic_->Image();
-        PageImage.SetPicture(page.scaled(std::max(1, uiTwipsToPx(w)), std::max(1, uiTwipsToPx(h)),
-                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        PageImage.SetPicture(prnStretchPage(page, uiTwipsToPx(w), uiTwipsToPx(h)));
     }
     PageImage.SetWidth(w);
     PageImage.SetHeight(h);

@@ -48,6 +48,7 @@
 #include "records/recaccess.h"
 #include "reports/printerform.h"
 #include "reports/prnlayout.h"
+#include "reports/prnstretch.h"
 #include "reports/repdrawarea.h"
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
@@ -466,6 +467,35 @@ TEST(PrinterFormGeometry, PaneCases) {
         EXPECT_EQ(prnPagePos(max, c.value, c.pane, c.page, c.bar), c.pos);
     }
     for (int16_t z = 0; z <= kPrnZoomMax; ++z) EXPECT_EQ(prnZoomed(10000, z), 2000 * (z + 1));
+}
+
+// The zoom stretch keeps what is on the page at every level: a one-pixel
+// line stays visible at every level, and at strong reductions a fine
+// pattern turns grey (averaged) instead of breaking into stripes.
+TEST(PrnStretch, KeepsThinStrokesAtEveryZoom) {
+    QImage page(800, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (int y = 0; y < page.height(); ++y) page.setPixel(401, y, qRgb(0, 0, 0));
+    QImage pattern(800, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    for (int16_t z = 0; z <= kPrnZoomMax; ++z) {
+        SCOPED_TRACE(z);
+        const int w = page.width() * (z + 1) / 5, h = page.height() * (z + 1) / 5;
+        const QImage line = prnStretchPage(page, w, h);
+        ASSERT_EQ(line.size(), QSize(w, h));
+        int darkest = 255;
+        for (int x = 0; x < w; ++x) darkest = std::min(darkest, qGray(line.pixel(x, h / 2)));
+        EXPECT_LT(darkest, 230) << "the line vanished";
+        const QImage grey = prnStretchPage(pattern, w, h);
+        if (w * 2 <= page.width()) {  // the averaged reductions
+            const int g = qGray(grey.pixel(w / 2, h / 2));
+            EXPECT_GT(g, 60);
+            EXPECT_LT(g, 195);
+        }
+    }
+    EXPECT_EQ(prnStretchPage(page, 800, 1000).cacheKey(), page.cacheKey()) << "full size is the page itself";
+    EXPECT_TRUE(prnStretchPage(QImage(), 10, 10).isNull());
 }
 
 TEST_F(PrinterFormTest, PreviewPagingZoomAndOrientation) {
