@@ -5,6 +5,7 @@
 // show in its text once more than without the chart.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,12 +17,15 @@
 #include "core/partext.h"
 #include "demowin_fixture.h"
 #include "mainwin/mainform.h"
+#include "persist/folders.h"
 #include "persist/model.h"
 #include "reports/printerform.h"
 #include "reports/repmodel.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
+#include "ui/timers.h"
 #include "ui_harness.h"
+#include "views/foldertree.h"
 
 namespace kzmtest {
 namespace {
@@ -75,7 +79,14 @@ TEST_F(RepChartDemoTest, FilePrintOfTheOpenOrdersPrintsTheChartOfThePageHeader) 
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     copyDemo("chart_print");
     MainForm& m = start();
+    // The orders themselves show in Orders > Open.
+    ASSERT_TRUE(openFolder("Orders"));
+    for (int32_t i = 0; i < RootNow.subfolderCount; ++i) adTreeEnsureNode(RootNow.subfolderIds[static_cast<size_t>(i)]);
+    demoFolderNode("Open").EnsureVisible();
+    QApplication::processEvents();
     ASSERT_TRUE(openFolder("Open"));
+    for (int i = 0; i < 10; ++i) uiTimersAdvance(50);
+    QApplication::processEvents();
     const QString plain = dir_.filePath("plain.pdf"), charted = dir_.filePath("chart.pdf");
     printFolder(m, plain);
 

@@ -9,6 +9,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -323,11 +324,12 @@ TEST_F(RepChartTest, AnItemWithoutAChartOfTheRunDrawsNothing) {
 
 // ---- Printing through the chart engine ----------------------------------------
 
-QString chartPdfText(const QString& file) {
+// The text of a PDF; with bbox, pdftotext's page of words with their boxes.
+QString chartPdfText(const QString& file, bool bbox = false) {
     const QString exe = QStandardPaths::findExecutable("pdftotext");
     if (exe.isEmpty()) return {};
     QProcess p;
-    p.start(exe, {file, "-"});
+    p.start(exe, bbox ? QStringList{"-bbox", file, "-"} : QStringList{file, "-"});
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -346,7 +348,7 @@ TEST_F(RepChartTest, ABarChartInThePageHeaderPrintsTheRecordsLabelsIntoAPdf) {
     QTemporaryDir dir;
     const QString file = dir.filePath("chart.pdf");
     {
-        QPrinter printer;
+        QPrinter printer(QPrinter::HighResolution);  // as the program's printer
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setPageSize(QPageSize(QPageSize::A4));
@@ -362,6 +364,16 @@ TEST_F(RepChartTest, ABarChartInThePageHeaderPrintsTheRecordsLabelsIntoAPdf) {
     const QString text = chartPdfText(file);
     for (const char* label : {"Alpha", "Beta", "Gamma"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(label))) << text.toStdString();
+    // The labels keep the chart's 8-point size on paper (the chart lays out
+    // in screen pixels and is scaled to the printer's).
+    const QString boxes = chartPdfText(file, true);
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">Gamma</word>)re");
+    const QRegularExpressionMatch m = word.match(boxes);
+    ASSERT_TRUE(m.hasMatch()) << boxes.toStdString();
+    const double height = m.captured(4).toDouble() - m.captured(2).toDouble();
+    EXPECT_GT(height, 5.0) << boxes.toStdString();
+    EXPECT_LT(height, 14.0) << boxes.toStdString();
 }
 
 }  // namespace
