@@ -117,7 +117,18 @@ void paintText(QPainter& p, const DlItem& it) {
     const QFont f = dlFont(it.family, it.bold, it.italic, it.size);
     const QSizeF sz = dlTextSize(it.text, f);
     p.save();
-    p.setFont(f);
+    // The list is laid out in pixels of a 96-dpi picture; a device of
+    // another resolution (a printer, a PDF) would turn the same points into
+    // more of its pixels, on top of the painter's own scaling.
+    const QPaintDevice* device = p.device();
+    const int dpi = device != nullptr ? device->logicalDpiY() : 96;
+    if (dpi > 0 && dpi != 96) {
+        QFont scaled = f;
+        scaled.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
+        p.setFont(scaled);
+    } else {
+        p.setFont(f);
+    }
     p.setPen(it.fill);
     p.translate(it.points[0]);
     p.rotate(-it.angle);

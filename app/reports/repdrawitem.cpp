@@ -17,6 +17,7 @@
 #include "forms/paintback.h"
 #include "persist/filevalue.h"
 #include "persist/lookups.h"
+#include "repchart.h"
 #include "repdatakind.h"
 #include "repfigure.h"
 #include "repmodel.h"
@@ -185,6 +186,9 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
         break;
     case kRepItemFigure:
         if (!skip) repDrawFigure(surface, x, y, width, height, props);
+        break;
+    case kRepItemChart:
+        if (!skip) repDrawChartItem(surface, area, index, x, y, width, height, design);
         break;
     default:
         break;

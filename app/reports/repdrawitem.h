@@ -1,7 +1,8 @@
 // Drawing (or only measuring) one item of a report area: the frame common
 // to every item (zone clipping, colours and colour tags, background colour
 // and picture, border) and the content of texts, formulas, special values,
-// plain data fields, stored-file pictures, static images and figures.
+// plain data fields, stored-file pictures, static images, figures and
+// charts.
 // DrawArea reaches it through the drawing context's item drawer, which
 // repInstallHooks sets.
 #pragma once

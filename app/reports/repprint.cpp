@@ -16,6 +16,7 @@
 #include "persist/records.h"
 #include "persist/relations.h"
 #include "records/recaccess.h"
+#include "repchart.h"
 #include "repmodel.h"
 #include "ui/printer.h"
 
@@ -50,6 +51,7 @@ void repResetPrintState() {
     fresh.PrintCallerRecord = &PrintJobRecord;
     prState() = std::move(fresh);
     prLimitTold = false;
+    repClearRunCharts();
 }
 
 void repSetRunSource(const VarFrame& vars, const RecordRec& callerRecord) {

@@ -12,6 +12,7 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/textexpand.h"
+#include "repchart.h"
 #include "repmodel.h"
 #include "repprint.h"
 #include "sheets/colourrules.h"
@@ -102,6 +103,7 @@ std::string repItemValue(const RecordRec& record, const ReportItem& item, int sl
 void repPrepareValues(bool summaryOnly) {
     PrintState& s = repPrintState();
     s.ChartKeys.clear();
+    repChartsBegin();
     const int32_t groupField = static_cast<int32_t>(ccVal(ParGet(s.PrintReport.props, "group_by")));
     const auto n = static_cast<size_t>(s.SelectedCount);
     s.RecordValues.assign(n, {});
@@ -141,11 +143,15 @@ void repPrepareValues(bool summaryOnly) {
                 if (mode == 0) mode = kRepBandInGroup;
             }
             s.BandModes[at] = mode;
-            if (summaryOnly) continue;
-            size_t v = 0;
-            for (int32_t i = repNextValueItem(area, 0); i >= 0 && v < valueCount; i = repNextValueItem(area, i + 1))
-                s.RecordValues[at][v++] = repItemValue(record, area.items[static_cast<size_t>(i)], kRepSlotRecord);
+            if (!summaryOnly) {
+                size_t v = 0;
+                for (int32_t i = repNextValueItem(area, 0); i >= 0 && v < valueCount;
+                     i = repNextValueItem(area, i + 1))
+                    s.RecordValues[at][v++] = repItemValue(record, area.items[static_cast<size_t>(i)], kRepSlotRecord);
+            }
+            repChartsRecord(record);
         }
+        repChartsEnd();
     }
 
     // Fixed areas: the first selected record's values.

@@ -34,6 +34,8 @@ private:
 
 }  // namespace
 
+RecordingSurface::~RecordingSurface() { EndPainter(); }
+
 RecordingSurface::RecordingSurface(double width, double height, bool printer)
     : width_(width), height_(height), printer_(printer) {}
 

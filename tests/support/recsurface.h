@@ -20,6 +20,8 @@
 class RecordingSurface final : public DrawSurface {
 public:
     RecordingSurface(double width = 12000, double height = 15000, bool printer = false);
+    // Ends the painter that outside renderers (charts) opened on the device.
+    ~RecordingSurface() override;
 
     std::vector<std::string> calls;
     double charWidth = 100;
