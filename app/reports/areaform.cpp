@@ -91,7 +91,7 @@ QImage toolPicture(const std::string& key) {
         QTransform t;
         if (key == "down") t = QTransform(1, 0, 0, -1, 0, 16);
         p.drawPolygon(t.map(up));
-    } else if (key == "props") {
+    } else if (key == "props" || key == "prop") {
         page(3, 2);
         p.setPen(QPen(ink, 1));
         for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 10, y);
@@ -129,6 +129,12 @@ void ensureEditorIcon(const std::string& key) {
     }
     suEnsureMenuIcon(key);
 }
+
+}  // namespace
+
+void arEnsureEditorIcon(const std::string& key) { ensureEditorIcon(key); }
+
+namespace {
 
 bool debugConsoleVisible() {
     QWidget* main = mainSurface().mainWindow;

@@ -301,5 +301,8 @@ extern int AreaEditorActivations;
 void arOpenAreaEditor(int32_t areaId);
 // The editor being shown (nullptr when none): tests reach it through this.
 AreaForm* arCurrentEditor();
+// Makes sure the menu image list holds an icon of the editor's (its own
+// drawing when the database's icon table lacks it).
+void arEnsureEditorIcon(const std::string& key);
 // Registers the area editor as dialogTargets().areaEditor.
 void repInstallAreaEditor();

@@ -339,7 +339,7 @@ void AreaForm::buildPanel() {
         p.taSpecCombo.AddItem(t.empty() ? t : t.substr(1));
     }
     for (int16_t line = 0; line <= 4; ++line) p.taFigCombo.AddItem(txtGet(1655, line));
-    suEnsureMenuIcon("prop");
+    arEnsureEditorIcon("prop");
     suEnsureMenuIcon("arsel");
     p.ElPropList.SetIcons(uiMenuImages());
     p.ElPropList.SetSmallIcons(uiMenuImages());

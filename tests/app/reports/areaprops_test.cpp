@@ -102,7 +102,16 @@ protected:
         it.y = y;
         it.width = w;
         it.height = h;
-        ParMerge(props, it.props);
+        // "name=value" pairs separated by Chr(7).
+        size_t from = 0;
+        while (from < props.size()) {
+            size_t end = props.find('\x07', from);
+            if (end == std::string::npos) end = props.size();
+            const std::string pair = props.substr(from, end - from);
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos) ParSet(it.props, pair.substr(0, eq), pair.substr(eq + 1));
+            from = end + 1;
+        }
         ++a.itemCount;
         return it.id;
     }
@@ -417,7 +426,9 @@ TEST_F(AreaPropsTest, HandlersWriteTheirKeysAndRefreshAsTheyShould) {
              p.taRecCombo.SetListIndex(1);
          },
          [&] {
-             EXPECT_EQ(key(4, "rec_source"), "0");
+             // The earlier (missing) source comes back; the record id typed
+             // before the refusal stays written.
+             EXPECT_EQ(key(4, "rec_source"), "");
              EXPECT_EQ(key(4, "rec_source_id"), "4242");
              EXPECT_EQ(p.taRecCombo.ListIndex(), 0);
          }},
@@ -444,8 +455,7 @@ TEST_F(AreaPropsTest, HandlersWriteTheirKeysAndRefreshAsTheyShould) {
              };
              p.taCRButt.Press();
          },
-         [&] { EXPECT_EQ(key(1, "crule_1_n"), "1"); },
-         0},
+         [&] { EXPECT_EQ(key(1, "crule_1_n"), "1"); }},
         {"margin typed in inches: written without refresh, then fitted and redrawn",
          [&] {
              select(0, "prop5");
@@ -484,7 +494,8 @@ TEST_F(AreaPropsTest, RedrawCountsOfTheKeySetterAndTheDirectWrites) {
          [&] {
              d.chooseFont = [](const FontRec& f) { return f; };
              p.taFontButt.Press();
-         }},
+         },
+         1},
         {"picture fit: one refresh for three keys", 0, "prop2", [&] { p.taPicCheck.SetValue(1); }, 1},
         {"line position: direct write, one redraw", 1, "prop0", [&] { p.LinePosButt.Press(); }, 1},
         {"border side: one refresh", 0, "prop3", [&] { e.BorderPartClick(0); }, 1},
@@ -503,7 +514,8 @@ TEST_F(AreaPropsTest, RecordSourceChoices) {
     AreaForm& e = open();
     AreaPanelDialogs& d = arPanelDialogs();
     // 2: a variable's record of a chosen form; an empty name is not ok.
-    std::string ps = "rec_source=2";
+    std::string ps;
+    ParSet(ps, "rec_source", "2");
     d.inputTextFormula = [](const std::string&) { return std::string(); };
     EXPECT_FALSE(e.ChangeRecSource(ps, false));
     d.inputTextFormula = [](const std::string&) { return std::string("cust"); };
@@ -522,7 +534,8 @@ TEST_F(AreaPropsTest, RecordSourceChoices) {
     d.pickField = [](int32_t, int32_t) { return 0; };
     EXPECT_FALSE(e.ChangeRecSource(ps, false));
     // 0: nothing is asked.
-    std::string plain = "rec_source=0";
+    std::string plain;
+    ParSet(plain, "rec_source", "0");
     EXPECT_TRUE(e.ChangeRecSource(plain, false));
 }
 
@@ -589,7 +602,8 @@ TEST(AreaMoves, MovesRoundingFollowersAndCycles) {
             it.y = 100;
             it.width = w;
             it.height = h;
-            it.props = ps;
+            const size_t eq = ps.find('=');
+            if (eq != std::string::npos) ParSet(it.props, ps.substr(0, eq), ps.substr(eq + 1));
             a.items.push_back(it);
         }
         a.itemCount = static_cast<int16_t>(a.items.size());
@@ -668,7 +682,10 @@ TEST_F(AreaPropsTest, ChartButtonsEditSettingsAndSeriesCaptions) {
     select(0);
     AreaPanel& p = *e.Panel;
     AreaPanelDialogs& d = arPanelDialogs();
-    item(0).text2 = ParToLegacy("legend=1\x07keep=me");
+    std::string settings;
+    ParSet(settings, "legend", "1");
+    ParSet(settings, "keep", "me");
+    item(0).text2 = ParToLegacy(settings);
     d.editChartSettings = [](std::string& s) {
         ParSet(s, "legend", "0");
         s = ParToLegacy(s);
