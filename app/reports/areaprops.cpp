@@ -188,8 +188,9 @@ void AreaPanel::Layout(int w, int h) {
     const int cx = lab + 60, cw = fw - cx - 120;
     Box.Move(Box.Left(), Box.Top(), fw, h);
     ArPropLab.Move(0, 0, fw, 270);
-    ElPropList.Move(0, 285, fw, 1620);
-    const int top = 285 + 1620 + gap;
+    // Six rows of the list without a scroll bar.
+    ElPropList.Move(0, 285, fw, 1800);
+    const int top = 285 + 1800 + gap;
     for (PicBox* f : frames) f->Move(0, top, fw, std::max(1500, h - top));
     // Content: the type's control in the first rows, then the format row.
     taLabel3.Move(60, 420, fw - 120, 270);
@@ -199,8 +200,9 @@ void AreaPanel::Layout(int w, int h) {
     taSpecCombo.Move(60, 720, fw - 180, row);
     StatIButt.Move(60, 720, fw - 180, row);
     taFigCombo.Move(60, 720, fw - 180, row);
+    // The record source list under its label, as wide as the frame.
     taRecLab.Move(60, 1140, lab, 270);
-    taRecCombo.Move(cx, 1110, cw, row);
+    taRecCombo.Move(60, 1410, fw - 180, row);
     taLabel3b.Move(60, 1140, lab, 270);
     taSpecName.Move(cx, 1110, cw, 330);
     taLabel3a.Move(60, 1530, lab, 270);
