@@ -44,6 +44,8 @@ bool netLocalOnly(bool quiet) {
     return false;
 }
 
+WizardExchangeRec WizardExchange;
+
 bool suShowWizard(int16_t type, const std::string& param, const std::string& tag) {
     if ((type == 1 || type == 3 || type == 8) && !netLocalOnly()) return false;
     if ((type == 1 || type == 3 || type == 4 || type == 8 || type == 9) && !neIsAdmin(true))

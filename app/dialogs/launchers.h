@@ -61,6 +61,15 @@ void suPlaceBesideCodeEditor(QWidget& window);
 // Always false (the Welcome window gives no result).
 bool suNewDatabase();
 
+// The texts the wizard window and its callers pass values through: the
+// chart wizards take an item's parameter string in text1 and leave their
+// result there; text2 holds the form id as decimal text.
+struct WizardExchangeRec {
+    std::string text1;
+    std::string text2;
+};
+extern WizardExchangeRec WizardExchange;
+
 // The parameter string the group-totals wizard (type 15) takes and hands
 // back: set before the wizard opens, read when it finished.
 extern std::string GroupTotalsParSS;

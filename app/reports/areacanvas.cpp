@@ -86,6 +86,7 @@ int drawEditPass(AreaForm& f) {
 
 void AreaForm::DrawEditArea() {
     if (RepNow < 0) return;
+    ++RedrawCount;
     const int growth = drawEditPass(*this);
     LayoutCanvas();
     if (growth != 0) {

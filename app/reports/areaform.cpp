@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include "dialogs/targets.h"
 #include "persist/dbclose.h"
 #include "persist/head.h"
+#include "reports/areaprops.h"
 #include "reports/repmodel.h"
 #include "reports/repprinter.h"
 #include "sheets/mainsurface.h"
@@ -89,7 +91,7 @@ QImage toolPicture(const std::string& key) {
         QTransform t;
         if (key == "down") t = QTransform(1, 0, 0, -1, 0, 16);
         p.drawPolygon(t.map(up));
-    } else if (key == "props") {
+    } else if (key == "props" || key == "prop") {
         page(3, 2);
         p.setPen(QPen(ink, 1));
         for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 10, y);
@@ -128,6 +130,12 @@ void ensureEditorIcon(const std::string& key) {
     suEnsureMenuIcon(key);
 }
 
+}  // namespace
+
+void arEnsureEditorIcon(const std::string& key) { ensureEditorIcon(key); }
+
+namespace {
+
 bool debugConsoleVisible() {
     QWidget* main = mainSurface().mainWindow;
     if (!main) return false;
@@ -151,6 +159,7 @@ AreaForm::AreaForm()
     layout->addWidget(&Client, 1);
     buildControls();
     buildMenus();
+    buildPanel();
     loadSetup();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() : QSize(1400, 900);
@@ -170,6 +179,13 @@ AreaForm::~AreaForm() {
         sysWheelClearRoute(kWheelReportEditor);
     }
     if (currentEditor() == this) currentEditor() = nullptr;
+    EditText.removeEventFilter(this);
+    if (Panel) {
+        for (QWidget* w : std::initializer_list<QWidget*>{&Panel->taColPic, &Panel->taColBkPic, &Panel->taBorderPic})
+            w->removeEventFilter(this);
+        for (int i = 0; i < 4; ++i) Panel->BorderPartPic[i].removeEventFilter(this);
+        Panel.reset();
+    }
 }
 
 void AreaForm::buildControls() {
@@ -301,6 +317,12 @@ void AreaForm::buildMenus() {
     mnuEd = MenuBar.addMenu(QString());
     mnuEd->setObjectName(QStringLiteral("mnuEd"));
     mnuExit = uiMenuEntry(*mnuEd, "mnuExit");
+    mnuEdit = MenuBar.addMenu(QString());
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit2 = std::make_unique<MenuArray>(*mnuEdit);
+    mnuEdit2->Item(0).setObjectName(QStringLiteral("mnuEdit2_0"));
+    mnuEdit2->Item(0).setEnabled(false);
+    connect(mnuEdit2.get(), &MenuArray::Click, this, [this](int i) { EditItemContent(i); });
     mnuRS = MenuBar.addMenu(QString());
     mnuRS->setObjectName(QStringLiteral("mnuRS"));
     mnuRS2 = std::make_unique<MenuArray>(*mnuRS);
@@ -360,6 +382,8 @@ void AreaForm::loadSetup() {
     mnuEd->setTitle(codecToQString(txtGet(1650, 0)));
     mnuExit->setText(codecToQString(txtGet(20, 1)));
     mnuRS->setTitle(codecToQString(txtGet(1651, 4)));
+    mnuEdit->setTitle(codecToQString(txtGet(1620, 0)));
+    mnuEdit2->SetCaption(0, txtGet(1612, 0));
     mnuTools->setTitle(codecToQString(txtGet(1651, 0)));
     mnuOptions->setText(codecToQString(txtGet(1650, 1)));
     mnuGrid->setText(codecToQString(txtGet(310, 0)));
@@ -478,18 +502,6 @@ void AreaForm::SetEditArea(int32_t areaId, bool refillTree) {
     ViewPic.show();
 }
 
-void AreaForm::ShowElProps() {
-    // With no item selected the panel shows the style's options strip; the
-    // item pages are not built yet, so the strip also stays for an item.
-    RepOptPic.show();
-}
-
-void AreaForm::RefreshEditor(bool skipCanvas) {
-    if (!skipCanvas) DrawEditArea();
-    ShowElProps();
-    PlaceSelHandles();
-}
-
 void AreaForm::ClearMultiSel() { MultiSelLab.hide(); }
 
 void AreaForm::Activate() {
@@ -510,6 +522,7 @@ void AreaForm::ResizeTo(int32_t w, int32_t h) {
     HScroll1.Move(0, BackPic.Height() - kArBarPx * py, BackPic.Width() - kArBarPx * px, VScroll1.Width());
     RepOptPic.SetWidth(std::max(1000, w - RepOptPic.Left()));
     SetSeparator(RepOptPic, txtGet(3000, 0), false, false, false, "arsel", -1);
+    LayoutPanel();
     PlaceSelHandles();
     LayoutCanvas();
 }
@@ -567,6 +580,17 @@ bool AreaForm::eventFilter(QObject* watched, QEvent* e) {
     if (watched == &TmpList && t == QEvent::MouseButtonRelease) {
         TreeMouseUp(static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? 2 : 1);
         return false;
+    }
+    if (Panel && t == QEvent::MouseButtonRelease) {
+        if (watched == &Panel->taColPic) ColourClick("col");
+        else if (watched == &Panel->taColBkPic) ColourClick("bkcol");
+        else if (watched == &Panel->taBorderPic) ColourClick("bordercol");
+        for (int i = 0; i < 4; ++i)
+            if (watched == &Panel->BorderPartPic[i]) BorderPartClick(i);
+    }
+    if (watched == &EditText && t == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        EditTextKey(27);
+        return true;
     }
     if (watched == &BackPic && t == QEvent::MouseButtonRelease) {
         BackPicReleased();

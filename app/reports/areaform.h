@@ -16,7 +16,10 @@
 // spread over areaform.cpp (frame, opening, closing), areastyles.cpp (the
 // style tree and its operations), areaoptions.cpp (the style options),
 // areacanvas.cpp (the canvas and its handles), arearulers.cpp (rulers,
-// scroll bars, group lines) and areabands.cpp (the band pictures).
+// scroll bars, group lines), areabands.cpp (the band pictures),
+// areaprops.cpp (the item property panel and its filling) and
+// areapropedit.cpp (the panel's handlers, the key setter, the record
+// source, anchors, fixed positions, size fit and anchored moves).
 #pragma once
 
 #include <QDialog>
@@ -35,6 +38,7 @@
 #include "ui/toolbar.h"
 #include "ui/treeview.h"
 
+class AreaPanel;
 class QCloseEvent;
 class QResizeEvent;
 
@@ -50,6 +54,8 @@ inline constexpr int32_t kArYBorderLift = 150;
 inline constexpr int kArBandLinePx = 18;
 inline constexpr int kArBarPx = 21;
 inline constexpr int kArHandlePx = 7;
+// Width of the left column (the style tree and the item property panel).
+inline constexpr int32_t kArPanelWidth = 3480;
 
 class AreaForm : public QDialog {
     Q_OBJECT
@@ -127,6 +133,19 @@ public:
     QAction* mnuGrid = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelp2 = nullptr;
+    // The Edit menu: entry 0 changes the selected item's content.
+    QMenu* mnuEdit = nullptr;
+    std::unique_ptr<MenuArray> mnuEdit2;
+
+    // ---- The item property panel -------------------------------------------
+    std::unique_ptr<AreaPanel> Panel;
+    // The in-place text box laid over a text item on the canvas.
+    TextBox EditText{&ViewPic};
+    // Set while ShowElProps writes values into the panel's controls: the
+    // handlers that write keys then do nothing.
+    bool PanelFilling = false;
+    // Canvas redraws (DrawEditArea) since the window loaded.
+    int RedrawCount = 0;
 
     // ---- The frame (areaform.cpp) ------------------------------------------
     // The opening initialisation on an area id (the caller then shows the
@@ -145,11 +164,69 @@ public:
     void GridClick();
     void OptionsClick();
     void HelpClick();
-    // The item panel's refill (this version: the options strip while no
-    // item is selected) and the canvas redraw with the handles.
-    void ShowElProps();
-    void RefreshEditor(bool skipCanvas);
     void ClearMultiSel();
+
+    // ---- The item property panel (areaprops.cpp) ----------------------------
+    // Fills the panel from item ElNow (or empties it), then SetPropPage.
+    void ShowElProps();
+    // Shows the frame of the page chosen in ElPropList.
+    void SetPropPage();
+    // The position page under a multi-selection.
+    void ShowMultiSelState();
+    // Unless skipCanvas the canvas is redrawn; then the panel and handles.
+    void RefreshEditor(bool skipCanvas);
+    // True while several items are selected.
+    bool MultiSelected() const;
+    // Places the tree and the panel in the left column.
+    void LayoutPanel();
+    // The data kind of item ElNow (0 with none selected).
+    int16_t DataKindNow() const;
+
+    // ---- Property editing (areapropedit.cpp) -------------------------------
+    // Writes name = value into every selected item (ElNow only without a
+    // multi-selection); unless noRefresh, fits ElNow, redraws and refills.
+    // Nothing while the panel is filled or with no item selected.
+    void SetElPar(const std::string& name, const std::string& value, bool noRefresh = false);
+    // Asks for the record source a data item's rec_source names (parSS is
+    // changed in place); fromPanel also runs the field choice. True when
+    // the choice was completed.
+    bool ChangeRecSource(std::string& parSS, bool fromPanel);
+    // Fits item index to its content when varx or vary is "1".
+    void AutoSizeEl(int32_t index);
+    // Places item index and carries its anchored items along; true when
+    // anything changed.
+    bool MoveElX(int32_t index, double newX, double newWidth);
+    bool MoveElY(int32_t index, double newY, double newHeight);
+    // Removes ElNow's anchor (key alignx or aligny) when its chain comes
+    // back to ElNow, with text 1609/0.
+    void CheckAnchorLoop(const char* key);
+    // The table-style command of a data item that shows a table.
+    void MRConfigClick();
+    // A click on side i of the border-parts picture.
+    void BorderPartClick(int i);
+    // Entry i of the Edit menu (0: change the content of the item).
+    void EditItemContent(int i);
+    // The handlers of the panel's controls.
+    void TextChange();
+    void EditTextChange();
+    void EditTextKey(int keyAscii);
+    void FieldClick();
+    void RecComboClick();
+    void MathClick();
+    void SpecComboClick();
+    void VarButtClick();
+    void FormatButtClick();
+    void StatImageClick();
+    void FigureSliderMoved(int which);
+    void LinePosClick();
+    void ChartClick(int i);
+    void ColourClick(const char* key);
+    void FontClick();
+    void ColourRulesClick();
+    void PicCheckClick();
+    void MarginChange(int i);
+    void FixPosClick();
+    void AnchorClick(bool x);
 
     // ---- The style tree and its operations (areastyles.cpp) ---------------
     void FillRSTree(int32_t reportId, bool noOpen);
@@ -210,6 +287,7 @@ protected:
 
 private:
     void buildControls();
+    void buildPanel();
     void buildMenus();
     void loadSetup();
     bool closing_ = false;
@@ -223,5 +301,8 @@ extern int AreaEditorActivations;
 void arOpenAreaEditor(int32_t areaId);
 // The editor being shown (nullptr when none): tests reach it through this.
 AreaForm* arCurrentEditor();
+// Makes sure the menu image list holds an icon of the editor's (its own
+// drawing when the database's icon table lacks it).
+void arEnsureEditorIcon(const std::string& key);
 // Registers the area editor as dialogTargets().areaEditor.
 void repInstallAreaEditor();

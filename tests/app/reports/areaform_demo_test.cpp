@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "core/fonttext.h"
 #include "core/partext.h"
 #include "demowin_fixture.h"
 #include "mainwin/mainform.h"
@@ -19,6 +20,9 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "reports/areaform.h"
+#include "reports/areaprops.h"
+#include "ui/dialogs.h"
+#include <QFontDialog>
 #include "reports/repmodel.h"
 #include "ui/timers.h"
 #include "ui_harness.h"
@@ -108,6 +112,82 @@ TEST_F(AreaEditorDemoTest, TheDesignerMenuOpensTheEditorAndTheCloseBoxSavesOnce)
             EXPECT_EQ(a.items[static_cast<size_t>(k)], b.items[static_cast<size_t>(k)]) << i << " item " << k;
         EXPECT_EQ(a.props, b.props) << i;
     }
+}
+
+TEST_F(AreaEditorDemoTest, AFontChosenForAPageHeaderTextIsSavedWithTheHead) {
+    copyDemo("area_props");
+    MainForm& m = start();
+    ASSERT_TRUE(openFolder("Orders"));
+    for (int32_t i = 0; i < RootNow.subfolderCount; ++i) adTreeEnsureNode(RootNow.subfolderIds[static_cast<size_t>(i)]);
+    demoFolderNode("Open").EnsureVisible();
+    QApplication::processEvents();
+    ASSERT_TRUE(openFolder("Open"));
+    for (int i = 0; i < 10; ++i) uiTimersAdvance(50);
+    QApplication::processEvents();
+    int32_t orders = -1;
+    for (int32_t i = 0; i < ReportTemplateList.count; ++i)
+        if (ReportTemplateList.items[static_cast<size_t>(i)].name == "Orders") orders = i;
+    ASSERT_GE(orders, 0);
+    const int32_t headerId = ReportTemplateList.items[static_cast<size_t>(orders)].areaIds[kRepSlotPageHeader];
+    // The page header gets a title text, as a user who made one has it.
+    ReportArea& header = ReportAreaList.items[static_cast<size_t>(*repAreaIndex(headerId))];
+    const int32_t text = header.itemCount;
+    repNewItem(header, text);
+    ReportItem& title = header.items[static_cast<size_t>(text)];
+    title.kind = kRepItemText;
+    title.x = 600;
+    title.y = 150;
+    title.width = 3000;
+    title.height = 400;
+    ParSet(title.props, "text", "Orders of the month");
+    ++header.itemCount;
+    if (header.size < 800) header.size = 800;
+    const ReportItem target = title;
+
+    ScriptedModals modals;
+    bool seen = false;
+    modals.expect("AreaForm", [&](QWidget& w) {
+        seen = true;
+        auto& f = static_cast<AreaForm&>(w);
+        // A click on the text item drawn in the page-header band.
+        PicBox& band = f.ViewPicB[f.SlotPos[kRepSlotPageHeader]];
+        const QPoint at((target.x + target.width / 2) / TwipsPerPixelX,
+                        (f.BandLineH + target.y + target.height / 2) / TwipsPerPixelY);
+        QTest::mouseMove(&band, at);
+        QTest::mouseClick(&band, Qt::LeftButton, {}, at);
+        ASSERT_EQ(f.ArWork.id, headerId);
+        ASSERT_EQ(f.ElNow, text);
+        EXPECT_TRUE(f.Panel->Box.Visible());
+        // The text page, its font button, the font dialog.
+        f.Panel->ElPropList.SetSelectedItem(f.Panel->ElPropList.Item("prop1"));
+        f.SetPropPage();
+        ASSERT_TRUE(f.Panel->PubPFrame4.Visible());
+        modals.expect(kFontDialogObjectName, [](QWidget& d) {
+            auto& dlg = static_cast<QFontDialog&>(d);
+            QFont font(QStringLiteral("Liberation Mono"));
+            font.setPointSize(15);
+            font.setItalic(true);
+            dlg.setCurrentFont(font);
+            static_cast<QDialog&>(dlg).accept();
+        });
+        QTest::mouseClick(&f.Panel->taFontButt, Qt::LeftButton);
+        const std::string font = ParGet(f.ArWork.items[static_cast<size_t>(text)].props, "font");
+        EXPECT_NE(font.find("15"), std::string::npos) << font;
+        f.close();
+    });
+    m.mnuDesigner.Item(4).trigger();
+    EXPECT_TRUE(seen);
+    modals.verifyAllConsumed();
+
+    // The head as stored holds the new font on that item.
+    ReportTemplateList = {};
+    ReportAreaList = {};
+    ASSERT_TRUE(neLoadHead(Head));
+    const ReportArea& stored = ReportAreaList.items[static_cast<size_t>(*repAreaIndex(headerId))];
+    const FontRec font = suTextToFont(ParGet(stored.items[static_cast<size_t>(text)].props, "font"));
+    EXPECT_EQ(font.size, 15);
+    EXPECT_TRUE(font.italic);
+    EXPECT_EQ(stored.items[static_cast<size_t>(text)].id, target.id);
 }
 
 }  // namespace
