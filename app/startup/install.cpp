@@ -145,9 +145,9 @@ void suInstallProgram() {
     exInstallExport();
     // The outside-database import/export window.
     ieInstallImportWindow();
-    // The wizard window and the pages of its own types; the host of the
-    // import page (an import from another database) wraps its launcher for
-    // the import wizard. Both go with the wizard window's unloading.
+    // The wizard window and the pages of its own types; the import page (an
+    // import from another database) is the import wizard's page. Both go
+    // with the wizard window's unloading.
     wzInstallWizards();
     ieInstallImportPage();
     mwSetWindowUnloader("WizardForm", [] {
