@@ -12,6 +12,7 @@
 #include "mainwin/toolbars.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/sheeteditor.h"
+#include "dialogs/targets.h"
 #include "forms/actelements.h"
 #include "forms/attlinks.h"
 #include "forms/editorhooks.h"
@@ -150,6 +151,12 @@ void suInstallProgram() {
     // with the wizard window's unloading.
     wzInstallWizards();
     ieInstallImportPage();
+    // The main window's place, over which the wizards open centred.
+    dialogTargets().mainWindowPlace = [] {
+        if (!mwMainFormLoaded()) return WindowPlace{};
+        const QRect g = mwMainForm().frameGeometry();
+        return WindowPlace{mwMainForm().isVisible(), g.left(), g.top(), g.width(), g.height()};
+    };
     mwSetWindowUnloader("WizardForm", [] {
         ieUnloadImportPage();
         wzUnloadForms();

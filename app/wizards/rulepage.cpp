@@ -40,12 +40,12 @@ constexpr char kSkipIfEmpty[] = "skip_if_empty";
 
 // Geometry inside the frame (twips): a label column and a control column.
 constexpr int kLabelLeft = 120;
-constexpr int kLabelWidth = 1200;
-constexpr int kLeft = 1380;
+constexpr int kLabelWidth = 1500;
+constexpr int kLeft = 1680;
 constexpr int kRight = 5175;
 constexpr int kWidth = kRight - kLeft;
 constexpr int kRowHeight = 315;
-constexpr int kHalf = 1860;
+constexpr int kHalf = 1710;
 constexpr int kSecondLeft = kLeft + kHalf + 60;
 constexpr int kDotsWidth = 435;
 
