@@ -1,7 +1,9 @@
-// The import page and its host dialog (see importpage.h).
+// The import page and its place in the wizard window (see importpage.h).
 #include "import/importpage.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@
 #include "dialogs/listdlg.h"
 #include "dialogs/product.h"
 #include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/placeform.h"
@@ -39,7 +42,8 @@
 #include "persist/model.h"
 #include "records/queries.h"
 #include "sheets/mainsurface.h"
-#include "ui/modal.h"
+#include "ui/picbox.h"
+#include "ui/separator.h"
 #include "views/rootopen.h"
 
 namespace {
@@ -58,7 +62,6 @@ constexpr int16_t kPageTexts = 6851;  // 0 what the page does, 1 the path label
 constexpr int16_t kChooseCaption = 6852;
 constexpr int16_t kSaveCaption = 6853;
 constexpr int16_t kNotYet = 6854;     // 0 tooltip, 1 message
-constexpr int16_t kHostTexts = 6855;  // 0 title, 1 close
 // Button 8's list: ten items, keys "ffff" and the item number.
 constexpr int kOtherItemCount = 10;
 constexpr std::array<const char*, kOtherItemCount> kOtherIcons = {
@@ -86,6 +89,8 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
     ImportDBText.setReadOnly(true);
 
     auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(4);
     top->addWidget(&ImportLab0);
     auto* source = new QHBoxLayout;
     source->addWidget(&ImportLab1);
@@ -100,7 +105,12 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
     }
     source->addWidget(&ImportButt[kChooseSource]);
     top->addLayout(source);
-    for (int16_t i = 1; i < kButtonCount; ++i) top->addWidget(&ImportButt[i]);
+    // The steps' buttons in two columns, so that the page fits the wizard's
+    // page area.
+    auto* steps = new QGridLayout;
+    steps->setSpacing(4);
+    for (int16_t i = 1; i < kButtonCount; ++i) steps->addWidget(&ImportButt[i], (i - 1) / 2, (i - 1) % 2);
+    top->addLayout(steps);
     top->addStretch(1);
     ImportSaveButt.SetCaption(txtGet(kSaveCaption, 0));
     // The buttons that wait for a source (or for a later version) must look
@@ -213,59 +223,77 @@ void ImportPage::txrImportOnClose() {
 
 void txrImportRestoreRelations() {}
 
-ImportPage& ieImportPage() { return *ieImportHostDialog().findChild<ImportPage*>("ImportFrame"); }
-
-ImportHostDialog::ImportHostDialog() {
-    setObjectName("ImportHostDialog");
-    setWindowTitle(txt(kHostTexts, 0));
-    auto* page = new ImportPage(this);
-    CloseButt.setObjectName("ImportCloseButt");
-    CloseButt.SetCaption(txtGet(kHostTexts, 1));
-    connect(&CloseButt, &CommandButton::Click, this, [this] { reject(); });
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(page, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(&CloseButt);
-    top->addLayout(row);
-    resize(520, 420);
-}
-
-void ImportHostDialog::reject() {
-    ieImportPage().txrImportOnClose();
-    QDialog::reject();
-}
-
 namespace {
 
-std::unique_ptr<ImportHostDialog>& hostSlot() {
-    static std::unique_ptr<ImportHostDialog> dialog;
-    return dialog;
+constexpr int16_t kImportWizard = 14;
+
+std::unique_ptr<ImportPage>& pageSlot() {
+    static std::unique_ptr<ImportPage> page;
+    return page;
 }
+
+// The import wizard's page: the program's one import page on a panel of
+// the wizard window's page area. Finish, Cancel and the close box end the
+// import.
+class ImportWizardPage : public WizardPage {
+public:
+    explicit ImportWizardPage(WizardHost& host) : panel_(&host.pageArea()), layout_(new QVBoxLayout(&panel_)) {
+        panel_.setObjectName("ImportPanel");
+        panel_.SetBorderStyle(0);
+        panel_.Move(0, 0, 5295, 3735);
+        SetSeparator(panel_, "", false, true, true, "arsel", 0);
+        // The step display stands over the panel's top.
+        layout_->setContentsMargins(6, 20, 6, 2);
+        panel_.hide();
+    }
+    ~ImportWizardPage() override {
+        // The page outlives the window: it leaves the panel before the
+        // panel deletes its children.
+        ImportPage* page = pageSlot().get();
+        if (!page || page->parentWidget() != &panel_) return;
+        if (QCoreApplication::instance() == nullptr) {
+            // At the program's exit, without the application, the panel
+            // deletes it with itself.
+            static_cast<void>(pageSlot().release());
+            return;
+        }
+        layout_->removeWidget(page);
+        page->setParent(nullptr);
+    }
+    void setUp() override {
+        ImportPage& page = ieImportPage();
+        if (page.parentWidget() != &panel_) {
+            page.setParent(&panel_);
+            layout_->addWidget(&page);
+        }
+        page.show();
+        page.setUp();
+    }
+    QWidget* frameAt(int16_t step) override { return step == 0 ? &panel_ : nullptr; }
+    bool finish() override {
+        ieImportPage().txrImportOnClose();
+        return true;
+    }
+    void cancelled() override { ieImportPage().txrImportOnClose(); }
+
+private:
+    PicBox panel_;
+    QVBoxLayout* layout_;
+};
 
 }  // namespace
 
-ImportHostDialog& ieImportHostDialog() {
-    std::unique_ptr<ImportHostDialog>& dialog = hostSlot();
-    if (!dialog) dialog = std::make_unique<ImportHostDialog>();
-    return *dialog;
+ImportPage& ieImportPage() {
+    std::unique_ptr<ImportPage>& page = pageSlot();
+    if (!page) page = std::make_unique<ImportPage>();
+    return *page;
 }
 
-void ieUnloadImportPage() { hostSlot().reset(); }
+void ieUnloadImportPage() { pageSlot().reset(); }
 
 void ieInstallImportPage() {
+    registerWizardPage(kImportWizard, [](WizardHost& host) { return std::make_unique<ImportWizardPage>(host); });
     DialogTargets& t = dialogTargets();
-    auto previous = t.showWizard;
-    t.showWizard = [previous](const WizardRequest& request) {
-        constexpr int16_t kImportWizard = 14;
-        if (request.type != kImportWizard) return previous ? previous(request) : WizardAnswer{};
-        ImportHostDialog& host = ieImportHostDialog();
-        ieImportPage().setUp();
-        uiShowModal(host);
-        WizardAnswer answer;
-        answer.cancelled = false;
-        return answer;
-    };
     t.ieOpenSource = [](const QString& path) { return ieOpenSource(path); };
     t.ieCloseSource = [] { ieCloseSource(); };
     t.setImportDBText = [](const std::string& path) { ieImportPage().ImportDBText.SetText(path); };

@@ -4,11 +4,10 @@
 // (the id maps emptied, the open database's table sizes taken, recording of
 // the steps started); buttons 1 to 8 each run one import step, and every
 // press of them is recorded before its work so that an import can be
-// replayed. The wizard window places this widget as its import page; until
-// it does, a small host dialog shows it (ieInstallImportPage).
+// replayed. The wizard window shows this widget as the import wizard's
+// page (ieInstallImportPage).
 #pragma once
 
-#include <QDialog>
 #include <QWidget>
 
 #include <cstdint>
@@ -55,28 +54,18 @@ private:
 // the others stay disabled with a tooltip.
 bool ieImportButtonWired(int16_t index);
 
-// The page the program uses (one, made on first use).
+// The page the program uses (one, made on first use). The wizard window
+// shows it as the import wizard's frame (type 14); the replay of an update
+// package presses its buttons without a window.
 ImportPage& ieImportPage();
-
-// The dialog that hosts the page while the wizard window does not: its
-// Close button and its closing by the user end the import.
-class ImportHostDialog : public QDialog {
-    Q_OBJECT
-public:
-    ImportHostDialog();
-    CommandButton CloseButt{this};
-    void reject() override;
-};
-ImportHostDialog& ieImportHostDialog();
-// Deletes the host dialog with its page (the main window unloads it in
-// the place of the wizard window it stands for).
+// Deletes the page (with the wizard window's unloading).
 void ieUnloadImportPage();
 
 // Fixes the ids inside everything an import added (the maps of
 // ImportIdMaps). Nothing to fix yet in this version: it does nothing.
 void txrImportRestoreRelations();
 
-// Registers the page: the wizard launcher opens the host dialog for the
-// import wizard (type 14) and passes every other type on, and the import
-// routines of dialogTargets() and the formula editor's id maps are set.
+// Registers the page as the import wizard's page (type 14: Finish, Cancel
+// and the close box end the import), and sets the import routines of
+// dialogTargets() and the formula editor's id maps.
 void ieInstallImportPage();

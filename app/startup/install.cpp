@@ -12,6 +12,7 @@
 #include "mainwin/toolbars.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/sheeteditor.h"
+#include "dialogs/targets.h"
 #include "forms/actelements.h"
 #include "forms/attlinks.h"
 #include "forms/editorhooks.h"
@@ -145,11 +146,17 @@ void suInstallProgram() {
     exInstallExport();
     // The outside-database import/export window.
     ieInstallImportWindow();
-    // The wizard window and the pages of its own types; the host of the
-    // import page (an import from another database) wraps its launcher for
-    // the import wizard. Both go with the wizard window's unloading.
+    // The wizard window and the pages of its own types; the import page (an
+    // import from another database) is the import wizard's page. Both go
+    // with the wizard window's unloading.
     wzInstallWizards();
     ieInstallImportPage();
+    // The main window's place, over which the wizards open centred.
+    dialogTargets().mainWindowPlace = [] {
+        if (!mwMainFormLoaded()) return WindowPlace{};
+        const QRect g = mwMainForm().frameGeometry();
+        return WindowPlace{mwMainForm().isVisible(), g.left(), g.top(), g.width(), g.height()};
+    };
     mwSetWindowUnloader("WizardForm", [] {
         ieUnloadImportPage();
         wzUnloadForms();

@@ -3,10 +3,12 @@
 
 #include "dialogs/targets.h"
 #include "wizards/grouppage.h"
+#include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
 void wzInstallWizards() {
     dialogTargets().wizardSize = wzWindowSize;
     dialogTargets().showWizard = wzShowWizard;
+    registerWizardPage(kFieldRuleWizard, wzFieldRulePage);
     registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
 }

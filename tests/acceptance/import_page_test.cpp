@@ -4,7 +4,7 @@
 // from a copy of the demo: a new form Projects and a folder tree Archive >
 // Y2025 > Q1), No answers the backup question, the forms button picks
 // Projects, the other-objects button copies the Archive tree under Orders
-// through the folder chooser, and Close ends the import. The new form is
+// through the folder chooser, and the wizard's Finish ends the import. The new form is
 // the last of the forms and the tree is in the folder tree, also after the
 // database is opened again. See docs/acceptance.md.
 #include <QAbstractButton>
@@ -30,6 +30,7 @@
 #include "records/folderops.h"
 #include "responder.h"
 #include "ui/dialogs.h"
+#include "wizards/wizform.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     {
-        acc::PathResponder path({"ImportHostDialog"});
-        path.expect("ImportHostDialog", [&](QWidget& w) {
-            auto& host = static_cast<ImportHostDialog&>(w);
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
             ImportPage& page = ieImportPage();
             settle(200);
             shot("import-page-opened");
@@ -146,7 +147,7 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
             click(page.ImportButt[8]);
             settle(300);
             shot("import-page-done");
-            click(host.CloseButt);
+            click(wizard.FinButt);
         });
         path.expect(kOpenDialogObjectName, [source](QWidget& w) {
             auto& d = static_cast<QFileDialog&>(w);

@@ -37,6 +37,13 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"MainForm", "VScroll1", "BackPic"},
     {"MainForm", "HScroll1", "BackPic"},
     {"MainForm", "CornerPic", "BackPic"},
+    // The wizard window's step display stands over its page area; the help
+    // button of the rule and chart wizards covers Back and Next; Next's left
+    // edge lies one pixel over Back's right edge (the button row's fixed
+    // places).
+    {"WizardForm", "StepPic", "PageArea"},
+    {"WizardForm", "GetHelpButt", "*"},
+    {"WizardForm", "NextButt", "BackButt"},
     // The table-sheet editor's pages lie inside its tab strip's frame.
     {"tsForm", "TsPage", "MainTab"},
     // The script editor's trees and their frame lie inside its tab strip,

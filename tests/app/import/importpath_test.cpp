@@ -21,6 +21,7 @@
 #include "persist/model.h"
 #include "source_fixture.h"
 #include "ui/dialogs.h"
+#include "wizards/wizform.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
     ASSERT_TRUE(m.mnuIm2.Item(0).isEnabled());
 
     bool shown = false;
-    modals.expect("ImportHostDialog", [&](QWidget& d) {
+    modals.expect(kWizardObjectName, [&](QWidget& d) {
         shown = true;
         ImportPage& page = ieImportPage();
         EXPECT_TRUE(page.ImportDBText.Text().empty());
@@ -75,11 +76,15 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         answerFolder(orders);
         page.ImportButt[8].Press();
 
-        static_cast<ImportHostDialog&>(d).CloseButt.Press();
+        auto& wizard = static_cast<WizardForm&>(d);
+        EXPECT_TRUE(page.isVisibleTo(&wizard)) << "the page is the wizard's frame";
+        EXPECT_EQ(wizard.windowTitle().toStdString(), txtGet(1910, 14));
+        wizard.FinButt.Press();
     });
     m.mnuIm2.Item(0).trigger();
     ASSERT_TRUE(shown);
-    EXPECT_FALSE(ieImportHostDialog().isVisible());
+    ASSERT_NE(wzSharedForm(), nullptr);
+    EXPECT_FALSE(wzSharedForm()->isVisible());
     EXPECT_FALSE(UpdateRecorder.recording);
 
     auto check = [&](const char* when) {
