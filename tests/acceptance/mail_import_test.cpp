@@ -22,6 +22,7 @@
 #include "responder.h"
 #include "storefix.h"
 #include "ui/geometry.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(Accept, MailImportFromAToolbarButton) {
 
     std::vector<std::string> rows;
     {
-        acc::PathResponder path({"SelectFieldForm"});
+        acc::PathResponder path;
         path.expect("SelectFieldForm", [&rows](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
             settle(200);

@@ -4,11 +4,13 @@
 // Clients record; the chooser picks two mails, the parser run sees two
 // tagged texts, the parse's "special" line copies the first mail's two
 // attachments into the record, and both mails lie in the target folder
-// afterwards. The parameter picker of kind 170 lists the store's folders.
+// afterwards. The parameter picker of kind 170 lists the store's folders,
+// and "special" "import_distr_list" gives the picked list's addresses.
 #include <gtest/gtest.h>
 
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
+#include "actions/dispatcher.h"
 #include "actions/scriptlines.h"
 #include "actions/scriptrun.h"
 #include "core/partext.h"
@@ -62,9 +64,9 @@ TEST_F(MailImportDemoTest, AScriptImportsTwoMailsIntoTheCurrentClient) {
     recordSlots().autoParse = [&parsed](const std::string& text, RecordRec& record) {
         parsed.push_back(text);
         EXPECT_EQ(record.id, RecordNow.id);
-        ScriptLines special{{stAction, bbBuildActionLine("special", {"outlook_mail_attachments_copy_to_record", "", "", ""}), ""}};
         VarFrame vars;
-        bbRunScriptLines(special, record, actionHooks().mainHost(), vars, 0);
+        ActionParams p{"outlook_mail_attachments_copy_to_record", "", "", ""};
+        bbExecAction("special", p, record, actionHooks().mainHost(), vars, 0, 0);
         return true;
     };
 
@@ -103,6 +105,17 @@ TEST_F(MailImportDemoTest, AScriptImportsTwoMailsIntoTheCurrentClient) {
     });
     std::string context, label;
     EXPECT_EQ(tfPickParamValue(170, "", "", context, label), "Inbox\\Archive\r\n.Archive");
+    modals.verifyAllConsumed();
+
+    // "special" "import_distr_list": the list picked, its addresses back.
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        EXPECT_EQ(f.windowTitle(), "Select distr list");
+        f.lv1.Select(1);
+        f.OkButt.Press();
+    });
+    ActionParams p{"import_distr_list", "", "", ""};
+    EXPECT_EQ(bbExecAction("special", p, RecordNow, actionHooks().mainHost(), vars, 0, 0), "i1@x.org;i2@x.org");
     modals.verifyAllConsumed();
 }
 
