@@ -20,6 +20,10 @@ MailHooks defaults() {
     h.send = [](const std::string&, const OutgoingMail&) { logUnavailable(); };
     h.end = [](const std::string&) { logUnavailable(); };
     h.pickDistributionList = [](const std::string&) { return std::string(); };
+    h.pickFolder = [](const std::string& current, const std::string&) {
+        logUnavailable();
+        return current;
+    };
     return h;
 }
 

@@ -49,6 +49,11 @@ struct MailHooks {
     // window titled title); its name, "" when cancelled or when there is
     // none.
     std::function<std::string(const std::string& title)> pickDistributionList;
+    // Lets the user choose a folder of the user's mail folders, starting at
+    // current (a folder reference: path, CR LF, id); mask "" lists every
+    // folder. The chosen reference, current when cancelled, "" when no
+    // folder is there. Default: current unchanged, with one log line.
+    std::function<std::string(const std::string& current, const std::string& mask)> pickFolder;
 };
 
 MailHooks& mailHooks();

@@ -3,6 +3,7 @@
 #include "designer/tfhooks.h"
 
 #include "core/dblog.h"
+#include "core/mailhooks.h"
 
 CodeEditorResults CodeEditorPublic;
 
@@ -15,10 +16,8 @@ TfHooks makeDefaults() {
         txtDebugLog("No preset chooser for parameter kind " + std::to_string(kind) + "; value kept", "picker");
         return value;
     };
-    h.pickMailFolder = [](const std::string& value) {
-        txtDebugLog("No mail-folder chooser; value kept", "picker");
-        return value;
-    };
+    // The mail library's folder picker, every folder listed.
+    h.pickMailFolder = [](const std::string& value) { return mailHooks().pickFolder(value, ""); };
     h.mathEditorBuilt = [] { return false; };
     h.formatEditorBuilt = [] { return false; };
     return h;

@@ -23,8 +23,8 @@ struct TfHooks {
     // unchanged, with one debug-log line.
     std::function<std::string(int16_t kind, const std::string& value)> pickPreset;
     // The mail-folder chooser (kind 170) given the current folder text: the
-    // chosen folder, the value when cancelled. Default: the value unchanged,
-    // with one debug-log line.
+    // chosen folder, the value when cancelled. Default: the mail hooks'
+    // folder picker (core/mailhooks.h) with an empty mask.
     std::function<std::string(const std::string& value)> pickMailFolder;
     // Whether the formula code editor and the properties dialog's format
     // page are built; until they are, the editor's Math Formula and Set

@@ -13,6 +13,9 @@
 #include "forms/imageels.h"
 #include "forms/valueels.h"
 #include "mail/ftp.h"
+#include "forms/formglobals.h"
+#include "mail/mailimport.h"
+#include "mail/mailpick.h"
 #include "mail/mailqueue.h"
 #include "mail/mailsend.h"
 #include "mail/smtp.h"
@@ -49,6 +52,21 @@ void mlInstallMail() {
     setSpellCheckService(&mlSpellService());
     actionDialogHooks().spellCheckElement = mlSpellCheckElement;
     mlInstallMailSending();
+    mlInstallMailStore();
+}
+
+void mlInstallMailStore() {
+    outsideHooks().outlookImportMail = [](const std::string& from, const std::string& to, const std::string& style,
+                                          const std::string& mask) {
+        return oldOutlookGetIncomeMail(from, to, style, mask, RecordNow);
+    };
+    specialHooks().pickDistributionList = [] {
+        const std::string name = OutlookDistList(kDistListCaption);
+        return name.empty() ? std::string() : OutlookGetDistListContacts(name);
+    };
+    MailHooks& mail = mailHooks();
+    mail.pickDistributionList = OutlookDistList;
+    mail.pickFolder = OutlookInputFolder;
 }
 
 void mlInstallMailSending() {

@@ -1,7 +1,8 @@
 // The outside half's routines registered at start-up: the FTP transfers of
 // "ftp_up" and "ftp_del", the web download of the file and image elements,
 // the parsers' web fetch through the hidden browser, the Hunspell spell
-// check and the "spellcheck" action on the main window's field.
+// check and the "spellcheck" action on the main window's field, mail
+// sending, and the local mail store's import and pickers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,10 @@ void mlInstallMail();
 // The mail sending's part of it: the mail delivery hooks (routes 0 to 2),
 // the Mails tab's rows, resend and remove, and "mapi_resend".
 void mlInstallMailSending();
+// The mail store's part: the mail import of "import_outlook" (on the main
+// window's current record), the distribution lists of "import_distr_list"
+// and of the properties dialog, and the folder picker of the mail hooks.
+void mlInstallMailStore();
 
 // The action "spellcheck": checks the control of element elementIndex on the
 // main window when it shows the form at formIndex (multi-line, rich or

@@ -18,7 +18,9 @@
 #include "core/services.h"
 #include "core/vbnum.h"
 #include "core/waitservice.h"
+#include "core/textable.h"
 #include "dialogs/options.h"
+#include "mail/mailpick.h"
 #include "mail/mailmsg.h"
 #include "mail/smtp.h"
 
@@ -127,6 +129,22 @@ bool MailPrepare(std::string& settings) {
     try {
         ParSet(settings, "mail_s_recipients", "");
         ParSet(settings, "mail_s_bcc", "");
+        // The contacts pickers only let the user stop the mailing: they
+        // answer "" when confirmed.
+        if (ccVal(ParGet(settings, "mail_recipient_list")) != 0) {
+            ParSet(settings, "mail_s_recipients", OutlookContacts(txtGet(1764, 0)));
+            if (OutlookContactsCancel) return false;
+        }
+        const double bccList = ccVal(ParGet(settings, "mail_bcc_list"));
+        if (bccList == 1) {
+            ParSet(settings, "mail_s_bcc", OutlookContacts(txtGet(1764, 1)));
+            return !OutlookContactsCancel;
+        }
+        if (bccList == 2) {
+            const std::string members = OutlookGetDistListContacts(ParGet(settings, "mail_bcc_distr_list"));
+            if (members.empty()) return false;
+            ParSet(settings, "mail_s_bcc", members);
+        }
         return true;
     } catch (const std::exception& e) {
         suMsgBox(e.what(), vbExclamation);

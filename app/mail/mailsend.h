@@ -23,7 +23,12 @@
 
 #include "core/mailhooks.h"
 
-// Empties the per-mailing keys; false (with a warning box) on a failure.
+// Empties the per-mailing keys, then offers the pickers the settings ask
+// for: "mail_recipient_list" not 0 the contacts picker (text 1764/0) for
+// the recipients, "mail_bcc_list" 1 the contacts picker (1764/1) for the
+// blind copies, 2 the members of the list "mail_bcc_distr_list" as the
+// blind copies. False when a picker was cancelled, the list gave no
+// address, or on a failure (with a warning box).
 bool MailPrepare(std::string& settings);
 // Sends one mail through the route of settings; a failure shows its text
 // (information box) and ends this mail only.

@@ -263,7 +263,7 @@ void OptionsForm::BCCOptionClick(int index) {
     std::string& settings = TextOutTmpNow.settings;
     if (index == 2 && !InitRunning) {
         const std::string list =
-            mailHooks().pickDistributionList ? mailHooks().pickDistributionList(txtGet(1768, 1)) : std::string();
+            mailHooks().pickDistributionList ? mailHooks().pickDistributionList(txtGet(6960, 0)) : std::string();
         toSetting("mail_bcc_distr_list", list);
         if (list.empty()) {
             BCCOption[0]->setChecked(true);

@@ -26,6 +26,7 @@ RecordSlots defaultSlots() {
         txtDebugLog("psAutoParse: no parser for the " + std::to_string(text.size()) + " dropped bytes, record " +
                         std::to_string(record.id),
                     "log");
+        return false;
     };
     return s;
 }

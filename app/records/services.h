@@ -276,9 +276,9 @@ struct RecordSlots {
     std::function<bool(bool quiet)> checkDiskSpace;
 
     // The automatic parser (psAutoParse) of text dropped on the main window
-    // or handed over by an action, run for record. Default: nothing parsed;
-    // a debug-log line says so.
-    std::function<void(const std::string& text, RecordRec& record)> autoParse;
+    // or handed over by an action, run for record; true when a parser ran.
+    // Default: nothing parsed (false); a debug-log line says so.
+    std::function<bool(const std::string& text, RecordRec& record)> autoParse;
 };
 
 RecordSlots& recordSlots();

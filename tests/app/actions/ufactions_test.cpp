@@ -184,7 +184,10 @@ TEST_F(Attachments, AFolderGivesAtMostTheListsWorthOfFiles) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     int parsed = 0;
-    recordSlots().autoParse = [&](const std::string&, RecordRec&) { ++parsed; };
+    recordSlots().autoParse = [&](const std::string&, RecordRec&) {
+        ++parsed;
+        return true;
+    };
     EXPECT_EQ(run("attach", {path("many"), "", "parse"}), "0");
     recordSlotsReset();
     EXPECT_EQ(parsed, kMaxAttachFiles);

@@ -182,6 +182,7 @@ TEST_F(WebActionsTest, ImportWebParsesTheFetchedTextForTheContextRecord) {
     std::vector<std::pair<std::string, int32_t>> parsed;
     recordSlots().autoParse = [&parsed](const std::string& text, RecordRec& record) {
         parsed.emplace_back(text, record.id);
+        return true;
     };
     EXPECT_EQ(run("import_web", {web.url("/a"), "txt", "", ""}, 42), "0");
     EXPECT_EQ(run("import_web", {web.url("/b"), "", "wb1", ""}, 43), "0");

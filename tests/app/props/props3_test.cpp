@@ -379,7 +379,7 @@ TEST_F(Props3Test, ADistributionListIsChosenOrTheTypedBlindCopiesComeBack) {
         EXPECT_FALSE(f.toMailBCCText->isEnabled());
         f.OkButt.Press();
     });
-    EXPECT_EQ(titles, (std::vector<std::string>{txtGet(1768, 1), txtGet(1768, 1)}));
+    EXPECT_EQ(titles, (std::vector<std::string>{txtGet(6960, 0), txtGet(6960, 0)}));
     // Opened again, the option keeps its list's name without asking.
     open(0, 10, [&](OptionsForm& f) {
         EXPECT_TRUE(f.BCCOption[2]->isChecked());

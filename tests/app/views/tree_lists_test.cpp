@@ -416,6 +416,7 @@ protected:
         OperationRights[2] = OperationRights[48] = 1;
         recordSlots().autoParse = [this](const std::string& text, RecordRec& record) {
             parsed.push_back(text + "@" + std::to_string(record.id));
+            return true;
         };
     }
     void TearDown() override {

@@ -1,0 +1,418 @@
+// Reading and changing the local mail store (see mailstore.h).
+#include "mail/mailstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/codec.h"
+#include "core/datetext.h"
+#include "mail/gmimeptr.h"
+#include "mail/mailsend.h"
+
+namespace {
+
+constexpr char kMsCrLf[] = "\r\n";
+
+std::string msStored(const char* utf8) { return utf8 ? codecFromQString(QString::fromUtf8(utf8)) : std::string(); }
+
+QString msRootDir() {
+    QString root = codecToQString(mlMailStoreRoot());
+    while (root.size() > 1 && root.endsWith('/')) root.chop(1);
+    return root;
+}
+
+bool msIsMaildir(const QString& dir) {
+    const QFileInfo info(dir);
+    if (!info.isDir() || info.isSymLink()) return false;
+    return QFileInfo(dir + "/cur").isDir();
+}
+
+// A folder id of the form ".A.B": names not empty, no separators, no
+// control characters.
+bool msValidSubfolderId(const QString& id) {
+    if (id.size() < 2 || id[0] != '.') return false;
+    for (const QString& name : id.mid(1).split('.')) {
+        if (name.isEmpty()) return false;
+        for (const QChar c : name)
+            if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    }
+    return true;
+}
+
+MailFolder msFolderOf(const QString& root, const QString& id) {
+    MailFolder f;
+    f.id = codecFromQString(id);
+    f.dir = id == "." ? root : root + "/" + id;
+    std::string path = "Inbox";
+    if (id != ".")
+        for (const QString& name : id.mid(1).split('.')) path += "\\" + codecFromQString(name);
+    f.path = path;
+    return f;
+}
+
+// The unique name of a message file name (before ":").
+QString msUniqueOf(const QString& fileName) {
+    const qsizetype colon = fileName.indexOf(':');
+    return colon < 0 ? fileName : fileName.left(colon);
+}
+
+// The message bytes of a file; throws when unreadable.
+QByteArray msReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("The mail " + codecFromQString(path) + " cannot be read.");
+    return file.readAll();
+}
+
+// The message parsed by GMime; null when the bytes are not one.
+MlGPtr<GMimeMessage> msParse(const QByteArray& bytes) {
+    mlGMimeInit();
+    MlGPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    MlGPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    return MlGPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
+}
+
+bool msIsType(GMimeObject* object, const char* type, const char* subtype) {
+    if (!object) return false;
+    GMimeContentType* ct = g_mime_object_get_content_type(object);
+    return ct && g_mime_content_type_is_type(ct, type, subtype);
+}
+
+bool msIsCalendar(GMimeMessage* message) {
+    GMimeObject* top = g_mime_message_get_mime_part(message);
+    if (msIsType(top, "text", "calendar")) return true;
+    if (top && GMIME_IS_MULTIPART(top) && g_mime_multipart_get_count(GMIME_MULTIPART(top)) > 0)
+        return msIsType(g_mime_multipart_get_part(GMIME_MULTIPART(top), 0), "text", "calendar");
+    return false;
+}
+
+// The addresses of a list (groups opened), joined by ";".
+void msAddAddresses(InternetAddressList* list, std::string& out) {
+    if (!list) return;
+    const int n = internet_address_list_length(list);
+    for (int i = 0; i < n; ++i) {
+        InternetAddress* address = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_GROUP(address)) {
+            msAddAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), out);
+        } else if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
+            const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+            if (!addr || !*addr) continue;
+            if (!out.empty()) out += ';';
+            out += msStored(addr);
+        }
+    }
+}
+
+// A header line as written, decoded and unfolded.
+std::string msHeader(GMimeMessage* message, const char* name) {
+    std::string value = msStored(g_mime_object_get_header(GMIME_OBJECT(message), name));
+    std::string out;
+    for (char c : value)
+        if (c != '\r' && c != '\n') out += c == '\t' ? ' ' : c;
+    return out;
+}
+
+int msImportance(GMimeMessage* message) {
+    QString importance = QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "Importance")).trimmed().toLower();
+    if (importance == "high") return 2;
+    if (importance == "low") return 0;
+    if (importance == "normal") return 1;
+    const QString priority = QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "X-Priority")).trimmed();
+    if (!priority.isEmpty()) {
+        const QChar digit = priority[0];
+        if (digit == '1' || digit == '2') return 2;
+        if (digit == '4' || digit == '5') return 0;
+    }
+    return 1;
+}
+
+struct Walk {
+    std::vector<GMimePart*> attachments;
+    GMimeTextPart* plain = nullptr;
+    GMimeTextPart* anyText = nullptr;
+};
+
+void msWalkCallback(GMimeObject*, GMimeObject* part, gpointer data) {
+    Walk& walk = *static_cast<Walk*>(data);
+    if (!GMIME_IS_PART(part)) return;
+    if (g_mime_part_get_filename(GMIME_PART(part))) {
+        walk.attachments.push_back(GMIME_PART(part));
+        return;
+    }
+    if (GMIME_IS_TEXT_PART(part)) {
+        if (!walk.plain && msIsType(part, "text", "plain")) walk.plain = GMIME_TEXT_PART(part);
+        if (!walk.anyText) walk.anyText = GMIME_TEXT_PART(part);
+    }
+}
+
+Walk msWalk(GMimeMessage* message) {
+    Walk walk;
+    GMimeObject* top = g_mime_message_get_mime_part(message);
+    if (!top) return walk;
+    if (GMIME_IS_MULTIPART(top))
+        g_mime_multipart_foreach(GMIME_MULTIPART(top), msWalkCallback, &walk);
+    else
+        msWalkCallback(nullptr, top, &walk);
+    return walk;
+}
+
+std::string msCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') continue;
+        if (text[i] == '\n') out += kMsCrLf;
+        else out += text[i];
+    }
+    return out;
+}
+
+// Writes bytes to path through a temporary file in tmpDir and a rename.
+void msWriteThroughTmp(const QString& tmpDir, const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(tmpDir);
+    const QString tmp = tmpDir + "/" + QFileInfo(path).fileName() + ".rewrite";
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        throw std::runtime_error("The mail " + codecFromQString(path) + " cannot be written.");
+    }
+    file.close();
+    QFile::remove(path);
+    if (!QFile::rename(tmp, path)) {
+        QFile::remove(tmp);
+        throw std::runtime_error("The mail " + codecFromQString(path) + " cannot be replaced.");
+    }
+}
+
+// Removes the parts that carry a file name from a multipart, depth first.
+void msStripAttachments(GMimeMultipart* multipart) {
+    for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i) {
+        GMimeObject* part = g_mime_multipart_get_part(multipart, i);
+        if (GMIME_IS_MULTIPART(part)) {
+            msStripAttachments(GMIME_MULTIPART(part));
+        } else if (GMIME_IS_PART(part) && g_mime_part_get_filename(GMIME_PART(part))) {
+            MlGPtr<GMimeObject> removed(g_mime_multipart_remove_at(multipart, i));
+        }
+    }
+}
+
+}  // namespace
+
+MailFolder mlInboxFolder() { return msFolderOf(msRootDir(), QStringLiteral(".")); }
+
+std::vector<MailFolder> mlStoreFolders() {
+    const QString root = msRootDir();
+    std::vector<MailFolder> folders;
+    if (!msIsMaildir(root)) return folders;
+    folders.push_back(mlInboxFolder());
+    const QDir dir(root);
+    std::vector<QStringList> names;
+    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!msValidSubfolderId(entry) || !msIsMaildir(root + "/" + entry)) continue;
+        names.push_back(entry.mid(1).split('.'));
+    }
+    // Comparing the names level by level puts a folder before its
+    // subfolders: depth first in pre-order.
+    std::sort(names.begin(), names.end(), [](const QStringList& a, const QStringList& b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const int c = a[i].compare(b[i], Qt::CaseInsensitive);
+            if (c != 0) return c < 0;
+            const int exact = a[i].compare(b[i]);
+            if (exact != 0) return exact < 0;
+        }
+        return a.size() < b.size();
+    });
+    for (const QStringList& parts : names) folders.push_back(msFolderOf(root, "." + parts.join('.')));
+    return folders;
+}
+
+std::optional<MailFolder> mlFindFolder(const std::string& id) {
+    const QString root = msRootDir();
+    const QString qid = codecToQString(id);
+    if (qid == ".") {
+        if (!msIsMaildir(root)) return std::nullopt;
+        return mlInboxFolder();
+    }
+    if (!msValidSubfolderId(qid)) return std::nullopt;
+    const QString dir = root + "/" + qid;
+    if (!msIsMaildir(dir)) return std::nullopt;
+    // The folder must lie directly inside the root, also after links are
+    // followed.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || QFileInfo(QFileInfo(dir).canonicalFilePath()).path() != canonicalRoot)
+        return std::nullopt;
+    return msFolderOf(root, qid);
+}
+
+std::vector<MailFile> mlFolderMails(const MailFolder& folder) {
+    std::vector<MailFile> mails;
+    for (const char* sub : {"cur", "new"}) {
+        const QDir dir(folder.dir + "/" + sub);
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (info.isSymLink() || info.fileName().startsWith('.')) continue;
+            mails.push_back({codecFromQString(msUniqueOf(info.fileName())), info.absoluteFilePath(), info.lastModified()});
+        }
+    }
+    std::sort(mails.begin(), mails.end(), [](const MailFile& a, const MailFile& b) {
+        if (a.delivered != b.delivered) return a.delivered < b.delivered;
+        return a.id < b.id;
+    });
+    return mails;
+}
+
+std::optional<MailFile> mlFindMail(const MailFolder& folder, const std::string& id) {
+    if (id.empty() || id.find_first_of("/\\") != std::string::npos) return std::nullopt;
+    for (MailFile& mail : mlFolderMails(folder))
+        if (mail.id == id) return mail;
+    return std::nullopt;
+}
+
+std::optional<MailItem> mlReadMail(const MailFile& file) {
+    const QFileInfo info(file.file);
+    if (info.isSymLink()) return std::nullopt;
+    QFile f(file.file);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    MlGPtr<GMimeMessage> message = msParse(bytes);
+    if (!message || msIsCalendar(message.get())) return std::nullopt;
+    GMimeMessage* m = message.get();
+
+    MailItem item;
+    item.id = file.id;
+    item.subject = msStored(g_mime_message_get_subject(m));
+    if (InternetAddressList* from = g_mime_message_get_from(m); from && internet_address_list_length(from) > 0) {
+        InternetAddress* first = internet_address_list_get_address(from, 0);
+        item.fromName = msStored(internet_address_get_name(first));
+        if (item.fromName.empty() && INTERNET_ADDRESS_IS_MAILBOX(first))
+            item.fromName = msStored(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)));
+    }
+    item.to = msHeader(m, "To");
+    item.cc = msHeader(m, "Cc");
+    item.bcc = msHeader(m, "Bcc");
+    for (GMimeAddressType type : {GMIME_ADDRESS_TYPE_TO, GMIME_ADDRESS_TYPE_CC, GMIME_ADDRESS_TYPE_BCC})
+        msAddAddresses(g_mime_message_get_addresses(m, type), item.recipients);
+    msAddAddresses(g_mime_message_get_addresses(m, GMIME_ADDRESS_TYPE_REPLY_TO), item.replyRecipients);
+    item.size = info.size();
+    if (GDateTime* date = g_mime_message_get_date(m))
+        item.created = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)).toLocalTime();
+    item.received = file.delivered;
+    item.importance = msImportance(m);
+    const QString name = info.fileName();
+    const qsizetype flags = name.indexOf(":2,");
+    item.unread = flags < 0 || !name.mid(flags + 3).contains('S');
+    const Walk walk = msWalk(m);
+    for (GMimePart* part : walk.attachments) item.attachments.push_back(msStored(g_mime_part_get_filename(part)));
+    if (GMimeTextPart* text = walk.plain ? walk.plain : walk.anyText) {
+        char* utf8 = g_mime_text_part_get_text(text);
+        item.body = msCrLf(msStored(utf8));
+        g_free(utf8);
+    }
+    return item;
+}
+
+std::string mlDateTimeText(const QDateTime& t) {
+    if (!t.isValid()) return {};
+    const QTime time = t.time();
+    return glShortDateText(t.date()) + " " + ieTimeText(time.hour(), time.minute(), time.second());
+}
+
+std::string mlMailTagText(const MailItem& mail) {
+    std::string text;
+    const auto line = [&text](const char* tag, const std::string& value) {
+        text += tag;
+        text += value;
+        text += kMsCrLf;
+    };
+    line("#SUBJECT#", mail.subject);
+    line("#FROM_NAME#", mail.fromName);
+    line("#TO#", mail.to);
+    line("#BCC#", mail.bcc);
+    line("#CC#", mail.cc);
+    line("#SIZE#", std::to_string(mail.size));
+    line("#CREATION_TIME#", mlDateTimeText(mail.created));
+    line("#ENTRY_ID#", mail.id);
+    line("#IMPORTANCE#", std::to_string(mail.importance));
+    line("#RECEIVED_TIME#", mlDateTimeText(mail.received));
+    line("#RECIPIENTS#", mail.recipients);
+    line("#REPLY_RECIPIENTS#", mail.replyRecipients);
+    line("#UNREAD#", mail.unread ? "True" : "False");
+    line("#ATTACHMENTS#", std::to_string(mail.attachments.size()));
+    text += "#BODY#";
+    text += kMsCrLf;
+    text += mail.body;
+    return text;
+}
+
+std::string mlSafeFileName(const std::string& name) {
+    std::string base = name;
+    const size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) base = base.substr(slash + 1);
+    std::string clean;
+    for (unsigned char c : base)
+        if (c >= 0x20 && c != 0x7f) clean += static_cast<char>(c);
+    for (size_t pos; (pos = clean.find("..")) != std::string::npos;) clean.erase(pos, 2);
+    // Blanks and dots alone name nothing.
+    if (clean.find_first_not_of(" .") == std::string::npos) return "attachment";
+    return clean;
+}
+
+std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder) {
+    MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
+    if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
+    std::vector<QString> paths;
+    QDir().mkpath(folder);
+    for (GMimePart* part : msWalk(message.get()).attachments) {
+        const QString target = folder + "/" + codecToQString(mlSafeFileName(msStored(g_mime_part_get_filename(part))));
+        // A file or link of that name in the folder is replaced; the link's
+        // target is never written.
+        if (QFileInfo(target).isSymLink() || QFileInfo::exists(target)) QFile::remove(target);
+        MlGPtr<GMimeStream> out(g_mime_stream_mem_new());
+        if (GMimeDataWrapper* content = g_mime_part_get_content(part))
+            g_mime_data_wrapper_write_to_stream(content, out.get());
+        GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+        QFile f(target);
+        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            throw std::runtime_error("The attachment " + codecFromQString(target) + " cannot be written.");
+        const qint64 n = bytes ? static_cast<qint64>(bytes->len) : 0;
+        if (n > 0 && f.write(reinterpret_cast<const char*>(bytes->data), n) != n)
+            throw std::runtime_error("The attachment " + codecFromQString(target) + " cannot be written.");
+        f.close();
+        paths.push_back(target);
+    }
+    return paths;
+}
+
+void mlRemoveAttachments(const MailFile& file) {
+    MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
+    if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
+    GMimeObject* top = g_mime_message_get_mime_part(message.get());
+    if (top && GMIME_IS_MULTIPART(top)) {
+        msStripAttachments(GMIME_MULTIPART(top));
+    } else if (top && GMIME_IS_PART(top) && g_mime_part_get_filename(GMIME_PART(top))) {
+        // The whole message was the attachment: an empty text stays.
+        MlGPtr<GMimeTextPart> empty(g_mime_text_part_new_with_subtype("plain"));
+        g_mime_text_part_set_text(empty.get(), "");
+        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(empty.get()));
+    }
+    MlGPtr<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, out.get());
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    const QByteArray written(reinterpret_cast<const char*>(bytes->data), static_cast<qsizetype>(bytes->len));
+    // cur/ or new/ sits in the folder whose tmp/ takes the new text.
+    const QString folder = QFileInfo(QFileInfo(file.file).path()).path();
+    msWriteThroughTmp(folder + "/tmp", file.file, written);
+}
+
+void mlMoveMail(const MailFile& file, const MailFolder& target) {
+    QString name = QFileInfo(file.file).fileName();
+    if (!name.contains(':')) name += ":2,";
+    const QString to = target.dir + "/cur/" + name;
+    if (QFileInfo(file.file).absoluteFilePath() == QFileInfo(to).absoluteFilePath()) return;
+    if (!QFile::rename(file.file, to))
+        throw std::runtime_error("The mail " + file.id + " cannot be moved to " + target.path + ".");
+}
