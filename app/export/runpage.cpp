@@ -262,7 +262,10 @@ void ExportRunPage::toButtonClick(int index) {
     }
     const std::string filter = "*." + OutputExt + "|" + " *." + OutputExt;
     const std::string path = toText.Tag;
-    const std::string chosen = suSaveFileDialog(filter, "", glFolderPart(path) + glFileBaseName(path), false);
+    // The proposed name carries the extension: the dialog adds none of its
+    // own, so that Save on the proposal keeps the template's file type.
+    const std::string proposal = glFolderPart(path) + glFileBaseName(path) + "." + OutputExt;
+    const std::string chosen = suSaveFileDialog(filter, "", proposal, false);
     if (chosen == "cancel") return;
     toText.Tag = chosen;
     showPath();

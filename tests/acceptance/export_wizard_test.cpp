@@ -7,6 +7,7 @@
 // docs/acceptance.md.
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -41,6 +42,17 @@ FormRec* clientsForm() {
     return nullptr;
 }
 
+// The layout faults of the export pages' own controls (the wizard window's
+// frame, its step display and buttons, are the wizard's checks).
+std::string pageLayoutFaults(QWidget& wizard) {
+    std::string out;
+    for (const std::string& f : acc::layoutFaults(wizard)) {
+        const bool frameOnly = f.find("StepPic") != std::string::npos || f.find("BackButt (") != std::string::npos;
+        if (!frameOnly) out += "\nlayout: " + f;
+    }
+    return out;
+}
+
 TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -56,12 +68,13 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     QTemporaryDir out;
     const QString target = out.filePath("clients.txt");
     std::string failures;
-    acc::PathResponder path({kWizardObjectName});
+    acc::PathResponder path;
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
         settle(300);
         shot("export-wizard-opened");
+        failures += pageLayoutFaults(w);
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
         settle(100);
         if (page.toCombo[2].ListCount() != 1) failures += "\nthe template list is not the client list";
@@ -70,15 +83,31 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
         QTest::keyClick(&page.toText, Qt::Key_Space);
         settle(200);
         shot("export-wizard-file");
+        if (QString::fromStdString(page.toText.Tag) != target)
+            failures += "\nthe output file is " + page.toText.Tag;
+        if (!wiz.FinButt.isEnabled()) failures += "\nFinish is disabled";
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
         settle(500);
         shot("export-wizard-after-run");
         if (!wiz.isVisible()) failures += "\nthe wizard closed after its run";
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
     });
-    path.expect(kSaveDialogObjectName, [&target](QWidget& w) {
+    path.expect(kSaveDialogObjectName, [&](QWidget& w) {
         auto& dlg = static_cast<QFileDialog&>(w);
-        dlg.selectFile(target);
+        // The dialog proposes the free name with the template's extension.
+        auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            failures += "\nthe save dialog has no name box";
+            dlg.reject();
+            return;
+        }
+        if (!name->text().endsWith(QStringLiteral(".txt"))) failures += "\nproposed " + name->text().toStdString();
+        // The name typed into the file name box, as a user types it.
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, target);
+        settle(100);
+        shot("export-wizard-save-dialog");
         static_cast<QDialog&>(dlg).accept();
     });
     item.trigger();
@@ -105,7 +134,7 @@ TEST(Accept, TextOutEditorNewMakesATemplate) {
     ASSERT_NE(clients, nullptr);
     const int16_t before = clients->templateCount;
     std::string failures;
-    acc::PathResponder path({"TextOutForm", kWizardObjectName});
+    acc::PathResponder path({"TextOutForm"});
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& editor = static_cast<TextOutForm&>(w);
         settle(300);
@@ -135,6 +164,7 @@ TEST(Accept, TextOutEditorNewMakesATemplate) {
         QTest::keyClicks(&page.newTOText[0], "Labels");
         settle(100);
         shot("textout-new-style");
+        failures += pageLayoutFaults(w);
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
     });
     m.mnuDesigner2.Item(0).trigger();
