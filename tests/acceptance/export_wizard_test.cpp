@@ -42,14 +42,10 @@ FormRec* clientsForm() {
     return nullptr;
 }
 
-// The layout faults of the export pages' own controls (the wizard window's
-// frame, its step display and buttons, are the wizard's checks).
+// The layout faults of the wizard window with the export pages shown.
 std::string pageLayoutFaults(QWidget& wizard) {
     std::string out;
-    for (const std::string& f : acc::layoutFaults(wizard)) {
-        const bool frameOnly = f.find("StepPic") != std::string::npos || f.find("BackButt (") != std::string::npos;
-        if (!frameOnly) out += "\nlayout: " + f;
-    }
+    for (const std::string& f : acc::layoutFaults(wizard)) out += "\nlayout: " + f;
     return out;
 }
 

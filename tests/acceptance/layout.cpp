@@ -88,6 +88,10 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"AreaForm", "XBorderLab", "*"},
     {"AreaForm", "GridYPic", "*"},
     {"AreaForm", "GridXPic", "*"},
+    // The wizard window: the step display stands in front of the page area;
+    // Back and Next share a pixel in the button row.
+    {"WizardForm", "StepPic", "PageArea"},
+    {"WizardForm", "BackButt", "NextButt"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls
