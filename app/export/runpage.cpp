@@ -172,8 +172,8 @@ void ExportRunPage::toComboClick(int index) {
         setFinish(false);
         const ComboBox& sources = toCombo[0];
         const int at = sources.ListIndex();
-        const std::string spec = at < 0 ? std::string("1") : std::to_string(sources.ItemData(at));
-        bbLoadRecordSetHere(spec, SourceRecords, SourceCount);
+        const std::string setText = at < 0 ? std::string("1") : std::to_string(sources.ItemData(at));
+        bbLoadRecordSetHere(setText, SourceRecords, SourceCount);
         ++quiet_;
         types.Clear();
         for (const auto& [name, id] : bbListFormsOfRecords(SourceRecords, SourceCount)) {
