@@ -3,10 +3,13 @@
 
 #include "actions/outsidehooks.h"
 #include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
 #include "export/catalog.h"
 #include "export/expander.h"
 #include "export/fileset.h"
+#include "export/newtemplatepage.h"
 #include "export/run.h"
+#include "export/runpage.h"
 #include "export/textoutform.h"
 
 void exInstallExport() {
@@ -19,4 +22,6 @@ void exInstallExport() {
     };
     dialogTargets().exportStyleParts = [](int16_t style) { return toStylePartNames(style); };
     dialogTargets().textOutEditor = toOpenEditor;
+    registerWizardPage(kExportRunWizard, toExportRunWizardPage);
+    registerWizardPage(kNewTemplateWizard, toNewTemplateWizardPage);
 }

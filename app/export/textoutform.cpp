@@ -34,7 +34,6 @@ namespace {
 
 constexpr int16_t kWizardNewTemplate = 8;
 constexpr int16_t kPageExportTemplate = 10;
-constexpr int16_t kLaterText = 6790;   // line 1: the wizard
 constexpr int kGap = 8;                // pixels between controls
 constexpr const char* kPartKey = "area";
 
@@ -152,13 +151,6 @@ TextOutForm::TextOutForm() {
     toButt[3]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     toButt[2]->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toButt[3]->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // The new-template wizard comes with a later version: its entry stays
-    // disabled and says so.
-    if (QAction* newItem = toButt[0]->Menu().actions().value(0)) {
-        newItem->setEnabled(false);
-        newItem->setToolTip(uiToWidget(txtGet(kLaterText, 1)));
-    }
-    toButt[0]->Menu().setToolTipsVisible(true);
 
     ArEditText.setLineWrapMode(QPlainTextEdit::NoWrap);
 

@@ -21,11 +21,6 @@ std::vector<UnbuiltItem> defaultRows() {
         // Sharing's wizard (local mode) is not there yet; stopping is.
         {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1,
          [](MainForm&) { return neNetMode() == kNetLocal; }},
-        {"mnuEx2 2", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(2); }, 5},
-        {"mnuEx2 3", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(3); }, 5},
-        {"mnuEx2 4", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(4); }, 5},
-        {"mnuEx2 5", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(5); }, 5},
-        {"mnuEx2 6", [](MainForm& m) -> QAction& { return m.mnuEx2.Item(6); }, 5},
         // Folder menu and popup.
         {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},
     };

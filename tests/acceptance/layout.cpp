@@ -95,6 +95,8 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"AreaForm", "XBorderLab", "*"},
     {"AreaForm", "GridYPic", "*"},
     {"AreaForm", "GridXPic", "*"},
+    // Back and Next share a pixel in the button row, whichever is raised.
+    {"WizardForm", "BackButt", "NextButt"},
 };
 
 // Surfaces whose children a user designs (the form page): their controls

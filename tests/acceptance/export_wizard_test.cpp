@@ -1,0 +1,174 @@
+// Acceptance checks of the export wizards as a user reaches them: the
+// export menu's text-file entry opens the export wizard on the Clients
+// folder; the user chooses the folder's records, types into the output box
+// (which opens the save dialog), names a file and presses Finish; the file
+// equals the golden one. Then the export template editor's New makes a
+// template through the new-template wizard, and the editor selects it. See
+// docs/acceptance.md.
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "export/newtemplatepage.h"
+#include "export/runpage.h"
+#include "export/textoutform.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "ui/dialogs.h"
+#include "ui/picklists.h"
+#include "ui/urlopen.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+FormRec* clientsForm() {
+    for (int32_t i = 1; i <= Head.formCount; ++i)
+        if (FormsTable[static_cast<size_t>(i)].name == "Clients") return &FormsTable[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+// The layout faults of the wizard window with the export pages shown.
+std::string pageLayoutFaults(QWidget& wizard) {
+    std::string out;
+    for (const std::string& f : acc::layoutFaults(wizard)) out += "\nlayout: " + f;
+    return out;
+}
+
+TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QAction& item = m.mnuEx2.Item(2);
+    acc::prepareMenu(*m.mnuEx2Menu);
+    ASSERT_TRUE(item.isEnabled()) << "the export menu's text-file entry is disabled";
+    std::vector<QString> opened;
+    uiSetUrlOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toLocalFile());
+        return true;
+    });
+    QTemporaryDir out;
+    const QString target = out.filePath("clients.txt");
+    std::string failures;
+    acc::PathResponder path;
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
+        settle(300);
+        shot("export-wizard-opened");
+        failures += pageLayoutFaults(w);
+        if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
+        settle(100);
+        if (page.toCombo[2].ListCount() != 1) failures += "\nthe template list is not the client list";
+        // A key in the output box opens the save dialog.
+        page.toText.setFocus();
+        QTest::keyClick(&page.toText, Qt::Key_Space);
+        settle(200);
+        shot("export-wizard-file");
+        if (QString::fromStdString(page.toText.Tag) != target)
+            failures += "\nthe output file is " + page.toText.Tag;
+        if (!wiz.FinButt.isEnabled()) failures += "\nFinish is disabled";
+        QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
+        settle(500);
+        shot("export-wizard-after-run");
+        if (!wiz.isVisible()) failures += "\nthe wizard closed after its run";
+        QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
+    });
+    path.expect(kSaveDialogObjectName, [&](QWidget& w) {
+        auto& dlg = static_cast<QFileDialog&>(w);
+        // The dialog proposes the free name with the template's extension.
+        auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            failures += "\nthe save dialog has no name box";
+            dlg.reject();
+            return;
+        }
+        if (!name->text().endsWith(QStringLiteral(".txt"))) failures += "\nproposed " + name->text().toStdString();
+        // The name typed into the file name box, as a user types it.
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, target);
+        settle(100);
+        shot("export-wizard-save-dialog");
+        static_cast<QDialog&>(dlg).accept();
+    });
+    item.trigger();
+    settle(300);
+    uiSetUrlOpener({});
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(failures, "");
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the run wrote no file";
+    const char* source = std::getenv("KZM_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    QFile golden(QString::fromLocal8Bit(source) + "/tests/app/export/golden/clients_list.txt");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), golden.readAll());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], target);
+}
+
+TEST(Accept, TextOutEditorNewMakesATemplate) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    FormRec* clients = clientsForm();
+    ASSERT_NE(clients, nullptr);
+    const int16_t before = clients->templateCount;
+    std::string failures;
+    acc::PathResponder path({"TextOutForm"});
+    path.expect("TextOutForm", [&](QWidget& w) {
+        auto& editor = static_cast<TextOutForm&>(w);
+        settle(300);
+        QAction* item = editor.toButt[0]->Menu().actions().value(0);
+        if (item == nullptr || !item->isEnabled()) {
+            failures += "\nNew is disabled";
+        } else {
+            item->trigger();
+            settle(300);
+        }
+        shot("textout-new-made");
+        if (editor.TmpCombo.List(editor.TmpCombo.ListIndex()) != "Clients::Labels")
+            failures += "\nthe editor shows " + editor.TmpCombo.List(editor.TmpCombo.ListIndex());
+        QTest::mouseClick(&editor.OkButt, Qt::LeftButton);
+    });
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        auto& page = *dynamic_cast<NewTemplatePage*>(wiz.Page());
+        settle(300);
+        shot("textout-new-choice");
+        QTest::mouseClick(&wiz.UseWizOpt[0], Qt::LeftButton);
+        settle(100);
+        QTest::mouseClick(&wiz.NextButt, Qt::LeftButton);
+        settle(200);
+        page.toNoWizFormsCombo.SetText("Clients");
+        page.newTOText[0].selectAll();
+        QTest::keyClicks(&page.newTOText[0], "Labels");
+        settle(100);
+        shot("textout-new-style");
+        failures += pageLayoutFaults(w);
+        QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
+    });
+    m.mnuDesigner2.Item(0).trigger();
+    settle(300);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(failures, "");
+    ASSERT_EQ(clients->templateCount, before + 1);
+    EXPECT_EQ(clients->templates.back().name, "Labels");
+}
+
+}  // namespace
