@@ -196,6 +196,55 @@ TEST_F(NetChangeTest, AGoneHolderFreesItsLocksAndRecFreeIsRelayed) {
     EXPECT_TRUE(netDresGranted(sent_[2][0]));
 }
 
+TEST_F(NetChangeTest, ALockBelongsToItsConnectionNotToItsUser) {
+    serve();
+    // Client 3 is a second connection of "User 1", client 4 logs in as the
+    // server's own user.
+    for (const auto& [c, login] : {std::pair<int32_t, const char*>{3, "User 1"}, {4, "Admin"}}) {
+        NetClientEntry e;
+        e.clientId = c;
+        e.userIndex = ids_[login];
+        NetState.clients.push_back(e);
+    }
+    const int32_t mine = records_[0], other = records_[1], host = records_[2];
+    change(1, netDbchRecChangeBegin(std::to_string(mine), 1));
+    change(3, netDbchRecChangeBegin(std::to_string(other), 2));
+    // The server's own edit (the change gate locks for this instance).
+    ASSERT_TRUE(neLockRecord(userId("Admin"), host));
+    ASSERT_EQ(neRecordLockHolder(mine), 1);
+    ASSERT_EQ(neRecordLockHolder(other), 3);
+    ASSERT_EQ(neRecordLockHolder(host), 0);
+
+    // The same user on another connection neither saves nor frees it.
+    RecordRec rec = stored(mine);
+    adStoreData(rec, 1, "from the second connection", -2);
+    change(3, neRecordNotice(rec));
+    change(3, netDbchRecFree(mine));
+    EXPECT_EQ(neRecordLockHolder(mine), 1);
+    EXPECT_NE(adGetData(stored(mine), 1), "from the second connection");
+    EXPECT_EQ(violations(3), 2);
+    // Nor does a client of the server's user touch the server's lock.
+    change(4, netDbchRecFree(host));
+    EXPECT_EQ(neRecordLockHolder(host), 0);
+
+    // The second connection leaves: only its own lock goes.
+    sent_.clear();
+    netHandleEvent(102, 3, "?");
+    EXPECT_EQ(neRecordLockUser(other), -1);
+    EXPECT_EQ(neRecordLockHolder(mine), 1);
+    EXPECT_EQ(sent_[1], (std::vector<std::string>{"DBCH" + netDbchRecFree(other)}));
+    // The client of the server's user leaves: the server keeps its lock.
+    netHandleEvent(102, 4, "?");
+    EXPECT_EQ(neRecordLockHolder(host), 0);
+    EXPECT_EQ(neRecordLockUser(host), userId("Admin"));
+    // The first connection still saves what it holds.
+    rec = stored(mine);
+    adStoreData(rec, 1, "saved by its holder", -2);
+    change(1, neRecordNotice(rec));
+    EXPECT_EQ(adGetData(stored(mine), 1), "saved by its holder");
+    EXPECT_EQ(neRecordLockUser(mine), -1);
+}
+
 TEST_F(NetChangeTest, ARecordWrittenByItsHolderIsStoredAndRelayed) {
     serve();
     const int32_t r = records_[0];
