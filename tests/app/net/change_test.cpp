@@ -377,6 +377,25 @@ TEST_F(NetChangeTest, ANewRecordOfAClientIsMadeAsItsUser) {
     EXPECT_EQ(adGetData(stored(*id), -251), std::to_string(userId("User 1")));
 }
 
+TEST_F(NetChangeTest, ACloneAnswersTheNewRecordsId) {
+    serve();
+    const RecordRec sample = stored(records_[0]);
+    netHandleEvent(300, 1, "DBAC" + netDbacData(6, netJoinFields({"clone_recs", "1", std::to_string(sample.folderId),
+                                                                  "True", std::to_string(sample.id)})));
+    std::string actr;
+    for (const std::string& m : sent_[1])
+        if (m.rfind("ACTR", 0) == 0) actr = m;
+    const auto f = netSplitFields(actr.substr(std::min<size_t>(4, actr.size())));
+    ASSERT_EQ(f.size(), 3u) << actr;
+    EXPECT_EQ(f[1], "1");
+    const auto id = netNumberIn(f[2], 1, INT32_MAX);
+    ASSERT_TRUE(id) << actr;
+    EXPECT_NE(*id, sample.id);
+    const RecordRec clone = stored(*id);
+    EXPECT_EQ(clone.id, *id);
+    EXPECT_EQ(clone.folderId, sample.folderId);
+}
+
 // Each row: an action of a client whose user may only read. Refused with
 // the rights text; the file is as before.
 TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {

@@ -60,6 +60,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/folderops.h"
+#include "records/recaccess.h"
 #include "ui/treeview.h"
 #include "startup/netinstall.h"
 
@@ -484,7 +485,8 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
     };
     // The clients hear of the drop well before any reply wait would end.
     ASSERT_TRUE(waitUntil(step, 30)) << clients[0].out.substr(clients[0].out.size() > 2000 ? clients[0].out.size() - 2000 : 0);
-    ASSERT_TRUE(server.waitForFinished(5000));
+    ASSERT_TRUE(waitUntil([&] { return server.state() == QProcess::NotRunning; }, 5));
+    EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
     for (const Client& k : clients) {
         EXPECT_NE(k.out.find("EVENT 202 "), std::string::npos) << k.out;
         EXPECT_NE(k.out.find("MODE"), std::string::npos);
@@ -600,6 +602,11 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     constexpr int kClients = 20;
     constexpr int kRounds = 4;
     addClients(kClients);
+    // Deleting a record takes full rights on it: the clients work in the
+    // group of the server's own user.
+    for (UserRec& u : UserList.items)
+        if (u.login.starts_with("Client ")) u.groupIndex = UserList.items[static_cast<size_t>(CurrentUserIndex)].groupIndex;
+    adClearAccessCache();
     std::vector<int32_t> pool;
     for (const char* folder : {"Clients", "Translators", "Orders"})
         for (int32_t id : folderRecords(folder))
@@ -737,7 +744,9 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     // clone in the first, the moved record in the second.
     for (int c = 0; c < kClients; ++c) {
         const Client& k = clients[static_cast<size_t>(c)];
-        SCOPED_TRACE("client " + std::to_string(c));
+        std::string answers;
+        for (const std::string& answer : k.answers) answers += " [" + answer + "]";
+        SCOPED_TRACE("client " + std::to_string(c) + ":" + answers);
         ASSERT_EQ(k.answers.size(), static_cast<size_t>(kActions));
         for (const std::string& answer : k.answers) EXPECT_TRUE(answer.starts_with("ACTION_OK")) << answer;
         const int32_t a = k.idOf(0), b = k.idOf(1), cloned = k.idOf(2);

@@ -21,7 +21,7 @@
 //                                 fields are TAB-separated (new_record,
 //                                 clone_recs, move_recs, del_recs, ...):
 //                                 ACTION_OK detail (the server's answer: a
-//                                 new record's id) or ACTION_FAILED
+//                                 new record's id) or ACTION_FAILED detail
 //   disconnect                    leaves client mode
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
@@ -30,7 +30,7 @@
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
 //   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
 //   VALUE text, NO_DATABASE, APPENDED token, REFUSED token, ACTION_OK detail,
-//   ACTION_FAILED, RECONNECT_PAGE (a lost server: the reconnect page is
+//   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
 //   asked for), BYE.
 #include <QCoreApplication>
 #include <QDir>
@@ -178,10 +178,10 @@ void command(const std::string& line) {
     } else if (verb == "dbac") {
         std::string text = rest;
         std::replace(text.begin(), text.end(), '\t', kNetSep);
-        if (!netRequestDBAction(text)) return say("ACTION_FAILED");
+        const bool ok = netRequestDBAction(text);
         const std::string& reply = netQueueState().lastReply;
         const auto r = netSplitFieldsMax(reply.substr(std::min<size_t>(4, reply.size())), 3);
-        say("ACTION_OK " + (r.size() >= 3 ? r[2] : std::string()));
+        say((ok ? "ACTION_OK " : "ACTION_FAILED ") + (r.size() >= 3 ? r[2] : std::string()));
     } else if (verb == "disconnect") {
         netDisconnect();
         say("DISCONNECTED");
