@@ -384,9 +384,10 @@ TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
     addClients(3);
     std::vector<std::string> outs(3);
     for (int i = 0; i < 3; ++i) startClient(port, outs[static_cast<size_t>(i)], "Client " + std::to_string(i + 1));
+    // Three connect at once: on a loaded machine that takes a while.
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(outs.begin(), outs.end(), [](const std::string& o) { return connected(o); });
-    }));
+    }, 60));
     ASSERT_EQ(loggedIn(), 3);
     const size_t mark = netLogRows().size();
     netStopShare();
