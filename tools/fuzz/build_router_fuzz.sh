@@ -32,5 +32,5 @@ rm -f "$out/router.zqd-journal"
 cp "$root/build/share/kzm_vn/KZM_VN/demo.zqd" "$out/router.zqd"
 chmod u+w "$out/router.zqd"
 KZM_FUZZ_DB="$out/router.zqd" KZM_FUZZ_TEXTS="$root/Texts/main_eng.txt" \
-  "$out/router_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 \
+  "$out/router_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \
   "$out/router_corpus" "$root/tools/fuzz/router_corpus"
