@@ -21,6 +21,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/nethooks.h"
 #include "persist/recordpack.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
@@ -88,6 +89,13 @@ void refuse(int32_t source, const std::string& why) {
 // To every logged-in client but source.
 void relay(int32_t source, const std::string& data) {
     if (NetState.mode == kNetServer) NetToOther(source, "DBCH", data);
+}
+
+// Whether connection source, logged in as user index u, holds the lock of
+// the record (the server's check before a save or a release).
+bool holdsLock(int32_t source, int32_t recordId, int32_t u) {
+    const int32_t userId = userIdOf(u);
+    return userId >= 0 && neRecordLockHolder(recordId) == source && neRecordLockUser(recordId) == userId;
 }
 
 void showAccessIfShown(int32_t recordId) {
@@ -219,8 +227,11 @@ void onRecChangeBegin(int32_t source, const std::vector<std::string>& f) {
         if (refused != 0 || userId < 0) return;
     }
     if (userId < 0) return;
+    // On the server a lock belongs to the connection that asked for it (one
+    // user may be logged in more than once).
+    const int32_t holder = NetState.mode == kNetServer ? source : 0;
     for (int32_t id : ids) {
-        neLockRecord(userId, id);
+        neLockRecord(userId, id, holder);
         showAccessIfShown(id);
     }
     if (NetState.mode == kNetServer) {
@@ -258,8 +269,7 @@ void onRecChanged(int32_t source, const std::string& data, const std::vector<std
     RecordRec record;
     const bool unpacked = netDataToRecord(netRecChangedPacked(data), record);
     if (NetState.mode == kNetServer) {
-        if (neRecordLockUser(*id) != userIdOf(u) || userIdOf(u) < 0)
-            return refuse(source, "a changed record it does not hold");
+        if (!holdsLock(source, *id, u)) return refuse(source, "a changed record it does not hold");
         if (!unpacked || record.id != *id) return refuse(source, "a changed record that does not unpack");
         RecordRec stored;
         neLoadAdRec(*id, stored, true, true);
@@ -300,8 +310,7 @@ void onRecFree(int32_t source, const std::vector<std::string>& f) {
     const auto id = f.size() >= 2 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (!id) return;
     if (NetState.mode == kNetServer) {
-        const int32_t userId = userIdOf(actingUser(source));
-        if (userId < 0 || neRecordLockUser(*id) != userId)
+        if (!holdsLock(source, *id, actingUser(source)))
             return refuse(source, "freeing a record it does not hold");
         neUnlockRecord(*id);
         relay(source, netDbchRecFree(*id));

@@ -171,7 +171,11 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
             if (!ids.empty() && adCloneRecords(ids, target, u, -1) != 0) {
                 FolderRec folder;
                 neLoadFolder(target, folder, false, true);
-                if (!folder.recordIds.empty()) success = std::to_string(folder.recordIds.back());
+                // The last of the folder's records (its list may hold
+                // room beyond the count).
+                const int32_t count = std::min<int32_t>(folder.recordCount,
+                                                        static_cast<int32_t>(folder.recordIds.size()));
+                if (count > 0) success = std::to_string(folder.recordIds[static_cast<size_t>(count - 1)]);
             } else {
                 fail(txtGet(1853, 3));
             }

@@ -97,14 +97,13 @@ void netClientConnected(int32_t clientId, const std::string& peer) {
 }
 
 void netFreeClientRecords(int32_t clientId) {
-    const int32_t index = netClientIndex(clientId);
-    const NetClientEntry* e = entryAt(index);
-    if (!e || e->userIndex < 0 || e->userIndex >= userCount()) return;
-    const int32_t userId = UserList.items[static_cast<size_t>(e->userIndex)].id;
+    if (clientId < 1) return;
+    // Only the locks this connection took: another connection of the same
+    // user, or the server's own user, keeps its own.
     for (size_t i = EditLockTable.busy.size(); i-- > 0;) {
         if (i >= EditLockTable.busy.size()) continue;
         const BusyRecord pair = EditLockTable.busy[i];
-        if (pair.userId != userId) continue;
+        if (pair.holder != clientId) continue;
         NetToOther(clientId, "DBCH", netDbchRecFree(pair.recordId));
         neUnlockRecord(pair.recordId);
     }

@@ -29,7 +29,7 @@ inline constexpr int32_t kNetUserMayWrite = 2;
 void netClientConnected(int32_t clientId, const std::string& peer = {});
 // Event 102: releases the client's records, logs its user out, removes it.
 void netClientDisconnected(int32_t clientId);
-// Releases every record held by the client's user and tells the others.
+// Releases every record the client's connection holds and tells the others.
 void netFreeClientRecords(int32_t clientId);
 // The entry's index, -1 when absent.
 int32_t netClientIndex(int32_t clientId);

@@ -143,6 +143,11 @@ void netWaitDrop(int32_t id) {
     std::erase_if(netQueueState().waits, [id](const NetWait& w) { return w.id == id; });
 }
 
+void netWaitsEnd(int32_t code) {
+    for (NetWait& w : netQueueState().waits)
+        if (w.code == code && !w.answered) w.timeoutMs = -1;
+}
+
 void netAnswerWaits(int32_t code, int32_t value, const std::string& data) {
     for (NetWait& w : netQueueState().waits) {
         if (w.code != code) continue;

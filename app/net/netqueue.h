@@ -70,6 +70,10 @@ int32_t netWaitAdd(int32_t code, const std::string& prefix, int32_t client, int3
 int32_t netWaitFor(int32_t id);
 // Removes a wait nobody will wait for (its request could not be sent).
 void netWaitDrop(int32_t id);
+// Ends every unanswered wait for events of code at once: netWaitFor reports
+// it as timed out (2). A client's lost connection ends its waits for the
+// server's replies this way instead of letting each run its whole time-out.
+void netWaitsEnd(int32_t code);
 // Marks every wait that the event matches as answered with data.
 void netAnswerWaits(int32_t code, int32_t value, const std::string& data);
 

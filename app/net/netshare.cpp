@@ -251,6 +251,9 @@ void netDisconnect() {
 
 void netConnectionLost() {
     NetState.mode = kNetLocal;
+    // No reply of the server can come any more: a lock request or an action
+    // waiting for one ends now.
+    netWaitsEnd(300);
     NetWindowHooks& w = netWindowHooks();
     if (ClosingDepth <= 0) {
         neCloseDB();

@@ -36,9 +36,9 @@ void keepLastLines(std::string& log, int maxLines) {
 
 }  // namespace
 
-bool neLockRecord(int32_t userId, int32_t recordId) {
+bool neLockRecord(int32_t userId, int32_t recordId, int32_t holder) {
     if (recordId < 1 || findBusy(recordId) != EditLockTable.busy.end()) return false;
-    EditLockTable.busy.push_back({recordId, userId});
+    EditLockTable.busy.push_back({recordId, userId, holder});
     neRefreshClientList();
     return true;
 }
@@ -56,6 +56,11 @@ bool neUnlockRecord(int32_t recordId) {
 int32_t neRecordLockUser(int32_t recordId) {
     const auto it = findBusy(recordId);
     return it == EditLockTable.busy.end() ? -1 : it->userId;
+}
+
+int32_t neRecordLockHolder(int32_t recordId) {
+    const auto it = findBusy(recordId);
+    return it == EditLockTable.busy.end() ? -1 : it->holder;
 }
 
 void neAddIdsToList(std::string& list, std::string_view ids) {

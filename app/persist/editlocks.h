@@ -1,6 +1,7 @@
 // Busy records and the activity log. EditLockTable keeps which user has
-// which record open for changing (the server keeps it from its clients'
-// change notices; the network window shows it) and the ids of the records
+// which record open for changing, and through which connection (the server
+// keeps it from its clients' change notices; the network window shows it)
+// and the ids of the records
 // this instance itself holds open. The activity log is the head option
 // "alog": lines ended by CR LF, of which only the last
 // kActivityLogMaxLines are kept.
@@ -14,6 +15,10 @@
 struct BusyRecord {
     int32_t recordId = 0;
     int32_t userId = 0;
+    // The connection holding the lock: on the server the client id of the
+    // connection whose change notice took it, 0 for this instance itself.
+    // Two connections may log in as one user; each keeps only its own.
+    int32_t holder = 0;
     bool operator==(const BusyRecord&) const = default;
 };
 
@@ -31,10 +36,11 @@ extern EditLockTableRec EditLockTable;
 // when a new one is appended.
 inline constexpr int kActivityLogMaxLines = 10000;
 
-// Marks record recordId as held by userId. False when the id is below 1 or
-// the record is already busy (the table is then unchanged); otherwise the
-// pair is appended, the network window's list refreshed, and true returned.
-bool neLockRecord(int32_t userId, int32_t recordId);
+// Marks record recordId as held by userId through connection holder (0:
+// this instance). False when the id is below 1 or the record is already
+// busy (the table is then unchanged); otherwise the pair is appended, the
+// network window's list refreshed, and true returned.
+bool neLockRecord(int32_t userId, int32_t recordId, int32_t holder = 0);
 
 // Frees record recordId: false when the id is below 1 or the record is not
 // busy; otherwise the last pair takes its place, the network window's list
@@ -43,6 +49,9 @@ bool neUnlockRecord(int32_t recordId);
 
 // The id of the user holding the record, -1 when it is free.
 int32_t neRecordLockUser(int32_t recordId);
+
+// The connection holding the record (0: this instance), -1 when it is free.
+int32_t neRecordLockHolder(int32_t recordId);
 
 // Adds every id of the blank-separated ids to the blank-separated list,
 // skipping ids already present.

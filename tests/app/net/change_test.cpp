@@ -196,6 +196,55 @@ TEST_F(NetChangeTest, AGoneHolderFreesItsLocksAndRecFreeIsRelayed) {
     EXPECT_TRUE(netDresGranted(sent_[2][0]));
 }
 
+TEST_F(NetChangeTest, ALockBelongsToItsConnectionNotToItsUser) {
+    serve();
+    // Client 3 is a second connection of "User 1", client 4 logs in as the
+    // server's own user.
+    for (const auto& [c, login] : {std::pair<int32_t, const char*>{3, "User 1"}, {4, "Admin"}}) {
+        NetClientEntry e;
+        e.clientId = c;
+        e.userIndex = ids_[login];
+        NetState.clients.push_back(e);
+    }
+    const int32_t mine = records_[0], other = records_[1], host = records_[2];
+    change(1, netDbchRecChangeBegin(std::to_string(mine), 1));
+    change(3, netDbchRecChangeBegin(std::to_string(other), 2));
+    // The server's own edit (the change gate locks for this instance).
+    ASSERT_TRUE(neLockRecord(userId("Admin"), host));
+    ASSERT_EQ(neRecordLockHolder(mine), 1);
+    ASSERT_EQ(neRecordLockHolder(other), 3);
+    ASSERT_EQ(neRecordLockHolder(host), 0);
+
+    // The same user on another connection neither saves nor frees it.
+    RecordRec rec = stored(mine);
+    adStoreData(rec, 1, "from the second connection", -2);
+    change(3, neRecordNotice(rec));
+    change(3, netDbchRecFree(mine));
+    EXPECT_EQ(neRecordLockHolder(mine), 1);
+    EXPECT_NE(adGetData(stored(mine), 1), "from the second connection");
+    EXPECT_EQ(violations(3), 2);
+    // Nor does a client of the server's user touch the server's lock.
+    change(4, netDbchRecFree(host));
+    EXPECT_EQ(neRecordLockHolder(host), 0);
+
+    // The second connection leaves: only its own lock goes.
+    sent_.clear();
+    netHandleEvent(102, 3, "?");
+    EXPECT_EQ(neRecordLockUser(other), -1);
+    EXPECT_EQ(neRecordLockHolder(mine), 1);
+    EXPECT_EQ(sent_[1], (std::vector<std::string>{"DBCH" + netDbchRecFree(other)}));
+    // The client of the server's user leaves: the server keeps its lock.
+    netHandleEvent(102, 4, "?");
+    EXPECT_EQ(neRecordLockHolder(host), 0);
+    EXPECT_EQ(neRecordLockUser(host), userId("Admin"));
+    // The first connection still saves what it holds.
+    rec = stored(mine);
+    adStoreData(rec, 1, "saved by its holder", -2);
+    change(1, neRecordNotice(rec));
+    EXPECT_EQ(adGetData(stored(mine), 1), "saved by its holder");
+    EXPECT_EQ(neRecordLockUser(mine), -1);
+}
+
 TEST_F(NetChangeTest, ARecordWrittenByItsHolderIsStoredAndRelayed) {
     serve();
     const int32_t r = records_[0];
@@ -326,6 +375,25 @@ TEST_F(NetChangeTest, ANewRecordOfAClientIsMadeAsItsUser) {
     ASSERT_TRUE(id);
     // Made by the client's user.
     EXPECT_EQ(adGetData(stored(*id), -251), std::to_string(userId("User 1")));
+}
+
+TEST_F(NetChangeTest, ACloneAnswersTheNewRecordsId) {
+    serve();
+    const RecordRec sample = stored(records_[0]);
+    netHandleEvent(300, 1, "DBAC" + netDbacData(6, netJoinFields({"clone_recs", "1", std::to_string(sample.folderId),
+                                                                  "True", std::to_string(sample.id)})));
+    std::string actr;
+    for (const std::string& m : sent_[1])
+        if (m.rfind("ACTR", 0) == 0) actr = m;
+    const auto f = netSplitFields(actr.substr(std::min<size_t>(4, actr.size())));
+    ASSERT_EQ(f.size(), 3u) << actr;
+    EXPECT_EQ(f[1], "1");
+    const auto id = netNumberIn(f[2], 1, INT32_MAX);
+    ASSERT_TRUE(id) << actr;
+    EXPECT_NE(*id, sample.id);
+    const RecordRec clone = stored(*id);
+    EXPECT_EQ(clone.id, *id);
+    EXPECT_EQ(clone.folderId, sample.folderId);
 }
 
 // Each row: an action of a client whose user may only read. Refused with

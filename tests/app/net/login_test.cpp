@@ -275,9 +275,9 @@ TEST_F(NetLoginTest, AClientGoneFreesItsRecordsAndTellsTheOthers) {
     connect(2);
     // Relays go to logged-in clients only: client 2 stands for one.
     NetState.clients[static_cast<size_t>(netClientIndex(2))].userIndex = 2;
-    neLockRecord(11, 40);
+    neLockRecord(11, 40, 1);
     neLockRecord(10, 41);  // the server's own
-    neLockRecord(11, 42);
+    neLockRecord(11, 42, 1);
     sent.clear();
     netHandleEvent(102, 1, "?");
     EXPECT_EQ(netClientIndex(1), -1);

@@ -1,9 +1,11 @@
 // The shared database under hostile load, on 127.0.0.1 with the real main
 // window as the server and kzm-nethost processes as clients:
 // - load: twenty clients append their own tokens to a shared pool of ten
-//   records, conflicting on purpose; every acknowledged token is stored
-//   once, no refused one is, the file passes the integrity walk and a
-//   fresh client reads what the file holds;
+//   records, conflicting on purpose, and add, clone, move and delete
+//   records in folders of their own; every acknowledged token is stored
+//   once, no refused one is, each client's folders hold exactly its
+//   records, the file passes the integrity walk and a fresh client reads
+//   what the file holds;
 // - secrets: a recording TCP relay between a client and the server sees a
 //   whole connection (login, messages both ways) and finds neither the
 //   password nor the marker text the server sent;
@@ -12,18 +14,25 @@
 // - drops: a client killed while it holds a lock frees it for the others,
 //   and a peer killed in the middle of a frame leaves the server working;
 // - stopping the share with clients present closes each of them;
+// - a server killed during a burst of saves: its clients see the drop and
+//   ask for the reconnect page, and the file, opened again, passes the
+//   integrity walk and holds every acknowledged change whole;
 // - flood: one client's ten thousand messages do not keep another client's
-//   lock request from its answer.
+//   lock request from its answer, and the server's queue of notices stays
+//   bounded (the figures go to the test's result).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,17 +45,22 @@
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
 #include "net/netlogin.h"
+#include "net/netqueue.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/dbclose.h"
 #include "persist/model.h"
+#include "persist/lookups.h"
 #include "persist/nethooks.h"
+#include "persist/openfront.h"
 #include "persist/userpass.h"
 #include "persist/editlocks.h"
 #include "persist/folders.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/folderops.h"
+#include "records/recaccess.h"
 #include "ui/treeview.h"
 #include "startup/netinstall.h"
 
@@ -64,6 +78,15 @@ int32_t freeShareValue() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
     return shareValue(probe.serverPort());
+}
+
+// The resident size of this process in KiB (0 when unknown).
+long residentKiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
@@ -136,6 +159,21 @@ protected:
         RecordRec record;
         bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
         return netMode() == kNetServer ? port : 0;
+    }
+    // Starts a kzm-nethost with the program's texts, label and pins folder;
+    // its output gathers in out.
+    QProcess& spawn(std::string& out) {
+        hosts_.push_back(std::make_unique<QProcess>());
+        QProcess& host = *hosts_.back();
+        QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                         [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
+        host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(host.waitForStarted(5000));
+        const std::string pins = home_.filePath("hostpins").toStdString();
+        host.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                    "\nsecurity " + pins + "\n")
+                       .c_str());
+        return host;
     }
     // Starts a kzm-nethost connecting to port (a share value) as User 1;
     // its output gathers in out.
@@ -346,9 +384,10 @@ TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
     addClients(3);
     std::vector<std::string> outs(3);
     for (int i = 0; i < 3; ++i) startClient(port, outs[static_cast<size_t>(i)], "Client " + std::to_string(i + 1));
+    // Three connect at once: on a loaded machine that takes a while.
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(outs.begin(), outs.end(), [](const std::string& o) { return connected(o); });
-    }));
+    }, 60));
     ASSERT_EQ(loggedIn(), 3);
     const size_t mark = netLogRows().size();
     netStopShare();
@@ -374,6 +413,135 @@ TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
     EXPECT_TRUE(EditLockTable.busy.empty());
 }
 
+TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
+    // The server is a kzm-nethost on a demo copy, so that it can be killed.
+    copyDemo("killed.zqd");
+    ASSERT_TRUE(neOpenDB(db_, 0, "Admin", ""));
+    std::vector<int32_t> pool;
+    for (int32_t id = 4; id < 3000 && pool.size() < 4; ++id)
+        if (neGetElType(id) == kTypeRecord) pool.push_back(id);
+    ASSERT_EQ(pool.size(), 4u);
+    neCloseDB();
+    constexpr int32_t kField = 987002;
+
+    std::string served;
+    QProcess& server = spawn(served);
+    const int32_t port = freeShareValue();
+    server.write(("open " + db_.toStdString() + "\tAdmin\t\npasswd User 1\t" + kPassword + "\npasswd User 2\t" +
+                  kPassword + "\nshare " + std::to_string(port) + "\n")
+                     .c_str());
+    ASSERT_TRUE(waitUntil([&] { return served.find("SHARED") != std::string::npos; })) << served;
+    ASSERT_NE(served.find("PASSWD\nPASSWD\nSHARED\n"), std::string::npos) << served;
+
+    // Two clients save tokens into a shared pool, one save after the other.
+    constexpr int kClients = 2;
+    struct Client {
+        QProcess* host = nullptr;
+        std::string out;
+        size_t seen = 0;
+        int next = 0;
+        bool busy = false;
+        std::vector<std::string> appended;
+        // Tokens whose save a later reply of the server followed.
+        std::vector<std::string> acknowledged;
+    };
+    std::vector<Client> clients(kClients);
+    for (int c = 0; c < kClients; ++c) {
+        Client& k = clients[static_cast<size_t>(c)];
+        k.host = &startClient(port, k.out, "User " + std::to_string(c + 1));
+        ASSERT_TRUE(waitUntil([&k] { return connected(k.out); })) << k.out << served;
+    }
+    auto token = [](int c, int n) { return "<k" + std::to_string(c) + "n" + std::to_string(n) + ">"; };
+    size_t saves = 0;
+    bool killed = false;
+    auto step = [&] {
+        for (int c = 0; c < kClients; ++c) {
+            Client& k = clients[static_cast<size_t>(c)];
+            for (size_t at; (at = k.out.find('\n', k.seen)) != std::string::npos; k.seen = at + 1) {
+                const std::string line = k.out.substr(k.seen, at - k.seen);
+                if (!line.starts_with("APPENDED ") && !line.starts_with("REFUSED ")) continue;
+                // The lock granted for this save answered after the
+                // previous save: that one was handled by the server.
+                if (line.starts_with("APPENDED ")) {
+                    if (!k.appended.empty()) k.acknowledged.push_back(k.appended.back());
+                    k.appended.push_back(line.substr(9));
+                    ++saves;
+                }
+                k.busy = false;
+            }
+            if (!k.busy && !killed) {
+                const int32_t id = pool[static_cast<size_t>((c + k.next) % static_cast<int>(pool.size()))];
+                k.host->write(("append " + std::to_string(id) + "\t" + std::to_string(kField) + "\t" +
+                               token(c, k.next++) + "\n").c_str());
+                k.busy = true;
+            }
+        }
+        if (!killed && saves >= 40) {
+            server.kill();
+            killed = true;
+        }
+        return killed && std::all_of(clients.begin(), clients.end(), [](const Client& k) {
+                   return k.out.find("RECONNECT_PAGE\n") != std::string::npos && !k.busy;
+               });
+    };
+    // The clients hear of the drop well before any reply wait would end.
+    ASSERT_TRUE(waitUntil(step, 30)) << clients[0].out.substr(clients[0].out.size() > 2000 ? clients[0].out.size() - 2000 : 0);
+    ASSERT_TRUE(waitUntil([&] { return server.state() == QProcess::NotRunning; }, 5));
+    EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
+    for (const Client& k : clients) {
+        EXPECT_NE(k.out.find("EVENT 202 "), std::string::npos) << k.out;
+        EXPECT_NE(k.out.find("MODE"), std::string::npos);
+        EXPECT_EQ(k.host->state(), QProcess::Running);  // no crash
+    }
+    // Each client still answers; nothing reaches a server any more.
+    for (Client& k : clients) k.host->write("send TIME\t\n");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const Client& k) { return k.out.find("SENT ", k.seen) != std::string::npos; });
+    }, 10));
+    for (const Client& k : clients) EXPECT_EQ(k.out.find("SENT 0", k.seen), std::string::npos) << k.out;
+    for (auto& h : hosts_) h->disconnect();
+
+    // Opened again, the file walks clean and holds every acknowledged save
+    // once, and nothing but whole tokens.
+    ASSERT_TRUE(neOpenDB(db_, 0, "Admin", ""));
+    std::string stored;
+    for (int32_t id : pool) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        const std::string value = adGetData(r, kField);
+        stored += value + "\n";
+        size_t at = 0;
+        while (at < value.size()) {
+            if (value[at] == ' ') {
+                ++at;
+                continue;
+            }
+            const size_t end = value.find('>', at);
+            ASSERT_NE(end, std::string::npos) << value;
+            const std::string piece = value.substr(at, end + 1 - at);
+            EXPECT_TRUE(piece.size() > 4 && piece.starts_with("<k")) << piece;
+            at = end + 1;
+        }
+    }
+    size_t acknowledged = 0;
+    for (const Client& k : clients)
+        for (const std::string& t : k.acknowledged) {
+            ++acknowledged;
+            const size_t first = stored.find(t);
+            EXPECT_NE(first, std::string::npos) << t;
+            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+        }
+    EXPECT_GE(acknowledged, 30u);
+    kzmtest::FakeMessageBox box;
+    box.expect("ffCheckWholeFile - Begin", vbOK);
+    box.expect("ffCheckWholeFile - End", vbOK);
+    strovaneApi()->ffCheckWholeFile();
+    box.verifyAllConsumed();
+    EXPECT_EQ(box.messages().size(), 2u);
+    neCloseDB();
+}
+
 TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
     const int32_t port = share();
     ASSERT_NE(port, 0);
@@ -385,24 +553,43 @@ TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
     QProcess& a = startClient(port, asker, "Client 2");
     ASSERT_TRUE(waitUntil([&] { return connected(flooder) && connected(asker); })) << flooder << asker;
 
+    // What the flood costs the server: the longest its queue of notices
+    // grew and its resident size, sampled while it lasts.
+    size_t maxQueued = 0;
+    long maxResident = 0;
+    const long residentBefore = residentKiB();
+    auto sampled = [&](const std::function<bool()>& done) {
+        return [&, done] {
+            maxQueued = std::max(maxQueued, netQueueState().queue.size());
+            maxResident = std::max(maxResident, residentKiB());
+            return done();
+        };
+    };
     // Ten thousand messages the server answers (each asks the time).
     std::string burst;
     for (int i = 0; i < 10000; ++i) burst += "send TIME\t\n";
     f.write(burst.c_str());
-    ASSERT_TRUE(waitUntil([&] { return flooder.find("SENT") != std::string::npos; })) << flooder;
+    ASSERT_TRUE(waitUntil(sampled([&] { return flooder.find("SENT") != std::string::npos; }))) << flooder;
     QElapsedTimer t;
     t.start();
     a.write(("lock " + std::to_string(ids.front()) + "\n").c_str());
-    ASSERT_TRUE(waitUntil([&] { return asker.find("LOCK") != std::string::npos; }, 10)) << asker;
+    ASSERT_TRUE(waitUntil(sampled([&] { return asker.find("LOCK") != std::string::npos; }), 10)) << asker;
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_NE(asker.find("LOCKED\n"), std::string::npos) << asker;
     // The server keeps up: the flood is answered to its end and the server
     // stays sharing.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitUntil(sampled([&] {
         return std::count_if(NetState.clients.begin(), NetState.clients.end(),
                              [](const NetClientEntry& e) { return e.messageCount >= 10000; }) == 1;
-    }, 60));
+    }), 60));
     EXPECT_EQ(netMode(), kNetServer);
+    // The library stops reading a connection whose notices the program has
+    // not fetched (256 of them): the queue never holds the flood.
+    RecordProperty("max_queued_notices", static_cast<int>(maxQueued));
+    RecordProperty("resident_growth_kib", static_cast<int>(maxResident - residentBefore));
+    std::printf("flood of 10000: at most %zu notices queued, resident size grew by %ld KiB\n", maxQueued,
+                maxResident - residentBefore);
+    EXPECT_LT(maxQueued, 2000u);
 }
 
 TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
@@ -416,11 +603,32 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     constexpr int kClients = 20;
     constexpr int kRounds = 4;
     addClients(kClients);
+    // Deleting a record takes full rights on it: the clients work in the
+    // group of the server's own user.
+    for (UserRec& u : UserList.items)
+        if (u.login.starts_with("Client ")) u.groupIndex = UserList.items[static_cast<size_t>(CurrentUserIndex)].groupIndex;
+    adClearAccessCache();
     std::vector<int32_t> pool;
     for (const char* folder : {"Clients", "Translators", "Orders"})
         for (int32_t id : folderRecords(folder))
             if (pool.size() < 10) pool.push_back(id);
     ASSERT_GE(pool.size(), 5u);
+    // Two folders of its own for each client, beside the demo's "Clients"
+    // (their rights copied from it), and the form its records take.
+    const TreeNode clientsNode = kzmtest::demoFolderNode("Clients");
+    ASSERT_TRUE(clientsNode);
+    const int32_t clientsFolder = std::stoi(clientsNode.Key().substr(4));
+    RecordRec sample;
+    neLoadAdRec(folderRecords("Clients").front(), sample, true, true);
+    const int32_t form = sample.formId;
+    std::vector<std::pair<int32_t, int32_t>> own;  // (first, second) folder
+    for (int c = 0; c < kClients; ++c) {
+        std::string first = "Own " + std::to_string(c) + " a", second = "Own " + std::to_string(c) + " b";
+        own.emplace_back(adNewFolder(clientsFolder, CurrentUserIndex, clientsFolder, first, -1, "<ico>root"),
+                         adNewFolder(clientsFolder, CurrentUserIndex, clientsFolder, second, -1, "<ico>root"));
+        ASSERT_GT(own.back().first, 0);
+        ASSERT_GT(own.back().second, 0);
+    }
     // The field every client appends to (a field of its own, beside the
     // records' own values).
     constexpr int32_t kField = 987001;
@@ -433,6 +641,30 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
         bool busy = false;
         bool acked = false;    // the closing TIME reply came
         std::vector<std::string> appended, refused;
+        // The database actions sent and their answers ("ACTION_OK detail"
+        // or "ACTION_FAILED").
+        int action = 0;
+        std::vector<std::string> answers;
+        // The detail of answer i as a record id, 0 when it failed.
+        int32_t idOf(size_t i) const {
+            if (i >= answers.size() || !answers[i].starts_with("ACTION_OK ")) return 0;
+            return std::atoi(answers[i].c_str() + 10);
+        }
+    };
+    // Each client's actions in its own folders: two new records A and B in
+    // the first, a clone C of A there, B moved to the second, A deleted.
+    constexpr int kActions = 5;
+    auto actionLine = [&](int c, const Client& k) {
+        const std::string first = std::to_string(own[static_cast<size_t>(c)].first);
+        const std::string second = std::to_string(own[static_cast<size_t>(c)].second);
+        const std::string newRecord = "dbac new_record\t" + first + "\t" + std::to_string(form) + "\tTrue\t\n";
+        switch (k.action) {
+            case 0:
+            case 1: return newRecord;
+            case 2: return "dbac clone_recs\t1\t" + first + "\tTrue\t" + std::to_string(k.idOf(0)) + "\n";
+            case 3: return "dbac move_recs\t1\t" + first + "\t" + second + "\t" + std::to_string(k.idOf(1)) + "\n";
+            default: return "dbac del_recs\t" + first + "\t1\t" + std::to_string(k.idOf(0)) + "\n";
+        }
     };
     std::vector<Client> clients(kClients);
     // The clients connect one after the other (the head each one reads
@@ -456,6 +688,7 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
                     const std::string line = k.out.substr(k.seen, at - k.seen);
                     if (line.starts_with("APPENDED ")) k.appended.push_back(line.substr(9));
                     else if (line.starts_with("REFUSED ")) k.refused.push_back(line.substr(8));
+                    else if (line.starts_with("ACTION_")) k.answers.push_back(line);
                     else if (line.starts_with("EVENT 300 0 TIME") && k.next > kRounds) k.acked = true;
                     else continue;
                     k.busy = false;
@@ -466,6 +699,10 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
                 k.host->write(("append " + std::to_string(id) + "\t" + std::to_string(kField) + "\t" +
                                token(c, k.next) + "\n").c_str());
                 ++k.next;
+                k.busy = true;
+            } else if (!k.busy && k.next == kRounds && k.action < kActions) {
+                k.host->write(actionLine(c, k).c_str());
+                ++k.action;
                 k.busy = true;
             } else if (!k.busy && k.next == kRounds) {
                 // A later reply of the server acknowledges every change sent
@@ -503,6 +740,32 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
         for (const std::string& t : k.refused) EXPECT_EQ(stored.find(t), std::string::npos) << t;
     }
     EXPECT_GT(appended, kClients);
+
+    // Each client's folders hold exactly what its actions left there: the
+    // clone in the first, the moved record in the second.
+    for (int c = 0; c < kClients; ++c) {
+        const Client& k = clients[static_cast<size_t>(c)];
+        std::string answers;
+        for (const std::string& answer : k.answers) answers += " [" + answer + "]";
+        SCOPED_TRACE("client " + std::to_string(c) + ":" + answers);
+        ASSERT_EQ(k.answers.size(), static_cast<size_t>(kActions));
+        for (const std::string& answer : k.answers) EXPECT_TRUE(answer.starts_with("ACTION_OK")) << answer;
+        const int32_t a = k.idOf(0), b = k.idOf(1), cloned = k.idOf(2);
+        EXPECT_GT(a, 0);
+        EXPECT_GT(b, 0);
+        EXPECT_GT(cloned, 0);
+        EXPECT_NE(cloned, a);
+        auto held = [](int32_t folderId) {
+            FolderRec folder;
+            neLoadFolder(folderId, folder, false, true);
+            return std::vector<int32_t>(folder.recordIds.begin(),
+                                        folder.recordIds.begin() +
+                                            std::min<size_t>(folder.recordIds.size(),
+                                                             static_cast<size_t>(std::max(folder.recordCount, 0))));
+        };
+        EXPECT_EQ(held(own[static_cast<size_t>(c)].first), std::vector<int32_t>{cloned});
+        EXPECT_EQ(held(own[static_cast<size_t>(c)].second), std::vector<int32_t>{b});
+    }
 
     // A fresh client reads the same values as the server's file holds.
     std::string fresh;

@@ -99,6 +99,26 @@ TEST_F(NetQueueTest, TheTimeOutRunsFromTheWaitNotFromTheRegistration) {
     EXPECT_NEAR(clock - 1100, 3.0, 0.01);
 }
 
+TEST_F(NetQueueTest, EndingTheWaitsOfACodeStopsThemAtOnceAndKeepsTheOthers) {
+    // A lock request waits a minute for the server; the connection is lost
+    // after 3 ms of it.
+    const int32_t lock = netWaitAdd(300, "DRES1", -1, 60000);
+    const int32_t answered = netWaitAdd(300, "TIME", -1, 60000);
+    const int32_t other = netWaitAdd(202, "", 0, 5000);
+    netAnswerWaits(300, 0, "TIME12:00:00");
+    onYield = [&] {
+        if (yields == 3) netWaitsEnd(300);
+    };
+    EXPECT_EQ(netWaitFor(lock), 2);
+    EXPECT_LT(clock - 1000, 0.01);
+    // An answer that came first is still kept; another code still waits.
+    EXPECT_EQ(netWaitFor(answered), 1);
+    onYield = [&] {
+        if (yields == 10) netAnswerWaits(202, 0, "");
+    };
+    EXPECT_EQ(netWaitFor(other), 1);
+}
+
 TEST_F(NetQueueTest, AnAnswerThatCameFirstIsKept) {
     const int32_t id = netWaitAdd(300, "CCRE", 0, 5000);
     netAnswerWaits(300, 0, "CCREwelcome");

@@ -17,6 +17,11 @@
 //                                 to field FIELD and saves it (TAB-separated);
 //                                 APPENDED TOKEN, or REFUSED TOKEN when the
 //                                 lock was refused
+//   dbac FIELDS                   asks the server for a database action whose
+//                                 fields are TAB-separated (new_record,
+//                                 clone_recs, move_recs, del_recs, ...):
+//                                 ACTION_OK detail (the server's answer: a
+//                                 new record's id) or ACTION_FAILED detail
 //   disconnect                    leaves client mode
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
@@ -24,12 +29,15 @@
 //   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
 //   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
-//   VALUE text, APPENDED token, REFUSED token, BYE.
+//   VALUE text, NO_DATABASE, APPENDED token, REFUSED token, ACTION_OK detail,
+//   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
+//   asked for), BYE.
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -39,10 +47,12 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "net/install.h"
+#include "net/netdbaction.h"
 #include "net/netqueue.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
+#include "net/netwire.h"
 #include "actions/changegate.h"
 #include "persist/access.h"
 #include "persist/nethooks.h"
@@ -146,6 +156,9 @@ void command(const std::string& line) {
     } else if (verb == "append") {
         const auto f = fields(rest);
         if (f.size() < 3) return say("UNKNOWN append");
+        // The connection may have been lost (and the database closed)
+        // before this line was read.
+        if (NoDatabaseOpen) return say("REFUSED " + f[2]);
         if (bbBeginRecordChange(f[0]) == 0) return say("REFUSED " + f[2]);
         RecordRec record;
         neLoadAdRec(std::stoi(f[0]), record, false, true);
@@ -158,9 +171,17 @@ void command(const std::string& line) {
     } else if (verb == "get") {
         const auto f = fields(rest);
         if (f.size() < 2) return say("UNKNOWN get");
+        if (NoDatabaseOpen) return say("NO_DATABASE");
         RecordRec record;
         neLoadAdRec(std::stoi(f[0]), record, true, true);
         say("VALUE " + adGetData(record, std::stoi(f[1])));
+    } else if (verb == "dbac") {
+        std::string text = rest;
+        std::replace(text.begin(), text.end(), '\t', kNetSep);
+        const bool ok = netRequestDBAction(text);
+        const std::string& reply = netQueueState().lastReply;
+        const auto r = netSplitFieldsMax(reply.substr(std::min<size_t>(4, reply.size())), 3);
+        say((ok ? "ACTION_OK " : "ACTION_FAILED ") + (r.size() >= 3 ? r[2] : std::string()));
     } else if (verb == "disconnect") {
         netDisconnect();
         say("DISCONNECTED");
@@ -184,6 +205,12 @@ int main(int argc, char** argv) {
         QThread::msleep(static_cast<unsigned long>(std::min(ms, 5)));
     };
     netWindowHooks().buildLabel = [] { return gLabel; };
+    static int32_t reconnect = 0;
+    netWindowHooks().showAutoReconnect = [] { return reconnect; };
+    netWindowHooks().setShowAutoReconnect = [](int32_t v) {
+        reconnect = v;
+        if (v == 1) say("RECONNECT_PAGE");
+    };
     loginHooks().showLoginDialog = [](std::string& login, std::string& password) {
         say("LOGIN_DIALOG");
         login = gLogin;
