@@ -104,6 +104,9 @@ void fpBuildPage(DesignerForm& d, FormPageHolder& holder) {
     f.FolderCheck0 = fpMake<CheckBox>(spec, "FolderCheck0", 0, fpRowTop(2), kFpLabelWidth + kFpFieldWidth);
     f.FormFolderButt = fpMake<CommandButton>(spec, "FormFolderButt", kFpFieldLeft, fpRowTop(3), kFpFieldWidth + 1200);
     f.FormPicLab = fpMake<Label>(spec, "FormPicLab", kFpFieldLeft + kFpFieldWidth + 300, fpRowTop(0) + 30, 1500);
+    // The folder button shows a folder beside the path (none while no
+    // folder is chosen).
+    f.FormFolderButt->SetPicture(edEditorImages().Image("rootid"));
     f.FormPic = fpMake<CommandButton>(spec, "FormPic", kFpFieldLeft + kFpFieldWidth + 300, fpRowTop(1), 495, 495);
 
     // The popup-menu editor.
@@ -198,6 +201,8 @@ void fpLoadForm() {
     d.AlignCombo.SetVisible(false);
     d.FontButt.SetVisible(false);
     d.FontLab.SetEnabled(false);
+    // The form has no font: its description would be the last element's.
+    d.FontLab.SetVisible(false);
     edPanelForeColour() = false;
     d.ColLab.SetCaption(txtGet(170, 1));
     // 5.

@@ -134,9 +134,13 @@ TEST(Accept, DesignerFormLevelSettings) {
         settle(200);
 
         // A sheet on the form's sheets page, an element moved onto it.
-        QTest::mouseClick(&d.BackPic, Qt::LeftButton, {}, QPoint(d.BackPic.width() - 4, d.BackPic.height() - 4));
+        // A click on the empty canvas selects the form again.
+        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(d.MainPic.width() - 6, d.MainPic.height() - 6));
         settle(200);
-        edSelectElement(-1, 0);
+        if (DesState.PanelKind != -1) {
+            fail("a click on the empty canvas did not select the form");
+            edSelectElement(-1, 0);
+        }
         if (!clickPage(d, "pos")) fail("the sheets page does not open");
         QTest::mouseClick(&d.tabAddButt, Qt::LeftButton);
         settle(300);
