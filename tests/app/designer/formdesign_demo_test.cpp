@@ -111,6 +111,7 @@ TEST_F(FormDesignDemoTest, TheClientsFormIsReworkedAtFormLevel) {
         d.NameTxt.selectAll();
         QTest::keyClicks(&d.NameTxt, "Customers");
         EXPECT_EQ(d.FormsList.Node("form" + std::to_string(clients - 1)).Text(), "Customers");
+        EXPECT_TRUE(d.windowTitle().endsWith(QStringLiteral(" - Customers"))) << d.windowTitle().toStdString();
         // Off the Add menu.
         ASSERT_EQ(p.FolderCheck1->Value(), 1);
         QTest::mouseClick(p.FolderCheck1, Qt::LeftButton, {}, QPoint(6, p.FolderCheck1->height() / 2));
