@@ -3,6 +3,7 @@
 // are in deswindow.cpp, the forms tree in formstree.cpp, the element input
 // filter in elfilter.cpp.
 #include "designer/designerform.h"
+#include "designer/elmenu.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -220,8 +221,7 @@ void DesignerForm::buildMenus() {
         if (i >= 0 && i < 3) edToolbarClick(3, kFormKeys[i]);
     });
     mnuForms->setToolTipsVisible(true);
-    mnuGrid->setEnabled(false);
-    mnuGrid->setToolTip(notYet);
+    connect(mnuGrid, &QAction::triggered, this, [] { edMenuGrid(); });
     mnuEditOpt->setToolTipsVisible(true);
 }
 
@@ -271,10 +271,13 @@ void DesignerForm::buildPanel() {
     ElPropList.SetIcons(&edEditorImages());
     ElPropList.SetSmallIcons(&edEditorImages());
     ElPropList.show();
-    MultiElFrame.Move(kPageListLeft, kHeaderHeight, kPageListWidth, 255);
+    // The multi-selection: its list in the page list's place, the frame
+    // with the alignment buttons in the page area.
+    MultiElFrame.Move(kPageAreaLeft, kHeaderHeight, kDesPanelWidth - kPageAreaLeft - 60, listHeight);
     MultiElFrame.SetBorderStyle(0);
     MultiElFrame.hide();
-    msList.Move(kPageListLeft, kHeaderHeight + 300, kPageListWidth, listHeight - 300);
+    edBuildAlignButtons(*this);
+    msList.Move(kPageListLeft, kHeaderHeight, kPageListWidth, listHeight);
     msList.SetMultiSelect(1);
     msList.hide();
     connect(&msList, &QListWidget::itemSelectionChanged, this, [] { edMsListClick(); });

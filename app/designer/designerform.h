@@ -89,6 +89,10 @@ public:
     ListViewCtl ElPropList{&ElPropPic};
     PicBox MultiElFrame{&ElPropPic};
     ListBox msList{&ElPropPic};
+    // The multi-selection's alignment buttons and their group captions.
+    ControlArray<CommandButton> AlignButt2{&MultiElFrame};
+    Label mLabel1{&MultiElFrame};
+    Label mLabel2{&MultiElFrame};
     PicBox NameLab{&ElPropPic};
     TextBox NameTxt{&ElPropPic};
     // The help links of the position page (shown with that page).
@@ -182,7 +186,7 @@ public:
     QMenu* mnuDesHelp = nullptr;
     QAction* mnuDesHelp2 = nullptr;
     // The element commands of the Edit menu (also its context menu).
-    std::unique_ptr<MenuArray> mnuEpMisc;     // 0 back colour, 1 fore colour
+    std::unique_ptr<MenuArray> mnuEpMisc;     // 0 fore colour, 1 back colour
     QMenu* mnuEpBorder = nullptr;
     std::unique_ptr<MenuArray> mnuEpBorder2;  // border 0..2
     QAction* mnuEpFont = nullptr;
@@ -191,6 +195,8 @@ public:
     QAction* mnuMR = nullptr;
     QMenu* mnuEpSheetP = nullptr;
     std::unique_ptr<MenuArray> mnuEpSheet;    // 0 every sheet, i sheet i - 1
+    QMenu* mnuOrder = nullptr;
+    std::unique_ptr<MenuArray> mnuOrder2;     // 0 bring to front, 1 send to back
     std::unique_ptr<MenuArray> mnuAddLabel;   // 1 a label for the element
 
     // An Edit menu command waiting for the timer (-1 none, 0 cut, 1 copy,

@@ -24,6 +24,7 @@
 #include "forms/formglobals.h"
 #include "forms/placeform.h"
 #include "forms/showrecord.h"
+#include "persist/dbclose.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "ui/geometry.h"
@@ -31,6 +32,7 @@
 #include "ui/subclass.h"
 #include "views/drops.h"
 #include "views/elementdeps.h"
+#include "views/foldermenu.h"
 
 namespace {
 
@@ -77,6 +79,8 @@ void edShowDesigner() {
     // the forms of the database open now.
     d.SetFormsList();
     uiShowModal(d);
+    // The Add menu follows the forms' names and their Add-menu settings.
+    if (!NoDatabaseOpen) frSetAddMenus();
     // Closing reordered the element records: the main window places its
     // form again (which also makes it the host of the actions) and shows
     // its record on the rebuilt controls.

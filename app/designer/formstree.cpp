@@ -10,6 +10,7 @@
 #include "forms/placeform.h"
 #include "persist/dbclose.h"
 #include "persist/model.h"
+#include "ui/imagelist.h"
 #include "ui/modal.h"
 
 namespace {

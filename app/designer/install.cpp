@@ -4,6 +4,7 @@
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/edimages.h"
+#include "designer/formpage.h"
 #include "designer/kindpages.h"
 #include "designer/selection.h"
 #include "designer/snapgrid.h"
@@ -42,5 +43,6 @@ void edInstallDesigner() {
         if (const ListItem item = d->tabList[0].ItemAt(entry)) d->tabList[0].SetSelectedItem(item);
     };
     edInstallKindPages();
+    edInstallFormPage();
     selectActHooks().editorImages = []() -> ImageList* { return &edEditorImages(); };
 }

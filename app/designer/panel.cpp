@@ -287,7 +287,7 @@ void edLoadPanel() {
     d.EditHelpPic[1].SetVisible(isForm);
     d.ColLab.SetCaption(txtGet(170, 0));
     for (Control* c : std::initializer_list<Control*>{&d.BorderCombo, &d.ColPic1, &d.TranspCheck, &d.AlignCombo,
-                                                      &d.FontButt})
+                                                      &d.FontButt, &d.FontLab})
         c->SetVisible(true);
     for (Control* c : std::initializer_list<Control*>{&d.BorderLab, &d.ColLab, &d.AlignLab, &d.FontLab, &d.NameTxt})
         c->SetEnabled(true);

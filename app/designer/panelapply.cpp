@@ -56,6 +56,7 @@ void edPanelChanged(const std::string& what) {
         return;
     }
     if (TreeNode node = d.FormsList.Node("form" + std::to_string(fi - 1))) node.SetText(form->name);
+    d.SetCaption(txtGet(15, 0) + " - " + form->name);
     d.frSetFormInfo();
     edDrawPageTitle();
 }

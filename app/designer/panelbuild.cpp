@@ -13,6 +13,8 @@
 #include "designer/create.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
+#include "designer/elmenu.h"
+#include "designer/sheets.h"
 #include "designer/panel.h"
 #include "designer/panelapply.h"
 #include "designer/paneldialogs.h"
@@ -59,7 +61,6 @@ constexpr int kRuleRowStep = 1000;
 // Texts of our own: the scaling page's labels, the tab-order buttons.
 constexpr int16_t kScalingTexts = 6600;
 constexpr int16_t kTabOrderTexts = 6601;
-constexpr int16_t kPanelNotYetText = 6480;
 
 // The form-position sample: the illustration in EditHelpPic(0) by mode.
 void drawPositionSample(DesignerForm& d, int mode) {
@@ -175,8 +176,6 @@ void ruleButtonClick(DesignerForm& d, int row) {
         d.SetEVControls();
     }
 }
-
-void notYet() { suMsgBox(txtGet(kPanelNotYetText, 0), vbInformation); }
 
 const DesignerEventPanel* eventPanelOf(DesignerForm& d) {
     static DesignerEventPanel panel;
@@ -378,6 +377,10 @@ void DesignerForm::buildElementMenus() {
     mnuEpSheetP->setObjectName(QStringLiteral("mnuEpSheetP"));
     mnuEpSheet = std::make_unique<MenuArray>(*mnuEpSheetP);
     mnuEpSheet->Item(0).setCheckable(true);
+    mnuOrder = mnuFrEdit->addMenu(QString());
+    mnuOrder->setObjectName(QStringLiteral("mnuOrder"));
+    mnuOrder2 = std::make_unique<MenuArray>(*mnuOrder);
+    uiMenuItems(*mnuOrder2, 0, 1);
     mnuAddLabel = std::make_unique<MenuArray>(*mnuFrEdit);
     mnuAddLabel->Item(1);
     mnuFrEdit->setToolTipsVisible(true);
@@ -432,17 +435,9 @@ void DesignerForm::setPanelTexts() {
     evSystemCheck->SetCaption(txtGet(2670, 2));
     for (int dir = 0; dir < 2; ++dir) ScLab[dir].SetCaption(txtGet(kScalingTexts, static_cast<int16_t>(dir)));
     for (int k = 0; k < 3; ++k) ScLab[2 + k].SetCaption(txtGet(kScalingTexts, static_cast<int16_t>(2 + k)));
-    // The sheet and tab-order commands come with a later version of the
-    // designer: shown, disabled, their tooltip saying so.
-    const QString notYetTip = codecToQString(txtGet(kPanelNotYetText, 0));
-    for (CommandButton* b : {&tabAddButt, &tabDelButt, &tabNameButt, &tabMoveButt[0], &tabMoveButt[1],
-                             &(*tabOrdButt)[0], &(*tabOrdButt)[1], &(*tabOrdButt)[2], &(*tabOrdButt)[3]}) {
-        b->SetEnabled(false);
-        b->setToolTip(notYetTip);
-    }
     // The element commands of the Edit menu.
-    mnuEpMisc->SetCaption(0, txtGet(1618, 0));
-    mnuEpMisc->SetCaption(1, txtGet(1618, 1));
+    mnuEpMisc->SetCaption(0, txtGet(1618, 1));
+    mnuEpMisc->SetCaption(1, txtGet(1618, 0));
     mnuEpBorder->setTitle(codecToQString(txtGet(160, 0)));
     for (int i = 0; i < 3; ++i) {
         mnuEpBorder2->SetCaption(i, txtGet(160, static_cast<int16_t>(i + 1)));
@@ -453,7 +448,11 @@ void DesignerForm::setPanelTexts() {
     mnuEpSheetP->setTitle(codecToQString(txtGet(184, 2)));
     mnuEpSheet->SetCaption(0, txtGet(184, 1));
     mnuAddLabel->SetCaption(1, txtGet(132, 1));
-    mnuMR->setText(codecToQString(txtGet(kPanelNotYetText, 0)));
+    mnuMR->setText(codecToQString(txtGet(2935, 0)));
+    mnuOrder->setTitle(codecToQString(txtGet(1620, 3)));
+    mnuOrder2->SetCaption(0, txtGet(1620, 1));
+    mnuOrder2->SetCaption(1, txtGet(1620, 2));
+    edSetAlignButtonTexts(*this);
 }
 
 void DesignerForm::connectPanel() {
@@ -480,35 +479,27 @@ void DesignerForm::connectPanel() {
         connect(&evCombo[r], &ComboBox::Click, this, [this] { SetEVControls(); });
         connect(&evButt[r], &CommandButton::Click, this, [this, r] { ruleButtonClick(*this, r); });
     }
-    // The Edit menu's element commands act as the panel's controls do.
-    connect(mnuEpMisc.get(), &MenuArray::Click, this, [this](int i) {
-        if (DesState.PanelObjectId == 0) return;
-        colourClick(i == 0 ? ColPic1 : ColPic2);
-    });
-    connect(mnuEpBorder2.get(), &MenuArray::Click, this, [this](int i) {
-        if (DesState.PanelObjectId == 0) return;
-        if (BorderCombo.ListIndex() != i) BorderCombo.SetListIndex(i);
-        edUpdateContextMenus();
-    });
-    connect(mnuEpTextA2.get(), &MenuArray::Click, this, [this](int i) {
-        if (DesState.PanelObjectId == 0) return;
-        AlignCombo.SetListIndex(i);
-        edPanelChanged("");
-        edUpdateContextMenus();
-    });
-    connect(mnuEpFont, &QAction::triggered, this, [this] { fontClick(*this); });
-    connect(mnuEpSheet.get(), &MenuArray::Click, this, [this](int i) {
-        if (DesState.PanelKind < 0 || !edPanelElement()) return;
-        ListViewCtl& list = tabList[1];
-        const ListItem entry = list.ItemAt(i + 1);
-        if (!entry) return;
-        list.SetSelectedItem(entry);
-        const int16_t kind = DesState.PanelKind, ctl = DesState.PanelCtlIndex;
-        edApplyAndRebuild();
-        edSelectElement(kind, ctl);
-    });
+    // The Edit menu's element commands: on the multi-selection's records,
+    // or through the panel's controls.
+    connect(mnuEpMisc.get(), &MenuArray::Click, this, [](int i) { edMenuColour(i); });
+    connect(mnuEpBorder2.get(), &MenuArray::Click, this, [](int i) { edMenuBorder(i); });
+    connect(mnuEpTextA2.get(), &MenuArray::Click, this, [](int i) { edMenuTextAlign(i); });
+    connect(mnuEpFont, &QAction::triggered, this, [] { edMenuFont(); });
+    connect(mnuEpSheet.get(), &MenuArray::Click, this, [](int i) { edMenuSheet(i); });
+    connect(mnuOrder2.get(), &MenuArray::Click, this, [](int i) { edMenuOrder(i); });
     connect(mnuAddLabel.get(), &MenuArray::Click, this, [](int) { edAddLabelForElement(); });
-    connect(mnuMR, &QAction::triggered, this, [] { notYet(); });
+    connect(mnuMR, &QAction::triggered, this, [] { edMenuGridColumns(); });
+    connect(&AlignCombo, &ComboBox::Click, this, [] { edAlignComboClick(); });
+    // The sheets and the tab order.
+    connect(&tabAddButt, &CommandButton::Click, this, [] { edSheetAddClick(); });
+    connect(&tabDelButt, &CommandButton::Click, this, [] { edSheetDeleteClick(); });
+    connect(&tabNameButt, &CommandButton::Click, this, [] { edSheetPropertiesClick(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(&tabMoveButt[i], &CommandButton::Click, this, [i] { edSheetMoveClick(i); });
+        connect(&tabList[i], &ListViewCtl::ItemClick, this, [i](ListItem) { edSheetListClick(i); });
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(&(*tabOrdButt)[i], &CommandButton::Click, this, [i] { edTabOrderClick(i); });
 }
 
 void DesignerForm::SetEVControls() {

@@ -7,6 +7,7 @@
 #include "dialogs/inputdlg.h"
 #include "dialogs/optpages.h"
 #include "dialogs/scriptlaunch.h"
+#include "dialogs/sheetcols.h"
 #include "records/rulesets.h"
 
 namespace {
@@ -19,6 +20,21 @@ PanelDialogs sharedDialogs() {
     d.pickIcon = suPickIcon;
     d.editRuleSet = suEditRuleSet;
     d.pickGroups = suPickGroups;
+    d.pickColorOrCancel = [](int32_t& colour) {
+        colour = suPickColor(colour);
+        return !PickerCancelFlag;
+    };
+    d.chooseFontOrCancel = [](FontRec& font) {
+        font = suChooseFont(font);
+        return FontCancelFlag != "1";
+    };
+    d.editSheet = [](int32_t slot, int32_t sheet) {
+        OptionsDialogApi& dialog = suOptionsDialog(0);
+        dialog.data.designFormSlot = slot;
+        dialog.data.sheetNumber = sheet;
+        suShowOptionsDialog(dialog, 20);
+        suUnloadOptionsDialog();
+    };
     return d;
 }
 

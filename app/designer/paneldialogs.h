@@ -26,6 +26,13 @@ struct PanelDialogs {
     std::function<bool(RuleSet& set)> editRuleSet;
     // The group ids chosen, separated by blanks (cancelled: ids).
     std::function<std::string(const std::string& ids)> pickGroups;
+    // The colour and the font dialogs of the multi-selection's commands:
+    // the choice in place; false when cancelled.
+    std::function<bool(int32_t& colour)> pickColorOrCancel;
+    std::function<bool(FontRec& font)> chooseFontOrCancel;
+    // The properties dialog on the sheet page for sheet (0-based) of the
+    // form at FormsTable position slot.
+    std::function<void(int32_t slot, int32_t sheet)> editSheet;
 };
 
 // The table of the run; the shared dialogs until replaced.

@@ -125,10 +125,10 @@ void edUpdateContextMenus() {
         else if (kind < 0) border.setChecked(form && form->border == i);
         else border.setChecked(el && el->borderStyle == i);
     }
-    d.mnuEpSheet->Item(0).setChecked(kind >= 0 && el && el->sheetId == 0);
+    d.mnuEpSheet->Item(0).setChecked(!multi && kind >= 0 && el && el->sheetId == 0);
     const int sheets = form ? std::min<int>(form->sheetCount, static_cast<int>(form->sheets.size())) : 0;
     for (int i = 1; i <= sheets && d.mnuEpSheet->Exists(i); ++i) {
-        const bool mine = kind >= 0 && el && form->sheets[static_cast<size_t>(i - 1)].id == el->sheetId;
+        const bool mine = !multi && kind >= 0 && el && form->sheets[static_cast<size_t>(i - 1)].id == el->sheetId;
         d.mnuEpSheet->Item(i).setChecked(mine);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,8 @@ void frApplyTabOrder(HostForm& host, int16_t designMode) {
     FormRec* form = frHostForm(host);
     if (!form) return;
     const bool design = designMode != 0;
-    const size_t n = form->elements.size();
+    // The counted elements only: slots past the count are no elements.
+    const size_t n = std::min(form->elements.size(), static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)));
     std::vector<int32_t> numbers(n);
     std::vector<bool> placed(n, false);
     for (size_t i = 0; i < n; ++i) numbers[i] = tabo(form->elements[i]);
