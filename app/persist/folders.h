@@ -137,6 +137,23 @@ bool neFolderCachePut(const FolderRec& folder, bool compare);
 // capacity: reported).
 const FolderRec* neAppendFolderRecords(int32_t id, const std::vector<int32_t>& ids, bool noRelay);
 
+// The positions in folder's record list of ids, ascending, as a move takes
+// them out: scanning from the front, every position whose id is one of ids,
+// until ids.size() positions are found. Fewer positions than ids when some
+// id is not listed.
+std::vector<int32_t> neFolderRecordPositions(const FolderRec& folder, const std::vector<int32_t>& ids);
+
+// Takes ids out of the record list of folder id (the positions
+// neFolderRecordPositions gives, the order of the others kept) and saves
+// it, as neSaveFolder would save the shorter folder: the copy held in
+// memory shrinks in place (RootNow and its cached copy both, without
+// copying the list), the element is written and the change announced.
+// Nothing changes when some id is not listed. Answers the folder held in
+// memory after the change (valid until the cache or RootNow changes),
+// nullptr when it is not held (the plain save wrote it) or nothing was
+// saved (a hidden folder, an id not listed, an empty ids).
+const FolderRec* neRemoveFolderRecords(int32_t id, const std::vector<int32_t>& ids, bool noRelay);
+
 // Equality of every stored field of the two folders (texts byte by byte),
 // the used subfolder and record ids included; the hidden flag is ignored.
 bool neFoldersEqual(const FolderRec& cached, const FolderRec& folder);

@@ -170,9 +170,10 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     }
     if (targetId == sourceId || ids.empty()) return 0;
     if (!neIsFolderId(targetId) || !neIsFolderId(sourceId)) return 0;
+    // The heads only: the lists (400 KB at 100,000 records) change in place.
     FolderRec target, source;
-    neLoadFolderRaw(targetId, target);
-    neLoadFolderRaw(sourceId, source);
+    neLoadFolderHeadRaw(targetId, target);
+    neLoadFolderHeadRaw(sourceId, source);
     if (adFolderAccessLevel(target, userIndex, kAccessChange) < kAccessChange ||
         adFolderAccessLevel(source, userIndex, kAccessChange) < kAccessChange) {
         AccessRefused = -1;
@@ -198,11 +199,14 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
             return 0;
         }
     }
-    std::vector<int16_t> flags;
-    int16_t currentIncluded = 0;
-    if (adFolderFlagRecords(source, ids, flags, currentIncluded) == 0) {
-        hideProgress();
-        return 0;
+    // Every id must be in the source's list, as held in memory (a head read
+    // from the store, where no cache holds it, came with its list).
+    {
+        const FolderRec* held = neFolderHeld(sourceId);
+        if (neFolderRecordPositions(held ? *held : source, ids).size() != ids.size()) {
+            hideProgress();
+            return 0;
+        }
     }
     if (neNetMode() == kNetClient) {
         const bool ran = netHooks().requestDbAction("move_recs" + std::string(1, kFolderOpSep) + std::to_string(n) +
@@ -224,12 +228,18 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
         neWriteRecord(r, writer);
         mwProgress(20 + 40.0 * i / n, movedText);
     }
-    const int32_t sourceCountBefore = recordCount(source);
-    adFolderAppendRecords(target, ids);
-    neSaveFolder(targetId, target, false);
-    adFolderRemoveFlagged(source, flags);
-    neSaveFolder(sourceId, source, false);
+    const int32_t sourceCountBefore = source.recordCount;
+    neAppendFolderRecords(targetId, ids, false);
+    neRemoveFolderRecords(sourceId, ids, false);
     change.commit();
+    // The views take the folders with their lists as held in memory (read
+    // again where no cache holds them), each taken just before its use.
+    FolderRec sourceCopy, targetCopy;
+    const auto after = [](int32_t id, FolderRec& copy) -> const FolderRec& {
+        if (const FolderRec* held = neFolderHeld(id)) return *held;
+        neLoadFolderRaw(id, copy);
+        return copy;
+    };
     netHooks().netToOther(0, "DONE", "move_recs" + std::string(1, kFolderOpSep) + std::to_string(sourceId) + kFolderOpSep +
                                          std::to_string(targetId) + joined(ids));
 
@@ -237,7 +247,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     bool rowsRemoved = false, currentStayed = false;
     int32_t position = -1;
     if (views && sourceId == RootNow.id) {
-        if (recordCount(source) > 0) {
+        if (recordCount(after(sourceId, sourceCopy)) > 0) {
             position = views->gridRowOf(ids.front());
             if (ids.size() < kRowByRowLimit) {
                 views->gridPainting(false);
@@ -247,7 +257,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
                 }
                 views->gridPainting(true);
             } else {
-                views->fillRecords(source);
+                views->fillRecords(after(sourceId, sourceCopy));
             }
             rowsRemoved = true;
             currentStayed = views->refreshRowsKeepCurrent();
@@ -267,8 +277,8 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     }
     hideProgress();
     if (views && rowsRemoved && !currentStayed) adSelectNearestRow(position);
-    adAfterFolderChange(source);
-    adAfterFolderChange(target);
+    adAfterFolderChange(after(sourceId, sourceCopy));
+    adAfterFolderChange(after(targetId, targetCopy));
     return -1;
 }
 

@@ -375,3 +375,135 @@ TEST_F(FolderTest, ImportSourceLeavesCacheAndRootNowAlone) {
     EXPECT_EQ(RootNow.name, "Current");
     EXPECT_EQ(FolderCache.count, 0);
 }
+
+TEST_F(FolderTest, RecordPositionsAreTakenFromTheFrontAsAMoveTakesThem) {
+    FolderRec f = makeFolder(20, {}, {5, 7, 5, 9});
+    struct Case {
+        std::vector<int32_t> ids, positions;
+    };
+    const Case cases[] = {{{5}, {0}},         {{5, 5}, {0, 2}}, {{9, 7}, {1, 3}},
+                          {{7, 8}, {1}},      {{8}, {}},        {{}, {}}};
+    for (const Case& c : cases) EXPECT_EQ(neFolderRecordPositions(f, c.ids), c.positions);
+    f.recordCount = 2;   // only the listed part counts
+    EXPECT_TRUE(neFolderRecordPositions(f, {9}).empty());
+    // A long list is searched in blocks: every place of a block and the tail.
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 1000; ++i) ids.push_back(10000 + i);
+    const FolderRec longList = makeFolder(20, {}, ids);
+    for (int32_t at : {0, 1, 15, 16, 17, 511, 991, 992, 999})
+        EXPECT_EQ(neFolderRecordPositions(longList, {10000 + at}), std::vector<int32_t>{at}) << at;
+    EXPECT_TRUE(neFolderRecordPositions(longList, {11000}).empty());
+}
+
+TEST_F(FolderTest, RemovingRecordsShrinksTheHeldListInPlace) {
+    const std::vector<int32_t> start = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+    struct Removal {
+        const char* name;
+        std::vector<int32_t> ids, left;   // left empty: nothing changes
+    };
+    const Removal removals[] = {
+        {"first", {20}, {21, 22, 23, 24, 25, 26, 27, 28, 29}},
+        {"middle", {24}, {20, 21, 22, 23, 25, 26, 27, 28, 29}},
+        {"last", {29}, {20, 21, 22, 23, 24, 25, 26, 27, 28}},
+        {"several", {29, 21, 25}, {20, 22, 23, 24, 26, 27, 28}},
+        {"not listed", {99}, {}},
+        {"one of two not listed", {21, 99}, {}},
+    };
+    struct Held {
+        const char* name;
+        bool shown, cached, staleCache;
+    };
+    const Held helds[] = {{"shown and cached", true, true, false},
+                          {"shown, cache stale", true, true, true},
+                          {"shown, not cached", true, false, false},
+                          {"cached only", false, true, false},
+                          {"read from the file", false, false, false}};
+    StoredFolder s;
+    s.recordCount = static_cast<int32_t>(start.size());
+    s.recIds = start;
+    const int32_t id = store(s);
+    s.id = id;
+    int menuRefreshes = 0;
+    folderHooks().updateFolderMenu = [&] { ++menuRefreshes; };
+    for (const Held& h : helds) {
+        for (const Removal& r : removals) {
+            SCOPED_TRACE(std::string(h.name) + ", " + r.name);
+            writeEl(id, s.bytes());
+            neClearFolderCache();
+            net_.toClients.clear();
+            menuRefreshes = 0;
+            if (h.shown || h.cached) {
+                FolderRec f;
+                neLoadFolderRaw(id, f);
+                if (h.shown) RootNow = f;
+                if (!h.cached) {
+                    neClearFolderCache();
+                    RootNow = f;
+                }
+                if (h.staleCache) {
+                    FolderRec stale = f;
+                    stale.recordIds[3] = 77;
+                    neFolderCachePut(stale, false);
+                }
+            }
+            const FolderRec* before = neFolderHeld(id);
+            const int32_t* heldIds = before && !h.staleCache ? before->recordIds.data() : nullptr;
+
+            const FolderRec* held = neRemoveFolderRecords(id, r.ids, false);
+            if (r.left.empty()) {
+                EXPECT_EQ(held, nullptr);
+                EXPECT_EQ(readEl(id), s.bytes());
+                EXPECT_TRUE(net_.toClients.empty());
+                if (before) {
+                    EXPECT_EQ(neFolderHeld(id)->recordCount, 10);
+                }
+                continue;
+            }
+            StoredFolder expected = s;
+            expected.recordCount = static_cast<int32_t>(r.left.size());
+            expected.recIds = r.left;
+            EXPECT_EQ(readEl(id), expected.bytes()) << "the element as a save of the whole folder writes it";
+            ASSERT_EQ(net_.toClients.size(), 1u);
+            EXPECT_EQ(net_.toClients[0].substr(0, 18), "DBCH|root_changed\x08");
+            EXPECT_EQ(menuRefreshes, h.shown ? 1 : 0);
+
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(held, neFolderHeld(id));
+            EXPECT_EQ(std::vector<int32_t>(held->recordIds.begin(), held->recordIds.begin() + held->recordCount),
+                      r.left);
+            if (heldIds) {
+                EXPECT_EQ(held->recordIds.data(), heldIds) << "the list was copied";
+            }
+            const FolderRec after = *held;
+            if (h.shown) {
+                EXPECT_EQ(held, &RootNow);
+                RootNow = FolderRec{};
+            }
+            FolderRec cached;   // the cache's copy, RootNow out of the way
+            neLoadFolderRaw(id, cached);
+            EXPECT_TRUE(neFoldersEqual(cached, after)) << "the cache follows RootNow";
+            neClearFolderCache();
+            FolderRec stored;
+            neLoadFolderRaw(id, stored);
+            EXPECT_TRUE(neFoldersEqual(stored, cached)) << "memory and file alike";
+        }
+    }
+}
+
+TEST_F(FolderTest, RemovingRecordsWithoutTheCachesSavesAPlainCopy) {
+    StoredFolder s;
+    s.recordCount = 3;
+    s.recIds = {20, 21, 22};
+    const int32_t id = store(s);
+    RootNow.id = id;
+    RootNow.name = "Current";
+    ImportSourceOpen = true;
+    EXPECT_EQ(neRemoveFolderRecords(id, {21}, false), nullptr);
+    ImportSourceOpen = false;
+    s.id = id;
+    s.recordCount = 2;
+    s.recIds = {20, 22};
+    EXPECT_EQ(readEl(id), s.bytes());
+    EXPECT_EQ(RootNow.name, "Current");
+    EXPECT_EQ(FolderCache.count, 0);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "access_fixture.h"
 #include "records_fixture.h"
 #include "core/partext.h"
@@ -12,6 +14,7 @@
 #include "persist/nethooks.h"
 #include "persist/recvalues.h"
 #include "records/recaccess.h"
+#include "records/onechange.h"
 #include "records/recadd.h"
 
 namespace kzmtest {
@@ -154,6 +157,118 @@ TEST_F(FolderOpsTest, ShownSourceLosesRowsOneByOneOrIsRefilled) {
     source = -1;
     ASSERT_EQ(adMoveRecords({7}, 15, -1, source), -1);
     EXPECT_EQ(views_.calls.front(), "setRoot 16 0");
+}
+
+// The file a move leaves, byte for byte, is the one the move left when it
+// read both folders whole and saved them: the records written, then the
+// target's longer list, then the source's shorter one, in one change.
+TEST_F(FolderOpsTest, MoveLeavesTheFileAsTheWholeFolderSaveDid) {
+    std::vector<int32_t> many;
+    api().ffBatchBegin();
+    for (int i = 0; i < 3000; ++i) many.push_back(createEl(Bytes{}.i4(0x60000001).i4(0).b));
+    for (int32_t id : many) putRecord(id, kPerson, 16, {{1, "n"}});
+    putFolderWithProps(16, kMain, "B", "", {}, many);   // a list over several pages
+    api().ffBatchEnd();
+    struct Move {
+        std::vector<int32_t> ids;
+        int32_t from, to;
+    };
+    const std::vector<Move> moves = {{{many.front()}, 16, 15},
+                                     {{many[1500]}, 16, 15},
+                                     {{many.back()}, 16, 15},
+                                     {{many[10], many[2000], many[5]}, 16, 15},
+                                     {{many[1500]}, 15, 16},
+                                     {{many.front(), many.back()}, 15, 16},
+                                     {{12}, kMain, 16}};
+    const auto reopen = [this](const std::string& path) {
+        api().ffClose();
+        forgetCaches();
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        api().ffOpen(path.c_str(), &w2, &w3, &mode);
+        ASSERT_EQ(mode, 1);
+    };
+    const auto bytesOf = [](const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const auto copy = [](const std::string& from, const std::string& to) {
+        QFile::remove(QString::fromStdString(to));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(from), QString::fromStdString(to)));
+    };
+    const std::string original = path_ + ".original", reference = path_ + ".reference";
+    api().ffClose();
+    copy(path_, original);
+
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "the source shown" : "no folder shown");
+        copy(original, path_);
+        copy(original, reference);
+        // The records as each move wrote them (they carry the time of the
+        // change): the reference writes the same bytes.
+        std::vector<std::vector<std::string>> written;
+        reopen(path_);
+        for (const Move& m : moves) {
+            RootNow = shown ? folder(m.from) : FolderRec{};
+            int32_t source = m.from;
+            ASSERT_EQ(adMoveRecords(m.ids, m.to, -1, source), -1);
+            written.emplace_back();
+            for (int32_t id : m.ids) written.back().push_back(readEl(id));
+        }
+        reopen(reference);
+        for (size_t k = 0; k < moves.size(); ++k) {
+            const Move& m = moves[k];
+            RootNow = shown ? folder(m.from) : FolderRec{};
+            OneStoreChange change;
+            for (size_t i = 0; i < m.ids.size(); ++i) writeEl(m.ids[i], written[k][i]);
+            FolderRec target, source;
+            neLoadFolderRaw(m.to, target);
+            neLoadFolderRaw(m.from, source);
+            adFolderAppendRecords(target, m.ids);
+            neSaveFolder(m.to, target, false);
+            std::vector<int16_t> flags;
+            int16_t current = 0;
+            ASSERT_EQ(adFolderFlagRecords(source, m.ids, flags, current), -1);
+            adFolderRemoveFlagged(source, flags);
+            neSaveFolder(m.from, source, false);
+        }
+        api().ffClose();
+        const QByteArray moved = bytesOf(path_), saved = bytesOf(reference);
+        EXPECT_GT(moved.size(), 3000 * 4);
+        qsizetype at = 0;
+        while (at < std::min(moved.size(), saved.size()) && moved[at] == saved[at]) ++at;
+        EXPECT_TRUE(moved == saved) << "the files differ from byte " << at << " (sizes " << moved.size() << ", "
+                                    << saved.size() << ")";
+        reopen(path_);
+        EXPECT_EQ(records(15), (std::vector<int32_t>{many[10], many[2000], many[5]}));
+        EXPECT_EQ(records(16).size(), 2998u);
+        api().ffClose();
+    }
+    reopen(path_);
+}
+
+TEST_F(FolderOpsTest, MovedRecordsLeaveTheShownFolderAndItsCachedCopyAlike) {
+    RootNow = folder(kMain);
+    FolderRec cachedFirst;
+    neLoadFolderRaw(kMain, cachedFirst);   // the cache holds it too
+    const int32_t* shownIds = RootNow.recordIds.data();
+    for (const int32_t id : {12, 10, 14}) {   // middle, first, last
+        int32_t source = kMain;
+        ASSERT_EQ(adMoveRecords({id}, 15, -1, source), -1);
+    }
+    EXPECT_EQ(std::vector<int32_t>(RootNow.recordIds.begin(), RootNow.recordIds.begin() + RootNow.recordCount),
+              (std::vector<int32_t>{11, 13}));
+    EXPECT_EQ(RootNow.recordIds.data(), shownIds) << "the shown list was copied";
+    const FolderRec shown = RootNow;
+    RootNow = FolderRec{};
+    FolderRec cached;
+    neLoadFolderRaw(kMain, cached);
+    EXPECT_TRUE(neFoldersEqual(cached, shown));
+    EXPECT_EQ(records(kMain), (std::vector<int32_t>{11, 13}));
+    EXPECT_EQ(records(15), (std::vector<int32_t>{12, 10, 14}));
+    // The views heard of both folders with their new counts.
+    EXPECT_EQ(views_.calls.back(), "folder 15 3");
+    EXPECT_EQ(views_.calls[views_.calls.size() - 2], "folder 3 2");
 }
 
 TEST_F(FolderOpsTest, NewFolders) {
