@@ -5,8 +5,6 @@
 
 #include <QImage>
 
-// The page stretched to w x h pixels. Reductions to half size or less
-// average every source pixel into the result (thin lines and small text
-// stay grey instead of breaking up); larger sizes interpolate between
-// neighbouring pixels, which looks the same there and costs much less.
+// The page stretched to w x h pixels, every source pixel averaged into the
+// result; at the page's own size, the page itself.
 QImage prnStretchPage(const QImage& page, int w, int h);

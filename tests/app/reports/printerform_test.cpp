@@ -470,8 +470,8 @@ TEST(PrinterFormGeometry, PaneCases) {
 }
 
 // The zoom stretch keeps what is on the page at every level: a one-pixel
-// line stays visible at every level, and at strong reductions a fine
-// pattern turns grey (averaged) instead of breaking into stripes.
+// line stays visible at every level, and a fine pattern turns grey
+// (averaged) instead of breaking into stripes.
 TEST(PrnStretch, KeepsThinStrokesAtEveryZoom) {
     QImage page(800, 1000, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -488,7 +488,7 @@ TEST(PrnStretch, KeepsThinStrokesAtEveryZoom) {
         for (int x = 0; x < w; ++x) darkest = std::min(darkest, qGray(line.pixel(x, h / 2)));
         EXPECT_LT(darkest, 230) << "the line vanished";
         const QImage grey = prnStretchPage(pattern, w, h);
-        if (w * 2 <= page.width()) {  // the averaged reductions
+        if (z < kPrnZoomMax) {
             const int g = qGray(grey.pixel(w / 2, h / 2));
             EXPECT_GT(g, 60);
             EXPECT_LT(g, 195);
