@@ -42,8 +42,10 @@ std::unique_ptr<WizardForm>& shared() {
     return form;
 }
 
+// A picture of the program folder at its own size (-1 asks for it; a size
+// below 1 would load nothing).
 QImage loadPicture(const QString& relative) {
-    int32_t w = 0, h = 0;
+    int32_t w = -1, h = -1;
     return txtGdipLoadPicture(suProgramFolder() + relative, w, h, 0xFFFFFF, true);
 }
 

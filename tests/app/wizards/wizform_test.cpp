@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,11 @@ TEST_F(WizardTest, AOneStepTypeOffersOnlyFinishAndShowsItsCaptionAsTheStep) {
         EXPECT_TRUE(f.StepPic.isVisible());
         EXPECT_TRUE(gPage[kOneStep]->frames[0]->isVisible());
         EXPECT_EQ(f.focusWidget(), &f.FinButt);
+        // The side picture is drawn (it once loaded nothing and stayed blank).
+        const QImage& side = f.WizPic.Image();
+        std::set<QRgb> colours;
+        for (int y = 0; y < side.height(); y += 4) colours.insert(side.pixel(side.width() / 2, y));
+        EXPECT_GT(colours.size(), 3u) << "the side picture is blank";
         f.FinButt.Press();
     });
     EXPECT_TRUE(suShowWizard(kOneStep, "", ""));
