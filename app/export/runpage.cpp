@@ -89,7 +89,8 @@ ExportRunPage::ExportRunPage(QWidget& pageArea)
     SetSeparator(toFrame, "", false, true, true, "arsel", 0);
     toFrameIn.setObjectName(QStringLiteral("toFrameIn"));
     toFrameIn.SetBorderStyle(0);
-    toFrameIn.Move(0, 1800, 5295, 1935);
+    // Inside the outer frame's etched lines, which it would otherwise cover.
+    toFrameIn.Move(45, 1800, 5205, 1875);
     SetSeparator(toFrameIn, "", true, true, false, "arsel", 0);
 
     // Captions: the sources, the record types with the count beside them,
