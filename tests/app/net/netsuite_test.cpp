@@ -150,6 +150,9 @@ protected:
     // Shares the demo copy; the share value, 0 on failure.
     int32_t share() {
         copyDemo("netsuite.zqd");
+        // Every test starts with no password checks counted: the earlier
+        // tests' logins from this address must not use up its share.
+        NetState.passwordChecks.clear();
         suInstallNetwork();
         start();
         if (NoDatabaseOpen || UserList.items.size() < 2) return 0;
