@@ -4,12 +4,14 @@
 #include "core/idmap.h"
 #include "core/partext.h"
 #include "core/txtutil.h"
+#include "persist/access.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/recaccess.h"
 #include "records_fixture.h"
 
 namespace kzmtest {
@@ -122,6 +124,27 @@ void RecordsDbTest::forgetCaches() {
     neClearRecordCache();
     txtIdMapClear(ElementTypeCache);
     txtIdMapClear(RecordReadableCache);
+}
+
+void RecordsDbTest::logInOnlyUser(int32_t userId, int32_t groupId, int32_t access) {
+    GroupRec g;
+    g.id = groupId;
+    g.name = "Staff";
+    g.access = access;
+    GroupList.count = 1;
+    GroupList.items = {g};
+    UserRec u;
+    u.id = userId;
+    u.groupId = groupId;
+    u.login = "u" + std::to_string(userId);
+    u.active = 1;
+    UserList.count = 1;
+    UserList.items = {u};
+    neUpdateUserGroupIndexes();
+    CurrentUserIndex = 0;
+    CurrentGroupIndex = UserList.items[0].groupIndex;
+    adClearAccessCache();
+    forgetCaches();
 }
 
 }  // namespace kzmtest

@@ -45,6 +45,10 @@ protected:
     static RecordRec load(int32_t id);
     // Empties the caches of records, folders and element facts.
     static void forgetCaches();
+    // Makes one user (id userId, login "u" + id) of one group (groupId,
+    // "Staff", the given access level) the only user and group, logged in;
+    // the access cache and the caches above are emptied.
+    static void logInOnlyUser(int32_t userId, int32_t groupId, int32_t access);
 };
 
 }  // namespace kzmtest

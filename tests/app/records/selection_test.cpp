@@ -121,24 +121,7 @@ protected:
     }
     // Logs in user 5 of group 7 (level 1: read).
     void asGroup7() {
-        GroupRec g;
-        g.id = 7;
-        g.name = "Staff";
-        g.access = 1;
-        GroupList.count = 1;
-        GroupList.items = {g};
-        UserRec u;
-        u.id = 5;
-        u.groupId = 7;
-        u.login = "u5";
-        u.active = 1;
-        UserList.count = 1;
-        UserList.items = {u};
-        neUpdateUserGroupIndexes();
-        CurrentUserIndex = 0;
-        CurrentGroupIndex = UserList.items[0].groupIndex;
-        adClearAccessCache();
-        forgetCaches();
+        logInOnlyUser(5, 7, 1);
     }
     void TearDown() override {
         for (int32_t id : kLockedByOther) neUnlockRecord(id);

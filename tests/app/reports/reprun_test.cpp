@@ -72,24 +72,7 @@ protected:
         putFolder(kMain, -1, "Main", {kHidden}, {10, 11, 12, 13, 14, 15, 16, 17, 18});
         // A logged-in user of a group with full access (folder 4 stays
         // unreadable through the folder access).
-        GroupRec g;
-        g.id = 7;
-        g.name = "Staff";
-        g.access = kAccessFull;
-        GroupList.count = 1;
-        GroupList.items = {g};
-        UserRec u;
-        u.id = 5;
-        u.groupId = 7;
-        u.login = "u5";
-        u.active = 1;
-        UserList.count = 1;
-        UserList.items = {u};
-        neUpdateUserGroupIndexes();
-        CurrentUserIndex = 0;
-        CurrentGroupIndex = UserList.items[0].groupIndex;
-        adClearAccessCache();
-        forgetCaches();
+        logInOnlyUser(5, 7, kAccessFull);
         repResetModel();
         repResetPrintState();
         repSetRunSource(vars_, caller_);
