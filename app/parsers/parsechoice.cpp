@@ -12,6 +12,7 @@
 #include "dialogs/launchers.h"
 #include "dialogs/listdlg.h"
 #include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
 #include "parseengine.h"
 #include "parserhooks.h"
 #include "persist/access.h"
@@ -71,7 +72,7 @@ int32_t psChoose(int16_t sourceType, int32_t defaultId, const std::string& promp
         keys.push_back("ffff" + std::to_string(static_cast<int64_t>(ccVal(ParGet(def, "id")))));
         icons.emplace_back("act_dbi");
     }
-    if (parserHooks().mayDesign()) {
+    if (parserHooks().mayDesign() && wizardPageFactory(kNewParserWizard)) {
         texts.push_back(txtGet(kCreateNewText, 0));
         keys.push_back("ffff" + std::to_string(kCreateParserChoice));
         icons.emplace_back("act_dbi");
@@ -121,7 +122,9 @@ bool psAutoParse(const std::string& text, RecordRec& record) {
     try {
         if (trimmedBlanks(text).empty()) return false;
         if (psAutoSelect(text, record)) return true;
-        if (!neIsAdmin(true)) return false;
+        // The offer needs the new-parser wizard; without its page there is
+        // nothing to offer.
+        if (!wizardPageFactory(kNewParserWizard) || !neIsAdmin(true)) return false;
         if (suMsgBox(txtGet(kOfferNewText, 0), vbYesNoCancel + vbQuestion) == vbYes &&
             suShowWizard(kNewParserWizard, "0", text))
             openEditor(0);

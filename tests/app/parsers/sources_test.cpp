@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "dialogs/selectfield.h"
+#include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menus_options.h"
@@ -31,6 +34,7 @@
 #include "records/services.h"
 #include "ui/dialogs.h"
 #include "ui_harness.h"
+#include "views/drops.h"
 
 namespace kzmtest {
 namespace {
@@ -57,6 +61,7 @@ protected:
         outsideHooksReset();
         recordSlotsReset();
         suUnloadSelectFieldForm();
+        registerWizardPage(kNewParserWizard, {});
         ParsersTest::TearDown();
     }
 };
@@ -138,6 +143,23 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
 TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
     startOnClients("pars_choose.zqd");
     ParserList = TextList{};
+    // The new-parser wizard stands in as a registered page and a window
+    // that finishes at once; the editor notes its calls.
+    const DialogTargets saved = dialogTargets();
+    struct Restore {
+        const DialogTargets& saved;
+        ~Restore() { dialogTargets() = saved; }
+    } restore{saved};
+    registerWizardPage(kNewParserWizard, [](WizardHost&) { return std::unique_ptr<WizardPage>(); });
+    std::vector<WizardRequest> wizards;
+    dialogTargets().showWizard = [&wizards](const WizardRequest& r) {
+        wizards.push_back(r);
+        WizardAnswer a;
+        a.cancelled = false;
+        return a;
+    };
+    std::vector<int16_t> editors;
+    dialogTargets().psOpenEditor = [&editors](int16_t type, bool) { editors.push_back(type); };
     // The choice list: empty gives 1841/3 and 0; cancel gives the default.
     ScriptedModals modals;
     modals.expectMessage("There is no parser to choose from.", vbOK);
@@ -161,6 +183,17 @@ TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
         f.CancelButt.Press();
     });
     EXPECT_EQ(psChoose(2, -1, "Pick"), -1);
+    EXPECT_TRUE(wizards.empty());
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(2);
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(psChoose(2, -1, "Pick"), -1);
+    ASSERT_EQ(wizards.size(), 1u);
+    EXPECT_EQ(wizards[0].type, kNewParserWizard);
+    EXPECT_EQ(wizards[0].param, "2");
+    EXPECT_EQ(editors, std::vector<int16_t>{2});
     modals.verifyAllConsumed();
 
     // Keywords: the capitalised word as written; a bad word excludes; the
@@ -175,11 +208,22 @@ TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
     adSetData(RecordNow, field("Name"), "old");
     modals.expectMessage("No parser fits this text", vbNo);
     EXPECT_FALSE(recordSlots().autoParse("invoice\r\nCustomer: Kim\r\n", RecordNow));
+    modals.expectMessage("No parser fits this text", vbYes);
+    EXPECT_FALSE(recordSlots().autoParse("invoice\r\nCustomer: Kim\r\n", RecordNow));
     modals.verifyAllConsumed();
+    ASSERT_EQ(wizards.size(), 2u);
+    EXPECT_EQ(wizards[1].param, "0");
+    EXPECT_EQ(wizards[1].tag, "invoice\r\nCustomer: Kim\r\n");
+    EXPECT_EQ(editors, (std::vector<int16_t>{2, 0}));
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "old");
     EXPECT_FALSE(psAutoSelect("Invoice Draft\r\nCustomer: Kim\r\n", RecordNow));
     EXPECT_TRUE(recordSlots().autoParse("Invoice\r\nCustomer: Kim\r\n", RecordNow));
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "Kim");
+    // A text dropped on the form area goes the same way.
+    QMimeData dropped;
+    dropped.setText("Invoice\r\nCustomer: Mo\r\n");
+    adHandleDrop(&dropped, 0, "");
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Mo");
     EXPECT_FALSE(recordSlots().autoParse("   ", RecordNow));
 
     // Two candidates: listed; a cancel runs nothing but counts as offered.
