@@ -26,6 +26,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "parsers/parserhooks.h"
 #include "persist/userpass.h"
 #include "views/dbcmds.h"
 
@@ -88,6 +89,14 @@ void mwSyncOptionsMenus(MainForm& m) {
     m.mnuDesigner.Item(kParserEditorItem).setVisible(editor);
     // The rights decide whether Update shows; without the replay it never does.
     if (!mwUpdateReplayAvailable()) m.mnuUpdate->setVisible(false);
+}
+
+void mwInstallParserHooks() {
+    parserHooks().mayDesign = [] {
+        if (!mwMainFormLoaded()) return false;
+        MainForm& m = mwMainForm();
+        return m.mnuMod->menuAction()->isVisible() && m.mnuDesigner.Item(kParserEditorItem).isVisible();
+    };
 }
 
 void mwAttachOptionsMenus(MainForm& m) {

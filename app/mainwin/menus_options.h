@@ -24,6 +24,9 @@ void mwAttachOptionsMenus(MainForm& m);
 // parser service, the parser editors without the editor, Update without the
 // replay's routines) and shows them again once it is.
 void mwSyncOptionsMenus(MainForm& m);
+// Tells the parsers whether the user may design: the Modify menu and its
+// parser-editor item are both visible.
+void mwInstallParserHooks();
 
 // mnuDBOpt: 0 the own password when the caption is text 2561/0 (nothing
 // while nobody is logged in), else the users page (1) of the database

@@ -66,6 +66,8 @@
 #include "export/install.h"
 #include "export/textoutform.h"
 #include "mail/install.h"
+#include "parsers/install.h"
+#include "mainwin/menus_options.h"
 #include "mail/spell.h"
 #include "import/imform.h"
 #include "import/importpage.h"
@@ -151,6 +153,10 @@ void suInstallProgram() {
     // with the wizard window's unloading.
     wzInstallWizards();
     ieInstallImportPage();
+    // The parser engine, and the main window's answer to whether the user
+    // may design parsers.
+    psInstallParsers();
+    mwInstallParserHooks();
     // The main window's place, over which the wizards open centred.
     dialogTargets().mainWindowPlace = [] {
         if (!mwMainFormLoaded()) return WindowPlace{};

@@ -1,0 +1,27 @@
+// Registration of the parser engine.
+#include "install.h"
+
+#include "actions/parserservice.h"
+#include "parsechoice.h"
+#include "parsesources.h"
+#include "records/services.h"
+
+namespace {
+
+class EngineParserService final : public ParserService {
+public:
+    int32_t psChoose(int32_t sourceType, int32_t currentId, const std::string& title) override {
+        return ::psChoose(static_cast<int16_t>(sourceType), currentId, title);
+    }
+    void psRun(VarFrame& vars, RecordRec& record, const std::string& parserDef) override {
+        ::psRun(vars, record, parserDef);
+    }
+};
+
+}  // namespace
+
+void psInstallParsers() {
+    static EngineParserService service;
+    setParserService(&service);
+    recordSlots().autoParse = [](const std::string& text, RecordRec& record) { return psAutoParse(text, record); };
+}

@@ -1,0 +1,180 @@
+// Cutting a text into blocks and taking field values out of them.
+#include "parseengine.h"
+#include "parserdefs.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "actions/actionhooks.h"
+#include "actions/actionline.h"
+#include "actions/variables.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "formula/formatstring.h"
+#include "forms/formglobals.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/fieldvalues.h"
+#include "records/recadd.h"
+
+std::string ParserTestResults;
+
+namespace {
+
+constexpr int16_t kProgressText = 2082;
+constexpr int16_t kRuleFailText = 2064;
+
+// 1-based position of find in s searched from 1-based from; 0 when absent.
+size_t findFrom(const std::string& s, const std::string& find, size_t from) {
+    if (from < 1) from = 1;
+    if (from - 1 > s.size()) return 0;
+    const size_t at = s.find(find, from - 1);
+    return at == std::string::npos ? 0 : at + 1;
+}
+
+// The occurrence number of the "[N=k]" tag in left (1 without one); the tag
+// as written in plain decimal is removed in any letter case.
+int32_t takeOccurrenceTag(std::string& left) {
+    const size_t open = left.find("[N=");
+    if (open == std::string::npos) return 1;
+    const size_t close = left.find(']', open);
+    if (close == std::string::npos) return 0;
+    const auto k = static_cast<int32_t>(ccVal(left.substr(open + 3, close - open - 3)));
+    glReplace(left, "[N=" + std::to_string(k) + "]", "");
+    return k;
+}
+
+std::vector<std::string> splitBlocks(const std::string& text, const std::string& sep) {
+    std::vector<std::string> blocks;
+    size_t start = 0;
+    for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
+        blocks.push_back(text.substr(start, at - start));
+        start = at + sep.size();
+    }
+    blocks.push_back(text.substr(start));
+    return blocks;
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace
+
+std::string psBr(const std::string& text) {
+    std::string out = text;
+    glReplace(out, "[BR]", "\r\n");
+    return out;
+}
+
+bool psParseText(const std::string& text, RecordRec& record, const std::string& def, VarFrame& vars) {
+    if (text.empty()) return false;
+    const auto formId = static_cast<int32_t>(ccVal(ParGet(def, "form_id")));
+    const auto mode = static_cast<int16_t>(ParGetNum(def, "new_rec"));
+    int32_t target = RootNow.id;
+    if (ParGetNum(def, "root_set") == 1) {
+        const auto rootId = static_cast<int32_t>(ccVal(ParGet(def, "root_id")));
+        if (neIsFolderId(rootId)) target = rootId;
+    }
+    const std::string sep = psBr(ParGet(def, "sep_text"));
+    const bool cut = ccVal(ParGet(def, "sep")) > 0 && !sep.empty() && text.find(sep) != std::string::npos;
+    std::vector<std::string> blocks = cut ? splitBlocks(text, sep) : std::vector<std::string>{text};
+    const size_t first = cut && ParGetNum(def, "skip_first") != 0 ? 1 : 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t b = first; b < blocks.size(); ++b) {
+        if (mode == 1) {
+            // A block whose record cannot be added ends the run: its values
+            // must never land in another record.
+            RecordRec added = adAddRecord(target, formId, CurrentUserIndex, 0, 0, "", 0);
+            if (added.id <= 0) break;
+            RecordNow = added;
+            psExtractFields(blocks[b], RecordNow, def, vars, false);
+            // The new record is written at once, so that adding the next
+            // one (which leaves this one) cannot lose its values.
+            neSaveRecord(RecordNow, false, false);
+        } else {
+            psExtractFields(blocks[b], record, def, vars, false);
+        }
+        if (cut && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+            mwProgress(static_cast<double>(b) * 95.0 / static_cast<double>(blocks.size()),
+                       txtGet(kProgressText, 0));
+    }
+    mwProgress(200, "");
+    return true;
+}
+
+void psExtractFields(const std::string& block, RecordRec& record, const std::string& def, VarFrame& vars,
+                     bool test) {
+    const auto formId = static_cast<int32_t>(ccVal(ParGet(def, "form_id")));
+    const int32_t formIndex = frFormIndex(formId);
+    const bool varsOnly = ParGetNum(def, "new_rec") == 2;
+    const bool chained = ParGetNum(def, "parse_depend") == 1;
+    const auto rules = static_cast<int32_t>(ccVal(ParGet(def, "field_n")));
+    std::vector<int32_t> fieldIds;
+    size_t p = 1;
+    for (int32_t i = 0; i < rules; ++i) {
+        const std::string index = std::to_string(i);
+        ParSet(ParserTestResults, index, "");
+        std::string left = psBr(ParGet(def, psRuleKey("field_bl", i)));
+        const std::string right = psBr(ParGet(def, psRuleKey("field_br", i)));
+        const int32_t fieldId = ParGetNum(def, psRuleKey("field_id", i));
+        const std::string varName = trimmed(ParGet(def, psRuleKey("field_var", i)));
+        const std::string format = ParGet(def, psRuleKey("field_format", i));
+        bool repeatField = false;
+        for (int32_t earlier : fieldIds) repeatField = repeatField || earlier == fieldId;
+        fieldIds.push_back(fieldId);
+
+        const int32_t k = takeOccurrenceTag(left);
+        size_t L = p;
+        if (k >= 1) {
+            // Each further occurrence is searched from one character after
+            // the start of the previous one.
+            L = findFrom(block, left, p);
+            for (int32_t n = 2; n <= k && L > 0; ++n) L = findFrom(block, left, L + 1);
+        }
+        std::string_view leftUsed = left;
+        if (left.find("[BEGIN]") != std::string::npos || left.empty()) {
+            L = p;
+            leftUsed = {};
+        }
+        size_t R = L > 0 ? findFrom(block, right, L + leftUsed.size()) : 0;
+        if (right.find("[END]") != std::string::npos || right.empty()) R = block.size() + 1;
+
+        if (L > 0 && R > 0) {
+            const size_t from = L + leftUsed.size();
+            std::string value = R > from ? block.substr(from - 1, R - from) : std::string();
+            if (!format.empty()) value = tfApplyFormat(value, format);
+            if (test) {
+                ParSet(ParserTestResults, index, value);
+                ParSet(ParserTestResults, "e" + index, "");
+            }
+            if (!varName.empty()) bbSetVar(vars, varName, value);
+            if (!test && !varsOnly && fieldId > 0) {
+                if (formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size())
+                    adNormalizeFieldValue(FormsTable[static_cast<size_t>(formIndex)], fieldId, value);
+                if (repeatField)
+                    adSetData(record, fieldId, adGetData(record, fieldId) + value, 0, 0);
+                else
+                    adSetData(record, fieldId, value, 0, -1);
+            }
+            if (chained) p = R + right.size();
+        } else if (test) {
+            if (R == 0) ParSet(ParserTestResults, "e" + index, glMsgArg(txtGet(kRuleFailText, 1), right));
+            if (L == 0) ParSet(ParserTestResults, "e" + index, glMsgArg(txtGet(kRuleFailText, 0), left));
+        }
+    }
+    if (!test && ParGetNum(def, "act_use") == 1) {
+        ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
+        bbRunActionLineWithVars(ParGet(def, "act_value"), record, host, vars, 0, 0);
+    }
+}

@@ -1,0 +1,25 @@
+// Where a parser's text comes from: passed in (type 0), a web page (1), a
+// text file (2), a word-processor document (3) or a mail folder (4); and the
+// parser run from its own source.
+#pragma once
+
+#include <string>
+
+#include "core/varframe.h"
+#include "persist/model.h"
+
+// Runs def from its source on record with vars. True when a text was parsed.
+// Type 0 has no source of its own and does nothing; a mail-folder parser
+// (type 4) is not run here and gives false.
+bool psRun(VarFrame& vars, RecordRec& record, const std::string& def);
+
+// def's incoming text with CR LF line breaks: asked for when src_ask is set
+// (the address in the input box, a file in the open-file dialog; a cancel
+// gives ""), else src_url expanded for record. "" when nothing was obtained.
+std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars);
+
+// text without Chr(7) and with every CR LF, LF, CR (and "[*751*]") as CR LF.
+std::string psNormBreaks(const std::string& text);
+
+// The web page at address (through outsideHooks().fetchWeb); "" on failure.
+std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData);

@@ -1,0 +1,192 @@
+// The parser engine on the demo's Clients form: definitions and their ids,
+// field rules, and a table of texts through psParseText / psExtractFields
+// checking what lands in the current record's fields and in variables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "actions/variables.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "parsers/parsechoice.h"
+#include "parsers/parseengine.h"
+#include "parsers/parserdefs.h"
+#include "parsers/parsesources.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/recvalues.h"
+#include "forms/formglobals.h"
+#include "parsers_fixture.h"
+
+namespace kzmtest {
+namespace {
+
+TEST_F(ParsersTest, IdsDefaultsAndRuleEditing) {
+    startOnClients("pars_defs.zqd");
+    ParserList = TextList{};
+    ParserList.counter = 1;
+    // Ids grow and are never reused: add, delete, add.
+    ASSERT_TRUE(psAdd(7, ""));
+    ASSERT_TRUE(psAdd(7, ""));
+    EXPECT_EQ(psIdAt(0), 2);
+    EXPECT_EQ(psIdAt(1), 3);
+    ParserList.texts[0] = ParserList.texts[1];
+    ParserList.count = 1;
+    ASSERT_TRUE(psAdd(7, ""));
+    EXPECT_EQ(psIdAt(1), 4);
+    // The defaults in order, id last; a given text replaces them whole.
+    EXPECT_EQ(ParserList.texts[1], [] {
+        std::string s;
+        ParSet(s, "form_id", "7");
+        ParSet(s, "sep_text", "[BR]");
+        ParSet(s, "name", txtGet(12, 0));
+        ParSet(s, "id", "4");
+        return s;
+    }());
+    std::string given;
+    ParSet(given, "name", "Mine");
+    ParSet(given, "id", "99");
+    ASSERT_TRUE(psAdd(7, given));
+    EXPECT_EQ(ParGet(ParserList.texts[2], "name"), "Mine");
+    EXPECT_EQ(ParGet(ParserList.texts[2], "id"), "5");
+    EXPECT_EQ(ParGet(ParserList.texts[2], "sep_text"), "");
+    // Ids are compared as numbers.
+    ParSet(ParserList.texts[2], "id", "5.0");
+    EXPECT_EQ(psIndexById(5), 2);
+    // A full list refuses and skips the id.
+    ParserList.count = kMaxParsers;
+    EXPECT_FALSE(psAdd(7, ""));
+    EXPECT_EQ(ParserList.count, kMaxParsers);
+    ParserList.count = 3;
+    ASSERT_TRUE(psAdd(7, ""));
+    EXPECT_EQ(psIdAt(3), 7);
+
+    // Deleting the middle rule keeps the others' own keys.
+    std::string def;
+    psDefaults(def, 7);
+    psFieldAdd(def, 11, "a", "A");
+    psFieldAdd(def, 12, "b", "B");
+    psFieldAdd(def, 13, "c", "C");
+    ParSet(def, "field_var2", "v2");
+    ParSet(def, "field_format2", "f2");
+    psFieldDelete(def, 1);
+    EXPECT_EQ(ParGet(def, "field_n"), "2");
+    EXPECT_EQ(ParGet(def, "field_id0"), "11");
+    EXPECT_EQ(ParGet(def, "field_bl1"), "c");
+    EXPECT_EQ(ParGet(def, "field_br1"), "C");
+    EXPECT_EQ(ParGet(def, "field_var1"), "v2");
+    EXPECT_EQ(ParGet(def, "field_format1"), "f2");
+    EXPECT_EQ(ParGet(def, "field_bl2"), "c");  // the former last stays
+    std::string one;
+    psFieldAdd(one, 5, "x", "y");
+    psFieldDelete(one, 0);
+    EXPECT_EQ(ParGet(one, "field_n"), "0");
+}
+
+// One text through a parser in mode 0 (or as given) on the current client.
+struct ExtractCase {
+    const char* what;
+    std::string text;
+    std::vector<RuleSpec> rules;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::string name;     // the Name field afterwards ("old" untouched)
+    std::string contact;  // the Contact person field afterwards
+    std::vector<std::pair<std::string, std::string>> vars;
+};
+
+TEST_F(ParsersTest, FieldRulesTakeTheirValues) {
+    startOnClients("pars_rules.zqd");
+    const std::vector<ExtractCase> cases = {
+        {"rest of the line", "Name: Ann Lee\r\nCity: Rome", {{"Name", "Name: ", "[BR]", ""}}, {}, "Ann Lee", "old", {}},
+        {"whole block", "a\r\nb", {{"Name", "[BEGIN]", "[END]", ""}}, {}, "a\r\nb", "old", {}},
+        {"third <td>", "<td>a</td><td>b</td><td>c</td>", {{"Name", "<td>[N=3]", "</td>", ""}}, {}, "c", "old", {}},
+        {"only two <td>", "<td>a</td><td>b</td>", {{"Name", "<td>[N=3]", "</td>", ""}}, {}, "old", "old", {}},
+        {"bounds are case-sensitive", "price: 5\r\n", {{"Name", "Price: ", "[BR]", ""}}, {}, "old", "old", {}},
+        {"[br] in any case", "x\r\nA:1\r\n", {{"Name", "[br]A:", "[BR]", ""}}, {}, "1", "old", {}},
+        {"same field twice appends", "a=1;b=2;", {{"Name", "a=", ";", ""}, {"Name", "b=", ";", ""}}, {}, "12",
+         "old", {}},
+        {"two fields", "a=1;b=2;", {{"Name", "a=", ";", ""}, {"Contact person", "b=", ";", ""}}, {}, "1", "2", {}},
+        {"not chained: both the first", "A:1\r\nA:2\r\n", {{"", "A:", "[BR]", "v0"}, {"", "A:", "[BR]", "v1"}}, {},
+         "old", "old", {{"v0", "1"}, {"v1", "1"}}},
+        {"chained: the second", "A:1\r\nA:2\r\n", {{"", "A:", "[BR]", "v0"}, {"", "A:", "[BR]", "v1"}},
+         {{"parse_depend", "1"}}, "old", "old", {{"v0", "1"}, {"v1", "2"}}},
+        {"empty value is written", "Name:;", {{"Name", "Name:", ";", ""}}, {}, "", "old", {}},
+        {"mode 2 sets only variables", "Name: Bo\r\n", {{"Name", "Name: ", "[BR]", "who"}}, {{"new_rec", "2"}}, "old",
+         "old", {{"who", "Bo"}}},
+        {"no separator in the text: one block", "Name: Cy", {{"Name", "Name: ", "", ""}},
+         {{"sep", "1"}, {"sep_text", "#"}}, "Cy", "old", {}},
+        {"format applied", "n=ab", {{"Name", "n=", "", ""}}, {{"field_format0", "text UCASE"}}, "AB", "old", {}},
+    };
+    for (const ExtractCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        adSetData(RecordNow, field("Name"), "old");
+        adSetData(RecordNow, field("Contact person"), "old");
+        std::string def = makeDef(c.rules);
+        for (const auto& [key, value] : c.options) ParSet(def, key, value);
+        VarFrame vars;
+        EXPECT_TRUE(psParseText(c.text, RecordNow, def, vars));
+        EXPECT_EQ(adGetData(RecordNow, field("Name")), c.name);
+        EXPECT_EQ(adGetData(RecordNow, field("Contact person")), c.contact);
+        for (const auto& [name, value] : c.vars) EXPECT_EQ(bbGetVar(vars, name), value) << name;
+    }
+    // An empty text does nothing at all.
+    adSetData(RecordNow, field("Name"), "old");
+    VarFrame vars;
+    EXPECT_FALSE(psParseText("", RecordNow, makeDef({{"Name", "", "", ""}}), vars));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "old");
+}
+
+TEST_F(ParsersTest, TestModeReportsAndWritesNothing) {
+    startOnClients("pars_testmode.zqd");
+    adSetData(RecordNow, field("Name"), "old");
+    std::string def = makeDef({{"Name", "Name: ", "[BR]", "who"},
+                               {"Name", "<td>[N=3]", "</td>", ""},
+                               {"Name", "x", "never", ""}});
+    ParSet(def, "act_use", "1");
+    ParSet(def, "act_value", "this would fail the test if it ran");
+    ParserTestResults.clear();
+    VarFrame vars;
+    psExtractFields("Name: Di\r\n<td>a</td><td>b</td>x", RecordNow, def, vars, true);
+    EXPECT_EQ(ParGet(ParserTestResults, "0"), "Di");
+    EXPECT_EQ(ParGet(ParserTestResults, "e0"), "");
+    EXPECT_EQ(ParGet(ParserTestResults, "1"), "");
+    EXPECT_EQ(ParGet(ParserTestResults, "e1"), "The left bound <td> was not found.");
+    EXPECT_EQ(ParGet(ParserTestResults, "e2"), "The right bound never was not found.");
+    EXPECT_EQ(bbGetVar(vars, "who"), "Di");
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "old");
+}
+
+TEST_F(ParsersTest, BlocksMakeOneRecordEach) {
+    MainForm& m = startOnClients("pars_blocks.zqd");
+    (void)m;
+    const std::vector<std::string> before = listedNames();
+    std::string def = makeDef({{"Name", "[BEGIN]", "[END]", ""}});
+    ParSet(def, "new_rec", "1");
+    ParSet(def, "sep", "1");
+    VarFrame vars;
+    RecordRec record = RecordNow;
+    ASSERT_TRUE(psParseText("Zed One\r\nZed Two\r\n\r\nZed Four", record, def, vars));
+    std::vector<std::string> added;
+    for (const std::string& n : listedNames())
+        if (n.rfind("Zed", 0) == 0 || n.empty()) added.push_back(n);
+    EXPECT_EQ(listedNames().size(), before.size() + 4);  // the empty block is a block
+    ParSet(def, "skip_first", "1");
+    ASSERT_TRUE(psParseText("head\r\nZed Five", record, def, vars));
+    ASSERT_TRUE(psParseText("Zed Six", record, def, vars));  // no separator: one record
+    const std::vector<std::string> after = listedNames();
+    EXPECT_EQ(after.size(), before.size() + 6);
+    for (const char* name : {"Zed One", "Zed Two", "Zed Four", "Zed Five", "Zed Six"})
+        EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name << " in " << ::testing::PrintToString(after);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "head"), after.end());
+}
+
+TEST(ParserBreaks, NormBreaksAndBr) {
+    EXPECT_EQ(psNormBreaks("a\rb\nc\r\nd\a"), "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(psNormBreaks("x[*751*]y\n\n"), "x\r\ny\r\n\r\n");
+    EXPECT_EQ(psBr("a[BR]b[br]c[Br]"), "a\r\nb\r\nc\r\n");
+}
+
+}  // namespace
+}  // namespace kzmtest

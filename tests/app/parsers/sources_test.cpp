@@ -1,0 +1,251 @@
+// The parsers as a user reaches them in the real main window: Import >
+// Parse records from > Text file with the parser picked from the list and
+// the file chosen, the sources of the other types, the choice list, and a
+// text handed over (as a drop hands it) finding its parser by keywords.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "actions/outsidehooks.h"
+#include "actions/parserservice.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "dialogs/selectfield.h"
+#include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
+#include "forms/formglobals.h"
+#include "mainwin/mainform.h"
+#include "mainwin/menus_options.h"
+#include "parsers/parsechoice.h"
+#include "parsers/parserdefs.h"
+#include "parsers/parserhooks.h"
+#include "parsers/parsesources.h"
+#include "parsers_fixture.h"
+#include "persist/recvalues.h"
+#include "records/services.h"
+#include "ui/dialogs.h"
+#include "ui_harness.h"
+#include "views/drops.h"
+
+namespace kzmtest {
+namespace {
+
+std::string writeFile(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path.toStdString();
+}
+
+// Adds a parser over Clients of source type type named name; its id.
+int32_t addParser(std::string def, int type, const std::string& name) {
+    ParSet(def, "src_type", std::to_string(type));
+    ParSet(def, "name", name);
+    EXPECT_TRUE(psAdd(FormsTable[1].id, def));
+    return psIdAt(ParserList.count - 1);
+}
+
+class ParserSourcesTest : public ParsersTest {
+protected:
+    void TearDown() override {
+        outsideHooksReset();
+        recordSlotsReset();
+        suUnloadSelectFieldForm();
+        registerWizardPage(kNewParserWizard, {});
+        ParsersTest::TearDown();
+    }
+};
+
+TEST_F(ParserSourcesTest, ImportMenuParsesATextFileIntoNewRecords) {
+    MainForm& m = startOnClients("pars_menu.zqd");
+    ASSERT_NE(parserService(), nullptr);
+    QTemporaryDir dir;
+    const std::string file = writeFile(dir, "people.txt", "List\nName: Ida North;Contact: Ole\nName: Jon West;Contact: Per");
+    std::string def = makeDef({{"Name", "Name: ", ";", ""}, {"Contact person", "Contact: ", "", ""}});
+    ParSet(def, "new_rec", "1");
+    ParSet(def, "sep", "1");
+    ParSet(def, "skip_first", "1");
+    ParSet(def, "src_ask", "1");
+    addParser(makeDef({}), 1, "Web one");
+    const int32_t id = addParser(def, 2, "People file");
+    const size_t before = listedNames().size();
+
+    ScriptedModals modals;
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        ASSERT_EQ(f.lv1.Count(), 1);  // only the file parsers
+        EXPECT_EQ(f.lv1.Text(0), "People file");
+        f.lv1.Select(0);
+        f.OkButt.Press();
+    });
+    modals.expect(kOpenDialogObjectName, [&](QWidget& w) {
+        auto& d = static_cast<QFileDialog&>(w);
+        d.selectFile(QString::fromStdString(file));
+        static_cast<QDialog&>(d).accept();
+    });
+    mwIm2Click(m, kParseItemFirst + 1);  // Text file
+    modals.verifyAllConsumed();
+    (void)id;
+
+    const std::vector<std::string> names = listedNames();
+    EXPECT_EQ(names.size(), before + 2);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Ida North"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Jon West"), names.end());
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Jon West");  // the last new record is current
+    EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Per");
+}
+
+TEST_F(ParserSourcesTest, SourcesPerType) {
+    startOnClients("pars_src.zqd");
+    QTemporaryDir dir;
+    const std::string file = writeFile(dir, "a.txt", "one\rtwo\n");
+    std::string def = makeDef({});
+    VarFrame vars;
+    // A file named in src_url, line breaks made CR LF.
+    ParSet(def, "src_type", "2");
+    ParSet(def, "src_url", file);
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "one\r\ntwo");
+    // A web page through the fetch hook; the question cancelled gives "".
+    std::vector<std::string> asked;
+    outsideHooks().fetchWeb = [&](const std::string& address, bool, const std::string&) {
+        asked.push_back(address);
+        return std::string("page\n");
+    };
+    ParSet(def, "src_type", "1");
+    ParSet(def, "src_url", "http://example.invalid/x");
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "page\r\n");
+    EXPECT_EQ(asked, std::vector<std::string>{"http://example.invalid/x"});
+    // The file question cancelled: nothing read.
+    ParSet(def, "src_type", "2");
+    ParSet(def, "src_ask", "1");
+    ScriptedModals modals;
+    modals.expect(kOpenDialogObjectName, [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "");
+    modals.verifyAllConsumed();
+    // Type 0 has no source; type 4 is not run here.
+    ParSet(def, "src_ask", "0");
+    ParSet(def, "src_type", "0");
+    EXPECT_FALSE(psRun(vars, RecordNow, def));
+    ParSet(def, "src_type", "4");
+    EXPECT_FALSE(psRun(vars, RecordNow, def));
+}
+
+TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
+    startOnClients("pars_choose.zqd");
+    ParserList = TextList{};
+    // The new-parser wizard stands in as a registered page and a window
+    // that finishes at once; the editor notes its calls.
+    const DialogTargets saved = dialogTargets();
+    struct Restore {
+        const DialogTargets& saved;
+        ~Restore() { dialogTargets() = saved; }
+    } restore{saved};
+    registerWizardPage(kNewParserWizard, [](WizardHost&) { return std::unique_ptr<WizardPage>(); });
+    std::vector<WizardRequest> wizards;
+    dialogTargets().showWizard = [&wizards](const WizardRequest& r) {
+        wizards.push_back(r);
+        WizardAnswer a;
+        a.cancelled = false;
+        return a;
+    };
+    std::vector<int16_t> editors;
+    dialogTargets().psOpenEditor = [&editors](int16_t type, bool) { editors.push_back(type); };
+    // The choice list: empty gives 1841/3 and 0; cancel gives the default.
+    ScriptedModals modals;
+    modals.expectMessage("There is no parser to choose from.", vbOK);
+    EXPECT_EQ(psChoose(2, -1, "Pick"), 0);
+    const int32_t a = addParser(makeDef({}), 2, "A");
+    const int32_t b = addParser(makeDef({}), 2, "B");
+    modals.expect("SelectFieldForm", [](QWidget& w) { static_cast<SelectFieldForm&>(w).CancelButt.Press(); });
+    EXPECT_EQ(psChoose(2, a, "Pick"), a);
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        EXPECT_EQ(f.lv1.Count(), 2);  // nobody may design: no "new parser" entry
+        f.lv1.Select(1);
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(psChoose(-1, -1, "Pick"), b);
+    parserHooks().mayDesign = [] { return true; };
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        EXPECT_EQ(f.lv1.Count(), 3);
+        EXPECT_EQ(f.lv1.Text(2), "New parser...");
+        f.CancelButt.Press();
+    });
+    EXPECT_EQ(psChoose(2, -1, "Pick"), -1);
+    EXPECT_TRUE(wizards.empty());
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(2);
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(psChoose(2, -1, "Pick"), -1);
+    ASSERT_EQ(wizards.size(), 1u);
+    EXPECT_EQ(wizards[0].type, kNewParserWizard);
+    EXPECT_EQ(wizards[0].param, "2");
+    EXPECT_EQ(editors, std::vector<int16_t>{2});
+    modals.verifyAllConsumed();
+
+    // Keywords: the capitalised word as written; a bad word excludes; the
+    // web parser never takes part.
+    ParserList = TextList{};
+    std::string invoice = makeDef({{"Name", "Customer: ", "[BR]", ""}});
+    ParSet(invoice, "kw_good", "\r\n  Invoice ");
+    ParSet(invoice, "kw_bad", "Draft");
+    addParser(invoice, 0, "Invoice");
+    std::string web = makeDef({{"Name", "[BEGIN]", "[END]", ""}});
+    addParser(web, 1, "Web");
+    adSetData(RecordNow, field("Name"), "old");
+    modals.expectMessage("No parser fits this text", vbNo);
+    EXPECT_FALSE(recordSlots().autoParse("invoice\r\nCustomer: Kim\r\n", RecordNow));
+    modals.expectMessage("No parser fits this text", vbYes);
+    EXPECT_FALSE(recordSlots().autoParse("invoice\r\nCustomer: Kim\r\n", RecordNow));
+    modals.verifyAllConsumed();
+    ASSERT_EQ(wizards.size(), 2u);
+    EXPECT_EQ(wizards[1].param, "0");
+    EXPECT_EQ(wizards[1].tag, "invoice\r\nCustomer: Kim\r\n");
+    EXPECT_EQ(editors, (std::vector<int16_t>{2, 0}));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "old");
+    EXPECT_FALSE(psAutoSelect("Invoice Draft\r\nCustomer: Kim\r\n", RecordNow));
+    EXPECT_TRUE(recordSlots().autoParse("Invoice\r\nCustomer: Kim\r\n", RecordNow));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Kim");
+    // A text dropped on the form area goes the same way.
+    QMimeData dropped;
+    dropped.setText("Invoice\r\nCustomer: Mo\r\n");
+    adHandleDrop(&dropped, 0, "");
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Mo");
+    EXPECT_FALSE(recordSlots().autoParse("   ", RecordNow));
+
+    // Two candidates: listed; a cancel runs nothing but counts as offered.
+    std::string other = makeDef({{"Name", "[BEGIN]", "[END]", ""}});
+    addParser(other, 0, "Any text");
+    adSetData(RecordNow, field("Name"), "old");
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        EXPECT_EQ(f.lv1.Count(), 2);
+        f.CancelButt.Press();
+    });
+    EXPECT_TRUE(psAutoSelect("Invoice\r\nCustomer: Lu\r\n", RecordNow));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "old");
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(0);
+        f.OkButt.Press();
+    });
+    EXPECT_TRUE(psAutoSelect("Invoice\r\nCustomer: Lu\r\n", RecordNow));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Lu");
+    modals.verifyAllConsumed();
+}
+
+}  // namespace
+}  // namespace kzmtest
