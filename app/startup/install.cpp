@@ -38,6 +38,7 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "wizards/netpages.h"
 #include "props/prinstall.h"
 #include "props/propshooks.h"
 #include "queries/qrinstall.h"
@@ -150,6 +151,7 @@ void suInstallProgram() {
     // import from another database) is the import wizard's page. Both go
     // with the wizard window's unloading.
     wzInstallWizards();
+    wzNetHooks().addRecentFile = [](const std::string& entry) { suAddRecentFile(entry); };
     ieInstallImportPage();
     // The main window's place, over which the wizards open centred.
     dialogTargets().mainWindowPlace = [] {
