@@ -299,7 +299,9 @@ TEST_F(NetWizardTest, TheMonitorGetsThePasswordOnItsInputNotItsArguments) {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("args.txt")), 5000);
     QFile args(dir.filePath("args.txt"));
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+    // One line per argument; the database path is empty here.
+    QStringList lines = QString::fromUtf8(args.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[2], QStringLiteral("6420"));
     EXPECT_EQ(lines[3], QStringLiteral("anna"));
