@@ -10,17 +10,11 @@
 #include "core/textable.h"
 #include "mainwin/mainform.h"
 #include "core/codec.h"
-#include "persist/nethooks.h"
 
 namespace {
 
 std::vector<UnbuiltItem> defaultRows() {
     return {
-        // File menu.
-        {"mnuFile2 2", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(2); }, 0},
-        // Sharing's wizard (local mode) is not there yet; stopping is.
-        {"mnuFile2 4", [](MainForm& m) -> QAction& { return m.mnuFile2.Item(4); }, 1,
-         [](MainForm&) { return neNetMode() == kNetLocal; }},
         // Folder menu and popup.
         {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},
     };

@@ -38,6 +38,7 @@
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
 #include "records/install.h"
+#include "wizards/netpages.h"
 #include "props/prinstall.h"
 #include "props/propshooks.h"
 #include "queries/qrinstall.h"
@@ -152,6 +153,7 @@ void suInstallProgram() {
     // import from another database) is the import wizard's page. Both go
     // with the wizard window's unloading.
     wzInstallWizards();
+    wzNetHooks().addRecentFile = [](const std::string& entry) { suAddRecentFile(entry); };
     ieInstallImportPage();
     // The parser engine, and the main window's answer to whether the user
     // may design parsers.

@@ -3,6 +3,7 @@
 
 #include "dialogs/targets.h"
 #include "wizards/grouppage.h"
+#include "wizards/netpages.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
@@ -11,4 +12,6 @@ void wzInstallWizards() {
     dialogTargets().showWizard = wzShowWizard;
     registerWizardPage(kFieldRuleWizard, wzFieldRulePage);
     registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
+    registerWizardPage(kNetClientWizard, wzNetClientPage);
+    registerWizardPage(kNetServerWizard, wzNetServerPage);
 }

@@ -87,13 +87,13 @@ TEST_F(MainWinTest, ItemsWithoutTheirWindowStayDisabledWithATooltip) {
     loginHooks().applyMenuRights();
     expectHeld(m, "after the menu rights");
     // An item another routine enabled is disabled again when its menu opens.
-    for (QAction* a : {&m.mnuFile2.Item(2), m.mnuFind, &m.mnuRecOp.Item(6)}) a->setEnabled(true);
-    for (QMenu* menu : {m.mnuFile, m.mnuFolder, m.mnuRecord}) emit menu->aboutToShow();
+    for (QAction* a : {&m.mnuSpecFolder.Item(3), m.mnuFind, &m.mnuRecOp.Item(6)}) a->setEnabled(true);
+    for (QMenu* menu : {m.mnuFile, m.mnuSpecFolderMenu, m.mnuRecord}) emit menu->aboutToShow();
     expectHeld(m, "after the menus opened");
     // A disabled item is not chosen, even by a program's trigger.
     int clicked = 0;
-    QObject::connect(&m.mnuFile2, &MenuArray::Click, &m, [&](int) { ++clicked; });
-    m.mnuFile2.Item(2).trigger();
+    QObject::connect(&m.mnuSpecFolder, &MenuArray::Click, &m, [&](int) { ++clicked; });
+    m.mnuSpecFolder.Item(3).trigger();
     EXPECT_EQ(clicked, 0);
 }
 

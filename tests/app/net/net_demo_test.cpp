@@ -44,6 +44,9 @@
 #include "startup/login.h"
 #include "startup/netinstall.h"
 #include "ui_harness.h"
+#include "dialogs/options.h"
+#include "wizards/netpages.h"
+#include "wizards/wizform.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
 
@@ -366,3 +369,63 @@ TEST_F(NetDemoTest, AClientEditsSeesTheHostsChangeAndLockAndAdds) {
 }
 
 }  // namespace
+
+// The File menu's wizards: "Share the database" shares the open copy on the
+// port chosen on its page; "Connect to a shared database" connects to a
+// host that shares another copy, with the address, port, login and password
+// typed on its page.
+TEST_F(NetDemoTest, TheFileMenuWizardsShareAndConnect) {
+    copyDemo("netwizshare.zqd");
+    suInstallNetwork();
+    MainForm& m = start();
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int32_t sharePort = freeShareValue();
+    ASSERT_NE(sharePort, 0);
+    {
+        kzmtest::ScriptedModals modals;
+        modals.expect(kWizardObjectName, [sharePort](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            auto& p = *static_cast<NetServerPage*>(f.Page());
+            p.netSCheck[0].SetValue(0);
+            p.netSPort.SetText(std::to_string(sharePort));
+            f.FinButt.Press();
+        });
+        ASSERT_TRUE(m.mnuFile2.Item(4).isEnabled());
+        m.mnuFile2.Item(4).trigger();
+        modals.verifyAllConsumed();
+    }
+    EXPECT_EQ(netMode(), kNetServer);
+    netStopShare();
+    ASSERT_TRUE(waitUntil([] { return netMode() == kNetLocal; }));
+
+    const QString served = home_.copyDemo("netwizserved.zqd");
+    ASSERT_FALSE(served.isEmpty());
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    startPeer();
+    send("open " + served.toStdString() + "\tAdmin\t");
+    ASSERT_TRUE(waitUntil([this] { return saw("OPENED") || saw("OPEN_FAILED"); })) << out_;
+    send("passwd User 1\tpw-one");
+    send("share " + std::to_string(port));
+    ASSERT_TRUE(waitUntil([this] { return saw("SHARED") || saw("SHARE_FAILED"); })) << out_;
+    ASSERT_TRUE(saw("SHARED\n")) << out_;
+    {
+        kzmtest::ScriptedModals modals;
+        modals.expect(kWizardObjectName, [port](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            auto& p = *static_cast<NetClientPage*>(f.Page());
+            p.netCCombo[0].SetText("127.0.0.1");
+            p.netCCombo[1].SetText(std::to_string(port));
+            p.NetCText[1].SetText("User 1");
+            p.NetCText[0].SetText("pw-one");
+            f.FinButt.Press();
+            if (f.isVisible()) f.CancelButt.Press();
+        });
+        ASSERT_TRUE(m.mnuFile2.Item(2).isEnabled());
+        m.mnuFile2.Item(2).trigger();
+        modals.verifyAllConsumed();
+    }
+    EXPECT_EQ(netMode(), kNetClient) << out_;
+    EXPECT_EQ(neCurrentUser() ? neCurrentUser()->login : std::string(), "User 1");
+    EXPECT_EQ(ProgramOptions.files[0], "127.0.0.1::" + std::to_string(port));
+}

@@ -1,0 +1,371 @@
+// The network wizards' pages (see netpages.h).
+#include "wizards/netpages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/sysfiles.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/help.h"
+#include "dialogs/launchers.h"
+#include "dialogs/options.h"
+#include "dialogs/product.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/model.h"
+#include "persist/storelib.h"
+#include "views/dbcmds.h"
+
+namespace {
+
+// Texts of the pages.
+constexpr int16_t kClientLabels = 1980;  // 0 address, 1 password, 2 login, 3 the heading
+constexpr int16_t kPortLabels = 1866;    // 0 client port, 1 server port, 2 the link file's dialog title
+constexpr int16_t kLinkTexts = 2550;     // 0 connecting, 1 and 2 help, 3 the users
+constexpr int16_t kSaveTexts = 1857;     // 2 the save button, 3 saved
+constexpr int16_t kServerChecks = 1852;  // 1 backup, 2 monitor
+constexpr int16_t kAddressTexts = 1862;  // 0 several addresses, 1 one address
+constexpr int16_t kMonitorQuestion = 4240;
+
+constexpr const char* kPorts[] = {"6420", "6421", "6422", "6423", "6424"};
+constexpr int kAddressCapacity = 5000;
+
+int32_t portOf(const std::string& text) { return static_cast<int32_t>(std::lround(ccVal(text))); }
+
+void fillPorts(ComboBox& c) {
+    c.Clear();
+    for (const char* p : kPorts) c.AddItem(p);
+    c.SetText(kPorts[0]);
+}
+
+std::string storeIps() {
+    const StrovaneApi* api = strovaneApi();
+    if (!api || !api->ffGetComputerIPs) return "Unknown";
+    std::string buffer(kAddressCapacity, ' ');
+    int32_t capacity = kAddressCapacity;
+    api->ffGetComputerIPs(buffer.data(), &capacity);
+    buffer.resize(std::min(buffer.find('\0'), buffer.size()));
+    return buffer;
+}
+
+std::string trimmed(std::string s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    s = s.substr(b);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::string replaced(std::string s, std::string_view from, std::string_view to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+WizardNetHooks defaults() {
+    WizardNetHooks h;
+    h.connect = [](const std::string& host, int32_t port, const std::string& login, const std::string& password) {
+        return netConnect(host, port, login, password, false);
+    };
+    h.share = [](int32_t port) { netShare(port); };
+    h.resetClients = [] { NetState.clients.clear(); };
+    h.backupCopy = [] { neBackupCopy(); };
+    h.computerIps = storeIps;
+    h.addRecentFile = [](const std::string& entry) {
+        auto& files = ProgramOptions.files;
+        std::rotate(files.begin(), files.end() - 1, files.end());
+        files[0] = entry;
+    };
+    h.monitorProgram = [] { return suProgramFolder() + QStringLiteral("KZM_VN/TXRServerMon"); };
+    h.closeDatabase = [] { cmdCloseDatabase(); };
+    h.endProgram = [] { QApplication::quit(); };
+    return h;
+}
+
+void placeLabel(Label& l, const QString& name, std::string_view caption, int left, int top, int width) {
+    l.setObjectName(name);
+    l.SetCaption(caption);
+    l.Move(left, top, width, 255);
+    l.SetVisible(true);
+}
+
+// A label that reads as a link.
+void linkStyle(Label& l) {
+    l.setCursor(Qt::PointingHandCursor);
+    l.setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+}
+
+}  // namespace
+
+WizardNetHooks& wzNetHooks() {
+    static WizardNetHooks hooks = defaults();
+    return hooks;
+}
+
+void wzNetHooksReset() { wzNetHooks() = defaults(); }
+
+void wzPushRecentServer(const std::string& host) {
+    auto& entries = ProgramOptions.netIp;
+    const int count = std::clamp<int>(ProgramOptions.netIpn, 0, kNetAddressCount);
+    std::vector<std::string> list(entries.begin(), entries.begin() + count);
+    list.erase(std::remove(list.begin(), list.end(), host), list.end());
+    list.insert(list.begin(), host);
+    if (list.size() > static_cast<size_t>(kNetAddressCount)) list.resize(kNetAddressCount);
+    for (int i = 0; i < kNetAddressCount; ++i)
+        entries[static_cast<size_t>(i)] = i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : "";
+    ProgramOptions.netIpn = static_cast<int16_t>(list.size());
+}
+
+std::string wzNetLinkLine(const std::string& host, int32_t port) {
+    return "network|" + host + "|" + std::to_string(port) + "\r\n";
+}
+
+bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t bar = param.find('|'); bar != std::string::npos; bar = param.find('|', start)) {
+        fields.push_back(param.substr(start, bar - start));
+        start = bar + 1;
+    }
+    fields.push_back(param.substr(start));
+    if (fields.size() < 3) return false;
+    host = fields[1];
+    port = portOf(fields[2]);
+    if (port == 0) port = kNetDefaultPort;
+    return true;
+}
+
+bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
+                          const std::string& password) {
+    // The monitor outlives the program, so it is started detached. The
+    // password reaches it on its standard input (a file only this user may
+    // read, removed once the monitor holds it open), never in its arguments,
+    // which every local user can read in the process list.
+    QTemporaryFile secret;
+    if (!secret.open()) return false;
+    secret.write(password.c_str(), static_cast<qint64>(password.size()));
+    secret.write("\n");
+    secret.flush();
+    QProcess process;
+    process.setProgram(program);
+    QStringList list;
+    for (const std::string& a : args) list << codecToQString(a);
+    process.setArguments(list);
+    process.setStandardInputFile(secret.fileName());
+    qint64 pid = 0;
+    return process.startDetached(&pid);
+}
+
+// ---- the client page ----------------------------------------------------
+
+NetClientPage::NetClientPage(WizardHost& host)
+    : NetCFrame(&host.pageArea()),
+      netCCombo(&NetCFrame,
+                [](QWidget* p, int i) {
+                    auto* c = new ComboBox(p, true);
+                    c->setObjectName(QStringLiteral("netCCombo%1").arg(i));
+                    return c;
+                }),
+      NetCText(&NetCFrame,
+               [](QWidget* p, int i) {
+                   auto* t = new TextBox(p);
+                   t->setObjectName(QStringLiteral("NetCText%1").arg(i));
+                   return t;
+               }),
+      netCLab(&NetCFrame),
+      NetCHelpLab(&NetCFrame),
+      netSaveButt(&NetCFrame),
+      NetCLogLab(&NetCFrame),
+      host_(host) {
+    NetCFrame.setObjectName(QStringLiteral("NetCFrame"));
+    NetCFrame.SetBorderStyle(0);
+    NetCFrame.Move(0, 0, 5295, 3735);
+
+    constexpr int kLabelLeft = 120;
+    constexpr int kLabelWidth = 1560;
+    constexpr int kLeft = 1740;
+    placeLabel(netCLab[0], "netCLab0", txtGet(kClientLabels, 0), kLabelLeft, 420, kLabelWidth);
+    netCCombo[0].Move(kLeft, 390, 2040, 315);
+    placeLabel(netCLab[4], "netCLab4", txtGet(kPortLabels, 0), 3840, 420, 540);
+    netCCombo[1].Move(4380, 390, 795, 315);
+    fillPorts(netCCombo[1]);
+    placeLabel(netCLab[3], "netCLab3", txtGet(kClientLabels, 3), kLabelLeft, 1020, 5055);
+    placeLabel(netCLab[2], "netCLab2", txtGet(kClientLabels, 2), kLabelLeft, 1440, kLabelWidth);
+    NetCText[1].Move(kLeft, 1410, 2400, 315);
+    placeLabel(netCLab[1], "netCLab1", txtGet(kClientLabels, 1), kLabelLeft, 1860, kLabelWidth);
+    NetCText[0].Move(kLeft, 1830, 2400, 315);
+    NetCText[0].SetPasswordChar("*");
+    for (int i = 0; i < 2; ++i) {
+        netCCombo[i].SetVisible(true);
+        NetCText[i].SetVisible(true);
+    }
+    netSaveButt.setObjectName(QStringLiteral("netSaveButt"));
+    netSaveButt.SetCaption(txtGet(kSaveTexts, 2));
+    netSaveButt.Move(kLeft, 2400, 2400, 375);
+    placeLabel(NetCLogLab, "NetCLogLab", txtGet(kLinkTexts, 0), kLabelLeft, 2940, 5055);
+    NetCLogLab.SetVisible(false);
+    placeLabel(NetCHelpLab, "NetCHelpLab", txtGet(kLinkTexts, 1), kLabelLeft, 3360, 5055);
+    linkStyle(NetCHelpLab);
+
+    connect(&netSaveButt, &CommandButton::Click, this, [this] { saveLinkFile(); });
+    connect(&NetCHelpLab, &Label::Click, this, [] { suShowHelp("net.htm"); });
+    NetCFrame.hide();
+}
+
+void NetClientPage::fillServers() {
+    ComboBox& c = netCCombo[0];
+    c.Clear();
+    const int count = std::clamp<int>(ProgramOptions.netIpn, 0, kNetAddressCount);
+    for (int i = 0; i < count; ++i) c.AddItem(ProgramOptions.netIp[static_cast<size_t>(i)]);
+    c.SetText(count > 0 ? ProgramOptions.netIp[0] : "");
+}
+
+void NetClientPage::setUp() {
+    NetCText[1].SetText(ProgramOptions.netUser);
+    NetCText[0].SetText("");
+    NetCLogLab.SetVisible(false);
+    fillServers();
+    fillPorts(netCCombo[1]);
+    std::string hostName;
+    int32_t port = 0;
+    if (wzParseNetLink(host_.request().param, hostName, port)) {
+        netCCombo[0].SetText(hostName);
+        netCCombo[1].SetText(std::to_string(port));
+        host_.setFinishOnActivate(true);
+    }
+}
+
+bool NetClientPage::finish() {
+    const std::string hostName = netCCombo[0].Text();
+    wzPushRecentServer(hostName);
+    ProgramOptions.netUser = NetCText[1].Text();
+    fillServers();
+    netCCombo[0].SetText(hostName);
+
+    host_.setFinishEnabled(false);
+    NetCLogLab.SetCaption(txtGet(kLinkTexts, 0));
+    NetCLogLab.SetVisible(true);
+    // Painted at once: the connection blocks the event loop for up to its
+    // time-out. Pending events are not run here, so that nothing re-enters
+    // the page while it waits.
+    NetCFrame.window()->repaint();
+    const int32_t port = portOf(netCCombo[1].Text());
+    const bool ok = wzNetHooks().connect(hostName, port, NetCText[1].Text(), NetCText[0].Text());
+    NetCLogLab.SetVisible(false);
+    host_.setFinishEnabled(true);
+    if (!ok) return false;
+    wzNetHooks().addRecentFile(hostName + "::" + std::to_string(port));
+    ActivateMainFlag = true;
+    return true;
+}
+
+void NetClientPage::saveLinkFile() {
+    const std::string initial = codecFromQString(sysSpecialFolder(0)) + "Remote DB";
+    const std::string name = suSaveFileDialog(suDbFileFilter(), txtGet(kPortLabels, 2), initial, false);
+    if (name == "cancel") return;
+    QFile f(codecToQString(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const std::string line = wzNetLinkLine(netCCombo[0].Text(), portOf(netCCombo[1].Text()));
+    f.write(line.data(), static_cast<qint64>(line.size()));
+    f.close();
+    suMsgBox(txtGet(kSaveTexts, 3), vbInformation);
+}
+
+// ---- the server page ----------------------------------------------------
+
+NetServerPage::NetServerPage(WizardHost& host)
+    : NetSFrame(&host.pageArea()),
+      netSLab(&NetSFrame),
+      netSPort(&NetSFrame, true),
+      netSCheck(&NetSFrame),
+      netSIPsLab(&NetSFrame),
+      NetSLinkLab(&NetSFrame),
+      host_(host) {
+    NetSFrame.setObjectName(QStringLiteral("NetSFrame"));
+    NetSFrame.SetBorderStyle(0);
+    NetSFrame.Move(0, 0, 5295, 3735);
+
+    placeLabel(netSLab, "netSLab0", txtGet(kPortLabels, 1), 120, 420, 1560);
+    netSPort.setObjectName(QStringLiteral("netSPort"));
+    netSPort.Move(1740, 390, 1095, 315);
+    netSPort.SetVisible(true);
+    fillPorts(netSPort);
+    for (int i = 0; i < 2; ++i) {
+        CheckBox& c = netSCheck[i];
+        c.setObjectName(QStringLiteral("netSCheck%1").arg(i));
+        c.SetCaption(txtGet(kServerChecks, static_cast<int16_t>(i + 1)));
+        c.Move(120, 960 + 360 * i, 5055, 315);
+        c.SetVisible(true);
+    }
+    placeLabel(netSIPsLab[0], "netSIPsLab0", "", 120, 1800, 5055);
+    Label& ips = netSIPsLab[1];
+    ips.setObjectName(QStringLiteral("netSIPsLab1"));
+    ips.Move(360, 2100, 4815, 900);
+    ips.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ips.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ips.SetVisible(true);
+    placeLabel(NetSLinkLab[0], "NetSLinkLab0", txtGet(kLinkTexts, 3), 120, 3060, 5055);
+    placeLabel(NetSLinkLab[1], "NetSLinkLab1", txtGet(kLinkTexts, 2), 120, 3360, 5055);
+    for (int i = 0; i < 2; ++i) {
+        linkStyle(NetSLinkLab[i]);
+        connect(&NetSLinkLab[i], &Label::Click, this, [i] {
+            if (i == 0)
+                cmdShowDbProperties(1);
+            else
+                suShowHelp("net.htm");
+        });
+    }
+    NetSFrame.hide();
+}
+
+void NetServerPage::setUp() {
+    netSCheck[0].SetValue(ccValLng(ParGet(Head.props, "net_backup")) == 1 ? 1 : 0);
+    netSCheck[1].SetValue(ccValLng(ParGet(Head.props, "net_monitor")) == 1 ? 1 : 0);
+    const bool monitor = QFileInfo::exists(wzNetHooks().monitorProgram());
+    if (!monitor) netSCheck[1].SetValue(0);
+    netSCheck[1].SetVisible(monitor);
+    const std::string ips = replaced(trimmed(wzNetHooks().computerIps()), "|", "\r\n");
+    netSIPsLab[0].SetCaption(txtGet(kAddressTexts, ips.find("\r\n") == std::string::npos ? 1 : 0));
+    netSIPsLab[1].SetCaption(ips);
+}
+
+bool NetServerPage::finish() {
+    if (netSCheck[0].Value() == 1) wzNetHooks().backupCopy();
+    ParSet(Head.props, "net_backup", std::to_string(netSCheck[0].Value()));
+    ParSet(Head.props, "net_monitor", std::to_string(netSCheck[1].Value()));
+    const int32_t port = portOf(netSPort.Text());
+    if (netSCheck[1].Value() == 1 && netSCheck[1].isVisible()) {
+        if (suMsgBox(glMsgArg(txtGet(kMonitorQuestion, 0), "KZM_VN"), vbYesNoCancel + vbQuestion) != vbYes)
+            return false;
+        const UserRec* user = neCurrentUser();
+        const std::vector<std::string> args = {codecFromQString(QCoreApplication::applicationFilePath()),
+                                               codecFromQString(DbPath), std::to_string(port),
+                                               user ? user->login : std::string()};
+        const std::string password = user ? user->password : std::string();
+        wzNetHooks().closeDatabase();
+        wzStartServerMonitor(wzNetHooks().monitorProgram(), args, password);
+        wzNetHooks().endProgram();
+        return true;
+    }
+    wzNetHooks().resetClients();
+    wzNetHooks().share(port);
+    return true;
+}
+
+std::unique_ptr<WizardPage> wzNetClientPage(WizardHost& host) { return std::make_unique<NetClientPage>(host); }
+std::unique_ptr<WizardPage> wzNetServerPage(WizardHost& host) { return std::make_unique<NetServerPage>(host); }

@@ -1,0 +1,127 @@
+// The network wizards' pages: the client page (type 6) connects to a
+// database that another copy of the program shares, keeps the recent
+// server addresses and saves a network-link file that reopens it; the
+// server page (type 9) shares the open database, after an optional backup
+// copy, or hands it over to the server monitor program when one is
+// installed. What the pages need of the network layer and of the start-up
+// layer goes through wzNetHooks(), so that tests can stand in for it.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/wizardpage.h"
+#include "ui/controls.h"
+#include "ui/ctlarray.h"
+#include "ui/picbox.h"
+
+inline constexpr int16_t kNetClientWizard = 6;
+inline constexpr int16_t kNetServerWizard = 9;
+
+struct WizardNetHooks {
+    // Connects as a client (true when connected and logged in). Default:
+    // netConnect of the network layer.
+    std::function<bool(const std::string& host, int32_t port, const std::string& login,
+                       const std::string& password)>
+        connect;
+    // Shares the open database. Default: netShare.
+    std::function<void(int32_t port)> share;
+    // Empties the server's table of connected clients. Default: the network
+    // state's client table.
+    std::function<void()> resetClients;
+    // A copy of the database file next to it. Default: neBackupCopy.
+    std::function<void()> backupCopy;
+    // The computer's addresses joined by "|". Default: the store library.
+    std::function<std::string()> computerIps;
+    // The recent-files list takes a new entry (and the options are saved).
+    // Registered by the start-up layer; default: the entry goes to the
+    // front of ProgramOptions.files.
+    std::function<void(const std::string& entry)> addRecentFile;
+    // The server monitor program's file. Default: "KZM_VN/TXRServerMon" in
+    // the program folder.
+    std::function<QString()> monitorProgram;
+    // Closes the database before the monitor takes it over. Default:
+    // cmdCloseDatabase.
+    std::function<void()> closeDatabase;
+    // Ends the program once the monitor took the database over. Default:
+    // the application quits.
+    std::function<void()> endProgram;
+};
+
+WizardNetHooks& wzNetHooks();
+void wzNetHooksReset();
+
+// The recent servers (ProgramOptions.netIp / netIpn): host goes to the
+// front, an older copy of it is removed, the oldest entry drops off when
+// the list is full.
+void wzPushRecentServer(const std::string& host);
+// The network-link file's line for host and port (with its CR LF).
+std::string wzNetLinkLine(const std::string& host, int32_t port);
+// Host and port of a link parameter ("network|host|port"): false with fewer
+// than three fields; port 0 becomes the default port.
+bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port);
+// Starts the monitor program with the first four fields as arguments and
+// the password on its standard input; false when it could not be started.
+bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
+                          const std::string& password);
+
+class NetClientPage : public QObject, public WizardPage {
+    Q_OBJECT
+public:
+    explicit NetClientPage(WizardHost& host);
+
+    void setUp() override;
+    QWidget* frameAt(int16_t step) override { return step == 0 ? &NetCFrame : nullptr; }
+    std::string helpTopic() const override { return "net.htm"; }
+    bool finish() override;
+
+    PicBox NetCFrame;
+    // 0 the server address, 1 the port.
+    ControlArray<ComboBox> netCCombo;
+    // 0 the password, 1 the login.
+    ControlArray<TextBox> NetCText;
+    // 0 address, 1 password, 2 login, 3 the heading, 4 port.
+    ControlArray<Label> netCLab;
+    Label NetCHelpLab;
+    CommandButton netSaveButt;
+    Label NetCLogLab;
+
+    // Fills the server list from the recent servers, slot 0 shown.
+    void fillServers();
+    // Saves a network-link file (the save dialog, the line, the message).
+    void saveLinkFile();
+
+private:
+    WizardHost& host_;
+};
+
+class NetServerPage : public QObject, public WizardPage {
+    Q_OBJECT
+public:
+    explicit NetServerPage(WizardHost& host);
+
+    void setUp() override;
+    QWidget* frameAt(int16_t step) override { return step == 0 ? &NetSFrame : nullptr; }
+    std::string helpTopic() const override { return "net.htm"; }
+    bool finish() override;
+
+    PicBox NetSFrame;
+    Label netSLab;
+    ComboBox netSPort;
+    // 0 backup first, 1 the monitor.
+    ControlArray<CheckBox> netSCheck;
+    // 0 the heading, 1 the addresses.
+    ControlArray<Label> netSIPsLab;
+    // 0 the users page of the database properties, 1 help.
+    ControlArray<Label> NetSLinkLab;
+
+private:
+    WizardHost& host_;
+};
+
+std::unique_ptr<WizardPage> wzNetClientPage(WizardHost& host);
+std::unique_ptr<WizardPage> wzNetServerPage(WizardHost& host);

@@ -1,0 +1,314 @@
+// The network wizards through the launcher and their real widgets: the
+// recent servers, the client page's Finish failing and succeeding, a link
+// parameter that presses Finish at once, the link file written and read
+// back, and the server page with and without a monitor program (the
+// monitor's arguments and standard input recorded by a fake program).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dialogs/launchers.h"
+#include "dialogs/options.h"
+#include "dialogs/targets.h"
+#include "fake_services.h"
+#include "persist/model.h"
+#include "testpaths.h"
+#include "ui/dialogs.h"
+#include "ui_harness.h"
+#include "wizards/install.h"
+#include "wizards/netpages.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+std::vector<std::string> servers() {
+    std::vector<std::string> out;
+    for (int i = 0; i < ProgramOptions.netIpn; ++i) out.push_back(ProgramOptions.netIp[static_cast<size_t>(i)]);
+    return out;
+}
+
+void setServers(const std::vector<std::string>& list) {
+    ProgramOptions.netIp = {};
+    for (size_t i = 0; i < list.size(); ++i) ProgramOptions.netIp[i] = list[i];
+    ProgramOptions.netIpn = static_cast<int16_t>(list.size());
+}
+
+class NetWizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool loaded =
+            txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
+        ASSERT_TRUE(loaded);
+        savedOptions = ProgramOptions;
+        savedProps = Head.props;
+        ActivateMainFlag = false;
+        wzInstallWizards();
+        WizardNetHooks& h = wzNetHooks();
+        h.connect = [this](const std::string& host, int32_t port, const std::string& login,
+                           const std::string& password) {
+            calls.push_back(host + " " + std::to_string(port) + " " + login + " " + password);
+            if (auto* f = wzSharedForm()) {
+                EXPECT_FALSE(f->FinButt.isEnabled());
+                EXPECT_TRUE(client(*f).NetCLogLab.isVisible());
+            }
+            return connectAnswer;
+        };
+        h.addRecentFile = [this](const std::string& entry) { recent.push_back(entry); };
+        h.share = [this](int32_t port) { calls.push_back("share " + std::to_string(port)); };
+        h.backupCopy = [this] { calls.push_back("backup"); };
+        h.resetClients = [this] { calls.push_back("clients 0"); };
+        h.computerIps = [] { return std::string("  10.0.0.2|192.168.1.4  "); };
+        h.monitorProgram = [] { return QStringLiteral("/nonexistent/monitor"); };
+        h.closeDatabase = [this] { calls.push_back("close"); };
+        h.endProgram = [this] { calls.push_back("end"); };
+    }
+    void TearDown() override {
+        modals.verifyAllConsumed();
+        box.verifyAllConsumed();
+        wzUnloadForms();
+        wzNetHooksReset();
+        dialogTargetsReset();
+        ProgramOptions = savedOptions;
+        Head.props = savedProps;
+        ActivateMainFlag = false;
+    }
+    static NetClientPage& client(WizardForm& f) { return *static_cast<NetClientPage*>(f.Page()); }
+    static NetServerPage& server(WizardForm& f) { return *static_cast<NetServerPage*>(f.Page()); }
+
+    kzmtest::ScriptedModals modals;
+    kzmtest::FakeMessageBox box;
+    ProgramOptionsRec savedOptions;
+    std::string savedProps;
+    bool connectAnswer = true;
+    std::vector<std::string> calls;
+    std::vector<std::string> recent;
+};
+
+// The recent servers: the host goes to the front once, the oldest drops
+// off a full list.
+TEST(RecentServers, TheHostGoesToTheFrontWithoutADuplicate) {
+    const ProgramOptionsRec saved = ProgramOptions;
+    std::vector<std::string> full;
+    for (int i = 0; i < kNetAddressCount; ++i) full.push_back("s" + std::to_string(i));
+    std::vector<std::string> fullNew = {"x"};
+    fullNew.insert(fullNew.end(), full.begin(), full.end() - 1);
+    std::vector<std::string> fullLast = {"s9"};
+    fullLast.insert(fullLast.end(), full.begin(), full.end() - 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::string host;
+        std::vector<std::string> after;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"in slot 3", {"a", "b", "c", "d", "e"}, "d", {"d", "a", "b", "c", "e"}},
+             {"new", {"a", "b"}, "x", {"x", "a", "b"}},
+             {"empty list", {}, "x", {"x"}},
+             {"full list", full, "x", fullNew},
+             {"full list, the last one again", full, "s9", fullLast},
+             {"already first", {"a", "b"}, "a", {"a", "b"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        setServers(c.before);
+        wzPushRecentServer(c.host);
+        EXPECT_EQ(servers(), c.after);
+    }
+    ProgramOptions = saved;
+}
+
+TEST(NetLink, TheLineReadsBackAndAPortThatIsNoNumberIsTheDefault) {
+    EXPECT_EQ(wzNetLinkLine("db.example", 6421), "network|db.example|6421\r\n");
+    struct Case {
+        const char* param;
+        bool ok;
+        std::string host;
+        int32_t port;
+    };
+    for (const Case& c : {Case{"network|db.example|6421", true, "db.example", 6421},
+                          Case{"network|10.0.0.9|abc", true, "10.0.0.9", 6420},
+                          Case{"network|10.0.0.9|0|more", true, "10.0.0.9", 6420},
+                          Case{"network|10.0.0.9", false, "", 0}, Case{"", false, "", 0}}) {
+        SCOPED_TRACE(c.param);
+        std::string host;
+        int32_t port = 0;
+        EXPECT_EQ(wzParseNetLink(c.param, host, port), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+    }
+}
+
+// Set-up shows the login and the servers; a failed connection keeps the
+// window open with Finish enabled again; a successful one records the
+// server and the recent file and hides the window.
+TEST_F(NetWizardTest, TheClientConnectsAndRemembersTheServer) {
+    setServers({"old.example", "b.example"});
+    ProgramOptions.netUser = "anna";
+    modals.expect(kWizardObjectName, [this](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetClientPage& p = client(f);
+        EXPECT_EQ(p.NetCText[1].Text(), "anna");
+        EXPECT_EQ(p.netCCombo[0].Text(), "old.example");
+        EXPECT_EQ(p.netCCombo[0].ListCount(), 2);
+        EXPECT_EQ(p.netCCombo[1].Text(), "6420");
+        EXPECT_FALSE(p.NetCLogLab.isVisible());
+        EXPECT_FALSE(f.FinishOnActivate);
+        p.netCCombo[0].SetText("b.example");
+        p.netCCombo[1].SetText("6422");
+        p.NetCText[1].SetText("bob");
+        p.NetCText[0].SetText("secret");
+        connectAnswer = false;
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.FinButt.isEnabled());
+        EXPECT_FALSE(p.NetCLogLab.isVisible());
+        EXPECT_TRUE(recent.empty());
+        EXPECT_FALSE(ActivateMainFlag);
+        connectAnswer = true;
+        f.FinButt.Press();
+    });
+    EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.example 6422 bob secret", "b.example 6422 bob secret"}));
+    EXPECT_EQ(recent, (std::vector<std::string>{"b.example::6422"}));
+    EXPECT_EQ(servers(), (std::vector<std::string>{"b.example", "old.example"}));
+    EXPECT_EQ(ProgramOptions.netUser, "bob");
+    EXPECT_TRUE(ActivateMainFlag);
+}
+
+// The link file: written by the page's button, its first line handed back
+// as the parameter presses Finish as soon as the window is active.
+TEST_F(NetWizardTest, ALinkFileWrittenByThePageReopensItAndConnects) {
+    ProgramOptions.netUser.clear();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Remote DB.zqd");
+    modals.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetClientPage& p = client(f);
+        p.netCCombo[0].SetText("10.1.2.3");
+        p.netCCombo[1].SetText("6423");
+        modals.expect(kSaveDialogObjectName, [&](QWidget& d) {
+            auto& dlg = static_cast<QFileDialog&>(d);
+            dlg.selectFile(file);
+            static_cast<QDialog&>(dlg).accept();
+        });
+        box.expect(txtGet(1857, 3), vbOK);
+        p.netSaveButt.Press();
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(suShowWizard(kNetClientWizard, "", ""));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(bytes.toStdString(), "network|10.1.2.3|6423\r\n");
+
+    const std::string line = bytes.left(bytes.indexOf('\r')).toStdString();
+    // Finish is pressed as the window becomes active: no one touches it.
+    EXPECT_TRUE(suShowWizard(kNetClientWizard, line, ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"10.1.2.3 6423  "}));
+    EXPECT_EQ(recent, (std::vector<std::string>{"10.1.2.3::6423"}));
+}
+
+// Without a monitor program its box is hidden and cleared; the backup goes
+// before the sharing; both keys are written.
+TEST_F(NetWizardTest, TheServerBacksUpThenSharesWithoutAMonitor) {
+    Head.props.clear();
+    ParSet(Head.props, "net_backup", "1");
+    ParSet(Head.props, "net_monitor", "1");
+    modals.expect(kWizardObjectName, [](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetServerPage& p = server(f);
+        EXPECT_EQ(p.netSCheck[0].Value(), 1);
+        EXPECT_EQ(p.netSCheck[1].Value(), 0);
+        EXPECT_FALSE(p.netSCheck[1].isVisible());
+        EXPECT_EQ(p.netSIPsLab[1].Caption(), "10.0.0.2\r\n192.168.1.4");
+        EXPECT_EQ(p.netSIPsLab[0].Caption(), txtGet(1862, 0));
+        p.netSPort.SetText("6424");
+        f.FinButt.Press();
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(suShowWizard(kNetServerWizard, "", ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"backup", "clients 0", "share 6424"}));
+    EXPECT_EQ(ParGet(Head.props, "net_backup"), "1");
+    EXPECT_EQ(ParGet(Head.props, "net_monitor"), "0");
+}
+
+// With a monitor program: No keeps the window; Yes closes the database and
+// starts the monitor with four arguments, the password on its standard
+// input only, then ends the program.
+TEST_F(NetWizardTest, TheMonitorGetsThePasswordOnItsInputNotItsArguments) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("monitor");
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/args.tmp'\ncat > '%1/input.txt'\n"
+                                    "mv '%1/args.tmp' '%1/args.txt'\n")
+                         .arg(dir.path())
+                         .toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    wzNetHooks().monitorProgram = [program] { return program; };
+    wzNetHooks().computerIps = [] { return std::string("10.0.0.2"); };
+    Head.props.clear();
+    // The logged-in administrator whose stored password the monitor gets.
+    const auto savedUsers = UserList;
+    const auto savedGroups = GroupList;
+    const int32_t savedUser = CurrentUserIndex;
+    const int32_t savedGroup = CurrentGroupIndex;
+    GroupRec admins;
+    admins.id = 1;
+    admins.access = kAccessFull;
+    GroupList.items = {admins};
+    GroupList.count = 1;
+    UserRec anna;
+    anna.id = 1;
+    anna.login = "anna";
+    anna.password = "stored-hash";
+    anna.groupId = 1;
+    anna.groupIndex = 0;
+    UserList.items = {anna};
+    UserList.count = 1;
+    CurrentUserIndex = 0;
+    CurrentGroupIndex = 0;
+    modals.expect(kWizardObjectName, [this](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetServerPage& p = server(f);
+        EXPECT_TRUE(p.netSCheck[1].isVisible());
+        EXPECT_EQ(p.netSCheck[1].Value(), 0);
+        EXPECT_EQ(p.netSIPsLab[0].Caption(), txtGet(1862, 1));
+        p.netSCheck[1].SetValue(1);
+        box.expect("KZM_VN", vbNo);
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(ParGet(Head.props, "net_monitor"), "1");
+        box.expect("KZM_VN", vbYes);
+        f.FinButt.Press();
+    });
+    EXPECT_TRUE(suShowWizard(kNetServerWizard, "", ""));
+    UserList = savedUsers;
+    GroupList = savedGroups;
+    CurrentUserIndex = savedUser;
+    CurrentGroupIndex = savedGroup;
+    EXPECT_EQ(calls, (std::vector<std::string>{"close", "end"}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("args.txt")), 5000);
+    QFile args(dir.filePath("args.txt"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    // One line per argument; the database path is empty here.
+    QStringList lines = QString::fromUtf8(args.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], QStringLiteral("6420"));
+    EXPECT_EQ(lines[3], QStringLiteral("anna"));
+    EXPECT_FALSE(lines.join('|').contains(QStringLiteral("stored-hash")));
+    QFile input(dir.filePath("input.txt"));
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    EXPECT_EQ(input.readAll(), QByteArray("stored-hash\n"));
+}
+
+}  // namespace
