@@ -194,7 +194,7 @@ void ImportPage::importRecords() {
     // The three modes: a new folder like the source's, added into a chosen
     // folder, or overwriting the records of the same ids.
     static constexpr std::array<const char*, 3> kModes = {kImportModeNewFolder, kImportModeAdd, kImportModeSync};
-    static constexpr std::array<const char*, 3> kModeIcons = {"folder", "rec", "execute"};
+    static constexpr std::array<const char*, 3> kModeIcons = {"rooticon", "rec", "cycle"};
     std::vector<std::string> texts, keys, icons;
     for (size_t i = 0; i < kModes.size(); ++i) {
         texts.push_back(txtGet(kRecordModeItems, static_cast<int16_t>(i)));

@@ -141,7 +141,6 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
         FolderRec f;
         neLoadFolder(copied, f, false, true);
         EXPECT_EQ(f.recordCount, sourceClients.recordCount);
-        return copied;
     };
     check("after the import");
     EXPECT_EQ(RootNow.id, childNamed(orders, "Clients")) << "the new folder is shown";
