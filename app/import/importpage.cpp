@@ -33,6 +33,8 @@
 #include "forms/placeform.h"
 #include "import/folderimport.h"
 #include "import/formimport.h"
+#include "import/queryimport.h"
+#include "import/recordimport.h"
 #include "import/source.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
@@ -51,6 +53,8 @@ namespace {
 constexpr int16_t kButtonCount = 9;
 constexpr int16_t kChooseSource = 0;
 constexpr int16_t kForms = 1;
+constexpr int16_t kRecords = 2;
+constexpr int16_t kQuery = 3;
 constexpr int16_t kOtherObjects = 8;
 constexpr char kButtonStep[] = "import_butt";
 // The texts of the page, its buttons and its lists.
@@ -58,6 +62,7 @@ constexpr int16_t kBackupQuestion = 527;
 constexpr int16_t kButtonCaptions = 1816;
 constexpr int16_t kListCaption = 1825;
 constexpr int16_t kOtherItems = 1826;
+constexpr int16_t kRecordModeItems = 2870;
 constexpr int16_t kPageTexts = 6851;  // 0 what the page does, 1 the path label
 constexpr int16_t kChooseCaption = 6852;
 constexpr int16_t kSaveCaption = 6853;
@@ -66,15 +71,17 @@ constexpr int16_t kNotYet = 6854;     // 0 tooltip, 1 message
 constexpr int kOtherItemCount = 10;
 constexpr std::array<const char*, kOtherItemCount> kOtherIcons = {
     "button", "act2", "query", "rep", "dbicon", "dbicon", "var", "var", "rooticon", "rooticon"};
+constexpr int kAllQueriesItem = 2;
 constexpr int kFolderTreeItem = 8;
 constexpr int kFolderLookItem = 9;
 
-QString txt(int16_t id, int16_t line) { return codecToQString(txtGet(id, line)); }
+QString pageText(int16_t id, int16_t line) { return codecToQString(txtGet(id, line)); }
 
 }  // namespace
 
 bool ieImportButtonWired(int16_t index) {
-    return index == kChooseSource || index == kForms || index == kOtherObjects;
+    return index == kChooseSource || index == kForms || index == kRecords || index == kQuery ||
+           index == kOtherObjects;
 }
 
 ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
@@ -99,7 +106,7 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
         CommandButton& b = ImportButt[i];
         b.setObjectName(QString("ImportButt%1").arg(i));
         b.SetCaption(i == kChooseSource ? txtGet(kChooseCaption, 0) : txtGet(kButtonCaptions, i - 1));
-        if (!ieImportButtonWired(i)) b.setToolTip(txt(kNotYet, 0));
+        if (!ieImportButtonWired(i)) b.setToolTip(pageText(kNotYet, 0));
         connect(&b, &CommandButton::Click, this, [this, i] { ImportButt_Click(i); });
         b.show();
     }
@@ -122,7 +129,7 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
         greyed.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Qt::gray));
         b->setPalette(greyed);
     }
-    ImportSaveButt.setToolTip(txt(kNotYet, 0));
+    ImportSaveButt.setToolTip(pageText(kNotYet, 0));
     top->addWidget(&ImportSaveButt);
     applyButtonStates();
 }
@@ -149,6 +156,10 @@ void ImportPage::ImportButt_Click(int16_t index) {
         chooseSource();
     else if (index == kForms)
         ieImportForm(ImportDBText.Text(), -1, true, false, false, false);
+    else if (index == kRecords)
+        importRecords();
+    else if (index == kQuery)
+        ieImportQuery(ImportDBText.Text());
     else if (index == kOtherObjects)
         importOtherObject();
     // 4.
@@ -179,6 +190,24 @@ void ImportPage::chooseSource() {
     }
 }
 
+void ImportPage::importRecords() {
+    // The three modes: a new folder like the source's, added into a chosen
+    // folder, or overwriting the records of the same ids.
+    static constexpr std::array<const char*, 3> kModes = {kImportModeNewFolder, kImportModeAdd, kImportModeSync};
+    static constexpr std::array<const char*, 3> kModeIcons = {"rooticon", "rec", "cycle"};
+    std::vector<std::string> texts, keys, icons;
+    for (size_t i = 0; i < kModes.size(); ++i) {
+        texts.push_back(txtGet(kRecordModeItems, static_cast<int16_t>(i)));
+        keys.push_back("ffff" + std::to_string(i));
+        icons.emplace_back(kModeIcons[i]);
+    }
+    const std::string answer = suSelectFromList(texts, keys, icons, static_cast<int32_t>(kModes.size()), false,
+                                                "ffff-1", txtGet(kListCaption, 0), "");
+    const int32_t item = suKeyNumber(answer);
+    if (item >= 0 && item < static_cast<int32_t>(kModes.size()))
+        ieImportRecords(ImportDBText.Text(), kModes[static_cast<size_t>(item)]);
+}
+
 void ImportPage::importOtherObject() {
     std::vector<std::string> texts, keys, icons;
     for (int i = 0; i < kOtherItemCount; ++i) {
@@ -190,7 +219,9 @@ void ImportPage::importOtherObject() {
         suSelectFromList(texts, keys, icons, kOtherItemCount, false, "ffff-1", txtGet(kListCaption, 0), "");
     const int32_t item = suKeyNumber(answer);
     const std::string path = ImportDBText.Text();
-    if (item == kFolderTreeItem)
+    if (item == kAllQueriesItem)
+        ieImportAllQueries(path, false);
+    else if (item == kFolderTreeItem)
         ieImportFolders(path, -1, -1);
     else if (item == kFolderLookItem)
         ieImportFolderIcons(path);

@@ -46,6 +46,7 @@ public:
 
 private:
     void chooseSource();
+    void importRecords();
     void importOtherObject();
     void applyButtonStates();
 };

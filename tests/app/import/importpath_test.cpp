@@ -2,7 +2,8 @@
 // Import ▸ "From another database..." opens the import page, button 0
 // chooses the source (file dialog, then No to the backup question), button
 // 1 picks the source's Projects form, button 8 item 8 copies the Archive
-// folder tree under Orders; closing the page leaves the new form last and
+// folder tree under Orders, button 2 copies the Clients folder with its
+// records under the main folder; closing the page leaves the new form last and
 // the tree in place, and both are there after the database is opened again.
 #include <QFileDialog>
 
@@ -44,6 +45,9 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
     const int32_t forms = Head.formCount;
     const int32_t orders = folderAt("Orders");
     ASSERT_GT(orders, 0);
+    const int32_t clients = folderAt("Clients");
+    FolderRec clientsFolder;
+    neLoadFolder(clients, clientsFolder, false, true);
     ASSERT_EQ(formAt("Projects"), -1);
     ASSERT_TRUE(m.mnuIm2.Item(0).isEnabled());
 
@@ -65,7 +69,9 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         EXPECT_TRUE(page.ImportStarted);
         EXPECT_TRUE(page.ImportButt[1].isEnabled());
         EXPECT_TRUE(page.ImportButt[8].isEnabled());
-        EXPECT_FALSE(page.ImportButt[2].isEnabled()) << "not wired in this version";
+        EXPECT_TRUE(page.ImportButt[2].isEnabled());
+        EXPECT_TRUE(page.ImportButt[3].isEnabled());
+        EXPECT_FALSE(page.ImportButt[4].isEnabled()) << "not wired in this version";
 
         pickInList("ffff" + std::to_string(sourceProjectsId_));
         page.ImportButt[1].Press();
@@ -75,6 +81,14 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         answerFolder(sourceArchiveId_);
         answerFolder(orders);
         page.ImportButt[8].Press();
+
+        // Button 2, mode "root": the source's Clients with its records in a
+        // new folder under the main folder, shown in the main window.
+        pickInList("ffff0");
+        answerFolder(clients);
+        answerFolder(kMainFolderId);
+        page.ImportButt[2].Press();
+        EXPECT_EQ(RootNow.id, txtIdMapGet(ImportIdMaps.FolderIdMap, clients));
 
         auto& wizard = static_cast<WizardForm&>(d);
         EXPECT_TRUE(page.isVisibleTo(&wizard)) << "the page is the wizard's frame";
@@ -87,6 +101,9 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
     EXPECT_FALSE(wzSharedForm()->isVisible());
     EXPECT_FALSE(UpdateRecorder.recording);
 
+    const int32_t copiedClients = txtIdMapGet(ImportIdMaps.FolderIdMap, clients);
+    ASSERT_GT(copiedClients, 0);
+    ASSERT_NE(copiedClients, clients);
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_EQ(Head.formCount, forms + 1);
@@ -94,6 +111,10 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         EXPECT_EQ(last.name, "Projects");
         EXPECT_EQ(last.id, sourceProjectsId_) << "the imported id was free";
         EXPECT_GT(folderAt("Orders/Archive/Y2025/Q1"), 0);
+        FolderRec copied;
+        neLoadFolder(copiedClients, copied, false, true);
+        EXPECT_EQ(copied.name, "Clients");
+        EXPECT_EQ(copied.recordCount, clientsFolder.recordCount);
         EXPECT_EQ(DbPath, target_);
     };
     check("after the import");

@@ -1,0 +1,255 @@
+// Importing records from a source database (see recordimport.h).
+#include "import/recordimport.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/partext.h"
+#include "core/progress.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dialogs/choosers.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/pickers.h"
+#include "dialogs/selectfield.h"
+#include "import/folderimport.h"
+#include "import/source.h"
+#include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/importmaps.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/storedfiles.h"
+#include "records/formlookups.h"
+#include "records/folderops.h"
+#include "records/recadd.h"
+#include "views/foldercmds.h"
+#include "views/rootopen.h"
+
+namespace {
+
+constexpr int16_t kRecordFormTexts = 348;        // 0 the form pick, 1 no such form
+constexpr int16_t kRecordSourceCaption = 2875;   // line 1
+constexpr int16_t kRecordTargetCaptions = 2880;  // 0 recs, 1 root, 2 sync
+constexpr int16_t kRecordSummary = 2885;         // 0 added, 1 overwritten, 2 none
+constexpr int32_t kRecordAttachments = -10;
+
+// The temporary file of a stored file, or of attachment m (m >= 0).
+QString recordCarryPath(int32_t fileId, int m) {
+    QString name = "imdata" + QString::number(fileId);
+    if (m >= 0) name += "_" + QString::number(m);
+    return QDir(suSessionTempFolder()).filePath(name + ".dat");
+}
+
+// While the source is open: writes the record's stored files and
+// attachments to their temporary files.
+void carryRecordFiles(const RecordRec& record) {
+    const auto n = std::min({static_cast<size_t>(std::max<int16_t>(record.fieldCount, 0)), record.fieldIds.size(),
+                             record.texts.size()});
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& value = record.texts[k];
+        if (neIsFileValue(value)) {
+            const int32_t id = ParGetNum(value, "file_id");
+            fileValueHooks().writeStoredFile(id, recordCarryPath(id, -1));
+        }
+        if (record.fieldIds[k] == kRecordAttachments) {
+            const int32_t count = ParGetNum(value, "filen");
+            for (int32_t m = 0; m < count; ++m) {
+                const int32_t id = ParGetNum(value, "file" + std::to_string(m) + "id");
+                if (id > 0) fileValueHooks().writeStoredFile(id, recordCarryPath(id, m));
+            }
+        }
+    }
+}
+
+// Stores a carried file again in the open database: its new element id, 0
+// (logged) when it cannot be stored, so that the value never names an
+// element that in this database may be another file.
+int32_t storeCarriedFile(int32_t oldId, int m, int32_t recordId) {
+    int32_t id = 0;
+    if (oldId > 0 && neStoreFile(1, recordCarryPath(oldId, m), id, false) && id > 0) return id;
+    txtDbLog("Import: a stored file of record " + std::to_string(recordId) + " could not be stored again",
+             "warning", true);
+    return 0;
+}
+
+// Gives target the kept record's values, its stored files stored anew.
+void copyRecordValues(const RecordRec& kept, RecordRec& target) {
+    const auto n = static_cast<int32_t>(std::min({static_cast<size_t>(std::max<int16_t>(kept.fieldCount, 0)),
+                                                  kept.fieldIds.size(), kept.texts.size()}));
+    suSetRecordListSize(target, n);
+    for (int32_t k = 0; k < n; ++k) {
+        const auto i = static_cast<size_t>(k);
+        std::string value = kept.texts[i];
+        if (neIsFileValue(value))
+            ParSet(value, "file_id", std::to_string(storeCarriedFile(ParGetNum(value, "file_id"), -1, target.id)));
+        if (kept.fieldIds[i] == kRecordAttachments) {
+            const int32_t count = ParGetNum(value, "filen");
+            for (int32_t m = 0; m < count; ++m) {
+                const std::string key = "file" + std::to_string(m) + "id";
+                const int32_t old = ParGetNum(value, key);
+                if (old > 0) ParSet(value, key, std::to_string(storeCarriedFile(old, m, target.id)));
+            }
+        }
+        target.fieldIds[i] = kept.fieldIds[i];
+        target.texts[i] = value;
+    }
+    target.fieldCount = static_cast<int16_t>(n);
+    target.changed = 1;
+}
+
+// A folder from the chooser; -1 when it was cancelled or gave none.
+int32_t pickRecordFolder(int32_t start, int16_t text, int16_t line, bool allowMain) {
+    const int32_t id = suSelectFolder(start, txtGet(text, line), allowMain, false, {});
+    return SelectRootCancelTag == "1" ? -1 : id;
+}
+
+struct RecordCounts {
+    int32_t added = 0;
+    int32_t synced = 0;
+};
+
+// Steps 2 to 10; the caller shows the summary.
+void runRecordImport(const std::string& mode, RecordCounts& counts) {
+    // The source folder and its records of one form.
+    const int32_t sourceId = pickRecordFolder(-1, kRecordSourceCaption, 1, false);
+    if (sourceId == -1) {
+        ieCloseSource();
+        return;
+    }
+    FolderRec source;
+    neLoadFolder(sourceId, source, false, true);
+    ieCarryFolderIcons(source);
+    const auto recordCount = static_cast<int32_t>(
+        std::min(static_cast<size_t>(std::max(source.recordCount, 0)), source.recordIds.size()));
+    std::vector<RecordRec> kept(static_cast<size_t>(recordCount));
+    int32_t keptCount = 0;
+    int32_t chosenId = -1;
+    FormRec chosen;
+    bool asked = false;
+    auto choose = [&](int32_t formId) {
+        chosenId = formId;
+        const int32_t at = frFormIndex(formId);
+        chosen = at >= 1 ? FormsTable[static_cast<size_t>(at)] : FormRec{};
+    };
+    mwProgress(10, "");
+    for (int32_t n = 0; n < recordCount; ++n) {
+        RecordRec& slot = kept[static_cast<size_t>(keptCount)];
+        neLoadAdRec(source.recordIds[static_cast<size_t>(n)], slot, false, true);
+        if (chosenId == -1) choose(slot.formId);
+        if (slot.formId != chosenId && !asked) {
+            const int32_t picked = suPickForm(chosenId, txtGet(kRecordFormTexts, 0), "");
+            if (suSelectFieldForm().CancelButt.Tag == "1") {
+                ieCloseSource();
+                return;
+            }
+            if (picked != chosenId) {
+                if (keptCount > 0) kept[0] = slot;
+                keptCount = 0;
+                choose(picked);
+            }
+            asked = true;
+        }
+        RecordRec& record = kept[static_cast<size_t>(keptCount)];
+        if (record.formId == chosenId) {
+            carryRecordFiles(record);
+            ++keptCount;
+        }
+        mwProgress(10.0 + 40.0 * keptCount / std::max(recordCount, 1), "");
+    }
+    ieCloseSource();
+
+    // The target form: the first of the same signature.
+    int32_t targetForm = -1;
+    if (keptCount == 0) {
+        if (Head.formCount >= 1) targetForm = FormsTable[1].id;
+    } else {
+        const std::string signature = frFormSignature(chosen);
+        for (int32_t f = 1; f <= Head.formCount && targetForm == -1; ++f)
+            if (frFormSignature(FormsTable[static_cast<size_t>(f)]) == signature)
+                targetForm = FormsTable[static_cast<size_t>(f)].id;
+    }
+    if (targetForm == -1) {
+        suMsgBox(glReplaceAll(txtGet(kRecordFormTexts, 1), "[*]", chosen.name), vbOKOnly | vbExclamation);
+        return;
+    }
+
+    // The target folder.
+    if (mode == kImportModeAdd || mode == kImportModeSync) {
+        const bool sync = mode == kImportModeSync;
+        const int32_t id = pickRecordFolder(sync ? sourceId : -1, kRecordTargetCaptions, sync ? 2 : 0, false);
+        if (id == -1) return;
+        neLoadFolder(id, RootNow, false, true);
+    } else if (mode == kImportModeNewFolder) {
+        const int32_t parent = pickRecordFolder(kMainFolderId, kRecordTargetCaptions, 1, true);
+        if (parent == -1) return;
+        std::string name = source.name;
+        const int32_t made = adNewFolder(parent, CurrentUserIndex, 0, name, -1, "<ico>root");
+        if (made < 1) return;
+        neLoadFolder(made, RootNow, false, true);
+        RootNow.props = source.props;
+        RootNow.viewFlag = source.viewFlag;
+        RootNow.backColour = source.backColour;
+        RootNow.icon = source.icon;
+        neSaveFolder(made, RootNow, false);
+        cmdUpdateFolderNode(RootNow);
+        txtIdMapSet(ImportIdMaps.FolderIdMap, sourceId, made);
+    } else {
+        return;
+    }
+    const int32_t folderId = RootNow.id;
+    if (folderId < 1) return;
+
+    // The records.
+    const bool sync = mode == kImportModeSync;
+    std::vector<int32_t> syncIds;
+    if (sync)
+        syncIds.assign(RootNow.recordIds.begin(),
+                       RootNow.recordIds.begin() + std::min(static_cast<std::ptrdiff_t>(std::max(RootNow.recordCount, 0)),
+                                                            static_cast<std::ptrdiff_t>(RootNow.recordIds.size())));
+    for (int32_t l = 0; l < keptCount; ++l) {
+        const RecordRec& record = kept[static_cast<size_t>(l)];
+        RecordRec target;
+        if (!sync) {
+            target = adAddRecord(folderId, targetForm, CurrentUserIndex, 1, 1, "", 0);
+            if (target.id <= 0) break;
+            ++counts.added;
+        } else {
+            if (std::find(syncIds.begin(), syncIds.end(), record.id) == syncIds.end()) continue;
+            neLoadAdRec(record.id, target, false, true);
+            adDeleteRecordFiles(target);
+            ++counts.synced;
+        }
+        txtIdMapSet(ImportIdMaps.RecordIdMap, record.id, target.id);
+        copyRecordValues(record, target);
+        int32_t user = -1;
+        neWriteRecord(target, user);
+        mwProgress(50.0 + 45.0 * l / keptCount, "");
+    }
+    // The folder that took the records (every record of a run goes there).
+    frSetRoot(folderId, 0, 0);
+}
+
+}  // namespace
+
+void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
+    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    neClearModel();
+    RecordCounts counts;
+    runRecordImport(mode, counts);
+    if (counts.added >= 1)
+        suMsgBox(glReplaceAll(txtGet(kRecordSummary, 0), "[*]", std::to_string(counts.added)), vbOKOnly | vbInformation);
+    else if (counts.synced < 1)
+        suMsgBox(txtGet(kRecordSummary, 2), vbOKOnly | vbInformation);
+    else
+        suMsgBox(glReplaceAll(txtGet(kRecordSummary, 1), "[*]", std::to_string(counts.synced)), vbOKOnly | vbInformation);
+    mwProgress(200, "");
+}

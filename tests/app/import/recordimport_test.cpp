@@ -1,0 +1,319 @@
+// Importing the records of a source folder (source_fixture.h): the modes,
+// the one-form rule and its question, the stored files and attachments
+// carried through temporary files, the id maps and the summary.
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/selectfield.h"
+#include "import/recordimport.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/importmaps.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/storedfiles.h"
+#include "records/recadd.h"
+#include "source_fixture.h"
+
+namespace {
+
+using kzmtest::formAt;
+using kzmtest::SourceTest;
+
+class RecordImportTest : public SourceTest {
+protected:
+    // Changes the source database in the running program, then opens the
+    // target again.
+    void editSource(const std::function<void()>& change) {
+        ASSERT_TRUE(neCloseDB());
+        neLoadDB(source_, 0, "", "");
+        ASSERT_FALSE(NoDatabaseOpen);
+        change();
+        ASSERT_TRUE(neSaveAll());
+        ASSERT_TRUE(neCloseDB());
+        neLoadDB(target_, 0, "", "");
+        ASSERT_FALSE(NoDatabaseOpen);
+    }
+    static std::vector<int32_t> recordsOf(int32_t folderId) {
+        FolderRec f;
+        neLoadFolder(folderId, f, false, true);
+        const auto n = std::min(static_cast<size_t>(std::max(f.recordCount, 0)), f.recordIds.size());
+        return {f.recordIds.begin(), f.recordIds.begin() + static_cast<std::ptrdiff_t>(n)};
+    }
+    static RecordRec record(int32_t id) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        return r;
+    }
+    static std::string valueOf(const RecordRec& r, int32_t element) {
+        for (int16_t k = 0; k < r.fieldCount; ++k)
+            if (r.fieldIds[static_cast<size_t>(k)] == element) return r.texts[static_cast<size_t>(k)];
+        return {};
+    }
+    static int32_t nameElement() { return FormsTable[1].elements[0].id; }
+    void pickForm(int32_t formId) {
+        modals.expect("SelectFieldForm", [formId](QWidget& d) {
+            auto& f = static_cast<SelectFieldForm&>(d);
+            f.lv1.Select(f.lv1.IndexOfKey("ffff" + std::to_string(formId)));
+            f.OkButt.Press();
+        });
+    }
+    void cancelFormPick() {
+        modals.expect("SelectFieldForm", [](QWidget& d) { static_cast<SelectFieldForm&>(d).CancelButt.Press(); });
+    }
+    // The last message shown.
+    std::string lastMessage() { return box().messages().empty() ? "" : box().messages().back().text; }
+    static std::string summary(int line, int n) {
+        return glReplaceAll(txtGet(2885, static_cast<int16_t>(line)), "[*]", std::to_string(n));
+    }
+    std::string storedContent(int32_t id) {
+        const QString out = home_.filePath("out" + QString::number(id) + ".bin");
+        fileValueHooks().writeStoredFile(id, out);
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly)) return "(unreadable)";
+        return f.readAll().toStdString();
+    }
+};
+
+TEST_F(RecordImportTest, TheModesAddOverwriteOrMakeAFolderAndMapTheIds) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t translators = folderAt("Translators");
+    const int32_t open = folderAt("Orders/Open");
+    ASSERT_GT(clients, 0);
+    const std::vector<int32_t> sourceIds = recordsOf(clients);  // the source is a copy: the same ids
+    ASSERT_EQ(sourceIds.size(), 3u);
+    const int32_t clientsForm = FormsTable[1].id;
+    // A changed value in the target, put back by the overwrite.
+    RecordRec first = record(sourceIds[0]);
+    const std::string sourceName = valueOf(first, nameElement());
+    for (int16_t k = 0; k < first.fieldCount; ++k)
+        if (first.fieldIds[static_cast<size_t>(k)] == nameElement()) first.texts[static_cast<size_t>(k)] = "changed";
+    int32_t user = -1;
+    neWriteRecord(first, user);
+    ASSERT_EQ(valueOf(record(sourceIds[0]), nameElement()), "changed");
+
+    struct Case {
+        const char* name;
+        const char* mode;
+        int32_t target;          // the folder answered for the target
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"sync without a matching id", kImportModeSync, translators, summary(2, 0)},
+        {"sync over the same ids", kImportModeSync, clients, summary(1, 3)},
+        {"recs into another folder", kImportModeAdd, open, summary(0, 3)},
+        {"root under the main folder", kImportModeNewFolder, kMainFolderId, summary(0, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportIdMaps = {};
+        const size_t before = c.target == kMainFolderId ? 0 : recordsOf(c.target).size();
+        answerFolder(clients);
+        answerFolder(c.target);
+        ieImportRecords(source_.toStdString(), c.mode);
+        EXPECT_EQ(lastMessage(), c.summary);
+        if (std::string(c.mode) == kImportModeSync) {
+            EXPECT_EQ(recordsOf(c.target).size(), before);
+            if (c.target == clients) {
+                EXPECT_EQ(valueOf(record(sourceIds[0]), nameElement()), sourceName);
+                for (const int32_t id : sourceIds) EXPECT_EQ(txtIdMapGet(ImportIdMaps.RecordIdMap, id), id);
+            } else {
+                EXPECT_EQ(txtIdMapGet(ImportIdMaps.RecordIdMap, sourceIds[0]), -1);
+            }
+            continue;
+        }
+        int32_t folder = c.target;
+        if (c.target == kMainFolderId) {
+            folder = txtIdMapGet(ImportIdMaps.FolderIdMap, clients);
+            ASSERT_GT(folder, 0);
+            ASSERT_NE(folder, clients);
+            FolderRec made;
+            neLoadFolder(folder, made, false, true);
+            EXPECT_EQ(made.name, "Clients");
+            EXPECT_EQ(made.parentId, kMainFolderId);
+        }
+        const std::vector<int32_t> now = recordsOf(folder);
+        ASSERT_EQ(now.size(), before + 3);
+        EXPECT_EQ(RootNow.id, folder) << "the folder that took the records is shown";
+        for (size_t i = 0; i < sourceIds.size(); ++i) {
+            const int32_t made = txtIdMapGet(ImportIdMaps.RecordIdMap, sourceIds[i]);
+            EXPECT_EQ(made, now[before + i]);
+            EXPECT_NE(made, sourceIds[i]);
+            const RecordRec r = record(made);
+            EXPECT_EQ(r.formId, clientsForm);
+            EXPECT_EQ(valueOf(r, nameElement()), valueOf(record(sourceIds[i]), nameElement()));
+        }
+    }
+}
+
+TEST_F(RecordImportTest, RecordsOfASecondFormAskOnceAndOnlyThePickedFormComes) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t done = folderAt("Orders/Done");
+    const int32_t translatorsForm = FormsTable[static_cast<size_t>(formAt("Translators"))].id;
+    const int32_t clientsForm = FormsTable[1].id;
+    editSource([&] {
+        RecordRec r = adAddRecord(clients, translatorsForm, -1, 1, 1, "", 0);
+        ASSERT_GT(r.id, 0);
+        RecordRec loaded = record(r.id);
+        suSetRecordListSize(loaded, 1);
+        loaded.fieldIds[0] = FormsTable[static_cast<size_t>(formAt("Translators"))].elements[0].id;
+        loaded.texts[0] = "Zed";
+        loaded.changed = 1;
+        int32_t user = -1;
+        neWriteRecord(loaded, user);
+    });
+    struct Case {
+        const char* name;
+        int32_t pick;  // 0: cancel
+        size_t added;
+        int32_t form;
+    };
+    const Case cases[] = {
+        {"cancel", 0, 0, 0},
+        {"the first form", clientsForm, 3, clientsForm},
+        {"the second form", translatorsForm, 1, translatorsForm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = recordsOf(done).size();
+        answerFolder(clients);
+        if (c.pick == 0) {
+            cancelFormPick();
+        } else {
+            pickForm(c.pick);
+            answerFolder(done);
+        }
+        ieImportRecords(source_.toStdString(), kImportModeAdd);
+        const std::vector<int32_t> now = recordsOf(done);
+        ASSERT_EQ(now.size(), before + c.added);
+        EXPECT_EQ(lastMessage(), c.added ? summary(0, static_cast<int>(c.added)) : summary(2, 0));
+        for (size_t i = before; i < now.size(); ++i) EXPECT_EQ(record(now[i]).formId, c.form);
+        if (c.form == translatorsForm) {
+            const RecordRec r = record(now.back());
+            EXPECT_EQ(valueOf(r, FormsTable[static_cast<size_t>(formAt("Translators"))].elements[0].id), "Zed");
+        }
+    }
+}
+
+TEST_F(RecordImportTest, SyncOverARecordOfAnotherFormKeepsItsForm) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t translatorsForm = FormsTable[static_cast<size_t>(formAt("Translators"))].id;
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_FALSE(ids.empty());
+    RecordRec r = record(ids[0]);
+    const std::string name = valueOf(r, nameElement());
+    r.formId = translatorsForm;
+    suSetRecordListSize(r, 0);
+    r.changed = 1;
+    int32_t user = -1;
+    neWriteRecord(r, user);
+    answerFolder(clients);
+    answerFolder(clients);
+    ieImportRecords(source_.toStdString(), kImportModeSync);
+    const RecordRec after = record(ids[0]);
+    EXPECT_EQ(after.formId, translatorsForm);
+    EXPECT_EQ(valueOf(after, nameElement()), name);
+    EXPECT_EQ(lastMessage(), summary(1, static_cast<int>(ids.size())));
+}
+
+TEST_F(RecordImportTest, AnEmptySourceFolderStillMakesTheNewFolder) {
+    const int32_t orders = folderAt("Orders");  // subfolders only
+    ASSERT_TRUE(recordsOf(orders).empty());
+    answerFolder(orders);
+    answerFolder(kMainFolderId);
+    ieImportRecords(source_.toStdString(), kImportModeNewFolder);
+    const int32_t made = txtIdMapGet(ImportIdMaps.FolderIdMap, orders);
+    ASSERT_GT(made, 0);
+    EXPECT_NE(made, orders);
+    EXPECT_TRUE(recordsOf(made).empty());
+    EXPECT_EQ(RootNow.id, made) << "the chosen target folder is shown";
+    EXPECT_EQ(lastMessage(), summary(2, 0));
+}
+
+TEST_F(RecordImportTest, StoredFilesAndAttachmentsGetNewElementsWithTheSameContent) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t done = folderAt("Orders/Done");
+    const int32_t notes = FormsTable[1].elements[5].id;
+    int32_t oldFile = 0, oldAttachment = 0;
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = home_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    editSource([&] {
+        const QString file = write("notes.txt", "the notes");
+        const QString att = write("letter.txt", "the letter");
+        ASSERT_TRUE(neStoreFile(1, file, oldFile, false));
+        ASSERT_TRUE(neStoreFile(1, att, oldAttachment, false));
+        RecordRec r = record(recordsOf(clients)[0]);
+        std::string attachments;
+        ParSet(attachments, "filen", "1");
+        ParSet(attachments, "file0id", std::to_string(oldAttachment));
+        ParSet(attachments, "file0addedfrom", att.toStdString());
+        bool hasNotes = false;
+        for (int16_t k = 0; k < r.fieldCount; ++k)
+            if (r.fieldIds[static_cast<size_t>(k)] == notes) {
+                r.texts[static_cast<size_t>(k)] = neMakeFileValue(file.toStdString(), oldFile);
+                hasNotes = true;
+            }
+        const int32_t n = r.fieldCount;
+        suSetRecordListSize(r, n + (hasNotes ? 1 : 2));
+        r.fieldIds[static_cast<size_t>(n)] = -10;
+        r.texts[static_cast<size_t>(n)] = attachments;
+        if (!hasNotes) {
+            r.fieldIds[static_cast<size_t>(n + 1)] = notes;
+            r.texts[static_cast<size_t>(n + 1)] = neMakeFileValue(file.toStdString(), oldFile);
+        }
+        r.changed = 1;
+        int32_t user = -1;
+        neWriteRecord(r, user);
+    });
+    const int32_t sourceRecord = recordsOf(clients)[0];
+    answerFolder(clients);
+    answerFolder(done);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    const int32_t made = txtIdMapGet(ImportIdMaps.RecordIdMap, sourceRecord);
+    ASSERT_GT(made, 0);
+    const RecordRec r = record(made);
+    const std::string attachments = valueOf(r, -10);
+    EXPECT_EQ(ParGetNum(attachments, "filen"), 1);
+    const int32_t newAttachment = ParGetNum(attachments, "file0id");
+    const int32_t newFile = ParGetNum(valueOf(r, notes), "file_id");
+    EXPECT_GT(newAttachment, 0);
+    EXPECT_GT(newFile, 0);
+    EXPECT_NE(newAttachment, newFile);
+    EXPECT_EQ(storedContent(newAttachment), "the letter");
+    EXPECT_EQ(storedContent(newFile), "the notes");
+}
+
+TEST_F(RecordImportTest, ARefusedAdditionStopsAndTheSummaryCountsTheAddedOnes) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t done = folderAt("Orders/Done");
+    FolderRec f;
+    neLoadFolder(done, f, false, true);
+    ParSet(f.props, "max_rec_limit", "1");
+    ParSet(f.props, "max_rec_limit_n", std::to_string(f.recordCount + 2));
+    ParSet(f.props, "max_rec_limit_text", "full");
+    neSaveFolder(done, f, false);
+    const size_t before = recordsOf(done).size();
+    answerFolder(clients);
+    answerFolder(done);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    EXPECT_EQ(recordsOf(done).size(), before + 2);
+    EXPECT_EQ(lastMessage(), summary(0, 2));
+}
+
+}  // namespace
