@@ -2,7 +2,9 @@
 #include "wizards/install.h"
 
 #include "dialogs/targets.h"
+#include "wizards/chartpage.h"
 #include "wizards/grouppage.h"
+#include "wizards/querypage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
@@ -11,4 +13,7 @@ void wzInstallWizards() {
     dialogTargets().showWizard = wzShowWizard;
     registerWizardPage(kFieldRuleWizard, wzFieldRulePage);
     registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
+    registerWizardPage(kQueryWizard, wzQueryPage);
+    registerWizardPage(kChartDataWizard, wzChartPage);
+    registerWizardPage(kNewChartWizard, wzChartPage);
 }
