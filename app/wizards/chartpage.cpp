@@ -84,45 +84,45 @@ ChartPage::ChartPage(WizardHost& host)
     PicBox& data = ChartFrame[0];
     PicBox& kind = ChartFrame[1];
     chartLab[4].SetCaption(txtGet(1872, 0));
-    chartLab[4].Move(120, 120, 5040, 255);
+    chartLab[4].Move(120, 360, 5040, 255);
     for (int i = 0; i < 4; ++i) {
         OptionButton& o = ChartTypeOpt[i];
         o.SetCaption(txtGet(1873, static_cast<int16_t>(i)));
-        o.Move(120, 600 + i * 400, 2400, 315);
+        o.Move(120, 840 + i * 400, 2400, 315);
         o.SetVisible(true);
     }
     ChartPic.setObjectName(QStringLiteral("ChartPic"));
     ChartPic.SetBorderStyle(0);
-    ChartPic.Move(2700, 600, 2400, 1800);
+    ChartPic.Move(2700, 840, 2400, 1800);
     ChartPic.SetVisible(true);
     chartLab[4].SetVisible(true);
 
     chartLab[2].SetCaption(txtGet(3020, 0));
-    chartLab[2].Move(120, 120, 1560, 255);
+    chartLab[2].Move(120, 390, 1560, 255);
     chartFormCombo.setObjectName(QStringLiteral("chartFormCombo"));
-    chartFormCombo.Move(1740, 90, 3420, 315);
+    chartFormCombo.Move(1740, 360, 3420, 315);
     connect(&chartFormCombo, &ComboBox::Click, this, [this] {
         if (!filling_) formChosen();
     });
     chartLab[0].SetCaption(txtGet(1875, 0));
-    chartLab[0].Move(120, 600, 3000, 255);
+    chartLab[0].Move(120, 780, 3000, 255);
     chartArgCombo.setObjectName(QStringLiteral("chartArgCombo"));
-    chartArgCombo.Move(120, 870, 3600, 315);
+    chartArgCombo.Move(120, 1050, 3600, 315);
     connect(&chartArgCombo, &ComboBox::Click, this, [this] {
         if (!filling_) argChosen();
     });
     chartLab[1].SetCaption(txtGet(1875, 1));
-    chartLab[1].Move(120, 1320, 3000, 255);
+    chartLab[1].Move(120, 1440, 3000, 255);
     chartLab[3].SetCaption(txtGet(1872, 1));
-    chartLab[3].Move(3840, 600, 1320, 255);
+    chartLab[3].Move(3840, 780, 1320, 255);
     for (int n = 0; n < 4; ++n) {
-        ChartValCombo[n].Move(120, 1590 + n * 420, 3600, 315);
+        ChartValCombo[n].Move(120, 1710 + n * 420, 3600, 315);
         ChartValCombo[n].SetVisible(true);
     }
     for (int k = 0; k < 5; ++k) {
         OptionButton& o = ChartSortOpt[k];
         o.SetCaption(kAscending);
-        o.Move(3840, (k == 0 ? 870 : 1590 + (k - 1) * 420), 1200, 315);
+        o.Move(3840, (k == 0 ? 1050 : 1710 + (k - 1) * 420), 1200, 315);
         o.SetVisible(true);
     }
     for (int i = 0; i < 4; ++i) chartLab[i].SetVisible(true);
