@@ -2,8 +2,10 @@
 #include "wizards/install.h"
 
 #include "dialogs/targets.h"
+#include "wizards/chartpage.h"
 #include "wizards/grouppage.h"
 #include "wizards/netpages.h"
+#include "wizards/querypage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
@@ -14,4 +16,7 @@ void wzInstallWizards() {
     registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
     registerWizardPage(kNetClientWizard, wzNetClientPage);
     registerWizardPage(kNetServerWizard, wzNetServerPage);
+    registerWizardPage(kQueryWizard, wzQueryPage);
+    registerWizardPage(kChartDataWizard, wzChartPage);
+    registerWizardPage(kNewChartWizard, wzChartPage);
 }

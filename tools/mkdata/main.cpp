@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kzm-mkdata: the form designer's pictures could not be written\n");
         ok = false;
     }
+    if (!starter::writeQueryPictures(root)) {
+        std::fprintf(stderr, "kzm-mkdata: the query and chart wizards' pictures could not be written\n");
+        ok = false;
+    }
     if (!starter::writeWizardPictures(root)) {
         std::fprintf(stderr, "kzm-mkdata: the wizard window's pictures could not be written\n");
         ok = false;

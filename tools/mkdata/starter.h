@@ -47,6 +47,9 @@ bool writeDesignerPictures(const QString& root);
 // Writes the wizard window's pictures KZM_VN/wiz.gif, icons/wiz0.gif and
 // icons/wiz1.gif under root.
 bool writeWizardPictures(const QString& root);
+// The new-query wizard's display pictures (icons/q0.gif .. q2.gif) and the
+// chart wizard's kind pictures (icons/charts/0.gif .. 3.gif).
+bool writeQueryPictures(const QString& root);
 
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.

@@ -4,7 +4,9 @@
 // typed value and Finish leave the folder showing the matching client; the
 // query editor's table style, grouped by "Regular client", opens the
 // group-totals wizard from its Summary button, and the sum and count rows
-// finished there show their totals in the results grid.
+// finished there show their totals in the results grid; the query editor's
+// new-query button opens the query wizard, whose query the editor selects
+// and the query menu lists once the editor is closed.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/textable.h"
 #include "demowin_fixture.h"
 #include "forms/elmenus.h"
 #include "grids/gridview.h"
@@ -31,6 +34,7 @@
 #include "ui/timers.h"
 #include "ui_harness.h"
 #include "wizards/grouppage.h"
+#include "wizards/querypage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
@@ -174,6 +178,35 @@ TEST_F(WizardsDemoTest, TheSummaryButtonOpensTheTotalsWizardAndTheGridShowsTheTo
     EXPECT_NE(shown[0].find("Clients:1"), std::string::npos) << shown[0];
     EXPECT_NE(shown[1].find("Regular:2"), std::string::npos) << shown[1];
     EXPECT_NE(shown[1].find("Clients:2"), std::string::npos) << shown[1];
+}
+
+TEST_F(WizardsDemoTest, TheNewQueryButtonMakesAQueryTheQueryMenuLists) {
+    copyDemo("wizquery.zqd");
+    MainForm& m = start();
+    const int16_t before = Head.queryCount;
+    ScriptedModals modals;
+    modals.expect("ReportForm", [&](QWidget& w) {
+        auto& f = static_cast<QueryForm&>(w);
+        modals.expect(kWizardObjectName, [&](QWidget& z) {
+            auto& wizard = static_cast<WizardForm&>(z);
+            auto& p = *static_cast<QueryPage*>(wizard.Page());
+            EXPECT_EQ(wizard.WizTypeI, kQueryWizard);
+            EXPECT_EQ(p.qText.Text(), txtGet(12, 3) + " " + std::to_string(before));
+            p.qCombo[0].SetListIndex(indexOfData(p.qCombo[0], clientsForm().id));
+            p.qText.SetText("Clients by wizard");
+            p.qCombo[1].SetListIndex(1);
+            wizard.FinButt.Press();
+        });
+        f.qButt0.Press();
+        EXPECT_EQ(f.QueryIndex, before);
+        f.CancelButt.Press();
+    });
+    m.mnuRepM.Item(4).trigger();
+    modals.verifyAllConsumed();
+    ASSERT_EQ(Head.queryCount, before + 1);
+    EXPECT_EQ(Head.queries[static_cast<size_t>(before)].formId, clientsForm().id);
+    EXPECT_EQ(m.mnuRep2.Caption(before), "Clients by wizard");
+    EXPECT_TRUE(m.mnuRep2.Item(before).isVisible());
 }
 
 }  // namespace

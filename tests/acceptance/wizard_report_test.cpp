@@ -1,0 +1,91 @@
+// Acceptance checks of the new-query wizard as a user reaches it: Reports >
+// Manage queries opens the query editor; its New button opens the wizard,
+// where the record type Clients, a typed name and the list display make the
+// new query on Finish; the editor selects it, and once it is closed the Reports
+// menu lists it. The wizard window's layout is checked as it opens. See
+// docs/acceptance.md.
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "persist/model.h"
+#include "queries/queryform.h"
+#include "responder.h"
+#include "wizards/querypage.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+void click(QWidget& w) {
+    QTest::mouseClick(&w, Qt::LeftButton);
+    settle(150);
+}
+
+int indexOfData(const ComboBox& list, int32_t data) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.ItemData(i) == data) return i;
+    return -1;
+}
+
+TEST(Accept, WizardQueryFromQueryEditor) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QAction* manage = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Manage queries...")});
+    ASSERT_NE(manage, nullptr);
+    ASSERT_TRUE(manage->isEnabled());
+    const int16_t before = Head.queryCount;
+    const int32_t clients = FormsTable[1].id;
+
+    std::vector<std::string> layout;
+    int16_t selected = -1;
+    acc::PathResponder path({kWizardObjectName});
+    path.expect("ReportForm", [&](QWidget& w) {
+        auto& f = static_cast<QueryForm&>(w);
+        shot("wizard-query-editor");
+        click(f.qButt0);
+        settle(300);
+        selected = f.QueryIndex;
+        shot("wizard-query-made");
+        click(f.CancelButt);
+    });
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wizard = static_cast<WizardForm&>(w);
+        auto& page = *static_cast<QueryPage*>(wizard.Page());
+        settle(200);
+        shot("wizard-query-opened");
+        layout = acc::layoutFaults(wizard);
+        EXPECT_TRUE(page.QueryFrame.isVisible());
+        EXPECT_TRUE(wizard.FinButt.isEnabled());
+        page.qCombo[0].SetListIndex(indexOfData(page.qCombo[0], clients));
+        page.qText.setFocus();
+        page.qText.selectAll();
+        QTest::keyClicks(&page.qText, QStringLiteral("Clients by wizard"));
+        page.qCombo[1].SetListIndex(1);
+        settle(150);
+        shot("wizard-query-filled");
+        click(wizard.FinButt);
+    });
+    manage->trigger();
+    settle(600);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(layout, std::vector<std::string>{});
+    ASSERT_EQ(Head.queryCount, before + 1);
+    EXPECT_EQ(selected, before);
+    const QueryRec& q = Head.queries[static_cast<size_t>(before)];
+    EXPECT_EQ(q.name, "Clients by wizard");
+    EXPECT_EQ(q.formId, clients);
+    EXPECT_EQ(m.mnuRep2.Caption(before), "Clients by wizard");
+    EXPECT_TRUE(m.mnuRep2.Item(before).isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The new-query wizard's pictures of the three ways results are shown
+// (icons/q0.gif a table of records, icons/q1.gif a list of records,
+// icons/q2.gif no window, a wheel for scripts and actions) and the chart
+// wizard's pictures of the chart kinds (icons/charts/0.gif vertical bars,
+// 1.gif horizontal bars, 2.gif line, 3.gif pie).
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include "starter.h"
+
+namespace starter {
+
+namespace {
+
+const QColor kInk(40, 40, 40);
+const QColor kPaper(255, 255, 255);
+const QColor kBlue(40, 90, 170);
+
+QImage displayPicture(int kind) {
+    QImage img(228, 124, QImage::Format_RGB32);
+    img.fill(kPaper);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (kind == 2) {
+        p.setPen(QPen(kInk, 3));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawEllipse(QPoint(114, 62), 34, 34);
+        p.setBrush(kPaper);
+        p.drawEllipse(QPoint(114, 62), 12, 12);
+        return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
+    }
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRect(14, 10, 200, 104);
+    p.fillRect(15, 11, 199, 16, kBlue);
+    p.setPen(QPen(QColor(170, 170, 170), 1));
+    for (int y = 44; y < 114; y += 16) p.drawLine(15, y, 213, y);
+    if (kind == 0)
+        for (int x = 74; x < 214; x += 60) p.drawLine(x, 27, x, 113);
+    return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage chartPicture(int kind) {
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(kPaper);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 2));
+    const int heights[] = {40, 75, 55, 95};
+    if (kind == 0) {
+        for (int i = 0; i < 4; ++i) p.fillRect(20 + i * 32, 110 - heights[i], 22, heights[i], kBlue);
+        p.drawLine(12, 110, 150, 110);
+    } else if (kind == 1) {
+        for (int i = 0; i < 4; ++i) p.fillRect(14, 12 + i * 26, heights[i] + 30, 18, kBlue);
+        p.drawLine(12, 8, 12, 112);
+    } else if (kind == 2) {
+        p.setPen(QPen(kBlue, 4));
+        QPoint last(16, 110 - heights[0]);
+        for (int i = 1; i < 4; ++i) {
+            const QPoint next(16 + i * 42, 110 - heights[i]);
+            p.drawLine(last, next);
+            last = next;
+        }
+        p.setPen(QPen(kInk, 2));
+        p.drawLine(12, 112, 150, 112);
+    } else {
+        p.setBrush(kBlue);
+        p.drawPie(QRect(30, 10, 100, 100), 0, 250 * 16);
+        p.setBrush(QColor(230, 160, 40));
+        p.drawPie(QRect(30, 10, 100, 100), 250 * 16, 110 * 16);
+    }
+    return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+bool writeQueryPictures(const QString& root) {
+    QDir().mkpath(root + "icons");
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        ok = writeGif(displayPicture(i), root + QStringLiteral("icons/q%1.gif").arg(i)) && ok;
+    QDir().mkpath(root + "icons/charts");
+    for (int i = 0; i < 4; ++i)
+        ok = writeGif(chartPicture(i), root + QStringLiteral("icons/charts/%1.gif").arg(i)) && ok;
+    return ok;
+}
+
+}  // namespace starter
