@@ -3,6 +3,7 @@
 
 #include "dialogs/targets.h"
 #include "wizards/grouppage.h"
+#include "wizards/newfolderpage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
@@ -11,4 +12,5 @@ void wzInstallWizards() {
     dialogTargets().showWizard = wzShowWizard;
     registerWizardPage(kFieldRuleWizard, wzFieldRulePage);
     registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
+    registerWizardPage(kNewFolderWizard, wzNewFolderPage);
 }
