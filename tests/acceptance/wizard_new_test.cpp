@@ -48,7 +48,9 @@ TEST(Accept, NewFolderWizardMakesAPageFolder) {
         settle(300);
         shot("wizard-new-folder-opened");
         for (const std::string& f : acc::layoutFaults(w)) failures += "\nlayout: " + f;
-        click(page.RootOpt[1]);
+        // A click on the option's round button, as a user clicks it.
+        QTest::mouseClick(&page.RootOpt[1], Qt::LeftButton, {}, QPoint(8, page.RootOpt[1].height() / 2));
+        settle(150);
         page.RootText[0].setFocus();
         page.RootText[0].selectAll();
         QTest::keyClicks(&page.RootText[0], QStringLiteral("Welcome page"));
