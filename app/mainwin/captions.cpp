@@ -95,6 +95,7 @@ void mwSetCaptions() {
     setMenuTitle(m.mnuAdd, txtGet(80, 0));
     m.mnuAddFolder.SetCaption(0, txtGet(60, 5));
     m.mnuAddFolder.SetCaption(1, txtGet(61, 0));
+    m.mnuAddFolder.SetCaption(2, txtGet(7020, 0));
     for (int16_t k = 0; k <= 3; ++k) m.mnuSpecFolder.SetCaption(k, txtGet(3155, static_cast<int16_t>(k + 1)));
 
     setMenuTitle(m.mnuRecord, txtGet(220, 0));

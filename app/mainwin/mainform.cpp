@@ -264,7 +264,7 @@ MainForm::MainForm()
     uiMenuItems(mnuDesigner3, 0, 4);
 
     // Add menu.
-    uiMenuItems(mnuAddFolder, 0, 1);
+    uiMenuItems(mnuAddFolder, 0, 2);
     attach(mnuAddFolder, 1, mnuSpecFolderMenu);
     uiMenuItems(mnuSpecFolder, 0, 3);
     mnuLine4273 = uiMenuSeparator(*mnuAdd, "mnuLine4273");

@@ -87,7 +87,7 @@ public:
     MenuArray mnuDesigner3;
 
     QMenu* mnuAdd;
-    MenuArray mnuAddFolder;  // 0 add a folder, 1 special folders (mnuSpecFolder)
+    MenuArray mnuAddFolder;  // 0 add a folder, 1 special folders (mnuSpecFolder), 2 the folder wizard
     QMenu* mnuSpecFolderMenu;
     MenuArray mnuSpecFolder;
     QAction* mnuLine4273;

@@ -179,6 +179,8 @@ void mwDesignerMenuClick(MainForm&, int index) {
 
 void mwAddFolderClick(MainForm&, int index) {
     if (index == 0) adPromptNewFolder(RootNow.parentId, 0);
+    // The new-folder wizard: a folder of any content type.
+    if (index == 2) suShowWizard(17, "", "");
 }
 
 void mwAddRecordClick(MainForm& m, int index) {

@@ -74,6 +74,7 @@
 #include "import/importpage.h"
 #include "import/install.h"
 #include "wizards/install.h"
+#include "wizards/newfolderpage.h"
 #include "wizards/wizform.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -159,6 +160,11 @@ void suInstallProgram() {
     // may design parsers.
     psInstallParsers();
     mwInstallParserHooks();
+    // The new-folder wizard's deferred command (a new calendar's
+    // properties) goes to the main window's popup timer.
+    wzNewFolderHooks().mainCommand = [](const std::string& word) {
+        if (mwMainFormLoaded()) mwMainForm().PopupClickTimerAct = word;
+    };
     // The main window's place, over which the wizards open centred.
     dialogTargets().mainWindowPlace = [] {
         if (!mwMainFormLoaded()) return WindowPlace{};

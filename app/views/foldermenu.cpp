@@ -164,6 +164,7 @@ void frSetAddMenus() {
     // Special folders (an HTML page, a calendar, ...) for those who may
     // make folders.
     showItem(s.mnuAddFolder, 1, p);
+    showItem(s.mnuAddFolder, 2, p);
     showMenu(s.mnuAdd, suHasRight(kRightAddRecord) && (shown > 0 || p));
     if (s.mnuLine4273) s.mnuLine4273->setVisible(!(shown == 0 && p));
 }

@@ -40,7 +40,7 @@ inline constexpr int16_t kFolderMenuOffText = 6425;
 //     order (captioned with its name, its data the form id), hidden while
 //     the form's hide_add_menu is not 0; items past them are hidden, never
 //     removed;
-//  4. mnuAddFolder 0 shows with GroupMayEditFolders, 1 hides; mnuAdd shows
+//  4. mnuAddFolder 0, 1 and 2 show with GroupMayEditFolders; mnuAdd shows
 //     with right 8 and a shown record entry or GroupMayEditFolders;
 //     mnuLine4273 shows unless no record entry shows while
 //     GroupMayEditFolders is set.

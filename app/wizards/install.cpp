@@ -5,6 +5,7 @@
 #include "wizards/chartpage.h"
 #include "wizards/grouppage.h"
 #include "wizards/netpages.h"
+#include "wizards/newfolderpage.h"
 #include "wizards/querypage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
@@ -19,4 +20,5 @@ void wzInstallWizards() {
     registerWizardPage(kQueryWizard, wzQueryPage);
     registerWizardPage(kChartDataWizard, wzChartPage);
     registerWizardPage(kNewChartWizard, wzChartPage);
+    registerWizardPage(kNewFolderWizard, wzNewFolderPage);
 }
