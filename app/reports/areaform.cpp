@@ -257,6 +257,7 @@ void AreaForm::buildControls() {
     XBorderLab.SetBackColor(uiRGB(128, 128, 128));
     DragLab.hide();
     MultiSelLab.hide();
+    SelShape.hide();
     for (PicBox* line : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) {
         line->SetBorderStyle(0);
         line->SetBackColor(uiRGB(255, 0, 0));
@@ -297,6 +298,19 @@ void AreaForm::buildControls() {
     GridYPic.raise();
     CorPic.raise();
 
+    // Canvas editing: the handles, the frame and the grips take the mouse;
+    // the band and the drag rectangle let it through to the canvas.
+    for (int i = 0; i < 8; ++i) SelPic[i].installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{&MultiSelLab, &XBorderLab, &YBorderLab}) w->installEventFilter(this);
+    SelShape.setObjectName(QStringLiteral("SelShape"));
+    SelShape.setFrameShape(QFrame::Box);
+    SelShape.SetBackStyle(0);
+    SelShape.setAttribute(Qt::WA_TransparentForMouseEvents);
+    DragLab.setFrameShape(QFrame::Box);
+    DragLab.SetBackStyle(0);
+    DragLab.setAttribute(Qt::WA_TransparentForMouseEvents);
+    MultiSelLab.setFrameShape(QFrame::Box);
+    MultiSelLab.SetBackStyle(0);
     BackPic.installEventFilter(this);
     Client.installEventFilter(this);
     TmpList.installEventFilter(this);
@@ -502,8 +516,6 @@ void AreaForm::SetEditArea(int32_t areaId, bool refillTree) {
     ViewPic.show();
 }
 
-void AreaForm::ClearMultiSel() { MultiSelLab.hide(); }
-
 void AreaForm::Activate() {
     suSetFocus(&ViewPic);
     if (AreaEditorActivations == 0) {
@@ -592,6 +604,7 @@ bool AreaForm::eventFilter(QObject* watched, QEvent* e) {
         EditTextKey(27);
         return true;
     }
+    if (canvasEvent(watched, e)) return true;
     if (watched == &BackPic && t == QEvent::MouseButtonRelease) {
         BackPicReleased();
         return false;
