@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "persist/model.h"
+#include "reports/areamousegeom.h"
 #include "ui/controls.h"
 #include "ui/ctlarray.h"
 #include "ui/picbox.h"
@@ -300,6 +301,9 @@ public:
     bool ElDragging = false;
     double BandX0 = 0, BandY0 = 0;
     int32_t MultiGrabX = 0, MultiGrabY = 0;
+    // The multi-selection frame in canvas twips (MultiSelLab stands on
+    // whole pixels): the alignment buttons read it.
+    ArRect MultiFrame;
     bool FrameDragging = false;
     int32_t HandleDownX = 0, HandleDownY = 0;
     double HandleLastX = -1e9, HandleLastY = -1e9;

@@ -109,8 +109,10 @@ void AreaForm::SelectItems(const std::vector<ReportItem>& items) {
     // 4.
     MultiSelLab.show();
     MultiSelLab.raise();
-    MultiSelLab.Move(arRoundEven(box.x - TwipsPerPixelX), arRoundEven(box.y - TwipsPerPixelY - ViewTop),
-                     arRoundEven(box.w + 3 * TwipsPerPixelX), arRoundEven(box.h + 3 * TwipsPerPixelY));
+    MultiFrame = {box.x - TwipsPerPixelX, box.y - TwipsPerPixelY - ViewTop, box.w + 3 * TwipsPerPixelX,
+                  box.h + 3 * TwipsPerPixelY};
+    MultiSelLab.Move(arRoundEven(MultiFrame.x), arRoundEven(MultiFrame.y), arRoundEven(MultiFrame.w),
+                     arRoundEven(MultiFrame.h));
     // 5.
     for (int i = 0; i < 8; ++i) SelPic[i].hide();
     DrawEditArea();
@@ -121,8 +123,10 @@ void AreaForm::SelectItems(const std::vector<ReportItem>& items) {
 }
 
 void AreaForm::MoveMultiSel(double dx, double dy) {
-    MultiSelLab.Move(arRoundEven(MultiSelLab.Left() + dx), arRoundEven(MultiSelLab.Top() + dy), MultiSelLab.Width(),
-                     MultiSelLab.Height());
+    MultiFrame.x += dx;
+    MultiFrame.y += dy;
+    MultiSelLab.Move(arRoundEven(MultiFrame.x), arRoundEven(MultiFrame.y), arRoundEven(MultiFrame.w),
+                     arRoundEven(MultiFrame.h));
     const std::vector<bool>& flags = selFlags();
     const int32_t n = std::min<int32_t>(ArWork.itemCount, static_cast<int32_t>(ArWork.items.size()));
     for (int32_t i = 0; i < n && i <= kArMaxItems; ++i) {
@@ -165,8 +169,8 @@ void AreaForm::CanvasMove(bool leftDown, double x, double y) {
     }
     // 2.
     if (!SelShape.isHidden() && leftDown) {
-        SelShape.Move(arRoundEven(std::min(BandX0, x)), arRoundEven(std::min(BandY0, y)), arRoundEven(std::fabs(x - BandX0)),
-                      arRoundEven(std::fabs(y - BandY0)));
+        SelShape.Move(arRoundEven(std::min(BandX0, x)), arRoundEven(std::min(BandY0, y)),
+                      arRoundEven(std::fabs(x - BandX0)), arRoundEven(std::fabs(y - BandY0)));
         return;
     }
     // 3. Moving the selected item.

@@ -41,8 +41,7 @@ void AreaForm::SendToBack() { restackSelection(*this, false); }
 
 void AreaForm::AlignClick(const std::string& tag) {
     if (!MultiSelected()) return;
-    const ArRect frame{static_cast<double>(MultiSelLab.Left()), static_cast<double>(MultiSelLab.Top()),
-                       static_cast<double>(MultiSelLab.Width()), static_cast<double>(MultiSelLab.Height())};
+    const ArRect frame = MultiFrame;
     const std::vector<bool>& flags = repDrawContext().MultiSelFlags;
     const int32_t n = std::min<int32_t>(ArWork.itemCount, static_cast<int32_t>(ArWork.items.size()));
     for (int32_t i = 0; i < n && i < static_cast<int32_t>(flags.size()); ++i)

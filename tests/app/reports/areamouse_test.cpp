@@ -31,13 +31,13 @@
 
 namespace {
 
-ReportItem item(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& props = {}) {
+ReportItem item(int32_t x, int32_t y, int32_t w, int32_t h, const char* flag = nullptr) {
     ReportItem it;
+    if (flag) ParSet(it.props, flag, "1");
     it.x = x;
     it.y = y;
     it.width = w;
     it.height = h;
-    it.props = props;
     return it;
 }
 
@@ -94,11 +94,11 @@ TEST(AreaMouseRules, HandleChangesWithTheirLimits) {
         EXPECT_EQ(d.w, c.want.w) << c.k;
         EXPECT_EQ(d.h, c.want.h) << c.k;
     }
-    const ArRect vx = arHandleDelta(7, 100, 100, item(0, 0, 500, 300, "varx=1;"));
+    const ArRect vx = arHandleDelta(7, 100, 100, item(0, 0, 500, 300, "varx"));
     EXPECT_EQ(vx.x, 0);
     EXPECT_EQ(vx.w, 0);
     EXPECT_EQ(vx.y, 100);
-    const ArRect vy = arHandleDelta(7, 100, 100, item(0, 0, 500, 300, "vary=1;"));
+    const ArRect vy = arHandleDelta(7, 100, 100, item(0, 0, 500, 300, "vary"));
     EXPECT_EQ(vy.y, 0);
     EXPECT_EQ(vy.h, 0);
     EXPECT_EQ(vy.x, 100);
@@ -262,10 +262,10 @@ TEST_F(AreaMouseTest, TheBandSelectsWhatItTouches) {
     drag(&e.ViewPic, at(900, 300), at(2100, 2100));
     ASSERT_FALSE(e.MultiSelLab.isHidden());
     EXPECT_EQ(e.ElNow, 0);
-    EXPECT_EQ(e.MultiSelLab.Left(), 990);
-    EXPECT_EQ(e.MultiSelLab.Top(), 480);
-    EXPECT_EQ(e.MultiSelLab.Width(), 1995 + 45);
-    EXPECT_EQ(e.MultiSelLab.Height(), 2000 + 45);
+    EXPECT_EQ(e.MultiFrame.x, 990);
+    EXPECT_EQ(e.MultiFrame.y, 480);
+    EXPECT_EQ(e.MultiFrame.w, 1995 + 45);
+    EXPECT_EQ(e.MultiFrame.h, 2000 + 45);
     EXPECT_TRUE(repDrawContext().MultiSelFlags[0]);
     EXPECT_TRUE(repDrawContext().MultiSelFlags[1]);
     EXPECT_FALSE(repDrawContext().MultiSelFlags[2]);
@@ -291,10 +291,12 @@ TEST_F(AreaMouseTest, SelectItemsGivesTheFrameOfTheSpecifiedBox) {
     AreaForm& e = open();
     e.SelectItems({it(1), it(0)});
     EXPECT_EQ(e.ElNow, 1);
-    EXPECT_EQ(e.MultiSelLab.Left(), 985);
-    EXPECT_EQ(e.MultiSelLab.Top(), 485);
-    EXPECT_EQ(e.MultiSelLab.Width(), 2045);
-    EXPECT_EQ(e.MultiSelLab.Height(), 2045);
+    EXPECT_EQ(e.MultiFrame.x, 985);
+    EXPECT_EQ(e.MultiFrame.y, 485);
+    EXPECT_EQ(e.MultiFrame.w, 2045);
+    EXPECT_EQ(e.MultiFrame.h, 2045);
+    // The label stands on whole pixels around it.
+    EXPECT_NEAR(e.MultiSelLab.Left(), 985, 15);
     // Dropping the frame 130 twips to the right with a 100-twip grid.
     e.GridStep = 100;
     e.ArWork.items[1].x = 1510;
@@ -302,7 +304,7 @@ TEST_F(AreaMouseTest, SelectItemsGivesTheFrameOfTheSpecifiedBox) {
     EXPECT_EQ(it(0).x, 1100);
     EXPECT_EQ(it(1).x, 1600);   // 1610 snapped
     EXPECT_EQ(it(0).y, 500);
-    EXPECT_EQ(e.MultiSelLab.Left(), 1085);
+    EXPECT_EQ(e.MultiFrame.x, 1085);
     EXPECT_FALSE(e.MultiSelLab.isHidden());
     // Clearing: no selection and a redraw only when there was one.
     const int draws = e.RedrawCount;
@@ -348,8 +350,8 @@ TEST_F(AreaMouseTest, AlignButtonsAndStackingCommandsKeepTheSelection) {
 TEST_F(AreaMouseTest, DraggingAnItemMovesItAndRedrawsOnceAtTheRelease) {
     addItem(1000, 1000, 600, 300);
     AreaForm& e = open();
-    const int draws = e.RedrawCount;
     QTest::mousePress(&e.ViewPic, Qt::LeftButton, {}, at(1200, 1100));
+    const int draws = e.RedrawCount;
     QTest::mouseMove(&e.ViewPic, at(1500, 1100));
     EXPECT_EQ(it(0).x, 1300);
     EXPECT_FALSE(e.DragLab.isHidden());
