@@ -295,6 +295,20 @@ public:
     void SendToBack();
     // Lines up the multi-selection by an alignment tag inside its frame.
     void AlignClick(const std::string& tag);
+    // ---- The clipboard and deleting (areaclip.cpp) -------------------------
+    void CopyItems();
+    void CutItems();
+    void PasteItems();
+    void DeleteItems();
+    // The paste command is enabled exactly while the clipboard holds items.
+    void UpdatePasteState();
+    // Copies of the copied items with their old ids, and their area's form.
+    std::vector<ReportItem> ElClip;
+    int32_t ElClipFormId = 0;
+    // The Edit menu's stacking submenu.
+    QMenu* mnuZOrder = nullptr;
+    QAction* mnuElFront = nullptr;
+    QAction* mnuElBack = nullptr;
     // Canvas editing state.
     int32_t DownX = 0, DownY = 0;
     int32_t ElDownX = 0, ElDownY = 0;

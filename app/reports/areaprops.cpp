@@ -694,7 +694,12 @@ void AreaForm::ShowMultiSelState() {
         w->setVisible(!multi);
     p.NoMultiPosLab.setVisible(multi);
     p.ElPropList.Item("prop0").SetText(txtGet(multi ? 1605 : 1604, 0));
-    if (mnuEdit2) mnuEdit2->Item(0).setEnabled(!multi && ElNow >= 0);
+    if (mnuEdit2) {
+        mnuEdit2->Item(0).setEnabled(!multi && ElNow >= 0);
+        // Cut, copy, delete and the stacking order need a selection.
+        for (int i : {2, 3, 5}) mnuEdit2->Item(i).setEnabled(ElNow >= 0);
+    }
+    if (mnuZOrder) mnuZOrder->setEnabled(ElNow >= 0);
 }
 
 void AreaForm::RefreshEditor(bool skipCanvas) {

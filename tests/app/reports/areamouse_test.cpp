@@ -23,6 +23,7 @@
 #include "persist_fixture.h"
 #include "reports/areaform.h"
 #include "reports/areamousegeom.h"
+#include "reports/areaprops.h"
 #include "reports/repdrawarea.h"
 #include "reports/repmodel.h"
 #include "testpaths.h"
@@ -180,6 +181,7 @@ protected:
     }
     void TearDown() override {
         f.reset();
+        arResetPanelDialogs();
         dialogTargetsReset();
         uiSetMenuImages(nullptr);
         repDrawContext() = RepDrawContext{};
@@ -345,6 +347,81 @@ TEST_F(AreaMouseTest, AlignButtonsAndStackingCommandsKeepTheSelection) {
     e.Panel->arPosDown.click();
     EXPECT_EQ(it(0).id, id1);
     EXPECT_EQ(e.ElNow, 0);
+}
+
+TEST_F(AreaMouseTest, TheClipboardCopiesCutsPastesAndDeletes) {
+    addItem(1000, 1000, 600, 300);
+    addItem(2000, 1000, 600, 300);
+    area().items[1].kind = kRepItemFormula;
+    addItem(5000, 3000, 400, 400);
+    std::vector<std::string> messages;
+    arPanelDialogs().message = [&messages](const std::string& t) { messages.push_back(t); };
+    AreaForm& e = open();
+    EXPECT_FALSE(e.mnuEdit2->Item(4).isEnabled());
+    const int32_t id0 = it(0).id, id1 = it(1).id;
+    e.SelectItems({it(0), it(1)});
+    e.mnuEdit2->Item(3).trigger();   // copy
+    EXPECT_TRUE(e.mnuEdit2->Item(4).isEnabled());
+    e.mnuEdit2->Item(4).trigger();   // paste 300 away under new ids, selected
+    ASSERT_EQ(e.ArWork.itemCount, 5);
+    EXPECT_EQ(it(3).x, 1300);
+    EXPECT_EQ(it(3).y, 1300);
+    EXPECT_EQ(it(4).x, 2300);
+    EXPECT_NE(it(3).id, id0);
+    EXPECT_NE(it(4).id, id1);
+    EXPECT_NE(it(3).id, it(4).id);
+    EXPECT_FALSE(e.MultiSelLab.isHidden());
+    EXPECT_TRUE(repDrawContext().MultiSelFlags[3]);
+    EXPECT_TRUE(repDrawContext().MultiSelFlags[4]);
+    EXPECT_FALSE(repDrawContext().MultiSelFlags[0]);
+    EXPECT_TRUE(e.mnuEdit2->Item(4).isEnabled());
+    EXPECT_TRUE(messages.empty());
+    // With a 200-twip grid the offset is 400.
+    e.GridStep = 200;
+    e.PasteItems();
+    ASSERT_EQ(e.ArWork.itemCount, 7);
+    EXPECT_EQ(it(5).x, 1400);
+    EXPECT_EQ(it(6).y, 1400);
+    // Deleting the multi-selection takes both and ends it.
+    e.DeleteItems();
+    EXPECT_EQ(e.ArWork.itemCount, 5);
+    EXPECT_TRUE(e.MultiSelLab.isHidden());
+    EXPECT_EQ(e.ElNow, -1);
+    // The formula is left out in an area of another form.
+    e.ElClipFormId = e.ArWork.formId + 1;
+    e.PasteItems();
+    EXPECT_EQ(e.ArWork.itemCount, 6);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("1 ", 0), 0u) << messages[0];
+    // Cut, then paste: the item comes back 400 away.
+    e.GridStep = 0;
+    e.ElNow = 2;
+    e.RefreshEditor(true);
+    const int32_t x2 = it(2).x;
+    e.mnuEdit2->Item(2).trigger();
+    EXPECT_EQ(e.ArWork.itemCount, 5);
+    e.PasteItems();
+    EXPECT_EQ(e.ArWork.itemCount, 6);
+    EXPECT_EQ(it(5).x, x2 + 300);
+    EXPECT_EQ(e.ElNow, 5);
+    // Nothing selected: the delete command says so.
+    e.ElNow = -1;
+    e.DeleteItems();
+    EXPECT_EQ(messages.back(), "No one element Selected");
+    EXPECT_EQ(e.ArWork.itemCount, 6);
+}
+
+TEST_F(AreaMouseTest, AChartIsNotPastedIntoTheRecordArea) {
+    addItem(1000, 1000, 600, 300);
+    area().items[0].kind = kRepItemChart;
+    int shown = 0;
+    arPanelDialogs().message = [&shown](const std::string&) { ++shown; };
+    AreaForm& e = open();
+    e.ElNow = 0;
+    e.CopyItems();
+    e.PasteItems();
+    EXPECT_EQ(e.ArWork.itemCount, 1);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(AreaMouseTest, DraggingAnItemMovesItAndRedrawsOnceAtTheRelease) {
