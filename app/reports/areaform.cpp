@@ -257,6 +257,7 @@ void AreaForm::buildControls() {
     XBorderLab.SetBackColor(uiRGB(128, 128, 128));
     DragLab.hide();
     MultiSelLab.hide();
+    SelShape.hide();
     for (PicBox* line : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) {
         line->SetBorderStyle(0);
         line->SetBackColor(uiRGB(255, 0, 0));
@@ -297,6 +298,19 @@ void AreaForm::buildControls() {
     GridYPic.raise();
     CorPic.raise();
 
+    // Canvas editing: the handles, the frame and the grips take the mouse;
+    // the band and the drag rectangle let it through to the canvas.
+    for (int i = 0; i < 8; ++i) SelPic[i].installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{&MultiSelLab, &XBorderLab, &YBorderLab}) w->installEventFilter(this);
+    SelShape.setObjectName(QStringLiteral("SelShape"));
+    SelShape.setFrameShape(QFrame::Box);
+    SelShape.SetBackStyle(0);
+    SelShape.setAttribute(Qt::WA_TransparentForMouseEvents);
+    DragLab.setFrameShape(QFrame::Box);
+    DragLab.SetBackStyle(0);
+    DragLab.setAttribute(Qt::WA_TransparentForMouseEvents);
+    MultiSelLab.setFrameShape(QFrame::Box);
+    MultiSelLab.SetBackStyle(0);
     BackPic.installEventFilter(this);
     Client.installEventFilter(this);
     TmpList.installEventFilter(this);
@@ -322,6 +336,20 @@ void AreaForm::buildMenus() {
     mnuEdit2 = std::make_unique<MenuArray>(*mnuEdit);
     mnuEdit2->Item(0).setObjectName(QStringLiteral("mnuEdit2_0"));
     mnuEdit2->Item(0).setEnabled(false);
+    mnuEdit2->Item(0).setShortcut(QKeySequence(Qt::Key_F2));
+    uiMenuItems(*mnuEdit2, 1, 6, {1, 6});
+    const char* const editNames[4] = {"mnuEdit2_2", "mnuEdit2_3", "mnuEdit2_4", "mnuEdit2_5"};
+    for (int i = 2; i <= 5; ++i) mnuEdit2->Item(i).setObjectName(QString::fromLatin1(editNames[i - 2]));
+    mnuEdit2->Item(2).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuEdit2->Item(3).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEdit2->Item(4).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuZOrder = mnuEdit->addMenu(QString());
+    mnuZOrder->setObjectName(QStringLiteral("mnuZOrder"));
+    mnuElFront = uiMenuEntry(*mnuZOrder, "mnuElFront");
+    mnuElBack = uiMenuEntry(*mnuZOrder, "mnuElBack");
+    connect(mnuElFront, &QAction::triggered, this, [this] { BringToFront(); });
+    connect(mnuElBack, &QAction::triggered, this, [this] { SendToBack(); });
+    UpdatePasteState();
     connect(mnuEdit2.get(), &MenuArray::Click, this, [this](int i) { EditItemContent(i); });
     mnuRS = MenuBar.addMenu(QString());
     mnuRS->setObjectName(QStringLiteral("mnuRS"));
@@ -384,6 +412,10 @@ void AreaForm::loadSetup() {
     mnuRS->setTitle(codecToQString(txtGet(1651, 4)));
     mnuEdit->setTitle(codecToQString(txtGet(1620, 0)));
     mnuEdit2->SetCaption(0, txtGet(1612, 0));
+    for (int i = 2; i <= 5; ++i) mnuEdit2->SetCaption(i, txtGet(1607, static_cast<int16_t>(i - 2)));
+    mnuZOrder->setTitle(codecToQString(txtGet(1620, 3)));
+    mnuElFront->setText(codecToQString(txtGet(1620, 1)));
+    mnuElBack->setText(codecToQString(txtGet(1620, 2)));
     mnuTools->setTitle(codecToQString(txtGet(1651, 0)));
     mnuOptions->setText(codecToQString(txtGet(1650, 1)));
     mnuGrid->setText(codecToQString(txtGet(310, 0)));
@@ -502,8 +534,6 @@ void AreaForm::SetEditArea(int32_t areaId, bool refillTree) {
     ViewPic.show();
 }
 
-void AreaForm::ClearMultiSel() { MultiSelLab.hide(); }
-
 void AreaForm::Activate() {
     suSetFocus(&ViewPic);
     if (AreaEditorActivations == 0) {
@@ -592,6 +622,7 @@ bool AreaForm::eventFilter(QObject* watched, QEvent* e) {
         EditTextKey(27);
         return true;
     }
+    if (canvasEvent(watched, e)) return true;
     if (watched == &BackPic && t == QEvent::MouseButtonRelease) {
         BackPicReleased();
         return false;

@@ -30,8 +30,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persist/model.h"
+#include "reports/areamousegeom.h"
 #include "ui/controls.h"
 #include "ui/ctlarray.h"
 #include "ui/picbox.h"
@@ -106,6 +108,7 @@ public:
     PicBox YBorderLab{&ViewPic};    // the bottom edge's grip
     Label DragLab{&ViewPic};
     Label MultiSelLab{&ViewPic};
+    Label SelShape{&ViewPic};       // the rubber band
     PicBox XBorderLab{&BackPic};    // the right edge's grip
     PicBox GridXPic{&BackPic};
     PicBox GridYPic{&BackPic};
@@ -253,6 +256,77 @@ public:
     // The topmost item whose hit box holds the canvas point, -1 none.
     int32_t ItemAt(double x, double y) const;
 
+    // ---- Canvas editing with mouse and keys (areamouse.cpp) ---------------
+    // Rounds v to the grid of GridStep in place / as a result.
+    void SnapToGrid(double& v) const;
+    double Snapped(double v) const;
+    // Makes exactly these items (found by id) the selection: none, one or a
+    // multi-selection with its frame.
+    void SelectItems(const std::vector<ReportItem>& items);
+    // Moves every item of the multi-selection and its frame by (dx, dy).
+    void MoveMultiSel(double dx, double dy);
+    // The canvas's mouse: x, y in canvas twips; button 1 left, 2 right.
+    void CanvasDown(double x, double y);
+    void CanvasMove(bool leftDown, double x, double y);
+    void CanvasUp(int button, double x, double y);
+    void CanvasDblClick();
+    // A key released on the canvas or a handle: vk the key code.
+    void CanvasKeyUp(int vk, bool shift, bool ctrl);
+    // A resize handle's press, move and release at the screen point (twips).
+    void HandleDown(double sx, double sy);
+    void HandleMove(int k, double sx, double sy);
+    void HandleUp();
+    // The multi-selection frame's press, move and release (label twips).
+    void FrameDown(double x, double y);
+    void FrameMove(double x, double y);
+    void FrameUp(int button, double x, double y);
+    // The width grip and the height grip (screen twips).
+    void XGripDown(double sx);
+    void XGripMove(double sx);
+    void XGripUp();
+    void YGripDown(double sy);
+    void YGripMove(double sy);
+    void YGripUp();
+    // ---- Stacking and alignment (areaorder.cpp) ----------------------------
+    // Copies of the selected items in index order (the multi-selection, or
+    // item ElNow alone).
+    std::vector<ReportItem> GetSelectedItems() const;
+    void BringToFront();
+    void SendToBack();
+    // Lines up the multi-selection by an alignment tag inside its frame.
+    void AlignClick(const std::string& tag);
+    // ---- The clipboard and deleting (areaclip.cpp) -------------------------
+    void CopyItems();
+    void CutItems();
+    void PasteItems();
+    void DeleteItems();
+    // The paste command is enabled exactly while the clipboard holds items.
+    void UpdatePasteState();
+    // Copies of the copied items with their old ids, and their area's form.
+    std::vector<ReportItem> ElClip;
+    int32_t ElClipFormId = 0;
+    // The Edit menu's stacking submenu.
+    QMenu* mnuZOrder = nullptr;
+    QAction* mnuElFront = nullptr;
+    QAction* mnuElBack = nullptr;
+    // Canvas editing state.
+    int32_t DownX = 0, DownY = 0;
+    int32_t ElDownX = 0, ElDownY = 0;
+    bool ElDragging = false;
+    double BandX0 = 0, BandY0 = 0;
+    int32_t MultiGrabX = 0, MultiGrabY = 0;
+    // The multi-selection frame in canvas twips (MultiSelLab stands on
+    // whole pixels): the alignment buttons read it.
+    ArRect MultiFrame;
+    bool FrameDragging = false;
+    int32_t HandleDownX = 0, HandleDownY = 0;
+    double HandleLastX = -1e9, HandleLastY = -1e9;
+    bool HandleMoved = false;
+    int32_t XGripLeft = 0;
+    int32_t YGripStart = 0, YGripDist = 0;
+    // Beeps of the Shift+arrow limit since the window loaded.
+    int Beeps = 0;
+
     // ---- Rulers, scroll bars, group lines (arearulers.cpp) ---------------
     void DrawRulers();
     void ViewPicScrollChange();
@@ -286,6 +360,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The mouse and key events of the canvas, the handles, the frame and
+    // the grips; true when handled.
+    bool canvasEvent(QObject* watched, QEvent* event);
     void buildControls();
     void buildPanel();
     void buildMenus();

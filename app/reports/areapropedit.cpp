@@ -300,6 +300,13 @@ void AreaForm::MRConfigClick() {
 }
 
 void AreaForm::EditItemContent(int i) {
+    switch (i) {
+        case 2: CutItems(); return;
+        case 3: CopyItems(); return;
+        case 4: PasteItems(); return;
+        case 5: DeleteItems(); return;
+        default: break;
+    }
     if (i != 0 || ElNow < 0) return;
     switch (ArWork.items[static_cast<size_t>(ElNow)].kind) {
         case kRepItemText:

@@ -192,6 +192,9 @@ void AreaPanel::Layout(int w, int h) {
     ElPropList.Move(0, 285, fw, 1800);
     const int top = 285 + 1800 + gap;
     for (PicBox* f : frames) f->Move(0, top, fw, std::max(1500, h - top));
+    // The alignment buttons: across in the first row, down in the second.
+    const int bw = (fw - 180) / 4;
+    for (int i = 0; i < 8; ++i) AlignButt2[i].Move(60 + (i % 4) * bw, 420 + (i / 4) * (row + gap), bw - 30, row);
     // Content: the type's control in the first rows, then the format row.
     taLabel3.Move(60, 420, fw - 120, 270);
     taTextText.Move(60, 720, fw - 180, 330);
@@ -325,10 +328,21 @@ void AreaForm::buildPanel() {
     p.taLabel8a.SetCaption(txtGet(1619, 1));
     p.arPosUp.SetCaption(txtGet(1620, 1));
     p.arPosDown.SetCaption(txtGet(1620, 2));
-    // The stacking commands come with the alignment tools of the editor.
-    for (CommandButton* b : {&p.arPosUp, &p.arPosDown}) {
-        b->setEnabled(false);
-        b->setToolTip(QString::fromStdString(txtGet(6950, 0)));
+    connect(&p.arPosUp, &CommandButton::Click, this, [this] { BringToFront(); });
+    connect(&p.arPosDown, &CommandButton::Click, this, [this] { SendToBack(); });
+    {
+        static const char* const tags[8] = {"ax1", "ax2", "axc", "ax3", "ay1", "ay2", "ayc", "ay3"};
+        // The line of text 6971 that tells what each button does.
+        static const int16_t tips[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+        for (int i = 0; i < 8; ++i) {
+            CommandButton& b = p.AlignButt2[i];
+            b.setObjectName(QStringLiteral("AlignButt2_%1").arg(i));
+            b.Tag = tags[i];
+            b.SetCaption(txtGet(6990, static_cast<int16_t>(i)));
+            b.setToolTip(QString::fromStdString(txtGet(6971, tips[i])));
+            b.show();
+            connect(&b, &CommandButton::Click, this, [this, i] { AlignClick(Panel->AlignButt2[i].Tag); });
+        }
     }
     p.ChartButt[0].SetCaption(txtGet(1870, 1));
     p.ChartButt[1].SetCaption(txtGet(1870, 2));
@@ -680,7 +694,12 @@ void AreaForm::ShowMultiSelState() {
         w->setVisible(!multi);
     p.NoMultiPosLab.setVisible(multi);
     p.ElPropList.Item("prop0").SetText(txtGet(multi ? 1605 : 1604, 0));
-    if (mnuEdit2) mnuEdit2->Item(0).setEnabled(!multi && ElNow >= 0);
+    if (mnuEdit2) {
+        mnuEdit2->Item(0).setEnabled(!multi && ElNow >= 0);
+        // Cut, copy, delete and the stacking order need a selection.
+        for (int i : {2, 3, 5}) mnuEdit2->Item(i).setEnabled(ElNow >= 0);
+    }
+    if (mnuZOrder) mnuZOrder->setEnabled(ElNow >= 0);
 }
 
 void AreaForm::RefreshEditor(bool skipCanvas) {

@@ -97,6 +97,9 @@ public:
 
     // Several items selected: the alignment buttons' frame.
     PicBox MultiElFrame{&Box};
+    // The eight alignments, tags "ax1", "ax2", "axc", "ax3", "ay1", "ay2",
+    // "ayc", "ay3".
+    ControlArray<CommandButton> AlignButt2{&MultiElFrame};
 
     // Text appearance.
     PicBox PubPFrame4{&Box};

@@ -10,6 +10,7 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/options.h"
+#include "reports/areaedit.h"
 #include "reports/areaform.h"
 #include "reports/areageom.h"
 #include "ui/reptext.h"
@@ -81,7 +82,8 @@ void AreaForm::ViewPicScrollChange() {
     const int32_t old = ViewTop;
     ViewTop = ViewPicScroll.Value() * kArScrollStep;
     RefreshEditor(false);
-    MultiSelLab.SetTop(MultiSelLab.Top() - (ViewTop - old));
+    MultiFrame.y -= ViewTop - old;
+    MultiSelLab.SetTop(arRoundEven(MultiFrame.y));
 }
 
 void AreaForm::VScrollChange() {

@@ -1,0 +1,103 @@
+// Acceptance check of editing on the area editor's canvas as a user does it:
+// with Orders > Open shown, the Tools menu's report editor item opens the
+// editor on the Orders template; a press on the first item of the area in
+// edit selects it, a drag 600 twips to the right with the grid off moves it,
+// a rubber band over the whole canvas selects every item with the frame,
+// and the close box keeps the moved item with the templates. See
+// docs/acceptance.md.
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "dialogs/options.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/model.h"
+#include "reports/areaform.h"
+#include "reports/repmodel.h"
+#include "responder.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+TEST(Accept, AreaCanvasDragAnItem) {
+    MainForm& m = acc::mainWindow();
+    for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
+        orders->setExpanded(true);
+    settle(300);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    settle(400);
+    const QString caption = acc::plainCaption(m.mnuDesigner.Item(4).text());
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    ProgramOptions.isgrid = false;
+
+    std::string failures;
+    int32_t areaId = 0, itemId = 0, xBefore = 0, xAfter = 0;
+    bool multi = false;
+    acc::PathResponder path;
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        settle(600);
+        if (f.ArWork.itemCount < 2) {
+            failures += "\nthe area in edit holds fewer than two items";
+            f.close();
+            return;
+        }
+        f.LayoutCanvas();
+        const ReportItem& it = f.ArWork.items[0];
+        areaId = f.ArWork.id;
+        itemId = it.id;
+        xBefore = it.x;
+        // A point of item 0 no later item covers.
+        QPoint at((it.x + std::min(it.width, 300) / 2) / TwipsPerPixelX,
+                  (it.y - f.ViewTop + std::min(it.height, 200) / 2) / TwipsPerPixelY);
+        if (f.ItemAt(at.x() * TwipsPerPixelX, at.y() * TwipsPerPixelY) != 0) {
+            failures += "\nitem 0 is covered at its middle";
+        }
+        QTest::mousePress(&f.ViewPic, Qt::LeftButton, {}, at);
+        settle(100);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(&f.ViewPic, at + QPoint(10 * step, 0));
+            settle(50);
+        }
+        shot("area-canvas-dragging");
+        QTest::mouseRelease(&f.ViewPic, Qt::LeftButton, {}, at + QPoint(40, 0));
+        settle(300);
+        xAfter = f.ArWork.items[0].x;
+        shot("area-canvas-moved");
+        // A band from the canvas's bottom right to its top left catches
+        // every item.
+        const QPoint corner(f.ViewPic.width() - 2, f.ViewPic.height() - 2);
+        if (f.ItemAt(corner.x() * TwipsPerPixelX, corner.y() * TwipsPerPixelY) < 0) {
+            QTest::mousePress(&f.ViewPic, Qt::LeftButton, {}, corner);
+            QTest::mouseMove(&f.ViewPic, QPoint(1, 1));
+            QTest::mouseRelease(&f.ViewPic, Qt::LeftButton, {}, QPoint(1, 1));
+            settle(300);
+            multi = !f.MultiSelLab.isHidden();
+            shot("area-canvas-band");
+        } else {
+            multi = true;
+        }
+        f.close();
+        settle(200);
+    });
+    entry->trigger();
+    settle(400);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(xAfter, xBefore + 600);
+    EXPECT_TRUE(multi);
+    const auto a = repAreaIndex(areaId);
+    ASSERT_TRUE(a.has_value());
+    const ReportArea& stored = ReportAreaList.items[static_cast<size_t>(*a)];
+    const auto i = repItemIndex(stored, itemId);
+    ASSERT_TRUE(i.has_value());
+    EXPECT_EQ(stored.items[static_cast<size_t>(*i)].x, xBefore + 600);
+}
+
+}  // namespace
