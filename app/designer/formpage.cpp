@@ -30,8 +30,8 @@
 
 namespace {
 
-// The page layout in the frames (twips): the spec page's rows start below
-// the name row.
+// The page layout in the frames (twips): the Special page's rows start
+// below the name row.
 constexpr int kFpRow = 315;
 constexpr int kFpRowStep = 390;
 constexpr int kFpFirstRow = 150 + kFpRowStep;
@@ -92,22 +92,27 @@ int32_t fpUsePosition(const std::string& props, const char* key) {
 
 void fpBuildPage(DesignerForm& d, FormPageHolder& holder) {
     FormPage& f = holder.page;
-    // The spec page: title field, the two folder settings, the icon.
-    QWidget& spec = d.PrivateFrame[1];
-    f.FormTitleLab = fpMake<Label>(spec, "FormTitleLab", 0, fpRowTop(0) + 30, kFpLabelWidth);
+    // The Special page: title field, the two folder settings, the icon.
+    QWidget& special = d.PrivateFrame[1];
+    f.FormTitleLab = fpMake<Label>(special, "FormTitleLab", 0, fpRowTop(0) + 30, kFpLabelWidth);
     ComboBox& titles = d.designer->FormTitleCombo;
-    titles.setParent(&spec);
+    titles.setParent(&special);
     titles.setObjectName(QStringLiteral("FormTitleCombo"));
     titles.Move(kFpFieldLeft, fpRowTop(0), kFpFieldWidth, kFpRow);
     titles.SetVisible(true);
-    f.FolderCheck1 = fpMake<CheckBox>(spec, "FolderCheck1", 0, fpRowTop(1), kFpLabelWidth + kFpFieldWidth);
-    f.FolderCheck0 = fpMake<CheckBox>(spec, "FolderCheck0", 0, fpRowTop(2), kFpLabelWidth + kFpFieldWidth);
-    f.FormFolderButt = fpMake<CommandButton>(spec, "FormFolderButt", kFpFieldLeft, fpRowTop(3), kFpFieldWidth + 1200);
-    f.FormPicLab = fpMake<Label>(spec, "FormPicLab", kFpFieldLeft + kFpFieldWidth + 300, fpRowTop(0) + 30, 1500);
+    f.FolderCheck1 =
+        fpMake<CheckBox>(special, "FolderCheck1", 0, fpRowTop(1), kFpLabelWidth + kFpFieldWidth);
+    f.FolderCheck0 =
+        fpMake<CheckBox>(special, "FolderCheck0", 0, fpRowTop(2), kFpLabelWidth + kFpFieldWidth);
+    f.FormFolderButt = fpMake<CommandButton>(special, "FormFolderButt", kFpFieldLeft, fpRowTop(3),
+                                             kFpFieldWidth + 1200);
+    f.FormPicLab = fpMake<Label>(special, "FormPicLab", kFpFieldLeft + kFpFieldWidth + 300,
+                                 fpRowTop(0) + 30, 1500);
     // The folder button shows a folder beside the path (none while no
     // folder is chosen).
     f.FormFolderButt->SetPicture(edEditorImages().Image("rootid"));
-    f.FormPic = fpMake<CommandButton>(spec, "FormPic", kFpFieldLeft + kFpFieldWidth + 300, fpRowTop(1), 495, 495);
+    f.FormPic = fpMake<CommandButton>(special, "FormPic", kFpFieldLeft + kFpFieldWidth + 300,
+                                      fpRowTop(1), 495, 495);
 
     // The popup-menu editor.
     QWidget& popup = d.PrivateFrame[201];
