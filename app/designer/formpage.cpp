@@ -16,6 +16,7 @@
 #include "designer/designstate.h"
 #include "designer/edimages.h"
 #include "designer/kindpages.h"
+#include "designer/pagecontrol.h"
 #include "designer/panel.h"
 #include "designer/panelapply.h"
 #include "designer/paneldialogs.h"
@@ -32,7 +33,7 @@ namespace {
 
 // The page layout in the frames (twips): the Special page's rows start
 // below the name row.
-constexpr int kFpRow = 315;
+constexpr int kFpRow = kEdPageRow;
 constexpr int kFpRowStep = 390;
 constexpr int kFpFirstRow = 150 + kFpRowStep;
 constexpr int kFpLabelWidth = 1400;
@@ -46,14 +47,6 @@ constexpr int16_t kFormPageTexts = 6970;
 
 int fpRowTop(int row) { return kFpFirstRow + row * kFpRowStep; }
 
-template <typename C>
-C* fpMake(QWidget& parent, const char* name, int left, int top, int width, int height = kFpRow) {
-    auto* c = new C(&parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->Move(left, top, width, height);
-    c->SetVisible(true);
-    return c;
-}
 
 // The list box the popup items show in.
 class PopupListView final : public ParSSListView {
@@ -94,50 +87,58 @@ void fpBuildPage(DesignerForm& d, FormPageHolder& holder) {
     FormPage& f = holder.page;
     // The Special page: title field, the two folder settings, the icon.
     QWidget& special = d.PrivateFrame[1];
-    f.FormTitleLab = fpMake<Label>(special, "FormTitleLab", 0, fpRowTop(0) + 30, kFpLabelWidth);
+    f.FormTitleLab =
+        edPlaceControl<Label>(special, "FormTitleLab", 0, fpRowTop(0) + 30, kFpLabelWidth);
     ComboBox& titles = d.designer->FormTitleCombo;
     titles.setParent(&special);
     titles.setObjectName(QStringLiteral("FormTitleCombo"));
     titles.Move(kFpFieldLeft, fpRowTop(0), kFpFieldWidth, kFpRow);
     titles.SetVisible(true);
-    f.FolderCheck1 =
-        fpMake<CheckBox>(special, "FolderCheck1", 0, fpRowTop(1), kFpLabelWidth + kFpFieldWidth);
-    f.FolderCheck0 =
-        fpMake<CheckBox>(special, "FolderCheck0", 0, fpRowTop(2), kFpLabelWidth + kFpFieldWidth);
-    f.FormFolderButt = fpMake<CommandButton>(special, "FormFolderButt", kFpFieldLeft, fpRowTop(3),
-                                             kFpFieldWidth + 1200);
-    f.FormPicLab = fpMake<Label>(special, "FormPicLab", kFpFieldLeft + kFpFieldWidth + 300,
-                                 fpRowTop(0) + 30, 1500);
+    f.FolderCheck1 = edPlaceControl<CheckBox>(special, "FolderCheck1", 0, fpRowTop(1),
+                                              kFpLabelWidth + kFpFieldWidth);
+    f.FolderCheck0 = edPlaceControl<CheckBox>(special, "FolderCheck0", 0, fpRowTop(2),
+                                              kFpLabelWidth + kFpFieldWidth);
+    f.FormFolderButt = edPlaceControl<CommandButton>(special, "FormFolderButt", kFpFieldLeft,
+                                                     fpRowTop(3), kFpFieldWidth + 1200);
+    f.FormPicLab = edPlaceControl<Label>(special, "FormPicLab", kFpFieldLeft + kFpFieldWidth + 300,
+                                         fpRowTop(0) + 30, 1500);
     // The folder button shows a folder beside the path (none while no
     // folder is chosen).
     f.FormFolderButt->SetPicture(edEditorImages().Image("rootid"));
-    f.FormPic = fpMake<CommandButton>(special, "FormPic", kFpFieldLeft + kFpFieldWidth + 300,
-                                      fpRowTop(1), 495, 495);
+    f.FormPic = edPlaceControl<CommandButton>(
+        special, "FormPic", kFpFieldLeft + kFpFieldWidth + 300, fpRowTop(1), 495, 495);
 
     // The popup-menu editor.
     QWidget& popup = d.PrivateFrame[201];
-    f.FormPopupButts = fpMake<Toolbar>(popup, "FormPopupButts", 0, 150, 1600, 375);
+    f.FormPopupButts = edPlaceControl<Toolbar>(popup, "FormPopupButts", 0, 150, 1600, 375);
     f.FormPopupButts->SetImageList(&edEditorImages());
     f.FormPopupButts->AddButton("add", "fnew");
     f.FormPopupButts->AddButton("del", "del");
     f.FormPopupButts->AddButton("up", "fup");
     f.FormPopupButts->AddButton("down", "fdown");
-    f.FormPopupMenuLabel0 = fpMake<Label>(popup, "FormPopupMenuLabel0", 0, 600, kFpPageWidth - 120, 2 * kFpRow);
+    f.FormPopupMenuLabel0 =
+        edPlaceControl<Label>(popup, "FormPopupMenuLabel0", 0, 600, kFpPageWidth - 120, 2 * kFpRow);
     f.FormPopupMenuLabel0->setWordWrap(true);
-    f.FormPopupMenuList = fpMake<ListBox>(popup, "FormPopupMenuList", 0, 600, kFpFieldWidth, 1800);
+    f.FormPopupMenuList =
+        edPlaceControl<ListBox>(popup, "FormPopupMenuList", 0, 600, kFpFieldWidth, 1800);
     const int right = kFpFieldWidth + 240;
-    f.FormPopupMenuText = fpMake<TextBox>(popup, "FormPopupMenuText", right, 600, kFpPageWidth - right - 120);
-    f.FormPopupMenuOneTimeCheck =
-        fpMake<CheckBox>(popup, "FormPopupMenuOneTimeCheck", right, 600 + kFpRowStep, kFpPageWidth - right - 120);
-    f.FormPopupMenuButt0 = fpMake<CommandButton>(popup, "FormPopupMenuButt0", right, 600 + 2 * kFpRowStep, 1800);
+    f.FormPopupMenuText =
+        edPlaceControl<TextBox>(popup, "FormPopupMenuText", right, 600, kFpPageWidth - right - 120);
+    f.FormPopupMenuOneTimeCheck = edPlaceControl<CheckBox>(
+        popup, "FormPopupMenuOneTimeCheck", right, 600 + kFpRowStep, kFpPageWidth - right - 120);
+    f.FormPopupMenuButt0 = edPlaceControl<CommandButton>(popup, "FormPopupMenuButt0", right,
+                                                         600 + 2 * kFpRowStep, 1800);
 
     // The background picture and the drop shadow on the common page.
     d.FormGrPic.Move(0, kFpFirstRow - kFpRowStep + 4 * kFpRowStep, kFpPageWidth - 120, 2 * kFpRowStep);
     d.FormGrPic.SetBorderStyle(0);
-    f.FormBLabel = fpMake<Label>(d.FormGrPic, "FormBLabel", 0, 30, kFpLabelWidth);
-    f.FormBackButt = fpMake<CommandButton>(d.FormGrPic, "FormBackButt", kFpFieldLeft, 0, kFpFieldWidth - 420);
-    f.FormDelBack = fpMake<CommandButton>(d.FormGrPic, "FormDelBack", kFpFieldLeft + kFpFieldWidth - 360, 0, 360);
-    f.FormCheck1 = fpMake<CheckBox>(d.FormGrPic, "FormCheck1", kFpFieldLeft + kFpFieldWidth + 120, 0, 2400);
+    f.FormBLabel = edPlaceControl<Label>(d.FormGrPic, "FormBLabel", 0, 30, kFpLabelWidth);
+    f.FormBackButt = edPlaceControl<CommandButton>(d.FormGrPic, "FormBackButt", kFpFieldLeft, 0,
+                                                   kFpFieldWidth - 420);
+    f.FormDelBack = edPlaceControl<CommandButton>(d.FormGrPic, "FormDelBack",
+                                                  kFpFieldLeft + kFpFieldWidth - 360, 0, 360);
+    f.FormCheck1 = edPlaceControl<CheckBox>(d.FormGrPic, "FormCheck1",
+                                            kFpFieldLeft + kFpFieldWidth + 120, 0, 2400);
 
     // Texts.
     f.FormTitleLab->SetCaption(txtGet(kFormPageTexts, 0));

@@ -15,6 +15,7 @@
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/kindlists.h"
+#include "designer/pagecontrol.h"
 #include "designer/panel.h"
 #include "designer/panelapply.h"
 #include "dialogs/listdlg.h"
@@ -35,7 +36,7 @@ void loadCheck(CheckBox& box, const std::string& props, const char* key);
 std::string checkText(const CheckBox& box);
 
 // The page layout, twips (the frames' own coordinates).
-constexpr int kRow = 315;
+constexpr int kRow = kEdPageRow;
 constexpr int kRowStep = 390;
 constexpr int kFirstRow = 150 + kRowStep;  // below the name row
 constexpr int kLabelWidth = 1400;
@@ -56,14 +57,6 @@ constexpr int16_t kRelSetScriptTip = 6730;
 
 int rowTop(int row) { return kFirstRow + row * kRowStep; }
 
-template <typename C>
-C* make(QWidget& parent, const char* name, int left, int top, int width, int height = kRow) {
-    C* c = new C(&parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->Move(left, top, width, height);
-    c->SetVisible(true);
-    return c;
-}
 
 void fillList(ComboBox& combo, int16_t text, int16_t first, int16_t last) {
     combo.Clear();
@@ -120,94 +113,115 @@ ElementRec* element() { return edPanelElement(); }
 void buildPages(DesignerForm& d, KindPages& k) {
     // Kind 0, image.
     QWidget& image = d.PrivateFrame[2];
-    make<Label>(image, "ILab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(185, 0));
-    k.ICombo2 = make<ComboBox>(image, "ICombo2", kFieldLeft, rowTop(0), kFieldWidth);
+    edPlaceControl<Label>(image, "ILab0", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(185, 0));
+    k.ICombo2 = edPlaceControl<ComboBox>(image, "ICombo2", kFieldLeft, rowTop(0), kFieldWidth);
     fillList(*k.ICombo2, 185, 1, 2);
-    k.ImFButt0 = make<CommandButton>(image, "ImFButt0", kButtonLeft, rowTop(1), kButtonWidth);
+    k.ImFButt0 =
+        edPlaceControl<CommandButton>(image, "ImFButt0", kButtonLeft, rowTop(1), kButtonWidth);
     k.ImFButt0->SetCaption(txtGet(154, 1));
-    k.ILab2[0] = make<Label>(image, "ILab20", 0, rowTop(4), 10);
+    k.ILab2[0] = edPlaceControl<Label>(image, "ILab20", 0, rowTop(4), 10);
     k.ILab2[0]->hide();
-    k.ILab2[1] = make<Label>(image, "ILab21", 0, rowTop(1), kButtonLeft - 120, 3 * kRow);
+    k.ILab2[1] = edPlaceControl<Label>(image, "ILab21", 0, rowTop(1), kButtonLeft - 120, 3 * kRow);
     k.ILab2[1]->setWordWrap(true);
 
     // Kind 1, label.
     QWidget& label = d.PrivateFrame[3];
-    make<Label>(label, "LLab11", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 2));
-    k.LText1_1 = make<TextBoxM>(label, "LText11", kFieldLeft, rowTop(0), kPageWidth - kFieldLeft - 120, 3 * kRowStep);
+    edPlaceControl<Label>(label, "LLab11", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 2));
+    k.LText1_1 = edPlaceControl<TextBoxM>(label, "LText11", kFieldLeft, rowTop(0),
+                                          kPageWidth - kFieldLeft - 120, 3 * kRowStep);
 
     // Kind 2, text field.
     QWidget& text = d.PrivateFrame[4];
-    k.TLabel2[0] = make<Label>(text, "TLabel20", 0, rowTop(0) + 30, kLabelWidth);
-    k.TFormatText = make<TextBox>(text, "TFormatText", kFieldLeft, rowTop(0), kFieldWidth);
-    k.TFormatButt[0] = make<CommandButton>(text, "TFormatButt0", kButtonLeft, rowTop(0), 400);
+    k.TLabel2[0] = edPlaceControl<Label>(text, "TLabel20", 0, rowTop(0) + 30, kLabelWidth);
+    k.TFormatText =
+        edPlaceControl<TextBox>(text, "TFormatText", kFieldLeft, rowTop(0), kFieldWidth);
+    k.TFormatButt[0] =
+        edPlaceControl<CommandButton>(text, "TFormatButt0", kButtonLeft, rowTop(0), 400);
     k.TFormatButt[0]->SetCaption("...");
-    k.TLabel2[1] = make<Label>(text, "TLabel21", 0, rowTop(1) + 30, kLabelWidth);
+    k.TLabel2[1] = edPlaceControl<Label>(text, "TLabel21", 0, rowTop(1) + 30, kLabelWidth);
     k.TLabel2[1]->SetCaption(txtGet(1613, 1));
-    k.TFormatButt[1] = make<CommandButton>(text, "TFormatButt1", kFieldLeft, rowTop(1), kFieldWidth);
-    k.TLabel2[2] = make<Label>(text, "TLabel22", 0, rowTop(2) + 30, kLabelWidth);
+    k.TFormatButt[1] =
+        edPlaceControl<CommandButton>(text, "TFormatButt1", kFieldLeft, rowTop(1), kFieldWidth);
+    k.TLabel2[2] = edPlaceControl<Label>(text, "TLabel22", 0, rowTop(2) + 30, kLabelWidth);
     k.TLabel2[2]->SetCaption(txtGet(1613, 2));
-    k.TMathCombo0 = make<ComboBox>(text, "TMathCombo0", kFieldLeft, rowTop(2), kFieldWidth);
+    k.TMathCombo0 =
+        edPlaceControl<ComboBox>(text, "TMathCombo0", kFieldLeft, rowTop(2), kFieldWidth);
     fillList(*k.TMathCombo0, 3994, 1, 2);
-    k.TFormatButt[2] = make<CommandButton>(text, "TFormatButt2", kButtonLeft, rowTop(2), 400);
+    k.TFormatButt[2] =
+        edPlaceControl<CommandButton>(text, "TFormatButt2", kButtonLeft, rowTop(2), 400);
     k.TFormatButt[2]->SetCaption("?");
-    k.MathElDisableCheck1 = make<CheckBox>(text, "MathElDisableCheck1", 0, rowTop(3), kFieldLeft + kFieldWidth);
-    k.TSizeText = make<TextBox>(text, "TSizeText", kButtonLeft, rowTop(3), 900);
+    k.MathElDisableCheck1 = edPlaceControl<CheckBox>(text, "MathElDisableCheck1", 0, rowTop(3),
+                                                     kFieldLeft + kFieldWidth);
+    k.TSizeText = edPlaceControl<TextBox>(text, "TSizeText", kButtonLeft, rowTop(3), 900);
 
     // Kind 3, link field.
     QWidget& link = d.PrivateFrame[5];
     for (int i = 0; i < 3; ++i) {
         const std::string n = "BLab" + std::to_string(i);
-        k.BLab[i] = make<Label>(link, n.c_str(), 0, rowTop(i) + 30, kLabelWidth);
+        k.BLab[i] = edPlaceControl<Label>(link, n.c_str(), 0, rowTop(i) + 30, kLabelWidth);
         CommandButton& b = d.BButt[i];
         b.setParent(&link);
         b.Move(kFieldLeft, rowTop(i), kFieldWidth, kRow);
     }
-    k.BText0 = make<TextBox>(link, "BText0", kFieldLeft, rowTop(0), kFieldWidth);
-    k.FileExtCombo = make<ComboBox>(link, "FileExtCombo", kFieldLeft, rowTop(0), kFieldWidth);
+    k.BText0 = edPlaceControl<TextBox>(link, "BText0", kFieldLeft, rowTop(0), kFieldWidth);
+    k.FileExtCombo =
+        edPlaceControl<ComboBox>(link, "FileExtCombo", kFieldLeft, rowTop(0), kFieldWidth);
     k.FileExtCombo->setEditable(true);
     fillList(*k.FileExtCombo, 3910, 0, 4);
-    make<Label>(link, "bEmptyLab", 0, rowTop(3) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 3));
-    k.bEmptyText = make<TextBox>(link, "bEmptyText", kFieldLeft, rowTop(3), kFieldWidth);
+    edPlaceControl<Label>(link, "bEmptyLab", 0, rowTop(3) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 3));
+    k.bEmptyText = edPlaceControl<TextBox>(link, "bEmptyText", kFieldLeft, rowTop(3), kFieldWidth);
 
     // Kind 4, combo.
     QWidget& combo = d.PrivateFrame[6];
-    k.CLab[0] = make<Label>(combo, "CLab0", 0, rowTop(0) + 30, kLabelWidth);
+    k.CLab[0] = edPlaceControl<Label>(combo, "CLab0", 0, rowTop(0) + 30, kLabelWidth);
     k.CLab[0]->SetCaption(txtGet(kPageTexts2, 1));
-    k.CLab[2] = make<Label>(combo, "CLab2", kFieldLeft, rowTop(0) + 30, kFieldWidth);
-    k.CEditList = make<CommandButton>(combo, "CEditList", kButtonLeft, rowTop(0), kButtonWidth);
+    k.CLab[2] = edPlaceControl<Label>(combo, "CLab2", kFieldLeft, rowTop(0) + 30, kFieldWidth);
+    k.CEditList =
+        edPlaceControl<CommandButton>(combo, "CEditList", kButtonLeft, rowTop(0), kButtonWidth);
     k.CEditList->SetCaption(txtGet(kPageTexts2, 8));
-    k.CInitCombo = make<CommandButton>(combo, "CInitCombo", kButtonLeft, rowTop(1), kButtonWidth);
+    k.CInitCombo =
+        edPlaceControl<CommandButton>(combo, "CInitCombo", kButtonLeft, rowTop(1), kButtonWidth);
     k.CInitCombo->SetCaption(txtGet(kPageTexts2, 7));
-    k.CLab[1] = make<Label>(combo, "CLab1", 0, rowTop(2) + 30, kLabelWidth);
+    k.CLab[1] = edPlaceControl<Label>(combo, "CLab1", 0, rowTop(2) + 30, kLabelWidth);
     k.CLab[1]->SetCaption(txtGet(179, 3));
-    k.cSortCombo = make<ComboBox>(combo, "cSortCombo", kFieldLeft, rowTop(2), kFieldWidth);
+    k.cSortCombo =
+        edPlaceControl<ComboBox>(combo, "cSortCombo", kFieldLeft, rowTop(2), kFieldWidth);
     fillList(*k.cSortCombo, 179, 0, 2);
-    k.CCheck1 = make<CheckBox>(combo, "CCheck1", 0, rowTop(3), kPageWidth - 120);
+    k.CCheck1 = edPlaceControl<CheckBox>(combo, "CCheck1", 0, rowTop(3), kPageWidth - 120);
 
     // Kind 5, flag.
     QWidget& flag = d.PrivateFrame[7];
-    k.FCheck1 = make<CheckBox>(flag, "FCheck1", 0, rowTop(0), kPageWidth - 120);
+    k.FCheck1 = edPlaceControl<CheckBox>(flag, "FCheck1", 0, rowTop(0), kPageWidth - 120);
     k.FCheck1->SetCaption(txtGet(kPageTexts, 0));
-    k.FCheck2 = make<CheckBox>(flag, "FCheck2", 0, rowTop(1), kPageWidth - 120);
+    k.FCheck2 = edPlaceControl<CheckBox>(flag, "FCheck2", 0, rowTop(1), kPageWidth - 120);
     k.FCheck2->SetCaption(txtGet(kPageTexts, 1));
-    make<Label>(flag, "FLab0", 0, rowTop(2) + 30, kLabelWidth)->SetCaption(txtGet(1613, 0));
-    k.FText0 = make<TextBox>(flag, "FText0", kFieldLeft, rowTop(2), kFieldWidth);
-    k.FButt0 = make<CommandButton>(flag, "FButt0", kButtonLeft, rowTop(2), 400);
+    edPlaceControl<Label>(flag, "FLab0", 0, rowTop(2) + 30, kLabelWidth)
+        ->SetCaption(txtGet(1613, 0));
+    k.FText0 = edPlaceControl<TextBox>(flag, "FText0", kFieldLeft, rowTop(2), kFieldWidth);
+    k.FButt0 = edPlaceControl<CommandButton>(flag, "FButt0", kButtonLeft, rowTop(2), 400);
     k.FButt0->SetCaption("...");
 
     // Kind 6, multi-line text.
     QWidget& multi = d.PrivateFrame[8];
-    make<Label>(multi, "MLab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 4));
-    k.MText1 = make<TextBox>(multi, "MText1", kFieldLeft, rowTop(0), 900);
-    make<Label>(multi, "MLab1", 0, rowTop(1) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 5));
-    k.MTextSpellCombo = make<ComboBox>(multi, "MTextSpellCombo", kFieldLeft, rowTop(1), kFieldWidth);
+    edPlaceControl<Label>(multi, "MLab0", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 4));
+    k.MText1 = edPlaceControl<TextBox>(multi, "MText1", kFieldLeft, rowTop(0), 900);
+    edPlaceControl<Label>(multi, "MLab1", 0, rowTop(1) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 5));
+    k.MTextSpellCombo =
+        edPlaceControl<ComboBox>(multi, "MTextSpellCombo", kFieldLeft, rowTop(1), kFieldWidth);
     fillList(*k.MTextSpellCombo, 204, 0, 1);
 
     // Kind 7, list.
     QWidget& list = d.PrivateFrame[9];
-    make<Label>(list, "PLab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 6));
-    k.PText1 = make<TextBoxM>(list, "PText1", kFieldLeft, rowTop(0), kFieldWidth, 3 * kRowStep);
-    k.PCheck1 = make<CheckBox>(list, "PCheck1", 0, rowTop(3), kPageWidth - 120);
+    edPlaceControl<Label>(list, "PLab0", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 6));
+    k.PText1 =
+        edPlaceControl<TextBoxM>(list, "PText1", kFieldLeft, rowTop(0), kFieldWidth, 3 * kRowStep);
+    k.PCheck1 = edPlaceControl<CheckBox>(list, "PCheck1", 0, rowTop(3), kPageWidth - 120);
     k.PCheck1->SetCaption(txtGet(kPageTexts, 0));
 
     // Kind 8, button: the icon, no-icon and action buttons.
@@ -224,14 +238,17 @@ void buildPages(DesignerForm& d, KindPages& k) {
     d.RBButt2[1].SetCaption("x");
     d.RBButt2[2].SetCaption(txtGet(1350, 5));
     d.RBButt2[2].Move(kFieldLeft, rowTop(2) - 60, kFieldWidth, kRow);
-    make<Label>(button, "RBLab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 7));
-    make<Label>(button, "RBLab2", 0, rowTop(2) - 30, kLabelWidth)->SetCaption(txtGet(kPageTexts, 8));
-    k.RBHideCaptionCheck = make<CheckBox>(button, "RBHideCaptionCheck", 0, rowTop(3), kPageWidth - 120);
+    edPlaceControl<Label>(button, "RBLab0", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 7));
+    edPlaceControl<Label>(button, "RBLab2", 0, rowTop(2) - 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts, 8));
+    k.RBHideCaptionCheck =
+        edPlaceControl<CheckBox>(button, "RBHideCaptionCheck", 0, rowTop(3), kPageWidth - 120);
     k.RBHideCaptionCheck->SetCaption(txtGet(kPageTexts, 9));
 
     // Kind 9, grid.
     QWidget& grid = d.PrivateFrame[11];
-    k.BLab[4] = make<Label>(grid, "BLab4", 0, rowTop(0) + 30, kLabelWidth);
+    k.BLab[4] = edPlaceControl<Label>(grid, "BLab4", 0, rowTop(0) + 30, kLabelWidth);
     for (int i : {3, 4, 5, 7}) {
         CommandButton& b = d.BButt[i];
         b.setParent(&grid);
@@ -241,8 +258,9 @@ void buildPages(DesignerForm& d, KindPages& k) {
     d.BButt[3].Move(kFieldLeft, rowTop(1), kFieldWidth, kRow);
     d.BButt[5].Move(kButtonLeft, rowTop(1), kButtonWidth, kRow);
     d.BButt[5].SetCaption(txtGet(kPageTexts2, 6));
-    make<Label>(grid, "RelSetCaption", 0, rowTop(2) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts2, 4));
-    k.RelSetLab = make<Label>(grid, "RelSetLab", kFieldLeft, rowTop(2) + 30, kFieldWidth);
+    edPlaceControl<Label>(grid, "RelSetCaption", 0, rowTop(2) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts2, 4));
+    k.RelSetLab = edPlaceControl<Label>(grid, "RelSetLab", kFieldLeft, rowTop(2) + 30, kFieldWidth);
     k.RelSetLab->setCursor(Qt::PointingHandCursor);
     d.BButt[7].Move(kButtonLeft, rowTop(2), 400, kRow);
     d.BButt[7].SetCaption("...");
@@ -251,14 +269,14 @@ void buildPages(DesignerForm& d, KindPages& k) {
     // The change script of the grid's relation set, beside the change row.
     d.oc2Butt.SetCaption("...");
     d.oc2Butt.setToolTip(QString::fromStdString(txtGet(kRelSetScriptTip, 0)));
-    k.OneWayCheck = make<CheckBox>(grid, "OneWayCheck", 0, rowTop(3), kPageWidth - 120);
+    k.OneWayCheck = edPlaceControl<CheckBox>(grid, "OneWayCheck", 0, rowTop(3), kPageWidth - 120);
     k.OneWayCheck->SetCaption(txtGet(kPageTexts2, 5));
 
     // Kind 10, action text.
     QWidget& action = d.PrivateFrame[12];
-    k.RBLab5 = make<Label>(action, "RBLab5", 0, rowTop(0) + 30, kLabelWidth);
+    k.RBLab5 = edPlaceControl<Label>(action, "RBLab5", 0, rowTop(0) + 30, kLabelWidth);
     k.RBLab5->SetCaption(txtGet(3965, 0));
-    k.RBCombo0 = make<ComboBox>(action, "RBCombo0", kFieldLeft, rowTop(0), kFieldWidth);
+    k.RBCombo0 = edPlaceControl<ComboBox>(action, "RBCombo0", kFieldLeft, rowTop(0), kFieldWidth);
     fillList(*k.RBCombo0, 3965, 1, 2);
     CommandButton& input = d.RBButt2[3];
     input.setParent(&action);
@@ -269,7 +287,8 @@ void buildPages(DesignerForm& d, KindPages& k) {
     // Kind 11, shape: the shape and width here, the border style on the
     // common page.
     QWidget& shape = d.PrivateFrame[13];
-    make<Label>(shape, "GrLab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts2, 2));
+    edPlaceControl<Label>(shape, "GrLab0", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts2, 2));
     for (int i = 0; i < 2; ++i) {
         ComboBox& c = d.GrCombo[i];
         c.setParent(&shape);
@@ -278,21 +297,26 @@ void buildPages(DesignerForm& d, KindPages& k) {
     }
     fillList(d.GrCombo[0], 216, 0, 5);
     glFillComboNumbers(d.GrCombo[1], 1, 12, 1, "");
-    make<Label>(shape, "GrLab1", 0, rowTop(1) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts2, 3));
+    edPlaceControl<Label>(shape, "GrLab1", 0, rowTop(1) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts2, 3));
     fillList(d.GrCombo[2], kBorderStyleTexts, 0, 5);
 
     // Kind 12, static image.
     QWidget& still = d.PrivateFrame[14];
-    make<Label>(still, "StImLab0", 0, rowTop(0) + 30, kLabelWidth)->SetCaption(txtGet(kPageTexts2, 0));
-    k.StImButt0 = make<CommandButton>(still, "StImButt0", kFieldLeft, rowTop(0), kFieldWidth);
+    edPlaceControl<Label>(still, "StImLab0", 0, rowTop(0) + 30, kLabelWidth)
+        ->SetCaption(txtGet(kPageTexts2, 0));
+    k.StImButt0 =
+        edPlaceControl<CommandButton>(still, "StImButt0", kFieldLeft, rowTop(0), kFieldWidth);
 
     // Kind 13, rich text: the toolbar's place and buttons (database-wide)
     // and the spell check.
     QWidget& rich = d.PrivateFrame[15];
     for (int i = 0; i < 3; ++i) {
         const std::string ln = "RTFLab" + std::to_string(i), cn = "RTFCombo" + std::to_string(i);
-        make<Label>(rich, ln.c_str(), 0, rowTop(i) + 30, kLabelWidth)->SetCaption(txtGet(kRichTexts, static_cast<int16_t>(i)));
-        k.RTFCombo[i] = make<ComboBox>(rich, cn.c_str(), kFieldLeft, rowTop(i), kFieldWidth);
+        edPlaceControl<Label>(rich, ln.c_str(), 0, rowTop(i) + 30, kLabelWidth)
+            ->SetCaption(txtGet(kRichTexts, static_cast<int16_t>(i)));
+        k.RTFCombo[i] =
+            edPlaceControl<ComboBox>(rich, cn.c_str(), kFieldLeft, rowTop(i), kFieldWidth);
     }
     fillList(*k.RTFCombo[0], kRichTexts, 3, 5);
     fillList(*k.RTFCombo[1], kRichTexts, 6, 7);
