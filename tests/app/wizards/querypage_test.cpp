@@ -100,6 +100,14 @@ TEST_F(QueryWizardTest, TheNewQueryTakesTheNextSlotWithTheNameAsTyped) {
         EXPECT_EQ(p.qCombo[1].List(2), txtGet(3025, 2));
         EXPECT_EQ(p.qCombo[1].ListIndex(), 0);
         EXPECT_EQ(p.qCombo[0].ListCount(), 2);
+        // Each display's picture fits its box whole.
+        for (int display = 0; display < 3; ++display) {
+            p.qCombo[1].SetListIndex(display);
+            EXPECT_FALSE(p.qPic.Picture().isNull()) << display;
+            EXPECT_LE(p.qPic.Picture().height(), p.qPic.height()) << display;
+            EXPECT_LE(p.qPic.Picture().width(), p.qPic.width()) << display;
+        }
+        p.qCombo[1].SetListIndex(0);
         p.qCombo[0].SetListIndex(1);
         chosen = p.qCombo[0].ItemData(1);
         p.qText.SetText("Late orders");
