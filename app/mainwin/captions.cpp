@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QSet>
 
+#include <algorithm>
+
 #include "core/textable.h"
 #include "mainwin/mainform.h"
 #include "mainwin/recmenu.h"
@@ -167,6 +169,10 @@ void mwSetCaptions() {
     m.RootChartButt[0].SetCaption(txtGet(3455, 3));
     for (int16_t k = 0; k <= 1; ++k) m.ccErrButt[k].SetCaption(txtGet(1163, k));
     m.RefreshRepButt[0].SetCaption(txtGet(3040, 0));
+    // The results strip's Refresh button is as wide as its caption needs
+    // (the strip places it by its width, at the strip's right end).
+    CommandButton& refresh = m.RefreshRepButt[0];
+    refresh.resize(std::max(40, refresh.fontMetrics().horizontalAdvance(refresh.text()) + 16), refresh.height());
 
     giveMenuBarKeys(*m.menuBar());
 

@@ -185,6 +185,9 @@ TEST_F(MainWinTest, CaptionsFollowTheLanguageButCharacterSetsDoNot) {
         EXPECT_EQ(r.read(), want);
     }
     EXPECT_EQ(m.mnuCharSet2.Caption(0), "Greek");
+    // The results strip's Refresh button takes its caption's width.
+    QPushButton& refresh = m.RefreshRepButt[0];
+    EXPECT_GE(refresh.width(), refresh.fontMetrics().horizontalAdvance(refresh.text()) + 16);
 }
 
 TEST_F(MainWinTest, InputTextsAreThreeBlocksOfFixedLineCounts) {
