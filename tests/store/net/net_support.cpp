@@ -42,6 +42,10 @@ void EventLog::callback(void* ctx, int32_t seq, int32_t len) {
     auto* self = static_cast<EventLog*>(ctx);
     {
         std::lock_guard lock(self->m_);
+        if (self->paused_) {
+            self->pausedUpTo_ = std::max(self->pausedUpTo_, seq);
+            return;
+        }
         self->lastSeq_ = std::max(self->lastSeq_, seq);
     }
     Event e;
@@ -63,21 +67,27 @@ void EventLog::callback(void* ctx, int32_t seq, int32_t len) {
     self->cv_.notify_all();
 }
 
-void EventLog::pause() { ffnSetCallBack(nullptr, nullptr); }
+void EventLog::pause() {
+    std::lock_guard lock(m_);
+    paused_ = true;
+    pausedUpTo_ = lastSeq_;
+}
 
 void EventLog::resume() {
-    int32_t first;
+    int32_t first, last;
     {
         std::lock_guard lock(m_);
         first = lastSeq_ + 1;
+        last = pausedUpTo_;
+        lastSeq_ = std::max(lastSeq_, last);
+        paused_ = false;
     }
-    ffnSetCallBack(&EventLog::callback, this);
     // Sequence numbers count up by one: fetch those posted while paused.
     char data[64];
-    for (int32_t seq = first; seq < first + 10000; ++seq) {
+    for (int32_t seq = first; seq <= last; ++seq) {
         int32_t code = 0, value = 0, length = sizeof data, remaining = 0;
-        ffnGetCallBackParams(&seq, &code, &value, data, &length, &remaining);
-        if (remaining == 0) break;
+        int32_t at = seq;
+        ffnGetCallBackParams(&at, &code, &value, data, &length, &remaining);
     }
 }
 

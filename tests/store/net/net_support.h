@@ -54,6 +54,12 @@ private:
     std::vector<Event> seen_;
     size_t consumed_ = 0;
     int32_t lastSeq_ = -1;
+    // While paused the callback only notes the newest sequence number, so
+    // resume() fetches exactly the events posted meanwhile and an event
+    // posted after it reaches the callback (fetching it in resume()'s loop
+    // too lost it now and then).
+    bool paused_ = false;
+    int32_t pausedUpTo_ = -1;
     std::function<void(const Event&)> hook_;
 };
 
