@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <unordered_set>
 
 #include "access.h"
@@ -221,15 +222,50 @@ void removePositions(std::vector<int32_t>& list, int32_t count, const std::vecto
     list.erase(out, list.end());
 }
 
+// Writes what appending ids to a folder's list changed: the record count
+// and the new ids behind the old end, as one change of the store. The
+// store refuses (false) unless the element holds exactly the old list's
+// bytes; the file afterwards is what a whole rewrite leaves.
+bool patchFolderAppend(int32_t id, FolderRec& folder, int32_t oldCount) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a || oldCount < 0 || oldCount >= folder.recordCount ||
+        folder.recordIds.size() < static_cast<size_t>(folder.recordCount) ||
+        folder.subfolderCount < 0)
+        return false;
+    std::string head;
+    {
+        F2Capture capture;
+        int32_t type = kTypeFolder;
+        f2Do4(type);
+        neSerializeFolder(kStreamWrite, folder, true);
+        head = std::move(capture.bytes());
+    }
+    // The head ends with the record count, the subfolder count, the parent
+    // and the table sheet; the subfolder ids and then the list follow.
+    const int64_t countAt = static_cast<int64_t>(head.size()) - 16;
+    const int64_t oldSize = static_cast<int64_t>(head.size()) + 4 * (int64_t(folder.subfolderCount) + oldCount);
+    const int64_t added = folder.recordCount - oldCount;
+    if (countAt < 0 || oldSize + 4 * added > std::numeric_limits<int32_t>::max()) return false;
+    std::string bytes = head.substr(static_cast<size_t>(countAt), 4);
+    bytes.append(reinterpret_cast<const char*>(folder.recordIds.data() + oldCount), static_cast<size_t>(4 * added));
+    int32_t target = id, size = static_cast<int32_t>(oldSize), count = 2, ok = 0;
+    const int32_t offsets[2] = {static_cast<int32_t>(countAt), static_cast<int32_t>(oldSize)};
+    const int32_t lengths[2] = {4, static_cast<int32_t>(4 * added)};
+    a->ffPatchEl(&target, &size, &count, offsets, lengths, bytes.data(), &ok);
+    return ok != 0;
+}
+
 // Writes the folder held in memory (already changed and cached) and
-// announces it, as neSaveFolder does after its cache put.
-void writeHeldFolder(int32_t id, FolderRec& folder, bool root, bool noRelay) {
+// announces it, as neSaveFolder does after its cache put. appendedFrom is
+// the record count before ids were appended (the only change), -1 for any
+// other change.
+void writeHeldFolder(int32_t id, FolderRec& folder, bool root, bool noRelay, int32_t appendedFrom = -1) {
     const std::string notice = neFolderNotice(folder);
     NetHooks& net = netHooks();
     if (net.netMode() == kNetClient) {
         net.netSendChange(notice, false);
     } else if (strovaneApi()) {
-        writeFolderElement(id, folder);
+        if (appendedFrom < 0 || !patchFolderAppend(id, folder, appendedFrom)) writeFolderElement(id, folder);
         if (!noRelay) net.netToOther(0, "DBCH", notice);
     }
     if (root) folderHooks().updateFolderMenu();
@@ -417,7 +453,7 @@ const FolderRec* neAppendFolderRecords(int32_t id, const std::vector<int32_t>& i
         }
     }
 
-    writeHeldFolder(id, folder, root, noRelay);
+    writeHeldFolder(id, folder, root, noRelay, count);
     return &folder;
 }
 

@@ -88,6 +88,15 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *   ffDeleteEl(&id): deletes an element (not element 0, not a continuation
  *     part). ffCloneEl(&sourceId, &newId): a new element with the same
  *     content (empty when the source cannot be read).
+ *   ffPatchEl(&id, &oldSize, &count, offsets, lengths, bytes, &ok): one
+ *     durable change writing count ranges of content (lengths[k] bytes at
+ *     offsets[k], taken one after the other from bytes) into an element
+ *     whose content is oldSize bytes: ascending, not overlapping, inside the
+ *     content; the last may run past its end and lengthen it. The file ends
+ *     exactly as a rewrite with the whole new content would leave it. ok is
+ *     0 and nothing is written when the ranges are not so, the element is
+ *     missing or damaged, its size differs or its parts are not packed as a
+ *     rewrite leaves them.
  *
  * Record query and sort (under the database lock; texts are stored bytes):
  *   ffSetCodePage(&codePage): the code page whose case table text
@@ -349,7 +358,10 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
                                int32_t* id, int32_t* result))                     \
     X(void, ffGetComputerIPs, (char* ips, int32_t* capacity))                    \
     X(void, ffBatchBegin, (void))                                                \
-    X(void, ffBatchEnd, (void))
+    X(void, ffBatchEnd, (void))                                                  \
+    X(void, ffPatchEl, (int32_t* id, int32_t* oldSize, int32_t* count,            \
+                        const int32_t* offsets, const int32_t* lengths,           \
+                        const void* bytes, int32_t* ok))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

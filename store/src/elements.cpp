@@ -196,6 +196,69 @@ void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n) {
     }
 }
 
+bool flPatchEl(int32_t id, uint32_t oldSize, uint32_t offset, const uint8_t* content, uint32_t n) {
+    LayoutFields head;
+    if (id == 0 || !flGetLayout(id, head) || head.address == 0 || head.parent != 0) return false;
+    if (offset > oldSize || n > std::numeric_limits<uint32_t>::max() - 200 - offset) return false;
+    const uint32_t end = offset + n;
+    std::string why;
+    if (!flCheckChain(id, why)) {
+        flProtection("ffPatchEl(). The element is damaged: " + why + ". Cancelled.");
+        return false;
+    }
+    if (end > oldSize) {
+        // As a rewrite: a free slot and an unused next id before the first
+        // write (a growing table moves blocks, so the parts are read after).
+        flEnsureFreeSlot();
+        if (flLayoutMap().count(flReadControl().nextId)) return false;
+    }
+    struct Part {
+        int32_t id;
+        LayoutFields lay;
+    };
+    std::vector<Part> parts;
+    uint64_t total = 0;
+    for (int32_t part = id; part != 0;) {
+        LayoutFields f;
+        flGetLayout(part, f);
+        parts.push_back({part, f});
+        total += f.contentSize();
+        part = f.next;
+    }
+    if (total != oldSize) return false;
+    for (size_t k = 0; k + 1 < parts.size(); ++k)
+        if (parts[k].lay.freeBytes != 0) return false;
+
+    StoreFile& file = flFile();
+    uint32_t start = 0;
+    for (const Part& p : parts) {
+        flCacheDrop(p.id);
+        const uint32_t len = p.lay.contentSize();
+        const uint32_t from = std::max(offset, start);
+        const uint32_t to = std::min(end, start + len);
+        if (from < to) file.write(p.lay.address + 4 + (from - start), content + (from - offset), to - from);
+        start += len;
+    }
+    if (end <= oldSize) return true;
+
+    Part& last = parts.back();
+    const uint32_t grow = end - oldSize;
+    const uint32_t take = std::min(grow, last.lay.freeBytes);
+    if (take > 0) {
+        file.write(last.lay.address + 4 + last.lay.contentSize(), content + (oldSize - offset), take);
+        last.lay.freeBytes -= take;
+        flSetLayout(last.id, last.lay);
+    }
+    if (take < grow) {
+        const int32_t added = flCreateEl(content + (oldSize - offset) + take, grow - take, last.id);
+        flGetLayout(last.id, last.lay);
+        last.lay.next = added;
+        flSetLayout(last.id, last.lay);
+    }
+    flTrace("*flPatchEl: ID:%u Size:%u Offset:%u N:%u", u(id), oldSize, offset, n);
+    return true;
+}
+
 UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f) {
     flCacheDrop(part);
     LayoutFields lay;

@@ -47,6 +47,16 @@ struct UpdateStep {
 };
 UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f);
 
+// Writes n content bytes (already scrambled for their place) at offset of
+// element id, whose content must be oldSize bytes now; bytes past the end
+// make the element longer exactly as a whole rewrite would (the last part's
+// free bytes first, then one new continuation part). The file's bytes are
+// the same as after a rewrite with the whole new content. Refused (false,
+// nothing written) when the element is missing, its size is not oldSize,
+// offset lies past its end or a part before the last keeps free bytes (a
+// rewrite would pack them); a damaged chain also gets a message.
+bool flPatchEl(int32_t id, uint32_t oldSize, uint32_t offset, const uint8_t* content, uint32_t n);
+
 // Deletes every part of the element (or of the chain starting at a
 // continuation part, as rewrites do with a surplus tail). false when the id
 // has no layout, the chain is damaged or a hole could not be filled.

@@ -1,5 +1,9 @@
-// Exports that delete and clone whole elements.
+// Exports that delete, clone and patch whole elements.
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "elements.h"
 #include "format.h"
@@ -47,6 +51,47 @@ STROVANE_API void ffCloneEl(int32_t* sourceId, int32_t* newId) {
         // The id is reported only once the element is safely stored.
         flJournalCommit();
         *newId = id;
+    });
+}
+
+STROVANE_API void ffPatchEl(int32_t* id, int32_t* oldSize, int32_t* count, const int32_t* offsets,
+                            const int32_t* lengths, const void* bytes, int32_t* ok) {
+    *ok = 0;
+    guarded("ffPatchEl", [&] {
+        DbHold hold;
+        if (!hold.held || !flIsOpen() || *oldSize < 0 || *count <= 0 || !offsets || !lengths) return;
+        // Ranges ascending without overlap, inside the content; only the
+        // last may run past its end.
+        int64_t total = 0, reach = 0;
+        for (int32_t k = 0; k < *count; ++k) {
+            if (offsets[k] < reach || lengths[k] < 0 || offsets[k] > *oldSize) return;
+            reach = int64_t(offsets[k]) + lengths[k];
+            if (k + 1 < *count && reach > *oldSize) return;
+            total += lengths[k];
+        }
+        if (total > std::numeric_limits<int32_t>::max() || (total > 0 && !bytes)) return;
+        CheckLayoutSpace();
+        std::vector<uint8_t> scrambled(static_cast<size_t>(total));
+        if (total > 0) std::memcpy(scrambled.data(), bytes, scrambled.size());
+        uint32_t size = static_cast<uint32_t>(*oldSize);
+        size_t at = 0;
+        for (int32_t k = 0; k < *count; ++k) {
+            const auto n = static_cast<uint32_t>(lengths[k]);
+            const auto offset = static_cast<uint32_t>(offsets[k]);
+            // Scrambling depends only on the byte's place in the content.
+            flScramble(scrambled.data() + at, n, offset);
+            // Only the first range can be refused before anything is written
+            // (the checks above hold for the others).
+            if (!flPatchEl(*id, size, offset, scrambled.data() + at, n)) {
+                if (k == 0) return;
+                throw StoreIoError("ffPatchEl(): a later range was refused");
+            }
+            size = std::max(size, offset + n);
+            at += n;
+        }
+        // Reported only once the change is safely stored.
+        flJournalCommit();
+        *ok = 1;
     });
 }
 

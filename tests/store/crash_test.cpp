@@ -449,5 +449,41 @@ TEST_F(OneChangeCrashTest, EveryCrashInASingleRecordActionLeavesTheStateBeforeOr
     crashAtEveryChange(states, total);
 }
 
+// The add as the program makes it with the folder's list patched in place
+// (the count word and the new id at the list's end, ffPatchEl) instead of
+// rewritten whole.
+class PatchedAddCrashTest : public OneChangeCrashTest {
+protected:
+    void SetUp() override {
+        OneChangeCrashTest::SetUp();
+        series_ = [this](const std::function<void()>& unitDone) { patchedAdds(unitDone); };
+    }
+
+    void patchedAdds(const std::function<void()>& unitDone) {
+        std::vector<int32_t> a = listA_;
+        for (int round = 0; round < 3; ++round) {
+            ffBatchBegin();
+            const int32_t made = createEl(std::string(36, ' '));
+            updateEl(made, pattern(180 + 40 * round, 4000 + round));
+            int32_t oldSize = static_cast<int32_t>(folderList(a).size());
+            a.push_back(made);
+            const std::string bytes = le32(static_cast<uint32_t>(a.size())) + le32(static_cast<uint32_t>(made));
+            int32_t id = folderA_, count = 2, ok = 0;
+            const int32_t offsets[2] = {4, oldSize}, lengths[2] = {4, 4};
+            ffPatchEl(&id, &oldSize, &count, offsets, lengths, bytes.data(), &ok);
+            ffBatchEnd();
+            ASSERT_EQ(ok, 1);
+            unitDone();
+        }
+    }
+};
+
+TEST_F(PatchedAddCrashTest, EveryCrashInAPatchedAddLeavesTheStateBeforeOrAfterIt) {
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    ASSERT_EQ(states.size(), 4u);
+    crashAtEveryChange(states, total);
+}
+
 }  // namespace
 }  // namespace storetest
