@@ -11,7 +11,9 @@
 #include <string>
 
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/textable.h"
+#include "core/vbnum.h"
 #include "demowin_fixture.h"
 #include "dialogs/launchers.h"
 #include "dialogs/targets.h"

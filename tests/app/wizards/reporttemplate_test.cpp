@@ -129,9 +129,9 @@ protected:
     }
 
     std::vector<FormRec> savedForms_;
-    HeadRec savedHead_;
-    ReportTemplateListRec savedReports_;
-    ReportAreaListRec savedAreas_;
+    DbHead savedHead_;
+    HeadTable<ReportTemplate, int32_t> savedReports_;
+    HeadTable<ReportArea, int32_t> savedAreas_;
 };
 
 struct Cell {
