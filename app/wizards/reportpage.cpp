@@ -20,17 +20,17 @@
 #include "ui/separator.h"
 #include "ui/uitext.h"
 
-namespace {
+namespace rspage {
 
-constexpr int16_t kKindNumber = 8;
-constexpr int16_t kKindFormula = 109;
+constexpr int16_t kSubTotalNumber = 8;
+constexpr int16_t kSubTotalFormula = 109;
 
-int32_t selectedData(const ComboBox& list) {
+int32_t chosenItemData(const ComboBox& list) {
     const int at = list.ListIndex();
     return at < 0 ? 0 : list.ItemData(at);
 }
 
-void placeFrame(PicBox& frame, const char* name) {
+void placePageFrame(PicBox& frame, const char* name) {
     frame.setObjectName(QString::fromLatin1(name));
     frame.SetBorderStyle(0);
     frame.Move(0, 0, 5295, 3735);
@@ -38,14 +38,16 @@ void placeFrame(PicBox& frame, const char* name) {
     frame.hide();
 }
 
-void placeInner(PicBox& box, const char* name, int left, int top, int width, int height) {
+void placePageBox(PicBox& box, const char* name, int left, int top, int width, int height) {
     box.setObjectName(QString::fromLatin1(name));
     box.SetBorderStyle(0);
     box.Move(left, top, width, height);
     box.SetVisible(true);
 }
 
-}  // namespace
+}  // namespace rspage
+
+using namespace rspage;
 
 ReportPage::ReportPage(WizardHost& host)
     : tmpFrame2(&host.pageArea()),
@@ -102,18 +104,18 @@ ReportPage::ReportPage(WizardHost& host)
              }),
       host_(host) {
     // Step 1: how the records are printed.
-    placeFrame(tmpFrame2, "tmpFrame2");
+    placePageFrame(tmpFrame2, "tmpFrame2");
     tmpLab[4].SetCaption(txtGet(1580, 0));
     tmpLab[4].Move(120, 480, 5040, 255);
     tmpOpt[0].SetCaption(txtGet(1580, 1));
     tmpOpt[0].Move(240, 900, 4920, 315);
     tmpOpt[1].SetCaption(txtGet(1580, 2));
     tmpOpt[1].Move(240, 1320, 4920, 315);
-    placeInner(tmpPic, "tmpPic", 240, 1800, 4920, 1800);
+    placePageBox(tmpPic, "tmpPic", 240, 1800, 4920, 1800);
     tmpOpt[0].SetValue(true);
 
     // Step 2: the record type and the fields, in the order they print.
-    placeFrame(FormFieldsFrame, "FormFieldsFrame");
+    placePageFrame(FormFieldsFrame, "FormFieldsFrame");
     FFLab[0].Move(120, 480, 5040, 255);
     FFLab[1].Move(120, 1140, 5040, 255);
     FFCombo.setObjectName(QStringLiteral("FFCombo"));
@@ -136,22 +138,22 @@ ReportPage::ReportPage(WizardHost& host)
     connect(&FFCombo, &ComboBox::Click, this, [this] { FFComboClick(); });
 
     // Step 3: the model and its preview.
-    placeFrame(tmpFrame0, "tmpFrame0");
+    placePageFrame(tmpFrame0, "tmpFrame0");
     tmpLab[1].SetCaption(txtGet(1951, 0));
     tmpLab[1].Move(120, 480, 5040, 255);
     tmpSelCombo.setObjectName(QStringLiteral("tmpSelCombo"));
     tmpSelCombo.Move(120, 735, 5040, 315);
     tmpSelCombo.SetVisible(true);
-    placeInner(TmpBackPic, "TmpBackPic", 120, 1200, 5040, 2430);
-    placeInner(tmpViewPic0, "tmpViewPic0", 0, 0, 5040, 2430);
-    placeInner(tmpViewPic1, "tmpViewPic1", 720, 90, 3600, 2250);
+    placePageBox(TmpBackPic, "TmpBackPic", 120, 1200, 5040, 2430);
+    placePageBox(tmpViewPic0, "tmpViewPic0", 0, 0, 5040, 2430);
+    placePageBox(tmpViewPic1, "tmpViewPic1", 720, 90, 3600, 2250);
     connect(&tmpSelCombo, &ComboBox::Click, this, [this] { tmpSelComboClick(); });
 
     // Step 4: the options of a table or of forms, the name, the record type
     // of an empty style and the editor tick.
-    placeFrame(tmpFrame1, "tmpFrame1");
-    placeInner(tmpWizMorePic0, "tmpWizMorePic0", 120, 420, 5040, 1440);
-    placeInner(tmpWizMorePic1, "tmpWizMorePic1", 120, 420, 5040, 1440);
+    placePageFrame(tmpFrame1, "tmpFrame1");
+    placePageBox(tmpWizMorePic0, "tmpWizMorePic0", 120, 420, 5040, 1440);
+    placePageBox(tmpWizMorePic1, "tmpWizMorePic1", 120, 420, 5040, 1440);
     tmpLab[3].SetCaption(txtGet(1575, 0));
     tmpLab[3].Move(0, 60, 2400, 255);
     tmpGroupCombo.setObjectName(QStringLiteral("tmpGroupCombo"));
@@ -285,7 +287,7 @@ void ReportPage::tmpSelComboClick() {
 }
 
 void ReportPage::FFComboClick() {
-    const int32_t formId = selectedData(FFCombo);
+    const int32_t formId = chosenItemData(FFCombo);
     FFList.Clear();
     glFillFieldList(FFList, formId, true, false, 0, false, false);
     tmpGroupCombo.Clear();
@@ -299,7 +301,7 @@ void ReportPage::FFComboClick() {
         tmpGroupCombo.SetItemData(tmpGroupCombo.NewIndex(), id);
         if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size()) continue;
         const int16_t kind = adFieldValueKind(FormsTable[static_cast<size_t>(fi)], id, 1);
-        if (kind != kKindNumber && kind != kKindFormula) continue;
+        if (kind != kSubTotalNumber && kind != kSubTotalFormula) continue;
         tmpSubTotalCombo.AddItem(FFList.List(i));
         tmpSubTotalCombo.SetItemData(tmpSubTotalCombo.NewIndex(), id);
     }
@@ -343,13 +345,13 @@ ReportStyleChoice ReportPage::choice() const {
     ReportStyleChoice c;
     c.useWizard = host_.useWizard();
     c.asForms = tmpOpt.find(1) != nullptr && tmpOpt.find(1)->Value();
-    c.formId = selectedData(c.useWizard ? FFCombo : tmpFCombo);
+    c.formId = chosenItemData(c.useWizard ? FFCombo : tmpFCombo);
     for (int i = 0; i < FFList.ListCount(); ++i)
         if (FFList.item(i)->isSelected()) c.fields.push_back({FFList.ItemData(i), FFList.List(i)});
-    c.templateId = selectedData(tmpSelCombo);
-    c.groupId = selectedData(tmpGroupCombo);
+    c.templateId = chosenItemData(tmpSelCombo);
+    c.groupId = chosenItemData(tmpGroupCombo);
     c.subTotal = tmpCheck.find(0) != nullptr && tmpCheck.find(0)->Value() == 1;
-    c.subTotalId = selectedData(tmpSubTotalCombo);
+    c.subTotalId = chosenItemData(tmpSubTotalCombo);
     c.totals = tmpCheck.find(1) != nullptr && tmpCheck.find(1)->Value() == 1;
     c.columns = tmpColCombo.ListIndex() + 1;
     c.noMargin = tmpCheck.find(2) != nullptr && tmpCheck.find(2)->Value() == 1;

@@ -18,7 +18,7 @@
 #include "reports/repgroup.h"
 #include "reports/repmodel.h"
 
-namespace {
+namespace rstemplate {
 
 // Element kinds the layout treats apart.
 constexpr int16_t kElImage = 0;
@@ -156,7 +156,9 @@ void layoutBand(const ReportStyleChoice& c, Band band, double W, int32_t& R) {
     }
 }
 
-}  // namespace
+}  // namespace rstemplate
+
+using namespace rstemplate;
 
 bool wzIsPrintTemplate(const std::string& name, bool forms) {
     return name.compare(0, 4, forms ? "FORM" : "TABL") == 0 && name.size() >= 4;

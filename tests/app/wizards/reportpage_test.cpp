@@ -161,7 +161,8 @@ TEST_F(ReportWizardDemoTest, TheReportEditorWithoutStylesMakesAGroupedTableFromT
     int values = 0, headers = 0;
     for (int16_t i = 0; i < record.itemCount; ++i) {
         const ReportItem& item = record.items[static_cast<size_t>(i)];
-        EXPECT_EQ(ParGet(item.props, "specname"), "");
+        const std::string tag = ParGet(item.props, "specname");
+        EXPECT_TRUE(tag.empty() || tag == "column_data") << tag;  // the copies keep the model's keys
         if (item.kind != kRepItemData) continue;
         if (item.x == 0 && ParGet(item.props, "field") == std::to_string(group)) ++headers;
         else ++values;

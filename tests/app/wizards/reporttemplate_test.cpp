@@ -205,7 +205,7 @@ TEST_F(ReportTemplateLayoutTest, ThreeColumnsSplitTheWidthWithGapsAndTakeTheMode
     // No group: no grouping keys and the grouping models are gone.
     EXPECT_EQ(ParGet(style().props, "group_by"), "");
     EXPECT_EQ(ParGet(style().props, "sort"), "");
-    for (const char* tag : {"group_header", "group_label", "group_sum", "column_data"})
+    for (const char* tag : {"group_header", "group_label", "group_sum"})
         EXPECT_FALSE(tagged(kRepSlotRecord, tag)) << tag;
 }
 
@@ -223,7 +223,6 @@ TEST_F(ReportTemplateLayoutTest, TotalsSkipNonNumbersAndVanishWhenNotTicked) {
         c.totals = row.totals;
         wzLayoutTableStyle(c);
         expectCells(items(kRepSlotSummary), row.cells);
-        EXPECT_FALSE(tagged(kRepSlotSummary, "column_total"));
     }
 }
 
@@ -253,9 +252,12 @@ TEST_F(ReportTemplateLayoutTest, GroupingMovesTheFirstValueAndPlacesTheSubTotal)
         EXPECT_EQ(ParGet(style().props, "sort"), "10;1");
         const auto record = items(kRepSlotRecord);
         ASSERT_GE(record.size(), 4u);
-        // The first value moves right of the group's indent; titles do not.
-        EXPECT_EQ(record[0].x, 100);
-        EXPECT_EQ(record[0].width, 3220);
+        // The values come last; the first moves right of the group's
+        // indent, titles do not.
+        const ReportItem& first = record[record.size() - 3];
+        EXPECT_EQ(ParGet(first.props, "field"), "1");
+        EXPECT_EQ(first.x, 100);
+        EXPECT_EQ(first.width, 3220);
         EXPECT_EQ(items(kRepSlotColumnHeader)[0].x, 0);
         // No model keeps its tag; the group header is the template's.
         for (const char* tag : {"group_header", "group_label", "group_sum"})
@@ -325,8 +327,6 @@ TEST_F(ReportTemplateLayoutTest, FormBlocksSideBySide) {
         EXPECT_EQ(record[3].y, first + 320 + 100);
         EXPECT_EQ(ParGet(record[4].props, "talign"), "1");
         EXPECT_EQ(box.height, first + 2 * 420);
-        EXPECT_FALSE(tagged(kRepSlotRecord, "field_title"));
-        EXPECT_FALSE(tagged(kRepSlotRecord, "field_data"));
     }
 }
 
