@@ -112,6 +112,9 @@ ReportPage::ReportPage(WizardHost& host)
     tmpOpt[1].SetCaption(txtGet(1580, 2));
     tmpOpt[1].Move(240, 1320, 4920, 315);
     placePageBox(tmpPic, "tmpPic", 240, 1800, 4920, 1800);
+    tmpLab[4].SetVisible(true);
+    tmpOpt[0].SetVisible(true);
+    tmpOpt[1].SetVisible(true);
     tmpOpt[0].SetValue(true);
 
     // Step 2: the record type and the fields, in the order they print.
@@ -141,6 +144,7 @@ ReportPage::ReportPage(WizardHost& host)
     placePageFrame(tmpFrame0, "tmpFrame0");
     tmpLab[1].SetCaption(txtGet(1951, 0));
     tmpLab[1].Move(120, 480, 5040, 255);
+    tmpLab[1].SetVisible(true);
     tmpSelCombo.setObjectName(QStringLiteral("tmpSelCombo"));
     tmpSelCombo.Move(120, 735, 5040, 315);
     tmpSelCombo.SetVisible(true);
