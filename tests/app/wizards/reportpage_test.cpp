@@ -2,7 +2,8 @@
 // database, with the build's templates.dat: the Designer menu's report
 // editor on a database without report styles asks to make one and the
 // wizard builds a grouped table of three fields from "TABL Grouped list";
-// the print window's preset record type; the empty style's short way; the
+// the print window's preset record type; the empty style's short way,
+// opened in the report editor when ticked; the
 // template list of each kind; the sub-total controls on a form without
 // numbers; a template that cannot be imported changes nothing.
 #include <gtest/gtest.h>
@@ -197,7 +198,17 @@ TEST_F(ReportWizardDemoTest, ThePrintWindowsFormIsPresetAndAnEmptyStyleTakesTheS
         EXPECT_EQ(f.WizStepI, 0);
         f.NextButt.Press();
         p.tmpNamText.SetText("Blank");
+        // Ticked, the report editor opens on the new style's record area.
+        p.TmpEditCheck.SetValue(1);
+        ScriptedModals editor;
+        editor.expect("AreaForm", [&](QWidget& w) {
+            auto& a = static_cast<AreaForm&>(w);
+            EXPECT_EQ(a.Rep().name, "Blank");
+            EXPECT_EQ(a.ArSlotNow, kRepSlotRecord);
+            a.close();
+        });
         f.FinButt.Press();
+        editor.verifyAllConsumed();
     }));
     ASSERT_EQ(ReportTemplateList.count, before + 1);
     const ReportTemplate& made = ReportTemplateList.items[static_cast<size_t>(before)];
