@@ -7,6 +7,7 @@
 #include "wizards/netpages.h"
 #include "wizards/newfolderpage.h"
 #include "wizards/querypage.h"
+#include "wizards/reportpage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
@@ -18,6 +19,7 @@ void wzInstallWizards() {
     registerWizardPage(kNetClientWizard, wzNetClientPage);
     registerWizardPage(kNetServerWizard, wzNetServerPage);
     registerWizardPage(kQueryWizard, wzQueryPage);
+    registerWizardPage(kReportStyleWizard, wzReportPage);
     registerWizardPage(kChartDataWizard, wzChartPage);
     registerWizardPage(kNewChartWizard, wzChartPage);
     registerWizardPage(kNewFolderWizard, wzNewFolderPage);

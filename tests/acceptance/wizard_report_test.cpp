@@ -2,8 +2,10 @@
 // Manage queries opens the query editor; its New button opens the wizard,
 // where the record type Clients, a typed name and the list display make the
 // new query on Finish; the editor selects it, and once it is closed the Reports
-// menu lists it. The wizard window's layout is checked as it opens. See
-// docs/acceptance.md.
+// menu lists it. The wizard window's layout is checked as it opens. And the
+// report-style wizard from the report editor's New button: a grouped table
+// of three Orders fields from the "Grouped list" template, which the editor
+// then shows. See docs/acceptance.md.
 #include <QTest>
 
 #include <string>
@@ -11,13 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/partext.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "persist/model.h"
 #include "queries/queryform.h"
+#include "reports/areaform.h"
+#include "reports/repmodel.h"
 #include "responder.h"
 #include "wizards/querypage.h"
+#include "wizards/reportpage.h"
 #include "wizards/wizform.h"
 
 namespace {
@@ -86,6 +92,80 @@ TEST(Accept, WizardQueryFromQueryEditor) {
     EXPECT_EQ(q.formId, clients);
     EXPECT_EQ(m.mnuRep2.Caption(before), "Clients by wizard");
     EXPECT_TRUE(m.mnuRep2.Item(before).isVisible());
+}
+
+void chooseText(ComboBox& list, const std::string& text) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == text) list.SetListIndex(i);
+    settle(100);
+}
+
+TEST(Accept, WizardReportStyleFromTheReportEditor) {
+    MainForm& m = acc::mainWindow();
+    const QString caption = acc::plainCaption(m.mnuDesigner.Item(4).text());
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    int32_t orders = 0;
+    for (int32_t i = 1; i <= Head.formCount; ++i)
+        if (FormsTable[static_cast<size_t>(i)].name == "Orders") orders = FormsTable[static_cast<size_t>(i)].id;
+    ASSERT_GT(orders, 0);
+    const int32_t before = ReportTemplateList.count;
+
+    std::vector<std::string> layout;
+    int32_t shownAfter = 0;
+    acc::PathResponder path({kWizardObjectName});
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        settle(400);
+        QToolButton* add = f.RSBar.ButtonWidget("new");
+        ASSERT_NE(add, nullptr);
+        click(*add);
+        settle(400);
+        shot("wizard-report-editor");
+        shownAfter = f.RepNow >= 0 ? f.Rep().id : 0;
+        f.close();
+        settle(200);
+    });
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wizard = static_cast<WizardForm&>(w);
+        auto& page = *static_cast<ReportPage*>(wizard.Page());
+        settle(200);
+        shot("wizard-report-opened");
+        layout = acc::layoutFaults(wizard);
+        click(wizard.NextButt);
+        shot("wizard-report-kind");
+        click(wizard.NextButt);
+        chooseText(page.FFCombo, "Orders");
+        for (int i = 0; i < page.FFList.ListCount(); ++i) {
+            const std::string name = page.FFList.List(i);
+            if (name == "Order" || name == "Source language" || name == "Pages") page.FFList.item(i)->setSelected(true);
+        }
+        settle(100);
+        shot("wizard-report-fields");
+        click(wizard.NextButt);
+        chooseText(page.tmpSelCombo, "Grouped list");
+        shot("wizard-report-template");
+        click(wizard.NextButt);
+        chooseText(page.tmpGroupCombo, "Source language");
+        page.tmpNamText.SetText("Orders by language");
+        settle(100);
+        shot("wizard-report-options");
+        click(wizard.FinButt);
+    });
+    entry->trigger();
+    settle(600);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(layout, std::vector<std::string>{});
+    ASSERT_EQ(ReportTemplateList.count, before + 1);
+    const ReportTemplate& made = ReportTemplateList.items[static_cast<size_t>(before)];
+    EXPECT_EQ(made.name, "Orders by language");
+    EXPECT_EQ(shownAfter, made.id);
+    EXPECT_EQ(ParGet(made.props, "formid"), std::to_string(orders));
+    EXPECT_NE(ParGet(made.props, "group_by"), "");
+    const auto titles = repAreaIndex(made.areaIds[kRepSlotColumnHeader]);
+    ASSERT_TRUE(titles.has_value());
+    EXPECT_EQ(ReportAreaList.items[static_cast<size_t>(*titles)].itemCount, 3);
 }
 
 }  // namespace

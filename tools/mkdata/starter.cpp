@@ -470,7 +470,10 @@ bool makeTemplateDatabase(const QString& path) {
                           {7, "Location", "Store room\r\nOffice\r\nWarehouse"},
                           {0, "Picture", {}}});
     neSaveForms();
-    return neCloseDB();
+    // The print templates of the report-style wizard, with their pictures
+    // beside the program's other icons (path is <root>KZM_VN/templates.dat).
+    const bool printed = addPrintTemplates(QFileInfo(path).absolutePath() + "/../");
+    return neCloseDB() && printed;
 }
 
 }  // namespace starter

@@ -51,6 +51,11 @@ bool writeWizardPictures(const QString& root);
 // chart wizard's kind pictures (icons/charts/0.gif .. 3.gif).
 bool writeQueryPictures(const QString& root);
 
+// Adds the print templates (report styles "TABL Simple list", "TABL
+// Grouped list" and "FORM Cards" of the first form) to the open database and
+// writes their previews icons/rstemplates/rs<id>.gif under root.
+bool addPrintTemplates(const QString& root);
+
 // Each creates the database file at path (replacing it) and closes it
 // again. False when the file could not be made.
 bool makeStarterDatabase(const QString& path);
