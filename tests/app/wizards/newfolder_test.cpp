@@ -109,9 +109,14 @@ TEST_F(NewFolderWizardTest, EachContentTypeMakesAnOpenedFolderWithItsKeys) {
         EXPECT_EQ(RootNow.parentId, parent);
         EXPECT_EQ(RootNow.icon, "<ico>root");
         EXPECT_EQ(ParGet(RootNow.props, "root_content_type"), std::to_string(row.type));
-        if (row.type == 2) EXPECT_EQ(ParGet(RootNow.props, row.key), std::to_string(demoQuery()));
-        else if (*row.key) EXPECT_EQ(ParGet(RootNow.props, row.key), row.value);
-        if (row.type == 0) EXPECT_EQ(ParGet(RootNow.props, "html_text"), "");
+        if (row.type == 2) {
+            EXPECT_EQ(ParGet(RootNow.props, row.key), std::to_string(demoQuery()));
+        } else if (*row.key) {
+            EXPECT_EQ(ParGet(RootNow.props, row.key), row.value);
+        }
+        if (row.type == 0) {
+            EXPECT_EQ(ParGet(RootNow.props, "html_text"), "");
+        }
         if (row.type == 3) {
             EXPECT_EQ(ParGet(RootNow.props, "xcal_timescale"), "60");
             EXPECT_EQ(ParGet(RootNow.props, "xcal_actdouble"), "2");
