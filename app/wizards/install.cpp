@@ -8,6 +8,7 @@
 #include "wizards/newfolderpage.h"
 #include "wizards/querypage.h"
 #include "wizards/rulepage.h"
+#include "wizards/welcomepage.h"
 #include "wizards/wizform.h"
 
 void wzInstallWizards() {
@@ -21,4 +22,5 @@ void wzInstallWizards() {
     registerWizardPage(kChartDataWizard, wzChartPage);
     registerWizardPage(kNewChartWizard, wzChartPage);
     registerWizardPage(kNewFolderWizard, wzNewFolderPage);
+    registerWizardPage(kWelcomeWizard, wzWelcomePage);
 }
