@@ -340,16 +340,16 @@ NetServerPage::NetServerPage(WizardHost& host)
     placeLabel(netSIPsLab[0], "netSIPsLab0", "", 120, 1740, 5055);
     Label& ips = netSIPsLab[1];
     ips.setObjectName(QStringLiteral("netSIPsLab1"));
-    ips.Move(360, 1995, 4815, 480);
+    ips.Move(360, 1995, 4815, 420);
     ips.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ips.setTextInteractionFlags(Qt::TextSelectableByMouse);
     ips.SetVisible(true);
     // What clients pin at their first connection, so that a user can
     // compare it with what a client recorded.
-    placeLabel(NetSPrintLab[0], "NetSPrintLab0", txtGet(kFingerprintHeading, 0), 120, 2475, 5055);
+    placeLabel(NetSPrintLab[0], "NetSPrintLab0", txtGet(kFingerprintHeading, 0), 120, 2415, 5055);
     Label& print = NetSPrintLab[1];
     print.setObjectName(QStringLiteral("NetSPrintLab1"));
-    print.Move(360, 2715, 4815, 345);
+    print.Move(360, 2655, 4815, 345);
     print.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     print.setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

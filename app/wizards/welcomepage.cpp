@@ -29,15 +29,16 @@ constexpr int16_t kWelRecentCaption = 6980;
 constexpr int kWelNewDatabaseRight = 15;
 constexpr int kWelShownPathLength = 45;
 
-// Places of the page (twips). The choices are kWelStep apart: after the
-// layout for a user without the right to make databases the choice moved
-// up and the labels above the list never overlap.
+// Places of the page (twips), below the window's step display. The choices
+// are kWelStep apart, so that in the layout for a user without the right to
+// make databases the choice moved up and the labels above the list never
+// overlap.
 constexpr int kWelLeft = 240;
 constexpr int kWelWidth = 4935;
-constexpr int kWelOptionHeight = 255;
-constexpr int kWelLabelHeight = 225;
+constexpr int kWelOptionHeight = 240;
+constexpr int kWelLabelHeight = 210;
 constexpr int kWelStep = kWelOptionHeight + kWelLabelHeight;
-constexpr int kWelTop = 120;
+constexpr int kWelTop = 420;
 constexpr int kWelListBottom = 3660;
 // The choices from the top: new, example, network, recent.
 constexpr int kWelOptionTop[4] = {kWelTop, kWelTop + kWelStep, kWelTop + 3 * kWelStep, kWelTop + 2 * kWelStep};
@@ -113,7 +114,6 @@ WelcomePage::WelcomePage(WizardHost& host)
 
     WelcomeFiles.setObjectName(QStringLiteral("WelcomeFiles"));
     WelcomeFiles.SetView(ListViewCtl::lvwReport);
-    WelcomeFiles.setHeaderHidden(true);
     WelcomeFiles.SetVisible(true);
     WelcomeFiles.installEventFilter(this);
     connect(&WelcomeFiles, &ListViewCtl::DblClick, this, [this] {
@@ -147,6 +147,8 @@ void WelcomePage::SetWelcomeFiles() {
     WelcomeFiles.SetSmallIcons(uiMenuImages());
     WelcomeFiles.ClearColumnHeaders();
     WelcomeFiles.AddColumnHeader("", std::max(600, WelcomeFiles.Width() - 1000));
+    // One column without a header.
+    WelcomeFiles.setHeaderHidden(true);
     WelcomeFiles.ClearItems();
     WelcomeFiles.AddItem(0, "file-1", txtGet(kWelBrowseText, 0), "open", "open");
     int added = 0;
