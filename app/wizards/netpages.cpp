@@ -349,7 +349,7 @@ NetServerPage::NetServerPage(WizardHost& host)
     placeLabel(NetSPrintLab[0], "NetSPrintLab0", txtGet(kFingerprintHeading, 0), 120, 2415, 5055);
     Label& print = NetSPrintLab[1];
     print.setObjectName(QStringLiteral("NetSPrintLab1"));
-    print.Move(360, 2655, 4815, 345);
+    print.Move(360, 2670, 4815, 345);
     print.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     print.setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
