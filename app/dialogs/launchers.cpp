@@ -12,6 +12,8 @@
 #include "core/vbnum.h"
 #include "dialogs/targets.h"
 #include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/nethooks.h"
 #include "ui/geometry.h"
 
@@ -133,6 +135,9 @@ void suPlaceBesideCodeEditor(QWidget& window) {
 
 bool suNewDatabase() {
     if (!netLocalOnly()) return false;
+    const QString before = NoDatabaseOpen ? QString() : DbPath;
     dialogTargets().showWelcome("new");
-    return false;
+    // The Welcome window opens the database it made in place of the one
+    // open before (if any); cancelled or failed, the session is unchanged.
+    return !NoDatabaseOpen && DbPath != before;
 }

@@ -63,6 +63,8 @@ public:
     // The frame shown at a step (nullptr: the choice page at step 0 of a
     // type that uses it, or nothing).
     virtual QWidget* frameAt(int16_t step) = 0;
+    // The window was activated (shown); before a pending Finish is pressed.
+    virtual void activated() {}
     // The type's extras when a step is shown (after the frame).
     virtual void stepShown(int16_t /*step*/) {}
     // Next's checks, run after the step was increased (oldStep is the one

@@ -60,6 +60,7 @@ void mwSetCaptions() {
     m.mnuFile2.SetCaption(3, txtGet(20, 8));
     m.mnuFile2.SetCaption(4, txtGet(1850, 0));
     m.mnuFile2.SetCaption(6, txtGet(20, 5));
+    m.mnuFile2.SetCaption(7, txtGet(1910, 0));
     m.mnuImEx.SetCaption(0, txtGet(330, 0));
     m.mnuIm2.SetCaption(0, txtGet(335, 0));
     m.mnuIm2.SetCaption(1, txtGet(330, 1));

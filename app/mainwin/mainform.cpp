@@ -235,7 +235,7 @@ MainForm::MainForm()
     mainSurfaceReset();
 
     // File menu.
-    uiMenuItems(mnuFile2, 0, 6, {5});
+    uiMenuItems(mnuFile2, 0, 7, {5});
     uiMenuItems(mnuImEx, 0, 1);
     attach(mnuImEx, 0, mnuIm2Menu);
     attach(mnuImEx, 1, mnuEx2Menu);

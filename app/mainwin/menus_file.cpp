@@ -57,6 +57,7 @@ constexpr int kDeleteKey = 46;
 // The wizards of the File menu.
 constexpr int16_t kConnectWizard = 6;
 constexpr int16_t kShareWizard = 9;
+constexpr int16_t kWelcomeWizard = 0;
 
 // The data of an item of a menu array as text ("" when there is no item).
 std::string itemTag(MenuArray& items, int index) {
@@ -124,6 +125,9 @@ void mwFileMenuClick(MainForm&, int index) {
                 dbSessionHooks().netStop();
             else
                 suShowWizard(kShareWizard, "", "");
+            break;
+        case 7:
+            suShowWizard(kWelcomeWizard, "", "");
             break;
         default:
             break;

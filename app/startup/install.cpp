@@ -75,6 +75,7 @@
 #include "import/install.h"
 #include "wizards/install.h"
 #include "wizards/newfolderpage.h"
+#include "wizards/welcomepage.h"
 #include "wizards/wizform.h"
 #include "views/foldermenu.h"
 #include "views/iconpicker.h"
@@ -155,6 +156,7 @@ void suInstallProgram() {
     // with the wizard window's unloading.
     wzInstallWizards();
     wzNetHooks().addRecentFile = [](const std::string& entry) { suAddRecentFile(entry); };
+    wzWelcomeHooks().clearRecentFiles = [] { suClearRecentFiles(); };
     ieInstallImportPage();
     // The parser engine, and the main window's answer to whether the user
     // may design parsers.

@@ -18,6 +18,7 @@
 #include "core/errtrace.h"
 #include "core/fonttext.h"
 #include "core/ipc.h"
+#include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
@@ -60,6 +61,7 @@
 #include "net/netqueue.h"
 #include "startup/welcome.h"
 #include "views/names.h"
+#include "wizards/welcomepage.h"
 
 double StartSeconds = 0;
 std::string TestErrors;
@@ -270,7 +272,15 @@ void suNotifyMonitor(int16_t code, const std::string& text) {
     sysSendCopyData(MonitorWindow, code, text.substr(0, 254), 1000);
 }
 
-void suShowWelcome(const std::string& mode) { dialogTargets().showWelcome(mode); }
+void suShowWelcome(const std::string& mode) {
+    // The start page comes in two forms: the Welcome window, or the welcome
+    // wizard when the options ask for it.
+    if (mode == "welcome" && ParGet(OptionsText, "welcome_wizard") == "1") {
+        suShowWizard(kWelcomeWizard, "", "");
+        return;
+    }
+    dialogTargets().showWelcome(mode);
+}
 
 bool suCheckNetworkLinkFile(const QString& path) {
     QFile f(path);

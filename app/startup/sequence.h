@@ -48,7 +48,9 @@ void suRunBatchModes();
 // most one second; nothing when MonitorWindow is 0.
 void suNotifyMonitor(int16_t code, const std::string& text);
 
-// Shows the Welcome window modally in mode (through dialogTargets()).
+// Shows the start page modally in mode: the Welcome window (through
+// dialogTargets()), or for mode "welcome" with the option "welcome_wizard"
+// at "1" the welcome wizard (type 0).
 void suShowWelcome(const std::string& mode);
 
 // A file too small to be a database: when its first line holds "network",

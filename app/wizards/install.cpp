@@ -9,6 +9,7 @@
 #include "wizards/querypage.h"
 #include "wizards/reportpage.h"
 #include "wizards/rulepage.h"
+#include "wizards/welcomepage.h"
 #include "wizards/wizform.h"
 
 void wzInstallWizards() {
@@ -23,4 +24,5 @@ void wzInstallWizards() {
     registerWizardPage(kChartDataWizard, wzChartPage);
     registerWizardPage(kNewChartWizard, wzChartPage);
     registerWizardPage(kNewFolderWizard, wzNewFolderPage);
+    registerWizardPage(kWelcomeWizard, wzWelcomePage);
 }

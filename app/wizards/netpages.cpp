@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QTemporaryFile>
 
@@ -28,6 +29,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/model.h"
+#include "persist/openfront.h"
 #include "persist/storelib.h"
 #include "views/dbcmds.h"
 
@@ -41,6 +43,7 @@ constexpr int16_t kSaveTexts = 1857;     // 2 the save button, 3 saved
 constexpr int16_t kServerChecks = 1852;  // 1 backup, 2 monitor
 constexpr int16_t kAddressTexts = 1862;  // 0 several addresses, 1 one address
 constexpr int16_t kMonitorQuestion = 4240;
+constexpr int16_t kFingerprintHeading = 6981;
 
 constexpr const char* kPorts[] = {"6420", "6421", "6422", "6423", "6424"};
 constexpr int kAddressCapacity = 5000;
@@ -61,6 +64,17 @@ std::string storeIps() {
     api->ffGetComputerIPs(buffer.data(), &capacity);
     buffer.resize(std::min(buffer.find('\0'), buffer.size()));
     return buffer;
+}
+
+std::string storeFingerprint() {
+    const StrovaneApi* api = strovaneApi();
+    if (!api || !api->ffnServerFingerprint) return "";
+    neSetNetSecurityFolder();
+    char print[128] = "";
+    int32_t capacity = sizeof print;
+    int32_t result = 1;
+    api->ffnServerFingerprint(print, &capacity, &result);
+    return result == 0 ? std::string(print) : std::string();
 }
 
 std::string trimmed(std::string s) {
@@ -86,6 +100,7 @@ WizardNetHooks defaults() {
     h.resetClients = [] { NetState.clients.clear(); };
     h.backupCopy = [] { neBackupCopy(); };
     h.computerIps = storeIps;
+    h.serverFingerprint = storeFingerprint;
     h.addRecentFile = [](const std::string& entry) {
         auto& files = ProgramOptions.files;
         std::rotate(files.begin(), files.end() - 1, files.end());
@@ -148,6 +163,15 @@ bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port) 
     port = portOf(fields[2]);
     if (port == 0) port = kNetDefaultPort;
     return true;
+}
+
+std::string wzFingerprintText(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i < hex.size(); ++i) {
+        if (i > 0) out += i % 32 == 0 ? "\r\n" : i % 4 == 0 ? " " : "";
+        out += hex[i];
+    }
+    return out;
 }
 
 bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
@@ -295,6 +319,7 @@ NetServerPage::NetServerPage(WizardHost& host)
       netSCheck(&NetSFrame),
       netSIPsLab(&NetSFrame),
       NetSLinkLab(&NetSFrame),
+      NetSPrintLab(&NetSFrame),
       host_(host) {
     NetSFrame.setObjectName(QStringLiteral("NetSFrame"));
     NetSFrame.SetBorderStyle(0);
@@ -312,13 +337,24 @@ NetServerPage::NetServerPage(WizardHost& host)
         c.Move(120, 960 + 360 * i, 5055, 315);
         c.SetVisible(true);
     }
-    placeLabel(netSIPsLab[0], "netSIPsLab0", "", 120, 1800, 5055);
+    placeLabel(netSIPsLab[0], "netSIPsLab0", "", 120, 1740, 5055);
     Label& ips = netSIPsLab[1];
     ips.setObjectName(QStringLiteral("netSIPsLab1"));
-    ips.Move(360, 2100, 4815, 900);
+    ips.Move(360, 1995, 4815, 420);
     ips.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ips.setTextInteractionFlags(Qt::TextSelectableByMouse);
     ips.SetVisible(true);
+    // What clients pin at their first connection, so that a user can
+    // compare it with what a client recorded.
+    placeLabel(NetSPrintLab[0], "NetSPrintLab0", txtGet(kFingerprintHeading, 0), 120, 2415, 5055);
+    Label& print = NetSPrintLab[1];
+    print.setObjectName(QStringLiteral("NetSPrintLab1"));
+    print.Move(360, 2670, 4815, 345);
+    print.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    print.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(7.5);
+    print.setFont(mono);
     placeLabel(NetSLinkLab[0], "NetSLinkLab0", txtGet(kLinkTexts, 3), 120, 3060, 5055);
     placeLabel(NetSLinkLab[1], "NetSLinkLab1", txtGet(kLinkTexts, 2), 120, 3360, 5055);
     for (int i = 0; i < 2; ++i) {
@@ -342,6 +378,9 @@ void NetServerPage::setUp() {
     const std::string ips = replaced(trimmed(wzNetHooks().computerIps()), "|", "\r\n");
     netSIPsLab[0].SetCaption(txtGet(kAddressTexts, ips.find("\r\n") == std::string::npos ? 1 : 0));
     netSIPsLab[1].SetCaption(ips);
+    const std::string print = wzNetHooks().serverFingerprint();
+    NetSPrintLab[1].SetCaption(wzFingerprintText(print));
+    for (int i = 0; i < 2; ++i) NetSPrintLab[i].SetVisible(!print.empty());
 }
 
 bool NetServerPage::finish() {

@@ -37,6 +37,10 @@ struct WizardNetHooks {
     std::function<void()> backupCopy;
     // The computer's addresses joined by "|". Default: the store library.
     std::function<std::string()> computerIps;
+    // The SHA-256 fingerprint (hex) of the certificate the server shows,
+    // which clients pin at their first connection; "" when it cannot be
+    // had. Default: the store library, in the program's security folder.
+    std::function<std::string()> serverFingerprint;
     // The recent-files list takes a new entry (and the options are saved).
     // Registered by the start-up layer; default: the entry goes to the
     // front of ProgramOptions.files.
@@ -64,6 +68,9 @@ std::string wzNetLinkLine(const std::string& host, int32_t port);
 // Host and port of a link parameter ("network|host|port"): false with fewer
 // than three fields; port 0 becomes the default port.
 bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port);
+// A fingerprint as the server page shows it: two lines of 32 hex digits in
+// groups of four.
+std::string wzFingerprintText(const std::string& hex);
 // Starts the monitor program with the first four fields as arguments and
 // the password on its standard input; false when it could not be started.
 bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
@@ -118,6 +125,8 @@ public:
     ControlArray<Label> netSIPsLab;
     // 0 the users page of the database properties, 1 help.
     ControlArray<Label> NetSLinkLab;
+    // 0 the heading, 1 the certificate's fingerprint (hidden without one).
+    ControlArray<Label> NetSPrintLab;
 
 private:
     WizardHost& host_;

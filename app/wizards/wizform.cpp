@@ -288,6 +288,7 @@ void WizardForm::SetUseWizPic() {
 }
 
 void WizardForm::activate() {
+    if (page_) page_->activated();
     if (FinishOnActivate) {
         FinishOnActivate = false;
         FinButt.Press();

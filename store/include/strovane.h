@@ -220,6 +220,12 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     element id from the file, in chunks of 10,000 bytes, one per call:
  *     -1 started, -2 .. -96 progress, the element id when done, 0 failed;
  *     3 deletes element id (result the id, or 0).
+ *   ffnServerFingerprint(print, &capacity, &result): the SHA-256 fingerprint
+ *     of the server certificate in the security folder as 64 lower-case hex
+ *     digits, the text a client pins in "known-servers" (the certificate and
+ *     key are made when absent, as the first share would). At most
+ *     capacity - 1 bytes and a zero; result 1 and an empty text when no
+ *     folder is set or the certificate cannot be made or read.
  *   ffGetComputerIPs(ips, &capacity): this host's IPv4 addresses joined by
  *     "|" ("Unknown" when none), at most capacity - 1 bytes and a zero.
  */
@@ -357,6 +363,7 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
     X(void, ffnFileOperation, (int32_t* operation, const char* fileName,          \
                                int32_t* id, int32_t* result))                     \
     X(void, ffGetComputerIPs, (char* ips, int32_t* capacity))                    \
+    X(void, ffnServerFingerprint, (char* print, int32_t* capacity, int32_t* result)) \
     X(void, ffBatchBegin, (void))                                                \
     X(void, ffBatchEnd, (void))                                                  \
     X(void, ffPatchEl, (int32_t* id, int32_t* oldSize, int32_t* count,            \

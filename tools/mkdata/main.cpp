@@ -3,8 +3,9 @@
 // in, the icon picker's library of small icons, and the databases of the
 // folder KZM_VN: the starter database ex.kzm (its tool bar goes to every
 // new database), the empty template empty.zqd,
-// the wizards' template database templates.dat and the demo database
-// demo.zqd. Run at build time; any message the program would show while
+// the wizards' template database templates.dat, the demo database
+// demo.zqd and the welcome wizard's example database example.zqd (the same
+// bureau). Run at build time; any message the program would show while
 // building them fails the run.
 //
 //   kzm-mkdata <program data folder>
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
     } files[] = {{"ex.kzm", starter::makeStarterDatabase},
                  {"empty.zqd", starter::makeEmptyDatabase},
                  {"templates.dat", starter::makeTemplateDatabase},
-                 {"demo.zqd", starter::makeDemoDatabase}};
+                 {"demo.zqd", starter::makeDemoDatabase},
+                 // The welcome wizard's example database: the demo's bureau.
+                 {"example.zqd", starter::makeDemoDatabase}};
     for (const auto& f : files) {
         if (!f.make(dbs + f.name)) {
             std::fprintf(stderr, "kzm-mkdata: %s could not be made\n", f.name);

@@ -1,6 +1,6 @@
 // Exports of the network roles: sharing the open database, connecting to a
-// shared one, messages, access levels, uploads, the security folder and
-// this host's addresses.
+// shared one, messages, access levels, uploads, the security folder, the
+// server certificate's fingerprint and this host's addresses.
 #include <cstring>
 #include <string>
 
@@ -102,6 +102,21 @@ STROVANE_API void ffGetComputerIPs(char* ips, int32_t* capacity) {
         const size_t n = std::min(text.size(), static_cast<size_t>(*capacity) - 1);
         std::memcpy(ips, text.data(), n);
         ips[n] = 0;
+    });
+}
+
+STROVANE_API void ffnServerFingerprint(char* print, int32_t* capacity, int32_t* result) {
+    *result = 1;
+    guarded("ffnServerFingerprint", [&] {
+        if (!print || !capacity || *capacity <= 0) return;
+        print[0] = 0;
+        std::string err;
+        const std::string text = flnServerFingerprint(err);
+        if (text.empty()) return;
+        const size_t n = std::min(text.size(), static_cast<size_t>(*capacity) - 1);
+        std::memcpy(print, text.data(), n);
+        print[n] = 0;
+        *result = 0;
     });
 }
 

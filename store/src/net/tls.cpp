@@ -137,7 +137,58 @@ BIO_METHOD* socketMethod() {
     return method;
 }
 
+// The folder's certificate and key, made when either is absent.
+bool ensureCertificate(std::string& err) {
+    if (flnSecurityFolder().empty()) {
+        err = "no folder for the server certificate was set";
+        return false;
+    }
+    static std::mutex makeMutex;
+    std::lock_guard lock(makeMutex);
+    const std::string keyPath = path("server-key.pem");
+    const std::string certPath = path("server-cert.pem");
+    struct stat sb;
+    if (::stat(keyPath.c_str(), &sb) == 0 && ::stat(certPath.c_str(), &sb) == 0) return true;
+    return makeCertificate(keyPath, certPath, err);
+}
+
+std::string hexOf(const unsigned char* md, unsigned n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned i = 0; i < n; ++i) {
+        hex.push_back(digits[md[i] >> 4]);
+        hex.push_back(digits[md[i] & 15]);
+    }
+    return hex;
+}
+
+std::string sha256Of(X509* cert) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (X509_digest(cert, EVP_sha256(), md, &n) != 1) return "";
+    return hexOf(md, n);
+}
+
 }  // namespace
+
+std::string flnServerFingerprint(std::string& err) {
+    if (!ensureCertificate(err)) return "";
+    const std::string certPath = path("server-cert.pem");
+    FILE* f = std::fopen(certPath.c_str(), "re");
+    if (!f) {
+        err = "cannot read the server certificate " + certPath;
+        return "";
+    }
+    std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_X509(f, nullptr, nullptr, nullptr), X509_free);
+    std::fclose(f);
+    if (!cert) {
+        err = sslError("the server certificate cannot be read");
+        return "";
+    }
+    std::string print = sha256Of(cert.get());
+    if (print.empty()) err = sslError("cannot compute the certificate's fingerprint");
+    return print;
+}
 
 bool flnAttachSocket(SSL* ssl, int fd) {
     BIO_METHOD* m = socketMethod();
@@ -159,16 +210,9 @@ std::string flnSecurityFolder() {
 }
 
 SSL_CTX* flnServerContext(std::string& err) {
-    if (flnSecurityFolder().empty()) {
-        err = "no folder for the server certificate was set";
-        return nullptr;
-    }
+    if (!ensureCertificate(err)) return nullptr;
     const std::string keyPath = path("server-key.pem");
     const std::string certPath = path("server-cert.pem");
-    struct stat sb;
-    if (::stat(keyPath.c_str(), &sb) != 0 || ::stat(certPath.c_str(), &sb) != 0) {
-        if (!makeCertificate(keyPath, certPath, err)) return nullptr;
-    }
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     if (!ctx) {
         err = sslError("cannot start TLS");
@@ -206,16 +250,7 @@ void flnFreeContext(SSL_CTX* ctx) {
 std::string flnPeerFingerprint(SSL* ssl) {
     X509* cert = SSL_get1_peer_certificate(ssl);
     if (!cert) return "";
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    std::string hex;
-    if (X509_digest(cert, EVP_sha256(), md, &n) == 1) {
-        static const char digits[] = "0123456789abcdef";
-        for (unsigned i = 0; i < n; ++i) {
-            hex.push_back(digits[md[i] >> 4]);
-            hex.push_back(digits[md[i] & 15]);
-        }
-    }
+    std::string hex = sha256Of(cert);
     X509_free(cert);
     return hex;
 }

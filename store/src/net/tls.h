@@ -22,6 +22,9 @@ std::string flnSecurityFolder();
 // Server context with the folder's certificate and key, made when absent.
 // nullptr with the reason in err.
 SSL_CTX* flnServerContext(std::string& err);
+// SHA-256 fingerprint, as hex, of the folder's server certificate (made
+// with its key when absent): what clients pin. "" with the reason in err.
+std::string flnServerFingerprint(std::string& err);
 // Client context (the server is identified by its pinned fingerprint).
 SSL_CTX* flnClientContext(std::string& err);
 void flnFreeContext(SSL_CTX* ctx);

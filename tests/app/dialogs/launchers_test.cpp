@@ -11,6 +11,8 @@
 #include "dialogs/launchers.h"
 #include "dialogs/targets.h"
 #include "fake_services.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/nethooks.h"
 #include "persist_fixture.h"
 #include "testpaths.h"
@@ -214,11 +216,36 @@ TEST_F(LaunchersTest, PlaceBesideCodeEditor) {
     EXPECT_EQ(w.pos(), QPoint(110, screen.height() - 150 + 140 - 200));
 }
 
-TEST_F(LaunchersTest, NewDatabaseOpensTheWelcomeWindow) {
-    std::string mode;
-    dialogTargets().showWelcome = [&](const std::string& m) { mode = m; };
-    EXPECT_FALSE(suNewDatabase());
-    EXPECT_EQ(mode, "new");
+// suNewDatabase answers whether the Welcome window left a new database
+// open: none made, the same one still open, or another one.
+TEST_F(LaunchersTest, NewDatabaseAnswersWhetherTheWelcomeWindowMadeOne) {
+    const QString savedPath = DbPath;
+    const bool savedNone = NoDatabaseOpen;
+    struct Case {
+        const char* name;
+        bool openBefore;
+        bool openAfter;
+        const char* pathAfter;
+        bool answer;
+    };
+    for (const Case& c : {Case{"cancelled, nothing open", false, false, "", false},
+                          Case{"cancelled, the old one open", true, true, "/d/old.zqd", false},
+                          Case{"made, nothing open before", false, true, "/d/new.zqd", true},
+                          Case{"made in place of the old one", true, true, "/d/new.zqd", true}}) {
+        SCOPED_TRACE(c.name);
+        NoDatabaseOpen = !c.openBefore;
+        DbPath = c.openBefore ? QStringLiteral("/d/old.zqd") : QString();
+        std::string mode;
+        dialogTargets().showWelcome = [&](const std::string& m) {
+            mode = m;
+            NoDatabaseOpen = !c.openAfter;
+            DbPath = QString::fromLatin1(c.pathAfter);
+        };
+        EXPECT_EQ(suNewDatabase(), c.answer);
+        EXPECT_EQ(mode, "new");
+    }
+    DbPath = savedPath;
+    NoDatabaseOpen = savedNone;
 }
 
 }  // namespace

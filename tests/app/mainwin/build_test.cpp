@@ -40,7 +40,8 @@ TEST_F(MainWinTest, BuildSetsTheEntriesThatDependOnTheInstallation) {
         {"new", m.mnuFile2, 0, true},             {"open", m.mnuFile2, 1, true},
         {"connect", m.mnuFile2, 2, true},         {"close", m.mnuFile2, 3, false},
         {"share", m.mnuFile2, 4, true},           {"separator", m.mnuFile2, 5, true},
-        {"save as", m.mnuFile2, 6, false},        {"quit close", m.mnuQuit, 1, true},
+        {"save as", m.mnuFile2, 6, false},        {"start page", m.mnuFile2, 7, true},
+        {"quit close", m.mnuQuit, 1, true},
         {"log", m.mnuDBOpt, 2, true},             {"help about", m.mnuHelp2, 2, false},
         // No configured home page or feedback address: items 4 and 5 and
         // their separator stay hidden.
@@ -139,6 +140,7 @@ TEST_F(MainWinTest, CaptionsFollowTheLanguageButCharacterSetsDoNot) {
         {[&] { return menuTitle(m.mnuFile); }, "20/0"},
         {[&] { return m.mnuFile2.Caption(1); }, "20/2..."},
         {[&] { return m.mnuFile2.Caption(2); }, "1852/0"},
+        {[&] { return m.mnuFile2.Caption(7); }, "1910/0"},
         {[&] { return m.mnuIm2.Caption(3); }, "3703/0 3700/1..."},
         {[&] { return m.mnuIm2.Caption(6); }, "3703/0 3700/4..."},
         {[&] { return m.mnuEx2.Caption(2); }, "3650/0..."},

@@ -64,6 +64,7 @@ protected:
         h.backupCopy = [this] { calls.push_back("backup"); };
         h.resetClients = [this] { calls.push_back("clients 0"); };
         h.computerIps = [] { return std::string("  10.0.0.2|192.168.1.4  "); };
+        h.serverFingerprint = [this] { return fingerprint; };
         h.monitorProgram = [] { return QStringLiteral("/nonexistent/monitor"); };
         h.closeDatabase = [this] { calls.push_back("close"); };
         h.endProgram = [this] { calls.push_back("end"); };
@@ -86,6 +87,7 @@ protected:
     ProgramOptionsRec savedOptions;
     std::string savedProps;
     bool connectAnswer = true;
+    std::string fingerprint;
     std::vector<std::string> calls;
     std::vector<std::string> recent;
 };
@@ -228,6 +230,9 @@ TEST_F(NetWizardTest, TheServerBacksUpThenSharesWithoutAMonitor) {
         EXPECT_FALSE(p.netSCheck[1].isVisible());
         EXPECT_EQ(p.netSIPsLab[1].Caption(), "10.0.0.2\r\n192.168.1.4");
         EXPECT_EQ(p.netSIPsLab[0].Caption(), txtGet(1862, 0));
+        // No fingerprint to show: its lines are hidden.
+        EXPECT_FALSE(p.NetSPrintLab[0].isVisible());
+        EXPECT_FALSE(p.NetSPrintLab[1].isVisible());
         p.netSPort.SetText("6424");
         f.FinButt.Press();
         EXPECT_FALSE(f.isVisible());
@@ -309,6 +314,29 @@ TEST_F(NetWizardTest, TheMonitorGetsThePasswordOnItsInputNotItsArguments) {
     QFile input(dir.filePath("input.txt"));
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
     EXPECT_EQ(input.readAll(), QByteArray("stored-hash\n"));
+}
+
+// The server page shows the certificate's fingerprint under the
+// addresses, as clients pin it, in two lines of groups of four.
+TEST_F(NetWizardTest, TheServerPageShowsTheCertificateFingerprint) {
+    fingerprint = "00112233445566778899aabbccddeeff0123456789abcdef0011223344556677";
+    const std::string shown = "0011 2233 4455 6677 8899 aabb ccdd eeff\r\n"
+                              "0123 4567 89ab cdef 0011 2233 4455 6677";
+    EXPECT_EQ(wzFingerprintText(fingerprint), shown);
+    EXPECT_EQ(wzFingerprintText(""), "");
+    modals.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetServerPage& p = server(f);
+        EXPECT_EQ(p.NetSPrintLab[0].Caption(), txtGet(6981, 0));
+        EXPECT_EQ(p.NetSPrintLab[1].Caption(), shown);
+        EXPECT_TRUE(p.NetSPrintLab[0].isVisible());
+        EXPECT_TRUE(p.NetSPrintLab[1].isVisible());
+        // Under the addresses and above the links.
+        EXPECT_GE(p.NetSPrintLab[0].Top(), p.netSIPsLab[1].Top() + p.netSIPsLab[1].Height());
+        EXPECT_LE(p.NetSPrintLab[1].Top() + p.NetSPrintLab[1].Height(), p.NetSLinkLab[0].Top());
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(suShowWizard(kNetServerWizard, "", ""));
 }
 
 }  // namespace

@@ -351,9 +351,17 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
     ASSERT_EQ(stat((dir.path + "/server/server-key.pem").c_str(), &sb), 0);
     EXPECT_EQ(sb.st_mode & 0777, 0600u);
     std::ifstream pins(dir.path + "/client/known-servers");
-    std::string who;
-    pins >> who;
+    std::string who, pinned;
+    pins >> who >> pinned;
     EXPECT_EQ(who, "127.0.0.1:" + std::to_string(tcpPortOf(port)));
+    // The fingerprint the server folder reports is the one the client pinned.
+    ffnSetSecurityFolder((dir.path + "/server").c_str());
+    char print[80] = "x";
+    int32_t capacity = sizeof print, result = -1;
+    ffnServerFingerprint(print, &capacity, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::string(print), pinned);
+    EXPECT_EQ(pinned.size(), 64u);
     EXPECT_TRUE(messages.take().empty());
 
     // Both traces show the element reads; neither holds the password.
@@ -436,3 +444,38 @@ TEST(NetLoopback, ChangedServerCertificateIsRefused) {
 }
 
 }  // namespace
+
+TEST(NetLoopback, ServerFingerprintWithoutAndWithCertificate) {
+    TempDir dir;
+    char print[80] = "x";
+    int32_t capacity = sizeof print, result = -1;
+    // No folder: nothing to read or make.
+    ffnSetSecurityFolder("");
+    ffnServerFingerprint(print, &capacity, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(print, "");
+    // A fresh folder: the certificate is made (key owner-only) and stays
+    // the same at the next call.
+    ffnSetSecurityFolder(dir.path.c_str());
+    ffnServerFingerprint(print, &capacity, &result);
+    ASSERT_EQ(result, 0);
+    const std::string first = print;
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    struct stat sb {};
+    ASSERT_EQ(stat((dir.path + "/server-key.pem").c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0600u);
+    ffnServerFingerprint(print, &capacity, &result);
+    EXPECT_EQ(std::string(print), first);
+    // A short buffer gets the start and its zero.
+    char shortPrint[9] = "";
+    int32_t shortCapacity = sizeof shortPrint;
+    ffnServerFingerprint(shortPrint, &shortCapacity, &result);
+    EXPECT_EQ(std::string(shortPrint), first.substr(0, 8));
+    // A certificate that cannot be read fails rather than inventing one.
+    std::ofstream(dir.path + "/server-cert.pem", std::ios::trunc) << "not a certificate\n";
+    ffnServerFingerprint(print, &capacity, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(print, "");
+    ffnSetSecurityFolder("");
+}
