@@ -28,6 +28,7 @@
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "parsers/parserdefs.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -83,11 +84,11 @@ TEST(Accept, ParseRecordsFromATextFile) {
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     addParser("Web pages", 1, {{name, "<h1>", "</h1>"}}, {});
-    addParser("Client list", 2, {{name, "Name: ", ";"}, {contact, "Contact: ", "[BR]"}},
+    addParser("Client list", 2, {{name, "Name: ", ";"}, {contact, "Contact: ", ""}},
               {{"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"skip_first", "1"}, {"src_ask", "1"}});
 
-    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
-                                   QStringLiteral("Parse records from"), QStringLiteral("Text file")});
+    QAction* item = acc::menuItem(
+        {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     std::vector<std::string> offered;
