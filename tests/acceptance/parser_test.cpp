@@ -35,6 +35,7 @@
 #include "persist/recvalues.h"
 #include "responder.h"
 #include "sheets/gridlists.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -65,6 +66,13 @@ std::vector<std::string> folderValues(MainForm& m, int32_t field) {
         out.push_back(adGetData(r, field));
     }
     return out;
+}
+
+// Whether a shown text box of the form area holds text.
+bool shownBoxHolds(MainForm& m, const std::string& text) {
+    for (int i = 0; i < 200; ++i)
+        if (TextBox* box = m.SomeText.find(i); box && box->isVisible() && box->Text() == text) return true;
+    return false;
 }
 
 TEST(Accept, ParseRecordsFromATextFile) {
@@ -132,6 +140,10 @@ TEST(Accept, ParseRecordsFromATextFile) {
         ASSERT_NE(at, names.end()) << n;
         EXPECT_EQ(contacts[static_cast<size_t>(at - names.begin())], c);
     }
+    // The form shows the last new client with both values.
+    EXPECT_EQ(adGetData(RecordNow, name), "Jon West");
+    EXPECT_TRUE(shownBoxHolds(m, "Jon West"));
+    EXPECT_TRUE(shownBoxHolds(m, "Per Lund"));
 }
 
 // A text dropped on the record bar of the form area: the parser of
