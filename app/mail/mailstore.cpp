@@ -361,13 +361,34 @@ std::string mlSafeFileName(const std::string& name) {
     return clean;
 }
 
-std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder) {
+namespace {
+
+// target, or when keepExisting and something of that name is there, the
+// first free "name (n).ext" beside it.
+QString msFreeName(const QString& target, bool keepExisting) {
+    const auto taken = [](const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); };
+    if (!keepExisting || !taken(target)) return target;
+    const QFileInfo info(target);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = info.path() + "/" + stem + QStringLiteral(" (%1)").arg(n) + ext;
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+}  // namespace
+
+std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder, bool keepExisting) {
     MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
     if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
     std::vector<QString> paths;
     QDir().mkpath(folder);
     for (GMimePart* part : msWalk(message.get()).attachments) {
-        const QString target = folder + "/" + codecToQString(mlSafeFileName(msStored(g_mime_part_get_filename(part))));
+        const QString target = msFreeName(
+            folder + "/" + codecToQString(mlSafeFileName(msStored(g_mime_part_get_filename(part)))), keepExisting);
         // A file or link of that name in the folder is replaced; the link's
         // target is never written.
         if (QFileInfo(target).isSymLink() || QFileInfo::exists(target)) QFile::remove(target);

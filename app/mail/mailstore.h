@@ -87,9 +87,11 @@ std::string mlSafeFileName(const std::string& name);
 
 // Writes the attachments of file into folder (each under mlSafeFileName of
 // its name; an existing file or link of that name inside folder is
-// replaced, nothing outside it); their paths in order. Throws
+// replaced, nothing outside it); their paths in order. With keepExisting
+// nothing is replaced: a name already in the folder (or written earlier in
+// the same call) gets " (2)", " (3)", ... before its extension. Throws
 // std::runtime_error on a failure.
-std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder);
+std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder, bool keepExisting = false);
 // Rewrites the message of file without its attachments (through the
 // folder's tmp/ and a rename over the file). Throws std::runtime_error.
 void mlRemoveAttachments(const MailFile& file);

@@ -2,6 +2,8 @@
 #include "install.h"
 
 #include "actions/parserservice.h"
+#include "actions/specialactions.h"
+#include "doctext.h"
 #include "parsechoice.h"
 #include "parsesources.h"
 #include "records/services.h"
@@ -24,4 +26,5 @@ void psInstallParsers() {
     static EngineParserService service;
     setParserService(&service);
     recordSlots().autoParse = [](const std::string& text, RecordRec& record) { return psAutoParse(text, record); };
+    specialHooks().documentText = psWordText;
 }

@@ -18,6 +18,7 @@
 #include "core/vbnum.h"
 #include "formula/formatstring.h"
 #include "forms/formglobals.h"
+#include "forms/showrecord.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
@@ -91,12 +92,14 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
     std::vector<std::string> blocks = cut ? splitBlocks(text, sep) : std::vector<std::string>{text};
     const size_t first = cut && ParGetNum(def, "skip_first") != 0 ? 1 : 0;
     const auto start = std::chrono::steady_clock::now();
+    bool addedAny = false;
     for (size_t b = first; b < blocks.size(); ++b) {
         if (mode == 1) {
             // A block whose record cannot be added ends the run: its values
             // must never land in another record.
             RecordRec added = adAddRecord(target, formId, CurrentUserIndex, 0, 0, "", 0);
             if (added.id <= 0) break;
+            addedAny = true;
             RecordNow = added;
             psExtractFields(blocks[b], RecordNow, def, vars, false);
             // The new record is written at once, so that adding the next
@@ -110,6 +113,12 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
                        txtGet(kProgressText, 0));
     }
     mwProgress(200, "");
+    // The form area was filled when the last record was added, before its
+    // values came: show it again with them.
+    if (addedAny) {
+        int32_t shown = RecordNow.id;
+        frSetRecord(shown, 0, 0, 0);
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "core/textroutines.h"
 #include "dialogs/filedialogs.h"
 #include "parseengine.h"
+#include "parsemail.h"
 #include "records/textexpand.h"
 
 namespace {
@@ -71,10 +72,15 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
             if (read) text = read(reference);
         }
     }
+    // The mail folder asks for itself: the first mail's tagged text.
+    if (type == 4) text = psImportOutlook(record, vars, def, true);
     return psNormBreaks(text);
 }
 
 bool psRun(VarFrame& vars, RecordRec& record, const std::string& def) {
-    if (ParGetNum(def, "src_type") == 4) return false;
+    if (ParGetNum(def, "src_type") == 4) {
+        psImportOutlook(record, vars, def, false);
+        return false;
+    }
     return psParseText(psFetchSource(def, record, vars), record, def, vars);
 }

@@ -10,12 +10,13 @@
 
 // Runs def from its source on record with vars. True when a text was parsed.
 // Type 0 has no source of its own and does nothing; a mail-folder parser
-// (type 4) is not run here and gives false.
+// (type 4) imports the chosen mails (parsemail.h) and gives false.
 bool psRun(VarFrame& vars, RecordRec& record, const std::string& def);
 
 // def's incoming text with CR LF line breaks: asked for when src_ask is set
 // (the address in the input box, a file in the open-file dialog; a cancel
-// gives ""), else src_url expanded for record. "" when nothing was obtained.
+// gives ""), else src_url expanded for record; a mail-folder parser gives
+// the tagged text of its folder's first mail. "" when nothing was obtained.
 std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars);
 
 // text without Chr(7) and with every CR LF, LF, CR (and "[*751*]") as CR LF.

@@ -132,11 +132,9 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     modals.expect(kOpenDialogObjectName, [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
     EXPECT_EQ(psFetchSource(def, RecordNow, vars), "");
     modals.verifyAllConsumed();
-    // Type 0 has no source; type 4 is not run here.
+    // Type 0 has no source. (Type 4: mail_test.cpp.)
     ParSet(def, "src_ask", "0");
     ParSet(def, "src_type", "0");
-    EXPECT_FALSE(psRun(vars, RecordNow, def));
-    ParSet(def, "src_type", "4");
     EXPECT_FALSE(psRun(vars, RecordNow, def));
 }
 

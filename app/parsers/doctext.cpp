@@ -1,0 +1,154 @@
+// Document text (see doctext.h). The readers build the text the way a word
+// processor reports it: Chr(13) ends a paragraph, Chr(11) is a manual line
+// break; both become CR LF at the end.
+#include "doctext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "ui/rtfreader.h"
+#include "zipread.h"
+
+namespace {
+
+constexpr int16_t kDocFailText = 599;
+// Documents are read whole; a file above this is refused.
+constexpr qint64 kDocMaxFileSize = 256ll * 1024 * 1024;
+
+constexpr QChar kParagraphEnd(13);
+constexpr QChar kLineBreak(11);
+
+std::string dtReadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("The file cannot be opened: " + path.toStdString());
+    if (f.size() > kDocMaxFileSize) throw std::runtime_error("The file is too large.");
+    const QByteArray bytes = f.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void dtCheckXml(const QXmlStreamReader& xml) {
+    if (xml.hasError())
+        throw std::runtime_error("The document's text is damaged: " + xml.errorString().toStdString());
+}
+
+// word/document.xml: the text runs (w:t), tabs, breaks and paragraphs of
+// the body. Deleted text and field codes are not text.
+QString dtWordXml(const std::string& bytes) {
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.name();
+            // Paragraph and run properties hold tab stops, not tabs.
+            if (name == QLatin1String("pPr") || name == QLatin1String("rPr") || name == QLatin1String("sectPr"))
+                xml.skipCurrentElement();
+            else if (name == QLatin1String("t"))
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            else if (name == QLatin1String("tab"))
+                text += QChar('\t');
+            else if (name == QLatin1String("br") || name == QLatin1String("cr"))
+                text += kLineBreak;
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("p")) {
+            text += kParagraphEnd;
+        }
+    }
+    dtCheckXml(xml);
+    return text;
+}
+
+// content.xml of an OpenDocument text: paragraphs and headings with their
+// spans, tabs, runs of blanks and line breaks; notes and comments left out.
+QString dtOdtXml(const std::string& bytes) {
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text;
+    int inParagraph = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("note") || name == QLatin1String("annotation")) {
+                xml.skipCurrentElement();
+            } else if (name == QLatin1String("p") || name == QLatin1String("h")) {
+                ++inParagraph;
+            } else if (name == QLatin1String("tab")) {
+                text += QChar('\t');
+            } else if (name == QLatin1String("line-break")) {
+                text += kLineBreak;
+            } else if (name == QLatin1String("s")) {
+                const int n = xml.attributes().value(QLatin1String("text:c")).toInt();
+                text += QString(std::clamp(n, 1, 1000), QChar(' '));
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const auto name = xml.name();
+            if ((name == QLatin1String("p") || name == QLatin1String("h")) && inParagraph > 0) {
+                --inParagraph;
+                text += kParagraphEnd;
+            }
+        } else if (token == QXmlStreamReader::Characters && inParagraph > 0) {
+            text += xml.text();
+        }
+    }
+    dtCheckXml(xml);
+    return text;
+}
+
+// Rich text through the program's reader: each paragraph with its manual
+// line breaks and its paragraph end, as in the other documents.
+QString dtRtf(const std::string& bytes) {
+    QTextDocument doc;
+    if (bytes.rfind("{\\rtf", 0) != 0) throw std::runtime_error("The file is not a rich-text document.");
+    rtfRead(bytes, doc, codecCodePage());
+    QString text;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QString line = block.text();
+        line.replace(QChar::LineSeparator, kLineBreak);
+        text += line;
+        text += kParagraphEnd;
+    }
+    return text;
+}
+
+std::string dtWithBreaks(const QString& text) {
+    std::string out = codecFromQString(text);
+    std::string joined;
+    joined.reserve(out.size());
+    for (char c : out) {
+        if (c == '\r' || c == '\v') joined += "\r\n";
+        else joined += c;
+    }
+    return joined;
+}
+
+}  // namespace
+
+std::string psDocumentText(const std::string& file) {
+    const QString path = codecToQString(file);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "doc")
+        throw std::runtime_error(
+            "Word 97-2003 documents (.doc) cannot be read. Save the document as .docx, .odt or .rtf.");
+    const std::string bytes = dtReadFile(path);
+    if (suffix == "docx") return dtWithBreaks(dtWordXml(zipReadEntry(bytes, "word/document.xml")));
+    if (suffix == "odt") return dtWithBreaks(dtOdtXml(zipReadEntry(bytes, "content.xml")));
+    if (suffix == "rtf") return dtWithBreaks(dtRtf(bytes));
+    throw std::runtime_error("Documents of this kind cannot be read: " + file);
+}
+
+std::string psWordText(const std::string& file) {
+    try {
+        return psDocumentText(file);
+    } catch (const std::exception& e) {
+        suMsgBox(txtGet(kDocFailText, 0) + "\r\n\r\n" + e.what(), vbExclamation);
+        return {};
+    }
+}

@@ -1,0 +1,195 @@
+// Document text: .docx and .odt packages and .rtf files made here, read
+// through psWordText (and the document source of a parser); damaged and
+// hostile archives give the failure message and no text.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actions/specialactions.h"
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "parsers/doctext.h"
+#include "parsers/parsesources.h"
+#include "parsers/zipread.h"
+#include "parsers_fixture.h"
+#include "persist/recvalues.h"
+#include "ui_harness.h"
+
+namespace kzmtest {
+namespace {
+
+void put16(std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& s, uint32_t v) {
+    put16(s, v & 0xffff);
+    put16(s, v >> 16);
+}
+
+std::string deflateRaw(const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A zip archive of the entries (name, content); deflated or stored.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries, bool deflated = true) {
+    std::string zip, dir;
+    for (const auto& [name, content] : entries) {
+        const std::string packed = deflated ? deflateRaw(content) : content;
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+        const auto offset = static_cast<uint32_t>(zip.size());
+        put32(zip, 0x04034b50);
+        put16(zip, 20), put16(zip, 0), put16(zip, deflated ? 8 : 0), put16(zip, 0), put16(zip, 0);
+        put32(zip, crc), put32(zip, static_cast<uint32_t>(packed.size())), put32(zip, static_cast<uint32_t>(content.size()));
+        put16(zip, static_cast<uint32_t>(name.size())), put16(zip, 0);
+        zip += name + packed;
+        put32(dir, 0x02014b50);
+        put16(dir, 20), put16(dir, 20), put16(dir, 0), put16(dir, deflated ? 8 : 0), put16(dir, 0), put16(dir, 0);
+        put32(dir, crc), put32(dir, static_cast<uint32_t>(packed.size())), put32(dir, static_cast<uint32_t>(content.size()));
+        put16(dir, static_cast<uint32_t>(name.size())), put16(dir, 0), put16(dir, 0), put16(dir, 0), put16(dir, 0);
+        put32(dir, 0), put32(dir, offset);
+        dir += name;
+    }
+    const auto dirOffset = static_cast<uint32_t>(zip.size());
+    zip += dir;
+    put32(zip, 0x06054b50);
+    put16(zip, 0), put16(zip, 0), put16(zip, static_cast<uint32_t>(entries.size())),
+        put16(zip, static_cast<uint32_t>(entries.size()));
+    put32(zip, static_cast<uint32_t>(dir.size())), put32(zip, dirOffset), put16(zip, 0);
+    return zip;
+}
+
+const char kDocumentXml[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+    "<w:p><w:r><w:t>Name: Ida</w:t></w:r><w:r><w:t xml:space=\"preserve\"> North</w:t></w:r></w:p>"
+    "<w:p><w:r><w:t>City:</w:t><w:tab/><w:t>Oslo</w:t><w:br/><w:t>Caf\xc3\xa9</w:t></w:r>"
+    "<w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+    "<w:r><w:instrText> PAGE </w:instrText></w:r></w:p>"
+    "</w:body></w:document>";
+
+const char kContentXml[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>"
+    "<text:h>Title</text:h>"
+    "<text:p>Name:<text:s text:c=\"3\"/><text:span>Ida</text:span><office:annotation><text:p>note</text:p>"
+    "</office:annotation></text:p>"
+    "<text:p>City:<text:tab/>Oslo<text:line-break/>Caf\xc3\xa9</text:p>"
+    "</office:text></office:body></office:document-content>";
+
+class DocTextTest : public ::testing::Test {
+protected:
+    std::string write(const char* name, const std::string& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return codecFromQString(path);
+    }
+    // psWordText of bytes as a file called name, expecting the failure
+    // message with reason in it.
+    void expectFailure(const char* name, const std::string& bytes, const std::string& reason) {
+        const std::string path = write(name, bytes);
+        ScriptedModals modals;
+        modals.expectMessage(reason, vbOK);
+        EXPECT_EQ(psWordText(path), "") << name;
+        modals.verifyAllConsumed();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(DocTextTest, DocumentsGiveTheirTextWithLineBreaks) {
+    const std::string cafe = codecFromQString(QStringLiteral("Caf\u00e9"));
+    const std::string expected = "Name: Ida North\r\nCity:\tOslo\r\n" + cafe + "\r\n";
+    EXPECT_EQ(psWordText(write("a.docx", zipOf({{"[Content_Types].xml", "<x/>"}, {"word/document.xml", kDocumentXml}}))),
+              expected);
+    EXPECT_EQ(psWordText(write("b.DOCX", zipOf({{"word/document.xml", kDocumentXml}}, false))), expected);
+    EXPECT_EQ(psWordText(write("c.odt", zipOf({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                               {"content.xml", kContentXml}}))),
+              "Title\r\nName:   Ida\r\nCity:\tOslo\r\n" + cafe + "\r\n");
+    EXPECT_EQ(psWordText(write("d.rtf", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Name: Ida\\par "
+                                        "City:\\tab Oslo\\line Caf\\'e9\\par}")),
+              "Name: Ida\r\nCity:\tOslo\r\n" + cafe + "\r\n");
+}
+
+TEST_F(DocTextTest, DamagedOrUnknownDocumentsShowWhy) {
+    const std::string good = zipOf({{"word/document.xml", kDocumentXml}});
+    std::string badCrc = zipOf({{"word/document.xml", kDocumentXml}}, false);
+    badCrc[14] = static_cast<char>(badCrc[14] ^ 0x55);  // the local copy is not read...
+    const size_t central = badCrc.find(std::string("PK\x01\x02", 4));
+    badCrc[central + 16] = static_cast<char>(badCrc[central + 16] ^ 0x55);  // ...the directory's is
+    std::string huge = good;
+    const size_t dirAt = huge.find(std::string("PK\x01\x02", 4));
+    huge[dirAt + 27] = 0x05;  // the directory claims 80 MiB
+    std::string outside = good;
+    const size_t endAt = outside.find(std::string("PK\x05\x06", 4));
+    outside[endAt + 19] = 0x7f;  // the directory starts far beyond the file
+    std::string dataCut = good;
+    dataCut[dirAt + 23] = 0x10;  // the packed size runs past the file's end
+
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"cut.docx", good.substr(0, good.size() / 2), "not a zip archive"},
+        {"plain.docx", "just text", "not a zip archive"},
+        {"crc.docx", badCrc, "checksum"},
+        {"huge.docx", huge, "too large"},
+        {"outside.docx", outside, "damaged"},
+        {"data.docx", dataCut, "damaged"},
+        {"empty.odt", zipOf({{"mimetype", "x"}}), "no entry content.xml"},
+        {"broken.docx", zipOf({{"word/document.xml", "<w:document><w:p>"}}), "damaged"},
+        {"old.doc", "\xd0\xcf\x11\xe0", ".doc"},
+        {"notes.txt", "text", "cannot be read"},
+        {"fake.rtf", "plain", "not a rich-text document"},
+    };
+    for (const auto& c : cases) expectFailure(c.file, c.bytes, c.reason);
+    ScriptedModals modals;
+    modals.expectMessage("cannot be opened", vbOK);
+    EXPECT_EQ(psWordText(codecFromQString(dir_.filePath("missing.docx"))), "");
+    modals.verifyAllConsumed();
+}
+
+// The document source of a parser reads through the registered reader.
+class DocSourceTest : public ParsersTest {};
+
+TEST_F(DocSourceTest, DocumentSourceReadsTheFile) {
+    startOnClients("pars_doc.zqd");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.docx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const std::string bytes = zipOf({{"word/document.xml", kDocumentXml}});
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    f.close();
+    std::string def = makeDef({{"Name", "Name: ", "[BR]", ""}});
+    ParSet(def, "src_type", "3");
+    ParSet(def, "src_url", codecFromQString(path));
+    VarFrame vars;
+    EXPECT_TRUE(psRun(vars, RecordNow, def));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Ida North");
+}
+
+}  // namespace
+}  // namespace kzmtest
