@@ -100,18 +100,19 @@ TEST_F(AreaAddDemoTest, AnItemAddedAndAnItemDraggedInTheEditorPrintWhereTheyWere
     const std::optional<double> orderBefore = wordLeft(before, "2026-0");
     ASSERT_TRUE(orderBefore.has_value());
 
-    // The item of the Order field in the record area of the Orders style.
+    // The item of the Order field (the first element of that name: its
+    // caption is a label of the same name) in the record area.
     int32_t orderField = -1;
     for (const FormRec& form : FormsTable)
         if (form.name == "Orders")
-            for (const ElementRec& e : form.elements)
-                if (e.name == "Order") orderField = e.id;
+            for (int16_t i = 0; i < form.elementCount && orderField < 0; ++i)
+                if (form.elements[static_cast<size_t>(i)].name == "Order") orderField = form.elements[static_cast<size_t>(i)].id;
     ASSERT_GT(orderField, 0);
 
     ProgramOptions.isgrid = false;
     arPanelDialogs().inputBox = [](const std::string&, const std::string&, bool& cancelled) {
         cancelled = false;
-        return std::string("Handchecked");
+        return std::string("Seen");
     };
     ScriptedModals modals;
     int32_t orderX = 0, addedX = 0, movedX = 0;
@@ -143,7 +144,7 @@ TEST_F(AreaAddDemoTest, AnItemAddedAndAnItemDraggedInTheEditorPrintWhereTheyWere
 
     printFolder(m, after);
     const std::optional<double> orderAfter = wordLeft(after, "2026-0");
-    const std::optional<double> added = wordLeft(after, "Handchecked");
+    const std::optional<double> added = wordLeft(after, "Seen");
     ASSERT_TRUE(orderAfter.has_value());
     ASSERT_TRUE(added.has_value()) << "the new text is printed";
     EXPECT_NEAR(*orderAfter - *orderBefore, 30.0, 0.6);

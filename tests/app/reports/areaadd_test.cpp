@@ -195,7 +195,9 @@ TEST_F(AreaAddTest, EachTypeAsksItsQuestionAndACancelAddsNothing) {
         ASSERT_EQ(e.ArWork.itemCount, before + 1) << "type " << c.type;
         EXPECT_EQ(last().kind, c.type);
         EXPECT_EQ(e.ElNow, before) << "the new item is selected";
-        if (c.paramKey) EXPECT_EQ(ParGet(last().props, c.paramKey), c.want) << c.type;
+        if (c.paramKey) {
+            EXPECT_EQ(ParGet(last().props, c.paramKey), c.want) << c.type;
+        }
     }
     EXPECT_EQ(prompt, txtGet(499, 5));
     EXPECT_EQ(ParGet(e.ArWork.items[1].props, "rec_source"), "0");
