@@ -153,17 +153,15 @@ QImage toolPicture(const std::string& key) {
         p.drawRect(2, 2, 10, 12);
         page(6, 5);
     } else if (key == "front" || key == "back") {
-        // Two sheets: the one in front is filled.
+        // Two sheets, the selected one blue: on top for front, under the
+        // other for back.
         const bool front = key == "front";
+        const QColor selected(51, 102, 204), other(230, 230, 230);
         p.setPen(QPen(ink, 1));
-        p.setBrush(front ? QColor(230, 230, 230) : QColor(51, 102, 204));
+        p.setBrush(front ? other : selected);
         p.drawRect(1, 1, 9, 8);
-        p.setBrush(front ? QColor(51, 102, 204) : QColor(230, 230, 230));
+        p.setBrush(front ? selected : other);
         p.drawRect(6, 6, 9, 8);
-        if (!front) {
-            p.setBrush(QColor(51, 102, 204));
-            p.drawRect(1, 1, 9, 8);
-        }
     } else if (key.size() > 3) {
         // A letter on a page: the text, data, formula and special items and
         // the special kind groups.
