@@ -33,8 +33,11 @@ bool editorAllowed() { return netLocalOnly() && neIsAdmin(true); }
 
 }  // namespace
 
+bool CodeEditCancelled = false;
+
 std::string suEditCode(const std::string& value, int16_t insertKind, int32_t formIndex, int32_t elementId,
                        const std::string& convertText) {
+    CodeEditCancelled = true;
     if (!netLocalOnly()) return value;
     if (!neIsAdmin(true)) return value;
     DialogTargets& t = dialogTargets();
@@ -43,6 +46,7 @@ std::string suEditCode(const std::string& value, int16_t insertKind, int32_t for
         return value;
     }
     const EditorAnswer answer = t.codeEditor(CodeEditorRequest{value, insertKind, formIndex, elementId, convertText});
+    CodeEditCancelled = answer.cancelled;
     if (NoDatabaseOpen) return {};
     CompiledFormula compiled;
     if (ccCompile(neMathValueText(answer.value), compiled).code != -1) return answer.value;

@@ -29,6 +29,8 @@ extern bool RuleEditOk;
 // number's text; without a database the result is empty.
 std::string suEditCode(const std::string& value, int16_t insertKind, int32_t formIndex, int32_t elementId,
                        const std::string& convertText);
+// True after a suEditCode that the user cancelled or that was refused.
+extern bool CodeEditCancelled;
 // As suEditCode with no convert text; a plain number is first turned into
 // the formula of that number.
 std::string suEditCalcCode(const std::string& value, int16_t insertKind, int32_t formIndex, int32_t elementId);

@@ -6,21 +6,17 @@
 #include <algorithm>
 
 #include "core/textable.h"
+#include "core/textroutines.h"
+#include "reports/areaadd.h"
 #include "reports/areaedit.h"
 #include "reports/areaform.h"
 #include "reports/areaprops.h"
 #include "reports/repdrawarea.h"
 #include "reports/repmodel.h"
 
-namespace {
-
-// Largest item count of an area.
-constexpr int32_t kArClipMaxItems = 4048;
-
-}  // namespace
-
 void AreaForm::UpdatePasteState() {
     if (mnuEdit2) mnuEdit2->Item(4).setEnabled(!ElClip.empty());
+    ElOpBar.SetButtonEnabled("paste", !ElClip.empty());
 }
 
 void AreaForm::CopyItems() {
@@ -42,7 +38,7 @@ void AreaForm::PasteItems() {
         const bool refused = (c.kind == kRepItemFormula && otherForm) ||
                              (c.kind == kRepItemChart && (ArSlotNow == kRepSlotRecord || otherForm));
         // A full area takes no more: the rest count as left out.
-        if (refused || ArWork.itemCount >= kArClipMaxItems) {
+        if (refused || ArWork.itemCount >= kArMaxItems) {
             ++skipped;
             continue;
         }
@@ -59,10 +55,7 @@ void AreaForm::PasteItems() {
     RefreshEditor(false);
     SelectItems(pasted);
     if (skipped > 0) {
-        std::string text = txtGet(6991, 0);
-        const auto at = text.find("[*]");
-        if (at != std::string::npos) text.replace(at, 3, std::to_string(skipped));
-        arPanelDialogs().message(text);
+        arPanelDialogs().message(glMsgArg(txtGet(1653, 5), skipped));
     }
 }
 

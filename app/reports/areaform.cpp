@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/codec.h"
 #include "core/textable.h"
@@ -49,7 +50,16 @@ constexpr int kArBarHeight = 390;
 constexpr int kArTreeTop = kArBarTop + kArBarHeight + 60;
 constexpr int kArRightLeft = kArTreeLeft + kArTreeWidth + 120;
 constexpr int kArOptHeight = 780;
-constexpr int kArCanvasTop = kArBarTop + kArOptHeight + 60;
+// The item bars' row between the options strip and the canvas.
+constexpr int kArItemBarTop = kArBarTop + kArOptHeight + 30;
+constexpr int kArItemBarGap = 240;
+constexpr int kArCanvasTop = kArItemBarTop + kArBarHeight + 30;
+
+// The tags of AddElBar 0's buttons, the item types they add ("" a
+// separator), and the kind groups of AddElBar 1's.
+constexpr const char* kArAddTags[8] = {"1", "2", "3", "6", "", "0", "4", "5"};
+constexpr const char* kArSpecGroups[4] = {"d", "n", "u", "t"};
+constexpr const char* kArElOpKeys[7] = {"cut", "copy", "paste", "delete", "", "front", "back"};
 
 // Band positions of the slots: page header, title, column header, record
 // area, summary, page footer from the top.
@@ -105,6 +115,71 @@ QImage toolPicture(const std::string& key) {
         p.setPen(QPen(QColor(150, 150, 150), 1));
         p.setBrush(QColor(230, 230, 230));
         p.drawRect(3, 3, 9, 9);
+    } else if (key == "add5") {  // a figure
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(50, 50, 255));
+        p.drawEllipse(QRectF(2, 3, 12, 10));
+    } else if (key == "add6") {  // a chart
+        p.setPen(Qt::NoPen);
+        const QColor bars[3] = {QColor(51, 102, 204), QColor(220, 57, 18), QColor(255, 153, 0)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(bars[i]);
+            p.drawRect(2 + i * 4, 13 - (i + 1) * 3 - 1, 3, (i + 1) * 3 + 1);
+        }
+        p.setPen(QPen(ink, 1));
+        p.drawLine(1, 14, 15, 14);
+    } else if (key == "add4") {  // a picture
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawRect(1, 3, 14, 10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 140, 40));
+        p.drawPolygon(QPolygonF{{2, 12}, {7, 6}, {11, 12}});
+        p.setBrush(QColor(240, 170, 60));
+        p.drawEllipse(QRectF(10, 4, 3, 3));
+    } else if (key == "cut") {
+        p.setPen(QPen(ink, 1.4));
+        p.drawLine(4, 1, 10, 10);
+        p.drawLine(12, 1, 6, 10);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2, 10, 4, 4));
+        p.drawEllipse(QRectF(10, 10, 4, 4));
+    } else if (key == "copy") {
+        page(1, 1);
+        page(6, 4);
+    } else if (key == "paste") {
+        p.setPen(QPen(QColor(120, 80, 30), 1));
+        p.setBrush(QColor(210, 170, 110));
+        p.drawRect(2, 2, 10, 12);
+        page(6, 5);
+    } else if (key == "front" || key == "back") {
+        // Two sheets, the selected one blue: on top for front, under the
+        // other for back.
+        const bool front = key == "front";
+        const QColor selected(51, 102, 204), other(230, 230, 230);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(front ? other : selected);
+        p.drawRect(1, 1, 9, 8);
+        p.setBrush(front ? selected : other);
+        p.drawRect(6, 6, 9, 8);
+    } else if (key.size() > 3) {
+        // A letter on a page: the text, data, formula and special items and
+        // the special kind groups.
+        static const std::pair<const char*, const char*> letters[] = {
+            {"add0", "A"}, {"add1", "F"}, {"add2", "fx"}, {"add3", "#"},
+            {"specd", "D"}, {"specn", "N"}, {"specu", "U"}, {"spect", "T"}};
+        for (const auto& [k, letter] : letters) {
+            if (key != k) continue;
+            p.setPen(QPen(ink, 1));
+            p.setBrush(paper);
+            p.drawRect(QRectF(0.5, 1.5, 15, 13));
+            QFont font = p.font();
+            font.setPixelSize(std::strlen(letter) > 1 ? 9 : 11);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(key.rfind("spec", 0) == 0 ? QColor(30, 140, 40) : ink);
+            p.drawText(QRectF(0, 1, 16, 14), Qt::AlignCenter, QString::fromLatin1(letter));
+        }
     }
     return img;
 }
@@ -113,7 +188,10 @@ QImage toolPicture(const std::string& key) {
 const ImageList& arToolImages() {
     static ImageList list = [] {
         ImageList l;
-        for (const char* key : {"new", "clone", "delete", "up", "down", "props"}) l.Add(key, toolPicture(key));
+        for (const char* key : {"new", "clone", "delete", "up", "down", "props", "add0", "add1", "add2", "add3",
+                                "add4", "add5", "add6", "specd", "specn", "specu", "spect", "cut", "copy", "paste",
+                                "front", "back"})
+            l.Add(key, toolPicture(key));
         return l;
     }();
     return list;
@@ -201,6 +279,13 @@ void AreaForm::buildControls() {
 
     RSBar.Move(kArTreeLeft, kArBarTop, kArTreeWidth, kArBarHeight);
     RSBar.SetImageList(&arToolImages());
+    for (int b = 0; b < 2; ++b) {
+        AddElBar[b].setObjectName(QStringLiteral("AddElBar%1").arg(b));
+        AddElBar[b].SetImageList(&arToolImages());
+        AddElBar[b].show();
+    }
+    ElOpBar.setObjectName(QStringLiteral("ElOpBar"));
+    ElOpBar.SetImageList(&arToolImages());
     BorderPic.Move(0, kArBarTop + kArBarHeight, kArTreeWidth + kArTreeLeft, 15);
     TmpList.Move(kArTreeLeft, kArTreeTop, kArTreeWidth, 3000);
     RepOptPic.Move(kArRightLeft, kArBarTop, 8000, kArOptHeight);
@@ -317,6 +402,9 @@ void AreaForm::buildControls() {
     ViewPic.installEventFilter(this);
 
     connect(&RSBar, &Toolbar::ButtonClick, this, [this](const std::string& key) { RSBarClick(key); });
+    for (int b = 0; b < 2; ++b)
+        connect(&AddElBar[b], &Toolbar::ButtonClick, this, [this, b](const std::string& key) { AddElBarClick(b, key); });
+    connect(&ElOpBar, &Toolbar::ButtonClick, this, [this](const std::string& key) { ElOpBarClick(key); });
     connect(&TmpList, &TreeViewCtl::NodeClick, this, [this](TreeNode node) { TreeNodeClick(node); });
     connect(&RepNameText, &TextBox::Change, this, [this] { RepNameChange(); });
     connect(&RSColCombo, &ComboBox::Click, this, [this] { ColComboChange(); });
@@ -355,6 +443,14 @@ void AreaForm::buildMenus() {
     mnuRS->setObjectName(QStringLiteral("mnuRS"));
     mnuRS2 = std::make_unique<MenuArray>(*mnuRS);
     uiMenuItems(*mnuRS2, 0, 7, {3, 6});
+    mnuEl2 = MenuBar.addMenu(QString());
+    mnuEl2->setObjectName(QStringLiteral("mnuEl2"));
+    mnuAddEl = std::make_unique<MenuArray>(*mnuEl2);
+    uiMenuItems(*mnuAddEl, 0, 7, {4});
+    // Entry i adds what button i + 1 of AddElBar 0 adds.
+    connect(mnuAddEl.get(), &MenuArray::Click, this, [this](int i) {
+        if (i >= 0 && i < 8) AddElBarClick(0, kArAddTags[i]);
+    });
     mnuTools = MenuBar.addMenu(QString());
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuOptions = uiMenuEntry(*mnuTools, "mnuOptions");
@@ -407,6 +503,38 @@ void AreaForm::loadSetup() {
         RSBar.AddButton(kKeys[i], kKeys[i], txtGet(1553, static_cast<int16_t>(i)));
         mnuRS2->SetCaption(i, txtGet(1553, static_cast<int16_t>(i)));
     }
+    // The item bars and the Items menu.
+    for (int i = 0; i < 8; ++i) {
+        if (!*kArAddTags[i]) {
+            AddElBar[0].AddSeparator();
+            continue;
+        }
+        AddElBar[0].AddButton(kArAddTags[i], std::string("add") + kArAddTags[i], txtGet(1610, static_cast<int16_t>(i)));
+        mnuAddEl->SetCaption(i, txtGet(1610, static_cast<int16_t>(i)));
+    }
+    for (int i = 0; i < 4; ++i)
+        AddElBar[1].AddButton(kArSpecGroups[i], std::string("spec") + kArSpecGroups[i],
+                              txtGet(3010, static_cast<int16_t>(i)));
+    for (int i = 0; i < 7; ++i) {
+        if (!*kArElOpKeys[i]) {
+            ElOpBar.AddSeparator();
+            continue;
+        }
+        ElOpBar.AddButton(kArElOpKeys[i], kArElOpKeys[i],
+                          i < 4 ? txtGet(1607, static_cast<int16_t>(i)) : txtGet(1620, static_cast<int16_t>(i - 4)));
+    }
+    {
+        const int sep = 8 * TwipsPerPixelX;
+        int left = kArRightLeft;
+        const std::pair<Toolbar*, int> bars[3] = {{&AddElBar[0], 1}, {&AddElBar[1], 0}, {&ElOpBar, 1}};
+        for (const auto& [bar, separators] : bars) {
+            const int w = (bar->ButtonCount() - separators) * bar->ButtonWidth() + separators * sep;
+            bar->Move(left, kArItemBarTop, w, bar->ButtonHeight());
+            left += w + kArItemBarGap;
+        }
+    }
+    UpdateElOpBar();
+    mnuEl2->setTitle(codecToQString(txtGet(1651, 3)));
     mnuEd->setTitle(codecToQString(txtGet(1650, 0)));
     mnuExit->setText(codecToQString(txtGet(20, 1)));
     mnuRS->setTitle(codecToQString(txtGet(1651, 4)));

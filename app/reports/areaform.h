@@ -19,7 +19,10 @@
 // scroll bars, group lines), areabands.cpp (the band pictures),
 // areaprops.cpp (the item property panel and its filling) and
 // areapropedit.cpp (the panel's handlers, the key setter, the record
-// source, anchors, fixed positions, size fit and anchored moves).
+// source, anchors, fixed positions, size fit and anchored moves),
+// areamouse.cpp (canvas editing with mouse and keys), areaorder.cpp
+// (stacking and alignment), areaclip.cpp (the item clipboard) and
+// areaadd.cpp (the add bars and menu, new items, the item tool bar).
 #pragma once
 
 #include <QDialog>
@@ -125,6 +128,10 @@ public:
     ScrollBar HScroll1{Qt::Horizontal, &BackPic};
     // The shaded strip under the tool bar.
     PicBox BorderPic{&Client};
+    // The item bars above the canvas: adding items by type (0) and special
+    // items by kind group (1), and the item operations.
+    ControlArray<Toolbar> AddElBar{&Client};
+    Toolbar ElOpBar{&Client};
 
     // Menus.
     QMenu* mnuEd = nullptr;
@@ -139,6 +146,9 @@ public:
     // The Edit menu: entry 0 changes the selected item's content.
     QMenu* mnuEdit = nullptr;
     std::unique_ptr<MenuArray> mnuEdit2;
+    // The Items menu: entry i adds what button i + 1 of AddElBar 0 adds.
+    QMenu* mnuEl2 = nullptr;
+    std::unique_ptr<MenuArray> mnuAddEl;
 
     // ---- The item property panel -------------------------------------------
     std::unique_ptr<AreaPanel> Panel;
@@ -295,6 +305,21 @@ public:
     void SendToBack();
     // Lines up the multi-selection by an alignment tag inside its frame.
     void AlignClick(const std::string& tag);
+    // ---- Adding items and the item tool bar (areaadd.cpp) -------------------
+    // Asks what a new item of the type shows (key: the kind group of a
+    // special item), makes, places and selects it; nothing on a cancel or
+    // with the area full.
+    void AddItem(int16_t type, const std::string& key);
+    // The special kind the user picks among those of the group ("" all),
+    // current preselected; a group of one kind gives it without a dialog.
+    // -1 when cancelled.
+    int32_t PickSpecial(int32_t current, const std::string& group);
+    // A button of AddElBar 0 (key: the item type) or 1 (key: the group).
+    void AddElBarClick(int bar, const std::string& key);
+    // A button of the item tool bar, by its key.
+    void ElOpBarClick(const std::string& key);
+    // The item tool bar's buttons follow the selection and the clipboard.
+    void UpdateElOpBar();
     // ---- The clipboard and deleting (areaclip.cpp) -------------------------
     void CopyItems();
     void CutItems();

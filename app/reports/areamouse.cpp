@@ -18,8 +18,10 @@
 #include <cmath>
 
 #include "core/partext.h"
+#include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/options.h"
+#include "reports/areaadd.h"
 #include "reports/areaedit.h"
 #include "reports/areaform.h"
 #include "reports/areamousegeom.h"
@@ -31,8 +33,7 @@
 
 namespace {
 
-// Largest item count of an area; the selection flags run 0..this.
-constexpr int32_t kArMaxItems = 4048;
+// The selection flags run 0..kArMaxItems (the largest item count).
 // Smallest width and height the Shift+arrow keys leave.
 constexpr int32_t kArKeyMinSize = 120;
 // Lowest left of the width grip and top of the height grip.

@@ -320,11 +320,12 @@ void AreaForm::EditItemContent(int i) {
             else FieldClick();
             break;
         case kRepItemFormula: MathClick(); break;
-        case kRepItemSpecial:
-            Panel->ElPropList.SetSelectedItem(Panel->ElPropList.Item("prop0"));
-            SetPropPage();
-            Panel->taSpecCombo.setFocus();
+        case kRepItemSpecial: {
+            // The list's change handling applies the kind picked.
+            const int32_t kind = PickSpecial(Panel->taSpecCombo.ListIndex(), "");
+            if (kind >= 0) Panel->taSpecCombo.SetListIndex(kind);
             break;
+        }
         case kRepItemImage: StatImageClick(); break;
         case kRepItemFigure: ColourClick("bkcol"); break;
         case kRepItemChart: ChartClick(0); break;

@@ -23,6 +23,7 @@
 #include "dialogs/fonts.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/launchers.h"
+#include "dialogs/listdlg.h"
 #include "dialogs/menuicons.h"
 #include "dialogs/optpages.h"
 #include "dialogs/pickers.h"
@@ -78,6 +79,37 @@ AreaPanelDialogs programDialogs() {
     };
     d.chartDataWizard = [] { return suShowWizard(11, "", ""); };
     d.message = [](const std::string& text) { suMsgBox(text, vbExclamation); };
+    d.askTwoOptions = [](const std::string& prompt, const std::string& c1, const std::string& c2) {
+        return suAskTwoOptions(prompt, c1, c2);
+    };
+    d.selectFromList = [](const std::vector<std::string>& texts, std::vector<std::string>& keys,
+                          const std::vector<std::string>& icons, const std::string& current,
+                          const std::string& caption, bool& cancelled) {
+        suSelectFieldForm().CancelButt.Tag.clear();
+        const std::string r = suSelectFromList(texts, keys, icons, static_cast<int32_t>(texts.size()), false, current,
+                                               caption, "");
+        cancelled = suSelectFieldForm().CancelButt.Tag == "1";
+        return r;
+    };
+    d.pickNewField = [](int32_t formId, bool& cancelled) {
+        suSelectFieldForm().CancelButt.Tag.clear();
+        const int32_t r = suPickField(formId, 0, "", "", "", 0);
+        // "1" a cancel, "2" nothing to offer.
+        cancelled = !suSelectFieldForm().CancelButt.Tag.empty();
+        return r;
+    };
+    d.editNewFormula = [](int32_t formIndex, bool& cancelled) {
+        const std::string r = suEditCode("", 1, formIndex, -1, "");
+        cancelled = CodeEditCancelled;
+        return r;
+    };
+    d.editNewTextFormula = [](int32_t formId, bool& cancelled) {
+        LastDialogCancel.clear();
+        const std::string r = suEditTextFormula("", formId, "");
+        cancelled = LastDialogCancel == "1";
+        return r;
+    };
+    d.newChartWizard = [] { return suShowWizard(12, "", ""); };
     return d;
 }
 
@@ -700,6 +732,7 @@ void AreaForm::ShowMultiSelState() {
         for (int i : {2, 3, 5}) mnuEdit2->Item(i).setEnabled(ElNow >= 0);
     }
     if (mnuZOrder) mnuZOrder->setEnabled(ElNow >= 0);
+    UpdateElOpBar();
 }
 
 void AreaForm::RefreshEditor(bool skipCanvas) {

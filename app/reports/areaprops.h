@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/fontrec.h"
 #include "ui/controls.h"
@@ -45,6 +46,18 @@ struct AreaPanelDialogs {
     // The chart data wizard (type 11) over WizardExchange; true when finished.
     std::function<bool()> chartDataWizard;
     std::function<void(const std::string& text)> message;
+    // The questions of a new item; cancelled tells a cancel.
+    std::function<int(const std::string& prompt, const std::string& choice1, const std::string& choice2)>
+        askTwoOptions;  // 0 or 1, -1 cancelled
+    std::function<std::string(const std::vector<std::string>& texts, std::vector<std::string>& keys,
+                              const std::vector<std::string>& icons, const std::string& currentKey,
+                              const std::string& caption, bool& cancelled)>
+        selectFromList;
+    std::function<int32_t(int32_t formId, bool& cancelled)> pickNewField;
+    std::function<std::string(int32_t formIndex, bool& cancelled)> editNewFormula;
+    std::function<std::string(int32_t formId, bool& cancelled)> editNewTextFormula;
+    // The new-chart wizard (type 12) over WizardExchange; true when finished.
+    std::function<bool()> newChartWizard;
 };
 // The table in use; arResetPanelDialogs puts the program's dialogs back.
 AreaPanelDialogs& arPanelDialogs();

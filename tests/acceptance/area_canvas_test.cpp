@@ -3,13 +3,17 @@
 // editor on the Orders template; a press on the first item of the area in
 // edit selects it, a drag 600 twips to the right with the grid off moves it,
 // a rubber band over the whole canvas selects every item with the frame,
-// and the close box keeps the moved item with the templates. See
-// docs/acceptance.md.
+// and the close box keeps the moved item with the templates. A second check
+// adds a text from the add bar (typed into the input box), copies and
+// pastes it with the item tool bar, and finds both with the templates after
+// the close box. See docs/acceptance.md.
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "core/partext.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/options.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -98,6 +102,83 @@ TEST(Accept, AreaCanvasDragAnItem) {
     const auto i = repItemIndex(stored, itemId);
     ASSERT_TRUE(i.has_value());
     EXPECT_EQ(stored.items[static_cast<size_t>(*i)].x, xBefore + 600);
+}
+
+TEST(Accept, AreaCanvasAddsATextFromTheBar) {
+    MainForm& m = acc::mainWindow();
+    for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
+        orders->setExpanded(true);
+    settle(300);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    settle(400);
+    const QString caption = acc::plainCaption(m.mnuDesigner.Item(4).text());
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
+    ASSERT_NE(entry, nullptr);
+    ProgramOptions.isgrid = false;
+
+    std::string failures;
+    int32_t areaId = 0, added = 0, pasted = 0, countBefore = 0, countAfter = 0;
+    int32_t addedX = 0, pastedX = 0;
+    acc::PathResponder path;
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        settle(600);
+        areaId = f.ArWork.id;
+        countBefore = f.ArWork.itemCount;
+        QWidget* text = f.AddElBar[0].ButtonWidget("0");
+        if (!text || !text->isVisible()) {
+            failures += "\nthe add bar's text button is not shown";
+            f.close();
+            return;
+        }
+        shot("area-canvas-addbar");
+        QTest::mouseClick(text, Qt::LeftButton);
+        settle(300);
+        countAfter = f.ArWork.itemCount;
+        if (f.ElNow < 0) {
+            failures += "\nthe new text is not selected";
+            f.close();
+            return;
+        }
+        added = f.ArWork.items[static_cast<size_t>(f.ElNow)].id;
+        addedX = f.ArWork.items[static_cast<size_t>(f.ElNow)].x;
+        shot("area-canvas-added");
+        QTest::mouseClick(f.ElOpBar.ButtonWidget("copy"), Qt::LeftButton);
+        settle(100);
+        QTest::mouseClick(f.ElOpBar.ButtonWidget("paste"), Qt::LeftButton);
+        settle(300);
+        if (f.ElNow >= 0) {
+            pasted = f.ArWork.items[static_cast<size_t>(f.ElNow)].id;
+            pastedX = f.ArWork.items[static_cast<size_t>(f.ElNow)].x;
+        }
+        shot("area-canvas-pasted");
+        f.close();
+        settle(200);
+    });
+    path.expect("InputForm", [&](QWidget& w) {
+        auto& box = static_cast<InputForm&>(w);
+        settle(200);
+        box.Text1.SetText("Checked by");
+        shot("area-canvas-text-asked");
+        QTest::mouseClick(&box.OkButt, Qt::LeftButton);
+    });
+    entry->trigger();
+    settle(400);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(countAfter, countBefore + 1);
+    EXPECT_NE(pasted, 0);
+    EXPECT_NE(pasted, added);
+    EXPECT_EQ(pastedX, addedX + 300);
+    const auto a = repAreaIndex(areaId);
+    ASSERT_TRUE(a.has_value());
+    const ReportArea& stored = ReportAreaList.items[static_cast<size_t>(*a)];
+    EXPECT_EQ(stored.itemCount, countBefore + 2);
+    for (int32_t id : {added, pasted}) {
+        const auto i = repItemIndex(stored, id);
+        ASSERT_TRUE(i.has_value()) << id;
+        EXPECT_EQ(ParGet(stored.items[static_cast<size_t>(*i)].props, "text"), "Checked by");
+    }
 }
 
 }  // namespace
