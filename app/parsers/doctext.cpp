@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
@@ -118,6 +121,44 @@ QString dtRtf(const std::string& bytes) {
     return text;
 }
 
+// Word 97-2003 documents: the text the antiword program gives, one
+// paragraph a line. It is run without a shell with the absolute path (never
+// taken for an option) and ends within kDocToolSeconds.
+constexpr int kDocToolSeconds = 30;
+
+QString dtWord97(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("antiword"));
+    if (tool.isEmpty())
+        throw std::runtime_error(
+            "Word 97-2003 documents (.doc) need the program antiword, which is not installed. Save the document "
+            "as .docx, .odt or .rtf, or install antiword.");
+    if (!QFileInfo(path).isFile()) throw std::runtime_error("The file cannot be opened: " + path.toStdString());
+    if (QFileInfo(path).size() > kDocMaxFileSize) throw std::runtime_error("The file is too large.");
+    QProcess run;
+    run.setProgram(tool);
+    run.setArguments({QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"),
+                      QFileInfo(path).absoluteFilePath()});
+    run.start();
+    if (!run.waitForStarted(kDocToolSeconds * 1000)) throw std::runtime_error("antiword could not be started.");
+    if (!run.waitForFinished(kDocToolSeconds * 1000)) {
+        run.kill();
+        run.waitForFinished(1000);
+        throw std::runtime_error("antiword did not finish reading the document.");
+    }
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        const QString why = QString::fromUtf8(run.readAllStandardError()).trimmed().section(QChar('\n'), 0, 0);
+        throw std::runtime_error("The document cannot be read" + (why.isEmpty() ? std::string(".") : ": " + why.toStdString()));
+    }
+    QString text = QString::fromUtf8(run.readAllStandardOutput());
+    // One paragraph a line; the blank lines between paragraphs are layout.
+    QStringList paragraphs = text.split(QChar('\n'));
+    while (!paragraphs.isEmpty() && paragraphs.back().trimmed().isEmpty()) paragraphs.removeLast();
+    QStringList kept;
+    for (const QString& line : paragraphs)
+        if (!line.isEmpty()) kept << line;
+    return kept.isEmpty() ? QString() : kept.join(kParagraphEnd) + kParagraphEnd;
+}
+
 std::string dtWithBreaks(const QString& text) {
     std::string out = codecFromQString(text);
     std::string joined;
@@ -134,9 +175,7 @@ std::string dtWithBreaks(const QString& text) {
 std::string psDocumentText(const std::string& file) {
     const QString path = codecToQString(file);
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "doc")
-        throw std::runtime_error(
-            "Word 97-2003 documents (.doc) cannot be read. Save the document as .docx, .odt or .rtf.");
+    if (suffix == "doc") return dtWithBreaks(dtWord97(path));
     const std::string bytes = dtReadFile(path);
     if (suffix == "docx") return dtWithBreaks(dtWordXml(zipReadEntry(bytes, "word/document.xml")));
     if (suffix == "odt") return dtWithBreaks(dtOdtXml(zipReadEntry(bytes, "content.xml")));

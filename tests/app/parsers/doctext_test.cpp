@@ -3,6 +3,7 @@
 // hostile archives give the failure message and no text.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -130,6 +131,34 @@ TEST_F(DocTextTest, DocumentsGiveTheirTextWithLineBreaks) {
     EXPECT_EQ(psWordText(write("d.rtf", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Name: Ida\\par "
                                         "City:\\tab Oslo\\line Caf\\'e9\\par}")),
               "Name: Ida\r\nCity:\tOslo\r\n" + cafe + "\r\n");
+}
+
+// Word 97-2003 documents are read by the antiword program: here a stand-in
+// of it first on the search path, which notes its arguments and prints two
+// paragraphs as antiword does (a blank line between them). Without the
+// program the failure message says what is missing.
+TEST_F(DocTextTest, OldWordDocumentsAreReadThroughAntiword) {
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString bin = dir_.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString argsFile = dir_.filePath("args.txt");
+    const std::string fake = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + codecFromQString(argsFile) +
+                             "'\nprintf 'Name: Ida\\n\\nCaf\\303\\251  \\n\\n'\n";
+    write("bin/antiword", fake);
+    QFile::setPermissions(dir_.filePath("bin/antiword"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.toLocal8Bit());
+    // A name a shell would act on reaches the program as one argument.
+    const std::string doc = write("a $(touch x) b.doc", std::string("\xd0\xcf\x11\xe0", 4));
+    const std::string text = psWordText(doc);
+    EXPECT_EQ(text, "Name: Ida\r\n" + codecFromQString(QStringLiteral("Caf\u00e9  ")) + "\r\n");
+    QFile args(argsFile);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()).split('\n').value(4), dir_.filePath("a $(touch x) b.doc"));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("x")));
+
+    qputenv("PATH", dir_.filePath("nothing").toLocal8Bit());
+    expectFailure("c.doc", "x", "need the program antiword");
+    qputenv("PATH", savedPath);
 }
 
 TEST_F(DocTextTest, DamagedOrUnknownDocumentsShowWhy) {
