@@ -87,7 +87,7 @@ void OptionsForm::initUpdatePackage() {
         UpdCheckClick(static_cast<int>(i));
         UpdText[i + 1]->SetText("");
     }
-    UpdContentText->SetText("");
+    UpdContentText->SetText(data.updContent);
     ApplyButt.SetEnabled(false);
     HelpButt.SetVisible(false);
 }
