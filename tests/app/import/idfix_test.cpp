@@ -219,6 +219,9 @@ TEST_F(IdFixTest, FormulasRuleSetsRecordSetsAndSortTexts) {
 }
 
 TEST_F(IdFixTest, TheFormulaBufferConvertsATextOnce) {
+    // A formula the conversion leaves as it is: one it gave back already.
+    const std::string stays = txrImportRestoreMath(math("idsagg(|v|,77,1,|sum|)"), kMathNoBuffer);
+    ASSERT_EQ(txrImportRestoreMath(stays, kMathNoBuffer), stays);
     int conversions = 0;
     DialogTargets& targets = dialogTargets();
     const auto editor = targets.codeEditor;
@@ -227,7 +230,6 @@ TEST_F(IdFixTest, TheFormulaBufferConvertsATextOnce) {
         return editor(request);
     };
     const std::string changes = math("idsagg(|v|,12,1,|sum|)");
-    const std::string stays = math("round(2.5)");
     const std::string first = txrImportRestoreMath(changes, kMathFillBuffer);
     EXPECT_EQ(txrImportRestoreMath(changes, kMathFillBuffer), first);
     EXPECT_EQ(txrImportRestoreMath(stays, kMathFillBuffer), txrImportRestoreMath(stays, kMathFillBuffer));
@@ -256,11 +258,15 @@ TEST_F(IdFixTest, TheDriverFixesWhatTheImportAdded) {
     ParSet(link.props, "doing", "3");
     ParSet(link.props, "rel_rectype", "13");
     ParSet(link.props, "rel_root", "5051");
-    orders.elements.push_back(link);
+    const auto linkAt = static_cast<size_t>(orders.elementCount);
+    if (orders.elements.size() <= linkAt) orders.elements.resize(linkAt + 1);
+    orders.elements[linkAt] = link;
     ++orders.elementCount;
     const int32_t linkField = link.id;
-    ElementRec& grid = orders.elements[static_cast<size_t>(orders.elementCount - 2)];
-    ASSERT_EQ(grid.kind, ekRelGrid);
+    size_t gridAt = 0;
+    while (gridAt < linkAt && orders.elements[gridAt].kind != ekRelGrid) ++gridAt;
+    ASSERT_LT(gridAt, linkAt);
+    ElementRec& grid = orders.elements[gridAt];
     ParSet(grid.props, "rel_rectype", "12");
     ParSet(grid.props, "ts_form_id", "12");
 
@@ -326,10 +332,10 @@ TEST_F(IdFixTest, TheDriverFixesWhatTheImportAdded) {
     EXPECT_EQ(ParGet(Head.queries[static_cast<size_t>(own)].props, "folder"), "5050") << "the target's own query is left alone";
     EXPECT_EQ(ParGet(Head.queries[static_cast<size_t>(own)].props, "actionss"), act("t_ids", {"5050", "", "", ""}));
 
-    const ElementRec& fixedLink = orders.elements[static_cast<size_t>(orders.elementCount - 1)];
+    const ElementRec& fixedLink = orders.elements[linkAt];
     EXPECT_EQ(ParGet(fixedLink.props, "rel_root"), std::to_string(openOrders_)) << "mapped by its path";
     EXPECT_EQ(ParGet(fixedLink.props, "rel_rectype"), "123");
-    const ElementRec& fixedGrid = orders.elements[static_cast<size_t>(orders.elementCount - 2)];
+    const ElementRec& fixedGrid = orders.elements[gridAt];
     EXPECT_EQ(ParGet(fixedGrid.props, "rel_rectype"), std::to_string(translators_));
     EXPECT_EQ(ParGet(fixedGrid.props, "ts_form_id"), std::to_string(translators_));
 

@@ -57,7 +57,7 @@ TEST(UpdateStepsText, ReadsBackTheStepsItStored) {
     UpdateRecorder.steps.clear();
     ASSERT_TRUE(ieUpdateParse(ieUpdateSerialize()));
     EXPECT_TRUE(UpdateRecorder.steps.empty());
-    for (const std::string damaged : {std::string("1\x05" "3\x05\x05" "1\x05" "Forms\x05" "import_butt\x05"),
+    for (const std::string& damaged : {std::string("1\x05" "3\x05\x05" "1\x05" "Forms\x05" "import_butt\x05"),
                                       std::string("1"), std::string("1\x05-2\x05")}) {
         UpdateRecorder.steps = kSteps;
         EXPECT_FALSE(ieUpdateParse(txtEncode(damaged)));
