@@ -51,8 +51,10 @@ struct OptionsPageData {
     // edited sheet's number (0-based).
     int32_t designFormSlot = 0;
     int32_t sheetNumber = -1;
-    // The update-package page (17), read after OK: the title, the two
-    // version flags (0/1) and the two version texts.
+    // The update-package page (17): in, the list of the recorded steps
+    // (updContent); read after OK: the title, the two version flags (0/1)
+    // and the two version texts.
+    std::string updContent;
     std::string updTitle;
     int16_t updFromVerCheck = 0;
     std::string updFromVer;

@@ -33,6 +33,8 @@
 #include "forms/placeform.h"
 #include "import/folderimport.h"
 #include "import/formimport.h"
+#include "import/idfix.h"
+#include "import/updatepkg.h"
 #include "import/queryimport.h"
 #include "import/recordimport.h"
 #include "import/source.h"
@@ -129,7 +131,7 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
         greyed.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Qt::gray));
         b->setPalette(greyed);
     }
-    ImportSaveButt.setToolTip(pageText(kNotYet, 0));
+    connect(&ImportSaveButt, &CommandButton::Click, this, [this] { ImportSaveButt_Click(); });
     top->addWidget(&ImportSaveButt);
     applyButtonStates();
 }
@@ -232,8 +234,8 @@ void ImportPage::importOtherObject() {
 void ImportPage::applyButtonStates() {
     const bool hasSource = !ImportDBText.Text().empty();
     for (int16_t i = 1; i < kButtonCount; ++i) ImportButt[i].setEnabled(hasSource && ieImportButtonWired(i));
-    // Saving the recorded steps as a package is not in this version.
-    ImportSaveButt.setEnabled(false);
+    // A package holds the steps of a started import.
+    ImportSaveButt.setEnabled(hasSource && ImportStarted && !UpdateRecorder.replaying);
 }
 
 void ImportPage::txrImportOnClose() {
@@ -251,8 +253,6 @@ void ImportPage::txrImportOnClose() {
     }
     ImportLoginSS.clear();
 }
-
-void txrImportRestoreRelations() {}
 
 namespace {
 
@@ -327,6 +327,7 @@ void ieInstallImportPage() {
     DialogTargets& t = dialogTargets();
     t.ieOpenSource = [](const QString& path) { return ieOpenSource(path); };
     t.ieCloseSource = [] { ieCloseSource(); };
+    t.ieUpdateParse = [](const std::string& content) { ieUpdateParse(content); };
     t.setImportDBText = [](const std::string& path) { ieImportPage().ImportDBText.SetText(path); };
     t.EmulateImportButtClick = [](int16_t button) { ieImportPage().EmulateImportButtClick(button); };
     t.txrImportOnClose = [] { ieImportPage().txrImportOnClose(); };

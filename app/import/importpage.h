@@ -38,6 +38,11 @@ public:
     void ImportButt_Click(int16_t index);
     // The same press made by the replay of an update package.
     void EmulateImportButtClick(int16_t index);
+    // Saves the recorded steps as an update package: the update page of the
+    // properties dialog takes its title and versions, the save dialog its
+    // file; the source database is copied there and the copy's head gets
+    // the package keys. Recording pauses meanwhile.
+    void ImportSaveButt_Click();
     // The end of an import when the page closes: recording stops; when an
     // import was started, the ids of what it added are fixed, every query
     // is repaired, the main window shows its form, folder and user tool bar
@@ -61,10 +66,6 @@ bool ieImportButtonWired(int16_t index);
 ImportPage& ieImportPage();
 // Deletes the page (with the wizard window's unloading).
 void ieUnloadImportPage();
-
-// Fixes the ids inside everything an import added (the maps of
-// ImportIdMaps). Nothing to fix yet in this version: it does nothing.
-void txrImportRestoreRelations();
 
 // Registers the page as the import wizard's page (type 14: Finish, Cancel
 // and the close box end the import), and sets the import routines of

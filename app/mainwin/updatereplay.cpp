@@ -5,12 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/partext.h"
 #include "core/recorder.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/launchers.h"
@@ -86,6 +88,16 @@ bool replaySteps(int32_t& pressed) {
     }
 }
 
+// Whether a package's stored steps hold as many steps as they announce:
+// the count in field 1, then four fields a step (Chr(5) between fields).
+bool contentWhole(const std::string& content) {
+    const std::vector<std::string> fields = txtSplit(txtDecode(content), std::string(1, '\x05'));
+    if (fields.size() < 2) return false;
+    const double count = ccVal(fields[1]);
+    if (count < 0) return false;
+    return count == 0 || static_cast<double>(fields.size()) >= count * 4 + 2;
+}
+
 }  // namespace
 
 bool mwUpdateReplayAvailable() {
@@ -125,7 +137,13 @@ void mwReplayUpdatePackage() {
         return;
     std::optional<std::string> target;
     if (ParGetNum(package, "update_to_ver") == 1) target = ParGet(package, "update_to_ver_val");
-    t.ieUpdateParse(ParGet(package, "update_content"));
+    // A damaged content is not a package: nothing of it is replayed.
+    const std::string content = ParGet(package, "update_content");
+    if (!contentWhole(content)) {
+        suMsgBox(txtGet(2858, 0), vbExclamation);
+        return;
+    }
+    t.ieUpdateParse(content);
     source.close();
 
     t.setImportDBText(path);

@@ -239,7 +239,7 @@ public:
     std::array<Label*, 2> UpdLab{};
     std::array<TextBox*, 3> UpdText{};
     std::array<CheckBox*, 2> UpdCheck{};
-    TextBox* UpdContentText = nullptr;
+    TextBoxM* UpdContentText = nullptr;  // the recorded steps, one a line
     void UpdCheckClick(int index);
 
     // ---- Page 10: export template settings (edits TextOutTmpNow).

@@ -45,9 +45,9 @@ void OptionsForm::buildSmallPages() {
         connect(UpdCheck[i], &CheckBox::Click, this, [this, index] { UpdCheckClick(index); });
     }
     UpdLab[1]->Move(120, 180, 6000, 300);
-    UpdContentText = new TextBox(UpdateFrame[1]);
+    UpdContentText = new TextBoxM(UpdateFrame[1]);
     UpdContentText->Move(120, 480, 6100, 2400);
-    // Nothing fills or reads the content box: it stays empty and read-only.
+    // The source and the recorded steps of the package, read-only.
     UpdContentText->SetLocked(true);
 }
 
@@ -87,7 +87,7 @@ void OptionsForm::initUpdatePackage() {
         UpdCheckClick(static_cast<int>(i));
         UpdText[i + 1]->SetText("");
     }
-    UpdContentText->SetText("");
+    UpdContentText->SetText(data.updContent);
     ApplyButt.SetEnabled(false);
     HelpButt.SetVisible(false);
 }

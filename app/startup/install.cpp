@@ -47,7 +47,6 @@
 #include "queries/sortform.h"
 #include "reports/install.h"
 #include "scriptwin/selectact.h"
-#include "scriptwin/scriptwalker.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
 #include "startup/intro.h"
@@ -73,6 +72,7 @@
 #include "import/imform.h"
 #include "import/importpage.h"
 #include "import/install.h"
+#include "import/walker.h"
 #include "wizards/install.h"
 #include "wizards/newfolderpage.h"
 #include "wizards/welcomepage.h"
@@ -106,7 +106,6 @@ void suInstallProgram() {
     mwInstallValueElementRoutines();
     mwInstallElementMenuRoutines();
     swInstallScriptForms();
-    swInstallScriptWalker();
     scwInstallSelectAct();
     choInstallRootChooser();
     frInstallEditorHooks();
@@ -158,6 +157,12 @@ void suInstallProgram() {
     wzNetHooks().addRecentFile = [](const std::string& entry) { suAddRecentFile(entry); };
     wzWelcomeHooks().clearRecentFiles = [] { suClearRecentFiles(); };
     ieInstallImportPage();
+    ieInstallScriptWalker();
+    upgradeProgressHooks().splashText = [](const std::string& text) {
+        IntroForm& intro = suIntroForm();
+        intro.LoadingLab.SetCaption(text);
+        intro.LoadingLab.SetVisible(true);
+    };
     // The parser engine, and the main window's answer to whether the user
     // may design parsers.
     psInstallParsers();

@@ -14,6 +14,7 @@
 #include "core/partext.h"
 #include "core/recorder.h"
 #include "core/services.h"
+#include "core/txtutil.h"
 #include "dialogs/targets.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menurights.h"
@@ -52,8 +53,13 @@ struct PackageCase {
 
 UpdateStep butt(const char* value) { return {"import_butt", "Import", value}; }
 
+// A stored step text announcing no steps (the faked parse hands over the
+// case's steps), and one announcing two steps but holding one.
+const std::string kSteps = txtEncode(std::string("1\x05") + "0\x05");
+const std::string kDamaged = txtEncode(std::string("1\x05") + "2\x05\x05" "1\x05" "Forms\x05" "import_butt\x05");
+
 const std::vector<std::pair<const char*, const char*>> kPackage = {
-    {"update_is", "1"}, {"update_title", "Spring fixes"}, {"update_content", "STEPS"}};
+    {"update_is", "1"}, {"update_title", "Spring fixes"}, {"update_content", kSteps.c_str()}};
 
 std::vector<std::pair<const char*, const char*>> package(std::vector<std::pair<const char*, const char*>> more) {
     auto keys = kPackage;
@@ -64,7 +70,7 @@ std::vector<std::pair<const char*, const char*>> package(std::vector<std::pair<c
 const std::vector<std::string> kOpenedAndClosed = {"open", "close"};
 
 std::vector<std::string> replayed(std::vector<std::string> presses, bool finished) {
-    std::vector<std::string> log = {"open", "parse STEPS", "close", "path"};
+    std::vector<std::string> log = {"open", "parse " + kSteps, "close", "path"};
     log.insert(log.end(), presses.begin(), presses.end());
     if (finished) log.push_back("finish");
     return log;
@@ -144,6 +150,9 @@ TEST_F(UpdateReplayTest, PackagesAreCheckedThenReplayedStepByStep) {
         {"a file that does not open", {}, {}, false, true, kNetLocal, -1, "", {}, {"open"}},
         {"the file dialog cancelled", {}, {}, true, false, kNetLocal, -1, "", {}, {}},
         {"a client may not", {}, {}, true, false, kNetClient, -1, "", {{"1850/2", vbOKOnly, vbOK}}, {}},
+        {"a damaged step text is no package: nothing replayed",
+         {{"update_is", "1"}, {"update_title", "Spring fixes"}, {"update_content", kDamaged.c_str()}}, {}, true, true,
+         kNetLocal, -1, "", {ask, {"2858/0", vbExclamation, vbOK}}, kOpenedAndClosed},
         {"the question answered No", package({}), {}, true, true, kNetLocal, -1, "",
          {{"2858/2 Spring fixes", vbYesNoCancel | vbQuestion, vbNo}}, kOpenedAndClosed},
         {"five presses and a target version", package({{"update_to_ver", "1"}, {"update_to_ver_val", "2.0"},

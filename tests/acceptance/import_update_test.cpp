@@ -1,0 +1,188 @@
+// Acceptance check of an import saved as an update package and replayed, as
+// a user does it: File > Import > "From another database..." opens the
+// import page; a copy of the working database is chosen, its Clients
+// records go into a new folder under Orders; the save button shows the
+// update page (a title typed, OK) and the save dialog (a new file), and
+// Finish ends the import. Then a fresh copy of the database taken before
+// the import is opened, File > Update picks the package, Yes applies it,
+// and the fresh copy holds the same new folder with the same records. See
+// docs/acceptance.md.
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/partext.h"
+#include "dialogs/selectfield.h"
+#include "forms/selectroot.h"
+#include "harness.h"
+#include "import/importpage.h"
+#include "import/source.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "props/optionsform.h"
+#include "responder.h"
+#include "ui/dialogs.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+void click(QWidget& w) {
+    QTest::mouseClick(&w, Qt::LeftButton);
+    settle(150);
+}
+
+int32_t childNamed(int32_t parent, const std::string& name) {
+    FolderRec f;
+    neLoadFolder(parent, f, false, true);
+    for (int32_t i = 0; i < f.subfolderCount; ++i) {
+        FolderRec sub;
+        neLoadFolder(f.subfolderIds[static_cast<size_t>(i)], sub, false, true);
+        if (sub.name == name) return sub.id;
+    }
+    return -1;
+}
+
+// The record count of Orders/Clients; -1 when there is no such folder.
+int32_t importedRecords() {
+    const int32_t folder = childNamed(childNamed(kMainFolderId, "Orders"), "Clients");
+    if (folder < 1) return -1;
+    FolderRec f;
+    neLoadFolder(folder, f, false, true);
+    return f.recordCount;
+}
+
+void pickFolder(acc::PathResponder& path, const std::string& name) {
+    path.expect("SelectRootForm", [name](QWidget& w) {
+        auto& chooser = static_cast<SelectRootForm&>(w);
+        settle(200);
+        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
+            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with(name)) {
+                chooser.FolderClick(node);
+                break;
+            }
+        settle(100);
+        click(chooser.OkButt);
+    });
+}
+
+void pressButton(acc::PathResponder& path, const QString& caption, const char* shotName) {
+    path.expect("kzmMessageBox", [caption, shotName](QWidget& w) {
+        if (shotName) shot(shotName);
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (b->text().remove('&') == caption) {
+                click(*b);
+                break;
+            }
+    });
+}
+
+void typeFile(acc::PathResponder& path, const char* dialog, const QString& file) {
+    path.expect(dialog, [file](QWidget& w) {
+        auto& d = static_cast<QFileDialog&>(w);
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, file);
+        settle(100);
+        static_cast<QDialog&>(d).accept();
+    });
+}
+
+TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
+    acc::mainWindow();
+    ASSERT_TRUE(neSaveAll());
+    const QString home = acc::runPaths().home;
+    const QString source = home + "/update-source.zqd";
+    const QString fresh = home + "/update-fresh.zqd";
+    const QString package = home + "/update-package.zqd";
+    for (const QString& f : {source, fresh, package}) QFile::remove(f);
+    ASSERT_TRUE(QFile::copy(DbPath, source));
+    ASSERT_TRUE(QFile::copy(DbPath, fresh));
+    ASSERT_EQ(importedRecords(), -1);
+    const QString working = DbPath;
+
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("From another database of this program...")});
+    ASSERT_NE(item, nullptr);
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            ImportPage& page = ieImportPage();
+            settle(200);
+            EXPECT_FALSE(page.ImportSaveButt.isEnabled()) << "nothing to save before an import";
+            click(page.ImportButt[0]);
+            settle(300);
+            click(page.ImportButt[2]);
+            settle(300);
+            ASSERT_TRUE(page.ImportSaveButt.isEnabled());
+            shot("import-update-page");
+            click(page.ImportSaveButt);
+            settle(300);
+            click(wizard.FinButt);
+        });
+        typeFile(path, kOpenDialogObjectName, source);
+        pressButton(path, QStringLiteral("No"), nullptr);
+        path.expect("SelectFieldForm", [](QWidget& w) {
+            auto& f = static_cast<SelectFieldForm&>(w);
+            settle(150);
+            f.lv1.Select(f.lv1.IndexOfKey("ffff0"));
+            click(f.OkButt);
+        });
+        pickFolder(path, "Clients");
+        pickFolder(path, "Orders");
+        pressButton(path, QStringLiteral("OK"), nullptr);
+        path.expect("OptionsForm", [](QWidget& w) {
+            auto& f = static_cast<OptionsForm&>(w);
+            settle(200);
+            EXPECT_NE(f.UpdContentText->Text().find("update-source.zqd"), std::string::npos);
+            f.UpdText[0]->SetText("Clients for the orders");
+            settle(100);
+            shot("import-update-options");
+            click(f.OkButt);
+        });
+        typeFile(path, kSaveDialogObjectName, package);
+        pressButton(path, QStringLiteral("OK"), "import-update-saved");
+        item->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    ASSERT_TRUE(QFile::exists(package));
+    const int32_t records = importedRecords();
+    ASSERT_GT(records, 0);
+    EXPECT_EQ(DbPath, working);
+
+    // The package replayed on the copy taken before the import.
+    neLoadDB(fresh, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    settle(400);
+    ASSERT_EQ(importedRecords(), -1);
+    QAction* update = acc::menuItem({QStringLiteral("File"), QStringLiteral("Update...")});
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(update->isVisible());
+    ASSERT_TRUE(update->isEnabled());
+    {
+        acc::PathResponder path;
+        typeFile(path, kOpenDialogObjectName, package);
+        pressButton(path, QStringLiteral("Yes"), "import-update-question");
+        pressButton(path, QStringLiteral("OK"), "import-update-applied");
+        update->trigger();
+        settle(800);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(DbPath, fresh);
+    EXPECT_EQ(importedRecords(), records);
+    shot("import-update-main");
+}
+
+}  // namespace
