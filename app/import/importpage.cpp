@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -363,7 +364,8 @@ void ieInstallImportPage() {
     code.importRecordId = [](int32_t id) { return txtIdMapGet(ImportIdMaps.RecordIdMap, id); };
     code.importFolderId = ieMapFolderId;
     // A new database takes its starter database's tool bar, silently.
+    // A missing starter database leaves the new database's bar as it is.
     dbSessionHooks().importToolbar = [](const QString& sourcePath, bool silent) {
-        ieImportToolbar(codecFromQString(sourcePath), silent);
+        if (QFileInfo::exists(sourcePath)) ieImportToolbar(codecFromQString(sourcePath), silent);
     };
 }

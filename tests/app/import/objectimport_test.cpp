@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "actions/parserservice.h"
 #include "actions/variables.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/menuicons.h"
@@ -21,6 +22,7 @@
 #include "import/source.h"
 #include "import/tableimport.h"
 #include "persist/dbclose.h"
+#include "persist/dbcreate.h"
 #include "persist/dbopen.h"
 #include "persist/importmaps.h"
 #include "persist/lookups.h"
@@ -279,6 +281,96 @@ TEST_F(ObjectImportTest, WholeTablesReplaceTheOpenDatabasesAfterYes) {
     EXPECT_EQ(Head.iconCount, icons + 2) << "srcbell and srcstar, once each";
     EXPECT_EQ(UserToolbars[kUserToolbarMain], Head.toolbar) << "the main window's bar";
     mainSurface().mwDrawUserToolbar = realDraw;
+}
+
+TEST_F(ObjectImportTest, ANewDatabaseTakesItsStarterDatabasesToolBar) {
+    QString path = home_.filePath("fresh.zqd");
+    ASSERT_TRUE(neCreateDB(path));
+    EXPECT_EQ(DbPath, path) << "the new database is open again";
+    ASSERT_EQ(Head.toolbar.count, 3);
+    EXPECT_EQ(Head.toolbar.buttons[2].caption, "New record");
+    EXPECT_TRUE(box().messages().empty()) << "nothing asked";
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(path, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(Head.toolbar.buttons[2].caption, "New record") << "kept with the database";
+}
+
+// The parsers as the import reaches them: a pick answered from the test,
+// and an add that appends with the list's next id.
+class FakeParsers final : public ParserService {
+public:
+    int32_t answer = 0;
+    int32_t psChoose(int32_t, int32_t, const std::string&) override { return answer; }
+    void psRun(VarFrame&, RecordRec&, const std::string&) override {}
+    int32_t psAdd(int32_t formId, const std::string& text) override {
+        ParserList.counter += 1;
+        if (ParserList.count >= kFull) return -1;
+        std::string def = text;
+        ParSet(def, "form_id", std::to_string(formId));
+        ParSet(def, "id", std::to_string(ParserList.counter));
+        if (ParserList.texts.size() <= static_cast<size_t>(ParserList.count)) ParserList.texts.resize(ParserList.count + 1);
+        ParserList.texts[static_cast<size_t>(ParserList.count++)] = def;
+        return ParserList.counter;
+    }
+    static constexpr int16_t kFull = 256;
+};
+
+TEST_F(ObjectImportTest, AParserComesForItsMappedFormUnderANewId) {
+    const std::string path = source_.toStdString();
+    // The source's parsers: one of Customers, one of Projects (not mapped).
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(source_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    auto addParser = [](int32_t id, const std::string& name, int32_t formId) {
+        std::string def;
+        ParSet(def, "id", std::to_string(id));
+        ParSet(def, "name", name);
+        ParSet(def, "form_id", std::to_string(formId));
+        ParSet(def, "sep_text", "[BR]");
+        if (ParserList.texts.size() <= static_cast<size_t>(ParserList.count)) ParserList.texts.resize(ParserList.count + 1);
+        ParserList.texts[static_cast<size_t>(ParserList.count++)] = def;
+    };
+    const int32_t customersParser = ParserList.counter + 5;
+    addParser(customersParser, "Mail order", FormsTable[1].id);
+    addParser(customersParser + 1, "Project mail", sourceProjectsId_);
+    ParserList.counter = customersParser + 1;
+    ASSERT_TRUE(neSaveAll());
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(target_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    ieMapFormsBySignature(path);
+
+    FakeParsers fake;
+    ParserService* real = parserService();
+    setParserService(&fake);
+    const int16_t parsers = ParserList.count;
+    // A free id still gets a new one; "form_id" names the mapped form.
+    fake.answer = customersParser;
+    EXPECT_TRUE(ieImportParsers(path, -1));
+    ASSERT_EQ(ParserList.count, parsers + 1);
+    const std::string added = ParserList.texts[static_cast<size_t>(parsers)];
+    EXPECT_EQ(ParGet(added, "name"), "Mail order");
+    EXPECT_NE(ParGetNum(added, "id"), customersParser);
+    EXPECT_EQ(ParGetNum(added, "form_id"), FormsTable[1].id);
+    EXPECT_EQ(ParGet(added, "sep_text"), "[BR]");
+    // Nothing picked, and a form not imported: no change.
+    fake.answer = -11;
+    EXPECT_FALSE(ieImportParsers(path, -1));
+    fake.answer = customersParser + 1;
+    box().expect(txtGet(1840, 0), vbOK);
+    EXPECT_FALSE(ieImportParsers(path, -1));
+    EXPECT_EQ(ParserList.count, parsers + 1);
+    // A full list: a warning and no change.
+    ParserList.count = FakeParsers::kFull;
+    ParserList.texts.resize(FakeParsers::kFull + 1);
+    const auto full = ParserList.texts;
+    fake.answer = customersParser;
+    box().expect(txtGet(7041, 0), vbOK);
+    EXPECT_FALSE(ieImportParsers(path, -1));
+    EXPECT_EQ(ParserList.texts, full);
+    EXPECT_EQ(ParserList.count, FakeParsers::kFull);
+    setParserService(real);
 }
 
 }  // namespace
