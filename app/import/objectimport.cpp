@@ -28,6 +28,7 @@ namespace {
 
 constexpr int16_t kPresetTexts = 353;  // line 3: the list is full
 constexpr int16_t kParserListFull = 7041;  // line 0
+constexpr int16_t kPickCaptions = 7042;    // 1 timers, 2 export templates
 
 // What is copied from the source: the one field the kind uses, the
 // object's id (or key), its name, and the form it belongs to.
@@ -101,7 +102,7 @@ const Kind& templateKind() {
     static const Kind k{
         1835, 1836,
         [](Copied& c, int32_t) {
-            const std::string key = suPickExportTemplate("", "", "", true);
+            const std::string key = suPickExportTemplate("", txtGet(kPickCaptions, 2), "", true);
             if (key.empty()) return false;
             int32_t formId = -1, index = -1;
             neParseTextOutKey(key, formId, index);
@@ -142,7 +143,7 @@ const Kind& timerKind() {
     static const Kind k{
         0, 1843,
         [](Copied& c, int32_t requested) {
-            const int32_t id = requested == -1 ? vbCLng(ccVal(suPickTimer("-1", ""))) : requested;
+            const int32_t id = requested == -1 ? vbCLng(ccVal(suPickTimer("-1", txtGet(kPickCaptions, 1)))) : requested;
             const int32_t at = id > 0 ? frTimerIndex(id) : -1;
             if (at < 0) return false;
             c.timer = TimerList.items[static_cast<size_t>(at)];
