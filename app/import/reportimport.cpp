@@ -29,7 +29,7 @@ namespace {
 constexpr int16_t kAllPrintingQuestion = 338;  // line 0
 constexpr int16_t kStyleNotMapped = 1830;      // line 0
 constexpr int16_t kStyleSameId = 1844;         // 0 prompt, 1 add, 2 replace
-constexpr int16_t kPickCaptions = 7042;        // 0 report styles
+constexpr int16_t kStylePickCaption = 7042;        // 0 report styles
 
 // One style as copied from the source: the report and, per slot, the area
 // its id names (none when the id names no area there).
@@ -112,7 +112,7 @@ void ieCarryAreaPictures(const ReportArea& area) {
 bool ieImportReportStyles(const std::string& sourcePath, int32_t reportId, bool skipFormCheck, bool silent) {
     // 1-3: the style and its areas, from the source.
     if (!ieOpenSource(codecToQString(sourcePath))) return false;
-    if (reportId == -1) reportId = suPickReport(-1, txtGet(kPickCaptions, 0), "");
+    if (reportId == -1) reportId = suPickReport(-1, txtGet(kStylePickCaption, 0), "");
     const int32_t at = reportId == -1 ? -1 : repReportIndex(reportId, true);
     if (at < 0) {
         ieCloseSource();
