@@ -20,6 +20,14 @@ public:
     // Runs the parser whose definition (its ParserList text) is given on
     // record, with vars as the variables of its actions.
     virtual void psRun(VarFrame& vars, RecordRec& record, const std::string& parserDef) = 0;
+    // Appends a parser for form formId whose definition is text (empty: the
+    // defaults) under a new id, which it returns; -1 when the list is full
+    // (nothing added). Without the parsers library nothing is added.
+    virtual int32_t psAdd(int32_t formId, const std::string& text) {
+        static_cast<void>(formId);
+        static_cast<void>(text);
+        return -1;
+    }
 };
 
 // Registers the service (nullptr: none). No ownership is taken.

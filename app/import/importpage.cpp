@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -35,12 +36,16 @@
 #include "import/formimport.h"
 #include "import/idfix.h"
 #include "import/updatepkg.h"
+#include "import/objectimport.h"
 #include "import/queryimport.h"
 #include "import/recordimport.h"
+#include "import/reportimport.h"
 #include "import/source.h"
+#include "import/tableimport.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "persist/dbsession.h"
 #include "persist/folders.h"
 #include "persist/importmaps.h"
 #include "persist/model.h"
@@ -49,6 +54,7 @@
 #include "ui/picbox.h"
 #include "ui/separator.h"
 #include "views/rootopen.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -57,6 +63,10 @@ constexpr int16_t kChooseSource = 0;
 constexpr int16_t kForms = 1;
 constexpr int16_t kRecords = 2;
 constexpr int16_t kQuery = 3;
+constexpr int16_t kReportStyles = 4;
+constexpr int16_t kTimers = 5;
+constexpr int16_t kExportTemplates = 6;
+constexpr int16_t kParsers = 7;
 constexpr int16_t kOtherObjects = 8;
 constexpr char kButtonStep[] = "import_butt";
 // The texts of the page, its buttons and its lists.
@@ -73,7 +83,14 @@ constexpr int16_t kNotYet = 6854;     // 0 tooltip, 1 message
 constexpr int kOtherItemCount = 10;
 constexpr std::array<const char*, kOtherItemCount> kOtherIcons = {
     "button", "act2", "query", "rep", "dbicon", "dbicon", "var", "var", "rooticon", "rooticon"};
+constexpr int kToolbarItem = 0;
+constexpr int kUserFunctionItem = 1;
 constexpr int kAllQueriesItem = 2;
+constexpr int kAllPrintingItem = 3;
+constexpr int kImportPresetsItem = 4;
+constexpr int kExportPresetsItem = 5;
+constexpr int kVariablesItem = 6;
+constexpr int kAllUserFunctionsItem = 7;
 constexpr int kFolderTreeItem = 8;
 constexpr int kFolderLookItem = 9;
 
@@ -81,10 +98,7 @@ QString pageText(int16_t id, int16_t line) { return codecToQString(txtGet(id, li
 
 }  // namespace
 
-bool ieImportButtonWired(int16_t index) {
-    return index == kChooseSource || index == kForms || index == kRecords || index == kQuery ||
-           index == kOtherObjects;
-}
+bool ieImportButtonWired(int16_t index) { return index >= kChooseSource && index <= kOtherObjects; }
 
 ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
     setObjectName("ImportFrame");
@@ -162,6 +176,15 @@ void ImportPage::ImportButt_Click(int16_t index) {
         importRecords();
     else if (index == kQuery)
         ieImportQuery(ImportDBText.Text());
+    else if (index == kReportStyles)
+        ieImportReportStyles(ImportDBText.Text(), -1, false, false);
+    else if (index == kTimers) {
+        int32_t timer = -1;
+        ieImportTimers(ImportDBText.Text(), timer);
+    } else if (index == kExportTemplates)
+        ieImportExportTemplates(ImportDBText.Text());
+    else if (index == kParsers)
+        ieImportParsers(ImportDBText.Text(), -1);
     else if (index == kOtherObjects)
         importOtherObject();
     // 4.
@@ -221,14 +244,19 @@ void ImportPage::importOtherObject() {
         suSelectFromList(texts, keys, icons, kOtherItemCount, false, "ffff-1", txtGet(kListCaption, 0), "");
     const int32_t item = suKeyNumber(answer);
     const std::string path = ImportDBText.Text();
-    if (item == kAllQueriesItem)
-        ieImportAllQueries(path, false);
-    else if (item == kFolderTreeItem)
-        ieImportFolders(path, -1, -1);
-    else if (item == kFolderLookItem)
-        ieImportFolderIcons(path);
-    else if (item >= 0 && item < kOtherItemCount)
-        suMsgBox(txtGet(kNotYet, 1), vbInformation);
+    switch (item) {
+    case kToolbarItem: ieImportToolbar(path, false); break;
+    case kUserFunctionItem: ieImportUserFunction(path, -1); break;
+    case kAllQueriesItem: ieImportAllQueries(path, false); break;
+    case kAllPrintingItem: ieImportAllPrinting(path, false); break;
+    case kImportPresetsItem: ieImportPresets(path, true); break;
+    case kExportPresetsItem: ieImportPresets(path, false); break;
+    case kVariablesItem: ieImportVariables(path, false); break;
+    case kAllUserFunctionsItem: ieImportAllUserFunctions(path, false); break;
+    case kFolderTreeItem: ieImportFolders(path, -1, -1); break;
+    case kFolderLookItem: ieImportFolderIcons(path); break;
+    default: break;
+    }
 }
 
 void ImportPage::applyButtonStates() {
@@ -249,6 +277,7 @@ void ImportPage::txrImportOnClose() {
             host && host->FormFormI >= 1 && host->FormFormI <= Head.formCount)
             frSet(*host, host->FormFormI, 0);
         if (RootNow.id > 0) frSetRoot(RootNow.id, 0, 0);
+        UserToolbars[kUserToolbarMain] = Head.toolbar;
         if (const auto& draw = mainSurface().mwDrawUserToolbar) draw(0);
     }
     ImportLoginSS.clear();
@@ -335,4 +364,9 @@ void ieInstallImportPage() {
     code.importFormId = [](int32_t id) { return txtIdMapGet(ImportIdMaps.FormIdMap, id); };
     code.importRecordId = [](int32_t id) { return txtIdMapGet(ImportIdMaps.RecordIdMap, id); };
     code.importFolderId = ieMapFolderId;
+    // A new database takes its starter database's tool bar, silently.
+    // A missing starter database leaves the new database's bar as it is.
+    dbSessionHooks().importToolbar = [](const QString& sourcePath, bool silent) {
+        if (QFileInfo::exists(sourcePath)) ieImportToolbar(codecFromQString(sourcePath), silent);
+    };
 }

@@ -56,8 +56,8 @@ private:
     void applyButtonStates();
 };
 
-// The buttons that run a step in this version (1 forms, 8 other objects);
-// the others stay disabled with a tooltip.
+// The buttons that run a step (all nine); one that did not would stay
+// disabled with a tooltip.
 bool ieImportButtonWired(int16_t index);
 
 // The page the program uses (one, made on first use). The wizard window

@@ -5,6 +5,7 @@
 #include "actions/specialactions.h"
 #include "doctext.h"
 #include "parsechoice.h"
+#include "parserdefs.h"
 #include "parsesources.h"
 #include "records/services.h"
 
@@ -17,6 +18,10 @@ public:
     }
     void psRun(VarFrame& vars, RecordRec& record, const std::string& parserDef) override {
         ::psRun(vars, record, parserDef);
+    }
+    int32_t psAdd(int32_t formId, const std::string& text) override {
+        if (!::psAdd(formId, text)) return -1;
+        return psIdAt(ParserList.count - 1);
     }
 };
 

@@ -192,8 +192,10 @@ bool neCreateDB(QString& path) {
     neLoadStaticVars();
     hooks.addRecentFile(path);
     hooks.prepareWorkMode(false);
-    hooks.importToolbar(suProgramFolder() + kStarterDatabaseFile, true);
+    // The new file is written whole before the starter database's tool bar
+    // is taken: that import closes and reopens it.
     api->ffBatchEnd();
+    hooks.importToolbar(suProgramFolder() + kStarterDatabaseFile, true);
     hooks.setCaption();
     return true;
 }

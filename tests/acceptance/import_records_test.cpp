@@ -7,6 +7,10 @@
 // import. Orders then holds a Clients folder with the three clients, shown
 // in the main window, also after the database is opened again. See
 // docs/acceptance.md.
+//
+// A second check brings a report style, a timer and the user tool bar the
+// same way: buttons 4 and 5 pick them in the source's lists, button 8's
+// item "The user tool bar" and Yes bring the bar, drawn on the main window.
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +28,9 @@
 #include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "records/modeltables.h"
+#include "reports/repmodel.h"
+#include "views/viewstate.h"
 #include "responder.h"
 #include "ui/dialogs.h"
 #include "wizards/wizform.h"
@@ -145,6 +152,100 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     check("after the import");
     EXPECT_EQ(RootNow.id, childNamed(orders, "Clients")) << "the new folder is shown";
     shot("import-records-main");
+
+    const QString db = DbPath;
+    neLoadDB(db, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    settle(400);
+    check("after reopening");
+}
+
+void pickInList(acc::PathResponder& path, const std::string& key, const char* shotName) {
+    path.expect("SelectFieldForm", [key, shotName](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        settle(150);
+        f.lv1.Select(f.lv1.IndexOfKey(key));
+        settle(100);
+        shot(shotName);
+        click(f.OkButt);
+    });
+}
+
+TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
+    acc::mainWindow();
+    // The source is the working database with a style, a timer and a bar
+    // of its own, which the working database then gives up again.
+    const int32_t styleAt = repNewFormReport(FormsTable[1].id, "Imported style");
+    const int32_t styleId = ReportTemplateList.items[static_cast<size_t>(styleAt)].id;
+    const int32_t timerId = frNewTimer();
+    ASSERT_GT(timerId, 0);
+    TimerList.items[static_cast<size_t>(TimerList.count - 1)].name = "Imported timer";
+    const ToolbarRec bar = Head.toolbar;
+    Head.toolbar.count = 1;
+    Head.toolbar.buttons[0] = ToolbarButton{};
+    Head.toolbar.buttons[0].caption = "Imported button";
+    ASSERT_TRUE(neSaveAll());
+    const QString source = acc::runPaths().home + "/objects-source.zqd";
+    QFile::remove(source);
+    ASSERT_TRUE(QFile::copy(DbPath, source));
+    repDeleteReport(styleAt);
+    TimerList.count = static_cast<int16_t>(TimerList.count - 1);
+    Head.toolbar = bar;
+    ASSERT_TRUE(neSaveAll());
+    const int32_t reports = ReportTemplateList.count;
+    const int16_t timers = TimerList.count;
+
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("From another database of this program...")});
+    ASSERT_NE(item, nullptr);
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            ImportPage& page = ieImportPage();
+            settle(200);
+            click(page.ImportButt[0]);
+            settle(300);
+            shot("import-objects-page");
+            click(page.ImportButt[4]);
+            settle(300);
+            click(page.ImportButt[5]);
+            settle(300);
+            click(page.ImportButt[8]);
+            settle(300);
+            shot("import-objects-done");
+            click(wizard.FinButt);
+        });
+        path.expect(kOpenDialogObjectName, [source](QWidget& w) {
+            auto& d = static_cast<QFileDialog&>(w);
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, source);
+            settle(100);
+            static_cast<QDialog&>(d).accept();
+        });
+        pressButton(path, QStringLiteral("No"), "import-objects-backup-question");
+        pickInList(path, "ffff" + std::to_string(styleId), "import-objects-style");
+        pickInList(path, "ffff" + std::to_string(timerId), "import-objects-timer");
+        pickInList(path, "ffff0", "import-objects-kinds");
+        pressButton(path, QStringLiteral("Yes"), "import-objects-toolbar-question");
+        item->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(ReportTemplateList.count, reports + 1);
+        EXPECT_EQ(ReportTemplateList.items[static_cast<size_t>(reports)].name, "Imported style");
+        ASSERT_EQ(TimerList.count, timers + 1);
+        EXPECT_EQ(TimerList.items[static_cast<size_t>(timers)].name, "Imported timer");
+        ASSERT_EQ(Head.toolbar.count, 1);
+        EXPECT_EQ(Head.toolbar.buttons[0].caption, "Imported button");
+    };
+    check("after the import");
+    EXPECT_EQ(UserToolbars[kUserToolbarMain].buttons[0].caption, "Imported button");
+    shot("import-objects-main");
 
     const QString db = DbPath;
     neLoadDB(db, 0, "", "");

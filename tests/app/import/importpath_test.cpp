@@ -3,8 +3,10 @@
 // chooses the source (file dialog, then No to the backup question), button
 // 1 picks the source's Projects form, button 8 item 8 copies the Archive
 // folder tree under Orders, button 2 copies the Clients folder with its
-// records under the main folder; closing the page leaves the new form last and
-// the tree in place, and both are there after the database is opened again.
+// records under the main folder, button 3 brings a query, button 4 a report
+// style, button 5 a timer and button 8 item 0 the tool bar (drawn again);
+// closing the page leaves the new form last and the tree in place, and all
+// are there after the database is opened again.
 #include <QFileDialog>
 
 #include <gtest/gtest.h>
@@ -15,11 +17,17 @@
 #include "dialogs/selectfield.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
+#include "mainwin/toolbars.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/importmaps.h"
 #include "persist/model.h"
+#include "records/modeltables.h"
+#include "records/queries.h"
+#include "records/rulesets.h"
+#include "reports/repmodel.h"
+#include "views/viewstate.h"
 #include "source_fixture.h"
 #include "ui/dialogs.h"
 #include "wizards/wizform.h"
@@ -41,6 +49,38 @@ protected:
 };
 
 TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening) {
+    // The source gets a query, a report style, a timer and a tool bar of
+    // its own: ids the target does not use.
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(source_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int32_t queryId = Head.nextQueryId;
+    {
+        QueryRec q;
+        q.id = queryId;
+        q.name = "Imported query";
+        q.formId = FormsTable[1].id;
+        q.ruleSetId = frNewRuleSet(q.formId);
+        Head.queries[static_cast<size_t>(Head.queryCount++)] = q;
+        Head.nextQueryId = queryId + 1;
+    }
+    const int32_t styleAt = repNewFormReport(FormsTable[1].id, "Imported style");
+    const int32_t styleId = ReportTemplateList.items[static_cast<size_t>(styleAt)].id;
+    const int32_t timerId = frNewTimer();
+    ASSERT_GT(timerId, 0);
+    TimerList.items[static_cast<size_t>(TimerList.count - 1)].name = "Imported timer";
+    Head.toolbar.count = 1;
+    Head.toolbar.buttons[0] = ToolbarButton{};
+    Head.toolbar.buttons[0].caption = "Imported button";
+    Head.toolbar.buttons[0].icon = "<ico>srcstar";
+    ASSERT_TRUE(neSaveAll());
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(target_, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    const int16_t queries = Head.queryCount;
+    const int32_t reports = ReportTemplateList.count;
+    const int16_t timers = TimerList.count;
+
     MainForm& m = mwMainForm();
     const int32_t forms = Head.formCount;
     const int32_t orders = folderAt("Orders");
@@ -71,7 +111,7 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         EXPECT_TRUE(page.ImportButt[8].isEnabled());
         EXPECT_TRUE(page.ImportButt[2].isEnabled());
         EXPECT_TRUE(page.ImportButt[3].isEnabled());
-        EXPECT_FALSE(page.ImportButt[4].isEnabled()) << "not wired in this version";
+        for (int i = 4; i <= 7; ++i) EXPECT_TRUE(page.ImportButt[i].isEnabled()) << i;
 
         pickInList("ffff" + std::to_string(sourceProjectsId_));
         page.ImportButt[1].Press();
@@ -89,6 +129,24 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         answerFolder(kMainFolderId);
         page.ImportButt[2].Press();
         EXPECT_EQ(RootNow.id, txtIdMapGet(ImportIdMaps.FolderIdMap, clients));
+
+        // Buttons 3, 4 and 5: the source's query, report style and timer.
+        pickInList("ffff" + std::to_string(queryId));
+        page.ImportButt[3].Press();
+        EXPECT_EQ(Head.queryCount, queries + 1);
+        pickInList("ffff" + std::to_string(styleId));
+        page.ImportButt[4].Press();
+        EXPECT_EQ(ReportTemplateList.count, reports + 1);
+        pickInList("ffff" + std::to_string(timerId));
+        page.ImportButt[5].Press();
+        EXPECT_EQ(TimerList.count, timers + 1);
+        // Button 8, item 0: the tool bar, drawn on the main window.
+        pickInList("ffff0");
+        box().expect(txtGet(1827, 0), vbYes);
+        ToolbarButtonPlace[0][0].width = 0;
+        page.ImportButt[8].Press();
+        EXPECT_EQ(UserToolbars[kUserToolbarMain].buttons[0].caption, "Imported button");
+        EXPECT_GT(ToolbarButtonPlace[0][0].width, 0) << "drawn";
 
         auto& wizard = static_cast<WizardForm&>(d);
         EXPECT_TRUE(page.isVisibleTo(&wizard)) << "the page is the wizard's frame";
@@ -116,6 +174,13 @@ TEST_F(ImportFromDatabaseTest, AFormAndAFolderTreeComeOverAndStayAfterReopening)
         EXPECT_EQ(copied.name, "Clients");
         EXPECT_EQ(copied.recordCount, clientsFolder.recordCount);
         EXPECT_EQ(DbPath, target_);
+        EXPECT_GE(adQueryIndexById(queryId, true), 0);
+        ASSERT_EQ(ReportTemplateList.count, reports + 1);
+        EXPECT_EQ(ReportTemplateList.items[static_cast<size_t>(reports)].name, "Imported style");
+        ASSERT_EQ(TimerList.count, timers + 1);
+        EXPECT_EQ(TimerList.items[static_cast<size_t>(timers)].name, "Imported timer");
+        ASSERT_EQ(Head.toolbar.count, 1);
+        EXPECT_EQ(Head.toolbar.buttons[0].caption, "Imported button");
     };
     check("after the import");
     const int32_t archive = folderAt("Orders/Archive");
