@@ -5,11 +5,13 @@
 #include <array>
 #include <optional>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/vbnum.h"
 #include "formula/compiler.h"
 #include "import/carried.h"
+#include "import/reportimport.h"
 #include "import/source.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
@@ -191,47 +193,9 @@ bool wzLoadPrintTemplates(const QString& path, bool forms, std::vector<PrintTemp
 }
 
 bool wzImportPrintTemplate(const QString& path, int32_t templateId) {
-    if (!ieOpenSource(path)) return false;
-    const int32_t at = repReportIndex(templateId, true);
-    if (at < 0 || at >= ReportTemplateList.count || static_cast<size_t>(at) >= ReportTemplateList.items.size()) {
-        ieCloseSource();
-        return false;
-    }
-    const ReportTemplate style = ReportTemplateList.items[static_cast<size_t>(at)];
-    std::array<ReportArea, kRepSlotCount> areas{};
-    std::array<bool, kRepSlotCount> found{};
-    for (int s = 0; s < kRepSlotCount; ++s) {
-        const auto a = repAreaIndex(style.areaIds[static_cast<size_t>(s)]);
-        if (!a || *a < 0 || static_cast<size_t>(*a) >= ReportAreaList.items.size()) continue;
-        areas[static_cast<size_t>(s)] = ReportAreaList.items[static_cast<size_t>(*a)];
-        found[static_cast<size_t>(s)] = true;
-        // The pictures the items show come with them.
-        const ReportArea& area = areas[static_cast<size_t>(s)];
-        for (int16_t k = 0; k < area.itemCount && static_cast<size_t>(k) < area.items.size(); ++k) {
-            for (const char* key : {"pic", "static_image"}) {
-                const std::string code = ParGet(area.items[static_cast<size_t>(k)].props, key);
-                if (!code.empty()) ieCarryPicture(code);
-            }
-        }
-    }
-    ieCloseSource();
-    ieAddCarriedPictures();
-
-    const int32_t r = repAppendReport();
-    ReportTemplate& made = ReportTemplateList.items[static_cast<size_t>(r)];
-    const int32_t reportId = made.id;
-    made.name = style.name;
-    made.props = style.props;
-    for (int s = 0; s < kRepSlotCount; ++s) {
-        const int32_t a = repAppendArea();
-        ReportArea& area = ReportAreaList.items[static_cast<size_t>(a)];
-        const int32_t areaId = area.id;
-        if (found[static_cast<size_t>(s)]) area = areas[static_cast<size_t>(s)];
-        area.id = areaId;
-        ReportTemplateList.items[static_cast<size_t>(r)].areaIds[static_cast<size_t>(s)] = areaId;
-    }
-    ReportTemplateList.items[static_cast<size_t>(r)].id = reportId;
-    return true;
+    // Added as a new last style with its six areas, without questions; the
+    // wizard gives it its form afterwards.
+    return ieImportReportStyles(codecFromQString(path), templateId, true, true);
 }
 
 void wzLayoutTableStyle(const ReportStyleChoice& c) {
