@@ -19,6 +19,7 @@
 #include "import/formimport.h"
 #include "import/importpage.h"
 #include "import/source.h"
+#include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"

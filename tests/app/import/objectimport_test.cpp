@@ -175,11 +175,14 @@ TEST_F(ObjectImportTest, EachKindIsAddedOrReplacesAsAnswered) {
         EXPECT_TRUE(k.run());
         ASSERT_EQ(k.count(), before + 1);
         const std::string imported = k.lastName();
-        if (k.keepsFreeId)
+        if (k.keepsFreeId) {
             EXPECT_EQ(k.lastId(), k.sourceId);
-        else
+        } else {
             EXPECT_NE(k.lastId(), k.sourceId) << "always a new id";
-        if (std::string(k.name) == "timer") EXPECT_EQ(timer, k.lastId()) << "the id argument receives it";
+        }
+        if (std::string(k.name) == "timer") {
+            EXPECT_EQ(timer, k.lastId()) << "the id argument receives it";
+        }
         if (!k.keepsFreeId) continue;  // its id is still free: nothing to ask
         // The same id again: cancel, option 0 (a new id), option 1.
         k.renameSame("mine");
