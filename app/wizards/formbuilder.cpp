@@ -254,6 +254,8 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
         ParSet(b.props, "action", bbBuildActionLine(kFbButtonActions[j], {}));
     }
     ParSet(form().props, "just_created", "1");
+    // No spare element slots stay behind the last element.
+    form().elements.resize(static_cast<size_t>(form().elementCount));
 
     // The form's default table sheet takes the new fields.
     int32_t sheet = grSheetIndexByForm(TableSheetList, form().id);

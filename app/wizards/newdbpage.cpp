@@ -14,6 +14,7 @@
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
+#include "designer/edimages.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/newdbfile.h"
@@ -27,6 +28,9 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "ui/separator.h"
+#include "views/foldermenu.h"
+#include "views/rootopen.h"
+#include "persist/folders.h"
 #include "wizards/newformpage.h"
 #include "wizards/templates.h"
 
@@ -118,6 +122,7 @@ NewDbPage::NewDbPage(WizardHost& host)
     NewDBFields.setObjectName(QStringLiteral("NewDBFields"));
     NewDBFields.Move(240, 840, 3240, 2760);
     NewDBFields.SetLabelEdit(TreeViewCtl::tvwManual);
+    NewDBFields.SetImageList(&edEditorImages());
     connect(&NewDBFields, &TreeViewCtl::NodeClick, this, [this](TreeNode node) {
         if (node) nodeClicked(suKeyNumber(node.Key()));
     });
@@ -320,6 +325,9 @@ bool NewDbPage::finish() {
     }
     neSaveHead(Head);
     neSaveForms();
+    // The Add menu and the main window show the rebuilt form.
+    frSetAddMenus();
+    frSetRoot(RootNow.id, 0, 0);
     if (withForm && NewDBEditFormCheck.Value() == 1 && wzNewFormHooks().openDesigner) wzNewFormHooks().openDesigner(1);
     return true;
 }

@@ -103,6 +103,8 @@ void wzAddRelation(int32_t srcFormI, int32_t relFormI, bool isMany) {
     label.left = kNfRelLabelLeft;
     label.width = kNfRelLabelWidth;
     s2.elementCount = static_cast<int16_t>(at + 1);
+    // No spare element slots stay behind the last element.
+    s2.elements.resize(static_cast<size_t>(s2.elementCount));
 }
 
 std::pair<bool, bool> wzRelationSides(int kind) { return {kind == 0 || kind == 2, kind == 0 || kind == 3}; }

@@ -124,6 +124,7 @@ TEST_F(WizardModelTest, RelationKindsMakeListsOrSingleRecordsOnBothForms) {
             SCOPED_TRACE(s.pos);
             const FormRec& f = FormsTable[static_cast<size_t>(s.pos)];
             ASSERT_EQ(f.elementCount, 2);
+            EXPECT_EQ(f.elements.size(), 2u);
             const ElementRec& grid = el(s.pos, 0);
             const ElementRec& label = el(s.pos, 1);
             const int32_t height = s.many ? 2000 : 350;
@@ -180,6 +181,8 @@ TEST_F(FirstFormTest, ThreeTextFieldsInOneColumnWithHintAndButtons) {
     const FormRec& f = build({typed("Title", 0), typed("Due", 3), typed("Amount", 5)}, kScreen);
     EXPECT_EQ(f.name, "Thing");
     ASSERT_EQ(f.elementCount, 9);
+    // No empty slots behind the elements (they would read as fields of id 0).
+    EXPECT_EQ(f.elements.size(), 9u);
     // Values 0..2, captions 3..5, the hint, the two buttons.
     const int32_t rows[] = {200, 600, 1000};
     const char* const names[] = {"Title", "Due", "Amount"};
