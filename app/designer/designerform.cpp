@@ -54,10 +54,6 @@ struct PageEntry {
 constexpr PageEntry kPageEntries[] = {{"spec", 140, 1},       {"comm", 140, 0},     {"scal", 130, 0},
                                       {"pos", 130, 1},        {"tabs", 130, 2},     {"tooltiptext", 130, 3},
                                       {"onchange", 130, 4},   {"rules", 130, 5},    {"system", 5300, 0}};
-// The commands whose work comes with a later version of the designer: they
-// show, disabled, with this tooltip.
-constexpr int16_t kNotYetText = 6480;
-
 }  // namespace
 
 DesignerForm::DesignerForm()
@@ -209,13 +205,10 @@ void DesignerForm::buildMenus() {
     connect(mnuEditOpt2, &QAction::triggered, this, [this] { optionsClick(); });
     connect(mnuDesHelp2, &QAction::triggered, this, [this] { helpClick(); });
     // The edit commands follow the selection and the clipboard; the Forms
-    // menu runs the form commands of bar 3. A new form is made by the
-    // new-form wizard, which comes with a later version: shown, disabled.
-    const QString notYet = codecToQString(txtGet(kNotYetText, 0));
+    // menu runs the form commands of bar 3 (a new form comes from the
+    // new-form wizard).
     for (int i = 0; i < 4; ++i) mnuFrEdit2->Item(i).setEnabled(false);
     // The edit commands wait for the designer timer (destimer.cpp).
-    mnuForm2->Item(0).setEnabled(false);
-    mnuForm2->Item(0).setToolTip(notYet);
     static const char* const kFormKeys[] = {"fnew", "fclone", "fdel"};
     connect(mnuForm2.get(), &MenuArray::Click, this, [](int i) {
         if (i >= 0 && i < 3) edToolbarClick(3, kFormKeys[i]);
@@ -249,12 +242,10 @@ void DesignerForm::buildToolbars() {
     // Bars 0 to 6 show; bar 3 is made visible by the load.
     for (int bar = 0; bar < kEditorBars; ++bar)
         if (bar != 3) EditorBar[bar].show();
-    // One handler serves every bar. A new form comes from the new-form
-    // wizard, which comes with a later version: "fnew" stays disabled.
+    // One handler serves every bar.
     for (int bar = 0; bar < kEditorBars; ++bar)
         connect(&EditorBar[bar], &Toolbar::ButtonClick, this,
                 [bar](const std::string& key) { edToolbarClick(bar, key); });
-    EditorBar[3].SetButtonEnabled("fnew", false);
     // The edit commands follow the selection and the clipboard: nothing
     // is selected or copied yet.
     for (const char* key : {"cut", "copy", "paste", "del"}) EditorBar[4].SetButtonEnabled(key, false);
@@ -337,11 +328,8 @@ void DesignerForm::SetLanguageTexts() {
     }
     for (const EditorButton& b : edToolbarTable()) {
         if (b.style == EditorButton::Separator) continue;
-        std::string tip = txtGet(b.text, b.line);
-        // The new-form command waits for the new-form wizard; the edit
-        // commands are disabled only while there is nothing to act on.
-        if (std::string_view(b.key) == "fnew") tip += " (" + txtGet(kNotYetText, 0) + ")";
-        EditorBar[b.bar].SetToolTip(b.key, tip);
+        // The edit commands are disabled only while there is nothing to act on.
+        EditorBar[b.bar].SetToolTip(b.key, txtGet(b.text, b.line));
     }
     // Name row, note, multi-selection bar, help links.
     NameLab.Cls();

@@ -55,6 +55,7 @@ void mwSetCaptions() {
     MainForm& m = mwMainForm();
     setMenuTitle(m.mnuFile, txtGet(20, 0));
     m.mnuFile2.SetCaption(0, txtGet(20, 4));
+    setText(m.mnuNewDbWizard, txtGet(7021, 0));
     m.mnuFile2.SetCaption(1, dots(20, 2));
     m.mnuFile2.SetCaption(2, txtGet(1852, 0));
     m.mnuFile2.SetCaption(3, txtGet(20, 8));

@@ -236,6 +236,8 @@ MainForm::MainForm()
 
     // File menu.
     uiMenuItems(mnuFile2, 0, 7, {5});
+    mnuNewDbWizard = uiMenuEntry(*mnuFile, "mnuNewDbWizard");
+    mnuFile->insertAction(&mnuFile2.Item(1), mnuNewDbWizard);
     uiMenuItems(mnuImEx, 0, 1);
     attach(mnuImEx, 0, mnuIm2Menu);
     attach(mnuImEx, 1, mnuEx2Menu);

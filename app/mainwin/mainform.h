@@ -68,6 +68,8 @@ public:
     QMenu* mnuEx2Menu;
     MenuArray mnuEx2;        // 0 outside database, 1 -, 2..6 export templates
     QAction* mnuPrint;
+    // File > New database with the wizard (below New database).
+    QAction* mnuNewDbWizard = nullptr;
     QAction* mnuUpdate;
     QAction* mnuLine3;
     MenuArray mnuDBOpt;      // 0 users and passwords, 1 security and backup, 2 log

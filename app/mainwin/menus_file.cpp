@@ -56,6 +56,7 @@ constexpr int32_t kFullAccess = 3;
 constexpr int kDeleteKey = 46;
 // The wizards of the File menu.
 constexpr int16_t kConnectWizard = 6;
+constexpr int16_t kNewDatabaseWizardType = 5;
 constexpr int16_t kShareWizard = 9;
 constexpr int16_t kWelcomeWizard = 0;
 
@@ -315,6 +316,10 @@ void mwAttachMenuHandlers(MainForm& m) {
         QObject::connect(action, &QAction::triggered, &m, [where, handler] { mwGuarded(where, handler); });
     };
     onArray(m.mnuFile2, "mnuFile2", &mwFileMenuClick);
+    // The new-database wizard makes a file of its own: local mode only.
+    onAction(m.mnuNewDbWizard, "mnuNewDbWizard", [] {
+        if (netLocalOnly()) suShowWizard(kNewDatabaseWizardType, "", "");
+    });
     onArray(m.mnuDesigner, "mnuDesigner", &mwDesignerMenuClick);
     onArray(m.mnuAddFolder, "mnuAddFolder", &mwAddFolderClick);
     onArray(m.mnuAddRec2, "mnuAddRec2", &mwAddRecordClick);

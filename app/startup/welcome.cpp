@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -29,6 +28,7 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/launchers.h"
+#include "dialogs/newdbfile.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
 #include "dialogs/targets.h"
@@ -543,33 +543,7 @@ void WelcomeForm::CreateDatabase() {
         }
     }
     const QString target = QString::fromStdString(NewDBText[0].Tag);
-    // The open database or a file another program holds is never replaced.
-    const bool isOpen = !DbPath.isEmpty() && QFileInfo(DbPath).absoluteFilePath() ==
-                                                 QFileInfo(target).absoluteFilePath();
-    if (target.isEmpty() || isOpen || neFileInUse(target)) {
-        suMsgBox(glMsgArg(txtGet(509, 1), codecFromQString(target)), vbExclamation);
-        return;
-    }
-    // The template goes to a temporary file beside the target, then takes
-    // its name in one step.
-    namespace fs = std::filesystem;
-    const fs::path to(target.toStdString());
-    const fs::path temp = to.parent_path() / (to.filename().string() + ".new");
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);  // the documents folder may not exist yet
-    fs::remove(temp, ec);
-    ec.clear();
-    const bool copied =
-        QFile::copy(editionFolder() + QStringLiteral("empty.zqd"), QString::fromStdString(temp.string()));
-    if (copied) {
-        fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-        fs::rename(temp, to, ec);
-    }
-    if (!copied || ec) {
-        fs::remove(temp, ec);
-        suMsgBox(glMsgArg(txtGet(523, 0), codecFromQString(target)), vbExclamation);
-        return;
-    }
+    if (!suCopyStarterDatabase(target)) return;
     hide();
     neLoadDB(target, 0, "", "");
     if (NoDatabaseOpen) return;

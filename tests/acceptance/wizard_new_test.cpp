@@ -1,7 +1,9 @@
-// Acceptance check of the new-folder wizard as a user reaches it: the Add
+// Acceptance checks of the new-folder and new-database wizards as a user
+// reaches them. The new-folder wizard: the Add
 // menu's wizard entry on the Clients folder, the HTML page option, a name
 // typed, Finish; the text-formula editor asks for the page's text, and the
 // main window then shows the new page folder. See docs/acceptance.md.
+#include <QFileInfo>
 #include <QTest>
 
 #include <string>
@@ -14,8 +16,15 @@
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/selectfield.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/openfront.h"
 #include "persist/folders.h"
+#include "persist/model.h"
 #include "responder.h"
+#include "wizards/newdbpage.h"
 #include "wizards/newfolderpage.h"
 #include "wizards/wizform.h"
 
@@ -74,4 +83,84 @@ TEST(Accept, NewFolderWizardMakesAPageFolder) {
     neLoadFolder(RootNow.id, made, false, false);
     EXPECT_EQ(ParGet(made.props, "root_content_type"), "1");
     EXPECT_EQ(ParGet(made.props, "html_text"), "Hello from the wizard");
+}
+
+// File > New database with the wizard: the Contacts data type, one field
+// deleted, a date field added, the file in the run's home; the main window
+// then holds the new database, whose first form has the fields, the hint
+// and the two buttons, and the database reopens with them.
+TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
+    MainForm& m = acc::mainWindow();
+    const QString target = acc::runPaths().home + "/made/Contacts.zqd";
+    std::vector<std::string> fields;
+    std::string failures;
+    acc::PathResponder path({kWizardObjectName});
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        auto& page = *static_cast<NewDbPage*>(wiz.Page());
+        settle(300);
+        shot("wizard-new-db-choice");
+        click(wiz.NextButt);
+        for (int i = 0; i < page.NewDBDTCombo.ListCount(); ++i)
+            if (page.NewDBDTCombo.List(i) == "Contacts") page.NewDBDTCombo.SetListIndex(i);
+        settle(150);
+        shot("wizard-new-db-type");
+        for (const std::string& f : acc::layoutFaults(w)) failures += "\nlayout: " + f;
+        click(wiz.NextButt);
+        // The second field goes.
+        QTest::mouseClick(page.NewDBFields.viewport(), Qt::LeftButton, {},
+                          page.NewDBFields.NodeRectPx(page.NewDBFields.NodeAt(2)).center());
+        settle(150);
+        click(page.NewDBButt[1]);
+        // A date field is added.
+        acc::PathResponder add({"SelectFieldForm", "InputForm"});
+        add.expect("SelectFieldForm", [](QWidget& pick) {
+            auto& f = static_cast<SelectFieldForm&>(pick);
+            for (int i = 0; i < f.lv1.Count(); ++i)
+                if (f.lv1.Text(i) == "Date") f.lv1.Select(i);
+            settle(100);
+            click(f.OkButt);
+        });
+        add.expect("InputForm", [](QWidget& input) {
+            auto& f = static_cast<InputForm&>(input);
+            f.Text1.SetText("Met on");
+            f.OkButt.Press();
+        });
+        click(page.NewDBButt[2]);
+        failures += add.problems();
+        settle(150);
+        shot("wizard-new-db-fields");
+        for (const FirstFormField& f : page.NewDBFieldList) fields.push_back(f.name);
+        click(wiz.NextButt);
+        page.setPath(target);
+        settle(150);
+        shot("wizard-new-db-place");
+        click(wiz.FinButt);
+    });
+    acc::prepareMenu(*m.mnuFile);
+    ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled()) << "File shows no enabled wizard entry";
+    m.mnuNewDbWizard->trigger();
+    settle(800);
+    shot("wizard-new-db-made");
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(failures, "");
+    ASSERT_EQ(QFileInfo(DbPath).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+    const auto check = [&fields](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_GE(Head.formCount, 1);
+        const FormRec& form = FormsTable[1];
+        EXPECT_EQ(form.name, "Contacts");
+        ASSERT_GE(fields.size(), 2u);
+        ASSERT_GE(form.elementCount, static_cast<int16_t>(fields.size() + 3));
+        for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(form.elements[i].name, fields[i]);
+        EXPECT_EQ(fields.back(), "Met on");
+        EXPECT_EQ(form.elements[static_cast<size_t>(form.elementCount - 2)].kind, ekButton);
+        EXPECT_EQ(form.elements[static_cast<size_t>(form.elementCount - 1)].kind, ekButton);
+    };
+    check("made");
+    neCloseDB();
+    ASSERT_TRUE(neOpenDB(target, 0, "", ""));
+    settle(500);
+    shot("wizard-new-db-reopened");
+    check("reopened");
 }

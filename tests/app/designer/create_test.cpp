@@ -455,11 +455,9 @@ TEST_F(CreateTest, FormsMoveUpAndDownAndTheLayoutOfTheShownSheetIsStored) {
 TEST_F(CreateTest, ToolsArmPlacingModeAndACanvasPressCreates) {
     DesignerForm& d = onCanvas({element(1, 2, "Name", 300, 300, 1500, 300), element(2, 1, "Lab", 300, 700, 1500, 300)});
     PicBox& banner = d.designer->PlaceHerePic;
-    // Only the new-form command says it waits for a later version.
-    const std::string later = txtGet(6480, 0);
-    EXPECT_EQ(d.EditorBar[4].ToolTip("copy").find(later), std::string::npos);
-    EXPECT_NE(d.EditorBar[3].ToolTip("fnew").find(later), std::string::npos);
-    EXPECT_FALSE(d.EditorBar[3].ButtonEnabled("fnew"));
+    // The new-form command opens the new-form wizard: enabled, no note.
+    EXPECT_EQ(d.EditorBar[3].ToolTip("fnew"), txtGet(75, 1));
+    EXPECT_TRUE(d.EditorBar[3].ButtonEnabled("fnew"));
     EXPECT_TRUE(d.EditorBar[3].ButtonEnabled("fclone"));
     // "elma0", then "elmb0": only the second stays pressed.
     d.EditorBar[0].Press("elma0");

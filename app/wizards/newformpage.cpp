@@ -1,0 +1,377 @@
+// The new-form wizard's page (see newformpage.h).
+#include "wizards/newformpage.h"
+
+#include <algorithm>
+
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/codec.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/launchers.h"
+#include "persist/defaults.h"
+#include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/head.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/newobjects.h"
+#include "records/folderops.h"
+#include "records/formlookups.h"
+#include "records/modeltables.h"
+#include "records/recadd.h"
+#include "sheets/celledit.h"
+#include "sheets/tablesheet.h"
+#include "ui/imagelist.h"
+#include "ui/picklists.h"
+#include "ui/separator.h"
+#include "views/foldercmds.h"
+#include "views/queryview.h"
+#include "views/rootopen.h"
+#include "wizards/templates.h"
+
+namespace {
+
+constexpr int32_t kNfMainFolder = 3;
+constexpr char kNfCrLf[] = "\r\n";
+
+// AddRelation's geometry, twips.
+constexpr int32_t kNfRelLeft = 1500;
+constexpr int32_t kNfRelManyHeight = 2000;
+constexpr int32_t kNfRelOneHeight = 350;
+constexpr int32_t kNfRelWidthMargin = 1700;
+constexpr int32_t kNfRelMinWidth = 1000;
+constexpr int32_t kNfRelMaxWidth = 10000;
+constexpr int32_t kNfRelRowGap = 200;
+constexpr int32_t kNfRelLabelLeft = 200;
+constexpr int32_t kNfRelLabelWidth = 2000;
+
+bool nfEndsWith(const std::string& s, char c) { return !s.empty() && s.back() == c; }
+
+}  // namespace
+
+NewFormHooks& wzNewFormHooks() {
+    static NewFormHooks hooks;
+    return hooks;
+}
+
+std::string wzGetPluralName(const std::string& name, const std::string& ifEmpty) {
+    if (name.empty()) return ifEmpty;
+    if (LanguageCode != "eng") return name;
+    if (nfEndsWith(name, 'y')) return name.substr(0, name.size() - 1) + "ies";
+    if (nfEndsWith(name, 's')) return name;
+    return name + "s";
+}
+
+void wzAddRelation(int32_t srcFormI, int32_t relFormI, bool isMany) {
+    const size_t si = static_cast<size_t>(srcFormI) + 1;
+    const size_t ri = static_cast<size_t>(relFormI) + 1;
+    if (srcFormI < 0 || relFormI < 0 || si >= FormsTable.size() || ri >= FormsTable.size()) return;
+    const int32_t relId = FormsTable[ri].id;
+    const std::string relName = FormsTable[ri].name;
+    const int32_t folder = edFormDefaultFolder(relId, kNfMainFolder);
+    const std::string name = isMany ? wzGetPluralName(relName, "") : relName;
+    const int32_t height = isMany ? kNfRelManyHeight : kNfRelOneHeight;
+
+    int16_t at = FormsTable[si].elementCount;
+    neInitNewElement(static_cast<int16_t>(srcFormI), at, ekRelGrid);
+    FormRec& s = FormsTable[si];
+    ElementRec& el = s.elements[static_cast<size_t>(at)];
+    el.name = name;
+    ParSet(el.props, "rel_root", std::to_string(folder));
+    ParSet(el.props, "rel_rectype", std::to_string(relId));
+    ParSet(el.props, "onevent_use3", "2");
+    std::string sheetName = "N-N-M";
+    tsSetDefaults(el.props, relId, 0, 1, sheetName);
+    if (!isMany) ParSet(el.props, "ts_header", "0");
+    el.top = s.designHeight;
+    el.left = kNfRelLeft;
+    el.height = height;
+    el.width = std::clamp(s.designWidth - kNfRelWidthMargin, kNfRelMinWidth, kNfRelMaxWidth);
+    const int32_t top = el.top;
+    s.designHeight += height + kNfRelRowGap;
+    s.elementCount = static_cast<int16_t>(at + 1);
+
+    at = s.elementCount;
+    neInitNewElement(static_cast<int16_t>(srcFormI), at, ekLabel);
+    FormRec& s2 = FormsTable[si];
+    ElementRec& label = s2.elements[static_cast<size_t>(at)];
+    label.name = name + ":";
+    label.top = top;
+    label.left = kNfRelLabelLeft;
+    label.width = kNfRelLabelWidth;
+    s2.elementCount = static_cast<int16_t>(at + 1);
+    // No spare element slots stay behind the last element.
+    s2.elements.resize(static_cast<size_t>(s2.elementCount));
+}
+
+std::pair<bool, bool> wzRelationSides(int kind) { return {kind == 0 || kind == 2, kind == 0 || kind == 3}; }
+
+bool NewFormPage::creating() { return NewDbWizardFlag; }
+
+QWidget* NewFormPage::frameParent(int index) {
+    if (index == 0) return &frFrame[0];
+    if (index == 3 || index == 9) return &frFrame[1];
+    if (index >= 4 && index <= 6) return &frAdvPic;
+    return &frFrame[2];
+}
+
+NewFormPage::NewFormPage(WizardHost& host)
+    : frFrame(&host.pageArea(),
+              [](QWidget* p, int i) {
+                  auto* f = new PicBox(p);
+                  f->setObjectName(QStringLiteral("frFrame%1").arg(i));
+                  f->SetBorderStyle(0);
+                  f->Move(0, 0, 5295, 3735);
+                  SetSeparator(*f, "", false, true, true, "arsel", 0);
+                  return f;
+              }),
+      frAdvPic(&frFrame[2]),
+      frLab(&host.pageArea(),
+            [this](QWidget*, int i) {
+                auto* l = new Label(frameParent(i));
+                l->setObjectName(QStringLiteral("frLab%1").arg(i));
+                l->setWordWrap(true);
+                l->SetBackStyle(0);
+                return l;
+            }),
+      frText(&host.pageArea(),
+             [this](QWidget*, int i) {
+                 auto* t = new TextBox(i == 2 ? static_cast<QWidget*>(&frAdvPic) : &frFrame[2]);
+                 t->setObjectName(QStringLiteral("frText%1").arg(i));
+                 connect(t, &TextBox::Change, this, [this, i] { nameChanged(i); });
+                 // Enter in a name box finishes the wizard.
+                 connect(t, &QLineEdit::returnPressed, this, [this] { host_.pressFinish(); });
+                 return t;
+             }),
+      frText1(&frFrame[1]),
+      frList1(&frFrame[1]),
+      frCheck(&frAdvPic,
+              [this](QWidget* p, int i) {
+                  auto* c = new CheckBox(p);
+                  c->setObjectName(QStringLiteral("frCheck%1").arg(i));
+                  connect(c, &CheckBox::Click, this, [this] { checksClicked(); });
+                  return c;
+              }),
+      frCombo(&frAdvPic,
+              [this](QWidget* p, int i) {
+                  auto* c = new ComboBox(p, false);
+                  c->setObjectName(QStringLiteral("frCombo%1").arg(i));
+                  connect(c, &ComboBox::Click, this, [this] { setRelationTexts(); });
+                  return c;
+              }),
+      host_(host) {
+    for (int i = 0; i < 3; ++i) frFrame[i].hide();
+    // The greeting of a new database.
+    frLab[0].SetCaption(txtGet(3975, 0) + kNfCrLf + kNfCrLf + txtGet(3975, 1) + kNfCrLf + kNfCrLf + txtGet(3975, 2) + kNfCrLf +
+                        kNfCrLf + txtGet(3975, 3));
+    frLab[0].Move(240, 360, 4800, 3120);
+    frLab[0].setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The templates and their fields.
+    frLab[9].SetCaption(txtGet(1961, 0));
+    frLab[9].Move(240, 360, 2700, 255);
+    frList1.setObjectName(QStringLiteral("frList1"));
+    frList1.SetView(ListViewCtl::lvwList);
+    frList1.Move(240, 660, 2700, 2880);
+    frList1.SetIcons(uiMenuImages());
+    frList1.SetSmallIcons(uiMenuImages());
+    connect(&frList1, &ListViewCtl::ItemClick, this, [this](ListItem item) { templateClicked(item); });
+    frLab[3].SetCaption(txtGet(1961, 1));
+    frLab[3].Move(3060, 360, 2040, 255);
+    frText1.setObjectName(QStringLiteral("frText1"));
+    frText1.Move(3060, 660, 2040, 2880);
+    frText1.SetLocked(true);
+    // The name, the folder and the relation.
+    frLab[2].SetCaption(txtGet(1961, 2));
+    frLab[2].Move(240, 360, 4800, 255);
+    frText[0].Move(240, 660, 4800, 315);
+    frAdvPic.setObjectName(QStringLiteral("frAdvPic"));
+    frAdvPic.SetBorderStyle(0);
+    frAdvPic.Move(0, 1080, 5295, 2600);
+    frCheck[0].Move(240, 60, 4800, 315);
+    frCheck[0].SetValue(1);
+    frLab[4].SetCaption(txtGet(2920, 1));
+    frLab[4].Move(480, 420, 1500, 255);
+    frText[2].Move(2040, 390, 3000, 315);
+    frCheck[1].SetCaption(txtGet(2925, 0));
+    frCheck[1].Move(240, 900, 4800, 315);
+    frCheck[1].SetValue(0);
+    frLab[5].SetCaption(txtGet(2925, 1));
+    frLab[5].Move(480, 1290, 1500, 255);
+    frCombo[0].Move(2040, 1260, 3000, 315);
+    frLab[6].SetCaption(txtGet(2925, 2));
+    frLab[6].Move(480, 1710, 1500, 255);
+    frCombo[1].Move(480, 1980, 4560, 315);
+    for (int16_t i = 0; i < 4; ++i) frCombo[1].AddItem(txtGet(2930, i));
+    frCombo[1].SetListIndex(0);
+    for (int i : {0, 2, 3, 4, 5, 6, 9}) frLab[i].SetVisible(true);
+    for (int i : {0, 2}) frText[i].SetVisible(true);
+    for (int i : {0, 1}) {
+        frCheck[i].SetVisible(true);
+        frCombo[i].SetVisible(true);
+    }
+    frText1.SetVisible(true);
+    frList1.SetVisible(true);
+    frAdvPic.SetVisible(true);
+    checksClicked();
+}
+
+void NewFormPage::setUp() {
+    // A new database gets its folder and no relation: the options are not
+    // shown then, so an earlier opening's choices do not count.
+    if (creating()) {
+        frCheck[0].SetValue(1);
+        frCheck[1].SetValue(0);
+        checksClicked();
+    }
+    fillTemplates();
+    frCombo[0].Clear();
+    const int32_t last = Head.formCount >= 1 ? FormsTable[static_cast<size_t>(Head.formCount)].id : -1;
+    glFillFormList(frCombo[0], last, false);
+    setRelationTexts();
+}
+
+void NewFormPage::fillTemplates() {
+    frList1.ClearItems();
+    frText1.SetText("");
+    for (const TemplateForm& t : wzTemplateForms()) {
+        ListItem item = frList1.AddItem(0, "form" + std::to_string(t.id), t.name, t.icon, t.icon);
+        if (item) item.SetTag(wzTemplateTag(t));
+    }
+    if (ListItem first = frList1.ItemAt(1)) {
+        frList1.SetSelectedItem(first);
+        templateClicked(first);
+    }
+}
+
+void NewFormPage::templateClicked(const ListItem& item) {
+    if (!item) return;
+    frText[0].SetText(item.Text());
+    std::string names;
+    for (const auto& [name, id] : wzSplitTemplateTag(item.Tag())) names += name + kNfCrLf;
+    frText1.SetText(names);
+}
+
+void NewFormPage::nameChanged(int index) {
+    const std::string name = frText[0].Text();
+    if (index == 0) {
+        frText[2].SetText(wzGetPluralName(name, txtGet(2920, 3)));
+        setRelationTexts();
+    }
+    frCheck[0].SetCaption(glMsgArg(txtGet(2920, 0), name));
+}
+
+void NewFormPage::checksClicked() {
+    frText[2].SetEnabled(frCheck[0].Value() == 1);
+    frCombo[0].SetEnabled(frCheck[1].Value() == 1);
+    frCombo[1].SetEnabled(frCheck[1].Value() == 1);
+}
+
+void NewFormPage::setRelationTexts() {
+    const std::string name = frText[0].Text();
+    const std::string other = frCombo[0].Text();
+    ComboBox& kinds = frCombo[1];
+    const int chosen = kinds.ListIndex();
+    for (int16_t line : {2, 3}) {
+        std::string text = txtGet(2930, line);
+        glReplace(text, "[*1]", name);
+        glReplace(text, "[*2]", other);
+        if (kinds.List(line) != text) kinds.SetList(line, text);
+    }
+    if (kinds.ListIndex() != chosen) kinds.SetListIndex(chosen);
+}
+
+QWidget* NewFormPage::frameAt(int16_t step) {
+    const int16_t frame = static_cast<int16_t>(creating() ? step : step + 1);
+    return frame >= 0 && frame <= 2 ? &frFrame[frame] : nullptr;
+}
+
+void NewFormPage::stepShown(int16_t /*step*/) {
+    host_.setCancelEnabled(!creating());
+    frAdvPic.SetVisible(!creating());
+}
+
+bool NewFormPage::finish() {
+    const ListItem item = frList1.SelectedItem();
+    const int32_t templateId = item ? suKeyNumber(item.Key()) : 0;
+    const int32_t before = Head.formCount;
+    NewFormHooks& hooks = wzNewFormHooks();
+    if (templateId <= 0 || !hooks.importForm ||
+        !hooks.importForm(codecFromQString(wzTemplatesPath()), templateId) || Head.formCount != before + 1) {
+        suMsgBox(txtGet(1961, 3), vbExclamation);
+        return false;
+    }
+    int32_t ni = Head.formCount;
+    // A new database: the template replaces its forms and queries.
+    if (creating()) {
+        FormsTable[1] = FormsTable[static_cast<size_t>(ni)];
+        Head.formCount = 1;
+        Head.queryCount = 0;
+        ni = 1;
+        // The dropped forms' table sheets go with them (the built-in sheets,
+        // of no form, stay).
+        for (int16_t s = static_cast<int16_t>(TableSheetList.count - 1); s >= 0; --s) {
+            const int32_t sheetForm = ParGetNum(TableSheetList.texts[static_cast<size_t>(s)], "ts_form_id");
+            if (sheetForm >= 1 && frFormIndex(sheetForm) < 1) frDelTableSheet(s);
+        }
+    }
+    const auto form = [&ni]() -> FormRec& { return FormsTable[static_cast<size_t>(ni)]; };
+    ParSet(form().props, "just_created", "1");
+    form().name = frText[0].Text();
+    if (creating()) tsSetAllSheets("edit_allow", "1");
+
+    if (frCheck[0].Value() == 1) {
+        std::string folderName = frText[2].Text();
+        const int32_t folderId = adNewFolder(kNfMainFolder, CurrentUserIndex, -1, folderName, -1, "<ico>root");
+        if (folderId > 0) {
+            FolderRec folder;
+            neLoadFolder(folderId, folder, false, false);
+            const int count = std::min<int>(TableSheetList.count, static_cast<int>(TableSheetList.texts.size()));
+            for (int i = 0; i < count; ++i) {
+                const std::string& sheet = TableSheetList.texts[static_cast<size_t>(i)];
+                if (ParGetNum(sheet, "ts_form_id") != form().id) continue;
+                folder.tableSheetId = ParGetNum(sheet, "ts_id");
+                break;
+            }
+            neSaveFolder(folderId, folder, false);
+            ParSet(form().props, "root_default_id", std::to_string(folderId));
+            ParSet(form().props, "root_default_use", creating() ? "0" : "1");
+            adAddRecord(folderId, form().id, CurrentUserIndex, -1, 0, "", 0);
+            neLoadFolder(folderId, folder, false, false);
+            cmdUpdateFolderNode(folder);
+            adMoveFolder(folderId, folder.parentId, 0, CurrentUserIndex);
+            frSetRoot(folderId, 0, 0);
+        }
+    } else {
+        ParSet(form().props, "root_default_use", "0");
+    }
+
+    // The relation, both ways; none without a chosen record type.
+    const int kind = frCombo[1].ListIndex();
+    const int chosen = frCombo[0].ListIndex();
+    if (frCheck[1].Value() == 1 && chosen >= 0) {
+        const int32_t related = frFormIndex(frCombo[0].ItemData(chosen));
+        if (related >= 1) {
+            const auto [newMany, otherMany] = wzRelationSides(kind);
+            wzAddRelation(ni - 1, related - 1, newMany);
+            wzAddRelation(related - 1, ni - 1, otherMany);
+        }
+    }
+
+    if (!creating() && hooks.showInDesigner) hooks.showInDesigner(ni);
+    if (Head.queryCount == 0) {
+        int16_t q = 0;
+        neInitNewQuery(Head, q, FormsTable[1].id);
+        Head.queryCount = 1;
+        frSetReportList();
+    }
+    if (creating()) {
+        neSaveHead(Head);
+        neSaveForms();
+    }
+    return true;
+}
+
+std::unique_ptr<WizardPage> wzNewFormPage(WizardHost& host) { return std::make_unique<NewFormPage>(host); }

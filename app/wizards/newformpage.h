@@ -1,0 +1,91 @@
+// The new-form wizard's page: a new record type copied from a form
+// template of templates.dat, named by the user, optionally with a folder
+// for its records and with relational elements linking it to an existing
+// record type. The same wizard is the last step of making a new database
+// (NewDbWizardFlag): then it has a greeting page first, cannot be
+// cancelled, offers no folder or relation options, and the template
+// replaces the forms of the new database (it becomes form 1).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "dialogs/wizardpage.h"
+#include "ui/controls.h"
+#include "ui/ctlarray.h"
+#include "ui/listview.h"
+#include "ui/picbox.h"
+#include "ui/textboxm.h"
+
+inline constexpr int16_t kNewFormWizard = 4;
+
+// What the page needs of the form import and the form designer, registered
+// by the wizard library's installation (tests put fakes in).
+struct NewFormHooks {
+    // Imports form formId of the database at sourcePath as a new last form;
+    // false when nothing was added.
+    std::function<bool(const std::string& sourcePath, int32_t formId)> importForm;
+    // Rebuilds the designer's forms tree and puts the form at FormsTable
+    // position formIndex on the designer with nothing selected.
+    std::function<void(int32_t formIndex)> showInDesigner;
+    // Opens the form designer on the form at FormsTable position formIndex
+    // once the wizard has closed.
+    std::function<void(int32_t formIndex)> openDesigner;
+};
+NewFormHooks& wzNewFormHooks();
+
+// The plural of a record type's name: in English ("eng") a name ending in
+// "y" ends in "ies", one ending in "s" stays, any other gets "s" (the
+// endings compared case-sensitively); in other languages the name stays;
+// an empty name gives ifEmpty.
+std::string wzGetPluralName(const std::string& name, const std::string& ifEmpty);
+
+// Adds to the form at 0-based index srcFormI a relational grid showing
+// records of the form at relFormI (a list when isMany, else a single
+// record), below its last row, with its caption label.
+void wzAddRelation(int32_t srcFormI, int32_t relFormI, bool isMany);
+
+// Which elements of a relation kind (0..3) list many records: first the
+// one added to the new form, then the one added to the other form.
+std::pair<bool, bool> wzRelationSides(int kind);
+
+class NewFormPage : public QObject, public WizardPage {
+    Q_OBJECT
+public:
+    explicit NewFormPage(WizardHost& host);
+
+    void setUp() override;
+    int16_t stepCount() override { return creating() ? 3 : 2; }
+    QWidget* frameAt(int16_t step) override;
+    void stepShown(int16_t step) override;
+    bool finish() override;
+
+    // Whether the wizard makes the first form of a new database.
+    static bool creating();
+
+    // The page's controls.
+    ControlArray<PicBox> frFrame;
+    PicBox frAdvPic;
+    ControlArray<Label> frLab;
+    ControlArray<TextBox> frText;  // (0) the form name, (2) the folder name
+    TextBoxM frText1;              // the template's fields, one a line
+    ListViewCtl frList1;
+    ControlArray<CheckBox> frCheck;
+    ControlArray<ComboBox> frCombo;
+
+    // Handlers.
+    void templateClicked(const ListItem& item);
+    void nameChanged(int index);
+    void checksClicked();
+    void setRelationTexts();
+
+private:
+    void fillTemplates();
+    QWidget* frameParent(int index);
+
+    WizardHost& host_;
+};
+
+std::unique_ptr<WizardPage> wzNewFormPage(WizardHost& host);
