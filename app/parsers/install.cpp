@@ -2,6 +2,11 @@
 #include "install.h"
 
 #include "actions/parserservice.h"
+#include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
+#include "parsers/boundspage.h"
+#include "parsers/newparserpage.h"
+#include "parsers/parserform.h"
 #include "parsechoice.h"
 #include "parsesources.h"
 #include "records/services.h"
@@ -24,4 +29,7 @@ void psInstallParsers() {
     static EngineParserService service;
     setParserService(&service);
     recordSlots().autoParse = [](const std::string& text, RecordRec& record) { return psAutoParse(text, record); };
+    dialogTargets().psOpenEditor = [](int16_t sourceType, int32_t parserId) { psOpenEditor(sourceType, parserId); };
+    registerWizardPage(kBoundsWizard, psBoundsPage);
+    registerWizardPage(kNewParserWizard, psNewParserPage);
 }

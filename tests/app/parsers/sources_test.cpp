@@ -159,7 +159,7 @@ TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
         return a;
     };
     std::vector<int16_t> editors;
-    dialogTargets().psOpenEditor = [&editors](int16_t type, bool) { editors.push_back(type); };
+    dialogTargets().psOpenEditor = [&editors](int16_t type, int32_t) { editors.push_back(type); };
     // The choice list: empty gives 1841/3 and 0; cancel gives the default.
     ScriptedModals modals;
     modals.expectMessage("There is no parser to choose from.", vbOK);
