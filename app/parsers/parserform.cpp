@@ -67,6 +67,9 @@ constexpr TabRow kOutlookTab{"outlook", 3785, 0, kPageOutlook};
 constexpr TabRow kActionsTab{"actions", 2051, 3, kPageActions};
 constexpr TabRow kAllTabs[] = {kMainTab, kFieldsTab, kKeywTab, kSrcTab, kOutlookTab, kActionsTab};
 
+// The next opening is of a parser just made (psChoose's create-new entry).
+bool askUseNext = false;
+
 std::unique_ptr<ParserForm>& formSlot() {
     static std::unique_ptr<ParserForm> form;
     return form;
@@ -101,7 +104,7 @@ void psUnloadEditor() {
     slot.reset();
 }
 
-void psEditorAskUseOnOk() { parserForm().AskUseOnOk = true; }
+void psEditorAskUseOnOk() { askUseNext = true; }
 
 ParserForm::ParserForm()
     : genLab(this), SepPic(this, [](QWidget* p, int i) {
@@ -564,7 +567,7 @@ void ParserForm::CopyParser() {
         return;
     }
     std::string copy = psParSS;
-    ParSet(copy, "name", ParGet(psParSS, "name") + txtGet(13, 0));
+    ParSet(copy, "name", ParGet(psParSS, "name") + " " + txtGet(13, 0));
     if (!psAdd(psFormID, copy)) return;
     selectLast();
 }
@@ -769,11 +772,16 @@ bool ParserForm::eventFilter(QObject* watched, QEvent* event) {
 // ---- The launcher.
 
 void psOpenEditor(int16_t sourceType, int32_t parserId) {
-    if (!neIsAdmin(true)) return;
+    if (!neIsAdmin(true)) {
+        askUseNext = false;
+        return;
+    }
     for (;;) {
         ParserForm& form = parserForm();
         form.psSourceTypeI = sourceType;
         form.Init(parserId);
+        if (askUseNext) form.AskUseOnOk = true;
+        askUseNext = false;
         if (form.PsCombo.ListCount() == 0) {
             if (sourceType == 0) {
                 suMsgBox(txtGet(3755, 2), vbInformation);

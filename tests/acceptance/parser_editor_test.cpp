@@ -85,7 +85,7 @@ TEST(Accept, ParserEditorFileParser) {
     ASSERT_TRUE(acc::selectFolder("Clients"));
     settle(300);
     const QString first = writeSample("first.txt", "a;b;c\r\nd;e;f");
-    const QString second = writeSample("second.txt", "Kai Berg;Ann\r\nLis Dahl;Tor");
+    const QString second = writeSample("second.txt", "Kai Berg;Ann;Oslo\r\nLis Dahl;Tor;Bergen");
     const int32_t name = clientsField("Name");
     const int32_t contact = clientsField("Contact person");
     ASSERT_GT(name, 0);

@@ -392,6 +392,7 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
         EXPECT_EQ(p.NewPsCombo[2].Text(), "[BR]");
         ASSERT_EQ(p.NewPSList0.ListCount(), 3);
         EXPECT_EQ(p.NewPSList0.List(2), "c");
+        w.NextButt.Press();
         w.FinButt.Press();
     }));
     EXPECT_EQ(ParGet(parserSlot(1), "sep"), "1");
@@ -400,12 +401,14 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
     EXPECT_TRUE(newParserWizard(2, "a\tb", [&](NewParserPage& p, WizardForm& w) {
         EXPECT_EQ(p.NewPsCombo[1].Text(), "\t");
         p.newPSOpt[3].click();
+        w.NextButt.Press();
         w.FinButt.Press();
     }));
     const std::pair<const char*, const char*> three[] = {
         {"new_rec", "2"}, {"field_n", "1"}, {"field_bl0", "[BEGIN]"}, {"field_br0", "[END]"}, {"field_var0", "txt"}};
     for (const auto& [key, value] : three) EXPECT_EQ(ParGet(parserSlot(2), key), value) << key;
     EXPECT_TRUE(newParserWizard(2, "a\tb", [&](NewParserPage& p, WizardForm& w) {
+        w.NextButt.Press();
         ParSet(p.NewPsFieldsParSS, "1", std::to_string(name));
         p.SetNewPSList();
         w.FinButt.Press();
@@ -416,6 +419,7 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
         EXPECT_TRUE(p.newPSOpt[1].Value());
         EXPECT_FALSE(p.newPSOpt[0].isEnabled());
         EXPECT_TRUE(p.newPSOpt[4].isEnabled());
+        w.NextButt.Press();
         w.FinButt.Press();
     }));
     const std::string mail = parserSlot(4);
@@ -445,7 +449,7 @@ TEST_F(ParserEditorTest, ImportMenuMakesAndRunsAFileParser) {
     ParserList = TextList{};
     QTemporaryDir dir;
     const std::string first = writeSampleFile(dir, "first.txt", "a;b;c\r\nd;e;f");
-    const std::string second = writeSampleFile(dir, "second.txt", "Kai Berg;Ann\r\nLis Dahl;Tor");
+    const std::string second = writeSampleFile(dir, "second.txt", "Kai Berg;Ann;Oslo\r\nLis Dahl;Tor;Bergen");
     const int32_t name = field("Name");
     const int32_t contact = field("Contact person");
     auto answerFile = [this](const std::string& path) {
@@ -460,7 +464,6 @@ TEST_F(ParserEditorTest, ImportMenuMakesAndRunsAFileParser) {
         auto& form = static_cast<WizardForm&>(w);
         auto& p = *static_cast<NewParserPage*>(form.Page());
         EXPECT_TRUE(p.NewPSOpt2[0].Value());  // ask for the file each time
-        answerFile(first);
         p.NewPsButt[1].Press();
         EXPECT_EQ(p.NewPSText1.Text(), "a;b;c\r\nd;e;f");
         form.NextButt.Press();
@@ -472,6 +475,7 @@ TEST_F(ParserEditorTest, ImportMenuMakesAndRunsAFileParser) {
         EXPECT_EQ(p.NewPSList0.List(1), "b -> Contact person");
         form.FinButt.Press();
     });
+    answerFile(first);
     modals.expect("ParserForm", [this](QWidget& w) {
         auto& f = static_cast<ParserForm&>(w);
         EXPECT_EQ(f.NameText.Text(), "Parser 1");
