@@ -52,7 +52,7 @@ BoundsPage::BoundsPage(WizardHost& host)
     SetSeparator(psFrame, "", false, true, true, "arsel", 0);
     psFieldsCombo.setObjectName(QStringLiteral("psFieldsCombo"));
     // Rows: left bound, right bound, field, variable, format, then the value.
-    const int rows[] = {300, 720, 1140, 1560, 1980};
+    const int rows[] = {390, 810, 1230, 1650, 2070};
     const int labels[] = {0, 1, 2, 4, 3};
     for (int r = 0; r < 5; ++r) {
         Label& l = psLab[labels[r]];
@@ -75,11 +75,11 @@ BoundsPage::BoundsPage(WizardHost& host)
     }
     Label& valueLab = psLab[5];
     valueLab.setObjectName(QStringLiteral("psLab5"));
-    valueLab.Move(kLabelLeft, 2490, kLabelWidth, 255);
+    valueLab.Move(kLabelLeft, 2550, kLabelWidth, 255);
     valueLab.SetVisible(true);
     Label& value = psLab[6];
     value.setObjectName(QStringLiteral("psLab6"));
-    value.Move(kLeft, 2490, kRight - kLeft, 1080);
+    value.Move(kLeft, 2550, kRight - kLeft, 1080);
     value.setWordWrap(true);
     value.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     value.SetVisible(true);

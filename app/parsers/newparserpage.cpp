@@ -93,7 +93,7 @@ NewParserPage::NewParserPage(WizardHost& host)
     PicBox& names = NewPSFrame[kNamePage];
     PicBox& panel = NewPSFrame[kPanel];
     panel.setParent(&names);
-    panel.Move(0, 960, 5295, 2775);
+    panel.Move(0, 1200, 5295, 2535);
     panel.SetVisible(true);
 
     auto label = [this](int i, QWidget& parent, int left, int top, int width) {
@@ -105,12 +105,12 @@ NewParserPage::NewParserPage(WizardHost& host)
         return &l;
     };
     // Step 0: the source and its sample.
-    label(1, source, 120, 120, 5040);
+    label(1, source, 120, 300, 5040);
     for (int k = 0; k < 2; ++k) {
         OptionButton& o = NewPSOpt2[k];
         o.setParent(&source);
         o.setObjectName(QStringLiteral("NewPSOpt2%1").arg(k));
-        o.Move(240, 450 + k * 330, 4920, 285);
+        o.Move(240, 600 + k * 300, 4920, 285);
         o.SetVisible(true);
         connect(&o, &OptionButton::Click, this, [this] {
             NewPSText1.SetText("");
@@ -122,7 +122,7 @@ NewParserPage::NewParserPage(WizardHost& host)
     NewPSOpt2[0].SetValue(true);
     NewPSText0.setParent(&source);
     NewPSText0.setObjectName(QStringLiteral("NewPSText0"));
-    NewPSText0.Move(480, 1140, 4200, 315);
+    NewPSText0.Move(480, 1230, 4200, 315);
     NewPSText0.SetVisible(true);
     NewPSText0.SetEnabled(false);
     connect(&NewPSText0, &TextBox::Change, this, [this] { NewPSText1.SetText(""); });
@@ -134,13 +134,13 @@ NewParserPage::NewParserPage(WizardHost& host)
         b.SetVisible(true);
     }
     NewPsButt[0].SetCaption("...");
-    NewPsButt[0].Move(4740, 1140, 420, 315);
+    NewPsButt[0].Move(4740, 1230, 420, 315);
     NewPsButt[0].SetEnabled(false);
-    NewPsButt[1].Move(480, 1560, 2700, 375);
+    NewPsButt[1].Move(480, 1620, 2700, 375);
     connect(&NewPsButt[0], &CommandButton::Click, this,
             [this] { NewPSText0.SetText(suEditTextFormula(NewPSText0.Text(), -1, "")); });
     connect(&NewPsButt[1], &CommandButton::Click, this, [this] { TestFetch(); });
-    label(2, source, 120, 2010, 5040);
+    label(2, source, 120, 2025, 5040);
     NewPSText1.setParent(&source);
     NewPSText1.setObjectName(QStringLiteral("NewPSText1"));
     NewPSText1.SetFont(FontRec{"Courier New", 9, false, false});
@@ -149,31 +149,31 @@ NewParserPage::NewParserPage(WizardHost& host)
     connect(&NewPSText1, &TextBoxM::Change, this, [this] { DetectSeparators(); });
 
     // Step 1: the behaviour.
-    label(0, behaviour, 120, 120, 5040);
+    label(0, behaviour, 120, 300, 5040);
     for (int i = 0; i < kBehaviours; ++i) {
         OptionButton& o = newPSOpt[i];
         o.setParent(&behaviour);
         o.setObjectName(QStringLiteral("newPSOpt%1").arg(i));
-        o.Move(240, 480 + i * 390, 3000, 315);
+        o.Move(240, 660 + i * 390, 3000, 315);
         o.SetVisible(true);
         connect(&o, &OptionButton::Click, this, [this, i] { BehaviourChosen(i); });
     }
     psPic.setParent(&behaviour);
     psPic.setObjectName(QStringLiteral("psPic"));
     psPic.SetBorderStyle(0);
-    psPic.Move(3360, 480, 1800, 1800);
+    psPic.Move(3360, 660, 1800, 1800);
     psPic.SetVisible(true);
 
     // Step 2: the name, the form and the columns.
-    label(3, names, 120, 150, 1560);
+    label(3, names, 120, 390, 1560);
     NewPSText2.setParent(&names);
     NewPSText2.setObjectName(QStringLiteral("NewPSText2"));
-    NewPSText2.Move(1740, 120, 3420, 315);
+    NewPSText2.Move(1740, 360, 3420, 315);
     NewPSText2.SetVisible(true);
-    label(4, names, 120, 570, 1560);
+    label(4, names, 120, 810, 1560);
     label(5, panel, 120, 30, 5040);
     label(6, panel, 120, 750, 5040);
-    NewPsCombo[kFormCombo].Move(1740, 540, 3420, 315);
+    NewPsCombo[kFormCombo].Move(1740, 780, 3420, 315);
     NewPsCombo[kBlockCombo].Move(120, 330, 2460, 315);
     NewPsCombo[kColumnCombo].Move(2700, 330, 2460, 315);
     NewPsCombo[kBlockCombo].AddItem("[BR]");
@@ -191,7 +191,7 @@ NewParserPage::NewParserPage(WizardHost& host)
     }
     NewPSList0.setParent(&panel);
     NewPSList0.setObjectName(QStringLiteral("NewPSList0"));
-    NewPSList0.Move(120, 1035, 5040, 1650);
+    NewPSList0.Move(120, 1035, 5040, 1380);
     NewPSList0.SetVisible(true);
     NewPSList0.viewport()->installEventFilter(this);
     connect(&NewPSList0, &QListWidget::itemDoubleClicked, this, [this] { AssignColumn(NewPSList0.ListIndex()); });
@@ -236,10 +236,10 @@ void NewParserPage::setUp() {
     if (!NewPSText1.Text().empty()) {
         host_.setStep(kBehaviourPage);
         NewPSText1.Move(120, 600, 5040, 2925);
-        NewPSLab[2].Move(120, 330, 5040, 255);
+        NewPSLab[2].SetVisible(false);  // under the box
     } else {
         NewPSText1.Move(120, 2280, 5040, 1245);
-        NewPSLab[2].Move(120, 2010, 5040, 255);
+        NewPSLab[2].SetVisible(true);
     }
     NewPSText1.raise();
 }

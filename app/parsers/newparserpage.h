@@ -30,7 +30,6 @@ public:
     int16_t stepCount() override { return 3; }
     QWidget* frameAt(int16_t step) override;
     void nextChecks(int16_t oldStep) override;
-    std::string helpTopic() const override { return "parser.htm"; }
     bool finish() override;
 
     // The test fetch of the source into the sample box.
