@@ -154,14 +154,14 @@ NewParserPage::NewParserPage(WizardHost& host)
         OptionButton& o = newPSOpt[i];
         o.setParent(&behaviour);
         o.setObjectName(QStringLiteral("newPSOpt%1").arg(i));
-        o.Move(240, 660 + i * 390, 3000, 315);
+        o.Move(240, 660 + i * 300, 4920, 285);
         o.SetVisible(true);
         connect(&o, &OptionButton::Click, this, [this, i] { BehaviourChosen(i); });
     }
     psPic.setParent(&behaviour);
     psPic.setObjectName(QStringLiteral("psPic"));
     psPic.SetBorderStyle(0);
-    psPic.Move(3360, 660, 1800, 1800);
+    psPic.Move(3360, 2250, 1800, 1440);
     psPic.SetVisible(true);
 
     // Step 2: the name, the form and the columns.

@@ -79,11 +79,13 @@ QImage chartPicture(int kind) {
 
 // A text page on the left, an arrow, and on the right what the parser makes.
 QImage parserPicture(int kind) {
-    // 120 x 120: the wizard's picture box (1800 x 1800 twips).
-    QImage img(120, 120, QImage::Format_RGB32);
+    // 120 x 96: the wizard's picture box (1800 x 1440 twips); drawn on a
+    // 120 x 120 grid squeezed to the box.
+    QImage img(120, 96, QImage::Format_RGB32);
     img.fill(kPaper);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(1.0, 0.8);
     p.setPen(QPen(kInk, 2));
     p.setBrush(QColor(250, 250, 245));
     p.drawRect(6, 24, 38, 72);
