@@ -35,6 +35,7 @@
 #include "parsers/parserform.h"
 #include "parsers_fixture.h"
 #include "persist/recvalues.h"
+#include "records/services.h"
 #include "ui/dialogs.h"
 #include "ui_harness.h"
 #include "wizards/wizform.h"
@@ -502,6 +503,45 @@ TEST_F(ParserEditorTest, ImportMenuMakesAndRunsAFileParser) {
     EXPECT_NE(std::find(names.begin(), names.end(), "Kai Berg"), names.end());
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "Lis Dahl");
     EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Tor");
+}
+
+// ---- A dropped text without a fitting parser.
+
+TEST_F(ParserEditorTest, DroppedTextMakesAParserThatFillsTheRecord) {
+    startOnClients("ped_drop.zqd");
+    ParserList = TextList{};
+    const int32_t name = field("Name");
+    modals.expectMessage("No parser fits this text", vbYes);
+    modals.expect(kWizardObjectName, [](QWidget& w) {
+        auto& form = static_cast<WizardForm&>(w);
+        auto& p = *static_cast<NewParserPage*>(form.Page());
+        EXPECT_EQ(form.WizStepI, 1);
+        p.newPSOpt[2].click();  // fill the record handed over
+        form.NextButt.Press();
+        form.FinButt.Press();
+    });
+    modals.expect("ParserForm", [this](QWidget& w) {
+        auto& f = static_cast<ParserForm&>(w);
+        expectBounds([](BoundsPage& p, WizardForm& w) {
+            p.psText[0].SetText("Name: ");
+            p.psText[1].SetText("[BR]");
+            EXPECT_EQ(p.psLab[6].Caption(), "Kim Lee");
+            for (int i = 0; i < p.psFieldsCombo.ListCount(); ++i)
+                if (p.psFieldsCombo.List(i) == "Name") p.psFieldsCombo.SetListIndex(i);
+            w.FinButt.Press();
+        });
+        f.FieldAdd();
+        EXPECT_EQ(f.fieldsList.Model().DataRows(), 1);
+        f.OkButt.Press();
+    });
+    EXPECT_FALSE(recordSlots().autoParse("Name: Kim Lee\r\n", RecordNow));
+    modals.verifyAllConsumed();
+    ASSERT_EQ(ParserList.count, 1);
+    EXPECT_EQ(ParGet(parserSlot(0), "new_rec"), "0");
+    EXPECT_EQ(ParGet(parserSlot(0), "field_id0"), std::to_string(name));
+    // The next dropped text finds the parser and fills the current record.
+    EXPECT_TRUE(recordSlots().autoParse("Name: Bo Ek\r\n", RecordNow));
+    EXPECT_EQ(adGetData(RecordNow, name), "Bo Ek");
 }
 
 }  // namespace
