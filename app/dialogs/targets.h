@@ -328,8 +328,9 @@ struct DialogTargets {
     // Finishes the import wizard after an import.
     std::function<void()> txrImportOnClose;
     // Opens the parser editor for a source type (0..4), making a parser
-    // first through the new-parser wizard when the type has none.
-    std::function<void(int16_t sourceType, bool edit)> psOpenEditor;
+    // first through the new-parser wizard when the type has none; parserId
+    // is the parser to show (-1: the last of the type).
+    std::function<void(int16_t sourceType, int32_t parserId)> psOpenEditor;
     // The script editor, reached by the script and user-function launchers
     // (dialogs/scriptlaunch.h).
     // The shared script editor set up on a "script" action line with the

@@ -170,7 +170,7 @@ void mwDesigner3Click(int index) {
     if (index < 0 || index > kParserEditorOfType0) return;
     const auto& editor = dialogTargets().psOpenEditor;
     if (!editor) return;
-    editor(static_cast<int16_t>(index == kParserEditorOfType0 ? 0 : index + 1), true);
+    editor(static_cast<int16_t>(index == kParserEditorOfType0 ? 0 : index + 1), -1);
 }
 
 void mwViewAdvClick(int index) {

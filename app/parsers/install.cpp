@@ -4,6 +4,11 @@
 #include "actions/parserservice.h"
 #include "actions/specialactions.h"
 #include "doctext.h"
+#include "dialogs/targets.h"
+#include "dialogs/wizardpage.h"
+#include "parsers/boundspage.h"
+#include "parsers/newparserpage.h"
+#include "parsers/parserform.h"
 #include "parsechoice.h"
 #include "parserdefs.h"
 #include "parsesources.h"
@@ -32,4 +37,7 @@ void psInstallParsers() {
     setParserService(&service);
     recordSlots().autoParse = [](const std::string& text, RecordRec& record) { return psAutoParse(text, record); };
     specialHooks().documentText = psWordText;
+    dialogTargets().psOpenEditor = [](int16_t sourceType, int32_t parserId) { psOpenEditor(sourceType, parserId); };
+    registerWizardPage(kBoundsWizard, psBoundsPage);
+    registerWizardPage(kNewParserWizard, psNewParserPage);
 }

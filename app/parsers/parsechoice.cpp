@@ -14,6 +14,8 @@
 #include "dialogs/targets.h"
 #include "dialogs/wizardpage.h"
 #include "parseengine.h"
+#include "parserdefs.h"
+#include "parserform.h"
 #include "parserhooks.h"
 #include "persist/access.h"
 
@@ -56,9 +58,9 @@ bool fitsKeywords(const std::string& def, const std::string& text) {
 
 const std::string& defAt(int32_t i) { return ParserList.texts[static_cast<size_t>(i)]; }
 
-void openEditor(int16_t sourceType) {
+void openEditor(int16_t sourceType, int32_t parserId) {
     const auto& editor = dialogTargets().psOpenEditor;
-    if (editor) editor(sourceType, true);
+    if (editor) editor(sourceType, parserId);
 }
 
 }  // namespace
@@ -86,7 +88,10 @@ int32_t psChoose(int16_t sourceType, int32_t defaultId, const std::string& promp
                          "ffff" + std::to_string(defaultId), txtGet(kChooseCaption, 0), prompt);
     const auto result = static_cast<int32_t>(ccVal(answer.size() > 4 ? answer.substr(4) : std::string()));
     if (result != kCreateParserChoice) return result;
-    if (suShowWizard(kNewParserWizard, std::to_string(sourceType), "")) openEditor(sourceType);
+    if (suShowWizard(kNewParserWizard, std::to_string(sourceType), "")) {
+        psEditorAskUseOnOk();
+        openEditor(sourceType, psIdAt(ParserList.count - 1));
+    }
     return -1;
 }
 
@@ -127,7 +132,7 @@ bool psAutoParse(const std::string& text, RecordRec& record) {
         if (!wizardPageFactory(kNewParserWizard) || !neIsAdmin(true)) return false;
         if (suMsgBox(txtGet(kOfferNewText, 0), vbYesNoCancel + vbQuestion) == vbYes &&
             suShowWizard(kNewParserWizard, "0", text))
-            openEditor(0);
+            openEditor(0, -1);
         return false;
     } catch (const std::exception&) {
         return false;

@@ -46,6 +46,13 @@ constexpr OnPurpose kOverOnPurpose[] = {
     {"WizardForm", "NextButt", "BackButt"},
     // The table-sheet editor's pages lie inside its tab strip's frame.
     {"tsForm", "TsPage", "MainTab"},
+    // The parser editor's pages lie over its tab strip.
+    {"ParserForm", "SepPic2", "MainTab"},
+    {"ParserForm", "SepPic3", "MainTab"},
+    {"ParserForm", "SepPic4", "MainTab"},
+    {"ParserForm", "SepPic5", "MainTab"},
+    {"ParserForm", "SepPic6", "MainTab"},
+    {"ParserForm", "SepPic7", "MainTab"},
     // The script editor's trees and their frame lie inside its tab strip,
     // whose close button sits on the strip's edge; the note of an empty
     // script lies over the line list; the pane divider runs down beside

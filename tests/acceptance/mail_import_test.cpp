@@ -5,6 +5,7 @@
 // three mails (not the calendar request); two are picked with the mouse and
 // confirmed, and both lie in the Clients folder of the store afterwards.
 // See docs/acceptance.md.
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ TEST(Accept, MailImportFromAToolbarButton) {
             EXPECT_EQ(f.lv1.SelectedKeys(), (std::vector<std::string>{"ffff1", "ffff2"}));
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
+        // No parser fits the two mails' texts: the offer of a new parser is
+        // declined for each.
+        for (int i = 0; i < 2; ++i)
+            path.expect("kzmMessageBox", [](QWidget& w) {
+                for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+                    if (b->text().remove('&') == QStringLiteral("No")) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        break;
+                    }
+            });
         PicBox& strip = m.ubPic[0];
         const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
         QTest::mouseMove(&strip, centre);

@@ -2,7 +2,10 @@
 // (icons/q0.gif a table of records, icons/q1.gif a list of records,
 // icons/q2.gif no window, a wheel for scripts and actions) and the chart
 // wizard's pictures of the chart kinds (icons/charts/0.gif vertical bars,
-// 1.gif horizontal bars, 2.gif line, 3.gif pie).
+// 1.gif horizontal bars, 2.gif line, 3.gif pie), and the new-parser
+// wizard's pictures of what a parser does with a text (icons/misc/ps0.gif
+// several records, ps1.gif one record, ps2.gif the record handed over,
+// ps3.gif one variable and a script, ps4.gif variables and a script).
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -74,6 +77,45 @@ QImage chartPicture(int kind) {
     return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
 }
 
+// A text page on the left, an arrow, and on the right what the parser makes.
+QImage parserPicture(int kind) {
+    // 120 x 96: the wizard's picture box (1800 x 1440 twips); drawn on a
+    // 120 x 120 grid squeezed to the box.
+    QImage img(120, 96, QImage::Format_RGB32);
+    img.fill(kPaper);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(1.0, 0.8);
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRect(6, 24, 38, 72);
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    for (int y = 34; y < 92; y += 8) p.drawLine(11, y, 39, y);
+    p.setPen(QPen(kInk, 3));
+    p.drawLine(50, 60, 64, 60);
+    p.drawLine(58, 54, 64, 60);
+    p.drawLine(58, 66, 64, 60);
+    p.setPen(QPen(kInk, 2));
+    if (kind <= 2) {
+        const int cards = kind == 0 ? 3 : 1;
+        for (int i = 0; i < cards; ++i) {
+            const int top = kind == 0 ? 22 + i * 28 : 44;
+            p.setBrush(kind == 2 ? QColor(230, 160, 40) : QColor(250, 250, 245));
+            p.drawRect(72, top, 40, 22);
+            p.fillRect(73, top + 1, 39, 6, kBlue);
+        }
+    } else {
+        const int vars = kind == 3 ? 1 : 3;
+        p.setBrush(QColor(220, 230, 250));
+        for (int i = 0; i < vars; ++i) p.drawEllipse(QPoint(90, kind == 3 ? 44 : 30 + i * 20), 16, 8);
+        p.setBrush(QColor(200, 200, 200));
+        p.drawEllipse(QPoint(90, 96), 12, 12);
+        p.setBrush(kPaper);
+        p.drawEllipse(QPoint(90, 96), 4, 4);
+    }
+    return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 bool writeQueryPictures(const QString& root) {
@@ -84,6 +126,9 @@ bool writeQueryPictures(const QString& root) {
     QDir().mkpath(root + "icons/charts");
     for (int i = 0; i < 4; ++i)
         ok = writeGif(chartPicture(i), root + QStringLiteral("icons/charts/%1.gif").arg(i)) && ok;
+    QDir().mkpath(root + "icons/misc");
+    for (int i = 0; i < 5; ++i)
+        ok = writeGif(parserPicture(i), root + QStringLiteral("icons/misc/ps%1.gif").arg(i)) && ok;
     return ok;
 }
 

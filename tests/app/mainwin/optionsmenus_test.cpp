@@ -280,8 +280,8 @@ TEST_F(OptionsMenusTest, ParseItemsChooseEditorOrParser) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> editorTypes;
-        dialogTargets().psOpenEditor = [&](int16_t type, bool edit) {
-            EXPECT_TRUE(edit);
+        dialogTargets().psOpenEditor = [&](int16_t type, int32_t parserId) {
+            EXPECT_EQ(parserId, -1);
             editorTypes.push_back(type);
         };
         MainForm& m = window();
@@ -322,7 +322,7 @@ TEST_F(OptionsMenusTest, OutsideDatabaseItemsShowTheWindowEmpty) {
 
 TEST_F(OptionsMenusTest, ExportItemsAndEditors) {
     std::vector<int> editorTypes;
-    dialogTargets().psOpenEditor = [&](int16_t type, bool) { editorTypes.push_back(type); };
+    dialogTargets().psOpenEditor = [&](int16_t type, int32_t) { editorTypes.push_back(type); };
     MainForm& m = window();
     m.mnuEx2.Item(4).trigger();
     m.mnuEx2.Item(2).trigger();
@@ -350,7 +350,7 @@ TEST_F(OptionsMenusTest, ItemsWithoutTheirModuleStayHidden) {
     m.mnuUpdate->trigger();
 
     setParserService(&parsers);
-    dialogTargets().psOpenEditor = [](int16_t, bool) {};
+    dialogTargets().psOpenEditor = [](int16_t, int32_t) {};
     emit m.mnuMod->aboutToShow();
     EXPECT_TRUE(m.mnuIm2.Item(3).isVisible());
     EXPECT_TRUE(m.mnuDesigner3.Item(4).isVisible());

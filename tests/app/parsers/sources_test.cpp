@@ -83,8 +83,9 @@ TEST_F(ParserSourcesTest, ImportMenuParsesATextFileIntoNewRecords) {
     ScriptedModals modals;
     modals.expect("SelectFieldForm", [](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
-        ASSERT_EQ(f.lv1.Count(), 1);  // only the file parsers
+        ASSERT_EQ(f.lv1.Count(), 2);  // only the file parsers, then "New parser..."
         EXPECT_EQ(f.lv1.Text(0), "People file");
+        EXPECT_EQ(f.lv1.Text(1), "New parser...");
         f.lv1.Select(0);
         f.OkButt.Press();
     });
@@ -157,7 +158,8 @@ TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
         return a;
     };
     std::vector<int16_t> editors;
-    dialogTargets().psOpenEditor = [&editors](int16_t type, bool) { editors.push_back(type); };
+    dialogTargets().psOpenEditor = [&editors](int16_t type, int32_t) { editors.push_back(type); };
+    parserHooks().mayDesign = [] { return false; };
     // The choice list: empty gives 1841/3 and 0; cancel gives the default.
     ScriptedModals modals;
     modals.expectMessage("There is no parser to choose from.", vbOK);

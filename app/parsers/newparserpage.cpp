@@ -1,0 +1,421 @@
+// The new-parser wizard's page (see newparserpage.h).
+#include "parsers/newparserpage.h"
+
+#include <QImage>
+#include <QMouseEvent>
+
+#include <array>
+
+#include "actions/actionhooks.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
+#include "core/vbnum.h"
+#include "dialogs/fieldpick.h"
+#include "dialogs/inputdlg.h"
+#include "forms/formglobals.h"
+#include "parsers/parsechoice.h"
+#include "parsers/parserdefs.h"
+#include "parsers/parsesources.h"
+#include "persist/model.h"
+#include "records/formlookups.h"
+#include "records/textexpand.h"
+#include "ui/picklists.h"
+#include "ui/separator.h"
+
+namespace {
+
+constexpr int kSourcePage = 0;
+constexpr int kBehaviourPage = 1;
+constexpr int kNamePage = 2;
+constexpr int kPanel = 3;
+constexpr int kFormCombo = 0;
+constexpr int kColumnCombo = 1;
+constexpr int kBlockCombo = 2;
+constexpr int kBehaviours = 5;
+constexpr int kMailSource = 4;
+constexpr int kVariablesText = 3;  // the whole text into one variable
+
+constexpr std::array<const char*, 15> kMailFields = {
+    "subject",  "from_name",     "to",      "bcc",        "cc",         "size",   "creation_time", "entry_id",
+    "importance", "received_time", "recipients", "reply_recipients", "unread", "attachments", "body"};
+
+std::string npUpper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+std::string psDetectColumnSeparator(const std::string& text, const std::vector<std::string>& candidates) {
+    if (candidates.empty()) return ";";
+    int32_t best = -1;
+    std::string chosen = candidates.front();
+    for (const std::string& c : candidates) {
+        const int32_t n = suCountOf(text, c);
+        if (n > best) {
+            best = n;
+            chosen = c;
+        }
+    }
+    return chosen;
+}
+
+NewParserPage::NewParserPage(WizardHost& host)
+    : NewPSFrame(&host.pageArea(),
+                 [](QWidget* p, int i) {
+                     auto* f = new PicBox(p);
+                     f->setObjectName(QStringLiteral("NewPSFrame%1").arg(i));
+                     f->SetBorderStyle(0);
+                     return f;
+                 }),
+      NewPSLab(nullptr), NewPSOpt2(nullptr), newPSOpt(nullptr), NewPsButt(nullptr),
+      NewPsCombo(nullptr,
+                 [this](QWidget*, int k) {
+                     QWidget* parent = k == kFormCombo ? static_cast<QWidget*>(&NewPSFrame[kNamePage])
+                                                       : static_cast<QWidget*>(&NewPSFrame[kPanel]);
+                     auto* c = new ComboBox(parent, k != kFormCombo);
+                     c->setObjectName(QStringLiteral("NewPsCombo%1").arg(k));
+                     return c;
+                 }),
+      host_(host) {
+    for (int k = 0; k < 3; ++k) {
+        PicBox& f = NewPSFrame[k];
+        f.Move(0, 0, 5295, 3735);
+        SetSeparator(f, "", false, true, true, "arsel", 0);
+        f.hide();
+    }
+    PicBox& source = NewPSFrame[kSourcePage];
+    PicBox& behaviour = NewPSFrame[kBehaviourPage];
+    PicBox& names = NewPSFrame[kNamePage];
+    PicBox& panel = NewPSFrame[kPanel];
+    panel.setParent(&names);
+    panel.Move(0, 1200, 5295, 2535);
+    panel.SetVisible(true);
+
+    auto label = [this](int i, QWidget& parent, int left, int top, int width) {
+        Label& l = NewPSLab[i];
+        l.setParent(&parent);
+        l.setObjectName(QStringLiteral("NewPSLab%1").arg(i));
+        l.Move(left, top, width, 255);
+        l.SetVisible(true);
+        return &l;
+    };
+    // Step 0: the source and its sample.
+    label(1, source, 120, 300, 5040);
+    for (int k = 0; k < 2; ++k) {
+        OptionButton& o = NewPSOpt2[k];
+        o.setParent(&source);
+        o.setObjectName(QStringLiteral("NewPSOpt2%1").arg(k));
+        o.Move(240, 600 + k * 300, 4920, 285);
+        o.SetVisible(true);
+        connect(&o, &OptionButton::Click, this, [this] {
+            NewPSText1.SetText("");
+            const bool fixed = NewPSOpt2[1].Value();
+            NewPSText0.SetEnabled(fixed);
+            NewPsButt[0].SetEnabled(fixed);
+        });
+    }
+    NewPSOpt2[0].SetValue(true);
+    NewPSText0.setParent(&source);
+    NewPSText0.setObjectName(QStringLiteral("NewPSText0"));
+    NewPSText0.Move(480, 1230, 4200, 315);
+    NewPSText0.SetVisible(true);
+    NewPSText0.SetEnabled(false);
+    connect(&NewPSText0, &TextBox::Change, this, [this] { NewPSText1.SetText(""); });
+    for (int k = 0; k < 2; ++k) {
+        CommandButton& b = NewPsButt[k];
+        b.setParent(&source);
+        b.setObjectName(QStringLiteral("NewPsButt%1").arg(k));
+        b.setAutoDefault(false);
+        b.SetVisible(true);
+    }
+    NewPsButt[0].SetCaption("...");
+    NewPsButt[0].Move(4740, 1230, 420, 315);
+    NewPsButt[0].SetEnabled(false);
+    NewPsButt[1].Move(480, 1620, 2700, 375);
+    connect(&NewPsButt[0], &CommandButton::Click, this,
+            [this] { NewPSText0.SetText(suEditTextFormula(NewPSText0.Text(), -1, "")); });
+    connect(&NewPsButt[1], &CommandButton::Click, this, [this] { TestFetch(); });
+    label(2, source, 120, 2025, 5040);
+    NewPSText1.setParent(&source);
+    NewPSText1.setObjectName(QStringLiteral("NewPSText1"));
+    NewPSText1.SetFont(FontRec{"Courier New", 9, false, false});
+    NewPSText1.setLineWrapMode(QPlainTextEdit::NoWrap);
+    NewPSText1.SetVisible(true);
+    connect(&NewPSText1, &TextBoxM::Change, this, [this] { DetectSeparators(); });
+
+    // Step 1: the behaviour.
+    label(0, behaviour, 120, 300, 5040);
+    for (int i = 0; i < kBehaviours; ++i) {
+        OptionButton& o = newPSOpt[i];
+        o.setParent(&behaviour);
+        o.setObjectName(QStringLiteral("newPSOpt%1").arg(i));
+        o.Move(240, 660 + i * 300, 4920, 285);
+        o.SetVisible(true);
+        connect(&o, &OptionButton::Click, this, [this, i] { BehaviourChosen(i); });
+    }
+    psPic.setParent(&behaviour);
+    psPic.setObjectName(QStringLiteral("psPic"));
+    psPic.SetBorderStyle(0);
+    psPic.Move(3360, 2250, 1800, 1440);
+    psPic.SetVisible(true);
+
+    // Step 2: the name, the form and the columns.
+    label(3, names, 120, 390, 1560);
+    NewPSText2.setParent(&names);
+    NewPSText2.setObjectName(QStringLiteral("NewPSText2"));
+    NewPSText2.Move(1740, 360, 3420, 315);
+    NewPSText2.SetVisible(true);
+    label(4, names, 120, 810, 1560);
+    label(5, panel, 120, 30, 5040);
+    label(6, panel, 120, 750, 5040);
+    NewPsCombo[kFormCombo].Move(1740, 780, 3420, 315);
+    NewPsCombo[kBlockCombo].Move(120, 330, 2460, 315);
+    NewPsCombo[kColumnCombo].Move(2700, 330, 2460, 315);
+    NewPsCombo[kBlockCombo].AddItem("[BR]");
+    NewPsCombo[kBlockCombo].SetText("[BR]");
+    for (const char* s : {",", ";", ".", "\t"}) NewPsCombo[kColumnCombo].AddItem(s);
+    NewPsCombo[kColumnCombo].SetText(" ");
+    for (int k = 0; k < 3; ++k) {
+        ComboBox& c = NewPsCombo[k];
+        c.SetVisible(true);
+        connect(&c, &ComboBox::Click, this, [this] {
+            NewPsFieldsParSS.clear();
+            SetNewPSList();
+        });
+        if (k != kFormCombo) connect(&c, &ComboBox::Change, this, [this] { SetNewPSList(); });
+    }
+    NewPSList0.setParent(&panel);
+    NewPSList0.setObjectName(QStringLiteral("NewPSList0"));
+    NewPSList0.Move(120, 1035, 5040, 1380);
+    NewPSList0.SetVisible(true);
+    NewPSList0.viewport()->installEventFilter(this);
+    connect(&NewPSList0, &QListWidget::itemDoubleClicked, this, [this] { AssignColumn(NewPSList0.ListIndex()); });
+
+    // The captions without the source type.
+    NewPSLab[0].SetCaption(txtGet(3730, 0));
+    for (int16_t i = 0; i < kBehaviours; ++i) newPSOpt[i].SetCaption(txtGet(3740, i));
+    NewPsButt[1].SetCaption(txtGet(3720, 4));
+    NewPSLab[2].SetCaption(txtGet(3720, 3));
+    NewPSLab[3].SetCaption(txtGet(3750, 0));
+    NewPSLab[4].SetCaption(txtGet(3750, 1));
+    NewPSLab[6].SetCaption(txtGet(3753, 2));
+}
+
+QWidget* NewParserPage::frameAt(int16_t step) {
+    if (step < 0 || step > kNamePage) return nullptr;
+    return &NewPSFrame[step];
+}
+
+void NewParserPage::setUp() {
+    psSourceTypeI = host_.request().psSourceTypeI;
+    const std::string kind = txtGet(3710, psSourceTypeI);
+    NewPSLab[1].SetCaption(glMsgArg(txtGet(3715, 0), kind));
+    NewPSOpt2[0].SetCaption(glMsgArg(txtGet(3715, 1), kind));
+    NewPSOpt2[1].SetCaption(glMsgArg(txtGet(3715, 2), kind));
+    NewPSText0.SetText("");
+    NewPSText1.SetText("");
+    newPSOpt[0].SetValue(true);
+    BehaviourChosen(0);
+    ComboBox& forms = NewPsCombo[kFormCombo];
+    forms.Clear();
+    glFillFormList(forms, actionHooks().recordNow().formId, false);
+    NewPsFieldsParSS.clear();
+    NewPSText2.SetText(txtGet(3745, 0) + " " + std::to_string(ParserList.count + 1));
+    const bool mail = psSourceTypeI == kMailSource;
+    for (int i : {0, 2, 3}) newPSOpt[i].SetEnabled(!mail);
+    if (mail) {
+        newPSOpt[1].SetValue(true);
+        BehaviourChosen(1);
+    }
+    NewPSText1.SetText(host_.request().tag);
+    if (!NewPSText1.Text().empty()) {
+        host_.setStep(kBehaviourPage);
+        NewPSText1.Move(120, 600, 5040, 2925);
+        NewPSLab[2].SetVisible(false);  // under the box
+    } else {
+        NewPSText1.Move(120, 2280, 5040, 1245);
+        NewPSLab[2].SetVisible(true);
+    }
+    NewPSText1.raise();
+}
+
+void NewParserPage::nextChecks(int16_t oldStep) {
+    if (oldStep == kSourcePage && NewPSText1.Text().empty()) {
+        suMsgBox(txtGet(3720, 2), vbExclamation);
+        host_.setStep(kSourcePage);
+    }
+}
+
+std::string NewParserPage::sourceKeys() {
+    std::string keys;
+    ParSet(keys, "src_ask", NewPSOpt2[0].Value() ? "1" : "0");
+    ParSet(keys, "src_url", NewPSText0.Text());
+    ParSet(keys, "src_type", std::to_string(psSourceTypeI));
+    return keys;
+}
+
+void NewParserPage::TestFetch() {
+    VarFrame vars;
+    const std::string text = psFetchSource(sourceKeys(), RecordNow, vars);
+    NewPSText1.SetText(text);
+    if (text.empty()) suMsgBox(txtGet(3720, 1), vbExclamation);
+}
+
+int NewParserPage::Behaviour() {
+    return static_cast<int>(ccVal(newPSOpt[0].Tag));
+}
+
+void NewParserPage::BehaviourChosen(int i) {
+    newPSOpt[0].Tag = std::to_string(i);
+    psPic.SetPicture(QImage(suProgramFolder() + QStringLiteral("icons/misc/ps%1.gif").arg(i)));
+    NewPSFrame[kPanel].SetVisible(i == 0);
+    NewPSLab[4].SetVisible(i < 3);
+    NewPsCombo[kFormCombo].SetVisible(i < 3);
+    NewPsCombo[kColumnCombo].SetVisible(i != kVariablesText);
+    NewPsCombo[kBlockCombo].SetVisible(i == 0);
+    if (i < 2) NewPSLab[4].SetCaption(txtGet(3750, 1));
+    if (i == 2) NewPSLab[4].SetCaption(txtGet(3750, 2));
+    NewPSLab[5].SetCaption(txtGet(3753, i == 0 ? 0 : 1));
+    NewPSLab[6].SetCaption(txtGet(3753, 2));
+    DetectSeparators();
+    SetNewPSList();
+}
+
+void NewParserPage::DetectSeparators() {
+    const std::string sample = NewPSText1.Text();
+    if (sample.empty()) return;
+    NewPsCombo[kBlockCombo].SetText("[BR]");
+    ComboBox& columns = NewPsCombo[kColumnCombo];
+    std::vector<std::string> candidates;
+    for (int k = 0; k < columns.ListCount(); ++k) candidates.push_back(columns.List(k));
+    columns.SetText(psDetectColumnSeparator(sample, candidates));
+    NewPsFieldsParSS.clear();
+    SetNewPSList();
+}
+
+int32_t NewParserPage::chosenFormId() {
+    const ComboBox& forms = NewPsCombo[kFormCombo];
+    return forms.ListIndex() < 0 ? 0 : forms.ItemData(forms.ListIndex());
+}
+
+void NewParserPage::SetNewPSList() {
+    NewPSList0.Clear();
+    const std::string sample = NewPSText1.Text();
+    if (sample.empty()) return;
+    std::string text = sample;
+    if (newPSOpt[0].Value()) {
+        const std::string block = toExpandWithDefaults(NewPsCombo[kBlockCombo].Text());
+        if (!block.empty()) {
+            const size_t at = text.find(block);
+            if (at != std::string::npos) text = text.substr(0, at);
+        }
+    }
+    const std::string sep = toExpandWithDefaults(NewPsCombo[kColumnCombo].Text());
+    const std::vector<std::string> columns = sep.empty() ? std::vector<std::string>{text} : txtSplit(text, sep);
+    const int32_t formId = chosenFormId();
+    for (size_t j = 0; j < columns.size(); ++j) {
+        const auto a = static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(j)));
+        const std::string name = frElName(a, formId);
+        NewPSList0.AddItem(name != "???" ? columns[j] + " -> " + name : columns[j]);
+    }
+}
+
+void NewParserPage::AssignColumn(int row) {
+    if (row < 0) return;
+    const auto current = static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(row)));
+    int32_t chosen = suPickField(chosenFormId(), current, "", "", "", 0);
+    if (chosen == -1) chosen = current;
+    ParSet(NewPsFieldsParSS, std::to_string(row), std::to_string(chosen));
+    SetNewPSList();
+    NewPSList0.SetListIndex(row);
+}
+
+void NewParserPage::ClearColumn(int row) {
+    if (row < 0) return;
+    ParSet(NewPsFieldsParSS, std::to_string(row), "0");
+    SetNewPSList();
+    NewPSList0.SetListIndex(row);
+}
+
+bool NewParserPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == NewPSList0.viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        ClearColumn(NewPSList0.ListIndex());
+    return QObject::eventFilter(watched, event);
+}
+
+bool NewParserPage::finish() {
+    const int behaviour = Behaviour();
+    const int32_t formId = chosenFormId();
+    // The records of behaviours 0 to 2 need a form; the others use none.
+    if (behaviour < 3 && NewPsCombo[kFormCombo].ListIndex() < 0) {
+        suMsgBox(txtGet(3750, 3), vbExclamation);
+        return false;
+    }
+    if (ParserList.count >= kMaxParsers) {
+        suMsgBox(txtGet(2085, 4), vbExclamation);
+        return false;
+    }
+    if (!psAdd(behaviour < 3 ? formId : 0, "")) return false;
+    std::string& def = ParserList.texts[static_cast<size_t>(ParserList.count - 1)];
+    ParSet(def, "src_ask", NewPSOpt2[0].Value() ? "1" : "0");
+    ParSet(def, "src_url", NewPSText0.Text());
+    ParSet(def, "src_type", std::to_string(psSourceTypeI));
+    ParSet(def, "name", NewPSText2.Text());
+    ParSet(def, "text", NewPSText1.Text());
+    switch (behaviour) {
+    case 0:
+        ParSet(def, "new_rec", "1");
+        ParSet(def, "sep", "1");
+        break;
+    case 1:
+        ParSet(def, "new_rec", "1");
+        break;
+    case 2:
+        ParSet(def, "new_rec", "0");
+        break;
+    case 3:
+        ParSet(def, "new_rec", "2");
+        ParSet(def, "field_n", "1");
+        ParSet(def, "field_bl0", "[BEGIN]");
+        ParSet(def, "field_br0", "[END]");
+        ParSet(def, "field_var0", "txt");
+        break;
+    default:
+        ParSet(def, "new_rec", "2");
+        break;
+    }
+    if (psSourceTypeI == kMailSource) {
+        ParSet(def, "out_subject", "*");
+        ParSet(def, "field_n", std::to_string(kMailFields.size()));
+        for (size_t k = 0; k < kMailFields.size(); ++k) {
+            const auto i = static_cast<int32_t>(k);
+            ParSet(def, psRuleKey("field_bl", i), "#" + npUpper(kMailFields[k]) + ": ");
+            ParSet(def, psRuleKey("field_br", i), k + 1 == kMailFields.size() ? "[END]" : "[BR]");
+            ParSet(def, psRuleKey("field_var", i), kMailFields[k]);
+        }
+        return true;
+    }
+    if (behaviour != 0) return true;
+    ParSet(def, "sep_text", NewPsCombo[kBlockCombo].Text());
+    ParSet(def, "parse_depend", "1");
+    const int rows = NewPSList0.ListCount();
+    bool any = false;
+    for (int r = 0; r < rows; ++r) any = any || ParGetNum(NewPsFieldsParSS, std::to_string(r)) > 0;
+    if (!any) return true;
+    ParSet(def, "field_n", std::to_string(rows));
+    for (int r = 0; r < rows; ++r) {
+        ParSet(def, psRuleKey("field_bl", r), "");
+        ParSet(def, psRuleKey("field_br", r), r + 1 == rows ? "" : NewPsCombo[kColumnCombo].Text());
+        ParSet(def, psRuleKey("field_id", r),
+               std::to_string(static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(r)))));
+    }
+    return true;
+}
+
+std::unique_ptr<WizardPage> psNewParserPage(WizardHost& host) { return std::make_unique<NewParserPage>(host); }

@@ -1,0 +1,163 @@
+// Acceptance check of the parser editor as a user meets it: Import > Parse
+// records from > Text file with no file parser yet offers to make one; the
+// new-parser wizard reads a sample file (a;b;c / d;e;f), the user chooses
+// "several records" and gives two columns a field of Clients; the editor
+// shows the new parser and OK is answered No. The same menu then picks the
+// parser and reads a second file, whose rows become new Clients records.
+// See docs/acceptance.md.
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/partext.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "mainwin/menus_options.h"
+#include "parsers/newparserpage.h"
+#include "parsers/parserform.h"
+#include "persist/model.h"
+#include "persist/recvalues.h"
+#include "responder.h"
+#include "ui/dialogs.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+void click(QWidget& w) {
+    QTest::mouseClick(&w, Qt::LeftButton);
+    settle(150);
+}
+
+void pressAnswer(QWidget& box, const QString& caption) {
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+        if (b->text().remove('&') == caption) {
+            click(*b);
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+QString writeSample(const char* name, const char* bytes) {
+    const QString path = acc::runPaths().home + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+void answerFile(acc::PathResponder& path, const QString& file, const std::string& shotName) {
+    path.expect(kOpenDialogObjectName, [file, shotName](QWidget& w) {
+        auto& d = static_cast<QFileDialog&>(w);
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, file);
+        settle(100);
+        shot(shotName);
+        static_cast<QDialog&>(d).accept();
+    });
+}
+
+int32_t clientsField(const std::string& name) {
+    for (size_t f = 1; f < FormsTable.size(); ++f) {
+        if (FormsTable[f].name != "Clients") continue;
+        for (int16_t i = 0; i < FormsTable[f].elementCount; ++i)
+            if (FormsTable[f].elements[static_cast<size_t>(i)].name == name)
+                return FormsTable[f].elements[static_cast<size_t>(i)].id;
+    }
+    return 0;
+}
+
+TEST(Accept, ParserEditorFileParser) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder("Clients"));
+    settle(300);
+    const QString first = writeSample("first.txt", "a;b;c\r\nd;e;f");
+    const QString second = writeSample("second.txt", "Kai Berg;Ann;Oslo\r\nLis Dahl;Tor;Bergen");
+    const int32_t name = clientsField("Name");
+    const int32_t contact = clientsField("Contact person");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(contact, 0);
+    std::string failures;
+
+    acc::PathResponder path({"WizardForm", "ParserForm"});
+    path.expect("kzmMessageBox", [](QWidget& w) {
+        shot("parser-offer");
+        pressAnswer(w, "Yes");
+    });
+    path.expect("WizardForm", [&](QWidget& window) {
+        auto& wizard = static_cast<WizardForm&>(window);
+        auto& page = *static_cast<NewParserPage*>(wizard.Page());
+        settle(300);
+        shot("parser-wizard-source");
+        for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nwizard source: " + f;
+        click(page.NewPsButt[1]);
+        settle(300);
+        if (page.NewPSText1.Text() != "a;b;c\r\nd;e;f") failures += "\nthe sample was not read";
+        click(wizard.NextButt);
+        click(page.newPSOpt[0]);
+        shot("parser-wizard-behaviour");
+        click(wizard.NextButt);
+        ParSet(page.NewPsFieldsParSS, "0", std::to_string(name));
+        ParSet(page.NewPsFieldsParSS, "1", std::to_string(contact));
+        page.SetNewPSList();
+        settle(200);
+        shot("parser-wizard-columns");
+        for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nwizard columns: " + f;
+        click(wizard.FinButt);
+    });
+    answerFile(path, first, "parser-wizard-file");
+    path.expect("ParserForm", [&](QWidget& window) {
+        auto& editor = static_cast<ParserForm&>(window);
+        settle(300);
+        shot("parser-editor-main");
+        for (const std::string& f : acc::layoutFaults(editor)) failures += "\neditor main: " + f;
+        editor.MainTab.SetSelectedKey("fields");
+        settle(200);
+        shot("parser-editor-fields");
+        for (const std::string& f : acc::layoutFaults(editor)) failures += "\neditor fields: " + f;
+        if (editor.fieldsList.Model().DataRows() != 3) failures += "\nthe editor does not list three rules";
+        click(editor.OkButt);
+    });
+    path.expect("kzmMessageBox", [](QWidget& w) { pressAnswer(w, "No"); });
+    acc::prepareMenu(*m.mnuFile);
+    acc::prepareMenu(*m.mnuIm2Menu);
+    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
+    ASSERT_TRUE(item.isVisible() && item.isEnabled()) << "Import > Parse records from > Text file is not offered";
+    item.trigger();
+    settle(300);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(ParserList.count, 1);
+
+    // The parser chosen from the list reads a second file into new records.
+    acc::PathResponder run;
+    run.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(0);
+        shot("parser-choose");
+        f.OkButt.Press();
+    });
+    answerFile(run, second, "parser-run-file");
+    acc::prepareMenu(*m.mnuIm2Menu);
+    item.trigger();
+    settle(500);
+    EXPECT_EQ(run.problems(), "");
+    shot("parser-new-records");
+    EXPECT_EQ(adGetData(RecordNow, name), "Lis Dahl");
+    EXPECT_EQ(adGetData(RecordNow, contact), "Tor");
+}
+
+}  // namespace
