@@ -9,8 +9,11 @@
 // nothing. See docs/acceptance.md.
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/oldvalues.h"
+#include "persist/openfront.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
@@ -122,6 +126,7 @@ Fixture makeOldDatabase() {
     form.elements.push_back(date);
     form.elements.push_back(time);
     form.elementCount += 2;
+    form.designHeight = std::max(form.designHeight, time.top + time.height + 120);
     fx.dateField = date.id;
     fx.timeField = time.id;
     neSaveForms();
@@ -154,6 +159,11 @@ Fixture makeOldDatabase() {
     int32_t w0 = 200, w1 = 101, w2 = DbFile.headWord2, w3 = 116;
     strovaneApi()->ffWriteHeadBytes(&w0, &w1, &w2, &w3);
     f2CloseDB();
+    // The old file under a name of its own, as a user keeps it.
+    const QString old = QFileInfo(fx.path).absoluteDir().filePath("Old.zqd");
+    QFile::remove(old);
+    EXPECT_TRUE(QFile::rename(fx.path, old));
+    fx.path = old;
     return fx;
 }
 
@@ -175,17 +185,27 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     acc::PathResponder path;
     path.expect(kOpenDialogObjectName, [&fx](QWidget& w) {
         auto& dlg = static_cast<QFileDialog&>(w);
-        dlg.selectFile(fx.path);
+        auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, fx.path);
+        settle(100);
+        shot("old-file-dialog");
         static_cast<QDialog&>(dlg).accept();
     });
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(m.mnuFile2.Item(1).isEnabled());
     m.mnuFile2.Item(1).trigger();
-    settle(800);
+    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
+    settle(300);
     all.messageAnswer = 0;
     shot("old-opened");
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
-    ASSERT_FALSE(NoDatabaseOpen) << "the converted database did not open";
+    std::string seen;
+    for (const acc::ModalSeen& s : all.seen) seen += "\n" + s.name + ": " + s.text;
+    ASSERT_FALSE(NoDatabaseOpen) << "the converted database did not open; windows seen:" << seen
+                                 << "\n" << path.problems() << " unexpected " << path.unexpected.size()
+                                 << " path " << fx.path.toStdString() << " exists " << QFile::exists(fx.path);
 
     bool asked = false, done = false;
     for (const acc::ModalSeen& s : all.seen) {
@@ -206,6 +226,10 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     ASSERT_TRUE(acc::selectFolder("Clients"));
     settle(400);
     shot("old-clients");
+    // The first old record shown in the form.
+    ASSERT_TRUE(acc::clickRow(4));
+    settle(400);
+    shot("old-record");
 
     // Opened again: nothing is asked and nothing converted.
     const std::string before = valueOf(fx.records[0], fx.dateField);
