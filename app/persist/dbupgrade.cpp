@@ -16,6 +16,7 @@
 #include "formsupgrade.h"
 #include "headhooks.h"
 #include "lookups.h"
+#include "oldvalues.h"
 #include "sortkeys.h"
 #include "storedfiles.h"
 #include "storelib.h"
@@ -114,16 +115,6 @@ int16_t defaultItemDataKind(const ReportArea& area, int32_t index) {
     return 0;
 }
 
-int32_t defaultOldAttachmentFileId(const std::string& text) {
-    const std::string key = "*fileid:";
-    const size_t at = text.find(key);
-    if (at == std::string::npos) return 0;
-    size_t end = text.find('*', at + key.size());
-    const std::string value =
-        text.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
-    return static_cast<int32_t>(ccVal(value, -1));
-}
-
 UpgradeHooks defaultUpgradeHooks() {
     UpgradeHooks h;
     h.appendArea = defaultAppendArea;
@@ -131,7 +122,6 @@ UpgradeHooks defaultUpgradeHooks() {
     h.newFormReport = defaultNewFormReport;
     h.deleteArea = defaultDeleteArea;
     h.itemDataKind = defaultItemDataKind;
-    h.oldAttachmentFileId = defaultOldAttachmentFileId;
     return h;
 }
 
@@ -182,7 +172,7 @@ void neUpgradeIcons() {
         FormRec& f = FormsTable[static_cast<size_t>(pos)];
         if (f.backPicture.empty()) continue;
         const int32_t i = pos - 1;
-        const int32_t fileId = upgradeHooks().oldAttachmentFileId(f.backPicture);
+        const int32_t fileId = ieOldAttachmentText(f.backPicture);
         if (!neIsFileElement(fileId) || Head.pictureCount >= kIconSlots - 1) {
             f.backPicture.clear();
             continue;

@@ -15,7 +15,7 @@
 
 #include "model.h"
 
-// What the upgrades need of the reports subsystem and the imports. The
+// What the upgrades need of the reports subsystem. The
 // defaults work on the model alone.
 struct UpgradeHooks {
     // Appends a default report area ("Simple Area", the next area id) and
@@ -31,8 +31,6 @@ struct UpgradeHooks {
     std::function<void(int32_t areaId)> deleteArea;
     // What item index of area shows; 3 for a multi-relational table.
     std::function<int16_t(const ReportArea& area, int32_t index)> itemDataKind;
-    // The file id of an old attachment description ("*fileid:" field).
-    std::function<int32_t(const std::string& text)> oldAttachmentFileId;
 };
 
 UpgradeHooks& upgradeHooks();

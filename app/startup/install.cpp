@@ -63,6 +63,7 @@
 #include "designer/install.h"
 #include "charts/install.h"
 #include "dbadmin/dbinstall.h"
+#include "dbadmin/dboptim.h"
 #include "export/install.h"
 #include "export/textoutform.h"
 #include "mail/install.h"
@@ -72,6 +73,7 @@
 #include "import/imform.h"
 #include "import/importpage.h"
 #include "import/install.h"
+#include "import/upgrade.h"
 #include "import/walker.h"
 #include "wizards/install.h"
 #include "wizards/newfolderpage.h"
@@ -158,6 +160,10 @@ void suInstallProgram() {
     wzWelcomeHooks().clearRecentFiles = [] { suClearRecentFiles(); };
     ieInstallImportPage();
     ieInstallScriptWalker();
+    // The conversions of old databases on open; their compaction runs
+    // without its completion message.
+    ieInstallUpgrades();
+    oldUpgradeHooks().optimize = [] { dpOptimizeDb(true); };
     upgradeProgressHooks().splashText = [](const std::string& text) {
         IntroForm& intro = suIntroForm();
         intro.LoadingLab.SetCaption(text);
