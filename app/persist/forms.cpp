@@ -405,6 +405,12 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
     }
 
     if (FormsTable.size() < static_cast<size_t>(kFormSlots)) FormsTable.resize(kFormSlots);
+    // Reading fills only the elements, sheets and templates the file holds:
+    // every slot starts empty, so nothing of the forms read before (another
+    // database's, beyond a form's counts or past the form count) stays
+    // behind to be shown or copied as part of these forms.
+    if (rd)
+        for (FormRec& slot : FormsTable) slot = FormRec{};
     for (int32_t i = 1; i <= formCount; ++i) serializeForm(at(FormsTable, static_cast<int>(i)));
 
     if (formsSince(0x10000009)) {                              // 42

@@ -4,6 +4,7 @@
 // typed, Finish; the text-formula editor asks for the page's text, and the
 // main window then shows the new page folder. See docs/acceptance.md.
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <string>
@@ -13,6 +14,10 @@
 
 #include "core/partext.h"
 #include "designer/tfform.h"
+#include "forms/formglobals.h"
+#include "forms/hostform.h"
+#include "grids/gridstore.h"
+#include "grids/gridview.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -23,9 +28,15 @@
 #include "persist/openfront.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "persist/records.h"
+#include "records/fieldvalues.h"
 #include "responder.h"
+#include "sheets/sheetgrid.h"
+#include "startup/welcome.h"
+#include "ui/geometry.h"
 #include "wizards/newdbpage.h"
 #include "wizards/newfolderpage.h"
+#include "wizards/newformpage.h"
 #include "wizards/wizform.h"
 
 namespace {
@@ -36,6 +47,13 @@ using acc::shot;
 void click(QWidget& w) {
     QTest::mouseClick(&w, Qt::LeftButton);
     settle(150);
+}
+
+// The shown text box of the main window's form holding text, if any.
+QLineEdit* formBoxShowing(const QString& text) {
+    for (QLineEdit* box : acc::mainWindow().MainPic.findChildren<QLineEdit*>())
+        if (box->isVisible() && box->text() == text) return box;
+    return nullptr;
 }
 
 }  // namespace
@@ -158,9 +176,127 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
         EXPECT_EQ(form.elements[static_cast<size_t>(form.elementCount - 1)].kind, ekButton);
     };
     check("made");
-    neCloseDB();
-    ASSERT_TRUE(neOpenDB(target, 0, "", ""));
+
+    // A record of the new form from the Add menu, a value typed into its
+    // first field and saved with Ctrl+S.
+    QAction* add = nullptr;
+    acc::prepareMenu(*m.mnuAdd);
+    for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
+        if (m.mnuAddRec2.Item(i).isVisible() && m.mnuAddRec2.Item(i).isEnabled()) add = &m.mnuAddRec2.Item(i);
+    ASSERT_NE(add, nullptr) << "the Add menu offers no form of the new database";
+    add->trigger();
+    settle(700);
+    const int32_t fieldId = FormsTable[1].elements[0].id;
+    Control* control = frElObj(m, 0);
+    auto* box = control ? qobject_cast<QLineEdit*>(&control->widget()) : nullptr;
+    ASSERT_NE(box, nullptr) << "the new record shows no text box for " << fields[0];
+    ASSERT_TRUE(box->isVisible());
+    const QString typed = QStringLiteral("Ada Lovelace");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    settle(100);
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    settle(400);
+    shot("wizard-new-db-record-saved");
+    const int32_t recordId = RecordNow.id;
+    ASSERT_GT(recordId, 0) << "the added record was not stored";
+    const QString folder = QString::fromStdString(RootNow.name);
+    {
+        RecordRec stored;
+        neLoadAdRec(recordId, stored, true, false);
+        EXPECT_EQ(adGetFieldValue(stored, fieldId, 0, 0, {}), typed.toStdString());
+    }
+
+    // Closed with File > Close and opened again: the folder lists the record
+    // and its form shows the value.
+    m.mnuQuit.Item(1).trigger();
     settle(500);
-    shot("wizard-new-db-reopened");
+    ASSERT_TRUE(NoDatabaseOpen) << "File > Close left the new database open";
+    ASSERT_TRUE(neOpenDB(target, 0, "", ""));
+    settle(800);
     check("reopened");
+    ASSERT_TRUE(acc::selectFolder(folder)) << "no folder " << folder.toStdString() << " after reopening";
+    settle(400);
+    Grid& grid = m.MainGrid;
+    const GridStore& model = std::as_const(grid.Model());
+    int32_t row = -1;
+    for (int32_t r = model.HeaderRows(); r < model.RowIndexCount() && row < 0; ++r)
+        if (std::atoi(model.CellText(model.RowNumberAt(r), kGridIdCol).c_str()) == recordId) row = r;
+    ASSERT_GE(row, 0) << "the reopened folder does not list the record";
+    grid.setFocus();
+    grid.SetRowIndex(row);
+    settle(200);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    settle(400);
+    shot("wizard-new-db-reopened");
+    EXPECT_NE(formBoxShowing(typed), nullptr) << "the reopened record's form does not show the typed value";
+}
+
+// File > New database...: the Welcome window's new-database page with a
+// path typed, then the form wizard in its new-database mode (three steps,
+// no Cancel), the Tasks template chosen and named; the main window then
+// holds the new database whose only form is the template's.
+TEST(Accept, WelcomeNewDatabaseRunsTheFormWizard) {
+    MainForm& m = acc::mainWindow();
+    const QString target = acc::runPaths().home + "/made/Welcome.zqd";
+    std::string failures;
+    int steps = 0;
+    bool cancelEnabled = true;
+    acc::PathResponder path({"WelcomeForm", kWizardObjectName});
+    path.expect("WelcomeForm", [&](QWidget& w) {
+        auto& welcome = static_cast<WelcomeForm&>(w);
+        settle(300);
+        shot("wizard-welcome-new-page");
+        welcome.NewDBText[0].setFocus();
+        welcome.NewDBText[0].selectAll();
+        QTest::keyClicks(&welcome.NewDBText[0], target);
+        settle(100);
+        click(welcome.NewDBOkButt);
+    });
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        auto& page = *static_cast<NewFormPage*>(wiz.Page());
+        settle(300);
+        shot("wizard-welcome-form-wizard");
+        steps = wiz.WizStepN;
+        cancelEnabled = wiz.CancelButt.isEnabled();
+        click(wiz.NextButt);
+        bool found = false;
+        for (int i = 1; i <= page.frList1.ItemCount() && !found; ++i) {
+            ListItem entry = page.frList1.ItemAt(i);
+            if (entry.Text() != "Tasks") continue;
+            found = true;
+            entry.EnsureVisible();
+            const QPoint centre(uiTwipsToPx(entry.Left() + entry.Width() / 2),
+                                uiTwipsToPx(entry.Top() + entry.Height() / 2));
+            const QPoint at = page.frList1.viewport()->mapFrom(&page.frList1, centre);
+            QTest::mouseClick(page.frList1.viewport(), Qt::LeftButton, {}, at);
+            settle(150);
+        }
+        if (!found) failures += "\nthe form wizard lists no Tasks template";
+        shot("wizard-welcome-template");
+        for (const std::string& f : acc::layoutFaults(w)) failures += "\nlayout: " + f;
+        click(wiz.NextButt);
+        page.frText[0].setFocus();
+        page.frText[0].selectAll();
+        QTest::keyClicks(&page.frText[0], QStringLiteral("Job"));
+        settle(100);
+        click(wiz.FinButt);
+    });
+    QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
+    ASSERT_NE(newDb, nullptr) << "File shows no New database entry";
+    newDb->trigger();
+    settle(1000);
+    shot("wizard-welcome-made");
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(cancelEnabled) << "the form wizard offers Cancel in the new-database mode";
+    ASSERT_FALSE(NoDatabaseOpen);
+    ASSERT_EQ(QFileInfo(DbPath).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+    ASSERT_EQ(Head.formCount, 1);
+    EXPECT_EQ(FormsTable[1].name, "Job");
+    EXPECT_EQ(ParGet(FormsTable[1].props, "just_created"), "1");
+    (void)m;
 }

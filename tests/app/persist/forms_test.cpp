@@ -274,6 +274,29 @@ TEST_F(FormsTest, EveryTableSurvivesWriteAndRead) {
     EXPECT_EQ(readEl(2), first) << "a re-save is byte-identical";
 }
 
+// Reading forms over a table that still holds other forms (another
+// database's, read before): each slot read holds only what the element
+// gives, and the slots past the form count are empty. A relation grid left
+// behind past a form's element count was once shown on that form.
+TEST_F(FormsTest, ReadingLeavesNothingOfTheFormsReadBefore) {
+    Head.formCount = 1;
+    FormsTable[1] = smallForm();
+    neSaveForms();
+    const FormRec stored = FormsTable[1];
+
+    FormsTable[1] = fullForm();
+    FormsTable[1].id = stored.id;
+    FormsTable[1].elementCount = stored.elementCount;
+    FormsTable[2] = fullForm();
+    ASSERT_GT(FormsTable[1].elements.size(), static_cast<size_t>(stored.elementCount) + 1);
+    ASSERT_EQ(load(), -1);
+    ASSERT_EQ(Head.formCount, 1);
+    EXPECT_TRUE(FormsTable[1] == stored);
+    for (size_t i = static_cast<size_t>(stored.elementCount); i < FormsTable[1].elements.size(); ++i)
+        EXPECT_TRUE(FormsTable[1].elements[i] == ElementRec{}) << "element slot " << i;
+    EXPECT_TRUE(FormsTable[2] == FormRec{});
+}
+
 // The sheet editor's copy buffer is run time only: saving the forms empties
 // it in the table (nothing of it is written), and so does reading them.
 TEST_F(FormsTest, SheetBufferIsEmptiedByWritingAndByReading) {

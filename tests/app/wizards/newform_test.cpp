@@ -460,9 +460,15 @@ TEST_F(NewFormWizardTest, AFailedImportChangesNoFormAndKeepsTheWindow) {
     EXPECT_EQ(shownInDesigner_, -1);
 }
 
-TEST_F(NewFormWizardTest, ANewDatabaseGetsTheTemplateAsItsOnlyForm) {
-    startFaked("wiznewformdb.zqd");
-    const QString path = home_.filePath("fresh.zqd");
+// A new database opened in place of the demo while the demo's window shows
+// its folders: each template becomes the only form (Tasks once met a grid
+// still configured for a form of the demo).
+class NewDatabaseTemplateTest : public NewFormWizardTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewDatabaseTemplateTest, ANewDatabaseGetsTheTemplateAsItsOnlyForm) {
+    const std::string chosen = GetParam();
+    startFaked(QString::fromStdString("wiznewformdb" + chosen + ".zqd"));
+    const QString path = home_.filePath(QString::fromStdString("fresh" + chosen + ".zqd"));
     ASSERT_TRUE(suCopyStarterDatabase(path));
     neLoadDB(path, 0, "", "");
     ASSERT_FALSE(NoDatabaseOpen);
@@ -473,7 +479,7 @@ TEST_F(NewFormWizardTest, ANewDatabaseGetsTheTemplateAsItsOnlyForm) {
         EXPECT_FALSE(f.CancelButt.isEnabled());
         EXPECT_TRUE(p.frFrame[0].isVisible());
         f.NextButt.Press();
-        chooseTemplate(p, "Notes");
+        chooseTemplate(p, chosen);
         f.NextButt.Press();
         EXPECT_FALSE(p.frAdvPic.isVisible());
         p.frText[0].SetText("Job");
@@ -497,6 +503,8 @@ TEST_F(NewFormWizardTest, ANewDatabaseGetsTheTemplateAsItsOnlyForm) {
     }
     EXPECT_EQ(shownInDesigner_, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Templates, NewDatabaseTemplateTest, ::testing::Values("Notes", "Tasks", "Contacts"));
 
 // ------------------------------------------------ the new-database page
 
