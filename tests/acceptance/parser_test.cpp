@@ -128,8 +128,9 @@ TEST(Accept, ParseRecordsFromATextFile) {
         EXPECT_EQ(path.problems(), "");
     }
     shot("parser-records");
-    // Only the text-file parser is offered for a text file.
-    EXPECT_EQ(offered, std::vector<std::string>{"Client list"});
+    // Only the text-file parser is offered for a text file, then the offer
+    // of a new parser.
+    EXPECT_EQ(offered, (std::vector<std::string>{"Client list", "New parser..."}));
     ASSERT_EQ(RootNow.id, clients);
     EXPECT_EQ(RootNow.recordCount, before + 2);
     ASSERT_EQ(m.MainGrid.Model().DataRows(), before + 2);
