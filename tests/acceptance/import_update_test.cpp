@@ -5,8 +5,10 @@
 // update page (a title typed, OK) and the save dialog (a new file), and
 // Finish ends the import. Then a fresh copy of the database taken before
 // the import is opened, File > Update picks the package, Yes applies it,
-// and the fresh copy holds the same new folder with the same records. See
-// docs/acceptance.md.
+// and the fresh copy holds the same new folder with the same records. The
+// first Clients record links to the second one: in both databases the
+// imported first record links to the imported second one, not to the
+// original. See docs/acceptance.md.
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +16,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "core/partext.h"
 #include "dialogs/selectfield.h"
@@ -26,6 +31,9 @@
 #include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "persist/records.h"
+#include "persist/relations.h"
+#include "persist/rellinks.h"
 #include "props/optionsform.h"
 #include "responder.h"
 #include "ui/dialogs.h"
@@ -59,6 +67,33 @@ int32_t importedRecords() {
     FolderRec f;
     neLoadFolder(folder, f, false, true);
     return f.recordCount;
+}
+
+// The related ids (relation number 0, the Clients form) of record id.
+std::vector<int32_t> linksOf(int32_t id) {
+    RecordRec r;
+    neLoadAdRec(id, r, true, true);
+    int32_t count = 0;
+    std::vector<int32_t> ids;
+    neGetRelatedIds(r, FormsTable[1].id, count, ids, 0, true);
+    ids.resize(static_cast<size_t>(std::max(count, 0)));
+    return ids;
+}
+
+// The imported copy of the first Clients record links to the copy of the
+// second one, inside Orders/Clients.
+void expectLinkFixed(int32_t original, const char* when) {
+    SCOPED_TRACE(when);
+    FolderRec f;
+    neLoadFolder(childNamed(childNamed(kMainFolderId, "Orders"), "Clients"), f, false, true);
+    ASSERT_GE(f.recordCount, 2);
+    std::vector<int32_t> links;
+    for (int32_t i = 0; i < f.recordCount && links.empty(); ++i) links = linksOf(f.recordIds[static_cast<size_t>(i)]);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0], original);
+    const auto end = f.recordIds.begin() + f.recordCount;
+    const bool imported = std::find(f.recordIds.begin(), end, links[0]) != end;
+    EXPECT_TRUE(imported) << "the link " << links[0] << " names an imported record";
 }
 
 void pickFolder(acc::PathResponder& path, const std::string& name) {
@@ -100,6 +135,18 @@ void typeFile(acc::PathResponder& path, const char* dialog, const QString& file)
 
 TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
     acc::mainWindow();
+    FolderRec clients;
+    neLoadFolder(childNamed(kMainFolderId, "Clients"), clients, false, true);
+    ASSERT_GE(clients.recordCount, 2);
+    const int32_t linked = clients.recordIds[1];
+    {
+        RecordRec first;
+        neLoadAdRec(clients.recordIds[0], first, true, true);
+        ASSERT_TRUE(neRelLinkAdd(first, linked, 0, FormsTable[1].id));
+        int32_t user = -1;
+        neWriteRecord(first, user);
+    }
+    ASSERT_EQ(linksOf(clients.recordIds[0]), std::vector<int32_t>{linked});
     ASSERT_TRUE(neSaveAll());
     const QString home = acc::runPaths().home;
     const QString source = home + "/update-source.zqd";
@@ -161,6 +208,7 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
     const int32_t records = importedRecords();
     ASSERT_GT(records, 0);
     EXPECT_EQ(DbPath, working);
+    expectLinkFixed(linked, "after the import");
 
     // The package replayed on the copy taken before the import.
     neLoadDB(fresh, 0, "", "");
@@ -182,6 +230,7 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
     }
     EXPECT_EQ(DbPath, fresh);
     EXPECT_EQ(importedRecords(), records);
+    expectLinkFixed(linked, "after the replay");
     shot("import-update-main");
 }
 
