@@ -3,7 +3,9 @@
 
 #include "core/vbnum.h"
 #include "dialogs/parampick.h"
+#include "dialogs/oldimporthook.h"
 #include "import/imform.h"
+#include "import/oldimport.h"
 #include "import/presets.h"
 #include "ui/modal.h"
 #include "views/cmdhooks.h"
@@ -16,6 +18,7 @@ constexpr int16_t kExportPresetKind = 107;
 }  // namespace
 
 void ieInstallImportWindow() {
+    oldImportHook() = [] { ieImportOldFile(); };
     CommandHooks& h = commandHooks();
     h.externalInit = [](bool isImport, const std::string& source, int32_t number) {
         ImForm& form = ieImportForm();

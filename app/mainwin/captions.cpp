@@ -65,6 +65,7 @@ void mwSetCaptions() {
     m.mnuImEx.SetCaption(0, txtGet(330, 0));
     m.mnuIm2.SetCaption(0, txtGet(335, 0));
     m.mnuIm2.SetCaption(1, txtGet(330, 1));
+    m.mnuIm2.SetCaption(7, txtGet(7180, 0));
     m.mnuImEx.SetCaption(1, txtGet(330, 4));
     m.mnuEx2.SetCaption(0, txtGet(330, 2));
     for (int16_t k = 0; k <= 4; ++k) {

@@ -242,6 +242,9 @@ MainForm::MainForm()
     attach(mnuImEx, 0, mnuIm2Menu);
     attach(mnuImEx, 1, mnuEx2Menu);
     uiMenuItems(mnuIm2, 0, 6, {2});
+    // Index 7, the version-1 import, is shown after item 1.
+    mnuIm2Menu->removeAction(&mnuIm2.Item(7));
+    mnuIm2Menu->insertAction(&mnuIm2.Item(2), &mnuIm2.Item(7));
     uiMenuItems(mnuEx2, 0, 6, {1});
     mnuPrint = uiMenuEntry(*mnuFile, "mnuPrint");
     mnuUpdate = uiMenuEntry(*mnuFile, "mnuUpdate");

@@ -15,6 +15,7 @@
 #include "dialogs/editors.h"
 #include "dialogs/launchers.h"
 #include "dialogs/msgservice.h"
+#include "dialogs/oldimporthook.h"
 #include "dialogs/optpages.h"
 #include "dialogs/rights.h"
 #include "dialogs/targets.h"
@@ -149,6 +150,9 @@ void mwIm2Click(MainForm& m, int index) {
         suShowWizard(kWizardImportDatabase, "", "");
     } else if (index == 1) {
         cmdImportExternal("", 0, true);
+    } else if (index == 7) {
+        if (!netLocalOnly() || !suHasRight(kRightImportExport)) return;
+        if (oldImportHook()) oldImportHook()();
     } else if (index >= kParseItemFirst && index <= kParseItemLast) {
         parseFromSource(m, index - 2);
     }

@@ -38,7 +38,8 @@ void mwDBOptClick(MainForm& m, int index);
 // A cancelled or refused change keeps the password and sends nothing.
 void mwChangeOwnPassword();
 // mnuIm2: 0 the import wizard (14) in local mode with right 1; 1 the import
-// from an outside database; 3..6 parsing from a source of type index - 2:
+// from an outside database; 7 the import of a version-1 file, like 0 in
+// local mode with right 1; 3..6 parsing from a source of type index - 2:
 // with no parser of that type and the parser editor in reach (mnuMod and
 // mnuDesigner(6) visible) the editor for that type, else the parser chosen
 // (psChoose, caption 3755/1) run on the current record.

@@ -1,0 +1,259 @@
+// The import of version-1 files into the demo database in the real main
+// window: forms with their element groups, folders made parent first,
+// records with their values, the form limit, damaged streams and the
+// protection of the machine's files from stored image paths.
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dialogs/product.h"
+#include "import/oldfile.h"
+#include "import/oldimport.h"
+#include "import_fixture.h"
+#include "oldfile/oldwriter.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+
+namespace {
+
+using kzmtest::ImportTest;
+
+OldElement el(const std::string& name, const std::string& text = {}, int16_t option = 0) {
+    OldElement e;
+    e.name = name;
+    e.width = 1200;
+    e.height = 300;
+    e.text = text;
+    e.option = option;
+    e.foreColour = 0x00FF00;
+    return e;
+}
+
+OldFileFixture sample() {
+    OldFileFixture fx;
+    OldForm f;
+    f.name = "Old people";
+    f.groups[kOldImage] = {el("Photo")};
+    f.groups[kOldLabel] = {el("Caption", "a tip")};
+    f.groups[kOldText] = {el("Name"), el("Secret", {}, 1)};
+    f.groups[kOldLink] = {el("Home", {}, 5)};
+    f.groups[kOldCombo] = {el("Colour", "red\r\ngreen\r\nblue")};
+    f.groups[kOldFlag] = {el("Member")};
+    f.absent[kOldMemo] = true;
+    OldForm none;
+    none.name = "Old empty";
+    fx.forms = {f, none};
+    auto rec = [](int16_t form, int16_t folder, const std::string& name, const std::string& combo,
+                  const std::string& flag) {
+        OldRecord r;
+        r.form = form;
+        r.folder = folder;
+        if (form == 0) {
+            r.values[kOldImage] = {""};
+            r.values[kOldText] = {name, "x"};
+            r.values[kOldLink] = {"www"};
+            r.values[kOldCombo] = {combo};
+            r.values[kOldFlag] = {flag};
+        }
+        return r;
+    };
+    // Folder 0 is the child of folder 1, listed first; 2 is a grandchild.
+    fx.folders = {OldFolder{"Old child", 1, ""}, OldFolder{"Old top", -1, "plain.bmp"},
+                  OldFolder{"Old grandchild", 0, ""}};
+    fx.records = {rec(0, 0, "Ann", "2", "1"), rec(0, 1, "Bob", "0", ""), rec(1, 2, "", "", ""),
+                  rec(0, -1, "Nobody", "0", ""), rec(0, 7, "Nowhere", "0", "")};
+    return fx;
+}
+
+class OldImportTest : public ImportTest {
+protected:
+    // Imports the bytes as the file path would be imported; its result.
+    bool importBytes(const QByteArray& bytes, const std::string& password = {}) {
+        path_ = files_.path().toStdString() + "/old.2db";
+        EXPECT_TRUE(oldWriteFile(path_, bytes));
+        OldStream in(bytes);
+        const int32_t kind = in.kind();
+        if (ieOldKindHasPassword(kind)) in.setPassword(password);
+        return ieImportOldStream(in, kind, path_, ieOldKindHasPassword(kind));
+    }
+    static int32_t childNamed(int32_t parent, const std::string& name) {
+        FolderRec f;
+        neLoadFolder(parent, f, false, true);
+        for (int16_t i = 0; i < f.subfolderCount; ++i) {
+            FolderRec sub;
+            neLoadFolder(f.subfolderIds[static_cast<size_t>(i)], sub, false, true);
+            if (sub.name == name) return sub.id;
+        }
+        return 0;
+    }
+    int32_t formNamed(const std::string& name) {
+        for (int32_t i = 1; i <= Head.formCount; ++i)
+            if (FormsTable[static_cast<size_t>(i)].name == name) return i;
+        return 0;
+    }
+    std::string path_;
+};
+
+TEST_F(OldImportTest, FormsFoldersAndRecordsArrive) {
+    const int32_t formsBefore = Head.formCount;
+    ASSERT_TRUE(importBytes(oldFileBytes(sample())));
+    EXPECT_EQ(Head.formCount, formsBefore + 2);
+    const FormRec& f = FormsTable[static_cast<size_t>(formNamed("Old people"))];
+    ASSERT_EQ(f.elementCount, 7);
+    EXPECT_EQ(f.elements[0].kind, kOldImage);
+    EXPECT_EQ(f.elements[1].kind, kOldLabel);
+    EXPECT_EQ(ParGet(f.elements[1].props, "tip"), "a tip");
+    EXPECT_EQ(ParGet(f.elements[3].props, "ttype"), "1");
+    const ElementRec& link = f.elements[4];
+    EXPECT_EQ(ParGet(link.props, "doing"), "1");
+    EXPECT_NE(link.transparent, 0);
+    EXPECT_EQ(link.alignment, 2);
+    EXPECT_EQ(link.foreColour, 0xFF0000);
+    EXPECT_EQ(f.titleElementId, f.elements[0].id);
+    EXPECT_EQ(f.legacyShort, 0);
+    // Groups of n = 0 and n = -1 give no elements.
+    EXPECT_EQ(FormsTable[static_cast<size_t>(formNamed("Old empty"))].elementCount, 0);
+
+    const int32_t top = childNamed(3, "Old top");
+    ASSERT_GT(top, 0);
+    const int32_t child = childNamed(top, "Old child");
+    ASSERT_GT(child, 0);
+    const int32_t grandchild = childNamed(child, "Old grandchild");
+    ASSERT_GT(grandchild, 0);
+
+    const auto annIds = recordIds(child);
+    ASSERT_EQ(annIds.size(), 1u);
+    EXPECT_EQ(stored(annIds[0], f.elements[2].id), "Ann");
+    EXPECT_EQ(stored(annIds[0], f.elements[5].id), "blue");
+    EXPECT_EQ(stored(annIds[0], f.elements[6].id), "1");
+    EXPECT_EQ(stored(annIds[0], f.elements[0].id), "");
+    const auto bobIds = recordIds(top);
+    ASSERT_EQ(bobIds.size(), 1u);
+    EXPECT_EQ(stored(bobIds[0], f.elements[5].id), "red");
+    EXPECT_EQ(stored(bobIds[0], f.elements[6].id), "");
+    EXPECT_EQ(recordIds(grandchild).size(), 1u);
+    // Records of no folder of the file (-1, 7) are not imported.
+    EXPECT_TRUE(box().messages().empty());
+}
+
+TEST_F(OldImportTest, FormLimitCountsTheFormsOfTheDatabase) {
+    // F + forms + 2 above 256 refuses the file before any form is made.
+    const int32_t room = 254 - Head.formCount;
+    ASSERT_GT(room, 0);
+    OldFileFixture refused;
+    refused.forms.resize(static_cast<size_t>(room + 1));
+    const int32_t before = Head.formCount;
+    EXPECT_FALSE(importBytes(oldFileBytes(refused)));
+    EXPECT_EQ(Head.formCount, before);
+    ASSERT_GE(box().messages().size(), 2u);
+    EXPECT_EQ(box().messages()[0].text, txtGet(349, 0));
+    EXPECT_NE(box().messages()[1].text.find(txtGet(500, 0)), std::string::npos);
+
+    OldFileFixture accepted;
+    accepted.forms.resize(static_cast<size_t>(room));
+    EXPECT_TRUE(importBytes(oldFileBytes(accepted)));
+    EXPECT_EQ(Head.formCount, 254);
+}
+
+TEST_F(OldImportTest, DamageKeepsWhatWasDoneAndNamesThePassword) {
+    for (const int32_t kind : {11, 12}) {
+        SCOPED_TRACE(kind);
+        const size_t shown = box().messages().size();
+        const int32_t before = Head.formCount;
+        QByteArray bytes = oldFileBytes([&] {
+            OldFileFixture fx = sample();
+            fx.kind = kind;
+            return fx;
+        }(), "pw");
+        bytes.chop(3);  // the last folder cannot be read
+        EXPECT_FALSE(importBytes(bytes, "pw"));
+        EXPECT_EQ(Head.formCount, before + 2);
+        ASSERT_EQ(box().messages().size(), shown + 1);
+        const std::string& text = box().messages().back().text;
+        EXPECT_NE(text.find(txtGet(500, 1)), std::string::npos);
+        EXPECT_EQ(text.find(txtGet(500, 2)) != std::string::npos, kind == 12);
+    }
+}
+
+TEST_F(OldImportTest, PasswordOfProtectedFiles) {
+    OldFileFixture fx = sample();
+    fx.kind = 22;
+    const QByteArray bytes = oldFileBytes(fx, "right");
+    const int32_t before = Head.formCount;
+    EXPECT_FALSE(importBytes(bytes, "wrong"));
+    ASSERT_FALSE(box().messages().empty());
+    EXPECT_NE(box().messages().back().text.find(txtGet(500, 2)), std::string::npos);
+    EXPECT_TRUE(importBytes(bytes, "right"));
+    EXPECT_GT(childNamed(3, "Old top"), 0);
+    EXPECT_GE(Head.formCount, before + 2);
+}
+
+TEST_F(OldImportTest, FolderLoopsAreLeftOut) {
+    OldFileFixture fx = sample();
+    fx.records.clear();
+    fx.folders = {OldFolder{"Loop A", 1, ""}, OldFolder{"Loop B", 0, ""}, OldFolder{"Far", 40, ""},
+                  OldFolder{"Kept", -1, ""}};
+    ASSERT_TRUE(importBytes(oldFileBytes(fx)));
+    EXPECT_GT(childNamed(3, "Kept"), 0);
+    EXPECT_EQ(childNamed(3, "Loop A"), 0);
+    EXPECT_EQ(childNamed(3, "Far"), 0);
+}
+
+TEST_F(OldImportTest, ImagesAreReadOnlyFromTheFilesFolder) {
+    const QString dir = files_.path();
+    ASSERT_TRUE(QDir(dir).mkpath("pics"));
+    {
+        QFile f(dir + "/pics/a.jpg");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not really a jpeg");
+    }
+    const std::string file = dir.toStdString() + "/old.2db";
+    const std::string root = QFileInfo(dir).canonicalFilePath().toStdString();
+    struct Case {
+        std::string stored, expected;
+    };
+    const std::vector<Case> cases = {
+        {"\\pics\\a.jpg", root + "/pics/a.jpg"},
+        {"/pics/a.jpg", root + "/pics/a.jpg"},
+        {"pics\\a.jpg", root + "/pics/a.jpg"},
+        // A leading separator is the file's folder, never the machine's root.
+        {"/etc/passwd", root + "/etc/passwd"},
+        {"\\..\\..\\etc\\passwd", ""},
+        {"pics/../../x.jpg", ""},
+        {"C:\\data\\pics\\a.jpg", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(ieOldPathInFolder(c.stored, file), c.expected);
+    }
+
+    OldFileFixture fx = sample();
+    fx.records[0].values[kOldImage] = {"\\pics\\a.jpg"};
+    fx.records[1].values[kOldImage] = {"\\pics\\missing.jpg"};
+    ASSERT_TRUE(importBytes(oldFileBytes(fx)));
+    const FormRec& f = FormsTable[static_cast<size_t>(formNamed("Old people"))];
+    const int32_t top = childNamed(3, "Old top");
+    const auto ann = recordIds(childNamed(top, "Old child"));
+    ASSERT_EQ(ann.size(), 1u);
+    EXPECT_TRUE(neIsFileValue(stored(ann[0], f.elements[0].id)));
+    EXPECT_EQ(stored(recordIds(top)[0], f.elements[0].id), "");
+}
+
+TEST_F(OldImportTest, OtherIconNamesGiveTheDefault) {
+    oldIconMap().pairs.clear();
+    EXPECT_EQ(ieOldIconName("plain.bmp", "<ico>record"), "<ico>record");
+    EXPECT_EQ(ieOldIconName("default\\nosuch.bmp", "<ico>root"), "<ico>root");
+    EXPECT_TRUE(oldIconMap().pairs.empty());
+    EXPECT_EQ(ieOldFileFilter(), suProductTitle() + " v1.0 - 1.18 files (*.2db)|*.2db");
+}
+
+}  // namespace
