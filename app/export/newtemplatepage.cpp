@@ -259,11 +259,7 @@ void NewTemplatePage::FFComboClick() {
 
 void NewTemplatePage::FFButtClick(int index) {
     const int at = FFList.ListIndex();
-    const int to = index == 0 ? at + 1 : at - 1;
-    if (at < 0 || to < 0 || to >= FFList.ListCount()) return;
-    QListWidgetItem* item = FFList.takeItem(at);
-    FFList.insertItem(to, item);
-    FFList.setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    if (at >= 0) FFList.MoveItem(at, index == 0 ? at + 1 : at - 1);
 }
 
 std::vector<int32_t> NewTemplatePage::chosenFields() const {

@@ -39,28 +39,6 @@ constexpr int32_t kFieldCommonAccess = -201;
 constexpr int32_t kFieldOldRelations = -30;
 constexpr char kMark = '\x08';
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return out;
-}
-
-// Replaces every tag (without regard to letter case) by with.
-std::string replaceNoCase(const std::string& text, std::string_view tag, std::string_view with) {
-    const std::string low = lower(text);
-    const std::string key = lower(tag);
-    std::string out;
-    size_t from = 0;
-    for (size_t at = low.find(key); at != std::string::npos; at = low.find(key, from)) {
-        out.append(text, from, at - from);
-        out.append(with);
-        from = at + key.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
-
 // The block size of element id; 0 when it has no layout slot.
 int32_t blockSize(int32_t id) {
     const StrovaneApi* a = strovaneApi();
@@ -154,8 +132,8 @@ void convertRecord(int32_t id) {
         const int32_t fieldId = old.fieldIds[k];
         const std::string& value = old.texts[k];
         if (fieldId == kFieldRecordLinks) {
-            std::string t = replaceNoCase(value, "\x08*recid:", "");
-            t = replaceNoCase(t, "*realid:", std::string(1, kMark));
+            std::string t = ieReplaceNoCase(value, "\x08*recid:", "");
+            t = ieReplaceNoCase(t, "*realid:", std::string(1, kMark));
             if (!t.empty()) bbIdListAdd(links, vbCLng(ccVal(t.substr(0, t.find(kMark)))));
             continue;
         }

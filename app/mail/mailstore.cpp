@@ -321,28 +321,32 @@ std::string mlDateTimeText(const QDateTime& t) {
     return glShortDateText(t.date()) + " " + ieTimeText(time.hour(), time.minute(), time.second());
 }
 
-std::string mlMailTagText(const MailItem& mail) {
+std::string mlMailTagText(const MailItem& mail, std::string_view after) {
     std::string text;
-    const auto line = [&text](const char* tag, const std::string& value) {
+    const auto line = [&text, after](const char* tag, const std::string& value) {
+        text += '#';
         text += tag;
+        text += after;
         text += value;
         text += kMsCrLf;
     };
-    line("#SUBJECT#", mail.subject);
-    line("#FROM_NAME#", mail.fromName);
-    line("#TO#", mail.to);
-    line("#BCC#", mail.bcc);
-    line("#CC#", mail.cc);
-    line("#SIZE#", std::to_string(mail.size));
-    line("#CREATION_TIME#", mlDateTimeText(mail.created));
-    line("#ENTRY_ID#", mail.id);
-    line("#IMPORTANCE#", std::to_string(mail.importance));
-    line("#RECEIVED_TIME#", mlDateTimeText(mail.received));
-    line("#RECIPIENTS#", mail.recipients);
-    line("#REPLY_RECIPIENTS#", mail.replyRecipients);
-    line("#UNREAD#", mail.unread ? "True" : "False");
-    line("#ATTACHMENTS#", std::to_string(mail.attachments.size()));
-    text += "#BODY#";
+    line("SUBJECT", mail.subject);
+    line("FROM_NAME", mail.fromName);
+    line("TO", mail.to);
+    line("BCC", mail.bcc);
+    line("CC", mail.cc);
+    line("SIZE", std::to_string(mail.size));
+    line("CREATION_TIME", mlDateTimeText(mail.created));
+    line("ENTRY_ID", mail.id);
+    line("IMPORTANCE", std::to_string(mail.importance));
+    line("RECEIVED_TIME", mlDateTimeText(mail.received));
+    // The store always knows the recipients; both lines are written.
+    line("RECIPIENTS", mail.recipients);
+    line("REPLY_RECIPIENTS", mail.replyRecipients);
+    line("UNREAD", mail.unread ? "True" : "False");
+    line("ATTACHMENTS", std::to_string(mail.attachments.size()));
+    text += "#BODY";
+    text += after;
     text += kMsCrLf;
     text += mail.body;
     return text;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One folder of the store.
@@ -74,9 +75,10 @@ std::optional<MailFile> mlFindMail(const MailFolder& folder, const std::string& 
 // anything else.
 std::optional<MailItem> mlReadMail(const MailFile& file);
 
-// The mail's tag text: "#SUBJECT#" to "#ATTACHMENTS#", one line each ending
-// in CR LF, then "#BODY#", CR LF and the body.
-std::string mlMailTagText(const MailItem& mail);
+// The mail's tag text: "#SUBJECT" to "#ATTACHMENTS", each tag followed by
+// after ("#" for the mail import, ": " for the parsers) and its value, one
+// line each ending in CR LF, then "#BODY", after, CR LF and the body.
+std::string mlMailTagText(const MailItem& mail, std::string_view after = "#");
 // The system's general date-and-time text of t (short date, blank, time).
 std::string mlDateTimeText(const QDateTime& t);
 

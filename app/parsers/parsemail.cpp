@@ -94,33 +94,7 @@ void pmSaveAttachments(const MailFile& file, VarFrame& vars) {
 
 }  // namespace
 
-std::string psMailTagText(const MailItem& mail) {
-    std::string text;
-    const auto line = [&text](const char* tag, const std::string& value) {
-        text += tag;
-        text += value;
-        text += kPmCrLf;
-    };
-    line("#SUBJECT: ", mail.subject);
-    line("#FROM_NAME: ", mail.fromName);
-    line("#TO: ", mail.to);
-    line("#BCC: ", mail.bcc);
-    line("#CC: ", mail.cc);
-    line("#SIZE: ", std::to_string(mail.size));
-    line("#CREATION_TIME: ", mlDateTimeText(mail.created));
-    line("#ENTRY_ID: ", mail.id);
-    line("#IMPORTANCE: ", std::to_string(mail.importance));
-    line("#RECEIVED_TIME: ", mlDateTimeText(mail.received));
-    // The store always knows the recipients; both lines are written.
-    line("#RECIPIENTS: ", mail.recipients);
-    line("#REPLY_RECIPIENTS: ", mail.replyRecipients);
-    line("#UNREAD: ", mail.unread ? "True" : "False");
-    line("#ATTACHMENTS: ", std::to_string(mail.attachments.size()));
-    text += "#BODY: ";
-    text += kPmCrLf;
-    text += mail.body;
-    return text;
-}
+std::string psMailTagText(const MailItem& mail) { return mlMailTagText(mail, ": "); }
 
 std::string psImportOutlook(RecordRec& record, VarFrame& vars, const std::string& def, bool textOnly) {
     if (!mailConnectToOutlook()) return {};

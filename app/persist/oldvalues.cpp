@@ -38,28 +38,6 @@ bool threeParts(std::string_view text, std::string_view second, std::string_view
     return true;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return out;
-}
-
-// Replaces every occurrence of tag (matched without regard to letter case)
-// by with.
-std::string replaceNoCase(const std::string& text, std::string_view tag, std::string_view with) {
-    const std::string low = lower(text);
-    const std::string key = lower(tag);
-    std::string out;
-    size_t from = 0;
-    for (size_t at = low.find(key); at != std::string::npos; at = low.find(key, from)) {
-        out.append(text, from, at - from);
-        out.append(with);
-        from = at + key.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
 
 }  // namespace
 
@@ -135,8 +113,8 @@ bool ieIsOldAttachmentText(std::string_view text) {
 
 std::vector<std::string> ieOldAttachmentParts(std::string_view text) {
     const std::string mark(1, kMark);
-    std::string t = replaceNoCase(std::string(text), "\x08*comment:", "");
-    for (const char* tag : {"*addedfrom:", "*fileid:", "*modified:"}) t = replaceNoCase(t, tag, mark);
+    std::string t = ieReplaceNoCase(std::string(text), "\x08*comment:", "");
+    for (const char* tag : {"*addedfrom:", "*fileid:", "*modified:"}) t = ieReplaceNoCase(t, tag, mark);
     std::vector<std::string> parts;
     size_t from = 0;
     while (parts.size() < 4) {
@@ -214,4 +192,25 @@ bool ieReadOldRecord(int32_t elementId, RecordRec& record) {
     f2ReadElEnd();
     record.fieldCount = static_cast<int16_t>(record.fieldIds.size());
     return whole;
+}
+
+std::string ieLowerAscii(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return out;
+}
+
+std::string ieReplaceNoCase(const std::string& text, std::string_view tag, std::string_view with) {
+    const std::string low = ieLowerAscii(text);
+    const std::string key = ieLowerAscii(tag);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = low.find(key); at != std::string::npos; at = low.find(key, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + key.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }

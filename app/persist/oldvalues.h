@@ -71,3 +71,9 @@ int32_t ieOldAttachmentText(std::string_view text);
 // element is an old record that read whole; false when it is missing, of
 // another type, damaged or stopped (then the record may have no fields).
 bool ieReadOldRecord(int32_t elementId, RecordRec& record);
+
+// text with its letters A-Z made small (other bytes as they are).
+std::string ieLowerAscii(std::string_view s);
+// text with every occurrence of tag (matched without regard to letter
+// case) replaced by with; old value texts spell their tags either way.
+std::string ieReplaceNoCase(const std::string& text, std::string_view tag, std::string_view with);

@@ -379,6 +379,17 @@ void ListBox::SetItemData(int index, int32_t data) {
     if (index >= 0 && index < count()) item(index)->setData(Qt::UserRole, data);
 }
 
+bool ListBox::MoveItem(int from, int to) {
+    if (from < 0 || to < 0 || from >= count() || to >= count()) return false;
+    // Taken out of the list an item no longer knows its selection.
+    const bool selected = item(from)->isSelected();
+    QListWidgetItem* moved = takeItem(from);
+    insertItem(to, moved);
+    moved->setSelected(selected);
+    setCurrentItem(moved, QItemSelectionModel::NoUpdate);
+    return true;
+}
+
 void ListBox::SetListIndex(int index) {
     if (index < -1 || index >= count()) index = -1;
     setCurrentRow(index);

@@ -228,6 +228,10 @@ public:
     void SetItemData(int index, int32_t data) override;
     int ListIndex() const override { return currentRow(); }
     void SetListIndex(int index) override;
+    // Moves the item at from to the place to, keeping whether it is
+    // selected, and makes it the current item; false (nothing moves) when
+    // either place is outside the list.
+    bool MoveItem(int from, int to);
     // 0 one item, 1 simple and 2 extended multi-selection.
     int MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(int mode);

@@ -316,16 +316,7 @@ void ReportPage::FFComboClick() {
 
 void ReportPage::FFButtClick(int index) {
     const int at = FFList.ListIndex();
-    const int to = index == 0 ? at + 1 : at - 1;
-    if (at < 0 || to < 0 || to >= FFList.ListCount()) {
-        QApplication::beep();
-        return;
-    }
-    const bool selected = FFList.item(at)->isSelected();
-    QListWidgetItem* item = FFList.takeItem(at);
-    FFList.insertItem(to, item);
-    item->setSelected(selected);
-    FFList.setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    if (at < 0 || !FFList.MoveItem(at, index == 0 ? at + 1 : at - 1)) QApplication::beep();
 }
 
 void ReportPage::subTotalEnabling() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -212,3 +213,22 @@ TEST(Controls, ScrollBarRefusesValuesOutsideItsRange) {
 }
 
 }  // namespace
+
+// A moved item keeps its selection (a chosen field moved up or down in a
+// multi-selection list stays chosen) and becomes the current one.
+TEST(Controls, AListItemMovesWithItsSelection) {
+    ListBox l;
+    l.SetMultiSelect(1);
+    for (const char* t : {"a", "b", "c"}) l.AddItem(t);
+    l.item(1)->setSelected(true);
+    ASSERT_TRUE(l.MoveItem(1, 0));
+    EXPECT_EQ(l.List(0), "b");
+    EXPECT_TRUE(l.item(0)->isSelected());
+    EXPECT_FALSE(l.item(1)->isSelected());
+    EXPECT_EQ(l.ListIndex(), 0);
+    ASSERT_TRUE(l.MoveItem(0, 2));
+    EXPECT_EQ(l.List(2), "b");
+    EXPECT_TRUE(l.item(2)->isSelected());
+    for (auto [from, to] : {std::pair{-1, 0}, {0, 3}, {3, 0}}) EXPECT_FALSE(l.MoveItem(from, to));
+    EXPECT_EQ(l.List(0) + l.List(1) + l.List(2), "acb");
+}
