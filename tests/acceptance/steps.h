@@ -1,0 +1,38 @@
+// Scripted user steps shared by the acceptance checks: a mouse click on a
+// widget, and the answers a path queues for the windows it expects (a file
+// dialog's name typed, a message box's button pressed, a folder or a list
+// entry chosen), each as a user does it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+#include "responder.h"
+
+namespace acc {
+
+// A left click on the widget, then the events it caused are let run.
+void click(QWidget& w, int settleMs = 150);
+
+// Queues the answer of a file dialog (open or save, by its object name):
+// the name typed into its name box, then the dialog accepted. nameFilter
+// picks the type list entry ending in it first ("(*.db)"), when given; a
+// screenshot named shotName is taken before the answer, when given.
+void typeFileName(PathResponder& path, const QString& file, const std::string& shotName = {},
+                  const char* dialog = nullptr, const QString& nameFilter = {});
+
+// Queues the answer of a message box: the button of that caption ("&"
+// ignored) pressed.
+void pressButton(PathResponder& path, const QString& caption, const std::string& shotName = {});
+
+// Queues the answer of the folder chooser: the first folder whose caption
+// starts with name chosen, then OK.
+void pickFolder(PathResponder& path, const std::string& name, const std::string& shotName = {});
+
+// Queues the answer of a list chooser: the entry of that key selected, then
+// OK.
+void pickKey(PathResponder& path, const std::string& key, const std::string& shotName = {});
+
+}  // namespace acc
