@@ -3,6 +3,7 @@
 // records with their values, the form limit, damaged streams and the
 // protection of the machine's files from stored image paths.
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 
@@ -11,16 +12,22 @@
 #include <algorithm>
 
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/textable.h"
 #include "dialogs/product.h"
+#include "grids/gridstore.h"
 #include "import/oldfile.h"
 #include "import/oldimport.h"
 #include "import_fixture.h"
+#include "mainwin/mainform.h"
 #include "oldfile/oldwriter.h"
 #include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "ui/dialogs.h"
+#include "ui_harness.h"
+#include "views/foldertree.h"
 
 namespace {
 
@@ -246,6 +253,158 @@ TEST_F(OldImportTest, ImagesAreReadOnlyFromTheFilesFolder) {
     ASSERT_EQ(ann.size(), 1u);
     EXPECT_TRUE(neIsFileValue(stored(ann[0], f.elements[0].id)));
     EXPECT_EQ(stored(recordIds(top)[0], f.elements[0].id), "");
+}
+
+// The program folder of a test: another folder for the program's files,
+// the run's own for the rest.
+class ProgramFolderIn final : public FolderService {
+public:
+    explicit ProgramFolderIn(const QString& folder)
+        : folder_(folder + "/"), user_(suUserDataFolder()), temp_(suSessionTempFolder()), before_(folderService()) {
+        setFolderService(this);
+    }
+    ~ProgramFolderIn() override { setFolderService(before_); }
+    ProgramFolderIn(const ProgramFolderIn&) = delete;
+    ProgramFolderIn& operator=(const ProgramFolderIn&) = delete;
+    QString programFolder() override { return folder_; }
+    QString userDataFolder() override { return user_; }
+    QString sessionTempFolder() override { return temp_; }
+
+private:
+    QString folder_, user_, temp_;
+    FolderService* before_;
+};
+
+TEST_F(OldImportTest, SharedLibraryIconsAreStoredOnce) {
+    // "default\N.bmp" names the old program's shared icon N: the program's
+    // library picture N.gif, stored in the database once for every use.
+    const QString program = files_.path() + "/program";
+    ASSERT_TRUE(QDir().mkpath(program + "/icons/lib"));
+    ASSERT_TRUE(QFile::copy(suProgramFolder() + "icons/lib/key.gif", program + "/icons/lib/12.gif"));
+    oldIconMap().pairs.clear();
+    std::string code;
+    {
+        const ProgramFolderIn in(program);
+        const int32_t icons = Head.iconCount;
+        code = ieOldIconName("default\\12.bmp", "<ico>root");
+        EXPECT_NE(code, "<ico>root");
+        EXPECT_NE(code, "<ico>noico");
+        EXPECT_EQ(Head.iconCount, icons + 1);
+        EXPECT_EQ(Head.iconCodes[static_cast<size_t>(Head.iconCount - 1)], code);
+        // Named again (in any case): the same icon, nothing stored.
+        EXPECT_EQ(ieOldIconName("DEFAULT\\12.BMP", "<ico>record"), code);
+        EXPECT_EQ(Head.iconCount, icons + 1);
+        EXPECT_EQ(oldIconMap().pairs.size(), 1u);
+        // A name reaching out of the library is the default.
+        EXPECT_EQ(ieOldIconName("default\\..\\12.bmp", "<ico>root"), "<ico>root");
+    }
+
+    // Through a file: both folders of "default\12.bmp" show the one icon.
+    OldFileFixture fx = sample();
+    fx.records.clear();
+    fx.folders = {OldFolder{"Shared A", -1, "default\\12.bmp"}, OldFolder{"Shared B", -1, "default\\12.bmp"}};
+    const ProgramFolderIn in(program);
+    const int32_t icons = Head.iconCount;
+    ASSERT_TRUE(importBytes(oldFileBytes(fx)));
+    EXPECT_EQ(Head.iconCount, icons + 1);
+    FolderRec a, b;
+    neLoadFolder(childNamed(3, "Shared A"), a, false, true);
+    neLoadFolder(childNamed(3, "Shared B"), b, false, true);
+    EXPECT_EQ(a.icon, Head.iconCodes[static_cast<size_t>(Head.iconCount - 1)]);
+    EXPECT_EQ(b.icon, a.icon);
+}
+
+// The user's path: File > Import > the version-1 entry, the file chosen in
+// the file dialog; the file's folder and records show in the tree and the
+// grid. A cancelled file dialog and an empty password do nothing.
+class OldImportMenuTest : public OldImportTest {
+protected:
+    // Triggers the menu entry with the file dialog answered by file (or
+    // cancelled when file is empty).
+    void importThroughMenu(const QString& file) {
+        MainForm& m = mwMainForm();
+        ASSERT_TRUE(m.mnuIm2.Item(7).isVisible());
+        ASSERT_TRUE(m.mnuIm2.Item(7).isEnabled());
+        EXPECT_EQ(m.mnuIm2.Item(7).text().toStdString(), txtGet(7180, 0));
+        modals.expect(kOpenDialogObjectName, [file](QWidget& d) {
+            auto& dialog = static_cast<QFileDialog&>(d);
+            EXPECT_TRUE(dialog.nameFilters().join(";").contains("(*.2db)"));
+            if (file.isEmpty()) {
+                dialog.reject();
+                return;
+            }
+            dialog.selectFile(file);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        m.mnuIm2.Item(7).trigger();
+        modals.verifyAllConsumed();
+    }
+    static OldFileFixture shelf(int32_t kind) {
+        OldFileFixture fx;
+        fx.kind = kind;
+        OldForm f;
+        f.name = "Old books";
+        f.groups[kOldText] = {el("Title"), el("Author")};
+        fx.forms = {f};
+        fx.folders = {OldFolder{"Old shelf", -1, ""}};
+        for (const char* title : {"Dune", "Emma"}) {
+            OldRecord r;
+            r.form = 0;
+            r.folder = 0;
+            r.values[kOldText] = {title, "someone"};
+            fx.records.push_back(r);
+        }
+        return fx;
+    }
+    std::string writeFile(const OldFileFixture& fx, const std::string& password = {}) {
+        const std::string path = files_.path().toStdString() + "/shelf.2db";
+        EXPECT_TRUE(oldWriteFile(path, oldFileBytes(fx, password)));
+        return path;
+    }
+    kzmtest::ScriptedModals modals;
+};
+
+TEST_F(OldImportMenuTest, TheImportedFolderShowsInTheTreeAndTheGrid) {
+    const QString file = QString::fromStdString(writeFile(shelf(11)));
+    const int32_t forms = Head.formCount;
+    importThroughMenu(file);
+    EXPECT_TRUE(box().messages().empty());
+    EXPECT_EQ(Head.formCount, forms + 1);
+    const int32_t folder = childNamed(3, "Old shelf");
+    ASSERT_GT(folder, 0);
+    MainForm& m = mwMainForm();
+    EXPECT_TRUE(m.MainList.HasNode(adFolderNodeKey(folder)));
+    EXPECT_EQ(RootNow.id, folder);
+    const GridStore& grid = m.MainGrid.Model();
+    ASSERT_EQ(grid.DataRows(), 2);
+    std::string cells;
+    for (int32_t row = 1; row <= grid.DataRows(); ++row)
+        for (int col = 1; col <= grid.Cols(); ++col) cells += grid.CellText(row, col) + "|";
+    EXPECT_NE(cells.find("Dune"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("Emma"), std::string::npos) << cells;
+}
+
+TEST_F(OldImportMenuTest, CancelAndEmptyPasswordChangeNothing) {
+    const int32_t forms = Head.formCount;
+    const QString file = QString::fromStdString(writeFile(shelf(12), "key"));
+    // The file dialog cancelled: nothing is asked or imported.
+    importThroughMenu({});
+    EXPECT_TRUE(input().asked().empty());
+    // A protected file and the password box left empty (or cancelled).
+    input().answer("");
+    importThroughMenu(file);
+    input().cancel();
+    importThroughMenu(file);
+    EXPECT_EQ(input().asked().size(), 2u);
+    EXPECT_TRUE(box().messages().empty());
+    EXPECT_EQ(Head.formCount, forms);
+    EXPECT_EQ(childNamed(3, "Old shelf"), 0);
+    // The entry works again afterwards.
+    input().answer("key");
+    importThroughMenu(file);
+    EXPECT_TRUE(box().messages().empty());
+    EXPECT_EQ(Head.formCount, forms + 1);
+    EXPECT_GT(childNamed(3, "Old shelf"), 0);
 }
 
 TEST_F(OldImportTest, OtherIconNamesGiveTheDefault) {
