@@ -281,19 +281,17 @@ int main(int argc, char** argv) {
     const int pb5Rounds = small ? 1 : 9;
     const int pageW = 794, pageH = 1123;  // A4 at 96 dpi
     const std::string text = paragraph(small ? 1500 : 3000, true);
+    // The page drawn is the page stretched.
+    QImage drawn;
     const double draw = fastest(
         [&] {
             ImageSurface page(pageW, pageH, 96);
             page.SetFont(FontRec{"Arial", 10, false, false});
             for (int block = 0; block < 4; ++block)
                 (void)repDrawWrappedText(page, "", 1000, 1000 + block * 3800, 9000, 3600, text, 3, 0, false);
-            (void)page.Image();
+            drawn = page.Image();
         },
         pb5Rounds);
-    ImageSurface page(pageW, pageH, 96);
-    page.SetFont(FontRec{"Arial", 10, false, false});
-    (void)repDrawWrappedText(page, "", 1000, 1000, 9000, 3600, text, 3, 0, false);
-    const QImage drawn = page.Image();
     bool zoomFast = true;
     for (int zoom = 0; zoom <= 4; ++zoom) {
         QImage shown;
