@@ -6,8 +6,6 @@
 // template through the new-template wizard, and the editor selects it. See
 // docs/acceptance.md.
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -26,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "steps.h"
 #include "ui/dialogs.h"
 #include "ui/picklists.h"
 #include "ui/urlopen.h"
@@ -88,24 +87,9 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
         if (!wiz.isVisible()) failures += "\nthe wizard closed after its run";
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
     });
-    path.expect(kSaveDialogObjectName, [&](QWidget& w) {
-        auto& dlg = static_cast<QFileDialog&>(w);
-        // The dialog proposes the free name with the template's extension.
-        auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr) {
-            failures += "\nthe save dialog has no name box";
-            dlg.reject();
-            return;
-        }
-        if (!name->text().endsWith(QStringLiteral(".txt"))) failures += "\nproposed " + name->text().toStdString();
-        // The name typed into the file name box, as a user types it.
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, target);
-        settle(100);
-        shot("export-wizard-save-dialog");
-        static_cast<QDialog&>(dlg).accept();
-    });
+    // The dialog proposes the free name with the template's extension; the
+    // target is typed over it.
+    acc::typeFileName(path, target, "export-wizard-save-dialog", kSaveDialogObjectName, {}, QStringLiteral(".txt"));
     item.trigger();
     settle(300);
     uiSetUrlOpener({});

@@ -29,16 +29,13 @@
 #include "responder.h"
 #include "sheets/gridlists.h"
 #include "sheets/rowfill.h"
+#include "steps.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 std::string firstField(int32_t id) {
     RecordRec r;

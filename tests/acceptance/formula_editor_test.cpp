@@ -35,17 +35,14 @@
 #include "persist/walks.h"
 #include "records/fieldvalues.h"
 #include "responder.h"
+#include "steps.h"
 #include "ui/controls.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 // A popup menu: its visible item captioned caption chosen.
 std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotName) {

@@ -7,16 +7,10 @@
 // through the folder chooser, and the wizard's Finish ends the import. The new form is
 // the last of the forms and the tree is in the folder tree, also after the
 // database is opened again. See docs/acceptance.md.
-#include <QAbstractButton>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "dialogs/selectfield.h"
-#include "forms/selectroot.h"
 #include "harness.h"
 #include "import/importpage.h"
 #include "import/source.h"
@@ -29,18 +23,18 @@
 #include "persist/model.h"
 #include "records/folderops.h"
 #include "responder.h"
-#include "ui/dialogs.h"
+#include "steps.h"
 #include "wizards/wizform.h"
 
 namespace {
 
+using acc::click;
+using acc::pickFolder;
+using acc::pickKey;
+using acc::pressButton;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
+using acc::typeFileName;
 
 // The second database: a copy of the open one with a form and a folder
 // tree of its own, written through the import's switch (the program holds
@@ -84,32 +78,6 @@ int32_t childNamed(int32_t parent, const std::string& name) {
     return -1;
 }
 
-void pickFolder(acc::PathResponder& path, const std::string& name, const char* shotName) {
-    path.expect("SelectRootForm", [name, shotName](QWidget& w) {
-        auto& chooser = static_cast<SelectRootForm&>(w);
-        settle(200);
-        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with(name)) {
-                chooser.FolderClick(node);
-                break;
-            }
-        settle(100);
-        shot(shotName);
-        click(chooser.OkButt);
-    });
-}
-
-void pickKey(acc::PathResponder& path, const std::string& key, const char* shotName) {
-    path.expect("SelectFieldForm", [key, shotName](QWidget& w) {
-        auto& f = static_cast<SelectFieldForm&>(w);
-        settle(150);
-        f.lv1.Select(f.lv1.IndexOfKey(key));
-        settle(100);
-        shot(shotName);
-        click(f.OkButt);
-    });
-}
-
 TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
     acc::mainWindow();
     const QString source = acc::runPaths().home + "/other.zqd";
@@ -149,25 +117,9 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
             shot("import-page-done");
             click(wizard.FinButt);
         });
-        path.expect(kOpenDialogObjectName, [source](QWidget& w) {
-            auto& d = static_cast<QFileDialog&>(w);
-            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            QTest::keyClicks(name, source);
-            settle(100);
-            shot("import-page-file-dialog");
-            static_cast<QDialog&>(d).accept();
-        });
-        path.expect("kzmMessageBox", [](QWidget& w) {
-            shot("import-page-backup-question");
-            // No: the import starts without a backup.
-            for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-                if (b->text().remove('&') == QStringLiteral("No")) {
-                    click(*b);
-                    break;
-                }
-        });
+        typeFileName(path, source, "import-page-file-dialog");
+        // No: the import starts without a backup.
+        pressButton(path, QStringLiteral("No"), "import-page-backup-question");
         pickKey(path, "ffff" + std::to_string(projectsId), "import-page-form-pick");
         pickKey(path, "ffff8", "import-page-other-objects");
         pickFolder(path, "Archive", "import-page-source-folder");

@@ -11,16 +11,10 @@
 // A second check brings a report style, a timer and the user tool bar the
 // same way: buttons 4 and 5 pick them in the source's lists, button 8's
 // item "The user tool bar" and Yes bring the bar, drawn on the main window.
-#include <QAbstractButton>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "dialogs/selectfield.h"
-#include "forms/selectroot.h"
 #include "harness.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
@@ -30,20 +24,20 @@
 #include "persist/model.h"
 #include "records/modeltables.h"
 #include "reports/repmodel.h"
+#include "steps.h"
 #include "views/viewstate.h"
 #include "responder.h"
-#include "ui/dialogs.h"
 #include "wizards/wizform.h"
 
 namespace {
 
+using acc::click;
+using acc::pickFolder;
+using acc::pickKey;
+using acc::pressButton;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
+using acc::typeFileName;
 
 int32_t childNamed(int32_t parent, const std::string& name) {
     FolderRec f;
@@ -54,32 +48,6 @@ int32_t childNamed(int32_t parent, const std::string& name) {
         if (sub.name == name) return sub.id;
     }
     return -1;
-}
-
-void pickFolder(acc::PathResponder& path, const std::string& name, const char* shotName) {
-    path.expect("SelectRootForm", [name, shotName](QWidget& w) {
-        auto& chooser = static_cast<SelectRootForm&>(w);
-        settle(200);
-        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with(name)) {
-                chooser.FolderClick(node);
-                break;
-            }
-        settle(100);
-        shot(shotName);
-        click(chooser.OkButt);
-    });
-}
-
-void pressButton(acc::PathResponder& path, const QString& caption, const char* shotName) {
-    path.expect("kzmMessageBox", [caption, shotName](QWidget& w) {
-        shot(shotName);
-        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-            if (b->text().remove('&') == caption) {
-                click(*b);
-                break;
-            }
-    });
 }
 
 TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
@@ -116,24 +84,9 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
             shot("import-records-done");
             click(wizard.FinButt);
         });
-        path.expect(kOpenDialogObjectName, [source](QWidget& w) {
-            auto& d = static_cast<QFileDialog&>(w);
-            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            QTest::keyClicks(name, source);
-            settle(100);
-            static_cast<QDialog&>(d).accept();
-        });
+        typeFileName(path, source);
         pressButton(path, QStringLiteral("No"), "import-records-backup-question");
-        path.expect("SelectFieldForm", [](QWidget& w) {
-            auto& f = static_cast<SelectFieldForm&>(w);
-            settle(150);
-            f.lv1.Select(f.lv1.IndexOfKey("ffff0"));
-            settle(100);
-            shot("import-records-modes");
-            click(f.OkButt);
-        });
+        pickKey(path, "ffff0", "import-records-modes");
         pickFolder(path, "Clients", "import-records-source-folder");
         pickFolder(path, "Orders", "import-records-target-folder");
         pressButton(path, QStringLiteral("OK"), "import-records-summary");
@@ -158,17 +111,6 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     ASSERT_FALSE(NoDatabaseOpen);
     settle(400);
     check("after reopening");
-}
-
-void pickInList(acc::PathResponder& path, const std::string& key, const char* shotName) {
-    path.expect("SelectFieldForm", [key, shotName](QWidget& w) {
-        auto& f = static_cast<SelectFieldForm&>(w);
-        settle(150);
-        f.lv1.Select(f.lv1.IndexOfKey(key));
-        settle(100);
-        shot(shotName);
-        click(f.OkButt);
-    });
 }
 
 TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
@@ -216,19 +158,11 @@ TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
             shot("import-objects-done");
             click(wizard.FinButt);
         });
-        path.expect(kOpenDialogObjectName, [source](QWidget& w) {
-            auto& d = static_cast<QFileDialog&>(w);
-            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            QTest::keyClicks(name, source);
-            settle(100);
-            static_cast<QDialog&>(d).accept();
-        });
+        typeFileName(path, source);
         pressButton(path, QStringLiteral("No"), "import-objects-backup-question");
-        pickInList(path, "ffff" + std::to_string(styleId), "import-objects-style");
-        pickInList(path, "ffff" + std::to_string(timerId), "import-objects-timer");
-        pickInList(path, "ffff0", "import-objects-kinds");
+        pickKey(path, "ffff" + std::to_string(styleId), "import-objects-style");
+        pickKey(path, "ffff" + std::to_string(timerId), "import-objects-timer");
+        pickKey(path, "ffff0", "import-objects-kinds");
         pressButton(path, QStringLiteral("Yes"), "import-objects-toolbar-question");
         item->trigger();
         settle(600);

@@ -8,8 +8,6 @@
 // file. The action "import" with the preset and "nop" imports again without
 // the window. See docs/acceptance.md.
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -20,7 +18,6 @@
 #include "actions/actionline.h"
 #include "core/partext.h"
 #include "dialogs/inputdlg.h"
-#include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
 #include "grids/gridstore.h"
 #include "harness.h"
@@ -30,17 +27,13 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "responder.h"
-#include "ui/dialogs.h"
+#include "steps.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 // An SQLite file made with statements.
 void makeDb(const QString& path, const std::vector<QString>& statements) {
@@ -70,15 +63,8 @@ std::vector<QString> column(const QString& path, const QString& sql) {
     return out;
 }
 
-// The field chooser answered with the element named name.
-void pickElement(acc::PathResponder& path, int32_t element) {
-    path.expect("SelectFieldForm", [element](QWidget& w) {
-        auto& f = static_cast<SelectFieldForm&>(w);
-        f.lv1.Select(f.lv1.IndexOfKey("ffff" + std::to_string(element)));
-        settle(100);
-        click(f.OkButt);
-    });
-}
+// The field chooser answered with the element of that id.
+void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
 
 void doubleClickRow(ImForm& w, int row) {
     const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
@@ -87,21 +73,10 @@ void doubleClickRow(ImForm& w, int row) {
     settle(200);
 }
 
+// The file dialog answered with file, its type "(*.db)" picked first as a
+// user picks it in the type list.
 void chooseFile(acc::PathResponder& path, const QString& file) {
-    path.expect(kOpenDialogObjectName, [file](QWidget& w) {
-        auto& d = static_cast<QFileDialog&>(w);
-        // The file's type first, as a user picks it in the type list.
-        for (const QString& f : d.nameFilters())
-            if (f.endsWith(QStringLiteral("(*.db)"))) d.selectNameFilter(f);
-        // The name typed into the file name box.
-        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, file);
-        settle(100);
-        shot("import-file-dialog");
-        static_cast<QDialog&>(d).accept();
-    });
+    acc::typeFileName(path, file, "import-file-dialog", nullptr, QStringLiteral("(*.db)"));
 }
 
 TEST(Accept, ImportExportOutsideDatabase) {

@@ -9,11 +9,7 @@
 // first Clients record links to the second one: in both databases the
 // imported first record links to the imported second one, not to the
 // original. See docs/acceptance.md.
-#include <QAbstractButton>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +17,6 @@
 #include <vector>
 
 #include "core/partext.h"
-#include "dialogs/selectfield.h"
-#include "forms/selectroot.h"
 #include "harness.h"
 #include "import/importpage.h"
 #include "import/source.h"
@@ -36,18 +30,19 @@
 #include "persist/rellinks.h"
 #include "props/optionsform.h"
 #include "responder.h"
+#include "steps.h"
 #include "ui/dialogs.h"
 #include "wizards/wizform.h"
 
 namespace {
 
+using acc::click;
+using acc::pickFolder;
+using acc::pickKey;
+using acc::pressButton;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
+using acc::typeFileName;
 
 int32_t childNamed(int32_t parent, const std::string& name) {
     FolderRec f;
@@ -96,43 +91,6 @@ void expectLinkFixed(int32_t original, const char* when) {
     EXPECT_TRUE(imported) << "the link " << links[0] << " names an imported record";
 }
 
-void pickFolder(acc::PathResponder& path, const std::string& name) {
-    path.expect("SelectRootForm", [name](QWidget& w) {
-        auto& chooser = static_cast<SelectRootForm&>(w);
-        settle(200);
-        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with(name)) {
-                chooser.FolderClick(node);
-                break;
-            }
-        settle(100);
-        click(chooser.OkButt);
-    });
-}
-
-void pressButton(acc::PathResponder& path, const QString& caption, const char* shotName) {
-    path.expect("kzmMessageBox", [caption, shotName](QWidget& w) {
-        if (shotName) shot(shotName);
-        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-            if (b->text().remove('&') == caption) {
-                click(*b);
-                break;
-            }
-    });
-}
-
-void typeFile(acc::PathResponder& path, const char* dialog, const QString& file) {
-    path.expect(dialog, [file](QWidget& w) {
-        auto& d = static_cast<QFileDialog&>(w);
-        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, file);
-        settle(100);
-        static_cast<QDialog&>(d).accept();
-    });
-}
-
 TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
     acc::mainWindow();
     FolderRec clients;
@@ -178,17 +136,12 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
             settle(300);
             click(wizard.FinButt);
         });
-        typeFile(path, kOpenDialogObjectName, source);
-        pressButton(path, QStringLiteral("No"), nullptr);
-        path.expect("SelectFieldForm", [](QWidget& w) {
-            auto& f = static_cast<SelectFieldForm&>(w);
-            settle(150);
-            f.lv1.Select(f.lv1.IndexOfKey("ffff0"));
-            click(f.OkButt);
-        });
+        typeFileName(path, source);
+        pressButton(path, QStringLiteral("No"));
+        pickKey(path, "ffff0");
         pickFolder(path, "Clients");
         pickFolder(path, "Orders");
-        pressButton(path, QStringLiteral("OK"), nullptr);
+        pressButton(path, QStringLiteral("OK"));
         path.expect("OptionsForm", [](QWidget& w) {
             auto& f = static_cast<OptionsForm&>(w);
             settle(200);
@@ -198,7 +151,7 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
             shot("import-update-options");
             click(f.OkButt);
         });
-        typeFile(path, kSaveDialogObjectName, package);
+        typeFileName(path, package, {}, kSaveDialogObjectName);
         pressButton(path, QStringLiteral("OK"), "import-update-saved");
         item->trigger();
         settle(600);
@@ -221,7 +174,7 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
     ASSERT_TRUE(update->isEnabled());
     {
         acc::PathResponder path;
-        typeFile(path, kOpenDialogObjectName, package);
+        typeFileName(path, package);
         pressButton(path, QStringLiteral("Yes"), "import-update-question");
         pressButton(path, QStringLiteral("OK"), "import-update-applied");
         update->trigger();

@@ -5,7 +5,6 @@
 // three mails (not the calendar request); two are picked with the mouse and
 // confirmed, and both lie in the Clients folder of the store afterwards.
 // See docs/acceptance.md.
-#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/toolbars.h"
 #include "responder.h"
+#include "steps.h"
 #include "storefix.h"
 #include "ui/geometry.h"
 #include "views/viewstate.h"
@@ -76,14 +76,7 @@ TEST(Accept, MailImportFromAToolbarButton) {
         });
         // No parser fits the two mails' texts: the offer of a new parser is
         // declined for each.
-        for (int i = 0; i < 2; ++i)
-            path.expect("kzmMessageBox", [](QWidget& w) {
-                for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-                    if (b->text().remove('&') == QStringLiteral("No")) {
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        break;
-                    }
-            });
+        for (int i = 0; i < 2; ++i) acc::pressButton(path, QStringLiteral("No"));
         PicBox& strip = m.ubPic[0];
         const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
         QTest::mouseMove(&strip, centre);

@@ -8,12 +8,9 @@
 // values; the database closed and opened again asks nothing and converts
 // nothing. See docs/acceptance.md.
 #include <QFile>
-#include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +36,7 @@
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
 #include "responder.h"
-#include "ui/dialogs.h"
+#include "steps.h"
 
 namespace {
 
@@ -183,16 +180,7 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     all.clear();
     all.messageAnswer = vbYes;
     acc::PathResponder path;
-    path.expect(kOpenDialogObjectName, [&fx](QWidget& w) {
-        auto& dlg = static_cast<QFileDialog&>(w);
-        auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, fx.path);
-        settle(100);
-        shot("old-file-dialog");
-        static_cast<QDialog&>(dlg).accept();
-    });
+    acc::typeFileName(path, fx.path, "old-file-dialog");
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(m.mnuFile2.Item(1).isEnabled());
     m.mnuFile2.Item(1).trigger();

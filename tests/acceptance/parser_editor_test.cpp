@@ -5,11 +5,7 @@
 // shows the new parser and OK is answered No. The same menu then picks the
 // parser and reads a second file, whose rows become new Clients records.
 // See docs/acceptance.md.
-#include <QAbstractButton>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,27 +23,16 @@
 #include "persist/model.h"
 #include "persist/recvalues.h"
 #include "responder.h"
-#include "ui/dialogs.h"
+#include "steps.h"
 #include "wizards/wizform.h"
 
 namespace {
 
+using acc::click;
+using acc::pressButton;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
-
-void pressAnswer(QWidget& box, const QString& caption) {
-    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
-        if (b->text().remove('&') == caption) {
-            click(*b);
-            return;
-        }
-    ADD_FAILURE() << "no button " << caption.toStdString();
-}
+using acc::typeFileName;
 
 QString writeSample(const char* name, const char* bytes) {
     const QString path = acc::runPaths().home + "/" + name;
@@ -55,19 +40,6 @@ QString writeSample(const char* name, const char* bytes) {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
-}
-
-void answerFile(acc::PathResponder& path, const QString& file, const std::string& shotName) {
-    path.expect(kOpenDialogObjectName, [file, shotName](QWidget& w) {
-        auto& d = static_cast<QFileDialog&>(w);
-        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, file);
-        settle(100);
-        shot(shotName);
-        static_cast<QDialog&>(d).accept();
-    });
 }
 
 int32_t clientsField(const std::string& name) {
@@ -93,10 +65,7 @@ TEST(Accept, ParserEditorFileParser) {
     std::string failures;
 
     acc::PathResponder path({"WizardForm", "ParserForm"});
-    path.expect("kzmMessageBox", [](QWidget& w) {
-        shot("parser-offer");
-        pressAnswer(w, "Yes");
-    });
+    pressButton(path, QStringLiteral("Yes"), "parser-offer");
     path.expect("WizardForm", [&](QWidget& window) {
         auto& wizard = static_cast<WizardForm&>(window);
         auto& page = *static_cast<NewParserPage*>(wizard.Page());
@@ -118,7 +87,7 @@ TEST(Accept, ParserEditorFileParser) {
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nwizard columns: " + f;
         click(wizard.FinButt);
     });
-    answerFile(path, first, "parser-wizard-file");
+    typeFileName(path, first, "parser-wizard-file");
     path.expect("ParserForm", [&](QWidget& window) {
         auto& editor = static_cast<ParserForm&>(window);
         settle(300);
@@ -131,7 +100,7 @@ TEST(Accept, ParserEditorFileParser) {
         if (editor.fieldsList.Model().DataRows() != 3) failures += "\nthe editor does not list three rules";
         click(editor.OkButt);
     });
-    path.expect("kzmMessageBox", [](QWidget& w) { pressAnswer(w, "No"); });
+    pressButton(path, QStringLiteral("No"));
     acc::prepareMenu(*m.mnuFile);
     acc::prepareMenu(*m.mnuIm2Menu);
     QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
@@ -150,7 +119,7 @@ TEST(Accept, ParserEditorFileParser) {
         shot("parser-choose");
         f.OkButt.Press();
     });
-    answerFile(run, second, "parser-run-file");
+    typeFileName(run, second, "parser-run-file");
     acc::prepareMenu(*m.mnuIm2Menu);
     item.trigger();
     settle(500);

@@ -7,10 +7,8 @@
 // Then a text dropped on the form area fills the current record through a
 // parser of handed-over texts whose keyword it holds. See docs/acceptance.md.
 #include <QFile>
-#include <QFileDialog>
 #include <QApplication>
 #include <QDropEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,8 +33,8 @@
 #include "persist/recvalues.h"
 #include "responder.h"
 #include "sheets/gridlists.h"
+#include "steps.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 
 namespace {
 
@@ -113,16 +111,7 @@ TEST(Accept, ParseRecordsFromATextFile) {
             shot("parser-choice");
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
-        path.expect(kOpenDialogObjectName, [&file](QWidget& w) {
-            auto& d = static_cast<QFileDialog&>(w);
-            auto* box = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(box, nullptr);
-            box->setFocus();
-            QTest::keyClicks(box, file);
-            settle(100);
-            shot("parser-file-dialog");
-            static_cast<QDialog&>(d).accept();
-        });
+        acc::typeFileName(path, file, "parser-file-dialog");
         item->trigger();
         settle(800);
         EXPECT_EQ(path.problems(), "");

@@ -18,17 +18,14 @@
 #include "persist/model.h"
 #include "props/optionsform.h"
 #include "responder.h"
+#include "steps.h"
 #include "ui/geometry.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 // A click on a check box's box, where a user clicks it.
 void tick(QAbstractButton& box) {

@@ -19,9 +19,11 @@
 #include "persist/model.h"
 #include "props/optionsform.h"
 #include "responder.h"
+#include "steps.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
 
@@ -33,11 +35,6 @@ const TextOutTemplate* clientTemplate(int16_t kind) {
             if (t.kind == kind) return &t;
     }
     return nullptr;
-}
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
 }
 
 TEST(Accept, ExportTemplateSettingsPath) {

@@ -24,17 +24,14 @@
 #include "records/rulesets.h"
 #include "responder.h"
 #include "sheets/tseditor.h"
+#include "steps.h"
 #include "ui/geometry.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 TEST(Accept, ColourRulesPath) {
     MainForm& m = acc::mainWindow();

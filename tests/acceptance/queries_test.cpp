@@ -28,18 +28,14 @@
 #include "queries/queryform.h"
 #include "queries/sortform.h"
 #include "sheets/gridlists.h"
+#include "steps.h"
 #include "ui/modal.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 int32_t nameField() { return FormsTable[1].elements[0].id; }
 

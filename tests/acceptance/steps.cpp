@@ -22,14 +22,17 @@ void click(QWidget& w, int settleMs) {
 }
 
 void typeFileName(PathResponder& path, const QString& file, const std::string& shotName, const char* dialog,
-                  const QString& nameFilter) {
-    path.expect(dialog ? dialog : kOpenDialogObjectName, [file, shotName, nameFilter](QWidget& w) {
+                  const QString& nameFilter, const QString& proposedEnd) {
+    path.expect(dialog ? dialog : kOpenDialogObjectName, [file, shotName, nameFilter, proposedEnd](QWidget& w) {
         auto& d = static_cast<QFileDialog&>(w);
         if (!nameFilter.isEmpty())
             for (const QString& f : d.nameFilters())
                 if (f.endsWith(nameFilter)) d.selectNameFilter(f);
         auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr) << "the file dialog has no name box";
+        if (!proposedEnd.isEmpty()) {
+            EXPECT_TRUE(name->text().endsWith(proposedEnd)) << "the dialog proposes " << name->text().toStdString();
+        }
         name->setFocus();
         // A proposed name is typed over.
         name->selectAll();

@@ -19,9 +19,11 @@ void click(QWidget& w, int settleMs = 150);
 // Queues the answer of a file dialog (open or save, by its object name):
 // the name typed into its name box, then the dialog accepted. nameFilter
 // picks the type list entry ending in it first ("(*.db)"), when given; a
-// screenshot named shotName is taken before the answer, when given.
+// screenshot named shotName is taken before the answer, when given. With
+// proposedEnd given, the name the dialog proposes must end in it (a save
+// dialog's proposal, checked before it is typed over).
 void typeFileName(PathResponder& path, const QString& file, const std::string& shotName = {},
-                  const char* dialog = nullptr, const QString& nameFilter = {});
+                  const char* dialog = nullptr, const QString& nameFilter = {}, const QString& proposedEnd = {});
 
 // Queues the answer of a message box: the button of that caption ("&"
 // ignored) pressed.

@@ -32,10 +32,12 @@
 #include "scriptwin/scriptform.h"
 #include "scriptwin/selectact.h"
 #include "scriptwin/timerform.h"
+#include "steps.h"
 #include "ui/modal.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 
 // The item at Add > Special folder > caption, when the user sees it there.
@@ -46,12 +48,6 @@ QAction* specialFolderItem(const QString& caption) {
     return item && item->isVisible() && item->isEnabled() ? item : nullptr;
 }
 using acc::shot;
-
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(100);
-}
 
 // The list window: the item whose text is text (or whose key is key),
 // then OK.

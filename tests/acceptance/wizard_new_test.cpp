@@ -33,6 +33,7 @@
 #include "responder.h"
 #include "sheets/sheetgrid.h"
 #include "startup/welcome.h"
+#include "steps.h"
 #include "ui/geometry.h"
 #include "wizards/newdbpage.h"
 #include "wizards/newfolderpage.h"
@@ -41,13 +42,9 @@
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
 
 // The shown text box of the main window's form holding text, if any.
 QLineEdit* formBoxShowing(const QString& text) {

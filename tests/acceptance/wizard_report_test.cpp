@@ -22,19 +22,16 @@
 #include "reports/areaform.h"
 #include "reports/repmodel.h"
 #include "responder.h"
+#include "steps.h"
 #include "wizards/querypage.h"
 #include "wizards/reportpage.h"
 #include "wizards/wizform.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
 
 int indexOfData(const ComboBox& list, int32_t data) {
     for (int i = 0; i < list.ListCount(); ++i)

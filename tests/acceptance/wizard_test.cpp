@@ -27,19 +27,16 @@
 #include "responder.h"
 #include "sheets/gridlists.h"
 #include "sheets/tseditor.h"
+#include "steps.h"
 #include "wizards/grouppage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
 
 namespace {
 
+using acc::click;
 using acc::settle;
 using acc::shot;
-
-void click(QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton);
-    settle(150);
-}
 
 int32_t clientsField(const std::string& name) {
     for (const ElementRec& e : FormsTable[1].elements)
