@@ -213,7 +213,9 @@ TEST(Accept, DesignerFormLevelSettings) {
     EXPECT_EQ(ParGet(form.props, "pmenu_0_name"), "Send greetings");
     EXPECT_FALSE(ParGet(form.props, "zorder").empty());
     for (const ElementRec& e : form.elements)
-        if (e.id == movedId && form.sheetCount > 1) EXPECT_EQ(e.sheetId, form.sheets[1].id);
+        if (e.id == movedId && form.sheetCount > 1) {
+            EXPECT_EQ(e.sheetId, form.sheets[1].id);
+        }
 
     // The Add menu no longer offers the form; a client's record menu lists
     // the operation.

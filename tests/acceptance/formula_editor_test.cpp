@@ -160,7 +160,9 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
         EXPECT_EQ(neMathValueText(adGetData(r, fieldId)), formula) << r.id;
         const std::string expected = std::to_string(std::stoi(adGetData(r, rateId)) * 10 + 4);
         EXPECT_EQ(adGetFieldValue(r, fieldId, 0, 0, {}), expected) << r.id;
-        if (r.id == RecordNow.id) EXPECT_EQ(static_cast<TextBox&>(*box).Text(), expected);
+        if (r.id == RecordNow.id) {
+            EXPECT_EQ(static_cast<TextBox&>(*box).Text(), expected);
+        }
     }
 }
 

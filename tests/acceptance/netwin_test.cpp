@@ -51,7 +51,7 @@ bool waitFor(const std::function<bool()>& done, int seconds = 15) {
 }
 
 TEST(Accept, NetWindowFollowsAClient) {
-    MainForm& m = acc::mainWindow();
+    (void)acc::mainWindow();
     ASSERT_GE(UserList.items.size(), 2u);
     UserList.items[1].login = "User 1";
     UserList.items[1].password = neHashPassword(kPassword);
