@@ -498,6 +498,57 @@ TEST(PrnStretch, KeepsThinStrokesAtEveryZoom) {
     EXPECT_TRUE(prnStretchPage(QImage(), 10, 10).isNull());
 }
 
+// The stretch averages as Qt's smooth scaling does, over the whole page (no
+// band of rows left out or shifted where the work was split), at the zoom
+// levels, at sizes that do not divide evenly and in the cases handed to Qt
+// (enlarging, a reduction beyond a seventh, another format).
+TEST(PrnStretch, AveragesLikeSmoothScalingEverywhere) {
+    // Colour ramps with black strokes and scattered dots, as text leaves.
+    QImage page(797, 1123, QImage::Format_RGB32);
+    uint32_t seed = 7;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            QRgb c = qRgb(x * 255 / page.width(), y * 255 / page.height(), (x + y) % 256);
+            if (x % 53 == 0 || y % 71 == 0 || (seed >> 16) % 23 == 0) c = qRgb(0, 0, 0);
+            page.setPixel(x, y, c);
+        }
+    struct Case {
+        int w, h;
+        QImage::Format format;
+    };
+    std::vector<Case> cases;
+    for (int z = 0; z < kPrnZoomMax; ++z)
+        cases.push_back({page.width() * (z + 1) / 5, page.height() * (z + 1) / 5, QImage::Format_RGB32});
+    cases.push_back({413, 1000, QImage::Format_RGB32});
+    cases.push_back({797, 530, QImage::Format_RGB32});
+    cases.push_back({1, 1, QImage::Format_RGB32});
+    cases.push_back({100, 100, QImage::Format_RGB32});  // beyond a seventh
+    cases.push_back({900, 1200, QImage::Format_RGB32}); // enlarged
+    cases.push_back({300, 400, QImage::Format_ARGB32_Premultiplied});
+    cases.push_back({300, 400, QImage::Format_RGB888});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " format " + std::to_string(c.format));
+        const QImage source = page.convertToFormat(c.format);
+        const QImage ours = prnStretchPage(source, c.w, c.h).convertToFormat(QImage::Format_RGB32);
+        const QImage qt = source.scaled(c.w, c.h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ours.size(), QSize(c.w, c.h));
+        double total = 0;
+        int worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+                for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    total += std::abs(d);
+                    worst = std::max(worst, std::abs(d));
+                }
+            }
+        EXPECT_LT(total / (3.0 * c.w * c.h), 2.0);
+        EXPECT_LE(worst, 32);
+    }
+}
+
 TEST_F(PrinterFormTest, PreviewPagingZoomAndOrientation) {
     startOn("prn_preview", "Clients");
     ParSet(reportNamed("Clients").props, "one_rec_per_page", "1");
