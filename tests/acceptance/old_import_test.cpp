@@ -24,39 +24,6 @@ namespace {
 using acc::settle;
 using acc::shot;
 
-OldFileFixture shelf() {
-    // A form as version 1 laid it out: two text fields on white.
-    OldElement title;
-    title.name = "Title";
-    title.left = 300;
-    title.top = 300;
-    title.width = 3000;
-    title.height = 330;
-    title.border = 1;
-    title.backColour = 0xFFFFFF;
-    title.font = OldFont{"Arial", false, false, 10};
-    OldElement author = title;
-    author.name = "Author";
-    author.top = 800;
-    OldForm form;
-    form.name = "Old books";
-    form.width = 6000;
-    form.height = 1500;
-    form.backColour = 0xFFFFFF;
-    form.groups[kOldText] = {title, author};
-    OldFileFixture fx;
-    fx.forms = {form};
-    fx.folders = {OldFolder{"Old shelf", -1, ""}};
-    for (const char* book : {"Dune", "Emma"}) {
-        OldRecord r;
-        r.form = 0;
-        r.folder = 0;
-        r.values[kOldText] = {book, "someone"};
-        fx.records.push_back(r);
-    }
-    return fx;
-}
-
 // Every cell of the record list, "|" after each.
 std::string gridCells() {
     const GridStore& grid = acc::mainWindow().MainGrid.Model();
@@ -76,7 +43,7 @@ TEST(Accept, VersionOneFileImportsIntoTheTreeAndTheGrid) {
     MainForm& m = acc::mainWindow();
     const QString file = acc::runPaths().home + "/shelf.2db";
     QFile::remove(file);
-    ASSERT_TRUE(oldWriteFile(file.toStdString(), oldFileBytes(shelf())));
+    ASSERT_TRUE(oldWriteFile(file.toStdString(), oldFileBytes(oldBookShelf())));
     const int32_t forms = Head.formCount;
 
     QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),

@@ -339,23 +339,6 @@ protected:
         m.mnuIm2.Item(7).trigger();
         modals.verifyAllConsumed();
     }
-    static OldFileFixture shelf(int32_t kind) {
-        OldFileFixture fx;
-        fx.kind = kind;
-        OldForm f;
-        f.name = "Old books";
-        f.groups[kOldText] = {el("Title"), el("Author")};
-        fx.forms = {f};
-        fx.folders = {OldFolder{"Old shelf", -1, ""}};
-        for (const char* title : {"Dune", "Emma"}) {
-            OldRecord r;
-            r.form = 0;
-            r.folder = 0;
-            r.values[kOldText] = {title, "someone"};
-            fx.records.push_back(r);
-        }
-        return fx;
-    }
     std::string writeFile(const OldFileFixture& fx, const std::string& password = {}) {
         const std::string path = files_.path().toStdString() + "/shelf.2db";
         EXPECT_TRUE(oldWriteFile(path, oldFileBytes(fx, password)));
@@ -365,7 +348,7 @@ protected:
 };
 
 TEST_F(OldImportMenuTest, TheImportedFolderShowsInTheTreeAndTheGrid) {
-    const QString file = QString::fromStdString(writeFile(shelf(11)));
+    const QString file = QString::fromStdString(writeFile(oldBookShelf()));
     const int32_t forms = Head.formCount;
     importThroughMenu(file);
     EXPECT_TRUE(box().messages().empty());
@@ -386,7 +369,7 @@ TEST_F(OldImportMenuTest, TheImportedFolderShowsInTheTreeAndTheGrid) {
 
 TEST_F(OldImportMenuTest, CancelAndEmptyPasswordChangeNothing) {
     const int32_t forms = Head.formCount;
-    const QString file = QString::fromStdString(writeFile(shelf(12), "key"));
+    const QString file = QString::fromStdString(writeFile(oldBookShelf(12), "key"));
     // The file dialog cancelled: nothing is asked or imported.
     importThroughMenu({});
     EXPECT_TRUE(input().asked().empty());

@@ -145,3 +145,36 @@ bool oldWriteFile(const std::string& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(bytes) == bytes.size();
 }
+
+OldFileFixture oldBookShelf(int32_t kind) {
+    OldElement title;
+    title.name = "Title";
+    title.left = 300;
+    title.top = 300;
+    title.width = 3000;
+    title.height = 330;
+    title.border = 1;
+    title.backColour = 0xFFFFFF;
+    title.font = OldFont{"Arial", false, false, 10};
+    OldElement author = title;
+    author.name = "Author";
+    author.top = 800;
+    OldForm form;
+    form.name = "Old books";
+    form.width = 6000;
+    form.height = 1500;
+    form.backColour = 0xFFFFFF;
+    form.groups[kOldText] = {title, author};
+    OldFileFixture fx;
+    fx.kind = kind;
+    fx.forms = {form};
+    fx.folders = {OldFolder{"Old shelf", -1, ""}};
+    for (const char* book : {"Dune", "Emma"}) {
+        OldRecord r;
+        r.form = 0;
+        r.folder = 0;
+        r.values[kOldText] = {book, "someone"};
+        fx.records.push_back(r);
+    }
+    return fx;
+}

@@ -37,6 +37,11 @@ private:
     QByteArray out_;
 };
 
+// A small version-1 database as a user would keep one: the form "Old books"
+// (text fields Title and Author laid out on white), the top folder "Old
+// shelf" and in it the books "Dune" and "Emma" by "someone"; of that kind.
+OldFileFixture oldBookShelf(int32_t kind = 11);
+
 // The whole file of fixture (kinds 12 and 22 enciphered with password).
 QByteArray oldFileBytes(const OldFileFixture& fixture, const std::string& password = {});
 // Writes bytes to path; false when it cannot.
