@@ -197,6 +197,10 @@ QString sysSpecialFolder(int32_t folder) {
     }
     QString path = QStandardPaths::writableLocation(location);
     if (path.isEmpty()) return {};
+    // The desktop and documents folders are where the program proposes new
+    // files (a new database, an export's output): a system that names them
+    // without having made them gets them made here, or the proposal fails.
+    if (folder != kFolderAppData) QDir().mkpath(path);
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     return path;
 }

@@ -48,7 +48,8 @@ inline constexpr int32_t kFolderAppData = 26;
 
 // The path of a special folder of the user, ending in "/": 0 the desktop, 5
 // the documents folder, 26 the application data folder (the XDG folders).
-// Any other number, or a folder the system does not name, gives "".
+// The desktop and documents folders are made when missing. Any other
+// number, or a folder the system does not name, gives "".
 QString sysSpecialFolder(int32_t folder);
 
 // Size and times of the file at path (taken as given). A path that is not a

@@ -261,6 +261,22 @@ TEST_F(SysFilesTest, SpecialFoldersEndWithASlash) {
     EXPECT_TRUE(sysSpecialFolder(kFolderDesktop).endsWith('/'));
     EXPECT_TRUE(sysSpecialFolder(kFolderAppData).endsWith('/'));
     EXPECT_EQ(sysSpecialFolder(99), QString());
+    // A home without its documents folder (a fresh account): the folder is
+    // made, so a file proposed in it can be written.
+    {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        const QString fresh = sysSpecialFolder(kFolderDocuments);
+        qputenv("HOME", savedHome);
+        if (savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        EXPECT_TRUE(fresh.startsWith(home.path() + "/")) << fresh.toStdString();
+        EXPECT_TRUE(QFileInfo(fresh).isDir()) << fresh.toStdString();
+    }
     EXPECT_EQ(sysShortPath(root + "/a.txt"), root + "/a.txt");
     EXPECT_EQ(sysShortPath(root + "/nothing"), QString());
 }
