@@ -9,6 +9,7 @@
 #include "dialogs/targets.h"
 #include "export/catalog.h"
 #include "export/install.h"
+#include "export/presetfill.h"
 #include "fake_services.h"
 #include "testpaths.h"
 
@@ -130,6 +131,13 @@ TEST_F(CatalogTest, TheShippedCatalogue) {
         EXPECT_FALSE(p.name.empty());
         EXPECT_FALSE(p.parts[static_cast<size_t>(c.styles[static_cast<size_t>(p.style)].recordPart)].empty())
             << p.name;
+        // Filled with a field, a preset of a style that writes no web page
+        // (text files, documents, the clipboard, mails) holds no markup.
+        if (p.style <= 1) continue;
+        const PresetParts filled = toFillPreset(p, c.styles[static_cast<size_t>(p.style)].partCount,
+                                                {{"Name", 2}}, true, "Clients", "a@b.example", "windows-1252");
+        for (const std::string& part : filled.parts)
+            for (const char* tag : {"<b>", "<td", "<tr", "<html"}) EXPECT_EQ(part.find(tag), std::string::npos) << p.name;
     }
     // The dialogs see the part names once the export is installed.
     TextOutStyles = c;

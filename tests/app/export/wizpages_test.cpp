@@ -197,7 +197,8 @@ TEST_F(NewTemplateWizardTest, TheWizardPathWritesTheTemplateFromThePresetAndTheC
     EXPECT_EQ(t.kind, TextOutStyles.presets[static_cast<size_t>(preset)].style);
     EXPECT_EQ(t.name, txtGet(3651, 0) + " 1");
     EXPECT_EQ(t.parts[0], "Goods\r\n");
-    EXPECT_EQ(t.parts[1], "<b>Name</b>: [Name]\r\n<b>Price</b>: [Price]\r\n\r\n");
+    // A text file holds no markup: one "name: value" line a field.
+    EXPECT_EQ(t.parts[1], "Name: [Name]\r\nPrice: [Price]\r\n\r\n");
     EXPECT_EQ(ParGet(t.settings, "ext"), "txt");
 }
 
