@@ -40,6 +40,7 @@
 #include "mainwin/rtfmain.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "ui/builtinicons.h"
 #include "ui/geometry.h"
 #include "views/foldercmds.h"
 #include "mainwin/notifypanel.h"
@@ -369,6 +370,7 @@ MainForm::MainForm()
     // hint are painted on the icons' key colour, which they leave out.
     MenuIm.SetMaskColor(uiIconKeyColour);
     StatusIm.SetMaskColor(uiIconKeyColour);
+    uiAddBuiltInIcons(MenuIm);
     uiSetMenuImages(&MenuIm);
     sheetHooks().columnHeaderImages = [this]() -> const ImageList* { return &ColumnHeaderIm; };
     frSetMainHost(this);

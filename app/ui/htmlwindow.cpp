@@ -14,6 +14,7 @@
 
 #include "ui/htmlview.h"
 #include "ui/modal.h"
+#include "ui/urlopen.h"
 
 namespace {
 

@@ -131,3 +131,40 @@ TEST(KeyedImageList, WithoutAKeyTransparentDrawingLeavesOutTheCornerColour) {
 }
 
 }  // namespace keyed_images_test
+
+#include "ui/builtinicons.h"
+
+namespace builtin_icons_test {
+
+// The program's own icons: every key the start windows, the documents page
+// and the drop-down strips ask the main window's list for is there, each a
+// 16 x 16 picture with a drawing on a see-through ground and no pink
+// fringe (no pixel blended with the key colour).
+TEST(BuiltInIcons, EveryKeyHasADrawingOnASeeThroughGround) {
+    ImageList list(uiIconKeyColour);
+    uiAddBuiltInIcons(list);
+    for (const char* key : {"open", "net", "filekzm", "doc_db", "doc_pdf", "doc_video", "down"}) {
+        SCOPED_TRACE(key);
+        ASSERT_GT(list.IndexOf(key), 0);
+        const QImage image = list.Image(key);
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int drawn = 0, clear = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qAlpha(c) == 0) {
+                    ++clear;
+                    continue;
+                }
+                ++drawn;
+                EXPECT_FALSE(qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 120) << x << "," << y;
+            }
+        EXPECT_GT(drawn, 6);
+        EXPECT_GT(clear, 0);
+    }
+    // The arrow sits at the top left, where the strips place it.
+    EXPECT_GT(qAlpha(list.Image("down").pixel(3, 3)), 0);
+    EXPECT_EQ(qAlpha(list.Image("down").pixel(12, 12)), 0);
+}
+
+}  // namespace builtin_icons_test
