@@ -74,102 +74,6 @@ void giveFolderSheet(int32_t folderId, int32_t formId) {
     neSaveFolder(folderId, folder, false);
 }
 
-// The demo's forms are laid out as a user lays out a form in the designer:
-// a column of captions at the left and the fields right of them, each field
-// wide enough for the values the demo's records hold.
-constexpr int32_t kCaptionLeft = 200;
-constexpr int32_t kCaptionWidth = 1500;
-constexpr int32_t kFieldLeft = 1800;
-constexpr int32_t kFieldGap = 120;
-constexpr int32_t kFormMargin = 300;
-
-// Fields that show their name beside them in a caption (a check box and a
-// button name themselves; labels, shapes and pictures are no fields).
-bool takesCaption(int16_t kind) {
-    switch (kind) {
-        case ekImage: case ekText: case ekLink: case ekCombo: case ekMultiLine: case ekList:
-        case ekRelGrid: case ekActionText: case ekRichText:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Gives element el its place in the field column and its size by kind; the
-// kinds not named keep the size a new element gets.
-void sizeField(ElementRec& el) {
-    const auto size = [&el](int32_t w, int32_t h) {
-        el.width = w;
-        el.height = h;
-    };
-    switch (el.kind) {
-        case ekText: case ekActionText: size(3600, 285); break;
-        case ekLink: size(3600, 285); break;
-        case ekCombo: size(2400, 315); break;
-        case ekFlag: size(2400, 300); break;
-        case ekMultiLine: case ekRichText: size(3600, 800); break;
-        case ekList: size(2400, 1300); break;
-        case ekRelGrid: size(3600, 1200); break;
-        case ekImage: size(1500, 1500); break;
-        default: break;
-    }
-    el.left = el.kind == ekLabel ? kCaptionLeft : kFieldLeft;
-}
-
-// Lays out the form at FormsTable[pos]: its elements one under the other in
-// element order, each field with a caption label beside it. The captions are
-// appended after the fields, so the fields keep their element positions (the
-// records below address them by position) and their tab order.
-void layoutDemoForm(int32_t pos) {
-    FormRec& form = FormsTable[static_cast<size_t>(pos)];
-    const int16_t fields = form.elementCount;
-    int32_t top = kFormMargin;
-    int32_t right = 0;
-    // Buttons, shapes and pictures that follow each other share one row.
-    const auto inRow = [](int16_t kind) { return kind == ekButton || kind == ekShape || kind == ekStaticImage; };
-    const ElementRec* rowStart = nullptr;
-    int32_t rowRight = 0;
-    // A label among the elements is the form's heading: it goes first, in
-    // bold, over both columns.
-    for (const bool heading : {true, false}) {
-        for (int16_t p = 0; p < fields; ++p) {
-            ElementRec& el = form.elements[static_cast<size_t>(p)];
-            if ((el.kind == ekLabel) != heading) continue;
-            sizeField(el);
-            if (heading) {
-                el.font.bold = true;
-                el.width = kFieldLeft - kCaptionLeft + 3600;
-            }
-            if (rowStart && inRow(el.kind)) {
-                el.left = rowRight + 2 * kFieldGap;
-                el.top = rowStart->top;
-                top = std::max(top, el.top + el.height + kFieldGap);
-            } else {
-                el.top = top;
-                top += el.height + kFieldGap;
-                rowStart = inRow(el.kind) ? &el : nullptr;
-            }
-            rowRight = el.left + el.width;
-            right = std::max(right, rowRight);
-        }
-    }
-    for (int16_t p = 0; p < fields; ++p) {
-        const ElementRec field = form.elements[static_cast<size_t>(p)];
-        if (!takesCaption(field.kind)) continue;
-        const auto c = form.elementCount;
-        neInitNewElement(static_cast<int16_t>(pos - 1), c, ekLabel);
-        form.elementCount = static_cast<int16_t>(c + 1);
-        ElementRec& caption = form.elements[static_cast<size_t>(c)];
-        caption.name = field.name;
-        caption.left = kCaptionLeft;
-        caption.top = field.top + 30;
-        caption.width = kCaptionWidth;
-        caption.height = 255;
-    }
-    form.designWidth = std::max<int32_t>(form.designWidth, right + kFormMargin);
-    form.designHeight = top + kFormMargin;
-}
-
 // Flags are stored as the program stores a ticked box ("1", and nothing
 // when clear); the list shows them as Yes and No.
 constexpr const char* kTicked = "1";
@@ -333,7 +237,7 @@ bool makeDemoDatabase(const QString& path) {
     ParSet(FormsTable[1].elements[2].props, "doing", "0");
     ParSet(FormsTable[1].elements[4].props, "tformat", kFlagFormat);
     ParSet(FormsTable[static_cast<size_t>(translators)].elements[3].props, "tformat", kFlagFormat);
-    for (const int32_t pos : {1, translators, orders}) layoutDemoForm(pos);
+    for (const int32_t pos : {1, translators, orders}) layOutForm(pos);
     addClientTemplates(FormsTable[1]);
     neSaveForms();
     addTableSheets();

@@ -89,6 +89,13 @@ void stackElement(FormRec& form, int16_t p);
 // stores the forms element. Returns the form's position in FormsTable.
 int32_t addForm(const std::string& name, const std::vector<ElementSpec>& elements);
 
+// Lays out the form at FormsTable[pos] as a user lays one out in the
+// designer: its elements one under the other in element order, each field
+// sized by its kind with a caption label at its left (the captions are
+// appended, so the fields keep their positions and tab order); a label
+// among the elements becomes the bold heading above them.
+void layOutForm(int32_t pos);
+
 // Makes a folder under parentId and stores it and its parent; returns its id.
 int32_t addFolder(int32_t parentId, const std::string& name);
 

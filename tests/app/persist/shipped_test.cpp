@@ -109,6 +109,33 @@ TEST_F(ShippedTest, TheStarterDatabaseCarriesTheToolBarOfNewDatabases) {
 TEST_F(ShippedTest, TheTemplateDatabaseOffersItsForms) {
     ASSERT_TRUE(open("KZM_VN/templates.dat"));
     EXPECT_EQ(formNames(), (std::vector<std::string>{"Notes", "Contacts", "Tasks", "Inventory"}));
+    // A form copied from here shows as laid out: every field holding data
+    // has a caption of its name at its left, no two fields overlap, and a
+    // record is titled by its first field.
+    for (int32_t pos = 1; pos <= Head.formCount; ++pos) {
+        const FormRec& form = FormsTable[static_cast<size_t>(pos)];
+        SCOPED_TRACE(form.name);
+        EXPECT_EQ(form.titleElementId, form.elements[0].id);
+        for (int16_t i = 0; i < form.elementCount; ++i) {
+            const ElementRec& field = form.elements[static_cast<size_t>(i)];
+            if (field.kind == ekLabel || field.kind == ekFlag) continue;
+            SCOPED_TRACE(field.name);
+            bool captioned = false;
+            for (int16_t k = 0; k < form.elementCount; ++k) {
+                const ElementRec& other = form.elements[static_cast<size_t>(k)];
+                if (other.kind == ekLabel && other.name == field.name && other.left + other.width <= field.left &&
+                    std::abs(other.top - field.top) < 300)
+                    captioned = true;
+                if (k != i && other.kind != ekLabel) {
+                    const bool apart = other.top >= field.top + field.height || field.top >= other.top + other.height ||
+                                       other.left >= field.left + field.width || field.left >= other.left + other.width;
+                    EXPECT_TRUE(apart) << "overlaps " << other.name;
+                }
+            }
+            EXPECT_TRUE(captioned);
+            EXPECT_LE(field.top + field.height, form.designHeight);
+        }
+    }
 }
 
 // A new database is a copy of the empty one: its one form has a name, so the
