@@ -281,7 +281,16 @@ Control* frGetObj(HostForm& host, int16_t kind, int controlIndex) {
         default: withArray(host, kind, [&](auto& a) { a[controlIndex]; }); break;
         }
     }
-    if (kind == kElCombo && host.isDesigner()) return &host.ComboPic[controlIndex];
+    if (kind == kElCombo && host.isDesigner()) {
+        // Item 0 comes with the window without the drop-down picture that
+        // the loaded items get above: the form's first combo needs it too.
+        PicBox& pic = host.ComboPic[controlIndex];
+        if (pic.Picture().isNull()) {
+            const QImage combo = programPicture("icons/combo.gif");
+            if (!combo.isNull()) pic.SetPicture(combo);
+        }
+        return &pic;
+    }
     Control* out = nullptr;
     withArray(host, kind, [&](auto& a) { out = &a[controlIndex]; });
     return out;

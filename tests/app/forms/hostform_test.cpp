@@ -62,6 +62,13 @@ TEST_F(HostFormTest, TheDesignerShowsACombosPicture) {
     Control* onDesigner = frGetObj(designer, kElCombo, 1);
     EXPECT_TRUE(designer.SomeCombo.Exists(1));
     EXPECT_EQ(onDesigner, &designer.ComboPic[1]);
+    // Every combo shows the drop-down picture: a loaded item and item 0,
+    // which comes with the window and is the form's first combo.
+    for (int i : {1, 0}) {
+        Control* pic = frGetObj(designer, kElCombo, i);
+        ASSERT_EQ(pic, &designer.ComboPic[i]) << i;
+        EXPECT_FALSE(designer.ComboPic[i].Picture().isNull()) << "combo item " << i << " shows no drop-down picture";
+    }
 }
 
 TEST_F(HostFormTest, ShapeFiguresExistOnTheDesignerOnly) {
