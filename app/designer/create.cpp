@@ -65,7 +65,7 @@ bool askKindPrompts(FormRec& form, int16_t index, int16_t kind, int16_t subKind)
         if (subKind == 2 || subKind == 5) el().alignment = 1;
     } else if (subKind >= 0 && kind == ekLink) {
         if (subKind == 3) {
-            const int32_t related = dialogs.pickForm(-1, txtGet(190, 4));
+            const int32_t related = dialogs.pickForm(-1, txtGet(kPickRelatedFormText, 0));
             if (related == -1) return false;
             const int32_t ri = frFormIndex(related);
             const int32_t title =
@@ -95,7 +95,7 @@ bool askKindPrompts(FormRec& form, int16_t index, int16_t kind, int16_t subKind)
     }
     if (kind == ekLabel) el().foreColour = glContrastColor(form.backColour);
     if (kind == ekRelGrid) {
-        const int32_t related = dialogs.pickForm(-1, txtGet(190, 4));
+        const int32_t related = dialogs.pickForm(-1, txtGet(kPickRelatedFormText, 0));
         if (related == -1) return false;
         std::string& p = el().props;
         ParSet(p, "rel_root", std::to_string(edFormDefaultFolder(related, kCreateMainFolder)));

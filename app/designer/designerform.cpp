@@ -45,6 +45,9 @@ constexpr int kPageAreaLeft = 2460;
 constexpr int kNameLabWidth = 1200;
 constexpr int kNameTxtWidth = 3600;
 constexpr int kRowHeight = 315;
+// The name row's top: the first row of the special page (the page frames'
+// top 480 and their first row 150), below the line under the page title.
+constexpr int kNameRowTop = 480 + 150;
 // The page list's entries: key, text and line.
 struct PageEntry {
     const char* key;
@@ -272,9 +275,9 @@ void DesignerForm::buildPanel() {
     msList.SetMultiSelect(1);
     msList.hide();
     connect(&msList, &QListWidget::itemSelectionChanged, this, [] { edMsListClick(); });
-    NameLab.Move(kPageAreaLeft, kHeaderHeight + 30, kNameLabWidth, kRowHeight);
+    NameLab.Move(kPageAreaLeft, kNameRowTop + 30, kNameLabWidth, kRowHeight);
     NameLab.SetBorderStyle(0);
-    NameTxt.Move(kPageAreaLeft + kNameLabWidth, kHeaderHeight, kNameTxtWidth, kRowHeight);
+    NameTxt.Move(kPageAreaLeft + kNameLabWidth, kNameRowTop, kNameTxtWidth, kRowHeight);
     NameLab.hide();
     NameTxt.hide();
     for (int i = 0; i < 3; ++i) {

@@ -245,6 +245,10 @@ void fpLoadForm() {
     // 10.
     fpSetGhosted(d, "tooltiptext", false);
     if (ListItem tip = d.ElPropList.Item("tooltiptext")) tip.SetText(txtGet(4600, 0));
+    // The form's "scal" entry shows where the form stands in its window and
+    // its "pos" entry the form's sheets: their captions say so.
+    if (ListItem scal = d.ElPropList.Item("scal")) scal.SetText(txtGet(7130, 0));
+    if (ListItem pos = d.ElPropList.Item("pos")) pos.SetText(txtGet(7130, 1));
     d.FormGrPic.SetVisible(true);
 }
 

@@ -145,7 +145,7 @@ void BButtClick(int index) {
         ParSet(el->props, "inputrec_rootid", d.BButt[0].Tag);
     } else if (doing == 3 && index == 1) {
         if (!neFormExists(numberOfText(d.BButt[1].Tag))) {
-            const int32_t chosen = dialogs.pickForm(-1, txtGet(190, 4));
+            const int32_t chosen = dialogs.pickForm(-1, txtGet(kPickRelatedFormText, 0));
             // A cancelled form choice ends the click as it was.
             if (chosen == -1) return;
             d.BButt[1].Tag = std::to_string(chosen);

@@ -43,7 +43,7 @@ constexpr int kLabelWidth = 1400;
 constexpr int kFieldLeft = 1500;
 constexpr int kFieldWidth = 2600;
 constexpr int kButtonLeft = kFieldLeft + kFieldWidth + 120;
-constexpr int kButtonWidth = 1500;
+constexpr int kButtonWidth = 1950;  // room for "Choose the source..."
 constexpr int kPageWidth = 7215;
 constexpr const char* kCrLf = "\r\n";
 // The kind pages' captions, the shape's border styles and the rich text's

@@ -20,6 +20,9 @@ class TextBox;
 class TextBoxM;
 struct FormRec;
 
+// The caption of the form choice for a relation's related records.
+inline constexpr int16_t kPickRelatedFormText = 7131;
+
 // The dialogs of the kind pages; the shared dialogs until replaced.
 struct KindDialogs {
     // A free multi-line text edited under label (cancelled: text).

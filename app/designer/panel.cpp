@@ -264,6 +264,9 @@ void edLoadPanel() {
         d.mnuEpSheetP->setEnabled(true);
         setGhosted(d, "tooltiptext", false);
         if (ListItem tip = d.ElPropList.Item("tooltiptext")) tip.SetText(txtGet(130, 3));
+        // An element's own captions again after the form's (formpage.cpp).
+        if (ListItem scal = d.ElPropList.Item("scal")) scal.SetText(txtGet(130, 0));
+        if (ListItem pos = d.ElPropList.Item("pos")) pos.SetText(txtGet(130, 1));
         setGhosted(d, "rules", false);
         setGhosted(d, "system", false);
         d.SetEVControls();

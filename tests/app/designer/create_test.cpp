@@ -104,7 +104,9 @@ TEST_F(CreateTest, ElementsAreMadeWithTheirKindsPrompts) {
 
     // A relational link to a form whose default folder is no folder.
     dialogs.pickForm = [](int32_t, const std::string& caption) {
-        EXPECT_EQ(caption, txtGet(190, 4));
+        // The choice lists forms: its caption asks for a form (it used to
+        // ask for a folder, text 190/4, which the folder choices keep).
+        EXPECT_EQ(caption, txtGet(kPickRelatedFormText, 0));
         return 4;
     };
     input.answer("Order");

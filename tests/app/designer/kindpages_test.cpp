@@ -3,6 +3,8 @@
 // keys and edge values; the link fields' dangling references; the combo's
 // list editor and the grid's relation set with scripted dialogs.
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -384,3 +386,55 @@ TEST_F(KindPagesTest, TheRelationSetIsChosenNamedAndCheckedAgainstOtherGrids) {
 }
 
 }  // namespace
+
+// Every caption on the special pages shows whole: the label and button
+// texts of the form's page and of each kind's page (the link field in each
+// of its uses) fit the width their control has.
+TEST_F(KindPagesTest, TheSpecialPagesShowTheirCaptionsWhole) {
+    kzmtest::addSizedForm(4, "Orders", 6000, 4000, {});
+    std::vector<std::pair<int16_t, Props>> kinds;
+    for (int16_t kind = 0; kind <= 13; ++kind) {
+        if (kind == 9)
+            kinds.push_back({kind, {{"rel_rectype", "4"}, {"ts_form_id", "4"}}});
+        else if (kind != 3)
+            kinds.push_back({kind, {}});
+    }
+    for (int doing = 0; doing <= 7; ++doing) kinds.push_back({3, {{"doing", std::to_string(doing)}}});
+    DesignerForm& d = onCanvas(kinds);
+    d.show();
+    std::string failures;
+    const auto check = [&](QWidget& page, const std::string& what) {
+        for (QWidget* w : page.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&page)) continue;
+            QString text;
+            int room = 0;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                text = label->text();
+                room = label->contentsRect().width();
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                text = button->text();
+                room = button->width() - 8;  // the button's frame and padding
+            } else {
+                continue;
+            }
+            if (text.isEmpty()) continue;
+            int need = 0;
+            for (const QString& line : text.split('\n')) need = std::max(need, w->fontMetrics().horizontalAdvance(line));
+            if (need > room)
+                failures += "\n" + what + ": \"" + text.toStdString() + "\" needs " + std::to_string(need) +
+                            " px, has " + std::to_string(room);
+        }
+    };
+    clickFormNode(d, form);
+    d.ElPropList.SetSelectedItem(d.ElPropList.Item("spec"));
+    edShowPropertyPage();
+    check(d.PrivateFrame[1], "the form");
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int32_t id = static_cast<int32_t>(i) + 1;
+        select(d, id);
+        d.ElPropList.SetSelectedItem(d.ElPropList.Item("spec"));
+        edShowPropertyPage();
+        check(d.PrivateFrame[el(id).kind + 2], "kind " + std::to_string(el(id).kind) + " " + ParGet(el(id).props, "doing"));
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}

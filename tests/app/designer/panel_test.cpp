@@ -323,6 +323,49 @@ TEST_F(PanelTest, ThePageTitleNamesTheElementAndThePage) {
     EXPECT_FALSE(d.ElPropTabText.isHidden());
 }
 
+// Each page entry names what its page shows: the form's "scal" page is its
+// place in the window and its "pos" page its sheets; an element's are its
+// scaling and its sheet; "tabs" is the tab order for both. Going from the
+// form to an element and back renames them again.
+TEST_F(PanelTest, ThePageEntriesNameWhatTheirPagesShow) {
+    DesignerForm& d = onCanvas();
+    struct Case {
+        const char* what;
+        int32_t element;  // 0: the form
+        std::vector<std::pair<const char*, std::string>> captions;
+    };
+    const Case cases[] = {
+        {"the form", 0, {{"scal", "Position"}, {"pos", "Sheets"}, {"tabs", "Tab order"}, {"tooltiptext", "Popup menu"}}},
+        {"an element", 3, {{"scal", "Scaling"}, {"pos", "Position"}, {"tabs", "Tab order"}, {"tooltiptext", "Tooltip"}}},
+        {"the form again", 0, {{"scal", "Position"}, {"pos", "Sheets"}, {"tabs", "Tab order"}, {"tooltiptext", "Popup menu"}}},
+    };
+    for (const Case& c : cases) {
+        if (c.element == 0)
+            clickFormNode(d, form);
+        else
+            select(d, c.element);
+        for (const auto& [key, caption] : c.captions) EXPECT_EQ(d.ElPropList.Item(key).Text(), caption) << c.what << " " << key;
+    }
+}
+
+// The name row of the special page stands below the line under the page
+// title that every page frame draws 5 pixels from its top.
+TEST_F(PanelTest, TheNameRowStandsBelowThePageTitleLine) {
+    DesignerForm& d = onCanvas();
+    for (int32_t element : {0, 3}) {
+        if (element == 0)
+            clickFormNode(d, form);
+        else
+            select(d, element);
+        d.ElPropList.SetSelectedItem(d.ElPropList.Item("spec"));
+        edShowPropertyPage();
+        const int lineY = d.DefaultFrame.Top() + 5 * 15;
+        EXPECT_FALSE(d.NameTxt.isHidden()) << element;
+        EXPECT_GT(d.NameTxt.Top(), lineY) << element;
+        EXPECT_GT(d.NameLab.Top(), lineY) << element;
+    }
+}
+
 TEST_F(PanelTest, TheElementMenusFollowTheKindInThePanel) {
     DesignerForm& d = onCanvas();
     // A label (kind 1) with right alignment and border 2.

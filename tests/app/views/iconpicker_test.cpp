@@ -342,3 +342,23 @@ TEST_F(PickerTest, AnEmptyIconListShowsAnEmptyGridAndOkKeepsTheCode) {
 }
 
 }  // namespace
+
+// In the program's own texts, the picture mode's buttons show their
+// captions whole.
+TEST_F(PickerTest, ThePictureButtonsShowTheirCaptionsWhole) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    glAddPictureEl(pictureFile("red.png", QColor(255, 0, 0)), "p1", "Red");
+    glAddPictureEl(pictureFile("green.png", QColor(0, 255, 0)), "p2", "Green");
+    std::string failures;
+    pick({"p1", false, true}, [&](InputIcoForm& f) {
+        for (CommandButton* b : {&f.AddIconButt, &f.Command1, &f.Command2, &f.Command3}) {
+            if (b->isHidden()) continue;
+            const int need = b->fontMetrics().horizontalAdvance(b->text());
+            if (need > b->width() - 8)  // the button's frame and padding
+                failures += "\n\"" + b->text().toStdString() + "\" needs " + std::to_string(need) + " px, has " +
+                            std::to_string(b->width() - 8);
+        }
+        f.OkButt.Press();
+    });
+    EXPECT_TRUE(failures.empty()) << failures;
+}
