@@ -90,6 +90,138 @@ QImage downArrow() {
     return image;
 }
 
+// A closed folder.
+QImage folder() {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(150, 110, 20));
+    p.setBrush(QColor(245, 210, 100));
+    p.drawRect(1, 3, 6, 2);
+    p.drawRect(1, 5, 14, 9);
+    return image;
+}
+
+// A field: a white box with a text cursor; two for a set of fields.
+QImage field(bool two) {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(70, 90, 130));
+    p.setBrush(Qt::white);
+    const int tops[] = {two ? 1 : 4, 9};
+    for (int i = 0; i < (two ? 2 : 1); ++i) {
+        p.drawRect(0, tops[i], 15, 6);
+        p.drawLine(3, tops[i] + 2, 3, tops[i] + 4);
+    }
+    return image;
+}
+
+// A pencil lying across the picture.
+QImage pencil() {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(120, 80, 20));
+    p.setBrush(QColor(240, 190, 60));
+    p.drawPolygon(QPolygon({QPoint(2, 11), QPoint(11, 2), QPoint(14, 5), QPoint(5, 14)}));
+    p.setBrush(QColor(60, 60, 60));
+    p.drawPolygon(QPolygon({QPoint(2, 11), QPoint(5, 14), QPoint(1, 15)}));
+    return image;
+}
+
+// A program window: a title bar over a white client.
+QImage window() {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(40, 60, 110));
+    p.setBrush(Qt::white);
+    p.drawRect(0, 2, 15, 12);
+    p.fillRect(1, 3, 14, 3, QColor(60, 100, 190));
+    return image;
+}
+
+// An arrow pointing right, green for going and navigation.
+QImage rightArrow(const QColor& colour) {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(colour.darker(140));
+    p.setBrush(colour);
+    p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(8, 5), QPoint(8, 1), QPoint(15, 8), QPoint(8, 15), QPoint(8, 11),
+                            QPoint(1, 11)}));
+    return image;
+}
+
+// A database with a small arrow into it (in), out of it (out) or a plug
+// (an outside database).
+QImage databaseWith(int mark) {
+    QImage image = database();
+    QPainter p(&image);
+    const QColor colour = mark == 0 ? QColor(30, 150, 50) : mark == 1 ? QColor(200, 60, 30) : QColor(90, 90, 90);
+    p.setPen(colour.darker(140));
+    p.setBrush(colour);
+    if (mark == 0)
+        p.drawPolygon(QPolygon({QPoint(15, 8), QPoint(9, 8), QPoint(12, 13)}));
+    else if (mark == 1)
+        p.drawPolygon(QPolygon({QPoint(9, 13), QPoint(15, 13), QPoint(12, 8)}));
+    else
+        p.drawRect(10, 9, 5, 5);
+    return image;
+}
+
+// A circular arrow: a run over records or values.
+QImage cycle() {
+    QImage image = blank();
+    QPainter p(&image);
+    const QColor colour(40, 120, 60);
+    p.setPen(QPen(colour, 2));
+    p.drawArc(2, 2, 11, 11, 60 * 16, 290 * 16);
+    p.setPen(colour);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygon({QPoint(9, 0), QPoint(13, 3), QPoint(9, 6)}));
+    return image;
+}
+
+// A variable: "x" and "=" on a pale box.
+QImage variable() {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(40, 60, 130));
+    p.setBrush(QColor(220, 230, 250));
+    p.drawRect(0, 2, 15, 12);
+    p.drawLine(2, 5, 6, 11);
+    p.drawLine(6, 5, 2, 11);
+    p.drawLine(9, 7, 13, 7);
+    p.drawLine(9, 9, 13, 9);
+    return image;
+}
+
+// A script: a page of indented lines.
+QImage script() {
+    QImage image = document(QColor(255, 255, 255));
+    QPainter p(&image);
+    p.setPen(QColor(60, 60, 140));
+    p.drawLine(4, 6, 10, 6);
+    p.drawLine(6, 8, 11, 8);
+    p.drawLine(6, 10, 10, 10);
+    p.drawLine(4, 12, 9, 12);
+    return image;
+}
+
+// A paper clip: an attachment.
+QImage paperClip() {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(80, 80, 90));
+    p.drawLine(5, 3, 5, 12);
+    p.drawLine(5, 12, 7, 14);
+    p.drawLine(7, 14, 9, 14);
+    p.drawLine(9, 14, 11, 12);
+    p.drawLine(11, 12, 11, 2);
+    p.drawLine(11, 2, 10, 1);
+    p.drawLine(10, 1, 9, 1);
+    p.drawLine(9, 1, 8, 2);
+    p.drawLine(8, 2, 8, 11);
+    return image;
+}
+
 }  // namespace
 
 void uiAddBuiltInIcons(ImageList& list) {
@@ -100,4 +232,22 @@ void uiAddBuiltInIcons(ImageList& list) {
     list.Add("doc_pdf", document(QColor(200, 50, 40)));
     list.Add("doc_video", document(QColor(60, 160, 80)));
     list.Add("down", downArrow());
+    // The action groups of the action chooser and the script lines.
+    list.Add("act_field", field(false));
+    list.Add("act_field_set", field(true));
+    list.Add("rooticon", folder());
+    list.Add("rec", document(QColor(60, 120, 200)));
+    list.Add("design", pencil());
+    list.Add("act_soft", window());
+    list.Add("act_nav", rightArrow(QColor(50, 160, 70)));
+    list.Add("fst", document(QColor(150, 150, 150)));
+    list.Add("act_dbs", database());
+    list.Add("act_net", network());
+    list.Add("act_dbi", databaseWith(0));
+    list.Add("act_dbo", databaseWith(1));
+    list.Add("act_dbx", databaseWith(2));
+    list.Add("cycle", cycle());
+    list.Add("var", variable());
+    list.Add("act2", script());
+    list.Add("att", paperClip());
 }

@@ -143,7 +143,12 @@ namespace builtin_icons_test {
 TEST(BuiltInIcons, EveryKeyHasADrawingOnASeeThroughGround) {
     ImageList list(uiIconKeyColour);
     uiAddBuiltInIcons(list);
-    for (const char* key : {"open", "net", "filekzm", "doc_db", "doc_pdf", "doc_video", "down"}) {
+    // The start windows' and documents page's icons, the drop-down arrow and
+    // the action groups' icons (the chooser showed the missing-icon sign on
+    // every action without them).
+    for (const char* key : {"open", "net", "filekzm", "doc_db", "doc_pdf", "doc_video", "down", "act_field",
+                            "act_field_set", "rooticon", "rec", "design", "act_soft", "act_nav", "fst", "act_dbs",
+                            "act_net", "act_dbi", "act_dbo", "act_dbx", "cycle", "var", "act2", "att"}) {
         SCOPED_TRACE(key);
         ASSERT_GT(list.IndexOf(key), 0);
         const QImage image = list.Image(key);
