@@ -37,6 +37,9 @@ void idleStep() {
     if (StatusNow.IdleSteps < 11) ++StatusNow.IdleSteps;
     if (StatusNow.IdleSteps != 10) return;
     MainForm& m = mwMainForm();
+    // The bar's own background first: the message that just faded leaves
+    // traces of its letters.
+    m.MainStatus.Cls();
     m.StatusIm.Draw(m.MainStatus, "help", 3.0 * TwipsPerPixelX, 3.0 * TwipsPerPixelY, true);
     statusText(txtGet(1730, 0), 0);
 }
@@ -70,6 +73,9 @@ QImage mwStatusHelpIcon() {
 void mwStatusTick() {
     if (!StatusNow.Message.empty()) {
         if (StatusNow.StepsLeft == StatusNow.FirstStep) {
+            // A new message replaces what the bar shows (the hint or a
+            // message still on it), never prints over it.
+            mwMainForm().MainStatus.Cls();
             statusText(StatusNow.Message, 0);
         } else if (StatusNow.StepsLeft < 5) {
             const int32_t back = mwMainForm().ubBackPic[0].Point(0, 5.0 * TwipsPerPixelY);

@@ -251,6 +251,9 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
         p.move(PaneCtl::FormsSwitch, tx, in.recordBarVisible ? RecordBarHeight : 0, paneNotNegative(formW - tx),
                TabStripPixels * ty);
         p.call(PaneCall::RedrawFormsSwitch);
+        // The bar is a painted strip: widened, it would keep the picture of
+        // its old width.
+        p.call(PaneCall::DrawRecordBar);
     } else {
         p.show(PaneCtl::BackPic, false);
     }
@@ -446,6 +449,11 @@ void applyStep(const PaneStep& s, const PanePlan& plan) {
         break;
     case PaneCall::RedrawFormsSwitch:
         if (HostForm* host = frMainHost()) formHooks().drawFormsSwitch(*host, RecordNow, true);
+        break;
+    case PaneCall::DrawRecordBar:
+        // Only a bar that shows a record (a folder without records hides it).
+        if (HostForm* host = frMainHost(); host && m.RecordBarPic && !m.RecordBarPic->isHidden())
+            formHooks().drawRecLinks(*host, RecordNow);
         break;
     case PaneCall::DrawRootChart: viewsPaneHooks().drawRootChart(); break;
     case PaneCall::DrawRootPanel: frDrawRootPanel(); break;

@@ -33,6 +33,7 @@ enum class PaneCall : uint8_t {
     RefreshMainGrid,     // visible rows of MainGrid, then of MReportList
     RefreshMReportList,
     RedrawFormsSwitch,   // the page tabs for the record shown
+    DrawRecordBar,       // the record bar, painted again at its new width
     DrawRootChart,       // a chart folder's chart
     DrawRootPanel,       // the folder page
     StatusTick,          // the status message

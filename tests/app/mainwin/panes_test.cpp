@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/formglobals.h"
+#include "forms/formhooks.h"
 #include "forms/gridevhooks.h"
 #include "grids/gridview.h"
 #include "mainwin/mainform.h"
@@ -219,6 +220,32 @@ TEST_F(PanesDbTest, AFolderFillsTheWindowsGridAndThePanesGetTheirPlaces) {
     QApplication::processEvents();
     EXPECT_EQ(RecordNow.id, 17);
     gridEventHooksReset();
+}
+
+// The record bar is a painted strip: every layout that sizes it paints it
+// again at its new width (a window widened, the form put beside the list
+// and back), or it shows the picture of its old width in a wider box.
+TEST_F(PanesDbTest, TheRecordBarIsPaintedAgainWhenTheLayoutSizesIt) {
+    MainForm& m = mwMainForm();
+    frSetRoot(kWork, 0, 0);
+    arrange();
+    ASSERT_FALSE(m.RecordBarPic.isHidden());
+    std::vector<std::pair<int32_t, int>> painted;  // record id, bar width then
+    const auto kept = formHooks().drawRecLinks;
+    formHooks().drawRecLinks = [&](HostForm& host, const RecordRec& record) {
+        EXPECT_EQ(&host, static_cast<HostForm*>(&m));
+        painted.emplace_back(record.id, m.RecordBarPic.width());
+    };
+    m.resize(m.width() + 100, m.height());
+    QApplication::processEvents();
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), std::make_pair(RecordNow.id, m.RecordBarPic.width()));
+    // A folder without a record bar paints none.
+    painted.clear();
+    m.RecordBarPic.hide();
+    arrange();
+    EXPECT_TRUE(painted.empty());
+    formHooks().drawRecLinks = kept;
 }
 
 TEST_F(PanesDbTest, DraggingTheColumnBarWidensTheTreeAndPlacesTheBarWhenReleased) {

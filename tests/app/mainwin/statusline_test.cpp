@@ -1,6 +1,8 @@
 // The status-line ticker and the please-wait panel with a fake clock: the
 // gates, the captions of both percent forms, the lock of the window and the
 // menus together.
+#include <functional>
+
 #include <QMenu>
 #include <QProgressBar>
 
@@ -179,6 +181,42 @@ TEST_F(PanelTest, TickerDrawsOnTheFirstAndLastFourStepsThenTheHint) {
     suSetStatusIcon(3);
     EXPECT_EQ(StatusNow.StepsLeft, 99);
     StatusTable[3].clear();
+}
+
+TEST_F(PanelTest, AMessageReplacesTheHintAndTheMessageBeforeIt) {
+    MainForm& m = mwMainForm();
+    m.MainStatus.SetBackColor(0xFFFFFF);
+    StatusTable[3] = "Saved";
+    StatusTable[4] = "Folder made";
+    // What a message alone looks like on a clean bar.
+    auto alone = [&](int n) {
+        m.MainStatus.Cls();
+        StatusNow = StatusState{};
+        StatusNow.IdleSteps = 11;
+        suSetStatusIcon(n);
+        return m.MainStatus.Image().copy();
+    };
+    const QImage saved = alone(3), made = alone(4);
+    ASSERT_NE(saved, made);
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what the bar shows when message 3 comes
+    };
+    const Case cases[] = {
+        {"the hint", [] { for (int i = 0; i < 10; ++i) mwStatusTick(); }},
+        {"another message", [] { suSetStatusIcon(4); }},
+        {"a message fading out", [] { suSetStatusIcon(4); for (int i = 0; i < 98; ++i) mwStatusTick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.MainStatus.Cls();
+        StatusNow = StatusState{};
+        c.before();
+        suSetStatusIcon(3);
+        EXPECT_EQ(m.MainStatus.Image(), saved) << "the new message is drawn over what was there";
+    }
+    StatusTable[3].clear();
+    StatusTable[4].clear();
 }
 
 TEST_F(PanelTest, TheHintDrawsTheHelpIconTransparentlyAtThreeThreePixels) {

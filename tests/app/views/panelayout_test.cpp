@@ -313,6 +313,7 @@ TEST(PanePlan, StripsButtonsAndLabelsInTheRightArea) {
     EXPECT_EQ(plan.endState(PaneCtl::FormsSwitch).top, 330);
     EXPECT_EQ(plan.endState(PaneCtl::FormsSwitch).height, 25 * ty);
     EXPECT_TRUE(plan.calls(PaneCall::RedrawFormsSwitch));
+    EXPECT_TRUE(plan.calls(PaneCall::DrawRecordBar));
     in.recordBarVisible = false;
     EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::FormsSwitch).top, 0);
 }
