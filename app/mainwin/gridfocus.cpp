@@ -4,14 +4,50 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <string>
+#include <vector>
+
+#include "actions/actionhooks.h"
 #include "grids/gridview.h"
 #include "mainwin/mainform.h"
+#include "records/paramtexts.h"
+#include "records/queries.h"
+#include "sheets/gridlists.h"
+#include "ui/picklists.h"
 #include "views/cmdhooks.h"
 
 namespace {
 
 QPointer<Grid> lastGrid;
 QPointer<Grid> mainGrid;
+// The result lists: ReportList (the results pane's) and MReportList (result
+// mode's).
+QPointer<Grid> paneList;
+QPointer<Grid> modeList;
+
+// The description kind of a record-set parameter text.
+constexpr int16_t kRecordSetDescription = 120;
+
+int32_t rowsOf(const Grid* g) { return g ? g->Model().DataRows() : 0; }
+
+bool shownIn(const Grid* g) { return g && g->isVisibleTo(g->window()); }
+
+RecordGridState mainRecordGrids() {
+    RecordGridState s;
+    const Grid* last = lastGrid ? lastGrid.data() : mainGrid.data();
+    s.lastGridExists = last != nullptr;
+    s.lastGridSelected = last ? grSelectedCount(*last) : 0;
+    s.reportListRows = rowsOf(paneList);
+    s.reportListVisible = shownIn(paneList);
+    s.mReportListRows = rowsOf(modeList);
+    s.mReportListVisible = shownIn(modeList);
+    // The last query's results are in the list of the pane kind it ran into.
+    const bool inMode = QueryPaneKind != 0;
+    s.queryGrid = inMode ? kSetMReportList : kSetReportList;
+    s.queryRows = inMode ? s.mReportListRows : s.reportListRows;
+    s.queryVisible = inMode ? s.mReportListVisible : s.reportListVisible;
+    return s;
+}
 
 }  // namespace
 
@@ -37,10 +73,33 @@ void mwAttachGridFocus(MainForm& m) {
                 }
     });
     commandHooks().lastRecordGrid = [] { return mwLastRecordGrid(); };
+
+    paneList = &m.ReportList;
+    modeList = &m.MReportList;
+    ActionHooks& actions = actionHooks();
+    actions.focusedGridSelection = [] {
+        const Grid* g = lastGrid ? lastGrid.data() : mainGrid.data();
+        return g ? grSelectedRecordIds(*g, true) : std::vector<int32_t>{};
+    };
+    actions.resultListIds = [](int16_t list) {
+        const Grid* g = list == 0 ? paneList.data() : modeList.data();
+        return g ? grListedRecordIds(*g, true) : std::vector<int32_t>{};
+    };
+    PickListHooks& picks = pickListHooks();
+    picks.recordGrids = mainRecordGrids;
+    picks.recordSetDescription = [](const std::string& text) {
+        return tfParamValueText(kRecordSetDescription, text);
+    };
 }
 
 void mwDetachGridFocus() {
     lastGrid = nullptr;
     mainGrid = nullptr;
+    paneList = nullptr;
+    modeList = nullptr;
     commandHooks().lastRecordGrid = nullptr;
+    actionHooks().focusedGridSelection = nullptr;
+    actionHooks().resultListIds = nullptr;
+    pickListHooks().recordGrids = [] { return RecordGridState{}; };
+    pickListHooks().recordSetDescription = [](const std::string& text) { return text; };
 }

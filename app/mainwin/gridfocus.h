@@ -1,6 +1,9 @@
 // The record grid of the main window the user worked in last (MainGrid,
 // ReportList or MReportList): the record commands take their selection
-// from it and the record menu asks whether it is the main grid.
+// from it and the record menu asks whether it is the main grid. The record
+// sets of the actions, the print window and the export ("selected rows",
+// "the last query's results", the two result lists) are read from the
+// window's grids here too.
 #pragma once
 
 class Grid;
@@ -15,8 +18,17 @@ bool mwLastGridIsMain();
 
 // Follows the focus over m's three record grids and registers
 // commandHooks().lastRecordGrid (the record menu's focusedGridIsMain asks
-// mwLastGridIsMain).
+// mwLastGridIsMain), and the record sets read from m's grids:
+//   - actionHooks().focusedGridSelection: the selected records of the grid
+//     used last (MainGrid before any had the focus);
+//   - actionHooks().resultListIds: the records listed in ReportList (0) or
+//     MReportList (1), in row order;
+//   - pickListHooks().recordGrids: the grids' rows and visibility, which of
+//     them shows the last query's results (QueryPaneKind);
+//   - pickListHooks().recordSetDescription: the record-set description of
+//     the parameter texts (kind 120).
+// Records the current user may not see are left out of every set.
 void mwAttachGridFocus(MainForm& m);
-// Forgets the grid and clears commandHooks().lastRecordGrid (the window's
-// end).
+// Forgets the grids and puts back the headless defaults of the hooks above
+// (the window's end).
 void mwDetachGridFocus();

@@ -26,6 +26,7 @@
 #include "dialogs/targets.h"
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
+#include "mainwin/printauto.h"
 #include "forms/formglobals.h"
 #include "persist/access.h"
 #include "persist/folders.h"
@@ -304,7 +305,9 @@ void mwReportsMenuClick(MainForm&, int index) {
             break;
         }
         case 2:
-            adPrintQueryResults(VarFrame{});
+            // Without a printer a PDF file is offered first, as File > Print
+            // does.
+            if (mwOfferPrinter()) adPrintQueryResults(VarFrame{});
             break;
         case 4:
             suOpenQueryEditor(0, false, "", -1);

@@ -61,7 +61,8 @@ bool mwSheetCheck(MainForm& m);
 void mwViewMenuClick(MainForm& m, int index);
 
 // mnuRepM: 1 shows or hides the query-results pane, 2 prints the results
-// list, 4 the query editor for the stored queries.
+// list (without a printer after a PDF file was chosen, mwOfferPrinter), 4
+// the query editor for the stored queries.
 void mwReportsMenuClick(MainForm& m, int index);
 
 // mnuRecUserOp item index: item 0's data becomes index as decimal text and

@@ -38,10 +38,7 @@ constexpr int kCalendarHeaderPoints = 16;
 // once one is chosen the program's printer writes into it and the window
 // opens on it. A cancelled dialog prints nothing.
 void printThroughWindow() {
-    if (!dialogTargets().printerAvailable()) {
-        if (!prnRunPrintDialog(&mwMainForm(), kPrintPreviewName)) return;
-        if (!dialogTargets().printerAvailable()) return;
-    }
+    if (!mwOfferPrinter()) return;
     suShowPrintWindow(VarFrame{}, RecordNow, std::string(), -1, 0);
 }
 
@@ -73,6 +70,12 @@ void printChart(MainForm& m) {
 }
 
 }  // namespace
+
+bool mwOfferPrinter() {
+    if (dialogTargets().printerAvailable()) return true;
+    if (!prnRunPrintDialog(&mwMainForm(), kPrintPreviewName)) return false;
+    return dialogTargets().printerAvailable();
+}
 
 QRect mwChartPrintRect(int pageWidth) {
     const double width = 0.9 * pageWidth;

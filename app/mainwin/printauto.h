@@ -30,6 +30,13 @@
 // window (mwMainForm).
 void PrintAuto();
 
+// True when the program's printer can print: a printer is installed or a
+// PDF file was chosen. Otherwise the print dialog (kPrintPreviewName)
+// offers a PDF file to print into; true once one was chosen, false when the
+// dialog was cancelled (nothing said). Used by every print command of the
+// menus before the print and preview window opens.
+bool mwOfferPrinter();
+
 // Object name of the print dialog asked for a PDF file when no printer
 // is installed.
 inline constexpr char kPrintPreviewName[] = "kzmPrintPreview";

@@ -32,6 +32,9 @@ std::array<ArPoint, 8> arHandlePlaces(int32_t x0, int32_t y0, int32_t w, int32_t
 // at the scroll offset viewTop with u twips per unit: 18 up to two digits of
 // its largest label, 7 more for each further digit.
 int arVRulerWidthPx(int32_t rulerHeight, int32_t viewTop, int u);
+// Where the vertical ruler's labels start (pixels): right of its blue left
+// edge, which is 3 pixels wide.
+inline constexpr int kArVLabelLeftPx = 3;
 
 // A group line's new top while it is dragged to t: at least 80 twips, and
 // 80 twips clear of the other line (header i = 0 above the footer, footer

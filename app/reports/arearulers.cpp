@@ -62,8 +62,10 @@ void AreaForm::DrawRulers() {
         for (double y = 250; y <= H + 250; y += u) {
             const double y1 = y - r;
             GridYPic.Line(1000, y1, 0, y1, tick);
-            repDrawText(GridYPic, 0, y1 + 3 * py, std::to_string(static_cast<int64_t>(std::floor((y1 + ViewTop) / u))),
-                        "", -1, kRepAlignLeft);
+            // Right of the blue edge drawn last, as the horizontal ruler's
+            // labels stand below it.
+            repDrawText(GridYPic, kArVLabelLeftPx * px, y1 + 3 * py,
+                        std::to_string(static_cast<int64_t>(std::floor((y1 + ViewTop) / u))), "", -1, kRepAlignLeft);
         }
         if (GridStep > 3 * py) {
             const double rg = ViewTop - GridStep * std::floor(ViewTop / GridStep);

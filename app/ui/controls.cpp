@@ -558,6 +558,8 @@ void Label::SetBackStyle(int style) {
     setAutoFillBackground(backStyle_ == 1);
 }
 
+void Label::appearanceChanged() { setAutoFillBackground(backStyle_ == 1); }
+
 void Label::SetAlignment(int alignment) {
     Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter
                                                                        : Qt::AlignLeft;

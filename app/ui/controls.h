@@ -368,6 +368,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A colour change fills the background again: a transparent label stays
+    // transparent.
+    void appearanceChanged() override;
 
 private:
     void fitText();

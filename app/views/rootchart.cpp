@@ -99,7 +99,10 @@ void frDrawRootChart() {
         frShowChartRange(false);
         return;
     }
-    cdDrawChart(pic, RootNow.props, RootChartData, pic.Width() / TwipsPerPixelX, pic.Height() / TwipsPerPixelY);
+    // The chart fills the inside of the box: drawn at its outer size, the
+    // border hid its right and bottom edges (the legend's frame, the labels).
+    cdDrawChart(pic, RootNow.props, RootChartData, pic.ScaleWidth() / TwipsPerPixelX,
+                pic.ScaleHeight() / TwipsPerPixelY);
     const double windowHeight = s.mainWindow ? s.mainWindow->height() * TwipsPerPixelY : pic.ScaleHeight();
     pic.Line(0, 0, 0, windowHeight, uiRGB(170, 170, 170));
     if (data.UseUserRange) {

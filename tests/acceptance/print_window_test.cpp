@@ -3,7 +3,11 @@
 // "all records of the folder" shows the form Clients and its report style,
 // the preview shows the page, and Print writes the three clients' names
 // into a PDF (the program's printer writes into a file, as the print
-// dialog's "print to file" leaves it). See docs/acceptance.md.
+// dialog's "print to file" leaves it). Reports > Print query results, with
+// no printer installed, first offers a PDF file and then prints the records
+// the query found. See docs/acceptance.md.
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +19,7 @@
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "mainwin/printauto.h"
 #include "reports/printerform.h"
 #include "reports/repprint.h"
 #include "responder.h"
@@ -85,6 +90,72 @@ TEST(Accept, PrintWindowPrintsTheClients) {
     for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"
                                                              << text.toStdString();
+}
+
+// The three clients' names are in the PDF file (skipped without pdftotext).
+void expectClientsIn(const QString& pdf) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QProcess p;
+    p.start(pdftotext, {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"
+                                                             << text.toStdString();
+}
+
+// Reports > All records lists the clients in the results pane; Reports >
+// Print query results without a printer asks the print dialog for a PDF
+// file (it said "No printer is installed." and stopped), then the print
+// window shows the records the query found (it found none: "There are no
+// records of this kind to print") and Print writes them.
+TEST(Accept, PrintQueryResultsPrintsTheFoundRecords) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    prnCurrentPrinter().setOutputFileName(QString());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("found.pdf");
+
+    acc::menuItem({QStringLiteral("Reports"), QStringLiteral("All records")})->trigger();
+    settle(500);
+    ASSERT_EQ(mwMainForm().ReportList.Model().DataRows(), 3) << "the query found no clients";
+
+    std::string failures, form, page;
+    int32_t kind = 0;
+    bool drawn = false;
+    acc::PathResponder path({kPrinterFormObjectName});
+    path.expect(kPrintPreviewName, [&](QWidget& w) {
+        auto& dialog = static_cast<QPrintDialog&>(w);
+        settle(300);
+        for (QLineEdit* field : dialog.findChildren<QLineEdit*>())
+            if (field->isVisible() && field->text().endsWith(QStringLiteral(".pdf"))) field->setText(pdf);
+        dialog.accept();
+    });
+    path.expect(kPrinterFormObjectName, [&](QWidget& w) {
+        auto& f = static_cast<PrinterForm&>(w);
+        settle(500);
+        shot("print-query-results");
+        for (const std::string& fault : acc::layoutFaults(f)) failures += "\n" + fault;
+        kind = f.WhereCombo.ListIndex() < 0 ? 0 : f.WhereCombo.ItemData(f.WhereCombo.ListIndex());
+        form = f.FormCombo.Text();
+        page = f.PageLab.Caption();
+        drawn = inkOn(f.PageImage.Picture());
+        QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
+        settle(500);
+        QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
+        settle(200);
+    });
+    acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Print query results")})->trigger();
+    settle(500);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(kind, kSetQueryResults);
+    EXPECT_EQ(form, "Clients");
+    EXPECT_NE(page, "-") << "no page to show";
+    EXPECT_TRUE(drawn) << "the preview shows an empty page";
+    prnCurrentPrinter().setOutputFileName(QString());
+    expectClientsIn(pdf);
 }
 
 }  // namespace

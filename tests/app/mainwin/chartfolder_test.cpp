@@ -77,6 +77,9 @@ TEST_F(ChartFolder, ChoosingTheFolderDrawsItsBars) {
     EXPECT_EQ(RootChartData.FinalN, 3);  // French, German, Spanish
     EXPECT_GT(bluePixels(m.RootChartPic.Image()), 100);
     EXPECT_FALSE(m.RootChartButt[0].isVisible()) << "no range row without a user range";
+    // The chart is as large as the inside of its box: the legend at its
+    // right edge and the labels at its foot are shown whole.
+    EXPECT_EQ(m.RootChartPic.Picture().size(), m.RootChartPic.contentsRect().size());
 }
 
 TEST_F(ChartFolder, AUserRangeShowsTheRangeRowAndItsUpdateRedraws) {

@@ -589,6 +589,41 @@ TEST_F(AreaFormTest, RulerTicksLabelsAndWidths) {
     EXPECT_EQ(e.GridYPic.Width(), 18 * 15);
 }
 
+TEST_F(AreaFormTest, VerticalRulerLabelsShowWhole) {
+    // Each label of the vertical ruler between its ticks holds as much ink as
+    // the same text drawn alone: the blue left edge covers none of it (it
+    // hid the left half of every digit).
+    AreaForm& e = open(0, 0);
+    e.ArWork.size = 20000;
+    e.LayoutCanvas();
+    const double px15 = TwipsPerPixelX, py15 = TwipsPerPixelY;
+    const auto dark = [](const QImage& img, int top, int bottom, int right) {
+        int n = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, img.height()); ++y)
+            for (int x = 0; x < std::min(right, img.width()); ++x) {
+                const QColor c(img.pixel(x, y));
+                n += c.red() < 128 && c.green() < 128 && c.blue() < 128;
+            }
+        return n;
+    };
+    const QImage ruler = e.GridYPic.Canvas();
+    const int width = ruler.width() - 1;  // the black right edge left out
+    for (int k = 0; k <= 2; ++k) {
+        const int tick = uiTwipsToPx(250 + 567.0 * k);
+        PicBox alone;
+        alone.SetFont(e.GridYPic.Font());
+        alone.SetAutoRedraw(true);
+        alone.SetWidth(e.GridYPic.Width());
+        alone.SetHeight(1000);
+        alone.SetBackColor(uiRGB(255, 255, 255));
+        alone.Cls();
+        repDrawText(alone, kArVLabelLeftPx * px15, 3 * py15, std::to_string(k), "", -1, kRepAlignLeft);
+        const int want = dark(alone.Canvas(), 0, uiTwipsToPx(500), width);
+        ASSERT_GT(want, 0) << "label " << k;
+        EXPECT_EQ(dark(ruler, tick + 1, tick + uiTwipsToPx(500), width), want) << "label " << k;
+    }
+}
+
 TEST_F(AreaFormTest, VerticalRulerTicksSitOnWholeUnitsOfTheArea) {
     AreaForm& e = open(0, 0);
     e.ArWork.size = 20000;

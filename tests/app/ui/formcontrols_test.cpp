@@ -83,6 +83,42 @@ TEST(Shape, BackStyleFillsWithTheBackColour) {
     EXPECT_FALSE(edgeIsBlack()) << "border style 0 draws no line";
 }
 
+TEST(Label, TransparentStaysTransparentWhateverColoursFollow) {
+    // A label on a red parent: transparent, its colours set afterwards in
+    // any order (the print window's white notice on its grey desk).
+    struct Case {
+        const char* what;
+        bool foreAfter;
+        bool backAfter;
+        bool fontAfter;
+    } cases[] = {
+        {"nothing after", false, false, false},
+        {"fore colour after", true, false, false},
+        {"back colour after", false, true, false},
+        {"font after", false, false, true},
+        {"all after", true, true, true},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.resize(60, 30);
+        parent.setAutoFillBackground(true);
+        QPalette p = parent.palette();
+        p.setColor(QPalette::Window, Qt::red);
+        parent.setPalette(p);
+        Label label(&parent);
+        label.setGeometry(0, 0, 60, 30);
+        label.SetBackStyle(0);
+        if (c.foreAfter) label.SetForeColor(0xFFFFFF);
+        if (c.backAfter) label.SetBackColor(0x00FF00);
+        if (c.fontAfter) label.SetFont(label.Font());
+        EXPECT_EQ(render(parent).pixelColor(30, 15), QColor(Qt::red)) << c.what;
+        // Opaque again: the label's own back colour.
+        label.SetBackStyle(1);
+        label.SetBackColor(0x00FF00);
+        EXPECT_EQ(render(parent).pixelColor(30, 15), QColor(0, 255, 0)) << c.what;
+    }
+}
+
 TEST(Shape, DottedBorderLeavesGaps) {
     Shape shape;
     shape.resize(60, 30);
