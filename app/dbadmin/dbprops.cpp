@@ -188,9 +188,19 @@ void DBProps::buildControls() {
     StatButt1.Move(0, 60, 2280, 375);
     StatButt2.Move(2400, 60, 2280, 375);
     StatExportButt.Move(4800, 60, 2520, 375);
-    StatL0.Move(0, 600, 2280, 285);
-    StatL1.Move(0, 900, 2280, 285);
-    StatL2.Move(0, 1200, 2280, 285);
+    // Each legend line starts with a key of the colour its parts are drawn
+    // in on the bar: without the keys the captions explain nothing.
+    const int32_t keyColours[] = {kStatFirstColour, kStatLastColour, kStatMiddleColour};
+    Label* legend[] = {&StatL0, &StatL1, &StatL2};
+    Shape* keys[] = {&StatKey0, &StatKey1, &StatKey2};
+    for (int i = 0; i < 3; ++i) {
+        Shape& key = *keys[i];
+        key.SetFillStyle(0);
+        key.SetFillColor(keyColours[i]);
+        key.SetBorderColor(uiRGB(80, 80, 80));
+        key.Move(0, 645 + 300 * i, 180, 180);
+        legend[i]->Move(270, 600 + 300 * i, 2010, 285);
+    }
     StatInfo.Move(2400, 600, 4920, 285);
     StatLab2.Move(2400, 960, 4920, 285);
     StatText.Move(0, 1560, 7320, 2175);

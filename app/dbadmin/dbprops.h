@@ -161,6 +161,8 @@ public:
     CommandButton StatButt2{&StatFrame};
     CommandButton StatExportButt{&StatFrame};
     Label StatL0{&StatFrame}, StatL1{&StatFrame}, StatL2{&StatFrame};
+    // The legend's colour keys, before StatL0 to StatL2.
+    Shape StatKey0{&StatFrame}, StatKey1{&StatFrame}, StatKey2{&StatFrame};
     PicBox StatInfo{&StatFrame};
     Label StatLab2{&StatFrame};
     TextBoxM StatText{&StatFrame};

@@ -1,6 +1,7 @@
 // The field chooser.
 #include "dialogs/fieldpick.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/partext.h"
@@ -81,7 +82,10 @@ int32_t suPickField(int32_t formId, int32_t currentId, const std::string& captio
         ++count;
     };
     if (form) {
-        for (const ElementRec& el : form->elements) {
+        // Only the form's elements: the slots past elementCount are spare.
+        const size_t used = std::min(form->elements.size(), static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)));
+        for (size_t e = 0; e < used; ++e) {
+            const ElementRec& el = form->elements[e];
             if (!admitted(kind, *form, el)) continue;
             if (kind != "selctable_field" && !neElementHoldsData(el, false)) continue;
             if (table && el.id == form->titleElementId) continue;

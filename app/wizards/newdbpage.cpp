@@ -36,6 +36,9 @@
 
 namespace {
 
+// Text of our own: the prompt for a new field's name.
+constexpr int16_t kNewFieldNameText = 7100;
+
 constexpr char kNdFieldKey[] = "fiel";
 
 std::string ndNodeKey(int index) { return kNdFieldKey + std::to_string(index); }
@@ -250,7 +253,7 @@ void NewDbPage::addField() {
     const std::vector<std::string> names = txtSplit(txtGet(1972, 0), ";");
     const std::string defaultName =
         fieldType >= 0 && static_cast<size_t>(fieldType) < names.size() ? names[static_cast<size_t>(fieldType)] : "";
-    const std::string name = suInputBox(txtGet(506, 0), defaultName);
+    const std::string name = suInputBox(txtGet(kNewFieldNameText, 0), defaultName);
     if (LastDialogCancel == "1") return;
     NewDBFieldList.push_back({name, -1, 0, fieldType});
     NewDBFieldI = static_cast<int>(NewDBFieldList.size()) - 1;

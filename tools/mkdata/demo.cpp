@@ -287,7 +287,7 @@ bool makeDemoDatabase(const QString& path) {
     giveFolderSheet(doneOrders, FormsTable[static_cast<size_t>(orders)].id);
     addPagesChart(ordersFolder, orders, openOrders, doneOrders);
     addFormReports({1, translators, orders});
-    return neCloseDB();
+    return closeGenerated();
 }
 
 }  // namespace starter

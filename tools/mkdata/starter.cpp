@@ -114,6 +114,13 @@ void setProp(std::string& props, const std::string& key, const std::string& valu
 // The folder a new database makes beside the Recycle Bin.
 constexpr int32_t kFirstFolderId = 4;
 
+bool closeGenerated() {
+    if (!neSaveAll()) return false;
+    // Saved as neCloseDB would save it; closed without its activity line.
+    NoDatabaseOpen = true;
+    return neCloseDB();
+}
+
 bool createDatabase(const QString& path) {
     QFile::remove(path);
     QString p = path;
@@ -539,12 +546,12 @@ bool makeStarterDatabase(const QString& path) {
     bar.buttons[2].icon = "<ico>record";
     bar.buttons[2].action = neActionLine("addrec");
     neSaveHead(Head);
-    return neCloseDB();
+    return closeGenerated();
 }
 
 bool makeEmptyDatabase(const QString& path) {
     if (!createDatabase(path)) return false;
-    return neCloseDB();
+    return closeGenerated();
 }
 
 bool makeTemplateDatabase(const QString& path) {
@@ -580,7 +587,7 @@ bool makeTemplateDatabase(const QString& path) {
     // The print templates of the report-style wizard, with their pictures
     // beside the program's other icons (path is <root>KZM_VN/templates.dat).
     const bool printed = addPrintTemplates(QFileInfo(path).absolutePath() + "/../");
-    return neCloseDB() && printed;
+    return closeGenerated() && printed;
 }
 
 }  // namespace starter

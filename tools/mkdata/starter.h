@@ -70,6 +70,11 @@ bool makeDemoDatabase(const QString& path);
 // which a new database names after a text, gets its English name here (it
 // is the first entry of the Reports menu).
 bool createDatabase(const QString& path);
+// Saves and closes the database made by createDatabase without the closing
+// line of its activity log: every database a user makes starts as a copy of
+// these files, and that line would carry the build's time and no event (the
+// tool has no texts). False when the save or the close fails.
+bool closeGenerated();
 
 // One element of a new form: its kind, name and, for list kinds, the list
 // items (CR LF separated).

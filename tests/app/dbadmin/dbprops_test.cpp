@@ -15,6 +15,7 @@
 #include "core/sysfiles.h"
 #include "core/textable.h"
 #include "dbadmin/dboptim.h"
+#include "dbadmin/dbstats.h"
 #include "dbadmin_fixture.h"
 #include "dialogs/rights.h"
 #include "persist/access.h"
@@ -298,6 +299,27 @@ TEST_F(DbPropsTest, TheMaintenanceButtonsAreAllThere) {
         EXPECT_TRUE(b->isEnabled());
         EXPECT_TRUE(b->toolTip().isEmpty());
     }
+}
+
+// The three captions under the statistics buttons explain the bar's
+// colours: each has a key of its colour at its left, and its text fits.
+TEST_F(DbPropsTest, TheStatisticsLegendShowsTheBarsColours) {
+    DBProps& w = open("2");
+    w.TabStrip1.SetSelectedKey("stat");
+    const QImage page = w.StatFrame.grab().toImage();
+    const struct {
+        Label* label;
+        int32_t colour;
+    } legend[] = {{&w.StatL0, kStatFirstColour}, {&w.StatL1, kStatLastColour}, {&w.StatL2, kStatMiddleColour}};
+    for (const auto& l : legend) {
+        SCOPED_TRACE(l.label->Caption());
+        const QRect at = l.label->geometry();
+        ASSERT_GT(at.left(), 12);
+        EXPECT_EQ(page.pixelColor(6, at.center().y()), uiColor(l.colour));
+        EXPECT_LE(l.label->sizeHint().width(), at.width());
+    }
+    EXPECT_EQ(placementFaults(w), std::vector<std::string>{});
+    EXPECT_EQ(captionFaults(w), std::vector<std::string>{});
 }
 
 // A press on Optimise while the optimisation runs only asks it to stop:

@@ -44,6 +44,9 @@ FormRec form(int32_t id, const std::string& name, std::vector<ElementRec> elemen
     f.id = id;
     f.name = name;
     f.elements = std::move(elements);
+    f.elementCount = static_cast<int16_t>(f.elements.size());
+    // Spare slots past the count, as a form read from a file has them.
+    f.elements.resize(f.elements.size() + 2);
     return f;
 }
 

@@ -51,6 +51,8 @@ protected:
                       fieldEl(9, ekCombo, "Kind"),                fieldEl(10, ekLabel, "Hint"),
                       fieldEl(11, ekActionText, "Act")};
         f.elementCount = 11;
+        // Spare slots past the count, as a form read from a file has them.
+        f.elements.resize(14);
         f.elements[1].option2 = -1;  // Note and Act may be imported into
         f.elements[10].option2 = -1;
         f.elements[0].option1 = -1;  // Title and Note are table columns

@@ -99,6 +99,21 @@ TEST_F(ShippedTest, EveryShippedDatabaseOpensWithTheFixedElements) {
     }
 }
 
+// A user's new database is a copy of these files: its activity log holds
+// only what happens to it, never a line of the build (dated then, and
+// without an event, as the build has no texts).
+TEST_F(ShippedTest, NoShippedDatabaseCarriesAnActivityLine) {
+    for (const char* name : {"KZM_VN/ex.kzm", "KZM_VN/empty.zqd", "KZM_VN/templates.dat", "KZM_VN/demo.zqd",
+                             "KZM_VN/example.zqd"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(open(name));
+        // The one line is this opening's own.
+        const std::string log = ParGet(Head.props, "alog");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        ASSERT_TRUE(neCloseDB());
+    }
+}
+
 TEST_F(ShippedTest, TheStarterDatabaseCarriesTheToolBarOfNewDatabases) {
     ASSERT_TRUE(open("KZM_VN/ex.kzm"));
     ASSERT_EQ(Head.toolbar.count, 3);

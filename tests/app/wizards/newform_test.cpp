@@ -18,6 +18,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "demowin_fixture.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/launchers.h"
 #include "dialogs/newdbfile.h"
 #include "dialogs/selectfield.h"
@@ -594,7 +595,14 @@ TEST_F(NewFormWizardTest, FileMenuMakesADatabaseWithItsFirstForm) {
                 if (list.lv1.Text(i) == "Date") list.lv1.Select(i);
             list.OkButt.Press();
         });
-        PendingInputAnswer = {1, "Met on"};
+        // The box asks for the new field's name, offering the kind's name.
+        modals.expect("InputForm", [](QWidget& w2) {
+            auto& input = static_cast<InputForm&>(w2);
+            EXPECT_EQ(input.Label1.Caption(), "Name of the new field:");
+            EXPECT_EQ(input.Text1.Text(), "Date");
+            input.Text1.SetText("Met on");
+            input.OkButt.Press();
+        });
         p.NewDBButt[2].Press();
         EXPECT_EQ(p.NewDBFieldList.back().name, "Met on");
         EXPECT_EQ(p.NewDBFieldList.back().fieldType, 3);
