@@ -39,8 +39,10 @@ void AreaForm::DrawRulers() {
         GridXPic.Line(0, 0, 250, 500, uiRGB(100, 100, 100), PicBox::LineKind::FilledBox);
         for (double x = 250; x <= W + 250; x += u) {
             GridXPic.Line(x, 1000, x, 0, tick);
-            repDrawText(GridXPic, x + 3 * px, 3 * py, std::to_string(static_cast<int64_t>(std::floor(x / u))), "", -1,
-                        kRepAlignLeft);
+            // A label the ruler's end would cut is left out; its tick stays.
+            const std::string label = std::to_string(static_cast<int64_t>(std::floor(x / u)));
+            if (x + 3 * px + GridXPic.TextWidth(label) <= W)
+                repDrawText(GridXPic, x + 3 * px, 3 * py, label, "", -1, kRepAlignLeft);
         }
         if (GridStep > 3 * px)
             for (double x = 250; x <= W + 250; x += GridStep) GridXPic.Line(x, 0.7 * H, x, H, blue);
@@ -63,9 +65,11 @@ void AreaForm::DrawRulers() {
             const double y1 = y - r;
             GridYPic.Line(1000, y1, 0, y1, tick);
             // Right of the blue edge drawn last, as the horizontal ruler's
-            // labels stand below it.
-            repDrawText(GridYPic, kArVLabelLeftPx * px, y1 + 3 * py,
-                        std::to_string(static_cast<int64_t>(std::floor((y1 + ViewTop) / u))), "", -1, kRepAlignLeft);
+            // labels stand below it. A label the ruler's top or end would cut
+            // (a short band's last one, one scrolled half out) is left out.
+            const std::string label = std::to_string(static_cast<int64_t>(std::floor((y1 + ViewTop) / u)));
+            if (y1 + 3 * py >= 0 && y1 + 3 * py + GridYPic.TextHeight(label) <= H)
+                repDrawText(GridYPic, kArVLabelLeftPx * px, y1 + 3 * py, label, "", -1, kRepAlignLeft);
         }
         if (GridStep > 3 * py) {
             const double rg = ViewTop - GridStep * std::floor(ViewTop / GridStep);

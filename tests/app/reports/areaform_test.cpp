@@ -624,6 +624,57 @@ TEST_F(AreaFormTest, VerticalRulerLabelsShowWhole) {
     }
 }
 
+TEST_F(AreaFormTest, RulerLabelsAreWholeOrLeftOut) {
+    // A ruler shows a label whole or not at all: on a short band the last
+    // label sat on the ruler's end and showed only its top half, and a label
+    // scrolled half above the top showed its foot. A cut label leaves ink on
+    // the ruler's edge; a whole one never reaches it.
+    struct Case {
+        const char* name;
+        int32_t size;    // the area's height in twips
+        int32_t scroll;  // the area's own bar (500 twips a step)
+        int32_t width;   // the report's width
+    };
+    const Case cases[] = {
+        {"short band, label 2 on the end", 1100, 0, 10000},
+        {"band of two units", 1300, 0, 10000},
+        {"scrolled by 1000 twips", 20000, 2, 10000},
+        {"long band at its end: label 85 half above the top", 60000, 97, 10000},
+        {"label 18 on the right end", 2000, 0, 10100},
+    };
+    const auto dark = [](const QImage& img, QRect r) {
+        int n = 0;
+        r = r.intersected(img.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c(img.pixel(x, y));
+                n += c.red() < 128 && c.green() < 128 && c.blue() < 128;
+            }
+        return n;
+    };
+    for (const Case& c : cases) {
+        ParSet(rep(0).props, "width", std::to_string(c.width));
+        AreaForm& e = open(0, 0);
+        e.ArWork.size = c.size;
+        e.LayoutCanvas();
+        if (c.scroll > 0) e.ViewPicScroll.SetValue(c.scroll);
+        ASSERT_EQ(e.ViewTop, c.scroll * 500) << c.name;
+        // Vertical: the labels stand between the blue left edge (3 pixels)
+        // and the black right edge, between the black lines of the first and
+        // the last row.
+        const QImage v = e.GridYPic.Canvas();
+        const int labelsWide = v.width() - 4;
+        EXPECT_EQ(dark(v, QRect(3, 1, labelsWide, 2)), 0) << c.name << ": a label cut at the top";
+        EXPECT_EQ(dark(v, QRect(3, v.height() - 3, labelsWide, 2)), 0) << c.name << ": a label cut at the end";
+        EXPECT_GT(dark(v, QRect(3, 1, labelsWide, v.height() - 2)), 0) << c.name << ": no labels";
+        // Horizontal: the labels stand between the blue top edge (3 pixels)
+        // and the black line of row 17.
+        const QImage h = e.GridXPic.Canvas();
+        EXPECT_EQ(dark(h, QRect(h.width() - 2, 3, 2, 13)), 0) << c.name << ": a label cut at the right end";
+        EXPECT_GT(dark(h, QRect(0, 3, h.width(), 13)), 0) << c.name << ": no labels";
+    }
+}
+
 TEST_F(AreaFormTest, VerticalRulerTicksSitOnWholeUnitsOfTheArea) {
     AreaForm& e = open(0, 0);
     e.ArWork.size = 20000;
