@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <algorithm>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -15,6 +16,7 @@
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "export/docwriter.h"
 #include "export/expander.h"
@@ -31,6 +33,9 @@
 #include "ui/urlopen.h"
 
 namespace {
+
+// "The file [*] could not be opened." and why.
+constexpr int16_t kNotOpenedText = 1120;
 
 // The record list published while a run works.
 struct PublishedRun {
@@ -75,8 +80,19 @@ bool writeBytes(const QString& path, const std::string& bytes) {
     return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
+// Opens a written file with the desktop's program for it. When none opens
+// it (no program set for the kind), the user is told where the file is:
+// the editor's Preview, writing into the session's temporary folder, showed
+// nothing at all.
+void openOrTell(const QString& path) {
+    if (uiOpenUrl(path)) return;
+    suMsgBox(glMsgArg(txtGet(kNotOpenedText, 0), codecFromQString(QDir::toNativeSeparators(path))) +
+                 txtGet(kNotOpenedText, 1),
+             vbExclamation);
+}
+
 void openUnlessNoOpen(const TextOutTemplate& t, const QString& path) {
-    if (ParGetNum(t.settings, "noopen") == 0) uiOpenUrl(path);
+    if (ParGetNum(t.settings, "noopen") == 0) openOrTell(path);
 }
 
 // Kinds 0 and 2: header, a body per record and the footer into one file.
@@ -150,7 +166,7 @@ void runDocument(RunFrame& r, const std::string& base) {
     toWriteTagged(sink, r.part(2, 0));
     const QString path = codecToQString(codecFromQString(suSessionTempFolder()) + (base.empty() ? "out" : base));
     const QString target = txtFreeFileName(path + ".odt");
-    if (saveDocument(sink, target)) uiOpenUrl(target);
+    if (saveDocument(sink, target)) openOrTell(target);
 }
 
 // Kind 5: a document per record, named folder + base + (j + 1) + ".odt".

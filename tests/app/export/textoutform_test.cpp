@@ -306,24 +306,40 @@ TEST_F(TextOutFormTest, FieldsGoOnlyIntoTheRecordPart) {
     dialogTargets().insertTextFormula = [](QWidget&, int32_t, int16_t) {};
 }
 
-TEST_F(TextOutFormTest, PreviewWritesIntoTheSessionFolder) {
+TEST_F(TextOutFormTest, PreviewWritesIntoTheSessionFolderAndOpensItOrSaysWhereItIs) {
+    // Without a program set for the file's kind the desktop opens nothing:
+    // Preview then tells where the file is instead of showing nothing.
+    struct Case {
+        const char* name;
+        bool desktopOpens;
+    };
+    const Case cases[] = {{"the desktop opens it", true}, {"no program for the kind", false}};
     TextOutTemplate t = makeTemplate("Plain", 2, 1);
     ParSet(t.settings, "ext", "");
     t.parts[0] = "head\r\n";
     add(t);
-    std::vector<QUrl> opened;
-    uiSetUrlOpener([&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
-    TextOutForm& w = toEditorForm();
-    w.Init(0, -1, -1);
-    w.PreviewButt.Press();
-    uiSetUrlOpener({});
     const QString path = QDir(suSessionTempFolder()).filePath(QStringLiteral("preview."));
-    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].toLocalFile(), path);
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        std::vector<QUrl> opened;
+        uiSetUrlOpener([&](const QUrl& url) {
+            opened.push_back(url);
+            return c.desktopOpens;
+        });
+        if (!c.desktopOpens) box.expect(QDir::toNativeSeparators(path).toStdString(), vbOK);
+        TextOutForm& w = toEditorForm();
+        w.Init(0, -1, -1);
+        w.PreviewButt.Press();
+        uiSetUrlOpener({});
+        EXPECT_TRUE(QFile::exists(path)) << c.name;
+        ASSERT_EQ(opened.size(), 1u) << c.name;
+        EXPECT_EQ(opened[0].toLocalFile(), path) << c.name;
+        box.verifyAllConsumed();
+        if (!c.desktopOpens) {
+            ASSERT_FALSE(box.messages().empty()) << c.name;
+            EXPECT_NE(box.messages().back().text.find("could not be opened"), std::string::npos) << c.name;
+        }
+    }
 }
 
 }  // namespace
