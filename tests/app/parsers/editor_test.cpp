@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -441,6 +442,26 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
         w.CancelButt.Press();
     }));
     EXPECT_EQ(ParserList.count, 5);
+}
+
+TEST_F(ParserEditorTest, TheColumnsPanelLeavesTheNamePagesFrameWhole) {
+    startOnClients("ped_frame.zqd");
+    ParserList = TextList{};
+    EXPECT_FALSE(newParserWizard(2, "a;b;c", [&](NewParserPage& p, WizardForm& w) {
+        w.NextButt.Press();
+        ASSERT_EQ(w.WizStepI, 2);
+        PicBox& page = p.NewPSFrame[2];
+        ASSERT_TRUE(p.NewPSFrame[3].isVisible()) << "the separators and columns panel";
+        const QImage shot = page.grab().toImage();
+        const int px = shot.width() / page.width();  // device pixels per pixel
+        const int wide = shot.width(), high = shot.height();
+        // The frame's right line, above the panel and beside it; its bottom
+        // line as its left line shows it.
+        const int yAbove = uiTwipsToPx(600) * px, yBeside = uiTwipsToPx(2400) * px;
+        EXPECT_EQ(shot.pixel(wide - px, yBeside), shot.pixel(wide - px, yAbove)) << "right line beside the panel";
+        EXPECT_EQ(shot.pixel(wide / 2, high - 3 * px), shot.pixel(2 * px, yAbove)) << "bottom line";
+        w.CancelButt.Press();  // nothing stored
+    }));
 }
 
 // ---- From the Import menu to new records.
