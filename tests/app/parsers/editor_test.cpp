@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -185,6 +186,38 @@ TEST_F(ParserEditorTest, OpeningAndTheParserList) {
     for (int i = 0; i < m.MainTab.TabCount(); ++i) tabs.push_back(m.MainTab.TabKey(i));
     EXPECT_EQ(tabs, (std::vector<std::string>{"main", "fields", "src", "outlook", "actions"}));
     EXPECT_EQ(m.psButt[2]->ItemCount(), 2);
+}
+
+TEST_F(ParserEditorTest, SeparatorLinesRunToTheRightEnd) {
+    startOnClients("ped_seps.zqd");
+    ParserList = TextList{};
+    addParser(makeDef({}), 0, "First");
+    ParserForm& f = editor(0);
+    f.resize(900, 560);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.MainTab.SetSelectedKey("keyw");
+    struct Case {
+        const char* what;
+        PicBox* box;
+    };
+    const Case cases[] = {{"the line above the buttons", &f.SepPic[0]},
+                          {"the sample text's heading", &f.SepPic[1]},
+                          {"the first keywords' heading", f.kwPic[0]},
+                          {"the second keywords' heading", f.kwPic[1]}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.box->isVisible());
+        const QImage shot = c.box->grab().toImage();
+        const int px = shot.width() / c.box->width();
+        const QRgb back = shot.pixel(shot.width() - 2 * px, shot.height() - 1);
+        // The line reaches the right end: that column holds more than the
+        // background.
+        bool line = false;
+        for (int y = 0; y < shot.height(); ++y) line = line || shot.pixel(shot.width() - 2 * px, y) != back;
+        EXPECT_TRUE(line) << "box " << c.box->width() << " px wide";
+    }
+    f.hide();
 }
 
 TEST_F(ParserEditorTest, RenameCancelCopyAndOk) {
