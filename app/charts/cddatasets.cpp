@@ -90,7 +90,7 @@ void ChartDesignerForm::SetCurDS() {
         // designer never turns a chart into counts just by opening it.
         if (cdValCombo.ListIndex() < 0 && value != 0) {
             const int32_t formIndex = frFormIndex(form);
-            for (const ElementRec& el : FormsTable[static_cast<size_t>(formIndex)].elements)
+            for (const ElementRec& el : neFormElements(FormsTable[static_cast<size_t>(formIndex)]))
                 if (el.id == value && neElementHoldsData(el, false)) {
                     const int at = cdValCombo.ListCount() - 1;
                     cdValCombo.AddItem(el.name, at);

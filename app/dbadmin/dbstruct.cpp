@@ -49,10 +49,7 @@ void addFolder(int32_t rootId, std::string& ss, std::set<int32_t>& written) {
 void addForm(const FormRec& form, std::string& ss) {
     ss += "<a name='form" + std::to_string(form.id) + "'></a><h2>" + esc(form.name) + "</h2>";
     ss += "<table><tr><td><b>Field</b><td><b>Type</b>";
-    // Only the form's elements: the slots past elementCount are spare.
-    const size_t used = std::min(form.elements.size(), static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
-    for (size_t e = 0; e < used; ++e) {
-        const ElementRec& element = form.elements[e];
+    for (const ElementRec& element : neFormElements(form)) {
         const std::string typeName = edElementTypeName(element);
         const int category = typeName.empty() ? 0 : static_cast<int>(ccVal(typeName.substr(0, 1)));
         if (category <= 0) continue;

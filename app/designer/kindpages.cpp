@@ -871,7 +871,7 @@ bool CheckRelSet() {
     if (!el || !form) return false;
     const int32_t related = numberOf(el->props, "rel_rectype");
     const int32_t set = static_cast<int32_t>(ccVal(kindPagesOf(edDesignerForm()).RelSetLab->Tag));
-    for (const ElementRec& other : form->elements) {
+    for (const ElementRec& other : neFormElements(*form)) {
         if (other.id == el->id || other.kind != 9) continue;
         if (numberOf(other.props, "rel_rectype") != related || numberOf(other.props, "link_id") != set) continue;
         std::string text = glReplaceAll(txtGet(1457, 1), "[*1]", other.name);

@@ -181,7 +181,7 @@ std::string recordSet(int16_t kind, const std::string& value, std::string& label
         const int32_t formIndex = frFormIndex(formId);
         bool grid = false;
         if (formIndex >= 1)
-            for (const ElementRec& el : FormsTable[static_cast<size_t>(formIndex)].elements)
+            for (const ElementRec& el : neFormElements(FormsTable[static_cast<size_t>(formIndex)]))
                 if (el.id == fieldId) grid = el.kind == ekRelGrid;
         if (!grid) return text + " REL_RECSall";
         const int answer = suAskTwoOptions(txtGet(3035, 0), txtGet(3035, 1), txtGet(3035, 2));

@@ -1,7 +1,6 @@
 // The field chooser.
 #include "dialogs/fieldpick.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/partext.h"
@@ -82,10 +81,7 @@ int32_t suPickField(int32_t formId, int32_t currentId, const std::string& captio
         ++count;
     };
     if (form) {
-        // Only the form's elements: the slots past elementCount are spare.
-        const size_t used = std::min(form->elements.size(), static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)));
-        for (size_t e = 0; e < used; ++e) {
-            const ElementRec& el = form->elements[e];
+        for (const ElementRec& el : neFormElements(*form)) {
             if (!admitted(kind, *form, el)) continue;
             if (kind != "selctable_field" && !neElementHoldsData(el, false)) continue;
             if (table && el.id == form->titleElementId) continue;
@@ -111,9 +107,9 @@ int32_t suPickField(int32_t formId, int32_t currentId, const std::string& captio
     if (dialog.CancelButt.Tag == "1") return 0;
     const std::string chosen = "\r\n" + answer + "\r\n";
     auto has = [&](const std::string& key) { return chosen.find("\r\n" + key + "\r\n") != std::string::npos; };
-    for (ElementRec& el : form->elements)
+    for (ElementRec& el : neFormElements(*form))
         if (neElementHoldsData(el, false)) el.option1 = has("ffff" + std::to_string(el.id)) ? -1 : 0;
-    for (ElementRec& el : form->elements)
+    for (ElementRec& el : neFormElements(*form))
         if (el.id == form->titleElementId) el.option1 = 0;
     form->chooserFlagA = has("ffff-1") ? -1 : 0;
     form->chooserFlagB = has("ffff-2") ? -1 : 0;

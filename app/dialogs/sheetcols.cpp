@@ -26,7 +26,7 @@ bool locked(const std::string& sheet, int32_t id) { return ParGetNum(sheet, key(
 
 const ElementRec* findElement(const FormRec* form, int32_t id) {
     if (!form) return nullptr;
-    for (const ElementRec& el : form->elements)
+    for (const ElementRec& el : neFormElements(*form))
         if (el.id == id) return &el;
     return nullptr;
 }
@@ -61,12 +61,7 @@ void suListSheetColumns(const std::string& sheet, std::vector<std::string>& keys
         listed += "*" + std::to_string(id) + "*";
     }
     if (form) {
-        // Only the form's elements in use: slots past its element count are
-        // empty (no id, no name) and are no column.
-        const size_t used = std::min(static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)),
-                                     form->elements.size());
-        for (size_t e = 0; e < used; ++e) {
-            const ElementRec& el = form->elements[e];
+        for (const ElementRec& el : neFormElements(*form)) {
             if (count >= static_cast<int32_t>(keys.size())) break;
             if (!neElementHoldsData(el, false) || isListed(el.id) || el.systemFlag) continue;
             if (!includeLocked && locked(sheet, el.id)) continue;

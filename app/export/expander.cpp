@@ -123,7 +123,7 @@ int32_t fieldIdByName(int32_t formIndex, const FormRec* form, const std::string&
     if (id > 0) {
         e.formId = form->id;
         e.elementCount = form->elementCount;
-        for (size_t p = 0; p < form->elements.size(); ++p)
+        for (size_t p = 0; p < neFormElements(*form).size(); ++p)
             if (form->elements[p].id == id) {
                 e.position = static_cast<int32_t>(p);
                 e.elementName = form->elements[p].name;

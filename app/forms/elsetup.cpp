@@ -356,7 +356,7 @@ void frFillMainFieldMenu() {
     const FormRec* form = formAt(ShownFormI);
     if (!form) return;
     int n = 0;
-    for (const ElementRec& el : form->elements) {
+    for (const ElementRec& el : neFormElements(*form)) {
         if (!neElementHoldsData(el, false)) continue;
         QAction& item = menu->Item(n);
         menu->SetCaption(n, el.name);

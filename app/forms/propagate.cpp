@@ -263,7 +263,7 @@ void refreshOwnHost(int32_t slot, int32_t elementId, bool showValue) {
         std::vector<int32_t> lookups;
         const FormRec* f = propFormAt(formIndex);
         if (!f) return;
-        for (const ElementRec& e : f->elements)
+        for (const ElementRec& e : neFormElements(*f))
             if (e.kind == ekLink && ccVal(ParGet(e.props, "rel2_rel")) == elementId) lookups.push_back(e.id);
         for (int32_t id : lookups) {
             if (!(s = liveSlot(slot))) return;

@@ -202,7 +202,7 @@ void frFillSheetValues(HostForm& host, RecordRec& record, int16_t page) {
         // Element ids first: showing a value may run scripts that change
         // the forms table.
         std::vector<int32_t> ids;
-        for (const ElementRec& e : form->elements)
+        for (const ElementRec& e : neFormElements(*form))
             if (showOnPage(e, sheetId)) ids.push_back(e.id);
         for (int32_t id : ids) frShowValues(host, record, formIndex, id);
         RunNow.fillingPage = 0;

@@ -307,7 +307,7 @@ void frCommitTextEdits(HostForm& host, RecordRec& record) {
     const int32_t formIndex = host.FormFormI;
     const FormRec* form = valFormAt(formIndex);
     if (!form) return;
-    for (const ElementRec& e : form->elements) {
+    for (const ElementRec& e : neFormElements(*form)) {
         int16_t kind = -1, ctl = -1;
         frElKindCtl(e.id, *form, kind, ctl);
         if (kind == kElText) formHooks().elTextCommit(host, record, formIndex, ctl);

@@ -60,7 +60,7 @@ std::vector<std::string> carriedSheets(int32_t formId) {
 void carryFormImages(const FormRec& form) {
     ieCarryIcon(form.icon);
     ieCarryPicture(form.backPicture);
-    for (const ElementRec& e : form.elements)
+    for (const ElementRec& e : neFormElements(form))
         if (e.kind == kStaticPictureKind) ieCarryPicture(ParGet(e.props, "stim_pic"));
 }
 

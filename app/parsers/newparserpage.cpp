@@ -31,6 +31,7 @@ constexpr int kSourcePage = 0;
 constexpr int kBehaviourPage = 1;
 constexpr int kNamePage = 2;
 constexpr int kPanel = 3;
+constexpr int kPanelLeft = 60;  // twips: the panel's inset on the name page
 constexpr int kFormCombo = 0;
 constexpr int kColumnCombo = 1;
 constexpr int kBlockCombo = 2;
@@ -93,7 +94,10 @@ NewParserPage::NewParserPage(WizardHost& host)
     PicBox& names = NewPSFrame[kNamePage];
     PicBox& panel = NewPSFrame[kPanel];
     panel.setParent(&names);
-    panel.Move(0, 1200, 5295, 2535);
+    // Inside the page's frame lines (4 px in at the left and bottom, 3 px at
+    // the right), which an opaque panel over the whole width would cover;
+    // its controls keep the page's columns (120 and 2700 twips from the page).
+    panel.Move(kPanelLeft, 1200, 5295 - kPanelLeft - 45, 2535 - kPanelLeft);
     panel.SetVisible(true);
 
     auto label = [this](int i, QWidget& parent, int left, int top, int width) {
@@ -171,11 +175,11 @@ NewParserPage::NewParserPage(WizardHost& host)
     NewPSText2.Move(1740, 360, 3420, 315);
     NewPSText2.SetVisible(true);
     label(4, names, 120, 810, 1560);
-    label(5, panel, 120, 30, 5040);
-    label(6, panel, 120, 750, 5040);
+    label(5, panel, 120 - kPanelLeft, 30, 5040);
+    label(6, panel, 120 - kPanelLeft, 750, 5040);
     NewPsCombo[kFormCombo].Move(1740, 780, 3420, 315);
-    NewPsCombo[kBlockCombo].Move(120, 330, 2460, 315);
-    NewPsCombo[kColumnCombo].Move(2700, 330, 2460, 315);
+    NewPsCombo[kBlockCombo].Move(120 - kPanelLeft, 330, 2460, 315);
+    NewPsCombo[kColumnCombo].Move(2700 - kPanelLeft, 330, 2460, 315);
     NewPsCombo[kBlockCombo].AddItem("[BR]");
     NewPsCombo[kBlockCombo].SetText("[BR]");
     for (const char* s : {",", ";", ".", "\t"}) NewPsCombo[kColumnCombo].AddItem(s);
@@ -191,7 +195,7 @@ NewParserPage::NewParserPage(WizardHost& host)
     }
     NewPSList0.setParent(&panel);
     NewPSList0.setObjectName(QStringLiteral("NewPSList0"));
-    NewPSList0.Move(120, 1035, 5040, 1380);
+    NewPSList0.Move(120 - kPanelLeft, 1035, 5040, 1380);
     NewPSList0.SetVisible(true);
     NewPSList0.viewport()->installEventFilter(this);
     connect(&NewPSList0, &QListWidget::itemDoubleClicked, this, [this] { AssignColumn(NewPSList0.ListIndex()); });

@@ -150,8 +150,6 @@ ParserForm::ParserForm()
     suEnsureMenuIcon("arsel");
     SepPic[0].SetVisible(true);
     SepPic[1].SetVisible(true);
-    SetSeparator(SepPic[0], "", false, false, false, "arsel", -1);
-    SetSeparator(SepPic[1], txtGet(2052, 0), false, false, false, "arsel", -1);
     VSepPic.SetBorderStyle(0);
     buildPages();
 
@@ -241,7 +239,6 @@ void ParserForm::buildPages() {
         kwText[i]->setObjectName(QStringLiteral("kwText%1").arg(i));
         kwLab[i]->SetCaption(txtGet(2056, static_cast<int16_t>(2 * i + 1)));
         kwLab[i]->setWordWrap(true);
-        SetSeparator(*kwPic[i], txtGet(2056, static_cast<int16_t>(2 * i)), false, false, false, "arsel", -1);
     }
 
     // Page "src".
@@ -756,6 +753,14 @@ void ParserForm::layoutControls() {
     // Page "actions".
     actCheck1.Move(120, 120, nn(pw - 240), 285);
     ActButt0.Move(360, 480, 2400, kButtonH);
+
+    // The separators are drawn at their laid-out widths: a drawing does not
+    // grow with its box. The line above the buttons is too low for the
+    // heading icon and goes without it.
+    SetSeparator(SepPic[0], "", false, true, false, "arsel", -1);
+    SetSeparator(SepPic[1], txtGet(2052, 0), false, false, false, "arsel", -1);
+    for (size_t i = 0; i < 2; ++i)
+        SetSeparator(*kwPic[i], txtGet(2056, static_cast<int16_t>(2 * i)), false, false, false, "arsel", -1);
 }
 
 bool ParserForm::eventFilter(QObject* watched, QEvent* event) {

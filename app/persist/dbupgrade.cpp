@@ -105,7 +105,7 @@ int16_t defaultItemDataKind(const ReportArea& area, int32_t index) {
     const int32_t elId = static_cast<int32_t>(ccVal(ParGet(it.props, "field")));
     const int32_t pos = frFormIndex(area.formId);
     if (pos < 1) return 0;
-    for (const ElementRec& el : FormsTable[static_cast<size_t>(pos)].elements) {
+    for (const ElementRec& el : neFormElements(FormsTable[static_cast<size_t>(pos)])) {
         if (el.id != elId) continue;
         if (el.kind == ekImage) return 1;
         if (el.kind == ekRelGrid) return 3;

@@ -137,11 +137,19 @@ bool neFormHasElement(int32_t formId, int32_t elementId) {
     if (!ready()) return false;
     const int32_t fi = frFormIndex(formId);
     if (fi < 1) return false;
-    const FormRec& f = FormsTable[static_cast<size_t>(fi)];
-    const int32_t n = std::min<int32_t>(f.elementCount, static_cast<int32_t>(f.elements.size()));
-    for (int32_t i = 0; i < n; ++i)
-        if (f.elements[static_cast<size_t>(i)].id == elementId) return true;
+    for (const ElementRec& e : neFormElements(FormsTable[static_cast<size_t>(fi)]))
+        if (e.id == elementId) return true;
     return false;
+}
+
+std::span<const ElementRec> neFormElements(const FormRec& form) {
+    const size_t used = std::min(form.elements.size(), static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
+    return {form.elements.data(), used};
+}
+
+std::span<ElementRec> neFormElements(FormRec& form) {
+    const size_t used = std::min(form.elements.size(), static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
+    return {form.elements.data(), used};
 }
 
 bool neElementHoldsData(const ElementRec& element, bool strict) {
@@ -221,10 +229,7 @@ int32_t suFieldIdByName(int32_t formIndex, std::string_view reference) {
     if (cp::equalNoCase(page, name, "_root")) return kFieldFolderName;
     if (formIndex < 1 || formIndex >= static_cast<int32_t>(FormsTable.size())) return -1;
     const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
-    const size_t count = std::min(form.elements.size(),
-                                  static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
-    for (size_t i = 0; i < count; ++i) {
-        const ElementRec& e = form.elements[i];
+    for (const ElementRec& e : neFormElements(form)) {
         if (neElementHoldsData(e, false) && cp::equalNoCase(page, e.name, name)) return e.id;
     }
     return -1;

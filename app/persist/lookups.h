@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,12 @@ bool neFormHasElement(int32_t formId, int32_t elementId);
 int32_t frFormIndex(int32_t formId);
 // Whether an element stores a value in records, by its kind (see source).
 bool neElementHoldsData(const ElementRec& element, bool strict);
+// The form's elements: positions 0 .. elementCount - 1 of form.elements
+// (never past its end). The slots past the count are spare, not elements:
+// a form read from a file has one (an empty Image element, id 0, no name),
+// so loops over a form's elements go through this and never list it.
+std::span<const ElementRec> neFormElements(const FormRec& form);
+std::span<ElementRec> neFormElements(FormRec& form);
 // The picture whose code equals name exactly; when none: -1 when missing is
 // -1, else the library's first picture (-1 when the library is empty).
 int32_t nePictureIdByName(const std::string& name, int32_t missing);

@@ -103,16 +103,17 @@ void OptionsForm::buildFolderPage() {
     }
     lab(2, &content, 120, 570, 1500);
     RootHTMLButt[3]->Move(120, 2490, 4200, 375);
-    // "rootp4": the scripts.
+    // "rootp4": the scripts, each check box over the width of the page (its
+    // caption is long) with its button below it.
     PicBox& scripts = *RootFrame3[0];
     for (size_t i = 0; i < 2; ++i) {
         RootScriptCheck[i] = new CheckBox(&scripts);
-        RootScriptCheck[i]->Move(120, 150 + static_cast<int>(i) * 480, 4000, 300);
+        RootScriptCheck[i]->Move(120, 150 + static_cast<int>(i) * 960, 6000, 300);
     }
     RootHTMLButt[1]->setParent(&scripts);
     RootHTMLButt[4]->setParent(&scripts);
-    RootHTMLButt[1]->Move(4300, 120, 2000, 375);
-    RootHTMLButt[4]->Move(4300, 600, 2000, 375);
+    RootHTMLButt[1]->Move(420, 510, 2000, 375);
+    RootHTMLButt[4]->Move(420, 1470, 2000, 375);
     buildCalendarTabs();
 
     // Captions and fixed lists.

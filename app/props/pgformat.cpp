@@ -85,7 +85,7 @@ void OptionsForm::FormatTab(int32_t kind) {
         const int32_t at = frFormIndex(formId);
         if (at >= 1 && static_cast<size_t>(at) < FormsTable.size()) {
             const FormRec& form = FormsTable[static_cast<size_t>(at)];
-            for (const ElementRec& element : form.elements) {
+            for (const ElementRec& element : neFormElements(form)) {
                 if (adFieldValueKind(form, element.id, 0) <= 0) continue;
                 if (FormatExList.ListCount() == 0) {
                     const std::string& current = data.FormatFrameTag;

@@ -46,7 +46,7 @@ std::string paramFormName(int32_t formId) {
 std::string elementName(int32_t formId, int32_t elementId) {
     const int32_t index = frFormIndex(formId);
     if (index < 1) return {};
-    for (const ElementRec& e : FormsTable[static_cast<size_t>(index)].elements)
+    for (const ElementRec& e : neFormElements(FormsTable[static_cast<size_t>(index)]))
         if (e.id == elementId) return e.name;
     return {};
 }

@@ -299,6 +299,12 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
     sfSetCaption(mnuQuit, 1782, 3);
     IsScriptDesigner = false;
     OkButt.SetEnabled(false);
+    // OK, Cancel and Help from the panel's left; the designer has no OK
+    // (its Cancel, captioned OK, closes it and stores the shown script).
+    OkButt.SetVisible(true);
+    CancelButt.SetLeft(1300);
+    HelpButt.SetLeft(2600);
+    StandartPanelPic.SetWidth(3900);
     DebugView = false;
     ruleBar.SetVisible(true);
     StandartPanelPic.SetVisible(true);
@@ -311,6 +317,10 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
         CancelButt.SetCaption(txtGet(372, 0));
         sfSetCaption(mnuQuit, 2355, 2);
         IsScriptDesigner = true;
+        OkButt.SetVisible(false);
+        CancelButt.SetLeft(0);
+        HelpButt.SetLeft(1300);
+        StandartPanelPic.SetWidth(2600);
         work.clear();
         ScriptDesignerIDNow.clear();
     } else if (actSS == "debug") {
@@ -394,6 +404,7 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
         }
         TreeStrip.AddTab("vars", txtGet(2273, 0));
         TreeStrip.AddTab("ufs", txtGet(2273, 1));
+        TreeStrip.SetWidth(std::max(TreeStrip.Width(), treePaneMinWidth()));
         ApplyTreeTab();
     }
 
@@ -563,7 +574,7 @@ void ScriptForm::LayoutWindow() {
         tree->SetWidth(nonNeg(TreeFrame.Width() - 100));
         tree->SetHeight(TreeFrame.Height());
     }
-    TreeCloseButt.SetLeft(TreeStrip.Width() - TreeCloseButt.Width());
+    TreeCloseButt.SetLeft(TreeStrip.Left() + TreeStrip.Width() - TreeCloseButt.Width());
     TreeCloseButt.raise();
 
     DebugVarsFrame.SetWidth(nonNeg(TreeStrip.Width() - 20));
@@ -595,6 +606,10 @@ void ScriptForm::LayoutWindow() {
     SHTreeButt.SetTop(StandartPanelPic.Top() + CancelButt.Top());
 }
 
+int ScriptForm::treePaneMinWidth() const {
+    return std::max(kSfSplitMin, uiPxToTwips(TreeStrip.sizeHint().width()) + kSfMargin + TreeCloseButt.Width());
+}
+
 void ScriptForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     LayoutWindow();
@@ -616,7 +631,7 @@ bool ScriptForm::eventFilter(QObject* watched, QEvent* event) {
             const int x = uiPxToTwips(static_cast<int>(mouse->position().x()));
             const int widest = uiPxToTwips(Client.width()) - kSfSplitSpare;
             const int wanted = TreeStrip.Width() + x - static_cast<int>(splitDragX_);
-            TreeStrip.SetWidth(std::max(0, std::min(std::max(wanted, kSfSplitMin), widest)));
+            TreeStrip.SetWidth(std::max(0, std::min(std::max(wanted, treePaneMinWidth()), widest)));
             LayoutWindow();
             return true;
         }

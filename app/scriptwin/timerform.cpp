@@ -61,7 +61,7 @@ void timerFormHooksReset() { tfHooksStore() = tfDefaultHooks(); }
 TimerForm::TimerForm() {
     setObjectName(QStringLiteral("TimerForm"));
     setWindowTitle(uiToWidget(txtGet(2170, 0)));
-    resize(uiTwipsToPx(9000), uiTwipsToPx(6300));
+    resize(uiTwipsToPx(9000), uiTwipsToPx(6800));
 
     // The tool bar lies on its strip. Its buttons carry their captions
     // beside their pictures: the database's icon table may have no picture
@@ -78,11 +78,12 @@ TimerForm::TimerForm() {
         b->setText(uiToWidget(tButt.ToolTip(key)));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    tList.Move(120, 600, 3000, 4900);
+    tList.Move(120, 600, 3000, 5400);
     tList.SetImageList(uiMenuImages());
     tNoLab.Move(3360, 1200, 5400, 600);
     tNoLab.SetCaption(txtGet(2182, 0));
-    tPic.Move(3240, 540, 5640, 5000);
+    // Tall enough for its last row, the groups' names, and the line below.
+    tPic.Move(3240, 540, 5640, 5500);
 
     // The settings panel, top to bottom.
     for (int i = 0; i < 5; ++i) tSepPic[static_cast<size_t>(i)] = new PicBox(&tPic);
@@ -144,9 +145,9 @@ TimerForm::TimerForm() {
     tLab[3]->SetVisible(false);
     tLab[4]->SetVisible(false);
 
-    CancelButt.Move(7560, 5700, 1320, 375);
+    CancelButt.Move(7560, 6200, 1320, 375);
     CancelButt.SetCaption(txtGet(8, 0));
-    HelpButt.Move(6120, 5700, 1320, 375);
+    HelpButt.Move(6120, 6200, 1320, 375);
     HelpButt.SetCaption(txtGet(5, 0));
 
     const int16_t sepTexts[] = {2172, 2174, 2174, 2174};

@@ -1,6 +1,8 @@
 // Element control set-up: length limits and password echo typed through
 // the real text boxes, the look of each kind, combo lists with their text
-// entries, the designer's look, list-only mode and muted events.
+// entries, the designer's look, list-only mode, muted events and the main
+// window's menu of the form's fields.
+#include <QMenu>
 #include <QTest>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms_fixture.h"
+#include "sheets/mainsurface.h"
 #include "testhost.h"
 #include "ui/imagelist.h"
 
@@ -231,6 +234,27 @@ TEST_F(ElSetupTest, LookupsBetweenElementsAndItems) {
     EXPECT_EQ(frElByCtl(f, kElText, 5), 0) << "beyond the elements of the kind";
     EXPECT_EQ(frCountElKind(f, kElText), 2);
     EXPECT_EQ(frCountElKind(f, kElGrid), 0);
+}
+
+TEST_F(ElSetupTest, MainFieldMenuListsTheFormsFieldsOnly) {
+    const int32_t f = addSizedForm(10, "F", 6000, 4000,
+                                   {element(1, kElText, "Name", 0, 0, 1, 1), element(2, kElLabel, "Hint", 0, 0, 1, 1),
+                                    element(3, kElText, "City", 0, 0, 1, 1)});
+    // Spare slots past the count, as a form read from a file has them: an
+    // empty slot reads as a nameless Image element, which holds data.
+    formAt(f).elements.resize(5);
+    formAt(f).titleElementId = 3;
+    QMenu menu;
+    MenuArray items(menu);
+    mainSurface().mnuMainField2 = &items;
+    ShownFormI = f;
+    frFillMainFieldMenu();
+    std::vector<std::string> captions;
+    for (int k = 0; items.Exists(k); ++k) captions.push_back(items.Caption(k));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Name", "City"}));
+    EXPECT_EQ(menu.actions().size(), 2);
+    EXPECT_TRUE(items.Item(1).isChecked()) << "the title field";
+    mainSurface().mnuMainField2 = nullptr;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -184,6 +186,38 @@ TEST_F(ParserEditorTest, OpeningAndTheParserList) {
     for (int i = 0; i < m.MainTab.TabCount(); ++i) tabs.push_back(m.MainTab.TabKey(i));
     EXPECT_EQ(tabs, (std::vector<std::string>{"main", "fields", "src", "outlook", "actions"}));
     EXPECT_EQ(m.psButt[2]->ItemCount(), 2);
+}
+
+TEST_F(ParserEditorTest, SeparatorLinesRunToTheRightEnd) {
+    startOnClients("ped_seps.zqd");
+    ParserList = TextList{};
+    addParser(makeDef({}), 0, "First");
+    ParserForm& f = editor(0);
+    f.resize(900, 560);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.MainTab.SetSelectedKey("keyw");
+    struct Case {
+        const char* what;
+        PicBox* box;
+    };
+    const Case cases[] = {{"the line above the buttons", &f.SepPic[0]},
+                          {"the sample text's heading", &f.SepPic[1]},
+                          {"the first keywords' heading", f.kwPic[0]},
+                          {"the second keywords' heading", f.kwPic[1]}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.box->isVisible());
+        const QImage shot = c.box->grab().toImage();
+        const int px = shot.width() / c.box->width();
+        const QRgb back = shot.pixel(shot.width() - 2 * px, shot.height() - 1);
+        // The line reaches the right end: that column holds more than the
+        // background.
+        bool line = false;
+        for (int y = 0; y < shot.height(); ++y) line = line || shot.pixel(shot.width() - 2 * px, y) != back;
+        EXPECT_TRUE(line) << "box " << c.box->width() << " px wide";
+    }
+    f.hide();
 }
 
 TEST_F(ParserEditorTest, RenameCancelCopyAndOk) {
@@ -441,6 +475,26 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
         w.CancelButt.Press();
     }));
     EXPECT_EQ(ParserList.count, 5);
+}
+
+TEST_F(ParserEditorTest, TheColumnsPanelLeavesTheNamePagesFrameWhole) {
+    startOnClients("ped_frame.zqd");
+    ParserList = TextList{};
+    EXPECT_FALSE(newParserWizard(2, "a;b;c", [&](NewParserPage& p, WizardForm& w) {
+        w.NextButt.Press();
+        ASSERT_EQ(w.WizStepI, 2);
+        PicBox& page = p.NewPSFrame[2];
+        ASSERT_TRUE(p.NewPSFrame[3].isVisible()) << "the separators and columns panel";
+        const QImage shot = page.grab().toImage();
+        const int px = shot.width() / page.width();  // device pixels per pixel
+        const int wide = shot.width(), high = shot.height();
+        // The frame's right line, above the panel and beside it; its bottom
+        // line as its left line shows it.
+        const int yAbove = uiTwipsToPx(600) * px, yBeside = uiTwipsToPx(2400) * px;
+        EXPECT_EQ(shot.pixel(wide - px, yBeside), shot.pixel(wide - px, yAbove)) << "right line beside the panel";
+        EXPECT_EQ(shot.pixel(wide / 2, high - 3 * px), shot.pixel(2 * px, yAbove)) << "bottom line";
+        w.CancelButt.Press();  // nothing stored
+    }));
 }
 
 // ---- From the Import menu to new records.

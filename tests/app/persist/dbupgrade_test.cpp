@@ -328,4 +328,29 @@ TEST_F(UpgradeTest, OldQueriesAndReportTablesGetSortAndTableSheetKeys) {
     EXPECT_EQ(ParGet(ReportAreaList.items[0].items[1].props, "ts_sort"), "");
 }
 
+TEST_F(UpgradeTest, ADataItemsKindComesFromTheFormsElementsOnly) {
+    Head.formCount = 1;
+    FormRec& f = FormsTable[1];
+    f = FormRec{};
+    f.id = 10;
+    f.elements.resize(3);
+    f.elements[0].id = 4;
+    f.elements[0].kind = ekImage;
+    f.elements[1].id = 5;
+    f.elements[1].kind = ekRelGrid;
+    f.elementCount = 2;  // slot 2 is spare (id 0, kind Image), as read from a file
+    ReportArea area;
+    area.formId = 10;
+    for (const char* field : {"4", "5", "0", "9"}) {
+        ReportItem it;
+        it.kind = 1;
+        ParSet(it.props, "field", field);
+        area.items.push_back(it);
+    }
+    area.itemCount = static_cast<int16_t>(area.items.size());
+    const int16_t expected[] = {1, 3, 0, 0};  // image, table, no field, a missing field
+    for (int32_t i = 0; i < area.itemCount; ++i)
+        EXPECT_EQ(upgradeHooks().itemDataKind(area, i), expected[i]) << "item " << i;
+}
+
 }  // namespace

@@ -118,6 +118,28 @@ TEST_F(FolderPageTest, TheTabsAndControlsFollowTheStoredContentType) {
     }
 }
 
+TEST_F(FolderPageTest, TheScriptsPageShowsItsCaptionsWholeBesideNoButton) {
+    copyDemo("scripts");
+    MainForm& m = start();
+    ASSERT_TRUE(openFolder("Clients"));
+    openPage(m, [&](OptionsForm& f) {
+        f.MainTab.SetSelectedKey("rootp4");
+        const QWidget& page = *f.RootFrame3[0];
+        ASSERT_TRUE(page.isVisible());
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(f.RootScriptCheck[i]->Caption());
+            const QRect check = f.RootScriptCheck[i]->geometry();
+            EXPECT_GE(check.width(), f.RootScriptCheck[i]->sizeHint().width()) << "the caption is cut";
+            EXPECT_TRUE(page.rect().contains(check));
+            for (CommandButton* b : {f.RootHTMLButt[1], f.RootHTMLButt[4]}) {
+                EXPECT_FALSE(check.intersects(b->geometry())) << b->Caption();
+                EXPECT_TRUE(page.rect().contains(b->geometry())) << b->Caption();
+            }
+        }
+        f.CancelButt.Press();
+    });
+}
+
 TEST_F(FolderPageTest, ApplyStoresTheFolderAndRefusesARecordTypeItsRecordsContradict) {
     copyDemo("apply");
     MainForm& m = start();

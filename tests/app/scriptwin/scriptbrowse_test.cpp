@@ -1,8 +1,10 @@
 // The script designer over a fake script walker (a map of walker ids to
 // stored action lines): the browse tree's groups and images, the script
 // loaded first, switching scripts (storing the one left, refusing to leave a
-// script that fails its check), the tree pane, Delete Script, the folder
+// script that fails its check), the tree pane and the bottom buttons laid
+// out clear of each other, Delete Script, the folder
 // tool bar rebuilt after its script changed, and the designer's opener.
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +154,59 @@ TEST_F(ScriptBrowseTest, DesignerUse) {
     EXPECT_TRUE(form.isHidden());
     EXPECT_EQ(stored(walkerIds_[0]), "sel added");
     EXPECT_EQ(ParGet(Head.props, "last_edited_script"), walkerIds_[0]);
+}
+
+TEST_F(ScriptBrowseTest, ButtonsAndTabsStayClearOfEachOther) {
+    struct Case {
+        const char* use;
+        std::string actSS;
+        bool ok;  // the OK button shows
+    };
+    const Case cases[] = {
+        {"the designer (its Cancel, captioned OK, closes it)", "script_designer", false},
+        {"a script action", act("script", "", ""), true},
+        {"the designer again", "script_designer", false},
+    };
+    auto inClient = [](const QWidget& w, const QWidget& client) {
+        return QRect(w.mapTo(&client, QPoint(0, 0)), w.size());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        ScriptForm& form = swScriptForm();
+        form.Init(c.actSS, 0, "");
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(!form.OkButt.isHidden(), c.ok);
+        // The shown buttons sit side by side inside their panel.
+        std::vector<QRect> buttons;
+        for (CommandButton* b : {&form.OkButt, &form.CancelButt, &form.HelpButt}) {
+            if (b->isHidden()) continue;
+            EXPECT_TRUE(form.StandartPanelPic.rect().contains(b->geometry())) << b->Caption();
+            for (const QRect& other : buttons) EXPECT_FALSE(other.intersects(b->geometry())) << b->Caption();
+            buttons.push_back(b->geometry());
+        }
+        // The tree pane's close button covers no tab, also at the
+        // narrowest the splitter allows.
+        for (int drag : {0, -2000}) {
+            if (drag != 0) {
+                QWidget& bar = form.VSepPic;
+                const QPoint start(2, 5), end(2 + drag / 15, 5);
+                QTest::mousePress(&bar, Qt::LeftButton, {}, start);
+                QMouseEvent move(QEvent::MouseMove, QPointF(end), bar.mapToGlobal(QPointF(end)), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&bar, &move);
+                QTest::mouseRelease(&bar, Qt::LeftButton, {}, end);
+            }
+            const QRect close = inClient(form.TreeCloseButt, form.Client);
+            ASSERT_GT(form.TreeStrip.TabCount(), 0);
+            for (int i = 0; i < form.TreeStrip.TabCount(); ++i) {
+                const QRect tab = form.TreeStrip.tabRect(i).translated(form.TreeStrip.pos());
+                EXPECT_FALSE(tab.intersects(close)) << form.TreeStrip.TabCaption(i) << " drag " << drag;
+            }
+            EXPECT_LE(close.right(), inClient(form.TreeStrip, form.Client).right()) << "inside the pane";
+        }
+        form.hide();
+    }
 }
 
 TEST_F(ScriptBrowseTest, SwitchingScripts) {

@@ -104,6 +104,11 @@ TEST_F(TimerFormTest, TheEmptyWindowShowsItsCaptionedButtons) {
     // time beside the month's day, nothing over anything.
     for (CheckBox* day : form.tWeekCheck) EXPECT_GE(day->width(), day->sizeHint().width());
     for (QRadioButton* period : form.tPeriod) EXPECT_GE(period->width(), period->sizeHint().width());
+    // The settings panel holds all of its rows, down to the groups' names
+    // (shown once groups are chosen) and the closing line.
+    for (QWidget* w : form.tPic.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(form.tPic.rect().contains(w->geometry())) << w->metaObject()->className() << " at y "
+                                                               << w->geometry().y();
     EXPECT_EQ(placementFaults(form), std::vector<std::string>{});
     EXPECT_EQ(captionFaults(form), std::vector<std::string>{});
     form.hide();
