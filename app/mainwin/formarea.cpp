@@ -16,17 +16,21 @@
 
 namespace {
 
+// The colour of the background's line down its left edge.
+constexpr int32_t kBackLineColour = uiRGB(190, 190, 190);
+
 // Key codes of the two shortcuts and the shift state they need.
 constexpr int kKeyB = 66;
 constexpr int kKeyU = 85;
 constexpr int kShiftCtrl = 2;
 
-// The background's right press and drops.
+// The background's line, right press and drops.
 class BackWatch final : public QObject {
 public:
-    explicit BackWatch(QWidget& back) : QObject(&back), back_(back) {}
+    explicit BackWatch(PicBox& back) : QObject(&back), back_(back) {}
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
+        case QEvent::Resize: mwDrawFormAreaLine(back_); return false;
         case QEvent::MouseButtonPress: {
             auto* press = static_cast<QMouseEvent*>(event);
             // A press the page or an element passed on is theirs.
@@ -48,10 +52,12 @@ public:
     }
 
 private:
-    QWidget& back_;
+    PicBox& back_;
 };
 
 }  // namespace
+
+void mwDrawFormAreaLine(PicBox& back) { back.Line(0, 0, 0, back.ScaleHeight(), kBackLineColour); }
 
 void mwFormAreaClick() { frSaveRecordNow(-1, -1); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 class MainForm;
+class PicBox;
 class QMimeData;
 
 // A click on the background, the page or the record bar: the current
@@ -21,6 +22,12 @@ void mwFormAreaDrop(const QMimeData* data);
 // rich-text bar's bold button and U its underline button, and the bar
 // applies the button to the active box. True when the key was taken.
 bool mwRichTextShortcut(int keyCode, int shift);
+
+// Draws the background's grey line down its left edge, its whole height.
+// The background's picture follows its size, so the line is drawn again
+// each time the background is resized (a taller area would show it cut off
+// at the old height).
+void mwDrawFormAreaLine(PicBox& back);
 
 // Connects the background, page and record bar of the window.
 void mwAttachFormArea(MainForm& m);

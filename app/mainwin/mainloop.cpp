@@ -57,7 +57,6 @@ bool gDraining = false;
 constexpr int kTabStripPixels = 25;
 // The form background: 15000 twips high with a grey line down its left.
 constexpr int kBackPicHeight = 15000;
-constexpr int32_t kBackLineColour = uiRGB(190, 190, 190);
 // The properties dialog's page of a folder.
 constexpr int16_t kFolderPropertiesPage = 4;
 
@@ -137,7 +136,7 @@ void mwLoadMainLoop(MainForm& m) {
     // 6. The form background with its grey line down the left edge.
     m.BackPic.SetHeight(kBackPicHeight);
     m.BackPic.SetAutoRedraw(true);
-    m.BackPic.Line(0, 0, 0, kBackPicHeight, kBackLineColour);
+    mwDrawFormAreaLine(m.BackPic);
     // 7. Wheel turns over the form area scroll it.
     sysWheelHook(&m.BackPic);
     // 8. The template rich-text box is the bar's box until a form's box

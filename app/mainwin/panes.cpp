@@ -245,7 +245,9 @@ void mwAttachPanes(MainForm& m) {
     // The record's state shows on one line: the label wraps what is wider.
     m.RecInfoLab.resize(kRecordStatePx, 14);
     m.RecRefreshLab.resize(50, 14);
-    m.xDates.resize(150, 100);
+    // The date picker keeps its width beside the calendar: wide enough for
+    // the month's name and its seven day columns.
+    m.xDates.resize(m.xDates.minimumSizeHint().width(), 100);
     m.xDates.AttachToCalendar(&m.xCal);
     // The calendar's drags and clicks change records (calevents.cpp).
     mwWireCalendarEvents(m);

@@ -154,7 +154,10 @@ void mwAttachRecordOpenNew(MainForm& m) {
     QAction* add = make("mnuRecNew", 1);
     QObject::connect(open, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecOpen", [&m] { mwOpenRecordNow(m); }); });
     QObject::connect(add, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecNew", [&m] { mwNewRecordHere(m); }); });
-    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [open, add] {
+    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [&m, open, add] {
+        // The record operations name the record (or the selection) as it is
+        // now: a save since it was shown may have given it its title.
+        recordMenuHooks().onlyOneRecSelected(m.mnuRecordTag == "onlyone");
         open->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 0)));
         add->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 1)));
         open->setEnabled(RecordNow.id > 0);

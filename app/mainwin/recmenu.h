@@ -55,7 +55,9 @@ int32_t mwNewRecordHere(MainForm& m);
 
 // Puts Open (mwOpenRecordNow, enabled while a record is shown) and New
 // record (mwNewRecordHere, shown where a record may be added) at the head of
-// the record menu, before Save.
+// the record menu, before Save. Each time the menu opens, the record
+// operations are titled afresh (onlyOneRecSelected, for the current record
+// while the tag is "onlyone"), so they name the record by its title now.
 void mwAttachRecordOpenNew(MainForm& m);
 
 // Connects the record menu's Save item (with its key, Ctrl+S, for the whole

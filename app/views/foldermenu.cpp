@@ -19,6 +19,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "records/folderops.h"
 #include "sheets/gridlists.h"
 #include "sheets/mainsurface.h"
 #include "sheets/tablesheet.h"
@@ -170,6 +171,8 @@ void frSetAddMenus() {
 }
 
 std::string frEmptyFolderHint() {
+    if (neIsFolderId(RootNow.id) && adFolderIsWithin(RootNow.id, Head.recycleBinId) != 0)
+        return txtGet(kRecycleBinHintText, 0);
     const size_t forms = formSlots();
     if (forms <= 1) return txtGet(kEmptyFolderHintText, 0);
     bool offered = false;

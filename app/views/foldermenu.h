@@ -51,10 +51,13 @@ void frSetAddMenus();
 // own advice (kEmptyFolderText/1) only while that menu offers a form to
 // this user (right 8 and a form whose entry shows); text
 // kEmptyFolderHintText/0 when the database has no form at all (a new
-// database), /1 when it has forms but the Add menu offers none.
+// database), /1 when it has forms but the Add menu offers none. In the
+// Recycle Bin and the folders below it, whose records come there by being
+// deleted, text kRecycleBinHintText says so instead.
 std::string frEmptyFolderHint();
 inline constexpr int16_t kEmptyFolderText = 620;
 inline constexpr int16_t kEmptyFolderHintText = 6450;
+inline constexpr int16_t kRecycleBinHintText = 7161;
 
 // Registers frUpdateFolderMenu as folderHooks().updateFolderMenu (saving
 // the current folder brings its Folder menu up to date). The program calls

@@ -162,8 +162,10 @@ void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
         form.Visible = paneFlag(!in.resultListOnly);
         list.Visible = -1;
     }
-    p.show(PaneCtl::DragPic2, false);
-    p.show(PaneCtl::DragPic3, false);
+    // Each bar's visibility is set once, after the split is known: a bar
+    // hidden and shown again within one layout loses the pointer while it is
+    // dragged, and the release goes to whatever lies under it.
+    bool bar2 = false, bar3 = false;
 
     plan.arrangement = 0;
     if (list.Visible && form.Visible) {
@@ -178,7 +180,7 @@ void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
             plan.lowerPaneHeightShown = static_cast<int32_t>(shown);
             form.Top = list.Top + list.Height + HSplitterHeight;
             form.Height = paneNotNegative(clientH - form.Top - in.statusH);
-            p.show(PaneCtl::DragPic2, true);
+            bar2 = true;
             if (!in.drag) p.move(PaneCtl::DragPic2, right.Left, form.Top - HSplitterHeight, right.Width, HSplitterHeight);
         } else {
             const double rightPane = in.rightPaneWidth;
@@ -189,11 +191,13 @@ void planLeftAndSplit(const PaneInputs& in, PanePlan& plan, Planner& p) {
             plan.rightPaneWidthShown = static_cast<int32_t>(shown);
             form.Left = list.Left + list.Width + VSplitterWidth;
             form.Width = paneNotNegative(clientW - form.Left);
-            p.show(PaneCtl::DragPic3, true);
+            bar3 = true;
             if (!in.drag) p.move(PaneCtl::DragPic3, list.Left + list.Width, list.Top, VSplitterWidth, right.Height);
         }
         if (value == 1) std::swap(list, form);
     }
+    p.show(PaneCtl::DragPic2, bar2);
+    p.show(PaneCtl::DragPic3, bar3);
 }
 
 // The second half: the panes inside the right area and the bottom strips.

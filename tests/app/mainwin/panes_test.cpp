@@ -222,6 +222,24 @@ TEST_F(PanesDbTest, AFolderFillsTheWindowsGridAndThePanesGetTheirPlaces) {
     gridEventHooksReset();
 }
 
+// A calendar folder that shows its date picker beside the calendar gives
+// the picker the width of its seven day columns: narrower, Sunday and the
+// month's name were cut off at the window's right edge.
+TEST_F(PanesDbTest, TheCalendarsDatePickerShowsTheWholeMonth) {
+    MainForm& m = mwMainForm();
+    frSetRoot(kWork, 0, 0);
+    ParSet(RootNow.props, "root_content_type", "3");
+    ParSet(RootNow.props, "xcal_showdates", "1");
+    RootNow.viewFlag = 1;
+    viewsPaneHooks().rootShowsPage = [] { return true; };
+    arrange();
+    QApplication::processEvents();
+    EXPECT_GE(m.xDates.width(), m.xDates.minimumSizeHint().width());
+    EXPECT_LE(m.xCal.geometry().right(), m.xDates.geometry().left());
+    EXPECT_LE(m.xDates.geometry().right(), m.RootsPic.width());
+    viewsPaneHooksReset();
+}
+
 // The record bar is a painted strip: every layout that sizes it paints it
 // again at its new width (a window widened, the form put beside the list
 // and back), or it shows the picture of its old width in a wider box.

@@ -41,6 +41,7 @@
 #include "mainwin/recmenu.h"
 #include "mainwin/statusline.h"
 #include "sheets/rowfill.h"
+#include "ui/uitext.h"
 #include "core/textable.h"
 #include "mainwin/actionpopup.h"
 #include "mainwin/elmenuroutines.h"
@@ -338,6 +339,45 @@ TEST_F(MainWindowRoundTrip, SaveCommandWritesTheShownRecord) {
 
     // Saving again with nothing changed is no failure.
     EXPECT_TRUE(mwSaveShownRecord());
+    mwMainForm().CloseSoftware();
+}
+
+// The record operations of the Record menu name the record as it is when the
+// menu opens: a new record gets its title with its first save, and the menu
+// named no record until the selection changed.
+TEST_F(MainWindowRoundTrip, TheRecordMenuNamesARecordSavedSinceItWasShown) {
+    startProgram();
+    MainForm& m = mwMainForm();
+    const int32_t clients = folderIdNamed("Clients");
+    ASSERT_GT(clients, 0);
+    emit m.MainList.MouseDown(1, 0, nodeCentre(clients).x(), nodeCentre(clients).y());
+    tickAnimation(1);
+    ASSERT_EQ(RootNow.id, clients);
+    const int32_t added = mwNewRecordHere(m);
+    ASSERT_GT(added, 0);
+    uiTimersAdvance(200);
+    QApplication::processEvents();
+    ASSERT_EQ(RecordNow.id, added);
+    const int32_t nameField = elementIdNamed(RecordNow, "Name");
+    TextBox* box = shownTextBoxHolding("");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, "Zeta AG");
+    ASSERT_TRUE(mwSaveShownRecord());
+    ASSERT_EQ(adGetData(RecordNow, nameField), "Zeta AG");
+    emit m.mnuRecord->aboutToShow();
+    struct Item {
+        int index;
+        int16_t line;  // of text 62 (Delete) or 63
+        bool delText;
+    };
+    const Item items[] = {{0, 0, true}, {1, 0, false}, {2, 3, false}};
+    for (const Item& it : items) {
+        const std::string verb = txtGet(it.delText ? 62 : 63, it.line);
+        EXPECT_EQ(uiFromWidget(m.mnuRecOp.Item(it.index).text()), verb + " Zeta AG") << "item " << it.index;
+    }
+    // One row selected: no entry for the selected records.
+    EXPECT_FALSE(m.mnuRecOp.Item(5).isVisible());
     mwMainForm().CloseSoftware();
 }
 

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -85,6 +87,80 @@ TEST_F(SplittersTest, EachBarChangesItsSizeOnceThePointerLeftThePressPixel) {
         EXPECT_FALSE(mwSplitterActive()) << c.name;
         // The side-by-side width is kept with the database.
         if (c.bar == 3) EXPECT_EQ(Head.formWidth, RightPaneWidth) << c.name;
+    }
+}
+
+// The form area's grey line down its left edge runs its whole height however
+// the bar between the record list and the form area went: a taller area
+// showed it cut off at the old height, a band of the form without it.
+TEST_F(SplittersTest, TheFormAreaLineRunsItsWholeHeightAfterTheBarMoved) {
+    MainForm& m = window();
+    const QColor line(190, 190, 190);
+    const auto lineRows = [&] {
+        const QImage& image = m.BackPic.Image();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) rows += image.pixelColor(0, y) == line;
+        return rows;
+    };
+    ASSERT_GT(m.BackPic.height(), 0);
+    EXPECT_EQ(lineRows(), m.BackPic.height()) << "at the start";
+    struct Step {
+        const char* name;
+        int dy;  // twips; up makes the form area taller
+    };
+    const Step steps[] = {{"up 1500", -1500}, {"down 2500", 2500}, {"up 2000", -2000}};
+    for (const Step& s : steps) {
+        clockMs += 1000;
+        mwSplitterPress(2, 100, 100);
+        ASSERT_TRUE(mwSplitterMove(m, 2, 1, 100, 100 + s.dy)) << s.name;
+        mwSplitterRelease(2);
+        QApplication::processEvents();
+        EXPECT_EQ(m.BackPic.Image().height(), m.BackPic.height()) << s.name;
+        EXPECT_EQ(lineRows(), m.BackPic.height()) << s.name;
+        // The bar sits right above the area.
+        EXPECT_EQ(m.DragPic[2].y() + m.DragPic[2].height(), m.BackPic.y()) << s.name;
+    }
+}
+
+// A drag with the mouse through the window: the bar keeps the pointer while
+// the panes are laid out under it, and on release it moves to the new place.
+// A relayout that hid the bar for a moment took the pointer from it, so the
+// release went elsewhere and the bar stayed where the drag began, a band
+// across the form area.
+TEST_F(SplittersTest, ABarDraggedWithTheMouseMovesToTheNewPlaceOnRelease) {
+    MainForm& m = window();
+    QWindow* handle = m.QWidget::windowHandle();
+    ASSERT_NE(handle, nullptr);
+    struct Case {
+        const char* name;
+        int bar;
+        QPoint by;  // pixels the pointer moves
+    };
+    const Case cases[] = {
+        {"form area taller", 2, {0, -60}},
+        {"form area lower", 2, {0, 40}},
+        {"folder column wider", 1, {50, 0}},
+        {"tree taller", 0, {0, 30}},
+    };
+    for (const Case& c : cases) {
+        PicBox& bar = m.DragPic[c.bar];
+        ASSERT_TRUE(bar.isVisible()) << c.name;
+        const QPoint start = handle->mapFromGlobal(bar.mapToGlobal(QPoint(bar.width() / 2, bar.height() / 2)));
+        const QPoint before = bar.pos();
+        clockMs += 1000;
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        ASSERT_TRUE(mwSplitterActive()) << c.name;
+        for (int step = 1; step <= 2; ++step) {
+            clockMs += 100;
+            QTest::mouseMove(handle, start + c.by * step / 2);
+        }
+        EXPECT_EQ(bar.pos(), before) << c.name << ": the bar stays put during the drag";
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + c.by);
+        EXPECT_FALSE(mwSplitterActive()) << c.name << ": the release reached the bar";
+        EXPECT_EQ(bar.pos(), before + c.by) << c.name;
+        if (c.bar == 2) {
+            EXPECT_EQ(bar.y() + bar.height(), m.BackPic.y()) << c.name;
+        }
     }
 }
 

@@ -316,6 +316,33 @@ TEST_F(FolderMenuTest, AnEmptyFoldersHintNamesWhatTheUserCanDo) {
     }
 }
 
+// Records come into the Recycle Bin by being deleted elsewhere: its hint
+// and that of a folder below it say so, not that the Add menu adds one.
+TEST_F(FolderMenuTest, TheRecycleBinsHintSaysWhereItsRecordsComeFrom) {
+    setText(kEmptyFolderText, {"620/0", "620/1 use the Add menu"});
+    setText(kRecycleBinHintText, {"7161/0 deleted records"});
+    // Folder 4 stands for the bin; a folder deleted into it, below it.
+    const int32_t below = createEl(Bytes{}.i4(0x60000001).i4(0).b);
+    putFolder(below, 4, "Deleted folder", {}, {});
+    Head.recycleBinId = 4;
+    grant({8});
+    GroupMayEditFolders = -1;
+    struct Case {
+        int32_t folder;
+        std::string hint;
+    } cases[] = {
+        {4, "7161/0 deleted records"},
+        {below, "7161/0 deleted records"},
+        {3, "620/1 use the Add menu"},
+    };
+    for (const Case& c : cases) {
+        FolderRec shown;
+        neLoadFolderRaw(c.folder, shown);
+        RootNow = shown;
+        EXPECT_EQ(frEmptyFolderHint(), c.hint) << "folder " << c.folder;
+    }
+}
+
 TEST_F(FolderMenuTest, SavingTheCurrentFolderUpdatesItsMenu) {
     frInstallFolderMenu();
     GroupMayEditFolders = -1;
