@@ -40,6 +40,10 @@ void pauseFor(double seconds) {
     pauseFor(seconds, [](double) {});
 }
 
+// Told when the server answers a login that named a user with its login
+// list again: the login was refused ("[*]": the login).
+constexpr int16_t kLoginRefusedText = 7210;
+
 void fail(int16_t id, int16_t line, const std::string& extra = {}) {
     suMsgBox(txtGet(id, line) + extra, 48);
 }
@@ -167,6 +171,9 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
                 }
                 UserList.count = static_cast<int32_t>(UserList.items.size());
             }
+            // The server asks again after a refused login: without a word
+            // the user met the same dialog again and again.
+            if (!user.empty()) suMsgBox(glMsgArg(txtGet(kLoginRefusedText, 0), user), 48);
             if (!neShowLoginDialog(user, pass, false)) return giveUp();
             NetState.userName = user;
             NetState.ccreText.clear();

@@ -168,6 +168,20 @@ void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly) {
 
 namespace {
 
+// Puts folder, read or saved, in the place of the open folder RootNow. The
+// view the open folder shows (its run-time viewFlag: the content panel or
+// the record list, chosen when it opened) stays while the folder stays
+// empty or stays filled: a re-read, as the optimisation's purge does, or a
+// save of the open folder must not swap the empty folder's panel for an
+// empty list. A folder that got its first records or lost its last ones
+// shows its list, as it did before.
+void replaceRootNow(const FolderRec& folder) {
+    const int16_t shown = RootNow.viewFlag;
+    const bool sameFilling = (RootNow.recordCount == 0) == (folder.recordCount == 0);
+    RootNow = folder;
+    if (sameFilling) RootNow.viewFlag = shown;
+}
+
 // Copies every field of from but the record list (left empty): the head of
 // a folder of 100,000 records without its 400 KB list.
 void copyFolderHead(const FolderRec& from, FolderRec& to) {
@@ -322,7 +336,7 @@ void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, boo
         folder.hidden = 1;
     }
     if (id == kMainFolderId) folder.parentId = -1;
-    if (reload && !ImportSourceOpen && id == RootNow.id) RootNow = folder;
+    if (reload && !ImportSourceOpen && id == RootNow.id) replaceRootNow(folder);
 }
 
 }  // namespace
@@ -385,7 +399,7 @@ void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay) {
         if (!noRelay) net.netToOther(0, "DBCH", notice);
     }
     if (!ImportSourceOpen && id == RootNow.id) {
-        RootNow = folder;
+        replaceRootNow(folder);
         folderHooks().updateFolderMenu();
     }
 }

@@ -99,7 +99,8 @@ void neSerializeFolder(int16_t direction, FolderRec& folder, bool headerOnly);
 // access both counts become 0 and the hidden flag 1. An id of 0 or less, or
 // a missing element, gives the new-folder defaults with hidden flag 2 (a
 // missing element is reported). Folder 3 always has parent id -1. A reload
-// of RootNow's folder replaces RootNow. Nothing here uses the caches or
+// of RootNow's folder replaces RootNow (its run-time viewFlag kept while the
+// folder stays empty or stays filled). Nothing here uses the caches or
 // RootNow while ImportSourceOpen is true.
 void neLoadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload);
 // neLoadFolder without the access check (ids lists kept, hidden flag 0 for
@@ -119,7 +120,8 @@ const FolderRec* neFolderHeld(int32_t id);
 // the notice goes to every client. Nothing happens for an id of 0 or less,
 // a hidden folder (flag not 0) or an unchanged folder. A folder whose counts
 // are beyond capacity is damaged: it is reported and neither cached nor
-// written. Saving RootNow's folder replaces RootNow and refreshes the menu.
+// written. Saving RootNow's folder replaces RootNow (viewFlag kept as a
+// reload keeps it) and refreshes the menu.
 void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay);
 
 // Puts folder into FolderCache (a new slot for an id not cached yet). With

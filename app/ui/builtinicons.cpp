@@ -236,6 +236,8 @@ void uiAddBuiltInIcons(ImageList& list) {
     list.Add("act_field", field(false));
     list.Add("act_field_set", field(true));
     list.Add("rooticon", folder());
+    // The folders of the mail store's picker and the script browser's groups.
+    list.Add("folder", folder());
     list.Add("rec", document(QColor(60, 120, 200)));
     list.Add("design", pencil());
     list.Add("act_soft", window());

@@ -48,7 +48,8 @@ void updateFromDisk(int32_t id, const char* path) {
 // Reads element id as a BMP file (inflated for the compressed form, from
 // offset 4 for any other type word) and checks it. Called under the lock.
 bool loadPicture(int32_t id, std::vector<uint8_t>& file, BmpView& bmp) {
-    if (!flIsOpen()) return false;
+    // A client paints the pictures of the server's database (its icons).
+    if (!flIsOpen() && !st().clientMode) return false;
     CheckLayoutSpace();
     std::vector<uint8_t> content;
     if (flReadContent(id, content) != ReadStatus::ok || content.size() < 4) return false;

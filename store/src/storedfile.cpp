@@ -72,7 +72,8 @@ UnpackStatus flUnpackFile(const uint8_t* content, size_t n, std::vector<uint8_t>
 
 ReadStatus flReadContent(int32_t id, std::vector<uint8_t>& out, std::string* why) {
     out.clear();
-    if (id == 0 || !flIsOpen()) return ReadStatus::missing;
+    // A client reads the server's element (flReadEl asks the server).
+    if (id == 0 || (!flIsOpen() && !st().clientMode)) return ReadStatus::missing;
     uint32_t size = 0;
     ReadStatus status = flReadEl(id, size, why);
     if (status != ReadStatus::ok) return status;

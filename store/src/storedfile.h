@@ -32,7 +32,8 @@ enum class UnpackStatus { ok, notAFile, damaged };
 // stream is wrong.
 UnpackStatus flUnpackFile(const uint8_t* content, size_t n, std::vector<uint8_t>& out);
 
-// Reads element id (unscrambled) into out. Element 0 is missing.
+// Reads element id (unscrambled) into out: from the open file, or from the
+// server's database on a client. Element 0 is missing.
 ReadStatus flReadContent(int32_t id, std::vector<uint8_t>& out, std::string* why = nullptr);
 
 }  // namespace strovane

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -30,6 +32,7 @@
 #include "actions/scriptwalk.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
 #include "harness.h"
 #include "layout.h"
@@ -189,6 +192,57 @@ TEST(Accept, AppearanceHelpShowsTheHelpAboveTheDialog) {
         settle(300);
     }
     EXPECT_TRUE(helpShown) << "the Help button showed no help window";
+}
+
+// The menu item of the main window whose caption is part, among actions:
+// the whole caption, the caption without its "...", or, for the last part
+// of a path, a caption it begins ("Parse records from" names the four
+// "Parse records from ..." items).
+QAction* menuPart(const QList<QAction*>& actions, const QString& part, bool last) {
+    for (QAction* a : actions) {
+        if (a->isSeparator()) continue;
+        QString caption = acc::plainCaption(a->text());
+        if (caption == part) return a;
+        if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+        if (caption == part || (last && caption.startsWith(part + QLatin1Char(' ')))) return a;
+    }
+    return nullptr;
+}
+
+// Every menu path the help pages name ("<b>File &gt; Import &gt; ...</b>")
+// is a path of the main window's menus: a user who follows the help finds
+// the item (the parser page named a "Modify" menu the window does not have).
+TEST(Accept, HelpPagesNameMenuPathsThatExist) {
+    const QDir help(suHelpFolder());
+    const QStringList pages = help.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty()) << suHelpFolder().toStdString();
+    static const QRegularExpression bold(QStringLiteral("<b>([^<]*&gt;[^<]*)</b>"));
+    int paths = 0;
+    for (const QString& page : pages) {
+        QFile file(help.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = bold.globalMatch(html); it.hasNext();) {
+            const QString path = it.next().captured(1).simplified();
+            // The Folder menu's settings item takes its caption from the
+            // kind of the folder shown: it reads so on a chart folder only.
+            if (path == QLatin1String("Folder &gt; Chart settings...")) continue;
+            const QStringList parts = path.split(QStringLiteral("&gt;"));
+            QList<QAction*> actions = acc::mainWindow().menuBar()->actions();
+            QAction* hit = nullptr;
+            for (int i = 0; i < parts.size(); ++i) {
+                hit = menuPart(actions, parts[i].trimmed(), i == parts.size() - 1);
+                if (!hit) break;
+                if (hit->menu()) {
+                    acc::prepareMenu(*hit->menu());
+                    actions = hit->menu()->actions();
+                }
+            }
+            EXPECT_NE(hit, nullptr) << page.toStdString() << ": " << path.toStdString();
+            ++paths;
+        }
+    }
+    EXPECT_GT(paths, 0);
 }
 
 TEST(Accept, AboutNamesTheVersionAndShowsTheIcon) {

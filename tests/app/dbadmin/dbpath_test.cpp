@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -40,6 +42,7 @@
 #include "sheets/mainsurface.h"
 #include "startup/login.h"
 #include "ui/dialogs.h"
+#include "ui/msgbox.h"
 #include "ui/timers.h"
 #include "ui/urlopen.h"
 #include "ui_harness.h"
@@ -191,6 +194,8 @@ TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
     copyDemo("dbopt");
     MainForm& m = start();
     const std::vector<int32_t> listBefore = mainFolderList();
+    // An empty folder shown: its "no records" panel.
+    ASSERT_TRUE(openFolder("New folder"));
     const QString before = QFileInfo(db_).absolutePath();
     QString opened;
     uiSetUrlOpener([&opened](const QUrl& url) {
@@ -210,11 +215,29 @@ TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
         firstReport = w.StatText.Text();
         EXPECT_EQ(firstReport.rfind(txtGet(433, 0) + ": ", 0), 0u) << firstReport;
 
-        // Optimise: the closing message, then the statistics again.
+        // Optimise: the closing message, then the statistics again. While
+        // the message is open the run is over: an information icon (not a
+        // warning), the main window's caption names the database again (not
+        // the copy's progress) and the page is back in its normal layout.
         ASSERT_TRUE(w.StatButt2.isEnabled());
         EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
-        modals.expectMessage(txtGet(432, 0), vbOK);
+        const QString caption = m.windowTitle();
+        // The folder shown keeps its view: the empty folder its "no records"
+        // panel (the purge re-reads every folder from the store).
+        const int16_t view = RootNow.viewFlag;
+        EXPECT_EQ(view, -1);
+        modals.expect(kMsgBoxObjectName, [&](QWidget& shown) {
+            auto& box = static_cast<QMessageBox&>(shown);
+            EXPECT_EQ(box.text().toStdString(), txtGet(432, 0));
+            EXPECT_EQ(box.icon(), QMessageBox::Information);
+            EXPECT_EQ(m.windowTitle().toStdString(), caption.toStdString());
+            EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
+            EXPECT_FALSE(w.OkButt.isHidden());
+            box.button(QMessageBox::Ok)->click();
+        });
         w.StatButt2.Press();
+        EXPECT_EQ(RootNow.viewFlag, view);
+        EXPECT_TRUE(m.RootsPic.isVisible());
         EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
         EXPECT_FALSE(w.TabStrip1.isHidden());
         EXPECT_FALSE(w.OkButt.isHidden());

@@ -23,6 +23,8 @@
 #include "mail/vcard.h"
 #include "records/services.h"
 #include "storefix.h"
+#include "ui/builtinicons.h"
+#include "ui/imagelist.h"
 #include "testpaths.h"
 #include "ui_harness.h"
 
@@ -369,6 +371,29 @@ TEST_F(MailStoreTest, FolderPicker) {
     }
     EXPECT_EQ(OutlookInputFolder("", "nothing"), "");
     EXPECT_EQ(messages().back(), "No folders found");
+}
+
+// The picker's rows show a folder, as the main window's picture list draws
+// it, not the missing-icon sign that a key the list lacks gets.
+TEST_F(MailStoreTest, FolderPickerRowsShowAFolderIcon) {
+    ImageList images(uiIconKeyColour);
+    uiAddBuiltInIcons(images);
+    ImageList* before = uiMenuImages();
+    uiSetMenuImages(&images);
+    ScriptedModals modals;
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = asForm(w);
+        ASSERT_GT(f.lv1.Count(), 0);
+        for (int i = 0; i < f.lv1.Count(); ++i) EXPECT_FALSE(f.lv1.topLevelItem(i)->icon(0).isNull()) << i;
+        f.CancelButt.Press();
+    });
+    OutlookInputFolder("", "");
+    modals.verifyAllConsumed();
+    // The picture the rows were given is the drawn folder, not the stand-in
+    // for a missing icon.
+    EXPECT_EQ(images.Image("folder"), images.Image("rooticon"));
+    EXPECT_NE(images.Image("folder"), images.Image("<ico>noico"));
+    uiSetMenuImages(before);
 }
 
 // ---- the import ----

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 
 #include <set>
@@ -317,6 +319,49 @@ TEST_F(HelpPages, APageShowsInTheOwnWindowAndFollowsLinksWithinItsFolder) {
     // A second page reuses the window.
     ASSERT_TRUE(uiShowHtmlWindow(help + "/index.html"));
     EXPECT_EQ(helpWindow(), w);
+}
+
+// The links of a shown page, in their order.
+QStringList pageLinks(const HtmlView& view) {
+    QStringList links;
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QString href = it.fragment().charFormat().anchorHref();
+            if (!href.isEmpty() && !links.contains(href)) links << href;
+        }
+    return links;
+}
+
+// Help > Help topics shows the first page of the help the program comes
+// with; every other page of that folder is one click away from it, each
+// link opens its page under the page's own title, and every page leads back
+// to the first one (the window has no Back button).
+TEST_F(HelpPages, EveryShippedPageIsReachedFromTheFirstPageAndLeadsBack) {
+    const QString help = QString::fromStdString(sourceDir()) + QStringLiteral("/help");
+    const QString index = help + QStringLiteral("/index.html");
+    ASSERT_TRUE(uiShowHtmlWindow(index));
+    QWidget* w = helpWindow();
+    ASSERT_NE(w, nullptr);
+    auto* view = w->findChild<HtmlView*>();
+    ASSERT_NE(view, nullptr);
+    const QStringList links = pageLinks(*view);
+    const QStringList pages = QDir(help).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        if (page == QLatin1String("index.html")) continue;
+        EXPECT_TRUE(links.contains(page)) << links.join(QLatin1Char(' ')).toStdString();
+    }
+    for (const QString& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        ASSERT_TRUE(uiShowHtmlWindow(index));
+        emit view->anchorClicked(QUrl(link));
+        EXPECT_TRUE(view->LocationUrl().endsWith(QLatin1Char('/') + link)) << view->LocationUrl().toStdString();
+        EXPECT_FALSE(w->windowTitle().isEmpty());
+        EXPECT_NE(w->windowTitle(), QStringLiteral("KZM VN help"));
+        EXPECT_TRUE(pageLinks(*view).contains(QStringLiteral("index.html")));
+        emit view->anchorClicked(QUrl(QStringLiteral("index.html")));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("KZM VN help"));
+    }
 }
 
 TEST_F(HelpPages, APageThatCannotBeShownIsReportedWithItsPath) {

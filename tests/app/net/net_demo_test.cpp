@@ -137,9 +137,9 @@ protected:
     }
     bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
-    // The host opens a demo copy, gives "User 1" the password "pw-one" and
-    // shares it on port; the main window connects as "User 1".
-    void connectToSharingHost(int32_t port) {
+    // The host opens a demo copy (logged in as "Admin"), gives "User 1" the
+    // password "pw-one" and shares it on port.
+    void hostShares(int32_t port) {
         const QString served = home_.copyDemo("netserved.zqd");
         ASSERT_FALSE(served.isEmpty());
         startPeer();
@@ -150,6 +150,11 @@ protected:
         send("share " + std::to_string(port));
         ASSERT_TRUE(waitUntil([this] { return saw("SHARED") || saw("SHARE_FAILED"); })) << out_;
         ASSERT_TRUE(saw("PASSWD\nSHARED\n")) << out_;
+    }
+    // The host shares (hostShares); the main window connects as "User 1".
+    void connectToSharingHost(int32_t port) {
+        hostShares(port);
+        if (HasFatalFailure()) return;
         kzmtest::ScriptedModals modals;
         modals.expect("LoginForm", [](QWidget& w) {
             auto& f = static_cast<LoginForm&>(w);
@@ -226,6 +231,29 @@ TEST_F(NetDemoTest, TheWindowConnectsToASharingHostThroughTheLoginDialog) {
     for (const UserRec& u : UserList.items) EXPECT_EQ(u.password, "") << u.login;
 }
 
+
+// A login the server refuses (here the host's own user, "Admin") is told
+// before the login dialog asks again; the user picked there logs in.
+TEST_F(NetDemoTest, ARefusedLoginIsToldBeforeTheLoginDialogAsksAgain) {
+    copyDemo("netrefused.zqd");
+    suInstallNetwork();
+    start();
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    hostShares(port);
+    kzmtest::ScriptedModals modals;
+    modals.expectMessage(glMsgArg(txtGet(7210, 0), "Admin"), vbOK);
+    modals.expect("LoginForm", [](QWidget& w) {
+        auto& f = static_cast<LoginForm&>(w);
+        f.UserCombo.SetText("User 1");
+        f.PassText.SetText("pw-one");
+        f.OkButt.Press();
+    });
+    neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "Admin", "");
+    modals.verifyAllConsumed();
+    ASSERT_EQ(netMode(), kNetClient) << out_;
+    EXPECT_EQ(neCurrentUser() ? neCurrentUser()->login : std::string(), "User 1");
+}
 
 TEST_F(NetDemoTest, AClientOpensASharedFolderAndSeesItsRecords) {
     copyDemo("netclientfolder.zqd");

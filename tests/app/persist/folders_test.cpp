@@ -363,6 +363,51 @@ TEST_F(FolderTest, RootNowFollowsReloadsAndSaves) {
     EXPECT_EQ(menuRefreshes, 1);
 }
 
+// The open folder's view (viewFlag -1: its content panel, as an empty
+// folder shows "no records"; 0: its record list) is run-time state: a
+// reload or a save of the folder keeps it while the folder stays empty or
+// stays filled, and a folder whose filling changed gets the list view.
+TEST_F(FolderTest, TheOpenFolderKeepsItsViewAcrossReloadsAndSaves) {
+    struct Case {
+        const char* name;
+        int32_t shownCount;      // records RootNow held when it opened
+        int16_t shownView;       // the view it opened with
+        int32_t storedCount;     // records the store or the save holds
+        bool save;               // saved instead of reloaded
+        int16_t view;            // the view afterwards
+    } cases[] = {
+        {"empty, reloaded", 0, -1, 0, false, -1},
+        {"empty, saved", 0, -1, 0, true, -1},
+        {"content panel over records, reloaded", 1, -1, 1, false, -1},
+        {"list, reloaded", 1, 0, 1, false, 0},
+        {"first record arrived", 0, -1, 1, false, 0},
+        {"first record saved", 0, -1, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredFolder stored;
+        stored.recordCount = c.storedCount;
+        stored.recIds = std::vector<int32_t>(static_cast<size_t>(c.storedCount), 40);
+        const int32_t id = store(stored);
+        neLoadFolder(id, RootNow, false, false);
+        RootNow.recordCount = c.shownCount;
+        RootNow.recordIds.assign(static_cast<size_t>(c.shownCount), 40);
+        RootNow.viewFlag = c.shownView;
+        FolderRec f;
+        if (c.save) {
+            f = makeFolder(id, {}, std::vector<int32_t>(static_cast<size_t>(c.storedCount), 40));
+            f.name = "Renamed";   // a change: the save is written
+            neSaveFolder(id, f, true);
+            EXPECT_EQ(RootNow.name, "Renamed");
+        } else {
+            neLoadFolder(id, f, false, true);
+        }
+        EXPECT_EQ(RootNow.recordCount, c.storedCount);
+        EXPECT_EQ(RootNow.viewFlag, c.view);
+        RootNow = FolderRec{};
+    }
+}
+
 TEST_F(FolderTest, ImportSourceLeavesCacheAndRootNowAlone) {
     const int32_t id = store(StoredFolder{});
     RootNow.id = id;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "format.h"
 #include "layout.h"
@@ -31,6 +32,15 @@ namespace {
 using namespace nettest;
 
 constexpr char kPassword[] = "share-pass-7";
+
+int32_t createPicture(const std::string& content) {
+    ffCreateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    ffOutArr(content.data(), &n);
+    int32_t id = 0;
+    ffCreateElEnd(&id);
+    return id;
+}
 
 // The element as the streaming read sees it (nullopt when ok = 0).
 std::optional<std::string> readElement(int32_t id) {
@@ -74,6 +84,38 @@ Answers localAnswers(int32_t id) {
         strovane::flUnlockDb();
     }
     return a;
+}
+
+// A 2 x 2 24-bit picture stored as a raw file (the way icons are kept):
+// red, green on the top row, blue, white below.
+std::string smallPicture() {
+    std::string bmp = "BM" + le32(70) + le32(0) + le32(54);
+    bmp += le32(40) + le32(2) + le32(2) + std::string("\x01\x00\x18\x00", 4) + le32(0) + le32(16) +
+           le32(0) + le32(0) + le32(0) + le32(0);
+    // Rows bottom first, blue green red per pixel, padded to 4 bytes.
+    bmp += std::string("\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 8);
+    bmp += std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);
+    return le32(0x50000001) + bmp;
+}
+
+struct Painted {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Painted&) const = default;
+};
+
+// The picture's size and its pixels as the program asks for them to draw an
+// icon (ffGetBMPSize, then ffLoadEltoHDC into a buffer of that size).
+Painted paintPicture(int32_t id) {
+    Painted p;
+    int32_t q = id;
+    ffGetBMPSize(&q, &p.width, &p.height);
+    if (p.width <= 0 || p.height <= 0) return p;
+    p.pixels.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 0x01020304u);
+    StrovanePixels px{p.width, p.height, p.width * 4, reinterpret_cast<uint8_t*>(p.pixels.data())};
+    q = id;
+    ffLoadEltoHDC(&q, &px);
+    return p;
 }
 
 // A client's answers through the exports the program calls, each checked
@@ -239,6 +281,10 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
     asked.push_back(continuation);
     std::vector<Answers> local;
     for (int32_t id : asked) local.push_back(localAnswers(id));
+    const int32_t pictureId = createPicture(smallPicture());
+    const Painted localPicture = paintPicture(pictureId);
+    ASSERT_EQ(localPicture.width, 2);
+    ASSERT_EQ(localPicture.pixels[0] & 0xFFFFFFu, 0xFF0000u);   // red at the top left
     ffClose();
 
     const int32_t port = freeSharePort();
@@ -279,6 +325,9 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
             EXPECT_EQ(remote.type, local[i].type);
             for (int k = 0; k < 3; ++k) EXPECT_EQ(remote.recInfo[k], local[i].recInfo[k]);
         }
+        // A client draws the server's pictures (the folders' icons) as the
+        // server does: it read them as missing and showed blank icons.
+        EXPECT_EQ(paintPicture(pictureId), localPicture);
         // The record answers are the ones the data means.
         EXPECT_EQ(local[3].recInfo[0], 3);
         EXPECT_EQ(local[4].recInfo[1], 0);
