@@ -149,14 +149,6 @@ bool replaceWithCopy(const QString& copy) {
     return done;
 }
 
-// Puts the page back into its normal layout, the main window's caption and
-// the progress panel back to the open database.
-void finishRun(const OptimizePage& page) {
-    if (page.layout) page.layout(false);
-    frSetCaption();
-    mwProgress(200.0, std::string());
-}
-
 }  // namespace
 
 OptimizeHooks& optimizeHooks() {
@@ -195,24 +187,15 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
         }
         if (page.events) page.events();
         if (page.copyDone) page.copyDone();
-        std::string message;
-        int style = vbExclamation | vbOKOnly;
         switch (result) {
         case kDefragDone:
-            if (replaceWithCopy(copy) && !skipCompleteMsg) {
-                message = txtGet(432, 0);
-                style = vbInformation | vbOKOnly;
-            }
+            if (replaceWithCopy(copy) && !skipCompleteMsg) suMsgBox(txtGet(432, 0), vbExclamation | vbOKOnly);
             break;
-        case kDefragStopped: message = txtGet(431, 2); break;
-        default: message = txtGet(431, 3); break;
+        case kDefragStopped: suMsgBox(txtGet(431, 2), vbExclamation | vbOKOnly); break;
+        default: suMsgBox(txtGet(431, 3), vbExclamation | vbOKOnly); break;
         }
-        // The run is over before its outcome is told: the page, the main
-        // window's caption (which still read the copy's progress) and the
-        // progress panel show the normal state while the message is open.
-        finishRun(page);
-        if (!message.empty()) suMsgBox(message, style);
-        return;
     }
-    finishRun(page);
+    if (page.layout) page.layout(false);
+    frSetCaption();
+    mwProgress(200.0, std::string());
 }

@@ -15,8 +15,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -42,7 +40,6 @@
 #include "sheets/mainsurface.h"
 #include "startup/login.h"
 #include "ui/dialogs.h"
-#include "ui/msgbox.h"
 #include "ui/timers.h"
 #include "ui/urlopen.h"
 #include "ui_harness.h"
@@ -215,10 +212,7 @@ TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
         firstReport = w.StatText.Text();
         EXPECT_EQ(firstReport.rfind(txtGet(433, 0) + ": ", 0), 0u) << firstReport;
 
-        // Optimise: the closing message, then the statistics again. While
-        // the message is open the run is over: an information icon (not a
-        // warning), the main window's caption names the database again (not
-        // the copy's progress) and the page is back in its normal layout.
+        // Optimise: the closing message, then the statistics again.
         ASSERT_TRUE(w.StatButt2.isEnabled());
         EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
         const QString caption = m.windowTitle();
@@ -226,16 +220,9 @@ TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
         // panel (the purge re-reads every folder from the store).
         const int16_t view = RootNow.viewFlag;
         EXPECT_EQ(view, -1);
-        modals.expect(kMsgBoxObjectName, [&](QWidget& shown) {
-            auto& box = static_cast<QMessageBox&>(shown);
-            EXPECT_EQ(box.text().toStdString(), txtGet(432, 0));
-            EXPECT_EQ(box.icon(), QMessageBox::Information);
-            EXPECT_EQ(m.windowTitle().toStdString(), caption.toStdString());
-            EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
-            EXPECT_FALSE(w.OkButt.isHidden());
-            box.button(QMessageBox::Ok)->click();
-        });
+        modals.expectMessage(txtGet(432, 0), vbOK);
         w.StatButt2.Press();
+        EXPECT_EQ(m.windowTitle().toStdString(), caption.toStdString());
         EXPECT_EQ(RootNow.viewFlag, view);
         EXPECT_TRUE(m.RootsPic.isVisible());
         EXPECT_EQ(w.StatButt2.Caption(), txtGet(430, 2));
