@@ -38,6 +38,19 @@ bool inkOn(const QImage& image) {
     return false;
 }
 
+// The three clients' names are in the PDF file (skipped without pdftotext).
+void expectClientsIn(const QString& pdf) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QProcess p;
+    p.start(pdftotext, {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"
+                                                             << text.toStdString();
+}
+
 TEST(Accept, PrintWindowPrintsTheClients) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
@@ -81,28 +94,7 @@ TEST(Accept, PrintWindowPrintsTheClients) {
     EXPECT_TRUE(drawn) << "the preview shows an empty page";
     prnCurrentPrinter().setOutputFileName(QString());
 
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-    QProcess p;
-    p.start(pdftotext, {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"
-                                                             << text.toStdString();
-}
-
-// The three clients' names are in the PDF file (skipped without pdftotext).
-void expectClientsIn(const QString& pdf) {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-    QProcess p;
-    p.start(pdftotext, {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"
-                                                             << text.toStdString();
+    expectClientsIn(pdf);
 }
 
 // Reports > All records lists the clients in the results pane; Reports >

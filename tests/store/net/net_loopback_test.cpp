@@ -33,15 +33,6 @@ using namespace nettest;
 
 constexpr char kPassword[] = "share-pass-7";
 
-int32_t createPicture(const std::string& content) {
-    ffCreateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    ffCreateElEnd(&id);
-    return id;
-}
-
 // The element as the streaming read sees it (nullopt when ok = 0).
 std::optional<std::string> readElement(int32_t id) {
     int32_t ok = 0;
@@ -281,7 +272,7 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
     asked.push_back(continuation);
     std::vector<Answers> local;
     for (int32_t id : asked) local.push_back(localAnswers(id));
-    const int32_t pictureId = createPicture(smallPicture());
+    const int32_t pictureId = createEl(smallPicture());
     const Painted localPicture = paintPicture(pictureId);
     ASSERT_EQ(localPicture.width, 2);
     ASSERT_EQ(localPicture.pixels[0] & 0xFFFFFFu, 0xFF0000u);   // red at the top left

@@ -32,15 +32,6 @@ using storefix::Field;
 constexpr char kQueryPassword[] = "query-pass-3";
 constexpr int32_t kForm = 7;
 
-int32_t createEl(const std::string& content) {
-    ffCreateElBegin();
-    int32_t n = static_cast<int32_t>(content.size());
-    ffOutArr(content.data(), &n);
-    int32_t id = 0;
-    ffCreateElEnd(&id);
-    return id;
-}
-
 void updateEl(int32_t id, const std::string& content) {
     ffUpdateElBegin();
     int32_t n = static_cast<int32_t>(content.size());

@@ -194,7 +194,6 @@ std::string recordContent(int32_t id, int32_t folder,
     return s + texts;
 }
 
-namespace {
 int32_t createEl(const std::string& content) {
     ffCreateElBegin();
     int32_t n = static_cast<int32_t>(content.size());
@@ -203,7 +202,6 @@ int32_t createEl(const std::string& content) {
     ffCreateElEnd(&id);
     return id;
 }
-}  // namespace
 
 std::vector<int32_t> makeDatabase(const std::string& path) {
     ffCreate(path.c_str());

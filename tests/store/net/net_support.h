@@ -93,6 +93,9 @@ uint16_t tcpPortOf(int32_t sharePort);
 std::vector<int32_t> makeDatabase(const std::string& path);
 // Deterministic bytes.
 std::string pattern(size_t n, uint32_t seed);
+// Stores content as a new element of the open database (or the server's,
+// on a client); its id.
+int32_t createEl(const std::string& content);
 // A record content: type word, id, form id, folder id and the fields.
 std::string recordContent(int32_t id, int32_t folder,
                           const std::vector<std::pair<int32_t, std::string>>& fields);
