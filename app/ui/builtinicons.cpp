@@ -222,6 +222,27 @@ QImage paperClip() {
     return image;
 }
 
+// A clock face with its hands at three.
+QImage clockFace() {
+    QImage image = blank();
+    QPainter p(&image);
+    p.setPen(QColor(40, 60, 110));
+    p.setBrush(Qt::white);
+    p.drawEllipse(1, 1, 13, 13);
+    p.drawLine(7, 7, 7, 3);
+    p.drawLine(7, 7, 11, 7);
+    return image;
+}
+
+// A property sheet: a page of short lines.
+QImage propertySheet() {
+    QImage image = document(Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(60, 60, 60));
+    for (int y = 6; y <= 12; y += 3) p.drawLine(4, y, 10, y);
+    return image;
+}
+
 }  // namespace
 
 void uiAddBuiltInIcons(ImageList& list) {
@@ -252,4 +273,8 @@ void uiAddBuiltInIcons(ImageList& list) {
     list.Add("var", variable());
     list.Add("act2", script());
     list.Add("att", paperClip());
+    // The timers' list and the property headings of the sheet and report
+    // editors.
+    list.Add("timer", clockFace());
+    list.Add("prop", propertySheet());
 }

@@ -10,6 +10,8 @@ class ImageList;
 // Adds the program's icons to list under their keys: "open", "net",
 // "filekzm", "doc_db", "doc_pdf", "doc_video" (16 x 16) and "down" (a small
 // arrow at the picture's top left), and the action groups' icons under the
-// keys bbCategoryIcon gives ("act_field", "rooticon", "cycle", ...) and a
-// plain folder ("folder"). Each is painted on the icon key colour.
+// keys bbCategoryIcon gives ("act_field", "rooticon", "cycle", ...), a
+// plain folder ("folder"), a clock for the timers ("timer") and a property
+// sheet for the editors' property headings ("prop"). Each is painted on the
+// icon key colour.
 void uiAddBuiltInIcons(ImageList& list);

@@ -149,7 +149,7 @@ TEST(BuiltInIcons, EveryKeyHasADrawingOnASeeThroughGround) {
     for (const char* key : {"open", "net", "filekzm", "doc_db", "doc_pdf", "doc_video", "down", "act_field",
                             "act_field_set", "rooticon", "rec", "design", "act_soft", "act_nav", "fst", "act_dbs",
                             "act_net", "act_dbi", "act_dbo", "act_dbx", "cycle", "var", "act2", "att",
-                            "folder"}) {
+                            "folder", "timer", "prop"}) {
         SCOPED_TRACE(key);
         ASSERT_GT(list.IndexOf(key), 0);
         const QImage image = list.Image(key);
