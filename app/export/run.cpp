@@ -34,9 +34,6 @@
 
 namespace {
 
-// "The file [*] could not be opened." and why.
-constexpr int16_t kNotOpenedText = 1120;
-
 // The record list published while a run works.
 struct PublishedRun {
     int32_t formId = 0;
@@ -86,9 +83,7 @@ bool writeBytes(const QString& path, const std::string& bytes) {
 // nothing at all.
 void openOrTell(const QString& path) {
     if (uiOpenUrl(path)) return;
-    suMsgBox(glMsgArg(txtGet(kNotOpenedText, 0), codecFromQString(QDir::toNativeSeparators(path))) +
-                 txtGet(kNotOpenedText, 1),
-             vbExclamation);
+    uiTellNotOpened(codecFromQString(QDir::toNativeSeparators(path)));
 }
 
 void openUnlessNoOpen(const TextOutTemplate& t, const QString& path) {

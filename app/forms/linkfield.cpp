@@ -164,8 +164,7 @@ bool elOpenLinkValue(int16_t doing, const std::string& value) {
         const QFileInfo info(url.toLocalFile());
         // A field names a file to look at, never a program to run.
         if (info.isFile() && info.isExecutable()) {
-            suMsgBox(glMsgArg(txtGet(1120, 0), codecFromQString(info.filePath())) + txtGet(1120, 1),
-                     vbExclamation);
+            uiTellNotOpened(codecFromQString(info.filePath()));
             return false;
         }
     }

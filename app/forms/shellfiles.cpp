@@ -29,7 +29,7 @@ void adShellOpenFile(int32_t elementId, const std::string& path, int32_t recordI
     f2ForgetOpenedFile(elementId);
     const QString local = QString::fromStdString(path);
     if (!uiOpenUrl(QFileInfo(local).absoluteFilePath())) {
-        suMsgBox(glMsgArg(txtGet(1120, 0), glFileName(path)) + txtGet(1120, 1), vbExclamation);
+        uiTellNotOpened(glFileName(path));
         return;
     }
     QCoreApplication::processEvents();

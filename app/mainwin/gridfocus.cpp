@@ -100,6 +100,6 @@ void mwDetachGridFocus() {
     commandHooks().lastRecordGrid = nullptr;
     actionHooks().focusedGridSelection = nullptr;
     actionHooks().resultListIds = nullptr;
-    pickListHooks().recordGrids = [] { return RecordGridState{}; };
-    pickListHooks().recordSetDescription = [](const std::string& text) { return text; };
+    // The main window is the only one to set the pick lists' hooks.
+    pickListHooksReset();
 }

@@ -2,6 +2,7 @@
 #include "lookups.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codepages.h"
 #include "core/codec.h"
@@ -148,8 +149,7 @@ std::span<const ElementRec> neFormElements(const FormRec& form) {
 }
 
 std::span<ElementRec> neFormElements(FormRec& form) {
-    const size_t used = std::min(form.elements.size(), static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)));
-    return {form.elements.data(), used};
+    return {form.elements.data(), neFormElements(std::as_const(form)).size()};
 }
 
 bool neElementHoldsData(const ElementRec& element, bool strict) {

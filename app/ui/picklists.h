@@ -81,7 +81,7 @@ struct PickListHooks {
 };
 
 PickListHooks& pickListHooks();
-// Puts the defaults back (tests).
+// Puts the defaults back (tests, and the main window at its end).
 void pickListHooksReset();
 
 // Gives the id and name (text 855, line index) of the special element at

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "ui/htmlwindow.h"
 
 namespace {
@@ -44,3 +47,7 @@ bool uiIsWebOrMailUrl(const QUrl& url) {
 }
 
 void uiSetUrlOpener(UrlOpener o) { opener() = std::move(o); }
+
+void uiTellNotOpened(const std::string& shownPath) {
+    suMsgBox(glMsgArg(txtGet(1120, 0), shownPath) + txtGet(1120, 1), vbExclamation);
+}

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <string>
 
 // Opens url with the desktop's handler for its scheme (a local file by its
 // file type). When the desktop has no handler, a local HTML page shows in
@@ -20,6 +21,11 @@ bool uiOpenUrl(const QUrl& url);
 // The same for a text: an absolute local path opens as a file, any other
 // text is read as an address.
 bool uiOpenUrl(const QString& urlOrPath);
+
+// Tells the user the file could not be opened: text 1120 (no program on
+// this computer opens files of its kind) with shownPath in place of "[*]",
+// with the exclamation sign.
+void uiTellNotOpened(const std::string& shownPath);
 
 // True for the addresses a page may hand to the desktop: http and https
 // with a host, and mailto. Views that show outside content (the HTML view)
