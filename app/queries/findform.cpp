@@ -421,17 +421,26 @@ void FindForm::ReplaceChosen(const std::string& key) {
     if (suMsgBox(question, vbYesNoCancel + vbQuestion) != vbYes) return;
     // The main window's current record is saved first (its pending edits
     // taken over, its edit copy released), so that the replace writes the
-    // stored record and nothing writes the old text back over it.
-    if (RecordNow.id > 0 && std::find(ids.begin(), ids.end(), RecordNow.id) != ids.end()) frSaveRecordNow(0, 0);
+    // stored record and nothing writes the old text back over it. A record
+    // that may not be saved (a check refused it) stops the replace: its
+    // message has told the user why.
+    const int32_t shownId = RecordNow.id;
+    const bool shownAmong = shownId > 0 && std::find(ids.begin(), ids.end(), shownId) != ids.end();
+    if (shownAmong && frSaveRecordNow(0, 0) == 0) return;
     const std::string replacedText = txtGet(453, 1);
     fdReplaceRecords(ids, settings_, replacement, [this, &replacedText](const RecordRec& record) {
         ParSet(RunNow.findMatchTexts, std::to_string(record.id), replacedText);
         grRefreshRecordRow(FindGrid, record, -1);
-        if (RecordNow.id == record.id) {
-            int32_t id = record.id;
-            frSetRecord(id, 0, 0, 0);
-        }
     });
+    // The save let the shown record go: it is loaded again as stored, so
+    // that the form shows the replaced values and the user's next edit goes
+    // into a record that is held for editing. A copy held without an edit
+    // slot (the list alone shows) is read again the same way.
+    if (shownAmong) {
+        if (RecordNow.id == shownId && RecordNow.editSlot == -1) neLoadAdRec(shownId, RecordNow, false, false);
+        int32_t id = shownId;
+        frSetRecord(id, 0, 0, 0);
+    }
 }
 
 // ---------------------------------------------------------------- results
