@@ -3,7 +3,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QByteArray>
 #include <QPointer>
+#include <QVariant>
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +48,13 @@ constexpr double kTextNumberLimit = 1e100;
 constexpr int kDateStatusMessage = 2;
 // The prompt of the input box that edits a text element (an action asked).
 constexpr int kTextPromptText = 512;
+// The message of a refused value: line 0 a number, 1 a date, 2 a time
+// ("[*]" the element's name).
+constexpr int kRefusedValueText = 5336;
+// The box properties of an edit in progress: the field's stored text when
+// the edit began, and whether the box now holds a text the field refuses.
+constexpr const char* kEntryValueProperty = "kzmEntryValue";
+constexpr const char* kRefusedProperty = "kzmRefusedText";
 
 // Stores a typed value without propagating it.
 void teStoreTyped(RecordRec& record, int32_t fieldId, const std::string& value) {
@@ -113,6 +122,35 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
     teStoreTyped(record, e.id, elTextMaskCheck(box, formIndex, elementIndex) ? text : std::string());
 }
 
+// The line of kRefusedValueText for a sub-kind whose typed text can be
+// refused; -1 for the others.
+int teRefusedLine(int32_t subKind) {
+    switch (subKind) {
+    case kTextFormula:
+    case kTextNumber: return 0;
+    case kTextDate: return 1;
+    case kTextTime: return 2;
+    default: return -1;
+    }
+}
+
+// A text the field refuses: the field gets back the text it held when the
+// edit began (nothing typed is stored), the box shows the text red and
+// remembers the refusal for the commit, which tells the user.
+void teRefuseTyped(TextBox& box, RecordRec& record, const ElementRec& e) {
+    const QVariant entry = box.property(kEntryValueProperty);
+    teStoreTyped(record, e.id, entry.isValid() ? entry.toByteArray().toStdString() : adGetData(record, e.id));
+    box.SetForeColor(kInvalidTextColour);
+    box.setProperty(kRefusedProperty, true);
+}
+
+// A text the field takes: the refusal is forgotten and the box is shown in
+// the element's colour.
+void teAcceptTyped(TextBox& box, const ElementRec& e) {
+    box.setProperty(kRefusedProperty, false);
+    box.SetForeColor(e.foreColour);
+}
+
 // The text box of controlIndex while its record may be edited; a box
 // showing a record that may not is locked, and nullptr comes back then as
 // when the box is missing.
@@ -154,6 +192,18 @@ bool elMaskCharFits(char maskChar, char c) {
     }
 }
 
+bool elIsNumberText(std::string_view text) {
+    const std::string trimmed = txtTrimBlanks(std::string(text));
+    int digits = 0;
+    int separators = 0;
+    for (const char c : trimmed) {
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.' || c == ',') ++separators;
+        else if (c != '-') return false;
+    }
+    return digits > 0 && separators <= 1;
+}
+
 bool elTextFitsMask(std::string_view text, std::string_view mask) {
     if (text.size() != mask.size()) return false;
     for (size_t i = 0; i < text.size(); ++i)
@@ -186,30 +236,54 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec e = *found;
     bool keepBlanks = false;
     const std::string text = box->Text();
+    // The first change of an edit remembers what the field held, so that a
+    // refused text gives the field that value back.
+    if (box->Tag != "1") {
+        box->setProperty(kEntryValueProperty, QByteArray::fromStdString(adGetData(record, e.id)));
+        box->setProperty(kRefusedProperty, false);
+    }
+    const bool blank = txtTrimBlanks(text).empty();
     switch (ParGetNum(e.props, "ttype")) {
     case kTextFormula:
     case kTextNumber:
-        if (txtTrimBlanks(text).empty()) {
+        if (blank) {
+            teAcceptTyped(*box, e);
             teStoreTyped(record, e.id, "");
             ElEventsMute mute;
             box->SetText("");
+        } else if (!elIsNumberText(text)) {
+            teRefuseTyped(*box, record, e);
         } else {
+            teAcceptTyped(*box, e);
             glNumKeyFilter(*box, false, -kTextNumberLimit, kTextNumberLimit);
             teStoreTyped(record, e.id, box->Text());
         }
         break;
     case kTextDate: {
         const auto date = glReadDate(text);
-        const bool valid = date && text.find(':') == std::string::npos;
-        teStoreTyped(record, e.id, valid ? ieDateText(date->year(), date->month(), date->day()) : std::string());
-        box->SetForeColor(valid ? e.foreColour : kInvalidTextColour);
+        if (blank) {
+            teAcceptTyped(*box, e);
+            teStoreTyped(record, e.id, "");
+        } else if (date && text.find(':') == std::string::npos) {
+            teAcceptTyped(*box, e);
+            teStoreTyped(record, e.id, ieDateText(date->year(), date->month(), date->day()));
+        } else {
+            teRefuseTyped(*box, record, e);
+        }
         break;
     }
     case kTextTime: {
         const auto time = text.find(':') != std::string::npos && glIsTimeText(text) ? glReadTime(text)
                                                                                     : std::nullopt;
-        teStoreTyped(record, e.id, time ? ieTimeText(time->hour(), time->minute(), time->second()) : std::string());
-        box->SetForeColor(time ? e.foreColour : kInvalidTextColour);
+        if (blank) {
+            teAcceptTyped(*box, e);
+            teStoreTyped(record, e.id, "");
+        } else if (time) {
+            teAcceptTyped(*box, e);
+            teStoreTyped(record, e.id, ieTimeText(time->hour(), time->minute(), time->second()));
+        } else {
+            teRefuseTyped(*box, record, e);
+        }
         break;
     }
     case kTextPlain: {
@@ -272,6 +346,21 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
+    if (box->property(kRefusedProperty).toBool()) {
+        // The field kept the value it had: the box shows it again and the
+        // user learns why. Nothing changed, so nothing propagates.
+        const ElementRec refused = *e;
+        box->setProperty(kRefusedProperty, false);
+        box->Tag.clear();
+        box->SetForeColor(refused.foreColour);
+        {
+            ElEventsMute mute;
+            box->SetText(adGetFieldValue(record, id, 0, 0, {}));
+        }
+        const int line = teRefusedLine(ParGetNum(refused.props, "ttype"));
+        suMsgBox(glMsgArg(txtGet(kRefusedValueText, std::max(line, 0)), refused.name), vbExclamation);
+        return;
+    }
     CalcSession calc;
     if (const auto& changed = recValueHooks().fieldChanged) changed(record, id, 0);
     box->Tag.clear();

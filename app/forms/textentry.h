@@ -56,6 +56,12 @@ const ElementRec* elFindElement(int32_t formIndex, int16_t kind, int controlInde
 // character, "#" a digit 0-9, "X" any character but a digit, any other
 // mask character only itself.
 bool elMaskCharFits(char maskChar, char c);
+// Whether a typed text can stand for a number in a number or formula
+// element: blanks around it aside, digits (at least one), at most one
+// decimal separator ("." or ",") and minus signs anywhere (the number
+// cleaning moves one to the front; two cancel out). Letters, blanks inside
+// and a second separator make no number.
+bool elIsNumberText(std::string_view text);
 // Whether text fits the mask: exactly as many characters, each fitting.
 bool elTextFitsMask(std::string_view text, std::string_view mask);
 
@@ -66,9 +72,11 @@ bool elTextFitsMask(std::string_view text, std::string_view mask);
 // formulas cleaned (an empty text empties the box); a date without ":" as
 // "yyyy-mm-dd"; a time with ":" as "hh:mm:ss"; a masked text after the
 // mask steps when it fits, else ""; other texts as typed (a password
-// keeps its blanks, any other text of blanks is stored as ""). Invalid
-// dates, times and masked texts are stored as "" and shown red. The box's
-// Tag becomes "1".
+// keeps its blanks, any other text of blanks is stored as ""). A text
+// that is no number (elIsNumberText), no date or no time is refused: the
+// field keeps the value it held when the edit began, the box shows the
+// text red, and the commit tells the user. A masked text that does not fit
+// is stored as "" and shown red. The box's Tag becomes "1".
 void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // Remembers the key in LastTextKey and clears the write flags; Enter runs
 // the double-click handler (not from an action).
@@ -96,6 +104,9 @@ void elTextDblClick(HostForm& host, RecordRec& record, int32_t formIndex, int co
 // box's Tag is "1", propagates the field's change inside a calculation
 // session (the fieldChanged hook of the values layer, show flag off),
 // clears Tag and runs the element's change handling (adOnFieldChanged).
+// A box holding a refused text instead shows the field's kept value again
+// and text 5336 (line 0 number, 1 date, 2 time) names the element; nothing
+// propagates.
 void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // Only for a plain text element with a mask (blanks trimmed): true when the
 // box's text fits it; the box is shown in the element's fore colour when

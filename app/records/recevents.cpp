@@ -112,9 +112,12 @@ int16_t frSaveRecordNow(int16_t showAccessAfter, int16_t keepEditSlot) {
     RecordRec* now = views ? views->recordNow() : nullptr;
     if (!now || now->id == -1) return -1;
     const bool listOnly = views->mainListOnly();
+    // Pending text edits are taken over first, also in a record that is not
+    // modified: a box holding a text its field refused is shown its value
+    // again, and the user is told, before the record counts as saved.
+    RecordHost* host = listOnly ? nullptr : views->mainHost();
+    if (host && host->recordId() == now->id) host->commitTextEdits(*now);
     if (adRecordIsModified(*now) != 0 && !listOnly) {
-        RecordHost* host = views->mainHost();
-        if (host && host->recordId() == now->id) host->commitTextEdits(*now);
         if (frOnConfirm(*now, host, "1") == 0) return 0;
         if (frValidateRecord(host, *now) == 0) return 0;
     }

@@ -38,10 +38,11 @@ int16_t adFireElementEvent(RecordHost* host, RecordRec& record, int32_t elementI
 // Commits a pending grid row, then saves the main window's current record;
 // true when it may be left.
 bool frLeaveRecord(int16_t showAccessAfter);
-// Saves the main window's current record: a modified one (unless only the
-// list shows) has its text edits taken over, its confirm script and checks
-// run; then its edit slot is released (kept with keepEditSlot -1). -1 saved
-// or nothing to save, 0 refused.
+// Saves the main window's current record: unless only the list shows, its
+// pending text edits are taken over (also when nothing else changed), and
+// a modified one has its confirm script and checks run; then its edit slot
+// is released (kept with keepEditSlot -1). -1 saved or nothing to save, 0
+// refused.
 int16_t frSaveRecordNow(int16_t showAccessAfter, int16_t keepEditSlot);
 // -1 when a record may be saved: an unmodified one always; else, element by
 // element, unique elements are checked again and empty mandatory ones warn

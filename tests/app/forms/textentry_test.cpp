@@ -158,6 +158,78 @@ TEST_F(TextEntryTest, SubKinds) {
     EXPECT_TRUE(changeHandled.empty());
 }
 
+TEST_F(TextEntryTest, NumberTexts) {
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    const Case cases[] = {
+        // Numbers as users type them, the cleaning finishes them.
+        {"12.50", true}, {"12,5", true}, {" 7 ", true}, {"-3", true}, {"3-", true}, {".5", true}, {"12.", true},
+        {"007", true},
+        // No digit, letters, blanks inside, two separators.
+        {"abc", false}, {"", false}, {"-", false}, {".", false}, {"12.5x", false}, {"1e5", false},
+        {"1 000", false}, {"1.234,5", false}, {"1,234.50", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(elIsNumberText(c.text), c.number) << '"' << c.text << '"';
+}
+
+// A text that is no number, date or time: while typed the field keeps the
+// value it held when the edit began and the box shows red; the commit
+// shows the kept value again, names the field and propagates nothing; the
+// next valid text is stored as usual.
+TEST_F(TextEntryTest, ARefusedTextKeepsTheFieldsValue) {
+    setText(5336, {"[*] needs a number.", "[*] needs a date.", "[*] needs a time."});
+    FakeMessageBox& messages = ElementsTest::box;  // this fixture's box is the text box
+    struct Case {
+        const char* what;
+        const char* ttype;
+        const char* held;
+        const char* typed;
+        const char* told;   // the message
+        const char* valid;  // typed after the refusal
+        const char* stored; // what the valid text stores
+    };
+    const Case cases[] = {
+        {"letters in a number", "5", "12.50", "abc", "Text needs a number.", "13,75", "13.75"},
+        {"a number spoilt at its end", "5", "12.50", "12.5x", "Text needs a number.", "8", "8"},
+        {"letters in a formula field", "2", "4", "x", "Text needs a number.", "5", "5"},
+        {"no date", "3", "2024-03-05", "soon", "Text needs a date.", "2024-04-01", "2024-04-01"},
+        {"no time", "4", "08:30:00", "late", "Text needs a time.", "9:15", "09:15:00"},
+    };
+    for (const Case& c : cases) {
+        setProps(kText, {{"ttype", c.ttype}});
+        adStoreData(record, kText, c.held, -2);
+        const std::string shown = adGetFieldValue(record, kText, 0, 0, {});
+        preset(shown);
+        box->Tag.clear();  // as the focus leaves it
+        box->SetForeColor(kTextColour);
+        propagated.clear();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(c.typed));
+        EXPECT_EQ(stored(), c.held) << c.what;
+        EXPECT_EQ(box->Text(), c.typed) << c.what << ": the box keeps what was typed while the edit goes on";
+        EXPECT_EQ(box->ForeColor(), kInvalidTextColour) << c.what;
+
+        messages.expect(c.told, vbOK);
+        elTextCommit(*host, record, form, 0);
+        ASSERT_FALSE(messages.messages().empty()) << c.what;
+        EXPECT_EQ(messages.messages().back().text, c.told) << c.what;
+        EXPECT_EQ(stored(), c.held) << c.what;
+        EXPECT_EQ(box->Text(), shown) << c.what << ": the kept value is shown again";
+        EXPECT_EQ(box->ForeColor(), kTextColour) << c.what;
+        EXPECT_EQ(box->Tag, "") << c.what;
+        EXPECT_TRUE(propagated.empty()) << c.what << ": nothing changed";
+
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(c.valid));
+        EXPECT_EQ(stored(), c.stored) << c.what << ": a valid text after the refusal";
+        elTextCommit(*host, record, form, 0);
+        EXPECT_EQ(propagated.size(), 1u) << c.what;
+    }
+    messages.verifyAllConsumed();
+}
+
 TEST_F(TextEntryTest, ARecordTheUserMayNotChangeLocksTheBox) {
     // Without a database no stored record may be changed.
     lookupHooks().databaseReady = [] { return false; };
