@@ -8,10 +8,12 @@
 #include "core/textable.h"
 #include "dialogs/choosers.h"
 #include "dialogs/menuicons.h"
+#include "dialogs/recwindows.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/pages.h"
 #include "forms/recbar.h"
+#include "forms/recform.h"
 #include "forms/recmenus.h"
 #include "forms/shellfiles.h"
 #include "forms/showrecord.h"
@@ -26,6 +28,7 @@
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
 #include "views/captions.h"
+#include "views/delcmds.h"
 #include "views/foldertree.h"
 #include "views/queryview.h"
 #include "views/rootopen.h"
@@ -120,6 +123,14 @@ void FolderViewsService::addRecordRows(const std::vector<int32_t>& ids, bool wit
 }
 
 void FolderViewsService::showRecord(int32_t recordId) { show(recordId); }
+
+bool FolderViewsService::newRecordWindow(int32_t formIndex, int32_t recordId) {
+    RecordWindowCancelled = 0;
+    suNewRecordWindow(recordId, formIndex);
+    return RecordWindowCancelled != 0;
+}
+
+void FolderViewsService::deleteRecords(const std::vector<int32_t>& ids) { cmdDeleteRecordIds(ids); }
 
 void FolderViewsService::newRecordShown(int32_t recordId) {
     frFocusFirstEl();

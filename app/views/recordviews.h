@@ -44,6 +44,12 @@ public:
     // to 95 percent) and then fills the visible rows.
     void addRecordRows(const std::vector<int32_t>& ids, bool withProgress) override;
     void showRecord(int32_t recordId) override;
+    // The record window on a record just made (suNewRecordWindow); true
+    // when it was left with Cancel (RecordWindowCancelled).
+    bool newRecordWindow(int32_t formIndex, int32_t recordId) override;
+    // Deletes for good without asking (cmdDeleteRecordIds): a new record
+    // whose window was cancelled goes again.
+    void deleteRecords(const std::vector<int32_t>& ids) override;
     void newRecordShown(int32_t recordId) override;
     void selectRecordRows(int32_t firstId, int32_t lastId) override;
     // The record counter; for RootNow of a record folder (content type 0)
