@@ -1,8 +1,9 @@
 // Acceptance checks of the program's life cycle as a user meets it:
 // quitting after the record window was used (the run then ends cleanly: the
-// wrapper quit_clean.sh checks the exit status and stderr). Each check runs
-// in its own run of the program (CTest entries acceptance.w4_life_*); see
-// docs/acceptance.md.
+// wrapper quit_clean.sh checks the exit status and stderr); File > Switch
+// user with the login cancelled (the database is open again for the same
+// user, on the same folder and record). Each check runs in its own run of
+// the program (CTest entries acceptance.w4_life_*); see docs/acceptance.md.
 #include <QAction>
 #include <QProcess>
 #include <QTest>
@@ -12,12 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/formglobals.h"
 #include "forms/recform.h"
 #include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "persist/access.h"
+#include "persist/model.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
+#include "startup/login.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -102,6 +111,50 @@ TEST(Accept, W4QuitAfterRecordWindowByMenu) {
 
 TEST(Accept, W4QuitAfterRecordWindowByCloseBox) {
     quitAfterRecordWindow({"close-box", false, false, true});
+}
+
+// ---- Switch user, the login cancelled ---------------------------------------
+
+TEST(Accept, W4SwitchUserCancelKeepsTheDatabase) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1)) << "the second client's row is not in view";
+    settle(300);
+    const int32_t folderId = RootNow.id;
+    const int32_t recordId = RecordNow.id;
+    const QString path = DbPath;
+    ASSERT_GT(recordId, 0);
+    ASSERT_NE(neCurrentUser(), nullptr) << "the demo database has nobody logged in";
+    const std::string user = neCurrentUser()->login;
+
+    // The login window left by its Cancel button, then by Escape.
+    struct Leave {
+        const char* name;
+        bool escape;
+    };
+    for (const Leave& leave : {Leave{"cancel", false}, Leave{"escape", true}}) {
+        acc::PathResponder login;
+        login.expect("LoginForm", [&](QWidget& window) {
+            auto& f = static_cast<LoginForm&>(window);
+            shot(std::string("w4-switch-user-") + leave.name + "-login");
+            if (leave.escape) QTest::keyClick(&f, Qt::Key_Escape);
+            else QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
+        });
+        ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Switch user...")}));
+        settle(800);
+        shot(std::string("w4-switch-user-") + leave.name + "-after");
+        EXPECT_EQ(login.problems(), "") << leave.name;
+        ASSERT_FALSE(NoDatabaseOpen) << leave.name << ": the database stays closed";
+        EXPECT_EQ(DbPath, path) << leave.name;
+        ASSERT_NE(neCurrentUser(), nullptr) << leave.name << ": nobody is logged in";
+        EXPECT_EQ(neCurrentUser()->login, user) << leave.name;
+        EXPECT_EQ(RootNow.id, folderId) << leave.name << ": another folder is shown";
+        EXPECT_EQ(RecordNow.id, recordId) << leave.name << ": another record is shown";
+        EXPECT_TRUE(m.MainGrid.isVisible()) << leave.name << ": the record list is not shown";
+        QAction* add = acc::menuItem({QStringLiteral("Add")});
+        EXPECT_TRUE(add && add->isEnabled()) << leave.name << ": the Add menu is disabled";
+    }
 }
 
 }  // namespace
