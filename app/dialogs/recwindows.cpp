@@ -90,3 +90,11 @@ void suResetRecordWindows() {
     RecordWindowShowing.fill(0);
     RecordWindowsStale = 0;
 }
+
+void suUnloadRecordWindows() {
+    for (int slot = 0; slot < kRecordWindowSlots; ++slot) {
+        if (RecordWindowShowing[static_cast<size_t>(slot) + 1] != 0) continue;
+        ReusableRecordWindows.windows[static_cast<size_t>(slot)].reset();
+        ReusableRecordWindows.used[static_cast<size_t>(slot)] = 0;
+    }
+}

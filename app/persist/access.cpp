@@ -2,6 +2,7 @@
 #include "access.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codepages.h"
 #include "core/codec.h"
@@ -14,6 +15,8 @@
 #include "userpass.h"
 
 std::string ImportLoginSS;
+int32_t LoginResumeUserId = 0;
+bool LoginWasCancelled = false;
 
 namespace {
 
@@ -171,6 +174,8 @@ bool neShowLoginDialog(std::string& login, std::string& password, bool silent) {
 
 bool neLogin(const std::string& path, const std::string& login, const std::string& password) {
     neUpdateUserGroupIndexes();
+    LoginWasCancelled = false;
+    const int32_t resumeId = std::exchange(LoginResumeUserId, 0);
 
     // 1. An import asks each source database for a login once.
     if (lookupHooks().importSwitched() && !ParGet(ImportLoginSS, "*l" + path).empty()) {
@@ -188,6 +193,18 @@ bool neLogin(const std::string& path, const std::string& login, const std::strin
         CurrentGroupIndex = -1;
         OperationRights.fill(0);
         return true;
+    }
+
+    // The user who had the database open before a cancelled change of user
+    // gets it back.
+    if (resumeId != 0) {
+        const int32_t u = neUserIndexById(resumeId);
+        const GroupRec* g = groupOfUser(u);
+        if (validUserIndex(u) && UserList.items[static_cast<size_t>(u)].active == 1 && g &&
+            g->access != kAccessNone) {
+            makeCurrent(path, u);
+            return true;
+        }
     }
 
     // 2. Without a password on the first user, that user logs in quietly.
@@ -209,7 +226,10 @@ bool neLogin(const std::string& path, const std::string& login, const std::strin
     // 4. Ask until a user matches or the user cancels.
     const int cp = codecCodePage();
     while (true) {
-        if (!neShowLoginDialog(l, p, silent)) return false;
+        if (!neShowLoginDialog(l, p, silent)) {
+            LoginWasCancelled = true;
+            return false;
+        }
         silent = false;
         int32_t found = -1;
         for (int32_t u = 0; u < UserList.count && validUserIndex(u); ++u) {

@@ -44,6 +44,16 @@ void loginHooksReset();
 // when it ends.
 extern std::string ImportLoginSS;
 
+// The user (by id; 0 none) whom the next login makes current again without
+// the login window: set by the program alone, for the user who had the
+// database open in this run, when the user's own reopening to change the
+// user was cancelled. neLogin takes it once and clears it; a user no longer
+// active or whose group has no access is asked for as usual.
+extern int32_t LoginResumeUserId;
+// True after a login that ended because the user cancelled the login
+// window; false after any other login.
+extern bool LoginWasCancelled;
+
 // The options key of the login name last used for the database at path.
 std::string neLastLoginKey(const std::string& path);
 

@@ -11,6 +11,7 @@
 #include "designer/tfhooks.h"
 #include "mainwin/toolbars.h"
 #include "dialogs/actdialogs.h"
+#include "dialogs/recwindows.h"
 #include "dialogs/sheeteditor.h"
 #include "dialogs/targets.h"
 #include "forms/actelements.h"
@@ -113,6 +114,7 @@ void suInstallProgram() {
     frInstallEditorHooks();
     frInstallRecordWindow();
     mwInstallRecordWindowHooks();
+    mwSetWindowUnloader("RecordForm", suUnloadRecordWindows);
     dlgInstallSheetEditor();
     frInstallNotifications();
     // The log list and the network window (File > Database log...).

@@ -11,14 +11,25 @@
 #include <string>
 
 #include "core/services.h"
+#include "designer/designerform.h"
 #include "dialogs/product.h"
+#include "dialogs/recwindows.h"
+#include "forms/elmenus.h"
 #include "forms/elroute.h"
+#include "import/importpage.h"
 #include "mainwin/mainform.h"
 #include "mainwin/viewsservice.h"
+#include "mainwin/workmode.h"
+#include "parsers/parserform.h"
+#include "reports/printerform.h"
+#include "reports/repchart.h"
+#include "reports/slideform.h"
 #include "scriptwin/selectact.h"
 #include "startup/install.h"
+#include "startup/instancelock.h"
 #include "startup/sequence.h"
 #include "ui/errreport.h"
+#include "ui/htmlwindow.h"
 
 namespace {
 
@@ -46,6 +57,31 @@ public:
         return suDeliverGuarded(receiver, event, [&] { return QApplication::notify(receiver, event); });
     }
 };
+
+// The end of the run, while the application object still exists: every
+// window the run kept (in the closing list, the reusable record windows,
+// the windows the list leaves alone, the main window last) is destroyed,
+// so that none of their widgets, timers or fonts reaches a dead
+// application after main returns; windows that asked to be deleted later
+// go now, since no event loop runs any more. Then the instance lock goes.
+void endRun() {
+    mwUninstallViewsService();
+    mwUnloadAllForms();
+    suUnloadRecordWindows();
+    for (void (*unload)() : {edUnloadDesigner, psUnloadEditor, ieUnloadImportPage, printerFormUnload,
+                             slideFormUnload, uiCloseHtmlWindow, repClearRunCharts, elementMenusUnload}) {
+        try {
+            unload();
+        } catch (...) {
+            // One window's failure never keeps the others loaded.
+        }
+    }
+    suUnloadWindows();
+    suUnloadSelectActForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setMessageBoxService(nullptr);
+    suReleaseInstanceLock();
+}
 
 }  // namespace
 
@@ -81,9 +117,6 @@ int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
         if (afterStart) QTimer::singleShot(0, &app, std::move(afterStart));
         rc = app.exec();
     }
-    mwUninstallViewsService();
-    suUnloadWindows();
-    suUnloadSelectActForm();
-    setMessageBoxService(nullptr);
+    endRun();
     return rc;
 }

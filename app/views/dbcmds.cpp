@@ -61,10 +61,22 @@ void cmdSwitchUser() {
     // The file as it was opened; a network client's host and port are only
     // in the head.
     const QString path = DbPath.isEmpty() ? codecToQString(Head.dbPath) : DbPath;
-    cmdCloseDatabase();
+    const UserRec* user = neCurrentUser();
+    const int32_t userId = user ? user->id : 0;
+    const int32_t folderId = RootNow.id;
+    const int32_t recordId = RecordNow.id;
+    const bool closed = cmdCloseDatabase();
     SwitchUserFlag = -1;
     neOpenDB(path, 0, std::string(), std::string());
     SwitchUserFlag = 0;
+    // The login of a local database cancelled: it opens again for the user
+    // who had it, on the folder and record it showed.
+    const bool local = !path.contains(QStringLiteral("::"));
+    if (!closed || !local || !NoDatabaseOpen || !LoginWasCancelled || userId == 0) return;
+    LoginResumeUserId = userId;
+    const bool reopened = neOpenDB(path, 0, std::string(), std::string());
+    LoginResumeUserId = 0;
+    if (reopened && !NoDatabaseOpen && folderId > 0) frSetRoot(folderId, recordId > 0 ? recordId : 0, 0);
 }
 
 void cmdResetCalcErrors() {

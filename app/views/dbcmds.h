@@ -18,9 +18,11 @@ extern int16_t SwitchUserFlag;
 // no-database state. True when closed.
 bool cmdCloseDatabase();
 
-// Closes the database (its result is not consulted) and opens the same path
-// again with an empty user name and password while SwitchUserFlag is set.
-// A refused close leaves the database open, and the reopen only beeps.
+// Closes the database and opens the same path again with an empty user name
+// and password while SwitchUserFlag is set. A refused close leaves the
+// database open, and the reopen only beeps. When the user cancels the login
+// of a local database, it opens again for the user who had it open
+// (LoginResumeUserId), showing the folder and record shown before.
 void cmdSwitchUser();
 
 // With the main window's calculation-error sign visible: clears the error

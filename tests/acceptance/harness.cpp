@@ -32,6 +32,7 @@
 #include "mainwin/mainform.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
+#include "startup/instancelock.h"
 #include "startup/run.h"
 #include "ui/msgbox.h"
 
@@ -299,5 +300,8 @@ int main(int argc, char** argv) {
     acc::gRunning = false;
     dog.join();
     if (!ran) return fail("the program ended before the checks ran");
+    // The run ends as a user's does: the instance lock is gone once the
+    // program's run has returned.
+    if (QFile::exists(suInstanceLockPath())) return fail("the run left its instance lock behind");
     return checks != 0 ? 1 : rc;
 }

@@ -170,3 +170,26 @@ TEST_F(RecordWindowsTest, SizeTexts) {
 }
 
 }  // namespace
+
+TEST_F(RecordWindowsTest, UnloadDiscardsTheWindowsNotOnScreen) {
+    // Reusable windows of slots 0, 3 and 4; slot 3's is on screen.
+    suNewRecordWindow(10, 0);
+    suNewRecordWindow(11, 3);
+    suNewRecordWindow(12, 4);
+    ASSERT_EQ(log.created - log.destroyed, 3);
+    RecordWindowShowing[4] = 1;
+    suUnloadRecordWindows();
+    EXPECT_EQ(log.created - log.destroyed, 1) << "only the window on screen stays";
+    EXPECT_EQ(ReusableRecordWindows.windows[0], nullptr);
+    EXPECT_NE(ReusableRecordWindows.windows[3], nullptr);
+    EXPECT_EQ(ReusableRecordWindows.windows[4], nullptr);
+    EXPECT_EQ(ReusableRecordWindows.used[0], 0);
+    EXPECT_NE(ReusableRecordWindows.used[3], 0);
+
+    // A discarded slot makes a new window at its next use.
+    RecordWindowShowing[4] = 0;
+    log.calls.clear();
+    const std::string made = std::to_string(log.created + 2);  // after the fresh one
+    suNewRecordWindow(13, 4);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{made + ":static 1", made + ":new 13", made + ":show"}));
+}

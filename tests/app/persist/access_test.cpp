@@ -381,6 +381,50 @@ TEST_F(AccessTest, WithoutALoginWindowALoginIsCancelled) {
     ParSet(Head.props, "login_show_always", "1");
     EXPECT_FALSE(neLogin("/db/a.kzm", "", ""));
     EXPECT_EQ(CurrentUserIndex, -1);
+    EXPECT_TRUE(LoginWasCancelled);
+}
+
+// After a cancelled change of user the database goes back to the user who
+// had it, once, without the window; a user who may no longer log in is
+// asked for as usual.
+TEST_F(AccessTest, CancelledChangeOfUserGivesTheDatabaseBack) {
+    struct Case {
+        const char* why;
+        int32_t resumeId;
+        int32_t expectUser;  // -1: the window asks (and is cancelled)
+    } cases[] = {
+        {"the clerk who had it", 101, 1},
+        {"the administrator who had it", 100, 0},
+        {"an inactive user", 104, -1},
+        {"a group without access", 103, -1},
+        {"a user that is gone", 999, -1},
+    };
+    for (const auto& c : cases) {
+        kzmtest::resetPersistModel();
+        standardTables();
+        ParSet(Head.props, "login_show_always", "1");
+        ScriptedLogin window;
+        window.answers = {{"", "", false}};
+        window.install();
+        LoginResumeUserId = c.resumeId;
+        EXPECT_EQ(neLogin("/db/a.kzm", "", ""), c.expectUser >= 0) << c.why;
+        EXPECT_EQ(LoginResumeUserId, 0) << c.why;
+        EXPECT_EQ(CurrentUserIndex, c.expectUser) << c.why;
+        EXPECT_EQ(window.shown.size(), c.expectUser >= 0 ? 0u : 1u) << c.why;
+        EXPECT_EQ(LoginWasCancelled, c.expectUser < 0) << c.why;
+    }
+    // Taken once: the next login asks again.
+    kzmtest::resetPersistModel();
+    standardTables();
+    ParSet(Head.props, "login_show_always", "1");
+    ScriptedLogin window;
+    window.install();
+    LoginResumeUserId = 102;
+    ASSERT_TRUE(neLogin("/db/a.kzm", "", ""));
+    EXPECT_TRUE(window.shown.empty());
+    window.answers = {{"", "", false}};
+    EXPECT_FALSE(neLogin("/db/a.kzm", "", ""));
+    EXPECT_EQ(window.shown.size(), 1u);
 }
 
 }  // namespace

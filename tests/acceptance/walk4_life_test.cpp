@@ -1,0 +1,160 @@
+// Acceptance checks of the program's life cycle as a user meets it:
+// quitting after the record window was used (the run then ends cleanly: the
+// wrapper quit_clean.sh checks the exit status and stderr); File > Switch
+// user with the login cancelled (the database is open again for the same
+// user, on the same folder and record). Each check runs in its own run of
+// the program (CTest entries acceptance.w4_life_*); see docs/acceptance.md.
+#include <QAction>
+#include <QProcess>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forms/formglobals.h"
+#include "forms/recform.h"
+#include "grids/gridview.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/access.h"
+#include "persist/model.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "responder.h"
+#include "sheets/sheetgrid.h"
+#include "startup/login.h"
+#include "views/viewstate.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// Chooses the menu item at path; false when there is none or it is disabled.
+bool choose(const std::vector<QString>& path) {
+    QAction* item = acc::menuItem(path);
+    if (!item || !item->isEnabled()) return false;
+    item->trigger();
+    settle(300);
+    return true;
+}
+
+// ---- Quitting after the record window ---------------------------------------
+
+// How the record window is opened and left, and how the program is ended.
+struct QuitCase {
+    const char* name;
+    bool openWithEnter;    // Enter on the row, else a double click on a cell
+    bool leaveWithEscape;  // Escape, else the OK button
+    bool quitByCloseBox;   // the main window's close box, else File > Quit
+};
+
+// The program's run ends inside the check (the harness then lets the run
+// end); the wrapper checks what the process leaves behind.
+void quitAfterRecordWindow(const QuitCase& c) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(choose({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("List only")}))
+        << "Folder > Layout > List only is not offered";
+    shot(std::string("w4-quit-") + c.name + "-list-only");
+
+    // Twice: the second use takes the form's reusable window again.
+    for (int round = 0; round < 2; ++round) {
+        int shown = 0;
+        acc::AnswerEverything& answers = acc::AnswerEverything::current();
+        answers.onWindow = [&](QWidget& window) {
+            if (window.objectName() != QLatin1String("RecordForm")) return;
+            ++shown;
+            shot(std::string("w4-quit-") + c.name + "-record-window");
+            if (c.leaveWithEscape) {
+                QTest::keyClick(&window, Qt::Key_Escape);
+            } else {
+                auto& form = static_cast<RecordForm&>(window);
+                QTest::mouseClick(&form.OkButt, Qt::LeftButton);
+            }
+            settle(200);
+            EXPECT_FALSE(window.isVisible()) << c.name << ": the record window stays open";
+        };
+        Grid& grid = m.MainGrid;
+        ASSERT_TRUE(acc::clickRow(grid.Model().HeaderRows())) << "the first client's row is not in view";
+        if (c.openWithEnter) {
+            QTest::keyClick(&grid, Qt::Key_Return);
+        } else {
+            const QPoint cell = grid.CellRect(grid.Model().HeaderRows(), kGridFirstSheetCol + 3).center();
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        }
+        settle(400);
+        answers.onWindow = nullptr;
+        EXPECT_EQ(shown, 1) << c.name << ", round " << round << ": the record window did not open once";
+    }
+
+    if (c.quitByCloseBox) {
+        // The close box through the window manager (its close key).
+        m.activateWindow();
+        settle(200);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    } else {
+        ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Quit")}));
+    }
+    settle(800);
+    EXPECT_TRUE(mwQuitRequested()) << c.name << ": the program did not end";
+}
+
+TEST(Accept, W4QuitAfterRecordWindowByMenu) {
+    quitAfterRecordWindow({"menu", true, true, false});
+}
+
+TEST(Accept, W4QuitAfterRecordWindowByCloseBox) {
+    quitAfterRecordWindow({"close-box", false, false, true});
+}
+
+// ---- Switch user, the login cancelled ---------------------------------------
+
+TEST(Accept, W4SwitchUserCancelKeepsTheDatabase) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1)) << "the second client's row is not in view";
+    settle(300);
+    const int32_t folderId = RootNow.id;
+    const int32_t recordId = RecordNow.id;
+    const QString path = DbPath;
+    ASSERT_GT(recordId, 0);
+    ASSERT_NE(neCurrentUser(), nullptr) << "the demo database has nobody logged in";
+    const std::string user = neCurrentUser()->login;
+
+    // The login window left by its Cancel button, then by Escape.
+    struct Leave {
+        const char* name;
+        bool escape;
+    };
+    for (const Leave& leave : {Leave{"cancel", false}, Leave{"escape", true}}) {
+        acc::PathResponder login;
+        login.expect("LoginForm", [&](QWidget& window) {
+            auto& f = static_cast<LoginForm&>(window);
+            shot(std::string("w4-switch-user-") + leave.name + "-login");
+            if (leave.escape) QTest::keyClick(&f, Qt::Key_Escape);
+            else QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
+        });
+        ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Switch user...")}));
+        settle(800);
+        shot(std::string("w4-switch-user-") + leave.name + "-after");
+        EXPECT_EQ(login.problems(), "") << leave.name;
+        ASSERT_FALSE(NoDatabaseOpen) << leave.name << ": the database stays closed";
+        EXPECT_EQ(DbPath, path) << leave.name;
+        ASSERT_NE(neCurrentUser(), nullptr) << leave.name << ": nobody is logged in";
+        EXPECT_EQ(neCurrentUser()->login, user) << leave.name;
+        EXPECT_EQ(RootNow.id, folderId) << leave.name << ": another folder is shown";
+        EXPECT_EQ(RecordNow.id, recordId) << leave.name << ": another record is shown";
+        EXPECT_TRUE(m.MainGrid.isVisible()) << leave.name << ": the record list is not shown";
+        QAction* add = acc::menuItem({QStringLiteral("Add")});
+        EXPECT_TRUE(add && add->isEnabled()) << leave.name << ": the Add menu is disabled";
+    }
+}
+
+}  // namespace
