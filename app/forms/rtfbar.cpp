@@ -258,9 +258,16 @@ void rtfPlaceBar(RichTextToolbar& bar) {
     if (pos == 0) {
         HostForm* host = bar.host();
         if (!host || !box) return;
-        const int32_t top = rtfBarTopNextToBox(box->Top(), box->Height(), host->BackPic.Top(),
-                                               host->MainPic.Top(), bar.barHeight());
-        r.Move(box->Left() + host->BackPic.Left() + host->MainPic.Left(), top);
+        // The box and the form area where the bar's parent has them: the
+        // form area may lie inside panes of the window, which its own Top
+        // and Left do not count.
+        QWidget* on = r.parentWidget();
+        const QPoint boxAt = on ? on->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))) : QPoint();
+        const QPoint backAt = on ? on->mapFromGlobal(host->BackPic.mapToGlobal(QPoint(0, 0))) : QPoint();
+        const int32_t backTop = uiPxToTwips(backAt.y());
+        const int32_t top = rtfBarTopNextToBox(uiPxToTwips(boxAt.y()) - backTop, box->Height(), backTop, 0,
+                                               bar.barHeight());
+        r.Move(uiPxToTwips(boxAt.x()), top);
         r.Cls();
         const double w = r.ScaleWidth(), h = r.ScaleHeight();
         r.Line(0, 0, w, 0, kRtfEdgeGrey);
