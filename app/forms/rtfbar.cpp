@@ -273,7 +273,9 @@ void rtfPlaceBar(RichTextToolbar& bar) {
         r.Line(0, 0, w, 0, kRtfEdgeGrey);
         r.Line(0, 0, 0, h, kRtfEdgeGrey);
         r.Line(insideEdge(w), 0, insideEdge(w), h, kRtfEdgeGrey);
-        visible = box->Visible();
+        // Shown on its window, not only set visible: a box whose form area
+        // is hidden (the list alone) takes its bar with it.
+        visible = box->isVisibleTo(&bar.window());
         if (!box->Locked()) rtfEnableBar(true);
     } else if (pos == 1) {
         const int32_t windowWidth = uiPxToTwips(bar.window().width());

@@ -451,8 +451,12 @@ TEST(Accept, W4KeysRichTextBarPlace) {
     };
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
     settle(300);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
+    settle(200);
     m.mnuFolderLayout2.Item(4).trigger();  // Layout: List only
     settle(300);
+    shot("w4-keys-rtf-list-only");
+    if (m.RtfBar->RTBox.isVisible()) failures += "\nthe bar still shows over the list alone";
     m.MainGrid.setFocus();
     m.MainGrid.SetRowIndex(m.MainGrid.Model().HeaderRows());
     settle(200);
