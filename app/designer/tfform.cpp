@@ -161,6 +161,8 @@ TFForm::TFForm() {
     CodeText.Move(kMargin, kCommentTop, kTfDesignWidth - 2 * kMargin, 3000);
     suApplyCharSet(CodeText);
     CodeText.installEventFilter(this);
+    // The text is written out as it stands: Tab types a tab.
+    CodeText.setTabChangesFocus(false);
 
     HelpButt.setObjectName(QStringLiteral("HelpButt"));
     OkButt.setObjectName(QStringLiteral("OkButt"));

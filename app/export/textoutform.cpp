@@ -153,6 +153,8 @@ TextOutForm::TextOutForm() {
     toButt[3]->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     ArEditText.setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A template's tabs are written into the output: Tab types a tab.
+    ArEditText.setTabChangesFocus(false);
 
     connect(&TmpCombo, &ComboBox::Click, this, [this] { ShowTemplate(); });
     connect(&ArList, &TreeViewCtl::NodeClick, this, [this](TreeNode node) {

@@ -109,6 +109,9 @@ HostForm::HostForm(QWidget& window, HostKind kind)
       SomeButt(&MainPic, [this](QWidget* p, int i) {
           auto* c = new PicBox(p);
           c->SetTabStop(true);
+          // The right click offers the field's menu (use, copy, edit, delete).
+          c->SetRightClick(true);
+          c->setContextMenuPolicy(Qt::PreventContextMenu);
           QObject::connect(c, &PicBox::Click, c, [this, i] { route(kElLink, i, ElEventType::Click); });
           adopt(*c, kElLink, i);
           return c;

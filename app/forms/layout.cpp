@@ -148,6 +148,8 @@ void frLayoutArea(HostForm& host, int16_t designMode) {
     if (frIsMainHost(&host) && MainListOnly == -1) {
         host.VScroll1.SetVisible(false);
         host.HScroll1.SetVisible(false);
+        // The rich-text bar goes with the hidden form.
+        formHooks().rtfPlaceBar(host);
         return;
     }
     FormRec* form = frHostForm(host);

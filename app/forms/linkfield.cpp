@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/codec.h"
@@ -48,6 +50,25 @@ constexpr int kLinkKeySpace = 32;
 constexpr int kLinkKeyE = 69;
 constexpr int kLinkKeyC = 67;
 constexpr int kLinkKeyD = 68;
+constexpr int kLinkKeyF2 = 113;
+
+// Text 580: line 0 the prompt, line 1 the start of every address message
+// ("[*]" the address), lines 2 to 6 what is wrong.
+constexpr int16_t kMailTexts = 580;
+enum MailFaultLine : int16_t {
+    kMailNoAt = 2,
+    kMailTwoAts = 3,
+    kMailBlank = 4,
+    kMailNoName = 5,
+    kMailBadDomain = 6,
+};
+
+std::string trimmedBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
 
 // The filter of the input box's Browse button: any file.
 constexpr const char* kAnyFileFilter = "All Files|*.*";
@@ -137,6 +158,35 @@ void deleteValue(HostForm& host, RecordRec& record, int16_t doing, const Element
 }
 
 }  // namespace
+
+std::string elMailAddressFault(const std::string& address) {
+    if (address.empty()) return {};
+    std::string_view a = address;
+    if (startsWithNoCase(address, "mailto:")) a.remove_prefix(7);
+    int16_t line = 0;
+    const size_t at = a.find('@');
+    const bool blank = std::any_of(a.begin(), a.end(), [](char c) {
+        return c == ' ' || (static_cast<unsigned char>(c) < 32) || c == 127;
+    });
+    if (blank) {
+        line = kMailBlank;
+    } else if (at == std::string_view::npos) {
+        line = kMailNoAt;
+    } else if (a.find('@', at + 1) != std::string_view::npos) {
+        line = kMailTwoAts;
+    } else if (at == 0) {
+        line = kMailNoName;
+    } else {
+        // The domain: parts between dots, at least two, none empty.
+        const std::string_view domain = a.substr(at + 1);
+        const size_t dot = domain.find('.');
+        if (dot == std::string_view::npos || domain.front() == '.' || domain.back() == '.' ||
+            domain.find("..") != std::string_view::npos)
+            line = kMailBadDomain;
+    }
+    if (line == 0) return {};
+    return glMsgArg(txtGet(kMailTexts, 1), address) + " " + txtGet(kMailTexts, line);
+}
 
 QUrl elLinkValueUrl(int16_t doing, const std::string& value) {
     std::string v = value;
@@ -251,8 +301,18 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
         case 5: {
             const int16_t prompt = doing == 0 ? 580 : doing == 5 ? 499 : 590;
             const std::string browse = doing == 1 || doing == 2 ? kAnyFileFilter : "";
-            const std::string answer = suInputBox(txtGet(prompt, 0), value, false, browse, false);
+            std::string answer = suInputBox(txtGet(prompt, 0), value, false, browse, false);
             if (LastDialogCancel == "1") return;
+            // A mail address is stored only in its form; a malformed one is
+            // named and asked for again, the typing kept.
+            while (doing == 0) {
+                answer = trimmedBlanks(answer);
+                const std::string fault = elMailAddressFault(answer);
+                if (fault.empty()) break;
+                suMsgBox(fault, vbExclamation);
+                answer = suInputBox(txtGet(prompt, 0), answer, false, browse, false);
+                if (LastDialogCancel == "1") return;
+            }
             if (answer != value) storeValue(record, e.id, answer);
             changed(host, record, e.id);
             break;
@@ -429,7 +489,8 @@ void elLinkFieldKeyUp(HostForm& host, RecordRec& record, int controlIndex, int k
     switch (key) {
         case kLinkLinkKeyEnter:
         case kLinkKeySpace: item = kLinkUse; break;
-        case kLinkKeyE: item = kLinkChange; break;
+        case kLinkKeyE:
+        case kLinkKeyF2: item = kLinkChange; break;
         case kLinkKeyC: item = kLinkCopy; break;
         case kLinkKeyD: item = kLinkDelete; break;
         default: return;

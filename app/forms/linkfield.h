@@ -48,6 +48,13 @@ QUrl elLinkValueUrl(int16_t doing, const std::string& value);
 // True when the opener took it.
 bool elOpenLinkValue(int16_t doing, const std::string& value);
 
+// What is wrong with a mail address as typed, as the message to show (text
+// 580 lines 1 to 6, naming the address); empty when the address is well
+// formed: one "@" with a name before it and a domain after it that holds a
+// dot between two parts, and no blank or control character anywhere. A
+// leading "mailto:" is allowed. An empty text clears the field and passes.
+std::string elMailAddressFault(const std::string& address);
+
 // Runs link command 0 use value, 1 copy, 3 change value or 4 delete value
 // (2, the separator, does nothing) on element elementIndex of the form at
 // formIndex for record shown by host.
@@ -63,7 +70,9 @@ void elLinkFieldCommand(HostForm& host, RecordRec& record, int command, int16_t 
 void elLinkFieldUseValue(HostForm& host, RecordRec& record, int16_t doing, int16_t elementIndex,
                          int32_t openMode);
 // The value editor of the kind: the input box (prompt text 580, 590 with
-// Browse, 499), the record chooser, the folder chooser or the open-file
+// Browse, 499; a mail address is trimmed and, while elMailAddressFault finds
+// it malformed, the message is shown and the box asks again with the text
+// as typed), the record chooser, the folder chooser or the open-file
 // dialog. Needs the right to change the record (refusal told) and to edit
 // the element (silent). A cancelled dialog changes nothing and runs no
 // change handling, except that a cancelled record chooser stores "0" over
@@ -91,6 +100,6 @@ void elLinkFieldLostFocus(HostForm& host, RecordRec& record, int controlIndex);
 void elLinkFieldKeyDown(HostForm& host, RecordRec& record, int controlIndex, int keyCode, int shift);
 // Keys released on a link field, when they went down there and neither the
 // please-wait panel is up nor no database is open: Enter and Space use the
-// value (else act as E), E changes, C copies, D deletes it, each only when
-// its menu item is available.
+// value (else act as E), E and F2 change, C copies, D deletes it, each only
+// when its menu item is available.
 void elLinkFieldKeyUp(HostForm& host, RecordRec& record, int controlIndex, int keyCode, int shift);

@@ -143,22 +143,33 @@ void frFocusFirstEl() {
     if (MainListOnly == -1) return;
     HostForm* host = frMainHost();
     if (!host || ShownFormI < 0 || static_cast<size_t>(ShownFormI) >= FormsTable.size()) return;
-    const FormRec& form = FormsTable[static_cast<size_t>(ShownFormI)];
-    const bool hasPages = pageCount(form) > 0;
-    const int32_t pageId = pageSheetId(form, host->FormFormPart);
+    if (host->FormFormI != ShownFormI) return;
+    frFocusFirstEl(*host);
+}
+
+void frFocusFirstEl(HostForm& host) {
+    const FormRec* form = frHostForm(host);
+    if (!form) return;
+    const bool hasPages = pageCount(*form) > 0;
+    const int32_t pageId = pageSheetId(*form, host.FormFormPart);
+    // A control a user can type or act in: shown on the window, enabled and
+    // taking the focus by Tab.
+    auto takesFocus = [&host](const Control* c) {
+        if (!c) return false;
+        const QWidget& w = c->widget();
+        return w.isVisibleTo(&host.hostWindow()) && w.isEnabled() && (w.focusPolicy() & Qt::TabFocus) != 0;
+    };
     int32_t best = -1, bestTabo = kNoTabPosition;
-    for (size_t i = 0; i < form.elements.size(); ++i) {
-        const ElementRec& el = form.elements[i];
+    for (size_t i = 0; i < form->elements.size(); ++i) {
+        const ElementRec& el = form->elements[i];
         if (hasPages && el.sheetId != 0 && el.sheetId != pageId) continue;
         if (el.kind == kElLabel) continue;
         const int32_t t = tabo(el);
-        if (t < bestTabo) {
-            bestTabo = t;
-            best = static_cast<int32_t>(i);
-        }
+        if (t >= bestTabo || !takesFocus(frElObj(host, static_cast<int>(i)))) continue;
+        bestTabo = t;
+        best = static_cast<int32_t>(i);
     }
-    if (host->FormFormI != ShownFormI) return;
-    Control* c = frElObj(*host, best >= 0 ? best : 0);
+    Control* c = frElObj(host, best >= 0 ? best : 0);
     if (c) suSetFocus(&c->widget());
 }
 

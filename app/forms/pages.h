@@ -30,10 +30,15 @@ int16_t frSheetIndex(int32_t formIndex, int32_t sheetId);
 // properties; the controls are chained in that order. The designer's
 // tab-order list is refilled ("k - name", item data the element index).
 void frApplyTabOrder(HostForm& host, int16_t designMode);
-// Focuses the element of the main window's page with the lowest tabo below
-// 32000 (labels and other pages' elements left out; the earlier wins on
-// equal values), else element 0. Nothing while MainListOnly is -1.
+// Focuses the first field of the main window's form by frFocusFirstEl(host).
+// Nothing while MainListOnly is -1 or the main window shows another form.
 void frFocusFirstEl();
+// Focuses the element of the host's page with the lowest tabo below 32000
+// whose control takes the focus by Tab (shown, enabled; labels and other
+// pages' elements left out; the earlier wins on equal values), else
+// element 0. On a window being shown, the focus goes there when it is
+// activated.
+void frFocusFirstEl(HostForm& host);
 // One warning (style 48) for each element whose id an earlier element of
 // the form already has.
 void frCheckElementIds(int32_t formIndex);

@@ -14,6 +14,7 @@
 #include "dialogs/options.h"
 #include "forms/attlinks.h"
 #include "forms/layout.h"
+#include "forms/pages.h"
 #include "forms/recform.h"
 #include "forms/recformlayout.h"
 #include "forms/rtfbar.h"
@@ -261,6 +262,9 @@ void RecordForm::resizeEvent(QResizeEvent* event) { QDialog::resizeEvent(event);
 void RecordForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     frGuarded("Form_Activate", [this] { Form_Activate(); });
+    // Typing goes into the first field of the tab order at once (a reused
+    // window would otherwise keep the control last used).
+    if (rec_.id != -1) frGuarded("frFocusFirstEl", [this] { frFocusFirstEl(*this); });
 }
 
 // ---- Events -----------------------------------------------------------------

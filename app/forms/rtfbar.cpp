@@ -258,15 +258,24 @@ void rtfPlaceBar(RichTextToolbar& bar) {
     if (pos == 0) {
         HostForm* host = bar.host();
         if (!host || !box) return;
-        const int32_t top = rtfBarTopNextToBox(box->Top(), box->Height(), host->BackPic.Top(),
-                                               host->MainPic.Top(), bar.barHeight());
-        r.Move(box->Left() + host->BackPic.Left() + host->MainPic.Left(), top);
+        // The box and the form area where the bar's parent has them: the
+        // form area may lie inside panes of the window, which its own Top
+        // and Left do not count.
+        QWidget* on = r.parentWidget();
+        const QPoint boxAt = on ? on->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))) : QPoint();
+        const QPoint backAt = on ? on->mapFromGlobal(host->BackPic.mapToGlobal(QPoint(0, 0))) : QPoint();
+        const int32_t backTop = uiPxToTwips(backAt.y());
+        const int32_t top = rtfBarTopNextToBox(uiPxToTwips(boxAt.y()) - backTop, box->Height(), backTop, 0,
+                                               bar.barHeight());
+        r.Move(uiPxToTwips(boxAt.x()), top);
         r.Cls();
         const double w = r.ScaleWidth(), h = r.ScaleHeight();
         r.Line(0, 0, w, 0, kRtfEdgeGrey);
         r.Line(0, 0, 0, h, kRtfEdgeGrey);
         r.Line(insideEdge(w), 0, insideEdge(w), h, kRtfEdgeGrey);
-        visible = box->Visible();
+        // Shown on its window, not only set visible: a box whose form area
+        // is hidden (the list alone) takes its bar with it.
+        visible = box->isVisibleTo(&bar.window());
         if (!box->Locked()) rtfEnableBar(true);
     } else if (pos == 1) {
         const int32_t windowWidth = uiPxToTwips(bar.window().width());

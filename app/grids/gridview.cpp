@@ -505,13 +505,16 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
         QStringList lines = shown.split(QLatin1Char('\n'));
         for (QString& line : lines) {
             if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            line.replace(QLatin1Char('\t'), QLatin1Char(' '));
             line = p.fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, inner.width()));
         }
         p.drawText(inner, int((align & ~Qt::AlignVertical_Mask) | Qt::AlignTop), lines.join(QLatin1Char('\n')));
         return;
     }
     // A text wider than its cell ends in an ellipsis, so that a cut value
-    // shows that it goes on; a line break shows as a blank, as on one line.
+    // shows that it goes on; a line break and a tab show as a blank, as on
+    // one line (a tab measured to its tab stop would cut a short text).
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
     shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
     shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));

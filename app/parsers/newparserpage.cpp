@@ -147,6 +147,8 @@ NewParserPage::NewParserPage(WizardHost& host)
     label(2, source, 120, 2025, 5040);
     NewPSText1.setParent(&source);
     NewPSText1.setObjectName(QStringLiteral("NewPSText1"));
+    // A sample may be separated by tabs: Tab types a tab.
+    NewPSText1.setTabChangesFocus(false);
     NewPSText1.SetFont(FontRec{"Courier New", 9, false, false});
     NewPSText1.setLineWrapMode(QPlainTextEdit::NoWrap);
     NewPSText1.SetVisible(true);

@@ -143,6 +143,8 @@ ParserForm::ParserForm()
     pfName(genLab[2], "genLab2");
     IncomeText.SetFont(FontRec{"Courier New", 9, false, false});
     IncomeText.setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A sample may be separated by tabs: Tab types a tab.
+    IncomeText.setTabChangesFocus(false);
     IncomeText.viewport()->installEventFilter(this);
     sysNoContextMenuOn(&IncomeText, kContextSlot);
     sysNoContextMenuOn(IncomeText.viewport(), kContextSlot + 1);

@@ -222,6 +222,6 @@ void PicBox::paintEvent(QPaintEvent* event) {
 }
 
 void PicBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+    const bool counts = event->button() == Qt::LeftButton || (rightClick_ && event->button() == Qt::RightButton);
+    if (counts && rect().contains(event->position().toPoint())) emit Click();
 }

@@ -37,6 +37,10 @@ public:
     double ScaleHeight() const;
     // Whether the box takes the focus with Tab.
     void SetTabStop(bool stop);
+    // Whether a release of the right button fires Click too (a box whose
+    // click handler reads the button pressed and offers its menu for the
+    // right one); off by default: Click is a left click.
+    void SetRightClick(bool on) { rightClick_ = on; }
 
     double CurrentX() const { return curX_; }
     double CurrentY() const { return curY_; }
@@ -107,6 +111,7 @@ private:
     QImage image_;
     QImage picture_;
     bool autoRedraw_ = false;
+    bool rightClick_ = false;
     Scale scale_ = Scale::Twips;
     int borderStyle_ = 1;
     int drawWidth_ = 1;

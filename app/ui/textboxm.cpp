@@ -33,6 +33,7 @@ TextBoxM::TextBoxM(QWidget* parent)
     : QPlainTextEdit(parent),
       Control(*this, kMultiWindowBack, QPalette::Base, kMultiWindowText, QPalette::Text) {
     connect(this, &QPlainTextEdit::textChanged, this, &TextBoxM::textChangedHere);
+    setTabChangesFocus(true);
 }
 
 std::string TextBoxM::Text() const { return uiFromWidget(toPlainText()); }
@@ -74,6 +75,13 @@ void TextBoxM::textChangedHere() {
 
 void TextBoxM::keyPressEvent(QKeyEvent* event) {
     if (!isReadOnly()) userEditing_ = true;
+    // Tab leaves the box (the focus chain takes it before this); Ctrl+Tab,
+    // which the text control would refuse as a shortcut, types the tab.
+    if (tabChangesFocus() && event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        if (!isReadOnly()) insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -2,6 +2,11 @@
 // event rules (ui/controls.h, ui/events.h). Its text crosses as the model's
 // bytes with CR LF between lines; MaxLength is enforced on every change, by
 // the user or by code.
+//
+// Tab and Shift+Tab move the focus to the next or previous control, as in
+// every other field, and Ctrl+Tab types a tab character. A box whose text
+// is code or a template, where a tab is text, turns this off with
+// setTabChangesFocus(false): Tab then types the tab.
 #pragma once
 
 #include <QPlainTextEdit>

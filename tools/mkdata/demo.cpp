@@ -238,6 +238,10 @@ bool makeDemoDatabase(const QString& path) {
     ParSet(FormsTable[1].elements[4].props, "tformat", kFlagFormat);
     ParSet(FormsTable[static_cast<size_t>(translators)].elements[3].props, "tformat", kFlagFormat);
     for (const int32_t pos : {1, translators, orders}) layOutForm(pos);
+    // The compact rich-text bar: it fits above the translators' CV, which
+    // the layout leaves room for.
+    ParSet(Head.props, "rtfbox_butt", "1");
+    neSaveHead(Head);
     addClientTemplates(FormsTable[1]);
     neSaveForms();
     addTableSheets();

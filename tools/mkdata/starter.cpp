@@ -387,6 +387,11 @@ constexpr int32_t kCaptionWidth = 1500;
 constexpr int32_t kFieldLeft = 1800;
 constexpr int32_t kFieldGap = 120;
 constexpr int32_t kFormMargin = 300;
+// The rich-text bar sits right above the box it serves, over the form: the
+// box leaves that room free above it (the bar's height on the record
+// window, the taller one) and is as wide as the compact bar.
+constexpr int32_t kRichTextBarRoom = 470;
+constexpr int32_t kRichTextWidth = 4800;
 
 // Fields that show their name beside them in a caption (a check box and a
 // button name themselves; labels, shapes and pictures are no fields).
@@ -412,7 +417,9 @@ void sizeField(ElementRec& el) {
         case ekLink: size(3600, 285); break;
         case ekCombo: size(2400, 315); break;
         case ekFlag: size(2400, 300); break;
-        case ekMultiLine: case ekRichText: size(3600, 800); break;
+        case ekMultiLine: size(3600, 800); break;
+        // As wide as the compact rich-text bar that sits above it.
+        case ekRichText: size(kRichTextWidth, 800); break;
         case ekList: size(2400, 1300); break;
         case ekRelGrid: size(3600, 1200); break;
         case ekImage: size(1500, 1500); break;
@@ -452,6 +459,7 @@ void layOutForm(int32_t pos) {
                 el.top = rowStart->top;
                 top = std::max(top, el.top + el.height + kFieldGap);
             } else {
+                if (el.kind == ekRichText) top += kRichTextBarRoom;
                 el.top = top;
                 top += el.height + kFieldGap;
                 rowStart = inRow(el.kind) ? &el : nullptr;

@@ -397,6 +397,79 @@ TEST(LinkValueUrl, OneAddressPerValue) {
         EXPECT_EQ(elLinkValueUrl(c.doing, c.value).toString().toStdString(), c.url) << c.value;
 }
 
+// The form of a mail address: one "@", a name before it, a domain with a dot
+// between two parts after it, no blanks. The message names what is wrong
+// (text 580, the line after the address's own line 1).
+TEST_F(LinkFieldTest, MailAddressForm) {
+    struct Case {
+        const char* address;
+        int line;  // 0: well formed
+    } cases[] = {
+        // Well formed, and the empty text that clears the field.
+        {"lena@bergmann.de", 0},
+        {"a.b-c+d@mail.example.co.uk", 0},
+        {"mailto:lena@bergmann.de", 0},
+        {"", 0},
+        // No "@", or more than one.
+        {"lena at bergmann", 4},  // the blank is named first
+        {"lena.bergmann.de", 2},
+        {"lena@@bergmann.de", 3},
+        {"lena@bergmann@de.de", 3},
+        // Blanks and control characters anywhere.
+        {"lena @bergmann.de", 4},
+        {"lena@bergmann.de ", 4},
+        {"lena@berg\tmann.de", 4},
+        // Nothing before the "@"; a domain without a dot between two parts.
+        {"@bergmann.de", 5},
+        {"mailto:@bergmann.de", 5},
+        {"lena@bergmann", 6},
+        {"lena@", 6},
+        {"lena@.de", 6},
+        {"lena@bergmann.", 6},
+        {"lena@bergmann..de", 6},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = elMailAddressFault(c.address);
+        if (c.line == 0) {
+            EXPECT_EQ(fault, "") << c.address;
+            continue;
+        }
+        EXPECT_NE(fault.find(c.address), std::string::npos) << c.address << ": the message names no address";
+        const std::string line = "580/" + std::to_string(c.line) + " ";
+        EXPECT_NE(fault.find(line), std::string::npos) << c.address << ": " << fault;
+    }
+}
+
+// A malformed address is named and asked for again with the typing kept;
+// the corrected one is stored trimmed. A cancel on the second asking keeps
+// the old value. F2, like E, opens the editor on a filled field.
+TEST_F(LinkFieldTest, MalformedMailIsAskedAgainAndNeverStored) {
+    put(kMail, "old@b.c");
+    input.answer("lena at bergmann");
+    input.answer("  lena@bergmann.de ");
+    key(kMailCtl, 113);
+    ASSERT_EQ(input.asked().size(), 2u);
+    EXPECT_EQ(input.asked()[0].defaultText, "old@b.c");
+    EXPECT_EQ(input.asked()[1].defaultText, "lena at bergmann");
+    const std::vector<std::string> told = messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("lena at bergmann"), std::string::npos) << told[0];
+    EXPECT_EQ(value(kMail), "lena@bergmann.de");
+
+    input.answer("lena@bergmann");
+    input.cancel();
+    key(kMailCtl, 69);
+    EXPECT_EQ(input.asked().size(), 4u);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(value(kMail), "lena@bergmann.de") << "a cancelled correction stored something";
+
+    // Other kinds take their text as typed.
+    input.answer("not a mail");
+    key(kIdentCtl, 113);
+    EXPECT_EQ(value(kIdent), "not a mail");
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(LinkFieldTest, WebValuesReachTheOpenerAndProgramsAreRefused) {
     put(kWeb, "www.x.org");
     elLinkFieldCommand(*host, rec, kLinkUse, 1, 1, indexOf(kWeb));

@@ -78,6 +78,28 @@ TEST_F(PagesTest, FirstFocusSkipsLabelsOtherPagesAndHighTabo) {
     EXPECT_TRUE(host.SomeText[3].hasFocus()) << "list-only: no focus from here";
 }
 
+// Any host (the record window too) gives the focus to the first field a
+// user can type into: a hidden or disabled field of a lower tab position is
+// passed over.
+TEST_F(PagesTest, FirstFocusOfAnyHostIsAFieldThatTakesTheFocus) {
+    const int32_t f = addSizedForm(10, "F", 6000, 4000,
+                                   {element(1, kElText, "Hidden", 0, 0, 900, 300, {{"tabo", "0"}}),
+                                    element(2, kElText, "Disabled", 0, 400, 900, 300, {{"tabo", "1"}}),
+                                    element(3, kElText, "Later", 0, 800, 900, 300, {{"tabo", "3"}}),
+                                    element(4, kElText, "First", 0, 1200, 900, 300, {{"tabo", "2"}})});
+    TestHost host(HostKind::Record);
+    host.FormFormI = f;
+    for (int i = 1; i < 4; ++i) frElObj(host, i)->SetVisible(true);
+    frElObj(host, 0)->SetVisible(false);
+    frElObj(host, 1)->widget().setEnabled(false);
+    host.MainPic.SetVisible(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    host.SomeText[2].setFocus();
+    frFocusFirstEl(host);
+    EXPECT_TRUE(host.SomeText[3].hasFocus()) << "the lowest tab position among the fields that take the focus";
+}
+
 TEST_F(PagesTest, ThreeEqualIdsGiveTwoWarnings) {
     const int32_t f = addSizedForm(10, "F", 6000, 4000,
                                    {element(7, kElText, "A", 0, 0, 1, 1), element(7, kElText, "B", 0, 0, 1, 1),
