@@ -92,3 +92,13 @@ std::string glReplaceAll(std::string text, std::string_view what, std::string_vi
         text.replace(at, what.size(), with);
     return text;
 }
+
+std::string glCaptionText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&') out += '&';
+        out += c;
+    }
+    return out;
+}

@@ -53,5 +53,13 @@ std::string glRight(std::string_view s, int32_t n);
 // characters; the whole of s for n <= 0.
 std::string glDropLeft(std::string_view s, int32_t n);
 
+// A user's text (a record title, a folder, form, field or user name, a file
+// path) as it goes into a menu item, button or tab caption: every "&" doubled,
+// so that the caption shows the text as it is and takes no access key from
+// it ("Bergmann & Partner" stays so, not "Bergmann _Partner"). Only the part
+// built from user text is passed, never a caption from the text table (its
+// "&" marks the access key).
+std::string glCaptionText(std::string_view text);
+
 // s with every Chr(0) replaced by ",".
 std::string glNulToComma(std::string_view s);

@@ -17,6 +17,7 @@
 #include "core/ccmath.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "designer/tfform.h"
@@ -294,7 +295,7 @@ void CodeForm::fillFieldMenu() {
         for (size_t e = 0; e < n; ++e) {
             const ElementRec& el = form.elements[e];
             if (!neElementHoldsData(el, false)) continue;
-            mnuE2.SetCaption(next, el.name);
+            mnuE2.SetCaption(next, glCaptionText(el.name));
             mnuE2.Item(next).setData(QString::number(el.id));
             mnuE2.Item(next).setVisible(true);
             ++next;

@@ -428,7 +428,7 @@ void loadLink(DesignerForm& d, KindPages& k, const std::string& p) {
         d.BButt[0].Tag = std::to_string(ParGetNum(p, "rel_root"));
         d.BButt[1].Tag = std::to_string(ParGetNum(p, "rel_rectype"));
         d.BButt[2].Tag = std::to_string(ParGetNum(p, "rel_recfield"));
-        d.BButt[0].SetCaption(adFolderPath(ParGetNum(p, "rel_root"), 0));
+        d.BButt[0].SetCaption(glCaptionText(adFolderPath(ParGetNum(p, "rel_root"), 0)));
         std::string name = "???";
         const int32_t fi = frFormIndex(ParGetNum(p, "rel_rectype"));
         if (fi >= 1 && static_cast<size_t>(fi) < FormsTable.size()) {
@@ -437,7 +437,7 @@ void loadLink(DesignerForm& d, KindPages& k, const std::string& p) {
             if (ei >= 0 && static_cast<size_t>(ei) < related.elements.size())
                 name = related.elements[static_cast<size_t>(ei)].name;
         }
-        d.BButt[1].SetCaption(name);
+        d.BButt[1].SetCaption(glCaptionText(name));
     } else if (doing == 4) {
         d.BButt[1].Tag = ParGet(p, "rel2_rel");
         d.BButt[2].Tag = ParGet(p, "rel2_field");
@@ -446,7 +446,7 @@ void loadLink(DesignerForm& d, KindPages& k, const std::string& p) {
         if (form && ri >= 0 && static_cast<size_t>(ri) < form->elements.size()) {
             relationalExists = true;
             const ElementRec& rel = form->elements[static_cast<size_t>(ri)];
-            d.BButt[1].SetCaption(rel.name);
+            d.BButt[1].SetCaption(glCaptionText(rel.name));
             const int32_t relatedId = static_cast<int32_t>(vbRound(ccVal(ParGet(rel.props, "rel_rectype"))));
             d.BButt[0].Tag = std::to_string(relatedId);
             std::string field = frElName(static_cast<int32_t>(ccVal(d.BButt[2].Tag)), relatedId);
@@ -456,7 +456,7 @@ void loadLink(DesignerForm& d, KindPages& k, const std::string& p) {
         }
     } else if (doing == 6) {
         d.BButt[0].Tag = std::to_string(numberOf(p, "inputrec_roottop"));
-        d.BButt[0].SetCaption(adFolderPath(numberOf(p, "inputrec_roottop"), 0));
+        d.BButt[0].SetCaption(glCaptionText(adFolderPath(numberOf(p, "inputrec_roottop"), 0)));
     } else if (doing == 5) {
         k.BText0->SetText(std::to_string(ParGetNum(p, "rec_uid")));
     }
@@ -579,7 +579,7 @@ void loadGrid(DesignerForm& d, KindPages& k, const std::string& p) {
     eventList(d, 4, {1196, 0}, {{1196, 1}});
     k.BLab[4]->SetCaption(txtGet(190, 0));
     d.BButt[4].Tag = std::to_string(numberOf(p, "rel_root"));
-    d.BButt[4].SetCaption(adFolderPath(numberOf(p, "rel_root"), 0));
+    d.BButt[4].SetCaption(glCaptionText(adFolderPath(numberOf(p, "rel_root"), 0)));
     d.BButt[3].SetCaption(txtGet(194, 0));
     d.BorderLab.SetEnabled(false);
     for (Control* c : std::initializer_list<Control*>{&d.BorderCombo, &d.TranspCheck, &d.AlignCombo, &d.ColPic1,

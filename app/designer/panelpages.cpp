@@ -6,6 +6,7 @@
 
 #include "core/codec.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/panel.h"
@@ -154,7 +155,7 @@ void edFillSheetList() {
         QAction& item = d.mnuEpSheet->Item(i + 1);
         item.setCheckable(true);
         item.setVisible(true);
-        d.mnuEpSheet->SetCaption(i + 1, sheet.name);
+        d.mnuEpSheet->SetCaption(i + 1, glCaptionText(sheet.name));
     }
     // 5. Items past the last sheet stay loaded, hidden.
     for (int i = count + 1;; ++i) {

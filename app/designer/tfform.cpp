@@ -19,6 +19,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "designer/tfhooks.h"
 #include "dialogs/codeedit.h"
 #include "dialogs/fonts.h"
@@ -202,7 +203,10 @@ TFForm::TFForm() {
     for (size_t i = 0; i < system.size(); ++i) mnuInsVarS2.SetCaption(static_cast<int>(i), system[i]);
 
     connect(&mnuInsField2, &MenuArray::Click, this,
-            [this](int i) { InsText("[" + mnuInsField2.Caption(i) + "]"); });
+            [this](int i) {
+                // The caption shows the field's name with its "&" doubled.
+                InsText("[" + glReplaceAll(mnuInsField2.Caption(i), "&&", "&") + "]");
+            });
     for (MenuArray* a : {&mnuInsVarD2, &mnuInsVarL2, &mnuInsVarG2, &mnuInsVarT2})
         connect(a, &MenuArray::Click, this, [this, a](int i) { InsVar(a->Caption(i)); });
     connect(&mnuInsVarS2, &MenuArray::Click, this, [this](int i) { InsVar("_" + mnuInsVarS2.Caption(i)); });
@@ -299,7 +303,7 @@ void TFForm::SetInsFieldButt() {
     for (size_t e = 0; e < n; ++e) {
         const ElementRec& el = form.elements[e];
         if (!neElementHoldsData(el, false)) continue;
-        mnuInsField2.SetCaption(j, el.name);
+        mnuInsField2.SetCaption(j, glCaptionText(el.name));
         mnuInsField2.Item(j).setVisible(true);
         mnuInsField2.Item(j).setEnabled(true);
         ++j;

@@ -61,7 +61,7 @@ std::string suEditCalcCode(const std::string& value, int16_t insertKind, int32_t
     return suEditCode(neMakeMathValue(number, compiled), insertKind, formIndex, elementId, {});
 }
 
-Rule suEditRule(const Rule& rule, int32_t formSlot, int16_t editorValue) {
+Rule suEditRule(const Rule& rule, int32_t formSlot, int16_t editorValue, const std::string& title) {
     Rule edited = rule;
     if (rule.leftId == kRuleSetRule) {
         RuleSet set = frRuleSetFromText(rule.leftText).value_or(RuleSet{});
@@ -69,7 +69,7 @@ Rule suEditRule(const Rule& rule, int32_t formSlot, int16_t editorValue) {
         edited.leftText = frRuleSetToText(set);
         return edited;
     }
-    WizardRuleArea = WizardRuleAreaRec{rule, formSlot, editorValue};
+    WizardRuleArea = WizardRuleAreaRec{rule, formSlot, editorValue, title};
     RuleEditOk = suShowWizard(10, {}, {});
     return WizardRuleArea.rule;
 }
@@ -97,8 +97,8 @@ void suOpenReportEditor(int32_t areaId) {
 }
 
 void dlgInstallEditors() {
-    ruleEditHooks().editRule = [](Rule& rule, int32_t formId, const std::string& context) {
-        rule = suEditRule(rule, frFormIndex(formId), static_cast<int16_t>(ccVal(context)));
+    ruleEditHooks().editRule = [](Rule& rule, int32_t formId, const std::string& context, const std::string& title) {
+        rule = suEditRule(rule, frFormIndex(formId), static_cast<int16_t>(ccVal(context)), title);
         return RuleEditOk;
     };
 }

@@ -15,6 +15,8 @@ struct WizardRuleAreaRec {
     Rule rule;
     int32_t formSlot = 0;
     int16_t editorValue = 0;
+    // The wizard's title when not empty (its own title for the type else).
+    std::string title;
 };
 extern WizardRuleAreaRec WizardRuleArea;
 // True when the last suEditRule was confirmed.
@@ -39,8 +41,9 @@ std::string suEditCalcCode(const std::string& value, int16_t insertKind, int32_t
 // left text and goes to the rule-set page (written back also when
 // cancelled); any other rule goes through WizardRuleArea to the rules
 // wizard (type 10). Sets RuleEditOk and returns the rule as edited (the
-// given rule when cancelled).
-Rule suEditRule(const Rule& rule, int32_t formSlot, int16_t editorValue);
+// given rule when cancelled). A title not empty names the task in the
+// wizard's title bar.
+Rule suEditRule(const Rule& rule, int32_t formSlot, int16_t editorValue, const std::string& title = {});
 
 // Opens the report area editor on areaId (-1: the first area of the form the
 // main window shows, -1 when it has none). Nothing without operation 50, in

@@ -17,7 +17,7 @@ bool suPickFormMapping(const FormRec& source, const FormRec& target, bool sameFo
     MapForms[0] = source;
     MapForms[1] = target;
     MapSameForm = sameForm;
-    form.setWindowTitle(uiToWidget(txtGet(1095, 0)));
+    form.setWindowTitle(uiToWidget(txtGet(kFormMappingTitleText, 0)));
     form.actText.Tag = "formtoform";
     form.actText.SetText(dlgFreshTriggerText(form.actText.Text()));
     uiShowModal(form);

@@ -3,7 +3,12 @@
 // target form (converting records from one form to another).
 #pragma once
 
+#include <cstdint>
+
 #include "persist/model.h"
+
+// The mapping window's title, naming its task.
+inline constexpr int16_t kFormMappingTitleText = 795;
 
 // Shows the mapping of source's elements onto target's (sameForm: every
 // position starts mapped onto the target element at the same position)

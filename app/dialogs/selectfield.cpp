@@ -273,7 +273,7 @@ void SelectFieldForm::layoutForMode() {
             const ElementRec& el = target.elements[static_cast<size_t>(i)];
             if (!neElementHoldsData(el, true)) continue;
             const int k = static_cast<int>(mnuF2Targets.size());
-            mnuF2.SetCaption(k, el.name);
+            mnuF2.SetCaption(k, glCaptionText(el.name));
             mnuF2Targets.push_back(el.id);
         }
         for (QAction* a : mnuF.actions()) a->setCheckable(true);

@@ -9,6 +9,7 @@
 #include "core/idlist.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "forms/colmenu.h"
 #include "forms/elmenuhooks.h"
@@ -51,7 +52,7 @@ void relationCellMenu(HostForm& host, RecordRec& record, int32_t formIndex, int1
     m.mnuGridMMRView.menuAction()->setEnabled(n > 0);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t id = related[static_cast<size_t>(i)];
-        m.mnuGridMMRView2.SetCaption(i, formHooks().recordTitleById(id));
+        m.mnuGridMMRView2.SetCaption(i, glCaptionText(formHooks().recordTitleById(id)));
         QAction& item = m.mnuGridMMRView2.Item(i);
         item.setData(id);
         item.setVisible(true);

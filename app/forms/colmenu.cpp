@@ -92,10 +92,10 @@ void elColumnMenuStates(ElementMenus& menus, int32_t columnKey) {
     const int16_t at = set ? elFindColumnRule(*set, columnKey) : int16_t{-1};
     if (at > 0) {
         const std::string text = adRuleText(set->formId, set->rules[static_cast<size_t>(at)]);
-        menus.mnuCombo.SetCaption(7, glReplaceAll(txtGet(kColumnMenuText, 3), "[*]", text));
+        menus.mnuCombo.SetCaption(7, glReplaceAll(txtGet(kColumnMenuText, 3), "[*]", glCaptionText(text)));
     } else {
         menus.mnuCombo.SetCaption(
-            7, glReplaceAll(txtGet(kColumnMenuText, 2), "[*]", shownElementName(columnKey)));
+            7, glReplaceAll(txtGet(kColumnMenuText, 2), "[*]", glCaptionText(shownElementName(columnKey))));
     }
     menus.mnuCombo.SetCaption(8, txtGet(kColumnMenuText, 4));
     menus.mnuCombo.SetCaption(9, txtGet(kColumnMenuText, 5));
@@ -172,7 +172,9 @@ void elEditColumnFilter(int32_t columnKey) {
         rule.value = "1" + adGetFieldValue(RecordNow, columnKey, 0, 0, "");
     }
     const auto& edit = ruleEditHooks().editRule;
-    if (!edit || !edit(rule, ShownFormID, "")) return;
+    // The dialog's title names the task: filtering by this column.
+    const std::string title = glMsgArg(txtGet(kColumnMenuText, kColumnFilterTitleLine), shownElementName(columnKey));
+    if (!edit || !edit(rule, ShownFormID, "", title)) return;
 
     if (at > 0) {
         set.rules[static_cast<size_t>(at)] = std::move(rule);

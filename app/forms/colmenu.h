@@ -20,6 +20,9 @@ class ElementMenus;
 // the element's name), lines 1 to 5 the labels of count, sum, average,
 // minimum and maximum.
 inline constexpr int16_t kColumnMenuText = 6442;
+// The line of kColumnMenuText that titles the filter dialog ("[*]" the
+// column's field).
+inline constexpr int16_t kColumnFilterTitleLine = 7;
 inline constexpr int16_t kColumnTotalsText = 6443;
 
 // The column items of the element popup for column key: item 7 captioned

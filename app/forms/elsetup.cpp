@@ -15,6 +15,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/dlgutil.h"
@@ -247,7 +248,7 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         applyFont(el, w);
         flag.SetAppearance(static_cast<int>(ccVal(ParGet(props, "fstyle"))));
         flag.SetAlignment(static_cast<int>(ccVal(ParGet(props, "boxalign"))));
-        flag.SetCaption(el.name);
+        flag.SetCaption(glCaptionText(el.name));
         applyColours(el, flag);
         break;
     }
@@ -300,7 +301,7 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         auto& button = static_cast<CommandButton&>(*control);
         applyFont(el, w);
         applyColours(el, button);
-        button.SetCaption(ParGetNum(props, "hide_caption") != 0 ? std::string() : el.name);
+        button.SetCaption(ParGetNum(props, "hide_caption") != 0 ? std::string() : glCaptionText(el.name));
         const std::string icon = ParGet(props, "ico");
         if (icon.empty()) {
             button.SetPicture(QImage());
@@ -359,7 +360,7 @@ void frFillMainFieldMenu() {
     for (const ElementRec& el : neFormElements(*form)) {
         if (!neElementHoldsData(el, false)) continue;
         QAction& item = menu->Item(n);
-        menu->SetCaption(n, el.name);
+        menu->SetCaption(n, glCaptionText(el.name));
         item.setData(QString::number(el.id));
         item.setCheckable(true);
         item.setChecked(el.id == form->titleElementId);

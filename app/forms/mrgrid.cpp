@@ -211,7 +211,7 @@ void elMRMenuStates(int controlIndex, HostForm& host, RecordRec& record) {
     const std::string formName = sheetForm > 0 ? FormsTable[static_cast<size_t>(sheetForm)].name : std::string();
 
     QAction& link = m.mnuCombo.Item(2);
-    m.mnuCombo.SetCaption(2, glMsgArg(txtGet(1455, 0), formName));
+    m.mnuCombo.SetCaption(2, glMsgArg(txtGet(1455, 0), glCaptionText(formName)));
     link.setVisible(use2 == 0 || use2 == 2);
     link.setEnabled(editable);
     QAction& unlink = m.mnuCombo.Item(3);
@@ -221,7 +221,7 @@ void elMRMenuStates(int controlIndex, HostForm& host, RecordRec& record) {
     del.setVisible(use2 == 0 || use2 == 3);
     del.setEnabled(editable && onRecord);
     QAction& added = m.mnuComboN.Item(0);
-    m.mnuComboN.SetCaption(0, glMsgArg(txtGet(1455, 3), formName));
+    m.mnuComboN.SetCaption(0, glMsgArg(txtGet(1455, 3), glCaptionText(formName)));
     added.setVisible(optionNumber(g.element, "inputrec_blocknew") == 0 && (use2 == 0 || use2 == 3));
     added.setEnabled(editable);
 
@@ -229,7 +229,7 @@ void elMRMenuStates(int controlIndex, HostForm& host, RecordRec& record) {
     const FormRec& form = FormsTable[static_cast<size_t>(g.formIndex)];
     for (size_t k = 0; k < targets.size(); ++k) {
         const int index = static_cast<int>(k);
-        m.mnuMrMove2.SetCaption(index, frGetEl(targets[k], form).name);
+        m.mnuMrMove2.SetCaption(index, glCaptionText(frGetEl(targets[k], form).name));
         QAction& item = m.mnuMrMove2.Item(index);
         item.setData(targets[k]);
         item.setVisible(true);

@@ -12,6 +12,7 @@
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "forms/elsetup.h"
 #include "forms/formhooks.h"
@@ -37,7 +38,7 @@ bool menuBuildLinkItems(MenuArray& items, std::vector<int32_t>& ids) {
     for (size_t i = 0; i < ids.size(); ++i) {
         QAction& item = items.Item(static_cast<int>(i));
         if (ids[i] > 0 && neIsRecordReadable(ids[i])) {
-            items.SetCaption(static_cast<int>(i), formHooks().recordTitleById(ids[i]));
+            items.SetCaption(static_cast<int>(i), glCaptionText(formHooks().recordTitleById(ids[i])));
         } else {
             items.SetCaption(static_cast<int>(i), "X");
             ids[i] = -1;
@@ -94,7 +95,7 @@ void frFillRecMenus(HostForm& host, RecordRec& record) {
         const std::string key = "file" + std::to_string(i);
         const double size = ccVal(ParGet(atts, key + "size"));
         const std::string name = glFileName(ParGet(atts, key + "addedfrom"));
-        m->mnuAtt2.SetCaption(i, name + " (" + frAttSizeText(size));
+        m->mnuAtt2.SetCaption(i, glCaptionText(name) + " (" + frAttSizeText(size));
         m->mnuAtt2.Item(i).setVisible(true);
     }
     menuHideFrom(m->mnuAtt2, std::max(filen, 0));

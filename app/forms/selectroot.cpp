@@ -193,7 +193,7 @@ void SelectRootForm::Init(int32_t defRootId, int32_t defRecId, bool isRecordInpu
     const bool newRec = formFilter_ > 0 && recordMode_ && showNewRecord &&
                         numberSetting(settings_, "inputrec_blocknew") == 0;
     NewRecButt.SetVisible(newRec);
-    if (newRec) NewRecButt.SetCaption(glMsgArg(txtGet(745), filterFormName(formFilter_)));
+    if (newRec) NewRecButt.SetCaption(glMsgArg(txtGet(745), glCaptionText(filterFormName(formFilter_))));
     NewRootButt.SetVisible(chooserHooks().addMenuVisible() && !recordMode_ && !ImportSourceOpen);
 
     queryShown_ = recordMode_ && vbCLng(numberSetting(settings_, "inputrec_allowquery")) != 0;

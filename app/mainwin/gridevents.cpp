@@ -17,6 +17,7 @@
 #include "grids/gridview.h"
 #include "mainwin/gridcells.h"
 #include "mainwin/mainform.h"
+#include "mainwin/recmenu.h"
 #include "persist/editedrecs.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -94,6 +95,23 @@ bool mwOpenRecordNow(MainForm& m) {
     suReleaseEditedRecord(RecordNow, false, false);
     std::string size;
     suEditRecords(&m, {shown}, 1, shown, size);
+    return true;
+}
+
+bool mwOpenRecordWindow(MainForm& m) {
+    if (RecordNow.id <= 0) return false;
+    if (FormAreaHidden != 0) return mwOpenRecordNow(m);
+    // The form holds the record in edit: its typing is stored first, so the
+    // window opens on the values the user sees.
+    if (!mwSaveShownRecord()) return false;
+    const int32_t shown = RecordNow.id;
+    suReleaseEditedRecord(RecordNow, false, false);
+    std::string size;
+    suEditRecords(&m, {shown}, 1, shown, size);
+    // The form shows the record again, as the window stored it (letting
+    // the record go above left the form without one).
+    int32_t id = shown;
+    if (neIsRecordReadable(id)) frSetRecord(id, -1, 0, -1);
     return true;
 }
 

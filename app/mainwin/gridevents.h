@@ -53,6 +53,13 @@ bool mwOpenGridRecord(MainForm& m);
 // record window in the "list only" layout. False when no record is shown.
 bool mwOpenRecordNow(MainForm& m);
 
+// The Record menu's Open: the record window on the main window's current
+// record, whether or not the form area shows it. With the form area shown
+// the record is saved first as Ctrl+S saves it (a refused save keeps the
+// edits and opens nothing), and afterwards the form shows the record as the
+// window left it. False when no record is shown or nothing opened.
+bool mwOpenRecordWindow(MainForm& m);
+
 // A double click on MainGrid: mwOpenGridRecord.
 void mwMainGridDblClick(MainForm& m);
 

@@ -42,6 +42,8 @@
 #include "records/recadd.h"
 #include "records/recevents.h"
 #include "scriptwin/scriptform.h"
+#include "sheets/gridevents.h"
+#include "ui/uitext.h"
 #include "views/dbcmds.h"
 #include "views/delcmds.h"
 #include "views/foldercmds.h"
@@ -52,6 +54,7 @@ namespace {
 
 // Full access to a folder: what its access rights and view settings need.
 constexpr int32_t kFullAccess = 3;
+constexpr int32_t kChangeAccess = 2;
 // The tree's Delete key.
 constexpr int kDeleteKey = 46;
 // The wizards of the File menu.
@@ -196,6 +199,21 @@ void mwAddRecordClick(MainForm& m, int index) {
     adAddRecord(edFormDefaultFolder(formId, RootNow.id), formId, CurrentUserIndex, 0, 0, "", 0);
 }
 
+void mwEnableAddItems(MainForm& m) {
+    m.mnuAdd->setToolTipsVisible(true);
+    for (int i = 0; m.mnuAddRec2.Exists(i); ++i) {
+        QAction& item = m.mnuAddRec2.Item(i);
+        if (!item.isVisible()) continue;
+        const int32_t folderId = edFormDefaultFolder(tagNumber(itemTag(m.mnuAddRec2, i)), RootNow.id);
+        FolderRec folder;
+        if (folderId == RootNow.id) folder = RootNow;
+        else if (neIsFolderId(folderId)) neLoadFolder(folderId, folder, false, false);
+        const bool may = folder.id > 0 && adFolderAccessLevel(folder, -1, 0) >= kChangeAccess;
+        item.setEnabled(may);
+        item.setToolTip(may ? QString() : uiToWidget(glMsgArg(txtGet(kFolderRefusalTexts, 2), folder.name)));
+    }
+}
+
 void mwKeepRecordValues(const RecordRec& record) {
     const int32_t formIndex = frFormIndex(record.formId);
     if (formIndex <= 0 || static_cast<size_t>(formIndex) >= FormsTable.size()) return;
@@ -323,6 +341,7 @@ void mwAttachMenuHandlers(MainForm& m) {
     onArray(m.mnuDesigner, "mnuDesigner", &mwDesignerMenuClick);
     onArray(m.mnuAddFolder, "mnuAddFolder", &mwAddFolderClick);
     onArray(m.mnuAddRec2, "mnuAddRec2", &mwAddRecordClick);
+    QObject::connect(m.mnuAdd, &QMenu::aboutToShow, &m, [&m] { mwGuarded("mnuAdd", [&m] { mwEnableAddItems(m); }); });
     onArray(m.mnuRecOp, "mnuRecOp", &mwRecordOpClick);
     onArray(m.mnuLV_TS, "mnuLV_TS", &mwSheetChoiceClick);
     onArray(m.mnuRootAct, "mnuRootAct", &mwRootActClick);

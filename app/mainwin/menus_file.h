@@ -49,6 +49,11 @@ void mwAddFolderClick(MainForm& m, int index);
 // script (type "menu"); otherwise the record goes to the form's default
 // folder (edFormDefaultFolder of the shown folder) for the current user.
 void mwAddRecordClick(MainForm& m, int index);
+// Each time the Add menu opens: a form's item is enabled only when the
+// signed-in user may add records to the folder it adds to (access level 2
+// or more there); a disabled one says why in its tooltip (text 2530 line
+// 2, the folder's name).
+void mwEnableAddItems(MainForm& m);
 
 // Keeps record's values as its form's value copy (FormRec defaultCount,
 // defaultIds, defaultTexts): every field with a non-negative id whose value

@@ -152,7 +152,7 @@ void mwAttachRecordOpenNew(MainForm& m) {
     };
     QAction* open = make("mnuRecOpen", 0);
     QAction* add = make("mnuRecNew", 1);
-    QObject::connect(open, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecOpen", [&m] { mwOpenRecordNow(m); }); });
+    QObject::connect(open, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecOpen", [&m] { mwOpenRecordWindow(m); }); });
     QObject::connect(add, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecNew", [&m] { mwNewRecordHere(m); }); });
     QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [&m, open, add] {
         // The record operations name the record (or the selection) as it is

@@ -13,6 +13,7 @@
 #include "core/colours.h"
 #include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
 #include "ui/geometry.h"
@@ -196,9 +197,14 @@ void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, b
 
 void mwEnableMenus(bool on) {
     MainForm& m = mwMainForm();
-    for (QMenu* menu : {m.mnuFile, m.mnuAdd, m.mnuREp, m.mnuFolder, m.mnuMyMenu}) menu->menuAction()->setEnabled(on);
-    m.mnuMod->menuAction()->setEnabled(on && neNetMode() == kNetLocal);
-    m.mnuRecord->menuAction()->setEnabled(on && RootNow.recordCount > 0 && !RootNow.recordIds.empty());
+    m.mnuFile->menuAction()->setEnabled(on);
+    // Without an open database (the Login while a file opens, a progress
+    // run ending before it) only the File menu works: the others would act
+    // on no database and for nobody signed in.
+    const bool work = on && !NoDatabaseOpen;
+    for (QMenu* menu : {m.mnuAdd, m.mnuREp, m.mnuFolder, m.mnuMyMenu}) menu->menuAction()->setEnabled(work);
+    m.mnuMod->menuAction()->setEnabled(work && neNetMode() == kNetLocal);
+    m.mnuRecord->menuAction()->setEnabled(work && RootNow.recordCount > 0 && !RootNow.recordIds.empty());
 }
 
 void mwEnableWorkArea(bool on) {

@@ -67,7 +67,7 @@ public:
 PleaseWaitPanel& mwPleaseWait();
 
 // The top-level menus on or off together (Modify only locally, Record only
-// with records in the folder).
+// with records in the folder); without an open database only File comes on.
 void mwEnableMenus(bool on);
 // The first toolbar, the folder tree, the form area and the window itself.
 void mwEnableWorkArea(bool on);

@@ -13,6 +13,7 @@
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
 #include "core/partext.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
@@ -73,7 +74,7 @@ void setDropDownItem(MainForm& m, int k, const std::string& caption, const std::
     QAction& a = m.ubMenuItem.Item(k);
     if (k > gMenuItemsHigh) gMenuItemsHigh = k;
     a.setSeparator(false);
-    m.ubMenuItem.SetCaption(k, caption);
+    m.ubMenuItem.SetCaption(k, glCaptionText(caption));
     a.setData(QString::fromStdString(tag));
 }
 

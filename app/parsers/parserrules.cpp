@@ -142,8 +142,8 @@ void ParserForm::rowRules() {
     const int32_t r = CurrentRule();
     const auto elementId = static_cast<int32_t>(ccVal(ParGet(psParSS, psRuleKey("field_id", r))));
     const std::string element = neFormHasElement(psFormID, elementId) ? frElName(elementId, psFormID) : "";
-    mnuFieldB[0]->setText(uiToWidget(glMsgArg(txtGet(2057, 2), element)));
-    mnuFieldB[1]->setText(uiToWidget(glMsgArg(txtGet(2057, 3), element)));
+    mnuFieldB[0]->setText(uiToWidget(glMsgArg(txtGet(2057, 2), glCaptionText(element))));
+    mnuFieldB[1]->setText(uiToWidget(glMsgArg(txtGet(2057, 3), glCaptionText(element))));
 }
 
 bool ParserForm::addRuleWithWizard(int32_t countBefore) {

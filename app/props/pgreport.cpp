@@ -158,7 +158,7 @@ void OptionsForm::initReport() {
     // 5.
     const int32_t formIndex = frFormIndex(formId);
     const std::string formName = formIndex > 0 ? FormsTable[static_cast<size_t>(formIndex)].name : std::string();
-    glSetCaption(&RSDefCheck, glMsgArg(txtGet(1552, 2), formName));
+    glSetCaption(&RSDefCheck, glMsgArg(txtGet(1552, 2), glCaptionText(formName)));
     setBox(RSDefCheck, ParGetNum(prnTmpSS, "use_by_default") == 1);
     glSetCaption(&RSSysCheck, txtGet(1552, 3));
     setBox(RSSysCheck, ParGetNum(prnTmpSS, "is_system") == 1);

@@ -180,7 +180,7 @@ void FindForm::Open(const FindRequest& request) {
     ReplaceCheck.SetVisible(request.replaceAllowed);
     if (!request.replaceAllowed) ReplaceCheck.SetValue(0);
     FolderButt.Tag = std::to_string(request.folderId);
-    FolderButt.SetCaption(request.folderCaption);
+    FolderButt.SetCaption(glCaptionText(request.folderCaption));
     if (!request.keepText) WhatText.SetText(request.searchText);
     FormsCombo.Clear();
     for (size_t i = 0; i < request.formTexts.size(); ++i) {
@@ -309,7 +309,7 @@ void FindForm::insertConnector(const std::string& key) {
 
 void FindForm::setFolder(int32_t folderId) {
     FolderButt.Tag = std::to_string(folderId);
-    FolderButt.SetCaption(adFolderPath(folderId, 0));
+    FolderButt.SetCaption(glCaptionText(adFolderPath(folderId, 0)));
 }
 
 void FindForm::chooseFolder() {
@@ -412,12 +412,21 @@ void FindForm::runSearch() {
 void FindForm::ReplaceChosen(const std::string& key) {
     if (settings_.terms.terms.empty()) return;
     const std::string replacement = ReplaceText.Text();
-    const std::vector<int32_t> ids =
+    const std::vector<int32_t> chosen =
         key == "sel" ? grSelectedRecordIds(FindGrid, false) : grListedRecordIds(FindGrid, false);
-    std::string question = txtGet(453, 0);
+    // Only records the user may change are replaced in: without that right
+    // on any of them nothing is asked, and the message names the right.
+    const std::vector<int32_t> ids = fdChangeableRecords(chosen);
+    if (ids.empty() && !chosen.empty()) {
+        suMsgBox(txtGet(kReplaceTexts, kReplaceRefusedLine), vbExclamation);
+        return;
+    }
+    std::string question = txtGet(kReplaceTexts, 0);
     question = glReplaceAll(question, "[*1]", settings_.terms.terms[0]);
     question = glReplaceAll(question, "[*2]", replacement);
     question = glReplaceAll(question, "[*3]", std::to_string(ids.size()));
+    if (ids.size() < chosen.size())
+        question += "\r\n" + glMsgArg(txtGet(kReplaceTexts, kReplaceReadOnlyLine), chosen.size() - ids.size());
     if (suMsgBox(question, vbYesNoCancel + vbQuestion) != vbYes) return;
     // The main window's current record is saved first (its pending edits
     // taken over, its edit copy released), so that the replace writes the
@@ -427,7 +436,7 @@ void FindForm::ReplaceChosen(const std::string& key) {
     const int32_t shownId = RecordNow.id;
     const bool shownAmong = shownId > 0 && std::find(ids.begin(), ids.end(), shownId) != ids.end();
     if (shownAmong && frSaveRecordNow(0, 0) == 0) return;
-    const std::string replacedText = txtGet(453, 1);
+    const std::string replacedText = txtGet(kReplaceTexts, 1);
     fdReplaceRecords(ids, settings_, replacement, [this, &replacedText](const RecordRec& record) {
         ParSet(RunNow.findMatchTexts, std::to_string(record.id), replacedText);
         grRefreshRecordRow(FindGrid, record, -1);

@@ -21,6 +21,13 @@
 
 struct FindRequest;
 
+// The replace texts: line 0 the question, 1 a replaced record's hit text,
+// then the refusal when the user may change none of the records and the
+// note on those left as they are.
+inline constexpr int16_t kReplaceTexts = 453;
+inline constexpr int16_t kReplaceRefusedLine = 2;
+inline constexpr int16_t kReplaceReadOnlyLine = 3;
+
 class FindForm : public QDialog {
     Q_OBJECT
 public:

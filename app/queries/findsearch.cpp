@@ -212,6 +212,13 @@ int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const
     return written;
 }
 
+std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids) {
+    std::vector<int32_t> out;
+    for (const int32_t id : ids)
+        if (adRecordAccessById(id, 0, -1) >= kAccessChange) out.push_back(id);
+    return out;
+}
+
 int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& settings,
                          const std::string& replacement, const std::function<void(const RecordRec&)>& saved) {
     FindPlans plans(settings.fieldId);

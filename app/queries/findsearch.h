@@ -124,6 +124,10 @@ std::string SearchRecord(const RecordRec& record, const FindSettings& settings, 
 int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const std::string& replacement,
                           FindPlans& plans);
 
+// The records of ids, in their order, that the current user may change
+// (access level 2, "Read and change", or more); the others are left out.
+std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids);
+
 // Replace over the records of ids in that order: each loaded
 // (neLoadAdRec), passed over when the current user may not change it
 // (access level below 2), replaced (fdReplaceInRecord) and, with a field

@@ -339,7 +339,7 @@ QueryEditorAnswer qrShowQueryEditor(const QueryEditorRequest& request) {
     return answer;
 }
 
-std::string buttonText(const std::string& value) { return value.empty() ? "..." : value; }
+std::string buttonText(const std::string& value) { return value.empty() ? "..." : glCaptionText(value); }
 
 bool qrQueryEditorShown() { return formSlot() && formSlot()->isVisible(); }
 

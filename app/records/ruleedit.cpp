@@ -65,7 +65,7 @@ int16_t adInsertRule(RuleSet& set, const std::string& context, int32_t source, i
     }
     if (!noDialog) {
         auto& edit = editHooks().editRule;
-        if (!edit || !edit(rule, set.formId, context)) return 0;
+        if (!edit || !edit(rule, set.formId, context, std::string())) return 0;
     }
     position = std::min<int16_t>(position, static_cast<int16_t>(set.ruleCount - 1));
     size_t at = static_cast<size_t>(std::max<int>(0, position + 1));

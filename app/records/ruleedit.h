@@ -20,7 +20,9 @@ inline constexpr int kMaxRulesExpanded = 257;
 // which ends the insertion (only the no-dialog path inserts).
 struct RuleEditHooks {
     // Lets the user edit rule for formId; true when the user confirmed.
-    std::function<bool(Rule& rule, int32_t formId, const std::string& context)> editRule;
+    // title names the task in the dialog's title bar ("" keeps the rule
+    // dialog's own title).
+    std::function<bool(Rule& rule, int32_t formId, const std::string& context, const std::string& title)> editRule;
 };
 RuleEditHooks& ruleEditHooks();
 void ruleEditHooksReset();

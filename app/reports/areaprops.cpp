@@ -15,6 +15,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/choosers.h"
 #include "dialogs/codeedit.h"
@@ -623,7 +624,7 @@ void AreaForm::ShowElProps() {
             const int32_t fi = frFormIndex(form);
             std::string name;
             if (fi > 0) name = frGetEl(parNum(ps, "field"), FormsTable[static_cast<size_t>(fi)]).name;
-            p.taFieldButt.SetCaption(name);
+            p.taFieldButt.SetCaption(glCaptionText(name));
         } else if (type == kRepItemFormula) {
             p.taMathButt.SetCaption(neMathValueText(it.text2));
         } else if (type == kRepItemSpecial) {

@@ -8,6 +8,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "grids/gridview.h"
 #include "persist/dbclose.h"
@@ -67,7 +68,11 @@ void grMainKeyDown(Grid& grid, int keyCode) {
     if (hooks.busy() || grid.EditMode()) return;
     if (gridNamed(grid, "MainGrid")) {
         if (keyCode == kGridKeyDelete) {
-            if (recordDeleteShown() && hooks.hasRight(kRightDeleteRecords) && hooks.hasRight(kRightDeleteRecords2))
+            if (ParGetNum(RootNow.props, "root_block_delete") != 0 && hooks.hasRight(kRightDeleteRecords2)) {
+                // The folder forbids deleting: the key says so instead of
+                // doing nothing.
+                suMsgBox(glMsgArg(txtGet(kFolderRefusalTexts, kNoDeleteInFolderLine), RootNow.name), vbExclamation);
+            } else if (recordDeleteShown() && hooks.hasRight(kRightDeleteRecords) && hooks.hasRight(kRightDeleteRecords2))
                 hooks.deleteSelectedRecords();
             else
                 hooks.beep();

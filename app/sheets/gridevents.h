@@ -33,6 +33,10 @@ inline constexpr int kGridKeyDelete = 46;
 // adding one (8).
 inline constexpr int32_t kRightDeleteRecords = 9;
 inline constexpr int32_t kRightDeleteRecords2 = 29;
+// The folder refusals (text 2530); the line saying that the folder's
+// properties forbid deleting its records ("[*]" the folder's name).
+inline constexpr int16_t kFolderRefusalTexts = 2530;
+inline constexpr int16_t kNoDeleteInFolderLine = 3;
 inline constexpr int32_t kRightAddRecord = 8;
 
 // The system field a record made in the grid holds its maker's user id in.

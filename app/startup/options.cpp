@@ -242,7 +242,7 @@ void suBuildRecentMenu() {
             continue;
         }
         item.setText(QStringLiteral("&") + QString::number(i + 1) + QStringLiteral(" ") +
-                     glShortPathText(QString::fromStdString(f), 50));
+                     glShortPathText(QString::fromStdString(f), 50).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item.setData(QString::fromStdString(f));
         item.setVisible(true);
     }

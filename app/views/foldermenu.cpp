@@ -14,12 +14,14 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/rights.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "records/folderops.h"
+#include "records/recaccess.h"
 #include "sheets/gridlists.h"
 #include "sheets/mainsurface.h"
 #include "sheets/tablesheet.h"
@@ -133,7 +135,7 @@ void frSetAddMenus() {
         if (!s.mnuLV_TS) continue;
         const int32_t formIndex = frFormIndex(vbCLngChecked(ccVal(ParGet(sheet, "ts_form_id"))).value_or(0));
         const std::string name = ParGet(sheet, "ts_name");
-        s.mnuLV_TS->SetCaption(j, formIndex > 0 ? FormsTable[static_cast<size_t>(formIndex)].name + ": " + name : name);
+        s.mnuLV_TS->SetCaption(j, glCaptionText(formIndex > 0 ? FormsTable[static_cast<size_t>(formIndex)].name + ": " + name : name));
         s.mnuLV_TS->Item(j).setData(QByteArray::fromStdString(sheet));
     }
     if (s.mnuLV_TS)
@@ -147,7 +149,7 @@ void frSetAddMenus() {
         if (!listedForm(form)) continue;
         const bool offered = offeredForm(form);
         if (s.mnuAddRec2) {
-            s.mnuAddRec2->SetCaption(k, form.name);
+            s.mnuAddRec2->SetCaption(k, glCaptionText(form.name));
             QAction& item = s.mnuAddRec2->Item(k);
             item.setData(QString::number(form.id));
             item.setVisible(offered);
@@ -177,7 +179,9 @@ std::string frEmptyFolderHint() {
     if (forms <= 1) return txtGet(kEmptyFolderHintText, 0);
     bool offered = false;
     for (size_t f = 1; f < forms && !offered; ++f) offered = offeredForm(FormsTable[f]);
-    if (!offered || !suHasRight(kRightAddRecord)) return txtGet(kEmptyFolderHintText, 1);
+    // A user who may only read the folder is not sent to the Add menu.
+    if (!offered || !suHasRight(kRightAddRecord) || adFolderAccessLevel(RootNow, -1, 0) < kAccessChange)
+        return txtGet(kEmptyFolderHintText, 1);
     return txtGet(kEmptyFolderText, 1);
 }
 

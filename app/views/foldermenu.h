@@ -49,7 +49,8 @@ void frSetAddMenus();
 // The second line of the hint an empty folder shows under text
 // kEmptyFolderText/0: what the user can do to add a record. The Add menu's
 // own advice (kEmptyFolderText/1) only while that menu offers a form to
-// this user (right 8 and a form whose entry shows); text
+// this user (right 8, a form whose entry shows, and at least change access
+// to the folder: a user who may only read it is not told to add); text
 // kEmptyFolderHintText/0 when the database has no form at all (a new
 // database), /1 when it has forms but the Add menu offers none. In the
 // Recycle Bin and the folders below it, whose records come there by being

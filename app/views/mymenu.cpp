@@ -7,6 +7,7 @@
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
 #include "core/partext.h"
+#include "core/textroutines.h"
 #include "forms/formglobals.h"
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
@@ -18,7 +19,7 @@ void ieBuildMyMenu() {
     MainSurface& s = mainSurface();
     if (!s.mnuMyMenu || !s.mnuMyMenu2) return;
     const int32_t n = ParGetNum(MyMenuParSS, "mymenu_n");
-    s.mnuMyMenu->setTitle(uiToWidget(ParGet(MyMenuParSS, "mymenu_name")));
+    s.mnuMyMenu->setTitle(uiToWidget(glCaptionText(ParGet(MyMenuParSS, "mymenu_name"))));
     const bool show = ParGetNum(MyMenuParSS, "mymenu_show") == 1;
     s.mnuMyMenu->menuAction()->setVisible(show);
     if (!show) return;
@@ -26,7 +27,7 @@ void ieBuildMyMenu() {
     for (int32_t i = 0; i < n; ++i) {
         QAction& item = items.Item(i);
         item.setVisible(true);
-        items.SetCaption(i, ParGet(MyMenuParSS, "mymenu_name" + std::to_string(i)));
+        items.SetCaption(i, glCaptionText(ParGet(MyMenuParSS, "mymenu_name" + std::to_string(i))));
     }
     for (int32_t i = n < 0 ? 0 : n; items.Exists(i); ++i) items.Item(i).setVisible(false);
 }

@@ -15,6 +15,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/toolbar.h"
 #include "core/vbnum.h"
 #include "dialogs/launchers.h"
@@ -189,7 +190,7 @@ void frSetReportList() {
         for (int32_t i = 0; i < count; ++i) {
             const QueryRec& q = Head.queries[static_cast<size_t>(i)];
             QAction& item = s.mnuRep2->Item(i);
-            s.mnuRep2->SetCaption(i, q.name);
+            s.mnuRep2->SetCaption(i, glCaptionText(q.name));
             item.setData(QString::number(q.id));
             const bool shown = ccVal(ParGet(q.props, "nomenu")) == 0;
             item.setVisible(shown);

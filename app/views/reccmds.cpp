@@ -273,7 +273,7 @@ int16_t cmdEditRecordAccess() {
 bool OnlyOneRecSelected(bool forCurrent) {
     const Grid* grid = cmdLastRecordGrid();
     const int32_t selected = grid ? grSelectedCount(*grid) : 0;
-    const std::string titlePart = " " + frRecordTitle(RecordNow);
+    const std::string titlePart = " " + glCaptionText(frRecordTitle(RecordNow));
     MenuArray* menu = mainSurface().mnuRecOp;
     if (menu != nullptr) {
         const std::string part = forCurrent || selected < 2 ? titlePart : " " + txtGet(65, 0);
@@ -287,7 +287,7 @@ bool OnlyOneRecSelected(bool forCurrent) {
         const std::string formName = formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size()
                                          ? FormsTable[static_cast<size_t>(formIndex)].name
                                          : std::string();
-        menu->SetCaption(4, glMsgArg(txtGet(63, 2), formName.empty() ? std::string() : " " + formName));
+        menu->SetCaption(4, glMsgArg(txtGet(63, 2), formName.empty() ? std::string() : " " + glCaptionText(formName)));
     }
     return selected < 2;
 }

@@ -9,6 +9,7 @@
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
 #include "core/partext.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "forms/formglobals.h"
 #include "persist/folders.h"
@@ -129,7 +130,7 @@ void frSetUserOpMenu(MenuArray& items, QAction* userOpMenu, const RecordRec& rec
                 if (recordWindow) item.setVisible(false);
             } else {
                 item.setSeparator(false);
-                items.SetCaption(i, ParGet(props, "pmenu_" + std::to_string(i) + "_name"));
+                items.SetCaption(i, glCaptionText(ParGet(props, "pmenu_" + std::to_string(i) + "_name")));
             }
         }
         for (int32_t i = n + 1; items.Exists(i); ++i) items.Item(i).setVisible(false);

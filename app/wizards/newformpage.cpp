@@ -260,7 +260,7 @@ void NewFormPage::nameChanged(int index) {
         frText[2].SetText(wzGetPluralName(name, txtGet(2920, 3)));
         setRelationTexts();
     }
-    frCheck[0].SetCaption(glMsgArg(txtGet(2920, 0), name));
+    frCheck[0].SetCaption(glMsgArg(txtGet(2920, 0), glCaptionText(name)));
 }
 
 void NewFormPage::checksClicked() {

@@ -5,6 +5,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/codeedit.h"
@@ -189,6 +190,9 @@ int32_t RulePage::formId() const {
 
 void RulePage::setUp() {
     WizRuleSettingUp = true;
+    // A caller's title names its task (filtering a column, say) in place of
+    // the wizard type's own.
+    if (!WizardRuleArea.title.empty()) host_.pageArea().window()->setWindowTitle(uiToWidget(WizardRuleArea.title));
     WizRule = WizardRuleArea.rule;
     WizRuleFormI = WizardRuleArea.formSlot < 0 ? -1 : WizardRuleArea.formSlot;
     const Rule& opened = WizRule;
@@ -353,7 +357,7 @@ void RulePage::wzRuleShowRecord() {
         glFillFieldList(fields, record.formId, true, false, 0, false, false);
         fields.SetListIndex(0);
         fields.SetEnabled(true);
-        Rule2RecordButt.SetCaption(frRecordTitle(record));
+        Rule2RecordButt.SetCaption(glCaptionText(frRecordTitle(record)));
         fields.Tag = std::to_string(record.formId);
     } else {
         Rule2RecordButt.SetCaption(txtGet(kButtonTexts, 0));

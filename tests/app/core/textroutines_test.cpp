@@ -1,5 +1,8 @@
 // Message templates, case-insensitive replace and count (with the code page's
 // case tables), and length-safe left and right parts.
+#include <QKeySequence>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,3 +147,31 @@ TEST(TextRoutines, NulToCommaReplacesEveryNul) {
 }
 
 }  // namespace
+
+// A user's text put into a caption keeps every "&" as a shown character: the
+// caption built around it takes no access key from it, while a text-table
+// caption's own "&" still marks one.
+TEST(TextRoutines, CaptionTextShowsEveryAmpersand) {
+    struct Case {
+        const char* what;
+        std::string text, escaped;
+    };
+    const Case cases[] = {
+        {"plain name", "Clients", "Clients"},
+        {"empty", "", ""},
+        {"record title", "Bergmann & Partner", "Bergmann && Partner"},
+        {"ampersand before a letter", "R&D", "R&&D"},
+        {"doubled already", "A && B", "A &&&& B"},
+        {"at the ends", "&x&", "&&x&&"},
+        {"path", "/home/a&b/demo.zqd", "/home/a&&b/demo.zqd"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(glCaptionText(c.text), c.escaped) << c.what;
+        // "Delete <title>": no access key comes from the title.
+        const QString caption = QString::fromStdString("Delete " + glCaptionText(c.text));
+        EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << c.what;
+        // A caption from the text table keeps its own key around the title.
+        const QString keyed = QString::fromStdString("&Open " + glCaptionText(c.text));
+        EXPECT_EQ(QKeySequence::mnemonic(keyed), QKeySequence(Qt::ALT | Qt::Key_O)) << c.what;
+    }
+}

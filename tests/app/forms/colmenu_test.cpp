@@ -40,7 +40,7 @@ class ColMenuTest : public AccessDbTest {
         AccessDbTest::SetUp();
         for (int16_t id : {kColumnMenuText}) {
             std::vector<std::string> lines;
-            for (int l = 0; l < 7; ++l)
+            for (int l = 0; l <= kColumnFilterTitleLine; ++l)
                 lines.push_back(std::to_string(id) + "/" + std::to_string(l) + " [*]");
             setText(id, lines);
         }
@@ -54,9 +54,10 @@ class ColMenuTest : public AccessDbTest {
         RecordNow = load(kAnn);
         showFolder(kMain);
 
-        ruleEditHooks().editRule = [this](Rule& rule, int32_t formId, const std::string&) {
+        ruleEditHooks().editRule = [this](Rule& rule, int32_t formId, const std::string&, const std::string& title) {
             edited.push_back(rule);
             editedForms.push_back(formId);
+            titles.push_back(title);
             if (answer.empty()) return false;  // cancelled
             rule.value = answer;
             return true;
@@ -117,6 +118,7 @@ class ColMenuTest : public AccessDbTest {
     std::string answer;
     std::vector<Rule> edited;
     std::vector<int32_t> editedForms;
+    std::vector<std::string> titles;  // the rule dialog's title, per edit
     std::vector<std::string> totals;
 };
 
@@ -170,6 +172,8 @@ TEST_F(ColMenuTest, FirstFilterMakesTheSetAndASecondColumnJoinsIt) {
     EXPECT_EQ(edited[0].leftId, kName);
     EXPECT_EQ(edited[0].value, "1Ann");
     EXPECT_EQ(editedForms[0], kPerson);
+    // The dialog's title names the task and the column, not the rule dialog.
+    EXPECT_EQ(titles[0], "6442/7 Name");
     const RuleSet* set = neFolderFilter(kMain);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->formId, kPerson);

@@ -10,6 +10,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
 #include "mainwin_fixture.h"
+#include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
 #include "ui/geometry.h"
@@ -142,6 +143,7 @@ TEST_F(PanelTest, SuppressedCallsAreIgnored) {
 
 TEST_F(PanelTest, MenusTogetherFollowNetworkModeAndRecords) {
     MainForm& m = mwMainForm();
+    NoDatabaseOpen = false;
     netHooks().netMode = [] { return kNetServer; };
     mwEnableMenus(true);
     EXPECT_FALSE(m.mnuMod->menuAction()->isEnabled());
@@ -152,6 +154,23 @@ TEST_F(PanelTest, MenusTogetherFollowNetworkModeAndRecords) {
     mwEnableMenus(true);
     EXPECT_TRUE(m.mnuMod->menuAction()->isEnabled());
     EXPECT_FALSE(m.mnuRecord->menuAction()->isEnabled());
+    NoDatabaseOpen = true;
+}
+
+// Without an open database (the Login of a file being opened) the end of a
+// progress run turns the File menu on and leaves the others off.
+TEST_F(PanelTest, WithoutADatabaseOnlyTheFileMenuComesOn) {
+    MainForm& m = mwMainForm();
+    ASSERT_TRUE(NoDatabaseOpen);
+    RootNow.recordCount = 3;
+    RootNow.recordIds = {1, 2, 3};
+    mwEnableMenus(false);
+    at(100.0, 10, "Opening");
+    at(101.5, 50, "Opening");
+    at(101.6, 100, "");
+    EXPECT_TRUE(m.mnuFile->menuAction()->isEnabled());
+    for (QMenu* menu : {m.mnuAdd, m.mnuREp, m.mnuFolder, m.mnuMyMenu, m.mnuMod, m.mnuRecord})
+        EXPECT_FALSE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
 }
 
 TEST_F(PanelTest, TickerDrawsOnTheFirstAndLastFourStepsThenTheHint) {

@@ -69,7 +69,7 @@ void PropsTest::SetUp() {
         a.cancelled = !(ruleWizard && ruleWizard(WizardRuleArea.rule));
         return a;
     };
-    ruleEditHooks().editRule = [this](Rule& r, int32_t, const std::string&) {
+    ruleEditHooks().editRule = [this](Rule& r, int32_t, const std::string&, const std::string&) {
         ++wizardOpened;
         return ruleWizard && ruleWizard(r);
     };

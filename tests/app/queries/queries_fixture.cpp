@@ -56,7 +56,7 @@ void QueriesTest::SetUp() {
     uiSetMenuImages(&images_);
     messages_ = std::make_unique<FakeMessageBox>();
     inputs_ = std::make_unique<FakeInputBox>();
-    ruleEditHooks().editRule = [this](Rule& r, int32_t, const std::string&) {
+    ruleEditHooks().editRule = [this](Rule& r, int32_t, const std::string&, const std::string&) {
         ++ruleDialogOpened;
         return ruleDialog ? ruleDialog(r) : false;
     };

@@ -216,7 +216,7 @@ TEST_F(RuleSets, InsertAndDeleteRules) {
     EXPECT_EQ(adInsertRule(set, "", 1, pos, true), -1);  // a copy of rule 1 after rule 0
     EXPECT_EQ(set.rules[1], set.rules[2]);
     EXPECT_EQ(adInsertRule(set, "", 1, pos, false), 0);  // no dialog registered
-    ruleEditHooks().editRule = [](Rule& r, int32_t, const std::string&) {
+    ruleEditHooks().editRule = [](Rule& r, int32_t, const std::string&, const std::string&) {
         r.value = "1edited";
         return true;
     };

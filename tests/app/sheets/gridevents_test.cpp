@@ -20,6 +20,7 @@
 
 #include "access_fixture.h"
 #include "core/partext.h"
+#include "fake_services.h"
 #include "grids/gridview.h"
 #include "persist/dbclose.h"
 #include "persist/editedrecs.h"
@@ -222,6 +223,40 @@ TEST_F(GridEventsTest, DeleteActsOnlyInMainGridWithItsMenuItemAndRights) {
         QTest::keyClick(&grid, Qt::Key_Delete);
         settle();
         EXPECT_EQ(calls, c.calls) << c.grid << " " << c.itemShown << " " << c.rights.size();
+        grids.clear();
+    }
+}
+
+// In a folder whose properties forbid deleting, the Delete key tells the user
+// so (naming the folder) instead of doing nothing; a user without the
+// delete rights still only hears the beep.
+TEST_F(GridEventsTest, DeleteInAFolderThatForbidsItSaysWhy) {
+    setText(kFolderRefusalTexts, {"", "", "", "No deleting in [*]."});
+    struct Case {
+        const char* what;
+        std::set<int32_t> rights;
+        std::vector<std::string> calls;
+        size_t messages;
+    } cases[] = {
+        {"the user may delete elsewhere", {9, 29}, {}, 1},
+        {"the user may not delete at all", {9}, {"beep"}, 0},
+    };
+    for (const Case& c : cases) {
+        FakeMessageBox box;
+        if (c.messages > 0) box.expect("No deleting in Target.", vbOK);
+        showFolder(propsText({{"root_block_delete", "1"}}));
+        Grid& grid = makeGrid("MainGrid", {1, 5}, false, {10, 11});
+        showWindow();
+        // The record menu drops its Delete item in such a folder.
+        ops.Item(0).setVisible(false);
+        rights = c.rights;
+        calls.clear();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        settle();
+        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_EQ(box.messages().size(), c.messages) << c.what;
+        box.verifyAllConsumed();
         grids.clear();
     }
 }

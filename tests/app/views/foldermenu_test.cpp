@@ -74,12 +74,14 @@ protected:
     static void addSheet(const std::string& text) { TableSheetList.texts[static_cast<size_t>(TableSheetList.count++)] = text; }
     // Logs in user 0 with exactly these operation rights; {-1}: nobody
     // logged in (every right).
-    static void grant(const std::set<int>& rights) {
+    // The rights of user (0 a "Staff" user, who may read; 3 an "Editors"
+    // user, who may change); -1 among them: nobody logged in.
+    static void grant(const std::set<int>& rights, int32_t user = 0) {
         if (rights.count(-1) != 0) {
             becomeUser(-1);
             return;
         }
-        becomeUser(0);
+        becomeUser(user);
         OperationRights.fill(0);
         for (int r : rights) OperationRights[static_cast<size_t>(r)] = 1;
     }
@@ -288,17 +290,20 @@ TEST_F(FolderMenuTest, AnEmptyFoldersHintNamesWhatTheUserCanDo) {
         bool hideAddMenu;  // both forms: hide_add_menu 1
         bool hidden;       // both forms: hidden
         std::string hint;
+        int32_t user = 3;  // an editor, who may add records
     } cases[] = {
         {"forms offered", {8}, 2, false, false, "620/1 use the Add menu"},
         {"a new database: no form", {8}, 0, false, false, "6450/0 no form yet"},
         {"every form kept out of the Add menu", {8}, 2, true, false, "6450/1 none offered"},
         {"every form hidden", {8}, 2, false, true, "6450/1 none offered"},
         {"without right 8 the Add menu hides", {}, 2, false, false, "6450/1 none offered"},
+        // Right 8, but the user's group may only read the folder.
+        {"a user who may only read", {8}, 2, false, false, "6450/1 none offered", 0},
     };
     GroupMayEditFolders = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        grant(c.rights);
+        grant(c.rights, c.user);
         Head.formCount = c.formCount;
         for (int f = 1; f <= 2; ++f) {
             FormsTable[static_cast<size_t>(f)].props = c.hideAddMenu ? propsText({{"hide_add_menu", "1"}}) : "";
@@ -312,7 +317,9 @@ TEST_F(FolderMenuTest, AnEmptyFoldersHintNamesWhatTheUserCanDo) {
         frSetAddMenus();
         bool formEntry = false;
         for (int i = 0; addRec.Exists(i); ++i) formEntry = formEntry || addRec.Item(i).isVisible();
-        EXPECT_EQ(c.hint.starts_with("620/1"), addMenu.menuAction()->isVisible() && formEntry);
+        if (c.user == 3) {
+            EXPECT_EQ(c.hint.starts_with("620/1"), addMenu.menuAction()->isVisible() && formEntry);
+        }
     }
 }
 
@@ -325,7 +332,7 @@ TEST_F(FolderMenuTest, TheRecycleBinsHintSaysWhereItsRecordsComeFrom) {
     const int32_t below = createEl(Bytes{}.i4(0x60000001).i4(0).b);
     putFolder(below, 4, "Deleted folder", {}, {});
     Head.recycleBinId = 4;
-    grant({8});
+    grant({8}, 3);
     GroupMayEditFolders = -1;
     struct Case {
         int32_t folder;
