@@ -6,6 +6,7 @@
 #include "core/recorder.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "dialogs/options.h"
 #include "dialogs/product.h"
 #include "dialogs/targets.h"
 #include "persist/dbclose.h"
@@ -19,6 +20,10 @@ UiMessageBox& presenter() {
     static UiMessageBox box;
     return box;
 }
+
+// The title of a box asked for without one: the program's title as start-up
+// set it (the product title before).
+std::string programTitle() { return AppTitle.empty() ? suProductTitle() : AppTitle; }
 
 }  // namespace
 
@@ -59,7 +64,7 @@ int DialogMessageBox::msgBox(const std::string& text, int buttons, const std::st
         if (frontHooks().beep) frontHooks().beep();
     } else {
         MessageBoxService& box = presenter_ ? *presenter_ : presenter();
-        result = box.msgBox(text, buttons, title.empty() ? suProductTitle() : title, insist);
+        result = box.msgBox(text, buttons, title.empty() ? programTitle() : title, insist);
     }
     ieUpdateRecord("msgbox", text, std::to_string(result));
     return result;
@@ -72,7 +77,7 @@ void dlgInstallMessageBox() {
 
 void suNoMessagesNotice() {
     if (ParGetNum(Head.props, "nomessages") != 1) return;
-    presenter().msgBox(txtGet(2806, 0), vbInformation, suProductTitle(), true);
+    presenter().msgBox(txtGet(2806, 0), vbInformation, programTitle(), true);
 }
 
 void suShowLogWindow() { dialogTargets().showLogWindow(); }

@@ -30,6 +30,7 @@
 #include "startup/sequence.h"
 #include "ui/errreport.h"
 #include "ui/htmlwindow.h"
+#include "ui/wintitle.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
     QApplication::setWindowIcon(suProgramIcon());
+    // A window shown without a title carries the program's, not the
+    // executable's name.
+    uiInstallWindowTitles();
     // The run ends in MainForm::CloseSoftware, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

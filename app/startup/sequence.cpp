@@ -60,6 +60,7 @@
 #include "import/formats.h"
 #include "net/netqueue.h"
 #include "startup/welcome.h"
+#include "ui/wintitle.h"
 #include "views/names.h"
 #include "wizards/welcomepage.h"
 
@@ -162,6 +163,7 @@ void suMain(const QStringList& args) {
     // 12.
     if (AppTitle.empty()) AppTitle = txtGet(375, 0);
     if (AppTitle.empty()) AppTitle = suProductTitle();
+    uiSetProgramTitle(codecToQString(AppTitle));
     // 13.
     if (suProductTitle().find(" Beta") != std::string::npos)
         suMsgBox("Please note, this is BETA version. It can be used only for testing or demo purposes.",

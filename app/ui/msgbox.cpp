@@ -12,6 +12,7 @@
 
 #include "ui/modal.h"
 #include "ui/uitext.h"
+#include "ui/wintitle.h"
 
 MsgBoxPlan uiMsgBoxPlan(int style) {
     MsgBoxPlan plan;
@@ -81,7 +82,7 @@ int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string
     } closed{open};
     QMessageBox box;
     box.setObjectName(QLatin1String(kMsgBoxObjectName));
-    box.setWindowTitle(title.empty() ? QCoreApplication::applicationName() : uiToWidget(title));
+    box.setWindowTitle(title.empty() ? uiProgramTitle() : uiToWidget(title));
     box.setText(uiToWidget(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(qtIcon(plan.icon));

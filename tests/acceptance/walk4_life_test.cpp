@@ -2,11 +2,16 @@
 // quitting after the record window was used (the run then ends cleanly: the
 // wrapper quit_clean.sh checks the exit status and stderr); File > Switch
 // user with the login cancelled (the database is open again for the same
-// user, on the same folder and record). Each check runs in its own run of
-// the program (CTest entries acceptance.w4_life_*); see docs/acceptance.md.
+// user, on the same folder and record); one product name in the title bars
+// of the main window, its message boxes and its windows. Each check runs in
+// its own run of the program (CTest entries acceptance.w4_life_*); see
+// docs/acceptance.md.
 #include <QAction>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -34,8 +39,13 @@ using acc::mainWindow;
 using acc::settle;
 using acc::shot;
 
-// Chooses the menu item at path; false when there is none or it is disabled.
+// Chooses the menu item at path as a user does (each menu on the way shown
+// first); false when there is none or it is disabled.
 bool choose(const std::vector<QString>& path) {
+    for (size_t depth = 1; depth < path.size(); ++depth) {
+        QAction* menu = acc::menuItem(std::vector<QString>(path.begin(), path.begin() + static_cast<long>(depth)));
+        if (menu && menu->menu()) acc::prepareMenu(*menu->menu());
+    }
     QAction* item = acc::menuItem(path);
     if (!item || !item->isEnabled()) return false;
     item->trigger();
@@ -155,6 +165,69 @@ TEST(Accept, W4SwitchUserCancelKeepsTheDatabase) {
         QAction* add = acc::menuItem({QStringLiteral("Add")});
         EXPECT_TRUE(add && add->isEnabled()) << leave.name << ": the Add menu is disabled";
     }
+}
+
+// ---- One product name in every title ---------------------------------------
+
+TEST(Accept, W4TitlesCarryOneProductName) {
+    MainForm& m = mainWindow();
+    const QString product = QStringLiteral("KZM VN");
+    std::string failures;
+    auto checkTitle = [&](const std::string& where, const QString& title) {
+        if (title.contains(QStringLiteral("KZM_VN")) || title.trimmed().isEmpty())
+            failures += "\n" + where + ": the title is \"" + title.toStdString() + "\"";
+    };
+    const QString dbTitle = QStringLiteral("Demo.zqd - ") + product;
+    EXPECT_EQ(m.windowTitle(), dbTitle);
+
+    // Paths that show a message box or a window; every title seen is checked.
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    struct Path {
+        const char* what;
+        std::function<void()> act;
+        QString expected;  // the title of the first window shown; "" any
+    } paths[] = {
+        {"Delete on a client (the question)",
+         [&] {
+             ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+             m.MainGrid.setFocus();
+             QTest::keyClick(m.MainGrid.viewport(), Qt::Key_Delete);
+         },
+         product},
+        {"Folder > Rename...", [] { EXPECT_TRUE(choose({QStringLiteral("Folder"), QStringLiteral("Rename...")})); },
+         product},
+        {"Help > About...", [] { EXPECT_TRUE(choose({QStringLiteral("Help"), QStringLiteral("About...")})); },
+         QString()},
+        {"Folder > Sort...", [] { EXPECT_TRUE(choose({QStringLiteral("Folder"), QStringLiteral("Sort...")})); },
+         QString()},
+    };
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    int n = 0;
+    for (const Path& p : paths) {
+        answers.clear();
+        p.act();
+        settle(600);
+        shot("w4-titles-" + std::to_string(++n));
+        ASSERT_FALSE(answers.seen.empty()) << p.what << " showed nothing";
+        for (const acc::ModalSeen& seen : answers.seen)
+            checkTitle(std::string(p.what) + ", " + seen.name, QString::fromStdString(seen.title));
+        if (!p.expected.isEmpty())
+            EXPECT_EQ(QString::fromStdString(answers.seen.front().title), p.expected) << p.what;
+    }
+
+    // The closed database's window, then the database again from the
+    // recent files.
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    settle(400);
+    EXPECT_EQ(m.windowTitle(), product);
+    shot("w4-titles-closed");
+    m.mnuRecent.Item(0).trigger();
+    settle(800);
+    EXPECT_EQ(m.windowTitle(), dbTitle);
+    for (QWidget* w : acc::visibleWindows()) checkTitle("window " + w->objectName().toStdString(), w->windowTitle());
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// One program title in every title bar. Message boxes asked for without a
+// title, and windows shown without a title of their own, carry the
+// program's title: the product title once start-up knows it, the
+// application's name before. (The window system would otherwise show the
+// executable's name in an empty title bar.)
+#pragma once
+
+#include <QString>
+
+// The program's title as its windows show it.
+QString uiProgramTitle();
+// Sets it (start-up, once the product title is known); an empty title puts
+// the application's name back.
+void uiSetProgramTitle(const QString& title);
+
+// Installs the filter that gives a window (a top-level widget other than a
+// popup, tool tip or splash screen) shown without a title the program's
+// title. Needs the application object, which owns the filter; a second call
+// does nothing.
+void uiInstallWindowTitles();
