@@ -34,6 +34,7 @@
 #include "persist/folders.h"
 #include "ui/treeview.h"
 #include "mainwin/statusline.h"
+#include "views/foldercmds.h"
 #include "views/foldertree.h"
 #include "views/rootopen.h"
 
@@ -50,8 +51,9 @@ constexpr int kQueryFolderContent = 2;
 
 bool isFolderKey(const std::string& key) { return key.size() > 4 && key.compare(0, 4, "root") == 0; }
 
-// The key code of Delete.
+// The key codes of Delete and F2.
 constexpr int kKeyDelete = 46;
+constexpr int kKeyF2 = 113;
 // The folder-structure lock of the user's group is off.
 bool mayEditFolders() { return GroupMayEditFolders != 0; }
 
@@ -313,6 +315,11 @@ void mwTreeKeyUp(MainForm& m, int keyCode) {
         bool refusedRemote = false;
         cmdDeleteFolder(&refusedRemote);
         if (refusedRemote) return;
+    } else if (keyCode == kKeyF2) {
+        // The folder the keyboard has just moved to opens first (it would
+        // open a moment later), so the name asked for is the selected one's.
+        mwOpenSelectedFolder(m);
+        cmdRenameFolder();
     }
     suSetFocus(&m.MainList);
 }

@@ -119,8 +119,9 @@ void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y);
 // and the tree does not get the focus back), asks text 520/2 with the
 // folder's name and deletes the folder for good on Yes; on any other folder
 // moves it into the Recycle Bin when the user has right 21 and may change
-// the folder structure (silently nothing otherwise). After any key the tree
-// gets the focus back.
+// the folder structure (silently nothing otherwise). F2 opens the selected
+// folder and renames it (cmdRenameFolder). After any key the tree gets the
+// focus back.
 void mwTreeKeyUp(MainForm& m, int keyCode);
 
 // A button came up on the tree. Right button over a node, not busy: the

@@ -11,6 +11,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/partext.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
@@ -333,10 +334,17 @@ int16_t adPromptNewFolder(int32_t parentId, int16_t noOpen) {
     if (!neIsFolderId(parentId)) parentId = RootNow.parentId;
     if (!neIsFolderId(parentId)) parentId = kMainFolderId;
     std::string name = suInputBox(txtGet(495, 0), txtGet(2630, 0));
+    while (LastDialogCancel != "1" && adRefuseEmptyFolderName(name)) name = suInputBox(txtGet(495, 0), txtGet(2630, 0));
     int32_t id = 0;
     if (LastDialogCancel != "1") id = adNewFolder(parentId, -1, 0, name, noOpen, "<ico>root");
     if (RecordViewsService* views = recordViewsService()) views->statusMessage(4);
     return id > 0 ? -1 : 0;
+}
+
+bool adRefuseEmptyFolderName(const std::string& name) {
+    if (!txtTrimBlanks(name).empty()) return false;
+    suMsgBox(txtGet(kFolderNameMissingText, 0), vbExclamation);
+    return true;
 }
 
 void adDetachFolder(int32_t folderId) {

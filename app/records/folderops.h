@@ -40,8 +40,17 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
 int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std::string& name,
                     int16_t noOpen, const std::string& icon);
 // Asks for the name of a new folder under parentId (no folder: RootNow's
-// parent, else 3); -1 when a folder was made.
+// parent, else 3); -1 when a folder was made. An empty name (or blanks) is
+// refused with adRefuseEmptyFolderName and asked for again until a name is
+// given or the question is cancelled.
 int16_t adPromptNewFolder(int32_t parentId, int16_t noOpen);
+
+// The message a nameless new folder is refused with.
+inline constexpr int16_t kFolderNameMissingText = 7247;
+// True when name is empty or only blanks: the user is told that a new
+// folder needs a name (text kFolderNameMissingText, exclamation icon) and
+// the caller makes nothing.
+bool adRefuseEmptyFolderName(const std::string& name);
 // Takes folder id out of its parent's subfolder list.
 void adDetachFolder(int32_t folderId);
 // Deletes folder id with its subfolders and records after checking full

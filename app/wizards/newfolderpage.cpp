@@ -135,10 +135,16 @@ int NewFolderPage::contentType() const {
 }
 
 bool NewFolderPage::finish() {
+    // A nameless folder is refused before any content is asked for; the
+    // name box gets the focus back.
+    std::string name = RootText[0].Text();
+    if (adRefuseEmptyFolderName(name)) {
+        RootText[0].setFocus();
+        return false;
+    }
     const int t = contentType();
     std::string keys;
     if (!askContent(t, keys)) return false;
-    std::string name = RootText[0].Text();
     const int32_t id = adNewFolder(RootNow.parentId, CurrentUserIndex, -1, name, -1, "<ico>root");
     if (id <= 0) return false;
     FolderRec folder;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "persist/dbclose.h"
 #include "persist/dbcreate.h"
@@ -79,6 +80,10 @@ void giveFolderSheet(int32_t folderId, int32_t formId) {
 constexpr const char* kTicked = "1";
 constexpr const char* kClear = "";
 constexpr const char* kFlagFormat = "bool Yes/No";
+
+// The sub-kinds ("ttype") of a text field holding a date or a number.
+constexpr int16_t kDateText = 3;
+constexpr int16_t kNumberText = 5;
 
 // The clients' export templates: an HTML table (kind 0) and a text list
 // (kind 2), with the settings a new template of the kind gets.
@@ -225,13 +230,41 @@ bool makeDemoDatabase(const QString& path) {
                    {9, "Translators", {}}});
 
     // The orders' grid of translators lists records of the Translators form
-    // (the grid takes the icon and title columns of a sheet without any).
+    // with the sheet the designer gives a new grid: the icon and title
+    // columns under a heading, in the standard colours.
+    // (The grid is the orders' last element; the layout appends captions.)
+    const auto gridAt = static_cast<size_t>(FormsTable[static_cast<size_t>(orders)].elementCount - 1);
     {
-        const std::string translatorsForm = std::to_string(FormsTable[static_cast<size_t>(translators)].id);
-        FormRec& form = FormsTable[static_cast<size_t>(orders)];
-        ElementRec& grid = form.elements[static_cast<size_t>(form.elementCount - 1)];
-        ParSet(grid.props, "ts_form_id", translatorsForm);
-        ParSet(grid.props, "rel_rectype", translatorsForm);
+        const int32_t translatorsForm = FormsTable[static_cast<size_t>(translators)].id;
+        ElementRec& grid = FormsTable[static_cast<size_t>(orders)].elements[gridAt];
+#ifdef KZM_MKDATA_SHEETS
+        std::string sheetName = "Translators";
+        tsSetDefaults(grid.props, translatorsForm, 0, 1, sheetName);
+#endif
+        ParSet(grid.props, "ts_form_id", std::to_string(translatorsForm));
+        ParSet(grid.props, "rel_rectype", std::to_string(translatorsForm));
+        ParSet(grid.props, "onevent_use3", "2");
+    }
+    // Numbers, money and dates as the designer makes them: a number or date
+    // text field (its "ttype"; numbers right-aligned). The numbers have a
+    // format for showing them; the date shows as the user's short date,
+    // which calendars and searches read back as a date.
+    {
+        struct Typed {
+            int32_t formPos;
+            size_t element;
+            int16_t ttype;
+            const char* format;
+        };
+        const Typed typed[] = {{translators, 2, kNumberText, "math 0.00 \u20ac"},
+                               {orders, 4, kNumberText, "math ### ##0"},
+                               {orders, 5, kDateText, ""}};
+        for (const Typed& t : typed) {
+            ElementRec& el = FormsTable[static_cast<size_t>(t.formPos)].elements[t.element];
+            ParSet(el.props, "ttype", std::to_string(t.ttype));
+            if (*t.format) ParSet(el.props, "tformat", codecFromQString(QString::fromUtf8(t.format)));
+            if (t.ttype == kNumberText) el.alignment = 1;
+        }
     }
     // The e-mail is a mail link field: a click writes a mail to the address.
     ParSet(FormsTable[1].elements[2].props, "doing", "0");
@@ -246,9 +279,23 @@ bool makeDemoDatabase(const QString& path) {
     neSaveForms();
     addTableSheets();
 
-    const int32_t clientsFolder = addFolder(kMainFolderId, "Clients");
+    // The first folder of the new database holds the clients: the demo
+    // opens on them.
+    const int32_t clientsFolder = renameFolder(kFirstFolderId, "Clients");
     const int32_t translatorsFolder = addFolder(kMainFolderId, "Translators");
     const int32_t ordersFolder = addFolder(kMainFolderId, "Orders");
+    // The Recycle Bin goes below the bureau's folders.
+    {
+        FolderRec main;
+        neLoadFolder(kMainFolderId, main, false, true);
+        const auto first = main.subfolderIds.begin();
+        const auto last = first + main.subfolderCount;
+        const auto bin = std::find(first, last, Head.recycleBinId);
+        if (bin != last) {
+            std::rotate(bin, bin + 1, last);
+            neSaveFolder(kMainFolderId, main, false);
+        }
+    }
     const int32_t openOrders = addFolder(ordersFolder, "Open");
     const int32_t doneOrders = addFolder(ordersFolder, "Done");
 
@@ -283,6 +330,14 @@ bool makeDemoDatabase(const QString& path) {
                                        "1" + sep + sep;
         ElementRec& done = FormsTable[static_cast<size_t>(orders)].elements[7];
         ParSet(done.props, "action", moveToDone);
+        neSaveForms();
+    }
+    // The grid links translators from their folder, and a translator made
+    // from the grid goes there too (the grid's folder button sets both).
+    {
+        ElementRec& grid = FormsTable[static_cast<size_t>(orders)].elements[gridAt];
+        ParSet(grid.props, "rel_root", std::to_string(translatorsFolder));
+        ParSet(grid.props, "inputrec_rootid", std::to_string(translatorsFolder));
         neSaveForms();
     }
     giveFolderSheet(clientsFolder, FormsTable[1].id);

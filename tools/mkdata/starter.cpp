@@ -111,9 +111,6 @@ void setProp(std::string& props, const std::string& key, const std::string& valu
 
 }  // namespace
 
-// The folder a new database makes beside the Recycle Bin.
-constexpr int32_t kFirstFolderId = 4;
-
 bool closeGenerated() {
     if (!neSaveAll()) return false;
     // Saved as neCloseDB would save it; closed without its activity line.
@@ -503,6 +500,15 @@ int32_t addFolder(int32_t parentId, const std::string& name) {
         neSaveFolder(parentId, parent, false);
     }
     return id;
+}
+
+int32_t renameFolder(int32_t folderId, const std::string& name) {
+    FolderRec folder;
+    neLoadFolder(folderId, folder, false, true);
+    if (folder.id != folderId) return 0;
+    folder.name = name;
+    neSaveFolder(folderId, folder, false);
+    return folderId;
 }
 
 int32_t addRecord(int32_t folderId, int32_t formPos,

@@ -101,6 +101,13 @@ int32_t addForm(const std::string& name, const std::vector<ElementSpec>& element
 // among the elements becomes the bold heading above them.
 void layOutForm(int32_t pos);
 
+// The folder a new database makes beside the Recycle Bin.
+inline constexpr int32_t kFirstFolderId = 4;
+
+// Gives the folder folderId the name and stores it; returns its id, 0 when
+// there is no such folder.
+int32_t renameFolder(int32_t folderId, const std::string& name);
+
 // Makes a folder under parentId and stores it and its parent; returns its id.
 int32_t addFolder(int32_t parentId, const std::string& name);
 

@@ -190,8 +190,9 @@ std::vector<int32_t> mainFolderList() {
 TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
     copyDemo("dbopt");
     MainForm& m = start();
-    const std::vector<int32_t> listBefore = mainFolderList();
     // An empty folder shown: its "no records" panel.
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
+    const std::vector<int32_t> listBefore = mainFolderList();
     ASSERT_TRUE(openFolder("New folder"));
     const QString before = QFileInfo(db_).absolutePath();
     QString opened;

@@ -132,7 +132,9 @@ TEST_F(CreateDemoTest, ALabelAndAFieldPlacedWithTheToolsAreKeptOverARestart) {
     ASSERT_NE(fax, nullptr);
     EXPECT_EQ(ParGet(label->props, "mlinetext"), "Call before noon");
 
-    // A Clients record in the record window shows both at their places.
+    // A Clients record in the record window shows both at their places
+    // (the main window, which opened on Clients, shows another folder).
+    ASSERT_TRUE(openFolder("Translators"));
     int32_t recordId = -1;
     {
         FolderRec folder;
@@ -256,16 +258,7 @@ TEST_F(CreateDemoTest, AFormIsDeletedOnlyWithoutRecordsAndLinksAndTakesItsObject
     --yForm.elementCount;
 
     // A record of Y in a folder the user may not see still keeps Y.
-    int32_t hidden = 0;
-    {
-        FolderRec main;
-        neLoadFolderRaw(3, main);
-        for (int32_t i = 0; i < main.subfolderCount && hidden == 0; ++i) {
-            FolderRec sub;
-            neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(i)], sub);
-            if (sub.name == "New folder") hidden = sub.id;
-        }
-    }
+    const int32_t hidden = addEmptyFolder("Hidden");
     ASSERT_GT(hidden, 0);
     const RecordRec kept = adAddRecord(hidden, ids[1], CurrentUserIndex, -1, -1, "", 0);
     ASSERT_GT(kept.id, 0);

@@ -108,7 +108,9 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
 
         kindsClickElement(d, orders, "Pages");
         ASSERT_FALSE(k.TFormatText->isHidden());
-        QTest::keyClicks(k.TFormatText, "0.0");
+        // The demo's pages have a format of their own: it is typed over.
+        k.TFormatText->selectAll();
+        QTest::keyClicks(k.TFormatText, "math 0.0");
         kindsClickElement(d, orders, "Source language");
         QTest::mouseClick(k.CEditList, Qt::LeftButton);
         kindsClickElement(d, orders, "Comments");
@@ -124,7 +126,7 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
 
         // Reselecting shows every value again.
         kindsClickElement(d, orders, "Pages");
-        EXPECT_EQ(k.TFormatText->Text(), "0.0");
+        EXPECT_EQ(k.TFormatText->Text(), "math 0.0");
         kindsClickElement(d, orders, "Comments");
         EXPECT_EQ(k.MText1->Text(), "500");
         kindsClickElement(d, orders, "Done");
@@ -152,7 +154,7 @@ TEST_F(KindsDemoTest, EachKindsPropertyIsChangedOnItsPageAndKept) {
     modals.verifyAllConsumed();
     EXPECT_TRUE(walked);
 
-    EXPECT_EQ(ParGet(kindsElementAt(orders, "Pages", 2).props, "tformat"), "0.0");
+    EXPECT_EQ(ParGet(kindsElementAt(orders, "Pages", 2).props, "tformat"), "math 0.0");
     EXPECT_EQ(ParGet(kindsElementAt(orders, "Source language", 4).props, "liststr"),
               "English\r\nGerman\r\nFrench\r\nSpanish\r\nItalian\r\nDutch");
     EXPECT_EQ(ParGet(kindsElementAt(orders, "Comments", 6).props, "tlimit"), "500");

@@ -8,7 +8,9 @@
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
+#include "persist/folders.h"
 #include "persist/model.h"
+#include "records/folderops.h"
 #include "startup/globals.h"
 #include "startup/install.h"
 #include "startup/sequence.h"
@@ -58,6 +60,11 @@ bool DemoWindowTest::openFolder(const std::string& name) {
     emit m.MainList.MouseDown(1, 0, uiPxToTwips(r.center().x()), uiPxToTwips(r.center().y()));
     uiTimersAdvance(50);
     return true;
+}
+
+int32_t DemoWindowTest::addEmptyFolder(const std::string& name) {
+    std::string named = name;
+    return adNewFolder(kMainFolderId, CurrentUserIndex, 0, named, -1, "<ico>root");
 }
 
 void DemoWindowTest::TearDown() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "persist_fixture.h"
@@ -31,6 +32,10 @@ protected:
     // Opens the demo folder named name with a press on its tree node, as a
     // user's click opens it; false when the tree has no such folder.
     bool openFolder(const std::string& name);
+    // Adds an empty records folder named name at the top level of the tree
+    // (as Add > Add a folder... beside a top-level folder makes one), not
+    // opened; its id.
+    int32_t addEmptyFolder(const std::string& name);
     void TearDown() override;
 
     TempHome home_;

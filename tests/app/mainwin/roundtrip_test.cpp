@@ -189,8 +189,12 @@ TEST_F(MainWindowRoundTrip, EditMoveAndAttachThenReopen) {
 
     // The Up key moves the tree's selection from "Translators" to "Clients",
     // which opens on the eighth animation tick.
+    // The program opened on Clients: Translators is opened first.
     const int32_t translators = folderIdNamed("Translators");
     ASSERT_EQ(m.MainList.Node(adFolderNodeKey(clients)).Next(), m.MainList.Node(adFolderNodeKey(translators)));
+    emit m.MainList.MouseDown(1, 0, nodeCentre(translators).x(), nodeCentre(translators).y());
+    tickAnimation(1);
+    ASSERT_EQ(RootNow.id, translators);
     m.MainList.SetSelectedItem(m.MainList.Node(adFolderNodeKey(translators)));
     m.MainList.setFocus();
     QTest::keyClick(&m.MainList, Qt::Key_Up);
@@ -299,8 +303,13 @@ TEST_F(MainWindowRoundTrip, SaveCommandWritesTheShownRecord) {
     EXPECT_EQ(m.mnuRecord->actions().value(1)->objectName(), QStringLiteral("mnuRecNew"));
     EXPECT_EQ(m.mnuRecord->actions().value(2), m.mnuRecSave) << "Save follows Open and New record";
 
-    // No record shown yet.
-    RecordNow.id = -1;
+    // No record shown: the empty Recycle Bin is open (the program opened on
+    // Clients and its first record).
+    const int32_t bin = Head.recycleBinId;
+    emit m.MainList.MouseDown(1, 0, nodeCentre(bin).x(), nodeCentre(bin).y());
+    tickAnimation(1);
+    ASSERT_EQ(RootNow.id, bin);
+    ASSERT_LE(RecordNow.id, 0);
     emit m.mnuRecord->aboutToShow();
     EXPECT_FALSE(m.mnuRecSave->isEnabled());
     EXPECT_FALSE(mwSaveShownRecord());

@@ -170,17 +170,20 @@ TEST_F(ShippedTest, TheDemoDatabaseHoldsItsFormsFoldersAndRecords) {
     int32_t records = 0;
     walk(kMainFolderId, folders, ids, records);
     // Every folder is named: the build makes the databases without the
-    // program's texts, which would leave the first folder's name empty.
-    std::vector<std::string> expected{"New folder", "Recycle Bin", "Clients", "Translators", "Orders", "Open", "Done"};
+    // program's texts, which would leave the first folder's name empty. The
+    // first folder, which the program opens, holds the clients.
+    std::vector<std::string> expected{"Clients", "Translators", "Orders", "Open", "Done"};
 #ifdef KZM_DEMO_HAS_CHART
     // Builds with the charts add the chart folder of the orders.
     expected.push_back("Pages by language");
 #endif
+    // The Recycle Bin below them.
+    expected.push_back("Recycle Bin");
     EXPECT_EQ(folders, expected);
     EXPECT_EQ(records, 9);
     // Every record reads back whole.
     FolderRec clients;
-    neLoadFolder(ids.at(2), clients, false, true);
+    neLoadFolder(ids.at(0), clients, false, true);
     ASSERT_GT(clients.recordCount, 0);
     RecordRec first;
     neLoadAdRec(clients.recordIds[0], first, true, false);
@@ -259,6 +262,45 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
     ASSERT_NE(doneAt, names.end());
     const std::string doneFolder = std::to_string(ids.at(static_cast<size_t>(doneAt - names.begin())));
     EXPECT_EQ(ParGet(done.props, "action"), "\x08" "ACTmoverec\x08" + doneFolder + "\x08" "1\x08\x08");
+
+    // Numbers, money and a date: text fields of those sub-kinds, the numbers
+    // right-aligned with a format, the date in the user's short date.
+    struct Typed {
+        int32_t form;
+        size_t element;
+        const char* name;
+        const char* ttype;
+        std::string format;
+    };
+    const Typed typed[] = {{2, 2, "Rate per page", "5", "math 0.00 \x80"},
+                           {3, 4, "Pages", "5", "math ### ##0"},
+                           {3, 5, "Deadline", "3", ""}};
+    for (const Typed& t : typed) {
+        const ElementRec& el = FormsTable[static_cast<size_t>(t.form)].elements[t.element];
+        EXPECT_EQ(el.name, t.name);
+        EXPECT_EQ(ParGet(el.props, "ttype"), t.ttype) << t.name;
+        EXPECT_EQ(ParGet(el.props, "tformat"), t.format) << t.name;
+        EXPECT_EQ(el.alignment, std::string(t.ttype) == "5" ? 1 : 0) << t.name;
+    }
+
+    // The orders' grid of translators: the sheet a new grid gets (the icon
+    // and title columns under a heading) and the Translators folder to link
+    // from and to make new translators in.
+    const ElementRec& grid = orders.elements[11];
+    ASSERT_EQ(grid.kind, ekRelGrid);
+    const auto translatorsAt = std::find(names.begin(), names.end(), "Translators");
+    ASSERT_NE(translatorsAt, names.end());
+    const std::string translators = std::to_string(ids.at(static_cast<size_t>(translatorsAt - names.begin())));
+    const std::string translatorsForm = std::to_string(FormsTable[2].id);
+    std::vector<std::pair<const char*, std::string>> gridKeys = {{"rel_rectype", translatorsForm},
+                                                                 {"ts_form_id", translatorsForm},
+                                                                 {"rel_root", translators},
+                                                                 {"inputrec_rootid", translators}};
+#ifdef KZM_DEMO_HAS_SHEETS
+    gridKeys.insert(gridKeys.end(), {{"ts_header", "1"}, {"ts_col_n", "2"}, {"ts_col_id0", "-3"}, {"ts_col_id1", "-2"}});
+    EXPECT_GT(ParGetNum(grid.props, "ts_col_width-2"), 0);
+#endif
+    for (const auto& [key, value] : gridKeys) EXPECT_EQ(ParGet(grid.props, key), value) << key;
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ TEST_F(PropsPathTest, EditsOfThePropertiesPagesAreFoundAfterTheProgramStartsAgai
 
     // The empty folder becomes a calendar; its calendar properties take
     // their records from Orders/Open, and the record type Orders follows.
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
     ASSERT_TRUE(openFolder("New folder"));
     const int32_t calendar = RootNow.id;
     folderPage(m, [&](OptionsForm& f) {
@@ -211,6 +212,7 @@ TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
     const int32_t target = orders.elements[3].id;
     const int32_t deadline = orders.elements[5].id;
     const int32_t query = Head.queries[0].id;
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
     ASSERT_TRUE(openFolder("New folder"));
     const std::string base = [&] {
         std::string s;
@@ -309,6 +311,7 @@ TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
 TEST_F(PropsPathTest, OkWithACalendarWithoutARecordTypeStillStoresTheFolder) {
     copyDemo("nocaltype");
     MainForm& m = start();
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
     ASSERT_TRUE(openFolder("New folder"));
     const int32_t id = RootNow.id;
     folderPage(m, [&](OptionsForm& f) {
@@ -331,7 +334,7 @@ TEST_F(PropsPathTest, TheInputRecordTestWalksUpToTheTopFolderOnce) {
     const int32_t open = folderId("Open");
     const int32_t done = folderId("Done");
     const int32_t clients = folderId("Clients");
-    const int32_t empty = folderId("New folder");
+    const int32_t empty = addEmptyFolder("New folder");
     const std::string ordersForm = std::to_string(form("Orders").id);
     ASSERT_TRUE(bbMakeGlobalVarName("topfolder"));
     VarFrame frame;
@@ -539,6 +542,7 @@ TEST_F(PropsPathTest, TheViewOptionsActAtOnceOrWaitForApply) {
         if (!sheet.empty()) EXPECT_EQ(ParGet(sheet, "ts_edit_allow"), "1");
     // Apply without a current record reopens the folder and lays out the
     // panes; the chosen list entry is written.
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
     ASSERT_TRUE(openFolder("New folder"));
     ASSERT_LE(RecordNow.id, 0);
     runPage([] { mwViewAdvClick(1); },

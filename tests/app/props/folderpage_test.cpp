@@ -74,6 +74,7 @@ std::vector<std::string> tabKeys(OptionsForm& f) {
 TEST_F(FolderPageTest, TheTabsAndControlsFollowTheStoredContentType) {
     copyDemo("tabs");
     MainForm& m = start();
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
     ASSERT_TRUE(openFolder("New folder"));
     // A query of the demo exists, so type 2 opens without the picker.
     const int32_t query = Head.queries[0].id;
@@ -220,6 +221,7 @@ TEST_F(FolderPageTest, TheToolBarEditorWorksOnACopyOfTheFolderToolBar) {
 TEST_F(FolderPageTest, AQueryFolderWithoutItsQueryOpensThePickerAndFallsBackToARecordList) {
     copyDemo("query");
     MainForm& m = start();
+    ASSERT_GT(addEmptyFolder("New folder"), 0);
     ASSERT_TRUE(openFolder("New folder"));
     ParSet(RootNow.props, "root_content_type", "2");
     ParSet(RootNow.props, "root_query", "9999");

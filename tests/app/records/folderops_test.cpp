@@ -305,6 +305,44 @@ TEST_F(FolderOpsTest, NewFolders) {
     EXPECT_EQ(views_.calls.back(), "status 4");
 }
 
+TEST_F(FolderOpsTest, ANewFolderWithoutANameIsRefusedAndAskedAgain) {
+    // The answers given in turn ("" cleared, blanks, a cancel), the refusals
+    // shown, and the folder made under the shown folder's parent.
+    struct Case {
+        const char* why;
+        std::vector<const char*> answers;  // nullptr: cancelled
+        size_t refusals;
+        const char* made;                  // nullptr: none
+    };
+    const Case cases[] = {
+        {"cleared, then cancelled", {"", nullptr}, 1, nullptr},
+        {"blanks twice, then a name", {"  ", " ", "Named"}, 2, "Named"},
+        {"a name with blanks around is kept as typed", {" Kept "}, 0, " Kept "},
+        {"cancelled at once", {nullptr}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RootNow = folder(16);
+        const std::vector<int32_t> before = subfolders(kMain);
+        FakeInputBox input;
+        FakeMessageBox box;
+        for (const char* a : c.answers) {
+            if (a) input.answer(a);
+            else input.cancel();
+        }
+        for (size_t k = 0; k < c.refusals; ++k) box.expect(txtGet(kFolderNameMissingText, 0), vbOK);
+        EXPECT_EQ(adPromptNewFolder(999, -1), c.made ? -1 : 0);
+        input.verifyAllConsumed();
+        box.verifyAllConsumed();
+        EXPECT_EQ(box.messages().size(), c.refusals);
+        for (const auto& m : box.messages()) EXPECT_EQ(m.buttons, vbExclamation);
+        EXPECT_EQ(input.asked().size(), c.answers.size());
+        const std::vector<int32_t> after = subfolders(kMain);
+        ASSERT_EQ(after.size(), before.size() + (c.made ? 1 : 0));
+        if (c.made) EXPECT_EQ(folder(after.back()).name, c.made);
+    }
+}
+
 TEST_F(FolderOpsTest, MoveFolderOrderAndParent) {
     EXPECT_EQ(adMoveFolder(19, 15, 5, -1), -1);
     EXPECT_EQ(subfolders(15), (std::vector<int32_t>{17, 18, 8, 9, 19})) << "2 -> 5 ends at index 4";

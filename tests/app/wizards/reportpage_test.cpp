@@ -133,9 +133,13 @@ TEST_F(ReportWizardDemoTest, TheReportEditorWithoutStylesMakesAGroupedTableFromT
         EXPECT_FALSE(p.tmpFCombo.isVisibleTo(&p.tmpFrame1));
         EXPECT_EQ(p.tmpGroupCombo.List(0), "");
         selectEntry(p.tmpGroupCombo, "Source language");
-        // The demo's forms hold no number field: no sub-total to offer.
-        EXPECT_EQ(p.tmpSubTotalCombo.ListCount(), 0);
-        EXPECT_FALSE(p.tmpCheck[0].isEnabled());
+        // The one number field among the chosen ones is offered for a
+        // sub-total (the order and the languages are texts); left unticked,
+        // the report gets none.
+        ASSERT_EQ(p.tmpSubTotalCombo.ListCount(), 1);
+        EXPECT_EQ(p.tmpSubTotalCombo.List(0), "Pages");
+        EXPECT_TRUE(p.tmpCheck[0].isEnabled());
+        EXPECT_EQ(p.tmpCheck[0].Value(), 0);
         p.tmpNamText.SetText("Orders by language");
         f.FinButt.Press();
         EXPECT_FALSE(f.isVisible());
