@@ -84,6 +84,8 @@ void suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave) {
     }
     // Saving may reach code that registers records: take the slot again after.
     if (!noSave) neSaveRecord(EditedRecords.entries[at].record, false, false);
+    // Let go unstored: nothing is written, but the edit ends all the same.
+    else if (!keep) neDropRecordEdit(EditedRecords.entries[at].record.id);
     if (!keep) {
         EditedRecordSlot& s = EditedRecords.entries[at];
         s.inUse = 0;

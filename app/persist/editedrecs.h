@@ -73,6 +73,8 @@ void suRegisterEditedRecord(RecordRec& record, HostForm* host);
 // Releases one registration of a record (editSlot set, id above 0 or -88;
 // otherwise nothing). When the count reaches 0: with keep it is set back to
 // 1; unless noSave the slot's copy is saved (neSaveRecord, which writes it
-// when changed and releases this program's edit lock); without keep the
-// slot is freed and the record's editSlot and id become -1.
+// when changed and releases this program's edit lock); with noSave and
+// without keep nothing is written but the edit lock is released all the
+// same (neDropRecordEdit); without keep the slot is freed and the record's
+// editSlot and id become -1.
 void suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave);

@@ -495,6 +495,15 @@ void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
     }
 }
 
+void neDropRecordEdit(int32_t recordId) {
+    if (recordId < 3 || !neIsRecordEditedHere(recordId)) return;
+    bbIdListRemove(EditLockTable.ownList, recordId);
+    neUnlockRecord(recordId);
+    NetHooks& net = netHooks();
+    if (net.netMode() == kNetClient)
+        net.netSendChange("rec_free" + std::string(1, '\x08') + std::to_string(recordId) + '\x08' + "False", false);
+}
+
 void neRecordsInEditUpdate(RecordRec& record) {
     const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
     for (int32_t s = 0; s < n; ++s) {

@@ -95,6 +95,11 @@ void neWriteRecord(RecordRec& record, int32_t& userId);
 // record releases the server's lock ("rec_free") as a client.
 void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh);
 
+// Ends this instance's edit of record recordId without writing anything:
+// releases its edit lock and, as a network client, the server's lock
+// ("rec_free"). Nothing for ids below 3 or a record not held here.
+void neDropRecordEdit(int32_t recordId);
+
 // Puts record into RecordCache, stamping it with userId (-1: no stamp) when
 // it is new, or when compare is set and it differs from the cached copy.
 // False for an unavailable or damaged record, and with compare for a record

@@ -31,6 +31,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/toolbars.h"
 #include "persist/dbclose.h"
+#include "persist/editlocks.h"
 #include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/head.h"
@@ -416,6 +417,9 @@ TEST(Accept, W4ValuesRecordWindowCancel) {
         if (openAfter != expectedOpen) failures += where + "the window did not stay or close as answered";
         if (storedValue(first, "Contact person") != c.stored)
             failures += where + "stored \"" + storedValue(first, "Contact person") + "\", not \"" + c.stored + "\"";
+        // The window let the record go: this program no longer holds it
+        // for editing (a shared database's other users may change it).
+        if (neIsRecordEditedHere(first)) failures += where + "the record is still held for editing";
     }
     EXPECT_TRUE(failures.empty()) << failures;
     dropRecordWindows();

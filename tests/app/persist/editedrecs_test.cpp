@@ -63,10 +63,14 @@ TEST_F(EditedRecordsTest, KeepAndNoSave) {
     EXPECT_EQ(r.editSlot, 0);
 
     adSetData(r, 1, "dropped");
+    suReleaseEditedRecord(r, true, true);  // kept registered, unwritten
+    EXPECT_TRUE(neIsRecordEditedHere(10)) << "a kept registration keeps the edit";
     suReleaseEditedRecord(r, false, true);  // freed without writing
     EXPECT_EQ(slot(0).inUse, 0);
     EXPECT_EQ(r.id, -1);
     EXPECT_EQ(adGetData(stored(10), 1), "kept");
+    EXPECT_FALSE(neIsRecordEditedHere(10)) << "the edit ends, though nothing was written";
+    EXPECT_EQ(neRecordLockUser(10), -1);
 }
 
 TEST_F(EditedRecordsTest, FreedSlotsAreReusedAndTheTableGrows) {
