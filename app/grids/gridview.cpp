@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/imagelist.h"
 #include "ui/keys.h"
@@ -550,6 +551,22 @@ void Grid::SetCol(int number) {
 bool Grid::MoveFirst() { return store_.DisplayRows() > 0 && moveTo(stepRow(store_.HeaderRows() - 1, 1), 0); }
 
 bool Grid::MoveLast() { return store_.DisplayRows() > 0 && moveTo(stepRow(store_.RowIndexCount(), -1), 0); }
+
+bool Grid::MoveBy(int delta) {
+    if (delta == 0 || store_.DisplayRows() <= 0) return false;
+    const int32_t from = curIndex_ < store_.HeaderRows() ? store_.HeaderRows() - 1 : curIndex_;
+    int32_t to = from;
+    for (int i = 0; i < std::abs(delta); ++i) to = stepRow(to, delta < 0 ? -1 : 1);
+    return to != from && moveTo(to, 0);
+}
+
+int32_t Grid::CurrentPosition() const {
+    if (curIndex_ < store_.HeaderRows() || curIndex_ >= store_.RowIndexCount()) return 0;
+    int32_t n = 0;
+    for (int32_t i = store_.HeaderRows(); i <= curIndex_; ++i)
+        if (store_.RowIndexHeight(i) > 0) ++n;
+    return n;
+}
 
 void Grid::ScrollToTop() { verticalScrollBar()->setValue(0); }
 

@@ -127,6 +127,12 @@ public:
     void EnsureColumnVisible(int col);
     bool MoveFirst();
     bool MoveLast();
+    // Makes the shown row delta rows after (before, when negative) the
+    // current one current, as the arrow keys do, firing the row-change
+    // events; false beyond the first or last row or when cancelled.
+    bool MoveBy(int delta);
+    // Position (from 1) of the current row among the shown rows, 0 none.
+    int32_t CurrentPosition() const;
     // Repaints a row (after its cells changed outside the model's notice).
     void RefreshRow(int32_t number);
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/colours.h"
@@ -41,6 +42,14 @@ constexpr int32_t kSlotHeight = 22 * lsPy;
 // transparently at (x, y) twips on picture.
 void drawRecordBarIcon(PicBox& picture, const char* key, double x, double y) {
     if (const ImageList* images = sheetHooks().columnHeaderImages()) images->Draw(picture, key, x, y, true);
+}
+
+// Where a slot's count starts (pixels from the slot's left edge): one pixel
+// after its icon, which is drawn 3 pixels in, and never before pixel 12.
+int32_t countLeftPx(const char* key) {
+    const ImageList* images = sheetHooks().columnHeaderImages();
+    const int iconW = images ? images->Image(key).width() : 0;
+    return std::max(12, 3 + iconW + 1);
 }
 
 // Copies the rectangle (sx, sy, w, h) twips of RecBarBkPic onto the strip at
@@ -152,11 +161,13 @@ void mwDrawRecordLinks(double x, double y, int16_t button) {
     const int16_t hover = RecLinksState.HoverSlot;
     const int32_t shift0 = hover == 0 && offset == 0 ? b * lsPx : 0;
     const int32_t shift1 = hover == 1 || (hover == 0 && offset != 0) ? b * lsPx : 0;
+    // Each count stands beside its icon, clear of it.
     if (files > 0)
-        repDrawText(strip, 12 * lsPx + shift0, 4 * lsPy + shift0, std::to_string(files), "", -1, kRepAlignLeft);
-    if (links > 0)
-        repDrawText(strip, 53 * lsPx - offset + shift1, 4 * lsPy + shift1, std::to_string(links), "", -1,
+        repDrawText(strip, countLeftPx("attach") * lsPx + shift0, 4 * lsPy + shift0, std::to_string(files), "", -1,
                     kRepAlignLeft);
+    if (links > 0)
+        repDrawText(strip, (41 + countLeftPx("link")) * lsPx - offset + shift1, 4 * lsPy + shift1,
+                    std::to_string(links), "", -1, kRepAlignLeft);
     // 8.
     RecLinksState.LastButton = b;
 }

@@ -23,6 +23,7 @@
 #include "mainwin/guarded.h"
 #include "mainwin/splitters.h"
 #include "mainwin/mainform.h"
+#include "mainwin/recnav.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -47,6 +48,11 @@ constexpr int kRecordCounterPx = 220;
 // Width (pixels) of the record's state on the record bar: room for "edited
 // by" and a long login.
 constexpr int kRecordStatePx = 160;
+// The smallest main window (pixels): the folder column keeps its readable
+// width beside a usable list, and the status line and the record bar keep
+// their texts apart.
+constexpr int kMainMinWidthPx = 640;
+constexpr int kMainMinHeightPx = 480;
 
 // The icons of the result panes' title strips, under their kind words: a
 // click on pane 0's strip opens the Reports menu, so its icon ("rep") is a
@@ -175,6 +181,7 @@ void fillSurface(MainForm& m) {
 }  // namespace
 
 void mwAttachPanes(MainForm& m) {
+    m.setMinimumSize(kMainMinWidthPx, kMainMinHeightPx);
     QWidget* client = m.MainClient;
     // The controls made before the client area move into it.
     for (QWidget* w : std::initializer_list<QWidget*>{&m.BackPic, &m.VScroll1, &m.HScroll1, &m.MainList,
@@ -243,8 +250,13 @@ void mwAttachPanes(MainForm& m) {
     m.MenuIm.Add("find", resultStripIcon(true));
     m.RefreshRepButt[0].resize(40, 20);
     // The record's state shows on one line: the label wraps what is wider.
+    // It stands on the painted band, so it draws no background of its own,
+    // and its text ends at the label's right edge, next to the bar's end.
     m.RecInfoLab.resize(kRecordStatePx, 14);
+    m.RecInfoLab.SetBackStyle(0);
+    m.RecInfoLab.SetAlignment(1);
     m.RecRefreshLab.resize(50, 14);
+    m.RecRefreshLab.SetBackStyle(0);
     // The date picker keeps its width beside the calendar: wide enough for
     // the month's name and its seven day columns.
     m.xDates.resize(m.xDates.minimumSizeHint().width(), 100);
@@ -273,6 +285,7 @@ void mwAttachPanes(MainForm& m) {
     m.burstTimer.SetPolling();
     QObject::connect(&m.burstTimer, &TimerCtl::Timer, &m, [] { grClearBurstFlags(); });
     fillSurface(m);
+    mwAttachRecordNav(m);
     mwAttachGridCells(m);
 }
 

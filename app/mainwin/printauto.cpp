@@ -14,6 +14,7 @@
 #include "dialogs/launchers.h"
 #include "dialogs/targets.h"
 #include "mainwin/mainform.h"
+#include "mainwin/menus_special.h"
 #include "forms/formglobals.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -24,11 +25,9 @@
 
 namespace {
 
-// Folder content types (the folder property "root_content_type").
+// Folder content types (the folder property "root_content_type"; the
+// special ones come with menus_special.h).
 constexpr int kContentRecords = 0;
-constexpr int kContentHtml = 1;
-constexpr int kContentCalendar = 3;
-constexpr int kContentChart = 4;
 
 // Header font of a printed calendar (points).
 constexpr int kCalendarHeaderPoints = 16;

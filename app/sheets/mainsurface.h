@@ -46,6 +46,12 @@ struct MainSurface {
     // file-type image list.
     Label* RecInfoLab = nullptr;
     QWidget* RecRefreshLab = nullptr;
+    // The record bar's navigation (previous, the counter "n/N", next), shown
+    // while the form is shown without the record list.
+    QWidget* RecNavBar = nullptr;
+    Label* RecNavLab = nullptr;
+    QWidget* RecNavPrev = nullptr;
+    QWidget* RecNavNext = nullptr;
     QAction* mnuMainField = nullptr;
     MenuArray* mnuRootAct = nullptr;
     QAction* mnuAddFiles = nullptr;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -61,6 +62,10 @@ void make() {
     layout->addWidget(w.view);
     QObject::connect(w.view, &QTextBrowser::anchorClicked, window, [](const QUrl& link) { followLink(link); });
     QObject::connect(window, &QObject::destroyed, [] { state().view = nullptr; });
+    // Escape closes the window, as it closes the program's dialogs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     window->resize(kWidth, kHeight);
     w.window = window;
 }

@@ -1,7 +1,8 @@
 // The program's own window for local HTML pages (the help), used where the
 // desktop has no browser to hand them to: one HtmlView in a top-level
-// window. Links to other pages of the first page's folder open in the same
-// window; web and mail addresses go to the URL opener; nothing else opens.
+// window, which Escape closes. Links to other pages of the first page's
+// folder open in the same window; web and mail addresses go to the URL
+// opener; nothing else opens.
 #pragma once
 
 #include <QString>

@@ -86,6 +86,9 @@ public:
     void SetPicture(const QImage& picture);
     // The drawn image (the box's inside).
     const QImage& Image();
+    // True when the box is wider than its drawn image: the part beyond was
+    // never drawn and would show blank (a strip widened since its drawing).
+    bool WiderThanDrawn() const { return contentsRect().width() > image_.width(); }
     // The same image for a painter from outside (a drawing surface over the
     // box); the painter's owner calls update() when it is done.
     QImage& Canvas();

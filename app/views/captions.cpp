@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "core/codec.h"
 #include "core/partext.h"
@@ -41,9 +42,23 @@ std::string upperFirst(std::string text) {
     return text;
 }
 
+// The record bar's navigation: the shown record's place among the listed
+// ones ("n/N") and which way there is another record.
+void updateRecordNav() {
+    const MainSurface& s = mainSurface();
+    if (!s.RecNavLab) return;
+    const Grid* grid = s.MainGrid;
+    const int32_t total = grid ? grid->Model().DataRows() : 0;
+    const int32_t n = grid && RecordNow.id > 0 ? grid->CurrentPosition() : 0;
+    s.RecNavLab->SetCaption(n > 0 ? std::to_string(n) + "/" + std::to_string(total) : std::string("-/") + std::to_string(total));
+    if (s.RecNavPrev) s.RecNavPrev->setEnabled(n > 1);
+    if (s.RecNavNext) s.RecNavNext->setEnabled(n > 0 && n < total);
+}
+
 }  // namespace
 
 void frUpdateRecordCount() {
+    updateRecordNav();
     Label* label = mainSurface().RecNLab;
     if (!label) return;
     if (RootNow.hidden != 0) {

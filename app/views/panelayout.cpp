@@ -37,6 +37,8 @@ constexpr int32_t kColumnDefaultPx = 240;   // folder names readable
 constexpr int32_t kColumnUsablePx = 100;
 constexpr int32_t kRightUsablePx = 300;     // the right area beside the column
 constexpr int32_t kPaneUsablePx = 120;      // a list, a form or a tree pane
+constexpr int32_t kFormBesideUsablePx = 320;  // the form beside the list, its record bar whole
+constexpr int32_t kFormScrollBarPx = 20;    // room for the form area's vertical scroll bar
 // Space (pixels) between two labels of the status bar.
 constexpr int32_t kStatusLabelGapPx = 12;
 
@@ -252,6 +254,10 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
         const double infoTop = (RecordBarHeight - in.recInfoLabH) / 2.0;
         p.move(PaneCtl::RecInfoLab, infoLeft, infoTop);
         p.move(PaneCtl::RecRefreshLab, infoLeft - in.recRefreshLabW, infoTop);
+        // Without the record list the record bar moves through the records.
+        p.move(PaneCtl::RecNavBar, paneNotNegative(infoLeft - in.recNavBarW - 8 * tx),
+               (RecordBarHeight - in.recNavBarH) / 2.0)
+            .visible = !list.Visible && !in.resultMode;
         p.move(PaneCtl::FormsSwitch, tx, in.recordBarVisible ? RecordBarHeight : 0, paneNotNegative(formW - tx),
                TabStripPixels * ty);
         p.call(PaneCall::RedrawFormsSwitch);
@@ -296,6 +302,9 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
     // The bottom strips span the window's width.
     p.move(PaneCtl::MainStatus, 0, clientH - in.mainStatusH, clientW);
     p.move(PaneCtl::PleaseWaitPic, 0, clientH - in.mainStatusH, clientW);
+    // The painted strips keep the picture of the width they had when drawn:
+    // widened (a maximised window), they are drawn again.
+    p.call(PaneCall::RepaintWidenedStrips);
     p.call(PaneCall::StatusTick);
     p.call(PaneCall::PlaceDebugConsole);
 }
@@ -349,13 +358,30 @@ PaneSizes frUsablePaneSizes(const PaneSizes& stored, const PaneRoom& room) {
         out.lowerPaneHeight = d;
     }
 
-    // The right pane of the side-by-side arrangement with its bar.
+    // The right pane of the side-by-side arrangement with its bar: the form
+    // pane wide enough for its record bar, the list beside it usable.
     const int32_t rightW = room.clientW - out.treeColumnWidth - VSplitterWidth;
-    const int32_t rightMin = kPaneUsablePx * tx + VSplitterWidth;
+    const int32_t rightMin = kFormBesideUsablePx * tx + VSplitterWidth;
     const int32_t rightMax = rightW - kPaneUsablePx * tx;
-    if (stored.rightPaneWidth < rightMin || stored.rightPaneWidth > rightMax)
-        out.rightPaneWidth = rightMin <= rightMax ? std::clamp(room.formWidth, rightMin, rightMax) : rightW / 2;
+    if (stored.rightPaneWidth < rightMin || stored.rightPaneWidth > rightMax) {
+        int32_t d = room.formWidth > 0 ? room.formWidth + VSplitterWidth + kFormScrollBarPx * tx : rightW / 2;
+        d = std::min(d, rightW - std::max(kPaneUsablePx * tx, rightW * 2 / 5));
+        d = std::max(d, rightMin);
+        if (d > rightMax) d = rightW / 2;
+        out.rightPaneWidth = d;
+    }
     return out;
+}
+
+PaneSizes frRecheckPaneSizes(const PaneSizes& current, const PaneRoom& room, PaneSizeWish& wish) {
+    // The folder column is the one size the window's width alone decides
+    // (the others follow the form shown as well): it comes back.
+    PaneSizes from = current;
+    if (wish.valid && current.treeColumnWidth == wish.given.treeColumnWidth)
+        from.treeColumnWidth = wish.wanted.treeColumnWidth;
+    const PaneSizes usable = frUsablePaneSizes(from, room);
+    wish = {from, usable, true};
+    return usable;
 }
 
 PanePlan frPlanPanes(const PaneInputs& in) {
@@ -412,6 +438,7 @@ QWidget* paneWidget(PaneCtl ctl) {
     case PaneCtl::StatusLab1: return w(s.StatusLab1);
     case PaneCtl::StatusLab0: return w(s.StatusLab0);
     case PaneCtl::PleaseWaitPic: return w(s.PleaseWaitPic);
+    case PaneCtl::RecNavBar: return s.RecNavBar;
     case PaneCtl::Count: break;
     }
     return nullptr;
@@ -461,6 +488,14 @@ void applyStep(const PaneStep& s, const PanePlan& plan) {
         break;
     case PaneCall::DrawRootChart: viewsPaneHooks().drawRootChart(); break;
     case PaneCall::DrawRootPanel: frDrawRootPanel(); break;
+    case PaneCall::RepaintWidenedStrips: {
+        const std::array<PicBox*, 3> bars{m.ubPic0, m.ubPic1, m.ubPic2};
+        for (int16_t t = 0; t < 3; ++t)
+            if (bars[t] && !bars[t]->isHidden() && bars[t]->WiderThanDrawn() && m.mwDrawUserToolbar)
+                m.mwDrawUserToolbar(t);
+        if (m.RootInfPic && !m.RootInfPic->isHidden() && m.RootInfPic->WiderThanDrawn()) frDrawInfoPanel();
+        break;
+    }
     case PaneCall::StatusTick: formHooks().statusTick(); break;
     case PaneCall::PlaceDebugConsole:
         if (m.mwPlaceDebugConsole) m.mwPlaceDebugConsole();
@@ -486,6 +521,15 @@ int32_t paneFormHeight() {
     return tallest;
 }
 
+// Design width of the form the form pane shows, else of the widest form.
+int32_t paneFormWidth() {
+    if (ShownFormI >= 0 && ShownFormI < static_cast<int32_t>(FormsTable.size()))
+        return FormsTable[static_cast<size_t>(ShownFormI)].designWidth;
+    int32_t widest = 0;
+    for (const FormRec& f : FormsTable) widest = std::max(widest, f.designWidth);
+    return widest;
+}
+
 }  // namespace
 
 void frCheckPaneSizes() {
@@ -496,8 +540,10 @@ void frCheckPaneSizes() {
     room.clientW = uiPxToTwips(s.MainClient->contentsRect().width());
     room.columnH = uiPxToTwips(s.MainClient->contentsRect().height()) - frMainTopOffset() - frMainStatusHeight();
     room.formHeight = paneFormHeight();
+    room.formWidth = paneFormWidth();
+    static PaneSizeWish wish;
     const PaneSizes usable =
-        frUsablePaneSizes({TreeColumnWidth, TreePaneHeight, LowerPaneHeight, RightPaneWidth}, room);
+        frRecheckPaneSizes({TreeColumnWidth, TreePaneHeight, LowerPaneHeight, RightPaneWidth}, room, wish);
     TreeColumnWidth = usable.treeColumnWidth;
     TreePaneHeight = usable.treePaneHeight;
     LowerPaneHeight = usable.lowerPaneHeight;
@@ -544,6 +590,8 @@ void frLayoutPanes(int16_t& drag) {
         in.recInfoLabW = twipsW(paneWidget(PaneCtl::RecInfoLab));
         in.recInfoLabH = twipsH(paneWidget(PaneCtl::RecInfoLab));
         in.recRefreshLabW = twipsW(paneWidget(PaneCtl::RecRefreshLab));
+        in.recNavBarW = twipsW(paneWidget(PaneCtl::RecNavBar));
+        in.recNavBarH = twipsH(paneWidget(PaneCtl::RecNavBar));
         in.recordBarVisible = paneShown(paneWidget(PaneCtl::RecordBarPic));
         in.xDatesW = twipsW(paneWidget(PaneCtl::xDates));
         in.notifyW = twipsW(paneWidget(PaneCtl::NotifyPic));

@@ -23,7 +23,7 @@ enum class PaneCtl : uint8_t {
     DragPic3, RootInfPic, RecNLab, ubPic0, ubPic1, ubPic2, MainGrid, MReportList, MReportPic,
     RefreshRepButt0, BackPic, BackLinePic1, RecordBarPic, RecInfoLab, RecRefreshLab, FormsSwitch,
     RootsPic, RootWB, RootChartPic, xCal, xDates, NotifyPic, StatusLab2, StatusLab1, StatusLab0, PleaseWaitPic,
-    Count
+    RecNavBar, Count
 };
 
 // The calls the layout makes between placements.
@@ -36,6 +36,7 @@ enum class PaneCall : uint8_t {
     DrawRecordBar,       // the record bar, painted again at its new width
     DrawRootChart,       // a chart folder's chart
     DrawRootPanel,       // the folder page
+    RepaintWidenedStrips,  // tool bars and the folder strip wider than drawn
     StatusTick,          // the status message
     PlaceDebugConsole,   // the minimised debug console, last
 };
@@ -67,6 +68,7 @@ struct PaneInputs {
     bool drag = false;
     // Sizes and states of controls the steps read.
     int32_t scanPicH = 0, recNLabW = 0, refreshButtW = 0, recInfoLabW = 0, recInfoLabH = 0;
+    int32_t recNavBarW = 0, recNavBarH = 0;   // the record bar's navigation
     int32_t recRefreshLabW = 0, xDatesW = 0, notifyW = 0, notifyH = 0, statusLab2W = 0;
     int32_t mainStatusH = 0;
     // The network-mode and user labels of the status bar (the user's is
@@ -107,7 +109,7 @@ struct PaneRoom {
     int32_t clientW = 0;        // the window's inside
     int32_t columnH = 0;        // the left column's (and the right area's) height
     int32_t formHeight = 0;     // design height of the form the form pane shows; 0 none
-    int32_t formWidth = 2500;   // the database's side-by-side width (view_formwidth)
+    int32_t formWidth = 0;      // design width of that form; 0 none
 };
 
 // The sizes to lay out with: each stored size that leaves every pane it
@@ -116,8 +118,26 @@ struct PaneRoom {
 // a column of 240 pixels (at most a third of the window); the tree pane
 // 0 (the layout's own 4000); the lower pane the form's design height +
 // 1000 (half the area without a form), leaving the list at least two
-// fifths of the area; the side-by-side width the database's.
+// fifths of the area; the side-by-side pane the form's design width with
+// its bar and scroll bar (half the right area without a form), leaving the
+// list at least two fifths of the right area. The side-by-side pane is
+// usable from 320 pixels, where the record bar still names the record and
+// shows its state whole.
 PaneSizes frUsablePaneSizes(const PaneSizes& stored, const PaneRoom& room);
+
+// What the last check of the preferred sizes started from and gave, so a
+// size replaced in a small window comes back when the window grows again.
+struct PaneSizeWish {
+    PaneSizes wanted, given;
+    bool valid = false;
+};
+
+// frUsablePaneSizes for the preferred sizes current, where a folder column
+// still as the last check (wish) gave it is checked from the width wanted
+// before that check instead: shrinking the window and enlarging it again
+// gives the user's column back, a width set since (a dragged bar) is taken
+// as the new wish. wish is updated.
+PaneSizes frRecheckPaneSizes(const PaneSizes& current, const PaneRoom& room, PaneSizeWish& wish);
 
 // Once per shown window and database: replaces the preferred sizes the
 // user could not work with (frUsablePaneSizes with the main window's client

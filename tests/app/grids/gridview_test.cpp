@@ -394,3 +394,40 @@ TEST_F(View, CheckBoxCellsDrawTheirValueAndOpenNoEditor) {
 }
 
 }  // namespace
+
+// Moving by rows from outside the grid (the record bar's arrows): the same
+// row-change events as the arrow keys, hidden rows skipped and counted out of
+// the position, nothing beyond either end, a cancel keeping the row.
+TEST_F(View, MoveByStepsOverShownRowsAndFiresTheRowChange) {
+    addRows(5);
+    show(200, 220);
+    grid.Model().SetRowHidden(3, true);
+    struct Step {
+        const char* name;
+        int delta;
+        bool cancel;
+        bool moved;
+        int32_t row;        // the current row afterwards
+        int32_t position;   // its place among the shown rows
+    };
+    const Step steps[] = {
+        {"first row", 0, false, false, 1, 1},
+        {"next", 1, false, true, 2, 2},
+        {"next skips the hidden row", 1, false, true, 4, 3},
+        {"two back", -2, false, true, 1, 1},
+        {"before the first", -1, false, false, 1, 1},
+        {"to the last", 3, false, true, 5, 4},
+        {"past the last", 1, false, false, 5, 4},
+        {"a cancelled move", -1, true, false, 5, 4},
+    };
+    ASSERT_TRUE(grid.SetRow(1));
+    for (const Step& s : steps) {
+        cancelRowChange = s.cancel;
+        log.clear();
+        EXPECT_EQ(grid.MoveBy(s.delta), s.moved) << s.name;
+        EXPECT_EQ(grid.Row(), s.row) << s.name;
+        EXPECT_EQ(grid.CurrentPosition(), s.position) << s.name;
+        if (s.moved) EXPECT_NE(log.find("Before("), std::string::npos) << s.name;
+    }
+    cancelRowChange = false;
+}

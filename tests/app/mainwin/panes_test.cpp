@@ -179,12 +179,15 @@ protected:
 
 TEST_F(PanesDbTest, AFolderFillsTheWindowsGridAndThePanesGetTheirPlaces) {
     MainForm& m = mwMainForm();
+    // The database's side-by-side width: 0 reads as 2500 twips, too narrow
+    // for the form's record bar, so the pane starts at its usable 320
+    // pixels and bar; a usable width is kept.
     Head.formWidth = 0;
     mwPrepareWorkMode(false);
-    EXPECT_EQ(RightPaneWidth, 2500);
-    Head.formWidth = 4200;
+    EXPECT_EQ(RightPaneWidth, 320 * 15 + 100);
+    Head.formWidth = 6000;
     mwPrepareWorkMode(false);
-    EXPECT_EQ(RightPaneWidth, 4200);
+    EXPECT_EQ(RightPaneWidth, 6000);
 
     frSetRoot(kWork, 0, 0);
     EXPECT_EQ(rowIds(m.MainGrid), (std::vector<int32_t>{15, 16, 17}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/partext.h"
+#include "forms/recbar.h"
 #include "panes_fixture.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
@@ -357,6 +358,44 @@ TEST(PanePlan, FolderPageViews) {
     EXPECT_LT(chart, panel);
 }
 
+// The record bar's navigation shows exactly where the form shows without
+// the list, left of the record's state; the strips are drawn again after
+// the panes are placed, before the status tick.
+TEST(PanePlan, TheRecordBarNavigatesOnlyWithoutTheList) {
+    struct Case {
+        const char* name;
+        bool viewRecords, formAreaHidden, resultMode;
+        bool navShown;
+    };
+    const Case cases[] = {
+        {"list and form", true, false, false, false},
+        {"form only", false, false, false, true},
+        {"list only", true, true, false, false},
+        {"query results", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        PaneInputs in = baseInputs();
+        in.viewRecords = c.viewRecords;
+        in.formAreaHidden = c.formAreaHidden;
+        in.resultMode = c.resultMode;
+        in.recNavBarW = 1740;
+        in.recNavBarH = 270;
+        const PanePlan plan = frPlanPanes(in);
+        const PaneStep nav = plan.endState(PaneCtl::RecNavBar);
+        if (!plan.form.Visible) {
+            EXPECT_FALSE(nav.visible.value_or(false)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(nav.visible) << c.name;
+        EXPECT_EQ(*nav.visible, c.navShown) << c.name;
+        const double infoLeft = *plan.endState(PaneCtl::RecInfoLab).left;
+        EXPECT_LE(*nav.left + in.recNavBarW, infoLeft) << c.name << ": the navigation covers the state";
+        EXPECT_EQ(*nav.top, (RecordBarHeight - 270) / 2.0) << c.name;
+        ASSERT_TRUE(plan.calls(PaneCall::RepaintWidenedStrips)) << c.name;
+        EXPECT_EQ(plan.steps[plan.steps.size() - 3].call, PaneCall::RepaintWidenedStrips) << c.name;
+    }
+}
+
 TEST(PanePlan, BottomStripsWithAndWithoutTheStatusBar) {
     PaneInputs in = baseInputs();
     in.notifyVisible = true;
@@ -384,52 +423,94 @@ TEST(PanePlan, BottomStripsWithAndWithoutTheStatusBar) {
 
 // The sizes the first layout of a shown window starts from: stored sizes a
 // user can work with are kept, the others replaced by the defaults. Room:
-// a 1400 pixel wide window with a column 800 pixels high (one pixel is 15).
+// a 1400 pixel wide window with a column 800 pixels high (one pixel is 15),
+// a form 5000 twips high and 6000 wide unless the row says otherwise.
 TEST(PaneSizesCheck, StoredSizesAreKeptOnlyWhenEveryPaneStaysUsable) {
     struct Case {
         const char* name;
         PaneSizes stored;
-        int32_t clientW, columnH, formHeight;
+        int32_t clientW, columnH, formHeight, formWidth;
         PaneSizes usable;
     };
     const Case cases[] = {
         // Nothing stored: a 240 pixel column, the layout's own tree
-        // height, the form's height + 1000, the database's width.
-        {"nothing stored", {0, 0, 0, 0}, 21000, 12000, 5000, {3600, 0, 6000, 2500}},
-        {"usable sizes kept", {4500, 3000, 5000, 3000}, 21000, 12000, 5000, {4500, 3000, 5000, 3000}},
+        // height, the form's height + 1000, the form's width with its bar
+        // and scroll bar.
+        {"nothing stored", {0, 0, 0, 0}, 21000, 12000, 5000, 6000, {3600, 0, 6000, 6400}},
+        {"usable sizes kept", {4500, 3000, 5000, 5000}, 21000, 12000, 5000, 6000, {4500, 3000, 5000, 5000}},
         // The column.
-        {"column of the layout's minimum", {500, 0, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
-        {"column 99 pixels", {1485, 0, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
-        {"column 100 pixels", {1500, 0, 5000, 2500}, 21000, 12000, 5000, {1500, 0, 5000, 2500}},
-        {"column leaving no right area", {20000, 0, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
-        // A third of a narrow window; the side-by-side pane then keeps the
-        // list its room.
-        {"column in a narrow window", {0, 0, 5000, 2500}, 6000, 12000, 5000, {1966, 0, 5000, 2134}},
+        {"column of the layout's minimum", {500, 0, 5000, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6000}},
+        {"column 99 pixels", {1485, 0, 5000, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6000}},
+        {"column 100 pixels", {1500, 0, 5000, 6000}, 21000, 12000, 5000, 6000, {1500, 0, 5000, 6000}},
+        {"column leaving no right area", {20000, 0, 5000, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6000}},
+        // A third of a narrow window; the side-by-side pane then cannot
+        // have its record bar whole and the list its room: half of each.
+        {"column in a narrow window", {0, 0, 5000, 2500}, 6000, 12000, 5000, 6000, {1966, 0, 5000, 1967}},
         // The tree above the results pane (0: the layout's 4000).
-        {"tree pane too low", {3600, 1000, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
-        {"tree pane hiding the results", {3600, 11000, 5000, 2500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
+        {"tree pane too low", {3600, 1000, 5000, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6000}},
+        {"tree pane hiding the results", {3600, 11000, 5000, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6000}},
         // The lower pane: the form's height + 1000, the list keeping two
         // fifths of the area; without a form half the area.
-        {"form pane 60 pixels", {3600, 0, 1000, 2500}, 21000, 12000, 5000, {3600, 0, 6000, 2500}},
-        {"form pane hiding the list", {3600, 0, 11500, 2500}, 21000, 12000, 5000, {3600, 0, 6000, 2500}},
-        {"tall form", {3600, 0, 0, 2500}, 21000, 12000, 20000, {3600, 0, 7200, 2500}},
-        {"no form", {3600, 0, 0, 2500}, 21000, 12000, 0, {3600, 0, 6000, 2500}},
-        {"area too low for both", {3600, 0, 0, 2500}, 21000, 3000, 5000, {3600, 0, 1500, 2500}},
-        // The side-by-side pane: the database's width, kept inside the area.
-        {"right pane hiding the list", {3600, 0, 5000, 16000}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
-        {"right pane too narrow", {3600, 0, 5000, 500}, 21000, 12000, 5000, {3600, 0, 5000, 2500}},
-        {"right area too narrow for both panes", {3600, 0, 5000, 0}, 5000, 12000, 5000, {1633, 0, 5000, 1633}},
+        {"form pane 60 pixels", {3600, 0, 1000, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 6000, 6000}},
+        {"form pane hiding the list", {3600, 0, 11500, 6000}, 21000, 12000, 5000, 6000, {3600, 0, 6000, 6000}},
+        {"tall form", {3600, 0, 0, 6000}, 21000, 12000, 20000, 6000, {3600, 0, 7200, 6000}},
+        {"no form", {3600, 0, 0, 6000}, 21000, 12000, 0, 6000, {3600, 0, 6000, 6000}},
+        {"area too low for both", {3600, 0, 0, 6000}, 21000, 3000, 5000, 6000, {3600, 0, 1500, 6000}},
+        // The side-by-side pane (right area 17300 twips): usable from 320
+        // pixels with its bar; the default the form's width + bar + scroll
+        // bar, the list keeping two fifths, half the area without a form.
+        {"right pane of 2500 twips (160 pixels)", {3600, 0, 5000, 2500}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6400}},
+        {"right pane 320 pixels", {3600, 0, 5000, 4900}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 4900}},
+        {"right pane hiding the list", {3600, 0, 5000, 16000}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6400}},
+        {"right pane too narrow", {3600, 0, 5000, 500}, 21000, 12000, 5000, 6000, {3600, 0, 5000, 6400}},
+        {"no form: half the right area", {3600, 0, 5000, 0}, 21000, 12000, 5000, 0, {3600, 0, 5000, 8650}},
+        {"wide form: the list keeps two fifths", {3600, 0, 5000, 0}, 21000, 12000, 5000, 15000, {3600, 0, 5000, 10380}},
+        {"narrow form: the record bar whole", {3600, 0, 5000, 0}, 21000, 12000, 5000, 2000, {3600, 0, 5000, 4900}},
+        {"right area too narrow for both panes", {3600, 0, 5000, 0}, 5000, 12000, 5000, 0, {1633, 0, 5000, 1633}},
     };
     for (const Case& c : cases) {
         PaneRoom room;
         room.clientW = c.clientW;
         room.columnH = c.columnH;
         room.formHeight = c.formHeight;
+        room.formWidth = c.formWidth;
         const PaneSizes got = frUsablePaneSizes(c.stored, room);
         EXPECT_EQ(got.treeColumnWidth, c.usable.treeColumnWidth) << c.name;
         EXPECT_EQ(got.treePaneHeight, c.usable.treePaneHeight) << c.name;
         EXPECT_EQ(got.lowerPaneHeight, c.usable.lowerPaneHeight) << c.name;
         EXPECT_EQ(got.rightPaneWidth, c.usable.rightPaneWidth) << c.name;
+    }
+}
+
+// The checks run again on every resize: a size replaced in a small window
+// comes back when the window grows again, unless the user set another one
+// in between. Steps in order on one wish; column 800 pixels high.
+TEST(PaneSizesCheck, ASizeReplacedInASmallWindowComesBackInALargeOne) {
+    struct Step {
+        const char* name;
+        int32_t clientW;
+        int32_t userColumn;   // the column the user set before the step; 0 none
+        int32_t column;       // the column the step gives
+    };
+    const Step steps[] = {
+        {"wide window: the user's 300 pixels", 21000, 4500, 4500},
+        {"420 pixels: a third of the window", 6300, 0, 2066},
+        {"wide again: the user's 300 pixels back", 21000, 0, 4500},
+        {"420 pixels again", 6300, 0, 2066},
+        {"a bar dragged in the small window", 6300, 1500, 1500},
+        {"wide again: the dragged width stays", 21000, 0, 1500},
+    };
+    PaneSizeWish wish;
+    PaneSizes current{0, 0, 6000, 6400};
+    for (const Step& s : steps) {
+        if (s.userColumn > 0) current.treeColumnWidth = s.userColumn;
+        PaneRoom room;
+        room.clientW = s.clientW;
+        room.columnH = 12000;
+        room.formHeight = 5000;
+        room.formWidth = 6000;
+        current = frRecheckPaneSizes(current, room, wish);
+        EXPECT_EQ(current.treeColumnWidth, s.column) << s.name;
     }
 }
 
