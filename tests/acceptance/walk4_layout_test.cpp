@@ -36,6 +36,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/attachments.h"
+#include "records/folderops.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
 #include "sheets/sheethooks.h"
@@ -455,7 +456,11 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
             break;
         }
     ASSERT_FALSE(needing.empty()) << "no action of the catalog needs a record";
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("New folder")));
+    // An empty folder of its own (the demo's folders all hold records).
+    std::string emptyName = "Empty shelf";
+    ASSERT_GT(adNewFolder(kMainFolderId, -1, 0, emptyName, -1, "<ico>root"), 0);
+    settle(300);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Empty shelf")));
     settle(600);
     ASSERT_EQ(RootNow.recordCount, 0);
     clickToolbarAction("Needs a record", bbBuildActionLine(needing, {}));

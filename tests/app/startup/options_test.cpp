@@ -227,22 +227,23 @@ TEST_F(Options, WindowPlacementComesBackOnScreen) {
     const QRect s = QGuiApplication::primaryScreen()->geometry();
     ProgramOptions.x = 10000000;
     ProgramOptions.y = 10000000;
-    ProgramOptions.w = 3000;
-    ProgramOptions.h = 1500;
+    // A size above the main window's smallest (640 x 480 pixels).
+    ProgramOptions.w = 12000;
+    ProgramOptions.h = 7500;
     ProgramOptions.winstate = 0;
     suApplyWindowSettings(false);
     EXPECT_EQ(ProgramOptions.x, qRound(s.width() * 15 / 2.0));
     EXPECT_EQ(ProgramOptions.y, qRound(s.height() * 15 / 2.0));
-    EXPECT_EQ(mwMainForm().geometry().size(), QSize(200, 100));
+    EXPECT_EQ(mwMainForm().geometry().size(), QSize(800, 500));
     // Skipped placement leaves the options alone.
     ProgramOptions.x = 10000000;
     suApplyWindowSettings(true);
     EXPECT_EQ(ProgramOptions.x, 10000000);
     // The window's place goes back into the options on closing.
-    mwMainForm().setGeometry(30, 40, 300, 200);
+    mwMainForm().setGeometry(30, 40, 900, 600);
     mwMainForm().SetFormSizeToINI();
     EXPECT_EQ(ProgramOptions.x, 450);
-    EXPECT_EQ(ProgramOptions.w, 4500);
+    EXPECT_EQ(ProgramOptions.w, 13500);
     EXPECT_EQ(ProgramOptions.winstate, 0);
 }
 
