@@ -20,6 +20,7 @@
 #include "mainwin/toolbars.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "steps.h"
 #include "ui/geometry.h"
 #include "ui/urlopen.h"
 #include "views/viewstate.h"
@@ -30,7 +31,6 @@ using acc::settle;
 using acc::shot;
 
 TEST(Accept, ExportRunFromAToolbarButton) {
-    MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
     int32_t formId = 0, templateNumber = 0;
@@ -45,17 +45,8 @@ TEST(Accept, ExportRunFromAToolbarButton) {
 
     QTemporaryDir out;
     const QString path = out.filePath("clients.txt");
-    ToolbarRec& bar = UserToolbars[0];
-    ToolbarButton button;
-    button.caption = "Export clients";
-    button.action = bbBuildActionLine("exportto", {neTextOutKey(formId, templateNumber), "2", path.toStdString(), ""});
-    const auto at = static_cast<size_t>(bar.count);
-    bar.buttons[at] = button;
-    ++bar.count;
-    mwDrawUserToolbar(0);
-    settle(200);
-    const ToolbarPlace place = ToolbarButtonPlace[0][at];
-    ASSERT_GT(place.width, 0) << "the tool bar does not show the button";
+    const QPoint centre = acc::addToolbarButton("Export clients", bbBuildActionLine("exportto", {neTextOutKey(formId, templateNumber), "2", path.toStdString(), ""}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
     shot("export-run-toolbar");
 
     // The run opens its file with the desktop's program: recorded here.
@@ -64,12 +55,7 @@ TEST(Accept, ExportRunFromAToolbarButton) {
         opened.push_back(url.toLocalFile());
         return true;
     });
-    PicBox& strip = m.ubPic[0];
-    const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
-    QTest::mouseMove(&strip, centre);
-    settle(100);
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
-    settle(800);
+    acc::clickToolbarButton(centre);
     uiSetUrlOpener({});
     shot("export-run-after");
 

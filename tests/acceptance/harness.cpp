@@ -30,6 +30,7 @@
 
 #include "core/services.h"
 #include "mainwin/mainform.h"
+#include "persist/folders.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
 #include "startup/instancelock.h"
@@ -117,6 +118,18 @@ std::vector<QString> folderNames() {
     QTreeWidget& tree = mainWindow().MainList;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) collectTree(tree.topLevelItem(i), out);
     settle(200);
+    return out;
+}
+
+std::vector<std::string> topFolderNames() {
+    FolderRec main;
+    neLoadFolderRaw(kMainFolderId, main);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < main.subfolderCount; ++i) {
+        FolderRec f;
+        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(i)], f);
+        out.push_back(f.name);
+    }
     return out;
 }
 

@@ -48,6 +48,9 @@ bool clickRow(int32_t index);
 // The names of every folder in the tree, in tree order (the demo database's
 // folders, read from the program).
 std::vector<QString> folderNames();
+// The stored names of the main folder's subfolders, in their order (read
+// from the database, not from the tree).
+std::vector<std::string> topFolderNames();
 
 // The menu item at a path of captions from the menu bar ("File", "Quit"),
 // ampersands ignored; nullptr when none.

@@ -39,7 +39,6 @@ void clickListRow(SelectFieldForm& f, int row, Qt::KeyboardModifiers modifiers) 
 }
 
 TEST(Accept, MailImportFromAToolbarButton) {
-    MainForm& m = acc::mainWindow();
     const std::string options = OptionsText;
     kzmtest::MailStoreFixture store;
     mailSendReset();
@@ -49,17 +48,8 @@ TEST(Accept, MailImportFromAToolbarButton) {
     settle(300);
     ASSERT_GT(RecordNow.id, 0);
 
-    ToolbarRec& bar = UserToolbars[0];
-    ToolbarButton button;
-    button.caption = "Import mail";
-    button.action = bbBuildActionLine("import_outlook", {"", "Inbox\\Clients\r\n.Clients", "one", ""});
-    const auto at = static_cast<size_t>(bar.count);
-    bar.buttons[at] = button;
-    ++bar.count;
-    mwDrawUserToolbar(0);
-    settle(200);
-    const ToolbarPlace place = ToolbarButtonPlace[0][at];
-    ASSERT_GT(place.width, 0) << "the tool bar does not show the button";
+    const QPoint centre = acc::addToolbarButton("Import mail", bbBuildActionLine("import_outlook", {"", "Inbox\\Clients\r\n.Clients", "one", ""}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
 
     std::vector<std::string> rows;
     {
@@ -77,12 +67,7 @@ TEST(Accept, MailImportFromAToolbarButton) {
         // No parser fits the two mails' texts: the offer of a new parser is
         // declined for each.
         for (int i = 0; i < 2; ++i) acc::pressButton(path, QStringLiteral("No"));
-        PicBox& strip = m.ubPic[0];
-        const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
-        QTest::mouseMove(&strip, centre);
-        settle(100);
-        QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
-        settle(800);
+        acc::clickToolbarButton(centre);
         EXPECT_EQ(path.problems(), "");
     }
     shot("mail-import-after");

@@ -28,6 +28,7 @@
 #include "reports/repprint.h"
 #include "reports/slideform.h"
 #include "responder.h"
+#include "steps.h"
 #include "sheets/gridlists.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
@@ -53,24 +54,14 @@ bool inkOn(const QImage& image) {
 }
 
 TEST(Accept, ReportResultsFromAToolbarButton) {
-    MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
     const int32_t report = templateNamed("Clients");
     ASSERT_GT(report, 0) << "the demo has no Clients template";
 
     // The database's tool bar gets a button running the action line.
-    ToolbarRec& bar = UserToolbars[0];
-    ToolbarButton button;
-    button.caption = "Client list";
-    button.action = bbBuildActionLine("summary", {"2", std::to_string(report), "report", ""});
-    const auto at = static_cast<size_t>(bar.count);
-    bar.buttons[at] = button;
-    ++bar.count;
-    mwDrawUserToolbar(0);
-    settle(200);
-    const ToolbarPlace place = ToolbarButtonPlace[0][at];
-    ASSERT_GT(place.width, 0) << "the tool bar does not show the button";
+    const QPoint centre = acc::addToolbarButton("Client list", bbBuildActionLine("summary", {"2", std::to_string(report), "report", ""}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
     shot("reports-toolbar");
 
     QTemporaryDir dir;
@@ -96,12 +87,7 @@ TEST(Accept, ReportResultsFromAToolbarButton) {
         form.mnuClose->trigger();
         settle(200);
     });
-    PicBox& strip = m.ubPic[0];
-    const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
-    QTest::mouseMove(&strip, centre);
-    settle(100);
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
-    settle(800);
+    acc::clickToolbarButton(centre);
     shot("reports-after-close");
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;

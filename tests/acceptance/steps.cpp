@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/toolbar.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
+#include "mainwin/mainform.h"
+#include "mainwin/toolbars.h"
+#include "persist/dbclose.h"
 #include "ui/dialogs.h"
+#include "ui/geometry.h"
+#include "views/viewstate.h"
 
 namespace acc {
 
@@ -79,6 +85,40 @@ void pickKey(PathResponder& path, const std::string& key, const std::string& sho
         if (!shotName.empty()) shot(shotName);
         click(f.OkButt);
     });
+}
+
+QPoint addToolbarButton(const std::string& caption, const std::string& line) {
+    ToolbarRec& bar = UserToolbars[0];
+    ToolbarButton button;
+    button.caption = caption;
+    button.action = line;
+    const auto at = static_cast<size_t>(bar.count);
+    bar.buttons[at] = button;
+    ++bar.count;
+    mwDrawUserToolbar(0);
+    settle(200);
+    const ToolbarPlace place = ToolbarButtonPlace[0][at];
+    if (place.width <= 0) return {};
+    return {uiTwipsToPx(place.left + place.width / 2), mainWindow().ubPic[0].height() / 2};
+}
+
+void clickToolbarButton(QPoint centre, int settleMs) {
+    PicBox& strip = mainWindow().ubPic[0];
+    QTest::mouseMove(&strip, centre);
+    settle(100);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
+    settle(settleMs);
+}
+
+bool reopenDatabase() {
+    MainForm& m = mainWindow();
+    m.mnuQuit.Item(1).trigger();
+    settle(500);
+    if (!NoDatabaseOpen) return false;
+    prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    settle(900);
+    return !NoDatabaseOpen;
 }
 
 }  // namespace acc

@@ -4,6 +4,7 @@
 // entry chosen), each as a user does it.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -36,5 +37,18 @@ void pickFolder(PathResponder& path, const std::string& name, const std::string&
 // Queues the answer of a list chooser: the entry of that key selected, then
 // OK.
 void pickKey(PathResponder& path, const std::string& key, const std::string& shotName = {});
+
+// Puts a button with the caption running the action line at the end of the
+// database's first tool bar and draws the bar. Returns the button's centre
+// in the bar's strip, or a null point when the bar does not show it.
+QPoint addToolbarButton(const std::string& caption, const std::string& line);
+// Moves the mouse over the tool bar's button at centre (as addToolbarButton
+// gave it) and clicks it, then lets settleMs of events run.
+void clickToolbarButton(QPoint centre, int settleMs = 800);
+
+// File > Close the database, then its entry among the recent files, as a
+// user opens it again. True when the close left no database open and the
+// recent entry opened it again.
+bool reopenDatabase();
 
 }  // namespace acc

@@ -105,18 +105,7 @@ bool wholeInView(QTreeWidgetItem* item) {
     return !r.isEmpty() && r.top() >= 0 && r.bottom() < tree().viewport()->height();
 }
 
-// The names of the main folder's subfolders, in list order.
-std::vector<std::string> topFolderNames() {
-    FolderRec main;
-    neLoadFolderRaw(kMainFolderId, main);
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < main.subfolderCount; ++i) {
-        FolderRec f;
-        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(i)], f);
-        out.push_back(f.name);
-    }
-    return out;
-}
+using acc::topFolderNames;
 
 std::string itemName(QTreeWidgetItem* item) { return item ? codecFromQString(item->text(0)) : std::string(); }
 

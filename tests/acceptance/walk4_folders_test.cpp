@@ -64,19 +64,6 @@ std::vector<std::string> topRows() {
     return out;
 }
 
-// The stored names of the main folder's subfolders, in order.
-std::vector<std::string> storedTopFolders() {
-    FolderRec main;
-    neLoadFolderRaw(kMainFolderId, main);
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < main.subfolderCount; ++i) {
-        FolderRec f;
-        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(i)], f);
-        out.push_back(f.name);
-    }
-    return out;
-}
-
 const GridStore& listModel() { return std::as_const(mainWindow().MainGrid.Model()); }
 
 // The grid column headed caption, 0 when none.
@@ -154,14 +141,7 @@ int32_t fieldId(const std::string& formName, const std::string& field) {
 
 // File > Close the database, then its entry among the recent files.
 void closeAndReopen() {
-    MainForm& m = mainWindow();
-    m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen) << "File > Close left the database open";
-    acc::prepareMenu(*m.mnuFile);
-    m.mnuRecent.Item(0).trigger();
-    settle(900);
-    ASSERT_FALSE(NoDatabaseOpen) << "the database did not open again from the recent files";
+    ASSERT_TRUE(acc::reopenDatabase()) << "File > Close and the recent files did not open the database again";
 }
 
 // A UTF-8 text as the program holds it (in the database's code page).
@@ -428,7 +408,7 @@ TEST(Accept, W4NewFolderNeedsAName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(openFolder("Clients"));
-        const std::vector<std::string> before = storedTopFolders();
+        const std::vector<std::string> before = acc::topFolderNames();
         acc::PathResponder path;
         std::vector<InputSeen> asked;
         std::vector<std::string> messages;
@@ -450,7 +430,7 @@ TEST(Accept, W4NewFolderNeedsAName) {
         }
         EXPECT_EQ(messages.size(), c.answers.size() - 1) << "one refusal for each nameless answer";
         for (const std::string& text : messages) EXPECT_EQ(text, refusal);
-        std::vector<std::string> after = storedTopFolders();
+        std::vector<std::string> after = acc::topFolderNames();
         EXPECT_EQ(std::count(after.begin(), after.end(), std::string()), 0) << "a nameless folder was made";
         std::vector<std::string> expected = before;
         if (!c.made.empty()) {
@@ -466,7 +446,7 @@ TEST(Accept, W4NewFolderNeedsAName) {
     // The new-folder wizard: Finish with the name cleared is refused and
     // the wizard stays open; with a name it makes the folder.
     ASSERT_TRUE(openFolder("Clients"));
-    const std::vector<std::string> before = storedTopFolders();
+    const std::vector<std::string> before = acc::topFolderNames();
     QAction* wizardItem =
         acc::menuItem({QStringLiteral("Add"), QStringLiteral("Add a folder with the wizard...")});
     ASSERT_NE(wizardItem, nullptr);
@@ -485,7 +465,7 @@ TEST(Accept, W4NewFolderNeedsAName) {
         shot("w4-wizard-no-name");
         acc::click(wizard.FinButt, 400);
         stayedOpen = wizard.isVisible();
-        whileOpen = storedTopFolders();
+        whileOpen = acc::topFolderNames();
         QTest::keyClicks(&name, QStringLiteral("Projects"));
         acc::click(wizard.FinButt, 400);
     });
@@ -499,12 +479,12 @@ TEST(Accept, W4NewFolderNeedsAName) {
     EXPECT_EQ(whileOpen, before) << "a folder was made without a name";
     std::vector<std::string> expected = before;
     expected.push_back("Projects");
-    EXPECT_EQ(storedTopFolders(), expected);
+    EXPECT_EQ(acc::topFolderNames(), expected);
     EXPECT_EQ(RootNow.name, "Projects");
 
     // The folders made are kept, and none is nameless.
     closeAndReopen();
-    EXPECT_EQ(storedTopFolders(), expected);
+    EXPECT_EQ(acc::topFolderNames(), expected);
     const std::vector<std::string> rows = topRows();
     EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string()), 0) << "a nameless row in the tree";
     (void)m;

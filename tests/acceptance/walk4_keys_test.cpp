@@ -35,6 +35,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "responder.h"
+#include "steps.h"
 #include "sheets/sheetgrid.h"
 #include "ui/picbox.h"
 #include "ui/richtextbox.h"
@@ -78,18 +79,6 @@ std::string stored(int32_t recordId, int32_t fieldId) {
     RecordRec record;
     neLoadAdRec(recordId, record, true, false);
     return adGetData(record, fieldId);
-}
-
-// File > Close the database, then the first recent file, as a user reopens.
-bool reopenDatabase() {
-    MainForm& m = mainWindow();
-    m.mnuQuit.Item(1).trigger();
-    settle(500);
-    if (!NoDatabaseOpen) return false;
-    acc::prepareMenu(*m.mnuFile);
-    m.mnuRecent.Item(0).trigger();
-    settle(800);
-    return !NoDatabaseOpen;
 }
 
 // Selects a folder and shows its first record in the main window's form.
@@ -166,7 +155,7 @@ TEST(Accept, W4KeysTabInMultiLineBoxes) {
             failures += where + "the record holds \"" + held + "\"";
         typed.push_back({record, f.id, held});
     }
-    ASSERT_TRUE(reopenDatabase()) << "the database did not open again";
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
     for (const Typed& t : typed)
         EXPECT_EQ(stored(t.record, t.field), t.value) << "record " << t.record << " after reopening";
     EXPECT_TRUE(failures.empty()) << failures;
@@ -259,7 +248,7 @@ TEST(Accept, W4KeysEditAMailAddress) {
     answers.onWindow = nullptr;
     EXPECT_EQ(stored(record, mail.id), "lena@bergmann.de");
 
-    ASSERT_TRUE(reopenDatabase()) << "the database did not open again";
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
     ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
     const Field again = fieldOf(*frMainHost(), "E-mail");
     auto* shown = dynamic_cast<PicBox*>(again.control);
@@ -376,7 +365,7 @@ TEST(Accept, W4KeysRecordWindowFirstFocus) {
             failures += "\nrecord " + std::to_string(t.record) + ": the typing did not reach the first field (\"" +
                         t.value + "\")";
     }
-    ASSERT_TRUE(reopenDatabase()) << "the database did not open again";
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
     for (const Typed& t : typed)
         EXPECT_EQ(stored(t.record, t.field), t.value) << "record " << t.record << " after reopening";
     EXPECT_TRUE(failures.empty()) << failures;

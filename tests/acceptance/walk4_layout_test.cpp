@@ -38,6 +38,7 @@
 #include "records/attachments.h"
 #include "records/folderops.h"
 #include "responder.h"
+#include "steps.h"
 #include "sheets/sheetgrid.h"
 #include "sheets/sheethooks.h"
 #include "ui/geometry.h"
@@ -397,24 +398,9 @@ namespace {
 // Puts a button running the action line on the database's tool bar and
 // clicks it as a user does.
 void clickToolbarAction(const std::string& caption, const std::string& line) {
-    MainForm& m = mainWindow();
-    ToolbarRec& bar = UserToolbars[0];
-    ToolbarButton button;
-    button.caption = caption;
-    button.action = line;
-    const auto at = static_cast<size_t>(bar.count);
-    bar.buttons[at] = button;
-    ++bar.count;
-    mwDrawUserToolbar(0);
-    settle(200);
-    const ToolbarPlace place = ToolbarButtonPlace[0][at];
-    ASSERT_GT(place.width, 0) << "the tool bar does not show the button " << caption;
-    PicBox& strip = m.ubPic[0];
-    const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
-    QTest::mouseMove(&strip, centre);
-    settle(100);
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
-    settle(600);
+    const QPoint centre = acc::addToolbarButton(caption, line);
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button " << caption;
+    acc::clickToolbarButton(centre, 600);
 }
 
 // The rows of the log window with their type and text.

@@ -133,18 +133,6 @@ std::string join(const std::vector<std::string>& list) {
     return out;
 }
 
-// Closes the database and opens it again from the recent files.
-bool reopen() {
-    MainForm& m = mainWindow();
-    m.mnuQuit.Item(1).trigger();
-    settle(500);
-    if (!NoDatabaseOpen) return false;
-    acc::prepareMenu(*m.mnuFile);
-    m.mnuRecent.Item(0).trigger();
-    settle(800);
-    return !NoDatabaseOpen;
-}
-
 void answerInput(QWidget& w, const QString& text) {
     auto& f = static_cast<InputForm&>(w);
     f.Text1.setText(text);
@@ -242,7 +230,7 @@ TEST(Accept, W4MenusAmpersand) {
     walk("after renaming");
     shot("w4-menus-ampersand");
 
-    ASSERT_TRUE(reopen());
+    ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Sales & Clients")));
     settle(500);
     Grid& grid = m.MainGrid;

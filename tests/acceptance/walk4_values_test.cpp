@@ -122,14 +122,7 @@ void typeOver(QWidget& box, const QString& text) {
 
 // File > Close the database, then the first recent file.
 void closeAndReopen() {
-    MainForm& m = acc::mainWindow();
-    m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen) << "File > Close left the database open";
-    acc::prepareMenu(*m.mnuFile);
-    m.mnuRecent.Item(0).trigger();
-    settle(800);
-    ASSERT_FALSE(NoDatabaseOpen) << "the database did not open again from the recent files";
+    ASSERT_TRUE(acc::reopenDatabase()) << "File > Close and the recent files did not open the database again";
 }
 
 // Queues the answer of a message box: its text noted (its labels), the
@@ -431,20 +424,10 @@ TEST(Accept, W4ValuesNewRecordWindowCancelled) {
     settle(300);
     const int32_t clients = RootNow.id;
     // A tool bar button adding a client in the record window.
-    ToolbarRec& bar = UserToolbars[0];
-    ToolbarButton button;
-    button.caption = "New client";
-    button.action = bbBuildActionLine(
-        "addrec", {std::to_string(FormsTable[kClientsForm].id), std::to_string(clients), "nor", "wnd"});
-    const auto at = static_cast<size_t>(bar.count);
-    bar.buttons[at] = button;
-    ++bar.count;
-    mwDrawUserToolbar(0);
-    settle(200);
-    const ToolbarPlace place = ToolbarButtonPlace[0][at];
-    ASSERT_GT(place.width, 0) << "the tool bar does not show the button";
-    PicBox& strip = m.ubPic[0];
-    const QPoint centre(uiTwipsToPx(place.left + place.width / 2), strip.height() / 2);
+    const QPoint centre = acc::addToolbarButton(
+        "New client",
+        bbBuildActionLine("addrec", {std::to_string(FormsTable[kClientsForm].id), std::to_string(clients), "nor", "wnd"}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
 
     // Cancel takes the new record away; OK keeps it.
     struct Case {
@@ -473,8 +456,7 @@ TEST(Accept, W4ValuesNewRecordWindowCancelled) {
             shot(std::string("w4-new-window-") + c.what);
             click(c.ok ? window.OkButt : window.CancelButt, 300);
         });
-        QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
-        settle(600);
+        acc::clickToolbarButton(centre, 600);
         shot(std::string("w4-new-after-") + c.what);
         const std::string where = std::string("\n") + c.what + ": ";
         if (!path.problems().empty()) failures += where + path.problems();
