@@ -34,10 +34,17 @@ void statusText(const std::string& text, int32_t colour) {
     bar.Print(text, false);
 }
 
+// The status bar's width when the idle hint was last drawn: a bar widened
+// since (the window grown after the hint was drawn at its first, smaller
+// size) shows the hint again whole.
+int HintDrawnWidth = 0;
+
 void idleStep() {
     if (StatusNow.IdleSteps < 11) ++StatusNow.IdleSteps;
-    if (StatusNow.IdleSteps != 10) return;
     MainForm& m = mwMainForm();
+    const bool widened = StatusNow.IdleSteps > 10 && m.MainStatus.contentsRect().width() > HintDrawnWidth;
+    if (StatusNow.IdleSteps != 10 && !widened) return;
+    HintDrawnWidth = m.MainStatus.contentsRect().width();
     // The bar's own background first: the message that just faded leaves
     // traces of its letters.
     m.MainStatus.Cls();

@@ -268,6 +268,30 @@ TEST_F(PanelTest, TheHintDrawsTheHelpIconTransparentlyAtThreeThreePixels) {
     EXPECT_EQ(bar(3 + 3, 3 + 7), back);
 }
 
+TEST_F(PanelTest, TheHintIsDrawnAgainWhenTheBarWidens) {
+    MainForm& m = mwMainForm();
+    const int32_t back = 0x00FF00;  // unlike every colour of the help icon
+    m.MainStatus.SetBackColor(back);
+    // A pixel of the help icon's body as the hint draws it.
+    auto iconShown = [&] { return m.MainStatus.Point(6 * TwipsPerPixelX, 10 * TwipsPerPixelY) != back; };
+    // The hint drawn while the bar is narrow (the window at its first size):
+    // its text is cut at that width.
+    m.MainStatus.resize(100, 22);
+    m.MainStatus.Cls();
+    StatusNow = StatusState{};
+    for (int i = 0; i < 10; ++i) mwStatusTick();
+    ASSERT_TRUE(iconShown());
+    // The bar widened: the next tick (the layout's) draws the hint again.
+    m.MainStatus.resize(600, 22);
+    m.MainStatus.Cls();
+    mwStatusTick();
+    EXPECT_TRUE(iconShown()) << "the hint stays as drawn at the narrow width";
+    // At the same width it is not drawn again.
+    m.MainStatus.Cls();
+    for (int i = 0; i < 5; ++i) mwStatusTick();
+    EXPECT_FALSE(iconShown()) << "the hint was drawn again without the bar widening";
+}
+
 TEST_F(PanelTest, SuppressionHoldsForItsScopeAndRestoresTheOuterOne) {
     {
         const ProgressSuppression outer;
