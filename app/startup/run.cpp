@@ -13,7 +13,6 @@
 #include "core/services.h"
 #include "designer/designerform.h"
 #include "dialogs/product.h"
-#include "dialogs/recwindows.h"
 #include "forms/elmenus.h"
 #include "forms/elroute.h"
 #include "import/importpage.h"
@@ -60,15 +59,14 @@ public:
 };
 
 // The end of the run, while the application object still exists: every
-// window the run kept (in the closing list, the reusable record windows,
-// the windows the list leaves alone, the main window last) is destroyed,
-// so that none of their widgets, timers or fonts reaches a dead
+// window the run kept (in the closing list, which holds the reusable
+// record windows too, the windows the list leaves alone, the main window
+// last) is destroyed, so that none of their widgets, timers or fonts reaches a dead
 // application after main returns; windows that asked to be deleted later
 // go now, since no event loop runs any more. Then the instance lock goes.
 void endRun() {
     mwUninstallViewsService();
     mwUnloadAllForms();
-    suUnloadRecordWindows();
     for (void (*unload)() : {edUnloadDesigner, psUnloadEditor, ieUnloadImportPage, printerFormUnload,
                              slideFormUnload, uiCloseHtmlWindow, repClearRunCharts, elementMenusUnload}) {
         try {

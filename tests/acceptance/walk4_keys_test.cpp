@@ -75,6 +75,17 @@ std::string focusName() {
 }
 
 // The stored value of a field of a record, read afresh.
+// Enter on the list's first record, as a user opens it (in "List only",
+// the record window).
+void openFirstRowWithEnter() {
+    Grid& grid = mainWindow().MainGrid;
+    grid.setFocus();
+    grid.SetRowIndex(grid.Model().HeaderRows());
+    settle(200);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    settle(500);
+}
+
 std::string stored(int32_t recordId, int32_t fieldId) {
     RecordRec record;
     neLoadAdRec(recordId, record, true, false);
@@ -446,11 +457,7 @@ TEST(Accept, W4KeysRichTextBarPlace) {
     settle(300);
     shot("w4-keys-rtf-list-only");
     if (m.RtfBar->RTBox.isVisible()) failures += "\nthe bar still shows over the list alone";
-    m.MainGrid.setFocus();
-    m.MainGrid.SetRowIndex(m.MainGrid.Model().HeaderRows());
-    settle(200);
-    QTest::keyClick(&m.MainGrid, Qt::Key_Return);
-    settle(500);
+    openFirstRowWithEnter();
     answers.onWindow = nullptr;
     EXPECT_TRUE(opened) << "no record window opened";
     EXPECT_TRUE(failures.empty()) << failures;
@@ -526,11 +533,7 @@ TEST(Accept, W4KeysNothingBelowTheBottomBars) {
     settle(300);
     m.mnuFolderLayout2.Item(4).trigger();  // Layout: List only
     settle(300);
-    m.MainGrid.setFocus();
-    m.MainGrid.SetRowIndex(m.MainGrid.Model().HeaderRows());
-    settle(200);
-    QTest::keyClick(&m.MainGrid, Qt::Key_Return);
-    settle(500);
+    openFirstRowWithEnter();
     answers.onWindow = nullptr;
     EXPECT_TRUE(opened) << "no record window opened";
 
