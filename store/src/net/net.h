@@ -80,11 +80,16 @@ int32_t flnLocalRecInfo(int32_t id, int32_t groupId, int32_t userId);
 std::string flnLocalIPs();
 
 // Test hooks: make the server listen on 127.0.0.1 only; wait (bounded) for
-// the server or client thread to end and join it; the reply wait step.
+// the server or client thread to end and join it; the reply wait step; the
+// time a connection has from its accept to level 1 and the time its output
+// may make no progress (0: the defaults, 15 s and 10 s), read when a
+// connection is accepted and at each check respectively.
 void flnSetLoopbackOnly(bool on);
 bool flnJoinServer(int timeoutMs);
 bool flnJoinClient(int timeoutMs);
 void flnSetReplyWaitMs(int32_t ms);
+void flnSetLoginDeadlineMs(int32_t ms);
+void flnSetOutputStallMs(int32_t ms);
 
 // Waits at most timeoutMs for a network thread to flag done (under m,
 // signalled through cv), then joins it; false when it did not end in time.
@@ -105,8 +110,8 @@ inline constexpr uint32_t kServerMaxPayload = 16u << 20;
 inline constexpr uint32_t kClientMaxPayload = 1u << 30;
 // Largest file an upload may announce.
 inline constexpr int32_t kMaxUploadSize = 256 << 20;
-// Time-outs: a frame that cannot be sent, a connect, a TLS handshake, the
-// login of a connected peer.
+// Time-outs of the client: a frame that cannot be sent, a connect, a TLS
+// handshake. (The server never waits to send: see outqueue.h.)
 inline constexpr int kSendTimeoutMs = 10000;
 inline constexpr int kConnectTimeoutMs = 5000;
 inline constexpr int kHandshakeTimeoutMs = 10000;

@@ -2,9 +2,13 @@
 // and answers their requests from the open database under the database
 // lock. Before a client has logged in only the version probe and the login
 // are handled; every request is checked against the client's access level,
-// and every length, handle and count it sends is checked.
+// and every length, handle and count it sends is checked. The thread never
+// waits for one peer: handshakes go step by step, and every frame to a
+// peer goes through that connection's output queue, written as its socket
+// takes it (see outqueue.h); the connection limits are in admission.h.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -31,7 +35,9 @@
 #include "layout.h"
 #include "locks.h"
 #include "message.h"
+#include "net/admission.h"
 #include "net/net.h"
+#include "net/outqueue.h"
 #include "net/tls.h"
 #include "net/wire.h"
 #include "pair.h"
@@ -48,11 +54,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Most connections held at once; the time a connected peer has to finish
-// the TLS handshake and log in; the time stopping clients get to close.
-constexpr size_t kMaxConnections = 256;
-constexpr auto kLoginTime = std::chrono::seconds(15);
+// The time stopping clients get to close; the time a connection's output
+// may make no progress before the connection is closed.
 constexpr auto kStopGrace = std::chrono::seconds(5);
+constexpr auto kOutputStallTime = std::chrono::seconds(10);
 // Connections the kernel queues before they are accepted: room for a burst
 // of connects, so that a crowd of idle peers cannot keep a client out
 // until the login time-out clears them.
@@ -77,13 +82,20 @@ struct Upload {
 struct ServerConn {
     int32_t id = 0;
     sockaddr_in peer{};
+    uint32_t address = 0;           // the peer's IPv4, network order
     std::unique_ptr<TlsStream> tls;
+    OutQueue out;                   // frames to send, any thread appends
     FrameAssembler frames{kServerMaxPayload};
     bool handshaken = false;
     bool loggedIn = false;          // server thread only
     std::atomic<bool> loginOk{false};  // read by the program's thread
     std::atomic<int32_t> level{0};
-    Clock::time_point deadline;     // handshake and login must be done by then
+    // Level 1 was set once (the program logged the client in).
+    std::atomic<bool> atLevel1{false};
+    Clock::time_point accepted;
+    Clock::time_point deadline;     // level 1 must be set by then
+    bool giveWay = false;           // server thread: a newer connection takes its place
+    bool stopSent = false;          // server thread: close notify sent while stopping
     Clock::time_point lastThrottle{};
     std::array<std::optional<Upload>, kUpMaxSlots> uploads;
     bool closeNow = false;
@@ -140,6 +152,7 @@ struct Server {
     std::minstd_rand rng{12345};
     // The head as clients may see it (scrambled as stored); empty: none.
     std::string publicHead;
+    RefusalReports reports;  // server thread only
 };
 
 Server& sv() {
@@ -148,6 +161,19 @@ Server& sv() {
 }
 
 std::atomic<bool> gLoopbackOnly{false};
+// Test hooks: the login deadline and the output stall time (0: default).
+std::atomic<int32_t> gLoginDeadlineMs{0};
+std::atomic<int32_t> gOutputStallMs{0};
+
+Clock::duration loginDeadline() {
+    const int32_t ms = gLoginDeadlineMs.load();
+    return ms > 0 ? Clock::duration(std::chrono::milliseconds(ms)) : Clock::duration(kLoginDeadline);
+}
+
+Clock::duration outputStallTime() {
+    const int32_t ms = gOutputStallMs.load();
+    return ms > 0 ? Clock::duration(std::chrono::milliseconds(ms)) : Clock::duration(kOutputStallTime);
+}
 
 std::string peerText(const sockaddr_in& a) {
     const auto* b = reinterpret_cast<const uint8_t*>(&a.sin_addr);
@@ -169,9 +195,27 @@ bool overLimit(const ServerConn& c) {
     return flnOwnerOverLimit(c.id, kMaxHeldEvents, kMaxHeldBytes);
 }
 
+// Event 107 for a refused or dropped connection of address (clientId 0:
+// refused before it got one), at most once per address and interval.
+// Server thread only.
+void report(uint32_t address, int32_t clientId, std::string_view reason) {
+    if (!sv().reports.due(address, Clock::now())) return;
+    std::string text = flnAddressText(address);
+    text += '\t';
+    text.append(reason);
+    post(107, clientId, text);
+}
+
+// Queues a frame for the connection; false when its queue is full (the
+// server thread then drops the connection).
 bool send(ServerConn& c, uint8_t type, std::string_view payload) {
-    const std::string f = flnFrame(type, payload);
-    return c.tls->writeFrame(f.data(), f.size(), kSendTimeoutMs);
+    return c.out.push(flnFrame(type, payload));
+}
+
+// Wakes the server thread: a frame queued on another thread goes out.
+void wakeServer() {
+    const uint64_t one = 1;
+    [[maybe_unused]] auto r = ::write(sv().wakeFd, &one, sizeof one);
 }
 
 bool sendKind(ServerConn& c, uint8_t kind, std::string_view data = {}) {
@@ -580,7 +624,9 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
 
 // ---- the server thread ----
 
-void closeConn(const std::shared_ptr<ServerConn>& c) {
+// Closes a connection and posts event 102; a dropped one (reason given)
+// gets event 107 first and no close notify (its output is not taken).
+void closeConn(const std::shared_ptr<ServerConn>& c, std::string_view reason = {}) {
     {
         std::lock_guard lock(sv().m);
         auto& v = sv().conns;
@@ -590,7 +636,9 @@ void closeConn(const std::shared_ptr<ServerConn>& c) {
                 break;
             }
     }
-    c->tls->shutdownSend();
+    if (reason.empty()) c->tls->shutdownSend();
+    else ::shutdown(c->tls->fd(), SHUT_RDWR);
+    if (!reason.empty()) report(c->address, c->id, reason);
     // Bytes received but never completed to a frame go to the program as
     // they are; those of a peer that never logged in are dropped.
     const std::string rest = c->frames.takeHeld();
@@ -606,12 +654,30 @@ void acceptClients() {
         int fd = ::accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        size_t count;
+        const uint32_t address = peer.sin_addr.s_addr;
+        const auto now = Clock::now();
+        Admission admission;
         {
             std::lock_guard lock(s.m);
-            count = s.conns.size();
+            std::vector<HeldConn> held;
+            held.reserve(s.conns.size());
+            for (const auto& c : s.conns)
+                if (!c->giveWay) held.push_back({c->id, c->address, c->atLevel1.load(), c->accepted});
+            admission = flnAdmit(held, address);
+            if (admission.giveWay != 0)
+                for (const auto& c : s.conns)
+                    if (c->id == admission.giveWay) c->giveWay = true;
         }
-        SSL* ssl = count < kMaxConnections ? SSL_new(s.ctx) : nullptr;
+        if (!admission.accept) {
+            ::close(fd);
+            report(address, 0, admission.reason);
+            continue;
+        }
+        // Frames leave whole (small ones joined in the queue): holding a
+        // short answer back for the peer's acknowledgement only delays it.
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        SSL* ssl = SSL_new(s.ctx);
         if (!ssl) {
             ::close(fd);
             continue;
@@ -626,13 +692,22 @@ void acceptClients() {
         c->tls = std::make_unique<TlsStream>(fd, ssl);
         c->id = ++s.lastId;
         c->peer = peer;
-        c->deadline = Clock::now() + kLoginTime;
+        c->address = address;
+        c->accepted = now;
+        c->deadline = now + loginDeadline();
         {
             std::lock_guard lock(s.m);
             s.conns.push_back(c);
         }
         post(101, c->id, peerText(peer));
     }
+}
+
+// Whether the connection's requests wait: the program has too many of its
+// events to fetch, or too many of its answers wait to be sent.
+bool eventsHeld(const ServerConn& c) { return c.handshaken && overLimit(c); }
+bool answersHeld(const ServerConn& c) {
+    return c.handshaken && c.out.size() > kOutQueuePauseMark;
 }
 
 // Reads what a connection has; false when it must be closed.
@@ -650,13 +725,24 @@ bool serveConn(ServerConn& c) {
         if (n == 0) return true;
         if (!c.frames.feed(buf, static_cast<size_t>(n),
                            [&c](uint8_t type, std::string_view p) {
-                               if (!c.closeNow) handleFrame(c, type, p);
+                               if (!c.closeNow && !c.out.full()) handleFrame(c, type, p);
                            }))
             return false;
         if (c.closeNow || c.tls->broken()) return false;
-        if (overLimit(c)) return true;  // the rest waits until the program drains
+        // The rest waits until the program drains its events or the peer
+        // reads its answers.
+        if (overLimit(c) || answersHeld(c) || c.out.full()) return true;
     }
     return true;
+}
+
+// Why a connection is dropped now (empty: it stays). Server thread.
+std::string_view dropReason(const ServerConn& c, Clock::time_point now) {
+    if (c.out.full()) return kReasonQueueFull;
+    if (c.out.size() > 0 && now - c.out.lastProgress() > outputStallTime()) return kReasonStalled;
+    if (!c.atLevel1.load() && now > c.deadline) return kReasonNoLogin;
+    if (c.giveWay) return kReasonGaveWay;
+    return {};
 }
 
 void serverThread() {
@@ -665,6 +751,7 @@ void serverThread() {
     Clock::time_point stopDeadline{};
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<ServerConn>> list;
+    std::vector<char> held;
     for (;;) {
         {
             std::lock_guard lock(s.m);
@@ -673,24 +760,40 @@ void serverThread() {
         const Flag flag = s.flag.load();
         if (flag == Flag::stopRequested) {
             if (list.empty()) break;
-            for (auto& c : list) c->tls->shutdownSend();
             s.flag = Flag::stopping;
             stopDeadline = Clock::now() + kStopGrace;
         } else if (flag == Flag::stopping && (list.empty() || Clock::now() > stopDeadline)) {
             for (auto& c : list) closeConn(c);
             break;
         }
+        // While stopping, each client hears the end once its answers are out.
+        if (flag != Flag::running)
+            for (auto& c : list)
+                if (!c->stopSent && c->out.size() == 0) {
+                    c->tls->shutdownSend();
+                    c->stopSent = true;
+                }
         fds.clear();
         fds.push_back({s.wakeFd, POLLIN, 0});
         fds.push_back({s.listenFd, static_cast<short>(flag == Flag::running ? POLLIN : 0), 0});
         bool busy = false;
-        std::vector<char> paused(list.size(), 0);
+        held.assign(list.size(), 0);
         for (size_t i = 0; i < list.size(); ++i) {
             auto& c = list[i];
-            paused[i] = c->handshaken && overLimit(*c) ? 1 : 0;
-            fds.push_back({c->tls->fd(), static_cast<short>(paused[i] ? 0 : POLLIN), 0});
-            // A paused connection is looked at again soon.
-            if (paused[i] || !c->handshaken || c->tls->pending()) busy = true;
+            short events = 0;
+            if (!c->handshaken) {
+                events = c->tls->wantEvents();
+            } else {
+                // A connection being closed by the program only sends what
+                // is queued.
+                held[i] = eventsHeld(*c) || answersHeld(*c) || c->closeRequested.load() ? 1 : 0;
+                if (!held[i]) events |= POLLIN;
+                if (c->out.size() > 0) events |= c->tls->writeWants();
+                // One held for the program's events is looked at again soon;
+                // one held for its answers wakes when its socket takes more.
+                if (eventsHeld(*c) || (!held[i] && c->tls->pending())) busy = true;
+            }
+            fds.push_back({c->tls->fd(), events, 0});
         }
         ::poll(fds.data(), fds.size(), busy ? 20 : 250);
         if (fds[0].revents & POLLIN) {
@@ -698,16 +801,26 @@ void serverThread() {
             [[maybe_unused]] auto r = ::read(s.wakeFd, &v, sizeof v);
         }
         if (fds[1].revents & POLLIN) acceptClients();
-        const auto now = Clock::now();
         for (size_t i = 0; i < list.size(); ++i) {
             auto& c = list[i];
             bool keep = true;
-            if (!paused[i] && ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) ||
-                               !c->handshaken || c->tls->pending()))
+            const short revents = fds[i + 2].revents;
+            if (!c->handshaken) {
+                if (revents) keep = serveConn(*c);
+            } else if (!held[i] && ((revents & (POLLIN | POLLHUP | POLLERR)) || c->tls->pending())) {
                 keep = serveConn(*c);
-            if (keep && !c->loggedIn && now > c->deadline) keep = false;
-            if (keep && c->closeRequested.load()) keep = false;
-            if (!keep) closeConn(c);
+            }
+            // Queued frames go out as far as the socket takes them (those
+            // queued by the program's thread too, which woke the poll).
+            if (keep && c->handshaken && c->out.size() > 0 && !c->out.full())
+                keep = c->out.flush(*c->tls);
+            if (!keep) {
+                closeConn(c);
+                continue;
+            }
+            const std::string_view reason = dropReason(*c, Clock::now());
+            if (!reason.empty()) closeConn(c, reason);
+            else if (c->closeRequested.load() && c->out.size() == 0) closeConn(c);
         }
     }
     list.clear();
@@ -784,6 +897,7 @@ int32_t flnShare(std::string_view password, uint16_t port) {
     s.ctx = ctx;
     s.password.assign(password.substr(0, kLoginFieldSize));
     s.lastId = 0;
+    s.reports.clear();
     flnForgetOwners();
     s.flag = Flag::running;
     ffSyncOn();
@@ -817,8 +931,7 @@ int32_t flnDisShare() {
     }
     Flag expected = Flag::running;
     s.flag.compare_exchange_strong(expected, Flag::stopRequested);
-    uint64_t one = 1;
-    [[maybe_unused]] auto r = ::write(s.wakeFd, &one, sizeof one);
+    wakeServer();
     return 0;
 }
 
@@ -827,17 +940,25 @@ bool flnServerRunning() {
     return sv().running;
 }
 
+// The program's sends are queued; the server thread writes them. 1 when
+// there is no such connection or its queue is full (the connection is then
+// dropped).
 int32_t flnToClient(int32_t clientId, std::string_view data) {
     auto c = findClient(clientId);
     if (!c) return 1;
-    return send(*c, kPkUser, data) ? 0 : 1;
+    const bool queued = send(*c, kPkUser, data);
+    wakeServer();
+    return queued ? 0 : 1;
 }
 
 int32_t flnSetAccessLevel(int32_t clientId, int32_t level) {
     auto c = findClient(clientId);
     if (!c) return 1;
     c->level = level;
-    return send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0") ? 0 : 1;
+    if (level & 1) c->atLevel1 = true;
+    const bool queued = send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0");
+    wakeServer();
+    return queued ? 0 : 1;
 }
 
 int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int32_t flags) {
@@ -868,12 +989,13 @@ int32_t flnCloseClient(int32_t clientId) {
     }
     if (!c) return 1;
     c->closeRequested = true;
-    const uint64_t one = 1;
-    [[maybe_unused]] auto r = ::write(sv().wakeFd, &one, sizeof one);
+    wakeServer();
     return 0;
 }
 
 void flnSetLoopbackOnly(bool on) { gLoopbackOnly = on; }
+void flnSetLoginDeadlineMs(int32_t ms) { gLoginDeadlineMs = ms; }
+void flnSetOutputStallMs(int32_t ms) { gOutputStallMs = ms; }
 
 bool flnJoinServer(int timeoutMs) {
     auto& s = sv();

@@ -14,6 +14,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -219,7 +220,13 @@ SSL_CTX* flnServerContext(std::string& err) {
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-    SSL_CTX_set_mode(ctx, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // The server's writes never wait: a write takes what the socket takes,
+    // and one that could not finish is offered again from the connection's
+    // queue, where its bytes may have moved.
+    SSL_CTX_set_mode(ctx, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
+    // A peer may not renegotiate: it would cost the server thread a
+    // handshake at the peer's will and make a write wait for a read.
+    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION);
     if (SSL_CTX_use_certificate_file(ctx, certPath.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx, keyPath.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(ctx) != 1) {
@@ -303,7 +310,10 @@ int TlsStream::handshakeStep() {
     int r = SSL_do_handshake(ssl_);
     if (r == 1) return 1;
     int e = SSL_get_error(ssl_, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) return 0;
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+        want_ = e == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN;
+        return 0;
+    }
     ERR_clear_error();
     broken_ = true;
     return -1;
@@ -328,7 +338,10 @@ long TlsStream::readSome(uint8_t* buf, size_t n) {
     int r = SSL_read(ssl_, buf, static_cast<int>(n));
     if (r > 0) return r;
     int e = SSL_get_error(ssl_, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) return 0;
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+        want_ = e == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN;
+        return 0;
+    }
     ERR_clear_error();
     broken_ = true;
     return -1;
@@ -342,6 +355,32 @@ bool TlsStream::pending() {
 bool TlsStream::broken() const {
     std::lock_guard lock(io_);
     return broken_;
+}
+
+long TlsStream::writeSome(const void* data, size_t n) {
+    std::lock_guard lock(io_);
+    if (broken_) return -1;
+    if (n == 0) return 0;
+    int r = SSL_write(ssl_, data, static_cast<int>(std::min<size_t>(n, 1u << 30)));
+    if (r > 0) return r;
+    int e = SSL_get_error(ssl_, r);
+    if (e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_WANT_READ) {
+        writeWant_ = e == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN;
+        return 0;
+    }
+    ERR_clear_error();
+    broken_ = true;
+    return -1;
+}
+
+short TlsStream::wantEvents() const {
+    std::lock_guard lock(io_);
+    return want_;
+}
+
+short TlsStream::writeWants() const {
+    std::lock_guard lock(io_);
+    return writeWant_;
 }
 
 bool TlsStream::writeFrame(const void* data, size_t n, int timeoutMs) {

@@ -5,6 +5,8 @@
 // first connect and refuses a server whose certificate has changed.
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -43,7 +45,9 @@ bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::s
 // One TLS stream over a non-blocking socket. All TLS calls on the stream go
 // through its own mutex, so the receiving thread and senders on other
 // threads never use the TLS state at once; whole frames are written under
-// a second mutex so that frames never interleave.
+// a second mutex so that frames never interleave. The server writes through
+// writeSome() from its own thread only, never waiting (its context allows
+// partial writes and a moving write buffer).
 class TlsStream {
 public:
     TlsStream(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
@@ -54,7 +58,8 @@ public:
     int fd() const { return fd_; }
     SSL* ssl() const { return ssl_; }
 
-    // One step of the handshake: 1 done, 0 wants more I/O, -1 failed.
+    // One step of the handshake, never waiting: 1 done, 0 wants more I/O
+    // (see wantEvents()), -1 failed.
     int handshakeStep();
     // Runs the handshake to the end within timeoutMs.
     bool handshake(int timeoutMs);
@@ -67,6 +72,14 @@ public:
     // ran out or the stream failed (the stream is then unusable: a partial
     // frame would shift every later one, so it is shut down).
     bool writeFrame(const void* data, size_t n, int timeoutMs);
+    // Writes up to n bytes without waiting: >0 bytes written, 0 the socket
+    // takes nothing now (see writeWants()), -1 the stream failed. After 0
+    // the caller must offer the same bytes again (they may have moved).
+    long writeSome(const void* data, size_t n);
+    // What the last handshake step or read that could not go on waits for,
+    // and the same of the last write (POLLIN or POLLOUT).
+    short wantEvents() const;
+    short writeWants() const;
     // Ends the sending side (TLS close notify, then the TCP send side).
     void shutdownSend();
     bool broken() const;
@@ -77,6 +90,8 @@ private:
     mutable std::mutex io_;  // every TLS call
     std::mutex send_;  // one frame at a time
     bool broken_ = false;  // guarded by io_
+    short want_ = POLLIN;        // guarded by io_
+    short writeWant_ = POLLOUT;  // guarded by io_
 };
 
 }  // namespace strovane

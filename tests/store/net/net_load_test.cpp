@@ -1,7 +1,9 @@
-// Load: 50 clients on 127.0.0.1 do mixed element reads, type requests,
-// record sorts, uploads (new elements and rewrites) and deletes against one
-// server for a few seconds. Every acknowledged write is in the file afterwards, and
-// every reply a client gets answers its own request.
+// Load: 50 clients on loopback (from ten addresses of 127/8, as the server
+// holds few connections per address before their login) do mixed element
+// reads, type requests, record sorts, uploads (new elements and rewrites)
+// and deletes against one server for a few seconds. Every acknowledged
+// write is in the file afterwards, and every reply a client gets answers
+// its own request.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,7 +64,8 @@ bool sortCheck(RawPeer& p, int32_t secret, int32_t alpha, const std::map<int32_t
 void runClient(int index, uint16_t port, const char* password, Clock::time_point end,
                std::vector<int32_t> records, ClientResult& out) {
     RawPeer p;
-    if (!p.connect(port) || !p.login(password)) {
+    const std::string from = "127.0.0." + std::to_string(10 + index % 10);
+    if (!p.connect(port, true, from.c_str()) || !p.login(password)) {
         out.problems.push_back("client " + std::to_string(index) + " could not log in");
         return;
     }

@@ -107,8 +107,9 @@ public:
     ~RawPeer();
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
-    // TCP connect; then TLS unless plain.
-    bool connect(uint16_t tcpPort, bool tls = true);
+    // TCP connect; then TLS unless plain. from: the source address (any
+    // of 127/8, so that peers come from several addresses), or the default.
+    bool connect(uint16_t tcpPort, bool tls = true, const char* from = nullptr);
     bool sendRaw(const std::string& bytes);     // through TLS when open
     bool sendPlain(const std::string& bytes);   // straight to the socket
     bool sendFrame(uint8_t type, const std::string& payload);
