@@ -433,17 +433,24 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
         std::printf("%s: a login reached level 1 after %ld ms\n", c.name, ms);
         EXPECT_LT(ms, 2000);
 
-        // Every idle connection was taken in (the older ones gave way).
-        ASSERT_TRUE(waitUntilTrue([&] {
-            for (const Group& g : c.idle)
-                if (acceptedFrom(g.address) < g.count) return false;
-            return true;
-        }));
         // The connections the addresses may keep waiting, before the pool
         // limits them.
         size_t capped = 0;
         for (const Group& g : c.idle)
             capped += std::min<size_t>(static_cast<size_t>(g.count), strovane::kMaxWaitingPerAddress);
+        // Every idle connection is taken in and the older ones give way
+        // (their events 102 follow the last 101 a little later).
+        waitUntilTrue([&] {
+            size_t waiting = 0;
+            for (const Group& g : c.idle) {
+                const size_t open = openFrom(g.address).size();
+                if (acceptedFrom(g.address) < g.count || open > strovane::kMaxWaitingPerAddress)
+                    return false;
+                waiting += open;
+            }
+            return waiting < strovane::kMaxWaiting;
+        });
+        for (const Group& g : c.idle) ASSERT_EQ(acceptedFrom(g.address), g.count) << g.address;
         size_t waiting = 0;
         for (const Group& g : c.idle) {
             const size_t open = openFrom(g.address).size();
