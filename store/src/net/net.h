@@ -19,7 +19,10 @@ namespace strovane {
 
 // Server role (`ffnShare`, `ffnDisShare`, `ffnToClient`, `ffnSetAccessLevel`).
 // port is stored in the socket address as given (see the public header).
-// Result 0 on success, 1 otherwise, as the exports report.
+// Result 0 on success, 1 otherwise, as the exports report. flnToClient and
+// flnSetAccessLevel only queue their frame for the server thread (1 when
+// the connection's queue is full: it is then dropped); level 1 also meets
+// the connection's login deadline (see admission.h).
 int32_t flnShare(std::string_view password, uint16_t port);
 int32_t flnDisShare();
 int32_t flnToClient(int32_t clientId, std::string_view data);
