@@ -2,11 +2,19 @@
 // keyring is switched off, as it is wherever no Secret Service runs): kept,
 // read back, kept apart by every field of their key, forgotten one at a
 // time; the file readable by its owner only, also after someone widened it;
-// and the question for a secret that is not kept.
+// and the question for a secret that is not kept. A session bus without a
+// Secret Service gives the file at once. The keyring itself is tried only
+// when KZM_TEST_KEYRING is set in a session whose Secret Service may be
+// written to (a throwaway one: dbus-run-session with gnome-keyring-daemon).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -147,6 +155,53 @@ TEST_F(CredStoreTest, AMissingSecretIsAskedAndKeptOnlyWhenRememberIsTicked) {
     EXPECT_EQ(credObtain(key, "p"), "kept");
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(credRead(key), "kept");
+}
+
+// A session bus that answers but has no Secret Service: the file, quickly
+// and quietly (run in a child, since the choice is made once per run).
+TEST(CredStoreKeyring, ASessionWithoutASecretServiceUsesTheFileAtOnce) {
+    if (std::getenv("KZM_CRED_CHILD")) {
+        kzmtest::FakeFolders folders;
+        QElapsedTimer clock;
+        clock.start();
+        const CredPlace place = credPlace();
+        EXPECT_EQ(place, std::getenv("KZM_TEST_KEYRING") ? CredPlace::Keyring : CredPlace::File);
+        EXPECT_LT(clock.elapsed(), 3000);
+        return;
+    }
+    if (std::getenv("KZM_TEST_KEYRING")) GTEST_SKIP() << "a Secret Service runs in this session";
+    const QString daemon = QStringLiteral("dbus-run-session");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KZM_CRED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(daemon, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                         QStringLiteral("--gtest_filter=CredStoreKeyring.ASessionWithoutASecretServiceUsesTheFileAtOnce")});
+    if (!child.waitForStarted(5000)) GTEST_SKIP() << "dbus-run-session is not installed";
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+}
+
+// The keyring, in a throwaway session only (see the top).
+TEST(CredStoreKeyring, KeptReadAndForgottenInTheKeyring) {
+    if (!std::getenv("KZM_TEST_KEYRING")) GTEST_SKIP() << "KZM_TEST_KEYRING is not set";
+    kzmtest::FakeFolders folders;
+    ASSERT_EQ(credPlace(), CredPlace::Keyring);
+    const CredKey key{"smtp", "keyring.example.com", "office", credNewRef()};
+    const CredKey other{"smtp", "keyring.example.com", "office", credNewRef()};
+    ASSERT_TRUE(credStore(key, "in the keyring"));
+    ASSERT_TRUE(credStore(other, "another"));
+    EXPECT_EQ(credRead(key), "in the keyring");
+    EXPECT_EQ(credRead(other), "another");
+    // Nothing went to the file.
+    std::ifstream file(credFilePath());
+    EXPECT_FALSE(file.good());
+    ASSERT_TRUE(credStore(key, "changed"));
+    EXPECT_EQ(credRead(key), "changed");
+    EXPECT_TRUE(credForget(key));
+    EXPECT_FALSE(credRead(key).has_value());
+    EXPECT_EQ(credRead(other), "another");
+    EXPECT_TRUE(credForget(other));
 }
 
 }  // namespace
