@@ -33,6 +33,8 @@ packages=(
   python3-pyftpdlib python3-openssl openssl
   # Mail sending: GMime builds the messages; aiosmtpd is the tests' server.
   libgmime-3.0-dev python3-aiosmtpd
+  # Passwords kept in the user's keyring (the Secret Service).
+  libsecret-1-dev
   # Parsers read the text of Word 97-2003 documents through antiword.
   antiword
   # The acceptance checks: a virtual X screen, a window manager, screen tools.

@@ -15,6 +15,7 @@
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
+#include "ftpcreds.h"
 #include "persist/lookups.h"
 #include "records/textexpand.h"
 #include "variables.h"
@@ -76,7 +77,8 @@ ActionParams maskedParams(const std::string& key, const ActionParams& p) {
     ActionParams out = p;
     if (key == "opendb") {
         if (!out[2].empty()) out[2] = "***";
-    } else if (key == "ftp_up" || key == "ftp_del") {
+    } else if (bbIsFtpAction(key) && !bbFtpKeepsPasswordOutside(out)) {
+        // A line that keeps its password outside holds "login@host" only.
         const size_t colon = out[1].find(':');
         if (colon != std::string::npos) out[1] = out[1].substr(0, colon + 1) + "***";
     }

@@ -17,6 +17,7 @@
 #include "core/services.h"
 #include "core/txtutil.h"
 #include "dispatcher.h"
+#include "ftpcreds.h"
 #include "outsidehooks.h"
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
@@ -156,17 +157,15 @@ void shareAction(ActionCall& call) {
     call.result = neNetMode() == kNetServer ? "1" : "0";
 }
 
-// Splits the raw login text at its first ":" and expands and trims both
-// parts; false (reported) when it holds no ":".
+// The login and the password of an FTP action, each expanded and trimmed:
+// an older line's "login:password" (split at the first ":"), else the login
+// of "login@host" and the password kept for this user or asked
+// (ftpcreds.h). False (reported) when there is none.
 bool ftpLogin(ActionCall& call, std::string& login, std::string& password) {
-    const std::string& raw = call.p[1];
-    const size_t colon = raw.find(':');
-    if (colon == std::string::npos) {
-        bbLogScriptError("FTP error. Login or User Name not specified");
-        return false;
-    }
-    login = txtTrimBlanks(toExpandText(raw.substr(0, colon), call.record, call.vars));
-    password = txtTrimBlanks(toExpandText(raw.substr(colon + 1), call.record, call.vars));
+    std::string rawLogin, rawPassword;
+    if (!bbFtpLoginFor(call.p, rawLogin, rawPassword)) return false;
+    login = txtTrimBlanks(toExpandText(rawLogin, call.record, call.vars));
+    password = txtTrimBlanks(toExpandText(rawPassword, call.record, call.vars));
     return true;
 }
 

@@ -15,8 +15,13 @@
 // (which may write per-mailing keys into settings). True when connected.
 //   0 (or absent) the system's mail program (signOn)
 //   1             the user's mail store (connectStore)
-//   2             SMTP with smtp_server, smtp_login, smtp_password and
-//                 smtp_need_login expanded for record; outside a test a
+//   2             SMTP with smtp_server, smtp_login and smtp_need_login
+//                 expanded for record, and the password of
+//                 persist/smtpcreds.h (a clear one of an older database,
+//                 else the one kept for this user, else, when the server
+//                 needs a login, asked with "Remember"; a cancelled
+//                 question gives false at once: nothing is connected, sent
+//                 or queued, and a warning says so); outside a test a
 //                 refused connection still counts as made, and the run's
 //                 mails go to the failed-mail list ("Not connected")
 //   other         nothing to connect

@@ -7,11 +7,13 @@
 #include "core/pwhash.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "access.h"
 #include "dbpassword.h"
 #include "f2dll.h"
 #include "formsupgrade.h"
 #include "head.h"
 #include "headhooks.h"
+#include "smtpcreds.h"
 #include "sortkeys.h"
 #include "storelib.h"
 #include "userpass.h"
@@ -464,6 +466,9 @@ void neSaveForms() {
     }
     const StrovaneApi* a = strovaneApi();
     if (!a) return;
+    // Clear SMTP passwords of older databases leave the shared element once
+    // a user who may change templates saves it.
+    const int32_t passwordsMoved = neIsAdmin(false) ? neMoveTemplatePasswords() : 0;
     a->ffUpdateElBegin();
     int32_t type = kFormsTypeWord;
     a->ffOut4(&type);
@@ -472,6 +477,7 @@ void neSaveForms() {
     neSerializeForms(dir, quiet);
     int32_t id = 2;
     a->ffUpdateElEnd(&id);
+    neTellPasswordsMoved(passwordsMoved);
 }
 
 int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {

@@ -330,6 +330,7 @@ bool OptionsForm::ApplyPage() {
     case 1: applyDesigner(); break;
     case 2: applyAreaEditor(); break;
     case 3: applyReport(); break;
+    case 10: return applyExport();
     case 12: data.files = FilesGetFromList(); break;
     case 13: applyUserFunction(); break;
     case 17: applyUpdatePackage(); break;

@@ -274,6 +274,13 @@ public:
     void toMailTypeOptClick(int index);
     void BCCOptionClick(int index);
     void toSMTPTestClick();
+    // The SMTP password is never kept in the template: a typed one is kept
+    // for this user at OK (persist/smtpcreds.h). The settings as the page
+    // opened (their server and login name the password kept so far).
+    std::string toTypedPassword;
+    std::string toOpenedSettings;
+    void toShowPasswordState();
+    bool applyExport();
 
     // ---- Page 3: report print settings (edits prnTmpSS).
     std::string prnTmpSS;

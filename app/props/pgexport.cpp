@@ -4,7 +4,8 @@
 // the attachments (a file set), the way the mail goes out, recipients and
 // blind copies, the SMTP account and a connection test. Every control
 // writes its key into the copy at once; the template editor copies it back
-// unless the dialog was cancelled.
+// unless the dialog was cancelled. The SMTP password alone is kept apart:
+// OK keeps a typed one for this user (persist/smtpcreds.h).
 #include <QButtonGroup>
 
 #include "core/mailhooks.h"
@@ -17,6 +18,7 @@
 #include "dialogs/optpages.h"
 #include "export/fileset.h"
 #include "export/mailconnect.h"
+#include "persist/smtpcreds.h"
 #include "forms/formglobals.h"
 #include "props/optionsform.h"
 #include "ui/geometry.h"
@@ -28,6 +30,14 @@
 namespace {
 
 std::string checkText(const CheckBox& box) { return std::to_string(box.Value()); }
+
+// The settings keys of the four SMTP boxes; the password box has none.
+constexpr const char* kPgSmtpBoxKeys[] = {"smtp_server", "smtp_login", "", "smtp_from"};
+constexpr int kPgPasswordBox = 2;
+constexpr int16_t kPgCredTexts = 1769;
+constexpr int16_t kPgStoredHint = 3;
+constexpr int16_t kPgNotStoredHint = 7;
+constexpr int16_t kPgNotKept = 8;
 
 // The option of a group that a stored number selects; 0 outside the group.
 size_t optionAt(const std::string& settings, const char* key, size_t count) {
@@ -119,12 +129,15 @@ void OptionsForm::buildExportPage() {
         toSMTP_Text[i]->Move(2100, 330 + static_cast<int>(i) * 330, 4000, 315);
         const int index = static_cast<int>(i);
         connect(toSMTP_Text[i], &TextBox::Change, this, [this, index] {
-            static const char* keys[] = {"smtp_server", "smtp_login", "smtp_password", "smtp_from"};
-            toSetting(keys[index], toSMTP_Text[static_cast<size_t>(index)]->Text());
+            const std::string text = toSMTP_Text[static_cast<size_t>(index)]->Text();
+            // The password goes to this user's keyring or own file at OK,
+            // never into the template, which every client receives.
+            if (index == kPgPasswordBox) toTypedPassword = text;
+            else toSetting(kPgSmtpBoxKeys[index], text);
         });
     }
-    // The password is masked; it stays in the template, which the mail
-    // route needs, and is never shown.
+    // The password is masked and never shown: the box starts empty and says
+    // whether one is kept for this user.
     toSMTP_Text[2]->SetPasswordChar("*");
     toSMTPACheck = new CheckBox(&smtp);
     toSMTPACheck->Move(120, 1725, 3600, 300);
@@ -218,8 +231,11 @@ void OptionsForm::initExport() {
         toSMTPTest->SetCaption(txtGet(1765, 6));
         // 6.
         toSMTPACheck->SetValue(ccVal(ParGet(settings, "smtp_need_login")) == 1 ? 1 : 0);
-        static const char* smtpKeys[] = {"smtp_server", "smtp_login", "smtp_password", "smtp_from"};
-        for (size_t i = 0; i < 4; ++i) toSMTP_Text[i]->SetText(ParGet(settings, smtpKeys[i]));
+        for (size_t i = 0; i < 4; ++i)
+            toSMTP_Text[i]->SetText(static_cast<int>(i) == kPgPasswordBox ? std::string() : ParGet(settings, kPgSmtpBoxKeys[i]));
+        toTypedPassword.clear();
+        toOpenedSettings = settings;
+        toShowPasswordState();
         glSetCaption(toMailCheck[0], txtGet(1763, 1));
         glSetCaption(toMailCheck[2], txtGet(1763, 4));
         BCCOption[0]->setText(uiToWidget(txtGet(1763, 3)));
@@ -277,10 +293,44 @@ void OptionsForm::BCCOptionClick(int index) {
     BCCOption[2]->setText(uiToWidget(caption));
 }
 
+void OptionsForm::toShowPasswordState() {
+    const bool known = neKnownSmtpPassword(TextOutTmpNow.settings).has_value();
+    toSMTP_Text[kPgPasswordBox]->setPlaceholderText(
+        uiToWidget(txtGet(kPgCredTexts, known ? kPgStoredHint : kPgNotStoredHint)));
+}
+
+bool OptionsForm::applyExport() {
+    std::string& settings = TextOutTmpNow.settings;
+    if (!toTypedPassword.empty()) {
+        if (!neStoreSmtpPassword(settings, toTypedPassword)) {
+            suMsgBox(txtGet(kPgCredTexts, kPgNotKept), vbExclamation);
+            return false;
+        }
+        toSMTP_Text[kPgPasswordBox]->SetText("");
+        toTypedPassword.clear();
+        toShowPasswordState();
+        return true;
+    }
+    // A changed server or login names another password: the one kept so far
+    // goes with it, unless one is already kept under the new names.
+    const CredKey before = neSmtpCredKey(toOpenedSettings);
+    const CredKey now = neSmtpCredKey(settings);
+    if (before == now || credRead(now)) return true;
+    if (const std::optional<std::string> kept = credRead(before)) {
+        if (!credStore(now, *kept)) {
+            suMsgBox(txtGet(kPgCredTexts, kPgNotKept), vbExclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
 void OptionsForm::toSMTPTestClick() {
     const TestPanel panel(*this);
-    // A copy: a test writes nothing into the template.
+    // A copy: a test writes nothing into the template. A password typed but
+    // not yet kept is tried in the copy only.
     std::string settings = TextOutTmpNow.settings;
+    if (!toTypedPassword.empty()) ParSet(settings, kSmtpClearPasswordKey, toTypedPassword);
     if (toConnectMail(settings, RecordNow, VarFrame{}, true)) {
         suMsgBox(txtGet(1767, 0), vbInformation);
         if (mailHooks().end) mailHooks().end(settings);

@@ -13,6 +13,7 @@
 #include "actions/actionline.h"
 #include "actions/describe.h"
 #include "actions/dispatcher.h"
+#include "actions/ftpcreds.h"
 #include "actions/scriptrun.h"
 #include "actions/variables.h"
 #include "core/partext.h"
@@ -443,6 +444,9 @@ void ScriptForm::paintRowBack(int32_t row, int32_t colour) {
 }
 
 void ScriptForm::SaveScript() {
+    // Clear FTP passwords of older lines are kept for this user, never in
+    // the saved script.
+    for (ScriptLine& line : Lines) bbMoveActionLineSecrets(line.text);
     CurrentAction.key = "script";
     CurrentAction.p[0] = bbScriptToText(ScriptLineCount, Lines);
     CurrentAction.p[1] = PredefinedVars;

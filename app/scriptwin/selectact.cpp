@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "actions/catalog.h"
+#include "actions/ftpcreds.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -216,6 +217,9 @@ void SelectActForm::okClick() {
             return;
         }
     }
+    // An FTP password typed into the login ("login:password") is kept for
+    // this user, never in the action line.
+    bbMoveActionSecrets(work_, CurrentAction.p[1]);
     CurrentAction = work_;
     hide();
 }

@@ -23,6 +23,7 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/codeedit.h"
+#include "dialogs/credask.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
@@ -92,6 +93,7 @@ void batchHooksReset() { batchHooks() = makeBatchDefaults(); }
 void suInstallStartupHooks() {
     dlgInstallMessageBox();
     dlgInstallInputBox();
+    dlgInstallCredAsk();
     dlgInstallIconHooks();
     dlgInstallEditors();
     suInstallFolders();

@@ -7,14 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/credstore.h"
 #include "core/mailhooks.h"
 #include "core/partext.h"
+#include "core/textable.h"
 #include "export/fileset.h"
 #include "records/paramtexts.h"
 #include "export/mailconnect.h"
 #include "export/run.h"
+#include "persist/smtpcreds.h"
 #include "export_fixture.h"
 #include "fake_services.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -296,6 +300,66 @@ TEST_F(ExportMailTest, AttachmentListsStopAtTheirLimitsWithAWarning) {
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[1].category, "warning");
     EXPECT_NE(log.lines()[1].text.find("87 attachment(s)"), std::string::npos) << log.lines()[1].text;
+}
+
+// A template whose SMTP password is not kept for this user asks for it when
+// the server needs a login: Cancel stops the mailing before anything is
+// connected, sent or queued, with a warning that says so; an answer with
+// Remember is used and kept, so the next mailing asks nothing; a kept
+// password is used as it is; a server without login asks nothing.
+TEST_F(ExportMailTest, AMissingPasswordIsAskedAndCancelSendsNothing) {
+    static const bool textsLoaded = txtLoad(QString::fromStdString(englishTexts()), false);
+    ASSERT_TRUE(textsLoaded);
+    FakeFolders folders;
+    credUseFileOnly(true);
+    std::vector<CredQuestion> asked;
+    std::optional<CredAnswer> answer;
+    credHooks().ask = [&](const CredQuestion& q) {
+        asked.push_back(q);
+        return answer;
+    };
+    const std::vector<std::pair<std::string, std::string>> settings = {
+        {"mail_send_via", "2"}, {"smtp_server", "mail.example.com"}, {"smtp_login", "office"},
+        {"smtp_need_login", "1"}, {"smtp_pass_ref", "0123456789abcdef"}};
+    {
+        FakeMailService mail;
+        FakeDbLog log;
+        TextOutTemplate t = mailTemplate(7, {"a@b.test", "", "s", "body"}, settings);
+        run(t, {lamp_, chair_});
+        EXPECT_TRUE(mail.calls.empty()) << mail.calls.size();
+        EXPECT_TRUE(mail.sent.empty());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].key, (CredKey{"smtp", "mail.example.com", "office", "0123456789abcdef"}));
+        EXPECT_NE(asked[0].prompt.find("office@mail.example.com"), std::string::npos) << asked[0].prompt;
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].category, "warning");
+        EXPECT_NE(log.lines()[0].text.find("No mail was sent"), std::string::npos) << log.lines()[0].text;
+    }
+    {
+        FakeMailService mail;
+        answer = CredAnswer{"typed pw", true};
+        TextOutTemplate t = mailTemplate(7, {"a@b.test", "", "s", "body"}, settings);
+        run(t, {lamp_});
+        EXPECT_EQ(mail.calls, (std::vector<std::string>{"smtp mail.example.com office typed pw login", "mode 1",
+                                                         "prepare", "send", "end"}));
+        EXPECT_EQ(asked.size(), 2u);
+        run(t, {lamp_});
+        EXPECT_EQ(asked.size(), 2u) << "remembered";
+        EXPECT_EQ(credRead(neSmtpCredKey(t.settings)), "typed pw");
+    }
+    {
+        FakeMailService mail;
+        answer.reset();
+        std::vector<std::pair<std::string, std::string>> noLogin = settings;
+        noLogin[3].second = "0";
+        noLogin[4].second = "another ref";
+        TextOutTemplate t = mailTemplate(7, {"a@b.test", "", "s", "body"}, noLogin);
+        run(t, {lamp_});
+        EXPECT_EQ(mail.calls.front(), "smtp mail.example.com office  nologin");
+        EXPECT_EQ(asked.size(), 2u);
+    }
+    credHooksReset();
+    credUseFileOnly(false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // report print settings page (3), through their launchers and controls.
 #include <QApplication>
 
+#include "core/credstore.h"
 #include "core/mailhooks.h"
 #include "core/partext.h"
 #include "core/textable.h"
@@ -19,6 +20,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/smtpcreds.h"
 #include "props_fixture.h"
 #include "records/paramtexts.h"
 #include "dialogs/options.h"
@@ -297,7 +299,8 @@ TEST_F(Props3Test, EachControlWritesItsKeyAtOnce) {
             {[&] { f.toMailBCCText->SetText("a@b.c"); }, "mail_bcc", "a@b.c"},
             {[&] { f.toSMTP_Text[0]->SetText("mail.test"); }, "smtp_server", "mail.test"},
             {[&] { f.toSMTP_Text[1]->SetText("me"); }, "smtp_login", "me"},
-            {[&] { f.toSMTP_Text[2]->SetText("secret"); }, "smtp_password", "secret"},
+            // The password never goes into the template.
+            {[&] { f.toSMTP_Text[2]->SetText("secret"); }, "smtp_password", ""},
             {[&] { f.toSMTP_Text[3]->SetText("me@test"); }, "smtp_from", "me@test"},
             {[&] { f.toSMTPACheck->SetValue(1); }, "smtp_need_login", "1"},
             {[&] { f.toMailBCCText->SetText(""); }, "mail_bcc", ""},
@@ -317,6 +320,50 @@ TEST_F(Props3Test, EachControlWritesItsKeyAtOnce) {
         EXPECT_EQ(f.toSMTP_Text[2]->echoMode(), QLineEdit::Password);
         f.CancelButt.Press();
     });
+}
+
+// The SMTP password typed on the page is kept for this user at OK, never in
+// the template; the page then says it is stored, and Cancel keeps nothing.
+TEST_F(Props3Test, TheSmtpPasswordIsKeptForTheUserAtOkAndNeverInTheTemplate) {
+    FakeFolders folders;
+    credUseFileOnly(true);
+    TextOutTmpNow = {};
+    TextOutTmpNow.kind = 7;
+    ParSet(TextOutTmpNow.settings, "mail_send_via", "2");
+    ParSet(TextOutTmpNow.settings, "smtp_server", "mail.example.com");
+    ParSet(TextOutTmpNow.settings, "smtp_login", "office");
+    const std::string notStored = txtGet(1769, 7), stored = txtGet(1769, 3);
+
+    // Cancel: nothing kept.
+    open(0, 10, [&](OptionsForm& f) {
+        EXPECT_EQ(f.toSMTP_Text[2]->placeholderText().toStdString(), notStored);
+        f.toSMTP_Text[2]->SetText("typed then cancelled");
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(credRead(neSmtpCredKey(TextOutTmpNow.settings)).has_value());
+    EXPECT_EQ(ParGet(TextOutTmpNow.settings, kSmtpPassRefKey), "");
+
+    // OK: kept under the template's new reference.
+    open(0, 10, [&](OptionsForm& f) {
+        f.toSMTP_Text[2]->SetText("pa55 word");
+        f.OkButt.Press();
+    });
+    const std::string& s = TextOutTmpNow.settings;
+    EXPECT_EQ(ParGet(s, kSmtpPassRefKey).size(), 16u);
+    EXPECT_EQ(s.find("pa55 word"), std::string::npos);
+    EXPECT_EQ(credRead(neSmtpCredKey(s)), "pa55 word");
+
+    // Opened again: an empty box that says the password is stored; a new
+    // login takes the kept password along.
+    open(0, 10, [&](OptionsForm& f) {
+        EXPECT_EQ(f.toSMTP_Text[2]->Text(), "");
+        EXPECT_EQ(f.toSMTP_Text[2]->placeholderText().toStdString(), stored);
+        f.toSMTP_Text[1]->SetText("office2");
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(ParGet(s, "smtp_login"), "office2");
+    EXPECT_EQ(credRead(neSmtpCredKey(s)), "pa55 word");
+    credUseFileOnly(false);
 }
 
 TEST_F(Props3Test, OlderAttachmentKeysBecomeAFileSetAndALineWithTheSeparatorIsDropped) {

@@ -25,6 +25,8 @@
 
 #include "actions/catalog.h"
 #include "actions/currentaction.h"
+#include "actions/ftpcreds.h"
+#include "core/credstore.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -117,6 +119,7 @@ protected:
             action("COMg:Five", "five", {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 105}}, 1, 1),
             action("COMg:Pair", "pair", {{"Template", 105}, {"Part", 95}, {"Input", 122}, {"More", 1}}),
             action("NAVg:None", "none", {}),
+            action("NETb:Upload", "ftp_up", {{"Location", 115}, {"Login", 1, "Login:password"}, {"Files", 160}}, 1),
         };
 
         FormsTable.assign(kFormSlots, FormRec{});
@@ -604,6 +607,31 @@ TEST_F(SelectActTest, CloseBoxAndRegistration) {
     EXPECT_EQ(b.varName, "tax");
     EXPECT_EQ(bbActionRecLine(CurrentAction), bbActionRecLine({"ufunction", 0, {"7", "1", "2", "", ""}}));
     modals.verifyAllConsumed();
+}
+
+// A password typed into an FTP action's login ("login:password") is kept
+// for this user on OK: the action keeps "login@host" and a reference; OK on
+// the unchanged action keeps it as it is; the dialog never shows the
+// password again.
+TEST_F(SelectActTest, AnFtpPasswordTypedIntoTheLoginIsKeptForTheUserOnOk) {
+    kzmtest::FakeFolders folders;
+    credUseFileOnly(true);
+    SelectActForm& form = open("ftp_up", {"ftp://ftp.example.com/in", "", "*.txt", "", ""}, "n");
+    form.ParTextM[1].SetText("bob:pw typed");
+    form.okClick();
+    EXPECT_EQ(CurrentAction.key, "ftp_up");
+    EXPECT_EQ(CurrentAction.p[1], "bob@ftp.example.com");
+    ASSERT_EQ(CurrentAction.p[3].rfind("cred:", 0), 0u) << CurrentAction.p[3];
+    const ActionParams stored{CurrentAction.p[0], CurrentAction.p[1], CurrentAction.p[2], CurrentAction.p[3]};
+    EXPECT_EQ(credRead(bbFtpCredKey(stored)), "pw typed");
+    EXPECT_EQ(bbActionRecLine(CurrentAction).find("pw typed"), std::string::npos);
+
+    const CurrentActionRec saved = CurrentAction;
+    SelectActForm& again = open("ftp_up", saved.p, "n");
+    EXPECT_EQ(again.ParTextM[1].Text(), "bob@ftp.example.com");
+    again.okClick();
+    EXPECT_EQ(CurrentAction, saved);
+    credUseFileOnly(false);
 }
 
 }  // namespace
