@@ -223,11 +223,11 @@ bool netServerGate(int32_t index, const std::string& command) {
     return false;
 }
 
-void netCountViolation(int32_t index, const std::string& what) {
+void netCountViolation(int32_t index, const std::string& what, bool log) {
     NetClientEntry* e = entryAt(index);
     if (!e) return;
     ++e->violations;
-    txtDbLog("Client " + std::to_string(e->clientId) + ": " + what, "warning", true);
+    if (log) txtDbLog("Client " + std::to_string(e->clientId) + ": " + what, "warning", true);
     if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
 }
 
