@@ -13,6 +13,7 @@
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netsend.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
@@ -216,9 +217,8 @@ bool netServerGate(int32_t index, const std::string& command) {
     const bool loggedIn = e->userIndex >= 0;
     if (loggedIn ? command != "CINF" : command == "CINF") return true;
     ++e->violations;
-    txtDbLog("Client " + std::to_string(e->clientId) + ": message " + netRedact(command) +
-                 (loggedIn ? " after the login refused" : " before the login refused"),
-             "warning", true);
+    netRefuse(e->clientId,
+              "message " + netRedact(command) + (loggedIn ? " after the login" : " before the login"));
     if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
     return false;
 }
@@ -227,7 +227,7 @@ void netCountViolation(int32_t index, const std::string& what, bool log) {
     NetClientEntry* e = entryAt(index);
     if (!e) return;
     ++e->violations;
-    if (log) txtDbLog("Client " + std::to_string(e->clientId) + ": " + what, "warning", true);
+    if (log) netRefuse(e->clientId, what);
     if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
 }
 
