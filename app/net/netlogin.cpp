@@ -214,12 +214,15 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
 bool netServerGate(int32_t index, const std::string& command) {
     NetClientEntry* e = entryAt(index);
     if (!e) return command == "CINF";
+    // Asked to close: what it sent meanwhile is dropped unhandled and
+    // unlogged.
+    if (e->violations >= kNetMaxViolations) return false;
     const bool loggedIn = e->userIndex >= 0;
     if (loggedIn ? command != "CINF" : command == "CINF") return true;
     ++e->violations;
     netRefuse(e->clientId,
               "message " + netRedact(command) + (loggedIn ? " after the login" : " before the login"));
-    if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
+    if (e->violations == kNetMaxViolations) closeClient(*e, "too many refused messages");
     return false;
 }
 
@@ -228,7 +231,8 @@ void netCountViolation(int32_t index, const std::string& what, bool log) {
     if (!e) return;
     ++e->violations;
     if (log) netRefuse(e->clientId, what);
-    if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
+    // Closed once; the gate drops what comes until the connection is gone.
+    if (e->violations == kNetMaxViolations) closeClient(*e, "too many refused messages");
 }
 
 void netCheckLoginTimeouts() {

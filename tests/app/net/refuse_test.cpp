@@ -233,6 +233,23 @@ TEST_F(NetRefuseTest, SeparatorsInNamesAndValuesAreRefused) {
     EXPECT_TRUE(closed_.empty());
 }
 
+// A connection refused too often is closed once; what it sent meanwhile is
+// dropped, not handled or logged again.
+TEST_F(NetRefuseTest, AClientRefusedTooOftenIsClosedOnceAndHeardNoMore) {
+    serve();
+    kzmtest::FakeDbLog log;
+    for (int i = 0; i < 10; ++i) change(1, netKindText("stat", {"counter", "bell\x07" + std::to_string(i)}));
+    EXPECT_EQ(closed_, (std::vector<int32_t>{1}));
+    EXPECT_EQ(warnings(log, "closed"), 1u);
+    EXPECT_EQ(netRefusals(1), kNetMaxViolations);
+    sent_.clear();
+    netHandleEvent(300, 1, "TIMEserver time");
+    EXPECT_TRUE(sent_[1].empty());
+    // The other client is answered.
+    netHandleEvent(300, 2, "TIMEserver time");
+    EXPECT_EQ(sent_[2].size(), 1u);
+}
+
 // ---- static variables: the right and the limits ----
 
 TEST_F(NetRefuseTest, AStaticVariableNeedsTheRightToChangeVariables) {
