@@ -166,7 +166,9 @@ void onStat(int32_t source, const std::vector<std::string>& f, const std::string
         return refuse(source, "a static variable out of bounds");
     for (unsigned char c : f[1])
         if (c < 32) return refuse(source, "a static variable's name with a control byte");
-    if (!netTextIsClean(f[2])) return refuse(source, "a static variable's value with a separator");
+    // A script may have made such a value; our client keeps it to itself,
+    // so it does not count against the connection.
+    if (!netTextIsClean(f[2])) return refuse(source, "a static variable's value with a separator", false);
     if (NetState.mode == kNetServer) {
         if (!userMayChangeVariables(actingUser(source)))
             return refuse(source, "a static variable from a user who may not change them");
@@ -213,9 +215,9 @@ bool addressedHere(const std::string& recipients) {
 void onMsg(int32_t source, std::vector<std::string> f) {
     if (NetState.mode == kNetServer) {
         // Text, command word and recipients; they reach the scripts' variables.
-        if (f.size() > 4) return refuse(source, "a message with too many fields");
+        if (f.size() > 4) return refuse(source, "a message with too many fields", false);
         for (const std::string& field : f)
-            if (!netTextIsClean(field)) return refuse(source, "a message with a separator");
+            if (!netTextIsClean(field)) return refuse(source, "a message with a separator", false);
     }
     f.resize(std::max<size_t>(f.size(), 4));
     if (NetState.mode == kNetServer) {
@@ -422,12 +424,24 @@ std::string netSenderLogin(int32_t source) {
 
 bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
     if (netWindowHooks().preparingWorkMode()) return false;
-    // The server refuses the variables of a user who may not change them:
-    // kept on this side, not sent.
-    if (data.rfind(std::string("stat") + kNetSep, 0) == 0 && !userMayChangeVariables(CurrentUserIndex)) {
+    // What the server would refuse stays on this side: the variables of a
+    // user who may not change them, and a variable or message whose texts
+    // hold a separator (a script may have made one).
+    const std::vector<std::string> f = netSplitFields(data);
+    if (f[0] == "stat" && !userMayChangeVariables(CurrentUserIndex)) {
         txtDbLog("A static variable was changed here only: the user may not change the database's variables",
                  "net");
         return false;
+    }
+    if (f[0] == "stat" || f[0] == "msg") {
+        bool clean = f.size() <= (f[0] == "stat" ? 3u : 4u);
+        for (size_t i = 1; i < f.size() && clean; ++i) clean = netTextIsClean(f[i]);
+        if (!clean) {
+            txtDbLog("Not sent to the server: a " + std::string(f[0] == "stat" ? "static variable" : "message") +
+                         " holding a separator (Chr(5) to Chr(8))",
+                     "net");
+            return false;
+        }
     }
     if (!wait) return netToServer("DBCH", data) == 0;
     const int32_t n = netNextChangeRequest();

@@ -238,7 +238,8 @@ TEST_F(NetRefuseTest, SeparatorsInNamesAndValuesAreRefused) {
 TEST_F(NetRefuseTest, AClientRefusedTooOftenIsClosedOnceAndHeardNoMore) {
     serve();
     kzmtest::FakeDbLog log;
-    for (int i = 0; i < 10; ++i) change(1, netKindText("stat", {"counter", "bell\x07" + std::to_string(i)}));
+    // Names no client of ours sends.
+    for (int i = 0; i < 10; ++i) change(1, netKindText("stat", {"bell\x07" + std::to_string(i), "1"}));
     EXPECT_EQ(closed_, (std::vector<int32_t>{1}));
     EXPECT_EQ(warnings(log, "closed"), 1u);
     EXPECT_EQ(netRefusals(1), kNetMaxViolations);
@@ -322,6 +323,10 @@ TEST_F(NetRefuseTest, AClientWhoseUserMayNotChangeVariablesKeepsThemToItself) {
     EXPECT_TRUE(toServer_.empty());
     setGroupAccess("User 2", kAccessChange);
     EXPECT_TRUE(netSendChange(netKindText("stat", {"counter", "1"}), false, false));
+    EXPECT_EQ(toServer_.size(), 1u);
+    // Nor does it send what the server would refuse: a script's list value.
+    EXPECT_FALSE(netSendChange(netKindText("stat", {"counter", "12\x05" "13\x05"}), false, false));
+    EXPECT_FALSE(netSendChange(netKindText("msg", {"a\x07" "b", "", ""}), false, false));
     EXPECT_EQ(toServer_.size(), 1u);
 }
 
