@@ -92,6 +92,53 @@ std::string oldLayoutGet(std::string_view s, std::string_view name) {
     return value;
 }
 
+// True when s is in the current layout exactly as ParSet writes it: it
+// starts with Chr(7) Chr(6), ends with its final Chr(7), and every pair holds
+// the Chr(7) after its name. Rewriting such a string gives it back byte for
+// byte, so a pair can be changed in place. One scan, nothing allocated.
+bool isWrittenLayout(std::string_view s) {
+    if (s.size() < 3 || s[0] != kSep || s[1] != kPairMark || s.back() != kSep) return false;
+    const std::string_view mark("\x07\x06", 2);
+    size_t p = 0;
+    while (p != std::string_view::npos) {
+        const size_t start = p + mark.size();
+        const size_t next = s.find(mark, start);
+        // The last pair ends before the final Chr(7).
+        const size_t end = next == std::string_view::npos ? s.size() - 1 : next;
+        if (end <= start || s.substr(start, end - start).find(kSep) == std::string_view::npos)
+            return false;
+        p = next;
+    }
+    return true;
+}
+
+// ParSet on a string in the written layout without taking it apart: the
+// value of the first pair of that name is replaced, or the pair is put
+// before the final Chr(7). The time is that of a search through s, not of
+// rebuilding it. False (s untouched) for any other string.
+bool setInPlace(std::string& s, std::string_view name, std::string_view value) {
+    if (!isWrittenLayout(s)) return false;
+    const size_t p = findCurrentName(s, name);
+    if (p == std::string::npos) {
+        std::string pair;
+        pair.reserve(3 + name.size() + value.size());
+        pair += kSep;
+        pair += kPairMark;
+        pair += name;
+        pair += kSep;
+        pair += value;
+        s.insert(s.size() - 1, pair);
+        return true;
+    }
+    // The value runs to the next pair (a value of older data may hold
+    // Chr(7) itself) or to the final Chr(7).
+    const size_t v = p + name.size() + 1;
+    size_t e = s.find(std::string_view("\x07\x06", 2), v);
+    if (e == std::string::npos) e = s.size() - 1;
+    s.replace(v, e - v, value);
+    return true;
+}
+
 }  // namespace
 
 std::string ParGet(std::string_view s, std::string_view name) {
@@ -124,6 +171,7 @@ void ParSet(std::string& s, std::string_view name, std::string_view value) {
         return;
     }
     if (name.empty()) return;
+    if (setInPlace(s, name, value)) return;
 
     std::vector<std::string> names;
     std::vector<std::string> values;

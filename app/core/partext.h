@@ -33,7 +33,10 @@ std::string ParGet(std::string_view s, std::string_view name);
 int32_t ParGetNum(std::string_view s, std::string_view name);
 
 // Replaces the value of the first pair named `name` or appends the pair, then
-// rewrites the whole string in the current layout. A name or value holding
+// rewrites the whole string in the current layout. A string already in the
+// layout ParSet writes is changed in place (the same bytes, without taking
+// it apart), so that setting one pair of a large string costs a search, not
+// a rebuild. A name or value holding
 // Chr(7), or a value starting with Chr(6) (which would read back as the start
 // of another pair), is refused with a message and leaves s unchanged; an empty
 // name is ignored silently.

@@ -32,6 +32,7 @@
 #include "net/netdone.h"
 #include "net/netlogin.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netsend.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
@@ -46,22 +47,29 @@ std::string lowered(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
 }
 
-int32_t userCount() {
+int32_t noticeUserCount() {
     return std::min<int32_t>(UserList.count, static_cast<int32_t>(UserList.items.size()));
 }
 
 const UserRec* userAt(int32_t index) {
-    if (index < 0 || index >= userCount()) return nullptr;
+    if (index < 0 || index >= noticeUserCount()) return nullptr;
     return &UserList.items[static_cast<size_t>(index)];
 }
 
-bool userHasFullRights(int32_t index) {
+// The access level of the user's group; 0 for no user or group.
+int32_t groupAccess(int32_t index) {
     const UserRec* u = userAt(index);
     if (!u || u->groupIndex < 0 || u->groupIndex >= GroupList.count ||
         static_cast<size_t>(u->groupIndex) >= GroupList.items.size())
-        return false;
-    return GroupList.items[static_cast<size_t>(u->groupIndex)].access >= kAccessFull;
+        return 0;
+    return GroupList.items[static_cast<size_t>(u->groupIndex)].access;
 }
+
+bool userHasFullRights(int32_t index) { return groupAccess(index) >= kAccessFull; }
+
+// Changing the database's variables takes a group that may change (read-only
+// groups never): the same right that lets a connection write.
+bool userMayChangeVariables(int32_t index) { return groupAccess(index) >= kAccessChange; }
 
 // The user index a notice from source acts for: on the server the client's
 // logged-in user, on a client the server's own user; -1 when none.
@@ -79,11 +87,38 @@ int32_t userIdOf(int32_t index) {
     return u ? u->id : -1;
 }
 
-// Counts a refused notice against the sending client (the server's gate
-// closes it at the limit) and logs why.
-void refuse(int32_t source, const std::string& why) {
-    txtDbLog("Change notice of client " + std::to_string(source) + " refused: " + why, "net");
-    if (NetState.mode == kNetServer) netCountViolation(netClientIndex(source), why);
+// Refuses a notice: on the server counted and logged once per peer and
+// minute (netRefuse); a notice our program never sends (violation) also
+// counts against the connection, whose kNetMaxViolations-th closes it. A
+// refused notice is not applied and not relayed.
+void refuse(int32_t source, const std::string& why, bool violation = true) {
+    if (NetState.mode != kNetServer) {
+        txtDbLog("Change notice refused: " + why, "net");
+        return;
+    }
+    netRefuse(source, "change notice refused: " + why);
+    if (violation) netCountViolation(netClientIndex(source), why, false);
+}
+
+// The count and total size (names and values) of the static variables once
+// name holds value.
+std::pair<size_t, size_t> staticVarsWith(const std::string& name, const std::string& value) {
+    size_t count = 0, bytes = 0;
+    bool present = false;
+    for (const VarEntry& e : StaticVars.entries) {
+        ++count;
+        if (e.name == name) {
+            present = true;
+            bytes += e.name.size() + value.size();
+        } else {
+            bytes += e.name.size() + e.value.size();
+        }
+    }
+    if (!present) {
+        ++count;
+        bytes += name.size() + value.size();
+    }
+    return {count, bytes};
 }
 
 // To every logged-in client but source.
@@ -127,10 +162,22 @@ bool takeIds(const std::string& text, std::vector<int32_t>& ids, int32_t* reques
 // ---- the kinds ----
 
 void onStat(int32_t source, const std::vector<std::string>& f, const std::string& data) {
-    if (f.size() < 3 || f[1].empty() || f[1].size() > kNetMaxStatName || f[2].size() > kNetMaxStatValue)
+    if (f.size() != 3 || f[1].empty() || f[1].size() > kNetMaxStatName || f[2].size() > kNetMaxStatValue)
         return refuse(source, "a static variable out of bounds");
     for (unsigned char c : f[1])
         if (c < 32) return refuse(source, "a static variable's name with a control byte");
+    // A script may have made such a value; our client keeps it to itself,
+    // so it does not count against the connection.
+    if (!netTextIsClean(f[2])) return refuse(source, "a static variable's value with a separator", false);
+    if (NetState.mode == kNetServer) {
+        if (!userMayChangeVariables(actingUser(source)))
+            return refuse(source, "a static variable from a user who may not change them");
+        if (!bbNameInList(Head.staticVars, f[1]))
+            return refuse(source, "a static variable the database does not declare");
+        const auto [count, bytes] = staticVarsWith(f[1], f[2]);
+        if (count > kNetMaxStaticVars || bytes > kNetMaxStaticBytes)
+            return refuse(source, "static variables beyond their limits", false);
+    }
     bbSetVar(StaticVars, f[1], f[2], true);
     if (NetState.mode == kNetServer) {
         ParSet(Head.props, "svar_" + f[1], f[2]);
@@ -142,7 +189,7 @@ void onNewPass(int32_t source, const std::vector<std::string>& f) {
     // Passwords are kept by the server only.
     if (NetState.mode != kNetServer) return;
     const int32_t u = actingUser(source);
-    const auto index = f.size() >= 3 ? netNumberIn(f[1], 0, userCount() - 1) : std::nullopt;
+    const auto index = f.size() >= 3 ? netNumberIn(f[1], 0, noticeUserCount() - 1) : std::nullopt;
     if (!index || (*index != u && !userHasFullRights(u)))
         return refuse(source, "a password change for another user");
     // Stored as a hash; never relayed or logged.
@@ -166,6 +213,12 @@ bool addressedHere(const std::string& recipients) {
 }
 
 void onMsg(int32_t source, std::vector<std::string> f) {
+    if (NetState.mode == kNetServer) {
+        // Text, command word and recipients; they reach the scripts' variables.
+        if (f.size() > 4) return refuse(source, "a message with too many fields", false);
+        for (const std::string& field : f)
+            if (!netTextIsClean(field)) return refuse(source, "a message with a separator", false);
+    }
     f.resize(std::max<size_t>(f.size(), 4));
     if (NetState.mode == kNetServer) {
         // Only a full-rights user blocks or unblocks the others.
@@ -211,8 +264,15 @@ void onRecChangeBegin(int32_t source, const std::vector<std::string>& f) {
     if (NetState.mode == kNetServer) {
         std::string refusal;
         int32_t refused = 0;
+        bool allHeld = !ids.empty();
         for (int32_t id : ids) {
-            if (adRecordAccessById(id, 0, u) >= kAccessChange) continue;
+            // Held by another connection (perhaps of the same user): refused
+            // like a record the user may not change.
+            const int32_t holder = neRecordLockHolder(id);
+            const bool heldHere = holder == source && neRecordLockUser(id) == userId;
+            if (!heldHere) allHeld = false;
+            if ((holder == -1 || heldHere) && adRecordAccessById(id, 0, u) >= kAccessChange) continue;
+            allHeld = false;
             refused = id;
             // A record the user may not even read is named by its id only.
             if (adRecordAccessById(id, 0, u) >= kAccessRead) {
@@ -222,6 +282,13 @@ void onRecChangeBegin(int32_t source, const std::vector<std::string>& f) {
             }
             break;
         }
+        // Asked again by the connection that holds every one of them (its
+        // save may still be on the way): nothing new is granted and the
+        // others hear nothing; its next save ends the lock as before.
+        if (refused == 0 && allHeld && userId >= 0) {
+            if (request > 0) NetToClient(source, "DRES", netDresHeldText(request).substr(4));
+            return;
+        }
         if (request > 0)
             NetToClient(source, "DRES", netDresText(request, refused == 0, refused, refusal).substr(4));
         if (refused != 0 || userId < 0) return;
@@ -230,16 +297,15 @@ void onRecChangeBegin(int32_t source, const std::vector<std::string>& f) {
     // On the server a lock belongs to the connection that asked for it (one
     // user may be logged in more than once).
     const int32_t holder = NetState.mode == kNetServer ? source : 0;
+    std::string list;
     for (int32_t id : ids) {
-        neLockRecord(userId, id, holder);
+        // Only the records newly locked are told to the others.
+        if (!neLockRecord(userId, id, holder)) continue;
+        list += (list.empty() ? "" : " ") + std::to_string(id);
         showAccessIfShown(id);
     }
-    if (NetState.mode == kNetServer) {
-        // Relayed as the other clients know it: without the request number.
-        std::string list;
-        for (int32_t id : ids) list += (list.empty() ? "" : " ") + std::to_string(id);
-        relay(source, netKindText("rec_change_begin", {list}));
-    }
+    // Relayed as the other clients know it: without the request number.
+    if (NetState.mode == kNetServer && !list.empty()) relay(source, netKindText("rec_change_begin", {list}));
 }
 
 // The fields that carry a record's rights: owner, restricted flag and the
@@ -337,7 +403,7 @@ void onRootChanged(int32_t source, const std::string& data, const std::vector<st
     // full rights on it changes them.
     const int32_t u = actingUser(source);
     if (!id || !neIsFolderId(*id) || adFolderAccessCached(*id, u, kAccessFull) < kAccessFull ||
-        txtEncode(txtDecode(f[5])) != f[5])
+        txtEncode(txtDecode(f[5])) != f[5] || !netTextIsClean(f[2]) || !netTextIsClean(f[4]))
         return refuse(source, "a folder's properties it may not change");
     FolderRec folder;
     neLoadFolder(*id, folder, false, true);
@@ -358,6 +424,25 @@ std::string netSenderLogin(int32_t source) {
 
 bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
     if (netWindowHooks().preparingWorkMode()) return false;
+    // What the server would refuse stays on this side: the variables of a
+    // user who may not change them, and a variable or message whose texts
+    // hold a separator (a script may have made one).
+    const std::vector<std::string> f = netSplitFields(data);
+    if (f[0] == "stat" && !userMayChangeVariables(CurrentUserIndex)) {
+        txtDbLog("A static variable was changed here only: the user may not change the database's variables",
+                 "net");
+        return false;
+    }
+    if (f[0] == "stat" || f[0] == "msg") {
+        bool clean = f.size() <= (f[0] == "stat" ? 3u : 4u);
+        for (size_t i = 1; i < f.size() && clean; ++i) clean = netTextIsClean(f[i]);
+        if (!clean) {
+            txtDbLog("Not sent to the server: a " + std::string(f[0] == "stat" ? "static variable" : "message") +
+                         " holding a separator (Chr(5) to Chr(8))",
+                     "net");
+            return false;
+        }
+    }
     if (!wait) return netToServer("DBCH", data) == 0;
     const int32_t n = netNextChangeRequest();
     const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
@@ -369,8 +454,12 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
     }
     const int32_t answer = netWaitFor(w);
     mwProgress(200, "");
-    if (answer == 1) {
+    // The connection ended while waiting: its own path tells the user.
+    if (answer == kNetWaitLost) return false;
+    if (answer == kNetWaitAnswered) {
         const std::string& reply = netQueueState().lastReply;
+        // Already held by this connection: nothing new, the change goes on.
+        if (netDresHeld(reply)) return true;
         if (reply.size() >= 13) {
             txtDbLog(glMsgArg(txtGet(577, 0), reply.substr(12)), "Error");
             return false;

@@ -15,6 +15,10 @@
 inline constexpr size_t kNetMaxIdsPerRequest = 10000;
 inline constexpr size_t kNetMaxStatName = 255;
 inline constexpr size_t kNetMaxStatValue = 64 * 1024;
+// Limits of the static variables a client's "stat" notices may reach: their
+// count and the total size of their names and values.
+inline constexpr size_t kNetMaxStaticVars = 1000;
+inline constexpr size_t kNetMaxStaticBytes = 1u << 20;
 // How long a client waits for the server's lock answer (ms).
 inline constexpr int32_t kNetChangeWaitMs = 60000;
 

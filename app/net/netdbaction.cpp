@@ -18,6 +18,7 @@
 #include "net/netchange.h"
 #include "net/netlogin.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netsend.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
@@ -25,32 +26,6 @@
 namespace {
 
 int16_t gBusy = 0;
-
-// While a client's action runs on the server, messages go to the log with
-// the answer of their default button instead of the server's screen.
-class LoggedBoxes final : public MessageBoxService {
-public:
-    LoggedBoxes() : previous_(messageBoxService()) { setMessageBoxService(this); }
-    ~LoggedBoxes() override { setMessageBoxService(previous_); }
-    LoggedBoxes(const LoggedBoxes&) = delete;
-    LoggedBoxes& operator=(const LoggedBoxes&) = delete;
-    int msgBox(const std::string& text, int buttons, const std::string&, bool) override {
-        txtDbLog("(for a client) " + text, "net");
-        const int kind = buttons & 7;
-        const bool second = (buttons & 256) != 0;
-        switch (kind) {
-            case 1: return second ? 2 : 1;   // OK, Cancel
-            case 2: return 3;                // Abort
-            case 3: return second ? 7 : 6;   // Yes, No, Cancel
-            case 4: return second ? 7 : 6;   // Yes, No
-            case 5: return 4;                // Retry
-            default: return 1;               // OK
-        }
-    }
-
-private:
-    MessageBoxService* previous_;
-};
 
 int32_t number(const std::vector<std::string>& f, size_t i) {
     if (i >= f.size()) return 0;
@@ -106,7 +81,8 @@ bool netRequestDBAction(const std::string& actionText) {
         } else {
             txtDbLog(r.size() >= 3 ? r[2] : reply, "error");
         }
-    } else {
+    } else if (answer != kNetWaitLost) {
+        // A lost connection is told by its own path.
         txtDbLog(txtGet(1863, 0), "error");
     }
     --gBusy;
@@ -125,7 +101,8 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
         NetToClient(clientId, "ACTR", netActrData(request, ok, detail));
     };
     if (f.size() > kNetMaxIdsPerRequest + 8) {
-        netCountViolation(index, "a database action with too many ids");
+        netRefuse(clientId, "a database action with too many ids");
+        netCountViolation(index, "a database action with too many ids", false);
         return answer(false, txtGet(1853, 5));
     }
     AccessRefused = 0;
@@ -137,7 +114,7 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
         failure = text;
     };
     {
-        LoggedBoxes boxes;
+        NetBoxesToLog boxes(clientId);
         if (action == "new_record") {
             const int32_t folder = number(f, 1);
             const RecordRec made =
@@ -181,7 +158,11 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
             }
         } else if (action == "new_root") {
             std::string name = f.size() > 3 ? f[3] : std::string();
-            if (adNewFolder(number(f, 1), u, number(f, 2), name, -1, "<ico>root") == -1)
+            // A folder's name goes into lists and parameter strings.
+            if (!netTextIsClean(name)) {
+                netRefuse(clientId, "a new folder's name with a separator");
+                fail(txtGet(1853, 4));
+            } else if (adNewFolder(number(f, 1), u, number(f, 2), name, -1, "<ico>root") == -1)
                 fail(txtGet(1853, 4));
         } else {
             fail(txtGet(1853, 5));

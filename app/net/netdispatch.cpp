@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <optional>
+
 #include "core/datetext.h"
 #include "core/dblog.h"
 #include "persist/dbsession.h"
@@ -12,6 +14,7 @@
 #include "persist/storedfiles.h"
 #include "net/netlogin.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -33,8 +36,13 @@ void netDispatch(int32_t seq, int32_t length) {
 void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     const std::string shown = netRedact(data);
     txtDebugLog("Net MSG Received: " + std::to_string(code) + ", " + shown.substr(0, 50), "NET");
-    txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + shown, "net");
+    // The store's refusals are logged once per address and minute below.
+    if (code != 107) txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + shown, "net");
     netAnswerWaits(code, value, data);
+    // Nothing a client sends or does shows a box on the server's screen:
+    // while its event is handled, boxes go to the log.
+    std::optional<NetBoxesToLog> boxes;
+    if (NetState.mode == kNetServer && value >= 1) boxes.emplace(value);
     switch (code) {
         case 100:
             NetState.serverReadyText = data;
@@ -48,6 +56,11 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
             break;
         case 202:
             if (NetState.mode == kNetClient) netConnectionLost();
+            // Also while connecting: the login's waits end now.
+            else if (NetState.mode != kNetServer) netWaitsLost();
+            break;
+        case 107:
+            netOnStoreRefusal(value, data);
             break;
         case 300:
             netRouteMessage(value, data);

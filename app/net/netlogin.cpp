@@ -13,6 +13,7 @@
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netsend.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
@@ -213,22 +214,25 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
 bool netServerGate(int32_t index, const std::string& command) {
     NetClientEntry* e = entryAt(index);
     if (!e) return command == "CINF";
+    // Asked to close: what it sent meanwhile is dropped unhandled and
+    // unlogged.
+    if (e->violations >= kNetMaxViolations) return false;
     const bool loggedIn = e->userIndex >= 0;
     if (loggedIn ? command != "CINF" : command == "CINF") return true;
     ++e->violations;
-    txtDbLog("Client " + std::to_string(e->clientId) + ": message " + netRedact(command) +
-                 (loggedIn ? " after the login refused" : " before the login refused"),
-             "warning", true);
-    if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
+    netRefuse(e->clientId,
+              "message " + netRedact(command) + (loggedIn ? " after the login" : " before the login"));
+    if (e->violations == kNetMaxViolations) closeClient(*e, "too many refused messages");
     return false;
 }
 
-void netCountViolation(int32_t index, const std::string& what) {
+void netCountViolation(int32_t index, const std::string& what, bool log) {
     NetClientEntry* e = entryAt(index);
     if (!e) return;
     ++e->violations;
-    txtDbLog("Client " + std::to_string(e->clientId) + ": " + what, "warning", true);
-    if (e->violations >= kNetMaxViolations) closeClient(*e, "too many refused messages");
+    if (log) netRefuse(e->clientId, what);
+    // Closed once; the gate drops what comes until the connection is gone.
+    if (e->violations == kNetMaxViolations) closeClient(*e, "too many refused messages");
 }
 
 void netCheckLoginTimeouts() {

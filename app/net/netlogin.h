@@ -19,7 +19,7 @@ extern int32_t NetMaxChecksPerMinute;
 // The address part of a peer text ("1.2.3.4:5678" gives "1.2.3.4"): the
 // checks are counted per address, whatever port a connection comes from.
 std::string netPeerAddress(const std::string& peer);
-inline constexpr double kNetLoginGraceSeconds = 300;  // after event 101
+inline constexpr double kNetLoginGraceSeconds = 15;  // after event 101
 
 // Flags of the library's per-connection user.
 inline constexpr int32_t kNetUserFullRead = 1;
@@ -39,11 +39,12 @@ void netOnClientInfo(int32_t index, const std::string& data);
 void netLogin(int32_t index, std::string login, const std::string& password);
 // The server's gate for a message of command from entry index: true when it
 // may be handled. Before the login only CINF passes; a CINF after it is
-// refused. A refused message is logged as a warning and counted; the
+// refused. A refused message is refused through netRefuse and counted; the
 // kNetMaxViolations-th closes the connection.
 bool netServerGate(int32_t index, const std::string& command);
-// Counts a refused message of entry index (logged as a warning with what);
-// the kNetMaxViolations-th closes the connection.
-void netCountViolation(int32_t index, const std::string& what);
+// Counts a refused message of entry index against its connection, and as a
+// refusal (netRefuse, with what) unless log is false because the caller
+// refused it already; the kNetMaxViolations-th closes the connection.
+void netCountViolation(int32_t index, const std::string& what, bool log = true);
 // Closes the connections that did not log in within kNetLoginGraceSeconds.
 void netCheckLoginTimeouts();

@@ -126,11 +126,15 @@ int32_t netWaitFor(int32_t id) {
         const NetWait& w = s.waits[static_cast<size_t>(at)];
         if (w.answered) {
             s.lastReply = w.reply;
-            result = 1;
+            result = kNetWaitAnswered;
+            break;
+        }
+        if (w.lost) {
+            result = kNetWaitLost;
             break;
         }
         if (lockHeld || netNow() - start > w.timeoutMs / 1000.0) {
-            result = 2;
+            result = kNetWaitTimedOut;
             break;
         }
         netQueueHooks().yield(1);
@@ -143,9 +147,9 @@ void netWaitDrop(int32_t id) {
     std::erase_if(netQueueState().waits, [id](const NetWait& w) { return w.id == id; });
 }
 
-void netWaitsEnd(int32_t code) {
+void netWaitsLost() {
     for (NetWait& w : netQueueState().waits)
-        if (w.code == code && !w.answered) w.timeoutMs = -1;
+        if (w.code != 202 && !w.answered) w.lost = true;
 }
 
 void netAnswerWaits(int32_t code, int32_t value, const std::string& data) {

@@ -22,6 +22,7 @@ struct NetWait {
     int32_t timeoutMs = 0;
     double start = 0;        // clock seconds when netWaitFor began
     bool answered = false;
+    bool lost = false;       // the connection ended before an answer
     std::string reply;
 };
 
@@ -64,16 +65,22 @@ void netProcessQueue();
 
 // Registers a wait; its id (unique for the run).
 int32_t netWaitAdd(int32_t code, const std::string& prefix, int32_t client, int32_t timeoutMs);
-// 0 no such wait, 1 answered (netQueueState().lastReply holds the reply),
-// 2 timed out. The time-out runs from this call; an answer that came before
-// it is found at once. The entry is removed.
+// What netWaitFor answers.
+inline constexpr int32_t kNetWaitNone = 0;      // no such wait
+inline constexpr int32_t kNetWaitAnswered = 1;  // netQueueState().lastReply holds the reply
+inline constexpr int32_t kNetWaitTimedOut = 2;
+inline constexpr int32_t kNetWaitLost = 3;      // the connection ended (netWaitsLost)
+// Waits for the answer of wait id. The time-out runs from this call; an
+// answer that came before it, or the end of the connection, is found at
+// once. The entry is removed.
 int32_t netWaitFor(int32_t id);
 // Removes a wait nobody will wait for (its request could not be sent).
 void netWaitDrop(int32_t id);
-// Ends every unanswered wait for events of code at once: netWaitFor reports
-// it as timed out (2). A client's lost connection ends its waits for the
-// server's replies this way instead of letting each run its whole time-out.
-void netWaitsEnd(int32_t code);
+// Ends every unanswered wait at once but those for the end of the connection
+// itself (event 202): netWaitFor reports them as kNetWaitLost. A client's
+// lost connection ends its waits for the server's replies (locks, actions,
+// the login's answers) this way instead of letting each run its time-out.
+void netWaitsLost();
 // Marks every wait that the event matches as answered with data.
 void netAnswerWaits(int32_t code, int32_t value, const std::string& data);
 

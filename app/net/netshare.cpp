@@ -20,6 +20,7 @@
 #include "persist/nethooks.h"
 #include "records/recevents.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netsend.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
@@ -71,6 +72,7 @@ void netShowStatus() {
 void netShare(int32_t port) {
     if (!neIsAdmin(true)) return;
     NetState.clients.clear();
+    netRefuseReset();
     if (!neSaveAll()) return;
     neSetNetSecurityFolder();
     const int32_t result = netTransport().share(netConnectionPassword(), port);
@@ -143,8 +145,8 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
         netTransport().disConnect();
         return false;
     };
-    if (netWaitFor(wait) != 1) {
-        fail(1858, 3);
+    if (const int32_t answer = netWaitFor(wait); answer != kNetWaitAnswered) {
+        fail(1858, answer == kNetWaitLost ? 2 : 3);
         return giveUp();
     }
     NetState.ccreText.clear();
@@ -153,8 +155,9 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     std::string user = login, pass = password;
     netToServer("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", user, pass));
     for (;;) {
-        if (netWaitFor(wait) != 1) {
-            if (!quiet) fail(1858, 3);
+        if (const int32_t answer = netWaitFor(wait); answer != kNetWaitAnswered) {
+            // The connection ended (the server closed it) or no answer came.
+            if (!quiet) fail(1858, answer == kNetWaitLost ? 2 : 3);
             return giveUp();
         }
         const NetCcre c = netParseCcre(NetState.ccreText);
@@ -258,9 +261,9 @@ void netDisconnect() {
 
 void netConnectionLost() {
     NetState.mode = kNetLocal;
-    // No reply of the server can come any more: a lock request or an action
-    // waiting for one ends now.
-    netWaitsEnd(300);
+    // No reply of the server can come any more: a lock request, an action or
+    // a question waiting for one ends now, through this path.
+    netWaitsLost();
     NetWindowHooks& w = netWindowHooks();
     if (ClosingDepth <= 0) {
         neCloseDB();

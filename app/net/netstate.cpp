@@ -10,10 +10,14 @@
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/storelib.h"
+#include "net/netrefuse.h"
 
 NetStateRec NetState;
 
-void netStateReset() { NetState = NetStateRec{}; }
+void netStateReset() {
+    NetState = NetStateRec{};
+    netRefuseReset();
+}
 
 namespace {
 

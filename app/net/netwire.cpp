@@ -211,6 +211,14 @@ std::string netDresText(int32_t request, bool granted, int32_t recordId, std::st
 
 bool netDresGranted(std::string_view text) { return text.size() <= 12; }
 
+std::string netDresHeldText(int32_t request) {
+    return netDresText(request, true, 0, {}) + std::string(kNetDresHeld);
+}
+
+bool netDresHeld(std::string_view text) {
+    return text.size() == 12 + kNetDresHeld.size() && text.substr(12) == kNetDresHeld;
+}
+
 std::string netTimeReply(int hour, int minute, int second) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);

@@ -91,8 +91,16 @@ std::string netRecChangedPacked(std::string_view data);
 // "DRES", the request number and blanks to 12 characters; when refused the
 // refused record's id, ", " and its title follow.
 std::string netDresText(int32_t request, bool granted, int32_t recordId, std::string_view title);
-// Exactly 12 characters: granted; 13 or more: refused.
+// Exactly 12 characters: granted; 13 or more: refused, unless it is the
+// "already held" answer.
 bool netDresGranted(std::string_view text);
+// The answer to a lock request whose records the asking connection already
+// holds, every one: the 12 characters of a grant followed by "held". Nothing
+// new is granted; the connection keeps the locks it had, and its next save
+// of a record still ends that record's lock.
+inline constexpr std::string_view kNetDresHeld = "held";
+std::string netDresHeldText(int32_t request);
+bool netDresHeld(std::string_view text);
 
 // ---- TIME and DATE ----
 std::string netTimeReply(int hour, int minute, int second);

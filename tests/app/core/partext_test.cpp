@@ -261,3 +261,62 @@ TEST(ParSS, ParSetRefusesChr7AndALeadingChr6) {
 }
 
 }  // namespace
+
+namespace {
+
+// ParSet as a rewrite of every pair: the bytes ParSet must give whatever the
+// string it starts from.
+std::string rewritten(const std::string& s, const std::string& name, const std::string& value) {
+    std::vector<std::string> names, values;
+    ParParse(s, names, values);
+    bool replaced = false;
+    for (size_t i = 0; i < names.size() && !replaced; ++i)
+        if (names[i] == name) {
+            values[i] = value;
+            replaced = true;
+        }
+    if (!replaced) {
+        names.push_back(name);
+        values.push_back(value);
+    }
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += "\x07\x06" + names[i] + "\x07" + values[i];
+    return out + "\x07";
+}
+
+}  // namespace
+
+// A string already in the written layout is changed in place (a large head
+// is not taken apart per change); the bytes are those of a rewrite, also for
+// strings of older or damaged data.
+TEST(ParSS, ParSetGivesTheBytesOfARewriteForEveryString) {
+    const char* starts[] = {
+        "", "|^a|1|", "|^a|1|^b|2|", "|^a|1|^a|2|", "|^a||", "|^a|1|^b|x|y|", "|^a|1",
+        "x|^a|1|", "|^a|^b|1|", "|^|", "|^a|1|^|", "|^^a|1|", "a|1|b|2", "|^a|1||", "|^ab|1|^a|2|",
+    };
+    const std::pair<const char*, const char*> sets[] = {{"a", "9"}, {"b", ""}, {"c", "new"}, {"ab", "x^"}};
+    for (const char* start : starts)
+        for (const auto& [name, value] : sets) {
+            std::string s = P(start);
+            const std::string want = rewritten(s, name, P(value));
+            FakeMessageBox box;
+            ParSet(s, name, P(value));
+            EXPECT_EQ(s, want) << "from " << start << " setting " << name;
+        }
+    // Random strings of the three bytes that matter.
+    std::mt19937 rng(7);
+    const char alphabet[] = {'a', 'b', '\x07', '\x06'};
+    for (int i = 0; i < 3000; ++i) {
+        std::string s;
+        const int n = static_cast<int>(rng() % 14);
+        for (int k = 0; k < n; ++k) s += alphabet[rng() % 4];
+        if (rng() % 2) s = "\x07\x06" + s + "\x07";
+        const std::string name = (rng() % 2) ? "a" : "ab";
+        const std::string value = (rng() % 2) ? "" : "z";
+        const std::string want = rewritten(s, name, value);
+        FakeMessageBox box;
+        std::string got = s;
+        ParSet(got, name, value);
+        ASSERT_EQ(got, want) << "from a string of " << s.size() << " bytes, case " << i;
+    }
+}

@@ -336,6 +336,7 @@ TEST_F(NetChangeTest, APasswordChangeForTheOwnUserIsStoredAsAHash) {
 
 TEST_F(NetChangeTest, AStaticVariableIsSetKeptAndRelayed) {
     serve();
+    Head.staticVars = "counter";
     change(1, netKindText("stat", {"counter", "42"}));
     EXPECT_EQ(bbGetVar(StaticVars, "counter"), "42");
     EXPECT_EQ(ParGet(Head.props, "svar_counter"), "42");

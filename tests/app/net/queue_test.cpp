@@ -99,7 +99,7 @@ TEST_F(NetQueueTest, TheTimeOutRunsFromTheWaitNotFromTheRegistration) {
     EXPECT_NEAR(clock - 1100, 3.0, 0.01);
 }
 
-TEST_F(NetQueueTest, EndingTheWaitsOfACodeStopsThemAtOnceAndKeepsTheOthers) {
+TEST_F(NetQueueTest, ALostConnectionEndsTheWaitsAtOnceAndKeepsTheOthers) {
     // A lock request waits a minute for the server; the connection is lost
     // after 3 ms of it.
     const int32_t lock = netWaitAdd(300, "DRES1", -1, 60000);
@@ -107,9 +107,9 @@ TEST_F(NetQueueTest, EndingTheWaitsOfACodeStopsThemAtOnceAndKeepsTheOthers) {
     const int32_t other = netWaitAdd(202, "", 0, 5000);
     netAnswerWaits(300, 0, "TIME12:00:00");
     onYield = [&] {
-        if (yields == 3) netWaitsEnd(300);
+        if (yields == 3) netWaitsLost();
     };
-    EXPECT_EQ(netWaitFor(lock), 2);
+    EXPECT_EQ(netWaitFor(lock), kNetWaitLost);
     EXPECT_LT(clock - 1000, 0.01);
     // An answer that came first is still kept; another code still waits.
     EXPECT_EQ(netWaitFor(answered), 1);
