@@ -34,6 +34,9 @@ void netInstallHooks() {
         return netMode() == kNetClient && netRequestDBAction(text);
     };
     h.setPublicHead = [](const std::string& image) { netTransport().setPublicHead(image); };
+    h.setPublicForms = [](const std::string& image) {
+        if (const auto& publish = netTransport().setPublicElement) publish(2, image);
+    };
     dbSessionHooks().netStop = [] { return netStop(); };
     frontHooks().netConnect = [](const std::string& host, int32_t port, const std::string& login,
                                  const std::string& password, bool quiet) {

@@ -81,8 +81,10 @@ void netShare(int32_t port) {
         return;
     }
     NetState.mode = kNetServer;
-    // Clients receive the head only as this image, without passwords.
+    // Clients receive the head and the forms only as these images, without
+    // passwords.
     netTransport().setPublicHead(nePublicHeadImage(Head));
+    nePublishForms();
     netShowStatus();
 }
 

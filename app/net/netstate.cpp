@@ -109,6 +109,12 @@ NetTransport defaultTransport() {
         int32_t len = static_cast<int32_t>(image.size()), result = 1;
         a->ffnSetPublicHead(image.data(), &len, &result);
     };
+    t.setPublicElement = [](int32_t id, const std::string& image) {
+        const StrovaneApi* a = lib();
+        if (!a) return;
+        int32_t which = id, len = static_cast<int32_t>(image.size()), result = 1;
+        a->ffnSetPublicElement(&which, image.data(), &len, &result);
+    };
     return t;
 }
 

@@ -61,6 +61,9 @@ struct NetTransport {
         fetch;
     // Hands the head as clients may see it (no passwords) to the library.
     std::function<void(const std::string& image)> setPublicHead;
+    // Hands element 1 or 2 as clients may see it to the library (the forms
+    // element without the database password's hash and check value).
+    std::function<void(int32_t id, const std::string& image)> setPublicElement;
 };
 NetTransport& netTransport();
 void netTransportReset();

@@ -13,6 +13,7 @@
 #include "formsupgrade.h"
 #include "head.h"
 #include "headhooks.h"
+#include "nethooks.h"
 #include "smtpcreds.h"
 #include "sortkeys.h"
 #include "storelib.h"
@@ -44,16 +45,19 @@ void growSlots(std::vector<T>& v, int count) {
 
 bool protectedDb() { return Head.passwordProtected != 0; }
 
-int32_t checkValue2(const std::string& password) { return glStrHash(password, 1).value_or(0); }
+// Whether reading checks the database password. A network client is never
+// asked: the server checked its login, and the forms it receives hold
+// neither the password's hash nor its check values.
+bool checksPassword() { return protectedDb() && neNetMode() != kNetClient; }
 
-// Step 1: asks for the password when none is entered and the database is
-// protected. False when the answer does not match the head's check value.
+// Asks for the password when none is entered and it is checked. False when
+// the question is cancelled or answered empty; the answer itself is checked
+// against the forms element's password field once that is read.
 bool askWhenNeeded() {
-    if (!protectedDb() || !Head.enteredPassword.empty()) return true;
+    if (!checksPassword() || !Head.enteredPassword.empty()) return true;
     const std::optional<std::string> answer = neAskDbPassword(txtGet(680, 0));
-    const std::string given = answer.value_or(std::string());
-    if (!glStrHashMatches(given, 0, Head.passwordCheck)) return false;
-    Head.enteredPassword = given;
+    if (!answer || answer->empty()) return false;
+    Head.enteredPassword = *answer;
     return true;
 }
 
@@ -67,11 +71,17 @@ std::string passwordTextToWrite() {
     return neHashPassword(entered);
 }
 
-// The stored password text against the entered password: a hash by its
-// check, a legacy plain text exactly.
-bool passwordTextMatches(const std::string& stored) {
-    if (neIsPasswordHash(stored)) return nePasswordMatches(stored, Head.enteredPassword);
-    return stored == Head.enteredPassword;
+// The stored password text against the entered password. A hash decides
+// alone: the 32-bit check values, which let a guess be discarded without
+// running argon2, are never consulted beside it. A legacy plain text must
+// match exactly, and so must the check values an older file still holds
+// (0: none stored; the head's is written 0 once the password is hashed).
+bool passwordMatches(const std::string& stored, int32_t storedCheck2) {
+    const std::string& entered = Head.enteredPassword;
+    if (neIsPasswordHash(stored)) return nePasswordMatches(stored, entered);
+    if (Head.passwordCheck != 0 && !glStrHashMatches(entered, 0, Head.passwordCheck)) return false;
+    if (storedCheck2 != 0 && !glStrHashMatches(entered, 1, storedCheck2)) return false;
+    return stored == entered;
 }
 
 void serializeSheet(SheetRec& s) {
@@ -369,11 +379,10 @@ void addFirstSheets(int32_t formCount) {
     }
 }
 
-}  // namespace
-
-int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
-    (void)quiet;
-    f2SetDirection(direction);
+// Streams the element after its type word in the direction set. A write
+// stores passwordText in field 44 and 0 as check value 2; publicImage leaves
+// FormsPasswordText as it was.
+int16_t streamForms(const std::string& passwordText, bool publicImage) {
     const bool rd = formsReading();
     if (rd) FormsPasswordFailed = false;
     auto fail = [] {
@@ -394,10 +403,10 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
                  "warning");
         Head.formCount = formCount;
     }
-    int32_t check2 = checkValue2(Head.enteredPassword);   // 3
+    // Written 0: the password is kept as its hash alone. An older file's
+    // value is read for the check of a legacy plain text.
+    int32_t check2 = 0;                                   // 3
     f2Do4(check2);
-    if (rd && !f2ReadDamaged() && protectedDb() && check2 != checkValue2(Head.enteredPassword))
-        return fail();
     if (formsSince(0x1000000d)) {                              // 4
         f2DoBool(FormsReservedFlag);
         f2Do4(FormsReservedA);
@@ -435,23 +444,54 @@ int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
         ParSet(Head.props, "net_backup", "1");
     }
 
-    std::string password = rd ? std::string() : passwordTextToWrite();
+    std::string password = rd ? std::string() : passwordText;
     f2DoStr(password);                                    // 44
-    if (rd && !f2ReadDamaged() && protectedDb() && !passwordTextMatches(password)) return fail();
-    FormsPasswordText = password;
+    if (rd && !f2ReadDamaged() && checksPassword() && !passwordMatches(password, check2)) return fail();
+    if (!publicImage) FormsPasswordText = password;
     return -1;
+}
+
+}  // namespace
+
+int16_t neSerializeForms(int16_t& direction, int16_t& quiet) {
+    (void)quiet;
+    f2SetDirection(direction);
+    return streamForms(formsReading() ? std::string() : passwordTextToWrite(), false);
+}
+
+bool neDbPasswordHashed() {
+    return protectedDb() && (neIsPasswordHash(FormsPasswordText) || !Head.enteredPassword.empty());
+}
+
+std::string nePublicFormsImage() {
+    std::string image;
+    {
+        F2Capture capture;
+        int32_t type = kFormsTypeWord;
+        f2Do4(type);
+        streamForms(std::string(), true);
+        image = std::move(capture.bytes());
+    }
+    return image;
+}
+
+void nePublishForms() {
+    if (const auto& publish = netHooks().setPublicForms) publish(nePublicFormsImage());
 }
 
 void neFormsPasswordFailed(bool quiet) {
     Head.enteredPassword.clear();
-    FormsPasswordText.clear();
+    // The forms of a database whose password was refused are not kept.
+    neClearFormsModel();
+    FormsPasswordFailed = true;
     f2CloseDB();
     if (!quiet) neShowNoDatabase();
     suMsgBox(txtGet(730, 0), vbOKOnly | vbCritical, "", false);
 }
 
 void neSaveForms() {
-    if (headHooks().isNetworkClient()) return;
+    // A client's forms are the server's public image, without the password.
+    if (headHooks().isNetworkClient() || neNetMode() == kNetClient) return;
     if (FormsDamaged) {
         txtDbLog("The forms element was read damaged; it is not written back.", "error");
         return;
@@ -466,18 +506,25 @@ void neSaveForms() {
     }
     const StrovaneApi* a = strovaneApi();
     if (!a) return;
+    // Made before the write begins: a password that cannot be hashed leaves
+    // the element as it was rather than unprotected or unopenable.
+    const std::string passwordText = passwordTextToWrite();
+    if (Head.passwordProtected != 0 && passwordText.empty()) {
+        txtDbLog("The database password could not be hashed; the forms are not written.", "error");
+        return;
+    }
     // Clear SMTP passwords of older databases leave the shared element once
     // a user who may change templates saves it.
     const int32_t passwordsMoved = neIsAdmin(false) ? neMoveTemplatePasswords() : 0;
     a->ffUpdateElBegin();
     int32_t type = kFormsTypeWord;
     a->ffOut4(&type);
-    int16_t dir = kStreamWrite;
-    int16_t quiet = 0;
-    neSerializeForms(dir, quiet);
+    f2SetDirection(kStreamWrite);
+    streamForms(passwordText, false);
     int32_t id = 2;
     a->ffUpdateElEnd(&id);
     neTellPasswordsMoved(passwordsMoved);
+    if (neNetMode() == kNetServer) nePublishForms();
 }
 
 int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {

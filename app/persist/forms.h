@@ -26,25 +26,42 @@ inline constexpr int kMaxListTexts = 256;     // table sheets, parsers: 257 slot
 // Streams the forms element after its type word, inside an element
 // Begin/End. Reading takes every version test from HeadVersion, gives older
 // layouts their defaults and conversions, and checks the database password
-// (both check values and the password text). Returns -1 when the whole
-// element was processed, 0 when a password check failed: FormsPasswordFailed
-// is then set and nothing more was read; the caller ends the read and calls
-// neFormsPasswordFailed. Reading asks for the password only when none has
-// been entered and the database is protected (neLoadAllFR asks before its
-// read begins). Writing stores the entered password's check value and the
-// password as a salted hash (the hash read is kept when it still matches).
+// against the password text read last: a hash alone decides; a legacy plain
+// text must match exactly, as must the check values an older file holds.
+// Returns -1 when the whole element was processed, 0 when the password
+// check failed: FormsPasswordFailed is then set; the caller ends the read
+// and calls neFormsPasswordFailed. Reading asks for the password only when
+// none has been entered and the database is protected (neLoadAllFR asks
+// before its read begins); a network client is neither asked nor checked.
+// Writing stores the password as a salted hash only (the hash read is kept
+// when it still matches) and 0 in place of the check value.
 int16_t neSerializeForms(int16_t& direction, int16_t& quiet);
 
+// True when the database password is kept as an argon2id hash (the forms
+// element holds one, or an entered password will be stored as one): the
+// head then stores no check value either.
+bool neDbPasswordHashed();
+
+// The forms element's content (type word first) as clients of a shared
+// database receive it: every form, template, table sheet and parser as
+// neSaveForms writes them, with the database password's check value and
+// text blank. The model is left as it was.
+std::string nePublicFormsImage();
+// Hands that image to the network (netHooks().setPublicForms); neSaveForms
+// does so after each write while the database is shared.
+void nePublishForms();
+
 // Closes the database after a failed password check: clears the entered
-// password, closes the file, shows the no-database state unless quiet and
+// password and the forms model, closes the file, shows the no-database state unless quiet and
 // the message text 730 with the critical icon.
 void neFormsPasswordFailed(bool quiet);
 
 // Writes FormsTable, the table sheets, the parsers and the password fields
 // to element 2 with type word 0x20000001. Nothing as a network client,
 // nothing after a damaged forms element was read (FormsDamaged), and nothing
-// when the database is protected and no password has been entered (the
-// element stays as it was; the refusal is logged as an error).
+// when the database is protected and no password has been entered or it
+// cannot be hashed (the element stays as it was; the refusal is logged as
+// an error). While sharing, the public image follows (nePublishForms).
 void neSaveForms();
 
 // Reads element 2; quiet is true while another database is read as an

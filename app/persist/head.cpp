@@ -11,6 +11,7 @@
 #include "core/vbnum.h"
 #include "defaults.h"
 #include "f2dll.h"
+#include "forms.h"
 #include "headhooks.h"
 #include "nethooks.h"
 #include "storelib.h"
@@ -477,6 +478,9 @@ void neSaveHead(DbHead& head) {
     headHooks().storeExpandedFolders(head);
     for (int32_t i = 0; i < UserList.count && static_cast<size_t>(i) < UserList.items.size(); ++i)
         neRehashPassword(UserList.items[static_cast<size_t>(i)].password);
+    // A database password kept as its hash needs no weak check value beside
+    // it; an older file's value is dropped here.
+    if (neDbPasswordHashed()) head.passwordCheck = 0;
     a->ffUpdateElBegin();
     int32_t type = kHeadVersionCurrent;
     a->ffOut4(&type);

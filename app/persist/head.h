@@ -39,7 +39,9 @@ void neSetUserGroupIndexes();
 // Writes Head and its tables to element 1 with type word 0x10000016 (sets
 // HeadVersion). Nothing as a network client, and nothing after a damaged
 // head was read (HeadDamaged) so that a partial model is never stored.
-// Legacy plain user passwords are replaced by their hashes first.
+// Legacy plain user passwords are replaced by their hashes first; the
+// database password's check value is written 0 once that password is kept
+// as a hash (neDbPasswordHashed).
 void neSaveHead(DbHead& head);
 
 // The head element's content as clients of a shared database receive it:

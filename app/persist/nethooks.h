@@ -37,6 +37,10 @@ struct NetHooks {
     // As a server: the head as clients may receive it (no passwords) goes
     // to the library, which serves element 1 only from it. Default: nothing.
     std::function<void(const std::string& image)> setPublicHead;
+    // As a server: the forms element as clients may receive it (without the
+    // database password's hash and check value) goes to the library, which
+    // serves element 2 only from it. Default: nothing.
+    std::function<void(const std::string& image)> setPublicForms;
 };
 
 NetHooks& netHooks();

@@ -207,6 +207,10 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     see it (its plain content, type word first; len 0 removes it). Clients
  *     receive element 1 only as this image, never as stored; without one
  *     their read of element 1 comes back empty. Forgotten when sharing ends.
+ *   ffnSetPublicElement(&id, data, &len, &result): the same for element 1
+ *     (the head) or element 2 (the forms element as clients may see it:
+ *     without the database password's hash and check values); result 1 for
+ *     any other id. Clients receive either only as its image.
  *   While one connection's unfetched events are more than 256 or hold more
  *     than 16 MiB, the server reads nothing more from it until the program
  *     has fetched enough of them; no event is dropped.
@@ -355,6 +359,8 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
                                int32_t* groupId, int32_t* flags, int32_t* result)) \
     X(void, ffnCloseClient, (int32_t* clientId, int32_t* result))                 \
     X(void, ffnSetPublicHead, (const char* data, int32_t* length, int32_t* result)) \
+    X(void, ffnSetPublicElement, (int32_t* id, const char* data, int32_t* length,  \
+                                  int32_t* result))                               \
     X(void, ffnConnect, (const char* host, int32_t* hostLength,                  \
                          const char* password, int32_t* passwordLength,           \
                          int32_t* port, int32_t* result))                         \

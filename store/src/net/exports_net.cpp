@@ -64,6 +64,13 @@ STROVANE_API void ffnSetPublicHead(const char* data, int32_t* length, int32_t* r
     });
 }
 
+STROVANE_API void ffnSetPublicElement(int32_t* id, const char* data, int32_t* length,
+                                      int32_t* result) {
+    *result = 1;
+    guarded("ffnSetPublicElement",
+            [&] { *result = flnSetPublicElement(*id, bytesOf(data, length)); });
+}
+
 STROVANE_API void ffnCloseClient(int32_t* clientId, int32_t* result) {
     *result = 1;
     guarded("ffnCloseClient", [&] { *result = flnCloseClient(*clientId); });

@@ -35,6 +35,10 @@ int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int3
 // first; empty: none). Element 1 is served only from this image: without
 // one, clients get an empty answer. Forgotten when the server stops.
 void flnSetPublicHead(std::string_view content);
+// The same for element 1 (the head) or 2 (the forms element, without the
+// database password's hash and check values): either is served to clients
+// only from its image. 1 for any other id (nothing kept).
+int32_t flnSetPublicElement(int32_t id, std::string_view content);
 // Asks the server thread to close a connection (event 102 follows); 1 when
 // there is no such connection.
 int32_t flnCloseClient(int32_t clientId);

@@ -150,8 +150,9 @@ struct Server {
     std::string password;
     int32_t lastId = 0;
     std::minstd_rand rng{12345};
-    // The head as clients may see it (scrambled as stored); empty: none.
-    std::string publicHead;
+    // The head (element 1) and the forms element (element 2) as clients may
+    // see them (scrambled as stored); empty: none.
+    std::string publicImages[2];
     RefusalReports reports;  // server thread only
 };
 
@@ -174,6 +175,10 @@ Clock::duration outputStallTime() {
     const int32_t ms = gOutputStallMs.load();
     return ms > 0 ? Clock::duration(std::chrono::milliseconds(ms)) : Clock::duration(kOutputStallTime);
 }
+
+// Elements served to clients only from the image the program hands over:
+// the head (1) and the forms element (2).
+bool isPublicImageId(int32_t id) { return id == 1 || id == 2; }
 
 std::string peerText(const sockaddr_in& a) {
     const auto* b = reinterpret_cast<const uint8_t*>(&a.sin_addr);
@@ -245,12 +250,13 @@ void replyToReq(ServerConn& c, int32_t id) {
             flTrace("ffnReplyToReq 2: ID:%u", static_cast<uint32_t>(id));
             uint32_t size = 0;
             int32_t sum = 0;
-            if (id == 1) {
-                // The head only as the program published it for clients.
+            if (isPublicImageId(id)) {
+                // The head and the forms only as the program published them
+                // for clients.
                 std::string image;
                 {
                     std::lock_guard lock(sv().m);
-                    image = sv().publicHead;
+                    image = sv().publicImages[id - 1];
                 }
                 if (canRead(c) && !image.empty()) {
                     size = static_cast<uint32_t>(image.size());
@@ -833,7 +839,7 @@ void serverThread() {
     {
         std::lock_guard lock(s.m);
         s.running = false;
-        s.publicHead.clear();
+        for (std::string& image : s.publicImages) image.clear();
     }
     post(104, 0, "Server closed.");
     ffSyncOff();
@@ -971,13 +977,17 @@ int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int3
     return 0;
 }
 
-void flnSetPublicHead(std::string_view content) {
+int32_t flnSetPublicElement(int32_t id, std::string_view content) {
+    if (!isPublicImageId(id)) return 1;
     std::string image(content);
     if (!image.empty())
         flScramble(reinterpret_cast<uint8_t*>(image.data()), image.size());
     std::lock_guard lock(sv().m);
-    sv().publicHead = std::move(image);
+    sv().publicImages[id - 1] = std::move(image);
+    return 0;
 }
+
+void flnSetPublicHead(std::string_view content) { flnSetPublicElement(1, content); }
 
 int32_t flnCloseClient(int32_t clientId) {
     std::shared_ptr<ServerConn> c;

@@ -692,16 +692,8 @@ TEST_F(FormsPasswordTest, WrongPasswordClosesTheDatabaseWithText730) {
         bool quiet;
     };
     const Row rows[] = {
-        {"wrong answer to the question", nullptr, std::string("secreT"), "", false},
+        {"wrong answer to the question", nullptr, std::string("Secrets"), "", false},
         {"question cancelled", nullptr, std::nullopt, "", false},
-        {"check value 2 of another password",
-         [this] {
-             std::string el = readEl(2);
-             int32_t other = *glStrHash("Other", 1);
-             el.replace(4 + 4 + 4, 4, std::string(reinterpret_cast<char*>(&other), 4));
-             writeEl(2, el);
-         },
-         std::nullopt, "Secret", false},
         {"password text of another password",
          [this] { replacePasswordText(neHashPassword("Other")); }, std::nullopt,
          "Secret", true},

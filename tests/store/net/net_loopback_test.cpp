@@ -154,11 +154,15 @@ Answers remoteAnswers(int32_t id) {
         char ready = result == 0 ? 'R' : 'F';
         [[maybe_unused]] auto w = write(readyFd, &ready, 1);
         if (result != 0) _exit(3);
-        // Clients get the head from the published image only: here the
-        // head as stored, so that both sides answer alike.
+        // Clients get the head and the forms element from the published
+        // images only: here both as stored, so that both sides answer alike.
         if (auto head = readElement(1)) {
             int32_t n = static_cast<int32_t>(head->size()), r = 1;
             ffnSetPublicHead(head->data(), &n, &r);
+        }
+        if (auto forms = readElement(2)) {
+            int32_t id = 2, n = static_cast<int32_t>(forms->size()), r = 1;
+            ffnSetPublicElement(&id, forms->data(), &n, &r);
         }
         bool stopped = false;
         for (int i = 0; i < 600 && !stopped; ++i) {

@@ -209,7 +209,7 @@ std::vector<int32_t> makeDatabase(const std::string& path) {
     ffWriteHeadBytes(&w0, &w1, &w2, &w3);
     std::vector<int32_t> ids;
     ids.push_back(createEl(le32(0x10000016) + "head element"));
-    ids.push_back(createEl(""));
+    ids.push_back(createEl(le32(0x20000001) + "forms element"));
     ids.push_back(createEl(le32(0x20000002) + pattern(70000, 3)));
     // Records: the next ids are known before they are written.
     int32_t next = ids.back() + 1;
