@@ -4,11 +4,14 @@
 #
 #   tools/setup.sh run     install, build, start KZM_VN
 #   tools/setup.sh test    install, build (plain and sanitizer builds), run all tests
-#                          (and the store's network tests under ThreadSanitizer)
+#                          (and the store's network tests under ThreadSanitizer),
+#                          then fuzz each fuzz target for a bounded time
 #   tools/setup.sh build   install and build only
 #
 # Environment: JOBS (parallel build jobs, default: number of cores),
-# KZM_SKIP_INSTALL=1 (skip apt-get when the packages are known to be there).
+# KZM_SKIP_INSTALL=1 (skip apt-get when the packages are known to be there),
+# KZM_FUZZ_SECONDS (how long the test command fuzzes each target, default 30,
+# at most 60).
 # Compiles go through ccache when it is installed (its cache in ~/.cache/ccache
 # is shared by clones and work trees); the test command ends with the wall
 # time of each stage and the compiler cache's hit rate for this run.
@@ -39,6 +42,8 @@ packages=(
   antiword
   # The acceptance checks: a virtual X screen, a window manager, screen tools.
   xvfb xauth openbox xdotool imagemagick
+  # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 install_packages() {
@@ -132,6 +137,9 @@ case "$mode" in
     timed tsan-tests env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
       ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R '^store_net_test$' \
       --timeout 600 || status=1
+
+    echo "== fuzzing: each target for ${KZM_FUZZ_SECONDS:-30} s (clang, libFuzzer)"
+    timed fuzz sh "$root/tools/fuzz/run_fuzz.sh" || status=1
     exit $status
     ;;
   *)

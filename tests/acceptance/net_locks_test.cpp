@@ -7,12 +7,12 @@
 // a record that the host makes for "User 1".
 // See docs/acceptance.md.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,9 @@
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "harness.h"
+#include "loopwait.h"
+#include "netclock.h"
+#include "testtime.h"
 #include "mainwin/mainform.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -45,14 +48,12 @@ namespace {
 using acc::settle;
 using acc::shot;
 
-bool locksWaitUntil(const std::function<bool()>& done, int seconds = 20) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        settle(50);
-    }
-    return true;
+// Lets the program and its peer work until done() holds, within seconds
+// scaled to the machine (testtime.h); the time taken is noted under the
+// call's line.
+bool locksWaitUntil(const std::function<bool()>& done, int seconds = 20,
+        const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitUntil(kzmtest::waitName(at), done, seconds * 1000, [] { settle(50); });
 }
 
 int32_t fieldNamed(const RecordRec& record, const std::string& name) {
@@ -78,11 +79,13 @@ bool rowShows(Grid& grid, int32_t row, const std::string& want) {
 
 TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     MainForm& m = acc::mainWindow();
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 tcp = probe.serverPort();
-    probe.close();
-    const int32_t port = ((tcp & 0xFF) << 8) | (tcp >> 8);
+    // A port free on 127.0.0.1 now, as the share takes it.
+    auto freePort = [] {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+        const quint16 tcp = probe.serverPort();
+        return ((tcp & 0xFF) << 8) | (tcp >> 8);
+    };
 
     // The host shares its own copy of the demo database.
     const QString served = acc::runPaths().home + "/served.zqd";
@@ -94,7 +97,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     QObject::connect(&host, &QProcess::readyReadStandardOutput,
                      [&] { out += host.readAllStandardOutput().toStdString(); });
     host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
     ASSERT_TRUE(locksWaitUntil([&] { return out.find("READY") != std::string::npos; })) << out;
     auto send = [&host](const std::string& line) { host.write((line + "\n").c_str()); };
     auto saw = [&out](const std::string& text) { return out.find(text) != std::string::npos; };
@@ -102,11 +105,24 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     send("security " + acc::runPaths().home.toStdString() + "/lockpins");
     send("open " + served.toStdString() + "\tAdmin\t");
     send("passwd User 1\tpw-one");
-    send("share " + std::to_string(port));
-    ASSERT_TRUE(locksWaitUntil([&] { return saw("SHARED\n") || saw("FAILED\n"); })) << out;
-    ASSERT_TRUE(saw("SHARED\n")) << out;
+    ASSERT_TRUE(locksWaitUntil([&] { return saw("PASSWD\n") || saw("FAILED\n"); })) << out;
+    // A port found free may be taken by another process before the host
+    // binds it: the host shares on another one then.
+    int32_t port = 0;
+    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+        const int32_t tried = freePort();
+        const size_t from = out.size();
+        send("share " + std::to_string(tried));
+        ASSERT_TRUE(locksWaitUntil([&] {
+            return out.find("SHARED\n", from) != std::string::npos || out.find("FAILED\n", from) != std::string::npos;
+        })) << out;
+        if (out.find("SHARED\n", from) != std::string::npos) port = tried;
+    }
+    ASSERT_NE(port, 0) << out;
 
     // The program connects; its login dialog is answered as a user would.
+    // Its reply waits get the machine's time scale, as the host's do.
+    kzmtest::ScaledNetClock clock;
     {
         acc::PathResponder path({"LoginForm"});
         path.expect("LoginForm", [](QWidget& w) {
@@ -194,7 +210,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
 
     netDisconnect();
     send("quit");
-    if (!host.waitForFinished(5000)) host.kill();
+    if (!host.waitForFinished(kzmtest::scaledMs(5000))) host.kill();
 }
 
 }  // namespace

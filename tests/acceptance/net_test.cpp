@@ -6,12 +6,12 @@
 // docs/acceptance.md.
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "harness.h"
+#include "loopwait.h"
+#include "testtime.h"
 #include "mainwin/mainform.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -33,14 +35,12 @@ namespace {
 using acc::settle;
 using acc::shot;
 
-bool netWaitUntil(const std::function<bool()>& done, int seconds = 15) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        settle(50);
-    }
-    return true;
+// Lets the program and its peer work until done() holds, within seconds
+// scaled to the machine (testtime.h); the time taken is noted under the
+// call's line.
+bool netWaitUntil(const std::function<bool()>& done, int seconds = 15,
+        const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitUntil(kzmtest::waitName(at), done, seconds * 1000, [] { settle(50); });
 }
 
 TEST(Accept, ShareAClientLogsInAndStopSharing) {
@@ -64,12 +64,15 @@ TEST(Accept, ShareAClientLogsInAndStopSharing) {
     QObject::connect(&host, &QProcess::readyReadStandardOutput,
                      [&] { out += host.readAllStandardOutput().toStdString(); });
     host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
     const std::string pins = acc::runPaths().home.toStdString() + "/hostpins";
     host.write(("label " + netWindowHooks().buildLabel() + "\nsecurity " + pins +
                 "\nconnect 127.0.0.1\t" + std::to_string(port) + "\tUser 1\tpw-one\n")
                    .c_str());
-    ASSERT_TRUE(netWaitUntil([&] { return out.find("CONNECTED") != std::string::npos; })) << out;
+    ASSERT_TRUE(netWaitUntil([&] {
+        return out.find("CONNECTED") != std::string::npos || out.find("CONNECT_FAILED") != std::string::npos;
+    })) << out;
+    ASSERT_NE(out.find("CONNECTED\n"), std::string::npos) << out;
     ASSERT_TRUE(netWaitUntil(
         [&] { return m.windowTitle().contains(QStringLiteral(" - Server(1):")); }))
         << m.windowTitle().toStdString();
@@ -88,7 +91,7 @@ TEST(Accept, ShareAClientLogsInAndStopSharing) {
     EXPECT_TRUE(netWaitUntil([&] { return out.find("EVENT 202 ") != std::string::npos; })) << out;
     EXPECT_NE(out.find("CLOSClosing"), std::string::npos) << out;
     host.write("quit\n");
-    if (!host.waitForFinished(5000)) host.kill();
+    if (!host.waitForFinished(kzmtest::scaledMs(5000))) host.kill();
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "harness.h"
+#include "loopwait.h"
+#include "testtime.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
@@ -40,14 +42,12 @@ using acc::shot;
 
 constexpr char kPassword[] = "pw-netwin-7";
 
-bool waitFor(const std::function<bool()>& done, int seconds = 15) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        settle(50);
-    }
-    return true;
+// Lets the program and its peer work until done() holds, within seconds
+// scaled to the machine (testtime.h); the time taken is noted under the
+// call's line.
+bool waitFor(const std::function<bool()>& done, int seconds = 15,
+        const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitUntil(kzmtest::waitName(at), done, seconds * 1000, [] { settle(50); });
 }
 
 TEST(Accept, NetWindowFollowsAClient) {
@@ -69,12 +69,15 @@ TEST(Accept, NetWindowFollowsAClient) {
     QObject::connect(&host, &QProcess::readyReadStandardOutput,
                      [&] { out += host.readAllStandardOutput().toStdString(); });
     host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
     const std::string pins = acc::runPaths().home.toStdString() + "/hostpins";
     host.write(("label " + netWindowHooks().buildLabel() + "\nsecurity " + pins + "\nconnect 127.0.0.1\t" +
                 std::to_string(port) + "\tUser 1\t" + kPassword + "\n")
                    .c_str());
-    ASSERT_TRUE(waitFor([&] { return out.find("CONNECTED") != std::string::npos; })) << out;
+    ASSERT_TRUE(waitFor([&] {
+        return out.find("CONNECTED") != std::string::npos || out.find("CONNECT_FAILED") != std::string::npos;
+    })) << out;
+    ASSERT_NE(out.find("CONNECTED\n"), std::string::npos) << out;
     ASSERT_TRUE(waitFor([] { return !NetState.clients.empty() && NetState.clients[0].userIndex >= 0; }));
 
     // File > Database log... opens the network window.
@@ -147,7 +150,7 @@ TEST(Accept, NetWindowFollowsAClient) {
     netStopShare();
     acc::AnswerEverything::current().messageAnswer = 0;
     host.write("quit\n");
-    if (!host.waitForFinished(5000)) host.kill();
+    if (!host.waitForFinished(kzmtest::scaledMs(5000))) host.kill();
 }
 
 }  // namespace

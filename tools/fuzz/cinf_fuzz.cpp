@@ -39,14 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
     // The redaction hides the password field whatever else the text holds:
     // a password that first occurs as its own field (and holds none of the
-    // characters the redaction writes) never shows in the log text.
+    // characters the redaction writes) shows in the log text only where the
+    // text shows it without that field too (a password "Fbasic" is in every
+    // log text of "CINFbasic...": the command word and the kind).
     const std::string& pw = info.password;
     if (info.complete && pw.size() >= 6 && pw.find_first_of("?*") == std::string::npos) {
         const size_t fieldsBefore = info.kind == "basic" ? 6 : 2;
         size_t at = 0;
         for (size_t i = 0; i < fieldsBefore; ++i) at = data.find(kNetSep, at) + 1;
-        if (data.find(pw) == at && netRedact("CINF" + std::string(data)).find(pw) != std::string::npos)
-            fail("password shown in the log text", data);
+        if (data.find(pw) == at) {
+            const std::string without = std::string(data.substr(0, at)) + std::string(data.substr(at + pw.size()));
+            if (netRedact("CINF" + std::string(data)).find(pw) != std::string::npos &&
+                netRedact("CINF" + without).find(pw) == std::string::npos)
+                fail("password shown in the log text", data);
+        }
     }
 
     // A complete message rebuilt from its fields reads back the same.

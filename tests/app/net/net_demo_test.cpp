@@ -8,13 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
 #include <functional>
+#include <optional>
+#include <source_location>
 #include <string>
 
 #include "actions/actionline.h"
@@ -49,6 +50,9 @@
 #include "wizards/wizform.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
+#include "loopwait.h"
+#include "netclock.h"
+#include "testtime.h"
 
 namespace {
 
@@ -61,16 +65,11 @@ int32_t freeShareValue() {
     return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
 }
 
-// Lets both processes work until done() holds or seconds pass.
-bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+// Lets both processes work until done() holds, within seconds scaled to
+// the machine (testtime.h); the time taken is noted under the call's line.
+bool waitUntil(const std::function<bool()>& done, int seconds = 20,
+               const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitLooping(kzmtest::waitName(at), done, seconds * 1000);
 }
 
 // A left click on row number row of grid, in its first shown column.
@@ -114,7 +113,7 @@ protected:
     void TearDown() override {
         if (host_.state() != QProcess::NotRunning) {
             host_.write("quit\n");
-            if (!host_.waitForFinished(5000)) host_.kill();
+            if (!host_.waitForFinished(kzmtest::scaledMs(5000))) host_.kill();
         }
         if (netMode() == kNetServer) netStopShare();
         kzmtest::DemoWindowTest::TearDown();
@@ -124,7 +123,7 @@ protected:
         QObject::connect(&host_, &QProcess::readyReadStandardOutput,
                          [this] { out_ += host_.readAllStandardOutput().toStdString(); });
         host_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        ASSERT_TRUE(host_.waitForStarted(5000));
+        ASSERT_TRUE(host_.waitForStarted(kzmtest::scaledMs(5000)));
         ASSERT_TRUE(waitUntil([this] { return saw("READY"); }));
     }
     void send(const std::string& line) { host_.write((line + "\n").c_str()); }
@@ -137,9 +136,27 @@ protected:
     }
     bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
+    // The host shares its open database on port, or on another free port
+    // (port changes to it) when another process took that one since it was
+    // found free.
+    void hostShareOn(int32_t& port) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const size_t from = out_.size();
+            send("share " + std::to_string(port));
+            ASSERT_TRUE(waitUntil([&] {
+                return out_.find("SHARED\n", from) != std::string::npos ||
+                       out_.find("SHARE_FAILED\n", from) != std::string::npos;
+            })) << out_;
+            if (out_.find("SHARED\n", from) != std::string::npos) return;
+            port = freeShareValue();
+        }
+        FAIL() << "the host found no port to share on: " << out_;
+    }
     // The host opens a demo copy (logged in as "Admin"), gives "User 1" the
-    // password "pw-one" and shares it on port.
-    void hostShares(int32_t port) {
+    // password "pw-one" and shares it on port (see hostShareOn). This
+    // process is then the client: its reply waits get the machine's time
+    // scale, as the host's do.
+    void hostShares(int32_t& port) {
         const QString served = home_.copyDemo("netserved.zqd");
         ASSERT_FALSE(served.isEmpty());
         startPeer();
@@ -147,12 +164,13 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return saw("OPENED") || saw("OPEN_FAILED"); })) << out_;
         ASSERT_TRUE(saw("OPENED\n")) << out_;
         send("passwd User 1\tpw-one");
-        send("share " + std::to_string(port));
-        ASSERT_TRUE(waitUntil([this] { return saw("SHARED") || saw("SHARE_FAILED"); })) << out_;
-        ASSERT_TRUE(saw("PASSWD\nSHARED\n")) << out_;
+        hostShareOn(port);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(saw("PASSWD\n")) << out_;
+        clientClock_.emplace();
     }
     // The host shares (hostShares); the main window connects as "User 1".
-    void connectToSharingHost(int32_t port) {
+    void connectToSharingHost(int32_t& port) {
         hostShares(port);
         if (HasFatalFailure()) return;
         kzmtest::ScriptedModals modals;
@@ -169,6 +187,7 @@ protected:
     }
     QProcess host_;
     std::string out_;
+    std::optional<kzmtest::ScaledNetClock> clientClock_;
 };
 
 TEST_F(NetDemoTest, AClientLogsInAndStoppingTheShareClosesIt) {
@@ -182,7 +201,7 @@ TEST_F(NetDemoTest, AClientLogsInAndStoppingTheShareClosesIt) {
     UserList.items[1].login = "User 1";
     UserList.items[1].password = neHashPassword("pw-one");
 
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     RecordRec record;
     EXPECT_EQ(bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record,
@@ -221,7 +240,7 @@ TEST_F(NetDemoTest, TheWindowConnectsToASharingHostThroughTheLoginDialog) {
     suInstallNetwork();
     start();
     ASSERT_FALSE(NoDatabaseOpen);
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     connectToSharingHost(port);
     EXPECT_EQ(neCurrentUser() ? neCurrentUser()->login : std::string(), "User 1");
@@ -238,7 +257,7 @@ TEST_F(NetDemoTest, ARefusedLoginIsToldBeforeTheLoginDialogAsksAgain) {
     copyDemo("netrefused.zqd");
     suInstallNetwork();
     start();
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     hostShares(port);
     kzmtest::ScriptedModals modals;
@@ -260,7 +279,7 @@ TEST_F(NetDemoTest, AClientOpensASharedFolderAndSeesItsRecords) {
     suInstallNetwork();
     MainForm& m = start();
     ASSERT_FALSE(NoDatabaseOpen);
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     connectToSharingHost(port);
     const TreeNode clients = kzmtest::demoFolderNode("Clients");
@@ -281,7 +300,7 @@ TEST_F(NetDemoTest, AClientSeesTheHostsLockAndAddsARecord) {
     suInstallNetwork();
     MainForm& m = start();
     ASSERT_FALSE(NoDatabaseOpen);
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     connectToSharingHost(port);
     ASSERT_TRUE(openFolder("Clients"));
@@ -327,7 +346,7 @@ TEST_F(NetDemoTest, AClientEditsSeesTheHostsChangeAndLockAndAdds) {
     copyDemo("netclientedit.zqd");
     MainForm& m = start();
     ASSERT_FALSE(NoDatabaseOpen);
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     connectToSharingHost(port);
     ASSERT_TRUE(openFolder("Clients"));
@@ -428,15 +447,15 @@ TEST_F(NetDemoTest, TheFileMenuWizardsShareAndConnect) {
 
     const QString served = home_.copyDemo("netwizserved.zqd");
     ASSERT_FALSE(served.isEmpty());
-    const int32_t port = freeShareValue();
+    int32_t port = freeShareValue();
     ASSERT_NE(port, 0);
     startPeer();
     send("open " + served.toStdString() + "\tAdmin\t");
     ASSERT_TRUE(waitUntil([this] { return saw("OPENED") || saw("OPEN_FAILED"); })) << out_;
     send("passwd User 1\tpw-one");
-    send("share " + std::to_string(port));
-    ASSERT_TRUE(waitUntil([this] { return saw("SHARED") || saw("SHARE_FAILED"); })) << out_;
-    ASSERT_TRUE(saw("SHARED\n")) << out_;
+    hostShareOn(port);
+    if (HasFatalFailure()) return;
+    clientClock_.emplace();
     {
         kzmtest::ScriptedModals modals;
         modals.expect(kWizardObjectName, [port](QWidget& w) {

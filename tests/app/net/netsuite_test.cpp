@@ -35,12 +35,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "actions/actionline.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
+#include "loopwait.h"
+#include "testtime.h"
 #include "persist/storelib.h"
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
@@ -80,6 +83,23 @@ int32_t freeShareValue() {
     return shareValue(probe.serverPort());
 }
 
+// The bytes received and not yet read on this machine's TCP connection from
+// local port `local` to `remote` on 127.0.0.1 (/proc/net/tcp); -1 when
+// there is no such connection.
+long unreadBytes(quint16 local, quint16 remote) {
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray want = QByteArray("0100007F:") + QByteArray::number(local, 16).toUpper().rightJustified(4, '0') +
+                            " 0100007F:" + QByteArray::number(remote, 16).toUpper().rightJustified(4, '0');
+    // Each row: "sl local rem st tx_queue:rx_queue ..." (the queues in hex).
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        if (!line.contains(want)) continue;
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 4) return f[4].split(':').value(1).toLong(nullptr, 16);
+    }
+    return -1;
+}
+
 // The resident size of this process in KiB (0 when unknown).
 long residentKiB() {
     QFile status("/proc/self/status");
@@ -89,15 +109,12 @@ long residentKiB() {
     return 0;
 }
 
-bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+// Lets this process and its peers work until done() holds, within seconds
+// scaled to the machine (testtime.h); the time taken is noted under the
+// line of the call.
+bool waitUntil(const std::function<bool()>& done, int seconds = 20,
+               const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitLooping(kzmtest::waitName(at), done, seconds * 1000);
 }
 
 // A TCP relay: each connection accepted is joined to a new connection to
@@ -142,7 +159,7 @@ protected:
         for (auto& host : hosts_) {
             if (host->state() == QProcess::NotRunning) continue;
             host->write("quit\n");
-            if (!host->waitForFinished(5000)) host->kill();
+            if (!host->waitForFinished(kzmtest::scaledMs(5000))) host->kill();
         }
         if (netMode() == kNetServer) netStopShare();
         kzmtest::DemoWindowTest::TearDown();
@@ -171,7 +188,7 @@ protected:
         QObject::connect(&host, &QProcess::readyReadStandardOutput,
                          [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
         host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(host.waitForStarted(5000));
+        EXPECT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
         const std::string pins = home_.filePath("hostpins").toStdString();
         host.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
                     "\nsecurity " + pins + "\n")
@@ -187,7 +204,7 @@ protected:
         QObject::connect(&host, &QProcess::readyReadStandardOutput,
                          [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
         host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(host.waitForStarted(5000));
+        EXPECT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
         const std::string pins = home_.filePath("hostpins").toStdString();
         host.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
                     "\nsecurity " + pins + "\nconnect 127.0.0.1\t" + std::to_string(port) + "\tUser 1\t" +
@@ -216,7 +233,7 @@ protected:
         QObject::connect(&host, &QProcess::readyReadStandardOutput,
                          [&host, &out] { out += host.readAllStandardOutput().toStdString(); });
         host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(host.waitForStarted(5000));
+        EXPECT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
         const std::string pins = home_.filePath("hostpins").toStdString();
         host.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
                     "\nsecurity " + pins + "\nconnect 127.0.0.1\t" + std::to_string(port) + "\t" + login +
@@ -242,6 +259,11 @@ protected:
         }));
     }
     static bool connected(const std::string& out) { return out.find("CONNECTED\n") != std::string::npos; }
+    // The host's connect returned, either way (a failed one is not waited
+    // out to the deadline).
+    static bool answered(const std::string& out) {
+        return connected(out) || out.find("CONNECT_FAILED\n") != std::string::npos;
+    }
     static int loggedIn() {
         return static_cast<int>(std::count_if(NetState.clients.begin(), NetState.clients.end(),
                                               [](const NetClientEntry& e) { return e.userIndex >= 0; }));
@@ -258,7 +280,7 @@ TEST_F(NetSuiteTest, ARecordingRelaySeesNeitherThePasswordNorARecordsText) {
 
     std::string out;
     QProcess& host = startHost(shareValue(relay.port()), out);
-    ASSERT_TRUE(waitUntil([&out] { return out.find("CONNECTED") != std::string::npos; })) << out;
+    ASSERT_TRUE(waitUntil([&out] { return answered(out); })) << out;
     ASSERT_NE(out.find("CONNECTED\n"), std::string::npos) << out;
     ASSERT_TRUE(waitUntil([] { return loggedIn() == 1; }));
 
@@ -299,7 +321,7 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
     // A real client still logs in.
     std::string out;
     startHost(port, out);
-    ASSERT_TRUE(waitUntil([&out] { return out.find("CONNECTED") != std::string::npos; }, 60)) << out;
+    ASSERT_TRUE(waitUntil([&out] { return answered(out); }, 60)) << out;
     ASSERT_NE(out.find("CONNECTED\n"), std::string::npos) << out;
     ASSERT_TRUE(waitUntil([] { return loggedIn() == 1; }));
 
@@ -335,7 +357,8 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
     QProcess& a = startClient(port, outA, "Client 1");
     QProcess& b = startClient(port, outB, "Client 2");
     // Each host takes commands once its connect returned.
-    ASSERT_TRUE(waitUntil([&] { return connected(outA) && connected(outB); })) << outA << outB;
+    ASSERT_TRUE(waitUntil([&] { return answered(outA) && answered(outB); })) << outA << outB;
+    ASSERT_TRUE(connected(outA) && connected(outB)) << outA << outB;
     ASSERT_EQ(loggedIn(), 2);
     a.write(("lock " + std::to_string(id) + "\n").c_str());
     ASSERT_TRUE(waitUntil([&] { return outA.find("LOCKED") != std::string::npos; })) << outA;
@@ -365,15 +388,19 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
     // A raw peer sends half a frame and is killed: the server keeps
     // serving, and the record is as it was.
     {
+        const int accepted = events("101"), gone = events("102");
         QTcpSocket raw;
         raw.connectToHost(QHostAddress::LocalHost, tcpPort(port));
-        ASSERT_TRUE(raw.waitForConnected(5000));
+        ASSERT_TRUE(raw.waitForConnected(kzmtest::scaledMs(5000)));
+        ASSERT_TRUE(waitUntil([&] { return events("101") == accepted + 1; })) << events("101");
         raw.write(QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
-        raw.flush();
-        waitUntil([] { return false; }, 1);
+        ASSERT_TRUE(raw.waitForBytesWritten(kzmtest::scaledMs(5000)));
+        // The server has read the half frame once its end of the
+        // connection holds no unread bytes.
+        ASSERT_TRUE(waitUntil([&] { return unreadBytes(tcpPort(port), raw.localPort()) == 0; }));
         raw.abort();
+        ASSERT_TRUE(waitUntil([&] { return events("102") == gone + 1; })) << events("102");
     }
-    waitUntil([] { return false; }, 1);
     EXPECT_EQ(netMode(), kNetServer);
     b.write("send TIME\t\n");
     ASSERT_TRUE(waitUntil([&] { return outB.find("EVENT 300 0 TIME", from) != std::string::npos; })) << outB;
@@ -389,8 +416,9 @@ TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
     for (int i = 0; i < 3; ++i) startClient(port, outs[static_cast<size_t>(i)], "Client " + std::to_string(i + 1));
     // Three connect at once: on a loaded machine that takes a while.
     ASSERT_TRUE(waitUntil([&] {
-        return std::all_of(outs.begin(), outs.end(), [](const std::string& o) { return connected(o); });
+        return std::all_of(outs.begin(), outs.end(), [](const std::string& o) { return answered(o); });
     }, 60));
+    for (const std::string& out : outs) ASSERT_TRUE(connected(out)) << out;
     ASSERT_EQ(loggedIn(), 3);
     const size_t mark = netLogRows().size();
     netStopShare();
@@ -429,12 +457,24 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
 
     std::string served;
     QProcess& server = spawn(served);
-    const int32_t port = freeShareValue();
     server.write(("open " + db_.toStdString() + "\tAdmin\t\npasswd User 1\t" + kPassword + "\npasswd User 2\t" +
-                  kPassword + "\nshare " + std::to_string(port) + "\n")
+                  kPassword + "\n")
                      .c_str());
-    ASSERT_TRUE(waitUntil([&] { return served.find("SHARED") != std::string::npos; })) << served;
-    ASSERT_NE(served.find("PASSWD\nPASSWD\nSHARED\n"), std::string::npos) << served;
+    ASSERT_TRUE(waitUntil([&] { return served.find("PASSWD\nPASSWD\n") != std::string::npos; })) << served;
+    // A port found free may be taken by another process before the host
+    // binds it: the host shares on another one then.
+    int32_t port = 0;
+    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+        const int32_t tried = freeShareValue();
+        const size_t from = served.size();
+        server.write(("share " + std::to_string(tried) + "\n").c_str());
+        ASSERT_TRUE(waitUntil([&] {
+            return served.find("SHARED\n", from) != std::string::npos ||
+                   served.find("SHARE_FAILED\n", from) != std::string::npos;
+        })) << served;
+        if (served.find("SHARED\n", from) != std::string::npos) port = tried;
+    }
+    ASSERT_NE(port, 0) << served;
 
     // Two clients save tokens into a shared pool, one save after the other.
     constexpr int kClients = 2;
@@ -452,7 +492,8 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
     for (int c = 0; c < kClients; ++c) {
         Client& k = clients[static_cast<size_t>(c)];
         k.host = &startClient(port, k.out, "User " + std::to_string(c + 1));
-        ASSERT_TRUE(waitUntil([&k] { return connected(k.out); })) << k.out << served;
+        ASSERT_TRUE(waitUntil([&k] { return answered(k.out); })) << k.out << served;
+        ASSERT_TRUE(connected(k.out)) << k.out << served;
     }
     auto token = [](int c, int n) { return "<k" + std::to_string(c) + "n" + std::to_string(n) + ">"; };
     size_t saves = 0;
@@ -554,7 +595,8 @@ TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
     std::string flooder, asker;
     QProcess& f = startClient(port, flooder, "Client 1");
     QProcess& a = startClient(port, asker, "Client 2");
-    ASSERT_TRUE(waitUntil([&] { return connected(flooder) && connected(asker); })) << flooder << asker;
+    ASSERT_TRUE(waitUntil([&] { return answered(flooder) && answered(asker); })) << flooder << asker;
+    ASSERT_TRUE(connected(flooder) && connected(asker)) << flooder << asker;
 
     // What the flood costs the server: the longest its queue of notices
     // grew and its resident size, sampled while it lasts.
@@ -577,7 +619,7 @@ TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
     t.start();
     a.write(("lock " + std::to_string(ids.front()) + "\n").c_str());
     ASSERT_TRUE(waitUntil(sampled([&] { return asker.find("LOCK") != std::string::npos; }), 10)) << asker;
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_LT(t.elapsed(), kzmtest::scaledMs(10000));
     EXPECT_NE(asker.find("LOCKED\n"), std::string::npos) << asker;
     // The server keeps up: the flood is answered to its end and the server
     // stays sharing.
@@ -675,7 +717,8 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     for (int c = 0; c < kClients; ++c) {
         Client& k = clients[static_cast<size_t>(c)];
         k.host = &startClient(port, k.out, "Client " + std::to_string(c + 1));
-        ASSERT_TRUE(waitUntil([&k] { return connected(k.out); })) << k.out;
+        ASSERT_TRUE(waitUntil([&k] { return answered(k.out); })) << k.out;
+        ASSERT_TRUE(connected(k.out)) << k.out;
     }
     ASSERT_EQ(loggedIn(), kClients);
 
@@ -773,7 +816,8 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     // A fresh client reads the same values as the server's file holds.
     std::string fresh;
     QProcess& reader = startClient(port, fresh, "Client 1");
-    ASSERT_TRUE(waitUntil([&] { return connected(fresh); })) << fresh;
+    ASSERT_TRUE(waitUntil([&] { return answered(fresh); })) << fresh;
+    ASSERT_TRUE(connected(fresh)) << fresh;
     for (int32_t id : pool) reader.write(("get " + std::to_string(id) + "\t" + std::to_string(kField) + "\n").c_str());
     ASSERT_TRUE(waitUntil([&] {
         size_t n = 0;

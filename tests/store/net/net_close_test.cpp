@@ -24,6 +24,7 @@
 #include "strovane.h"
 #include "net_server_fixture.h"
 #include "net_support.h"
+#include "testtime.h"
 
 namespace nettest {
 namespace {
@@ -156,21 +157,26 @@ TEST(NetCloseClient, UndispatchedBytesFromTheServerArePostedOnClose) {
         ASSERT_TRUE(strovane::flnAttachSocket(ssl, fd));
         SSL_set_accept_state(ssl);
         strovane::TlsStream tls(fd, ssl);
-        ASSERT_TRUE(tls.handshake(5000));
+        ASSERT_TRUE(tls.handshake(kzmtest::scaledMs(5000)));
         // The login frame comes first.
         std::string in;
         uint8_t buf[64];
-        for (int i = 0; i < 500 && in.size() < 21; ++i) {
-            long n = tls.readSome(buf, sizeof buf);
-            ASSERT_GE(n, 0);
-            if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            else in.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
-        }
+        bool broken = false;
+        kzmtest::waitUntil(
+            "the login frame",
+            [&] {
+                const long n = tls.readSome(buf, sizeof buf);
+                if (n < 0) broken = true;
+                else in.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+                return broken || in.size() >= 21;
+            },
+            5000, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+        ASSERT_FALSE(broken);
         ASSERT_EQ(in.size(), 21u);
         EXPECT_EQ(in[0], 5);
         const std::string out = strovane::flnFrame(3, "whole") + tail;
-        ASSERT_TRUE(tls.writeFrame(out.data(), out.size(), 5000));
-        done.wait_for(std::chrono::seconds(10));
+        ASSERT_TRUE(tls.writeFrame(out.data(), out.size(), kzmtest::scaledMs(5000)));
+        done.wait_for(kzmtest::scaled(std::chrono::seconds(10)));
         tls.shutdownSend();
     });
 
@@ -188,7 +194,7 @@ TEST(NetCloseClient, UndispatchedBytesFromTheServerArePostedOnClose) {
     EXPECT_EQ(rest->data, tail);
     EXPECT_EQ(rest->value, 0);
     EXPECT_TRUE(events.waitFor(202));
-    EXPECT_TRUE(strovane::flnJoinClient(5000));
+    EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
     ::close(lfd);
     strovane::flnFreeContext(ctx);
 }

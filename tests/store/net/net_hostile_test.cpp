@@ -13,6 +13,7 @@
 #include "net/net.h"
 #include "net_server_fixture.h"
 #include "net_support.h"
+#include "testtime.h"
 #include "strovane.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST_F(NetHostile, StopWithTwoClientsClosesBothThenAnnounces) {
     a.reset();
     b.reset();
     EXPECT_TRUE(events_->waitFor(104, 15000));
-    EXPECT_TRUE(strovane::flnJoinServer(10000));
+    EXPECT_TRUE(strovane::flnJoinServer(kzmtest::scaledMs(10000)));
     stopped_ = true;
     std::vector<int32_t> codes;
     for (const auto& e : events_->all())
@@ -301,7 +302,7 @@ TEST(NetPort, ThePortIsStoredWithoutByteOrderConversion) {
     }
     ffnDisShare(&result);
     EXPECT_TRUE(events.waitFor(104));
-    EXPECT_TRUE(strovane::flnJoinServer(10000));
+    EXPECT_TRUE(strovane::flnJoinServer(kzmtest::scaledMs(10000)));
     ffClose();
     strovane::flnSetLoopbackOnly(false);
     EXPECT_TRUE(messages.take().empty());

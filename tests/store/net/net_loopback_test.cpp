@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "locks.h"
 #include "net/net.h"
 #include "net_support.h"
+#include "testtime.h"
 #include "state.h"
 #include "verify.h"
 #include "strovane.h"
@@ -165,8 +167,10 @@ Answers remoteAnswers(int32_t id) {
             ffnSetPublicElement(&id, forms->data(), &n, &r);
         }
         bool stopped = false;
-        for (int i = 0; i < 600 && !stopped; ++i) {
-            auto e = events.waitUntil([](const Event&) { return true; }, 100);
+        // Served until told to stop, within a minute scaled to the machine.
+        const auto end = std::chrono::steady_clock::now() + kzmtest::scaled(std::chrono::seconds(60));
+        while (!stopped && std::chrono::steady_clock::now() < end) {
+            auto e = events.waitUntil([](const Event&) { return true; }, 100, "");
             if (!e) continue;
             int32_t id = e->value, r = 0;
             if (e->code == 106) {
@@ -181,7 +185,7 @@ Answers remoteAnswers(int32_t id) {
                 stopped = true;
             }
         }
-        strovane::flnJoinServer(5000);
+        strovane::flnJoinServer(kzmtest::scaledMs(5000));
         std::ostringstream out;
         for (const auto& e : events.all()) out << e.code << ' ' << e.value << ' ' << e.data << '\n';
         const std::string text = out.str();
@@ -211,7 +215,7 @@ Child startServer(const std::string& db, const std::string& folder, int32_t port
     c.logFd = logPipe[0];
     pollfd p{readyPipe[0], POLLIN, 0};
     char r = 0;
-    c.ready = poll(&p, 1, 15000) == 1 && read(readyPipe[0], &r, 1) == 1 && r == 'R';
+    c.ready = poll(&p, 1, kzmtest::scaledMs(15000)) == 1 && read(readyPipe[0], &r, 1) == 1 && r == 'R';
     close(readyPipe[0]);
     return c;
 }
@@ -222,17 +226,16 @@ std::vector<Event> finishServer(Child& c, int& status) {
     char buf[4096];
     for (int i = 0; i < 1000; ++i) {
         pollfd p{c.logFd, POLLIN, 0};
-        if (poll(&p, 1, 20000) != 1) break;
+        if (poll(&p, 1, kzmtest::scaledMs(20000)) != 1) break;
         long n = read(c.logFd, buf, sizeof buf);
         if (n <= 0) break;
         text.append(buf, static_cast<size_t>(n));
     }
     close(c.logFd);
     status = -1;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(c.pid, &status, WNOHANG) == c.pid) break;
-        usleep(50000);
-    }
+    kzmtest::waitUntil(
+        "the server child's end", [&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; }, 10000,
+        [] { usleep(20000); });
     std::vector<Event> events;
     std::istringstream in(text);
     std::string line;
@@ -370,7 +373,7 @@ TEST(NetLoopback, SessionBetweenTwoProcesses) {
         // The server stops: the client sees its connection end.
         ffnToServer("stop", &len, &r);
         EXPECT_TRUE(events.waitFor(202));
-        EXPECT_TRUE(strovane::flnJoinClient(5000));
+        EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
         ffLogClose();
         EXPECT_FALSE(strovane::st().clientMode);
         ffnToServer("ping", &len, &r);
@@ -465,7 +468,7 @@ TEST(NetLoopback, ChangedServerCertificateIsRefused) {
         ffnDisConnect(&r);
         EXPECT_EQ(r, 0);
         EXPECT_TRUE(events.waitFor(202));
-        EXPECT_TRUE(strovane::flnJoinClient(5000));
+        EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
         ffnDisConnect(&r);
         EXPECT_EQ(r, 1);
         p = port;
@@ -474,7 +477,7 @@ TEST(NetLoopback, ChangedServerCertificateIsRefused) {
         EXPECT_TRUE(events.waitFor(204));
         ffnToServer("stop", &len, &r);
         EXPECT_TRUE(events.waitFor(202));
-        EXPECT_TRUE(strovane::flnJoinClient(5000));
+        EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
     }
     int status = 0;
     std::vector<Event> server = finishServer(child, status);

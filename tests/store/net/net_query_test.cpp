@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "net/net.h"
 #include "net_server_fixture.h"
 #include "net_support.h"
+#include "testtime.h"
 #include "state.h"
 #include "storefix.h"
 #include "strovane.h"
@@ -204,8 +206,10 @@ std::vector<int32_t> runSort(const SortCase& c) {
         char ready = result == 0 ? 'R' : 'F';
         [[maybe_unused]] auto w = write(readyFd, &ready, 1);
         if (result != 0) _exit(3);
-        for (int i = 0; i < 600 && code != 0; ++i) {
-            auto e = events.waitUntil([](const Event&) { return true; }, 100);
+        // Served until told to stop, within a minute scaled to the machine.
+        const auto end = std::chrono::steady_clock::now() + kzmtest::scaled(std::chrono::seconds(60));
+        while (code != 0 && std::chrono::steady_clock::now() < end) {
+            auto e = events.waitUntil([](const Event&) { return true; }, 100, "");
             if (!e) continue;
             int32_t id = e->value, r = 0;
             if (e->code == 106) {
@@ -217,7 +221,7 @@ std::vector<int32_t> runSort(const SortCase& c) {
                 code = 0;
             }
         }
-        strovane::flnJoinServer(5000);
+        strovane::flnJoinServer(kzmtest::scaledMs(5000));
         ffClose();
         if (!messages.take().empty()) code = 5;
     }
@@ -254,7 +258,7 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     pollfd pf{readyPipe[0], POLLIN, 0};
     char ready = 0;
     const bool started =
-        poll(&pf, 1, 15000) == 1 && read(readyPipe[0], &ready, 1) == 1 && ready == 'R';
+        poll(&pf, 1, kzmtest::scaledMs(15000)) == 1 && read(readyPipe[0], &ready, 1) == 1 && ready == 'R';
     close(readyPipe[0]);
     ASSERT_TRUE(started);
 
@@ -278,7 +282,7 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
         int32_t len = 4, r = 0;
         ffnToServer("stop", &len, &r);
         EXPECT_TRUE(events.waitFor(202));
-        EXPECT_TRUE(strovane::flnJoinClient(5000));
+        EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
     }
     // Without a connection and without a database: no records, the identity.
     EXPECT_FALSE(strovane::st().clientMode);
@@ -289,10 +293,9 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     EXPECT_TRUE(messages.take().empty());
 
     int status = -1;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        usleep(50000);
-    }
+    kzmtest::waitUntil(
+        "the server child's end", [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000,
+        [] { usleep(20000); });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

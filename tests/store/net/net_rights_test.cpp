@@ -12,6 +12,7 @@
 #include "net/net.h"
 #include "net_server_fixture.h"
 #include "strovane.h"
+#include "testtime.h"
 
 namespace {
 
@@ -145,12 +146,25 @@ TEST_F(NetRights, AConnectionIsNotReadWhileItsEventsPileUp) {
     events_->pause();
     constexpr int kSent = 600;
     for (int i = 0; i < kSent; ++i) ASSERT_TRUE(p.sendFrame(3, "m" + std::to_string(i)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const int32_t held = strovane::flnQueueCount();
+    // The server reads until more than 256 events wait, then no more: the
+    // count passes 256 and then holds still (a scaled 300 ms).
+    const auto still = kzmtest::scaled(std::chrono::milliseconds(300));
+    int32_t held = -1;
+    auto since = std::chrono::steady_clock::now();
+    EXPECT_TRUE(kzmtest::waitUntil(
+        "the connection no longer read",
+        [&] {
+            const int32_t now = strovane::flnQueueCount();
+            if (now != held) {
+                held = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return held > 256 && std::chrono::steady_clock::now() - since >= still;
+        },
+        10000))
+        << held;
     EXPECT_GT(held, 256);
     EXPECT_LT(held, kSent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(strovane::flnQueueCount(), held);
     events_->resume();
     const std::string last = "m" + std::to_string(kSent - 1);
     ASSERT_TRUE(events_->waitUntil([&](const Event& e) { return e.data == last; }));

@@ -6,6 +6,7 @@
 
 #include "net/net.h"
 #include "strovane.h"
+#include "testtime.h"
 
 namespace nettest {
 
@@ -40,7 +41,7 @@ void ServerFixture::stopServer() {
     ffnDisShare(&r);
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(events_->waitFor(104, 15000));
-    EXPECT_TRUE(strovane::flnJoinServer(10000));
+    EXPECT_TRUE(strovane::flnJoinServer(kzmtest::scaledMs(10000)));
 }
 
 void ServerFixture::TearDown() {

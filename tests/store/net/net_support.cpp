@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "strovane.h"
+#include "testtime.h"
 
 namespace nettest {
 
@@ -97,10 +98,12 @@ void EventLog::onEvent(std::function<void(const Event&)> fn) {
 }
 
 std::optional<Event> EventLog::waitUntil(const std::function<bool(const Event&)>& pred,
-                                         int timeoutMs) {
+                                         int timeoutMs, const std::string& what) {
+    const auto allowed = kzmtest::scaled(std::chrono::milliseconds(timeoutMs));
+    const auto start = std::chrono::steady_clock::now();
     std::unique_lock lock(m_);
     std::optional<Event> found;
-    cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    cv_.wait_for(lock, allowed, [&] {
         for (; consumed_ < seen_.size(); ++consumed_)
             if (pred(seen_[consumed_])) {
                 found = seen_[consumed_++];
@@ -108,11 +111,18 @@ std::optional<Event> EventLog::waitUntil(const std::function<bool(const Event&)>
             }
         return false;
     });
+    lock.unlock();
+    if (!what.empty())
+        kzmtest::noteWait(what,
+                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start),
+                          allowed, found.has_value());
     return found;
 }
 
 std::optional<Event> EventLog::waitFor(int32_t code, int timeoutMs) {
-    return waitUntil([code](const Event& e) { return e.code == code; }, timeoutMs);
+    return waitUntil([code](const Event& e) { return e.code == code; }, timeoutMs,
+                     "event " + std::to_string(code));
 }
 
 std::vector<Event> EventLog::all() {
@@ -237,7 +247,8 @@ RawPeer::~RawPeer() {
 bool RawPeer::connect(uint16_t tcpPort, bool tls, const char* from) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return false;
-    timeval tv{5, 0};
+    const int limitMs = kzmtest::scaledMs(5000);
+    timeval tv{limitMs / 1000, (limitMs % 1000) * 1000};
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     if (from) {
         sockaddr_in local{};
@@ -313,7 +324,9 @@ long RawPeer::readSome(char* buf, size_t n, int timeoutMs) {
 }
 
 std::optional<std::pair<uint8_t, std::string>> RawPeer::readFrame(int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto allowed = kzmtest::scaled(std::chrono::milliseconds(timeoutMs));
+    kzmtest::WaitClock clock("a frame", allowed);
+    const auto end = std::chrono::steady_clock::now() + allowed;
     for (int round = 0; round < 100000; ++round) {
         if (in_.size() >= 5) {
             int32_t len = get32(in_, 1);
@@ -321,17 +334,19 @@ std::optional<std::pair<uint8_t, std::string>> RawPeer::readFrame(int timeoutMs)
                 std::pair<uint8_t, std::string> f{static_cast<uint8_t>(in_[0]),
                                                   in_.substr(5, static_cast<size_t>(len))};
                 in_.erase(0, 5 + static_cast<size_t>(len));
+                clock.done(true);
                 return f;
             }
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return std::nullopt;
+        if (left <= 0) break;
         char buf[4096];
         long n = readSome(buf, sizeof buf, static_cast<int>(left));
-        if (n < 0) return std::nullopt;
+        if (n < 0) break;
         in_.append(buf, static_cast<size_t>(n));
     }
+    clock.done(false);
     return std::nullopt;
 }
 
@@ -346,15 +361,17 @@ std::optional<std::string> RawPeer::readReply(uint8_t kind, int timeoutMs) {
 }
 
 bool RawPeer::closedByPeer(int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto allowed = kzmtest::scaled(std::chrono::milliseconds(timeoutMs));
+    kzmtest::WaitClock clock("closed by the server", allowed);
+    const auto end = std::chrono::steady_clock::now() + allowed;
     for (int round = 0; round < 100000; ++round) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0) break;
         char buf[4096];
-        if (readSome(buf, sizeof buf, static_cast<int>(left)) < 0) return true;
+        if (readSome(buf, sizeof buf, static_cast<int>(left)) < 0) return clock.done(true);
     }
-    return false;
+    return clock.done(false);
 }
 
 bool RawPeer::login(const std::string& password) {

@@ -33,11 +33,14 @@ class EventLog {
 public:
     EventLog();
     ~EventLog();
-    // Waits (bounded) for the next event with this code; nullopt on time-out.
+    // Waits for the next event with this code, at most timeoutMs scaled to
+    // the machine (testtime.h); nullopt on time-out. The time taken is
+    // noted as "event <code>".
     std::optional<Event> waitFor(int32_t code, int timeoutMs = 10000);
-    // Waits for an event matching pred.
+    // Waits for an event matching pred (the same way; noted as what, or
+    // not at all when what is empty: a loop that serves events as they come).
     std::optional<Event> waitUntil(const std::function<bool(const Event&)>& pred,
-                                   int timeoutMs = 10000);
+                                   int timeoutMs = 10000, const std::string& what = "an event");
     // Every event seen so far (in order of arrival).
     std::vector<Event> all();
     // Called for each new event (on the library's thread), before waiters see it.
@@ -101,6 +104,7 @@ std::string recordContent(int32_t id, int32_t folder,
                           const std::vector<std::pair<int32_t, std::string>>& fields);
 
 // A TLS peer over a blocking socket to 127.0.0.1 with receive time-outs.
+// Every time-out given is scaled to the machine (testtime.h).
 class RawPeer {
 public:
     RawPeer() = default;

@@ -32,12 +32,17 @@
 //   VALUE text, NO_DATABASE, APPENDED token, REFUSED token, ACTION_OK detail,
 //   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
 //   asked for), BYE.
+// Its network layer's clock runs timeScale() times slower than real time
+// (testtime.h: KZM_TEST_TIME_SCALE and the machine's load), so that each of
+// its own reply waits (a connect's answer, a lock, a database action)
+// allows as much more time as the test's deadlines do.
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -64,6 +69,7 @@
 #include "persist/openfront.h"
 #include "persist/userpass.h"
 #include "persist/storelib.h"
+#include "testtime.h"
 
 namespace {
 
@@ -200,6 +206,10 @@ int main(int argc, char** argv) {
     PrintedBoxes boxes;
     setMessageBoxService(&boxes);
     netInstallHooks();
+    netQueueHooks().now = [scale = kzmtest::timeScale()] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count() / scale;
+    };
     netQueueHooks().yield = [](int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(static_cast<unsigned long>(std::min(ms, 5)));

@@ -9,19 +9,21 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include "actions/actionline.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "demowin_fixture.h"
+#include "loopwait.h"
+#include "testtime.h"
 #include "mainwin/mainform.h"
 #include "net/netlog.h"
 #include "net/netshare.h"
@@ -44,15 +46,11 @@ int32_t freeShareValue() {
     return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
 }
 
-bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+// Lets both processes work until done() holds, within seconds scaled to
+// the machine (testtime.h); the time taken is noted under the call's line.
+bool waitUntil(const std::function<bool()>& done, int seconds = 20,
+               const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitLooping(kzmtest::waitName(at), done, seconds * 1000);
 }
 
 class NetWinDemoTest : public kzmtest::DemoWindowTest {
@@ -60,7 +58,7 @@ protected:
     void TearDown() override {
         if (host_.state() != QProcess::NotRunning) {
             host_.write("quit\n");
-            if (!host_.waitForFinished(5000)) host_.kill();
+            if (!host_.waitForFinished(kzmtest::scaledMs(5000))) host_.kill();
         }
         if (netMode() == kNetServer) netStopShare();
         nwUnloadNetForm();
@@ -70,7 +68,7 @@ protected:
         QObject::connect(&host_, &QProcess::readyReadStandardOutput,
                          [this] { out_ += host_.readAllStandardOutput().toStdString(); });
         host_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        ASSERT_TRUE(host_.waitForStarted(5000));
+        ASSERT_TRUE(host_.waitForStarted(kzmtest::scaledMs(5000)));
         ASSERT_TRUE(waitUntil([this] { return saw("READY"); }));
     }
     void send(const std::string& line) { host_.write((line + "\n").c_str()); }
