@@ -123,7 +123,9 @@ public:
     QWidget* frameAt(int16_t step) override {
         return step == 0 ? &NetSFrame : step == 1 ? &NetSAccessFrame : nullptr;
     }
-    std::string helpTopic() const override { return "net.htm"; }
+    // No help button: it would cover Back and Next. The first step's link
+    // opens the help page.
+    std::string helpTopic() const override { return {}; }
     bool finish() override;
 
     // Step 0: the port, the backup and monitor boxes, the addresses and the

@@ -94,6 +94,9 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         page.netSCheck[0].SetValue(0);
         page.netSPort.SetText(std::to_string(port));
         EXPECT_FALSE(wizard.FinButt.isEnabled()) << "Finish before the second step";
+        // Next shows and nothing covers it where a user clicks.
+        ASSERT_TRUE(wizard.NextButt.isVisible());
+        EXPECT_EQ(wizard.childAt(wizard.NextButt.mapTo(&wizard, wizard.NextButt.rect().center())), &wizard.NextButt);
         acc::click(wizard.NextButt, 300);
         shot("n128-share-step2");
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nsecond step: " + f;
