@@ -449,9 +449,6 @@ void NetServerPage::setUp() {
     const bool monitor = QFileInfo::exists(wzNetHooks().monitorProgram());
     if (!monitor) netSCheck[1].SetValue(0);
     netSCheck[1].SetVisible(monitor);
-    const std::string ips = replaced(trimmed(wzNetHooks().computerIps()), "|", "\r\n");
-    netSIPsLab[0].SetCaption(txtGet(kAddressTexts, ips.find("\r\n") == std::string::npos ? 1 : 0));
-    netSIPsLab[1].SetCaption(ips);
     const std::string print = wzNetHooks().serverFingerprint();
     NetSPrintLab[1].SetCaption(wzFingerprintText(print));
     for (int i = 0; i < 2; ++i) NetSPrintLab[i].SetVisible(!print.empty());
@@ -464,6 +461,20 @@ void NetServerPage::setUp() {
     const std::vector<std::string> names = wzUsersWithoutPassword();
     netSAccessLab[3].SetCaption(wzNameListText(names, kShownNames));
     for (int i = 2; i < 4; ++i) netSAccessLab[i].SetVisible(!names.empty());
+    showAddresses();
+}
+
+void NetServerPage::stepShown(int16_t step) {
+    if (step == 0) showAddresses();
+}
+
+void NetServerPage::showAddresses() {
+    // On this computer only, clients reach the share at 127.0.0.1 alone.
+    const std::string ips = netSScopeOpt[0].Value()
+                                ? std::string("127.0.0.1")
+                                : replaced(trimmed(wzNetHooks().computerIps()), "|", "\r\n");
+    netSIPsLab[0].SetCaption(txtGet(kAddressTexts, ips.find("\r\n") == std::string::npos ? 1 : 0));
+    netSIPsLab[1].SetCaption(ips);
 }
 
 bool NetServerPage::finish() {

@@ -123,6 +123,8 @@ public:
     QWidget* frameAt(int16_t step) override {
         return step == 0 ? &NetSFrame : step == 1 ? &NetSAccessFrame : nullptr;
     }
+    // Back on the first step: the addresses follow the choice of the second.
+    void stepShown(int16_t step) override;
     // No help button: it would cover Back and Next. The first step's link
     // opens the help page.
     std::string helpTopic() const override { return {}; }
@@ -153,6 +155,10 @@ public:
     // warning on users without a password, 3 their names (2 and 3 hidden
     // when every user has a password).
     ControlArray<Label> netSAccessLab;
+
+    // The addresses clients reach the share at: 127.0.0.1 when this
+    // computer only is chosen, else the computer's addresses.
+    void showAddresses();
 
 private:
     WizardHost& host_;

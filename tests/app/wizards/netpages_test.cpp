@@ -442,8 +442,12 @@ TEST_F(NetWizardTest, TheSecondStepKeepsWhoMayConnect) {
             EXPECT_EQ(p.netSAccessCheck[1].Value(), c.allow ? 1 : 0);
             EXPECT_TRUE(p.netSAccessLab[2].isVisible());
             EXPECT_EQ(p.netSAccessLab[3].Caption(), c.warned);
-            // Every choice turned over, then Finish.
+            // Every choice turned over; back on the first step the
+            // addresses follow the scope; then Finish.
             p.netSScopeOpt[c.loopback ? 1 : 0].SetValue(true);
+            f.BackButt.Press();
+            EXPECT_EQ(p.netSIPsLab[1].Caption(), c.loopback ? "10.0.0.2\r\n192.168.1.4" : "127.0.0.1");
+            f.NextButt.Press();
             p.netSAccessCheck[0].SetValue(c.hide ? 0 : 1);
             p.netSAccessCheck[1].SetValue(c.allow ? 0 : 1);
             f.FinButt.Press();
