@@ -8,8 +8,6 @@
 //   connect HOST PORT LOGIN PASSWORD   (fields TAB-separated) connects
 //   open PATH LOGIN PASSWORD      opens a database file (TAB-separated)
 //   passwd LOGIN PASSWORD         gives a user of the open database a password
-//   option KEY VALUE              sets an option of the open database's head
-//                                 (TAB-separated) and saves the head
 //   share PORT                    shares the open database
 //   lock ID                       begins changing record ID (takes its lock)
 //   set ID FIELD VALUE            sets field FIELD (an id) of record ID and
@@ -30,7 +28,7 @@
 // It writes one line per happening to standard output:
 //   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
-//   PASSWD, NO_USER, OPTION, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
+//   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
 //   VALUE text, NO_DATABASE, APPENDED token, REFUSED token, ACTION_OK detail,
 //   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
 //   asked for), BYE.
@@ -46,7 +44,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "net/install.h"
@@ -141,12 +138,6 @@ void command(const std::string& line) {
             }
         if (found) neSaveHead(Head);
         say(found ? "PASSWD" : "NO_USER");
-    } else if (verb == "option") {
-        const auto f = fields(rest);
-        if (f.size() < 2 || NoDatabaseOpen) return say("UNKNOWN option");
-        ParSet(Head.props, f[0], f[1]);
-        neSaveHead(Head);
-        say("OPTION");
     } else if (verb == "share") {
         netShare(std::stoi(rest));
         say(netMode() == kNetServer ? "SHARED" : "SHARE_FAILED");
