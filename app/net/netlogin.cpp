@@ -15,10 +15,15 @@
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
+#include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
 
 namespace {
+
+// Told to a client whose user has no password while the database does not
+// allow such logins over the network.
+constexpr int16_t kNoPasswordText = 7271;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return QString::fromLatin1(a.data(), static_cast<qsizetype>(a.size()))
@@ -63,7 +68,8 @@ void closeClient(const NetClientEntry& e, const std::string& why) {
     netTransport().closeClient(e.clientId);
 }
 
-int32_t userCount() {
+// The users of the table (its count, within its entries).
+int32_t usersInTable() {
     return std::min<int32_t>(UserList.count, static_cast<int32_t>(UserList.items.size()));
 }
 
@@ -116,7 +122,7 @@ void netClientDisconnected(int32_t clientId) {
     if (index < 0) return;
     netFreeClientRecords(clientId);
     const int32_t user = NetState.clients[static_cast<size_t>(index)].userIndex;
-    if (user >= 0 && user < userCount()) {
+    if (user >= 0 && user < usersInTable()) {
         UserList.items[static_cast<size_t>(user)].loggedIn = 0;
         neLogActivity(user, txtGet(6220, 3));
     }
@@ -150,7 +156,7 @@ void netOnClientInfo(int32_t index, const std::string& data) {
 void netLogin(int32_t index, std::string login, const std::string& password) {
     NetClientEntry* e = entryAt(index);
     if (!e) return;
-    const int32_t count = userCount();
+    const int32_t count = usersInTable();
     if (login == "first_free_user") {
         for (int32_t i = 1; i < count; ++i)
             if (UserList.items[static_cast<size_t>(i)].loggedIn == 0) {
@@ -173,6 +179,16 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
         txtDbLog("Too many password checks from " + e->peer, "warning", true);
     }
     const int32_t clientId = e->clientId;
+    // A user without a password logs in over the network only where the
+    // Admin allowed it in the share wizard: otherwise anyone who reaches
+    // this computer could log in as that user.
+    if (found >= 0 && UserList.items[static_cast<size_t>(found)].password.empty() && !netEmptyLoginAllowed()) {
+        netRefuse(clientId, "login without a password as " + UserList.items[static_cast<size_t>(found)].login);
+        ++e->failedLogins;
+        NetToClient(clientId, "CCRE", netCcreError(txtGet(kNoPasswordText, 0)));
+        if (e->failedLogins >= kNetMaxFailedLogins) closeClient(*e, "too many failed logins");
+        return;
+    }
     if (found >= 0) {
         UserRec& u = UserList.items[static_cast<size_t>(found)];
         const GroupRec* g = groupOf(u);

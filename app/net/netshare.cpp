@@ -53,6 +53,9 @@ void fail(int16_t id, int16_t line, const std::string& extra = {}) {
 
 int16_t netMode() { return NetState.mode; }
 
+bool netShareLoopbackOnly() { return ParGetNum(Head.props, kNetLoopbackKey) != 0; }
+bool netEmptyLoginAllowed() { return ParGetNum(Head.props, kNetEmptyLoginKey) != 0; }
+
 int32_t netClientCount() { return static_cast<int32_t>(NetState.clients.size()); }
 std::string netServerReadyText() { return NetState.serverReadyText; }
 std::string netServerAddress() { return NetState.hostText; }
@@ -75,6 +78,9 @@ void netShare(int32_t port) {
     netRefuseReset();
     if (!neSaveAll()) return;
     neSetNetSecurityFolder();
+    // Every share says where it listens, so that a choice of an earlier
+    // share in this process never carries over unasked.
+    if (const auto& scope = netTransport().setShareScope) scope(netShareLoopbackOnly());
     const int32_t result = netTransport().share(netConnectionPassword(), port);
     if (result > 0) {
         suMsgBox(txtGet(1858, 0) + std::to_string(result), 48);

@@ -1,5 +1,5 @@
 // The network mode of the instance and the operations that change it:
-// sharing and stopping it, connecting as a client with the client half of
+// sharing and stopping it (on the addresses the database's options name), connecting as a client with the client half of
 // the login, reading the shared database, disconnecting, stopping either
 // role on request, the status display and the loss of a connection.
 #pragma once
@@ -28,3 +28,15 @@ std::string netServerAddress();
 
 // The default port.
 inline constexpr int32_t kNetDefaultPort = 6420;
+
+// The sharing options kept in the head's property string (the share
+// wizard sets them; each "0" or "1", absent = 0):
+//   net_loopback     1 shares on this computer only (127.0.0.1), 0 on every
+//                    address of the computer
+//   net_empty_login  1 lets users without a password log in over the
+//                    network; 0 refuses such a login
+inline constexpr const char* kNetLoopbackKey = "net_loopback";
+inline constexpr const char* kNetEmptyLoginKey = "net_empty_login";
+// The options as the open database holds them now.
+bool netShareLoopbackOnly();
+bool netEmptyLoginAllowed();

@@ -32,6 +32,13 @@ NetTransport defaultTransport() {
         a->ffnShare(password.c_str(), &len, &p, &result);
         return result;
     };
+    t.setShareScope = [](bool loopbackOnly) {
+        const StrovaneApi* a = lib();
+        if (!a) return int32_t{1};
+        int32_t on = loopbackOnly ? 1 : 0, result = 1;
+        a->ffnSetShareScope(&on, &result);
+        return result;
+    };
     t.disShare = [] {
         const StrovaneApi* a = lib();
         if (!a) return int32_t{1};

@@ -43,6 +43,9 @@ void netStateReset();
 // The store library's transport. Each answers the library's result (0 ok).
 struct NetTransport {
     std::function<int32_t(const std::string& password, int32_t port)> share;
+    // Where the next share listens: true this computer only (127.0.0.1),
+    // false every address of the computer.
+    std::function<int32_t(bool loopbackOnly)> setShareScope;
     std::function<int32_t()> disShare;
     std::function<int32_t(const std::string& host, const std::string& password, int32_t port)>
         connect;

@@ -2,6 +2,7 @@
 #include "startup/cmdline.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <set>
@@ -15,6 +16,7 @@ int32_t SharePort = 6420;
 int32_t MonitorId = 0;
 int32_t MonitorWindow = 0;
 bool ShareOnStart = false;
+std::string PasswordFileUnread;
 
 namespace {
 
@@ -54,7 +56,10 @@ void suParseCommandLine(const QStringList& args) {
     MonitorId = 0;
     MonitorWindow = 0;
     ShareOnStart = false;
+    PasswordFileUnread.clear();
     gSwitches.clear();
+    std::string passwordFile;
+    bool passwordGiven = false;
 
     std::vector<std::string> rest;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -79,8 +84,10 @@ void suParseCommandLine(const QStringList& args) {
                 joined += " " + words[++last];
             const size_t hash = joined.find('#');
             if (hash == std::string::npos) break;
-            if (w.compare(0, std::char_traits<char>::length(prefix), prefix) == 0)
+            if (w.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) {
                 CommandLineParts[static_cast<size_t>(part)] = joined.substr(0, hash);
+                if (part == 3) passwordGiven = true;
+            }
             const std::string after = joined.substr(hash + 1);
             if (!after.empty()) rest.push_back(after);
             i = last;
@@ -98,8 +105,23 @@ void suParseCommandLine(const QStringList& args) {
             break;
         }
         if (taken) continue;
+        if (startsNoCase(w, "-password-file:")) {
+            constexpr size_t n = std::char_traits<char>::length("-password-file:");
+            if (w.compare(0, n, "-password-file:") == 0) passwordFile = w.substr(n);
+            continue;
+        }
         rest.push_back(w);
     }
+    // The password from a file or the environment, which, unlike the
+    // command line, other local users cannot read.
+    if (!passwordGiven && !passwordFile.empty()) {
+        if (!suReadPasswordFile(passwordFile, CommandLineParts[3]))
+            PasswordFileUnread = passwordFile;
+    } else if (!passwordGiven) {
+        CommandLineParts[3] = qEnvironmentVariable(kPasswordVariable).toStdString();
+    }
+    // No program started from this one inherits the password.
+    qunsetenv(kPasswordVariable);
     if (SharePort == 0) SharePort = 6420;
     ShareOnStart = gSwitches.count("-share") > 0;
     std::string file;
@@ -111,6 +133,18 @@ void suParseCommandLine() {
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();
     suParseCommandLine(args);
+}
+
+bool suReadPasswordFile(const std::string& path, std::string& password) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    // A password is one short line: more is not read.
+    const QByteArray line = f.readLine(4096);
+    if (f.error() != QFileDevice::NoError) return false;
+    std::string text = line.toStdString();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    password = std::move(text);
+    return true;
 }
 
 bool suHasSwitch(const std::string& name) {

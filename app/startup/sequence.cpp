@@ -70,6 +70,9 @@ std::string TestErrors;
 
 namespace {
 
+// Told when the -password-file: file could not be read (its name follows).
+constexpr int16_t kPasswordFileText = 7272;
+
 double monotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -200,6 +203,7 @@ void suMain(const QStringList& args) {
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");
     // 23. The database of the command line.
+    if (!PasswordFileUnread.empty()) suMsgBox(txtGet(kPasswordFileText, 0) + PasswordFileUnread, 48);
     const std::string& file = CommandLineParts[1];
     if (!file.empty() && neFileExists(QString::fromStdString(file))) {
         neLoadDB(QString::fromStdString(file), 0, CommandLineParts[2], CommandLineParts[3]);

@@ -44,6 +44,12 @@ constexpr int16_t kServerChecks = 1852;  // 1 backup, 2 monitor
 constexpr int16_t kAddressTexts = 1862;  // 0 several addresses, 1 one address
 constexpr int16_t kMonitorQuestion = 4240;
 constexpr int16_t kFingerprintHeading = 6981;
+// 0 where the share listens, 1 and 2 the two choices, 3 the user names box,
+// 4 what it does, 5 the users without a password, 6 allowing them, 7 "and
+// [*] more".
+constexpr int16_t kAccessTexts = 7270;
+// Names of users without a password shown before "and N more".
+constexpr size_t kShownNames = 6;
 
 constexpr const char* kPorts[] = {"6420", "6421", "6422", "6423", "6424"};
 constexpr int kAddressCapacity = 5000;
@@ -171,6 +177,31 @@ std::string wzFingerprintText(const std::string& hex) {
         if (i > 0) out += i % 32 == 0 ? "\r\n" : i % 4 == 0 ? " " : "";
         out += hex[i];
     }
+    return out;
+}
+
+std::vector<std::string> wzUsersWithoutPassword() {
+    std::vector<std::string> names;
+    const size_t count = std::min(static_cast<size_t>(std::max(UserList.count, 0)), UserList.items.size());
+    for (size_t i = 0; i < count; ++i) {
+        const UserRec& u = UserList.items[i];
+        if (u.active != 1 || !u.password.empty()) continue;
+        // A user whose group may not log in cannot log in over the network
+        // either (the server's login checks the same).
+        const int16_t g = u.groupIndex;
+        if (g < 0 || g >= GroupList.count || static_cast<size_t>(g) >= GroupList.items.size() ||
+            GroupList.items[static_cast<size_t>(g)].access <= 0)
+            continue;
+        names.push_back(u.login);
+    }
+    return names;
+}
+
+std::string wzNameListText(const std::vector<std::string>& names, size_t shown) {
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < shown; ++i) out += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > shown)
+        out += " " + glMsgArg(txtGet(kAccessTexts, 7), std::to_string(names.size() - shown));
     return out;
 }
 
@@ -320,6 +351,10 @@ NetServerPage::NetServerPage(WizardHost& host)
       netSIPsLab(&NetSFrame),
       NetSLinkLab(&NetSFrame),
       NetSPrintLab(&NetSFrame),
+      NetSAccessFrame(&host.pageArea()),
+      netSScopeOpt(&NetSAccessFrame),
+      netSAccessCheck(&NetSAccessFrame),
+      netSAccessLab(&NetSAccessFrame),
       host_(host) {
     NetSFrame.setObjectName(QStringLiteral("NetSFrame"));
     NetSFrame.SetBorderStyle(0);
@@ -367,6 +402,45 @@ NetServerPage::NetServerPage(WizardHost& host)
         });
     }
     NetSFrame.hide();
+
+    // Step 1: who may connect.
+    NetSAccessFrame.setObjectName(QStringLiteral("NetSAccessFrame"));
+    NetSAccessFrame.SetBorderStyle(0);
+    NetSAccessFrame.Move(0, 0, 5295, 3735);
+    auto wrapped = [this](int i, int left, int top, int width, int height) {
+        Label& l = netSAccessLab[i];
+        l.setObjectName(QStringLiteral("netSAccessLab%1").arg(i));
+        l.Move(left, top, width, height);
+        l.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l.SetVisible(true);
+    };
+    // Below the step header, as on the first step; the check boxes start
+    // further left so that their captions fit on one line.
+    wrapped(0, 120, 420, 5055, 390);
+    for (int i = 0; i < 2; ++i) {
+        OptionButton& o = netSScopeOpt[i];
+        o.setObjectName(QStringLiteral("netSScopeOpt%1").arg(i));
+        o.SetCaption(txtGet(kAccessTexts, static_cast<int16_t>(i + 1)));
+        o.Move(300, 840 + 285 * i, 4875, 270);
+        o.SetVisible(true);
+    }
+    auto check = [this](int i, int top) {
+        CheckBox& c = netSAccessCheck[i];
+        c.setObjectName(QStringLiteral("netSAccessCheck%1").arg(i));
+        c.SetCaption(txtGet(kAccessTexts, i == 0 ? 3 : 6));
+        c.Move(60, top, 5175, 285);
+        c.SetVisible(true);
+    };
+    check(0, 1455);
+    wrapped(1, 360, 1740, 4815, 390);
+    wrapped(2, 120, 2220, 5055, 390);
+    wrapped(3, 360, 2610, 4815, 390);
+    check(1, 3060);
+    netSAccessLab[0].SetCaption(txtGet(kAccessTexts, 0));
+    netSAccessLab[1].SetCaption(txtGet(kAccessTexts, 4));
+    netSAccessLab[2].SetCaption(txtGet(kAccessTexts, 5));
+    netSAccessLab[2].setStyleSheet(QStringLiteral("color: #a00000;"));
+    NetSAccessFrame.hide();
 }
 
 void NetServerPage::setUp() {
@@ -375,20 +449,45 @@ void NetServerPage::setUp() {
     const bool monitor = QFileInfo::exists(wzNetHooks().monitorProgram());
     if (!monitor) netSCheck[1].SetValue(0);
     netSCheck[1].SetVisible(monitor);
-    const std::string ips = replaced(trimmed(wzNetHooks().computerIps()), "|", "\r\n");
-    netSIPsLab[0].SetCaption(txtGet(kAddressTexts, ips.find("\r\n") == std::string::npos ? 1 : 0));
-    netSIPsLab[1].SetCaption(ips);
     const std::string print = wzNetHooks().serverFingerprint();
     NetSPrintLab[1].SetCaption(wzFingerprintText(print));
     for (int i = 0; i < 2; ++i) NetSPrintLab[i].SetVisible(!print.empty());
+
+    // The choices of the last share, as the database keeps them.
+    const bool loopback = netShareLoopbackOnly();
+    netSScopeOpt[loopback ? 0 : 1].SetValue(true);
+    netSAccessCheck[0].SetValue(ParGetNum(Head.props, "login_hide_list") != 0 ? 1 : 0);
+    netSAccessCheck[1].SetValue(netEmptyLoginAllowed() ? 1 : 0);
+    const std::vector<std::string> names = wzUsersWithoutPassword();
+    netSAccessLab[3].SetCaption(wzNameListText(names, kShownNames));
+    for (int i = 2; i < 4; ++i) netSAccessLab[i].SetVisible(!names.empty());
+    showAddresses();
+}
+
+void NetServerPage::stepShown(int16_t step) {
+    if (step == 0) showAddresses();
+}
+
+void NetServerPage::showAddresses() {
+    // On this computer only, clients reach the share at 127.0.0.1 alone.
+    const std::string ips = netSScopeOpt[0].Value()
+                                ? std::string("127.0.0.1")
+                                : replaced(trimmed(wzNetHooks().computerIps()), "|", "\r\n");
+    netSIPsLab[0].SetCaption(txtGet(kAddressTexts, ips.find("\r\n") == std::string::npos ? 1 : 0));
+    netSIPsLab[1].SetCaption(ips);
 }
 
 bool NetServerPage::finish() {
     if (netSCheck[0].Value() == 1) wzNetHooks().backupCopy();
     ParSet(Head.props, "net_backup", std::to_string(netSCheck[0].Value()));
     ParSet(Head.props, "net_monitor", std::to_string(netSCheck[1].Value()));
+    ParSet(Head.props, kNetLoopbackKey, netSScopeOpt[0].Value() ? "1" : "0");
+    ParSet(Head.props, "login_hide_list", std::to_string(netSAccessCheck[0].Value()));
+    ParSet(Head.props, kNetEmptyLoginKey, std::to_string(netSAccessCheck[1].Value()));
     const int32_t port = portOf(netSPort.Text());
-    if (netSCheck[1].Value() == 1 && netSCheck[1].isVisible()) {
+    // The monitor box is on the first step, hidden while the second shows:
+    // what counts is whether the box itself was hidden (no monitor).
+    if (netSCheck[1].Value() == 1 && !netSCheck[1].isHidden()) {
         if (suMsgBox(glMsgArg(txtGet(kMonitorQuestion, 0), "KZM_VN"), vbYesNoCancel + vbQuestion) != vbYes)
             return false;
         const UserRec* user = neCurrentUser();

@@ -3,7 +3,8 @@
 // server addresses and saves a network-link file that reopens it; the
 // server page (type 9) shares the open database, after an optional backup
 // copy, or hands it over to the server monitor program when one is
-// installed. What the pages need of the network layer and of the start-up
+// installed; its second step says who may connect (this computer or the
+// local network, the user list before login, users without a password). What the pages need of the network layer and of the start-up
 // layer goes through wzNetHooks(), so that tests can stand in for it.
 #pragma once
 
@@ -71,6 +72,12 @@ bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port);
 // A fingerprint as the server page shows it: two lines of 32 hex digits in
 // groups of four.
 std::string wzFingerprintText(const std::string& hex);
+// The logins of the users who could log in over the network without a
+// password (active, in a group that may log in, no password), in table
+// order.
+std::vector<std::string> wzUsersWithoutPassword();
+// Names joined by ", "; beyond shown names, "and N more" (text 7270/7).
+std::string wzNameListText(const std::vector<std::string>& names, size_t shown);
 // Starts the monitor program with the first four fields as arguments and
 // the password on its standard input; false when it could not be started.
 bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
@@ -112,10 +119,19 @@ public:
     explicit NetServerPage(WizardHost& host);
 
     void setUp() override;
-    QWidget* frameAt(int16_t step) override { return step == 0 ? &NetSFrame : nullptr; }
-    std::string helpTopic() const override { return "net.htm"; }
+    int16_t stepCount() override { return 2; }
+    QWidget* frameAt(int16_t step) override {
+        return step == 0 ? &NetSFrame : step == 1 ? &NetSAccessFrame : nullptr;
+    }
+    // Back on the first step: the addresses follow the choice of the second.
+    void stepShown(int16_t step) override;
+    // No help button: it would cover Back and Next. The first step's link
+    // opens the help page.
+    std::string helpTopic() const override { return {}; }
     bool finish() override;
 
+    // Step 0: the port, the backup and monitor boxes, the addresses and the
+    // certificate's fingerprint.
     PicBox NetSFrame;
     Label netSLab;
     ComboBox netSPort;
@@ -127,6 +143,22 @@ public:
     ControlArray<Label> NetSLinkLab;
     // 0 the heading, 1 the certificate's fingerprint (hidden without one).
     ControlArray<Label> NetSPrintLab;
+
+    // Step 1: who may connect.
+    PicBox NetSAccessFrame;
+    // 0 this computer only (net_loopback 1), 1 the local network.
+    ControlArray<OptionButton> netSScopeOpt;
+    // 0 hide the user names before login (login_hide_list), 1 allow users
+    // without a password (net_empty_login).
+    ControlArray<CheckBox> netSAccessCheck;
+    // 0 where the share listens, 1 what hiding the names does, 2 the
+    // warning on users without a password, 3 their names (2 and 3 hidden
+    // when every user has a password).
+    ControlArray<Label> netSAccessLab;
+
+    // The addresses clients reach the share at: 127.0.0.1 when this
+    // computer only is chosen, else the computer's addresses.
+    void showAddresses();
 
 private:
     WizardHost& host_;

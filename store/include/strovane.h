@@ -192,6 +192,9 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     accepted (ids from 1), 105 wrong password (the connection is closed),
  *     106 logged in, 300 messages, 401/402/403 uploads, 102 client gone,
  *     104 stopped.
+ *   ffnSetShareScope(&loopbackOnly, &result): where the next ffnShare listens:
+ *     loopbackOnly 1 on 127.0.0.1 only (this computer), 0 on every address of
+ *     the computer (the default). A running share keeps its address.
  *   ffnDisShare(&result): asks the server to stop (event 104 when done).
  *   ffnToClient(&id, data, &len, &result): a message to a logged-in client.
  *   ffnSetAccessLevel(&id, &level, &result): level 1 lets a logged-in client
@@ -350,6 +353,7 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
     X(void, ffnSetSecurityFolder, (const char* folder))                          \
     X(void, ffnShare, (const char* password, int32_t* passwordLength,            \
                        int32_t* port, int32_t* result))                           \
+    X(void, ffnSetShareScope, (int32_t* loopbackOnly, int32_t* result))          \
     X(void, ffnDisShare, (int32_t* result))                                      \
     X(void, ffnToClient, (int32_t* clientId, const char* data, int32_t* length,   \
                           int32_t* result))                                       \

@@ -2,8 +2,8 @@
 // File menu. "Connect to a shared database..." opens the client page with
 // the address, port, login and password boxes; Cancel leaves the session
 // local. "Share the database" opens the server page with this computer's
-// addresses; Finish on a free port makes the program the server, and the
-// File menu then offers to stop sharing. Each page's layout is checked as
+// addresses; Next, then Finish on a free port makes the program the server,
+// and the File menu then offers to stop sharing. Each page's layout is checked as
 // it opens. See docs/acceptance.md.
 #include <QTcpServer>
 #include <QTest>
@@ -75,6 +75,11 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nserver page: " + f;
         page.netSCheck[0].SetValue(0);
         page.netSPort.SetText(std::to_string(port));
+        // Finish is on the second step, who may connect.
+        wizard.NextButt.Press();
+        settle(200);
+        shot("wizard-net-server-access");
+        for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nserver page, second step: " + f;
         wizard.FinButt.Press();
     });
     entry = acc::menuItem({QStringLiteral("File"), QStringLiteral("Share the database")});

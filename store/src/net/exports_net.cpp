@@ -1,6 +1,7 @@
-// Exports of the network roles: sharing the open database, connecting to a
-// shared one, messages, access levels, uploads, the security folder, the
-// server certificate's fingerprint and this host's addresses.
+// Exports of the network roles: sharing the open database and where it
+// listens, connecting to a shared one, messages, access levels, uploads, the
+// security folder, the server certificate's fingerprint and this host's
+// addresses.
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,14 @@ STROVANE_API void ffnShare(const char* password, int32_t* /*passwordLength*/, in
                            int32_t* result) {
     *result = 1;
     guarded("ffnShare", [&] { *result = flnShare(textOf(password), portOf(port)); });
+}
+
+STROVANE_API void ffnSetShareScope(int32_t* loopbackOnly, int32_t* result) {
+    *result = 1;
+    guarded("ffnSetShareScope", [&] {
+        flnSetLoopbackOnly(*loopbackOnly != 0);
+        *result = 0;
+    });
 }
 
 STROVANE_API void ffnDisShare(int32_t* result) {

@@ -435,6 +435,7 @@ TEST_F(NetDemoTest, TheFileMenuWizardsShareAndConnect) {
             auto& p = *static_cast<NetServerPage*>(f.Page());
             p.netSCheck[0].SetValue(0);
             p.netSPort.SetText(std::to_string(sharePort));
+            f.NextButt.Press();  // Finish is on the second step
             f.FinButt.Press();
         });
         ASSERT_TRUE(m.mnuFile2.Item(4).isEnabled());

@@ -2,7 +2,9 @@
 // recent servers, the client page's Finish failing and succeeding, a link
 // parameter that presses Finish at once, the link file written and read
 // back, and the server page with and without a monitor program (the
-// monitor's arguments and standard input recorded by a fake program).
+// monitor's arguments and standard input recorded by a fake program), its
+// second step (where the share listens, the user names before login, the
+// users without a password) read from and written to the head's options.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/launchers.h"
 #include "dialogs/options.h"
 #include "dialogs/targets.h"
@@ -234,6 +237,10 @@ TEST_F(NetWizardTest, TheServerBacksUpThenSharesWithoutAMonitor) {
         EXPECT_FALSE(p.NetSPrintLab[0].isVisible());
         EXPECT_FALSE(p.NetSPrintLab[1].isVisible());
         p.netSPort.SetText("6424");
+        // Finish waits for the second step, who may connect.
+        EXPECT_FALSE(f.FinButt.isEnabled());
+        f.NextButt.Press();
+        EXPECT_TRUE(p.NetSAccessFrame.isVisible());
         f.FinButt.Press();
         EXPECT_FALSE(f.isVisible());
     });
@@ -288,6 +295,7 @@ TEST_F(NetWizardTest, TheMonitorGetsThePasswordOnItsInputNotItsArguments) {
         EXPECT_EQ(p.netSCheck[1].Value(), 0);
         EXPECT_EQ(p.netSIPsLab[0].Caption(), txtGet(1862, 1));
         p.netSCheck[1].SetValue(1);
+        f.NextButt.Press();
         box.expect("KZM_VN", vbNo);
         f.FinButt.Press();
         EXPECT_TRUE(f.isVisible());
@@ -337,6 +345,133 @@ TEST_F(NetWizardTest, TheServerPageShowsTheCertificateFingerprint) {
         f.CancelButt.Press();
     });
     EXPECT_FALSE(suShowWizard(kNetServerWizard, "", ""));
+}
+
+// The users a network login without a password would let in: active ones
+// whose group may log in; their names shortened beyond a count.
+TEST(UsersWithoutPassword, ListsActiveUsersOfGroupsThatMayLogIn) {
+    static const bool loaded =
+        txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
+    ASSERT_TRUE(loaded);
+    const auto savedUsers = UserList;
+    const auto savedGroups = GroupList;
+    GroupList.items.assign(2, GroupRec{});
+    GroupList.items[0].access = 1;
+    GroupList.items[1].access = 0;  // may not log in
+    GroupList.count = 2;
+    struct Row {
+        const char* login;
+        const char* password;
+        int32_t active;
+        int16_t group;
+    };
+    const Row rows[] = {
+        {"Open", "", 1, 0},       {"Hashed", "$argon2id$v=19$x", 1, 0},
+        {"Inactive", "", 0, 0},   {"Barred", "", 1, 1},
+        {"No group", "", 1, -1},  {"Open 2", "", 1, 0},
+    };
+    UserList.items.clear();
+    for (const Row& r : rows) {
+        UserRec u;
+        u.login = r.login;
+        u.password = r.password;
+        u.active = r.active;
+        u.groupIndex = r.group;
+        UserList.items.push_back(u);
+    }
+    UserList.count = static_cast<int32_t>(UserList.items.size());
+    EXPECT_EQ(wzUsersWithoutPassword(), (std::vector<std::string>{"Open", "Open 2"}));
+    // Entries past the table's count are not users.
+    UserList.count = 3;
+    EXPECT_EQ(wzUsersWithoutPassword(), (std::vector<std::string>{"Open"}));
+    UserList = savedUsers;
+    GroupList = savedGroups;
+
+    EXPECT_EQ(wzNameListText({}, 2), "");
+    EXPECT_EQ(wzNameListText({"a", "b"}, 2), "a, b");
+    EXPECT_EQ(wzNameListText({"a", "b", "c", "d"}, 2), "a, b " + glMsgArg(txtGet(7270, 7), "2"));
+}
+
+// The second step shows the options of the last share and the users
+// without a password; Finish writes the choices to the head before sharing.
+TEST_F(NetWizardTest, TheSecondStepKeepsWhoMayConnect) {
+    const auto savedUsers = UserList;
+    const auto savedGroups = GroupList;
+    GroupList.items.assign(1, GroupRec{});
+    GroupList.items[0].access = 3;
+    GroupList.count = 1;
+    UserList.items.assign(2, UserRec{});
+    UserList.items[0].login = "Admin";
+    UserList.items[1].login = "Guest";
+    for (UserRec& u : UserList.items) {
+        u.active = 1;
+        u.groupIndex = 0;
+    }
+    UserList.count = 2;
+    struct Case {
+        const char* name;
+        std::string props;           // the head's options before
+        bool loopback, hide, allow;  // shown
+        std::string adminPassword;
+        std::string warned;          // the names shown, "" hidden
+    };
+    std::string stored;
+    ParSet(stored, "net_loopback", "1");
+    ParSet(stored, "login_hide_list", "1");
+    ParSet(stored, "net_empty_login", "1");
+    const Case cases[] = {
+        {"defaults", "", false, false, false, "", "Admin, Guest"},
+        {"stored choices", stored, true, true, true, "$argon2id$v=19$x", "Guest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Head.props = c.props;
+        UserList.items[0].password = c.adminPassword;
+        calls.clear();
+        modals.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            NetServerPage& p = server(f);
+            p.netSCheck[0].SetValue(0);
+            f.NextButt.Press();
+            EXPECT_TRUE(p.NetSAccessFrame.isVisible());
+            EXPECT_FALSE(p.NetSFrame.isVisible());
+            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, 0));
+            EXPECT_EQ(p.netSScopeOpt[0].Value(), c.loopback);
+            EXPECT_EQ(p.netSScopeOpt[1].Value(), !c.loopback);
+            EXPECT_EQ(p.netSAccessCheck[0].Value(), c.hide ? 1 : 0);
+            EXPECT_EQ(p.netSAccessCheck[1].Value(), c.allow ? 1 : 0);
+            EXPECT_TRUE(p.netSAccessLab[2].isVisible());
+            EXPECT_EQ(p.netSAccessLab[3].Caption(), c.warned);
+            // Every choice turned over; back on the first step the
+            // addresses follow the scope; then Finish.
+            p.netSScopeOpt[c.loopback ? 1 : 0].SetValue(true);
+            f.BackButt.Press();
+            EXPECT_EQ(p.netSIPsLab[1].Caption(), c.loopback ? "10.0.0.2\r\n192.168.1.4" : "127.0.0.1");
+            f.NextButt.Press();
+            p.netSAccessCheck[0].SetValue(c.hide ? 0 : 1);
+            p.netSAccessCheck[1].SetValue(c.allow ? 0 : 1);
+            f.FinButt.Press();
+        });
+        EXPECT_TRUE(suShowWizard(kNetServerWizard, "", ""));
+        EXPECT_EQ(calls, (std::vector<std::string>{"clients 0", "share 6420"}));
+        EXPECT_EQ(ParGet(Head.props, "net_loopback"), c.loopback ? "0" : "1");
+        EXPECT_EQ(ParGet(Head.props, "login_hide_list"), c.hide ? "0" : "1");
+        EXPECT_EQ(ParGet(Head.props, "net_empty_login"), c.allow ? "0" : "1");
+    }
+    // Every user with a password: no warning.
+    for (UserRec& u : UserList.items) u.password = "$argon2id$v=19$x";
+    modals.expect(kWizardObjectName, [](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetServerPage& p = server(f);
+        f.NextButt.Press();
+        EXPECT_FALSE(p.netSAccessLab[2].isVisible());
+        EXPECT_FALSE(p.netSAccessLab[3].isVisible());
+        EXPECT_TRUE(p.netSAccessCheck[1].isVisible());
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(suShowWizard(kNetServerWizard, "", ""));
+    UserList = savedUsers;
+    GroupList = savedGroups;
 }
 
 }  // namespace

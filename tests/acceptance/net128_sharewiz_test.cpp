@@ -1,0 +1,233 @@
+// Acceptance checks of who may connect to a shared database, as a user meets
+// them. The share wizard, opened from the File menu, says on its second step
+// where the share listens, what hiding the user names does, and warns with
+// the names of the users who have no password; the choices made there are
+// those of the share and come back when the wizard opens again, after the
+// database was closed and opened. A copy of the program that connects as a
+// user without a password to a share that does not allow it is told why,
+// and stays local. See docs/acceptance.md.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "startup/login.h"
+#include "responder.h"
+#include "steps.h"
+#include "wizards/netpages.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+// A TCP port free on 127.0.0.1 now, as the share's port value (the library
+// keeps the value without byte-order conversion), and that TCP port.
+int32_t freeShareValue(quint16& tcp) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    tcp = probe.serverPort();
+    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
+}
+
+// True when a TCP connection to host:port is accepted within 3 s.
+bool accepts(const QString& host, quint16 port) {
+    QTcpSocket s;
+    s.connectToHost(host, port);
+    const bool ok = s.waitForConnected(3000);
+    s.abort();
+    return ok;
+}
+
+// The share wizard from the File menu; act gets it as it opens.
+std::string throughShareWizard(MainForm& m, std::function<void(WizardForm&, NetServerPage&)> act) {
+    acc::PathResponder path({kWizardObjectName});
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wizard = static_cast<WizardForm&>(w);
+        settle(200);
+        act(wizard, *static_cast<NetServerPage*>(wizard.Page()));
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("File"), QStringLiteral("Share the database")});
+    if (!entry) return "no File > Share the database";
+    acc::prepareMenu(*m.mnuFile);
+    if (!entry->isEnabled()) return "File > Share the database is disabled";
+    entry->trigger();
+    settle(600);
+    return path.problems();
+}
+
+TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_EQ(neNetMode(), kNetLocal);
+    // The demo's users have no password: the wizard names them.
+    const std::vector<std::string> open = wzUsersWithoutPassword();
+    ASSERT_FALSE(open.empty());
+    std::string failures;
+    quint16 tcp = 0;
+    const int32_t port = freeShareValue(tcp);
+    ASSERT_NE(port, 0);
+
+    std::string problems = throughShareWizard(m, [&](WizardForm& wizard, NetServerPage& page) {
+        shot("n128-share-step1");
+        page.netSCheck[0].SetValue(0);
+        page.netSPort.SetText(std::to_string(port));
+        EXPECT_FALSE(wizard.FinButt.isEnabled()) << "Finish before the second step";
+        // Next shows and nothing covers it where a user clicks.
+        ASSERT_TRUE(wizard.NextButt.isVisible());
+        EXPECT_EQ(wizard.childAt(wizard.NextButt.mapTo(&wizard, wizard.NextButt.rect().center())), &wizard.NextButt);
+        acc::click(wizard.NextButt, 300);
+        shot("n128-share-step2");
+        for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nsecond step: " + f;
+        EXPECT_TRUE(page.NetSAccessFrame.isVisible());
+        // Where the share listens, said plainly; the local network as
+        // before by default.
+        EXPECT_EQ(page.netSAccessLab[0].Caption(), txtGet(7270, 0));
+        EXPECT_TRUE(page.netSScopeOpt[1].Value());
+        // The user names before login, and what the box does.
+        EXPECT_TRUE(page.netSAccessCheck[0].isVisible());
+        EXPECT_EQ(page.netSAccessCheck[0].Value(), 0);
+        EXPECT_EQ(page.netSAccessLab[1].Caption(), txtGet(7270, 4));
+        // The warning, with the names.
+        EXPECT_TRUE(page.netSAccessLab[2].isVisible());
+        EXPECT_TRUE(page.netSAccessLab[3].isVisible());
+        EXPECT_NE(page.netSAccessLab[3].Caption().find(open.front()), std::string::npos)
+            << page.netSAccessLab[3].Caption();
+        EXPECT_EQ(page.netSAccessCheck[1].Value(), 0);  // off by default
+        // The user's choices, with the mouse.
+        // On the caption, where a user clicks.
+        QTest::mouseClick(&page.netSScopeOpt[0], Qt::LeftButton, {}, QPoint(30, page.netSScopeOpt[0].height() / 2));
+        settle(150);
+        acc::click(page.netSAccessCheck[0]);
+        acc::click(page.netSAccessCheck[1]);
+        EXPECT_TRUE(page.netSScopeOpt[0].Value());
+        EXPECT_EQ(page.netSAccessCheck[0].Value(), 1);
+        EXPECT_EQ(page.netSAccessCheck[1].Value(), 1);
+        shot("n128-share-ticked");
+        acc::click(wizard.FinButt, 300);
+    });
+    EXPECT_EQ(problems, "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(neNetMode(), kNetServer);
+    EXPECT_EQ(ParGet(Head.props, kNetLoopbackKey), "1");
+    EXPECT_EQ(ParGet(Head.props, "login_hide_list"), "1");
+    EXPECT_EQ(ParGet(Head.props, kNetEmptyLoginKey), "1");
+    // This computer only: 127.0.0.1 answers, the computer's other addresses
+    // do not.
+    EXPECT_TRUE(accepts(QStringLiteral("127.0.0.1"), tcp));
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            EXPECT_FALSE(accepts(a.toString(), tcp)) << a.toString().toStdString();
+    shot("n128-share-shared");
+
+    // Stop, close and open the database again, as a user would.
+    acc::prepareMenu(*m.mnuFile);
+    QAction* stop = acc::menuItem({QStringLiteral("File"), QStringLiteral("Stop sharing")});
+    ASSERT_NE(stop, nullptr);
+    stop->trigger();
+    settle(800);
+    ASSERT_EQ(neNetMode(), kNetLocal);
+    ASSERT_TRUE(acc::reopenDatabase());
+
+    problems = throughShareWizard(m, [&](WizardForm& wizard, NetServerPage& page) {
+        acc::click(wizard.NextButt, 300);
+        shot("n128-share-kept");
+        EXPECT_TRUE(page.netSScopeOpt[0].Value());
+        EXPECT_FALSE(page.netSScopeOpt[1].Value());
+        EXPECT_EQ(page.netSAccessCheck[0].Value(), 1);
+        EXPECT_EQ(page.netSAccessCheck[1].Value(), 1);
+        acc::click(wizard.CancelButt);
+    });
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(neNetMode(), kNetLocal);
+}
+
+// Waits, letting events run, until done or seconds passed.
+bool waitUntil(const std::function<bool()>& done, int seconds = 30) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > seconds * 1000) return false;
+        settle(50);
+    }
+    return true;
+}
+
+TEST(Accept, ShareRefusesALoginWithoutAPassword) {
+    acc::mainWindow();
+    quint16 tcp = 0;
+    const int32_t port = freeShareValue(tcp);
+    ASSERT_NE(port, 0);
+    // A kzm-nethost shares its own copy of the demo database, whose users
+    // have no password, as it comes: without the option.
+    const QString served = acc::runPaths().home + "/served.zqd";
+    QFile::remove(served);
+    ASSERT_TRUE(QFile::copy(acc::runPaths().db, served));
+    QFile(served).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir texts = QFileInfo(acc::runPaths().source).dir();
+    texts.cdUp();
+    QProcess host;
+    std::string out;
+    QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                     [&] { out += host.readAllStandardOutput().toStdString(); });
+    host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    auto send = [&host](const std::string& line) { host.write((line + "\n").c_str()); };
+    auto saw = [&out](const std::string& text) { return out.find(text) != std::string::npos; };
+    send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
+    send("label " + netWindowHooks().buildLabel());
+    send("security " + acc::runPaths().home.toStdString() + "/n128pins");
+    send("open " + served.toStdString() + "\tAdmin\t");
+    send("share " + std::to_string(port));
+    ASSERT_TRUE(waitUntil([&] { return saw("SHARED\n") || saw("FAILED\n"); })) << out;
+    ASSERT_TRUE(saw("TEXTS\n")) << out;
+    ASSERT_TRUE(saw("SHARED\n")) << out;
+
+    // The program connects as a user without a password, through its login
+    // window; the refusal says why, and the program stays local.
+    std::string told;
+    {
+        acc::PathResponder path({"LoginForm"});
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("");
+            shot("n128-nopass-login");
+            f.OkButt.Press();
+        });
+        path.expect("kzmMessageBox", [&told](QWidget& w) {
+            if (auto* box = qobject_cast<QMessageBox*>(&w)) told = box->text().toStdString();
+            shot("n128-nopass-refused");
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(told.find(txtGet(7271, 0)), std::string::npos) << told;
+    EXPECT_NE(neNetMode(), kNetClient);
+    send("quit");
+    host.waitForFinished(5000);
+}
+
+}  // namespace
