@@ -199,6 +199,11 @@ bool HostilePeer::send(uint8_t type, std::string_view payload, int timeoutMs) {
     return flush(timeoutMs);
 }
 
+bool HostilePeer::sendPlainBytes(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
 bool HostilePeer::shareLogin(const std::string& password) { return send(5, loginField(password)); }
 
 bool HostilePeer::sendText(const std::string& command, const std::string& data, int timeoutMs) {

@@ -52,6 +52,8 @@ public:
     // The library's login frame with the share password (the answer, a
     // level frame "lev0", arrives later).
     bool shareLogin(const std::string& password);
+    // Bytes straight to the socket, outside TLS (before the handshake).
+    bool sendPlainBytes(std::string_view bytes);
     // A program text message: command (four characters) and its data.
     bool sendText(const std::string& command, const std::string& data, int timeoutMs = 5000);
     // An element read request.

@@ -1,6 +1,7 @@
 // Peers that try to stall a shared database for everyone: three logged-in
-// peers flood element reads and never read the answers, and 260 idle
-// connections from one address take every slot. Another user is still
+// peers flood element reads and never read the answers, peers leave their
+// TLS handshakes unfinished, and 260 idle connections from one address take
+// every slot. Another user is still
 // answered, and can still log in, within a bound (the times are printed).
 #include <gtest/gtest.h>
 
@@ -110,6 +111,38 @@ TEST_F(HostileStallTest, PeersThatFloodReadsWithoutReadingDoNotStallAnotherUser)
         std::printf("flooder %zu: %ld read requests queued, %s\n", i + 1, flooders[i]->requests.load(),
                     flooders[i]->closed ? "dropped by the server" : "still connected");
     EXPECT_EQ(netMode(), kNetServer);
+}
+
+TEST_F(HostileStallTest, HandshakesThatNeverEndDoNotHoldUpOthers) {
+    ASSERT_NE(share(2), 0);
+    HostilePeer& user = newPeer();
+    ASSERT_NE(logIn(user, "Client 1", kHostilePassword).find("welcome"), std::string::npos);
+    // Peers that open a connection and send nothing, or half a TLS hello.
+    for (int i = 0; i < 6; ++i) {
+        HostilePeer& p = newPeer();
+        ASSERT_TRUE(p.connectTcp(tcpPort()));
+        if (i % 2 == 1) {
+            ASSERT_TRUE(p.sendPlainBytes(std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11)));
+        }
+    }
+    idle(200);
+    long slowest = 0;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(user.readElement(1, 1000));
+        const long read = waitFor([&] { return user.takeElement().has_value(); }, 5000);
+        const long time = askTime(user, 5000);
+        std::printf("round %d: element read answered in %ld ms, TIME in %ld ms\n", round, read, time);
+        slowest = std::max({slowest, read < 0 ? 5000 : read, time < 0 ? 5000 : time});
+        idle(200);
+    }
+    EXPECT_LT(slowest, 1000);
+    QElapsedTimer t;
+    t.start();
+    HostilePeer& late = newPeer();
+    const std::string answer = logIn(late, "Client 2", kHostilePassword, "127.0.0.1", 10000);
+    std::printf("a new login took %lld ms\n", static_cast<long long>(t.elapsed()));
+    EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
+    EXPECT_LT(t.elapsed(), 2000);
 }
 
 TEST_F(HostileStallTest, IdleConnectionsFromOneAddressLeaveRoomForAValidLogin) {
