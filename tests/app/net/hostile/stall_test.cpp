@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -72,37 +73,47 @@ TEST_F(HostileStallTest, PeersThatFloodReadsWithoutReadingDoNotStallAnotherUser)
         }
     } stopAtEnd{stop, flooders};
     for (auto& f : flooders) f->start(2, stop);
-    // Long enough for the answers to fill every buffer between the server
-    // and the peers that do not read.
-    idle(3000);
+    auto flooding = [&] {
+        return static_cast<int>(std::count_if(flooders.begin(), flooders.end(),
+                                              [](const auto& f) { return !f->closed; }));
+    };
 
-    // Another user's element reads and messages are answered, each within
-    // a second, while the flood goes on.
-    long slowestRead = 0, slowestTime = 0;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
+    // From the flood's start, another user's element reads and messages
+    // are answered, each within a second, and a new connection's
+    // handshake and login go through within two. The rounds go on for
+    // eight seconds (the answers fill every buffer between the server and
+    // the peers that do not read well before), at least five of them.
+    long slowestRead = 0, slowestTime = 0, login = -1;
+    int duringFlood = 0;
+    QElapsedTimer flood;
+    flood.start();
+    for (int round = 0; round < 5 || flood.elapsed() < 8000; ++round) {
+        const int floodingNow = flooding();
         ASSERT_TRUE(good.readElement(1, 1000)) << "round " << round;
         const long read = waitFor([&] { return good.takeElement().has_value(); }, 5000);
         const long time = askTime(good, 5000);
-        std::printf("round %d: element read answered in %ld ms, TIME in %ld ms\n", round, read, time);
+        std::printf("round %d at %lld ms, %d peers flooding: element read answered in %ld ms, TIME in %ld ms\n",
+                    round, static_cast<long long>(flood.elapsed()), floodingNow, read, time);
         EXPECT_GE(read, 0) << "round " << round;
         EXPECT_GE(time, 0) << "round " << round;
         slowestRead = read < 0 ? 5000 : std::max(slowestRead, read);
         slowestTime = time < 0 ? 5000 : std::max(slowestTime, time);
+        duringFlood += floodingNow > 0;
+        if (round == 2) {
+            QElapsedTimer t;
+            t.start();
+            HostilePeer& late = newPeer();
+            const std::string answer = logIn(late, "Client 5", kHostilePassword, "127.0.0.1", 10000);
+            login = static_cast<long>(t.elapsed());
+            std::printf("a new login with %d peers flooding took %ld ms\n", flooding(), login);
+            EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
+        }
         idle(200);
     }
+    EXPECT_GT(duringFlood, 0);
     EXPECT_LT(slowestRead, 1000);
     EXPECT_LT(slowestTime, 1000);
-
-    // A new connection's handshake and login go through meanwhile.
-    QElapsedTimer t;
-    t.start();
-    HostilePeer& late = newPeer();
-    const std::string answer = logIn(late, "Client 5", kHostilePassword, "127.0.0.1", 10000);
-    const long login = static_cast<long>(t.elapsed());
-    std::printf("a new login during the flood took %ld ms\n", login);
-    EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
+    EXPECT_GE(login, 0);
     EXPECT_LT(login, 2000);
 
     stop = true;
