@@ -46,6 +46,12 @@ std::string statNotice(const std::string& name, const std::string& value) {
     return netKindText("stat", {name, value});
 }
 
+// Declares name as a static variable of the database, as the Admin does.
+void declareStatic(const std::string& name) {
+    if (!Head.staticVars.empty()) Head.staticVars += "\r\n";
+    Head.staticVars += name;
+}
+
 TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) {
     // Each case's name holds its own marker, which the head must not hold
     // afterwards.
@@ -61,7 +67,10 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
         {"a name with Chr(7)", "hostile_n7", "hostile_n7\x07name", "plain"},
         {"a name with Chr(6)", "hostile_n6", "hostile_n6\x06name", "plain"},
     };
-    ASSERT_NE(share(static_cast<int>(std::size(cases)) + 1), 0);
+    startDemo(static_cast<int>(std::size(cases)) + 1);
+    // Declared, so that the separator alone is why a notice is refused.
+    for (const Case& c : cases) declareStatic(c.marker);
+    ASSERT_NE(shareNow(), 0);
     HostilePeer& other = newPeer();
     ASSERT_NE(logIn(other, "Client " + std::to_string(std::size(cases) + 1), kHostilePassword).find("welcome"),
               std::string::npos);
@@ -103,7 +112,13 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
 }
 
 TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswered) {
-    ASSERT_NE(share(2), 0);
+    constexpr int kNotices = 300;
+    constexpr size_t kValue = 64 * 1024;
+    auto name = [](int i) { return "hostile_var_" + std::to_string(i); };
+    startDemo(2);
+    // Every variable is declared: the limits alone must refuse the flood.
+    for (int i = 0; i < kNotices; ++i) declareStatic(name(i));
+    ASSERT_NE(shareNow(), 0);
     HostilePeer& other = newPeer();
     ASSERT_NE(logIn(other, "Client 2", kHostilePassword).find("welcome"), std::string::npos);
     auto sender = std::make_unique<HostilePeer>();
@@ -119,14 +134,12 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     const size_t headBefore = nePublicHeadImage(Head).size();
     const qint64 fileBefore = QFileInfo(db_).size();
 
-    constexpr int kNotices = 300;
-    constexpr size_t kValue = 64 * 1024;
     std::atomic<int> sent{0};
     std::atomic<bool> done{false}, stop{false};
     std::thread flood([&] {
         for (int i = 0; i < kNotices && !stop; ++i) {
             const std::string value(kValue, static_cast<char>('a' + i % 26));
-            sender->queueFrame(3, "DBCH" + statNotice("hostile_var_" + std::to_string(i), value));
+            sender->queueFrame(3, "DBCH" + statNotice(name(i), value));
             while (!stop && sender->pending() > 0 && !sender->closed()) sender->flush(50);
             if (sender->closed()) break;
             ++sent;
@@ -142,27 +155,33 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
         }
     } joinAtEnd{stop, flood};
 
-    // The other user asks the time again and again while the flood lasts.
+    // The other user asks the time again and again until the server has
+    // handled the whole flood: the sender's own question, sent after its
+    // last notice, is answered (or the server closed the sender).
     long slowest = 0;
     int asked = 0;
+    bool asking = false, handled = false;
     QElapsedTimer t;
     t.start();
-    while (!done && t.elapsed() < 120000) {
+    while (!handled && t.elapsed() < 180000) {
         const long answered = askTime(other, 5000);
         ++asked;
         slowest = answered < 0 ? 5000 : std::max(slowest, answered);
-        idle(100);
+        idle(50);
+        if (!done) continue;
+        // The flood's thread has ended: the sender is the test's again.
+        if (!asking) asking = sender->closed() || sender->sendText("TIME", "");
+        sender->pump();
+        handled = sender->closed() || sender->takeText("TIME").has_value();
     }
     flood.join();
     const long floodMs = static_cast<long>(t.elapsed());
-    // The sender's own next answer comes after its last notice was handled.
-    if (!sender->closed()) askTime(*sender, 60000);
-    idle(200);
+    EXPECT_TRUE(handled) << "the server did not handle the flood within three minutes";
 
     int applied = 0;
     size_t bytes = 0;
     for (int i = 0; i < kNotices; ++i) {
-        const std::string v = bbGetVar(StaticVars, "hostile_var_" + std::to_string(i));
+        const std::string v = bbGetVar(StaticVars, name(i));
         if (v.empty()) continue;
         ++applied;
         bytes += v.size();
@@ -171,7 +190,7 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     neSaveHead(Head);
     const size_t headGrowth = nePublicHeadImage(Head).size() - std::min(headBefore, nePublicHeadImage(Head).size());
     const qint64 fileGrowth = QFileInfo(db_).size() - fileBefore;
-    std::printf("%d of %d notices sent in %ld ms (sender %s); %d applied (%zu bytes), %d relayed; "
+    std::printf("%d of %d notices sent and handled in %ld ms (sender %s); %d applied (%zu bytes), %d relayed; "
                 "the other user asked %d times, slowest answer %ld ms; head grew %zu bytes, file %lld bytes\n",
                 sent.load(), kNotices, floodMs, sender->closed() ? "closed" : "connected", applied, bytes, relayed,
                 asked, slowest, headGrowth, static_cast<long long>(fileGrowth));
