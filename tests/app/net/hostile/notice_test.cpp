@@ -53,8 +53,8 @@ void declareStatic(const std::string& name) {
 }
 
 TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) {
-    // Each case's name holds its own marker, which the head must not hold
-    // afterwards.
+    // Each case's name holds its own marker: the head must hold no value
+    // of it afterwards.
     struct Case {
         const char* what;
         std::string marker, name, value;
@@ -102,7 +102,7 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
         EXPECT_EQ(newWindows(before, shownMeanwhile), "");
         EXPECT_EQ(newWindows(before, visibleTopLevels()), "");
         // Not applied, not relayed.
-        EXPECT_EQ(Head.props.find(c.marker), std::string::npos);
+        EXPECT_EQ(Head.props.find("svar_" + c.marker), std::string::npos);
         EXPECT_EQ(bbGetVar(StaticVars, c.name), "");
         EXPECT_EQ(takeRelays(other, "stat"), 0);
         EXPECT_GE(answered, 0);

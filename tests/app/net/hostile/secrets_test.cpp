@@ -110,7 +110,9 @@ TEST_F(HostileSecretsTest, TheFormsElementHoldsNoDatabasePasswordHashOrCheckValu
     ASSERT_GT(head->size(), 4u);
     const std::string headContent = head->substr(4);
     EXPECT_FALSE(peerContentHolds(headContent, hash));
-    EXPECT_FALSE(peerContentHolds(headContent, peerLe32(Head.passwordCheck)));
+    for (int16_t method : {int16_t{0}, int16_t{1}})
+        EXPECT_FALSE(peerContentHolds(headContent, peerLe32(glStrHash(password, method).value_or(0))))
+            << "check value " << method << " is served in the head";
 }
 
 TEST_F(HostileSecretsTest, NoSmtpOrFtpPasswordIsServedOrKeptInTheFile) {
