@@ -27,6 +27,7 @@
 #include "persist/recordpack.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/recaccess.h"
 
 namespace kzmtest {
 namespace {
@@ -109,6 +110,35 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
         EXPECT_LT(answered, 1000);
         EXPECT_EQ(netMode(), kNetServer);
     }
+}
+
+TEST_F(HostileNoticeTest, AStaticVariableFromAReadOnlyUserIsRefused) {
+    startDemo(2);
+    // "Client 1" moves to a new group whose members read only.
+    GroupRec readers;
+    readers.name = "Readers";
+    readers.access = kAccessRead;
+    for (const GroupRec& g : GroupList.items) readers.id = std::max(readers.id, g.id + 1);
+    GroupList.items.insert(GroupList.items.begin() + GroupList.count, readers);
+    const int32_t readOnly = GroupList.count++;
+    for (UserRec& u : UserList.items)
+        if (u.login == "Client 1") {
+            u.groupIndex = readOnly;
+            u.groupId = readers.id;
+        }
+    adClearAccessCache();
+    declareStatic("hostile_plain");
+    ASSERT_NE(shareNow(), 0);
+    HostilePeer& sender = newPeer();
+    HostilePeer& other = newPeer();
+    ASSERT_NE(logIn(sender, "Client 1", kHostilePassword).find("welcome"), std::string::npos);
+    ASSERT_NE(logIn(other, "Client 2", kHostilePassword).find("welcome"), std::string::npos);
+    ASSERT_TRUE(sender.sendText("DBCH", statNotice("hostile_plain", "a plain value")));
+    askTime(sender, 3000);
+    ASSERT_GE(askTime(other, 5000), 0);
+    EXPECT_EQ(bbGetVar(StaticVars, "hostile_plain"), "");
+    EXPECT_EQ(Head.props.find("svar_hostile_plain"), std::string::npos);
+    EXPECT_EQ(takeRelays(other, "stat"), 0);
 }
 
 TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswered) {
