@@ -1,8 +1,8 @@
 // What a peer may get from a shared database by logging in: users without
 // a password are refused over the network unless the database allows
-// them, and the forms element every logged-in client reads holds neither
-// the database password's hash and check values nor a template's SMTP
-// password; the file keeps no FTP password of an action line.
+// them, and neither the forms element every logged-in client reads nor the
+// file holds the database password's hash and check values, a template's
+// SMTP password or the FTP password of an action set in the action dialog.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "actions/actionline.h"
+#include "actions/currentaction.h"
 #include "core/partext.h"
 #include "core/pwhash.h"
 #include "hostile_fixture.h"
@@ -19,6 +20,7 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
+#include "scriptwin/selectact.h"
 
 namespace kzmtest {
 namespace {
@@ -40,6 +42,31 @@ protected:
             if (i != CurrentUserIndex && u.active == 1 && u.password.empty() && u.login != "User 1") return i;
         }
         return -1;
+    }
+    // The program's save, then the share (which saves as well); what the
+    // program shows meanwhile is printed.
+    void saveAndShare() {
+        ModalWatch watch;
+        neSaveHead(Head);
+        neSaveForms();
+        ASSERT_NE(shareNow(), 0);
+        for (const std::string& s : watch.seen()) std::printf("shown on saving: %s\n", s.c_str());
+    }
+    // A logged-in client's forms element holds marker (what it belongs to)
+    // but not secret, and neither does the file.
+    void expectServedAndStored(const std::string& marker, const std::string& secret) {
+        HostilePeer& peer = newPeer();
+        ASSERT_NE(logIn(peer, "Client 1", kHostilePassword).find("welcome"), std::string::npos);
+        const std::string forms = servedForms(peer);
+        ASSERT_GT(forms.size(), 100u);
+        EXPECT_TRUE(peerContentHolds(forms, marker)) << marker;
+        EXPECT_FALSE(peerContentHolds(forms, secret)) << "the forms element served holds the password";
+        QFile file(db_);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray read = file.readAll();
+        const std::string_view bytes(read.constData(), static_cast<size_t>(read.size()));
+        EXPECT_TRUE(peerFileHolds(bytes, marker)) << marker;
+        EXPECT_FALSE(peerFileHolds(bytes, secret)) << "the file holds the password";
     }
     // Logs a peer in as a demo user without a password, the share allowing
     // such logins or not (the share wizard's choice, kept with the
@@ -115,14 +142,11 @@ TEST_F(HostileSecretsTest, TheFormsElementHoldsNoDatabasePasswordHashOrCheckValu
             << "check value " << method << " is served in the head";
 }
 
-TEST_F(HostileSecretsTest, NoSmtpOrFtpPasswordIsServedOrKeptInTheFile) {
+TEST_F(HostileSecretsTest, NoSmtpPasswordOfATemplateIsServedOrKeptInTheFile) {
     startDemo(1);
-    const std::string smtpPassword = "Smtp-Secret-5521";
-    const std::string ftpPassword = "Ftp-Secret-7713";
-    const std::string ftpLogin = "ftpuser-4412";
+    const std::string password = "Smtp-Secret-5521";
     // A mail template of the first form with an SMTP password in its
-    // settings, as older databases hold it, and a button whose action
-    // uploads by FTP with a login and password.
+    // settings, as older databases hold it; the program's save follows.
     ASSERT_GE(Head.formCount, 1);
     FormRec& form = FormsTable[1];
     TextOutTemplate mail;
@@ -131,12 +155,43 @@ TEST_F(HostileSecretsTest, NoSmtpOrFtpPasswordIsServedOrKeptInTheFile) {
     mail.kind = 7;
     ParSet(mail.settings, "smtp_server", "smtp.example.test");
     ParSet(mail.settings, "smtp_login", "mailer-3391");
-    ParSet(mail.settings, "smtp_password", smtpPassword);
+    ParSet(mail.settings, "smtp_password", password);
     ParSet(mail.settings, "smtp_need_login", "1");
     if (form.templates.size() < static_cast<size_t>(form.templateCount) + 1)
         form.templates.resize(static_cast<size_t>(form.templateCount) + 1);
     form.templates[static_cast<size_t>(form.templateCount)] = mail;
     ++form.templateCount;
+    saveAndShare();
+    expectServedAndStored("mailer-3391", password);
+}
+
+TEST_F(HostileSecretsTest, NoFtpPasswordOfAnActionIsServedOrKeptInTheFile) {
+    startDemo(1);
+    const std::string password = "Ftp-Secret-7713";
+    const std::string login = "ftpuser-4412";
+    // An upload action set in the action dialog, the login typed with its
+    // password ("login:password"), becomes a button's action.
+    CurrentAction = CurrentActionRec{};
+    CurrentAction.key = "ftp_up";
+    CurrentAction.p[0] = "ftp://files.example.test/in";
+    CurrentAction.p[2] = "*.txt";
+    SelectActForm& dialog = selectActForm();
+    dialog.VarText.SetText("sent");
+    dialog.Init("");
+    // The login row's editor is a one-line or a many-line box by the
+    // catalog's kind: the text goes into both, as typing into it would.
+    dialog.ParText[1].SetText(login + ":" + password);
+    dialog.ParTextM[1].SetText(login + ":" + password);
+    {
+        ModalWatch watch;
+        dialog.okClick();
+        for (const std::string& s : watch.seen()) std::printf("shown by the action dialog: %s\n", s.c_str());
+    }
+    ASSERT_EQ(dialog.CancelButt.Tag, "");
+    const std::string line = bbActionRecLine(CurrentAction);
+    ASSERT_NE(line.find("ftp_up"), std::string::npos) << line;
+    ASSERT_GE(Head.formCount, 1);
+    FormRec& form = FormsTable[1];
     ASSERT_GT(form.elementCount, 0);
     ElementRec* button = &form.elements[0];
     for (int i = 0; i < form.elementCount; ++i)
@@ -144,32 +199,9 @@ TEST_F(HostileSecretsTest, NoSmtpOrFtpPasswordIsServedOrKeptInTheFile) {
             button = &form.elements[static_cast<size_t>(i)];
             break;
         }
-    ParSet(button->props, "action",
-           bbBuildActionLine("ftp_up", {"ftp://files.example.test/in", ftpLogin + ":" + ftpPassword, "*.txt", ""}));
-    // The program's save, then the share (which saves as well).
-    ModalWatch watch;
-    neSaveHead(Head);
-    neSaveForms();
-    ASSERT_NE(shareNow(), 0);
-    for (const std::string& s : watch.seen()) std::printf("shown on saving: %s\n", s.c_str());
-
-    HostilePeer& peer = newPeer();
-    ASSERT_NE(logIn(peer, "Client 1", kHostilePassword).find("welcome"), std::string::npos);
-    const std::string forms = servedForms(peer);
-    ASSERT_GT(forms.size(), 100u);
-    // The template and the action are there, their passwords are not.
-    EXPECT_TRUE(peerContentHolds(forms, "mailer-3391"));
-    EXPECT_TRUE(peerContentHolds(forms, ftpLogin));
-    EXPECT_FALSE(peerContentHolds(forms, smtpPassword)) << "the SMTP password is served";
-    EXPECT_FALSE(peerContentHolds(forms, ftpPassword)) << "the FTP password is served";
-
-    QFile file(db_);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray read = file.readAll();
-    const std::string_view bytes(read.constData(), static_cast<size_t>(read.size()));
-    EXPECT_TRUE(peerFileHolds(bytes, ftpLogin));
-    EXPECT_FALSE(peerFileHolds(bytes, ftpPassword)) << "the file holds the FTP password";
-    EXPECT_FALSE(peerFileHolds(bytes, smtpPassword)) << "the file holds the SMTP password";
+    ParSet(button->props, "action", line);
+    saveAndShare();
+    expectServedAndStored(login, password);
 }
 
 }  // namespace
