@@ -116,12 +116,20 @@ TEST_F(HostileStallTest, PeersThatFloodReadsWithoutReadingDoNotStallAnotherUser)
     EXPECT_GE(login, 0);
     EXPECT_LT(login, 2000);
 
+    // The peers that do not read are dropped, each alone: the others stay.
+    const long dropped = waitFor([&] { return flooding() == 0; }, 30000);
+    std::printf("the flooding peers were dropped %lld ms after the flood began\n",
+                static_cast<long long>(flood.elapsed()));
+    EXPECT_GE(dropped, 0);
     stop = true;
     for (auto& f : flooders) f->join();
     for (size_t i = 0; i < flooders.size(); ++i)
         std::printf("flooder %zu: %ld read requests queued, %s\n", i + 1, flooders[i]->requests.load(),
                     flooders[i]->closed ? "dropped by the server" : "still connected");
     EXPECT_EQ(netMode(), kNetServer);
+    EXPECT_FALSE(good.closed());
+    EXPECT_GE(askTime(good, 5000), 0);
+    EXPECT_GT(clientIdOf("Client 4"), 0);
 }
 
 TEST_F(HostileStallTest, HandshakesThatNeverEndDoNotHoldUpOthers) {
