@@ -1,0 +1,175 @@
+// The fixture of the hostile-client tests (see hostile_fixture.h).
+#include "hostile_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTcpServer>
+#include <QThread>
+
+#include <algorithm>
+
+#include "actions/actionline.h"
+#include "net/netlogin.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/userpass.h"
+#include "records/recaccess.h"
+#include "startup/netinstall.h"
+
+namespace kzmtest {
+
+namespace {
+
+// The share value of a TCP port (the library keeps it without byte-order
+// conversion) and back.
+int32_t shareValue(quint16 tcp) { return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8)); }
+
+int32_t freeShareValue() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return shareValue(probe.serverPort());
+}
+
+std::string describe(QWidget& w) {
+    std::string text = w.metaObject()->className();
+    text += ": " + w.windowTitle().toStdString();
+    if (auto* box = qobject_cast<QMessageBox*>(&w)) text += ": " + box->text().toStdString();
+    return text;
+}
+
+}  // namespace
+
+ModalWatch::ModalWatch() : previous_(uiModalResponder()) { uiSetModalResponder(this); }
+ModalWatch::~ModalWatch() { uiSetModalResponder(previous_); }
+
+void ModalWatch::modalOpened(QWidget& window) {
+    seen_.push_back(describe(window));
+    window.hide();
+}
+
+QSet<QWidget*> visibleTopLevels() {
+    QSet<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown.insert(w);
+    return shown;
+}
+
+std::string newWindows(const QSet<QWidget*>& before, const QSet<QWidget*>& after) {
+    std::string text;
+    for (QWidget* w : after)
+        if (!before.contains(w)) text += "[" + describe(*w) + "] ";
+    return text;
+}
+
+void HostileShareTest::TearDown() {
+    // The peers go first: a server still writing to one would hold up the
+    // end of the share.
+    peers_.clear();
+    if (netMode() == kNetServer) netStopShare();
+    NetMaxChecksPerMinute = kNetMaxChecksPerMinute;
+    DemoWindowTest::TearDown();
+}
+
+void HostileShareTest::startDemo(int clients) {
+    copyDemo("hostile.zqd");
+    NetState.passwordChecks.clear();
+    // Many logins come from this one machine.
+    NetMaxChecksPerMinute = 1000;
+    suInstallNetwork();
+    start();
+    if (NoDatabaseOpen || UserList.items.size() < 2) return;
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword(kHostilePassword);
+    const UserRec model = UserList.items[1];
+    int32_t next = 0;
+    for (const UserRec& u : UserList.items) next = std::max(next, u.id + 1);
+    for (int i = 1; i <= clients; ++i) {
+        UserRec u = model;
+        u.id = next++;
+        u.login = "Client " + std::to_string(i);
+        UserList.items.insert(UserList.items.begin() + UserList.count, u);
+        ++UserList.count;
+    }
+    adClearAccessCache();
+}
+
+int32_t HostileShareTest::shareNow() {
+    const int32_t port = freeShareValue();
+    RecordRec record;
+    bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
+    port_ = netMode() == kNetServer ? port : 0;
+    return port_;
+}
+
+int32_t HostileShareTest::share(int clients) {
+    startDemo(clients);
+    if (NoDatabaseOpen || UserList.items.size() < 2) return 0;
+    return shareNow();
+}
+
+uint16_t HostileShareTest::tcpPort() const {
+    return static_cast<uint16_t>(((port_ & 0xFF) << 8) | ((port_ >> 8) & 0xFF));
+}
+
+HostilePeer& HostileShareTest::newPeer() {
+    peers_.push_back(std::make_unique<HostilePeer>());
+    return *peers_.back();
+}
+
+std::string HostileShareTest::logIn(HostilePeer& peer, const std::string& login, const std::string& password,
+                                    const std::string& source, int timeoutMs) {
+    if (!peer.open(tcpPort(), source, timeoutMs)) return {};
+    if (!peer.shareLogin(netConnectionPassword())) return {};
+    if (!peer.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", login, password))) return {};
+    std::string answer;
+    waitFor([&] {
+        peer.pump();
+        if (auto t = peer.takeText("CCRE")) answer = *t;
+        return !answer.empty() || peer.closed();
+    }, timeoutMs);
+    return answer;
+}
+
+long HostileShareTest::askTime(HostilePeer& peer, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    if (!peer.sendText("TIME", "", timeoutMs)) return -1;
+    const long left = std::max<long>(timeoutMs - t.elapsed(), 0);
+    bool answered = false;
+    waitFor([&] {
+        peer.pump();
+        answered = answered || peer.takeText("TIME").has_value();
+        return answered || peer.closed();
+    }, static_cast<int>(left));
+    return answered ? static_cast<long>(t.elapsed()) : -1;
+}
+
+long HostileShareTest::waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        for (auto& p : peers_) p->pump();
+        if (done()) return static_cast<long>(t.elapsed());
+        if (t.elapsed() > timeoutMs) return -1;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+void HostileShareTest::idle(int ms) { waitFor([] { return false; }, ms); }
+
+int32_t HostileShareTest::clientIdOf(const std::string& login) {
+    for (const NetClientEntry& e : NetState.clients)
+        if (e.userIndex >= 0 && static_cast<size_t>(e.userIndex) < UserList.items.size() &&
+            UserList.items[static_cast<size_t>(e.userIndex)].login == login)
+            return e.clientId;
+    return 0;
+}
+
+}  // namespace kzmtest
