@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "parrewrite.h"
 
 namespace {
 
@@ -27,21 +28,7 @@ double cpuSeconds() {
 
 // ParSet as a rewrite of every pair.
 void rewriteSet(std::string& s, const std::string& name, const std::string& value) {
-    std::vector<std::string> names, values;
-    ParParse(s, names, values);
-    bool replaced = false;
-    for (size_t i = 0; i < names.size() && !replaced; ++i)
-        if (names[i] == name) {
-            values[i] = value;
-            replaced = true;
-        }
-    if (!replaced) {
-        names.push_back(name);
-        values.push_back(value);
-    }
-    std::string out;
-    for (size_t i = 0; i < names.size(); ++i) out += "\x07\x06" + names[i] + "\x07" + values[i];
-    s = out + "\x07";
+    s = kzmtest::parRewritten(s, name, value);
 }
 
 // A head's properties before the notices: a few hundred ordinary pairs.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "parrewrite.h"
 #include "fake_services.h"
 
 namespace {
@@ -267,21 +268,7 @@ namespace {
 // ParSet as a rewrite of every pair: the bytes ParSet must give whatever the
 // string it starts from.
 std::string rewritten(const std::string& s, const std::string& name, const std::string& value) {
-    std::vector<std::string> names, values;
-    ParParse(s, names, values);
-    bool replaced = false;
-    for (size_t i = 0; i < names.size() && !replaced; ++i)
-        if (names[i] == name) {
-            values[i] = value;
-            replaced = true;
-        }
-    if (!replaced) {
-        names.push_back(name);
-        values.push_back(value);
-    }
-    std::string out;
-    for (size_t i = 0; i < names.size(); ++i) out += "\x07\x06" + names[i] + "\x07" + values[i];
-    return out + "\x07";
+    return kzmtest::parRewritten(s, name, value);
 }
 
 }  // namespace

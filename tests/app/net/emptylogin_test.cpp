@@ -24,13 +24,14 @@
 #include "persist/model.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
+#include "recording_transport.h"
 #include "testpaths.h"
 
 namespace {
 
 constexpr const char* kBuild = "#test";
 
-class EmptyPasswordLoginTest : public kzmtest::PersistDbTest {
+class EmptyPasswordLoginTest : public kzmtest::PersistDbTest, protected kzmtest::RecordingTransport {
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
@@ -41,20 +42,7 @@ protected:
         netStateReset();
         netQueueReset();
         netQueueHooks().now = [] { return 100.0; };
-        NetTransport& t = netTransport();
-        t.toClient = [this](int32_t id, const std::string& text) {
-            sent[id].push_back(text);
-            return int32_t{0};
-        };
-        t.setAccessLevel = [this](int32_t id, int32_t level) {
-            levels[id] = level;
-            return int32_t{0};
-        };
-        t.setClientUser = [](int32_t, int32_t, int32_t, int32_t) { return int32_t{0}; };
-        t.closeClient = [this](int32_t id) {
-            closed.push_back(id);
-            return int32_t{0};
-        };
+        installTransport();
         netWindowHooks().buildLabel = [] { return std::string(kBuild); };
         for (int16_t access : {int16_t{3}, int16_t{1}}) {
             GroupRec g;
@@ -102,9 +90,6 @@ protected:
         return index < 0 ? -2 : NetState.clients[static_cast<size_t>(index)].userIndex;
     }
 
-    std::map<int32_t, std::vector<std::string>> sent;
-    std::map<int32_t, int32_t> levels;
-    std::vector<int32_t> closed;
 };
 
 // Off (the default): the login of a user without a password is refused with

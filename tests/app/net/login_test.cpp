@@ -28,36 +28,21 @@
 #include "persist/userpass.h"
 #include "fake_services.h"
 #include "persist_fixture.h"
+#include "recording_transport.h"
 
 namespace {
 
 const std::string Sep(1, kNetSep);
 constexpr const char* kLabel = "#test";
 
-class NetLoginTest : public kzmtest::PersistDbTest {
+class NetLoginTest : public kzmtest::PersistDbTest, protected kzmtest::RecordingTransport {
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
         netStateReset();
         netQueueReset();
         netQueueHooks().now = [this] { return clock; };
-        NetTransport& t = netTransport();
-        t.toClient = [this](int32_t id, const std::string& text) {
-            sent[id].push_back(text);
-            return int32_t{0};
-        };
-        t.setAccessLevel = [this](int32_t id, int32_t level) {
-            levels[id] = level;
-            return int32_t{0};
-        };
-        t.setClientUser = [this](int32_t id, int32_t user, int32_t group, int32_t flags) {
-            clientUsers[id] = {user, group, flags};
-            return int32_t{0};
-        };
-        t.closeClient = [this](int32_t id) {
-            closed.push_back(id);
-            return int32_t{0};
-        };
+        installTransport();
         netWindowHooks().buildLabel = [] { return std::string(kLabel); };
         addGroup(1, 3);
         addGroup(2, 1);
@@ -118,10 +103,6 @@ protected:
     }
 
     double clock = 100.0;
-    std::map<int32_t, std::vector<std::string>> sent;
-    std::map<int32_t, int32_t> levels;
-    std::map<int32_t, std::vector<int32_t>> clientUsers;
-    std::vector<int32_t> closed;
 };
 
 TEST_F(NetLoginTest, HandshakeCases) {
