@@ -129,16 +129,16 @@ bool netStop() {
     }
 }
 
-bool netConnect(const std::string& host, int32_t port, const std::string& login,
-                const std::string& password, bool quiet) {
-    EditLockTable.busy.clear();
-    if (!netWindowHooks().closeDatabase()) return false;
-    NetState.hostText = host;
-    NetState.closFlag = false;
-    NetState.folderViewChoices.clear();
-    const std::string target = host.empty() ? std::string("127.0.0.1") : host;
-    neSetNetSecurityFolder();
+namespace {
 
+// How one connection attempt ended.
+enum class NetConnectStep { done, failed, again };
+
+// Connects, logs in (asking again after a refused login) and reads the
+// database; again when the connection ended while the user typed a login
+// again.
+NetConnectStep connectOnce(const std::string& target, const std::string& host, int32_t port,
+                           std::string& user, std::string& pass, bool quiet) {
     int32_t wait = netWaitAdd(204, "lev0", 0, 5000);
     txtDebugLog("ffnConnect");
     const int32_t er = netTransport().connect(target, netConnectionPassword(), port);
@@ -146,12 +146,12 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     if (er >= 1) {
         netWaitDrop(wait);
         if (!quiet) fail(1858, 2);
-        return false;
+        return NetConnectStep::failed;
     }
     auto giveUp = [] {
         NetState.mode = kNetLocal;
         netTransport().disConnect();
-        return false;
+        return NetConnectStep::failed;
     };
     if (const int32_t answer = netWaitFor(wait); answer != kNetWaitAnswered) {
         fail(1858, answer == kNetWaitLost ? 2 : 3);
@@ -160,10 +160,12 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     NetState.ccreText.clear();
     txtDebugLog("netToServer CINF");
     wait = netWaitAdd(300, "CCRE", 0, 5000);
-    std::string user = login, pass = password;
     netToServer("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", user, pass));
+    bool retyped = false;
     for (;;) {
         if (const int32_t answer = netWaitFor(wait); answer != kNetWaitAnswered) {
+            // Closed while the user typed the login again: connect anew.
+            if (answer == kNetWaitLost && retyped) return NetConnectStep::again;
             // The connection ended (the server closed it) or no answer came.
             if (!quiet) fail(1858, answer == kNetWaitLost ? 2 : 3);
             return giveUp();
@@ -185,11 +187,17 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
             // The server asks again after a refused login: without a word
             // the user met the same dialog again and again.
             if (!user.empty()) suMsgBox(glMsgArg(txtGet(kLoginRefusedText, 0), user), 48);
-            if (!neShowLoginDialog(user, pass, false)) return giveUp();
+            // Registered before the dialog, so that the end of the
+            // connection while it shows is found afterwards.
+            wait = netWaitAdd(300, "CCRE", 0, 5000);
+            if (!neShowLoginDialog(user, pass, false)) {
+                netWaitDrop(wait);
+                return giveUp();
+            }
             NetState.userName = user;
             NetState.ccreText.clear();
-            wait = netWaitAdd(300, "CCRE", 0, 5000);
             netToServer("CINF", netCinfLogin(user, pass));
+            retyped = true;
             continue;
         }
         if (c.kind == "error") {
@@ -220,9 +228,32 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
             ParSet(NetConnectionParSS, "address", host);
             ParSet(NetConnectionParSS, "login", user);
             ParSet(NetConnectionParSS, "pass", pass);
-            return true;
+            return NetConnectStep::done;
         }
         // Another reply: wait again (no wait is registered, so this ends).
+    }
+}
+
+}  // namespace
+
+bool netConnect(const std::string& host, int32_t port, const std::string& login,
+                const std::string& password, bool quiet) {
+    EditLockTable.busy.clear();
+    if (!netWindowHooks().closeDatabase()) return false;
+    NetState.hostText = host;
+    NetState.closFlag = false;
+    NetState.folderViewChoices.clear();
+    const std::string target = host.empty() ? std::string("127.0.0.1") : host;
+    neSetNetSecurityFolder();
+    std::string user = login, pass = password;
+    // A refused login is typed again while the connection waits, but the
+    // server closes a connection that has not logged in within its
+    // deadline: a login typed after that connects again.
+    for (;;) {
+        const NetConnectStep step = connectOnce(target, host, port, user, pass, quiet);
+        if (step != NetConnectStep::again) return step == NetConnectStep::done;
+        netTransport().disConnect();
+        NetState.mode = kNetLocal;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "net/install.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
@@ -25,6 +26,7 @@
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
+#include "persist/access.h"
 #include "persist/editlocks.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -82,6 +84,7 @@ protected:
         netQueueHooksReset();
         netStateReset();
         netHooksReset();
+        loginHooksReset();
         if (!NoDatabaseOpen) neCloseDB();
         kzmtest::resetPersistModel();
     }
@@ -448,6 +451,45 @@ TEST_F(NetRefuseTest, AConnectionLostDuringTheLoginEndsItsWaitAtOnce) {
     const double start = clock_;
     EXPECT_FALSE(netConnect("127.0.0.1", 6420, "User 1", "x", false));
     EXPECT_LT(clock_ - start, 1.0);
+    box.verifyAllConsumed();
+    EXPECT_EQ(NetState.mode, kNetLocal);
+}
+
+// The server closes a connection that has not logged in within its
+// deadline; a user who types the login again after a refusal and takes
+// longer than that is connected anew with what was typed, not told that
+// the connection was lost.
+TEST_F(NetRefuseTest, ALoginTypedAgainAfterTheServerClosedConnectsAnew) {
+    std::vector<std::string> sent;
+    int connects = 0;
+    netTransport().connect = [&](const std::string&, const std::string&, int32_t) {
+        // The second attempt fails at once: enough to see it was made.
+        return int32_t{++connects == 1 ? 0 : 1};
+    };
+    netTransport().toServer = [&](const std::string& text) {
+        sent.push_back(text);
+        return int32_t{0};
+    };
+    netWindowHooks().buildLabel = [] { return std::string("build"); };
+    int yields = 0;
+    onYield = [&] {
+        ++yields;
+        if (yields == 5) netHandleEvent(204, 0, "lev0");
+        if (yields == 10)
+            netHandleEvent(300, 0, netMessageText("CCRE", netCcreLoginInfo("", {"User 1"})));
+    };
+    loginHooks().showLoginDialog = [&](std::string& login, std::string& password) {
+        // The user takes long: meanwhile the server gives up the connection.
+        netHandleEvent(202, 0, "Disconnect");
+        login = "User 1";
+        password = "Secret";
+        return true;
+    };
+    kzmtest::FakeMessageBox box;
+    box.expect(glMsgArg(txtGet(7210, 0), "User 1"), 1);  // the login was refused
+    box.expect(txtGet(1858, 2), 1);  // the new attempt could not connect
+    EXPECT_FALSE(netConnect("127.0.0.1", 6420, "User 1", "wrong", false));
+    EXPECT_EQ(connects, 2);
     box.verifyAllConsumed();
     EXPECT_EQ(NetState.mode, kNetLocal);
 }
