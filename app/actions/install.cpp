@@ -9,9 +9,11 @@
 #include "core/partext.h"
 #include "dispatcher.h"
 #include "fieldinstall.h"
+#include "ftpcreds.h"
 #include "outsideactions.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/linesecrets.h"
 #include "records/services.h"
 #include "reportactions.h"
 #include "scriptinstall.h"
@@ -113,6 +115,10 @@ void bbInstallActions() {
         bbTraceClear();
         CalendarHeaderText.clear();
     };
+
+    // Stored lines lose their clear FTP passwords at the first save of the
+    // design by a user who may change it.
+    lineSecretHooks().moveActionLine = [](std::string& line) { return bbMoveActionLineSecrets(line); };
 
     static ActionsIpcService ipc;
     setIpcService(&ipc);

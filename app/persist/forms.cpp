@@ -13,6 +13,7 @@
 #include "formsupgrade.h"
 #include "head.h"
 #include "headhooks.h"
+#include "linesecrets.h"
 #include "nethooks.h"
 #include "smtpcreds.h"
 #include "sortkeys.h"
@@ -513,9 +514,17 @@ void neSaveForms() {
         txtDbLog("The database password could not be hashed; the forms are not written.", "error");
         return;
     }
-    // Clear SMTP passwords of older databases leave the shared element once
-    // a user who may change templates saves it.
-    const int32_t passwordsMoved = neIsAdmin(false) ? neMoveTemplatePasswords() : 0;
+    // Clear SMTP passwords of templates and FTP passwords of stored action
+    // lines of older databases leave the shared elements once a user who
+    // may change templates saves the forms: the head is written again when
+    // its lines changed, and one message tells of both.
+    int32_t passwordsMoved = 0;
+    if (neIsAdmin(false)) {
+        passwordsMoved = neMoveTemplatePasswords() + neMoveFormsLineSecrets();
+        const int32_t headMoved = HeadDamaged ? 0 : neMoveHeadLineSecrets();
+        if (headMoved > 0) neSaveHead(Head);
+        passwordsMoved += headMoved;
+    }
     a->ffUpdateElBegin();
     int32_t type = kFormsTypeWord;
     a->ffOut4(&type);

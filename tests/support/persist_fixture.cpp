@@ -16,6 +16,7 @@
 #include "persist/formsupgrade.h"
 #include "persist/head.h"
 #include "persist/headhooks.h"
+#include "persist/linesecrets.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -45,6 +46,7 @@ void resetPersistModel() {
     tableSheetHooksReset();
     OpenedFilesList = {};
     headHooksReset();
+    lineSecretHooksReset();
     CurrentUserIndex = -1;
     CurrentGroupIndex = -1;
     OperationRights.fill(0);

@@ -5,6 +5,7 @@ add_library(kzm_testplugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/plugin/testplugin.
 set_target_properties(kzm_testplugin PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden)
 kzm_add_gtest(outside_test
   SOURCES actions_fixture.cpp outsideactions_test.cpp webactions_test.cpp ftpcreds_test.cpp
+    ftpmove_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support Qt6::Network
   MAIN core
   GROUP actions_test

@@ -110,7 +110,7 @@ TEST_F(SmtpCredsTest, ALimitedUserSendsWithTheOldPasswordAndTheFirstAdminSaveMov
     neSaveForms();
     box.verifyAllConsumed();
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_NE(box.messages()[0].text.find("1 export template"), std::string::npos) << box.messages()[0].text;
+    EXPECT_NE(box.messages()[0].text.find("1 stored password"), std::string::npos) << box.messages()[0].text;
 
     // Neither the element nor the file's bytes hold it; the template keeps
     // its server, login and the password's reference, and the password is

@@ -2,7 +2,7 @@
 // a password are refused over the network unless the database allows
 // them, and neither the forms element every logged-in client reads nor the
 // file holds the database password's hash and check values, a template's
-// SMTP password or the FTP password of an action set in the action dialog.
+// SMTP password or the FTP password an older database's action line held.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "actions/actionline.h"
-#include "actions/currentaction.h"
 #include "core/partext.h"
 #include "core/pwhash.h"
 #include "hostile_fixture.h"
@@ -20,7 +19,6 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
-#include "scriptwin/selectact.h"
 
 namespace kzmtest {
 namespace {
@@ -169,27 +167,10 @@ TEST_F(HostileSecretsTest, NoFtpPasswordOfAnActionIsServedOrKeptInTheFile) {
     startDemo(1);
     const std::string password = "Ftp-Secret-7713";
     const std::string login = "ftpuser-4412";
-    // An upload action set in the action dialog, the login typed with its
-    // password ("login:password"), becomes a button's action.
-    CurrentAction = CurrentActionRec{};
-    CurrentAction.key = "ftp_up";
-    CurrentAction.p[0] = "ftp://files.example.test/in";
-    CurrentAction.p[2] = "*.txt";
-    SelectActForm& dialog = selectActForm();
-    dialog.VarText.SetText("sent");
-    dialog.Init("");
-    // The login row's editor is a one-line or a many-line box by the
-    // catalog's kind: the text goes into both, as typing into it would.
-    dialog.ParText[1].SetText(login + ":" + password);
-    dialog.ParTextM[1].SetText(login + ":" + password);
-    {
-        ModalWatch watch;
-        dialog.okClick();
-        for (const std::string& s : watch.seen()) std::printf("shown by the action dialog: %s\n", s.c_str());
-    }
-    ASSERT_EQ(dialog.CancelButt.Tag, "");
-    const std::string line = bbActionRecLine(CurrentAction);
-    ASSERT_NE(line.find("ftp_up"), std::string::npos) << line;
+    // An older database's upload action: a button's stored line keeps
+    // "login:password" in clear until the Admin's save moves it out.
+    const std::string line =
+        bbBuildActionLine("ftp_up", {"ftp://files.example.test/in", login + ":" + password, "*.txt", ""});
     ASSERT_GE(Head.formCount, 1);
     FormRec& form = FormsTable[1];
     ASSERT_GT(form.elementCount, 0);
