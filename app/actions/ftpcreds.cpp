@@ -56,6 +56,19 @@ bool moveLineSecrets(std::string& line, int depth) {
     return changed;
 }
 
+// Whether line (or a script within it) still holds an FTP password in clear.
+bool lineHoldsSecret(const std::string& line, int depth) {
+    if (depth > kFtpScriptDepth) return false;
+    std::string key;
+    ActionParams p;
+    if (!bbParseActionLine(line, key, p)) return false;
+    if (bbIsFtpAction(key)) return !bbFtpKeepsPasswordOutside(p) && p[1].find(':') != std::string::npos;
+    ScriptLines lines;
+    if (key != "script" || !bbScriptFromText(p[0], lines)) return false;
+    return std::any_of(lines.begin(), lines.end(),
+                       [depth](const ScriptLine& l) { return lineHoldsSecret(l.text, depth + 1); });
+}
+
 }  // namespace
 
 bool bbIsFtpAction(const std::string& key) { return key == "ftp_up" || key == "ftp_del"; }
@@ -119,6 +132,8 @@ bool bbMoveFtpPassword(const std::string& key, ActionParams& p, const std::optio
 }
 
 bool bbMoveActionLineSecrets(std::string& line) { return moveLineSecrets(line, 0); }
+
+bool bbActionLineHoldsSecret(const std::string& line) { return lineHoldsSecret(line, 0); }
 
 bool bbMoveActionSecrets(CurrentActionRec& rec, const std::optional<std::string>& loginBefore) {
     ActionParams p{rec.p[0], rec.p[1], rec.p[2], rec.p[3]};

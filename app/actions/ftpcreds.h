@@ -54,6 +54,9 @@ bool bbMoveFtpPassword(const std::string& key, ActionParams& p,
 // bbMoveFtpPassword for an action line; for a "script" action, for each of
 // its lines (and scripts within). True when line changed.
 bool bbMoveActionLineSecrets(std::string& line);
+// Whether an action line (or a script within it) still holds an FTP
+// password in clear (a move that could not keep it leaves it there).
+bool bbActionLineHoldsSecret(const std::string& line);
 // The same for an action's record (the action dialog passes the p1 it was
 // opened with).
 bool bbMoveActionSecrets(CurrentActionRec& rec, const std::optional<std::string>& loginBefore = std::nullopt);

@@ -119,6 +119,7 @@ void bbInstallActions() {
     // Stored lines lose their clear FTP passwords at the first save of the
     // design by a user who may change it.
     lineSecretHooks().moveActionLine = [](std::string& line) { return bbMoveActionLineSecrets(line); };
+    lineSecretHooks().holdsSecret = [](const std::string& line) { return bbActionLineHoldsSecret(line); };
 
     static ActionsIpcService ipc;
     setIpcService(&ipc);

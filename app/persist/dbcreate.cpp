@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/codec.h"
+#include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -21,6 +22,7 @@
 #include "forms.h"
 #include "formsupgrade.h"
 #include "head.h"
+#include "linesecrets.h"
 #include "model.h"
 #include "newobjects.h"
 #include "picimport.h"
@@ -120,6 +122,9 @@ bool buildNewDatabase(const StrovaneApi& api, const QString& path) {
     recycle.name = "Recycle Bin";
     if (!createPlaceholder(api, 5)) return false;
 
+    // A new database holds no action line with a clear password: its
+    // folders need no walk at the first save.
+    ParSet(Head.props, kFolderSecretsMovedKey, "1");
     neSaveHead(Head);
     neSaveForms();
     neSaveFolder(mainFolder.id, mainFolder, false);

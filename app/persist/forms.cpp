@@ -521,9 +521,13 @@ void neSaveForms() {
     int32_t passwordsMoved = 0;
     if (neIsAdmin(false)) {
         passwordsMoved = neMoveTemplatePasswords() + neMoveFormsLineSecrets();
-        const int32_t headMoved = HeadDamaged ? 0 : neMoveHeadLineSecrets();
-        if (headMoved > 0) neSaveHead(Head);
-        passwordsMoved += headMoved;
+        if (!HeadDamaged) {
+            const bool foldersWalked = ParGet(Head.props, kFolderSecretsMovedKey) == "1";
+            const int32_t headMoved = neMoveHeadLineSecrets() + neMoveFolderLineSecrets();
+            const bool walkDone = !foldersWalked && ParGet(Head.props, kFolderSecretsMovedKey) == "1";
+            if (headMoved > 0 || walkDone) neSaveHead(Head);
+            passwordsMoved += headMoved;
+        }
     }
     a->ffUpdateElBegin();
     int32_t type = kFormsTypeWord;

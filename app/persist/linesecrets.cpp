@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "folders.h"
+#include "lookups.h"
 #include "model.h"
+#include "walks.h"
 
 namespace {
 
@@ -46,6 +49,18 @@ int32_t moveInProps(std::string& props) {
         ++moved;
     }
     return moved;
+}
+
+// Whether a value of the property string still holds a clear secret.
+bool propsHoldSecret(const std::string& props) {
+    const auto& holds = lineSecretHooks().holdsSecret;
+    if (!holds || !mayHoldSecret(props)) return false;
+    std::vector<std::string> names, values;
+    const int n = ParParse(props, names, values);
+    for (int i = 0; i < n; ++i)
+        if (mayHoldSecret(values[static_cast<size_t>(i)]) && holds(values[static_cast<size_t>(i)]))
+            return true;
+    return false;
 }
 
 template <typename T>
@@ -106,5 +121,29 @@ int32_t neMoveHeadLineSecrets() {
         moved += moveLine(TimerList.items[t].action) ? 1 : 0;
     for (size_t u = 0; u < usedCount(UserFunctionList.count, UserFunctionList.items); ++u)
         moved += moveLine(UserFunctionList.items[u].action) ? 1 : 0;
+    return moved;
+}
+
+int32_t neMoveFolderLineSecrets() {
+    if (ParGet(Head.props, kFolderSecretsMovedKey) == "1") return 0;
+    // Without the main folder (a database still being made) there is
+    // nothing to walk yet.
+    const int32_t rootType = neGetElType(kMainFolderId);
+    if (rootType != kTypeFolder && rootType != kTypeFolderOld) return 0;
+    int32_t moved = 0;
+    bool left = false;  // a folder line still holds a clear secret
+    FolderWalker walker;
+    glNextFolderWalk(walker, kMainFolderId);
+    for (;;) {
+        if (walker.folder.id <= 0) break;
+        FolderRec copy = walker.folder;
+        if (const int32_t n = moveInProps(copy.props); n > 0) {
+            neSaveFolder(copy.id, copy, false);
+            moved += n;
+        }
+        left = left || propsHoldSecret(copy.props);
+        glNextFolderWalk(walker, 0);
+    }
+    if (!left) ParSet(Head.props, kFolderSecretsMovedKey, "1");
     return moved;
 }

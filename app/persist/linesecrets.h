@@ -20,6 +20,9 @@ struct LineSecretHooks {
     // line changed. Filled by the action engine's install. Default: leaves
     // every line as it is (false).
     std::function<bool(std::string& line)> moveActionLine;
+    // Whether a stored action line still holds a clear secret (one whose
+    // move failed). Filled by the action engine's install. Default: false.
+    std::function<bool(const std::string& line)> holdsSecret;
 };
 
 LineSecretHooks& lineSecretHooks();
@@ -36,3 +39,13 @@ int32_t neMoveFormsLineSecrets();
 // queries, the outside-database presets, the tool bar, the timers and the
 // user functions.
 int32_t neMoveHeadLineSecrets();
+
+// The same for the folders' own action lines (folder scripts, calendar
+// actions, folder tool bars), which each folder's element keeps: every
+// folder is walked and a changed one written, once per database: the head
+// option kFolderSecretsMovedKey is set to "1" (the caller writes the head)
+// when no folder line kept a clear secret, so a walk whose moves failed is
+// made again at a later save. A line saved later through its dialog moves
+// its password itself.
+inline constexpr const char* kFolderSecretsMovedKey = "folder_secrets_moved";
+int32_t neMoveFolderLineSecrets();

@@ -1,7 +1,8 @@
 // Clear FTP passwords of an older database's stored action lines leave the
 // shared elements at the first forms save by a user with full rights, with
 // the template passwords and one message: a button's line, a line inside an
-// element's script and a timer's line (the head) no longer hold the password
+// element's script, a timer's line (the head) and the main folder's script
+// (its own element) no longer hold the password
 // when read back through the store, the credentials file keeps it and the
 // lines run with it; a limited user's save keeps the lines as they were, and
 // they still run.
@@ -20,9 +21,13 @@
 #include "actions_fixture.h"
 #include "core/credstore.h"
 #include "core/partext.h"
+#include "persist/folders.h"
 #include "persist/forms.h"
+#include "persist/linesecrets.h"
+#include "persist/lookups.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "persist/newobjects.h"
 #include "persist_fixture.h"
 
 namespace kzmtest {
@@ -31,6 +36,7 @@ namespace {
 constexpr const char* kButtonPw = "button-pw-7731";
 constexpr const char* kScriptPw = "script-pw-5519";
 constexpr const char* kTimerPw = "timer-pw-2284";
+constexpr const char* kFolderPw = "folder-pw-6402";
 
 // The database half of the fixture (a temporary database on the real store).
 class Db : public PersistDbTest {
@@ -47,6 +53,8 @@ class FtpMoveTest : public ActionsTest {
     void SetUp() override {
         ActionsTest::SetUp();
         db_.open();
+        // The element types are read from the open file.
+        lookupHooks().databaseReady = [] { return true; };
         credUseFileOnly(true);
         credHooksReset();
         bbInstallActions();
@@ -69,6 +77,7 @@ class FtpMoveTest : public ActionsTest {
         // An older database: a button, an element's script and a timer keep
         // "login:password" in clear.
         ASSERT_EQ(db_.createEl(std::string(4, '\0')), 2);
+        ASSERT_EQ(db_.createEl(std::string(4, '\0')), 3);  // the main folder's
         Head.formCount = 1;
         TimerList.items.assign(2, TimerDef{});
         TimerList.items[0].id = 1;
@@ -97,11 +106,22 @@ class FtpMoveTest : public ActionsTest {
         ParSet(f.elements[1].props, "caption", "Clean up");
         f.elementCount = 2;
         FormsTable[1] = f;
+        // The main folder's own script (kept in the folder's element).
+        FolderRec root;
+        neInitNewFolder(root, "0");
+        root.id = 3;
+        root.parentId = -2;
+        root.name = "Main";
+        ParSet(root.props, "root_script",
+               bbBuildActionLine("ftp_up", {"ftp://f.example/x", std::string("fol:") + kFolderPw,
+                                            "*.txt", ""}));
+        neSaveFolder(3, root, true);
     }
     void TearDown() override {
         credHooksReset();
         credUseFileOnly(false);
         outsideHooksReset();
+        lookupHooksReset();
         db_.close();
         ActionsTest::TearDown();
     }
@@ -132,6 +152,11 @@ class FtpMoveTest : public ActionsTest {
     static std::string buttonLine() { return ParGet(FormsTable[1].elements[0].props, "action"); }
     static std::string scriptLine() { return ParGet(FormsTable[1].elements[1].props, "onevent1"); }
     static std::string timerLine() { return TimerList.items[0].action; }
+    static std::string folderLine() {
+        FolderRec f;
+        neLoadFolderRaw(3, f);
+        return ParGet(f.props, "root_script");
+    }
     // p1 of the script's FTP line (its lines are stored encoded).
     static std::string scriptFtpLogin() {
         std::string key;
@@ -153,8 +178,9 @@ class FtpMoveTest : public ActionsTest {
         return sent;
     }
     bool elementsHold(const std::string& text) {
-        return db_.readEl(1).find(text) != std::string::npos ||
-               db_.readEl(2).find(text) != std::string::npos;
+        for (int32_t id : {1, 2, 3})
+            if (db_.readEl(id).find(text) != std::string::npos) return true;
+        return false;
     }
 
     Db db_;
@@ -166,15 +192,17 @@ TEST_F(FtpMoveTest, ALimitedUserKeepsTheOldLinesAndTheFirstAdminSaveMovesThemAll
     FakeMessageBox box;
     const std::vector<std::string> button{"ftp://ftp.example.com/in|bob|" + std::string(kButtonPw)};
     const std::vector<std::string> timer{"ftp://t.example/out|tim|" + std::string(kTimerPw)};
+    const std::vector<std::string> folder{"ftp://f.example/x|fol|" + std::string(kFolderPw)};
 
     // A user without full rights: the lines stay, run, and nothing is said.
     logInLimitedUser();
     neSaveForms();
     reload();
-    for (const char* pw : {kButtonPw, kTimerPw}) EXPECT_TRUE(elementsHold(pw)) << pw;
+    for (const char* pw : {kButtonPw, kTimerPw, kFolderPw}) EXPECT_TRUE(elementsHold(pw)) << pw;
     EXPECT_EQ(scriptFtpLogin(), std::string("ann:") + kScriptPw);
     EXPECT_EQ(runLine(buttonLine()), button);
     EXPECT_EQ(runLine(timerLine()), timer);
+    EXPECT_EQ(runLine(folderLine()), folder);
     EXPECT_TRUE(box.messages().empty());
 
     // The Admin's save moves every one of them, with one message.
@@ -183,12 +211,12 @@ TEST_F(FtpMoveTest, ALimitedUserKeepsTheOldLinesAndTheFirstAdminSaveMovesThemAll
     neSaveForms();
     box.verifyAllConsumed();
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_NE(box.messages()[0].text.find("3 stored password"), std::string::npos)
+    EXPECT_NE(box.messages()[0].text.find("4 stored password"), std::string::npos)
         << box.messages()[0].text;
 
     // The elements read back hold none of them; the lines keep login, host
     // and reference, and the credentials file the passwords.
-    for (const char* pw : {kButtonPw, kTimerPw}) EXPECT_FALSE(elementsHold(pw)) << pw;
+    for (const char* pw : {kButtonPw, kTimerPw, kFolderPw}) EXPECT_FALSE(elementsHold(pw)) << pw;
     reload();
     EXPECT_EQ(scriptFtpLogin(), "ann@h.example");
     std::string key;
@@ -210,7 +238,9 @@ TEST_F(FtpMoveTest, ALimitedUserKeepsTheOldLinesAndTheFirstAdminSaveMovesThemAll
     // They run with the kept passwords, asking nothing.
     EXPECT_EQ(runLine(buttonLine()), button);
     EXPECT_EQ(runLine(timerLine()), timer);
+    EXPECT_EQ(runLine(folderLine()), folder);
     EXPECT_EQ(asked, 0);
+    EXPECT_EQ(ParGet(Head.props, kFolderSecretsMovedKey), "1");
 
     // Later saves have nothing to move and say nothing.
     neSaveForms();
@@ -224,10 +254,14 @@ TEST_F(FtpMoveTest, PasswordsThatCannotBeKeptStayInTheirLines) {
     neSaveForms();
     EXPECT_TRUE(box.messages().empty());
     reload();
-    for (const char* pw : {kButtonPw, kTimerPw}) EXPECT_TRUE(elementsHold(pw)) << pw;
+    for (const char* pw : {kButtonPw, kTimerPw, kFolderPw}) EXPECT_TRUE(elementsHold(pw)) << pw;
     EXPECT_EQ(scriptFtpLogin(), std::string("ann:") + kScriptPw);
     EXPECT_EQ(runLine(buttonLine()),
               std::vector<std::string>{"ftp://ftp.example.com/in|bob|" + std::string(kButtonPw)});
+    EXPECT_EQ(runLine(folderLine()),
+              std::vector<std::string>{"ftp://f.example/x|fol|" + std::string(kFolderPw)});
+    // The folders are walked again at a later save.
+    EXPECT_NE(ParGet(Head.props, kFolderSecretsMovedKey), "1");
 }
 
 }  // namespace
