@@ -45,7 +45,10 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     if (NetState.mode == kNetServer && value >= 1) boxes.emplace(value);
     switch (code) {
         case 100:
-            NetState.serverReadyText = data;
+            // The computer's addresses, unless the share listens on this
+            // computer only: then clients reach it at the loopback address
+            // alone, and the others would mislead.
+            NetState.serverReadyText = netShareLoopbackOnly() ? std::string("127.0.0.1") : data;
             if (const auto& caption = dbSessionHooks().setCaption) caption();
             break;
         case 101:

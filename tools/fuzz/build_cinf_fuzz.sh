@@ -16,6 +16,6 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -I"$root/app" -I"$root/store/common" \
   "$root/tools/fuzz/cinf_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/net/netsend.cpp" \
   "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
-  $(pkg-config --libs Qt6Gui Qt6Network) -o "$out/cinf_fuzz"
+  $(pkg-config --libs Qt6Gui Qt6Network libsecret-1) -o "$out/cinf_fuzz"
 "$out/cinf_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \
   "$out/cinf_corpus" "$root/tools/fuzz/cinf_corpus"

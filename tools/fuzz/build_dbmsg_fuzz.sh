@@ -16,6 +16,6 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -I"$root/app" -I"$root/app/persist" -I"$root/store/common" \
   "$root/tools/fuzz/dbmsg_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/persist/recordpack.cpp" \
   "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
-  $(pkg-config --libs Qt6Gui) -o "$out/dbmsg_fuzz"
+  $(pkg-config --libs Qt6Gui libsecret-1) -o "$out/dbmsg_fuzz"
 "$out/dbmsg_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \
   "$out/dbmsg_corpus" "$root/tools/fuzz/dbmsg_corpus"

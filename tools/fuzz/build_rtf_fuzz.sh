@@ -19,7 +19,7 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$root/app/ui/rtfdoc.cpp" \
   -Wl,--allow-multiple-definition -Wl,--start-group "$lib/libkzm_ui.a" "$lib/libkzm_persist.a" "$lib/libkzm_core.a" \
   "$lib/libstrovane_common.a" -Wl,--end-group -ldl -lsodium \
-  $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network) $(pkg-config --libs sane-backends 2>/dev/null) \
+  $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network libsecret-1) $(pkg-config --libs sane-backends 2>/dev/null) \
   -o "$out/rtfreader_fuzz"
 "$out/rtfreader_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \
   -dict="$root/tools/fuzz/rtf.dict" "$out/corpus" "$root/tools/fuzz/rtf_corpus"

@@ -494,4 +494,19 @@ TEST_F(NetRefuseTest, ALoginTypedAgainAfterTheServerClosedConnectsAnew) {
     EXPECT_EQ(NetState.mode, kNetLocal);
 }
 
+// The addresses the server shows (the window's title and the network
+// window) are those clients can reach: with the share on this computer
+// only, the loopback address alone.
+TEST_F(NetRefuseTest, TheServerShowsTheAddressesItListensOn) {
+    struct Case {
+        const char* loopback;
+        const char* shown;
+    } cases[] = {{"0", "192.0.2.2|198.51.100.7"}, {"1", "127.0.0.1"}};
+    for (const Case& c : cases) {
+        ParSet(Head.props, kNetLoopbackKey, c.loopback);
+        netHandleEvent(100, 0, "192.0.2.2|198.51.100.7");
+        EXPECT_EQ(NetState.serverReadyText, c.shown) << "net_loopback " << c.loopback;
+    }
+}
+
 }  // namespace refusetest
