@@ -28,6 +28,21 @@
 
 namespace kzmtest {
 
+void logInLimitedUser() {
+    GroupList.items = {GroupRec{7, "Staff", 2, "", ""}};
+    GroupList.count = 1;
+    UserRec u;
+    u.id = 1;
+    u.login = "clerk";
+    u.groupIndex = 0;
+    UserList.items = {u};
+    UserList.count = 1;
+    CurrentUserIndex = 0;
+    CurrentGroupIndex = 0;
+}
+
+void logOutUsers() { CurrentUserIndex = CurrentGroupIndex = -1; }
+
 void resetPersistModel() {
     Head = DbHead{};
     RuleSetList = {};

@@ -43,6 +43,12 @@ struct Bytes {
 // start.
 void resetPersistModel();
 
+// Logs in "clerk", a user of group "Staff" without full rights (access
+// level 2), as the only user; logOutUsers leaves no user logged in (as a
+// database without users, whose user has every right).
+void logInLimitedUser();
+void logOutUsers();
+
 // A record with the given (field id, text) pairs in the order given.
 RecordRec makeRecord(int32_t id, int32_t folder, int32_t form,
                      std::vector<std::pair<int32_t, std::string>> fields);

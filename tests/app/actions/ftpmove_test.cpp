@@ -126,19 +126,6 @@ class FtpMoveTest : public ActionsTest {
         ActionsTest::TearDown();
     }
 
-    static void logInLimitedUser() {
-        GroupList.items = {GroupRec{7, "Staff", 2, "", ""}};
-        GroupList.count = 1;
-        UserRec u;
-        u.id = 1;
-        u.login = "clerk";
-        u.groupIndex = 0;
-        UserList.items = {u};
-        UserList.count = 1;
-        CurrentUserIndex = 0;
-        CurrentGroupIndex = 0;
-    }
-    static void logOut() { CurrentUserIndex = CurrentGroupIndex = -1; }
 
     // The model read back from the file.
     void reload() {
@@ -206,7 +193,7 @@ TEST_F(FtpMoveTest, ALimitedUserKeepsTheOldLinesAndTheFirstAdminSaveMovesThemAll
     EXPECT_TRUE(box.messages().empty());
 
     // The Admin's save moves every one of them, with one message.
-    logOut();
+    logOutUsers();
     box.expect("moved to your own settings file", vbOK);
     neSaveForms();
     box.verifyAllConsumed();
@@ -250,7 +237,7 @@ TEST_F(FtpMoveTest, ALimitedUserKeepsTheOldLinesAndTheFirstAdminSaveMovesThemAll
 TEST_F(FtpMoveTest, PasswordsThatCannotBeKeptStayInTheirLines) {
     FakeMessageBox box;
     ASSERT_TRUE(QDir(folders.userDataFolder()).removeRecursively());
-    logOut();
+    logOutUsers();
     neSaveForms();
     EXPECT_TRUE(box.messages().empty());
     reload();

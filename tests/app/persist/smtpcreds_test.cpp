@@ -62,20 +62,6 @@ protected:
         credUseFileOnly(false);
         PersistDbTest::TearDown();
     }
-    // A logged-in user of a group without full rights.
-    static void logInLimitedUser() {
-        GroupList.items = {GroupRec{7, "Staff", 2, "", ""}};
-        GroupList.count = 1;
-        UserRec u;
-        u.id = 1;
-        u.login = "clerk";
-        u.groupIndex = 0;
-        UserList.items = {u};
-        UserList.count = 1;
-        CurrentUserIndex = 0;
-        CurrentGroupIndex = 0;
-    }
-    static void logOut() { CurrentUserIndex = CurrentGroupIndex = -1; }
     void reload() {
         FormsTable.assign(kFormSlots, FormRec{});
         FormsPasswordText.clear();
@@ -105,7 +91,7 @@ TEST_F(SmtpCredsTest, ALimitedUserSendsWithTheOldPasswordAndTheFirstAdminSaveMov
     EXPECT_TRUE(box.messages().empty());
 
     // The first save by a user with full rights moves it, with one message.
-    logOut();
+    logOutUsers();
     box.expect("moved to your own settings file", vbOK);
     neSaveForms();
     box.verifyAllConsumed();
@@ -139,7 +125,7 @@ TEST_F(SmtpCredsTest, APasswordThatCannotBeKeptStaysInItsTemplate) {
     FakeMessageBox box;
     // The per-user folder is gone: the file cannot be written.
     ASSERT_TRUE(QDir(folders_.userDataFolder()).removeRecursively());
-    logOut();
+    logOutUsers();
     neSaveForms();
     EXPECT_TRUE(box.messages().empty());
     EXPECT_NE(readEl(2).find(kSecret), std::string::npos);
