@@ -81,13 +81,7 @@ protected:
     NetCcre login(int32_t id, const std::string& user, const std::string& password) {
         if (netClientIndex(id) < 0) netHandleEvent(101, id, "10.0.0.7:4000" + std::to_string(id));
         netHandleEvent(300, id, "CINF" + netCinfBasic(kBuild, "", user, password));
-        for (auto it = sent[id].rbegin(); it != sent[id].rend(); ++it)
-            if (it->rfind("CCRE", 0) == 0) return netParseCcre(it->substr(4));
-        return {};
-    }
-    int32_t userOf(int32_t id) {
-        const int32_t index = netClientIndex(id);
-        return index < 0 ? -2 : NetState.clients[static_cast<size_t>(index)].userIndex;
+        return lastCcre(id);
     }
 
 };

@@ -91,16 +91,6 @@ protected:
                const std::string& label = kLabel) {
         message(id, "CINF" + netCinfBasic(label, "", login, password));
     }
-    // The last CCRE sent to the client, parsed.
-    NetCcre lastCcre(int32_t id) {
-        for (auto it = sent[id].rbegin(); it != sent[id].rend(); ++it)
-            if (it->rfind("CCRE", 0) == 0) return netParseCcre(it->substr(4));
-        return {};
-    }
-    int32_t userOf(int32_t id) {
-        const int32_t index = netClientIndex(id);
-        return index < 0 ? -2 : NetState.clients[static_cast<size_t>(index)].userIndex;
-    }
 
     double clock = 100.0;
 };

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "net/netlogin.h"
 #include "net/netstate.h"
+#include "net/netwire.h"
 
 namespace kzmtest {
 
@@ -17,6 +19,18 @@ struct RecordingTransport {
     std::map<int32_t, int32_t> levels;
     std::map<int32_t, std::vector<int32_t>> clientUsers;  // user, group, flags
     std::vector<int32_t> closed;
+
+    // The last CCRE sent to client id, parsed (empty when none).
+    NetCcre lastCcre(int32_t id) {
+        for (auto it = sent[id].rbegin(); it != sent[id].rend(); ++it)
+            if (it->rfind("CCRE", 0) == 0) return netParseCcre(it->substr(4));
+        return {};
+    }
+    // The user index of client id's entry; -2 when it has none.
+    static int32_t userOf(int32_t id) {
+        const int32_t index = netClientIndex(id);
+        return index < 0 ? -2 : NetState.clients[static_cast<size_t>(index)].userIndex;
+    }
 
     // Makes netTransport() record into this object (which must outlive its use).
     void installTransport() {
