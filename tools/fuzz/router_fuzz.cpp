@@ -122,7 +122,11 @@ void checkState() {
 
 // The password a message carries: CINF "basic" (field 7), CINF "login"
 // (field 3), DBCH "new_pass" (field 3); empty for anything else, or when
-// the message holds the same text outside that field.
+// the message holds the same text outside that field. Only a password that
+// holds a "~" is looked for in the log, and none holding what the masking
+// writes ("?", "*"): the program's own words in a log line never hold a
+// "~", so such a password shows there only when it leaked (a password
+// "nt 4, " is in every line that names "client 4, user").
 std::string carriedPassword(const std::string& message) {
     if (message.size() < 4) return {};
     const std::string command = message.substr(0, 4);
@@ -133,6 +137,8 @@ std::string carriedPassword(const std::string& message) {
     else if (command == "DBCH" && f[0] == "new_pass") field = 2;
     if (field == 0 || field >= f.size() || f[field].size() < 4) return {};
     const std::string password = f[field];
+    if (password.find('~') == std::string::npos || password.find_first_of("?*") != std::string::npos)
+        return {};
     f[field].clear();
     return (command + netJoinFields(f)).find(password) == std::string::npos ? password : std::string();
 }
