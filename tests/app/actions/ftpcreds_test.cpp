@@ -18,6 +18,7 @@
 #include "actions/outsidehooks.h"
 #include "actions/scriptlines.h"
 #include "actions_fixture.h"
+#include "ftp_fixture.h"
 #include "core/credstore.h"
 #include "persist/model.h"
 
@@ -28,14 +29,7 @@ class FtpCredsTest : public ActionsTest {
 protected:
     void SetUp() override {
         ActionsTest::SetUp();
-        credUseFileOnly(true);
-        credHooksReset();
-        bbInstallActions();
-        outsideHooksReset();
-        ActionCatalog = {testAction("ftp_up"), testAction("ftp_del")};
-        outsideHooks().createFileset = [](const std::string&, RecordRec&, VarFrame&) {
-            return std::vector<QString>{"/tmp/a.txt"};
-        };
+        prepareFtpActions();
         outsideHooks().ftpUploadFiles = [this](const std::string& location, const std::string& login,
                                                const std::string& password, const std::vector<QString>& files) {
             sent.push_back(location + "|" + login + "|" + password);

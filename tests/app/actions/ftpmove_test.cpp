@@ -19,6 +19,7 @@
 #include "actions/outsidehooks.h"
 #include "actions/scriptlines.h"
 #include "actions_fixture.h"
+#include "ftp_fixture.h"
 #include "core/credstore.h"
 #include "core/partext.h"
 #include "persist/folders.h"
@@ -55,14 +56,7 @@ class FtpMoveTest : public ActionsTest {
         db_.open();
         // The element types are read from the open file.
         lookupHooks().databaseReady = [] { return true; };
-        credUseFileOnly(true);
-        credHooksReset();
-        bbInstallActions();
-        outsideHooksReset();
-        ActionCatalog = {testAction("ftp_up"), testAction("ftp_del")};
-        outsideHooks().createFileset = [](const std::string&, RecordRec&, VarFrame&) {
-            return std::vector<QString>{"/tmp/a.txt"};
-        };
+        prepareFtpActions();
         outsideHooks().ftpUploadFiles =
             [this](const std::string& location, const std::string& login,
                    const std::string& password, const std::vector<QString>& files) {
