@@ -1,6 +1,10 @@
 // The designer's clipboard and the deletion of elements (clipboard.h).
 #include "designer/clipboard.h"
 
+#include <string_view>
+
+#include "codepages.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -43,7 +47,40 @@ int32_t clipShownSheetId(const FormRec& form) {
     return form.sheets[static_cast<size_t>(part)].id;
 }
 
+// Whether a field of form other than the one at skip is named name.
+bool clipFieldNamed(const FormRec& form, size_t skip, std::string_view name) {
+    const int page = codecCodePage();
+    const size_t n = clipCountOf(form);
+    for (size_t i = 0; i < n; ++i) {
+        const ElementRec& other = form.elements[i];
+        if (i != skip && neElementHoldsData(other, false) && cp::equalNoCase(page, other.name, name)) return true;
+    }
+    return false;
+}
+
+// The name without a trailing blank and number ("Phone 2" gives "Phone");
+// the name itself when it has none or is nothing else.
+std::string_view clipBaseName(std::string_view name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    if (end == name.size() || end < 2 || name[end - 1] != ' ') return name;
+    return name.substr(0, end - 1);
+}
+
 }  // namespace
+
+std::string edFreeElementName(const FormRec& form, int16_t elementIndex) {
+    if (elementIndex < 0 || static_cast<size_t>(elementIndex) >= clipCountOf(form)) return {};
+    const auto at = static_cast<size_t>(elementIndex);
+    const ElementRec& el = form.elements[at];
+    if (!neElementHoldsData(el, false) || !clipFieldNamed(form, at, el.name)) return el.name;
+    const std::string base(clipBaseName(el.name));
+    // One of the first count + 1 numbers is always free.
+    for (size_t k = 2;; ++k) {
+        std::string name = base + " " + std::to_string(k);
+        if (!clipFieldNamed(form, at, name)) return name;
+    }
+}
 
 DesignerClipboard& edClipboard() {
     static DesignerClipboard clipboard;
@@ -200,6 +237,8 @@ void edPaste() {
             form.elementCount = index;
             continue;
         }
+        // Fields are found by name: the pasted one gets a free name.
+        el.name = edFreeElementName(form, index);
         frSetElDefault(form, el.id, clip.defaults[i]);
         pasted.push_back(form.elements[static_cast<size_t>(index)]);
     }

@@ -5,6 +5,10 @@
 // refusals (the form's only text field, an element a lookup follows, a
 // field that holds data and is not confirmed).
 //
+// The fields of a form (the elements that hold values in records) are
+// found by name, by formulas, rules and columns: a pasted field that would
+// share its name with another field of the form gets a free one.
+//
 // Elements are found by id across deletions: a deletion moves the form's
 // last element into the freed slot.
 #pragma once
@@ -35,6 +39,13 @@ void edDelete();
 void edPaste();
 // Paste enabled exactly while the clipboard holds elements.
 void edUpdatePasteButton();
+
+// The name element elementIndex of form keeps among the form's fields:
+// its own name when it holds no value in records or no other field of the
+// form has that name (letter case aside), else the name without a
+// trailing " <number>" followed by " 2", " 3", ... whichever comes free
+// first ("Phone" gives "Phone 2", "Phone 2" gives "Phone 3").
+std::string edFreeElementName(const FormRec& form, int16_t elementIndex);
 
 // Deletes element elementIndex of the form at FormsTable position
 // formIndex after its checks; the caller sees the outcome in the count.

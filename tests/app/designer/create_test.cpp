@@ -324,6 +324,56 @@ TEST_F(CreateTest, CopyPasteAndDeleteKeepIdsPlacesAndRefusals) {
     EXPECT_EQ(DesState.SelKind, -1);
 }
 
+TEST_F(CreateTest, APastedFieldGetsAFreeNameAmongTheFields) {
+    DesignerForm& d = onCanvas({element(1, 2, "Name", 300, 300, 1500, 300),
+                                element(2, 2, "Phone", 300, 700, 1500, 300),
+                                element(3, 1, "Phone", 0, 700, 300, 300),
+                                element(4, 8, "Call", 300, 1100, 1000, 300)});
+    // The field pasted twice: "Phone 2", then "Phone 3"; its label and the
+    // button keep their names (they are captions, no field is found by
+    // them).
+    select(d, 2);
+    edCopy();
+    edPaste();
+    EXPECT_EQ(last().name, "Phone 2");
+    edPaste();
+    EXPECT_EQ(last().name, "Phone 3");
+    edSelectElementList({*byId(3), *byId(4)});
+    edCopy();
+    edPaste();
+    EXPECT_EQ(theForm().elements[static_cast<size_t>(theForm().elementCount - 2)].name, "Call");
+    EXPECT_EQ(last().name, "Phone");
+
+    // The rule itself, on the element last in a form of fields.
+    struct Case {
+        const char* what;
+        std::vector<std::string> others;  // the names of the other fields
+        int16_t kind;                     // of the named element
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a free name stays", {"Name", "City"}, 2, "Phone", "Phone"},
+        {"a taken name gets 2", {"Name", "Phone"}, 2, "Phone", "Phone 2"},
+        {"letter case does not make it free", {"phone"}, 2, "Phone", "Phone 2"},
+        {"the first free number", {"Phone", "Phone 2", "Phone 4"}, 2, "Phone", "Phone 3"},
+        {"a trailing number is counted on", {"Phone", "Phone 2"}, 2, "Phone 2", "Phone 3"},
+        {"a number alone is a name", {"2024"}, 2, "2024", "2024 2"},
+        {"a number glued to the name stays in it", {"Line2"}, 2, "Line2", "Line2 2"},
+        {"other kinds of fields count", {"Paid"}, 5, "Paid", "Paid 2"},
+        {"a label keeps its caption", {"Phone"}, 1, "Phone", "Phone"},
+        {"a shape keeps its name", {"Frame"}, 11, "Frame", "Frame"},
+    };
+    for (const Case& c : cases) {
+        FormRec f;
+        for (size_t i = 0; i < c.others.size(); ++i)
+            f.elements.push_back(element(static_cast<int32_t>(i + 1), 2, c.others[i], 0, 0, 100, 100));
+        f.elements.push_back(element(99, c.kind, c.name, 0, 0, 100, 100));
+        f.elementCount = static_cast<int16_t>(f.elements.size());
+        EXPECT_EQ(edFreeElementName(f, static_cast<int16_t>(f.elementCount - 1)), c.expected) << c.what;
+    }
+}
+
 TEST_F(CreateTest, APasteStoppedByTheLimitStillShowsWhatWasPasted) {
     DesignerForm& d = onCanvas({element(1, 2, "Name", 300, 300, 1500, 300), element(2, 11, "s1", 300, 700, 500, 300),
                                 element(3, 11, "s2", 300, 1100, 500, 300)});
