@@ -8,6 +8,7 @@
 #include "designer/designstate.h"
 #include "designer/multisel.h"
 #include "designer/panel.h"
+#include "designer/panelpages.h"
 #include "designer/snapgrid.h"
 #include "dialogs/dlgutil.h"
 #include "forms/elsetup.h"
@@ -150,6 +151,9 @@ void edSelectElementList(const std::vector<ElementRec>& elements) {
         d.ElPropList.SetVisible(false);
         d.msList.SetVisible(true);
         edShowPropertyPage();
+        // The Edit menu's element commands follow the new selection: the
+        // colours, font, alignment and border apply to every member.
+        edUpdateContextMenus();
     }
     edUpdateEditButtons();
 }
