@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "designer/tfform.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
+#include "grids/gridstore.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -33,6 +36,7 @@
 #include "persist/recvalues.h"
 #include "props/optionsform.h"
 #include "responder.h"
+#include "sheets/sheetgrid.h"
 #include "steps.h"
 #include "ui/controls.h"
 
@@ -276,6 +280,90 @@ TEST(Accept, W5FormulaSetFormatAndExamples) {
     neLoadFolder(folderId, reread, false, true);
     EXPECT_EQ(reread.id, folderId);
     EXPECT_EQ(ParGet(reread.props, "html_text"), expected);
+}
+
+// The list's cell of a record under the column headed title.
+std::string cellUnder(int32_t recordId, const std::string& title) {
+    const GridStore& model = std::as_const(acc::mainWindow().MainGrid.Model());
+    int col = 0;
+    for (int c = kGridFirstSheetCol; c <= model.Cols(); ++c)
+        if (model.Column(c).caption == title) col = c;
+    if (col == 0) return "(no column " + title + ")";
+    for (int32_t n = 1; n <= model.DataRows(); ++n)
+        if (std::atoi(model.CellText(n, kGridIdCol).c_str()) == recordId) return model.CellText(n, col);
+    return "(no row)";
+}
+
+// The element of a form named name: its index, -1 when none.
+int elementNamed(int32_t formPos, const std::string& name) {
+    const FormRec& form = FormsTable[static_cast<size_t>(formPos)];
+    for (size_t i = 0; i < form.elements.size() && i < static_cast<size_t>(form.elementCount); ++i)
+        if (form.elements[i].name == name && form.elements[i].kind == ekText) return static_cast<int>(i);
+    return -1;
+}
+
+std::string boxText(HostForm& host, int elementIndex) {
+    Control* c = frElObj(host, elementIndex);
+    auto* box = c ? dynamic_cast<TextBox*>(c) : nullptr;
+    return box ? box->Text() : std::string("(no text box)");
+}
+
+// A number field whose format is the grouped picture "math #,##0.00" (as
+// the designer stores a field's format): a rate typed into the form and
+// saved shows grouped in the list and on the form, before and after the
+// database is opened again, and is stored as typed.
+TEST(Accept, W5FormulaGroupedNumberShown) {
+    MainForm& m = acc::mainWindow();
+    const int32_t translators = formNamed("Translators");
+    ASSERT_GT(translators, 0);
+    const int rate = elementNamed(translators, "Rate per page");
+    ASSERT_GE(rate, 0);
+    ElementRec& field = FormsTable[static_cast<size_t>(translators)].elements[static_cast<size_t>(rate)];
+    ParSet(field.props, "tformat", "math #,##0.00");
+    const int32_t rateId = field.id;
+    neSaveForms();
+
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(400);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+    settle(300);
+    const int32_t recordId = RecordNow.id;
+    ASSERT_GT(recordId, 0);
+    Control* c = frElObj(m, rate);
+    ASSERT_NE(c, nullptr);
+    QWidget& box = c->widget();
+    box.activateWindow();
+    box.setFocus(Qt::MouseFocusReason);
+    settle(100);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, QStringLiteral("12345.6789"));
+    QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
+    settle(300);
+    // Another row and back: the record is shown anew.
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+    settle(300);
+    shot("w5-formula-grouped-shown");
+    EXPECT_EQ(cellUnder(recordId, "Rate per page"), "12,345.68");
+    EXPECT_EQ(boxText(m, rate), "12,345.68");
+    {
+        RecordRec r;
+        neClearRecordCache();
+        neLoadAdRec(recordId, r, true, true);
+        EXPECT_EQ(adGetData(r, rateId), "12345.6789") << "the typed value is stored as typed";
+    }
+
+    ASSERT_TRUE(acc::reopenDatabase());
+    settle(400);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(400);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+    settle(300);
+    shot("w5-formula-grouped-reopened");
+    EXPECT_EQ(RecordNow.id, recordId);
+    EXPECT_EQ(cellUnder(recordId, "Rate per page"), "12,345.68");
+    EXPECT_EQ(boxText(m, rate), "12,345.68");
 }
 
 }  // namespace
