@@ -5,7 +5,9 @@
 // on the way. ConvertCode converts and compiles without showing the window
 // (codeform.h); the import's id maps come through codehooks.h.
 #include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "core/ccmath.h"
 #include "core/services.h"
@@ -101,6 +103,16 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
         // 2, 3. Fields and variables in brackets.
         preCompileErrSS.clear();
         std::string T = S;
+        // Where each character of the converted text comes from in S: a
+        // replacement takes the place of the first character it replaces.
+        std::vector<int32_t> from(S.size());
+        std::iota(from.begin(), from.end(), 0);
+        const auto replaced = [&from](size_t at, size_t length, size_t by) {
+            const int32_t origin = from[at];
+            from.erase(from.begin() + static_cast<std::ptrdiff_t>(at),
+                       from.begin() + static_cast<std::ptrdiff_t>(at + length));
+            from.insert(from.begin() + static_cast<std::ptrdiff_t>(at), by, origin);
+        };
         for (size_t b = T.find('['); b != std::string::npos; b = T.find('[')) {
             const size_t e = T.find(']', b);
             if (e == std::string::npos) throw ConvertError{txtGet(1158, 0)};
@@ -116,6 +128,7 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
                 replacement = functionName(kFieldFunction, "f") + "(" + std::to_string(id) + ")";
             }
             T = T.substr(0, b) + replacement + T.substr(e + 1);
+            replaced(b, e - b + 1, replacement.size());
         }
         // 4. Every catalog call's arguments.
         setCodeText(T);
@@ -155,8 +168,11 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
                 throw ConvertError{glMsgArg(txtGet(1150, 1), name + " N" + std::to_string(k + 1))};
             }
             setCodeText(t.substr(0, a) + v + t.substr(c + 1));
+            replaced(a, c - a + 1, v.size());
         }
+        convertedFrom_ = std::move(from);
     } catch (const ConvertError& error) {
+        convertedFrom_.clear();
         preCompileErrSS = error.text;
         setCodeText(S);
         if (mode.empty()) suMsgBox(preCompileErrSS, vbInformation);
@@ -164,8 +180,15 @@ std::string CodeForm::ConvertShownCode(const std::string& mode) {
     }
     // 6. The shown text goes back into the box.
     const std::string converted = codeText();
+    if (convertedFrom_.size() != converted.size()) convertedFrom_.clear();
     setCodeText(S);
     return converted;
+}
+
+std::string CodeForm::compileMessage(const CompileResult& result) const {
+    const int32_t p = result.position;
+    if (p <= 0 || static_cast<size_t>(p) > convertedFrom_.size()) return result.message;
+    return ccPositionMessage(result.reason, convertedFrom_[static_cast<size_t>(p - 1)] + 1);
 }
 
 void CodeForm::ConvertCode(const std::string& convertText) {
@@ -179,5 +202,5 @@ void CodeForm::ConvertCode(const std::string& convertText) {
     const CompileResult result = ccCompile(ConvertedSS, compiled);
     preCompiledSS = ConvertedSS;
     if (result.code == -1) Tag = neMakeMathValue(codeText(), compiled);
-    else ConvertCodeErr = result.message;
+    else ConvertCodeErr = compileMessage(result);
 }

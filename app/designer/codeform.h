@@ -21,9 +21,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/compiledformula.h"
 #include "dialogs/targets.h"
+#include "formula/compiler.h"
 #include "ui/controls.h"
 #include "ui/picbox.h"
 #include "ui/textboxm.h"
@@ -214,12 +216,19 @@ private:
     void boxNotified();
     bool recordStep(int32_t recordId, const std::string& value);
     bool compileShown(CompiledFormula& compiled, std::string& error) const;
+    // The compiler's message with its position moved from the converted
+    // text (ConvertedSS) to the shown one, so that it counts what the user
+    // wrote ("[Discount] * * 2": the "*" at 12).
+    std::string compileMessage(const CompileResult& result) const;
 
     Label updatingLab0_{&UpdatingPic};
     Label updatingLab1_{&UpdatingPic};
     int boxWriting_ = 0;
     bool saving_ = false;
     int32_t savedCount_ = 0;
+    // For each character of the last converted text, its 0-based place in
+    // the shown text; empty when that conversion failed.
+    std::vector<int32_t> convertedFrom_;
 };
 
 // The one instance of the run, loaded on first use; the unloader destroys

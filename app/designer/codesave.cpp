@@ -51,7 +51,7 @@ bool editedElsewhere(int32_t id) {
 
 bool CodeForm::compileShown(CompiledFormula& compiled, std::string& error) const {
     const CompileResult result = ccCompile(ConvertedSS, compiled);
-    error = result.message;
+    error = compileMessage(result);
     return result.code == -1;
 }
 

@@ -91,6 +91,15 @@ int boxCaret(QWidget* box) {
     return 0;
 }
 
+// The end of the selection, the caret without one: a selected "[Price]"
+// counts as the expression whichever way it was selected.
+int boxSelectionEnd(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->hasSelectedText() ? line->selectionEnd() : line->cursorPosition();
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(box)) return multi->textCursor().selectionEnd();
+    return 0;
+}
+
 void boxSelect(QWidget* box, int from, int to) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
         line->setSelection(from, to - from);
@@ -377,17 +386,17 @@ void TFForm::SetFormat() {
     QWidget* box = target_;
     if (!box) return;
     QString text = boxText(box);
-    const int caret = std::clamp(boxCaret(box), 0, static_cast<int>(text.size()));
-    // The nearest "[" at or left of the caret that has a "]" at or right of
-    // it.
+    const int caret = std::clamp(boxSelectionEnd(box), 0, static_cast<int>(text.size()));
+    // The bracket expression around the caret: the nearest "[" left of it
+    // with no "]" between them (the caret just after the "]" still counts),
+    // and the first "]" after that "[".
     int open = -1, close = -1;
-    for (int p = caret - 1; p >= 0; --p) {
-        if (text[p] != QLatin1Char('[')) continue;
-        const int q = text.indexOf(QLatin1Char(']'), std::max(caret - 1, p + 1));
-        if (q >= 0) {
-            open = p;
-            close = q;
-            break;
+    const int left = caret > 0 ? text.lastIndexOf(QLatin1Char('['), caret - 1) : -1;
+    if (left >= 0) {
+        const int right = text.indexOf(QLatin1Char(']'), left + 1);
+        if (right >= 0 && right >= caret - 1) {
+            open = left;
+            close = right;
         }
     }
     if (open < 0) {
@@ -400,7 +409,9 @@ void TFForm::SetFormat() {
     const bool hasFormat = hat >= 0 && hat < close;
     const std::string current = hasFormat ? uiFromWidget(text.mid(hat + 1, close - hat - 1)) : std::string();
     const std::string format = suEditFormat(current, kBracketFormatType);
-    if (hasFormat) {
+    if (hasFormat && format.empty()) {
+        text.remove(hat, close - hat);  // "(no format)": the "^" goes too
+    } else if (hasFormat) {
         text.replace(hat + 1, close - hat - 1, uiToWidget(format));
     } else if (!format.empty()) {
         text.insert(close, QLatin1Char('^') + uiToWidget(format));

@@ -73,7 +73,7 @@ double Reduction::doRun(int first, int last, int mode) {
         for (int q = first; q <= last; ++q) {
             if (!ccIsOperandToken(tok(q)) && !ccIsOperatorToken(tok(q))) {
                 c_.errorCode = 0;
-                c_.errorText = txtGet(1155, 3) + std::to_string(tok(q));
+                c_.errorText = ccStrayTokenText(tok(q));
                 checkError = true;
             }
         }
@@ -137,7 +137,7 @@ void Reduction::closeGroup(int p, int last, const int* seps, int sepCount, bool 
         // More than 9 arguments never fit the argument slots.
         if (c_.checkMode == -1) {
             c_.errorCode = 0;
-            c_.errorText = txtGet(1155, 4) + MathCatalog.rows[static_cast<size_t>(fn - kMathFirstCode)].name;
+            c_.errorText = ccArgCountText(MathCatalog.rows[static_cast<size_t>(fn - kMathFirstCode)].name, true);
         }
         broken_ = true;
         return;
@@ -455,7 +455,7 @@ double ccCallFunction(CalcContext& context, int16_t token, std::array<double, 9>
     if (context.checkMode == -1) {
         if (count < row.minArgs || count > row.maxArgs) {
             context.errorCode = 0;
-            context.errorText = txtGet(1155, 4) + row.name;
+            context.errorText = ccArgCountText(row.name, count > row.maxArgs);
         }
         return 1.0;
     }

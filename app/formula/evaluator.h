@@ -40,7 +40,8 @@ double ccCalculate2(CalcContext& context, CompiledFormula& f);
 // the "("); mode -1 only removes the two tokens after first. A run that does
 // not start with an operand writes "Error: ccDo" to the database log and
 // removes nothing. In check mode a run holding anything but operands and
-// operators sets the context's error (text 1155 line 3 and the token code).
+// operators sets the context's error (ccStrayTokenText: a comma outside a
+// function's brackets, else text 1155 line 3 and the token code).
 // Returns the run's value (0 for a run that does not fit the formula).
 double ccDo(CalcContext& context, CompiledFormula& f, int16_t first, int16_t last, int16_t mode);
 

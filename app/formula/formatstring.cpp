@@ -240,8 +240,19 @@ std::string numberPicture(std::string_view value, std::string picture) {
         const size_t q = picture.find('#', runEnd);
         if (q != std::string::npos) {
             const std::string sep = picture.substr(runEnd, q - runEnd);
-            digits = groupBy(intText, g, sep);
-            const size_t cut = prefix->size() + 2 * g + sep.size();
+            size_t cut = prefix->size() + 2 * g + sep.size();
+            size_t group = g;
+            if (g == 1) {
+                // A single "#" before the separator ("#,##0.00") marks the
+                // separator only: the digit places after it ("##0") give
+                // the group, and the "#" run after it ends the pattern.
+                size_t places = q;
+                while (places < picture.size() && (picture[places] == '#' || picture[places] == '0')) ++places;
+                group = places - q;
+                cut = q;
+                while (cut < picture.size() && picture[cut] == '#') ++cut;
+            }
+            digits = groupBy(intText, group, sep);
             suffix = cut < picture.size() ? picture.substr(cut) : "";
         } else {
             digits = intText;

@@ -217,4 +217,7 @@ void suInstallProgram() {
     propsHooks().saveOptions = suSaveOptions;
     propsHooks().drawUserToolbar = mwDrawUserToolbar;
     tfHooks().htmlPageVarNames = prHtmlPageVarNames;
+    // The text-formula editor's Set Format opens the properties dialog's
+    // format page, built now.
+    tfHooks().formatEditorBuilt = [] { return true; };
 }

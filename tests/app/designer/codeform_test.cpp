@@ -479,6 +479,54 @@ TEST_F(CodeFormTest, SaveMenuByMode) {
     box.verifyAllConsumed();
 }
 
+// A formula that does not compile says what is wrong and where, counted in
+// the text the user wrote (fields in brackets, blanks), never in the
+// converted text the compiler read; only a formula that is too long says so.
+TEST_F(CodeFormTest, CompileMessagesNameTheFaultWhereTheUserWroteIt) {
+    struct Case {
+        const char* shown;
+        std::string message;
+    };
+    const std::string longSum = [] {
+        std::string t = "[Price]";
+        for (int i = 0; i < 130; ++i) t += "+1";
+        return t;
+    }();
+    const Case cases[] = {
+        {"[Price] * * 2", "Two operators in a row at position 9"},
+        {"[Price] * [Qty] +", "The formula ends with an operator at position 17"},
+        {"* [Qty]", "The formula starts with an operator at position 1"},
+        {"round([Price], 2", "A bracket \"(\" is not closed at position 6"},
+        {"[Price] (2)", "An operator is missing between \")\" and \"(\" at position 9"},
+        {"[Price]2", "An operator is missing after \")\" at position 8"},
+        {"([Qty] +)", "An operator stands directly before \")\" at position 8"},
+        {"[Qty])", "A closing bracket \")\" has no opening bracket at position 6"},
+        {"2 * pi", "A name must be a function followed by \"(\" at position 5"},
+        {"1 + 2.5.1", "A second decimal point in one number at position 8"},
+        {"[Price] + .5", "A decimal point must stand between two digits at position 11"},
+        {"[Price] # 2", "A character a formula cannot hold: # at position 9"},
+        {"foo([Price])", "A word the formula does not know: foo at position 1"},
+        {"sin()", "A value is missing for the function sin at position 1"},
+        {"sin([Price], 2)", "Too many values for the function sin"},
+        {longSum.c_str(), "The formula is too long."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        open(c.shown);
+        box.expect(c.message, vbOK);
+        form->okClick();
+        box.verifyAllConsumed();
+        ASSERT_FALSE(box.messages().empty());
+        EXPECT_EQ(box.messages().back().text, c.message);
+        // The window keeps the formula as written.
+        EXPECT_EQ(form->codeText(), c.shown);
+        // Converting without the window leaves the same message.
+        open(c.shown);
+        form->ConvertCode({});
+        EXPECT_EQ(form->ConvertCodeErr, c.message);
+    }
+}
+
 TEST_F(CodeFormTest, SaveEntriesWithoutAnElementDoNothing) {
     open("[Price]*2", 0, kCodeModeField, -1);
     form->ConvertedSS = form->ConvertShownCode({});

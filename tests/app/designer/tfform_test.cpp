@@ -321,6 +321,9 @@ TEST_F(TfFormTest, SetFormat) {
         {"the caret just after the bracket", "[Price]", 7, "#", "[Price^#]", "|1"},
         {"no bracket expression", "Total: Price", 8, "", "Total: Price", ""},
         {"the caret before the bracket", "x [Price]", 1, "", "x [Price]", ""},
+        {"the caret between two expressions", "[A] x [B]", 5, "", "[A] x [B]", ""},
+        {"the second of two expressions", "[A] x [B]", 8, "0", "[A] x [B^0]", "|1"},
+        {"no format chosen: the format goes", "[Price^0.0] each", 3, "", "[Price] each", "0.0|1"},
     };
     for (const Case& c : cases) {
         auto f = open(c.text, 3);

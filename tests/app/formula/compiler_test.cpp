@@ -26,11 +26,15 @@ protected:
 struct ErrorCase {
     std::string text;
     int16_t code;
-    std::string message;
+    std::string reason;
+    int32_t position;  // 1-based in text; 0: none
 };
 
+// Each wrong formula gives its own reason and the place of the fault, with
+// blanks and line ends counted; only a formula that is too long says so.
 TEST_F(Compiler, OneFailingFormulaPerCode) {
-    const std::string line2 = txtGet(1155, 2);
+    const std::string tooLong = txtGet(1155, 2);
+    const auto fault = [](int line) { return txtGet(7381, static_cast<int16_t>(line)); };
     const std::string digits36(36, '1');
     std::string longSum = "1";
     for (int i = 0; i < 130; ++i) longSum += "+1";   // 263 tokens
@@ -39,44 +43,56 @@ TEST_F(Compiler, OneFailingFormulaPerCode) {
     longText += std::string(16383, ' ');               // ... and then over 32,767
     const ErrorCase cases[] = {
         // code 1: the keep pass, the tokenizer and the size limits
-        {"1\t+2", 1, txtGet(1155, 1) + "\t"},
-        {"2#", 1, txtGet(1155, 1) + "#"},
-        {digits36, 1, glMsgArg(txtGet(1156, 1), digits36)},
-        {"sin(1,+2)", 1, line2},
-        {"sin()", 1, txtGet(1155, 4) + "sin"},
-        {"(1,)", 1, glMsgArg(txtGet(1156, 0), "((1,))")},
-        {"sin(,1)", 1, glMsgArg(txtGet(1156, 0), "(sin(,1")},
-        {longSum, 1, line2},
-        {longText, 1, line2},
+        {"1\t+2", 1, txtGet(1155, 1) + "\t", 2},
+        {"2#", 1, txtGet(1155, 1) + "#", 2},
+        {digits36, 1, glMsgArg(txtGet(1156, 1), digits36), 1},
+        {"sin(1,+2)", 1, fault(14), 7},
+        {"sin()", 1, txtGet(1155, 4) + "sin", 1},
+        {"(1,)", 1, glMsgArg(txtGet(1156, 0), "((1,))"), 4},
+        {"sin(,1)", 1, glMsgArg(txtGet(1156, 0), "(sin(,1"), 5},
+        {"-1+sin(1,,2)", 1, glMsgArg(txtGet(1156, 0), "(0-1+sin(1,,2"), 10},  // after an inserted 0
+        {longSum, 1, tooLong, 0},
+        {longText, 1, tooLong, 0},
         // codes 2 to 11: the check pass
-        {"1)", 2, line2},
-        {"abc+1", 3, line2},
-        {"2(", 4, line2},
-        {"2*-3", 5, line2},
-        {"%5", 5, line2},
-        {"1+", 5, line2},
-        {"(*2)", 6, line2},
-        {"(1+)", 6, line2},
-        {"(1)2", 7, line2},
-        {"()+1", 8, line2},
-        {"(1)(2)", 8, line2},
-        {"1..2", 9, line2},
-        {".5", 9, line2},
-        {"1.2.3", 10, line2},
-        {"((1)", 11, line2},
+        {"1)", 2, fault(0), 2},
+        {"abc+1", 3, fault(1), 1},
+        {"2*abc", 3, fault(1), 3},                   // the name's start
+        {"2(", 4, fault(2), 1},
+        {"2*-3", 5, fault(5), 2},
+        {"field(5) * * 2", 5, fault(5), 10},         // blanks count
+        {"1 +\r\n+ 2", 5, fault(5), 3},              // and line ends
+        {"%5", 5, fault(3), 1},
+        {"1+", 5, fault(4), 2},
+        {"(*2)", 6, fault(7), 2},
+        {"(1+)", 6, fault(6), 3},
+        {"(1)2", 7, fault(8), 4},
+        {"()+1", 8, fault(9), 1},
+        {"(1)(2)", 8, fault(10), 4},
+        {"1..2", 9, fault(11), 2},
+        {".5", 9, fault(11), 1},
+        {"1.2.3", 10, fault(12), 4},
+        {"((1)", 11, fault(13), 1},
+        {"(1+(2", 11, fault(13), 4},                 // the last one left open
         // code 12: no such function
-        {"Foo(1)", 12, txtGet(1155, 0) + "Foo"},
+        {"Foo(1)", 12, txtGet(1155, 0) + "Foo", 1},
+        {"1 + Foo(1)", 12, txtGet(1155, 0) + "Foo", 5},
         // code 0: the test run
-        {"round(1,2,3)", 0, txtGet(1155, 4) + "round"},
-        {"compare(1,2)", 0, txtGet(1155, 4) + "compare"},
-        {"compare(1,2,3,4,5,6,7,8,9,10)", 0, txtGet(1155, 4) + "compare"},  // over 9 arguments
-        {"(1,2)", 0, txtGet(1155, 3) + "-32761"},
+        {"round(1,2,3)", 0, fault(15) + "round", 0},
+        {"compare(1,2)", 0, txtGet(1155, 4) + "compare", 0},
+        {"compare(1,2,3,4,5,6,7,8,9,10)", 0, fault(15) + "compare", 0},  // over 9 arguments
+        {"(1,2)", 0, fault(16), 0},
     };
     for (const auto& c : cases) {
         CompiledFormula f;
         const CompileResult r = ccCompile(c.text, f);
-        EXPECT_EQ(r.code, c.code) << c.text.substr(0, 40);
-        EXPECT_EQ(r.message, c.message) << c.text.substr(0, 40);
+        const std::string name = c.text.substr(0, 40);
+        EXPECT_EQ(r.code, c.code) << name;
+        EXPECT_EQ(r.reason, c.reason) << name;
+        EXPECT_EQ(r.position, c.position) << name;
+        EXPECT_EQ(r.message, c.position > 0 ? c.reason + " at " + std::to_string(c.position) : c.reason)
+            << name;
+        // "too long" is kept for the formulas that are too long.
+        EXPECT_EQ(r.message == tooLong, c.text.size() > 256) << name;
     }
 }
 
@@ -85,11 +101,12 @@ TEST_F(Compiler, LaterTokenizerErrorsOverwriteEarlierOnes) {
     // The unknown name (12) goes on; the "+" after "," (1) is met later.
     CompileResult r = ccCompile("foo(1)+sin(1,+2)", f);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.message, txtGet(1155, 2));
+    EXPECT_EQ(r.reason, txtGet(7381, 14));
+    EXPECT_EQ(r.position, 14);
     // The "+" error goes on; the unknown name comes later.
     r = ccCompile("sin(1,+2)+foo(1)", f);
     EXPECT_EQ(r.code, 12);
-    EXPECT_EQ(r.message, txtGet(1155, 0) + "foo");
+    EXPECT_EQ(r.message, txtGet(1155, 0) + "foo at 11");
 }
 
 TEST_F(Compiler, RecordsOfSmallFormulas) {

@@ -5,10 +5,13 @@
 #include <string>
 
 #include "core/codec.h"
+#include "core/textable.h"
+#include "core/txtutil.h"
 #include "formula/formatstring.h"
 #include "formula/valueformat.h"
 #include "formula_fixture.h"
 #include "persist/model.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -127,6 +130,21 @@ TEST_F(FormatString, NumberPictures) {
         {"1,5", "math #", "1.5"},
         {"a 12", "math #", "12"},
         {"abc", "math #0.00", "0.00"},
+        // A single "#" before the separator marks the separator only: the
+        // digit places after it give the group.
+        {"12345.6789", "math #,##0.00", "12,345.68"},
+        {"-1234567.891", "math #,##0.00", "-1,234,567.89"},
+        {"999.5", "math #,##0.00", "999.50"},
+        {"0.5", "math #,##0.00", "0.50"},
+        {"1000000", "math #,##0", "1,000,000"},
+        {"1234567", "math # ##0 EUR", "1 234 567 EUR"},
+        {"1234567.5", "math #,### EUR", "1,234,567.5 EUR"},   // typed decimals before the suffix
+        {"1234567", "math #.##0,00", "1.234.567,00"},
+        {"1234567", "math $ #,##0", "$ 1,234,567"},
+        {"12345", "math #'####", "1'2345"},
+        // The value patterns group the same way.
+        {"12345.6789", "main #,##0.00", "12,345.68"},
+        {"-1234567.891", "main #,##0", "-1,234,568"},
         // Without "#" the whole part is written in full.
         {"12.5", "math 0.00", "12.50"},
         {"12.5", "math 000.0", "012.5"},
@@ -134,6 +152,60 @@ TEST_F(FormatString, NumberPictures) {
         {"0", "math x", "0"},
         {"12.5", "math 0,00 EUR", "12,50 EUR"},
     });
+}
+
+// Every example the format dialog offers (text 1592, one line per tab),
+// applied to a test value of its tab as the dialog shows it.
+TEST_F(FormatString, TheFormatDialogsExamples) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    struct Example {
+        const char* format;
+        const char* value;
+        const char* result;
+    };
+    const std::vector<std::vector<Example>> tabs = {
+        {   // Number
+            {"math 0.00", "12345.6789", "12345.68"},
+            {"math #,##0.00", "12345.6789", "12,345.68"},
+            {"math 0", "12345.6789", "12345"},
+            {"main 0%", "0.125", "13%"},
+            {"main 0.000E+00", "12345.6789", "1.235E+04"},
+        },
+        {   // Date
+            {"date dd.mm.yyyy", "2026-12-20", "20.12.2026"},
+            {"date yyyy-mm-dd", "2026-12-20", "2026-12-20"},
+            {"date d mmmm yyyy", "2026-12-20", "20 December 2026"},
+            {"date dddd, d mmmm yyyy", "2026-12-20", "Sunday, 20 December 2026"},
+            {"date numb", "2026-12-20", "46376"},
+        },
+        {   // Time
+            {"time hh:nn", "13:04:05", "13:04"},
+            {"time hh:nn:ss", "13:04:05", "13:04:05"},
+            {"time h:nn AM/PM", "13:04:05", "1:04 PM"},
+        },
+        {   // Yes/No
+            {"bool Yes/No", "1", "Yes"},
+            {"bool On/Off", "0", "Off"},
+            {"bool X/", "0", ""},
+        },
+        {   // Text
+            {"text UCASE", "Hello World!", "HELLO WORLD!"},
+            {"text LCASE", "Hello World!", "hello world!"},
+            {"text LEFT 10", "Hello World!", "Hello Worl"},
+            {"text TRIM", "  Hello World!  ", "Hello World!"},
+        },
+    };
+    for (size_t tab = 0; tab < tabs.size(); ++tab) {
+        std::vector<std::string> offered;
+        for (const std::string& line : txtSplit(txtGet(1592, static_cast<int16_t>(tab)), "\r\n"))
+            if (!line.empty()) offered.push_back(line);
+        ASSERT_EQ(offered.size(), tabs[tab].size()) << "tab " << tab;
+        for (size_t i = 0; i < offered.size(); ++i) {
+            const Example& e = tabs[tab][i];
+            EXPECT_EQ(offered[i], e.format) << "tab " << tab;
+            EXPECT_EQ(tfApplyFormat(e.value, offered[i]), e.result) << "'" << offered[i] << "' on '" << e.value << "'";
+        }
+    }
 }
 
 TEST_F(FormatString, TextFunctions) {

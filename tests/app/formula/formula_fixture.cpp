@@ -24,7 +24,25 @@ void loadMessageTexts(kzmtest::FakeFolders& folders) {
                              "       1155/4 \r\n"
                              "01156  1156/0 [*]\r\n"
                              "       1156/1 [*]\r\n"
-                             "01358  1358/0\r\n");
+                             "01358  1358/0\r\n"
+                             "07380  at [*]\r\n"
+                             "07381  7381/0\r\n"
+                             "       7381/1\r\n"
+                             "       7381/2\r\n"
+                             "       7381/3\r\n"
+                             "       7381/4\r\n"
+                             "       7381/5\r\n"
+                             "       7381/6\r\n"
+                             "       7381/7\r\n"
+                             "       7381/8\r\n"
+                             "       7381/9\r\n"
+                             "       7381/10\r\n"
+                             "       7381/11\r\n"
+                             "       7381/12\r\n"
+                             "       7381/13\r\n"
+                             "       7381/14\r\n"
+                             "       7381/15 \r\n"
+                             "       7381/16\r\n");
     ASSERT_TRUE(txtLoad(folders.programFolder() + "Texts/main_eng.txt", false));
 }
 

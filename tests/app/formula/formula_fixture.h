@@ -20,8 +20,9 @@ namespace formulatest {
 // Reads Data/math.dat of the source tree into MathCatalog.
 void loadProjectCatalog();
 
-// Loads the message texts 1137, 1155, 1156 and 1358 (lines as "<id>/<line>
-// ..." so that tests can see which line was used).
+// Loads the message texts 1137, 1155, 1156, 1358 and 7381 (lines as
+// "<id>/<line> ..." so that tests can see which line was used), and 7380
+// as "at [*]".
 void loadMessageTexts(kzmtest::FakeFolders& folders);
 
 // Compiles text, failing the test when it does not compile.
