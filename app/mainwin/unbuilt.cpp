@@ -13,12 +13,8 @@
 
 namespace {
 
-std::vector<UnbuiltItem> defaultRows() {
-    return {
-        // Folder menu and popup.
-        {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13},
-    };
-}
+// Every window the menus open is built: no row is in force.
+std::vector<UnbuiltItem> defaultRows() { return {}; }
 
 std::vector<UnbuiltItem>& rows() {
     static std::vector<UnbuiltItem> table = defaultRows();

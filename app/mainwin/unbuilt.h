@@ -1,7 +1,6 @@
 // The menu items of the main window whose windows this version does not
-// have yet (the form designer, the import and export windows, users and
-// groups, sharing, the query manager, the folder's find, sort, properties
-// and access rights, ...). Each stays in its menu, greyed, with a tooltip
+// have yet (today none: every window the menus name is built, and the
+// table starts empty). Each stays in its menu, greyed, with a tooltip
 // saying in one sentence what is not there yet, so that no item of the
 // window is chosen without an answer. The table is applied after the menus
 // are built, after every routine that enables menu items by the rights, and

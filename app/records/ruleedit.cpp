@@ -13,7 +13,9 @@
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/records.h"
+#include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/ruleeval.h"
 #include "records/rulesets.h"
 #include "records/services.h"
 
@@ -139,6 +141,24 @@ std::string adRuleValueText(int32_t formId, const std::string& value) {
     return glReplaceAll(t, "[*2]", b);
 }
 
+namespace {
+
+// The value of a rule as its line shows it: a yes/no field's typed value
+// that names a flag reads as the program's word for it (text 7430).
+std::string ruleValueShown(int32_t formId, const Rule& rule) {
+    const int mode = rule.value.empty() ? 0 : static_cast<int>(ccVal(rule.value.substr(0, 1)));
+    const int32_t formIndex = frFormIndex(formId);
+    if (rule.leftId > 0 && (mode == 0 || mode == 1) && formIndex > 0 &&
+        static_cast<size_t>(formIndex) < FormsTable.size() &&
+        adFieldValueKind(FormsTable[static_cast<size_t>(formIndex)], rule.leftId, 0) == kValueFlag) {
+        const std::optional<bool> flag = adFlagRuleValue(rule.value.empty() ? "" : rule.value.substr(1));
+        if (flag) return glMsgArg(txtGet(1271, static_cast<int16_t>(mode)), txtGet(7430, *flag ? 0 : 1));
+    }
+    return adRuleValueText(formId, rule.value);
+}
+
+}  // namespace
+
 std::string adRuleText(int32_t formId, const Rule& rule) {
     std::string left;
     if (rule.leftId > 0) {
@@ -151,7 +171,7 @@ std::string adRuleText(int32_t formId, const Rule& rule) {
     std::string t = txtGet(1270, 0);
     t = glReplaceAll(t, "[*1]", left);
     t = glReplaceAll(t, "[*2]", adOperatorText(rule.op));
-    return glReplaceAll(t, "[*3]", adRuleValueText(formId, rule.value));
+    return glReplaceAll(t, "[*3]", ruleValueShown(formId, rule));
 }
 
 void adUpgradeRuleSet(RuleSet& set, int16_t oldAnyRule, int16_t hasHeader) {

@@ -53,7 +53,8 @@ std::string adOperatorText(int16_t op);
 // (6), "[*2]" the second part.
 std::string adRuleValueText(int32_t formId, const std::string& value);
 // Text 1270 line 0 with "[*1]" the left side, "[*2]" the operator and
-// "[*3]" the value.
+// "[*3]" the value (a yes/no field's typed value that names a flag as the
+// word of text 7430: "Yes" or "No").
 std::string adRuleText(int32_t formId, const Rule& rule);
 // Brings a rule set of the older layout to the current one. oldAnyRule -1:
 // the set's rules were joined by OR. hasHeader 0: a comment line is put

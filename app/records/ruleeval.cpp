@@ -57,6 +57,9 @@ bool engineSafeText(const std::string& text) {
     return text.find('\0') == std::string::npos && text.find("\x05\x07\x06") == std::string::npos;
 }
 
+// The program's words for a flag: text 7430, line 0 yes, line 1 no.
+constexpr int16_t kFlagWordsText = 7430;
+
 std::string normDate(const std::string& text) {
     std::string out;
     return ieNormDate(text, out) ? out : text;
@@ -151,6 +154,21 @@ struct Compiler {
         return true;
     }
 
+    // A stored yes/no field compared for equality with a literal that names
+    // a flag: the literal becomes the flag's stored form, compared as text.
+    void flagLiteral(Condition& it) {
+        if (std::abs(static_cast<int>(it.op)) != 3 || it.alwaysTrue || it.alwaysFalse) return;
+        for (size_t s = 0; s < 2; ++s) {
+            const size_t o = 1 - s;
+            if (it.sideKind[s] != kSideField || it.derived[s] != 0 || !isLiteral(it.sideKind[o])) continue;
+            if (valueKind(out.formIndex, it.fieldId[s], 0) != kValueFlag) continue;
+            const std::optional<bool> flag = adFlagRuleValue(it.text[o]);
+            if (!flag) continue;
+            it.text[o] = *flag ? "1" : "";
+            it.sideKind[o] = kSideText;
+        }
+    }
+
     // The item of rule r; false when a prompt was cancelled.
     bool condition(const Rule& r, Condition& it) {
         it.props = r.props;
@@ -170,6 +188,7 @@ struct Compiler {
             it.sideKind[0] = kSideText;  // an empty text
         }
         if (!rightSide(it, r)) return false;
+        flagLiteral(it);
         // Compare mode.
         const int a = std::abs(static_cast<int>(it.op));
         auto sideMode = [&](int s) {
@@ -289,6 +308,17 @@ int16_t adFieldCompareMode(int16_t formIndex, int32_t fieldId) {
 
 int16_t adLiteralCompareMode(const std::string& text) {
     return !text.empty() && ccIsNumberText(text) ? kCompareNumber : kCompareText;
+}
+
+std::optional<bool> adFlagRuleValue(const std::string& text) {
+    const size_t a = text.find_first_not_of(' ');
+    if (a == std::string::npos) return false;
+    const std::string t = text.substr(a, text.find_last_not_of(' ') - a + 1);
+    const int cp = codecCodePage();
+    const auto is = [&](std::string_view word) { return !word.empty() && cp::compareNoCase(cp, t, word) == 0; };
+    if (is("yes") || is("true") || is("on") || t == "1" || t == "-1" || is(txtGet(kFlagWordsText, 0))) return true;
+    if (is("no") || is("false") || is("off") || t == "0" || is(txtGet(kFlagWordsText, 1))) return false;
+    return std::nullopt;
 }
 
 CompiledRuleSet adCompileRuleSet(const RuleSet& set, const RecordRec& context,

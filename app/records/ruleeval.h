@@ -14,6 +14,10 @@
 // after it (before its own "br_o"); the comment line's "br_o" opens before
 // rule 1.
 //
+// A yes/no field compared for equality with a value that names a flag
+// (adFlagRuleValue) compares with the stored form of that flag ("1" or ""),
+// so that "Yes", "True" and "1" find the ticked records on either path.
+//
 // Text comparisons ignore letter case through the code page's case table,
 // exactly as the store's engine compares, so that a result never depends on
 // which of the two tested it.
@@ -21,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -88,6 +93,13 @@ int16_t adIsDerivedField(int16_t formIndex, int32_t fieldId);
 int16_t adFieldCompareMode(int16_t formIndex, int32_t fieldId);
 // 1 when text is a non-empty plain number, else 2.
 int16_t adLiteralCompareMode(const std::string& text);
+
+// A value typed for a yes/no field, read as the flag it names: "Yes",
+// "True", "On", "1", "-1" and the program's own word for yes (text 7430
+// line 0) are true; "No", "False", "Off", "0", a blank text and the
+// program's word for no (line 1) are false, letter case and blanks around
+// it aside. Anything else: nullopt.
+std::optional<bool> adFlagRuleValue(const std::string& text);
 
 // Compiles set for its form. context: the record value mode 4 reads (an
 // empty record, id 0 or -1, when there is none); answers: the prompt

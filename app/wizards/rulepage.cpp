@@ -2,6 +2,7 @@
 #include "wizards/rulepage.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/partext.h"
 #include "core/textable.h"
@@ -15,7 +16,9 @@
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/records.h"
+#include "records/fieldvalues.h"
 #include "records/ruleedit.h"
+#include "records/ruleeval.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
 #include "views/captions.h"
@@ -32,6 +35,7 @@ constexpr int16_t kModeTexts = 1260;      // the mode digit, then the entry's te
 constexpr int16_t kModeHints = 1261;      // line = mode
 constexpr int16_t kButtonTexts = 1262;    // 0 no record, 1 the formula 0
 constexpr int16_t kModeHints2 = 1263;     // line = mode; shown when longer than 2 characters
+constexpr int16_t kFlagWords = 7430;      // 0 yes, 1 no
 constexpr int16_t kModeLines = 7;
 // The line of the mode list that needs the rule's own record type.
 constexpr int16_t kRecordTypeModeLine = 4;
@@ -106,6 +110,7 @@ RulePage::RulePage(WizardHost& host)
       Rule2RecordButt(&RuleFrame),
       Rule2CustomStringButt(&RuleFrame),
       Rule2Text(&RuleFrame),
+      Rule2FlagCombo(&RuleFrame, false),
       host_(host) {
     RuleFrame.setObjectName(QStringLiteral("RuleFrame"));
     RuleFrame.SetBorderStyle(0);
@@ -116,6 +121,9 @@ RulePage::RulePage(WizardHost& host)
     connect(&RuleNotCheck, &CheckBox::Click, this, [this] { wzRuleRefresh(); });
     connect(&RuleEmptyFlag, &CheckBox::Click, this, [this] { wzRuleRefresh(); });
     connect(&Rule2Text, &TextBox::Change, this, [this] { wzRuleRefresh(); });
+    connect(&Rule2FlagCombo, &ComboBox::Click, this, [this] {
+        if (Rule2FlagCombo.ListIndex() >= 0) Rule2Text.SetText(chosenData(Rule2FlagCombo) != 0 ? "1" : "0");
+    });
     connect(&Rule1FormulaButt, &CommandButton::Click, this, [this] { leftButtonClick(); });
     connect(&Rule2FormulaButt, &CommandButton::Click, this, [this] { formulaButtonClick(); });
     connect(&Rule2RecordButt, &CommandButton::Click, this, [this] { recordButtonClick(); });
@@ -160,6 +168,13 @@ void RulePage::layoutControls() {
     hint2.Move(kLeft, kBelowTop, kWidth, 375);
     Rule2Text.setObjectName(QStringLiteral("Rule2Text"));
     Rule2Text.Move(kLeft, kValueTop, kWidth - 1275, kRowHeight);
+    Rule2FlagCombo.setObjectName(QStringLiteral("Rule2FlagCombo"));
+    Rule2FlagCombo.Move(kLeft, kValueTop, kHalf, kRowHeight);
+    for (int16_t line : {0, 1}) {
+        Rule2FlagCombo.AddItem(txtGet(kFlagWords, line));
+        Rule2FlagCombo.SetItemData(Rule2FlagCombo.NewIndex(), line == 0 ? 1 : 0);
+    }
+    Rule2FlagCombo.SetVisible(false);
     Rule2CustomStringButt.setObjectName(QStringLiteral("Rule2CustomStringButt"));
     Rule2CustomStringButt.SetCaption(txtGet(kValueButtons, 2));
     Rule2CustomStringButt.Move(kRight - 1215, kValueTop, 1215, kRowHeight);
@@ -181,6 +196,31 @@ void RulePage::layoutControls() {
     sentence.Move(kLabelLeft, 2880, kRight - kLabelLeft, 780);
     sentence.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sentence.SetVisible(true);
+}
+
+bool RulePage::flagFieldChosen() {
+    const int32_t field = chosenData(RuleField[0]);
+    if (field <= 0 || WizRuleFormI < 1 || WizRuleFormI >= static_cast<int32_t>(FormsTable.size())) return false;
+    return adFieldValueKind(FormsTable[static_cast<size_t>(WizRuleFormI)], field, 0) == kValueFlag;
+}
+
+void RulePage::showTextValue(bool pickYes) {
+    const int mode = chosenData(RuleField[2]);
+    const bool flag = flagFieldChosen() && (mode == 0 || mode == 1);
+    Rule2Text.SetVisible(!flag && mode >= 0 && mode <= 2);
+    Rule2CustomStringButt.SetVisible(!flag && mode == 0);
+    Rule2FlagCombo.SetVisible(flag);
+    // The second hint speaks of the text box's Insert button.
+    RuleLab[4].SetVisible(!flag && RuleLab[4].Caption().size() > 2);
+    if (!flag) return;
+    const std::optional<bool> value = adFlagRuleValue(Rule2Text.Text());
+    // A text left from another field (or none) is no choice yet: Yes.
+    const bool yes = pickYes && (!value || Rule2Text.Text().empty());
+    const int index = yes ? 0 : !value ? -1 : *value ? 0 : 1;
+    Rule2FlagCombo.SetListIndex(index);
+    // The list shows what the rule holds (setting the same entry again
+    // writes nothing).
+    if (index >= 0 && value != std::optional<bool>(index == 0)) Rule2Text.SetText(index == 0 ? "1" : "0");
 }
 
 int32_t RulePage::formId() const {
@@ -270,6 +310,7 @@ void RulePage::setUp() {
     default:
         break;
     }
+    showTextValue(false);
     WizRuleSettingUp = false;
     wzRuleRefresh();
 }
@@ -294,6 +335,7 @@ void RulePage::fieldChosen() {
     if (WizRuleSettingUp) return;
     if (pseudoField(chosenData(RuleField[0]))) Rule1FormulaButt.Tag.clear();
     if (RuleField[1].ListIndex() >= 0) wzFillRuleOperators(static_cast<int16_t>(chosenData(RuleField[1])));
+    showTextValue(true);
     wzRuleRefresh();
 }
 
@@ -303,8 +345,7 @@ void RulePage::modeChosen() {
     RuleLab[3].SetCaption(txtGet(kModeHints, static_cast<int16_t>(mode)));
     hint2.SetCaption(txtGet(kModeHints2, static_cast<int16_t>(mode)));
     hint2.SetVisible(hint2.Caption().size() > 2);
-    Rule2Text.SetVisible(mode >= 0 && mode <= 2);
-    Rule2CustomStringButt.SetVisible(mode == 0);
+    showTextValue(!WizRuleSettingUp);
     RuleEmptyFlag.SetVisible(mode == 2);
     Rule2FieldCombo[0].SetVisible(mode == 3);
     Rule2FieldCombo[1].SetVisible(mode == 4);

@@ -49,6 +49,9 @@ public:
     CommandButton Rule2RecordButt;
     CommandButton Rule2CustomStringButt;
     TextBox Rule2Text;
+    // Yes / No in place of Rule2Text for a yes/no field in modes 0 and 1;
+    // the choice writes "1" or "0" into Rule2Text.
+    ComboBox Rule2FlagCombo;
 
     // The working copy, its record type's form index (-1: none) and the
     // set-up mark (while set, the field list's click does nothing and the
@@ -72,6 +75,11 @@ public:
 
 private:
     int32_t formId() const;
+    // Whether the chosen left side is a yes/no field of the record type.
+    bool flagFieldChosen();
+    // The value controls of modes 0 to 2 for the chosen field and mode;
+    // with pickYes a yes/no field whose text names no flag gets "Yes".
+    void showTextValue(bool pickYes);
     void fieldChosen();
     void modeChosen();
     void recordTypeChosen();

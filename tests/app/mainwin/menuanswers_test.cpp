@@ -79,8 +79,15 @@ void expectHeld(MainForm& m, const char* when) {
     }
 }
 
+// A row standing in for a window not built yet (the shipped table is empty).
+void holdAnItem() {
+    mwUnbuiltItems().push_back(
+        {"mnuSpecFolder 3", [](MainForm& m) -> QAction& { return m.mnuSpecFolder.Item(3); }, 13});
+}
+
 TEST_F(MainWinTest, ItemsWithoutTheirWindowStayDisabledWithATooltip) {
     setUnbuiltTexts();
+    holdAnItem();
     MainForm& m = built();
     expectHeld(m, "built");
     // The rights enable what the user may use; the table has the last word.
@@ -97,6 +104,21 @@ TEST_F(MainWinTest, ItemsWithoutTheirWindowStayDisabledWithATooltip) {
     QObject::connect(&m.mnuSpecFolder, &MenuArray::Click, &m, [&](int) { ++clicked; });
     m.mnuSpecFolder.Item(3).trigger();
     EXPECT_EQ(clicked, 0);
+}
+
+// Every window the menus name is built: no item is held, and Add >
+// Special folder > Query results is offered with the others.
+TEST_F(MainWinTest, NoBuiltWindowIsHeldDisabled) {
+    setUnbuiltTexts();
+    EXPECT_TRUE(mwUnbuiltItems().empty());
+    MainForm& m = built();
+    mwApplyFileMenuRights(true);
+    mwApplyMenuRights();
+    emit m.mnuSpecFolderMenu->aboutToShow();
+    for (int item : {0, 2, 3}) {
+        EXPECT_TRUE(m.mnuSpecFolder.Item(item).isEnabled()) << item;
+        EXPECT_FALSE(m.mnuSpecFolder.Item(item).toolTip().startsWith(QStringLiteral("unbuilt/"))) << item;
+    }
 }
 
 TEST_F(MainWinTest, TheOwnPasswordEntryIsLeftToTheRights) {

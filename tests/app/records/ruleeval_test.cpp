@@ -338,6 +338,24 @@ TEST_F(RuleEval, Prompts) {
     EXPECT_EQ(c.errorText, "");
 }
 
+TEST_F(RuleEval, FlagWords) {
+    // The program's own words for yes and no come from the language file.
+    setText(7430, {"Ja", "Nein"});
+    struct Case {
+        const char* typed;
+        int flag;  // 1 yes, 0 no, -1 names no flag
+    };
+    const Case cases[] = {
+        {"Yes", 1}, {"yes", 1}, {"  TRUE ", 1}, {"On", 1}, {"1", 1}, {"-1", 1}, {"ja", 1},
+        {"No", 0}, {"FALSE", 0}, {"off", 0}, {"0", 0}, {"", 0}, {"   ", 0}, {"NEIN", 0},
+        {"Yess", -1}, {"2", -1}, {"1.0", -1}, {"y", -1}, {"n", -1}, {"not", -1},
+    };
+    for (const Case& c : cases) {
+        const std::optional<bool> got = adFlagRuleValue(c.typed);
+        EXPECT_EQ(got.has_value() ? (*got ? 1 : 0) : -1, c.flag) << "'" << c.typed << "'";
+    }
+}
+
 TEST_F(RuleEval, StatusLine) {
     struct Case {
         const char* what;

@@ -35,7 +35,8 @@ class RuleSets : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        addForm(12, "Person", {makeElement(1, ekText, "Name"), makeElement(2, ekText, "City")});
+        addForm(12, "Person", {makeElement(1, ekText, "Name"), makeElement(2, ekText, "City"),
+                               makeElement(3, ekFlag, "Regular")});
         addForm(20, "Item", {makeElement(1, ekText, "Title")});
         setText(1210, {"greater than", "less than", "equal to", "contains", "begins with", "ends with"});
         setText(1225, {"old contains", "old begins", "old ends"});
@@ -45,6 +46,7 @@ protected:
                        "formula [*]"});
         setText(1212, {"", "", "", "", "At most [*] rules."});
         setText(2597, {"Operator converted."});
+        setText(7430, {"Yes", "No"});
     }
 };
 
@@ -260,6 +262,14 @@ TEST_F(RuleSets, Texts) {
 
     EXPECT_EQ(adRuleText(12, setRule(1, -4, "0x")), "[Name] not contains 'x'");
     EXPECT_EQ(adRuleText(12, setRule(-102, 3, "1y", "", "who")), "[$who] equal to \"y\"");
+
+    // A yes/no field's typed value reads as the flag it names.
+    const Case flags[] = {
+        {"01", "[Regular] equal to 'Yes'"},  {"1True", "[Regular] equal to \"Yes\""},
+        {"00", "[Regular] equal to 'No'"},   {"0", "[Regular] equal to 'No'"},
+        {"0maybe", "[Regular] equal to 'maybe'"}, {"2Regular?", "[Regular] equal to <Regular?>"},
+    };
+    for (const Case& c : flags) EXPECT_EQ(adRuleText(12, setRule(3, 3, c.value)), c.text) << c.value;
 }
 
 }  // namespace

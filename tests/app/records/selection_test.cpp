@@ -9,7 +9,9 @@
 //           └─ Eleven (103): items 150..159, person 160  (11: engine path)
 //   (and the records of the shared fixture in Main and Hidden)
 //
-// Items 140+i and 150+i hold the same values; 147/157 belong to user 5 and
+// Items 140+i and 150+i hold the same values; the yes/no field Regular is
+// ticked ("1") on apple, banana and cherry (133, 136; 140, 143, 147; 150,
+// 153, 157); 147/157 belong to user 5 and
 // are restricted, 148/158 are restricted and open to group 7, 149/159
 // restricted. User 9 holds 141/151 and 147/157 open for changing (locked by
 // another user: read only, still found).
@@ -44,21 +46,21 @@ namespace {
 
 constexpr int32_t kPersonForm = 1, kItemForm = 2;
 constexpr int32_t kSel = 101, kTen = 102, kEleven = 103;
-constexpr int32_t kTitle = 1, kQty = 2, kSelName = 1, kSelBorn = 5, kSeven = 6;
+constexpr int32_t kTitle = 1, kQty = 2, kRegular = 5, kSelName = 1, kSelBorn = 5, kSeven = 6;
 constexpr int32_t kLockedByOther[] = {141, 151, 147, 157};
 
 using Fields = std::vector<std::pair<int32_t, std::string>>;
 
 const std::vector<Fields>& itemValues() {
     static const std::vector<Fields> v = {
-        {{kTitle, "apple"}, {kQty, "2"}},
+        {{kTitle, "apple"}, {kQty, "2"}, {kRegular, "1"}},
         {{kTitle, "Apple"}, {kQty, "10"}},
         {{kTitle, "APPLE pie"}, {kQty, "9"}},
-        {{kTitle, "banana"}, {kQty, "-3"}},
+        {{kTitle, "banana"}, {kQty, "-3"}, {kRegular, "1"}},
         {{kTitle, "1,5"}, {kQty, "2.5"}},
         {{kTitle, "1.5"}, {kQty, "1.5"}},
         {{kTitle, ""}, {kQty, ""}},
-        {{kTitle, "cherry"}, {kQty, "10"}, {-201, "1"}, {-200, "5"}},
+        {{kTitle, "cherry"}, {kQty, "10"}, {kRegular, "1"}, {-201, "1"}, {-200, "5"}},
         {{kTitle, "date"}, {kQty, "4"}, {-100007, "1"}, {-201, "1"}},
         {{kTitle, "elder"}, {kQty, "7"}, {-201, "1"}},
     };
@@ -88,6 +90,9 @@ class Selection : public RecordsDbTest {
 protected:
     void SetUp() override {
         RecordsDbTest::SetUp();
+        // The item form gains a yes/no field.
+        FormsTable[2].elements.push_back(makeElement(kRegular, ekFlag, "Regular", {}));
+        FormsTable[2].elementCount = static_cast<int16_t>(FormsTable[2].elements.size());
         // These tests model the user through the lookup hooks alone; the
         // access layer's per-record levels need a logged-in user of the
         // users table, which this database does not have.
@@ -202,6 +207,13 @@ std::vector<DiffCase> engineCases() {
         {"Born equal a date serial", selRuleSet(kPersonForm, {selRule(kSelBorn, 3, "045305")})},
         {"Name ignoring case", selRuleSet(kPersonForm, {selRule(kSelName, 2, "0B")})},
     };
+    // A yes/no field against the words a user types, equal and not equal,
+    // as text with variables (mode 0) and as a constant (mode 1).
+    for (const char* word : {"Yes", "no", "TRUE", "False", "1", "0", "-1", "", "On", "maybe"})
+        for (const char* mode : {"0", "1"})
+            for (int16_t op : {3, -3})
+                cases.push_back({std::string("Regular op ") + std::to_string(op) + " mode " + mode + " '" + word + "'",
+                                 selRuleSet(kItemForm, {selRule(kRegular, op, mode + std::string(word))})});
     for (int16_t op = 1; op <= 6; ++op) {
         for (int16_t sign : {1, -1}) {
             cases.push_back({"Title op " + std::to_string(op * sign), selRuleSet(kItemForm, {selRule(kTitle, static_cast<int16_t>(op * sign), "1Ap")})});
@@ -229,6 +241,55 @@ TEST_F(Selection, ProgramAndEngineAgree) {
             EXPECT_EQ(shifted, eleven);
         }
     }
+}
+
+TEST_F(Selection, AYesNoRuleFindsWhatTheListShows) {
+    // The item records of the tree, and those whose Regular box is ticked.
+    const std::set<int32_t> ticked = {133, 136, 140, 143, 147, 150, 153, 157};
+    std::set<int32_t> unticked;
+    for (int32_t id = 133; id <= 138; ++id) unticked.insert(id);
+    for (int32_t id = 140; id < 160; ++id) unticked.insert(id);
+    for (int32_t id : ticked) unticked.erase(id);
+    struct FlagCase {
+        const char* typed;
+        int truth;  // 1 ticked, 0 not ticked, -1 no flag: nothing found
+    };
+    const FlagCase cases[] = {
+        {"Yes", 1}, {"yes", 1}, {" YES ", 1}, {"True", 1}, {"1", 1}, {"-1", 1}, {"On", 1},
+        {"No", 0}, {"NO", 0}, {"False", 0}, {"0", 0}, {"", 0}, {"Off", 0},
+        {"maybe", -1}, {"2", -1},
+    };
+    for (const FlagCase& c : cases) {
+        for (const char* mode : {"0", "1"}) {
+            SCOPED_TRACE(std::string("'") + c.typed + "' mode " + mode);
+            const std::set<int32_t> want = c.truth == 1 ? ticked : c.truth == 0 ? unticked : std::set<int32_t>{};
+            const RuleSet equal = selRuleSet(kItemForm, {selRule(kRegular, 3, mode + std::string(c.typed))});
+            EXPECT_EQ(selected(kSel, true, equal), want);
+            // The store's engine on the eleven records answers the same.
+            if (c.truth >= 0) {
+                const CompiledRuleSet compiled = adCompileRuleSet(equal, {}, {}, false, VarFrame{}, false);
+                std::set<int32_t> engineWant;
+                for (int32_t id : want)
+                    if (id >= 150) engineWant.insert(id);
+                EXPECT_EQ(byEngine(compiled, kItemForm, {kEleven}), engineWant);
+                // "not equal" is the rest.
+                const RuleSet differs = selRuleSet(kItemForm, {selRule(kRegular, -3, mode + std::string(c.typed))});
+                EXPECT_EQ(selected(kSel, true, differs), c.truth == 1 ? unticked : ticked);
+            }
+        }
+    }
+    // An asked value ("Regular client?") is read the same way.
+    FakeInputBox input;
+    for (const char* answer : {"Yes", "no"}) {
+        input.answer(answer);
+        int32_t count = -1;
+        std::vector<int32_t> ids;
+        ASSERT_EQ(adSelectRecordsEx(kSel, true, selRuleSet(kItemForm, {selRule(kRegular, 3, "2Regular?")}), {}, {},
+                                    count, ids, VarFrame{}, true, true, 0),
+                  -1);
+        EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.begin() + count), answer[0] == 'Y' ? ticked : unticked) << answer;
+    }
+    EXPECT_EQ(input.asked().size(), 2u);
 }
 
 TEST_F(Selection, ASearchFromAboveTheRecycleBinLeavesItsRecordsOut) {
