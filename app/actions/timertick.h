@@ -18,8 +18,8 @@ struct TimerTickHooks {
     // True while a window keeps the timers idle: the please-wait panel, the
     // timers dialog or the database properties dialog shown. Default: false.
     std::function<bool()> windowsBusy;
-    // True while the main window is the system's active window. Default:
-    // true.
+    // True while the main window is the system's active window and no menu
+    // of the program is open over it. Default: true.
     std::function<bool()> mainWindowActive;
     // True while the debug console's "No Timers" box is ticked. Default:
     // false.

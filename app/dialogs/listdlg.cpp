@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/partext.h"
 #include "core/recorder.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -16,6 +17,7 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/launchers.h"
 #include "dialogs/menuicons.h"
+#include "dialogs/options.h"
 #include "dialogs/selectfield.h"
 #include "grids/gridview.h"
 #include "sheets/presets.h"
@@ -58,7 +60,7 @@ void suPrepareChoiceArrays(std::vector<std::string>& keys, std::vector<std::stri
 std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
                              const std::vector<std::string>& icons, int32_t count, bool multi,
                              const std::string& currentKey, const std::string& caption,
-                             const std::string& label) {
+                             const std::string& label, const std::string& sortOption) {
     count = static_cast<int32_t>(
         std::min<size_t>(static_cast<size_t>(std::max(count, 0)), std::min(texts.size(), keys.size())));
     // 1. Nothing to choose from.
@@ -84,6 +86,7 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
     form.Tag = currentKey;
     form.setWindowTitle(uiToWidget(caption.empty() ? txtGet(1095, 0) : caption));
     form.Label1.SetCaption(label);
+    form.SortOption.clear();
     // 4.
     const bool checks = !texts[0].empty() && texts[0][0] == '\x08';
     int widest = 0;
@@ -118,6 +121,17 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
             if (keys[at] == currentKey) form.lv1.Select(form.lv1.Count() - 1);
         }
         form.actText.Tag.clear();
+        // A list that keeps its Sort tick opens sorted unless the user
+        // cleared the tick last time.
+        if (!sortOption.empty()) {
+            form.SortOption = sortOption;
+            const bool sorted = ParGet(OptionsText, sortOption) != "0";
+            form.SortCheck.blockSignals(true);
+            form.SortCheck.SetValue(sorted ? 1 : 0);
+            form.SortCheck.blockSignals(false);
+            form.lv1.SortByText(sorted);
+            if (QTreeWidgetItem* item = form.lv1.currentItem()) form.lv1.scrollToItem(item);
+        }
     }
     // 8, 9.
     suPlaceBesideCodeEditor(form);

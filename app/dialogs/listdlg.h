@@ -31,10 +31,14 @@ void suPrepareChoiceArrays(std::vector<std::string>& keys, std::vector<std::stri
 //    every key) is recorded with the window's caption and returned.
 // Afterwards the window's Tag holds the answer and CancelButt.Tag is "1"
 // after a cancel. caption "" shows text 1095/0.
+// sortOption (icon lists only) names the options key that keeps the list's
+// Sort tick between requests: the list opens sorted by text unless the key
+// holds "0", and each click of the tick writes "1" or "0" there. "" opens
+// the list in the caller's order with the tick clear, and keeps nothing.
 std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
                              const std::vector<std::string>& icons, int32_t count, bool multi,
                              const std::string& currentKey, const std::string& caption,
-                             const std::string& label);
+                             const std::string& label, const std::string& sortOption = {});
 
 // Offers the lines of a CR LF text (keys "ffff" + line number, icon
 // "dbnext") and returns the chosen line; "" when nothing was chosen or the

@@ -42,6 +42,8 @@ constexpr int kPickActionHeight = 8400;  // twips
 // The size remembered for a list window that is maximised or minimised.
 constexpr int kPickActionRestoreWidth = 4000;
 constexpr int kPickActionRestoreHeight = 6000;
+// The options key that keeps the action list's Sort tick.
+constexpr char kPickActionSortOption[] = "actlist_sort";
 constexpr int kUserFunctionPage = 13;
 constexpr int kUserFunctionParams = 3;
 
@@ -228,7 +230,8 @@ std::string suPickAction(const std::string& currentKey, std::string& listCode) {
         window.CancelButt.Tag.clear();
         window.Tag = keys[0];
     } else {
-        suSelectFromList(texts, keys, icons, static_cast<int32_t>(texts.size()), false, currentKey, caption, "");
+        suSelectFromList(texts, keys, icons, static_cast<int32_t>(texts.size()), false, currentKey, caption, "",
+                         kPickActionSortOption);
     }
     const std::string chosen = window.CancelButt.Tag != "1" ? window.Tag : currentKey;
     makeNormal(window);

@@ -72,5 +72,7 @@ void suEditUserFunctionProps(int16_t index);
 // left out; a list of exactly one action answers that action without a
 // dialog; a list of more than 20 opens the list window at 9000 x 8400 twips
 // (at most 90 % of the screen width) centred on the screen, and the window
-// gets its previous size back afterwards.
+// gets its previous size back afterwards. The list opens sorted by name;
+// the user's Sort tick is kept in the options ("actlist_sort") for the next
+// time.
 std::string suPickAction(const std::string& currentKey, std::string& listCode);

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <memory>
 
+#include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/dlgutil.h"
+#include "dialogs/options.h"
 #include "persist/lookups.h"
 #include "persist/openfront.h"
 #include "records/fieldvalues.h"
@@ -290,6 +292,9 @@ void SelectFieldForm::layoutForMode() {
         lv1.Select(lv1.Count() > 0 ? 0 : -1);
         CheckMapMenu();
     }
+    // Without a label the list starts at the top and no empty label lies
+    // over it.
+    Label1.SetVisible(!Label1.Caption().empty());
     lv1.SetTop(Label1.Caption().empty() ? kListTopBare : kListTopLabelled);
     ListGrid.SetTop(lv1.Top());
     layoutControls();
@@ -450,7 +455,9 @@ void SelectFieldForm::reject() { cancel(); }
 void SelectFieldForm::sortList() {
     const bool byText = SortCheck.Value() == 1;
     if (!lv1.isHidden()) {
+        if (!SortOption.empty()) ParSet(OptionsText, SortOption, byText ? "1" : "0");
         lv1.SortByText(byText);
+        if (QTreeWidgetItem* item = lv1.currentItem()) lv1.scrollToItem(item);
         return;
     }
     if (ListGrid.isHidden()) return;

@@ -103,6 +103,10 @@ public:
     MenuArray mnuF2{mnuF};
     // The answer of the list modes (the caller's current key until OK).
     std::string Tag;
+    // The options key under which this request's list keeps its Sort tick
+    // ("1" ticked, "0" clear): every click of the tick writes it. "": the
+    // tick is not kept.
+    std::string SortOption;
     // Entry of mnuF2 ticked for the selected source element.
     int mnuFTag = 0;
     // The target element id of each mnuF2 entry (entry 0: 0, no mapping).

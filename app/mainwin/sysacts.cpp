@@ -46,8 +46,12 @@ void mwInstallSystemActions() {
     // Its "Don't mail/ftp/etc" box.
     toMailingOffSwitch() = [] { return mwMainFormLoaded() && mwMainForm().DebugCheck[2].Value() == 1; };
     t.windowsBusy = [] { return PleaseWaitShown || swTimerFormShown(); };
+    // An open menu is the window the user works in: a timer that waits for
+    // the main window waits until the menu has closed, so that a command is
+    // chosen without a timer's window coming up over it.
     t.mainWindowActive = [] {
-        return mwMainFormLoaded() && QApplication::activeWindow() == &mwMainForm();
+        return mwMainFormLoaded() && QApplication::activeWindow() == &mwMainForm() &&
+               QApplication::activePopupWidget() == nullptr;
     };
 
     ActionHooks& a = actionHooks();

@@ -104,6 +104,13 @@ ScriptForm::ScriptForm() {
     HelpButt.Move(2600, 60, 1200, kSfButtonHeight);
     DebugPanelPic.Move(0, 0, 1500, kSfPanelHeight);
     DebugButt.Move(0, 60, 1400, kSfButtonHeight);
+    // The button strips are rows of buttons on the window's face, without a
+    // frame of their own; the empty script's box has one plain line all round
+    // (a sunken panel showed only its dark top and left edges).
+    StandartPanelPic.SetBorderStyle(0);
+    DebugPanelPic.SetBorderStyle(0);
+    EmptyScriptPic.setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    EmptyScriptPic.setLineWidth(1);
     EmptyScriptPic.Move(0, 0, 4200, 1500);
     esLab.Move(120, 120, 3960, 600);
     esLab.setAlignment(Qt::AlignCenter);

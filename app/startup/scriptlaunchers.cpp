@@ -64,6 +64,12 @@ void suInstallScriptLaunchers() {
     script.editUserFunctionProps = suEditUserFunctionProps;
     script.editUserFunction = suEditUserFunction;
 
-    timerFormHooks().editActionScript = suEditActionScript;
+    // The script editor cancelled on a new timer's empty action answers ""
+    // (not the empty script it opened on), so that no timer is made.
+    timerFormHooks().editActionScript = [](const std::string& action, const std::string& vars) {
+        std::string edited = suEditActionScript(action, vars);
+        if (action.empty() && ActionLaunchCancelTag == "1") edited.clear();
+        return edited;
+    };
     actionDialogHooks().inputRecordFromVariables = suInputRecordFromVariables;
 }

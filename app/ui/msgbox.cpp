@@ -2,9 +2,15 @@
 #include "ui/msgbox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <string>
@@ -64,7 +70,32 @@ QMessageBox::Icon qtIcon(int icon) {
     }
 }
 
+// Keeps the box at least as wide as its title bar needs: a row of no
+// height that spans the box's grid and asks for that width (the box sizes
+// itself from its layout's minimum when it is shown).
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 0;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int want = uiMsgBoxTitleWidth(box.windowTitle(), metrics, screenWidth);
+    grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  std::max(1, grid->columnCount()));
+}
+
 }  // namespace
+
+int uiMsgBoxTitleWidth(const QString& title, const QFontMetrics& metrics, int screenWidth) {
+    // The window frame's own parts beside the title: its icon, the buttons
+    // of the title bar and the margins between them.
+    constexpr int kTitleBarRoom = 160;
+    constexpr int kScreenMargin = 40;
+    // Frames draw their titles in a font wider than the program's: a fifth
+    // more.
+    const int want = metrics.horizontalAdvance(title) * 6 / 5 + kTitleBarRoom;
+    return screenWidth > kScreenMargin ? std::min(want, screenWidth - kScreenMargin) : want;
+}
 
 int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string& title, bool) {
     MsgBoxPlan plan = uiMsgBoxPlan(buttons);
@@ -96,6 +127,7 @@ int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string
         }
         if (answer == plan.escapeAnswer) box.setEscapeButton(b);
     }
+    keepTitleWhole(box);
     int answer = 0;
     QObject::connect(&box, &QMessageBox::buttonClicked, &box,
                      [&answer](QAbstractButton* b) { answer = b->property("kzm_answer").toInt(); });

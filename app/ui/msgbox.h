@@ -8,6 +8,9 @@
 // first).
 #pragma once
 
+#include <QFontMetrics>
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +36,12 @@ public:
     int msgBox(const std::string& text, int buttons, const std::string& title,
                bool insist) override;
 };
+
+// The width a message box keeps so that the window frame shows its title
+// whole: the title's width in the title font (a fifth more, as frames draw
+// it wider) and room for the frame's icon and buttons, at most the screen's
+// width less a margin (screenWidth 0: no limit).
+int uiMsgBoxTitleWidth(const QString& title, const QFontMetrics& metrics, int screenWidth);
 
 // Registers a process-wide presenter as the message-box service.
 void uiInstallMessageBox();

@@ -4,6 +4,8 @@
 // window's routines.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QUrl>
 
 #include <string>
@@ -88,6 +90,28 @@ TEST_F(SysActsWindowTest, PleaseWaitPanelKeepsTheTickIdle) {
     PleaseWaitShown = false;
     uiTimersAdvance(500);
     EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(SysActsWindowTest, AnOpenMenuKeepsTheMainWindowsTimersWaiting) {
+    // A timer that waits for the main window does not fire while a menu of
+    // the program is open over it (the user is choosing a command).
+    MainForm& m = mwMainForm();
+    m.show();
+    m.activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != &m) GTEST_SKIP() << "the platform activates no window";
+    const auto& active = timerTickHooks().mainWindowActive;
+    ASSERT_TRUE(active);
+    EXPECT_TRUE(active());
+    QMenu menu;
+    menu.addAction(QStringLiteral("Timers..."));
+    menu.popup(m.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_FALSE(active()) << "a menu is open";
+    menu.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(active()) << "the menu has closed";
 }
 
 TEST_F(SysActsWindowTest, WindowStepsOfTheActions) {

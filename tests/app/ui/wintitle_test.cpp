@@ -1,8 +1,11 @@
 // The program's title in title bars: windows shown without a title of their
 // own and message boxes asked for without one carry it; windows with a
 // title, child controls and popups keep theirs.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -81,6 +84,40 @@ TEST_F(WindowTitles, AMessageBoxWithoutATitleCarriesTheProgramTitle) {
     EXPECT_EQ(untitled, QStringLiteral("KZM VN"));
     EXPECT_EQ(titled, QStringLiteral("Message Box"));
     modals.verifyAllConsumed();
+}
+
+TEST_F(WindowTitles, AMessageBoxIsWideEnoughForItsTitle) {
+    // Short texts make narrow boxes: the box keeps the width its title
+    // needs in the frame, the program's title as much as a long one.
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string title;
+    } cases[] = {
+        {"the program's title over a short text", "Hi", ""},
+        {"a long title over a short text", "Hi", "Payment reminder for the open orders of this week"},
+        {"a long text under a short title", std::string(120, 'x'), "Note"},
+    };
+    UiMessageBox presenter;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    for (const Case& c : cases) {
+        kzmtest::ScriptedModals modals;
+        int width = 0;
+        QString title;
+        modals.expect(kMsgBoxObjectName, [&](QWidget& w) {
+            width = w.width();
+            title = w.windowTitle();
+            w.hide();
+        });
+        presenter.msgBox(c.text, vbOKOnly, c.title, false);
+        modals.verifyAllConsumed();
+        const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+        EXPECT_GE(width, uiMsgBoxTitleWidth(title, metrics, screen)) << c.what;
+        EXPECT_GT(uiMsgBoxTitleWidth(title, metrics, 0), metrics.horizontalAdvance(title) + 100) << c.what;
+    }
+    // A title wider than the screen is held to the screen.
+    const QString huge(400, QLatin1Char('W'));
+    EXPECT_EQ(uiMsgBoxTitleWidth(huge, metrics, 800), 760);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "dialogs/listdlg.h"
+#include "dialogs/options.h"
 #include "dialogs/optpages.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/selectfield.h"
@@ -148,7 +150,8 @@ TEST_F(ScriptLaunchTest, EmptyLineChoosesTheActionFirst) {
     modals.expect("SelectFieldForm", [](QWidget& w) {
         auto& f = asList(w);
         EXPECT_EQ(f.lv1.Count(), 2) << "the default list, hidden entries left out";
-        EXPECT_EQ(f.lv1.Text(1), "Refresh") << "the name without its first five characters";
+        EXPECT_EQ(f.lv1.Text(f.lv1.IndexOfKey("refresh")), "Refresh")
+            << "the name without its first five characters";
         f.lv1.Select(f.lv1.IndexOfKey("refresh"));
         f.OkButt.Press();
     });
@@ -444,6 +447,63 @@ TEST_F(ScriptLaunchTest, PickActionListAndCaption) {
     EXPECT_EQ(suPickAction("nosuch", code), "show");
     EXPECT_EQ(code, "b");
     modals.verifyAllConsumed();
+}
+
+TEST_F(ScriptLaunchTest, PickActionListOpensSortedAndKeepsTheSortTick) {
+    // Catalog order is not name order; "Mid" and "mid" differ only in case
+    // and keep the catalog's order between them.
+    ActionCatalog = {action("COMg:Zeta", "z", "zz", 1), action("COMg:alpha", "a", "zz", 1),
+                     action("COMg:Mid", "m", "zz", 1), action("COMg:mid", "m2", "zz", 1)};
+    const std::string savedOptions = OptionsText;
+    OptionsText.clear();
+    const auto order = [](SelectFieldForm& f) {
+        std::string keys;
+        for (int i = 0; i < f.lv1.Count(); ++i) keys += f.lv1.Key(i) + " ";
+        return keys;
+    };
+    struct Step {
+        const char* name;
+        bool tickShown;          // the tick as the list opens
+        const char* opensWith;   // the keys in list order as it opens
+        bool click;              // the user clicks Sort once
+        const char* afterClick;  // the order after the click
+        const char* kept;        // the options' "actlist_sort" afterwards
+    };
+    const Step steps[] = {
+        {"first use: sorted", true, "a m m2 z ", true, "z a m m2 ", "0"},
+        {"cleared last time: catalog order", false, "z a m m2 ", true, "a m m2 z ", "1"},
+        {"ticked last time: sorted", true, "a m m2 z ", false, "a m m2 z ", "1"},
+    };
+    for (const Step& s : steps) {
+        modals.expect("SelectFieldForm", [&](QWidget& w) {
+            auto& f = asList(w);
+            EXPECT_EQ(f.SortCheck.Value(), s.tickShown ? 1 : 0) << s.name;
+            EXPECT_EQ(order(f), s.opensWith) << s.name;
+            EXPECT_EQ(f.lv1.Key(f.lv1.Current()), "m") << s.name << ": the current action stays chosen";
+            if (s.click) f.SortCheck.click();
+            EXPECT_EQ(order(f), s.afterClick) << s.name;
+            f.CancelButt.Press();
+        });
+        std::string code = "zz";
+        EXPECT_EQ(suPickAction("m", code), "m") << s.name;
+        EXPECT_EQ(ParGet(OptionsText, "actlist_sort"), s.kept) << s.name;
+    }
+
+    // Other lists keep their own behaviour: the caller's order, the tick
+    // clear, and a click keeps nothing.
+    modals.expect("SelectFieldForm", [&](QWidget& w) {
+        auto& f = asList(w);
+        EXPECT_EQ(f.SortCheck.Value(), 0);
+        EXPECT_EQ(order(f), "k1 k0 ");
+        f.SortCheck.click();
+        EXPECT_EQ(order(f), "k0 k1 ");
+        f.CancelButt.Press();
+    });
+    std::vector<std::string> keys{"k1", "k0"};
+    suSelectFromList({"b", "a"}, keys, {"dbnext", "dbnext"}, 2, false, "", "list", "");
+    EXPECT_EQ(ParGet(OptionsText, "actlist_sort"), "1");
+    modals.verifyAllConsumed();
+    OptionsText = savedOptions;
 }
 
 }  // namespace

@@ -89,6 +89,31 @@ TEST_F(ScriptLaunchWindowsTest, TimerScriptIsWrappedAndKeepsP2WhenCancelled) {
     EXPECT_EQ(ActionLaunchCancelTag, "1");
 }
 
+TEST_F(ScriptLaunchWindowsTest, NewTimerScriptCancelledAnswersNothing) {
+    // The timers dialog makes no timer for an empty answer; a confirmed
+    // empty script is still an answer.
+    for (const bool cancel : {true, false}) {
+        modals.expect("ScriptForm", [cancel](QWidget& w) {
+            auto& editor = static_cast<ScriptForm&>(w);
+            EXPECT_EQ(editor.ScriptLineCount, 0);
+            if (cancel)
+                editor.CancelButt.Press();
+            else
+                editor.OkButt.Press();
+        });
+        const std::string result = timerFormHooks().editActionScript("", "");
+        modals.verifyAllConsumed();
+        if (cancel) {
+            EXPECT_EQ(result, "");
+            continue;
+        }
+        std::string key;
+        ActionParams p;
+        ASSERT_TRUE(bbParseActionLine(result, key, p));
+        EXPECT_EQ(key, "script");
+    }
+}
+
 TEST_F(ScriptLaunchWindowsTest, VariableLineTakesThePendingAnswerInTheActionDialog) {
     PendingInputAnswer = {2, "total"};
     modals.expect("SelectActForm", [](QWidget& w) {
