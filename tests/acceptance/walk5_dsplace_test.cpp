@@ -274,6 +274,19 @@ TEST(Accept, W5DsplaceShapeBorderOnTheCommonPage) {
         QTest::keyClick(&style, Qt::Key_Down);
         settle(150);
         if (style.currentIndex() != 2) fail("the key did not choose \"Dash\": " + std::to_string(style.currentIndex()));
+        // The canvas shows the shape's top edge dashed (nothing drawn over
+        // its figure).
+        {
+            const QRect r = d.SomeGr[frCtlIndex(d.FormFormI, kElShape, shapeIndex)].geometry();
+            const QImage canvas = d.MainPic.grab().toImage();
+            int line = 0, gaps = 0;
+            for (int x = r.left() + 12; x < r.right() - 12; ++x) {
+                const bool dark = qGray(canvas.pixel(x, r.top())) < 128 || qGray(canvas.pixel(x, r.top() + 1)) < 128;
+                (dark ? line : gaps) += 1;
+            }
+            shot("w5-shape-dashed");
+            if (line == 0 || gaps == 0) fail("the shape's dashed edge is not shown dashed");
+        }
         // The figure follows the bottom-right handle while it moves.
         Control* area = frElObj(d, DesState.SelElIndex);
         Shape* figure = d.SomeGrR() ? d.SomeGrR()->find(DesState.SelCtlIndex) : nullptr;

@@ -444,6 +444,27 @@ TEST_F(CanvasTest, APressOnAShapeSelectsAndDragsIt) {
     EXPECT_EQ(figure.Top(), area.Top());
 }
 
+// On the canvas a shape shows its figure in its own border style: the area
+// over it draws no line of its own, so a dashed rectangle's top edge has
+// gaps.
+TEST_F(CanvasTest, AShapeShowsItsOwnBorderStyle) {
+    std::vector<ElementRec> els = sample();
+    els.push_back(element(7, 11, "Box", 3000, 3300, 1500, 600,
+                          {{"gr_shape", "0"}, {"gr_borderwidth", "0"}, {"gr_borderstyle", "2"}}));
+    DesignerForm& d = onCanvas(els);
+    d.show();
+    QApplication::processEvents();
+    const QImage canvas = d.MainPic.grab().toImage();
+    const int y = uiTwipsToPx(3300);
+    int line = 0, gaps = 0;
+    for (int x = uiTwipsToPx(3000) + 8; x < uiTwipsToPx(4500) - 8; ++x) {
+        const bool dark = qGray(canvas.pixel(x, y)) < 128 || qGray(canvas.pixel(x, y + 1)) < 128;
+        (dark ? line : gaps) += 1;
+    }
+    EXPECT_GT(line, 10) << "no top edge drawn";
+    EXPECT_GT(gaps, 10) << "the dashed edge is drawn solid";
+}
+
 TEST(BandElements, TouchingRectanglesInElementOrder) {
     FormRec f;
     f.elements = {element(1, 2, "A", 1000, 1000, 500, 300), element(2, 2, "B", 2000, 1000, 500, 300),
