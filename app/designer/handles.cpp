@@ -6,6 +6,7 @@
 #include "designer/formcmds.h"
 #include "designer/selection.h"
 #include "designer/snapgrid.h"
+#include "forms/elsetup.h"
 #include "forms/layout.h"
 #include "forms/paintback.h"
 #include "ui/geometry.h"
@@ -29,6 +30,27 @@ Control* resized() { return dynamic_cast<Control*>(DesState.SelControl.data()); 
 
 // A text, link field or list may take another height than it was given.
 bool reportsItsHeight(int16_t kind) { return kind == kElText || kind == kElLink || kind == kElList; }
+
+// Draws the faces that an element keeps in a picture of its own anew for
+// the control's present size: a combo's cover with its name, a link
+// field's button face, a shape's figure over its area. The other controls
+// draw themselves at any size.
+void redrawResized(DesignerForm& d, int16_t kind, int i) {
+    if (kind == kElCombo) {
+        const FormRec* form = d.FormFormI >= 1 && static_cast<size_t>(d.FormFormI) < FormsTable.size()
+                                  ? &FormsTable[static_cast<size_t>(d.FormFormI)]
+                                  : nullptr;
+        const int16_t at = form ? frElByCtl(d.FormFormI, kElCombo, i) : -1;
+        if (form && at >= 0 && at < form->elementCount && form->elements[static_cast<size_t>(at)].kind == kElCombo)
+            frDrawComboCover(d, i, form->elements[static_cast<size_t>(at)]);
+    } else if (kind == kElLink) {
+        if (auto* button = d.SomeButt.find(i)) frDrawButt(d, *button, i);
+    } else if (kind == kElShape && d.SomeGrR()) {
+        auto* area = d.SomeGr.find(i);
+        auto* figure = d.SomeGrR()->find(i);
+        if (area && figure) figure->Move(area->Left(), area->Top(), area->Width(), area->Height());
+    }
+}
 
 }  // namespace
 
@@ -93,6 +115,7 @@ void edHandleMove(int handle, QPoint global) {
             if (cover) cover->Move(l, c->Top(), w, c->Height());
             if (combo) combo->Move(l, c->Top(), w, combo->Height());
         }
+        redrawResized(d, kind, i);
         edPlaceHandles();
         d.VLinePic[0].Move(c->Left(), 0, TwipsPerPixel, d.MainPic.Height());
         d.VLinePic[1].Move(c->Left() + c->Width(), 0, TwipsPerPixel, d.MainPic.Height());
@@ -119,6 +142,7 @@ void edHandleMove(int handle, QPoint global) {
             edSnapY(t);
             c->Move(c->Left(), t, c->Width(), h);
         }
+        redrawResized(d, kind, i);
         edPlaceHandles();
         d.HLinePic[0].Move(0, c->Top(), d.MainPic.Width(), TwipsPerPixel);
         d.HLinePic[1].Move(0, c->Top() + c->Height(), d.MainPic.Width(), TwipsPerPixel);
@@ -145,12 +169,8 @@ void edHandleRelease(int handle) {
         frLayoutArea(d, -1);
         frPaintBack(d.MainPic);
         edDrawGrid(d);
-    } else if (kind == kElLink) {
-        if (auto* button = d.SomeButt.find(i)) frDrawButt(d, *button, i);
-    } else if (kind == kElShape && d.SomeGrR()) {
-        auto* area = d.SomeGr.find(i);
-        auto* figure = d.SomeGrR()->find(i);
-        if (area && figure) figure->Move(area->Left(), area->Top(), area->Width(), area->Height());
+    } else {
+        redrawResized(d, kind, i);
     }
     edShowGuideLines(false, false, false);
 }

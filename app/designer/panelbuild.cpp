@@ -213,8 +213,10 @@ void DesignerForm::buildPropertyPages() {
     for (PicBox* c : {&ColPic1, &ColPic2}) c->setCursor(Qt::PointingHandCursor);
     BButt[6].setParent(&DefaultFrame);
     BButt[6].Move(kFieldLeft, rowTop(4), kFieldWidth, kRow);
+    // A shape's border style takes the border list's place beside "Border:"
+    // (the shape hides the border list).
     GrCombo[2].setParent(&DefaultFrame);
-    GrCombo[2].Move(kFieldLeft, rowTop(4), kFieldWidth, kRow);
+    GrCombo[2].Move(kFieldLeft, rowTop(0), kFieldWidth, kRow);
     FormGrPic.Move(kFieldLeft + kFieldWidth + 120, rowTop(4), 600, kRow);
     FormGrPic.hide();
 

@@ -230,14 +230,9 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         applyFont(el, combo);
         applyFont(el, pic);
         applyColours(el, *control);
-        const bool canEdit = vbVal(ParGet(props, "canedit")) == 1;
         if (design) {
             pic.SetHeight(combo.Height());
-            pic.Cls();
-            pic.PSet(300, 0, pic.BackColor());
-            pic.SetCurrentX(300);
-            pic.SetCurrentY(0);
-            pic.Print(el.name + (canEdit ? "*" : ""));
+            frDrawComboCover(host, i, el);
         } else if (ParGetNum(props, "combo_type") != 1) {
             frFillCombo(host, host.FormFormI, elementIndex, RecordNow);
         }
@@ -327,6 +322,16 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
     default: break;
     }
     txtDebugLog("frSetEl End");
+}
+
+void frDrawComboCover(HostForm& host, int controlIndex, const ElementRec& el) {
+    PicBox* cover = host.ComboPic.find(controlIndex);
+    if (!cover) return;
+    cover->Cls();
+    cover->PSet(300, 0, cover->BackColor());
+    cover->SetCurrentX(300);
+    cover->SetCurrentY(0);
+    cover->Print(el.name + (vbVal(ParGet(el.props, "canedit")) == 1 ? "*" : ""));
 }
 
 void frFillCombo(HostForm& host, int32_t formIndex, int32_t elementIndex, const RecordRec& record) {

@@ -42,6 +42,11 @@ int32_t frTextMaxLength(const std::string& props);
 void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elementIndex,
              int16_t designMode);
 
+// Draws the designer's face of combo element el on its cover ComboPic(i):
+// the drop-down picture, then the name (and "*" with canedit 1) from 300
+// twips, over the cover's whole present size.
+void frDrawComboCover(HostForm& host, int controlIndex, const ElementRec& el);
+
 // Fills the combo control of a combo element with its items for record:
 // one empty entry when the list is empty; with canedit 1 a last entry,
 // text 5465 (line 1 for combo_type above 1, else line 0), item data 1.

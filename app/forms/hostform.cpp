@@ -163,6 +163,14 @@ HostForm::HostForm(QWidget& window, HostKind kind)
       }),
       SomeGr(&MainPic, [this](QWidget* p, int i) {
           auto* c = new Shape(p);
+          // On the designer the shape's area takes the pointer (a press
+          // selects and drags it) and draws nothing: its figure is drawn by
+          // SomeGrR in the element's shape and border. Elsewhere a shape
+          // lets the pointer through to what lies under it.
+          if (kind_ == HostKind::Designer) {
+              c->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+              c->SetBorderStyle(0);
+          }
           adopt(*c, kElShape, i);
           return c;
       }),

@@ -374,6 +374,97 @@ TEST_F(CanvasTest, ResizingTheFormAndAShapeThroughTheirHandles) {
     EXPECT_EQ(el(6).width, 1350);
 }
 
+// The faces an element keeps in a picture of its own follow every move of
+// a handle, not only its release: a combo's cover shows the name part that
+// a narrow cover had cut off, a shape's figure fits its area.
+TEST_F(CanvasTest, FacesAreRedrawnWhileAHandleMoves) {
+    std::vector<ElementRec> els = sample();
+    els.push_back(element(7, 4, "Payment method", 300, 3900, 600, 300));
+    els.push_back(element(8, 11, "Box", 3000, 3300, 900, 600));
+    DesignerForm& d = onCanvas(els);
+    // The cover's pixels of text (darker than its back colour) right of x.
+    auto textRightOf = [](PicBox& cover, int x) {
+        const QImage& image = cover.Image();
+        int dark = 0;
+        for (int px = x; px < image.width(); ++px)
+            for (int py = 0; py < image.height(); ++py)
+                if (qGray(image.pixel(px, py)) < 128) ++dark;
+        return dark;
+    };
+    Control& combo = select(d, 6);
+    PicBox& cover = d.ComboPic[frCtlIndex(d.FormFormI, 4, 6)];
+    ASSERT_EQ(&combo, static_cast<Control*>(&cover));
+    const int narrow = cover.width();
+    ASSERT_EQ(textRightOf(cover, narrow), 0);
+    edHandlePress(1, QPoint(0, 0));
+    edHandleMove(1, QPoint(150, 0));
+    EXPECT_EQ(cover.Width(), 600 + 150 * TwipsPerPixel);
+    EXPECT_GT(textRightOf(cover, narrow), 0) << "the name stays cut while the cover widens";
+    edHandleRelease(1);
+    // The left handle too.
+    edHandlePress(3, QPoint(0, 0));
+    edHandleMove(3, QPoint(-20, 0));
+    EXPECT_GT(textRightOf(cover, narrow), 0);
+    edHandleRelease(3);
+    // A shape's figure during the move, across and down.
+    Control& area = select(d, 7);
+    Shape& figure = (*d.SomeGrR())[frCtlIndex(d.FormFormI, 11, 7)];
+    edHandlePress(0, QPoint(0, 0));
+    edHandleMove(0, QPoint(30, 20));
+    EXPECT_EQ(figure.Width(), area.Width());
+    EXPECT_EQ(figure.Height(), area.Height());
+    EXPECT_EQ(figure.Width(), 900 + 450);
+    edHandleRelease(0);
+}
+
+// A shape's area takes the pointer on the canvas: a press inside it selects
+// the shape (not the form, no band), and a drag moves it with its figure.
+TEST_F(CanvasTest, APressOnAShapeSelectsAndDragsIt) {
+    std::vector<ElementRec> els = sample();
+    els.push_back(element(7, 11, "Box", 3000, 3300, 900, 600));
+    DesignerForm& d = onCanvas(els);
+    edSelectElement(-1, 0);
+    // The window system gives a press to the widget under the pointer.
+    const QPoint inside(uiTwipsToPx(3450), uiTwipsToPx(3600));
+    Shape& area = d.SomeGr[frCtlIndex(d.FormFormI, 11, 6)];
+    QWidget* under = d.MainPic.childAt(inside);
+    ASSERT_EQ(under, &area) << "the pointer over the shape reaches "
+                            << (under ? under->metaObject()->className() : "the bare canvas");
+    const QPoint at = area.mapFrom(&d.MainPic, inside);
+    QTest::mousePress(&area, Qt::LeftButton, {}, at);
+    EXPECT_EQ(DesState.SelKind, 11);
+    QTest::mouseMove(&area, at + QPoint(10, 0));
+    QTest::mouseMove(&area, at + QPoint(20, 10));
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, at + QPoint(20, 10));
+    EXPECT_FALSE(d.msPic.isVisible());
+    EXPECT_EQ(el(6).left, 3000 + 20 * TwipsPerPixel);
+    EXPECT_EQ(el(6).top, 3300 + 10 * TwipsPerPixel);
+    Shape& figure = (*d.SomeGrR())[frCtlIndex(d.FormFormI, 11, 6)];
+    EXPECT_EQ(figure.Left(), area.Left());
+    EXPECT_EQ(figure.Top(), area.Top());
+}
+
+// On the canvas a shape shows its figure in its own border style: the area
+// over it draws no line of its own, so a dashed rectangle's top edge has
+// gaps.
+TEST_F(CanvasTest, AShapeShowsItsOwnBorderStyle) {
+    std::vector<ElementRec> els = sample();
+    els.push_back(element(7, 11, "Box", 3000, 3300, 1500, 600,
+                          {{"gr_shape", "0"}, {"gr_borderwidth", "0"}, {"gr_borderstyle", "2"}}));
+    DesignerForm& d = onCanvas(els);
+    d.show();
+    QApplication::processEvents();
+    const QImage canvas = d.MainPic.grab().toImage();
+    const int y = uiTwipsToPx(3300);
+    int line = 0, gaps = 0;
+    for (int x = uiTwipsToPx(3000) + 8; x < uiTwipsToPx(4500) - 8; ++x) {
+        const bool dark = qGray(canvas.pixel(x, y)) < 128 || qGray(canvas.pixel(x, y + 1)) < 128;
+        (dark ? line : gaps) += 1;
+    }
+    EXPECT_GT(line, 10) << "no top edge drawn";
+    EXPECT_GT(gaps, 10) << "the dashed edge is drawn solid";
+}
+
 TEST(BandElements, TouchingRectanglesInElementOrder) {
     FormRec f;
     f.elements = {element(1, 2, "A", 1000, 1000, 500, 300), element(2, 2, "B", 2000, 1000, 500, 300),
