@@ -290,6 +290,9 @@ void SelectFieldForm::layoutForMode() {
         lv1.Select(lv1.Count() > 0 ? 0 : -1);
         CheckMapMenu();
     }
+    // Without a label the list takes its place (an empty label would lie
+    // under the list).
+    Label1.SetVisible(!Label1.Caption().empty());
     lv1.SetTop(Label1.Caption().empty() ? kListTopBare : kListTopLabelled);
     ListGrid.SetTop(lv1.Top());
     layoutControls();
