@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,7 +70,12 @@ DesignerForm::DesignerForm()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(&MenuBar);
-    layout->addWidget(&Client, 1);
+    ClientScroll.setObjectName(QStringLiteral("ClientScroll"));
+    ClientScroll.setFrameShape(QFrame::NoFrame);
+    ClientScroll.setWidgetResizable(false);
+    ClientScroll.setWidget(&Client);
+    ClientScroll.viewport()->installEventFilter(this);
+    layout->addWidget(&ClientScroll, 1);
     // The form area lies on the client area like every other region.
     BackPic.setParent(&Client);
     VScroll1.setParent(&Client);
@@ -142,9 +148,32 @@ DesignerForm::DesignerForm()
     formLoad();
     startMiscTimer();
 
+    // The window is never smaller than its regions need, unless the screen
+    // is: then the client area scrolls.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() : QSize(1400, 900);
+    const QSize need = edDesignerClientNeed() + QSize(0, MenuBar.sizeHint().height());
+    setMinimumSize(std::min(need.width(), avail.width()), std::min(need.height(), avail.height()));
     resize(std::min(1300, avail.width() - 40), std::min(860, avail.height() - 40));
+}
+
+QSize edDesignerClientNeed() {
+    // A margin right of the panel as left of the tool bars.
+    constexpr int kPanelMargin = 60;
+    const int w = kDesPanelLeft + kDesPanelWidth + kPanelMargin;
+    const int h = kDesTreeTop + kDesTreeMinHeight + kDesNoteHeight + 2 * TwipsPerPixel;
+    return {uiTwipsToPx(w), uiTwipsToPx(h)};
+}
+
+void DesignerForm::FitClientToView() {
+    const QSize view = ClientScroll.maximumViewportSize();
+    const QSize need = edDesignerClientNeed();
+    // With one scroll bar shown the other direction loses its room.
+    const bool across = view.width() < need.width();
+    const bool down = view.height() < need.height();
+    const int barW = down ? ClientScroll.verticalScrollBar()->sizeHint().width() : 0;
+    const int barH = across ? ClientScroll.horizontalScrollBar()->sizeHint().height() : 0;
+    Client.resize(std::max(view.width() - barW, need.width()), std::max(view.height() - barH, need.height()));
 }
 
 DesignerForm::~DesignerForm() {

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 
 #include <QPointer>
+#include <QScrollArea>
 
 #include <memory>
 #include <string>
@@ -55,9 +56,16 @@ inline constexpr int kDesPanelWidth = 9735;
 inline constexpr int kDesPanelHeight = 3015;
 inline constexpr int kDesCanvasLeft = 3000;
 inline constexpr int kDesCanvasTop = 3120;
+// The forms tree's least height, so that the smallest window still shows
+// a few forms (the tree scrolls through the rest).
+inline constexpr int kDesTreeMinHeight = 1500;
 // The limits of the canvas area on resizing.
 inline constexpr int kDesAreaMin = 300;
 inline constexpr int kDesAreaMax = 20000;
+// The least client area the regions need, pixels: the property panel whole
+// right of the tool bars, and the forms tree at its least height between
+// the tool bars and the note.
+QSize edDesignerClientNeed();
 inline constexpr int kEditorBars = 7;
 inline constexpr int kHandles = 8;
 inline constexpr int kGuideLines = 4;
@@ -72,7 +80,11 @@ public:
     ~DesignerForm() override;
 
     // The menu bar and the client area below it (every region lies on it).
+    // The client area is at least as large as its regions need
+    // (edDesignerClientNeed) and scrolls within ClientScroll when the window
+    // is smaller than that, as it can be on a small screen.
     QMenuBar MenuBar{this};
+    QScrollArea ClientScroll{this};
     QWidget Client{this};
 
     // Tool bars: EditorBar(0..6) under their captions EditorLab(0..6).
@@ -256,6 +268,9 @@ public:
     void frSetFormInfo();
     // Lays the window out for its client size.
     void FormResize();
+    // Gives the client area the scroll area's visible size, but never less
+    // than edDesignerClientNeed (the scroll bars show the rest).
+    void FitClientToView();
     // Brings both access rows in line with their combos: the button's
     // caption and the description of the rule or the groups.
     void SetEVControls();

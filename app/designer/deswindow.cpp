@@ -172,6 +172,10 @@ bool DesignerForm::eventFilter(QObject* watched, QEvent* event) {
         if (t == QEvent::Resize) FormResize();
         return false;
     }
+    if (watched == ClientScroll.viewport()) {
+        if (t == QEvent::Resize) FitClientToView();
+        return false;
+    }
     if (designer && watched == &designer->PlaceHerePic) {
         // A press on the banner is a press on the canvas under it.
         if (t == QEvent::MouseButtonPress) {

@@ -108,6 +108,15 @@ void eventList(DesignerForm& d, int row, std::pair<int16_t, int16_t> first,
 
 ElementRec* element() { return edPanelElement(); }
 
+// Widens a list to show its longest entry whole; the controls after it on
+// its row move along by as much.
+void fitList(ComboBox& combo, std::initializer_list<Control*> after = {}) {
+    const int grow = edComboWidthFor(combo, combo.Width()) - combo.Width();
+    if (grow <= 0) return;
+    combo.SetWidth(combo.Width() + grow);
+    for (Control* c : after) c->SetLeft(c->Left() + grow);
+}
+
 // ---- Building -------------------------------------------------------------
 
 void buildPages(DesignerForm& d, KindPages& k) {
@@ -321,6 +330,14 @@ void buildPages(DesignerForm& d, KindPages& k) {
     fillList(*k.RTFCombo[0], kRichTexts, 3, 5);
     fillList(*k.RTFCombo[1], kRichTexts, 6, 7);
     fillList(*k.RTFCombo[2], 204, 0, 1);
+    // Each list as wide as its longest entry needs.
+    fitList(*k.ICombo2);
+    fitList(*k.TMathCombo0, {k.TFormatButt[2]});
+    fitList(*k.FileExtCombo);
+    fitList(*k.cSortCombo);
+    fitList(*k.MTextSpellCombo);
+    fitList(*k.RBCombo0);
+    for (ComboBox* rich : k.RTFCombo) fitList(*rich);
     for (int i : d.BButt.Indices()) d.BButt[i].setObjectName(QStringLiteral("BButt%1").arg(i));
     for (int i : d.RBButt2.Indices()) d.RBButt2[i].setObjectName(QStringLiteral("RBButt2%1").arg(i));
 }

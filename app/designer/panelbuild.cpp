@@ -14,6 +14,7 @@
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/elmenu.h"
+#include "designer/pagecontrol.h"
 #include "designer/sheets.h"
 #include "designer/panel.h"
 #include "designer/panelapply.h"
@@ -53,9 +54,14 @@ constexpr int kButtonWidth = 1500;
 constexpr int kColourPairWidth = 1555;
 constexpr int kColourGap = 60;
 // The event rows: label, combo and button columns; rows 400 twips apart.
+// The combos are as wide as the longest choice of a row (the choices are
+// texts 1195, 1196 and 1197, lines up to kEventChoiceLines), the script
+// buttons follow them.
 constexpr int kEventRowStep = 400;
 constexpr int kEventComboLeft = 2700;
-constexpr int kEventButtonLeft = 5400;
+constexpr int kEventButtonWidth = 1100;
+constexpr int kEventGap = 60;
+constexpr std::pair<int16_t, int16_t> kEventChoiceLines[] = {{1195, 7}, {1196, 2}, {1197, 3}};
 // The access rows, 1000 twips apart.
 constexpr int kRuleRowStep = 1000;
 // Texts of our own: the scaling page's labels, the tab-order buttons.
@@ -274,14 +280,20 @@ void DesignerForm::buildPropertyPages() {
     place((*LLab1)[2], 0, rowTop(2), kPageWidth - 120);
 
     // The event rows at ocLab(0).Top + i x 400, the hint under them.
+    place(ocCombo[0], kEventComboLeft, kFirstRow, kFieldWidth);
+    QStringList choices;
+    for (const auto& [text, lines] : kEventChoiceLines)
+        for (int16_t line = 0; line < lines; ++line) choices << codecToQString(txtGet(text, line));
+    const int eventComboWidth = edComboWidthFor(ocCombo[0], choices, kFieldWidth);
+    const int eventButtonLeft = kEventComboLeft + eventComboWidth + kEventGap;
     for (int i = 0; i < 5; ++i) {
         const int top = kFirstRow + i * kEventRowStep;
         place(ocLab[i], 0, top + 30, kEventComboLeft - 60);
-        place(ocCombo[i], kEventComboLeft, top, kFieldWidth);
-        place(ocButt[i], kEventButtonLeft, top, kButtonWidth);
+        place(ocCombo[i], kEventComboLeft, top, eventComboWidth);
+        place(ocButt[i], eventButtonLeft, top, kEventButtonWidth);
     }
     place(ocLab[100], 0, kFirstRow + 5 * kEventRowStep, kPageWidth - 120);
-    oc2Butt.Move(kEventButtonLeft + kButtonWidth + 60, kFirstRow, 300, kRow);
+    oc2Butt.Move(eventButtonLeft + kEventButtonWidth + kEventGap, kFirstRow, 300, kRow);
     oc2Butt.hide();
 
     // The access rows: caption, choice and button, the description below.

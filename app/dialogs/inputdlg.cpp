@@ -68,7 +68,8 @@ InputForm::InputForm() {
     BrowseButt.Move(120, kFormH - kButtonH - 100, kButtonW, kButtonH);
     OkButt.Move(kFormW - 240 - 2 * kButtonW, kFormH - kButtonH - 100, kButtonW, kButtonH);
     CancelButt.Move(kFormW - 120 - kButtonW, kFormH - kButtonH - 100, kButtonW, kButtonH);
-    // Enter confirms only through the one-line box's own signal.
+    // Enter confirms through the one-line box's own signal; the option
+    // modes make OK the default (suSetInputMode).
     for (QPushButton* b : {static_cast<QPushButton*>(&OkButt), static_cast<QPushButton*>(&CancelButt),
                            static_cast<QPushButton*>(&BrowseButt), static_cast<QPushButton*>(&VarButt),
                            static_cast<QPushButton*>(&FieldButt)}) {
@@ -189,6 +190,12 @@ void suSetInputMode(InputForm& form, const std::string& mode) {
     form.FieldButt.SetVisible(false);
     form.GlobVarCheck.SetVisible(false);
     form.Text1.setEchoMode(QLineEdit::Normal);
+    // A choice between options has no box that takes Enter itself, so OK
+    // is the default button there: Return chooses the marked option. In
+    // the typing modes the one-line box confirms by its own signal and the
+    // multi-line box takes Return as a new line.
+    const bool options = mode == "tval" || mode == "3val";
+    form.OkButt.setDefault(options);
     if (mode == "tval") {
         form.TValFrame.setVisible(true);
         form.TValFrame.raise();

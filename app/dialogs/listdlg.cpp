@@ -24,6 +24,7 @@
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/uitext.h"
+#include "ui/wintitle.h"
 
 namespace {
 
@@ -135,7 +136,8 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
     }
     // 8, 9.
     suPlaceBesideCodeEditor(form);
-    const int want = widest + kWidthMargin;
+    // The window is as wide as its widest item and its title need.
+    const int want = std::max(widest + kWidthMargin, uiPxToTwips(uiTitleWidthPx(form.windowTitle())));
     if (uiPxToTwips(form.width()) < want) {
         const int w = std::clamp(want, kMinWidth, std::max(kMinWidth, screenWidthTwips() - kScreenMargin));
         form.resize(std::max(form.width(), uiTwipsToPx(w)), form.height());

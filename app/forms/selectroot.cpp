@@ -44,6 +44,7 @@
 #include "ui/imagelist.h"
 #include "ui/modal.h"
 #include "ui/uitext.h"
+#include "ui/wintitle.h"
 
 VarFrame InputRecVarFrame;
 int32_t ChooserLastWidth = 0;
@@ -560,6 +561,8 @@ void choInstallRootChooser() {
         VarFolderText = r.varFolderText;
         form.Init(r.defRootId, r.defRecId, r.isRecordInput, r.multi, r.formFilterId, r.showNewRecord,
                   r.inputSettings, r.recordsText);
+        // Its title shows whole ("Choose the folder of related records").
+        uiFitWindowToTitle(form);
         uiShowModal(form);
         RootChooserAnswer a;
         a.rootTag = form.RootList.Tag;

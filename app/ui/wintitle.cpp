@@ -1,12 +1,23 @@
 // The program's title in every title bar (see wintitle.h).
 #include "ui/wintitle.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
+
+// Room in the title bar beside the title, pixels: the window icon, the
+// minimise, maximise and close buttons and the bar's margins.
+constexpr int kTitleBarRoomPx = 120;
+// What a widened window keeps free of its screen's width, pixels.
+constexpr int kScreenMarginPx = 40;
 
 QString& storedProgramTitle() {
     static QString title;
@@ -51,4 +62,21 @@ void uiInstallWindowTitles() {
     auto* filter = new WindowTitleFilter(app);
     app->installEventFilter(filter);
     installedTitleFilter() = filter;
+}
+
+int uiTitleWidthPx(const QString& title) {
+    if (title.isEmpty()) return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoomPx;
+}
+
+void uiFitWindowToTitle(QWidget& window) {
+    if (!window.isWindow()) return;
+    int want = uiTitleWidthPx(window.windowTitle());
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) want = std::min(want, screen->availableGeometry().width() - kScreenMarginPx);
+    if (want <= window.width()) return;
+    if (window.minimumWidth() == window.maximumWidth()) window.setFixedWidth(want);
+    else window.resize(want, window.height());
 }

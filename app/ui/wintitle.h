@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The program's title as its windows show it.
 QString uiProgramTitle();
 // Sets it (start-up, once the product title is known); an empty title puts
@@ -18,3 +20,13 @@ void uiSetProgramTitle(const QString& title);
 // title. Needs the application object, which owns the filter; a second call
 // does nothing.
 void uiInstallWindowTitles();
+
+// The width in pixels a window needs for the title bar to show title whole:
+// the title in a bold title-bar font, the window icon and the buttons of
+// the title bar beside it. The window system draws the bar, so this is a
+// measure with room to spare, not the bar's exact size.
+int uiTitleWidthPx(const QString& title);
+// Widens a top-level window to uiTitleWidthPx of its title, at most to the
+// width its screen has free; a window of fixed width gets the new fixed
+// width. A window wide enough, or not a window, is left as it is.
+void uiFitWindowToTitle(QWidget& window);

@@ -14,6 +14,7 @@
 #include "designer/designstate.h"
 #include "designer/kindlists.h"
 #include "designer/kindpages.h"
+#include "designer/pagecontrol.h"
 #include "designer/panel.h"
 #include "designer/selection.h"
 #include "designer_fixture.h"
@@ -435,6 +436,62 @@ TEST_F(KindPagesTest, TheSpecialPagesShowTheirCaptionsWhole) {
         d.ElPropList.SetSelectedItem(d.ElPropList.Item("spec"));
         edShowPropertyPage();
         check(d.PrivateFrame[el(id).kind + 2], "kind " + std::to_string(el(id).kind) + " " + ParGet(el(id).props, "doing"));
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Every list of the panel shows its longest entry whole, on every page of
+// every kind (the text field's sub-kinds and the link field's doings each
+// once) and of the form: the entry's text fits the list's text area.
+TEST_F(KindPagesTest, EveryListOfThePanelShowsItsLongestEntryWhole) {
+    kzmtest::addSizedForm(4, "Orders", 6000, 4000, {});
+    std::vector<std::pair<int16_t, Props>> kinds;
+    for (int16_t kind = 0; kind <= 13; ++kind) {
+        if (kind == 9)
+            kinds.push_back({kind, {{"rel_rectype", "4"}, {"ts_form_id", "4"}}});
+        else if (kind != 2 && kind != 3)
+            kinds.push_back({kind, {}});
+    }
+    for (int ttype = 0; ttype <= 5; ++ttype) kinds.push_back({2, {{"ttype", std::to_string(ttype)}}});
+    for (int doing = 0; doing <= 7; ++doing) kinds.push_back({3, {{"doing", std::to_string(doing)}}});
+    for (int combo = 0; combo <= 2; ++combo) kinds.push_back({4, {{"combo_type", std::to_string(combo)}}});
+    DesignerForm& d = onCanvas(kinds);
+    d.show();
+    std::string failures;
+    const auto check = [&](const std::string& what) {
+        for (ComboBox* c : d.ElPropPic.findChildren<ComboBox*>()) {
+            if (!c->isVisibleTo(&d.ElPropPic)) continue;
+            const int room = edComboTextRoomPx(*c);
+            for (int i = 0; i < c->count(); ++i) {
+                const int need = c->fontMetrics().horizontalAdvance(c->itemText(i));
+                if (need > room)
+                    failures += "\n" + what + ": " + c->objectName().toStdString() + " \"" +
+                                c->itemText(i).toStdString() + "\" needs " + std::to_string(need) + " px, has " +
+                                std::to_string(room);
+            }
+        }
+        // The lists and the buttons that follow them stay on their page.
+        for (QWidget* w : d.ElPropPic.findChildren<QWidget*>()) {
+            if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QPushButton*>(w)) continue;
+            if (!w->isVisibleTo(&d.ElPropPic) || w->parentWidget() == &d.ElPropPic) continue;
+            if (w->geometry().right() >= w->parentWidget()->width())
+                failures += "\n" + what + ": " + w->objectName().toStdString() + " runs past its page";
+        }
+    };
+    const char* const pages[] = {"spec", "comm", "scal", "pos", "tabs", "tooltiptext", "onchange", "rules", "system"};
+    const auto everyPage = [&](const std::string& what) {
+        for (const char* page : pages) {
+            d.ElPropList.SetSelectedItem(d.ElPropList.Item(page));
+            edShowPropertyPage();
+            check(what + " " + page);
+        }
+    };
+    clickFormNode(d, form);
+    everyPage("the form");
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int32_t id = static_cast<int32_t>(i) + 1;
+        select(d, id);
+        everyPage("kind " + std::to_string(el(id).kind) + " " + el(id).props);
     }
     EXPECT_TRUE(failures.empty()) << failures;
 }

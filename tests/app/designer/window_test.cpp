@@ -2,6 +2,8 @@
 // popup, the page list, resizing, closing and opening again.
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,41 @@ TEST_F(DesignerWindowTest, ResizingKeepsTheCanvasAreaWithinItsLimits) {
         EXPECT_EQ(d.BackPic.Height(), shown(std::clamp(freeH, 300, 20000))) << size.height();
         // The note stays at the bottom.
         EXPECT_EQ(d.FormRTLab.Top() + d.FormRTLab.Height(), uiPxToTwips(size.height()));
+    }
+}
+
+// The client area never gets smaller than the regions need: a window
+// made smaller (its least size lowered, as a small screen does) scrolls
+// over the whole area, and the tree keeps its least height.
+TEST_F(DesignerWindowTest, TheClientAreaKeepsWhatItsRegionsNeedAndScrolls) {
+    threeForms();
+    DesignerForm& d = designer(true);
+    clickFormNode(d, f1);
+    const QSize need = edDesignerClientNeed();
+    EXPECT_EQ(need.width(), uiTwipsToPx(kDesPanelLeft + kDesPanelWidth + 60));
+    // The least size holds the regions unless the screen is smaller.
+    const QSize screen = d.screen()->availableGeometry().size();
+    EXPECT_EQ(d.minimumWidth(), std::min(need.width(), screen.width()));
+    EXPECT_GE(d.minimumHeight(), std::min(need.height(), screen.height()));
+    struct Case {
+        QSize window;
+        bool across, down;  // scroll bars expected
+    };
+    const Case cases[] = {{QSize(400, 300), true, true},
+                          {QSize(need.width() + 40, 300), false, true},
+                          {QSize(400, need.height() + 200), true, false},
+                          {QSize(need.width() + 200, need.height() + 200), false, false}};
+    d.setMinimumSize(100, 100);
+    for (const Case& c : cases) {
+        d.resize(c.window);
+        QApplication::processEvents();
+        const std::string what = std::to_string(c.window.width()) + "x" + std::to_string(c.window.height());
+        EXPECT_GE(d.Client.width(), need.width()) << what;
+        EXPECT_GE(d.Client.height(), need.height()) << what;
+        EXPECT_EQ(d.ClientScroll.horizontalScrollBar()->maximum() > 0, c.across) << what;
+        EXPECT_EQ(d.ClientScroll.verticalScrollBar()->maximum() > 0, c.down) << what;
+        EXPECT_GE(d.FormsList.Height(), shown(kDesTreeMinHeight) - TwipsPerPixel) << what;
+        EXPECT_EQ(d.FormRTLab.Top() + d.FormRTLab.Height(), uiPxToTwips(d.Client.height())) << what;
     }
 }
 

@@ -137,6 +137,39 @@ TEST_F(InputDialogTest, EnterConfirmsOnlyInTheOneLineBox) {
     modals.verifyAllConsumed();
 }
 
+// A question of two or three options: Return, wherever the focus is in
+// the window, confirms the marked option as OK does.
+TEST_F(InputDialogTest, ReturnChoosesTheMarkedOptionInAQuestionOfOptions) {
+    struct Case {
+        bool three;
+        int marked;
+        bool onOption;  // the key goes to the marked option, else to the window
+    };
+    const Case cases[] = {{false, 1, true}, {false, 0, false}, {true, 2, true}, {true, 1, false}};
+    for (const Case& c : cases) {
+        modals.expect("InputForm", [&](QWidget& w) {
+            auto& f = asInput(w);
+            EXPECT_TRUE(f.OkButt.isDefault());
+            f.TValOpt[static_cast<size_t>(c.marked)]->setChecked(true);
+            QWidget* target = c.onOption ? static_cast<QWidget*>(f.TValOpt[static_cast<size_t>(c.marked)]) : &f;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            EXPECT_TRUE(f.isHidden()) << "three " << c.three << " marked " << c.marked;
+            if (!f.isHidden()) f.CancelButt.Press();
+        });
+        const int answer = c.three ? suAskThreeOptions("p", "A", "B", "C") : suAskTwoOptions("p", "A", "B");
+        EXPECT_EQ(answer, c.marked) << "three " << c.three;
+        EXPECT_EQ(LastDialogCancel, "");
+    }
+    // The typing modes keep Return for their boxes: no default button.
+    modals.expect("InputForm", [](QWidget& w) {
+        EXPECT_FALSE(asInput(w).OkButt.isDefault());
+        asInput(w).OkButt.Press();
+    });
+    suInputBox("p", "d");
+    modals.verifyAllConsumed();
+}
+
 TEST_F(InputDialogTest, BrowseNeedsAFilterOfTwoCharactersAndPasswordsAreMasked) {
     struct Case {
         const char* filter;

@@ -17,6 +17,7 @@
 #include "persist/openfront.h"
 #include "testpaths.h"
 #include "ui/geometry.h"
+#include "ui/wintitle.h"
 #include "ui/timers.h"
 #include "ui_harness.h"
 
@@ -288,6 +289,23 @@ TEST_F(ListDialogTest, WidthFollowsTheWidestTextWithinTheScreen) {
         asForm(w).OkButt.Press();
     });
     suSelectFromList({std::string(2000, 'W')}, keys, {}, 1, false, "k", "W", {});
+    modals.verifyAllConsumed();
+}
+
+// The title bar shows the caption whole: the window is as wide as the
+// caption needs, however short its items are.
+TEST_F(ListDialogTest, WidthFitsTheTitle) {
+    std::vector<std::string> keys{"k"};
+    for (const std::string caption : {"Choose the form of the related records",
+                                      "Choose the record set whose first record decides the form of the list"}) {
+        modals.expect("SelectFieldForm", [&](QWidget& w) {
+            EXPECT_EQ(w.windowTitle().toStdString(), caption);
+            EXPECT_GE(w.width(), uiTitleWidthPx(w.windowTitle()) - 1) << caption;
+            EXPECT_GT(uiTitleWidthPx(w.windowTitle()), w.fontMetrics().horizontalAdvance(w.windowTitle()));
+            asForm(w).OkButt.Press();
+        });
+        suSelectFromList({"x"}, keys, {}, 1, false, "k", caption, {});
+    }
     modals.verifyAllConsumed();
 }
 
