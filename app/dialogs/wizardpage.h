@@ -34,6 +34,11 @@ public:
     virtual void setChoiceCaptions(const std::string& empty, const std::string& use) = 0;
     // The page area every frame is placed on (5295 x 3735 twips).
     virtual QWidget& pageArea() = 0;
+    // Widens the window so that the page area is at least widthPx pixels
+    // wide, as far as the screen leaves room (never narrower than the
+    // standard width); the frame shown takes the new width. Every opening
+    // starts at the standard width.
+    virtual void widenPageArea(int widthPx) = 0;
     // Finish's enabling, for a page that manages it itself.
     virtual void setFinishEnabled(bool enabled) = 0;
     // Presses Finish as soon as the window is activated.

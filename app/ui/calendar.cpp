@@ -817,10 +817,18 @@ DatePicker::DatePicker(QWidget* parent)
       Control(*this, uiRGB(255, 255, 255), QPalette::Base, uiRGB(0, 0, 0), QPalette::Text) {
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    keepNaturalHeight();
     connect(this, &QCalendarWidget::selectionChanged, this, [this] {
         if (calendar_) calendar_->SetDate(selectedDate());
     });
 }
+
+void DatePicker::changeEvent(QEvent* event) {
+    QCalendarWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) keepNaturalHeight();
+}
+
+void DatePicker::keepNaturalHeight() { setMaximumHeight(minimumSizeHint().height()); }
 
 void DatePicker::AttachToCalendar(CalendarControl* calendar) {
     if (calendar_) disconnect(calendar_, nullptr, this, nullptr);

@@ -19,7 +19,9 @@
 //
 // DatePicker is a month calendar that, attached to a calendar, shows the
 // period of the calendar's view holding the picked date and marks the days
-// the calendar shows.
+// the calendar shows. It is never taller than its month needs: placed in a
+// taller area (the calendar folder gives it the page's height) it keeps its
+// natural height at the area's top instead of stretching its day rows.
 //
 // Positions of the control's interface (HitTest, MouseUp) are twips from the
 // control's top-left corner. User-interface thread only.
@@ -212,8 +214,14 @@ public:
     // Whether the day is marked as shown by the attached calendar.
     bool IsMarked(QDate day) const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void markShownDays();
+    // Limits the height to the month's natural height for the font and
+    // style in use.
+    void keepNaturalHeight();
 
     QPointer<CalendarControl> calendar_;
     QDate markedFirst_;

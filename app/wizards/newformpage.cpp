@@ -50,6 +50,19 @@ constexpr int32_t kNfRelLabelWidth = 2000;
 
 bool nfEndsWith(const std::string& s, char c) { return !s.empty() && s.back() == c; }
 
+// The steps' geometry, twips: the controls' left edge and the room kept
+// free at the frame's right; the options panel inside the frame's etched
+// edges; the label column of the folder and relation options, its gap to
+// the boxes right of it, and the narrowest of those boxes.
+constexpr int32_t kNfLeft = 240;
+constexpr int32_t kNfRightRoom = 255;
+constexpr int32_t kNfEdge = 90;
+constexpr int32_t kNfLabelLeft = 480;
+constexpr int32_t kNfLabelMinWidth = 1500;
+constexpr int32_t kNfLabelGap = 60;
+constexpr int32_t kNfMinBoxWidth = 2400;
+constexpr int32_t kNfTwipsPerPx = 15;
+
 }  // namespace
 
 NewFormHooks& wzNewFormHooks() {
@@ -261,12 +274,57 @@ void NewFormPage::nameChanged(int index) {
         setRelationTexts();
     }
     frCheck[0].SetCaption(glMsgArg(txtGet(2920, 0), glCaptionText(name)));
+    fitToTexts();
 }
 
 void NewFormPage::checksClicked() {
     frText[2].SetEnabled(frCheck[0].Value() == 1);
     frCombo[0].SetEnabled(frCheck[1].Value() == 1);
     frCombo[1].SetEnabled(frCheck[1].Value() == 1);
+}
+
+int NewFormPage::neededWidthPx() {
+    int32_t labels = kNfLabelMinWidth;
+    for (int i : {4, 5})
+        labels = std::max<int32_t>(labels, frLab[i].fontMetrics().horizontalAdvance(frLab[i].text()) * kNfTwipsPerPx);
+    const int32_t boxes = kNfLabelLeft + labels + kNfLabelGap + kNfMinBoxWidth;
+    // The kinds of link: the box as wide as its longest entry needs.
+    frCombo[1].setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int32_t kinds = kNfLabelLeft + frCombo[1].sizeHint().width() * kNfTwipsPerPx;
+    int32_t checks = 0;
+    for (int i : {0, 1}) checks = std::max<int32_t>(checks, kNfLeft + frCheck[i].sizeHint().width() * kNfTwipsPerPx);
+    return (std::max({boxes, kinds, checks}) + kNfRightRoom) / kNfTwipsPerPx;
+}
+
+void NewFormPage::fitToTexts() {
+    if (!creating()) host_.widenPageArea(neededWidthPx());
+    const int32_t width = host_.pageArea().width() * kNfTwipsPerPx;
+    const int32_t right = width - kNfRightRoom;
+    // The templates and their fields: the field list takes the room left.
+    frLab[3].Move(3060, 360, right - 3060, 255);
+    frText1.Move(3060, 660, right - 3060, 2880);
+    // The name, then the options on a panel that leaves the frame's edges
+    // free (its controls keep their places in the frame).
+    frLab[2].Move(kNfLeft, 360, right - kNfLeft, 255);
+    frText[0].Move(kNfLeft, 660, right - kNfLeft, 315);
+    const int32_t in = kNfEdge;
+    int32_t labels = kNfLabelMinWidth;
+    for (int i : {4, 5})
+        labels = std::max<int32_t>(labels, frLab[i].fontMetrics().horizontalAdvance(frLab[i].text()) * kNfTwipsPerPx);
+    const int32_t boxLeft = kNfLabelLeft + labels + kNfLabelGap;
+    frCheck[0].Move(kNfLeft - in, 60, right - kNfLeft, 315);
+    frLab[4].Move(kNfLabelLeft - in, 420, labels, 255);
+    frText[2].Move(boxLeft - in, 390, right - boxLeft, 315);
+    frCheck[1].Move(kNfLeft - in, 900, right - kNfLeft, 315);
+    frLab[5].Move(kNfLabelLeft - in, 1290, labels, 255);
+    frCombo[0].Move(boxLeft - in, 1260, right - boxLeft, 315);
+    frLab[6].Move(kNfLabelLeft - in, 1710, right - kNfLabelLeft, 255);
+    frCombo[1].Move(kNfLabelLeft - in, 1980, right - kNfLabelLeft, 315);
+    frAdvPic.Move(in, 1080, width - 2 * in, 1980 + 315 + 120);
+    for (int i = 0; i < 3; ++i) {
+        frFrame[i].Move(0, 0, width, 3735);
+        SetSeparator(frFrame[i], "", false, true, true, "arsel", 0);
+    }
 }
 
 void NewFormPage::setRelationTexts() {
@@ -281,6 +339,7 @@ void NewFormPage::setRelationTexts() {
         if (kinds.List(line) != text) kinds.SetList(line, text);
     }
     if (kinds.ListIndex() != chosen) kinds.SetListIndex(chosen);
+    fitToTexts();
 }
 
 QWidget* NewFormPage::frameAt(int16_t step) {

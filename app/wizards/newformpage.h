@@ -84,6 +84,13 @@ public:
 private:
     void fillTemplates();
     QWidget* frameParent(int index);
+    // The page area's width (pixels) the steps need: the folder and relation
+    // options with their labels whole and the longest kind of link whole.
+    int neededWidthPx();
+    // Asks the window for the needed width, then places the controls of
+    // both steps across the frames' width and draws the frames again (run
+    // whenever a caption or a kind of link changes).
+    void fitToTexts();
 
     WizardHost& host_;
 };

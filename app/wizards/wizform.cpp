@@ -5,8 +5,10 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/pictures.h"
@@ -33,6 +35,8 @@ constexpr int kPageWidth = 5295;
 constexpr int kPageHeight = 3735;
 constexpr int kButtonTop = 3960;
 constexpr int kButtonHeight = 375;
+// Room kept free beside a widened window on the screen (pixels).
+constexpr int kScreenRoomPx = 40;
 
 // The light grey of the step display's shadow.
 constexpr int32_t kStepShadow = 200 + 200 * 256 + 200 * 65536;
@@ -170,10 +174,35 @@ bool WizardForm::Open(const WizardRequest& request) {
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch()) +
                           QString::number(QRandomGenerator::global()->generate());
     actText.SetText(stamp.toStdString());
+    // A page that widened the window keeps it centred where the launcher
+    // placed the standard one.
+    move(x() - (width() - kClientWidth / kTwipsPerPx) / 2, y());
     return true;
 }
 
+void WizardForm::widenPageArea(int widthPx) {
+    const int standard = kPageWidth / kTwipsPerPx;
+    int width = std::max(widthPx, PageArea.width());
+    if (const QScreen* shown = screen()) {
+        const int around = (kClientWidth - kPageWidth) / kTwipsPerPx + kScreenRoomPx;
+        width = std::min(width, shown->availableGeometry().width() - around);
+    }
+    setPageWidth(std::max(width, standard));
+}
+
+void WizardForm::setPageWidth(int widthPx) {
+    const int dx = widthPx - PageArea.width();
+    if (dx == 0) return;
+    PageArea.resize(widthPx, PageArea.height());
+    for (QObject* child : PageArea.children())
+        if (auto* frame = qobject_cast<QWidget*>(child); frame && !frame->isHidden()) frame->resize(PageArea.size());
+    for (CommandButton* b : {&BackButt, &NextButt, &FinButt, &GetHelpButt}) b->move(b->x() + dx, b->y());
+    setFixedSize(width() + dx, height());
+    if (isVisible()) move(x() - dx / 2, y());
+}
+
 void WizardForm::wzSetupPage() {
+    setPageWidth(kPageWidth / kTwipsPerPx);
     CancelButt.Tag.clear();
     FinishOnActivate = false;
     NoTemplates = false;

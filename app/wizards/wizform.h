@@ -82,6 +82,7 @@ public:
     bool useWizard() const override;
     void setChoiceCaptions(const std::string& empty, const std::string& use) override;
     QWidget& pageArea() override { return PageArea; }
+    void widenPageArea(int widthPx) override;
     void setFinishEnabled(bool enabled) override { FinButt.SetEnabled(enabled); }
     void setFinishOnActivate(bool on) override { FinishOnActivate = on; }
     void setCancelEnabled(bool enabled) override { CancelButt.SetEnabled(enabled); }
@@ -96,6 +97,9 @@ protected:
 
 private:
     void layoutControls();
+    // Gives the page area widthPx pixels: the window, the shown frame and
+    // the buttons right of Cancel follow, the window keeping its centre.
+    void setPageWidth(int widthPx);
     void loadTexts();
     void activate();
 

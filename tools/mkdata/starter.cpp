@@ -574,22 +574,43 @@ bool makeTemplateDatabase(const QString& path) {
     // only offers forms to copy.
     FormsTable[1].name = "Notes";
     FormsTable[1].elements[0].name = "Title";
-    addForm("Contacts", {{2, "Name", {}},
-                         {2, "Company", {}},
-                         {2, "Phone", {}},
-                         {3, "E-mail", {}},
-                         {6, "Address", {}},
-                         {5, "Favourite", {}}});
-    addForm("Tasks", {{2, "Task", {}},
-                      {4, "Priority", "High\r\nNormal\r\nLow"},
-                      {4, "State", "Open\r\nIn progress\r\nDone"},
-                      {2, "Due date", {}},
-                      {6, "Description", {}}});
-    addForm("Inventory", {{2, "Item", {}},
-                          {2, "Quantity", {}},
-                          {2, "Price", {}},
-                          {7, "Location", "Store room\r\nOffice\r\nWarehouse"},
-                          {0, "Picture", {}}});
+    const int32_t contacts = addForm("Contacts", {{2, "Name", {}},
+                                                  {2, "Company", {}},
+                                                  {2, "Phone", {}},
+                                                  {3, "E-mail", {}},
+                                                  {6, "Address", {}},
+                                                  {5, "Favourite", {}}});
+    const int32_t tasks = addForm("Tasks", {{2, "Task", {}},
+                                            {4, "Priority", "High\r\nNormal\r\nLow"},
+                                            {4, "State", "Open\r\nIn progress\r\nDone"},
+                                            {2, "Due date", {}},
+                                            {6, "Description", {}}});
+    const int32_t inventory = addForm("Inventory", {{2, "Item", {}},
+                                                    {2, "Quantity", {}},
+                                                    {2, "Price", {}},
+                                                    {7, "Location", "Store room\r\nOffice\r\nWarehouse"},
+                                                    {0, "Picture", {}}});
+    // Fields that hold a date, a number or a mail address are of that kind,
+    // as the designer makes them: a date or number text field (its "ttype";
+    // numbers right-aligned, money with two decimals) and a mail link. A
+    // form copied from here keeps them, in both wizards.
+    struct Typed {
+        int32_t formPos;
+        size_t element;
+        const char* key;
+        const char* value;
+        bool rightAligned;
+    };
+    const Typed typed[] = {{contacts, 3, "doing", "0", false},
+                           {tasks, 3, "ttype", "3", false},
+                           {inventory, 1, "ttype", "5", true},
+                           {inventory, 2, "ttype", "5", true},
+                           {inventory, 2, "tformat", "math 0.00", true}};
+    for (const Typed& t : typed) {
+        ElementRec& el = FormsTable[static_cast<size_t>(t.formPos)].elements[t.element];
+        ParSet(el.props, t.key, t.value);
+        if (t.rightAligned) el.alignment = 1;
+    }
     // Laid out with captions, as a form copied from here shows in the new
     // database; each record is titled by its first field.
     for (int32_t pos = 1; pos <= Head.formCount; ++pos) {

@@ -240,6 +240,9 @@ TEST_F(PanesDbTest, TheCalendarsDatePickerShowsTheWholeMonth) {
     EXPECT_GE(m.xDates.width(), m.xDates.minimumSizeHint().width());
     EXPECT_LE(m.xCal.geometry().right(), m.xDates.geometry().left());
     EXPECT_LE(m.xDates.geometry().right(), m.RootsPic.width());
+    // Its natural height at the page's top, not stretched over the page.
+    EXPECT_EQ(m.xDates.y(), 0);
+    EXPECT_EQ(m.xDates.height(), std::min(m.xDates.minimumSizeHint().height(), m.RootsPic.height()));
     viewsPaneHooksReset();
 }
 

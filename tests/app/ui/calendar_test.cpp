@@ -414,4 +414,27 @@ TEST_F(Calendar, DatePickerShowsThePeriodAndMarksTheShownDays) {
     EXPECT_FALSE(picker.IsMarked(QDate(2024, 7, 14)));
 }
 
+// Placed in an area taller than its month (the calendar folder gives it
+// the page's height), the picker keeps its natural height: its day rows
+// were stretched over the whole height. A larger font makes it taller.
+TEST(DatePickerSize, KeepsItsNaturalHeightInATallArea) {
+    QWidget page;
+    page.resize(400, 900);
+    DatePicker picker(&page);
+    picker.setGeometry(0, 0, picker.minimumSizeHint().width(), 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const int natural = picker.minimumSizeHint().height();
+    EXPECT_EQ(picker.height(), natural);
+    EXPECT_LT(picker.height(), 400);
+    EXPECT_EQ(picker.y(), 0);
+
+    QFont larger = picker.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    picker.setFont(larger);
+    picker.setGeometry(0, 0, picker.minimumSizeHint().width(), 900);
+    EXPECT_GT(picker.height(), natural);
+    EXPECT_EQ(picker.height(), picker.minimumSizeHint().height());
+}
+
 }  // namespace

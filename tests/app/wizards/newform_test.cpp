@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "wizards/formbuilder.h"
 #include "wizards/newdbpage.h"
 #include "wizards/newformpage.h"
+#include "wizards/templates.h"
 #include "wizards/wizform.h"
 
 namespace kzmtest {
@@ -459,6 +461,98 @@ TEST_F(NewFormWizardTest, AFailedImportChangesNoFormAndKeepsTheWindow) {
     EXPECT_EQ(Head.formCount, forms);
     EXPECT_EQ(FormsTable[1].name, firstName);
     EXPECT_EQ(shownInDesigner_, -1);
+}
+
+// Step 2 laid out at the size it needs: every label whole on one line, the
+// kind of link shown whole (also the longest entry, with a long name), the
+// options panel inside the frame's etched edges (it hid the frame's sides),
+// every control inside its frame, and the frame as wide as the page area.
+TEST_F(NewFormWizardTest, TheSecondStepShowsItsTextsAndTheFrameWhole) {
+    startFaked("wiznewformlayout.zqd");
+    ScriptedModals modals;
+    run<NewFormPage>(kNewFormWizard, [&](WizardForm& f, NewFormPage& p) {
+        const int standardWidth = f.PageArea.width();
+        f.NextButt.Press();
+        p.frCheck[1].SetValue(1);
+        p.checksClicked();
+        for (const char* name : {"Tasks", "Workshop jobs"}) {
+            SCOPED_TRACE(name);
+            p.frText[0].SetText(name);
+            std::string faults;
+            for (int i : {2, 4, 5, 6}) {
+                const Label& l = p.frLab[i];
+                if (l.fontMetrics().horizontalAdvance(l.text()) > l.width())
+                    faults += "\nlabel " + l.text().toStdString() + " cut";
+            }
+            for (int k = 0; k < p.frCombo[1].ListCount(); ++k) {
+                p.frCombo[1].SetListIndex(k);
+                p.setRelationTexts();
+                if (p.frCombo[1].width() < p.frCombo[1].sizeHint().width())
+                    faults += "\nkind " + p.frCombo[1].List(k) + " cut";
+            }
+            const QWidget& frame = p.frFrame[2];
+            EXPECT_EQ(frame.width(), f.PageArea.width());
+            // The etched edges lie 2 to 4 pixels inside the frame.
+            const QRect inner = frame.rect().adjusted(4, 4, -4, -5);
+            if (!inner.contains(p.frAdvPic.geometry())) faults += "\nthe options panel covers the frame's edges";
+            for (QWidget* w : {static_cast<QWidget*>(&p.frText[0]), static_cast<QWidget*>(&p.frLab[2])})
+                if (!inner.contains(w->geometry())) faults += "\n" + w->objectName().toStdString() + " outside";
+            for (QWidget* w : p.frAdvPic.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisibleTo(&p.frAdvPic) && !p.frAdvPic.rect().contains(w->geometry()))
+                    faults += "\n" + w->objectName().toStdString() + " outside the options panel";
+            EXPECT_EQ(faults, "");
+        }
+        EXPECT_GE(f.PageArea.width(), standardWidth);
+        for (QWidget* b : {static_cast<QWidget*>(&f.FinButt), static_cast<QWidget*>(&f.NextButt)})
+            EXPECT_TRUE(f.rect().contains(b->geometry())) << b->objectName().toStdString();
+        f.CancelButt.Press();
+    }, modals);
+    modals.verifyAllConsumed();
+}
+
+// The templates' fields that hold dates, numbers, flags and mail addresses
+// are of those kinds (a copied "Due date" was a plain text field).
+TEST_F(NewFormWizardTest, TemplateFieldsHoldingDatesNumbersAndFlagsHaveThoseKinds) {
+    startFaked("wiztemplatekinds.zqd");
+    struct KindRow {
+        const char* form;
+        const char* field;
+        int16_t kind;
+        const char* key;    // the property telling the sub-kind ("" none)
+        const char* value;
+    };
+    const KindRow rows[] = {
+        // Tasks
+        {"Tasks", "Task", ekText, "ttype", "0"},
+        {"Tasks", "Priority", ekCombo, "", ""},
+        {"Tasks", "Due date", ekText, "ttype", "3"},
+        // Inventory: numbers, the price with two decimals
+        {"Inventory", "Quantity", ekText, "ttype", "5"},
+        {"Inventory", "Price", ekText, "ttype", "5"},
+        {"Inventory", "Price", ekText, "tformat", "math 0.00"},
+        {"Inventory", "Picture", ekImage, "", ""},
+        // Contacts: a mail link and a flag
+        {"Contacts", "E-mail", ekLink, "doing", "0"},
+        {"Contacts", "Favourite", ekFlag, "", ""},
+        {"Contacts", "Phone", ekText, "ttype", "0"},
+    };
+    const std::vector<TemplateForm> templates = wzTemplateForms();
+    for (const KindRow& r : rows) {
+        SCOPED_TRACE(std::string(r.form) + " " + r.field);
+        const auto t = std::find_if(templates.begin(), templates.end(),
+                                    [&r](const TemplateForm& x) { return x.name == r.form; });
+        ASSERT_NE(t, templates.end());
+        FormRec form;
+        ASSERT_TRUE(wzReadTemplateForm(t->id, form));
+        const ElementRec* el = nullptr;
+        for (int16_t i = 0; i < form.elementCount; ++i)
+            if (form.elements[static_cast<size_t>(i)].name == r.field && form.elements[static_cast<size_t>(i)].kind != ekLabel)
+                el = &form.elements[static_cast<size_t>(i)];
+        ASSERT_NE(el, nullptr);
+        EXPECT_EQ(el->kind, r.kind);
+        if (*r.key) EXPECT_EQ(ParGet(el->props, r.key), r.value);
+        if (std::string(r.key) == "ttype" && std::string(r.value) == "5") EXPECT_EQ(el->alignment, 1);
+    }
 }
 
 // A new database opened in place of the demo while the demo's window shows
