@@ -292,13 +292,8 @@ void SelectFieldForm::layoutForMode() {
         lv1.Select(lv1.Count() > 0 ? 0 : -1);
         CheckMapMenu();
     }
-<<<<<<< HEAD
     // Without a label the list starts at the top and no empty label lies
     // over it.
-=======
-    // Without a label the list takes its place (an empty label would lie
-    // under the list).
->>>>>>> w5-dspanels
     Label1.SetVisible(!Label1.Caption().empty());
     lv1.SetTop(Label1.Caption().empty() ? kListTopBare : kListTopLabelled);
     ListGrid.SetTop(lv1.Top());
