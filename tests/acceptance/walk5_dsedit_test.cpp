@@ -32,6 +32,7 @@
 #include "forms/elsetup.h"
 #include "harness.h"
 #include "layout.h"
+#include "loopwait.h"
 #include "mainwin/mainform.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -103,7 +104,9 @@ bool clickElement(DesignerForm& d, const std::string& name, int16_t kind) {
     Control* c = i >= 0 ? frElObj(d, i) : nullptr;
     if (!c || !c->widget().isVisible()) return false;
     QTest::mouseClick(&c->widget(), Qt::LeftButton, {}, QPoint(4, 4));
-    settle(200);
+    // The panel follows the selection on the designer's timer: on a busy
+    // machine that takes longer than a fixed pause.
+    kzmtest::waitLooping(kzmtest::waitName(), [&] { return d.NameTxt.Text() == name; }, 2000);
     return true;
 }
 
@@ -168,6 +171,16 @@ TEST(Accept, W5DseditDeleteKey) {
                 if (d.NameTxt.Text() != c.name) fail(std::string(c.what) + ": the name box reads " + d.NameTxt.Text());
             } else {
                 pressKey(d, Qt::Key_Delete);
+                // The key's command runs on the designer's timer.
+                const std::string question = glReplaceAll(txtGet(670, 0), "[*]", c.name);
+                kzmtest::waitLooping(
+                    kzmtest::waitName(),
+                    [&] {
+                        if (c.answer != 0) return messagesSeen(answers).find(question.substr(0, question.find('?'))) != std::string::npos;
+                        return countOf(clientsForm(), c.name, c.kind) == 0;
+                    },
+                    3000);
+                settle(100);
             }
             answers.messageAnswer = 0;
             shot(std::string("w5-dsedit-delete-") + std::to_string(&c - cases));

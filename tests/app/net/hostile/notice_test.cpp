@@ -19,6 +19,7 @@
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/nethooks.h"
+#include "testtime.h"
 #include "net/netwire.h"
 #include "persist/editlocks.h"
 #include "persist/folders.h"
@@ -107,7 +108,7 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
         EXPECT_EQ(bbGetVar(StaticVars, c.name), "");
         EXPECT_EQ(takeRelays(other, "stat"), 0);
         EXPECT_GE(answered, 0);
-        EXPECT_LT(answered, 1000);
+        EXPECT_LT(answered, kzmtest::scaledMs(1000));
         EXPECT_EQ(netMode(), kNetServer);
     }
 }
@@ -231,7 +232,7 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     EXPECT_LT(headGrowth, size_t{1} << 20);
     EXPECT_LT(fileGrowth, qint64{1} << 20);
     EXPECT_GT(asked, 0);
-    EXPECT_LT(slowest, 1000);
+    EXPECT_LT(slowest, kzmtest::scaledMs(1000));
     EXPECT_GE(askTime(other, 5000), 0);
     EXPECT_EQ(netMode(), kNetServer);
 }
