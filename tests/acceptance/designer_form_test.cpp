@@ -38,14 +38,7 @@ using acc::mainWindow;
 using acc::settle;
 using acc::shot;
 
-bool clickPage(DesignerForm& d, const char* key) {
-    const ListItem item = d.ElPropList.Item(key);
-    if (!item) return false;
-    const QPoint at(uiTwipsToPx(item.Left() + item.Width() / 2), uiTwipsToPx(item.Top() + item.Height() / 2));
-    QTest::mouseClick(d.ElPropList.viewport(), Qt::LeftButton, {}, at);
-    settle(150);
-    return d.ElPropList.SelectedItem().Key() == key;
-}
+using acc::clickPage;
 
 int fieldNamed(const FormRec& form, const std::string& name) {
     for (int i = 0; i < form.elementCount; ++i)

@@ -17,6 +17,7 @@
 #include "core/partext.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
+#include "designerwalk.h"
 #include "forms/formglobals.h"
 #include "harness.h"
 #include "layout.h"
@@ -66,14 +67,7 @@ int32_t formNamed(const std::string& name) {
     return 0;
 }
 
-bool clickPage(DesignerForm& d, const char* key) {
-    const ListItem item = d.ElPropList.Item(key);
-    if (!item) return false;
-    const QPoint at(uiTwipsToPx(item.Left() + item.Width() / 2), uiTwipsToPx(item.Top() + item.Height() / 2));
-    QTest::mouseClick(d.ElPropList.viewport(), Qt::LeftButton, {}, at);
-    settle(150);
-    return d.ElPropList.SelectedItem().Key() == key;
-}
+using acc::clickPage;
 
 TEST(Accept, DesignerPanelPath) {
     MainForm& m = mainWindow();

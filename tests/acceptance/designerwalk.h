@@ -1,8 +1,10 @@
 // The acceptance checks' way through the form designer: a responder that
 // runs a walk on the designer window when it opens modally (once), closes
-// it as a user would, and hands every other window on; and the FormsTable
-// slot of a form by name.
+// it as a user would, and hands every other window on; the FormsTable
+// slot of a form by name; and a click on a page of the property panel.
 #pragma once
+
+#include <QTest>
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,10 @@
 #include <utility>
 
 #include "designer/designerform.h"
+#include "harness.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "ui/geometry.h"
 
 namespace acc {
 
@@ -39,6 +43,17 @@ inline int32_t formSlotNamed(const std::string& name) {
     for (int32_t i = 1; i <= Head.formCount; ++i)
         if (FormsTable[static_cast<size_t>(i)].name == name) return i;
     return 0;
+}
+
+// Shows the panel's page of key by a click on its entry in the page list;
+// true when the page list then has that entry selected.
+inline bool clickPage(DesignerForm& d, const char* key) {
+    const ListItem item = d.ElPropList.Item(key);
+    if (!item) return false;
+    const QPoint at(uiTwipsToPx(item.Left() + item.Width() / 2), uiTwipsToPx(item.Top() + item.Height() / 2));
+    QTest::mouseClick(d.ElPropList.viewport(), Qt::LeftButton, {}, at);
+    settle(150);
+    return d.ElPropList.SelectedItem().Key() == key;
 }
 
 }  // namespace acc

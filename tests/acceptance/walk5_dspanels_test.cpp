@@ -102,14 +102,7 @@ void placeWithTool(DesignerForm& d, int bar, const char* key, int x, int y) {
     settle(400);
 }
 
-bool clickPage(DesignerForm& d, const char* key) {
-    const ListItem item = d.ElPropList.Item(key);
-    if (!item) return false;
-    const QPoint at(uiTwipsToPx(item.Left() + item.Width() / 2), uiTwipsToPx(item.Top() + item.Height() / 2));
-    QTest::mouseClick(d.ElPropList.viewport(), Qt::LeftButton, {}, at);
-    settle(150);
-    return d.ElPropList.SelectedItem().Key() == key;
-}
+using acc::clickPage;
 
 // True when the widget shows whole inside the scroll area's visible part.
 bool inView(DesignerForm& d, QWidget& w) {

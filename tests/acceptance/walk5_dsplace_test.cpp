@@ -110,15 +110,7 @@ void dragHandle(PicBox& handle, QPoint by, const std::function<void()>& during) 
     settle(200);
 }
 
-// Shows the page of key in the panel by a click on its entry.
-bool clickPage(DesignerForm& d, const char* key) {
-    const ListItem item = d.ElPropList.Item(key);
-    if (!item) return false;
-    const QPoint at(uiTwipsToPx(item.Left() + item.Width() / 2), uiTwipsToPx(item.Top() + item.Height() / 2));
-    QTest::mouseClick(d.ElPropList.viewport(), Qt::LeftButton, {}, at);
-    settle(150);
-    return d.ElPropList.SelectedItem().Key() == key;
-}
+using acc::clickPage;
 
 // Opens the designer from the Tools menu and runs walk on it.
 bool runDesigner(acc::DesignerWalk& walk) {
