@@ -562,6 +562,25 @@ std::optional<DisplayList> ChXYChart::layoutPicture() {
                     const double group = catW * 0.7;
                     const double bw = side && nds > 0 ? group / static_cast<double>(nds) : group;
                     for (size_t p = 0; p < points; ++p) {
+                        // A segment without extent (a zero value) draws no
+                        // body and no depth faces, which would show as a cap;
+                        // only a bar of its own keeps its label, at the base
+                        // line (in a stack it would sit on the next segment).
+                        if (!chBarSegmentDrawn(s[p].lo, s[p].hi)) {
+                            if (l.combine == kChStack || l.combine == kChPercentage) continue;
+                            if (l.labels) {
+                                const QString t = chFormatLabel(l.labelFormat, s[p].value,
+                                                                p < x.labels.size() ? q(x.labels[p]) : QString(), s[p].percent);
+                                const QSizeF ts = turnedSize(t, l.labelStyle);
+                                const double c0 = catStart(p) + (catW - group) / 2 + (side ? bw * static_cast<double>(di) : 0);
+                                const QPointF base = pt(c0 + bw / 2, valPos(s[p].hi));
+                                QPointF c = base;
+                                if (side) c = swapped ? base + QPointF(ts.width() / 2 + 3, 0)
+                                                      : base - QPointF(0, ts.height() / 2 + 2);
+                                addText(dl, t, l.labelStyle, c, textColour(l.labelStyle.colour));
+                            }
+                            continue;
+                        }
                         const double c0 = catStart(p) + (catW - group) / 2 + (side ? bw * static_cast<double>(di) : 0);
                         const double v0 = valPos(s[p].lo), v1 = valPos(s[p].hi);
                         const QRectF r = QRectF(pt(c0, v0), pt(c0 + bw, v1)).normalized();

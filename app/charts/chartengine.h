@@ -28,6 +28,11 @@ inline constexpr double kChDefaultLine = 4294901761.0;     // 0xFFFF0001
 inline constexpr double kChDefaultText = 4294901762.0;     // 0xFFFF0002
 inline constexpr int kChOverlay = 0, kChStack = 1, kChSide = 3, kChPercentage = 4;
 
+// Whether a bar segment from value lo to value hi draws its body and depth
+// faces: a segment of no extent (a zero value, also inside a stack) draws
+// none, so a zero never shows as a coloured cap.
+inline bool chBarSegmentDrawn(double lo, double hi) { return lo != hi; }
+
 // The QColor of a plain colour value (no chart-owned colour); fallback for
 // -1 and the default colours that do not name their own.
 QColor chColour(double value, const QColor& fallback);

@@ -228,6 +228,14 @@ void AreaForm::AddItem(int16_t type, const std::string& key) {
     // 7.
     ElNow = index;
     ++ArWork.itemCount;
+    // A new text is shown whole: its box is sized to it, then placed again.
+    if (type == kRepItemText) {
+        FitElToText(index, true);
+        const ArPlace again = arNewItemPlace(ViewPic.Left(), ViewPic.Top(), ViewPic.Width(), ViewPic.Height(),
+                                             ArWork.size, item().width, item().height);
+        item().x = again.x;
+        item().y = again.y;
+    }
     RefreshEditor(false);
 }
 

@@ -206,6 +206,11 @@ public:
     bool ChangeRecSource(std::string& parSS, bool fromPanel);
     // Fits item index to its content when varx or vary is "1".
     void AutoSizeEl(int32_t index);
+    // Grows the box of text-showing item index to its text in its font:
+    // with width set first its width to the widest line (a new text item),
+    // then its height to the lines at that width; a box is never made
+    // smaller. Other items are left as they are.
+    void FitElToText(int32_t index, bool width);
     // Places item index and carries its anchored items along; true when
     // anything changed.
     bool MoveElX(int32_t index, double newX, double newWidth);

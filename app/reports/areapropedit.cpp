@@ -97,6 +97,47 @@ void AreaForm::AutoSizeEl(int32_t index) {
     if (index == ElNow) PlaceSelHandles();
 }
 
+void AreaForm::FitElToText(int32_t index, bool width) {
+    if (index < 0 || index >= ArWork.itemCount || index >= static_cast<int32_t>(ArWork.items.size())) return;
+    const int16_t type = ArWork.items[static_cast<size_t>(index)].kind;
+    const bool text = type == kRepItemText || type == kRepItemFormula || type == kRepItemSpecial ||
+                      (type == kRepItemData && repItemDataKind(ArWork, index) == 0);
+    if (!text) return;
+    // Measured as report drawing measures it, on the canvas; for the width
+    // with a free width, so that no line is broken.
+    auto measure = [this, index](bool freeWidth) {
+        ReportItem& it = ArWork.items[static_cast<size_t>(index)];
+        const std::string kept = it.props;
+        if (freeWidth) ParSet(it.props, "varx", "1");
+        ItemSize m;
+        {
+            PicBoxSurface surface(ViewPic);
+            const RepItemDrawer& drawer = repDrawContext().DrawItem;
+            m = drawer ? drawer(surface, ArWork, index, 0, 0, it.width, it.height, "", true, true)
+                       : DrawItem(surface, ArWork, index, 0, 0, it.width, it.height, "", true, true);
+        }
+        ArWork.items[static_cast<size_t>(index)].props = kept;
+        return m;
+    };
+    auto margins = [this, index](const char* a, const char* b) {
+        const std::string& ps = ArWork.items[static_cast<size_t>(index)].props;
+        return ccVal(ParGet(ps, a)) + ccVal(ParGet(ps, b));
+    };
+    // Room for the box's border and the text's inner space, twips.
+    constexpr double kRoom = 60;
+    if (width) {
+        const ItemSize m = measure(true);
+        const ReportItem& it = ArWork.items[static_cast<size_t>(index)];
+        const double want = m.width + margins("margin0", "margin1") + kRoom;
+        if (m.width > 0 && want > it.width) MoveElX(index, it.x, want);
+    }
+    const ItemSize m = measure(false);
+    const ReportItem& it = ArWork.items[static_cast<size_t>(index)];
+    const double want = m.height + margins("margin2", "margin3") + kRoom;
+    if (m.height > 0 && want > it.height) MoveElY(index, it.y, want);
+    if (index == ElNow) PlaceSelHandles();
+}
+
 bool AreaForm::MoveElX(int32_t index, double newX, double newWidth) {
     return arMoveItem(ArWork, index, 0, newX, newWidth);
 }
@@ -288,6 +329,8 @@ void AreaForm::ChartClick(int i) {
     }
     it.text2 = ParToLegacy(it.text2);
     DrawEditArea();
+    // The content label names the chart by its fields.
+    ShowElProps();
 }
 
 void AreaForm::MRConfigClick() {
@@ -345,7 +388,12 @@ void AreaForm::FontClick() {
     if (ElNow < 0) return;
     // A cancelled dialog gives the same font back, which is written again.
     const FontRec f = arPanelDialogs().chooseFont(suTextToFont(ParGet(ArWork.items[static_cast<size_t>(ElNow)].props, "font")));
-    SetElPar("font", suFontToText(f));
+    SetElPar("font", suFontToText(f), true);
+    // A larger font grows the box, so that no line is cut.
+    FitElToText(ElNow, false);
+    AutoSizeEl(ElNow);
+    DrawEditArea();
+    ShowElProps();
 }
 
 void AreaForm::ColourRulesClick() {

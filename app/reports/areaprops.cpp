@@ -35,6 +35,7 @@
 #include "persist/mathvalue.h"
 #include "records/formlookups.h"
 #include "reports/areaform.h"
+#include "reports/repchart.h"
 #include "reports/repdatakind.h"
 #include "reports/repmodel.h"
 #include "sheets/colourrules.h"
@@ -340,6 +341,9 @@ void AreaForm::buildPanel() {
     p.taPicXButt.SetCaption("X");
     p.taBkXButt.setToolTip(QString::fromStdString(txtGet(1430, 0)));
     p.taPicXButt.setToolTip(QString::fromStdString(txtGet(1430, 1)));
+    // The colour rules button shows "<=>" and the number of rules: its
+    // tooltip says what it opens.
+    p.taCRButt.setToolTip(QString::fromStdString(txtGet(3103, 1)));
     p.ElFixPosCheck.SetCaption(txtGet(1668, 0));
     p.LineLab.SetCaption(txtGet(1627, 0));
     p.NoMultiPosLab.SetCaption(txtGet(1653, 1));
@@ -568,6 +572,14 @@ void AreaForm::ShowElProps() {
         setSlider(p.taPicYSl, parNum(ps, "picscy"));
         // 2.9 Content controls by type.
         p.taLabel3.SetCaption(txtGet(1500, type));
+        p.taLabel3.SetVisible(true);
+        if (type == kRepItemChart) {
+            // A chart has no content control beside its label: the label
+            // names what the chart shows, or is left out.
+            const std::string name = repChartItemName(it, ArWork.formId);
+            p.taLabel3.SetCaption(txtGet(1500, type) + " " + name);
+            p.taLabel3.SetVisible(!name.empty());
+        }
         p.taTextText.SetVisible(type == kRepItemText);
         for (Control* c : std::initializer_list<Control*>{&p.taFieldButt, &p.taRecCombo, &p.taRecLab})
             c->SetVisible(type == kRepItemData);

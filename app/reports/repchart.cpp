@@ -7,11 +7,13 @@
 #include "core/numtext.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/options.h"
 #include "persist/headhooks.h"
 #include "persist/lookups.h"
 #include "records/fieldvalues.h"
+#include "records/formlookups.h"
 #include "repdrawitem.h"
 #include "repmodel.h"
 #include "repprint.h"
@@ -113,6 +115,28 @@ void rcNoteChartItem(PrintState& s, const ReportArea& area, int32_t index) {
 }
 
 }  // namespace
+
+std::string repChartItemName(const ReportItem& item, int32_t formId) {
+    // The value lists' entry that counts records instead of reading a field.
+    constexpr int32_t kCountEntry = 777;
+    const int32_t at = frFormIndex(formId);
+    const int32_t argument = rcWhole(ParGet(item.props, "chart_arg"));
+    if (at < 1 || static_cast<size_t>(at) >= FormsTable.size() || !neFormHasElement(formId, argument)) return {};
+    const FormRec& form = FormsTable[static_cast<size_t>(at)];
+    std::string values;
+    for (int h = 0; h < 4; ++h) {
+        const int32_t id = rcWhole(ParGet(item.props, "chart_val" + std::to_string(h)));
+        std::string name;
+        if (id == kCountEntry) name = txtGet(1875, 2);
+        else if (id > 0 && neFormHasElement(formId, id)) name = frGetEl(id, form).name;
+        if (name.empty()) continue;
+        if (!values.empty()) values += ", ";
+        values += name;
+    }
+    const std::string arg = frGetEl(argument, form).name;
+    if (values.empty()) return arg;
+    return glReplaceAll(glReplaceAll(txtGet(7531, 0), "[*1]", values), "[*2]", arg);
+}
 
 RepChartHooks& repChartHooks() {
     static RepChartHooks hooks;

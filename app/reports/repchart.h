@@ -80,6 +80,11 @@ void repChartsBegin();
 void repChartsRecord(const RecordRec& record);
 void repChartsEnd();
 
+// What a chart item shows, named by its fields for the area editor: "Pages,
+// Number of records by Client" (the value series, then the argument field
+// of the form formId). Empty when the argument is no field of the form.
+std::string repChartItemName(const ReportItem& item, int32_t formId);
+
 // Draws chart item index of area into its box (twips) on surface: in
 // design mode a sample of five points and the item's caption, otherwise
 // the run's chart the item's "ocx_index" entry names (nothing without

@@ -13,12 +13,15 @@
 #include "dialogs/launchers.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
+#include "ui/uitext.h"
 
 namespace {
 
 constexpr int kPie = 3;
 const char* const kAscending = "A-Z";
 const char* const kDescending = "Z-A";
+// The sort options' tooltips: line 0 the argument's, line 1 a series'.
+constexpr int16_t kSortTips = 7530;
 
 int32_t keyNum(const std::string& pars, const std::string& key) {
     return static_cast<int32_t>(std::lround(ccVal(ParGet(pars, key))));
@@ -122,6 +125,9 @@ ChartPage::ChartPage(WizardHost& host)
     for (int k = 0; k < 5; ++k) {
         OptionButton& o = ChartSortOpt[k];
         o.SetCaption(kAscending);
+        // The captions show only the direction: the tooltip says what the
+        // option sorts by, the argument (0) or its row's value series.
+        o.setToolTip(uiToWidget(txtGet(kSortTips, k == 0 ? 0 : 1)));
         o.Move(3840, (k == 0 ? 1050 : 1710 + (k - 1) * 420), 1200, 315);
         o.SetVisible(true);
     }

@@ -103,6 +103,39 @@ TEST(ChartLooks, DepthAddsFacesUpAndRightInTheEdgeShade) {
     EXPECT_LT(faces[0]->fill.value(), bars[0]->fill.value());
 }
 
+TEST(ChartLooks, ZeroSegmentsDrawNothing) {
+    // Two data sets stacked with depth, a zero in each; the side-by-side
+    // chart of the same values keeps a zero's label.
+    struct Case {
+        const char* name;
+        int combine;
+        size_t bars, labels;
+    };
+    const Case cases[] = {
+        {"stacked", kChStack, 4, 4},
+        {"percentage", kChPercentage, 4, 4},
+        {"side by side", kChSide, 4, 6},
+    };
+    for (const Case& k : cases) {
+        ChartMain m;
+        auto c = m.makeXYChart(300, 200, kChDefaultBack, kChTransparent, 0);
+        c->setPlotArea(40, 20, 230, 150, kChTransparent, -1, kChTransparent, kChTransparent, kChTransparent);
+        ChLayer& l = c->addBarLayer(k.combine, 8);
+        l.addDataSet({10, 0, 5}, cdColor(0x0000FF), "A");
+        l.addDataSet({0, 10, 15}, cdColor(0x00FF00), "B");
+        l.setDataLabelFormat("#{value}");
+        const DisplayList dl = listOf(*c);
+        const auto bars = itemsOf(dl, DlKind::Bar);
+        EXPECT_EQ(bars.size(), k.bars) << k.name;
+        // Two faces per drawn bar, none for a zero.
+        EXPECT_EQ(itemsOf(dl, DlKind::Face).size(), 2 * k.bars) << k.name;
+        for (const DlItem* b : bars) EXPECT_GT(std::abs(b->points[1].y() - b->points[0].y()), 1.0) << k.name;
+        size_t labels = 0;
+        for (const DlItem* t : itemsOf(dl, DlKind::Text)) labels += t->text.startsWith('#') ? 1 : 0;
+        EXPECT_EQ(labels, k.labels) << k.name;
+    }
+}
+
 TEST(ChartLooks, LabelTemplatesAndValueAxisFormat) {
     const QString lab = QStringLiteral("Mar");
     struct Case {
@@ -254,11 +287,10 @@ TEST(ChartSound, NonFiniteValuesDrawAsZeroAndNoRoomDrawsNoPlot) {
     c->setPlotArea(30, 10, 160, 120, kChTransparent, -1, kChTransparent, kChTransparent, kChTransparent);
     c->addBarLayer(kChStack).addDataSet({std::nan(""), std::numeric_limits<double>::infinity(), 5}, 0xFF, "x");
     const DisplayList dl = listOf(*c);
+    // Both read as zero, so only the third point has a bar.
     const auto bars = itemsOf(dl, DlKind::Bar);
-    ASSERT_EQ(bars.size(), 3u);
-    EXPECT_EQ(bars[0]->points[0].y(), bars[0]->points[1].y());
-    EXPECT_EQ(bars[1]->points[0].y(), bars[1]->points[1].y());
-    EXPECT_NE(bars[2]->points[0].y(), bars[2]->points[1].y());
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NE(bars[0]->points[0].y(), bars[0]->points[1].y());
 
     auto tiny = m.makeXYChart(20, 20, kChDefaultBack, kChTransparent, 0);
     tiny->setPlotArea(30, 10, -20, 0, kChTransparent, -1, kChTransparent, kChTransparent, kChTransparent);

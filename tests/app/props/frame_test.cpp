@@ -57,7 +57,7 @@ TEST_F(PropsTest, EachPageTypeLaysOutItsCaptionTabsButtonsAndFrame) {
         {"13", txtGet(2210, 0), "ufprops", false, false, "UFFrame"},
         {"17", txtGet(2850, 0), "update0,update1", false, false, "UpdateFrame0"},
         {"10", txtGet(1759, 0), "to_props", false, false, "toPropFrame"},
-        {"3", "Print template settings: ", "rs_gen,rs_lay,rs_prn", false, false, "RSFrame1"},
+        {"3", "Report style settings: ", "rs_gen,rs_lay,rs_prn", false, false, "RSFrame1"},
         {"20", "Sheet Notes", "sheet_prop", true, false, "SheetPropFrame"},
         // No page after a page: no tab and no switch, the frames stay.
         {"9", "", "", true, false, "SheetPropFrame"},

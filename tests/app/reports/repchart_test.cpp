@@ -156,6 +156,35 @@ protected:
     std::vector<std::string> samples_;
 };
 
+// ---- Naming ------------------------------------------------------------------
+
+TEST_F(RepChartTest, AChartItemIsNamedByItsSeriesAndArgument) {
+    setText(1875, {"Argument (x axis):", "Values (y axis):", "Number of records", "(no field)"});
+    setText(7531, {"[*1] by [*2]"});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> keys;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"one field", {{"chart_arg", "1"}, {"chart_val0", "2"}}, "Qty by Title"},
+        {"the record count and a formula",
+         {{"chart_arg", "1"}, {"chart_val0", "777"}, {"chart_val1", "4"}, {"chart_val2", "0"}},
+         "Number of records, Total by Title"},
+        {"a series no longer on the form", {{"chart_arg", "1"}, {"chart_val0", "99"}, {"chart_val1", "2"}},
+         "Qty by Title"},
+        {"no series", {{"chart_arg", "1"}}, "Title"},
+        {"no argument", {{"chart_val0", "2"}}, ""},
+        {"an argument no longer on the form", {{"chart_arg", "99"}, {"chart_val0", "2"}}, ""},
+    };
+    for (const Case& c : cases) {
+        const int32_t i = addChart(kRepSlotPageHeader, c.keys, settingsOf("bar"));
+        const ReportItem& item = area(kRepSlotPageHeader).items[static_cast<size_t>(i)];
+        EXPECT_EQ(repChartItemName(item, kItem), c.name) << c.what;
+        EXPECT_EQ(repChartItemName(item, 12345), "") << c.what << ": a form that is not there";
+    }
+}
+
 // ---- Feeding ----------------------------------------------------------------
 
 TEST_F(RepChartTest, TheValuePassFeedsEachChartOfTheFixedAreas) {
