@@ -15,6 +15,7 @@ MailHooks defaults() {
         logUnavailable();
         return false;
     };
+    h.smtpFailure = [] { return std::string(); };
     h.setSmtpSendMode = [](int) {};
     h.prepare = [](std::string&) { logUnavailable(); return false; };
     h.send = [](const std::string&, const OutgoingMail&) { logUnavailable(); };

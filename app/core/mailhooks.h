@@ -34,6 +34,10 @@ struct MailHooks {
     std::function<bool(const std::string& server, const std::string& login,
                        const std::string& password, bool needLogin)>
         smtpConnect;
+    // Why the last smtpConnect failed, in plain words naming the server and
+    // port ("Connection refused by localhost port 2525."); "" when it
+    // connected or the reason is unknown. Default: "".
+    std::function<std::string()> smtpFailure;
     // How the SMTP route treats mails after a connection attempt: 1 sends
     // them, 2 queues them as failed ("Not connected") for a later resend.
     std::function<void(int mode)> setSmtpSendMode;

@@ -174,6 +174,9 @@ void runDocumentPerRecord(RunFrame& r, const std::string& folder, const std::str
     }
 }
 
+// "1 record copied to the clipboard." / "n records copied ...".
+constexpr int16_t kCopiedTexts = 7613;
+
 // Kind 6: the parts joined onto the clipboard.
 void runClipboard(RunFrame& r, bool testMode) {
     std::string text = r.part(0, 0);
@@ -183,10 +186,14 @@ void runClipboard(RunFrame& r, bool testMode) {
         clip->clear();
         clip->setText(codecToQString(text));
     }
-    if (testMode)
+    if (testMode) {
         suMsgBox(txtGet(1760, 0) + text, vbOKOnly | vbInformation);
-    else if (frontHooks().beep)
-        frontHooks().beep();
+        return;
+    }
+    if (frontHooks().beep) frontHooks().beep();
+    // The beep alone is easily missed: the status line says what was copied.
+    if (const auto& status = toStatusLine())
+        status(r.count == 1 ? txtGet(kCopiedTexts, 0) : glMsgArg(txtGet(kCopiedTexts, 1), r.count));
 }
 
 // The mail kinds' progress: forced, between 30 % and 90 % over the records.
@@ -329,6 +336,11 @@ std::string toAttachFileTags(const std::string& text, std::vector<QString>& atta
     rest.append(text, at, std::string::npos);
     warnLeftOut(leftOut, kMaxTaggedAttachments, "of one text");
     return rest;
+}
+
+std::function<void(const std::string&)>& toStatusLine() {
+    static std::function<void(const std::string&)> status;
+    return status;
 }
 
 bool toExportRunRecords(int32_t& formId, std::vector<int32_t>& ids) {

@@ -49,6 +49,10 @@ bool toExportRunRecords(int32_t& formId, std::vector<int32_t>& ids);
 // folder, with no ".." step and a file name.
 bool toRecordPathInside(const std::string& pattern, const std::string& expanded);
 
+// Shows a short message on the main window's status line (text in the
+// database code page); the main window registers it. Default: none.
+std::function<void(const std::string&)>& toStatusLine();
+
 // Registers the run as the "exportto" action's template run and the
 // published record list as the records layer's export run.
 void exInstallRuns();

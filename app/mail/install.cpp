@@ -74,6 +74,7 @@ void mlInstallMailSending() {
     mail.signOn = [] { return true; };  // the system's mail program needs no session
     mail.connectStore = mailConnectToOutlook;
     mail.smtpConnect = smtpConnect;
+    mail.smtpFailure = [] { return smtpState().connectError; };
     mail.setSmtpSendMode = smtpSetSendMode;
     mail.prepare = MailPrepare;
     mail.send = MailSend;

@@ -19,6 +19,7 @@
 #include "core/vbnum.h"
 #include "core/waitservice.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/options.h"
 #include "mail/mailpick.h"
 #include "mail/mailmsg.h"
@@ -30,6 +31,39 @@ namespace {
 constexpr int kMailProgramLimitMs = 120000;
 
 bool gStoreOpen = false;
+
+// What the running mailing did that MailEnd reports.
+struct MailingCounts {
+    int kept = 0;   // SMTP mails that failed and wait in the queue
+    int saved = 0;  // mails written into Drafts
+};
+MailingCounts gCounts;
+
+constexpr int16_t kMsKeptTexts = 7611;
+constexpr int16_t kMsSavedTexts = 7612;
+constexpr int16_t kMsConnectTexts = 1767;
+
+// "1 ..." from line 0 or "n ..." from line 1 of text id.
+std::string msCounted(int16_t id, int n) { return n == 1 ? txtGet(id, 0) : glMsgArg(txtGet(id, 1), n); }
+
+// The end-of-mailing summary; "" when there is nothing to say.
+std::string msSummary(bool& failed) {
+    std::string text;
+    failed = gCounts.kept > 0;
+    if (gCounts.kept > 0) {
+        const SmtpState& smtp = smtpState();
+        if (!smtp.connected && !smtp.connectError.empty())
+            text += txtGet(kMsConnectTexts, 1) + "\r\n" + smtp.connectError + "\r\n\r\n";
+        text += msCounted(kMsKeptTexts, gCounts.kept);
+    }
+    if (gCounts.saved > 0) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text += msCounted(kMsSavedTexts, gCounts.saved) + "\r\n" +
+                glMsgArg(txtGet(kMsSavedTexts, 2), codecFromQString(QDir::toNativeSeparators(
+                                                         codecToQString(mlMailStoreRoot() + ".Drafts"))));
+    }
+    return text;
+}
 
 int msRoute(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_send_via"))); }
 int msSaveCopy(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_save_outlook"))); }
@@ -126,6 +160,7 @@ bool mailConnectToOutlook() {
 }
 
 bool MailPrepare(std::string& settings) {
+    gCounts = MailingCounts{};
     try {
         ParSet(settings, "mail_s_recipients", "");
         ParSet(settings, "mail_s_bcc", "");
@@ -173,7 +208,10 @@ void MailSend(const std::string& settings, const OutgoingMail& given) {
         } else if (route == 2) {
             const std::string failure = smtpSendMail(mail.to, mail.toName, mail.from, mail.bcc, mail.subject,
                                                      mail.body, mail.attachments, 1);
-            if (!failure.empty()) txtDbLog("SMTP Error: " + failure, "Error", false);
+            if (!failure.empty()) {
+                txtDbLog("SMTP Error: " + failure, "Error", false);
+                ++gCounts.kept;
+            }
         }
         if (route == 1 || save == 1) {
             if (mailConnectToOutlook()) {
@@ -185,6 +223,7 @@ void MailSend(const std::string& settings, const OutgoingMail& given) {
                 if (error.empty()) {
                     if (save != 0) {
                         error = mlStoreWrite("Drafts", message, "D");
+                        if (error.empty()) ++gCounts.saved;
                     } else {
                         error = mlRunMailProgram(message);
                         if (error.empty()) error = mlStoreWrite("Sent", message, "S");
@@ -207,6 +246,13 @@ void MailEnd(const std::string& settings) {
     } catch (const std::exception& e) {
         txtDbLog(std::string("Mail End Error") + "0 " + e.what(), "error", false);
     }
+    bool failed = false;
+    const std::string summary = msSummary(failed);
+    gCounts = MailingCounts{};
+    if (!summary.empty()) suMsgBox(summary, failed ? vbExclamation : vbInformation);
 }
 
-void mailSendReset() { gStoreOpen = false; }
+void mailSendReset() {
+    gStoreOpen = false;
+    gCounts = MailingCounts{};
+}

@@ -33,7 +33,11 @@ bool MailPrepare(std::string& settings);
 // Sends one mail through the route of settings; a failure shows its text
 // (information box) and ends this mail only.
 void MailSend(const std::string& settings, const OutgoingMail& mail);
-// Closes what the mailing opened; failures are only logged.
+// Closes what the mailing opened (failures are only logged) and says what
+// the mailing did that the user would not see otherwise, in one box: the
+// mails kept for a later resend (with the connection's failure when the
+// server could not be reached, warning icon) and the mails saved to Drafts
+// (information icon). Nothing when there is nothing to say.
 void MailEnd(const std::string& settings);
 // Opens the mail store (its folders made when missing); true when open. A
 // failure shows "Could not open the mail folders:" and the reason.
@@ -48,5 +52,5 @@ std::string mlStoreWrite(const std::string& folder, const std::string& message, 
 // Hands message to the system's mail program; "" or the failure text.
 std::string mlRunMailProgram(const std::string& message);
 
-// Forgets the open store (tests).
+// Forgets the open store and the mailing's counts (tests).
 void mailSendReset();

@@ -6,11 +6,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/dblog.h"
 #include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/waitservice.h"
 #include "dialogs/options.h"
 #include "mail/mailmsg.h"
@@ -42,8 +46,23 @@ std::string smtpUrl(const std::string& server) {
         }
     }
     while (!host.empty() && host.back() == '/') host.pop_back();
-    const bool hasPort = host.find(':') != std::string::npos && host.front() != '[';
+    // "[::1]" is an address, not a port: a bracketed one has its port after "]".
+    const bool hasPort = host.empty() || host.front() != '[' ? host.find(':') != std::string::npos
+                                                             : host.find("]:") != std::string::npos;
     return std::string(tls ? "smtps://" : "smtp://") + host + (hasPort ? "" : tls ? ":465" : ":587");
+}
+
+// The texts of a connection that failed: refused, no answer, no such
+// server, another reason, and the "host port n" place.
+constexpr int16_t kSmtpReasonTexts = 7610;
+
+// The host and port the server text leads to ("[::1]" keeps its brackets).
+std::pair<std::string, std::string> smtpHostPort(const std::string& server) {
+    std::string rest = smtpUrl(server);
+    rest = rest.substr(rest.find("://") + 3);
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || (rest.front() == '[' && colon < rest.find(']'))) return {rest, {}};
+    return {rest.substr(0, colon), rest.substr(colon + 1)};
 }
 
 // The SMTP component: one libcurl easy handle on one multi handle (so that
@@ -173,12 +192,39 @@ private:
             fail(kSmtpNoTls);
             return;
         }
+        const std::string unreached = connectFailure(e, result);
+        if (!unreached.empty()) {
+            fail(unreached);
+            return;
+        }
         std::string text = errbuf_[0] ? std::string(errbuf_) : std::string(curl_easy_strerror(result));
         // The server's own refusal tells the user more than the code alone.
         if (!lastReply_.empty() && (lastReply_[0] == '4' || lastReply_[0] == '5') &&
             text.find(lastReply_) == std::string::npos)
             text += " (" + lastReply_ + ")";
         fail(text);
+    }
+
+    // A failure to reach the server in plain words, naming the server and
+    // port ("Connection refused by localhost port 2525."); "" for a failure
+    // after the connection was made.
+    std::string connectFailure(CURL* e, CURLcode result) const {
+        const std::string place = smtpServerPlace(server_);
+        switch (result) {
+            case CURLE_COULDNT_RESOLVE_HOST:
+                return glMsgArg(txtGet(kSmtpReasonTexts, 2), smtpHostPort(server_).first);
+            case CURLE_OPERATION_TIMEDOUT: return glMsgArg(txtGet(kSmtpReasonTexts, 1), place);
+            case CURLE_COULDNT_CONNECT: {
+                long error = 0;
+                curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &error);
+                if (error == ECONNREFUSED) return glMsgArg(txtGet(kSmtpReasonTexts, 0), place);
+                if (error == ETIMEDOUT) return glMsgArg(txtGet(kSmtpReasonTexts, 1), place);
+                const std::string why = error != 0 ? std::string(std::strerror(static_cast<int>(error)))
+                                                   : std::string(curl_easy_strerror(result));
+                return glMsgArg(txtGet(kSmtpReasonTexts, 3), place) + " " + why + ".";
+            }
+            default: return {};
+        }
     }
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
@@ -237,6 +283,13 @@ SmtpTimeouts& smtpTimeouts() {
 
 const SmtpState& smtpState() { return gSmtp; }
 
+std::string smtpServerPlace(const std::string& server) {
+    const auto [host, port] = smtpHostPort(server);
+    std::string place = glMsgArg(txtGet(kSmtpReasonTexts, 4), host);
+    glReplace(place, "[#]", port);
+    return place;
+}
+
 bool smtpConnect(const std::string& host, const std::string& login, const std::string& password, bool needLogin) {
     gSmtp.errorText.clear();
     gComponent = std::make_unique<SmtpComponent>(host, login, password, needLogin);
@@ -249,6 +302,7 @@ bool smtpConnect(const std::string& host, const std::string& login, const std::s
     gSmtp.needLogin = needLogin;
     gComponent->connect();
     gSmtp.connected = gSmtp.errorText.empty();
+    gSmtp.connectError = gSmtp.errorText;
     return gSmtp.connected;
 }
 
@@ -282,6 +336,7 @@ std::string smtpSendMail(const std::string& to, const std::string& toName, const
         return gSmtp.errorText;
     }
     gSmtp.errorText = kSmtpNotConnected;
+    if (!gSmtp.connectError.empty()) gSmtp.errorText += ": " + gSmtp.connectError;
     if (addToErrLog > 0)
         mailQueueAdd(gSmtp.server, gSmtp.login, gSmtp.password, body, subject, from, to, toName, bcc, gSmtp.needLogin,
                      attachments, gSmtp.errorText);

@@ -37,7 +37,8 @@ SmtpTimeouts& smtpTimeouts();
 
 // The failure text of a login to a server that offers no encryption.
 inline constexpr char kSmtpNoTls[] = "The server offers no encryption; the login was not sent.";
-// The failure text of a send without a connection.
+// The failure text of a send without a connection (followed by ": " and
+// the connection's failure when one is known).
 inline constexpr char kSmtpNotConnected[] = "Not connected";
 // The sender the component carries before the first send.
 inline constexpr char kSmtpDefaultSender[] = "kzm-vn@localhost";
@@ -46,12 +47,19 @@ inline constexpr char kSmtpDefaultSender[] = "kzm-vn@localhost";
 struct SmtpState {
     std::string errorText;   // poSendMailErrorSS
     bool connected = false;  // poSendMailConnected
+    // Why the last smtpConnect failed ("" when it connected); a mail sent
+    // without a connection carries it after "Not connected: ".
+    std::string connectError;
     bool haveComponent = false;
     // Read back from the component when a mail is queued.
     std::string server, login, password;
     bool needLogin = false;
 };
 const SmtpState& smtpState();
+
+// Where the server text leads, for messages: "localhost port 2525" (the
+// default port filled in as the connection uses it).
+std::string smtpServerPlace(const std::string& server);
 
 // A new component for host, checked; true when no failure event came.
 bool smtpConnect(const std::string& host, const std::string& login, const std::string& password, bool needLogin);

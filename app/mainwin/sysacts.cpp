@@ -12,6 +12,7 @@
 #include "dialogs/help.h"
 #include "dialogs/recwindows.h"
 #include "export/mailconnect.h"
+#include "export/run.h"
 #include "forms/propagate.h"
 #include "mainwin/mainform.h"
 #include "mainwin/soundplayer_qt.h"
@@ -45,6 +46,7 @@ void mwInstallSystemActions() {
     t.consoleTimersOff = [] { return mwMainFormLoaded() && mwMainForm().DebugCheck[3].Value() == 1; };
     // Its "Don't mail/ftp/etc" box.
     toMailingOffSwitch() = [] { return mwMainFormLoaded() && mwMainForm().DebugCheck[2].Value() == 1; };
+    toStatusLine() = [](const std::string& text) { mwShowStatus(text); };
     t.windowsBusy = [] { return PleaseWaitShown || swTimerFormShown(); };
     // An open menu is the window the user works in: a timer that waits for
     // the main window waits until the menu has closed, so that a command is

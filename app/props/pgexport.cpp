@@ -335,6 +335,12 @@ void OptionsForm::toSMTPTestClick() {
         suMsgBox(txtGet(1767, 0), vbInformation);
         if (mailHooks().end) mailHooks().end(settings);
     } else {
-        suMsgBox(txtGet(1767, 1), vbInformation);
+        // The SMTP route says why: the server, the port and the reason.
+        std::string text = txtGet(1767, 1);
+        const std::string why = mailHooks().smtpFailure && ParGetNum(settings, "mail_send_via") == 2
+                                    ? mailHooks().smtpFailure()
+                                    : std::string();
+        if (!why.empty()) text += "\r\n\r\n" + why;
+        suMsgBox(text, vbInformation);
     }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -51,6 +52,36 @@ constexpr int16_t kNoMailText = 6710;
 constexpr int kIconSize = 16;
 
 std::string text(int16_t number, int16_t line) { return txtGet(number, line); }
+
+// Fits a report list's columns: each as wide as its caption and its longest
+// entry, so that none is cut; the last one also takes the room left, so no
+// gap stays at the right.
+void fitColumns(ListViewCtl& list) {
+    const int n = list.ColumnHeaderCount();
+    if (n == 0) return;
+    int used = 0;
+    for (int c = 0; c < n; ++c) {
+        list.resizeColumnToContents(c);
+        used += list.columnWidth(c);
+    }
+    const int room = list.viewport()->width() - used;
+    if (room > 0) list.setColumnWidth(n - 1, list.columnWidth(n - 1) + room);
+}
+
+// Fits the columns again whenever the list's visible area changes size.
+class ColumnFitter final : public QObject {
+public:
+    explicit ColumnFitter(ListViewCtl& list) : QObject(&list), list_(list) {
+        list.viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_.viewport() && event->type() == QEvent::Resize) fitColumns(list_);
+        return false;
+    }
+
+private:
+    ListViewCtl& list_;
+};
 
 // A person: a head over shoulders.
 QImage userPicture() {
@@ -176,6 +207,7 @@ NetForm::NetForm(QWidget* parent) : QDialog(parent) {
     for (int c = 1; c <= 6; ++c) MailsList.AddColumnHeader(text(1865, static_cast<int16_t>(c)), kMailColumnWidth);
     MailsList.SetIcons(&NetImages);
     MailsList.SetSmallIcons(&NetImages);
+    new ColumnFitter(MailsList);  // owned by the list
     PWFrame.setVisible(false);
 
     // The activity log: read-only, fixed pitch.
@@ -383,6 +415,7 @@ void NetForm::UpdateMails() {
         for (size_t c = 1; c < row.columns.size() && item; ++c) item.SetSubItem(static_cast<int>(c), row.columns[c]);
         if (item && std::find(selected.begin(), selected.end(), row.key) != selected.end()) item.SetSelected(true);
     }
+    fitColumns(MailsList);
     UpdateMailButts();
 }
 

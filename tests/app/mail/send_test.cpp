@@ -5,6 +5,8 @@
 // and the log free of the password.
 #include <QByteArray>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/textable.h"
 #include "dialogs/options.h"
 #include "fake_services.h"
 #include "mail/mailmsg.h"
@@ -21,6 +24,7 @@
 #include "mail/mailsend.h"
 #include "mail/smtp.h"
 #include "smtpfix.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -42,6 +46,8 @@ std::string settingsOf(std::initializer_list<std::pair<const char*, const char*>
 class MailSendTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        static const bool loaded = txtLoad(QString::fromStdString(englishTexts()), false);
+        ASSERT_TRUE(loaded);
         OptionsText.clear();
         ParSet(OptionsText, "ssl_ca_file", smtpTestCertificate().toStdString());
         ParSet(OptionsText, "mail_program", program_.path());
@@ -130,7 +136,9 @@ TEST_F(MailSendTest, EachRouteAndSavedCopyReachesItsPlace) {
         MailEnd(settings);
         ASSERT_TRUE(connect(server));
     }
-    EXPECT_TRUE(box_.messages().empty());
+    // Each mailing that saved a copy said so at its end; nothing else did.
+    ASSERT_EQ(box_.messages().size(), drafts);
+    for (const auto& box : box_.messages()) EXPECT_EQ(box.text.rfind("Saved to Drafts: 1 mail.\r\n", 0), 0u) << box.text;
     EXPECT_TRUE(mailQueue().entries.empty());
     // The program is started with -t -i and gets the message on its input.
     const std::string first = program_.messages().front();
@@ -274,7 +282,93 @@ TEST_F(MailSendTest, EachFailureGivesItsTextAndOneQueueEntry) {
     MailSend(settingsOf({{"mail_send_via", "2"}}), mail("nobody@example.com"));
     EXPECT_EQ(mailQueue().entries.size(), 1u);
     EXPECT_EQ(log_.lines().back().category, "Error");
-    EXPECT_EQ(log_.lines().back().text, "SMTP Error: Not connected");
+    EXPECT_EQ(log_.lines().back().text, "SMTP Error: Not connected: " + smtpState().connectError);
+}
+
+// A port on 127.0.0.1 that nobody listens on.
+int freePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
+
+TEST_F(MailSendTest, AServerThatCannotBeReachedIsNamedWithItsPortAndReason) {
+    EXPECT_EQ(smtpServerPlace("localhost:2525"), "localhost port 2525");
+    EXPECT_EQ(smtpServerPlace("mail.example.com"), "mail.example.com port 587");
+    EXPECT_EQ(smtpServerPlace("smtps://mail.example.com/"), "mail.example.com port 465");
+    EXPECT_EQ(smtpServerPlace("[::1]:25"), "[::1] port 25");
+
+    // A listener that takes the connection and never greets.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const std::string silentPlace = "127.0.0.1 port " + std::to_string(silent.serverPort());
+    const int closed = freePort();
+    ASSERT_GT(closed, 0);
+    smtpTimeouts() = SmtpTimeouts{2, 2};
+    struct Case {
+        std::string server, reason;
+    } cases[] = {
+        {"127.0.0.1:" + std::to_string(closed),
+         "Connection refused by 127.0.0.1 port " + std::to_string(closed) + "."},
+        {"127.0.0.1:" + std::to_string(silent.serverPort()), "No answer from " + silentPlace + " in the time allowed."},
+    };
+    for (const Case& c : cases) {
+        smtpReset();
+        mailQueueReset();
+        EXPECT_FALSE(smtpConnect(c.server, "", "", false)) << c.server;
+        EXPECT_EQ(smtpState().errorText, c.reason);
+        EXPECT_EQ(smtpState().connectError, c.reason);
+        // The mails of the run carry the reason into the queue.
+        EXPECT_EQ(smtpSendMail("kim@example.com", "", "", "", "Hi", "Body", {}, 1), "Not connected: " + c.reason);
+        ASSERT_EQ(mailQueue().entries.size(), 1u);
+        EXPECT_EQ(mailQueue().entries[0].error, "Not connected: " + c.reason);
+    }
+}
+
+TEST_F(MailSendTest, AMailingSaysAtItsEndWhatWasKeptOrSaved) {
+    const int closed = freePort();
+    ASSERT_GT(closed, 0);
+    const std::string place = "127.0.0.1 port " + std::to_string(closed);
+
+    // SMTP to a server that is not there: the run goes on, its two mails are
+    // queued, and the end says why and where they wait.
+    std::string smtp = settingsOf({{"mail_send_via", "2"}});
+    EXPECT_FALSE(smtpConnect("127.0.0.1:" + std::to_string(closed), "", "", false));
+    smtpSetSendMode(2);
+    ASSERT_TRUE(MailPrepare(smtp));
+    MailSend(smtp, mail());
+    MailSend(smtp, mail("ann@example.com"));
+    EXPECT_TRUE(box_.messages().empty());
+    MailEnd(smtp);
+    ASSERT_EQ(box_.messages().size(), 1u);
+    EXPECT_EQ(box_.messages()[0].text, "Could not connect to the mail service.\r\nConnection refused by " + place +
+                                           ".\r\n\r\n2 mails could not be sent; they were kept under \"Mails not "
+                                           "sent\" (File > Database log...) to be sent later.");
+    EXPECT_EQ(box_.messages()[0].buttons, vbExclamation);
+    EXPECT_EQ(mailQueue().entries.size(), 2u);
+
+    // Mails saved to the store's Drafts: the end says how many and where.
+    std::string drafts = settingsOf({{"mail_send_via", "1"}, {"mail_save_outlook", "1"}});
+    ASSERT_TRUE(MailPrepare(drafts));
+    for (int i = 0; i < 3; ++i) MailSend(drafts, mail());
+    MailEnd(drafts);
+    ASSERT_EQ(box_.messages().size(), 2u);
+    EXPECT_EQ(box_.messages()[1].text, "Saved to Drafts: 3 mails.\r\nMail folder: " + storeRoot() + "/.Drafts");
+    EXPECT_EQ(box_.messages()[1].buttons, vbInformation);
+    EXPECT_EQ(maildirMails(storeRoot(), "Drafts").size(), 3u);
+    ASSERT_TRUE(MailPrepare(drafts));
+    MailSend(drafts, mail());
+    MailEnd(drafts);
+    ASSERT_EQ(box_.messages().size(), 3u);
+    EXPECT_EQ(box_.messages()[2].text, "Saved to Drafts: 1 mail.\r\nMail folder: " + storeRoot() + "/.Drafts");
+
+    // A mailing that went out as it should ends without a box.
+    std::string program = settingsOf({{"mail_send_via", "0"}});
+    ASSERT_TRUE(MailPrepare(program));
+    MailSend(program, mail());
+    MailEnd(program);
+    EXPECT_EQ(box_.messages().size(), 3u);
+    EXPECT_EQ(program_.messages().size(), 1u);
 }
 
 TEST_F(MailSendTest, ALoginIsNeverSentToAServerWithoutEncryption) {

@@ -21,6 +21,7 @@
 #include "net/window/netform.h"
 #include "persist/model.h"
 #include "smtpfix.h"
+#include "ui_harness.h"
 
 namespace kzmtest {
 namespace {
@@ -48,7 +49,11 @@ protected:
         mail.from = "office@example.com";
         mail.attachments = {attachment};
         mailHooks().send(settings, mail);
+        // The end of the mailing says that the refused mail waits.
+        ScriptedModals modals;
+        modals.expectMessage("1 mail could not be sent; it was kept under \"Mails not sent\"", vbOK);
         mailHooks().end(settings);
+        modals.verifyAllConsumed();
     }
 };
 
