@@ -444,7 +444,8 @@ void DBProps::anchorControls() {
     add(AbilitiesList, H);
     add(FeaturesList, W | H);
     // Statistics page.
-    add(StatInfo, W);
+    // The bar keeps its width: its strips are drawn for it while the
+    // statistics are collected.
     add(StatLab2, W);
     add(StatText, W | H);
     // Backup page.
