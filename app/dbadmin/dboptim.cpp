@@ -33,6 +33,8 @@ constexpr const char* kOptimizeBackupSuffix = "-before_opt";
 constexpr int32_t kDefragDone = 0;
 constexpr int32_t kDefragCreateFailed = 1;
 constexpr int32_t kDefragStopped = 2;
+// Text of our own: 1 where the old file was kept (follows 432/0).
+constexpr int16_t kKeptBackupText = 7590;
 
 int64_t storageFreeBytes(const QString& folder) {
     QStorageInfo info(folder);
@@ -124,12 +126,12 @@ private:
 };
 
 // Puts the copy in the database's place, keeping the old file as the
-// backup, and reopens the database. False when a move failed (its message
-// shown); the database is then open again from whichever file stands at
-// its path.
-bool replaceWithCopy(const QString& copy) {
+// backup (its path into backup), and reopens the database. False when a
+// move failed (its message shown); the database is then open again from
+// whichever file stands at its path.
+bool replaceWithCopy(const QString& copy, QString& backup) {
     const QString db = DbPath;
-    const QString backup = db + kOptimizeBackupSuffix + QString::number(optimizeHooks().backupNumber());
+    backup = db + kOptimizeBackupSuffix + QString::number(optimizeHooks().backupNumber());
     f2CloseDB();
     if (QFileInfo::exists(backup)) QFile::remove(backup);
     bool done = dpRenameFile(db, backup, false);
@@ -188,9 +190,15 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
         if (page.events) page.events();
         if (page.copyDone) page.copyDone();
         switch (result) {
-        case kDefragDone:
-            if (replaceWithCopy(copy) && !skipCompleteMsg) suMsgBox(txtGet(432, 0), vbExclamation | vbOKOnly);
+        case kDefragDone: {
+            QString backup;
+            // The closing message says where the old file was kept: it stays
+            // beside the database until the user deletes it.
+            if (replaceWithCopy(copy, backup) && !skipCompleteMsg)
+                suMsgBox(txtGet(432, 0) + "\r\n\r\n" + glMsgArg(txtGet(kKeptBackupText, 1), codecFromQString(backup)),
+                         vbExclamation | vbOKOnly);
             break;
+        }
         case kDefragStopped: suMsgBox(txtGet(431, 2), vbExclamation | vbOKOnly); break;
         default: suMsgBox(txtGet(431, 3), vbExclamation | vbOKOnly); break;
         }

@@ -57,7 +57,8 @@ bool dpRenameFile(const QString& from, const QString& to, bool skipMsgIfErr);
 // stopped purge ends quietly; a stopped or failed copy shows 431/2 or 431/3
 // and leaves the database as it was. A complete run leaves the old file
 // under the database path + "-before_opt" + a number, the database reopened
-// from the copy, and shows 432/0 unless skipCompleteMsg. When a move fails
+// from the copy, and shows 432/0 followed by the backup's path (it is never
+// removed by the program) unless skipCompleteMsg. When a move fails
 // its message stays and the database is reopened from whichever file stands
 // at its path (the old one moved back first when the copy could not take
 // its place). The page's normal layout, the main window's caption and the

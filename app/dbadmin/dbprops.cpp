@@ -3,9 +3,15 @@
 // the status labels, Apply, OK, the close request and help.
 #include "dbadmin/dbprops.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +61,8 @@ constexpr double kPeriodMax = 100000;
 constexpr int32_t kFolderShown = 100;
 // Text of our own: the structure report button.
 constexpr int16_t kStructReportText = 6561;
+// Text of our own: 0 the note on a backup folder that does not exist.
+constexpr int16_t kBackupFolderText = 7590;
 
 // The window's place for its pages, twips.
 constexpr int kPageLeft = 120;
@@ -83,12 +91,24 @@ int16_t dpHotkeyCode(int vk, bool shift, bool ctrl) {
     return static_cast<int16_t>(vk + (shift ? 256 : 0) + (ctrl ? 2048 : 0));
 }
 
+QRect dpAnchoredRect(const QRect& base, int anchors, int growX, int growY) {
+    const int dx = std::max(0, growX);
+    const int dy = std::max(0, growY);
+    QRect r = base;
+    if (anchors & kDpMoveX) r.translate(dx, 0);
+    if (anchors & kDpMoveY) r.translate(0, dy);
+    if (anchors & kDpGrowW) r.setWidth(r.width() + dx);
+    if (anchors & kDpGrowH) r.setHeight(r.height() + dy);
+    return r;
+}
+
 DBProps::DBProps() {
     setObjectName(QStringLiteral("DBProps"));
     windowSlot() = this;
     loading_ = true;
     dpEnsureListImages();
     buildControls();
+    anchorControls();
     setCaptions();
     connectControls();
     loading_ = false;
@@ -99,7 +119,11 @@ DBProps::~DBProps() {
 }
 
 void DBProps::buildControls() {
-    setFixedSize(uiTwipsToPx(7560), uiTwipsToPx(4770));
+    // The designed size is the least one; the user may make the window
+    // larger, and the lists and text boxes grow with it.
+    leastSize_ = QSize(uiTwipsToPx(7560), uiTwipsToPx(4770));
+    setMinimumSize(leastSize_);
+    resize(leastSize_);
     TabStrip1.Move(120, 120, 7335, 330);
     HelpButt.Move(3600, 4320, 1215, 375);
     OkButt.Move(4920, 4320, 1215, 375);
@@ -222,7 +246,12 @@ void DBProps::buildControls() {
     BackupCheck2.Move(240, 2520, 3000, 315);
     BackupButt0.setObjectName(QStringLiteral("BackupButt0"));
     BackupButt0.Move(3300, 2505, 4020, 345);
-    BackupLab2.Move(240, 3000, 7080, 285);
+    BackupLab3.setObjectName(QStringLiteral("BackupLab3"));
+    BackupLab3.Move(480, 2910, 6840, 480);
+    BackupLab3.setWordWrap(true);
+    BackupLab3.SetForeColor(kRed);
+    BackupLab3.setVisible(false);
+    BackupLab2.Move(240, 3420, 7080, 285);
 
     // Advanced page.
     AdvLab2.Move(0, 60, 1920, 285);
@@ -302,12 +331,12 @@ void DBProps::setCaptions() {
     lCheck2.SetCaption(txtGet(2543, 0));
     lLab0.SetCaption(txtGet(2542, 2));
     lPreviewButt.SetCaption(txtGet(2542, 3));
-    SetSeparator(BackupPic0, txtGet(4150, 0), false, true, false, "", -1);
+    drawSeparators();
     BackupCheck0.SetCaption(txtGet(4150, 1));
     BackupLab0.SetCaption(txtGet(4150, 2));
-    SetSeparator(BackupPic1, txtGet(4155, 0), false, true, false, "", -1);
     BackupCheck1.SetCaption(txtGet(4155, 1));
     BackupLab1.SetCaption(txtGet(4155, 2));
+    BackupLab3.SetCaption(txtGet(kBackupFolderText, 0));
     BackupCheck2.SetCaption(txtGet(4155, 3));
     AdvLab2.SetCaption("Database version:");
     NoAutoUpdateCheck.SetCaption(txtGet(307, 0));
@@ -327,8 +356,6 @@ void DBProps::setCaptions() {
     StatL2.SetCaption(txtGet(430, 5));
 
     GroupLab0.SetCaption(txtGet(2541, 0));
-    SetSeparator(uSep, txtGet(2460, 1), false, true, false, "", -1);
-    SetSeparator(gSep, txtGet(2460, 0), false, true, false, "", -1);
     gLab0.SetCaption(txtGet(2470, 0));
     gLab1.SetCaption(txtGet(2470, 1));
     gLab2.SetCaption(txtGet(2470, 3));
@@ -351,9 +378,6 @@ void DBProps::setCaptions() {
     gBlockRootCheck.SetCaption(txtGet(2520, 2));
     elSetupAbilityList(*this);
 
-    SetSeparator(ubSep0, txtGet(1401, 0), false, true, false, "", -1);
-    SetSeparator(ubSep1, txtGet(1352, 1), false, true, false, "", -1);
-    SetSeparator(ubSep3, txtGet(1400, 1), false, true, false, "", -1);
     ubbLabel5.SetCaption(txtGet(1401, 1));
     ubbLabel1.SetCaption(txtGet(1401, 2));
     ubbLabel3.SetCaption(txtGet(1401, 3));
@@ -375,6 +399,105 @@ void DBProps::setCaptions() {
     ubDown.setText(QString(QChar(0x25BC)));
     ubUp.setToolTip(codecToQString(txtGet(1404, 1)));
     ubDown.setToolTip(codecToQString(txtGet(1404, 2)));
+}
+
+void DBProps::drawSeparators() {
+    SetSeparator(BackupPic0, txtGet(4150, 0), false, true, false, "", -1);
+    SetSeparator(BackupPic1, txtGet(4155, 0), false, true, false, "", -1);
+    SetSeparator(uSep, txtGet(2460, 1), false, true, false, "", -1);
+    SetSeparator(gSep, txtGet(2460, 0), false, true, false, "", -1);
+    SetSeparator(ubSep0, txtGet(1401, 0), false, true, false, "", -1);
+    SetSeparator(ubSep1, txtGet(1352, 1), false, true, false, "", -1);
+    SetSeparator(ubSep3, txtGet(1400, 1), false, true, false, "", -1);
+}
+
+void DBProps::anchorControls() {
+    const auto add = [this](QWidget& w, int anchors) { anchored_.push_back({&w, w.geometry(), anchors}); };
+    constexpr int W = kDpGrowW, H = kDpGrowH, X = kDpMoveX, Y = kDpMoveY;
+    // The window: the tab strip, the pages and the row of buttons.
+    add(TabStrip1, W);
+    for (QWidget* page : {&UsersFrame, &LoginFrame, &GroupFrame, &StatFrame, &CodeFrame, &AdvFrame, &ubFrame})
+        add(*page, W | H);
+    for (QWidget* b : {&HelpButt, &OkButt, &ApplyButt}) add(*b, X | Y);
+    // Users page.
+    add(ugList, H);
+    add(uButt0, Y);
+    add(uButt1, Y);
+    add(uPic, W | H);
+    add(gPic, W | H);
+    for (QWidget* w : {static_cast<QWidget*>(&uSep), static_cast<QWidget*>(&uLogText),
+                       static_cast<QWidget*>(&uGroupCombo), static_cast<QWidget*>(&uActiveCheck),
+                       static_cast<QWidget*>(&uLab3), static_cast<QWidget*>(&gSep),
+                       static_cast<QWidget*>(&gNameText), static_cast<QWidget*>(&gAccessCombo),
+                       static_cast<QWidget*>(&gOwnerCheck), static_cast<QWidget*>(&gBlockRootCheck),
+                       static_cast<QWidget*>(&gLab1)})
+        add(*w, W);
+    add(uDescText, W | H);
+    add(gDescText, W | H);
+    add(gLab2, W | Y);
+    // Login page.
+    for (QWidget* w : {&lCheck0, &lCheck1, &lCheck2}) add(*w, W);
+    add(lLab0, W);
+    add(lText0, W | H);
+    add(lPreviewButt, Y);
+    // Group page.
+    add(AbilitiesList, H);
+    add(FeaturesList, W | H);
+    // Statistics page.
+    // The bar keeps its width: its strips are drawn for it while the
+    // statistics are collected.
+    add(StatLab2, W);
+    add(StatText, W | H);
+    // Backup page.
+    for (QWidget* w : {static_cast<QWidget*>(&BackupPic0), static_cast<QWidget*>(&BackupCheck0),
+                       static_cast<QWidget*>(&BackupLab0), static_cast<QWidget*>(&BackupPic1),
+                       static_cast<QWidget*>(&BackupCheck1), static_cast<QWidget*>(&BackupButt0),
+                       static_cast<QWidget*>(&BackupLab2), static_cast<QWidget*>(&BackupLab3)})
+        add(*w, W);
+    // Advanced page.
+    for (QWidget* w : {static_cast<QWidget*>(&DBVerLab), static_cast<QWidget*>(&NoAutoUpdateCheck),
+                       static_cast<QWidget*>(&StatusLab2), static_cast<QWidget*>(&StatusLab3),
+                       static_cast<QWidget*>(&AdvLab0), static_cast<QWidget*>(&AdvLab1)})
+        add(*w, W);
+    // Tool bar page.
+    add(ubbList, H);
+    for (QWidget* b : {&ubUp, &ubDown}) add(*b, Y);
+    add(ubButt0, Y);
+    add(ubButt1, Y);
+    for (QWidget* w : {static_cast<QWidget*>(&ubSep0), static_cast<QWidget*>(&ubSep1),
+                       static_cast<QWidget*>(&ubSep3), static_cast<QWidget*>(&ubbTypeCombo),
+                       static_cast<QWidget*>(&ubbCapText), static_cast<QWidget*>(&ubbPopUpText),
+                       static_cast<QWidget*>(&ubbHotKeyText), static_cast<QWidget*>(&ubbActButt),
+                       static_cast<QWidget*>(&ubbGrLab)})
+        add(*w, W);
+    add(ubbGrButt, X);
+}
+
+void DBProps::layoutAnchored() {
+    const int growX = width() - leastSize_.width();
+    const int growY = height() - leastSize_.height();
+    for (const Anchored& a : anchored_) a.widget->setGeometry(dpAnchoredRect(a.base, a.anchors, growX, growY));
+}
+
+void DBProps::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (anchored_.empty()) return;
+    layoutAnchored();
+    drawSeparators();
+}
+
+void DBProps::FitStatReport() {
+    QTextDocument* doc = StatText.document();
+    const int lines = static_cast<int>(std::ceil(doc->documentLayout()->documentSize().height()));
+    const int needed = lines * StatText.fontMetrics().lineSpacing() + static_cast<int>(2 * doc->documentMargin()) + 4;
+    const int missing = needed - StatText.viewport()->height();
+    if (missing <= 0) return;
+    int target = height() + missing;
+    if (const QScreen* screen = this->screen()) {
+        const int room = screen->availableGeometry().height() - (frameGeometry().height() - height());
+        target = std::min(target, room);
+    }
+    if (target > height()) resize(width(), target);
 }
 
 void DBProps::connectControls() {
@@ -581,6 +704,15 @@ void DBProps::applyBackupRule() {
     BackupLab1.SetEnabled(periodic);
     BackupCheck2.SetEnabled(periodic);
     BackupButt0.SetEnabled(periodic && BackupCheck2.Value() != 0);
+    showBackupFolderState();
+}
+
+// A folder chosen in an earlier session may be gone (a removed drive or
+// folder): the copies would then fail without a word, so the page says so.
+void DBProps::showBackupFolderState() {
+    const std::string folder = headKey("rbackup_folder");
+    const bool used = BackupCheck1.Value() != 0 && BackupCheck2.Value() != 0;
+    BackupLab3.setVisible(used && (folder.empty() || !QFileInfo(codecToQString(folder)).isDir()));
 }
 
 void DBProps::backupPeriodChanged() {
@@ -589,11 +721,15 @@ void DBProps::backupPeriodChanged() {
 }
 
 void DBProps::backupFolderClick() {
-    const std::string chosen =
-        suSaveFileDialog("*.*", txtGet(4160, 0), headKey("rbackup_folder") + "backup", true);
+    // A folder that no longer exists is not offered: the dialog starts in
+    // the database's own folder.
+    std::string start = headKey("rbackup_folder");
+    if (start.empty() || !QFileInfo(codecToQString(start)).isDir()) start = codecFromQString(glFolderPart(DbPath));
+    const std::string chosen = suSaveFileDialog("*.*", txtGet(4160, 0), start + "backup", true);
     if (chosen == "cancel") return;
     setHeadKey("rbackup_folder", glFolderPart(chosen));
     BackupButt0.SetCaption(folderButtonText(headKey("rbackup_folder")));
+    showBackupFolderState();
 }
 
 void DBProps::statusLabClick(int which) {

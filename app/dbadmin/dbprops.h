@@ -14,8 +14,11 @@
 
 #include <QDialog>
 
+#include <QRect>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "grids/gridview.h"
 #include "ui/buttonplus.h"
@@ -29,6 +32,7 @@
 
 class QCloseEvent;
 class QEvent;
+class QResizeEvent;
 
 // Operation rights the window asks about.
 inline constexpr int32_t kRightUserAdmin = 40;  // the login and group pages
@@ -36,6 +40,14 @@ inline constexpr int32_t kRightBackup = 42;     // the backup page
 
 // Most items of a user tool bar the editor keeps.
 inline constexpr int16_t kToolbarMaxItems = 128;
+
+// How a control follows the window once the user makes it larger than its
+// least size: it grows in width or height, or moves right or down, by what
+// the window grew.
+enum DpAnchor : int { kDpGrowW = 1, kDpGrowH = 2, kDpMoveX = 4, kDpMoveY = 8 };
+// The place of a control laid out at base for the least size, in a window
+// grown by growX and growY pixels (never less than 0).
+QRect dpAnchoredRect(const QRect& base, int anchors, int growX, int growY);
 
 // The hot-key code of a virtual key with the modifiers held: the key plus
 // 256 with Shift plus 2048 with Ctrl.
@@ -54,6 +66,10 @@ public:
 
     // Refreshes the timers and messages status labels of the advanced page.
     void UpdateStatusLabs();
+
+    // Makes the window taller, as far as the screen allows, when the
+    // statistics report does not fit its box.
+    void FitStatReport();
 
     // ---- Users and groups.
     void FillUserTree();
@@ -171,6 +187,8 @@ public:
     PicBox BackupPic0{&CodeFrame}, BackupPic1{&CodeFrame};
     CheckBox BackupCheck0{&CodeFrame}, BackupCheck1{&CodeFrame}, BackupCheck2{&CodeFrame};
     Label BackupLab0{&CodeFrame}, BackupLab1{&CodeFrame}, BackupLab2{&CodeFrame};
+    // Shown in red while the chosen backup folder does not exist.
+    Label BackupLab3{&CodeFrame};
     TextBox BackupText0{&CodeFrame};
     CommandButton BackupButt0{&CodeFrame};
 
@@ -210,6 +228,7 @@ protected:
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -217,6 +236,7 @@ private:
     void setCaptions();
     void tabChanged();
     void applyBackupRule();
+    void showBackupFolderState();
     void backupPeriodChanged();
     void backupFolderClick();
     void statusLabClick(int which);
@@ -231,6 +251,19 @@ private:
     void deleteToolbarAt(int16_t index);
     void showPanels(bool user);
     bool closeByUser();
+
+    // The controls that follow the window's size, with their places at the
+    // least size.
+    struct Anchored {
+        QWidget* widget;
+        QRect base;
+        int anchors;
+    };
+    void anchorControls();
+    void layoutAnchored();
+    void drawSeparators();
+    std::vector<Anchored> anchored_;
+    QSize leastSize_;
 
     bool loading_ = false;
     bool groupComboByCode_ = false;  // GroupCombo selected by the window itself

@@ -127,4 +127,5 @@ void dpCollectStatsClick(DBProps& w) {
         return;
     }
     w.StatText.SetText(dpStatReport(counts, bytes));
+    w.FitStatReport();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/textroutines.h"
 #include "dbadmin/dboptim.h"
 #include "maint_fixture.h"
@@ -85,7 +86,12 @@ TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     std::map<int32_t, std::string> before = contents();
     dpOptimizeDb(false, page);
     box.verifyAllConsumed();
-    EXPECT_EQ(messageTexts(box), std::vector<std::string>{txtGet(432, 0)});
+    // One message: done, and where the old file was kept (it is never
+    // removed by the program).
+    ASSERT_EQ(messageTexts(box).size(), 1u);
+    const std::string told = messageTexts(box)[0];
+    EXPECT_EQ(told.rfind(txtGet(432, 0), 0), 0u) << told;
+    EXPECT_NE(told.find(glMsgArg(txtGet(7590, 1), codecFromQString(backupPath()))), std::string::npos) << told;
     EXPECT_EQ(layouts, (std::vector<bool>{true, false}));
     EXPECT_EQ(DbFile.open, -1);
     EXPECT_EQ(DbFile.path, DbPath);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +172,120 @@ TEST_F(DbPropsTest, LeavingThePeriodFieldShowsTheStoredValue) {
     w.BackupCheck2.setFocus();
     QApplication::processEvents();
     EXPECT_EQ(w.BackupText0.Text(), "100000");
+}
+
+// ---- Size -------------------------------------------------------------
+
+TEST(DbPropsLayout, AnchoredControlsFollowTheGrowth) {
+    struct Case {
+        int anchors;
+        int growX, growY;
+        QRect expected;
+    };
+    const QRect base(10, 20, 100, 50);
+    const Case cases[] = {
+        {0, 30, 40, base},
+        {kDpGrowW, 30, 40, QRect(10, 20, 130, 50)},
+        {kDpGrowH, 30, 40, QRect(10, 20, 100, 90)},
+        {kDpGrowW | kDpGrowH, 30, 40, QRect(10, 20, 130, 90)},
+        {kDpMoveX | kDpMoveY, 30, 40, QRect(40, 60, 100, 50)},
+        {kDpGrowW | kDpMoveY, 30, 40, QRect(10, 60, 130, 50)},
+        // Smaller than the least size (never by the user): nothing moves.
+        {kDpGrowW | kDpMoveY, -30, -40, base},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.anchors) + " " + std::to_string(c.growX));
+        EXPECT_EQ(dpAnchoredRect(base, c.anchors, c.growX, c.growY), c.expected);
+    }
+}
+
+TEST_F(DbPropsTest, EveryPageLiesInsideTheLargerWindowAndItsBoxesGrow) {
+    const char* tags[] = {"1", "2", "3"};
+    for (const char* tag : tags) {
+        DBProps& w = open(tag);
+        const QSize least = w.size();
+        EXPECT_EQ(w.minimumSize(), least);
+        const QSize desc = w.uDescText.size();
+        const QSize report = w.StatText.size();
+        const int listHeight = w.ubbList.height();
+        const QPoint okFromCorner = QPoint(w.width(), w.height()) - w.OkButt.geometry().bottomRight();
+        w.resize(least.width() + 300, least.height() + 200);
+        QApplication::processEvents();
+        for (const std::string& tab : tabs()) {
+            SCOPED_TRACE(std::string(tag) + " " + tab);
+            if (tab == "advanced") messages_->expect(txtGet(437, 1), vbOK);
+            w.TabStrip1.SetSelectedKey(tab);
+            EXPECT_EQ(placementFaults(w), std::vector<std::string>{});
+        }
+        EXPECT_EQ(w.uDescText.size(), desc + QSize(300, 200));
+        EXPECT_EQ(w.StatText.size(), report + QSize(300, 200));
+        EXPECT_EQ(w.ubbList.height(), listHeight + 200);
+        EXPECT_EQ(QPoint(w.width(), w.height()) - w.OkButt.geometry().bottomRight(), okFromCorner);
+        window_.reset();
+    }
+}
+
+TEST_F(DbPropsTest, TheStatisticsReportFitsItsBox) {
+    DBProps& w = open("2");
+    w.show();
+    w.StatButt1.Press();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.StatText.Text().empty());
+    EXPECT_EQ(w.StatText.verticalScrollBar()->maximum(), 0) << w.StatText.Text();
+    EXPECT_GE(w.height(), w.minimumHeight());
+}
+
+TEST_F(DbPropsTest, AMissingBackupFolderIsSaidWhileItIsUsed) {
+    QTemporaryDir dir;
+    const std::string there = dir.path().toStdString() + "/";
+    struct Case {
+        const char* periodic;
+        const char* use;
+        std::string folder;
+        bool said;
+    };
+    const Case cases[] = {
+        {"1", "1", "/nonexistent-kzm/earlier/", true},
+        {"1", "1", there, false},
+        // Not used: the copies go beside the database.
+        {"1", "0", "/nonexistent-kzm/earlier/", false},
+        {"0", "1", "/nonexistent-kzm/earlier/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.periodic) + c.use + c.folder);
+        ParSet(Head.props, "rbackup", c.periodic);
+        ParSet(Head.props, "rbackup_time", "60");
+        ParSet(Head.props, "rbackup_folder_use", c.use);
+        ParSet(Head.props, "rbackup_folder", c.folder);
+        DBProps& w = open("2");
+        w.TabStrip1.SetSelectedKey("security");
+        EXPECT_EQ(w.BackupLab3.isVisible(), c.said);
+        EXPECT_EQ(w.BackupLab3.Caption(), txtGet(7590, 0));
+        window_.reset();
+    }
+}
+
+TEST_F(DbPropsTest, TheFolderDialogStartsInTheDatabasesFolderForAMissingOne) {
+    QTemporaryDir dir;
+    ParSet(Head.props, "rbackup", "1");
+    ParSet(Head.props, "rbackup_folder_use", "1");
+    ParSet(Head.props, "rbackup_folder", "/nonexistent-kzm/earlier/");
+    DBProps& w = open("2");
+    w.TabStrip1.SetSelectedKey("security");
+    ASSERT_TRUE(w.BackupLab3.isVisible());
+    ScriptedModals modals;
+    QString started;
+    modals.expect(kSaveDialogObjectName, [&](QWidget& d) {
+        auto& dlg = static_cast<QFileDialog&>(d);
+        started = dlg.directory().absolutePath();
+        dlg.selectFile(dir.filePath("copy.dat"));
+        static_cast<QDialog&>(dlg).accept();
+    });
+    w.BackupButt0.Press();
+    modals.verifyAllConsumed();
+    EXPECT_EQ(started, QDir(glFolderPart(DbPath)).absolutePath());
+    EXPECT_EQ(ParGet(Head.props, "rbackup_folder"), dir.path().toStdString() + "/");
+    EXPECT_FALSE(w.BackupLab3.isVisible());
 }
 
 TEST_F(DbPropsTest, TheBackupBoxesEnableTheirControls) {

@@ -1,0 +1,262 @@
+// Acceptance checks of the database properties window's maintenance as a
+// user meets it, through File > Security and backup...:
+// - the window opens at its designed size, can be made larger, and its
+//   pages grow with it; the statistics report fits its box without
+//   scrolling;
+// - the backup page says when the chosen backup folder no longer exists,
+//   and the folder button's dialog then starts in the database's folder;
+//   the folder chosen is stored (checked after reopening);
+// - the optimisation's closing message names the file the old database was
+//   kept as, and that file is there;
+// - Restore on the advanced page answered Yes throughout asks about every
+//   record element once, then ends the program's work on the file with the
+//   database closed; opened again, the main folder holds only the restore
+//   folder, which lists every record.
+// See docs/acceptance.md.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/paths.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dbadmin/dbprops.h"
+#include "dbadmin/dbrestore.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/head.h"
+#include "persist/model.h"
+#include "persist/storelib.h"
+#include "responder.h"
+#include "steps.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// Opens File > Security and backup... and runs walk on the window; the
+// walk presses OK at its end. Returns what went wrong on the way (message
+// boxes are answered by the run's responder and read from its list).
+std::string runProperties(const std::function<void(DBProps&)>& walk,
+                          const std::function<void(acc::PathResponder&)>& more = {}) {
+    acc::PathResponder path({"DBProps"});
+    path.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        settle(300);
+        walk(w);
+        if (w.isVisible()) w.OkButt.Press();
+    });
+    if (more) more(path);
+    MainForm& m = mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    if (!m.mnuDBOpt.Item(1).isEnabled()) return "File > Security and backup... is disabled";
+    m.mnuDBOpt.Item(1).trigger();
+    settle(500);
+    std::string problems;
+    std::istringstream lines(path.problems());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.find("kzmMessageBox") == std::string::npos) problems += line + "\n";
+    return problems;
+}
+
+// Whether child lies whole inside the window's client area.
+bool insideWindow(const QWidget& window, const QWidget& child) {
+    const QRect r(child.mapTo(&window, QPoint(0, 0)), child.size());
+    return window.rect().contains(r);
+}
+
+TEST(Accept, W6RestorePropertiesWindowGrowsAndTheReportFits) {
+    std::string failures;
+    const std::string problems = runProperties([&](DBProps& w) {
+        const QSize least = w.size();
+        if (w.minimumSize() != least) failures += "\nthe window does not open at its least size";
+        if (w.maximumWidth() <= least.width() || w.maximumHeight() <= least.height())
+            failures += "\nthe window cannot be made larger";
+        w.StatButt1.Press();
+        settle(300);
+        shot("w6-restore-stat");
+        if (w.StatText.Text().find(txtGet(433, 0) + ": ") != 0)
+            failures += "\nthe statistics report does not start with its verdict";
+        if (w.StatText.verticalScrollBar()->maximum() != 0)
+            failures += "\nthe statistics report needs scrolling";
+        if (!insideWindow(w, w.OkButt)) failures += "\nOK is outside the window after the report";
+
+        // The user makes the window larger: the pages and boxes follow.
+        const int statHeight = w.StatText.height();
+        const int statWidth = w.StatText.width();
+        w.resize(w.width() + 240, w.height() + 160);
+        settle(300);
+        shot("w6-restore-larger");
+        if (w.StatText.height() < statHeight + 150 || w.StatText.width() < statWidth + 230)
+            failures += "\nthe report box did not grow with the window";
+        for (QWidget* b : {static_cast<QWidget*>(&w.OkButt), static_cast<QWidget*>(&w.HelpButt),
+                           static_cast<QWidget*>(&w.ApplyButt), static_cast<QWidget*>(&w.StatText)})
+            if (!insideWindow(w, *b)) failures += "\n" + b->objectName().toStdString() + " is outside the window";
+        if (w.height() - (w.OkButt.y() + w.OkButt.height()) > 20)
+            failures += "\nthe buttons did not follow the window's bottom edge";
+        // Every page still lies inside the window.
+        for (const char* key : {"security", "advanced", "stat"}) {
+            w.TabStrip1.SetSelectedKey(key);
+            settle(150);
+            shot(std::string("w6-restore-larger-") + key);
+            for (QWidget* page : {&w.StatFrame, &w.CodeFrame, &w.AdvFrame})
+                if (page->isVisible() && !insideWindow(w, *page)) failures += std::string("\npage ") + key + " is cut";
+        }
+    });
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+TEST(Accept, W6RestoreBackupFolderMissingIsSaidAndReplaced) {
+    const QString dbFolder = glFolderPart(DbPath);
+    ParSet(Head.props, "rbackup", "1");
+    ParSet(Head.props, "rbackup_time", "60");
+    ParSet(Head.props, "rbackup_folder_use", "1");
+    ParSet(Head.props, "rbackup_folder", "/nonexistent-kzm-backups/earlier/");
+    QTemporaryDir chosenDir;
+    const QString chosenFolder = chosenDir.path() + "/";
+
+    std::string failures;
+    QString proposed;
+    const std::string problems = runProperties(
+        [&](DBProps& w) {
+            w.TabStrip1.SetSelectedKey("security");
+            settle(300);
+            shot("w6-restore-backup-missing");
+            if (!w.BackupLab3.isVisible()) failures += "\nthe missing folder is not said";
+            else if (w.BackupLab3.Caption() != txtGet(7590, 0))
+                failures += "\nthe note reads " + w.BackupLab3.Caption();
+            if (!insideWindow(w, w.BackupLab3)) failures += "\nthe note lies outside the window";
+            acc::click(w.BackupButt0, 500);
+            shot("w6-restore-backup-chosen");
+            if (w.BackupLab3.isVisible()) failures += "\nthe note stays after a folder was chosen";
+            // The user turns the folder off: no note for a folder not used.
+            ParSet(Head.props, "rbackup_folder", "/nonexistent-kzm-backups/again/");
+            acc::click(w.BackupCheck2, 200);
+            if (w.BackupCheck2.Value() != 0) failures += "\nthe folder switch did not turn off";
+            if (w.BackupLab3.isVisible()) failures += "\nthe note shows for a folder not used";
+            acc::click(w.BackupCheck2, 200);
+            if (!w.BackupLab3.isVisible()) failures += "\nthe note is not shown again for a missing folder";
+            ParSet(Head.props, "rbackup_folder", codecFromQString(chosenFolder));
+        },
+        [&](acc::PathResponder& path) {
+            path.expect(kSaveDialogObjectName, [&](QWidget& window) {
+                auto& dlg = static_cast<QFileDialog&>(window);
+                proposed = dlg.directory().absolutePath();
+                dlg.selectFile(chosenDir.filePath("backup"));
+                static_cast<QDialog&>(dlg).accept();
+            });
+        });
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(QDir(proposed).absolutePath(), QDir(dbFolder).absolutePath())
+        << "the dialog did not start in the database's folder";
+
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_EQ(QDir(codecToQString(ParGet(Head.props, "rbackup_folder"))).absolutePath(),
+              QDir(chosenFolder).absolutePath());
+}
+
+TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
+    const QString folder = QFileInfo(DbPath).absolutePath();
+    const QString pattern = QFileInfo(DbPath).fileName() + "-before_opt*";
+    for (const QString& old : QDir(folder).entryList({pattern}, QDir::Files)) QFile::remove(QDir(folder).filePath(old));
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    const std::string problems = runProperties([&](DBProps& w) {
+        all.clear();
+        w.StatButt2.Press();
+        settle(300);
+        shot("w6-restore-optimised");
+    });
+    EXPECT_TRUE(problems.empty()) << problems;
+    const QStringList backups = QDir(folder).entryList({pattern}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
+    const std::string kept = codecFromQString(QDir(folder).filePath(backups[0]));
+    std::string message;
+    for (const acc::ModalSeen& seen : all.seen)
+        if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos) message = seen.text;
+    ASSERT_FALSE(message.empty()) << "no closing message";
+    EXPECT_NE(message.find(glMsgArg(txtGet(7590, 1), kept)), std::string::npos) << message;
+}
+
+TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
+    // The record elements of the demo database, read from the store.
+    const StrovaneApi* api = strovaneApi();
+    ASSERT_NE(api, nullptr);
+    int32_t n = 0;
+    api->ffProGetElN(&n);
+    std::vector<int32_t> records;
+    for (int32_t id = 1; id < n; ++id) {
+        int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
+        api->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
+        if (ex == 0 || parent != 0) continue;
+        int32_t t = 0;
+        q = id;
+        api->ffProGetElType(&q, &t);
+        if (t == 0x30000001 || t == 0x30000002 || t == 0x30000003) records.push_back(id);
+    }
+    ASSERT_GT(records.size(), 1u);
+
+    // The program's end is watched, not done: the check goes on after it.
+    int ends = 0;
+    bool closedAtEnd = false;
+    restoreHooks().endProgram = [&] {
+        ++ends;
+        closedAtEnd = DbFile.open != -1;
+    };
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    const std::string problems = runProperties([&](DBProps& w) {
+        w.TabStrip1.SetSelectedKey("advanced");
+        settle(300);
+        all.clear();
+        all.messageAnswer = vbYes;
+        w.RestoreButt.Press();
+        settle(300);
+        all.messageAnswer = 0;
+        shot("w6-restore-restored");
+    });
+    restoreHooksReset();
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_EQ(ends, 1) << "the restore did not come to its end";
+    EXPECT_TRUE(closedAtEnd) << "the database file was still open at the end";
+    std::vector<std::string> asked;
+    for (const acc::ModalSeen& seen : all.seen)
+        if (seen.message && seen.text.rfind("Do you want to restore record with ID=", 0) == 0) asked.push_back(seen.text);
+    EXPECT_EQ(asked.size(), records.size()) << "questions: " << asked.size();
+    for (const acc::ModalSeen& seen : all.seen)
+        EXPECT_TRUE(!seen.message || seen.text.find("Unknown Form") == std::string::npos) << seen.text;
+
+    // The user opens the database again.
+    f2OpenDB(DbPath);
+    neClearFolderCache();
+    FolderRec main;
+    neLoadFolderRaw(3, main);
+    EXPECT_EQ(main.subfolderCount, 1);
+    ASSERT_FALSE(main.subfolderIds.empty());
+    EXPECT_EQ(main.subfolderIds[0], 5);
+    FolderRec restored;
+    neLoadFolderRaw(5, restored);
+    std::vector<int32_t> listed(restored.recordIds.begin(), restored.recordIds.begin() + restored.recordCount);
+    EXPECT_EQ(listed, records);
+    f2CloseDB();
+}
+
+}  // namespace
