@@ -1,15 +1,22 @@
-// Integrity check and repair: see dbcheck.h.
+// Integrity check and repair of the open database: the Check button's
+// command (see dbcheck.h).
 #include "dbadmin/dbcheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/dblog.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/idmap.h"
 #include "core/partext.h"
-#include "core/progress.h"
 #include "core/services.h"
+#include "dbadmin/dbcheckwin.h"
 #include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
@@ -19,6 +26,7 @@
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
 #include "records/recadd.h"
+#include "ui/modal.h"
 
 namespace {
 
@@ -27,33 +35,51 @@ constexpr int32_t kTypeRecord1 = 0x30000001;
 constexpr int32_t kTypeRecord2 = 0x30000002;
 constexpr int32_t kAttachmentsField = -10;
 
+// Texts of the question, the window's stages and the repairs.
+constexpr int16_t kQuestionTexts = 7550;
+constexpr int16_t kStageTexts = 7551;
+constexpr int16_t kRepairTexts = 7552;
+// Share of the progress bar taken by reading the file; the repair passes
+// take the rest.
+constexpr int kFileShare = 50;
+// Repairs named in the summary (all of them are listed below it).
+constexpr size_t kRepairsInSummary = 3;
+constexpr int16_t kMoreText = 7553;
+
+std::string fill(std::string t, std::initializer_list<std::string_view> values) {
+    for (std::string_view v : values) glReplace(t, "[*]", v, true);
+    return t;
+}
+
 void writeBack(RecordRec& record) {
     int32_t user = -1;
     neWriteRecord(record, user);
 }
 
 // Mends the record a good list entry names: a negative attachment count
-// becomes 0, a record filed under another folder moves to this one.
-void mendRecord(RecordRec& record, int32_t folderId) {
+// becomes 0, a record filed under another folder moves to this one. Each
+// repair adds a line to repairs.
+void mendRecord(RecordRec& record, int32_t folderId, std::vector<std::string>& repairs) {
     std::string attachments = adGetData(record, kAttachmentsField);
     if (ParGetNum(attachments, "filen") < 0) {
         ParSet(attachments, "filen", "0");
         adStoreData(record, kAttachmentsField, attachments, -2);
         writeBack(record);
-        suMsgBox("12Attachemnts <0 fixed for rec " + std::to_string(record.id), vbOKOnly);
+        repairs.push_back(fill(txtGet(kRepairTexts, 2), {std::to_string(record.id)}));
     }
     if (record.folderId != folderId) {
         record.folderId = folderId;
         writeBack(record);
-        suMsgBox("12Incorrect Root ID for records with ID " + std::to_string(record.id) + ". Fixed.",
-                 vbOKOnly);
+        repairs.push_back(
+            fill(txtGet(kRepairTexts, 3), {std::to_string(record.id), std::to_string(folderId)}));
     }
 }
 
 // Walks the folder's record list: bad entries (out of 1..n or naming a record
 // that does not load) are dropped and the entries after them move up; good
-// ones enter the referenced set and have their record mended.
-void walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced) {
+// ones enter the referenced set and have their record mended. Returns how
+// many entries were dropped.
+int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, std::vector<std::string>& repairs) {
     const int32_t c0 = folder.recordCount;
     if (folder.recordIds.size() < static_cast<size_t>(c0)) folder.recordIds.resize(c0);
     int32_t c = c0, removed = 0, i = 0;
@@ -68,38 +94,40 @@ void walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced) {
         }
         if (!bad) {
             txtIdMapSet(referenced, e, 1);
-            mendRecord(record, folder.id);
+            mendRecord(record, folder.id, repairs);
         } else {
             ++removed;
             --c;
             --i;
             if (c == 0) break;
-            mwProgress(static_cast<double>(i) / (c + 1) * 100.0,
-                       "Rec " + std::to_string(i) + "/" + std::to_string(c));
         }
         if (i >= c - 1) break;
         ++i;
     }
     folder.recordCount = c;
     folder.recordIds.resize(static_cast<size_t>(c));
+    return removed;
 }
 
-double percentOf(int32_t id, int32_t n) { return static_cast<double>(id) * 100.0 / (n + 1); }
+int passPercent(int pass, int32_t id, int32_t n) {
+    return pass * 50 + static_cast<int>(int64_t(id) * 50 / (n + 1));
+}
 
 }  // namespace
 
-void dpCheckDatabase() {
-    if (suMsgBox("Are you sure to check the databaes integrity?", vbYesNoCancel | vbExclamation) != vbYes)
-        return;
-    const StrovaneApi* api = strovaneApi();
-    if (!api) return;
+std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
+    std::vector<std::string> repairs;
+    const StrovaneApi* found = strovaneApi();
+    if (!found) return repairs;
+    const StrovaneApi& api = *found;
+    auto report = [&progress](int percent) {
+        if (progress) progress(percent);
+    };
     IdMap referenced;
     txtIdMapClear(referenced);
-    api->ffCheckWholeFile();
-    suMsgBox("Continue checking DB...", vbOKOnly);
     neClearModel();
     int32_t n = 0;
-    api->ffProGetElN(&n);
+    api.ffProGetElN(&n);
     txtDbLog("Restore Begin", "debug");
     txtDbLog("El N=" + std::to_string(n), "debug");
 
@@ -107,18 +135,21 @@ void dpCheckDatabase() {
     // from the user still lists its records.
     int32_t unreadable = 0;
     for (int32_t id = 1; id <= n - 1; ++id) {
-        if (dpIsFolderType(dpFirstPartType(*api, id))) {
+        if (dpIsFolderType(dpFirstPartType(api, id))) {
             txtDbLog("Root Found with ID=" + std::to_string(id), "debug");
             FolderRec folder;
             neLoadFolderRaw(id, folder);
             if (folder.hidden != 0) {
                 if (unreadable == 0) unreadable = id;
             } else {
-                walkFolderList(folder, n, referenced);
+                const int32_t removed = walkFolderList(folder, n, referenced, repairs);
+                if (removed > 0)
+                    repairs.push_back(
+                        fill(txtGet(kRepairTexts, 1), {std::to_string(id), std::to_string(removed)}));
                 neSaveFolder(id, folder, false);
             }
         }
-        mwProgress(percentOf(id, n), "Scanning 1/2...");
+        if (id % 64 == 0) report(passPercent(0, id, n));
     }
 
     if (unreadable != 0) {
@@ -127,24 +158,65 @@ void dpCheckDatabase() {
         txtDbLog("Folder with id=" + std::to_string(unreadable) +
                      " could not be read: no unlisted record was deleted",
                  "error");
+        repairs.push_back(fill(txtGet(kRepairTexts, 5), {std::to_string(unreadable)}));
     } else {
         for (int32_t id = 1; id <= n - 1; ++id) {
             int32_t q = id, type = 0;
-            api->ffProGetElType(&q, &type);
+            api.ffProGetElType(&q, &type);
             if (dpIsRecordType(type) && txtIdMapGet(referenced, id) != 1) {
                 RecordRec record;
                 neLoadAdRec(id, record, true, false);
                 adDeleteRecordFiles(record);
                 f2DeleteEl(id);
                 txtDbLog("Lost record with id=" + std::to_string(id) + " was deleted", "check");
+                repairs.push_back(fill(txtGet(kRepairTexts, 4), {std::to_string(id)}));
             }
-            mwProgress(percentOf(id, n), "Scanning 2/2...");
+            if (id % 64 == 0) report(passPercent(1, id, n));
         }
     }
+    report(100);
+    return repairs;
+}
 
-    mwProgress(200.0, std::string());
-    if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
-    suMsgBox("Check Done", vbExclamation | vbOKOnly);
+void dpCheckDatabase() {
+    const std::string question = txtGet(kQuestionTexts, 0) + "\r\n\r\n" + txtGet(kQuestionTexts, 1);
+    if (suMsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return;
+
+    DbCheckForm form;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    const std::string fileStage = txtGet(kStageTexts, 1);
+    form.SetStage(fileStage, 0);
+    const DbCheckFindings findings = dpCheckFile(DbPath, [&form, &fileStage](int percent) {
+        form.SetStage(fileStage, percent * kFileShare / 100);
+        return true;
+    });
+    std::vector<std::string> details;
+    for (const DbDamage& d : findings.damaged) details.push_back(d.what + ": " + d.reason);
+
+    std::string summary = dpCheckSummary(findings);
+    if (findings.readable) {
+        const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);
+        const std::vector<std::string> repairs = dpRepairDatabase([&](int percent) {
+            form.SetStage(percent < 50 ? folderStage : orphanStage,
+                          kFileShare + percent * (100 - kFileShare) / 100);
+            return true;
+        });
+        if (!repairs.empty()) {
+            summary += "\r\n" + txtGet(kRepairTexts, 0) + " ";
+            for (size_t k = 0; k < std::min(repairs.size(), kRepairsInSummary); ++k)
+                summary += (k ? "; " : "") + repairs[k];
+            if (repairs.size() > kRepairsInSummary)
+                summary += " " + fill(txtGet(kMoreText, 3), {std::to_string(repairs.size() - kRepairsInSummary)});
+            summary += ".";
+            details.insert(details.end(), repairs.begin(), repairs.end());
+        }
+        if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
+    }
+    form.Finish(summary, details);
+    uiShowModal(form);
 }
 
 bool dpIsFolderType(int32_t type) { return type == kTypeFolderOld1 || type == kTypeFolder; }

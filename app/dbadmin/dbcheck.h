@@ -1,20 +1,79 @@
-// Integrity check and repair of the open database: the store's own walk over
-// the file, then a pass over every folder element that drops list entries
-// naming no readable record and mends the records it lists, then a pass that
-// deletes every record element no folder lists (with its stored files). The
-// Check button of the database properties window runs it; it needs no
-// widget of its own.
+// Integrity check and repair of a database.
+//
+// dpCheckFile is the check alone: it reads a database file (open or not,
+// nothing is written) and names every damaged element it finds. Anything
+// may call it: the Check button, and the opening of a database that turned
+// out damaged.
+//
+// dpCheckDatabase is the Check button of the database properties window:
+// after one question it shows one window with a progress bar, runs
+// dpCheckFile on the open database, then repairs what the repair passes can
+// (a pass over every folder element that drops list entries naming no
+// readable record and mends the records it lists, then a pass that deletes
+// every record element no folder lists, with its stored files), and ends
+// with a summary of what was found and repaired in that window.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 struct StrovaneApi;
 
-// Asks first; any answer but Yes does nothing. Repairs are announced in
-// message boxes, deletions go to the database log (category "check"). When
-// some folder element cannot be read, nothing is deleted (its records would
-// look unlisted): the log says why (category "error"). Ends with the main
-// window's work mode prepared again and "Check Done".
+// One damaged element found by dpCheckFile.
+struct DbDamage {
+    int32_t id = 0;       // the element; 0 for damage of the file's layout
+    std::string what;     // as a user knows it: "record 44 "Smith" of Clients", "folder 12 "Clients""
+    std::string reason;   // what is wrong, in plain words
+};
+
+// What dpCheckFile found.
+struct DbCheckFindings {
+    bool readable = false;   // false: the file could not be read as a database at all
+    bool stopped = false;    // the progress callback asked to stop
+    int32_t elements = 0;    // the elements the file's layout table names
+    std::vector<DbDamage> damaged;  // in id order, the layout's damage (id 0) first
+};
+
+// The progress of a check: the percentage done (0..100); answering false
+// stops the check.
+using DbCheckProgress = std::function<bool(int percent)>;
+
+// Checks the database file at path (the open database or any other file;
+// read directly, nothing written, no window shown; the store library must be
+// loaded). An element is damaged when its parts are not where the layout
+// table says; a folder when its record list does not fit its element; a
+// record when its field table does not fit, it names another id, a field
+// number is impossible or repeated, bytes follow its last text, or a text
+// holds control codes that no stored text holds. Folder and record titles
+// come from the file itself and, for the open database, from its forms.
+// progress may be empty. Runs on the user-interface thread.
+DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress);
+
+// The findings in a few plain sentences: "No damage found in 1,234
+// elements." or "3 elements are damaged: record 44 of Clients, ..." (the
+// first few named), or why the file could not be read.
+std::string dpCheckSummary(const DbCheckFindings& findings);
+
+// The repair passes over the open database (no window, no question): list
+// entries that name no readable record are dropped, records with a
+// negative attachment count or filed under another folder than the one
+// listing them are mended, and record elements no folder lists are deleted
+// with their stored files (logged in category "check"); when some folder
+// element cannot be read, nothing is deleted and the log says why
+// (category "error"). The model is cleared first. Returns one line per
+// repair. progress (may be empty) hears 0..100; its answer is not read.
+std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress);
+
+// The Check button. Asks first; any answer but Yes does nothing. Then the check window shows
+// the progress and, at the end, the findings and the repairs; deletions also
+// go to the database log (category "check"). When some folder element
+// cannot be read, nothing is deleted (its records would look unlisted): the
+// summary and the log say why (category "error"). The main window's work
+// mode is prepared again before the summary is shown.
 void dpCheckDatabase();
 
 // The element's type word when id exists and is an element's first part,

@@ -505,7 +505,11 @@ void DBProps::connectControls() {
     connect(&OkButt, &CommandButton::Click, this, [this] { OkClick(); });
     connect(&ApplyButt, &CommandButton::Click, this, [this] { Apply(); });
     connect(&HelpButt, &CommandButton::Click, this, [this] { HelpClick(); });
-    connect(&CheckButt, &CommandButton::Click, this, [] { dpCheckDatabase(); });
+    connect(&CheckButt, &CommandButton::Click, this, [this] {
+        dpCheckDatabase();
+        // Enter after the check must not start it again.
+        OkButt.setFocus();
+    });
     connect(&StatExportButt, &CommandButton::Click, this, [] { dpExportStructure(); });
     connect(&StatButt1, &CommandButton::Click, this, [this] { dpCollectStatsClick(*this); });
     connect(&StatButt2, &CommandButton::Click, this, [this] { StatButt2Click(); });

@@ -162,6 +162,12 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *   ffCheckWholeFile(): walks every element's chain (parts in two chains,
  *     back links that disagree, loops), then the blocks from the end of the
  *     file, and reports through "Protection system" messages.
+ *   ffCheckFile(path, visit, ctx, progress, progressCtx, &elements,
+ *     &result): the damage check of the database file at path, open or not
+ *     (read directly, nothing written): visit hears every element as its
+ *     parts are found (see StrovaneCheckVisitor), progress the percentage
+ *     (answer 1 stops). elements: the elements the layout table names.
+ *     result 0 done, 1 the file cannot be read as a database, 2 stopped.
  *   All of them hold the database lock for their whole run.
  *
  * Old layout:
@@ -259,6 +265,14 @@ typedef struct StrovanePixels {
  * database lock and must not call the library. */
 typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
 
+/* Visitor of the damage check (ffCheckFile): called for every element of the
+ * file (id 1 and above, in id order) with its content, unscrambled, when
+ * all its parts are sound (problem ""), or with content NULL, size 0 and
+ * what is wrong; and with id 0 for each problem of the file's layout that
+ * belongs to no element. Returning 1 stops the check. */
+typedef int32_t (*StrovaneCheckVisitor)(void* ctx, int32_t id, const char* content,
+                                        int32_t size, const char* problem);
+
 /* ffSetMessageHook and ffTestSpeed stay the first two entries: the loader's
  * tests use a stand-in library that provides only the first. */
 #define STROVANE_EXPORTS(X)                                                        \
@@ -334,6 +348,9 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
     X(void, ffProMakeCopy, (const char* path, StrovaneProgress progress, void* ctx, \
                             int32_t* result))                                     \
     X(void, ffCheckWholeFile, (void))                                            \
+    X(void, ffCheckFile, (const char* path, StrovaneCheckVisitor visit, void* ctx, \
+                          StrovaneProgress progress, void* progressCtx,           \
+                          int32_t* elements, int32_t* result))                    \
     /* old-layout conversion */                                                  \
     X(void, ffConvertToV9, (const char* path))                                   \
     /* backup stream */                                                          \

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "buffer.h"
+#include "damagecheck.h"
 #include "format.h"
 #include "guard.h"
 #include "layout.h"
@@ -125,6 +126,29 @@ STROVANE_API void ffCheckWholeFile(void) {
         DbHold hold;
         if (!hold.held || !flIsOpen()) return;
         flCheckWholeFile();
+    });
+}
+
+STROVANE_API void ffCheckFile(const char* path, StrovaneCheckVisitor visit, void* ctx,
+                              StrovaneProgress progress, void* progressCtx, int32_t* elements,
+                              int32_t* result) {
+    guarded("ffCheckFile", [&] {
+        *result = kDamageCheckCannotRead;
+        *elements = 0;
+        // Held so that no write changes the open database under the check.
+        DbHold hold;
+        if (!hold.held || !path || !visit) return;
+        auto visitor = [&](int32_t id, std::string_view content, const std::string& problem) {
+            return visit(ctx, id, content.empty() ? nullptr : content.data(),
+                         static_cast<int32_t>(content.size()), problem.c_str()) == 1;
+        };
+        auto percent = [&](int32_t pct) {
+            if (!progress) return false;
+            int32_t answer = 0;
+            progress(progressCtx, &answer, &pct);
+            return answer == 1;
+        };
+        *result = flCheckFileDamage(path, visitor, percent, *elements);
     });
 }
 

@@ -3,8 +3,8 @@
 // database properties window on its statistics page; the statistics are
 // collected and reported; the structure report
 // button writes the report and hands it to the desktop; on the advanced page
-// (after its warning) Check is answered Yes, runs through its messages and
-// ends with "Check Done"; the database log holds the deletion line, and the
+// (after its warning) Check is answered Yes and its window ends with the
+// repairs in its summary; the database log holds the deletion line, and the
 // main folder's list read fresh from the file no longer holds the bad entry.
 // A second check optimises the database from the statistics page: the old
 // file stays beside it, the database is open again with the same folders,
@@ -23,6 +23,7 @@
 
 #include "core/services.h"
 #include "core/textable.h"
+#include "dbadmin/dbcheckwin.h"
 #include "dbadmin/dbprops.h"
 #include "net/netlog.h"
 #include "harness.h"
@@ -112,7 +113,7 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
     });
 
     acc::AnswerEverything& all = acc::AnswerEverything::current();
-    std::string failures;
+    std::string failures, checkSummary;
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
@@ -135,8 +136,14 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
         shot("maint-advanced");
         if (!w.CheckButt.isEnabled()) failures += "\nCheck is disabled";
         all.messageAnswer = vbYes;
+        all.onWindow = [&checkSummary](QWidget& cw) {
+            if (cw.objectName() != "DbCheckForm") return;
+            checkSummary = static_cast<DbCheckForm&>(cw).SummaryLab.Caption();
+            static_cast<DbCheckForm&>(cw).CloseButt.Press();
+        };
         w.CheckButt.Press();
         settle(300);
+        all.onWindow = nullptr;
         all.messageAnswer = 0;
         shot("maint-checked");
         w.OkButt.Press();
@@ -175,9 +182,11 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
                texts.begin();
     };
     const auto n = static_cast<long>(texts.size());
-    EXPECT_LT(at("Are you sure to check the databaes integrity?"), at("Continue checking DB..."));
-    EXPECT_LT(at("Continue checking DB..."), at("Check Done"));
-    EXPECT_LT(at("Check Done"), n);
+    // One question, then the one window with its summary.
+    EXPECT_EQ(at(txtGet(7550, 0)), n - 1) << "a message box followed the question";
+    EXPECT_NE(checkSummary.find("record " + std::to_string(orphan) + ", which no folder listed, was deleted"),
+              std::string::npos)
+        << checkSummary;
 
     bool logged = false;
     for (const NetLogRow& l : netLogRows())

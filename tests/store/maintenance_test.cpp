@@ -1,5 +1,6 @@
 // Maintenance: the accessors below the element level, the compacted copy,
-// the byte copy with its progress, and the integrity walk's messages.
+// the byte copy with its progress, the integrity walk's messages and the
+// damage check's findings.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -292,6 +293,60 @@ TEST_F(MaintenanceTest, CopiesHoldTheDatabaseLockWhileTheyRun) {
     auto messages = takeMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages[0].text.find("Database is blocked"), std::string::npos);
+}
+
+// The damage check through its export: every element heard once with its
+// unscrambled content while sound; a damaged frame makes that element
+// damaged and the blocks out of order; a file that is no database is said
+// to be one; nothing is shown and the file is not written.
+TEST_F(MaintenanceTest, DamageCheckTellsEachElementApart) {
+    createDatabase();
+    const int32_t a = createEl("alpha");
+    const int32_t b = createEl("bravo bravo");
+    const int32_t c = createEl("charlie");
+    struct Heard {
+        std::map<int32_t, std::string> sound, damaged;
+        std::vector<std::string> layout;
+    };
+    auto run = [](const std::string& path, Heard& heard, int32_t& elements) {
+        auto visit = [](void* ctx, int32_t id, const char* content, int32_t size, const char* problem) -> int32_t {
+            auto& h = *static_cast<Heard*>(ctx);
+            if (id == 0) h.layout.emplace_back(problem);
+            else if (*problem) h.damaged[id] = problem;
+            else h.sound[id] = std::string(content ? content : "", static_cast<size_t>(size));
+            return 0;
+        };
+        int32_t result = -1;
+        ffCheckFile(path.c_str(), visit, &heard, nullptr, nullptr, &elements, &result);
+        return result;
+    };
+    Heard heard;
+    int32_t elements = 0;
+    ASSERT_EQ(run(path_, heard, elements), 0);
+    EXPECT_EQ(elements, 3);
+    EXPECT_EQ(heard.sound, (std::map<int32_t, std::string>{{a, "alpha"}, {b, "bravo bravo"}, {c, "charlie"}}));
+    EXPECT_TRUE(heard.damaged.empty());
+    EXPECT_TRUE(heard.layout.empty());
+
+    LayoutFields fb;
+    ASSERT_TRUE(flGetLayout(b, fb));
+    patchFile(path_, fb.address, le32(555));
+    const std::string before = readMaintainedDisk(path_);
+    heard = {};
+    ASSERT_EQ(run(path_, heard, elements), 0);
+    EXPECT_EQ(heard.damaged, (std::map<int32_t, std::string>{{b, "part " + std::to_string(b) +
+                                                                      " of the element is not at its address"}}));
+    EXPECT_EQ(heard.sound.size(), 2u);
+    ASSERT_FALSE(heard.layout.empty());
+    EXPECT_NE(heard.layout[0].find("the blocks stop being in order"), std::string::npos);
+    EXPECT_EQ(readMaintainedDisk(path_), before);
+    EXPECT_TRUE(takeMessages().empty());
+
+    const std::string other = path_ + "-not-a-database";
+    std::ofstream(other, std::ios::binary) << "short";
+    heard = {};
+    EXPECT_EQ(run(other, heard, elements), 1);
+    EXPECT_EQ(heard.layout, std::vector<std::string>{"the file is shorter than a database's head"});
 }
 
 TEST_F(MaintenanceTest, IntegrityWalkReportsTheFirstFramingError) {

@@ -1,19 +1,26 @@
-// The integrity check on small damaged databases built in code: what each
-// folder's list holds afterwards, the messages in order, the records deleted
-// with their stored files and the log lines. One table of damage cases; the
-// refusals leave the file as it was.
+// The integrity check on small damaged databases built in code: the repair
+// passes (what each folder's list holds afterwards, the repairs told, the
+// records deleted with their stored files and the log lines; one table of
+// damage cases), the question whose refusal leaves the file as it was, and
+// the damage check of the file (bytes overwritten inside a record, a
+// folder, a block's frame: one table, each read back from the summary).
 //
 // Every case starts from elements 3..12 as empty placeholders (type 0, which
 // the check ignores); the case writes the folders and records it needs.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/partext.h"
+#include "core/textable.h"
 #include "dbadmin/dbcheck.h"
 #include "fake_services.h"
 #include "persist/dbsession.h"
@@ -22,7 +29,9 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/dbopen.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -45,6 +54,7 @@ public:
     void SetUp() override {
         PersistDbTest::SetUp();
         lookupHooks().databaseReady = [] { return true; };
+        ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
         for (int32_t id = 2; id <= kLastPlaceholder; ++id) ASSERT_EQ(createEl(std::string(4, '\0')), id);
         prepared = 0;
         dbSessionHooks().prepareWorkMode = [this](bool) { ++prepared; };
@@ -99,7 +109,7 @@ struct CheckCase {
     const char* name;
     std::function<void(DbCheck&)> build;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> lists;  // folder -> list after
-    std::vector<std::string> repairs;    // messages between "Continue" and "Check Done"
+    std::vector<std::string> repairs;    // the repairs told, in order
     std::vector<int32_t> gone;           // elements deleted
     std::vector<int32_t> kept;           // elements still there
     std::vector<std::string> checkLog;   // lines of category "check"
@@ -139,11 +149,12 @@ TEST_F(DbCheck, RepairsDamagedFolders) {
         {"record listed by two folders ends in the later one",
          [](DbCheck& t) { t.folder({3, -2, {4}, {5}}); t.folder({4, 3, {}, {5}}); t.record(5, 3); },
          {{3, {5}}, {4, {5}}},
-         {"12Incorrect Root ID for records with ID 5. Fixed."}, {}, {5}, {}},
+         {"record 5 was moved to folder 4, which lists it"}, {}, {5}, {}},
         {"negative attachment count and wrong folder, in that order",
          [](DbCheck& t) { t.folder({3, -2, {}, {5}}); t.record(5, 9, {{-10, attachments(-2)}}); },
          {{3, {5}}},
-         {"12Attachemnts <0 fixed for rec 5", "12Incorrect Root ID for records with ID 5. Fixed."},
+         {"record 5: its number of attachments was below 0 and is now 0",
+          "record 5 was moved to folder 3, which lists it"},
          {}, {5}, {}},
         // ---- unlisted records ----
         {"orphan deleted with its stored file",
@@ -153,7 +164,8 @@ TEST_F(DbCheck, RepairsDamagedFolders) {
              t.writeEl(8, Bytes().i4(kTypeFileRaw).str("payload").b);
              t.record(6, 3, {{1, fileValue(8)}});
          },
-         {{3, {5}}}, {}, {6, 8}, {5}, {"Lost record with id=6 was deleted"}},
+         {{3, {5}}}, {"record 6, which no folder listed, was deleted"}, {6, 8}, {5},
+         {"Lost record with id=6 was deleted"}},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,26 +176,15 @@ TEST_F(DbCheck, RepairsDamagedFolders) {
         neClearRecordCache();
         kzmtest::FakeMessageBox box;
         kzmtest::FakeDbLog log;
-        kzmtest::FakeProgress progress;
-        box.expect("Are you sure to check the databaes integrity?", vbYes);
-        // The store's own walk reports its start and end.
-        box.expect("ffCheckWholeFile - Begin", vbOK);
-        box.expect("ffCheckWholeFile - End", vbOK);
-        box.expect("Continue checking DB...", vbOK);
-        for (const std::string& m : c.repairs) box.expect(m, vbOK);
-        box.expect("Check Done", vbOK);
-
-        dpCheckDatabase();
-
-        box.verifyAllConsumed();
-        std::vector<std::string> texts;
-        for (const auto& m : box.messages()) texts.push_back(m.text);
-        std::vector<std::string> want = {"Are you sure to check the databaes integrity?",
-                                         "ffCheckWholeFile - Begin", "ffCheckWholeFile - End",
-                                         "Continue checking DB..."};
-        want.insert(want.end(), c.repairs.begin(), c.repairs.end());
-        want.push_back("Check Done");
-        EXPECT_EQ(texts, want);
+        std::vector<int> percents;
+        std::vector<std::string> repairs = dpRepairDatabase([&percents](int p) {
+            percents.push_back(p);
+            return true;
+        });
+        // The list entries dropped are told per folder; the rest as the case says.
+        std::erase_if(repairs, [](const std::string& r) { return r.find("list entries") != std::string::npos; });
+        EXPECT_EQ(repairs, c.repairs);
+        EXPECT_TRUE(box.messages().empty()) << box.messages().front().text;
         for (const auto& [id, list] : c.lists) EXPECT_EQ(listOf(id), list) << "folder " << id;
         for (int32_t id : c.gone) EXPECT_FALSE(exists(id)) << "element " << id;
         for (int32_t id : c.kept) EXPECT_TRUE(exists(id)) << "element " << id;
@@ -191,10 +192,18 @@ TEST_F(DbCheck, RepairsDamagedFolders) {
         for (const auto& l : log.lines())
             if (l.category == "check") checkLines.push_back(l.text);
         EXPECT_EQ(checkLines, c.checkLog);
-        EXPECT_EQ(prepared, 1);
-        ASSERT_FALSE(progress.calls().empty());
-        EXPECT_EQ(progress.calls().back().percent, 200);
+        ASSERT_FALSE(percents.empty());
+        EXPECT_EQ(percents.back(), 100);
     }
+}
+
+TEST_F(DbCheck, DroppedListEntriesAreToldPerFolder) {
+    folder({3, -2, {}, {5, 0, 99}});
+    record(5, 3);
+    neClearFolderCache();
+    kzmtest::FakeDbLog log;
+    const std::vector<std::string> repairs = dpRepairDatabase({});
+    EXPECT_EQ(repairs, (std::vector<std::string>{"folder 3: list entries naming no readable record removed: 2"}));
 }
 
 TEST_F(DbCheck, MendedRecordsAreStoredWithTheirFolderAndCount) {
@@ -202,12 +211,8 @@ TEST_F(DbCheck, MendedRecordsAreStoredWithTheirFolderAndCount) {
     folder({4, 3, {}, {5, 6}});
     record(5, 3, {{-10, attachments(-1)}});
     record(6, 11);
-    kzmtest::FakeMessageBox box;
     kzmtest::FakeDbLog log;
-    kzmtest::FakeProgress progress;
-    box.answerAllWithDefault();
-    box.expect("Are you sure", vbYes);
-    dpCheckDatabase();
+    dpRepairDatabase({});
     EXPECT_EQ(ParGetNum(adGetData(stored(5), -10), "filen"), 0);
     EXPECT_EQ(stored(5).folderId, 4);
     EXPECT_EQ(stored(6).folderId, 4);
@@ -220,12 +225,11 @@ TEST_F(DbCheck, UnreadableFolderDeletesNothing) {
     writeEl(4, Bytes().i4(kTypeFolder).i4(1000).b);
     record(6, 4);
     neClearFolderCache();
-    kzmtest::FakeMessageBox box;
     kzmtest::FakeDbLog log;
-    kzmtest::FakeProgress progress;
+    kzmtest::FakeMessageBox box;
     box.answerAllWithDefault();
-    box.expect("Are you sure", vbYes);
-    dpCheckDatabase();
+    const std::vector<std::string> repairs = dpRepairDatabase({});
+    EXPECT_EQ(repairs, (std::vector<std::string>{"No record was deleted: folder 4 could not be read."}));
     EXPECT_TRUE(exists(6));
     EXPECT_EQ(stored(6).folderId, 4);
     bool told = false;
@@ -248,7 +252,7 @@ TEST_F(DbCheck, AnythingButYesLeavesTheFileAlone) {
         f.close();
         kzmtest::FakeMessageBox box;
         kzmtest::FakeProgress progress;
-        box.expect("Are you sure", answer);
+        box.expect("Check this database for damage?", answer);
         dpCheckDatabase();
         EXPECT_EQ(box.messages().size(), 1u);
         EXPECT_TRUE(progress.calls().empty());
@@ -261,3 +265,161 @@ TEST_F(DbCheck, AnythingButYesLeavesTheFileAlone) {
 }
 
 }  // namespace
+
+// ---- the damage check of the file ----
+
+namespace {
+
+// Where byte `at` of element id's stored bytes lies in the file (counted
+// from its block's leading id, the first part's id included): the parts
+// are followed through the layout table as the file holds it. 0 when the
+// element has no such byte.
+uint64_t fileOffset(const std::string& path, int32_t id, int64_t at) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray all = f.readAll();
+    auto u32 = [&all](qsizetype p) {
+        uint32_t v;
+        std::memcpy(&v, all.constData() + p, 4);
+        return v;
+    };
+    struct Part {
+        uint64_t address;
+        uint32_t size, freeBytes;
+        int32_t next;
+    };
+    std::map<int32_t, Part> parts;
+    const uint32_t slotCount = u32(144);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        const qsizetype s = 4264 + 28 * qsizetype(i);
+        parts.try_emplace(static_cast<int32_t>(u32(s)),
+                          Part{u32(s + 4) | (uint64_t(u32(s + 8)) << 32), u32(s + 12), u32(s + 16),
+                               static_cast<int32_t>(u32(s + 20))});
+    }
+    // The leading id of the first part, then the content part by part.
+    if (at < 4) return parts.count(id) ? parts[id].address + static_cast<uint64_t>(at) : 0;
+    at -= 4;
+    for (int32_t part = id; part != 0 && parts.count(part); part = parts[part].next) {
+        const Part& p = parts[part];
+        const int64_t content = p.size - p.freeBytes;
+        if (at < content) return p.address + 4 + static_cast<uint64_t>(at);
+        at -= content;
+    }
+    return 0;
+}
+
+// Writes bytes over the file at offset, as damage on a disk would.
+void overwrite(const std::string& path, uint64_t offset, const QByteArray& bytes) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(static_cast<qint64>(offset)));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray noise(int n, uint32_t seed) {
+    QByteArray b(n, '\0');
+    for (char& c : b) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return b;
+}
+
+struct DamageCase {
+    const char* name;
+    int32_t element;             // the element written over
+    int64_t offset;              // from its leading id, counted over its parts' contents
+    QByteArray bytes;
+    std::vector<std::string> named;  // what the summary must name
+    const char* reason;          // a piece of the damaged element's reason
+};
+
+}  // namespace
+
+// Folder 3 "F3" lists records 5 and 6 of form 1 (field 1 is its title).
+// Record 6: "Smith" and a 300-byte note. Each case writes 64 bytes over the
+// file where the case says and reads the summary.
+TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
+    const std::string note(300, 'n');
+    // Offsets inside the note of record 6 are told by kNote + k.
+    constexpr int64_t kNote = 1 << 20;
+    const std::vector<DamageCase> cases = {
+        {"zeros inside a record's texts", 6, kNote + 40, QByteArray(64, '\0'),
+         {"1 element is damaged: record 6 \"Smith\" of F3."}, "a text holds codes"},
+        {"noise inside a record's texts", 6, kNote + 100, noise(64, 7),
+         {"1 element is damaged: record 6 \"Smith\" of F3."}, "a text holds codes"},
+        {"noise over a record's field table", 6, 4 + 10, noise(64, 11),
+         {"record 6 of F3"}, ""},
+        {"noise over a block's leading id", 6, 0, noise(64, 13),
+         {"the file's layout", "record 6 of F3"}, "not at its address"},
+        // Its record count (0xFF bytes stored give a negative count).
+        {"a folder's record count", 3, 43, QByteArray(4, '\xff'), {"1 element is damaged: folder 3 \"F3\"."},
+         "record list does not fit"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FormRec form;
+        form.id = 1;
+        form.nextElementId = 10;
+        form.titleElementId = 1;
+        FormsTable = {form};
+        DbPath = QString::fromStdString(path_);
+        folder({3, -2, {}, {5, 6}});
+        record(5, 3, {{1, "Jones"}});
+        record(6, 3, {{1, "Smith"}, {2, note}});
+
+        // Sound, it says so.
+        DbCheckFindings sound = dpCheckFile(DbPath, {});
+        EXPECT_TRUE(sound.readable);
+        EXPECT_TRUE(sound.damaged.empty()) << sound.damaged.front().what << ": " << sound.damaged.front().reason;
+        EXPECT_EQ(dpCheckSummary(sound), "No damage found in " + std::to_string(sound.elements) + " elements.");
+        EXPECT_GE(sound.elements, 12);
+
+        // Where the note starts: the leading id, the record's header of 18
+        // bytes and 8 per field, then the texts before it.
+        int64_t offset = c.offset;
+        if (offset >= kNote) {
+            const RecordRec r = stored(6);
+            int64_t note = 4 + 18 + 8 * int64_t(r.fieldCount);
+            for (int32_t k = 0; k < r.fieldCount && r.fieldIds[k] != 2; ++k) note += int64_t(r.texts[k].size());
+            offset = offset - kNote + note;
+        }
+        // Written over as a disk would: byte by byte where each one lies.
+        for (qsizetype k = 0; k < c.bytes.size(); ++k) {
+            const uint64_t at = fileOffset(path_, c.element, offset + k);
+            ASSERT_NE(at, 0u) << "byte " << k;
+            overwrite(path_, at, c.bytes.mid(k, 1));
+        }
+        std::vector<int> percents;
+        const DbCheckFindings found = dpCheckFile(DbPath, [&percents](int p) {
+            percents.push_back(p);
+            return true;
+        });
+        const std::string summary = dpCheckSummary(found);
+        EXPECT_TRUE(found.readable);
+        for (const std::string& n : c.named) EXPECT_NE(summary.find(n), std::string::npos) << summary;
+        bool reasoned = false;
+        for (const DbDamage& d : found.damaged)
+            if (d.id == c.element && d.reason.find(c.reason) != std::string::npos) reasoned = true;
+        EXPECT_TRUE(reasoned) << summary;
+        EXPECT_FALSE(percents.empty());
+        EXPECT_EQ(summary.find("Smith\" of F3"), summary.rfind("Smith\" of F3")) << "named twice: " << summary;
+    }
+    FormsTable.clear();
+    DbPath.clear();
+}
+
+TEST_F(DbCheck, AFileThatIsNoDatabaseIsSaidSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.zqd");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    const DbCheckFindings found = dpCheckFile(path, {});
+    EXPECT_FALSE(found.readable);
+    EXPECT_EQ(dpCheckSummary(found),
+              "The file cannot be read as a database: the file is shorter than a database's head.");
+}

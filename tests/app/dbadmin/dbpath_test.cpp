@@ -21,6 +21,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "dbadmin/dbcheckwin.h"
 #include "dbadmin/dbprops.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
@@ -305,21 +306,29 @@ TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
     const int32_t orphan = makeOrphanRecord();
     ASSERT_TRUE(elementStarts(orphan));
 
+    std::string summary;
     ScriptedModals modals;
     modals.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
         modals.expectMessage(txtGet(437, 1), vbOK);
         w.TabStrip1.SetSelectedKey("advanced");
-        modals.expectMessage("Are you sure to check the databaes integrity?", vbYes);
-        modals.expectMessage("ffCheckWholeFile - Begin", vbOK);
-        modals.expectMessage("ffCheckWholeFile - End", vbOK);
-        modals.expectMessage("Continue checking DB...", vbOK);
-        modals.expectMessage("Check Done", vbOK);
+        modals.expectMessage(txtGet(7550, 0), vbYes);
+        // One window: the summary names the repairs; Close ends it.
+        modals.expect("DbCheckForm", [&summary](QWidget& cw) {
+            auto& form = static_cast<DbCheckForm&>(cw);
+            summary = form.SummaryLab.Caption();
+            form.CloseButt.Press();
+        });
         w.CheckButt.Press();
+        EXPECT_NE(QApplication::focusWidget(), &w.CheckButt);
         w.OkButt.Press();
     });
     m.mnuDBOpt.Item(1).trigger();
     modals.verifyAllConsumed();
+    EXPECT_EQ(summary.find("No damage found in "), 0u) << summary;
+    EXPECT_NE(summary.find("record " + std::to_string(orphan) + ", which no folder listed, was deleted"),
+              std::string::npos)
+        << summary;
     bool logged = false;
     for (const NetLogRow& l : netLogRows())
         if (l.type == "check" && l.desc == "Lost record with id=" + std::to_string(orphan) + " was deleted")

@@ -1,0 +1,41 @@
+// The check window: one modal window for the whole Check of the database
+// properties window. While the check runs it shows the stage and a
+// progress bar (its Close button disabled, the close box ignored); at the
+// end the summary of what was found and repaired, with one line per damaged
+// element and per repair, and Close takes the focus.
+#pragma once
+
+#include <QDialog>
+#include <QProgressBar>
+
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+
+class DbCheckForm : public QDialog {
+    Q_OBJECT
+public:
+    DbCheckForm();
+
+    Label StageLab{this};
+    QProgressBar Progress{this};
+    Label SummaryLab{this};  // the summary, word-wrapped
+    ListBox DetailList{this};  // damaged elements and repairs, one a line
+    CommandButton CloseButt{this};
+
+    // Shows the stage text and the percentage (0..100) and lets the window
+    // paint.
+    void SetStage(const std::string& text, int percent);
+    // Ends the run: the summary and the detail lines shown, Close enabled
+    // and focused.
+    void Finish(const std::string& summary, const std::vector<std::string>& details);
+    bool Running() const { return running_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    bool running_ = true;
+};
