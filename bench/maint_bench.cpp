@@ -231,9 +231,18 @@ int main(int argc, char** argv) {
         // The store's own walk alone: the part of the check the program
         // only drives.
         timeBest(storeWalk, [&] { api->ffCheckWholeFile(); });
-        timeBest(check, [&] { dpCheckDatabase(); });
-        if (answers.last != "Check Done") {
-            std::fprintf(stderr, "the check ended with \"%s\"\n", answers.last.c_str());
+        // The check as Check runs it, without its window: the file walk,
+        // then the repair passes over folders and records.
+        DbCheckFindings findings;
+        timeBest(check, [&] {
+            findings = dpCheckFile(DbPath, {});
+            dpRepairDatabase({});
+        });
+        // The bench's records carry field numbers of no form of the
+        // program, so the strict record reading names them; the file
+        // itself must read whole.
+        if (!findings.readable || findings.elements < records) {
+            std::fprintf(stderr, "the check read %d elements of the file\n", findings.elements);
             return 1;
         }
     }
