@@ -9,6 +9,9 @@
 // - a web page made with the wizard's HTML table declares UTF-8 and is
 //   written in it ("Lumière" as the bytes C3 A8).
 // See docs/acceptance.md.
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +262,81 @@ TEST(Accept, W6ExportWebPageIsUtf8) {
     EXPECT_NE(bytes.find("<meta charset=\"utf-8\">"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("Atelier Lumi\xC3\xA8re"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find("Lumi\xE8re"), std::string::npos) << "no Latin-1 byte";
+}
+
+// Export > Other with a word-processor document: with no template of the
+// group yet, Yes to making one, an empty "Document" template; the
+// run proposes ".odt", saves the chosen file (not a temporary one) and,
+// with no program for the kind, names the file's full path and opens its
+// folder on Yes.
+TEST(Accept, W6ExportDocumentSavedWhereChosen) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QTemporaryDir out;
+    const QString target = out.filePath("letters.odt");
+    std::vector<QString> asked;
+    uiSetUrlOpener([&asked](const QUrl& url) {
+        asked.push_back(url.toLocalFile());
+        return asked.size() > 1;  // no program for the document; the folder opens
+    });
+    std::string failures, message;
+    acc::PathResponder path;
+    acc::pressButton(path, QStringLiteral("Yes"), "w6-export-doc-make-one");
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        auto& page = *dynamic_cast<NewTemplatePage*>(wiz.Page());
+        settle(300);
+        QTest::mouseClick(&wiz.UseWizOpt[0], Qt::LeftButton);
+        settle(100);
+        QTest::mouseClick(&wiz.NextButt, Qt::LeftButton);
+        settle(200);
+        if (page.NewTOCombo.isVisible()) page.NewTOCombo.SetText("Document");
+        page.toNoWizFormsCombo.SetText("Clients");
+        page.newTOText[0].selectAll();
+        QTest::keyClicks(&page.newTOText[0], "Letters");
+        shot("w6-export-doc-style");
+        QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
+    });
+    path.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
+        settle(300);
+        if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
+        settle(200);
+        const int at = page.toCombo[2].ListIndex();
+        if (at < 0 || page.toCombo[2].List(at) != "Clients::Letters") failures += "\nthe new template is not chosen";
+        if (!page.toText.isVisible()) failures += "\nno output file box for a document";
+        page.toText.setFocus();
+        QTest::keyClick(&page.toText, Qt::Key_Space);
+        settle(200);
+        shot("w6-export-doc-run");
+        if (QString::fromStdString(page.toText.Tag) != target) failures += "\nthe output file is " + page.toText.Tag;
+        QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
+        settle(500);
+        QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
+    });
+    acc::typeFileName(path, target, "w6-export-doc-save", kSaveDialogObjectName, {}, QStringLiteral(".odt"));
+    path.expect("kzmMessageBox", [&](QWidget& w) {
+        for (const QLabel* l : w.findChildren<QLabel*>()) message += l->text().toStdString() + "\n";
+        shot("w6-export-doc-not-opened");
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (b->text().remove('&') == QStringLiteral("Yes")) {
+                acc::click(*b);
+                break;
+            }
+    });
+    m.mnuEx2.Item(2 + 4).trigger();
+    settle(300);
+    uiSetUrlOpener({});
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(fileBytes(target).rfind("PK", 0), 0u) << "an ODF document at the chosen path";
+    EXPECT_NE(message.find(QDir::toNativeSeparators(target).toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find("Open the folder"), std::string::npos) << message;
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], target);
+    EXPECT_EQ(QDir(asked[1]), QDir(out.path()));
 }
 
 }  // namespace
