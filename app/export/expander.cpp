@@ -331,6 +331,8 @@ std::string expandAtDepth(std::string text, const RecordRec& record, const VarFr
     const bool brReturn = haveSettings && ParGet(options.settings, "brreturn") == "1";
     const std::string brText = haveSettings ? ParGet(options.settings, "brtext") : std::string();
     const bool htmlEscape = haveSettings && ParGet(options.settings, "htmlrep") == "1";
+    // A spreadsheet line quotes each whole value, never a nested part of it.
+    const bool csvQuote = haveSettings && gDepth == 1 && ParGet(options.settings, "csv") == "1";
 
     if (mayHoldLineBreakTag(text)) glReplace(text, "[BR]", "\r\n");
     const int32_t formIndex = frFormIndex(record.formId);
@@ -377,6 +379,7 @@ std::string expandAtDepth(std::string text, const RecordRec& record, const VarFr
         } else {
             value = normalValue(ref, record, vars, options);
             if (htmlEscape) value = toHtmlEscape(value, 1, true);
+            if (csvQuote) value = toCsvField(value);
             if (brReturn && value.find('\n') != std::string::npos) {
                 glReplace(value, "\r\n", brText);
                 glReplace(value, "\n", brText);
@@ -398,6 +401,17 @@ std::string toExpandText(const std::string& text, const RecordRec& record, const
 }
 
 int toExpandDepth() { return gDepth; }
+
+std::string toCsvField(const std::string& value) {
+    if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+    std::string out = "\"";
+    for (const char c : value) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
 
 std::string toHtmlEscape(const std::string& text, int16_t elementKind, bool noPictureTag) {
     std::string s = glReplaceAll(text, "<", "&lt;");

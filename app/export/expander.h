@@ -53,6 +53,12 @@ int toExpandDepth();
 // the result is wrapped as "<img src='" + escaped + "'>".
 std::string toHtmlEscape(const std::string& text, int16_t elementKind, bool noPictureTag);
 
+// value as one field of a comma-separated line: a value holding a comma, a
+// double quote, a CR or a LF is enclosed in double quotes, its quotes
+// doubled; any other value is given back unchanged. An export whose
+// template setting "csv" is "1" writes every outermost bracket value so.
+std::string toCsvField(const std::string& value);
+
 // Drops the compiled formulas kept between expansions.
 void toClearExpandCache();
 

@@ -9,7 +9,6 @@
 #include "actions/actionhooks.h"
 #include "core/partext.h"
 #include "core/services.h"
-#include "core/sysservices.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
@@ -28,6 +27,8 @@ namespace {
 
 constexpr int16_t kMailPerRecord = 7;
 constexpr int16_t kMailOfAll = 8;
+// What the presets' "[encoding]" names: the character set exports write.
+constexpr const char* kExportCharset = "utf-8";
 // The catalogue's preset that takes no title.
 constexpr int kPresetWithoutTitle = 3;
 
@@ -303,11 +304,15 @@ bool NewTemplatePage::finish() {
                               : kTemplateParts;
         const PresetParts filled =
             toFillPreset(preset, parts, toPresetFields(form, chosenFields()), kind != 0 && kind != 1,
-                         newTOText[1].Text(), newToMailCombo.Text(), sysCharsetName());
+                         newTOText[1].Text(), newToMailCombo.Text(), kExportCharset);
         t.parts = filled.parts;
         if (filled.usesXml) ParSet(t.settings, "ext", "xml");
+        if (filled.usesCsv || group() == kSpreadsheetGroup) toMakeSpreadsheet(t);
         return true;
     }
+    // An empty template made for the spreadsheets is one, so that it is
+    // listed there.
+    if (group() == kSpreadsheetGroup) toMakeSpreadsheet(t);
     // An empty template is written in the editor, unless the editor itself
     // asked for it or the editor's launcher will open it.
     host_.pageArea().window()->hide();

@@ -29,6 +29,7 @@ PresetParts toFillPreset(const TextOutPreset& preset, int partCount, const std::
                          bool notHtml, const std::string& title, const std::string& mailAddress,
                          const std::string& charsetName) {
     std::string tdName, tdValue, trNameValue, comma, docNameValue, clipNameValue, mailBody, xml = "<RECORD ";
+    std::string csvName, csvValue;
     bool first = true;
     for (const PresetField& f : fields) {
         const std::string n = f.name;
@@ -40,8 +41,14 @@ PresetParts toFillPreset(const TextOutPreset& preset, int partCount, const std::
         tdValue += "<td valign=top>" + r + "</td>" + kCrLf;
         trNameValue += "<tr><td valign=top><b>" + n + ":</b></td><td valign=top " +
                        (first ? std::string("bgcolor=#F4F4F4") : std::string()) + ">" + r + "</td></tr>" + kCrLf;
-        if (!first) comma += ", ";
+        if (!first) {
+            comma += ", ";
+            csvName += ',';
+            csvValue += ',';
+        }
         comma += r;
+        csvName += toCsvField(n);
+        csvValue += r;
         docNameValue += "<b>" + n + "</b>: " + r + kCrLf;
         clipNameValue += n + " = " + r + kCrLf;
         mailBody += n + ": " + r + kCrLf;
@@ -57,6 +64,8 @@ PresetParts toFillPreset(const TextOutPreset& preset, int partCount, const std::
         {"[tr field name and value]", trNameValue},
         {"[field number]", std::to_string(fields.size())},
         {"[comma field value]", comma},
+        {"[csv field name]", csvName},
+        {"[csv field value]", csvValue},
         {"[doc field name and value]", docNameValue},
         {"[clip field name and value]", clipNameValue},
         {"[mail body]", mailBody},
@@ -69,6 +78,7 @@ PresetParts toFillPreset(const TextOutPreset& preset, int partCount, const std::
     for (int p = 0; p < parts; ++p) {
         std::string text = preset.parts[static_cast<size_t>(p)];
         if (text.find("[xml]") != std::string::npos) out.usesXml = true;
+        if (text.find("[csv field value]") != std::string::npos) out.usesCsv = true;
         for (const auto& [placeholder, value] : table) glReplace(text, placeholder, value);
         out.parts[static_cast<size_t>(p)] = std::move(text);
     }

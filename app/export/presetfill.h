@@ -30,10 +30,15 @@ std::vector<PresetField> toPresetFields(const FormRec& form, const std::vector<i
 // occurrence; the other parts stay empty. notHtml: the fields' references
 // are plain bracket expressions (no picture tags). usesXml tells whether a
 // part held "[xml]" exactly as written (the template's extension then
-// becomes "xml").
+// becomes "xml"); usesCsv whether a part held "[csv field value]" (the
+// template then writes a spreadsheet: see toMakeSpreadsheet). The
+// spreadsheet placeholders join with "," and no blank: "[csv field name]"
+// the field names, each quoted as toCsvField does, "[csv field value]" the
+// fields' references.
 struct PresetParts {
     std::array<std::string, kTemplateParts> parts{};
     bool usesXml = false;
+    bool usesCsv = false;
 };
 PresetParts toFillPreset(const TextOutPreset& preset, int partCount, const std::vector<PresetField>& fields,
                          bool notHtml, const std::string& title, const std::string& mailAddress,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "actions/reporthooks.h"
@@ -15,9 +16,12 @@
 #include "core/paths.h"
 #include "core/progress.h"
 #include "core/services.h"
+#include "core/sysfiles.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/txtutil.h"
+#include "dialogs/filedialogs.h"
+#include "export/charset.h"
 #include "export/docwriter.h"
 #include "export/expander.h"
 #include "export/fileset.h"
@@ -33,6 +37,9 @@
 #include "ui/urlopen.h"
 
 namespace {
+
+// "The file was saved as [*]. No program ... opens it. Open its folder?"
+constexpr int16_t kSavedNotOpenedText = 7470;
 
 // The record list published while a run works.
 struct PublishedRun {
@@ -78,12 +85,15 @@ bool writeBytes(const QString& path, const std::string& bytes) {
 }
 
 // Opens a written file with the desktop's program for it. When none opens
-// it (no program set for the kind), the user is told where the file is:
-// the editor's Preview, writing into the session's temporary folder, showed
-// nothing at all.
+// it (no program set for the kind), the message names the file's full path
+// and offers to open the folder that holds it.
 void openOrTell(const QString& path) {
     if (uiOpenUrl(path)) return;
-    uiTellNotOpened(codecFromQString(QDir::toNativeSeparators(path)));
+    const QFileInfo info(path);
+    const std::string shown = codecFromQString(QDir::toNativeSeparators(info.absoluteFilePath()));
+    if (suMsgBox(glMsgArg(txtGet(kSavedNotOpenedText, 0), shown) + "\r\n\r\n" + txtGet(kSavedNotOpenedText, 1),
+                 vbYesNo | vbInformation) == vbYes)
+        uiOpenUrl(info.absolutePath());
 }
 
 void openUnlessNoOpen(const TextOutTemplate& t, const QString& path) {
@@ -100,7 +110,7 @@ void runOneFile(RunFrame& r, const std::string& path) {
         out += r.part(1, j);
     }
     out += r.part(2, 0);
-    if (!writeBytes(qpath, out)) {
+    if (!writeBytes(qpath, toEncodeOutput(out, toOutputCharset(r.t)))) {
         glCanWriteFile(qpath, false);
         return;
     }
@@ -115,6 +125,7 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
     if (!glCanWriteFile(qindex, false)) return;
     QFile index(qindex);
     if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const std::string charset = toOutputCharset(r.t);
     index.write(("<H2>" + std::to_string(r.count) + " File(s) Created:</H1>\r\n").c_str());
     for (int32_t j = 0; j < r.count; ++j) {
         runProgress(j, r.count);
@@ -132,12 +143,12 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
         } else {
             file = folder + "rec" + std::to_string(j + 1) + "." + ext;
         }
-        const std::string line = "<a href=\"" + glFileName(file) + "\" target=_blank>" + glFileBaseName(file) +
-                                 "</a><br>\r\n";
+        const std::string line = toEncodeOutput(
+            "<a href=\"" + glFileName(file) + "\" target=_blank>" + glFileBaseName(file) + "</a><br>\r\n", charset);
         index.write(line.data(), static_cast<qint64>(line.size()));
         const QString qfile = codecToQString(file);
         if (!glCanWriteFile(qfile, false)) break;
-        writeBytes(qfile, r.part(0, j));
+        writeBytes(qfile, toEncodeOutput(r.part(0, j), charset));
     }
     index.close();
     openUnlessNoOpen(r.t, qindex);
@@ -150,8 +161,8 @@ bool saveDocument(OdfDocSink& sink, const QString& path) {
     return false;
 }
 
-// Kind 4: one document, saved in the run's temporary folder and opened.
-void runDocument(RunFrame& r, const std::string& base) {
+// Kind 4: one document, saved at the output path as ".odt" and opened.
+void runDocument(RunFrame& r, const std::string& folder, const std::string& base) {
     OdfDocSink sink;
     toWriteTagged(sink, r.part(0, 0));
     for (int32_t j = 0; j < r.count; ++j) {
@@ -159,8 +170,8 @@ void runDocument(RunFrame& r, const std::string& base) {
         toWriteTagged(sink, r.part(1, j));
     }
     toWriteTagged(sink, r.part(2, 0));
-    const QString path = codecToQString(codecFromQString(suSessionTempFolder()) + (base.empty() ? "out" : base));
-    const QString target = txtFreeFileName(path + ".odt");
+    const QString target = codecToQString(folder + base + ".odt");
+    if (!glCanWriteFile(target, false)) return;
     if (saveDocument(sink, target)) openOrTell(target);
 }
 
@@ -295,7 +306,26 @@ bool hasDotDotStep(std::string_view rest) {
     return false;
 }
 
+// The file a run without an output path writes, chosen in the save dialog
+// (the template's name and extension in the documents folder proposed);
+// "" when the user cancels.
+std::string chooseOutputFile(const TextOutTemplate& t) {
+    const std::string ext = toOutputExtension(t);
+    const std::string proposal =
+        codecFromQString(sysSpecialFolder(kFolderDocuments)) + (t.name.empty() ? std::string("out") : t.name) + "." + ext;
+    const std::string chosen = suSaveFileDialog("*." + ext + "| *." + ext, "", proposal, false);
+    return chosen == "cancel" ? std::string() : chosen;
+}
+
 }  // namespace
+
+bool toWritesFile(int16_t kind) { return kind >= 0 && kind <= 5; }
+
+std::string toOutputExtension(const TextOutTemplate& t) {
+    if (t.kind == 4 || t.kind == 5) return "odt";
+    const std::string ext = ParGet(t.settings, "ext");
+    return ext.empty() ? std::string("txt") : ext;
+}
 
 bool toRecordPathInside(const std::string& pattern, const std::string& expanded) {
     if (expanded.empty() || glFileName(expanded).empty()) return false;
@@ -351,8 +381,14 @@ bool toExportRunRecords(int32_t& formId, std::vector<int32_t>& ids) {
     return true;
 }
 
-void toRunTemplate(const std::string& outputPath, std::vector<RecordRec>& records, int32_t count,
+void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records, int32_t count,
                    TextOutTemplate& t, const VarFrame& vars, bool testMode) {
+    std::string outputPath = givenPath;
+    if (toWritesFile(t.kind) && glFileBaseName(outputPath).empty()) {
+        // No output file given (an action without one): the user chooses it.
+        outputPath = chooseOutputFile(t);
+        if (outputPath.empty()) return;
+    }
     if (records.empty()) records.resize(1);
     count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(records.size()));
     const std::string folder = glFolderPart(outputPath);
@@ -394,7 +430,7 @@ void toRunTemplate(const std::string& outputPath, std::vector<RecordRec>& record
         case 2: runOneFile(r, expandedPath); break;
         case 1:
         case 3: runFilePerRecord(r, outputPath, folder, base, hasExpressions, ext); break;
-        case 4: runDocument(r, base); break;
+        case 4: runDocument(r, folder, base); break;
         case 5: runDocumentPerRecord(r, folder, base); break;
         case 6: runClipboard(r, testMode); break;
         case 7: runMailPerRecord(r); break;

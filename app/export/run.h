@@ -32,9 +32,19 @@ inline constexpr size_t kMaxCombinedAttachments = 513;
 // tells how many were left out.
 std::string toAttachFileTags(const std::string& text, std::vector<QString>& attachments);
 
+// Whether a run of kind writes files (kinds 0 to 5: text files, web pages,
+// spreadsheets and documents); the clipboard and mail kinds write none.
+bool toWritesFile(int16_t kind);
+
+// The extension of the files template t writes: "odt" for the documents,
+// else its setting "ext" ("txt" when empty).
+std::string toOutputExtension(const TextOutTemplate& t);
+
 // Runs template t over entries 0 .. count - 1 of records (entry 0 must
 // exist; with count 0 it becomes a blank record for the header and footer
-// parts) into outputPath. Kinds 2 to 8 leave the template's htmlrep and
+// parts) into outputPath. A kind that writes files given no output file
+// asks for one in the save dialog; Cancel runs nothing. Kinds 2 to 8 leave
+// the template's htmlrep and
 // brreturn empty. The published record list and the progress panel are
 // reset however the run ends.
 void toRunTemplate(const std::string& outputPath, std::vector<RecordRec>& records, int32_t count,

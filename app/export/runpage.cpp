@@ -37,9 +37,6 @@ namespace {
 
 constexpr int kPathShown = 30;  // characters of the output path the box shows
 
-// Kinds whose output is no file of the page's path: a document opened at
-// once, the clipboard and the two mail kinds.
-bool writesNoFile(int16_t kind) { return kind == 4 || kind == 6 || kind == 7 || kind == 8; }
 
 TextOutTemplate* templateAt(int32_t formIndex, int32_t templateIndex) {
     if (formIndex < 1 || static_cast<size_t>(formIndex) >= FormsTable.size()) return nullptr;
@@ -221,9 +218,9 @@ void ExportRunPage::toComboClick(int index) {
     bool fileOutput = false;
     int32_t fi = -1, ti = -1;
     toDecodeTemplateChoice(templates, fi, ti);
-    if (const TextOutTemplate* t = templateAt(fi, ti); t != nullptr && !writesNoFile(t->kind)) {
+    if (const TextOutTemplate* t = templateAt(fi, ti); t != nullptr && toWritesFile(t->kind)) {
         // Documents are written as OpenDocument text.
-        OutputExt = t->kind == 5 ? std::string("odt") : ParGet(t->settings, "ext");
+        OutputExt = toOutputExtension(*t);
         const std::string path = toText.Tag;
         if (adFileExt(path) != OutputExt) {
             const std::string renamed = glFolderPart(path) + glFileBaseName(path) + "." + OutputExt;

@@ -12,7 +12,7 @@ void toFillTemplateCombo(ListItems& list, int32_t formIndex, int16_t group, int3
     const int32_t count = std::min<int32_t>(form.templateCount, static_cast<int32_t>(form.templates.size()));
     for (int32_t i = 0; i < count; ++i) {
         const TextOutTemplate& t = form.templates[static_cast<size_t>(i)];
-        if (!toKindInGroup(t.kind, group)) continue;
+        if (!toTemplateInGroup(t, group)) continue;
         list.AddItem(form.name + "::" + t.name);
         list.SetItemData(list.NewIndex(), toTemplateItemData(formIndex, i));
         if (formIndex == currentForm && i == currentTemplate) list.SetListIndex(list.NewIndex());

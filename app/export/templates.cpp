@@ -41,6 +41,16 @@ bool toKindInGroup(int16_t kind, int16_t group) {
     return txtGet(kGroupKindsText, group).find(static_cast<char>('0' + kind)) != std::string::npos;
 }
 
+bool toTemplateInGroup(const TextOutTemplate& t, int16_t group) {
+    if (!toKindInGroup(t.kind, group)) return false;
+    return group != kSpreadsheetGroup || ParGet(t.settings, "csv") == "1";
+}
+
+void toMakeSpreadsheet(TextOutTemplate& t) {
+    ParSet(t.settings, "csv", "1");
+    ParSet(t.settings, "ext", "csv");
+}
+
 int32_t toTemplateItemData(int32_t formIndex, int32_t templateIndex) {
     return formIndex * kTemplateItemFactor + templateIndex;
 }

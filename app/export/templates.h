@@ -27,6 +27,18 @@ bool toAddTemplate(int32_t formIndex, int16_t kind);
 // line group).
 bool toKindInGroup(int16_t kind, int16_t group);
 
+// The template group of the spreadsheets: its templates write
+// comma-separated lines (setting "csv" 1).
+inline constexpr int16_t kSpreadsheetGroup = 3;
+
+// Whether template t is listed in group: its kind belongs to the group and,
+// in the spreadsheet group, it is a spreadsheet template.
+bool toTemplateInGroup(const TextOutTemplate& t, int16_t group);
+
+// Makes t a spreadsheet template: its values are quoted as toCsvField does
+// (setting "csv" 1) and a file it writes is proposed as ".csv".
+void toMakeSpreadsheet(TextOutTemplate& t);
+
 // The item data of a template list entry, and its decoding back into the
 // form position and the template index.
 int32_t toTemplateItemData(int32_t formIndex, int32_t templateIndex);

@@ -271,6 +271,8 @@ public:
     void toSetting(const char* key, const std::string& value);
     void ReturnCheckClick();
     void toMailAttButtClick();
+    // Shows the file set's description under "Attached files:" (hidden when empty).
+    void showAttachedFiles(const std::string& fileset);
     void toMailTypeOptClick(int index);
     void BCCOptionClick(int index);
     void toSMTPTestClick();

@@ -82,7 +82,7 @@ void OptionsForm::buildExportPage() {
     toSepPic.Move(120, 540, 6200, 300);
     FileExtLab.Move(240, 960, 2400, 300);
     ExtText.Move(2700, 930, 1500, 315);
-    for (const char* ext : {"html", "txt", "ini"}) ExtText.AddItem(ext);
+    for (const char* ext : {"html", "txt", "csv", "ini"}) ExtText.AddItem(ext);
     ReturnCheck.Move(240, 1380, 3000, 300);
     BRText.Move(3300, 1350, 1500, 315);
     HTMLRepCheck.Move(240, 1740, 5000, 300);
@@ -255,8 +255,15 @@ void OptionsForm::initExport() {
     toUpgradeFileset(settings);
     // 9.
     toNamText.SetText(TextOutTmpNow.name);
-    glSetCaption(toLab[2], tfParamValueText(160, ParGet(settings, "fileset")));
+    showAttachedFiles(ParGet(settings, "fileset"));
     SetSeparator(toSepPic, txtGet(1759, 3), false, false, false, "arsel", -1);
+}
+
+void OptionsForm::showAttachedFiles(const std::string& fileset) {
+    // A template without attached files shows nothing under the heading.
+    const std::string text = tfParamValueText(160, fileset);
+    glSetCaption(toLab[2], text);
+    toLab[2]->setVisible(!text.empty());
 }
 
 void OptionsForm::ReturnCheckClick() {
@@ -267,7 +274,7 @@ void OptionsForm::ReturnCheckClick() {
 void OptionsForm::toMailAttButtClick() {
     const std::string files = suEditFileSet(ParGet(TextOutTmpNow.settings, "fileset"));
     toSetting("fileset", files);
-    glSetCaption(toLab[2], tfParamValueText(160, files));
+    showAttachedFiles(files);
 }
 
 void OptionsForm::toMailTypeOptClick(int index) {

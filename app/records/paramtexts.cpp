@@ -155,6 +155,8 @@ std::string fileSetText(std::string_view value) {
     std::string text;
     bool first = true;
     for (const std::string& line : txtSplit(value, "\r\n")) {
+        // An empty set (or a blank line) names no files: it adds no entry.
+        if (line.empty()) continue;
         std::vector<std::string> fields = txtSplit(line, fileSetSeparator());
         tfAttachmentSpecText(fields);
         if (!first) text += "; ";

@@ -169,6 +169,20 @@ TEST_F(ExpanderTest, RegisteredForEveryCaller) {
     EXPECT_EQ(ParGetExpanded(settings, "subject", lamp_, vars_), "About Lamp <big>");
 }
 
+TEST(CsvField, QuotesAsCommaSeparatedFilesWant) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"a b; c", "a b; c"},            // blanks and semicolons need no quotes
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"one\r\ntwo", "\"one\r\ntwo\""},
+        {"one\ntwo", "\"one\ntwo\""},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(toCsvField(value), expected) << value;
+}
+
 TEST(HtmlEscape, EscapesAndWrapsPictures) {
     EXPECT_EQ(toHtmlEscape("a<b>\"c\" & d", 2, false), "a&lt;b&gt;&quot;c&quot; & d");
     EXPECT_EQ(toHtmlEscape("x.png", 0, false), "<img src='x.png'>");

@@ -84,6 +84,78 @@ TEST_F(ExportRunTest, OneFileHoldsHeaderBodiesAndFooterUnchanged) {
     EXPECT_EQ(opened_, std::vector<std::string>{out_ + "list.html"});
 }
 
+TEST_F(ExportRunTest, ASpreadsheetWritesQuotedUtf8Lines) {
+    // Values holding the separator, quotes or line breaks are quoted with
+    // their quotes doubled; text leaves the database's code page as UTF-8.
+    RecordRec odd = chair_;
+    adStoreData(odd, kName, "Lumi\xE8re, \"the\"\r\nsecond", -2);
+    TextOutTemplate t = make(2, "Name,Word\r\n", "[Name],[Word]\r\n", "", "ext=csv;csv=1");
+    run(t, out_ + "list.csv", {lamp_, odd});
+    EXPECT_EQ(read(out_ + "list.csv"),
+              "Name,Word\r\n"
+              "Lamp <big>,total\r\n"
+              "\"Lumi\xC3\xA8re, \"\"the\"\"\r\nsecond\",[Name]\r\n");
+}
+
+TEST_F(ExportRunTest, TextFilesAreUtf8UnlessTheTemplateNamesACharset) {
+    RecordRec odd = chair_;
+    adStoreData(odd, kName, "Lumi\xE8re", -2);
+    struct Case {
+        const char* what;
+        std::string header;
+        std::string settings;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no charset named", "", "ext=txt", "Lumi\xC3\xA8re"},
+        {"a web page naming utf-8", "<meta charset=\"utf-8\">", "ext=html", "<meta charset=\"utf-8\">Lumi\xC3\xA8re"},
+        {"a web page naming windows-1252", "<meta charset=windows-1252>", "ext=html",
+         "<meta charset=windows-1252>Lumi\xE8re"},
+        {"an XML declaration", "<?xml encoding=\"ISO-8859-1\"?>", "ext=xml", "<?xml encoding=\"ISO-8859-1\"?>Lumi\xE8re"},
+        {"the charset setting", "", "ext=txt;charset=windows-1250", "Lumi?re"},
+        {"an unknown name", "", "ext=txt;charset=klingon", "Lumi\xC3\xA8re"},
+    };
+    for (const Case& c : cases) {
+        TextOutTemplate t = make(2, c.header, "[Name]", "", c.settings);
+        run(t, out_ + "one.txt", {odd});
+        EXPECT_EQ(read(out_ + "one.txt"), c.expected) << c.what;
+    }
+    // A file per record and its index page follow the same rule.
+    TextOutTemplate t = make(3, "[Name]", "", "", "ext=txt");
+    run(t, out_ + "each.txt", {odd});
+    EXPECT_EQ(read(out_ + "rec1.txt"), "Lumi\xC3\xA8re");
+}
+
+TEST_F(ExportRunTest, ADocumentIsSavedWhereTheUserChoseAndOpened) {
+    // Kind 4 writes the chosen file, not a temporary one gone at Quit.
+    TextOutTemplate t = make(4, "Letters", "<P>[Name]", "", "ext=txt");
+    run(t, out_ + "letters.odt", {lamp_, chair_});
+    EXPECT_EQ(read(out_ + "letters.odt").rfind("PK", 0), 0u) << "an ODF package";
+    EXPECT_EQ(opened_, std::vector<std::string>{out_ + "letters.odt"});
+
+    // No program opens it: the message names the full path and Yes opens
+    // the folder that holds it.
+    setText(7470, {"The file was saved as [*]. No program opens it.", "Open the folder?"});
+    FakeMessageBox box;
+    box.expect("No program opens it", vbYes);
+    std::vector<std::string> asked;
+    uiSetUrlOpener([&asked](const QUrl& url) {
+        asked.push_back(url.toLocalFile().toStdString());
+        return asked.size() > 1;  // the document: no program; the folder: opened
+    });
+    run(t, out_ + "again.odt", {lamp_});
+    box.verifyAllConsumed();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find(QDir::toNativeSeparators(QString::fromStdString(out_ + "again.odt"))
+                                              .toStdString()),
+              std::string::npos)
+        << box.messages()[0].text;
+    EXPECT_NE(box.messages()[0].text.find("Open the folder?"), std::string::npos);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], out_ + "again.odt");
+    EXPECT_EQ(QDir(QString::fromStdString(asked[1])), QDir(QString::fromStdString(out_)));
+}
+
 TEST_F(ExportRunTest, FilePerRecordWithoutBracketsNamesRecordsByNumber) {
     TextOutTemplate t = make(1, "<p>[Name]</p>", "", "", "ext=html;htmlrep=1");
     RecordRec third = chair_;

@@ -111,5 +111,26 @@ TEST_F(TemplatesTest, ListFillAndDecode) {
     EXPECT_EQ(t, 4);
 }
 
+TEST_F(TemplatesTest, TheSpreadsheetListShowsOnlySpreadsheetTemplates) {
+    // Text files and spreadsheets share kind 2: only the templates made as
+    // spreadsheets are listed among the spreadsheets, with ".csv" proposed.
+    setText(3655, {"23", "78", "01", "26"});
+    ASSERT_TRUE(toAddTemplate(formIndex_, 2));
+    ASSERT_TRUE(toAddTemplate(formIndex_, 2));
+    TextOutTemplate& sheet = form().templates[1];
+    toMakeSpreadsheet(sheet);
+    EXPECT_EQ(ParGet(sheet.settings, "ext"), "csv");
+    EXPECT_EQ(ParGet(sheet.settings, "csv"), "1");
+    EXPECT_EQ(ParGet(form().templates[0].settings, "ext"), "txt");
+
+    ComboBox sheets;
+    toFillTemplateCombo(sheets, formIndex_, kSpreadsheetGroup, 0, 0);
+    ASSERT_EQ(sheets.ListCount(), 1);
+    EXPECT_EQ(sheets.List(0), "Goods::" + sheet.name);
+    ComboBox texts;
+    toFillTemplateCombo(texts, formIndex_, 0, 0, 0);
+    EXPECT_EQ(texts.ListCount(), 2);
+}
+
 }  // namespace
 }  // namespace kzmtest

@@ -326,7 +326,7 @@ TEST_F(TextOutFormTest, PreviewWritesIntoTheSessionFolderAndOpensItOrSaysWhereIt
             opened.push_back(url);
             return c.desktopOpens;
         });
-        if (!c.desktopOpens) box.expect(QDir::toNativeSeparators(path).toStdString(), vbOK);
+        if (!c.desktopOpens) box.expect(QDir::toNativeSeparators(path).toStdString(), vbNo);
         TextOutForm& w = toEditorForm();
         w.Init(0, -1, -1);
         w.PreviewButt.Press();
@@ -337,7 +337,7 @@ TEST_F(TextOutFormTest, PreviewWritesIntoTheSessionFolderAndOpensItOrSaysWhereIt
         box.verifyAllConsumed();
         if (!c.desktopOpens) {
             ASSERT_FALSE(box.messages().empty()) << c.name;
-            EXPECT_NE(box.messages().back().text.find("could not be opened"), std::string::npos) << c.name;
+            EXPECT_NE(box.messages().back().text.find("No program on this computer"), std::string::npos) << c.name;
         }
     }
 }

@@ -92,6 +92,17 @@ TEST(PresetFill, PlaceholdersAreFilledFromTheFields) {
     }
 }
 
+TEST(PresetFill, SpreadsheetPlaceholdersWriteAHeaderAndOneLinePerRecord) {
+    const std::vector<PresetField> fields = {{"Name", 2}, {"Price, net", 2}, {"Say \"hi\"", 2}};
+    // (a reference to a name holding quotes keeps the expander's escaping)
+    const PresetParts out = toFillPreset(preset({"[csv field name]\r\n", "[csv field value]\r\n"}), 2, fields,
+                                         true, "", "", "utf-8");
+    EXPECT_EQ(out.parts[0], "Name,\"Price, net\",\"Say \"\"hi\"\"\"\r\n");
+    EXPECT_EQ(out.parts[1], "[Name],[Price, net],[Say &quot;hi&quot;]\r\n");
+    EXPECT_TRUE(out.usesCsv);
+    EXPECT_FALSE(toFillPreset(preset({"[comma field value]"}), 1, fields, true, "", "", "").usesCsv);
+}
+
 TEST(PresetFill, OnlyTheStylesPartsAreWrittenAndNeverMoreThanNine) {
     const TextOutPreset p = preset({"a [field number]", "b", "c"});
     const PresetParts two = toFillPreset(p, 2, kNameAndPrice, true, "", "", "X");

@@ -248,6 +248,11 @@ TEST_F(ParamTexts, FileSets) {
                               "old" + sep + "other" + sep + "x" + sep + "*";
     EXPECT_EQ(tfParamValueText(160, value), "Mask '*.pdf', " + glShortPathText(path, 50) +
                                                 "; Current Record; Attachments of 'Ann'; old");
+    // An empty set, or a set ending in a line break, adds no empty entry.
+    EXPECT_EQ(tfParamValueText(160, ""), "");
+    const std::string current = "old" + sep + "current_rec" + sep + "" + sep + "*";
+    EXPECT_EQ(tfParamValueText(160, current + "\r\n"), "Current Record");
+    EXPECT_EQ(tfParamValueText(160, current + "\r\n\r\n" + current), "Current Record; Current Record");
     std::vector<std::string> fields = {"d", "recs_by_query", "5"};  // the mask missing
     tfAttachmentSpecText(fields);
     EXPECT_EQ(fields[0], "Mask '', Attachments by query '???'");

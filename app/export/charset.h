@@ -1,0 +1,20 @@
+// The character set an export writes its text files in. Texts are held in
+// the database's code page; a text file, spreadsheet or web page is written
+// in UTF-8, the character set of the desktop's editors and browsers, unless
+// its template names another one: its setting "charset", else a
+// "charset=" or an XML "encoding=" in its parts.
+#pragma once
+
+#include <string>
+
+#include "persist/model.h"
+
+// The character set template t names ("charset" setting first, then the
+// first "charset=" or "encoding=" of its parts, in any letter case, the
+// value with or without quotes), in lower case; "utf-8" when it names none.
+std::string toOutputCharset(const TextOutTemplate& t);
+
+// bytes (in the database's code page) in the character set charset:
+// "utf-8" (also "utf8"), "windows-N" or "cpN" for a code page the program
+// knows, "iso-8859-1" or "latin1". Any other name gives UTF-8.
+std::string toEncodeOutput(const std::string& bytes, const std::string& charset);
