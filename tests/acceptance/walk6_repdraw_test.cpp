@@ -16,10 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "charts/reportchart.h"
+#include "core/partext.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "persist/model.h"
 #include "reports/printerform.h"
+#include "reports/repmodel.h"
 #include "reports/repprint.h"
 #include "responder.h"
 #include "steps.h"
@@ -201,6 +205,83 @@ TEST(Accept, W6PrintedCheckBoxShowsItsCaptionAndAFramedValueItsMargin) {
         if (gapTop >= 0) EXPECT_GE(gapTop, 3) << "the value touches its frame's top edge";
     }
     EXPECT_GE(measured, 1) << "no framed client name found: " << rdText(words).toStdString();
+}
+
+// The lowest row of page with a dark run longer than 150 pixels, and that
+// run's length; -1 when none.
+int rdLowestLine(const QImage& page, int& length) {
+    for (int y = page.height() - 1; y >= 0; --y) {
+        int run = 0, best = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            run = rdDark(page, x, y) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        if (best > 150) {
+            length = best;
+            return y;
+        }
+    }
+    return -1;
+}
+
+int rdLongestRun(const QImage& page, int y) {
+    int run = 0, best = 0;
+    for (int x = 0; x < page.width(); ++x) {
+        run = rdDark(page, x, y) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// A chart in the Clients style's summary area: the last client's Notes box
+// keeps its bottom border in the PDF (the lowest frame line of the page
+// without the summary is still whole with it).
+TEST(Accept, W6SummaryNeverCoversTheLastRecord) {
+    if (rdToolsMissing()) GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.pdf"), charted = dir.filePath("summary.pdf");
+    std::string failures;
+    rdPrintShownFolder(plain, "w6-repdraw-summary-before", failures);
+
+    int32_t style = -1;
+    for (int32_t i = 0; i < ReportTemplateList.count; ++i)
+        if (ReportTemplateList.items[static_cast<size_t>(i)].name == "Clients") style = i;
+    ASSERT_GE(style, 0);
+    const auto at = repAreaIndex(ReportTemplateList.items[static_cast<size_t>(style)].areaIds[kRepSlotSummary]);
+    ASSERT_TRUE(at.has_value());
+    ReportArea& summary = ReportAreaList.items[static_cast<size_t>(*at)];
+    int32_t name = -1;
+    for (const FormRec& f : FormsTable)
+        if (f.name == "Clients")
+            for (const ElementRec& e : f.elements)
+                if (e.name == "Name") name = e.id;
+    ASSERT_GT(name, 0);
+    // A chart at the summary's very top, as the area editor stores one.
+    repNewItem(summary, summary.itemCount);
+    ReportItem& chart = summary.items[static_cast<size_t>(summary.itemCount++)];
+    chart.kind = kRepItemChart;
+    chart.x = 0;
+    chart.y = 0;
+    chart.width = 7000;
+    chart.height = 3000;
+    ParSet(chart.props, "chart_arg", std::to_string(name));
+    ParSet(chart.props, "chart_val0", std::to_string(name));
+    chart.text2 = cdReportChartDefaults();
+    rdPrintShownFolder(charted, "w6-repdraw-summary", failures);
+    EXPECT_EQ(failures, "");
+
+    const QImage before = rdPage(plain, dir);
+    int length = 0;
+    const int row = rdLowestLine(before, length);
+    ASSERT_GE(row, 0) << "no frame line on the page without the summary";
+    const QImage after = rdPage(charted, dir);
+    ASSERT_FALSE(after.isNull());
+    int best = 0;
+    for (int y = row - 1; y <= row + 1; ++y) best = std::max(best, rdLongestRun(after, y));
+    EXPECT_GE(best, length - 4) << "the last record's bottom border at row " << row << " is covered (" << best
+                                << " of " << length << " pixels left)";
 }
 
 }  // namespace
