@@ -21,7 +21,12 @@
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "forms/formglobals.h"
+#include "persist/filevalue.h"
 #include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storedfiles.h"
 #include "reports/printerform.h"
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
@@ -282,6 +287,53 @@ TEST(Accept, W6SummaryNeverCoversTheLastRecord) {
     for (int y = row - 1; y <= row + 1; ++y) best = std::max(best, rdLongestRun(after, y));
     EXPECT_GE(best, length - 4) << "the last record's bottom border at row " << row << " is covered (" << best
                                 << " of " << length << " pixels left)";
+}
+
+// A translator's photo twice as wide as high prints fitted into the square
+// photo box: its red keeps the picture's proportions, not the box's.
+TEST(Accept, W6PrintedPictureFieldKeepsItsProportions) {
+    if (rdToolsMissing()) GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(400);
+    ASSERT_GT(RecordNow.id, 0);
+    int32_t photo = -1;
+    for (const FormRec& f : FormsTable)
+        if (f.name == "Translators")
+            for (const ElementRec& e : f.elements)
+                if (e.name == "Photo" && e.kind == ekImage) photo = e.id;
+    ASSERT_GT(photo, 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("wide.png");
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(file, "PNG"));
+    int32_t stored = 0;
+    ASSERT_TRUE(neStoreFile(1, file, stored, false));
+    adSetData(RecordNow, photo, neMakeFileValue(file.toStdString(), stored), -1);
+    neSaveRecord(RecordNow, false, false);
+    settle(300);
+
+    const QString pdf = dir.filePath("translators.pdf");
+    std::string failures;
+    rdPrintShownFolder(pdf, "w6-repdraw-picture", failures);
+    EXPECT_EQ(failures, "");
+    rdRun("pdftoppm", {"-r", "144", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("colour")});
+    const QImage page(dir.filePath("colour.png"));
+    ASSERT_FALSE(page.isNull());
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, 0) << "the photo is not printed";
+    const double ratio = static_cast<double>(right - left + 1) / (bottom - top + 1);
+    EXPECT_NEAR(ratio, 2.0, 0.15) << (right - left + 1) << " x " << (bottom - top + 1);
 }
 
 }  // namespace
