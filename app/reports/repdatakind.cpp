@@ -2,6 +2,7 @@
 #include "repdatakind.h"
 
 #include "core/partext.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "persist/lookups.h"
 #include "records/formlookups.h"
@@ -24,6 +25,21 @@ int16_t repItemDataKind(const ReportArea& area, int32_t index) {
     case ekRichText: return kRepDataRichText;
     default: return kRepDataPlain;
     }
+}
+
+bool repItemIsCheckBox(const ReportArea& area, int32_t index, std::string& caption) {
+    if (index < 0 || index >= area.itemCount || static_cast<size_t>(index) >= area.items.size()) return false;
+    const ReportItem& item = area.items[static_cast<size_t>(index)];
+    if (item.kind != kRepItemData) return false;
+    const auto elementId = static_cast<int32_t>(ccVal(ParGet(item.props, "field")));
+    const int32_t pos = frFormIndex(repItemSourceForm(item, area.formId));
+    if (pos < 1 || static_cast<size_t>(pos) >= FormsTable.size()) return false;
+    const FormRec& form = FormsTable[static_cast<size_t>(pos)];
+    if (frElIndex(elementId, form) < 0) return false;
+    const ElementRec el = frGetEl(elementId, form);
+    if (el.kind != ekFlag) return false;
+    caption = glCaptionText(el.name);
+    return true;
 }
 
 int32_t repItemSourceForm(const ReportItem& item, int32_t formId) {

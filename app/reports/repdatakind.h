@@ -19,6 +19,9 @@ inline constexpr int16_t kRepDataRichText = 4;
 // image, figure or chart; for a data item 1 when its field is an image
 // element, 3 a multi-relational grid, 4 rich text; 0 otherwise.
 int16_t repItemDataKind(const ReportArea& area, int32_t index);
+// Whether the item at index is a data item of a check box; caption then
+// holds the check box's caption as its form shows it.
+bool repItemIsCheckBox(const ReportArea& area, int32_t index, std::string& caption);
 // The id of the form whose records feed the item: its rec_source_form when
 // rec_source is not 0, else formId (the area's).
 int32_t repItemSourceForm(const ReportItem& item, int32_t formId);

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -44,6 +45,29 @@ QImage libraryPicture(const std::string& name) {
 
 std::string localDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); }
 std::string localTime() { return QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat).toStdString(); }
+
+// The inner margin of a framed item's text (twips): three screen pixels.
+constexpr double kBoxPadding = 45;
+
+// The box of a printed check box and the room between it and its caption
+// (twips).
+constexpr double kCheckBoxSide = 180;
+constexpr double kCheckBoxGap = 90;
+
+// A check box's square at (x, y), with a tick when ticked.
+void drawCheckBox(DrawSurface& surface, double x, double y, int32_t colour, bool ticked) {
+    const double s = kCheckBoxSide;
+    surface.Line(x, y, x + s, y, colour);
+    surface.Line(x + s, y, x + s, y + s, colour);
+    surface.Line(x + s, y + s, x, y + s, colour);
+    surface.Line(x, y + s, x, y, colour);
+    if (!ticked) return;
+    const int32_t width = surface.DrawWidth;
+    surface.DrawWidth = std::max(2, diRound(30 / surface.TwipsPerPixelX()));
+    surface.Line(x + s * 0.2, y + s * 0.5, x + s * 0.42, y + s * 0.75, colour);
+    surface.Line(x + s * 0.42, y + s * 0.75, x + s * 0.8, y + s * 0.25, colour);
+    surface.DrawWidth = width;
+}
 
 }  // namespace
 
@@ -147,12 +171,15 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
                                  repTextHooks().printer() != nullptr
                              ? context.PrinterTppX
                              : repScreenTwipsPerPixel();
-    const double inset = border * pixel;
+    // A framed box keeps its text off its border by an inner margin.
+    const double inset = border * pixel + (border > 0 ? kBoxPadding : 0);
 
     // 7. Content.
     const int16_t dataKind = repItemDataKind(area, index);
     std::string text;
     std::optional<ItemSize> special;  // tables and rich text size themselves
+    std::string checkCaption;
+    bool checkBox = false;
     switch (kind) {
     case kRepItemText:
         text = repItemCaption(index, area, "");
@@ -163,6 +190,10 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
             if (special->width == 0 && special->height == 0 && ParGetNum(props, "ts_header_hide") == 1) return {};
         } else if (dataKind == kRepDataRichText) {
             special = repDrawRichTextItem(surface, area, index, x, y, width, height, value, design, skip, inset);
+        } else if (repItemIsCheckBox(area, index, checkCaption)) {
+            // A check box prints its box, ticked or not, and its caption.
+            checkBox = true;
+            text = checkCaption;
         } else if (design) {
             text = repItemCaption(index, area, "");
             if (dataKind == 1 && !skip) repDrawImageSymbol(surface, x, y, width, height);
@@ -179,7 +210,8 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
         text = design ? repItemCaption(index, area, "") : repSpecialValue(diRound(ccVal(ParGet(props, "spec"))), item, value);
         break;
     case kRepItemImage:
-        if (!skip) {
+        // An image item without a picture name shows nothing.
+        if (!skip && !ParGet(props, "static_image").empty()) {
             const QImage picture = libraryPicture(ParGet(props, "static_image"));
             if (!picture.isNull()) surface.DrawPicture(picture, QRectF(x, top, width, visible));
         }
@@ -200,9 +232,17 @@ ItemSize DrawItem(DrawSurface& surface, ReportArea& area, int32_t index, int32_t
         std::string shown = tfApplyFormat(text, ParGet(props, "txtformat"));
         if (design && shown.empty()) shown = text;
         const auto alignment = static_cast<int16_t>(ccVal(ParGet(props, "talign")));
-        const auto used = repDrawWrappedText(surface, props, x + inset, y + inset, width - inset, height - inset,
-                                             shown, alignment, fore, skip);
-        size = ItemSize{diRound(used.first + inset), diRound(used.second + inset)};
+        const double box = checkBox ? kCheckBoxSide + kCheckBoxGap : 0;
+        const double right = border > 0 ? kBoxPadding : 0;
+        const auto used = repDrawWrappedText(surface, props, x + inset + box, y + inset,
+                                             width - inset - right - box, height - inset, shown, alignment, fore,
+                                             skip);
+        size = ItemSize{diRound(used.first + inset + right + box), diRound(used.second + inset + right)};
+        if (checkBox && !skip) {
+            const double line = used.second > 0 ? std::min<double>(used.second, height - inset) : height - inset;
+            drawCheckBox(surface, x + inset, y + inset + std::max(0.0, (line - kCheckBoxSide) / 2), fore,
+                         !design && value == "1");
+        }
     }
 
     // 10. The name of an image field over its symbol.

@@ -3,6 +3,7 @@
 #include "repmodel.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/fonttext.h"
 #include "core/numtext.h"
@@ -81,6 +82,22 @@ const char* typePrefix(int16_t kind) {
     case kRepItemFigure: return "FIGU: ";
     default: return "";
     }
+}
+
+// Frames and pictures of a form.
+bool isBackgroundElement(const ElementRec& el) { return el.kind == ekShape || el.kind == ekStaticImage; }
+
+// A form's frame as a figure item: a plain rectangle or ellipse in the
+// frame's border colour and width, filled only when the frame is opaque.
+void shapeItem(const ElementRec& el, ReportItem& item) {
+    item.kind = kRepItemFigure;
+    const int shape = static_cast<int>(ccVal(ParGet(el.props, "gr_shape")));
+    // Shape kinds 2 and 3 are the oval and the circle.
+    ParSet(item.props, "fig_i", shape == 2 || shape == 3 ? "0" : "1");
+    ParSet(item.props, "bordercol", std::to_string(el.foreColour));
+    ParSet(item.props, "bkcol", el.transparent != 0 ? "0" : std::to_string(el.backColour));
+    const int width = el.borderStyle == 0 ? 0 : static_cast<int>(ccVal(ParGet(el.props, "gr_borderwidth"))) + 1;
+    ParSet(item.props, "linew", std::to_string(width));
 }
 
 }  // namespace
@@ -269,7 +286,14 @@ void repAreaFromForm(int32_t formIndex, ReportArea& area, int32_t sheetMode) {
     area.formId = form.id;
     int32_t count = 0;
     const int32_t elements = std::min<int32_t>(form.elementCount, static_cast<int32_t>(form.elements.size()));
-    for (int32_t e = 0; e < elements; ++e) {
+    // Frames and pictures lie under the other elements on the form: they
+    // come first, so the items drawn after them stay visible.
+    std::vector<int32_t> order;
+    for (int32_t e = 0; e < elements; ++e)
+        if (isBackgroundElement(form.elements[static_cast<size_t>(e)])) order.push_back(e);
+    for (int32_t e = 0; e < elements; ++e)
+        if (!isBackgroundElement(form.elements[static_cast<size_t>(e)])) order.push_back(e);
+    for (const int32_t e : order) {
         const ElementRec& el = form.elements[static_cast<size_t>(e)];
         int32_t offset = 300;
         bool take = true;
@@ -291,7 +315,17 @@ void repAreaFromForm(int32_t formIndex, ReportArea& area, int32_t sheetMode) {
         ParSet(item.props, "col", std::to_string(el.foreColour));
         ParSet(item.props, "bkcol", std::to_string(el.backColour));
         ParSet(item.props, "linew", std::to_string(static_cast<int>(glClamp(el.borderStyle, 0, 1))));
-        if (neElementHoldsData(el, false)) {
+        if (el.kind == ekFlag) ParSet(item.props, "linew", "0");  // a check box has no frame on its form
+        if (el.kind == ekShape) {
+            shapeItem(el, item);
+        } else if (el.kind == ekStaticImage) {
+            // The form's picture, stretched as the form shows it; none: nothing.
+            item.kind = kRepItemImage;
+            ParSet(item.props, "static_image", ParGet(el.props, "stim_pic"));
+            ParSet(item.props, "bkcol", "-1");
+        } else if (neElementHoldsData(el, false) || el.kind == ekActionText) {
+            // An action text is an input box: it prints what it holds,
+            // which is nothing; its name is shown only in the area editor.
             item.kind = kRepItemData;
             ParSet(item.props, "field", std::to_string(el.id));
         } else {

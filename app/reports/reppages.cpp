@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int32_t kPieceGap = 300;    // what a split record leaves free at a column page's bottom
+constexpr int32_t kSummaryGap = 60;   // room between the last record and the summary (4 screen pixels)
 constexpr int32_t kMinSplitHeight = 1000;
 
 int32_t pgRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
@@ -167,6 +168,9 @@ void PaginateReport(DrawSurface& surface, int32_t pageHeight) {
     //     page of its own.
     int32_t summaryTop = widest;
     if (pgHasArea(kRepSlotSummary)) {
+        // The summary starts below the last record's bottom border, never
+        // over it.
+        if (summaryTop > 0) summaryTop += kSummaryGap;
         const int32_t height = pgDrawSlot(surface, kRepSlotSummary, 0, 0, pgFixedValues(kRepSlotSummary), true, 0);
         const int32_t firstHeight = s.RecordHeights.empty() ? 0 : s.RecordHeights[0];
         const bool ownPage = pgReportNumber("col_order") == 0 || !s.SameHeights ||
@@ -246,8 +250,9 @@ void DrawReportPage(DrawSurface& surface, int32_t page, bool noOffset, int32_t p
         }
         if (lastPage) {
             if (column > 0) ++row;
-            pgDrawSlot(surface, kRepSlotSummary, left, run.ZoneTop + base + row * rowHeight, pgFixedValues(kRepSlotSummary),
-                     false, 0);
+            const int32_t below = row > 0 ? kSummaryGap : 0;
+            pgDrawSlot(surface, kRepSlotSummary, left, run.ZoneTop + base + row * rowHeight + below,
+                     pgFixedValues(kRepSlotSummary), false, 0);
         }
     } else {
         // 7d. Down then across, column page by column page.

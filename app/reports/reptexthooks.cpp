@@ -2,12 +2,12 @@
 #include "reptexthooks.h"
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
-#include "persist/filevalue.h"
+#include "repfigure.h"
 #include "ui/drawsurface.h"
 #include "ui/printer.h"
 #include "ui/reptext.h"
@@ -22,12 +22,10 @@ DrawSurface* repMeasuringPrinter() {
 void repDrawStoredPicture(DrawSurface& target, const std::string& fileValue, double x, double y,
                           double width, double height) {
     if (width <= 0 || height <= 0) return;
-    const QString path = neSaveFileValue(fileValue, -1, QString(), std::string());
-    if (path.isEmpty()) return;
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull()) return;
-    target.DrawPicture(picture, QRectF(x, y, width, height));
+    // The same drawing as a picture field's: fitted, proportions kept, centred.
+    repDrawFieldPicture(target, static_cast<int32_t>(std::nearbyint(x)), static_cast<int32_t>(std::nearbyint(y)),
+                        static_cast<int32_t>(std::nearbyint(width)), static_cast<int32_t>(std::nearbyint(height)),
+                        fileValue);
 }
 
 void repInstallTextHooks() {

@@ -1,6 +1,6 @@
 // What the report layer gives the text layout of app/ui (ui/reptext.h): the
 // program's printer as the measuring surface, and the drawer of "{IMAGE}"
-// texts (the picture of a stored file stretched into the item's box).
+// texts (the picture of a stored file fitted into the item's box).
 #pragma once
 
 #include <string>
@@ -12,9 +12,8 @@ class DrawSurface;
 // print job.
 DrawSurface* repMeasuringPrinter();
 
-// Draws the picture of a stored-file value stretched into (x, y, width,
-// height): the stored file is written to its temporary copy and read as an
-// image; a file that is no picture draws nothing.
+// Draws the picture of a stored-file value fitted into (x, y, width,
+// height) as repDrawFieldPicture does: proportions kept, centred.
 void repDrawStoredPicture(DrawSurface& target, const std::string& fileValue, double x, double y,
                           double width, double height);
 

@@ -69,6 +69,9 @@ std::string repItemValue(const RecordRec& record, const ReportItem& item, int sl
         const std::string stored = adGetData(source, field);
         if (neIsFileValue(stored)) {
             text = stored;
+        } else if (pvElementKind(source.formId, field) == ekFlag) {
+            // A check box prints as the form shows it: "1" ticked, "" not.
+            text = adGetData(source, field) == "1" ? "1" : "";
         } else if (pvElementKind(record.formId, field) == ekRichText) {
             const auto mark = stored.find('\x08');
             text = mark == std::string::npos ? std::string{} : stored.substr(mark + 1);

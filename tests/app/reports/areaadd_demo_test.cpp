@@ -148,8 +148,10 @@ TEST_F(AreaAddDemoTest, AnItemAddedAndAnItemDraggedInTheEditorPrintWhereTheyWere
     ASSERT_TRUE(orderAfter.has_value());
     ASSERT_TRUE(added.has_value()) << "the new text is printed";
     EXPECT_NEAR(*orderAfter - *orderBefore, 30.0, 0.6);
-    // Both items print from the same left edge of the record area.
-    EXPECT_NEAR(*added - *orderAfter, (addedX - movedX) / 20.0, 1.0);
+    // Both items print from the same left edge of the record area; the
+    // framed order's text sits 3 points inside its box (its border and
+    // inner margin), the unframed new text at its box's edge.
+    EXPECT_NEAR(*added - *orderAfter, (addedX - movedX) / 20.0 - 3.0, 1.0);
 }
 
 }  // namespace

@@ -78,10 +78,11 @@ TEST_F(RepDrawItemTest, MeasuringPaintsNothingAndGivesTheSize) {
         int32_t w, h;
     };
     for (const Case& c : std::vector<Case>{
-             {"text plus the border inset", kRepItemText, {{"text", "Hello"}, {"linew", "1"}}, "", 515, 215},
+             {"text plus the border inset and inner margins", kRepItemText, {{"text", "Hello"}, {"linew", "1"}}, "", 605, 305},
+             {"no border: no inner margin", kRepItemText, {{"text", "Hello"}}, "", 500, 200},
              {"a tagged value measured without its tag", kRepItemFormula, {}, std::string("12,50\x07" "col\x07" "255 65280"), 500, 200},
              {"a figure its own box", kRepItemFigure, {{"fig_i", "1"}, {"bkcol", "255"}, {"linew", "1"}}, "", 2000, 600},
-             {"an empty text only the inset", kRepItemFormula, {{"linew", "2"}}, "", 30, 30},
+             {"an empty text only the inset and margins", kRepItemFormula, {{"linew", "2"}}, "", 120, 120},
          }) {
         SCOPED_TRACE(c.name);
         s.Clear();
@@ -138,6 +139,18 @@ TEST_F(RepDrawItemTest, BordersSkipTheirPartsAndFiguresFrameThemselves) {
     EXPECT_EQ(countOf(s, "line"), 0u) << s.Text();
     EXPECT_EQ(countOf(s, "fillrect"), 1u) << s.Text();
     EXPECT_EQ(countOf(s, "framerect"), 1u) << s.Text();
+}
+
+// A framed value keeps 45 twips (three screen pixels) off its border past
+// the border's own width; an unframed one starts at its corner.
+TEST_F(RepDrawItemTest, AFramedValueKeepsAnInnerMarginFromItsBorder) {
+    for (const auto& [linew, at] : {std::pair{"1", "160 260"}, {"0", "100 200"}}) {
+        SCOPED_TRACE(linew);
+        s.Clear();
+        ReportArea a = oneItem(kRepItemFormula, {{"linew", linew}, {"bkcol", "-1"}});
+        DrawItem(s, a, 0, 100, 200, 2000, 600, "42", false, false);
+        EXPECT_TRUE(has(s, "print " + std::string(at) + " ")) << s.Text();
+    }
 }
 
 TEST_F(RepDrawItemTest, DesignModeShowsCaptionsAndSkipsItemsOffTheCanvas) {

@@ -349,6 +349,55 @@ TEST_F(AreaFromFormTest, ItemsTakeTheElementsLook) {
     EXPECT_EQ(a.nextItemId, 4);
 }
 
+// Frames become plain figures, pictures image items and action texts
+// value items (empty when printed); frames and pictures come first so the
+// items drawn after them stay visible. A label keeps its caption.
+TEST_F(AreaFromFormTest, FramesPicturesAndActionTextsPrintAsTheFormShowsThem) {
+    FormRec& f = FormsTable[1];
+    auto add = [&f](int32_t id, int16_t kind, const char* name) -> ElementRec& {
+        ElementRec e;
+        e.id = id;
+        e.kind = kind;
+        e.name = name;
+        e.width = 900;
+        e.height = 300;
+        e.borderStyle = 1;
+        e.foreColour = 255;
+        e.backColour = 65280;
+        f.elements.push_back(e);
+        f.elementCount = static_cast<int16_t>(f.elements.size());
+        return f.elements.back();
+    };
+    ElementRec& frame = add(30, ekShape, "Frame");
+    ParSet(frame.props, "gr_shape", "4");
+    ParSet(frame.props, "gr_borderwidth", "1");
+    frame.transparent = 1;
+    ElementRec& oval = add(31, ekShape, "Oval");
+    ParSet(oval.props, "gr_shape", "2");
+    ParSet(add(32, ekStaticImage, "Logo").props, "stim_pic", "logo");
+    add(33, ekActionText, "Status text");
+    ReportArea a;
+    repAreaFromForm(1, a, -1);
+    ASSERT_EQ(a.itemCount, 7);
+    const ReportItem& box = a.items[0];
+    EXPECT_EQ(box.kind, kRepItemFigure);
+    EXPECT_EQ(ParGet(box.props, "fig_i"), "1");
+    EXPECT_EQ(ParGet(box.props, "linew"), "2");
+    EXPECT_EQ(ParGet(box.props, "bordercol"), "255");
+    EXPECT_EQ(ParGet(box.props, "bkcol"), "0");  // transparent: no fill
+    EXPECT_EQ(ParGet(box.props, "text"), "Hello");  // the default, never drawn for a figure
+    EXPECT_EQ(a.items[1].kind, kRepItemFigure);
+    EXPECT_EQ(ParGet(a.items[1].props, "fig_i"), "0");
+    EXPECT_EQ(ParGet(a.items[1].props, "bkcol"), "65280");
+    EXPECT_EQ(a.items[2].kind, kRepItemImage);
+    EXPECT_EQ(ParGet(a.items[2].props, "static_image"), "logo");
+    EXPECT_EQ(a.items[3].kind, kRepItemText);  // the label "Title"
+    EXPECT_EQ(ParGet(a.items[3].props, "text"), "Title");
+    const ReportItem& status = a.items[6];
+    EXPECT_EQ(status.kind, kRepItemData);
+    EXPECT_EQ(ParGet(status.props, "field"), "33");
+}
+
 TEST_F(AreaFromFormTest, TableDefaultsOnlyForMultiRelationalFields) {
     FormRec& f = FormsTable[1];
     ElementRec grid;

@@ -1,8 +1,8 @@
 // What the reports give the text layout: the printer flags reach the
 // layout's print-run struct, the installed printer hook measures on the
 // program's printer without opening a job, a layout made for the printer
-// measures there, and "{IMAGE}" texts draw the stored picture through the
-// installed drawer.
+// measures there, and "{IMAGE}" texts draw the stored picture fitted through
+// the installed drawer.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -76,38 +76,33 @@ TEST_F(RepTextHooksTest, ALayoutForThePrinterMeasuresThereAndWritesNoFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath("measure.pdf")));
 }
 
-TEST_F(RepTextHooksTest, AnImageTextDrawsTheStoredPictureIntoTheBox) {
+// The picture is fitted as a picture field's is: a picture twice as wide as
+// high fills the square's width and is centred in its height, not
+// stretched over the whole box.
+TEST_F(RepTextHooksTest, AnImageTextDrawsTheStoredPictureFittedAndCentred) {
     repInstallHooks();
-    // The stored file: a red picture, or bytes that are no picture.
-    bool picture = true;
     fileValueHooks().writeStoredFile = [&](int32_t, const QString& path) {
         QFile::remove(path);
-        if (picture) {
-            QImage red(8, 8, QImage::Format_RGB32);
-            red.fill(Qt::red);
-            red.save(path, "PNG");
-        } else {
-            QFile f(path);
-            if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
-        }
+        QImage red(16, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        red.save(path, "PNG");
     };
-    for (const bool isPicture : {true, false}) {
-        picture = isPicture;
-        // Its own stored file each time (a temporary copy is reused).
-        std::string value;
-        ParSet(value, "file_id", isPicture ? "3" : "4");
-        ParSet(value, "file_addedfrom", "/pictures/a.png");
-        const std::string text = "{IMAGE}" + txtEncode(value);
-        ImageSurface screen(100, 100, 96);
-        // vary 1: a square of the width (40 pixels from pixel 10).
-        std::string item;
-        ParSet(item, "vary", "1");
-        EXPECT_EQ(repDrawWrappedText(screen, item, 150, 150, 600, 150, text, 0, 0, false),
-                  std::make_pair(600, 600));
-        const QImage& img = screen.Image();
-        EXPECT_EQ(img.pixel(30, 45) & 0xFFFFFF, isPicture ? 0xFF0000u : 0xFFFFFFu);
-        EXPECT_EQ(img.pixel(55, 30) & 0xFFFFFF, 0xFFFFFFu);
-    }
+    std::string value;
+    ParSet(value, "file_id", "3");
+    ParSet(value, "file_addedfrom", "/pictures/a.png");
+    const std::string text = "{IMAGE}" + txtEncode(value);
+    ImageSurface screen(100, 100, 96);
+    // vary 1: a square of the width (40 pixels from pixel 10); the picture
+    // takes its middle 20 pixels of height.
+    std::string item;
+    ParSet(item, "vary", "1");
+    EXPECT_EQ(repDrawWrappedText(screen, item, 150, 150, 600, 150, text, 0, 0, false), std::make_pair(600, 600));
+    const QImage& img = screen.Image();
+    EXPECT_EQ(img.pixel(30, 30) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(12, 30) & 0xFFFFFF, 0xFF0000u);  // the whole width
+    EXPECT_EQ(img.pixel(30, 14) & 0xFFFFFF, 0xFFFFFFu);  // above it: the box, not the picture
+    EXPECT_EQ(img.pixel(30, 46) & 0xFFFFFF, 0xFFFFFFu);  // below it
+    EXPECT_EQ(img.pixel(55, 30) & 0xFFFFFF, 0xFFFFFFu);  // outside the box
     fileValueHooksReset();
 }
 
