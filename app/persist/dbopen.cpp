@@ -7,6 +7,7 @@
 #include "dbopen.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dbclose.h"
+#include "dbdamage.h"
 #include "dbpassword.h"
 #include "dbsession.h"
 #include "dbupgrade.h"
@@ -89,6 +91,11 @@ OpenHooks defaultOpenHooks() {
     h.clearStaticVars = [] {};
     h.setStaticVar = [](const std::string&, const std::string&) {};
     h.showTreeHtml = [](const std::string&) {};
+    h.damagedDatabase = [](const QString& path) {
+        suMsgBox(glMsgArg(txtGet(7570, 0), bytesOf(path)) + "\r\n\r\n" + txtGet(7570, 1),
+                 vbOKOnly | vbExclamation);
+        return QString();
+    };
     return h;
 }
 
@@ -208,6 +215,19 @@ bool convertOldLayout(const QString& path) {
 }
 
 // Leaves the no-database state after a load that could not finish.
+void loadFailed();
+
+// The head or the forms could not be read because the file is damaged: the
+// file is closed as it is, the held-back messages go to the debug log, and
+// the user chooses what to open instead.
+void damagedLoad(const QString& path, int16_t option, const std::string& login,
+                 const std::string& password) {
+    loadFailed();
+    for (const std::string& note : neDamageNotes()) txtDebugLog("Damaged database: " + note);
+    const QString other = openHooks().damagedDatabase(path);
+    if (!other.isEmpty()) neLoadDB(other, option, login, password);
+}
+
 void loadFailed() {
     f2CloseDB();
     neCloseDB();
@@ -397,7 +417,7 @@ void neRunStartupTimers() {
     }
 }
 
-void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& login,
+void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
               const std::string& password) {
     // 1-2: the current database closes first; a refused close stops here.
     if (!neCloseDB()) return;
@@ -439,9 +459,18 @@ void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& logi
     }
     setStoreCodePage();
 
-    // 8-11: head, then forms.
+    // 8-11: head, then forms. Their damage messages are held back: a
+    // damaged file gets one plain window (damagedLoad).
+    std::optional<DamageQuiet> quiet;
+    quiet.emplace();
     txtDebugLog("Opening DB " + bytesOf(path) + " Head...");
-    if (neLoadHead(Head) == 0) return loadFailed();
+    if (neLoadHead(Head) == 0) {
+        if (neDamageSeen()) {
+            quiet.reset();
+            return damagedLoad(path, option, login, password);
+        }
+        return loadFailed();
+    }
     // An older head (or forms) layout is converted and stored during the
     // load: like an engine upgrade, only once the user agreed and the copy
     // of the file as it is was made. A type word damaged to an older
@@ -455,8 +484,15 @@ void neLoadDB(const QString& pathIn, int16_t /*option*/, const std::string& logi
         return loadFailed();
     }
     txtDebugLog("Opening Forms...");
-    int16_t quiet = 0, keepDependencies = -1;
-    if (neLoadAllFR(quiet, keepDependencies) == 0) return loadFailed();
+    int16_t quietForms = 0, keepDependencies = -1;
+    if (neLoadAllFR(quietForms, keepDependencies) == 0) {
+        if (neDamageSeen()) {
+            quiet.reset();
+            return damagedLoad(path, option, login, password);
+        }
+        return loadFailed();
+    }
+    quiet.reset();
     dbSessionHooks().ipcHookOn();
 
     // 13-14: login; the timers stay off for a full-rights user who asked.

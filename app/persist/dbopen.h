@@ -57,6 +57,12 @@ struct OpenHooks {
     std::function<void(const std::string& name, const std::string& value)> setStaticVar;
     // Shows an HTML text in the folder tree's web pane. Default: nothing.
     std::function<void(const std::string& html)> showTreeHtml;
+    // The database at path could not be read because it is damaged (it is
+    // closed again and nothing was written to it): tells the user in plain
+    // words and offers what can be done. Returns the file to open instead
+    // (a repaired copy or a backup copy), "" to open nothing. Default: the
+    // plain message (text 7570 lines 0 and 1), "".
+    std::function<QString(const QString& path)> damagedDatabase;
 };
 
 OpenHooks& openHooks();
@@ -98,7 +104,9 @@ int16_t neOpenDBFile(bool importSource, QString& path);
 void neUpgradeHeadBytes();
 
 // Closes the current database and loads the file at path (see dbopen.cpp
-// for the steps). Afterwards a database is open, or the window is in the
+// for the steps). A file whose head or forms are damaged is closed
+// unchanged and handed to openHooks().damagedDatabase (the technical
+// messages held back, see dbdamage.h); the file it names is loaded instead. Afterwards a database is open, or the window is in the
 // no-database state. A relative path is taken from the current folder and
 // kept whole (DbPath, the recent files list).
 void neLoadDB(const QString& path, int16_t option, const std::string& login,

@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "access.h"
+#include "dbdamage.h"
 #include "dbpassword.h"
 #include "f2dll.h"
 #include "formsupgrade.h"
@@ -554,7 +555,7 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     if (FormsReadResult == 0) {
         f2ReadElEnd();
         FormsDamaged = true;
-        suMsgBox("ERROR: Database Forms is damaged.", vbOKOnly, "", false);
+        neDamageMessage("ERROR: Database Forms is damaged.");
         return 0;
     }
     f2SetDirection(kStreamRead);
@@ -567,7 +568,7 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     if (type != kFormsTypeWord) {
         f2ReadElEnd();
         FormsDamaged = true;
-        suMsgBox("ERROR: Database Forms is damaged.", vbOKOnly, "", false);
+        neDamageMessage("ERROR: Database Forms is damaged.");
         return 0;
     }
     txtDebugLog("Somever readed");
@@ -581,7 +582,7 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     }
     FormsDamaged = f2ReadDamaged();
     if (FormsDamaged) {
-        suMsgBox("ERROR: Database Forms is damaged.", vbOKOnly, "", false);
+        neDamageMessage("ERROR: Database Forms is damaged.");
         return 0;
     }
     if (!keepDependencies) neRebuildDependencies();

@@ -9,6 +9,7 @@
 #include "core/sysservices.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "dbdamage.h"
 #include "defaults.h"
 #include "f2dll.h"
 #include "forms.h"
@@ -520,7 +521,7 @@ int16_t neLoadHead(DbHead& head) {
     if (f2ReadElBegin(1) == 0) {
         f2ReadElEnd();
         HeadDamaged = true;
-        suMsgBox("ERROR: Database Head is damaged.", vbOKOnly, "", false);
+        neDamageMessage("ERROR: Database Head is damaged.");
         return 0;
     }
     f2SetDirection(kStreamRead);
@@ -535,7 +536,7 @@ int16_t neLoadHead(DbHead& head) {
                      "opened here.",
                      vbOKOnly | vbExclamation, "", false);
         else
-            suMsgBox("ERROR: Database Head is damaged.", vbOKOnly, "", false);
+            neDamageMessage("ERROR: Database Head is damaged.");
         return 0;
     }
     HeadVersion = type;
@@ -545,7 +546,7 @@ int16_t neLoadHead(DbHead& head) {
     HeadDamaged = f2ReadDamaged();
     if (HeadDamaged) {
         gVarsConversionPending = false;
-        suMsgBox("ERROR: Database Head is damaged.", vbOKOnly, "", false);
+        neDamageMessage("ERROR: Database Head is damaged.");
         return 0;
     }
     if (gVarsConversionPending) {

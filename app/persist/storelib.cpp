@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/services.h"
+#include "persist/dbdamage.h"
 
 #ifndef KZM_INSTALL_LIBDIR
 #define KZM_INSTALL_LIBDIR "/usr/local/lib"
@@ -42,6 +43,8 @@ int32_t libraryMessage(void*, const char* text, const char* title, int32_t style
         std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
         return strovaneDefaultAnswer(style);
     }
+    // While a database opens, its damage is told in one plain window.
+    if (neHoldStoreMessage(t, c)) return strovaneDefaultAnswer(style);
     return suMsgBox(t, style, c, true);
 }
 

@@ -52,6 +52,7 @@
 #include "records/emptydb.h"
 #include "sheets/tseditor.h"
 #include "startup/cmdline.h"
+#include "startup/damaged.h"
 #include "startup/globals.h"
 #include "startup/instancelock.h"
 #include "startup/intro.h"
@@ -109,6 +110,7 @@ void suInstallStartupHooks() {
     openHooks().hideWelcome = [] {
         if (suWelcomeLoaded()) suWelcomeForm().hide();
     };
+    suInstallDamagedHook();
     DbSessionHooks& s = dbSessionHooks();
     s.addRecentFile = [](const QString& path) { suAddRecentFile(path.toStdString()); };
     // The main window's two states; the caption is the folder views'

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -23,8 +25,10 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
+#include "persist/dbdamage.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/dbupgrade.h"
@@ -684,16 +688,93 @@ TEST_F(LoadTest, ADamagedHeadOrFormsElementLeavesNoDatabaseOpen) {
         const std::string before = fileBytes(p);
         int noDb = 0;
         dbSessionHooks().setNoDatabaseState = [&] { ++noDb; };
+        // The technical message is held back: the damaged-file hook is the
+        // one thing the user meets, once the file is closed again.
+        std::vector<QString> damaged;
+        openHooks().damagedDatabase = [&](const QString& f) {
+            EXPECT_EQ(DbFile.open, 0) << "the file is closed before the user is asked";
+            damaged.push_back(f);
+            return QString();
+        };
         FakeMessageBox box;
-        box.expect(c.message, vbOK);
         neLoadDB(p, 0, "", "");
         box.verifyAllConsumed();
+        ASSERT_EQ(damaged.size(), 1u);
+        EXPECT_EQ(damaged[0], p);
+        EXPECT_NE(std::find(neDamageNotes().begin(), neDamageNotes().end(), c.message), neDamageNotes().end());
+        EXPECT_FALSE(neDamageQuietActive());
         EXPECT_TRUE(NoDatabaseOpen);
         EXPECT_EQ(DbFile.open, 0);
         EXPECT_TRUE(DbPath.isEmpty());
         EXPECT_GE(noDb, 1);
         EXPECT_EQ(fileBytes(p), before) << "nothing is written back";
     }
+}
+
+// Without a window the default tells the user in plain words, naming the
+// file, and opens nothing.
+TEST_F(LoadTest, ADamagedFileIsToldInPlainWordsByDefault) {
+    const QString p = makeUsersDb("plain.kzm");
+    setTypeWord(p, 2, 0);
+    const std::string before = fileBytes(p);
+    FakeMessageBox box;
+    box.expect(glMsgArg(txtGet(7570, 0), p.toStdString()) + "\r\n\r\n" + txtGet(7570, 1), vbOK);
+    neLoadDB(p, 0, "", "");
+    box.verifyAllConsumed();
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(fileBytes(p), before);
+}
+
+// The file the hook names (a backup copy) is opened instead, and the damaged
+// original is left as it was.
+TEST_F(LoadTest, TheCopyTheDamagedHookNamesIsOpenedInstead) {
+    const QString good = makeUsersDb("good.kzm");
+    const QString p = path("bad.kzm");
+    ASSERT_TRUE(QFile::copy(good, p));
+    setTypeWord(p, 2, 0x30000003);
+    const std::string before = fileBytes(p);
+    openHooks().damagedDatabase = [&](const QString&) { return good; };
+    FakeMessageBox box;
+    neLoadDB(p, 0, "", "");
+    box.verifyAllConsumed();
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbPath, good);
+    EXPECT_TRUE(neCloseDB());
+    EXPECT_EQ(fileBytes(p), before);
+}
+
+// The backup copies offered beside a damaged file: the opening copies, the
+// copy before an upgrade and the periodic copies, newest first; nothing else.
+TEST_F(OpenTest, BackupCopiesBesideAFileAreFoundNewestFirst) {
+    struct Case {
+        const char* name;
+        bool offered;
+    } cases[] = {
+        // The copy made at opening.
+        {"1~demo.zqd", true}, {"12~demo.zqd", true}, {"~demo.zqd", false}, {"1~other.zqd", false},
+        // The copy kept before an upgrade.
+        {"demo-prev_ver.zqd", true}, {"other-prev_ver.zqd", false},
+        // Periodic copies, with or without a separator before the date.
+        {"demo2026-12-15_06-23.zqd", true}, {"demo-2026-12-15_07-23.zqd", true},
+        {"demo_2026-12-15_08-23.zqd", true}, {"demo2026-12-15.zqd", false},
+        {"demo2026-12-15_06-23.txt", false}, {"demos2026-12-15_06-23.zqd", false},
+        // Neither the file itself nor other files.
+        {"demo.zqd", false}, {"demo.zqd-journal", false}, {"notes.txt", false},
+    };
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    int age = 0;
+    for (const Case& c : cases) {
+        QFile f(path(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();  // before the time: a later write would set it again
+        f.setFileTime(base.addSecs(60 * age++), QFileDevice::FileModificationTime);
+    }
+    const QStringList found = neBackupCopiesOf(path("demo.zqd"));
+    QStringList expected;
+    for (const Case& c : cases)
+        if (c.offered) expected.prepend(QFileInfo(path(c.name)).absoluteFilePath());
+    EXPECT_EQ(found.join("\n").toStdString(), expected.join("\n").toStdString());
 }
 
 TEST_F(LoadTest, AFormsElementOfAnotherTypeWordIsDamagedAndNeverWrittenBack) {
@@ -706,10 +787,15 @@ TEST_F(LoadTest, AFormsElementOfAnotherTypeWordIsDamagedAndNeverWrittenBack) {
         const QString p = makeUsersDb(QString("ft%1.kzm").arg(n++));
         setTypeWord(p, 2, type);
         const std::string before = fileBytes(p);
+        int asked = 0;
+        openHooks().damagedDatabase = [&](const QString&) {
+            ++asked;
+            return QString();
+        };
         FakeMessageBox box;
-        box.expect("ERROR: Database Forms is damaged.", vbOK);
         neLoadDB(p, 0, "", "");
         box.verifyAllConsumed();
+        EXPECT_EQ(asked, 1);
         EXPECT_TRUE(FormsDamaged);
         EXPECT_TRUE(NoDatabaseOpen);
         neSaveForms();  // refused after a damaged read

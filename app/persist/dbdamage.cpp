@@ -1,0 +1,84 @@
+// Damage messages held back while a database opens, and the backup copies
+// beside a damaged file: see dbdamage.h.
+#include "dbdamage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "core/services.h"
+
+namespace {
+
+struct DamageState {
+    bool active = false;
+    bool seen = false;
+    std::vector<std::string> notes;
+};
+
+DamageState& state() {
+    static DamageState s;
+    return s;
+}
+
+constexpr const char* kStoreTitle = "Protection system";
+
+}  // namespace
+
+DamageQuiet::DamageQuiet() {
+    if (state().active) return;
+    owner_ = true;
+    state() = DamageState{true, false, {}};
+}
+
+DamageQuiet::~DamageQuiet() {
+    if (owner_) state().active = false;
+}
+
+bool neDamageQuietActive() { return state().active; }
+bool neDamageSeen() { return state().seen; }
+const std::vector<std::string>& neDamageNotes() { return state().notes; }
+
+void neDamageMessage(const std::string& text) {
+    if (!state().active) {
+        suMsgBox(text, vbOKOnly, "", false);
+        return;
+    }
+    state().seen = true;
+    state().notes.push_back(text);
+}
+
+bool neHoldStoreMessage(const std::string& text, const std::string& title) {
+    if (!state().active || title != kStoreTitle) return false;
+    state().seen = true;
+    state().notes.push_back(title + ": " + text);
+    return true;
+}
+
+QStringList neBackupCopiesOf(const QString& pathIn) {
+    const QFileInfo db(pathIn);
+    const QDir folder = db.absoluteDir();
+    const QString name = db.fileName();
+    const QString base = db.completeBaseName();
+    const QString ext = db.suffix();
+    const QString dotExt = ext.isEmpty() ? QString() : "." + ext;
+    const QRegularExpression opening("^[0-9]+~" + QRegularExpression::escape(name) + "$");
+    const QString prevVer = base + "-prev_ver" + dotExt;
+    const QRegularExpression periodic("^" + QRegularExpression::escape(base) +
+                                      "[ _.-]?[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}" +
+                                      QRegularExpression::escape(dotExt) + "$");
+    QFileInfoList found;
+    for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString n = f.fileName();
+        if (n == name) continue;
+        if (opening.match(n).hasMatch() || n == prevVer || periodic.match(n).hasMatch()) found.push_back(f);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList out;
+    for (const QFileInfo& f : found) out << f.absoluteFilePath();
+    return out;
+}

@@ -1,0 +1,48 @@
+// A database that cannot be opened because its file is damaged: the
+// store's and the loaders' technical damage messages held back while a
+// database opens (they name internal routines and parts; the user gets one
+// plain window instead, see OpenHooks::damagedDatabase), and the backup
+// copies that may lie beside a damaged file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+// While one lives, the store's "Protection system" messages and the head's
+// and forms' damage messages are not shown but collected (neDamageNotes);
+// each one also marks the open as failed by damage (neDamageSeen). Scopes do
+// not nest: a second one while one lives does nothing.
+class DamageQuiet {
+public:
+    DamageQuiet();
+    ~DamageQuiet();
+    DamageQuiet(const DamageQuiet&) = delete;
+    DamageQuiet& operator=(const DamageQuiet&) = delete;
+
+private:
+    bool owner_ = false;
+};
+
+// Whether a DamageQuiet scope is collecting now.
+bool neDamageQuietActive();
+// True when a damage message was held back since the last scope began.
+bool neDamageSeen();
+// The held-back texts of the last scope, in order.
+const std::vector<std::string>& neDamageNotes();
+
+// Shows a loader's damage message (OK, no title, not insisting), or holds it
+// back while a DamageQuiet scope lives.
+void neDamageMessage(const std::string& text);
+// Holds back a store message while a DamageQuiet scope lives: true when it
+// was held back (the caller shows nothing), false when it must be shown.
+bool neHoldStoreMessage(const std::string& text, const std::string& title);
+
+// The backup copies of the database file at path that lie beside it, newest
+// first (by modification time): the copy made at opening ("1~name",
+// "2~name", ...), the copy kept before an upgrade ("name-prev_ver.ext") and
+// the periodic copies ("name" + a date "yyyy-MM-dd_HH-mm", with or without
+// a separator, + ".ext"). Only regular files other than path itself.
+QStringList neBackupCopiesOf(const QString& path);

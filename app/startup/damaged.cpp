@@ -1,0 +1,172 @@
+// The damaged-database window and its choices: see damaged.h.
+#include "persist/folders.h"
+#include "persist/records.h"
+
+#include "startup/damaged.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QHash>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/paths.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dbadmin/dbcheck.h"
+#include "persist/dbclose.h"
+#include "persist/dbdamage.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/f2dll.h"
+#include "persist/model.h"
+#include "ui/modal.h"
+
+namespace {
+
+constexpr int16_t kText = 7570;
+
+QString line(int16_t index) { return codecToQString(txtGet(kText, index)); }
+
+QString withPath(int16_t index, const QString& path) {
+    return codecToQString(glMsgArg(txtGet(kText, index), codecFromQString(path)));
+}
+
+// The copies this run repaired, each with its original: opening one that is
+// still damaged offers no second repair, and the original's backup copies.
+QHash<QString, QString>& repairedCopies() {
+    static QHash<QString, QString> copies;
+    return copies;
+}
+
+// A free name beside path for the repaired copy: "name-repaired.ext", then
+// "name-repaired2.ext", ...
+QString repairCopyName(const QString& path) {
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? QStringLiteral("-repaired") : QStringLiteral("-repaired%1").arg(n);
+        const QString candidate = glInsertBeforeExt(path, suffix);
+        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + "-journal")) return candidate;
+    }
+}
+
+}  // namespace
+
+DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool repairedCopy,
+                         QWidget* parent)
+    : QDialog(parent), backups_(backups) {
+    setObjectName(QStringLiteral("DamagedForm"));
+    setWindowTitle(line(8));
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+    MessageLab = new QLabel(this);
+    MessageLab->setObjectName(QStringLiteral("MessageLab"));
+    MessageLab->setWordWrap(true);
+    MessageLab->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MessageLab->setText(repairedCopy ? withPath(7, path)
+                                     : withPath(0, path) + "\n\n" + line(1) + "\n" + line(2));
+    MessageLab->setMinimumWidth(460);
+    top->addWidget(MessageLab, 1);
+
+    BackupsLab = new QLabel(backups.isEmpty() ? line(6) : line(5), this);
+    BackupsLab->setObjectName(QStringLiteral("BackupsLab"));
+    BackupList = new QListWidget(this);
+    BackupList->setObjectName(QStringLiteral("BackupList"));
+    for (const QString& b : backups) {
+        const QFileInfo info(b);
+        BackupList->addItem(info.fileName() + "   (" +
+                            QLocale().toString(info.lastModified(), QLocale::ShortFormat) + ")");
+    }
+    BackupList->setVisible(!backups.isEmpty());
+    if (!backups.isEmpty()) BackupList->setCurrentRow(0);
+
+    RepairButt = new QPushButton(line(3), this);
+    RepairButt->setObjectName(QStringLiteral("RepairButt"));
+    RepairButt->setVisible(!repairedCopy);
+    OpenButt = new QPushButton(line(4), this);
+    OpenButt->setObjectName(QStringLiteral("OpenButt"));
+    OpenButt->setEnabled(!backups.isEmpty());
+    CancelButt = new QPushButton(codecToQString(txtGet(4, 0)), this);
+    CancelButt->setObjectName(QStringLiteral("CancelButt"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(RepairButt);
+    buttons->addWidget(OpenButt);
+    buttons->addWidget(CancelButt);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(BackupsLab);
+    all->addWidget(BackupList);
+    all->addLayout(buttons);
+
+    const auto finish = [this](Choice c) {
+        choice_ = c;
+        hide();
+    };
+    connect(RepairButt, &QPushButton::clicked, this, [finish] { finish(Choice::Repair); });
+    connect(OpenButt, &QPushButton::clicked, this, [finish] { finish(Choice::OpenBackup); });
+    connect(CancelButt, &QPushButton::clicked, this, [finish] { finish(Choice::Cancel); });
+    connect(BackupList, &QListWidget::itemDoubleClicked, this,
+            [finish] { finish(Choice::OpenBackup); });
+    (repairedCopy ? (backups.isEmpty() ? CancelButt : OpenButt) : RepairButt)->setDefault(true);
+}
+
+QString DamagedForm::chosenBackup() const {
+    const int row = BackupList->currentRow();
+    return row >= 0 && row < backups_.size() ? backups_[row] : QString();
+}
+
+void suCheckAndRepairFile(const QString& path) {
+    f2OpenDB(path);
+    if (DbFile.mode != 1 && DbFile.mode != 5) {
+        f2CloseDB();
+        return;
+    }
+    // No database is open: the check must not prepare the main window for one.
+    DbSessionHooks& session = dbSessionHooks();
+    const auto prepare = session.prepareWorkMode;
+    session.prepareWorkMode = [](bool) {};
+    dpCheckDatabase();
+    session.prepareWorkMode = prepare;
+    f2CloseDB();
+    neClearModel();
+}
+
+QString suDamagedDatabase(const QString& path) {
+    const bool repaired = repairedCopies().contains(path);
+    DamagedForm form(path, neBackupCopiesOf(repaired ? repairedCopies().value(path) : path), repaired);
+    uiShowModal(form);
+    switch (form.choice()) {
+    case DamagedForm::Choice::OpenBackup:
+        return form.chosenBackup();
+    case DamagedForm::Choice::Repair: {
+        // The original is only read: the check works on a copy of it.
+        const QString copy = repairCopyName(path);
+        if (!QFile::copy(path, copy)) {
+            suMsgBox(codecFromQString(withPath(9, copy)), vbOKOnly | vbExclamation);
+            return {};
+        }
+        txtDebugLog(codecFromQString(withPath(10, copy)));
+        suCheckAndRepairFile(copy);
+        repairedCopies().insert(copy, repairedCopies().value(path, path));
+        return copy;
+    }
+    case DamagedForm::Choice::Cancel:
+        break;
+    }
+    return {};
+}
+
+void suInstallDamagedHook() { openHooks().damagedDatabase = suDamagedDatabase; }

@@ -1,0 +1,54 @@
+// The window shown when a database cannot be opened because its file is
+// damaged: says so in plain words and offers to check and repair a copy of
+// it, to open one of the backup copies found beside it, or to cancel. The
+// damaged file itself is never written to. Installed as
+// openHooks().damagedDatabase.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class DamagedForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Choice { Cancel, Repair, OpenBackup };
+
+    // path: the damaged file; backups: the copies to offer (newest first);
+    // repairedCopy: path is a copy the check has already repaired (no
+    // second repair is offered).
+    DamagedForm(const QString& path, const QStringList& backups, bool repairedCopy,
+                QWidget* parent = nullptr);
+
+    Choice choice() const { return choice_; }
+    // The backup copy chosen ("" when none).
+    QString chosenBackup() const;
+
+    QLabel* MessageLab = nullptr;
+    QLabel* BackupsLab = nullptr;
+    QListWidget* BackupList = nullptr;
+    QPushButton* RepairButt = nullptr;
+    QPushButton* OpenButt = nullptr;
+    QPushButton* CancelButt = nullptr;
+
+private:
+    QStringList backups_;
+    Choice choice_ = Choice::Cancel;
+};
+
+// Tells the user that the database at path is damaged and does what they
+// choose: a repaired copy ("name-repaired.ext", beside it) checked and
+// returned, a backup copy returned, or "" for cancel.
+QString suDamagedDatabase(const QString& path);
+
+// Checks and repairs the database file at path, which is not the open
+// database (none is open): the check of the database properties window run
+// on it, then the file closed again. The one place the repair is called.
+void suCheckAndRepairFile(const QString& path);
+
+// Installs suDamagedDatabase as openHooks().damagedDatabase.
+void suInstallDamagedHook();
