@@ -664,12 +664,13 @@ void PrinterForm::PrintButt_Click() {
         s.CurrentPage = shown;
         printer.EndDoc();
     }
-    repPdfEndJob(pdf, true);
     sysPrinterApply(s.PrintReport.props);
     DrawPage();
     repProgress(200);
     ShowPreview(true);
     SetZoom();
+    // Told once the progress panel is gone.
+    repPdfEndJob(pdf, true);
 }
 
 // ---- The program's window ------------------------------------------------
