@@ -100,11 +100,11 @@ void OptionsForm::buildReportPage() {
     }
     prnSep[0]->Move(3200, 60, 3100, 300);
     prnInfoText = new TextBoxM(&RSFrame2);
-    prnInfoText->Move(3260, 420, 3000, 1700);
+    prnInfoText->Move(3260, 420, 3000, 1300);
     prnInfoText->setReadOnly(true);
     // The two buttons stack under the information box, each as wide as it.
-    prnInfoButt.Move(3260, 2220, 3000, 375);
-    PrinterButt.Move(3260, 2655, 3000, 375);
+    prnInfoButt.Move(3260, 1820, 3000, 375);
+    PrinterButt.Move(3260, 2255, 3000, 375);
     prnSep[2]->SetVisible(false);
     prnSep[3]->SetVisible(false);
     connect(&prnInfoButt, &CommandButton::Click, this, [this] { prnInfoButtClick(); });

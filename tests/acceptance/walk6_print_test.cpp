@@ -250,7 +250,7 @@ TEST(Accept, W6PrintTemplateSettings) {
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
     ASSERT_NE(entry, nullptr);
     std::vector<std::string> radios;
-    std::string info, infoCaption;
+    std::string info, infoCaption, pageFaults;
     bool infoWhole = false;
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
@@ -269,6 +269,11 @@ TEST(Accept, W6PrintTemplateSettings) {
         infoCaption = o.prnInfoButt.Caption();
         infoWhole = o.prnInfoButt.fontMetrics().horizontalAdvance(o.prnInfoButt.text()) + 12 <= o.prnInfoButt.width();
         if (o.prnInfoText != nullptr) info = o.prnInfoText->toPlainText().toStdString();
+        // The printer page: its controls inside the page, none cut.
+        o.MainTab.SetSelectedKey("rs_prn");
+        settle(300);
+        shot("w6-print-template-printer-page");
+        for (const std::string& fault : acc::layoutFaults(o)) pageFaults += "\n" + fault;
         shot("w6-print-template-settings");
         o.CancelButt.Press();
     });
@@ -279,6 +284,7 @@ TEST(Accept, W6PrintTemplateSettings) {
     for (const std::string& r : radios) EXPECT_FALSE(r.empty()) << "a column order button without caption";
     EXPECT_EQ(infoCaption, txtGet(1560, 0));
     EXPECT_TRUE(infoWhole) << "the printer information button cuts its caption";
+    EXPECT_TRUE(pageFaults.empty()) << pageFaults;
     EXPECT_NE(info.find(txtGet(7490, 0)), std::string::npos) << "the printer box: " << info;
 }
 
