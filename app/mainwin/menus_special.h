@@ -61,8 +61,8 @@ bool mwSheetCheck(MainForm& m);
 void mwViewMenuClick(MainForm& m, int index);
 
 // mnuRepM: 1 shows or hides the query-results pane, 2 prints the results
-// list (without a printer after a PDF file was chosen, mwOfferPrinter), 4
-// the query editor for the stored queries.
+// list (the print window at once, mwOfferPrinter; without a printer into a
+// PDF file), 4 the query editor for the stored queries.
 void mwReportsMenuClick(MainForm& m, int index);
 
 // mnuRecUserOp item index: item 0's data becomes index as decimal text and

@@ -10,6 +10,8 @@
 
 #include "actions/variables.h"
 #include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
 #include "core/varframe.h"
 #include "dialogs/launchers.h"
 #include "dialogs/targets.h"
@@ -18,6 +20,7 @@
 #include "forms/formglobals.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "reports/reppdf.h"
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/printer.h"
@@ -29,24 +32,30 @@ namespace {
 // special ones come with menus_special.h).
 constexpr int kContentRecords = 0;
 
+// The printer does not answer (a job that cannot start).
+constexpr int16_t kTextCannotPrint = 767;
+
 // Header font of a printed calendar (points).
 constexpr int kCalendarHeaderPoints = 16;
 
-// The print and preview window on the current record, shown modally.
-// Without an installed printer the print dialog first offers a PDF file;
-// once one is chosen the program's printer writes into it and the window
-// opens on it. A cancelled dialog prints nothing.
+// The print and preview window on the current record, shown modally: it
+// opens at once (without an installed printer it prints into a PDF file).
 void printThroughWindow() {
     if (!mwOfferPrinter()) return;
     suShowPrintWindow(VarFrame{}, RecordNow, std::string(), -1, 0);
 }
 
-// The chart of the current folder on one page of the program's printer,
-// after the printer-setup dialog.
+// The chart of the current folder on one page of the program's printer:
+// after the printer-setup dialog when a printer is installed, else into a
+// PDF file named after the folder, as records print.
 void printChart(MainForm& m) {
-    std::string printerPars;
-    if (sysPrinterDialog(&m, printerPars) <= 0) return;
-    sysPrinterApply(printerPars);
+    if (prnAvailable()) {
+        std::string printerPars;
+        if (sysPrinterDialog(&m, printerPars) <= 0) return;
+        sysPrinterApply(printerPars);
+    }
+    RepPdfJob pdf;
+    if (!repPdfBeginJob(std::string(), RootNow.name, pdf)) return;
 
     PicBox& buffer = m.BuffPic;
     const int keepWidth = buffer.Width();
@@ -58,7 +67,8 @@ void printChart(MainForm& m) {
 
     QPrinter& printer = prnCurrentPrinter();
     QPainter painter;
-    if (painter.begin(&printer)) {
+    const bool started = painter.begin(&printer);
+    if (started) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(mwChartPrintRect(printer.width()), chart);
         painter.end();
@@ -66,15 +76,13 @@ void printChart(MainForm& m) {
     buffer.SetPicture(QImage());
     buffer.SetWidth(keepWidth);
     buffer.SetHeight(keepHeight);
+    repPdfEndJob(pdf, started);
+    if (!started) suMsgBox(txtGet(kTextCannotPrint, 0), vbExclamation);
 }
 
 }  // namespace
 
-bool mwOfferPrinter() {
-    if (dialogTargets().printerAvailable()) return true;
-    if (!prnRunPrintDialog(&mwMainForm(), kPrintPreviewName)) return false;
-    return dialogTargets().printerAvailable();
-}
+bool mwOfferPrinter() { return dialogTargets().printerAvailable(); }
 
 QRect mwChartPrintRect(int pageWidth) {
     const double width = 0.9 * pageWidth;

@@ -21,6 +21,7 @@
 #include "props/optionsform.h"
 #include "ui/geometry.h"
 #include "records/paramtexts.h"
+#include "reports/pdfsetup.h"
 #include "reports/repprinter.h"
 #include "sheets/tablesheet.h"
 #include "ui/numbox.h"
@@ -99,10 +100,11 @@ void OptionsForm::buildReportPage() {
     }
     prnSep[0]->Move(3200, 60, 3100, 300);
     prnInfoText = new TextBoxM(&RSFrame2);
-    prnInfoText->Move(3260, 420, 3000, 1700);
+    prnInfoText->Move(3260, 420, 3000, 1300);
     prnInfoText->setReadOnly(true);
-    prnInfoButt.Move(3260, 2220, 1450, 375);
-    PrinterButt.Move(4800, 2220, 1450, 375);
+    // The two buttons stack under the information box, each as wide as it.
+    prnInfoButt.Move(3260, 1820, 3000, 375);
+    PrinterButt.Move(3260, 2255, 3000, 375);
     prnSep[2]->SetVisible(false);
     prnSep[3]->SetVisible(false);
     connect(&prnInfoButt, &CommandButton::Click, this, [this] { prnInfoButtClick(); });
@@ -113,8 +115,9 @@ void OptionsForm::initReport() {
     // Captions.
     glSetCaption(RSLab[0], txtGet(1552, 1));
     glSetCaption(RSLab[2], txtGet(1568, 0));
-    glSetCaption(ColOpt[0], txtGet(1569, 0));
-    glSetCaption(ColOpt[1], txtGet(1569, 1));
+    // Radio buttons take their captions directly (the panel caption routine
+    // knows no radio buttons).
+    for (size_t i = 0; i < ColOpt.size(); ++i) ColOpt[i]->setText(uiToWidget(txtGet(1569, static_cast<int16_t>(i))));
     prnInfoButt.SetCaption(txtGet(1560, 0));
     PrinterButt.SetCaption(txtGet(1560, 1));
     glSetCaption(&TitleCheck, txtGet(1556, 0));
@@ -137,6 +140,7 @@ void OptionsForm::initReport() {
     RSText.SetText(data.rsName);
     prnTmpSS = data.prnTmpSS;
     prnInfoText->setPlainText(QString());
+    prnInfoButtClick();
     const std::string colN = ParGet(prnTmpSS, "col_n");
     const std::string colOrder = ParGet(prnTmpSS, "col_order");
     const int32_t formId = data.rsFormId != 0 ? data.rsFormId : ParGetNum(prnTmpSS, "formid");
@@ -236,7 +240,25 @@ void OptionsForm::marTextChange(int index) {
 }
 
 void OptionsForm::PrinterButtClick() {
-    sysPrinterDialog(shownMainWindow(), prnTmpSS);
+    if (prnAvailable()) {
+        sysPrinterDialog(shownMainWindow(), prnTmpSS);
+    } else {
+        // Without an installed printer the settings are the PDF output's;
+        // the margins they set show in the margin boxes. The copy holds the
+        // margins as shown, so the dialog gets them in twips.
+        std::string twips = prnTmpSS;
+        for (size_t i = 0; i < 4; ++i)
+            ParSet(twips, marginKey(i), vbCStr(glUnitsToTwips(ccVal(marText[i]->Text()))));
+        if (repPdfSetup(this, twips)) {
+            prnTmpSS = twips;
+            for (size_t i = 0; i < 4; ++i) {
+                rsMarginTwips_[i] = ParGet(prnTmpSS, marginKey(i));
+                marText[i]->SetText(glTwipsToText(ccVal(rsMarginTwips_[i]), false));
+                marTextChange(static_cast<int>(i));
+                rsMarginShown_[i] = marText[i]->Text();
+            }
+        }
+    }
     prnInfoButtClick();
 }
 
@@ -246,7 +268,9 @@ void OptionsForm::prnInfoButtClick() {
         sysPrinterApply(prnTmpSS);
         QPrinter& printer = prnCurrentPrinter();
         const QRectF page = printer.pageLayout().fullRectPoints();
-        text = txtGet(1564, 0) + ": " + prnCurrentName() + "\r\n";
+        // Without an installed printer the reports print into a PDF file.
+        const std::string name = prnAvailable() ? prnCurrentName() : txtGet(7490, 0);
+        text = txtGet(1564, 0) + ": " + name + "\r\n";
         text += txtGet(1564, 1) + ": " + std::to_string(printer.resolution()) + "dpi\r\n\r\n";
         text += txtGet(1564, 2) + ": " + glTwipsToText(page.width() * 20.0, true) + "\r\n";
         text += txtGet(1564, 3) + ": " + glTwipsToText(page.height() * 20.0, true) + "\r\n";

@@ -26,6 +26,7 @@
 #include "dialogs/rights.h"
 #include "dialogs/targets.h"
 #include "persist/access.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "repdrawarea.h"
@@ -33,6 +34,8 @@
 #include "reppages.h"
 #include "repprint.h"
 #include "repprinter.h"
+#include "pdfsetup.h"
+#include "reppdf.h"
 #include "repvalues.h"
 #include "ui/drawsurface.h"
 #include "ui/geometry.h"
@@ -47,7 +50,7 @@ namespace {
 
 constexpr int16_t kPfTextCancel = 4, kPfTextHelp = 5, kPfTextChoices = 470, kPfTextZoom = 474, kPfTextCaption = 475,
                   kPfTextPrinterPanel = 477, kPfTextPrint = 479, kPfTextGroups = 485, kPfTextNoPrinter = 767,
-                  kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextAskWizard = 1551, kPfTextProgress = 1700;
+                  kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextPdfFile = 7490, kPfTextAskWizard = 1551, kPfTextProgress = 1700;
 // The records kind of the selected rows of the last used record grid.
 constexpr int32_t kPfSelectedRowsKind = 3;
 // The right to choose what to print.
@@ -63,6 +66,9 @@ constexpr int32_t kPfFrame2Top = 1800, kPfFrame2Height = 2325;
 constexpr int32_t kPfFrame3Top = 4320;
 constexpr int32_t kPfBackPicLeft = 3960, kPfBackPicTop = 600;
 constexpr int32_t kPfFrame4Top = 120, kPfFrame4Height = 375;
+// The lists of Frame1: left edge, designed width, the widest they grow to,
+// and the gap between the column and the preview pane.
+constexpr int32_t kPfListLeft = 1440, kPfListWidth = 2175, kPfListWidthMax = 6000, kPfPaneGap = 105;
 // Frame2's controls when the area editor button is shown, and the left
 // edge they move to when it is not.
 constexpr int32_t kPfInfoLeft = 1575, kPfInfoLeftAlone = 120;
@@ -391,6 +397,7 @@ void PrinterForm::Initialise() {
     // 8. The kinds of records on offer.
     repSetRunSource(PrintJobVars, PrintJobRecord);
     glFillRecordSetList(WhereCombo, PrintJobRecord.id, prnRecordSetVarSS, tag);
+    FitColumn();
     // 9. The requested kind, else the selected rows, else the first; the
     // selection runs the cascade.
     const int32_t requested = pfRound(ccVal(tag));
@@ -407,6 +414,24 @@ void PrinterForm::Initialise() {
         PrintButt.Tag.clear();
         if (PrintButt.isEnabled()) PrintButt_Click();
     }
+}
+
+// The records list as wide as its longest entry needs (the other two lists
+// share its width); the column and the frames follow and the preview pane
+// moves right by as much.
+void PrinterForm::FitColumn() {
+    WhereCombo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int32_t needed = uiPxToTwips(WhereCombo.sizeHint().width());
+    const int32_t listWidth = std::clamp(needed, kPfListWidth, kPfListWidthMax);
+    for (ComboBox* c : {&WhereCombo, &FormCombo, &TmpCombo}) c->SetWidth(listWidth);
+    addTmpButt.SetWidth(listWidth);
+    ColumnWidth = std::max(kPfColumnWidth, kPfListLeft + listWidth + kPfColumnLeft);
+    for (PicBox* f : {&Frame1, &Frame2, &Frame3}) f->SetWidth(ColumnWidth);
+    PaneLeft = kPfColumnLeft + ColumnWidth + kPfPaneGap;
+    Frame4.SetLeft(PaneLeft);
+    SetSeparator(Frame1, "", false, true, true, "arsel", 0);
+    SetSeparator(Frame2, "", false, true, true, "arsel", 0);
+    Form_Resize();
 }
 
 // ---- The choice cascade --------------------------------------------------
@@ -543,11 +568,14 @@ void PrinterForm::DrawPrinterPanel() {
     FontRec font = p.Font();
     font.bold = true;
     p.SetFont(font);
-    // Without a named printer the program's printer writes into a file:
-    // its name stands for the printer.
-    const std::string name = prnCurrentName().empty()
-                                 ? QFileInfo(prnCurrentPrinter().outputFileName()).fileName().toStdString()
-                                 : prnCurrentName();
+    // Without a named printer the program's printer writes into a PDF file:
+    // the file named for it stands for the printer, else "PDF file".
+    std::string name = prnCurrentName();
+    if (name.empty()) {
+        const QString file = !prnCurrentPrinter().outputFileName().isEmpty() ? prnCurrentPrinter().outputFileName()
+                                                                              : repPdfChosenFile();
+        name = file.isEmpty() ? txtGet(kPfTextPdfFile, 0) : QFileInfo(file).fileName().toStdString();
+    }
     p.SetForeColor(100 + 256 * 100 + 65536 * 100);
     p.SetCurrentX(2);
     p.SetCurrentY(2);
@@ -561,7 +589,12 @@ void PrinterForm::DrawPrinterPanel() {
 void PrinterForm::PrinterButt_Click() {
     if (TmpCombo.ListIndex() >= 0) {
         const int32_t index = pfReportIndex(TmpCombo.ItemData(TmpCombo.ListIndex()));
-        if (index >= 0) sysPrinterDialog(this, ReportTemplateList.items[static_cast<size_t>(index)].props);
+        // Without an installed printer the settings are the PDF output's.
+        if (index >= 0) {
+            std::string& props = ReportTemplateList.items[static_cast<size_t>(index)].props;
+            if (prnAvailable()) sysPrinterDialog(this, props);
+            else repPdfSetup(this, props);
+        }
     }
     // Whatever the answer: the print copy, pages and preview follow the
     // printer as it is now.
@@ -603,11 +636,16 @@ void PrinterForm::PrintButt_Click() {
     const int32_t shown = s.CurrentPage;
     if (!TestPrinter()) return;
     sysPrinterApply(s.PrintReport.props);
+    // Without an installed printer the printout goes into a PDF file named
+    // after the style and the folder; its title names them too.
+    RepPdfJob pdf;
+    if (!repPdfBeginJob(s.PrintReport.name, RootNow.name, pdf)) return;
     {
         PrinterSurface printer(prnCurrentPrinter());
         // A job that cannot start (a PDF file that cannot be written) prints
         // nothing and says so.
         if (!printer.Painter().isActive()) {
+            repPdfEndJob(pdf, false);
             suMsgBox(txtGet(kPfTextNoPrinter, 0), vbExclamation, "");
             return;
         }
@@ -631,6 +669,8 @@ void PrinterForm::PrintButt_Click() {
     repProgress(200);
     ShowPreview(true);
     SetZoom();
+    // Told once the progress panel is gone.
+    repPdfEndJob(pdf, true);
 }
 
 // ---- The program's window ------------------------------------------------

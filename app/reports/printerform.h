@@ -102,6 +102,10 @@ public:
     std::string prnRecordSetVarSS;
     bool HideFrame1 = false;
     int32_t RepIdNow = -1;
+    // The left column's width and the preview pane's left edge (twips): the
+    // column widens so the records list shows its longest entry whole.
+    int32_t ColumnWidth = 3735, PaneLeft = 3960;
+    void FitColumn();
     int16_t ZoomNow = 2;
     std::array<bool, 257> FormListed{};
 

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int16_t kPfTextFieldsTitle = 476;
-constexpr int32_t kPfPaneLeft = 3960;
 constexpr int32_t kPfOnePixel = TwipsPerPixel;
 // Screen resolution of PagePic (dots per inch).
 constexpr int kPfScreenDpi = 1440 / TwipsPerPixel;
@@ -154,7 +153,7 @@ void PrinterForm::Form_Resize() {
     const int32_t W = clientWidth(), H = clientHeight();
     // 1, 2: the pane and its tool bar fill the right side (the tool bar
     // ends at the window's edge).
-    BackPic.SetLeft(kPfPaneLeft);
+    BackPic.SetLeft(PaneLeft);
     Frame4.SetLeft(BackPic.Left());
     Frame4.SetWidth(pfNotNegative(W - Frame4.Left()));
     BackPic.SetWidth(pfNotNegative(W - BackPic.Left() - 100.0));

@@ -204,8 +204,8 @@ void DrawReportPage(DrawSurface& surface, int32_t page, bool noOffset, int32_t p
     run.ZoneHeight = pageHeight - top - bottom - s.HeaderHeight - s.FooterHeight - s.ColumnHeaderHeight;
     s.ZoneBottom = pageHeight - bottom - s.FooterHeight;
     run.ZoneTop = top + s.HeaderHeight + s.ColumnHeaderHeight;
-    // 5. A white dot starts every printed page.
-    if (surface.IsPrinter()) repDrawText(surface, left + 100, top + 100, ".", "", 0xFFFFFF, 0);
+    // 5. A page is started by the job itself: nothing is drawn to mark it
+    // (a marker text would be extracted from a PDF with the page's text).
     // 6. The front page holds the title alone.
     if (front == 1 && page <= 0) {
         pgDrawSlot(surface, kRepSlotTitle, left, top, pgFixedValues(kRepSlotTitle), false, 0);

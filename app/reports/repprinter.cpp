@@ -22,11 +22,12 @@ bool repCheckPrinter() {
         return false;
     }
     try {
-        const QPrinter& printer = prnCurrentPrinter();
-        // A PDF file the user named is a printer as good as an installed one.
-        const bool pdfFile =
-            printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-        available = prnAvailable() || pdfFile;
+        // Without an installed printer the program's printer writes a PDF
+        // file, named when a job starts (reppdf.h): reports always print.
+        QPrinter& printer = prnCurrentPrinter();
+        if (!prnAvailable() && printer.outputFormat() != QPrinter::PdfFormat)
+            printer.setOutputFormat(QPrinter::PdfFormat);
+        available = true;
     } catch (...) {
         available = false;
     }
@@ -38,6 +39,8 @@ bool repCheckPrinter() {
 void repPrinterDefaults(std::string& params) {
     if (!repCheckPrinter()) return;
     const QPrinter& printer = prnCurrentPrinter();
+    // The PDF output of a computer without printer has no settings to keep.
+    if (!prnAvailable() && printer.outputFileName().isEmpty()) return;
     ParSet(params, kPrnName, printer.printerName().toStdString());
     ParSet(params, kPrnOrient, std::to_string(prnCodeFromOrientation(printer.pageLayout().orientation())));
     ParSet(params, kPrnCopies, "1");

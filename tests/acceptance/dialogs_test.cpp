@@ -34,6 +34,7 @@
 #include "core/textable.h"
 #include "dialogs/help.h"
 #include "dialogs/inputdlg.h"
+#include "core/sysfiles.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -310,27 +311,21 @@ TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
     EXPECT_EQ(answer, vbOK);
 }
 
-// Without an installed printer File > Print first asks the print dialog
-// for a PDF file; the print and preview window then opens on it and its
-// Print button writes the file.
+// Without an installed printer File > Print opens the print and preview
+// window at once (no print dialog first); its Print button writes the PDF
+// file proposed in the documents folder.
 TEST(Accept, PrintPreviewSavesAPdf) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
-    const QString pdf = acc::runPaths().home + QStringLiteral("/record.pdf");
+    const QString pdf = sysSpecialFolder(kFolderDocuments) + QStringLiteral("Clients.pdf");
     QFile::remove(pdf);
     bool previewed = false;
     bool asked = false;
     {
         Answer answer([&](QWidget& window) {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(&window)) {
+            if (qobject_cast<QPrintDialog*>(&window) != nullptr) {
                 asked = true;
-                EXPECT_EQ(dialog->objectName(), QLatin1String(kPrintPreviewName));
-                settle(300);
-                shot("print-dialog");
-                // The file named in the dialog's own field, as a user types it.
-                for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
-                    if (field->isVisible() && field->text().endsWith(QStringLiteral(".pdf"))) field->setText(pdf);
-                dialog->accept();
+                window.hide();
                 return;
             }
             if (window.objectName() != QLatin1String("PrinterForm")) {
@@ -349,7 +344,7 @@ TEST(Accept, PrintPreviewSavesAPdf) {
         item({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
         settle(500);
     }
-    EXPECT_TRUE(asked) << "no print dialog offered the file";
+    EXPECT_FALSE(asked) << "a print dialog came before the print window";
     EXPECT_TRUE(previewed) << "File > Print showed no print window";
     EXPECT_TRUE(QFileInfo(pdf).isFile()) << "no PDF written";
     EXPECT_GT(QFileInfo(pdf).size(), 1000) << "the PDF is empty";

@@ -25,6 +25,7 @@
 #include "records/paramtexts.h"
 #include "dialogs/options.h"
 #include "ui/printer.h"
+#include "ui/uitext.h"
 #include "ui/timers.h"
 
 namespace kzmtest {
@@ -804,11 +805,12 @@ TEST_F(ReportPageTest, GroupingTicksSortingAndHeadsTheSortKeys) {
     EXPECT_EQ(ParGet(style, "group_by"), "0");
 }
 
-TEST_F(ReportPageTest, PrinterInformationNamesThePrinterOrSaysThereIsNone) {
+TEST_F(ReportPageTest, PrinterInformationNamesThePrinterOrThePdfOutput) {
     prnSetPrinterListSource([] { return QStringList{QStringLiteral("Desk Laser")}; });
     std::string info;
     ASSERT_TRUE(edit([&](OptionsForm& f) {
-        EXPECT_TRUE(f.prnInfoText->toPlainText().isEmpty());
+        // The page shows the information from the start.
+        EXPECT_TRUE(f.prnInfoText->toPlainText().startsWith(uiToWidget(txtGet(1564, 0))));
         f.prnInfoButt.Press();
         info = f.prnInfoText->toPlainText().remove(QLatin1Char('\r')).toStdString();
         f.OkButt.Press();
@@ -817,13 +819,15 @@ TEST_F(ReportPageTest, PrinterInformationNamesThePrinterOrSaysThereIsNone) {
     EXPECT_NE(info.find(txtGet(1564, 1) + ": "), std::string::npos);
     EXPECT_NE(info.find("dpi\n\n" + txtGet(1564, 2) + ": "), std::string::npos);
     EXPECT_NE(info.find(txtGet(1564, 3) + ": "), std::string::npos);
+    // Without a printer the box names the PDF output and its page.
     prnSetPrinterListSource([] { return QStringList(); });
     ASSERT_TRUE(edit([&](OptionsForm& f) {
         f.prnInfoButt.Press();
-        info = f.prnInfoText->toPlainText().toStdString();
+        info = f.prnInfoText->toPlainText().remove(QLatin1Char('\r')).toStdString();
         f.OkButt.Press();
     }, 3));
-    EXPECT_EQ(info, txtGet(1567, 1));
+    EXPECT_EQ(info.rfind(txtGet(1564, 0) + ": " + txtGet(7490, 0) + "\n", 0), 0u) << info;
+    EXPECT_NE(info.find(txtGet(1564, 2) + ": "), std::string::npos) << info;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTest>
 #include <QPrinter>
@@ -35,7 +36,9 @@
 #include "actions/variables.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysfiles.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "demowin_fixture.h"
 #include "dialogs/launchers.h"
 #include "dialogs/targets.h"
@@ -51,6 +54,7 @@
 #include "reports/prnstretch.h"
 #include "reports/repdrawarea.h"
 #include "reports/repmodel.h"
+#include "reports/reppdf.h"
 #include "reports/repprint.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
@@ -422,12 +426,25 @@ TEST_F(PrinterFormTest, PrintingAllPagesThePageShownAndFailures) {
         fails.expectMessage(txtGet(767, 0), vbOK);
         f.PrintButt.Press();
         fails.verifyAllConsumed();
-        // The printer gone: text 767 from the probe.
+        // The printer gone: the printout goes into a PDF file in the
+        // documents folder, named after the style and the folder, and the
+        // message says where; the next job names its own file again.
         prnCurrentPrinter().setOutputFileName(QString());
         prnSetPrinterListSource([] { return QStringList(); });
-        fails.expectMessage(txtGet(767, 0), vbOK);
+        const QString proposed = repPdfProposedName(repPrintState().PrintReport.name, RootNow.name,
+                                                    sysSpecialFolder(kFolderDocuments));
+        QFile::remove(proposed);
+        fails.expectMessage(glMsgArg(txtGet(7492, 0), proposed.toStdString()), vbOK);
         f.PrintButt.Press();
         fails.verifyAllConsumed();
+        EXPECT_GT(QFileInfo(proposed).size(), 0) << proposed.toStdString();
+        EXPECT_EQ(prnCurrentPrinter().outputFileName(), QString());
+        // Printing again asks before replacing it: Cancel prints nothing.
+        const QDateTime written = QFileInfo(proposed).lastModified();
+        fails.expectMessage(glMsgArg(txtGet(7491, 0), proposed.toStdString()), vbCancel);
+        f.PrintButt.Press();
+        fails.verifyAllConsumed();
+        EXPECT_EQ(QFileInfo(proposed).lastModified(), written);
         f.CancelButt.Press();
     });
     dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);

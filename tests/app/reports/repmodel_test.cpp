@@ -87,8 +87,11 @@ TEST_F(ReportModelTest, ANewReportsKeysWithoutAndWithAPrinter) {
     EXPECT_EQ(report(0).areaIds, (std::array<int32_t, 6>{-1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(pairs(report(0).props),
               "margin0=1000\nmargin1=1000\nmargin2=1000\nmargin3=1000\nformid=7\nwidth=10000\n");
-    EXPECT_FALSE(repCheckPrinter());
-    EXPECT_FALSE(RepPrinterAvailable);
+    // Without an installed printer reports print into a PDF file; a new
+    // report keeps no printer keys for it.
+    EXPECT_TRUE(repCheckPrinter());
+    EXPECT_TRUE(RepPrinterAvailable);
+    EXPECT_EQ(prnCurrentPrinter().outputFormat(), QPrinter::PdfFormat);
 
     // A PDF file to print into is a printer.
     QTemporaryDir dir;

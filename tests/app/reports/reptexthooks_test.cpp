@@ -47,9 +47,11 @@ TEST_F(RepTextHooksTest, ThePrinterFlagsReachTheLayout) {
     EXPECT_TRUE(repPrintRun().TargetIsPrinter);
     repSetPrintTarget(false);
     EXPECT_FALSE(repPrintRun().TargetIsPrinter);
+    // No file named and no printer installed: the printer still writes a
+    // PDF file (named when a job starts).
     prnCurrentPrinter().setOutputFileName(QString());
-    EXPECT_FALSE(repCheckPrinter());
-    EXPECT_FALSE(repPrintRun().PrinterAvailable);
+    EXPECT_TRUE(repCheckPrinter());
+    EXPECT_TRUE(repPrintRun().PrinterAvailable);
 }
 
 TEST_F(RepTextHooksTest, ALayoutForThePrinterMeasuresThereAndWritesNoFile) {

@@ -1,0 +1,51 @@
+// Printing into a PDF file: the title and the file name proposed from the
+// report style and the folder, and a job on a printer whose output file is
+// already named (the name kept, the title set, nothing told afterwards).
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include "reports/reppdf.h"
+#include "ui/printer.h"
+
+namespace {
+
+TEST(RepPdf, TitleAndProposedNameFromStyleAndFolder) {
+    struct Case {
+        const char* report;
+        const char* folder;
+        const char* title;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Orders", "Open", "Orders - Open", "/docs/Orders - Open.pdf"},
+        {"Clients", "Clients", "Clients", "/docs/Clients.pdf"},  // one name once
+        {"", "Pages by language", "Pages by language", "/docs/Pages by language.pdf"},
+        {"Orders", "", "Orders", "/docs/Orders.pdf"},
+        {" Sales ", " 2024 ", "Sales - 2024", "/docs/Sales - 2024.pdf"},
+        {"a/b", "c:d*e?", "a/b - c:d*e?", "/docs/a_b - c_d_e_.pdf"},  // no folder made by a name
+        {"", "", "", "/docs/print.pdf"},
+        {"..", "", "..", "/docs/print...pdf"},  // never a hidden or parent name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(repPdfTitle(c.report, c.folder).toStdString(), c.title) << c.report << "|" << c.folder;
+        EXPECT_EQ(repPdfProposedName(c.report, c.folder, QStringLiteral("/docs/")).toStdString(), c.file)
+            << c.report << "|" << c.folder;
+    }
+}
+
+TEST(RepPdf, NamedOutputFileIsKeptAndTitled) {
+    QPrinter& printer = prnCurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/tmp/kept.pdf"));
+    RepPdfJob job;
+    ASSERT_TRUE(repPdfBeginJob("Orders", "Open", job));
+    EXPECT_EQ(job.file, QStringLiteral("/tmp/kept.pdf"));
+    EXPECT_FALSE(job.told);
+    EXPECT_EQ(printer.docName(), QStringLiteral("Orders - Open"));
+    repPdfEndJob(job, true);  // nothing to tell, the name stays
+    EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/kept.pdf"));
+    printer.setOutputFileName(QString());
+}
+
+}  // namespace
