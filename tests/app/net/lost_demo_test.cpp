@@ -107,6 +107,14 @@ TEST_F(NetLostDemoTest, ALockWaitEndsAtOnceWhenTheServerIsGone) {
     });
     kzmtest::FakeMessageBox box;
     box.answerAllWithDefault();
+    // The main window offers to reconnect on its next timer tick after the
+    // loss; on a busy machine that tick can come inside the wait. This test
+    // is about the wait, so the offer is left out.
+    struct NoReconnectOffer {
+        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
+        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
+        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
+    } noOffer;
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(netSendChange(netKindText("rec_change_begin", {"5"}), true, true));
