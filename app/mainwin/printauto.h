@@ -36,10 +36,6 @@ void PrintAuto();
 // command of the menus before that window opens.
 bool mwOfferPrinter();
 
-// Object name of the print dialog asked for a PDF file when no printer
-// is installed.
-inline constexpr char kPrintPreviewName[] = "kzmPrintPreview";
-
 // Size of the chart picture drawn for printing (pixels).
 inline constexpr int kChartPrintWidth = 1600;
 inline constexpr int kChartPrintHeight = 1200;
