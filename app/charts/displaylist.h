@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,9 @@ struct DlItem {
 
 struct DisplayList {
     int width = 0, height = 0;
-    std::vector<DlItem> items;
+    // A deque, so that a reference add() returned stays valid while more
+    // items are added (a bar adds its two depth faces before filling them).
+    std::deque<DlItem> items;
 
     DlItem& add(DlKind kind) {
         items.emplace_back();

@@ -127,8 +127,15 @@ TEST(ChartLooks, ZeroSegmentsDrawNothing) {
         const DisplayList dl = listOf(*c);
         const auto bars = itemsOf(dl, DlKind::Bar);
         EXPECT_EQ(bars.size(), k.bars) << k.name;
-        // Two faces per drawn bar, none for a zero.
-        EXPECT_EQ(itemsOf(dl, DlKind::Face).size(), 2 * k.bars) << k.name;
+        // Two faces per drawn bar, none for a zero; each face is a whole
+        // filled quadrangle (the top face once went missing when adding the
+        // side face moved the list's items).
+        const auto faces = itemsOf(dl, DlKind::Face);
+        EXPECT_EQ(faces.size(), 2 * k.bars) << k.name;
+        for (const DlItem* f : faces) {
+            EXPECT_EQ(f->points.size(), 4u) << k.name;
+            EXPECT_TRUE(f->fill.isValid()) << k.name;
+        }
         for (const DlItem* b : bars) EXPECT_GT(std::abs(b->points[1].y() - b->points[0].y()), 1.0) << k.name;
         size_t labels = 0;
         for (const DlItem* t : itemsOf(dl, DlKind::Text)) labels += t->text.startsWith('#') ? 1 : 0;
