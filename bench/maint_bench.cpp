@@ -11,8 +11,8 @@
 // Bounds: statistics <= 1 x raw read; defragmented copy <= 2 x byte copy;
 // integrity check <= 40 x raw read; optimisation <= 40 x byte copy. Also
 // printed: ids per second of each walk and the share of the defragmented
-// copy's time spent in the progress callback, and the time of the store's
-// own walk (ffCheckWholeFile) that the check starts with. Each time is the best of three
+// copy's time spent in the progress callback, and the check's two steps
+// alone (the file walk, with the store's part of it, and the repair passes). Each time is the best of three
 // rounds (the optimisation's of one), in wall time.
 //
 //   --small   the test suite's run: 5,000 records in 50 folders, one round;
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     const QString copyPath = dir.path() + "/copy.db";
     const QByteArray copyName = QFile::encodeName(copyPath);
 
-    Times raw, copy, stats, defrag, check, storeWalk;
+    Times raw, copy, stats, defrag, check, storeWalk, fileWalk, repair;
     int32_t n = 0;
     api->ffProGetElN(&n);
     StatCounts counts;
@@ -228,9 +228,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         answers.shown = 0;
-        // The store's own walk alone: the part of the check the program
-        // only drives.
-        timeBest(storeWalk, [&] { api->ffCheckWholeFile(); });
+        // The store's file walk alone, with a visitor that does nothing:
+        // the part of the check's file walk the program only drives.
+        timeBest(storeWalk, [&] {
+            const QByteArray name = QFile::encodeName(DbPath);
+            int32_t elements = 0, walked = 0;
+            api->ffCheckFile(name.constData(), [](void*, int32_t, const char*, int32_t, const char*) { return 0; },
+                             nullptr, nullptr, nullptr, &elements, &walked);
+        });
         // The check as Check runs it, without its window: the file walk,
         // then the repair passes over folders and records.
         DbCheckFindings findings;
@@ -238,6 +243,9 @@ int main(int argc, char** argv) {
             findings = dpCheckFile(DbPath, {});
             dpRepairDatabase({});
         });
+        // Its two steps alone, to show where the check's time goes.
+        timeBest(fileWalk, [&] { findings = dpCheckFile(DbPath, {}); });
+        timeBest(repair, [&] { dpRepairDatabase({}); });
         // The bench's records carry field numbers of no form of the
         // program, so the strict record reading names them; the file
         // itself must read whole.
@@ -270,8 +278,8 @@ int main(int argc, char** argv) {
     std::printf("raw read %.3f s, byte copy %.3f s, statistics %.3f s, defragmented copy %.3f s, check %.3f s, "
                 "optimisation %.3f s (byte copy before it %.3f s)\n",
                 raw.wall, copy.wall, stats.wall, defrag.wall, check.wall, optimise.wall, copyBefore.wall);
-    std::printf("the store's own walk within the check: %.3f s (%.0f%%)\n", storeWalk.wall,
-                storeWalk.wall / check.wall * 100.0);
+    std::printf("the check's file walk %.3f s (the store's part of it %.3f s), its repair passes %.3f s\n",
+                fileWalk.wall, storeWalk.wall, repair.wall);
     std::printf("ids per second: statistics %.0f, defragmented copy %.0f, check %.0f, optimisation %.0f\n",
                 n / stats.wall, n / defrag.wall, n / check.wall, n / optimise.wall);
     std::printf("progress callback: %lld calls, %.2f%% of the defragmented copy\n",

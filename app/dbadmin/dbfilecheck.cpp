@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/textroutines.h"
 #include "core/textable.h"
@@ -123,7 +125,7 @@ struct Walk {
     std::map<int32_t, std::string> damage;
     std::vector<std::string> layout;
     std::map<int32_t, FolderSeen> folders;
-    std::map<int32_t, RecordSeen> records;
+    std::unordered_map<int32_t, RecordSeen> records;
     std::map<int32_t, const FormRec*> forms;
 };
 
@@ -175,19 +177,39 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
     const FormRec* f = form == w.forms.end() ? nullptr : form->second;
     const int32_t highest = f ? f->nextElementId - 1 : kHighestFieldIdWithoutForm;
     const auto n = static_cast<size_t>(view.fieldCount);
-    std::set<int32_t> ids;
+    // The field numbers, sorted below to find one given twice (a reused
+    // table: one set of nodes per record costs more than the rest of the
+    // record's reading).
+    static thread_local std::vector<int32_t> ids;
+    ids.clear();
     std::optional<Reason> bad;
+    size_t badAt = n;  // the field where bad was found
     int32_t start = 0;
     for (size_t k = 0; k < n; ++k) {
         const int32_t field = le32(view.fieldIds + 4 * k);
         const int32_t end = le32(view.ends + 4 * k);
         const std::string_view text(view.texts + start, static_cast<size_t>(end - start));
         start = end;
-        if (field == 0 || field < kLowestFieldId || field > highest) bad = bad.value_or(kImpossibleField);
-        if (!ids.insert(field).second) bad = bad.value_or(kFieldTwice);
-        if (holdsStrayControl(text)) bad = bad.value_or(kControlCodes);
+        ids.push_back(field);
+        std::optional<Reason> here;
+        if (field == 0 || field < kLowestFieldId || field > highest) here = kImpossibleField;
+        if (holdsStrayControl(text)) here = here.value_or(kControlCodes);
         else if (f && field == f->titleElementId && !text.empty())
             seen.title.assign(text.substr(0, kTitleChars));
+        if (here && !bad) {
+            bad = here;
+            badAt = k;
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
+        // The first field that repeats an earlier one; the reason found
+        // first, field by field, is the one given (a repeat is told before
+        // control codes in the same field, after an impossible number).
+        std::set<int32_t> earlier;
+        size_t k = 0;
+        while (earlier.insert(le32(view.fieldIds + 4 * k)).second) ++k;
+        if (k < badAt || (k == badAt && bad == kControlCodes)) bad = kFieldTwice;
     }
     if (!bad && kRecordHeadSize + 8 * n + static_cast<size_t>(start) != bytes.size())
         bad = kBytesAfterLastField;

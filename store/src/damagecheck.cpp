@@ -2,6 +2,7 @@
 #include "damagecheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -19,30 +20,130 @@ struct Slot {
     uint32_t index;
 };
 
+// The layout table by id: ids from 0 below a bound sit in a dense table
+// (the usual case: the library hands ids out in order), any other id a
+// damaged table may hold in an ordered map. Walked in id order, as a map of
+// all of them would be.
+class SlotTable {
+public:
+    explicit SlotTable(uint64_t denseIds) : dense_(static_cast<size_t>(denseIds)), reached_(dense_.size()) {}
+
+    // Adds id's slot; false when id already has one (the lowest slot wins).
+    bool add(int32_t id, const Slot& s) {
+        if (isDense(id)) {
+            Entry& e = dense_[static_cast<size_t>(id)];
+            if (e.held) return false;
+            e = Entry{s, true};
+            return true;
+        }
+        return other_.try_emplace(id, s).second;
+    }
+    const Slot* find(int32_t id) const {
+        if (isDense(id)) {
+            const Entry& e = dense_[static_cast<size_t>(id)];
+            return e.held ? &e.slot : nullptr;
+        }
+        auto it = other_.find(id);
+        return it == other_.end() ? nullptr : &it->second;
+    }
+    // Marks id reached; false when it was reached before.
+    bool reach(int32_t id) {
+        if (isDense(id)) {
+            if (reached_[static_cast<size_t>(id)]) return false;
+            reached_[static_cast<size_t>(id)] = 1;
+            return true;
+        }
+        return otherReached_.insert(id).second;
+    }
+    bool reached(int32_t id) const {
+        return isDense(id) ? reached_[static_cast<size_t>(id)] != 0 : otherReached_.count(id) != 0;
+    }
+    // Calls fn(id, slot) for every id in ascending order; stops when fn
+    // returns true, and returns whether it did.
+    template <typename Fn>
+    bool forEach(Fn&& fn) const {
+        auto it = other_.begin();
+        for (; it != other_.end() && it->first < 0; ++it)
+            if (fn(it->first, it->second)) return true;
+        for (size_t id = 0; id < dense_.size(); ++id)
+            if (dense_[id].held && fn(static_cast<int32_t>(id), dense_[id].slot)) return true;
+        for (; it != other_.end(); ++it)
+            if (fn(it->first, it->second)) return true;
+        return false;
+    }
+
+private:
+    struct Entry {
+        Slot slot{};
+        bool held = false;
+    };
+    bool isDense(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < dense_.size(); }
+
+    std::vector<Entry> dense_;
+    std::vector<uint8_t> reached_;
+    std::map<int32_t, Slot> other_;
+    std::set<int32_t> otherReached_;
+};
+
+// The file's bytes: served from a mapping of the whole file when the system
+// gives one (the check then reads each page once, from the page cache, with
+// no system call per part), else read piece by piece.
+class CheckedBytes {
+public:
+    explicit CheckedBytes(StoreFile& file) : file_(file) {
+        if (file_.mapReadImage(true)) image_ = file_.readImage();
+        size_ = image_ ? file_.readImageSize() : 0;
+    }
+    ~CheckedBytes() { file_.unmapReadImage(); }
+    CheckedBytes(const CheckedBytes&) = delete;
+    CheckedBytes& operator=(const CheckedBytes&) = delete;
+
+    // Copies n bytes at offset to dst; false when the file holds fewer.
+    bool read(uint64_t offset, void* dst, size_t n) const {
+        if (image_) {
+            if (offset > size_ || n > size_ - offset) return false;
+            std::memcpy(dst, image_ + offset, n);
+            return true;
+        }
+        return file_.readSome(offset, dst, n) == n;
+    }
+    bool readI32(uint64_t offset, int32_t& v) const {
+        uint8_t b[4];
+        if (!read(offset, b, 4)) return false;
+        v = getI32(b);
+        return true;
+    }
+
+private:
+    StoreFile& file_;
+    const uint8_t* image_ = nullptr;
+    uint64_t size_ = 0;
+};
+
 // The reason element id's chain is not sound, "" when every part lies inside
 // the blocks, carries its id at both ends and names the part it was reached
 // from; content gets the joined stored bytes of a sound chain.
-std::string walkChain(const StoreFile& file, const std::map<int32_t, Slot>& map, int32_t id,
-                      uint64_t blocksStart, uint64_t fileSize, std::set<int32_t>& reached,
-                      std::string& content) {
+std::string walkChain(const CheckedBytes& file, SlotTable& table, int32_t id, uint64_t blocksStart,
+                      uint64_t fileSize, std::string& content) {
+    content.clear();
     int32_t prev = 0;
     int32_t part = id;
     do {
-        auto it = map.find(part);
-        if (it == map.end()) return textf("part %i of the element has no place in the layout table", part);
-        if (!reached.insert(part).second) return textf("part %i of the element is reached twice", part);
-        const LayoutFields& f = it->second.f;
+        const Slot* slot = table.find(part);
+        if (!slot) return textf("part %i of the element has no place in the layout table", part);
+        if (!table.reach(part)) return textf("part %i of the element is reached twice", part);
+        const LayoutFields& f = slot->f;
         if (f.parent != prev)
             return textf("part %i of the element names part %i before it, not %i", part, f.parent, prev);
         if (f.address < blocksStart || f.end() > fileSize || f.freeBytes > f.blockSize)
             return textf("part %i of the element lies outside the file's blocks", part);
-        uint8_t frame[4];
-        if (file.readSome(f.address, frame, 4) != 4 || getI32(frame) != part ||
-            file.readSome(f.address + 4 + f.blockSize, frame, 4) != 4 || getI32(frame) != part)
+        int32_t lead = 0, trail = 0;
+        if (!file.readI32(f.address, lead) || lead != part ||
+            !file.readI32(f.address + 4 + f.blockSize, trail) || trail != part)
             return textf("part %i of the element is not at its address", part);
         const size_t at = content.size();
         content.resize(at + f.contentSize());
-        if (file.readSome(f.address + 4, content.data() + at, f.contentSize()) != f.contentSize())
+        if (!file.read(f.address + 4, content.data() + at, f.contentSize()))
             return textf("part %i of the element cannot be read", part);
         prev = part;
         part = f.next;
@@ -75,71 +176,78 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
         visit(0, {}, "the layout table passes the end of the file");
         return kDamageCheckCannotRead;
     }
-    std::vector<uint8_t> table(uint64_t(slotCount) * kSlotSize);
-    if (file.readSome(kLayoutStart, table.data(), table.size()) != table.size()) {
+    const CheckedBytes bytes(file);
+    std::vector<uint8_t> tableBytes(uint64_t(slotCount) * kSlotSize);
+    if (!bytes.read(kLayoutStart, tableBytes.data(), tableBytes.size())) {
         visit(0, {}, "the layout table cannot be read");
         return kDamageCheckCannotRead;
     }
 
-    // The table, lowest slot index winning (as the library reads it).
-    std::map<int32_t, Slot> map;
+    // The table, lowest slot index winning (as the library reads it). Ids
+    // are dense up to the next id; a damaged next id larger than the table
+    // could hold does not size the dense part.
+    const uint64_t denseIds = std::min<uint64_t>(nextId > 0 ? uint64_t(nextId) : 0, uint64_t(slotCount) * 2 + 1);
+    SlotTable table(denseIds);
     for (uint32_t i = 0; i < slotCount; ++i) {
         int32_t id;
         LayoutFields f;
-        decodeSlot(table.data() + uint64_t(i) * kSlotSize, id, f);
+        decodeSlot(tableBytes.data() + uint64_t(i) * kSlotSize, id, f);
         if (id == -1) continue;
-        if (!map.try_emplace(id, Slot{f, i}).second) {
+        if (!table.add(id, Slot{f, i})) {
             if (visit(0, {}, textf("id %i is held by two slots of the layout table", id)))
                 return kDamageCheckCancelled;
         }
     }
-    for (const auto& [id, s] : map)
+    tableBytes = {};
+    table.forEach([&](int32_t id, const Slot& s) {
         if (id > 0 && s.f.parent == 0) ++elements;
+        return false;
+    });
 
     // The blocks are packed from the table's end to the file's end.
     uint64_t at = blocksStart;
     while (at < fileSize) {
-        uint8_t frame[4];
-        if (at + 4 > fileSize || file.readSome(at, frame, 4) != 4) {
+        int32_t id = 0;
+        if (at + 4 > fileSize || !bytes.readI32(at, id)) {
             visit(0, {}, textf("the file ends inside a block (byte %llu)", static_cast<unsigned long long>(at)));
             break;
         }
-        const int32_t id = getI32(frame);
-        auto it = map.find(id);
-        if (it == map.end() || it->second.f.address != at) {
+        const Slot* s = table.find(id);
+        if (!s || s->f.address != at) {
             if (visit(0, {}, textf("the blocks stop being in order at byte %llu",
                                    static_cast<unsigned long long>(at))))
                 return kDamageCheckCancelled;
             break;
         }
-        at = it->second.f.end();
+        at = s->f.end();
     }
 
     // Every element, in id order.
-    std::set<int32_t> reached;
     int32_t done = 0, lastPercent = -1;
-    for (const auto& [id, s] : map) {
-        if (s.f.parent != 0) continue;
-        std::string content;
-        std::string why = walkChain(file, map, id, blocksStart, fileSize, reached, content);
-        if (id == 0) continue;
+    std::string content;
+    bool cancelled = table.forEach([&](int32_t id, const Slot& s) {
+        if (s.f.parent != 0) return false;
+        std::string why = walkChain(bytes, table, id, blocksStart, fileSize, content);
+        if (id == 0) return false;
         if (why.empty()) flScramble(reinterpret_cast<uint8_t*>(content.data()), content.size());
-        if (visit(id, why.empty() ? std::string_view(content) : std::string_view(), why))
-            return kDamageCheckCancelled;
+        if (visit(id, why.empty() ? std::string_view(content) : std::string_view(), why)) return true;
         const int32_t percent = static_cast<int32_t>(int64_t(++done) * 100 / std::max(elements, 1));
         if (percent != lastPercent) {
             lastPercent = percent;
-            if (progress && progress(percent)) return kDamageCheckCancelled;
+            if (progress && progress(percent)) return true;
         }
-    }
-    if (!map.count(0)) visit(0, {}, "the file's first element is missing");
-    for (const auto& [id, s] : map)
-        if (id >= nextId && id != 0)
-            if (visit(0, {}, textf("id %i is not below the next id %i", id, nextId))) return kDamageCheckCancelled;
-    for (const auto& [id, s] : map)
-        if (!reached.count(id))
-            if (visit(0, {}, textf("part %i belongs to no element", id))) return kDamageCheckCancelled;
-    return kDamageCheckDone;
+        return false;
+    });
+    if (cancelled) return kDamageCheckCancelled;
+    if (!table.find(0)) visit(0, {}, "the file's first element is missing");
+    cancelled = table.forEach([&](int32_t id, const Slot&) {
+        return id >= nextId && id != 0 && visit(0, {}, textf("id %i is not below the next id %i", id, nextId));
+    });
+    if (cancelled) return kDamageCheckCancelled;
+    cancelled = table.forEach([&](int32_t id, const Slot&) {
+        return !table.reached(id) && visit(0, {}, textf("part %i belongs to no element", id));
+    });
+    return cancelled ? kDamageCheckCancelled : kDamageCheckDone;
 }
 
 }  // namespace strovane
