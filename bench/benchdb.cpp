@@ -67,6 +67,7 @@ void makeForm() {
         f.elements.push_back(e);
     }
     f.elementCount = kFields;
+    f.nextElementId = kFields + 1;
     f.titleElementId = 1;
     f.designWidth = 6000;
     f.designHeight = 4000;

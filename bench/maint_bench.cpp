@@ -241,16 +241,21 @@ int main(int argc, char** argv) {
         DbCheckFindings findings;
         timeBest(check, [&] {
             findings = dpCheckFile(DbPath, {});
-            dpRepairDatabase({});
+            if (findings.repairsWanted) dpRepairDatabase({});
         });
-        // Its two steps alone, to show where the check's time goes.
+        // Its two steps alone, to show where the check's time goes (the
+        // repair passes run only when the file walk finds something to
+        // repair; timed here all the same).
         timeBest(fileWalk, [&] { findings = dpCheckFile(DbPath, {}); });
         timeBest(repair, [&] { dpRepairDatabase({}); });
-        // The bench's records carry field numbers of no form of the
-        // program, so the strict record reading names them; the file
-        // itself must read whole.
-        if (!findings.readable || findings.elements < records) {
-            std::fprintf(stderr, "the check read %d elements of the file\n", findings.elements);
+        // The file is sound: the check reads it whole, names nothing and
+        // leaves the repair passes out.
+        if (!findings.readable || findings.elements < records || !findings.damaged.empty() ||
+            findings.repairsWanted) {
+            std::fprintf(stderr, "the check read %d elements of the file and named %d as damaged%s%s\n",
+                         findings.elements, static_cast<int>(findings.damaged.size()),
+                         findings.damaged.empty() ? "" : ", the first: ",
+                         findings.damaged.empty() ? "" : findings.damaged.front().reason.c_str());
             return 1;
         }
     }

@@ -25,6 +25,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
+#include "records/attachments.h"
 #include "records/recadd.h"
 #include "ui/modal.h"
 
@@ -33,7 +34,6 @@ namespace {
 constexpr int32_t kTypeFolderOld1 = 0x40000001;
 constexpr int32_t kTypeRecord1 = 0x30000001;
 constexpr int32_t kTypeRecord2 = 0x30000002;
-constexpr int32_t kAttachmentsField = -10;
 
 // Texts of the question, the window's stages and the repairs.
 constexpr int16_t kQuestionTexts = 7550;
@@ -197,7 +197,7 @@ void dpCheckDatabase() {
     for (const DbDamage& d : findings.damaged) details.push_back(d.what + ": " + d.reason);
 
     std::string summary = dpCheckSummary(findings);
-    if (findings.readable) {
+    if (findings.readable && findings.repairsWanted) {
         const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);
         const std::vector<std::string> repairs = dpRepairDatabase([&](int percent) {
             form.SetStage(percent < 50 ? folderStage : orphanStage,

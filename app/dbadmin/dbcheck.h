@@ -7,7 +7,8 @@
 //
 // dpCheckDatabase is the Check button of the database properties window:
 // after one question it shows one window with a progress bar, runs
-// dpCheckFile on the open database, then repairs what the repair passes can
+// dpCheckFile on the open database, then, when its findings want repairs,
+// repairs what the repair passes can
 // (a pass over every folder element that drops list entries naming no
 // readable record and mends the records it lists, then a pass that deletes
 // every record element no folder lists, with its stored files), and ends
@@ -36,6 +37,11 @@ struct DbCheckFindings {
     bool stopped = false;    // the progress callback asked to stop
     int32_t elements = 0;    // the elements the file's layout table names
     std::vector<DbDamage> damaged;  // in id order, the layout's damage (id 0) first
+    // False when the repair passes (dpRepairDatabase) would change nothing:
+    // nothing is damaged, no element is of an older kind, no record has a
+    // negative attachment count, every folder list entry names a record
+    // filed under that folder, and every record is listed once.
+    bool repairsWanted = true;
 };
 
 // The progress of a check: the percentage done (0..100); answering false

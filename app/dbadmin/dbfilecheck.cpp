@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/partext.h"
 #include "core/textroutines.h"
 #include "core/textable.h"
 #include "dbadmin/dbcheck.h"
@@ -22,10 +23,13 @@
 #include "persist/model.h"
 #include "persist/recordelem.h"
 #include "persist/storelib.h"
+#include "records/attachments.h"
 
 namespace {
 
 constexpr int32_t kOldFolderType = 0x40000001;
+constexpr int32_t kOldRecordType1 = 0x30000001;
+constexpr int32_t kOldRecordType2 = 0x30000002;
 // Field numbers of a record: the form's own fields count up from 1; the
 // system fields and the link lists lie between this and -1.
 constexpr int32_t kLowestFieldId = -1300000;
@@ -118,6 +122,7 @@ struct FolderSeen {
 struct RecordSeen {
     int32_t folderId = 0;
     std::string title;
+    bool listed = false;  // some folder's list names it
 };
 
 // What the walk learnt: damage by id (in id order), folders and records read.
@@ -127,12 +132,17 @@ struct Walk {
     std::map<int32_t, FolderSeen> folders;
     std::unordered_map<int32_t, RecordSeen> records;
     std::map<int32_t, const FormRec*> forms;
+    // Something the repair passes change although it is not damage: an
+    // element of an older kind (saved again in the current one), a record
+    // whose attachment count is negative.
+    bool mendable = false;
 };
 
 std::string reason(Reason r) { return txtGet(kReasonTexts, r); }
 
 // A folder element: its record list must fit it and it must carry its own id.
 void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
+    if (type == kOldFolderType) w.mendable = true;
     FolderReader in{bytes};
     in.i32();
     if (type != kOldFolderType) in.text();  // property string
@@ -194,6 +204,7 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
         std::optional<Reason> here;
         if (field == 0 || field < kLowestFieldId || field > highest) here = kImpossibleField;
         if (holdsStrayControl(text)) here = here.value_or(kControlCodes);
+        else if (field == kAttachmentsField && ParGetNum(text, "filen") < 0) w.mendable = true;
         else if (f && field == f->titleElementId && !text.empty())
             seen.title.assign(text.substr(0, kTitleChars));
         if (here && !bad) {
@@ -264,7 +275,24 @@ int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, c
     const int32_t type = bytes.size() >= 4 ? le32(bytes.data()) : 0;
     if (type == kTypeFolder || type == kOldFolderType) readFolder(w, id, type, bytes);
     else if (type == kTypeRecord) readRecord(w, id, bytes);
+    else if (type == kOldRecordType1 || type == kOldRecordType2) w.mendable = true;
     return 0;
+}
+
+// Whether the repair passes would change anything: they would not when
+// nothing is damaged, no element is of an older kind, every list entry
+// names a record filed under that folder, and every record is listed.
+bool repairsWanted(Walk& w, const DbCheckFindings& out) {
+    if (!out.readable || out.stopped || !out.damaged.empty() || w.mendable) return true;
+    size_t listed = 0;
+    for (const auto& [folderId, folder] : w.folders)
+        for (const int32_t id : folder.records) {
+            const auto r = w.records.find(id);
+            if (r == w.records.end() || r->second.folderId != folderId || r->second.listed) return true;
+            r->second.listed = true;
+            ++listed;
+        }
+    return listed != w.records.size();
 }
 
 void reportProgress(void* ctx, int32_t* answer, int32_t* percent) {
@@ -295,6 +323,7 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     out.elements = elements;
     for (const std::string& l : walk.layout) out.damaged.push_back({0, txtGet(kNameTexts, 3), l});
     for (const auto& [id, why] : walk.damage) out.damaged.push_back({id, nameOf(walk, id), why});
+    out.repairsWanted = repairsWanted(walk, out);
     return out;
 }
 

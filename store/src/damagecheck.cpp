@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
 #include "file.h"
+#include "hugemem.h"
 #include "format.h"
 #include "textf.h"
 
@@ -23,17 +26,21 @@ struct Slot {
 // The layout table by id: ids from 0 below a bound sit in a dense table
 // (the usual case: the library hands ids out in order), any other id a
 // damaged table may hold in an ordered map. Walked in id order, as a map of
-// all of them would be.
+// all of them would be. The dense table lives in huge pages: fresh small
+// pages cost more to back than the whole walk takes per id.
 class SlotTable {
 public:
-    explicit SlotTable(uint64_t denseIds) : dense_(static_cast<size_t>(denseIds)), reached_(dense_.size()) {}
+    explicit SlotTable(uint64_t denseIds) {
+        dense_.resize(static_cast<size_t>(denseIds));
+    }
 
     // Adds id's slot; false when id already has one (the lowest slot wins).
     bool add(int32_t id, const Slot& s) {
         if (isDense(id)) {
             Entry& e = dense_[static_cast<size_t>(id)];
             if (e.held) return false;
-            e = Entry{s, true};
+            e.slot = s;
+            e.held = true;
             return true;
         }
         return other_.try_emplace(id, s).second;
@@ -49,14 +56,15 @@ public:
     // Marks id reached; false when it was reached before.
     bool reach(int32_t id) {
         if (isDense(id)) {
-            if (reached_[static_cast<size_t>(id)]) return false;
-            reached_[static_cast<size_t>(id)] = 1;
+            Entry& e = dense_[static_cast<size_t>(id)];
+            if (e.reached) return false;
+            e.reached = true;
             return true;
         }
         return otherReached_.insert(id).second;
     }
     bool reached(int32_t id) const {
-        return isDense(id) ? reached_[static_cast<size_t>(id)] != 0 : otherReached_.count(id) != 0;
+        return isDense(id) ? dense_[static_cast<size_t>(id)].reached : otherReached_.count(id) != 0;
     }
     // Calls fn(id, slot) for every id in ascending order; stops when fn
     // returns true, and returns whether it did.
@@ -73,28 +81,63 @@ public:
     }
 
 private:
+    // All zero bytes: no slot, not reached.
     struct Entry {
-        Slot slot{};
-        bool held = false;
+        Slot slot;
+        bool held;
+        bool reached;
     };
     bool isDense(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < dense_.size(); }
 
-    std::vector<Entry> dense_;
-    std::vector<uint8_t> reached_;
+    HugeArray<Entry> dense_;
     std::map<int32_t, Slot> other_;
     std::set<int32_t> otherReached_;
 };
 
-// The file's bytes: served from a mapping of the whole file when the system
-// gives one (the check then reads each page once, from the page cache, with
-// no system call per part), else read piece by piece.
+// Files up to this size are read whole into memory for the check.
+constexpr uint64_t kWholeReadLimit = uint64_t(1) << 30;
+// The size of each read of a whole-file read.
+constexpr size_t kReadChunk = size_t(8) << 20;
+
+// The file's bytes. A file of up to kWholeReadLimit is read whole, in file
+// order and large reads, into memory in huge pages (each byte is read once
+// and no part costs a system call or a fresh small page); a larger one is
+// served from a mapping of the file, or read piece by piece when the system
+// gives none.
 class CheckedBytes {
 public:
     explicit CheckedBytes(StoreFile& file) : file_(file) {
+        const uint64_t size = file_.size();
+        if (size > 0 && size <= kWholeReadLimit) {
+            try {
+                whole_ = static_cast<uint8_t*>(flMapHuge(static_cast<size_t>(size), true));
+                wholeBytes_ = static_cast<size_t>(size);
+            } catch (const std::bad_alloc&) {
+                whole_ = nullptr;
+            }
+            if (whole_) {
+                for (uint64_t at = 0; at < size; at += kReadChunk) {
+                    const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadChunk, size - at));
+                    if (file_.readSome(at, whole_ + at, want) != want) {
+                        flUnmapHuge(whole_, wholeBytes_);
+                        whole_ = nullptr;
+                        break;
+                    }
+                }
+            }
+            if (whole_) {
+                image_ = whole_;
+                size_ = size;
+                return;
+            }
+        }
         if (file_.mapReadImage(true)) image_ = file_.readImage();
         size_ = image_ ? file_.readImageSize() : 0;
     }
-    ~CheckedBytes() { file_.unmapReadImage(); }
+    ~CheckedBytes() {
+        if (whole_) flUnmapHuge(whole_, wholeBytes_);
+        else file_.unmapReadImage();
+    }
     CheckedBytes(const CheckedBytes&) = delete;
     CheckedBytes& operator=(const CheckedBytes&) = delete;
 
@@ -107,6 +150,18 @@ public:
         }
         return file_.readSome(offset, dst, n) == n;
     }
+    // Copies n stored bytes at offset to dst unscrambled, as the bytes at
+    // position `start` of an element's content.
+    bool readUnscrambled(uint64_t offset, uint8_t* dst, size_t n, uint64_t start) const {
+        if (image_) {
+            if (offset > size_ || n > size_ - offset) return false;
+            flCopyScrambled(dst, image_ + offset, n, start);
+            return true;
+        }
+        if (file_.readSome(offset, dst, n) != n) return false;
+        flScramble(dst, n, start);
+        return true;
+    }
     bool readI32(uint64_t offset, int32_t& v) const {
         uint8_t b[4];
         if (!read(offset, b, 4)) return false;
@@ -116,15 +171,42 @@ public:
 
 private:
     StoreFile& file_;
+    uint8_t* whole_ = nullptr;
+    size_t wholeBytes_ = 0;
     const uint8_t* image_ = nullptr;
     uint64_t size_ = 0;
+};
+
+// An element's unscrambled content, in one buffer kept from element to
+// element (grown, never filled with zeros first).
+class Content {
+public:
+    uint8_t* extend(size_t n) {
+        if (size_ + n > capacity_) {
+            const size_t want = std::max(size_ + n, 2 * capacity_);
+            auto grown = std::make_unique<uint8_t[]>(want);
+            if (size_) std::memcpy(grown.get(), bytes_.get(), size_);
+            bytes_ = std::move(grown);
+            capacity_ = want;
+        }
+        uint8_t* at = bytes_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    void clear() { size_ = 0; }
+    size_t size() const { return size_; }
+    std::string_view view() const { return {reinterpret_cast<const char*>(bytes_.get()), size_}; }
+
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0, capacity_ = 0;
 };
 
 // The reason element id's chain is not sound, "" when every part lies inside
 // the blocks, carries its id at both ends and names the part it was reached
 // from; content gets the joined stored bytes of a sound chain.
 std::string walkChain(const CheckedBytes& file, SlotTable& table, int32_t id, uint64_t blocksStart,
-                      uint64_t fileSize, std::string& content) {
+                      uint64_t fileSize, Content& content) {
     content.clear();
     int32_t prev = 0;
     int32_t part = id;
@@ -142,8 +224,7 @@ std::string walkChain(const CheckedBytes& file, SlotTable& table, int32_t id, ui
             !file.readI32(f.address + 4 + f.blockSize, trail) || trail != part)
             return textf("part %i of the element is not at its address", part);
         const size_t at = content.size();
-        content.resize(at + f.contentSize());
-        if (!file.read(f.address + 4, content.data() + at, f.contentSize()))
+        if (!file.readUnscrambled(f.address + 4, content.extend(f.contentSize()), f.contentSize(), at))
             return textf("part %i of the element cannot be read", part);
         prev = part;
         part = f.next;
@@ -224,13 +305,12 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
 
     // Every element, in id order.
     int32_t done = 0, lastPercent = -1;
-    std::string content;
+    Content content;
     bool cancelled = table.forEach([&](int32_t id, const Slot& s) {
         if (s.f.parent != 0) return false;
         std::string why = walkChain(bytes, table, id, blocksStart, fileSize, content);
         if (id == 0) return false;
-        if (why.empty()) flScramble(reinterpret_cast<uint8_t*>(content.data()), content.size());
-        if (visit(id, why.empty() ? std::string_view(content) : std::string_view(), why)) return true;
+        if (visit(id, why.empty() ? content.view() : std::string_view(), why)) return true;
         const int32_t percent = static_cast<int32_t>(int64_t(++done) * 100 / std::max(elements, 1));
         if (percent != lastPercent) {
             lastPercent = percent;

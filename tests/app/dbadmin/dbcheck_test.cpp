@@ -264,6 +264,59 @@ TEST_F(DbCheck, AnythingButYesLeavesTheFileAlone) {
     EXPECT_TRUE(exists(6));
 }
 
+// The file walk tells whether the repair passes would change anything; when
+// it says no, they indeed find nothing (the Check button then leaves them out).
+TEST_F(DbCheck, TheFileWalkTellsWhetherRepairsAreWanted) {
+    struct Case {
+        const char* name;
+        std::function<void(DbCheck&)> build;
+        bool wanted;
+    };
+    const std::vector<Case> cases = {
+        {"every record listed by its own folder",
+         [](DbCheck& t) { t.folder({3, -2, {4}, {5}}); t.folder({4, 3, {}, {6}}); t.record(5, 3); t.record(6, 4); },
+         false},
+        {"an empty folder", [](DbCheck& t) { t.folder({3, -2, {}, {}}); }, false},
+        {"a record no folder lists",
+         [](DbCheck& t) { t.folder({3, -2, {}, {5}}); t.record(5, 3); t.record(6, 3); }, true},
+        {"a record filed under another folder",
+         [](DbCheck& t) { t.folder({3, -2, {}, {5}}); t.record(5, 9); }, true},
+        {"a record listed by two folders",
+         [](DbCheck& t) { t.folder({3, -2, {4}, {5}}); t.folder({4, 3, {}, {5}}); t.record(5, 3); }, true},
+        {"a list entry naming no record",
+         [](DbCheck& t) { t.folder({3, -2, {}, {5, 99}}); t.record(5, 3); }, true},
+        {"a negative attachment count",
+         [](DbCheck& t) { t.folder({3, -2, {}, {5}}); t.record(5, 3, {{-10, attachments(-1)}}); }, true},
+        {"a folder of the older kind",
+         [](DbCheck& t) {
+             Bytes b;
+             b.i4(0x40000001).i4(0xF0F0F0).str("<ico>root").i4(3).str("F3").i4(3);
+             b.i4(1).i4(0).i4(-2).i4(-2).i4(5);
+             t.writeEl(3, b.b);
+             t.record(5, 3);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.build(*this);
+        neClearFolderCache();
+        neClearRecordCache();
+        DbPath = QString::fromStdString(path_);
+        kzmtest::FakeDbLog log;
+        const DbCheckFindings found = dpCheckFile(DbPath, {});
+        ASSERT_TRUE(found.readable);
+        EXPECT_TRUE(found.damaged.empty()) << found.damaged.front().reason;
+        EXPECT_EQ(found.repairsWanted, c.wanted);
+        if (!c.wanted) {
+            EXPECT_TRUE(dpRepairDatabase({}).empty());
+        }
+    }
+    DbPath.clear();
+}
+
 }  // namespace
 
 // ---- the damage check of the file ----
