@@ -3,7 +3,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/services.h"
 #include "core/textable.h"
@@ -36,21 +38,34 @@ bool dpCollectStats(int width, const StatWalkSink& sink, StatCounts& counts) {
     if (!api) return false;
     api->ffProGetElN(&counts.n);
     const int32_t n = counts.n;
+    // The layout facts of every id come from the store in one call; the
+    // strip and the window's events follow from them afterwards, outside
+    // the store (the events may run code that calls it).
+    struct Fact {
+        int32_t parent, next, type;
+        bool exists;
+    };
+    std::vector<Fact> facts;
+    facts.reserve(static_cast<size_t>(std::max(n, 0)));
+    int32_t result = 1;
+    api->ffProWalkLayout(
+        [](void* ctx, int32_t, int32_t exists, int32_t parent, int32_t next, int32_t type) -> int32_t {
+            static_cast<std::vector<Fact>*>(ctx)->push_back(Fact{parent, next, type, exists != 0});
+            return 0;
+        },
+        &facts, &result);
     int x0 = 0;
     for (int32_t id = 1; id <= n - 1; ++id) {
-        int32_t q = id, blockSize = 0, freeBytes = 0, parent = 0, next = 0, exists = 0;
-        api->ffProGetLayoutEl(&q, &blockSize, &freeBytes, &parent, &next, &exists);
-        if (exists != 0) {
+        const Fact f = static_cast<size_t>(id) < facts.size() ? facts[static_cast<size_t>(id)] : Fact{0, 0, 0, false};
+        if (f.exists) {
             int32_t colour = kStatFirstColour;
-            if (parent == 0) {
+            if (f.parent == 0) {
                 ++counts.first;
-                int32_t type = 0;
-                q = id;
-                api->ffProGetElType(&q, &type);
+                const int32_t type = f.type;
                 if (type == kTypeRecord || type == kStatRecordType1 || type == kStatRecordType2) ++counts.records;
                 else if (type == kTypeFolder || type == kStatFolderType1) ++counts.folders;
                 else if (type == kTypeFileRaw) ++counts.files;
-            } else if (next == 0) {
+            } else if (f.next == 0) {
                 ++counts.last;
                 colour = kStatLastColour;
             } else {

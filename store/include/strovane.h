@@ -159,6 +159,10 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     element one block, same ids); result 0 done, 1 the target cannot be
  *     created (or is the open database), 2 cancelled.
  *   ffProMakeCopy(path, fn, ctx, &result): byte copy; result 0 or 1.
+ *   ffProWalkLayout(visit, ctx, &result): the layout facts of every id
+ *     below the next id, in id order, in one call (what ffProGetLayoutEl and
+ *     ffProGetElType give id by id; see StrovaneLayoutVisitor). result 0
+ *     done, 1 no database open, 2 stopped by the visitor.
  *   ffCheckWholeFile(): walks every element's chain (parts in two chains,
  *     back links that disagree, loops), then the blocks from the end of the
  *     file, and reports through "Protection system" messages.
@@ -273,6 +277,15 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
 typedef int32_t (*StrovaneCheckVisitor)(void* ctx, int32_t id, const char* content,
                                         int32_t size, const char* problem);
 
+/* Visitor of ffProWalkLayout: called for every id from 0 below the next id
+ * with exists 1 when the id has a place in the file (parent: the part
+ * before it, 0 for an element's first part; next: the part after it, 0 for
+ * the last), and the element's type word for a first part (else 0).
+ * Returning 1 stops the walk. It runs while the library holds the database
+ * lock and must not call the library. */
+typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, int32_t parent,
+                                         int32_t next, int32_t typeWord);
+
 /* ffSetMessageHook and ffTestSpeed stay the first two entries: the loader's
  * tests use a stand-in library that provides only the first. */
 #define STROVANE_EXPORTS(X)                                                        \
@@ -347,6 +360,7 @@ typedef int32_t (*StrovaneCheckVisitor)(void* ctx, int32_t id, const char* conte
                                void* ctx, int32_t* result))                       \
     X(void, ffProMakeCopy, (const char* path, StrovaneProgress progress, void* ctx, \
                             int32_t* result))                                     \
+    X(void, ffProWalkLayout, (StrovaneLayoutVisitor visit, void* ctx, int32_t* result)) \
     X(void, ffCheckWholeFile, (void))                                            \
     X(void, ffCheckFile, (const char* path, StrovaneCheckVisitor visit, void* ctx, \
                           StrovaneProgress progress, void* progressCtx,           \

@@ -57,6 +57,35 @@ STROVANE_API void ffProGetElType(int32_t* id, int32_t* typeWord) {
     });
 }
 
+STROVANE_API void ffProWalkLayout(StrovaneLayoutVisitor visit, void* ctx, int32_t* result) {
+    guarded("ffProWalkLayout", [&] {
+        *result = 1;
+        DbHold hold;
+        if (!hold.held || !visit || !flIsOpen()) return;
+        // The type words come from a mapping of the file, populated in one
+        // pass, instead of one read each (not inside a batch with held
+        // changes, whose bytes the mapping would not show).
+        struct MappingScope {
+            bool mapped = false;
+            ~MappingScope() {
+                if (mapped) flFile().unmapReadImage();
+            }
+        } mapping;
+        if (!flFile().hasHeldChanges()) mapping.mapped = flFile().mapReadImage();
+        const int32_t n = flReadControl().nextId;
+        for (int32_t id = 0; id < n; ++id) {
+            LayoutFields f;
+            const bool exists = flGetLayout(id, f) && f.address != 0;
+            const int32_t type = exists && f.parent == 0 ? static_cast<int32_t>(flGetElType(id)) : 0;
+            if (visit(ctx, id, exists ? 1 : 0, exists ? f.parent : 0, exists ? f.next : 0, type) == 1) {
+                *result = 2;
+                return;
+            }
+        }
+        *result = 0;
+    });
+}
+
 STROVANE_API void ffProGetRecInfo(int32_t* id, int32_t* groupId, int32_t* userId,
                                   int32_t* folderId) {
     guarded("ffProGetRecInfo", [&] {

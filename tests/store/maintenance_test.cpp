@@ -115,6 +115,63 @@ TEST_F(MaintenanceTest, AccessorsDescribeIdsLayoutsAndTypes) {
     EXPECT_TRUE(verify().ok()) << verify().report();
 }
 
+// The walk of the whole layout in one call gives, id by id, what the two
+// accessors give: outside a batch (read through a mapping of the file) and
+// inside one with changes held (read over them), with chained elements, a
+// type word split over two parts, deleted ids and a visitor that stops.
+TEST_F(MaintenanceTest, LayoutWalkMatchesTheAccessorsIdById) {
+    createDatabase();
+    std::vector<int32_t> ids;
+    ids.push_back(createEl("ab"));
+    updateEl(ids[0], le32(0x40000002) + "folder");  // type word over two parts
+    for (int i = 0; i < 30; ++i) ids.push_back(createEl(le32(0x30000003) + pattern(200 + i * 40, i)));
+    for (int i = 1; i < 30; i += 4) updateEl(ids[size_t(i)], le32(0x30000003) + pattern(1500, i));
+    for (int i = 2; i < 30; i += 7) deleteEl(ids[size_t(i)]);
+    struct Fact {
+        int32_t id, exists, parent, next, type;
+        bool operator==(const Fact&) const = default;
+    };
+    auto walked = [](int stopAt) {
+        std::pair<std::vector<Fact>, int> out{{}, stopAt};
+        int32_t result = -1;
+        ffProWalkLayout(
+            [](void* ctx, int32_t id, int32_t exists, int32_t parent, int32_t next, int32_t type) -> int32_t {
+                auto& o = *static_cast<std::pair<std::vector<Fact>, int>*>(ctx);
+                o.first.push_back({id, exists, parent, next, type});
+                return static_cast<int>(o.first.size()) == o.second ? 1 : 0;
+            },
+            &out, &result);
+        EXPECT_EQ(result, stopAt > 0 ? 2 : 0);
+        return out.first;
+    };
+    auto oneByOne = [this]() {
+        std::vector<Fact> out;
+        int32_t n = 0;
+        ffProGetElN(&n);
+        for (int32_t id = 0; id < n; ++id) {
+            const Layout l = layout(id);
+            out.push_back({id, l.exists, l.parent, l.next, l.exists && l.parent == 0 ? typeOf(id) : 0});
+        }
+        return out;
+    };
+    const std::vector<Fact> outside = walked(0);
+    EXPECT_EQ(outside, oneByOne());
+    EXPECT_EQ(static_cast<uint32_t>(outside[size_t(ids[0])].type), 0x40000002u);
+
+    ffBatchBegin();
+    deleteEl(ids[5]);
+    updateEl(ids[6], le32(0x40000002) + pattern(3000, 9));
+    const std::vector<Fact> held = walked(0);
+    EXPECT_EQ(held, oneByOne());
+    // The deleted element is gone (its id may carry a part of the grown one).
+    EXPECT_FALSE(held[size_t(ids[5])].exists && held[size_t(ids[5])].parent == 0);
+    EXPECT_EQ(static_cast<uint32_t>(held[size_t(ids[6])].type), 0x40000002u);
+    ffBatchEnd();
+
+    EXPECT_EQ(walked(3).size(), 3u) << "the visitor's 1 stops the walk";
+    EXPECT_TRUE(takeMessages().empty());
+}
+
 TEST_F(MaintenanceTest, KnownEmptyListAndRecordFolder) {
     createDatabase();
     int32_t count = -1;
