@@ -185,7 +185,10 @@ bool ieMapFormsBySignature(const std::string& sourcePath) {
 }
 
 bool ieImportForm(const std::string& sourcePath, int32_t formId, bool matchSameId, bool silent,
-                  bool noViewRefresh, bool noTemplateQuestion) {
+                  bool noViewRefresh, bool noTemplateQuestion, FormImportOutcome* outcome) {
+    FormImportOutcome none;
+    if (!outcome) outcome = &none;
+    *outcome = {};
     // 1-5: the form, its images and sheets, read from the source.
     FormRec imported;
     imported.id = -1;
@@ -223,12 +226,18 @@ bool ieImportForm(const std::string& sourcePath, int32_t formId, bool matchSameI
                 } else if (silent ||
                            suMsgBox(cmp.text + kCrLf + txtGet(1812, 0), vbYesNo | vbQuestion) == vbYes) {
                     replaceForm(existing, imported, noViewRefresh, noTemplateQuestion);
+                    outcome->name = imported.name;
+                    outcome->replaced = true;
                     return false;
                 }
             }
         }
         // 7: a new form.
         added = addForm(imported, sheets);
+        if (added) {
+            outcome->name = imported.name;
+            outcome->added = true;
+        }
     }
 
     // 8: the tail.

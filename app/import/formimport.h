@@ -25,5 +25,12 @@ bool ieMapFormsBySignature(const std::string& sourcePath);
 // cancelled, the carried pictures are added, the Add menus rebuilt, the
 // database saved and the form map rebuilt. True only when a form was
 // added.
+// outcome (when given) receives the imported form's name and whether it
+// was added or replaced a form (both false: nothing was imported).
+struct FormImportOutcome {
+    std::string name;
+    bool added = false;
+    bool replaced = false;
+};
 bool ieImportForm(const std::string& sourcePath, int32_t formId, bool matchSameId, bool silent,
-                  bool noViewRefresh, bool noTemplateQuestion);
+                  bool noViewRefresh, bool noTemplateQuestion, FormImportOutcome* outcome = nullptr);

@@ -7,10 +7,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "actions/extdb.h"
 #include "core/codec.h"
@@ -44,10 +47,48 @@ namespace {
 
 // The record-set parameter kind of the export target.
 constexpr int16_t kRecordSetKind = 120;
+// The counts at the end of a run: 0 imported, 1 exported, 2 values not
+// stored, 3 rows refused.
+constexpr int16_t kRunCounts = 7630;
+// The back colour of boxes the user cannot type into (button face).
+constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
 
 std::string txt(int16_t n, int16_t line) { return txtGet(n, line); }
 
+// Gives every row of a list the height of a row with an icon.
+class OneRowHeight : public QStyledItemDelegate {
+public:
+    explicit OneRowHeight(QTreeView& view)
+        : QStyledItemDelegate(&view),
+          height_(std::max(view.fontMetrics().height(), view.iconSize().height()) + 4) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
+
 }  // namespace
+
+std::string ieShownFolderPath(int32_t folderId) {
+    if (!neIsFolderId(folderId)) return {};
+    if (folderId == kMainFolderId) return adFolderPath(folderId, 0);
+    std::vector<std::string> names;
+    std::unordered_set<int32_t> seen;
+    for (int32_t at = folderId; at != kMainFolderId && neIsFolderId(at) && seen.insert(at).second;) {
+        FolderRec folder;
+        neLoadFolderHeadRaw(at, folder);
+        names.push_back(folder.name);
+        if (folder.parentId < kMainFolderId) break;
+        at = folder.parentId;
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : " / ") + *it;
+    return path;
+}
 
 ImForm::ImForm() {
     setObjectName("ImForm");
@@ -74,13 +115,28 @@ ImForm::ImForm() {
     ScriptButt.SetCaption(txt(1350, 2));
     NoMsgCheck.SetCaption(txt(342, 2));
     WaitLab.SetCaption(txt(815, 0));
-    DBText.SetLocked(true);
-    ImToRootText.SetLocked(true);
+    // The file and target boxes only show what the "..." buttons chose:
+    // they look read-only (button face, as the other read-only boxes).
+    for (TextBox* box : {&DBText, &ImToRootText}) {
+        box->SetLocked(true);
+        box->SetBackColor(kReadOnlyBack);
+    }
+    // Enter presses no button: a dialog's first button would take it and
+    // pop the preset menu up, or start a run the user did not ask for.
+    for (CommandButton* b : {&DBButt, &WhereButt, &ScriptButt, &psetButt, &ImExButt, &CancelButt, &HelpButt}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     DBButt.SetCaption("...");
     WhereButt.SetCaption("...");
     ImList.SetImageList(uiMenuImages());
     ImList.setHeaderHidden(true);
     ImList.setRootIsDecorated(false);
+    // Mapped rows carry an icon, unmapped rows none: every row takes the
+    // height of a row with an icon, so that no row moves under the mouse
+    // between two double-clicks.
+    ImList.setUniformRowHeights(true);
+    ImList.setItemDelegate(new OneRowHeight(ImList));
     ErrLab.setWordWrap(true);
     ErrLab.setStyleSheet("color: #b00000");
     InfoLab.setWordWrap(true);
@@ -282,8 +338,10 @@ void ImForm::LoadTableFields(bool keep) {
         return;
     }
     ImList.ClearNodes();
+    numericColumns_.assign(static_cast<size_t>(fields), false);
     for (int32_t i = 0; i < fields; ++i) {
         const std::string name = ExtDb.cursor->fieldName(i);
+        numericColumns_[static_cast<size_t>(i)] = ExtDb.cursor->fieldIsNumeric(i);
         TreeNode node = ImList.AddNode({}, TreeViewCtl::tvwLast, "ffff" + std::to_string(i), name);
         node.SetTag(name);
         Map[static_cast<size_t>(i)] = 0;
@@ -337,7 +395,7 @@ void ImForm::CloseExtDB() {
 void ImForm::showTarget() {
     const std::string& tag = WhereButt.Tag;
     if (tag.rfind("rg", 0) != 0)
-        ImToRootText.SetText(adFolderPath(vbCLng(ccVal(tag)), 0));
+        ImToRootText.SetText(ieShownFolderPath(vbCLng(ccVal(tag))));
     else
         ImToRootText.SetText(tfParamValueText(kRecordSetKind, tag.substr(2)));
 }
@@ -381,7 +439,13 @@ void ImForm::UpdateMapList() {
         std::string text = node.Tag() + "  <->  ";
         if (entry != 0 && !neFormHasElement(formId, entry)) entry = 0;
         if (entry != 0) {
-            text += frGetEl(entry, FormsTable[static_cast<size_t>(MapFormIndex)]).name;
+            const FormRec& form = FormsTable[static_cast<size_t>(MapFormIndex)];
+            text += frGetEl(entry, form).name;
+            // How the column's values become the field's, before the run.
+            const size_t column = static_cast<size_t>(n - 1);
+            const std::string rule =
+                ieImportRuleText(form, entry, column < numericColumns_.size() && numericColumns_[column]);
+            if (IsImport && !rule.empty()) text += "   (" + rule + ")";
             node.SetImage("dbnext");
             node.SetSelectedImage("dbnext");
         } else {
@@ -425,7 +489,14 @@ void ImForm::ImEx() {
         ExportRecords();
     setEnabled(true);
     WaitFrame.hide();
-    if (NoMsgCheck.Value() != 1) suMsgBox(txt(342, 1), vbInformation);
+    // The end: the counts of the run; values an import could not store are
+    // always listed, so that none is lost without a word.
+    std::string summary = glMsgArg(txt(kRunCounts, IsImport ? 0 : 1), RunRows);
+    if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, IsImport ? 2 : 3), RunReported);
+    if (IsImport && RunReported > 0)
+        ieShowImportReport(txt(342, 1) + "\r\n" + summary, ReportLines, RunReported);
+    else if (NoMsgCheck.Value() != 1)
+        suMsgBox(txt(342, 1) + "\r\n" + summary, vbInformation);
 }
 
 void ImForm::closeEvent(QCloseEvent* event) {

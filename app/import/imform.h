@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "actions/extdb.h"
+#include "import/imreport.h"
+#include "import/valueconv.h"
 #include "persist/model.h"
 #include "ui/controls.h"
 #include "ui/treeview.h"
@@ -39,6 +41,11 @@ public:
     bool IsImport = true;
     int32_t ImportedN = 0;   // records made since the last Init
     int32_t ExportedN = 0;   // rows written since the last Init
+    // The last run: rows imported or exported, values (import) or rows
+    // (export) reported, and the first values an import did not store.
+    int32_t RunRows = 0;
+    int32_t RunReported = 0;
+    std::vector<ImportReportLine> ReportLines;
 
     // ---- Controls (DBText.Tag: the database path; WhereButt.Tag: the
     // target; ScriptButt.Tag: the export option's action line).
@@ -130,14 +137,23 @@ private:
 
     QString connection_;
     int32_t fieldCount_ = 0;
+    std::vector<bool> numericColumns_;  // per table field: it holds numbers
 };
+
+// A folder's path as the window shows it: the names from the top folder
+// down to the folder joined by " / " (the main folder by its own name); ""
+// for no folder.
+std::string ieShownFolderPath(int32_t folderId);
 
 // The one window, made on first use.
 ImForm& ieImportForm();
 bool ieImportFormLoaded();
 void ieUnloadImportForm();
 
-// Stores one imported value into record: cut to 32000 characters, brought
-// into the element's stored form (a failed normalisation keeps it); an
-// empty value stores nothing.
-void iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId, std::string value);
+// Stores one imported value into field elementId of record: cut to 32000
+// characters and converted by the field's rule (ieConvertImportedValue).
+// The field holds that value alone afterwards: a value the record had
+// (a default) is dropped, and an empty or refused value leaves it empty.
+// The problem when the value was refused.
+ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId,
+                                      std::string value);

@@ -20,6 +20,7 @@
 #include "core/recorder.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/varframe.h"
 #include "core/vbnum.h"
 #include "designer/codehooks.h"
@@ -46,6 +47,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/filecheck.h"
 #include "persist/folders.h"
 #include "persist/importmaps.h"
 #include "persist/model.h"
@@ -71,6 +73,8 @@ constexpr int16_t kOtherObjects = 8;
 constexpr char kButtonStep[] = "import_butt";
 // The texts of the page, its buttons and its lists.
 constexpr int16_t kBackupQuestion = 527;
+constexpr int16_t kBackupTexts = 7635;      // 0 written to, 1 not written
+constexpr int16_t kFormImportTexts = 7634;  // 0 added, 1 replaced, 2 none
 constexpr int16_t kButtonCaptions = 1816;
 constexpr int16_t kListCaption = 1825;
 constexpr int16_t kOtherItems = 1826;
@@ -171,7 +175,7 @@ void ImportPage::ImportButt_Click(int16_t index) {
     if (index == kChooseSource)
         chooseSource();
     else if (index == kForms)
-        ieImportForm(ImportDBText.Text(), -1, true, false, false, false);
+        importOneForm();
     else if (index == kRecords)
         importRecords();
     else if (index == kQuery)
@@ -202,9 +206,16 @@ void ImportPage::chooseSource() {
     const int answer = replaying ? vbYes : suMsgBox(txtGet(kBackupQuestion, 0), vbYesNoCancel | vbQuestion);
     if (answer == vbYes) {
         const QString suffix = "-before_sync" + QString::number(static_cast<int32_t>(vbTimer()));
-        ActionParams params{codecFromQString(glInsertBeforeExt(DbPath, suffix)), "nxx", "alw", "nop"};
+        const std::string copy = codecFromQString(glInsertBeforeExt(DbPath, suffix));
+        ActionParams params{copy, "nxx", "alw", "nop"};
         VarFrame vars;
         bbExecAction("backup", params, RecordNow, actionHooks().mainHost(), vars, 0, 0);
+        // Where the copy went (or that it did not), in the user's words.
+        if (!replaying) {
+            const bool written = neFileExists(codecToQString(copy));
+            suMsgBox(txtGet(kBackupTexts, written ? 0 : 1) + "\r\n" + copy,
+                     written ? vbInformation : vbExclamation);
+        }
     }
     if (answer == vbCancel) return;
     ieStartImportMaps();
@@ -213,6 +224,19 @@ void ImportPage::chooseSource() {
         UpdateRecorder.recording = true;
         UpdateRecorder.steps.clear();
     }
+}
+
+void ImportPage::importOneForm() {
+    FormImportOutcome outcome;
+    ieImportForm(ImportDBText.Text(), -1, true, false, false, false, &outcome);
+    // A replayed package runs without a word; the user is told what came.
+    if (UpdateRecorder.replaying) return;
+    if (outcome.added)
+        suMsgBox(glMsgArg(txtGet(kFormImportTexts, 0), outcome.name), vbInformation);
+    else if (outcome.replaced)
+        suMsgBox(glMsgArg(txtGet(kFormImportTexts, 1), outcome.name), vbInformation);
+    else
+        suMsgBox(txtGet(kFormImportTexts, 2), vbInformation);
 }
 
 void ImportPage::importRecords() {

@@ -51,6 +51,8 @@ public:
 
 private:
     void chooseSource();
+    // Button 1: one form, then what was imported.
+    void importOneForm();
     void importRecords();
     void importOtherObject();
     void applyButtonStates();

@@ -3,6 +3,8 @@
 // row (ExportRecords). A step that fails is skipped and the run goes on;
 // the last error is shown at the end.
 #include "import/imform.h"
+#include "import/imreport.h"
+#include "import/valueconv.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,16 +53,22 @@ void loadFolder(int32_t id, FolderRec& folder) { neLoadFolder(id, folder, false,
 
 }  // namespace
 
-void iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId, std::string value) {
+ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId, std::string value) {
     if (value.size() > kImportValueMax) value.resize(kImportValueMax);
-    // Dates and times the normaliser cannot read stay as they came.
-    adNormalizeFieldValue(form, elementId, value);
-    if (value.empty()) return;
-    adStoreData(record, elementId, value, -1);
+    const ImportedValue converted = ieConvertImportedValue(form, elementId, value);
+    // The mapped column decides the field: a value the new record got from
+    // the record type (a list's first item, a default) goes, and an empty
+    // or refused value leaves the field empty.
+    adRemoveData(record, elementId);
+    if (!converted.stored.empty()) adStoreData(record, elementId, converted.stored, -1);
+    return converted.problem;
 }
 
 void ImForm::ImportRows() {
     RunError errors;
+    RunRows = 0;
+    RunReported = 0;
+    ReportLines.clear();
     const int32_t targetId = vbCLng(ccVal(WhereButt.Tag));
     const int32_t formId = MapFormId();
     if (MapFormIndex <= 0) return;
@@ -131,8 +139,14 @@ void ImForm::ImportRows() {
                     errors.note(error);
                     continue;
                 }
-                // A Null column stores nothing.
-                if (value) iePutImportedValue(record, form, element, *value);
+                // A Null column stores nothing; a value the field cannot
+                // take is reported.
+                const std::string text = value.value_or(std::string());
+                const ImportValueProblem problem = iePutImportedValue(record, form, element, text);
+                if (problem == ImportValueProblem::None) continue;
+                ++RunReported;
+                if (ReportLines.size() < kImportReportKept)
+                    ReportLines.push_back({done, cursor.fieldName(k), text, ieImportProblemText(problem)});
             }
             user = -1;
             neWriteRecord(record, user);
@@ -141,6 +155,7 @@ void ImForm::ImportRows() {
             folder.recordIds[static_cast<size_t>(folder.recordCount)] = record.id;
             ++folder.recordCount;
             ++ImportedN;
+            ++RunRows;
         }
         if (!cursor.moveNext(error)) {
             errors.note(error);
@@ -157,6 +172,9 @@ void ImForm::ImportRows() {
 
 void ImForm::ExportRecords() {
     RunError errors;
+    RunRows = 0;
+    RunReported = 0;
+    ReportLines.clear();
     const int32_t formId = MapFormId();
     // 2. The records of the record type, before the cursor opens.
     std::vector<RecordRec> records;
@@ -209,10 +227,13 @@ void ImForm::ExportRecords() {
                     if (!cursor.setValue(k, value, error)) errors.note(error);
                 }
                 // A row the table refuses is reported, not counted.
-                if (cursor.update(error))
+                if (cursor.update(error)) {
                     ++ExportedN;
-                else
+                    ++RunRows;
+                } else {
                     errors.note(error);
+                    ++RunReported;
+                }
             }
         }
     }

@@ -10,11 +10,13 @@
 #include <QFileInfo>
 
 #include "core/codec.h"
+#include "core/paths.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/filedialogs.h"
 #include "forms/elsetup.h"
 #include "dialogs/product.h"
@@ -130,6 +132,9 @@ std::string valueFor(const OldRecord& r, const ElementRec& e, int16_t rank, cons
     }
 }
 
+// The end of an import: 0 the file, 1 forms, 2 folders, 3 records.
+constexpr int16_t kOldImportDone = 7636;
+
 void failMessage(bool passwordAsked) {
     std::string text = txtGet(500, 0) + "\r" + txtGet(500, 1);
     if (passwordAsked) text += "\r" + txtGet(500, 2);
@@ -181,7 +186,11 @@ std::string ieOldPathInFolder(const std::string& storedPath, const std::string& 
 
 std::string ieOldFileFilter() { return suProductTitle() + " v1.0 - 1.18 files (*.2db)|*.2db"; }
 
-bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, bool passwordAsked) {
+bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, bool passwordAsked,
+                       OldImportCounts* counts) {
+    OldImportCounts made;
+    if (!counts) counts = &made;
+    *counts = {};
     try {
         oldIconMap().pairs.clear();
         const int16_t formCount = in.int16();
@@ -195,6 +204,7 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
         for (int16_t i = 0; i < formCount; ++i) {
             forms.push_back(ieReadOldForm(in, ieOldKindIsLater(kind)));
             addForm(forms.back());
+            ++counts->forms;
         }
         frSetAddMenus();
         neSaveForms();
@@ -227,6 +237,7 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
                 const int32_t id = adNewFolder(parentId, CurrentUserIndex, 0, name, -1, "<ico>root");
                 if (id <= 0) throw OldStreamDamaged("a folder could not be made");
                 madeId[static_cast<size_t>(f)] = id;
+                ++counts->folders;
                 progress = true;
                 lastFolder = id;
                 FolderRec folder;
@@ -251,6 +262,10 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
                     }
                     int32_t user = -1;
                     neWriteRecord(record, user);
+                    // Setting the values opened the record for changing:
+                    // it is stored now, so it is nobody's edit any more.
+                    neDropRecordEdit(record.id);
+                    ++counts->records;
                 }
             }
         }
@@ -289,7 +304,13 @@ void ieImportOldFile() {
             if (password.empty()) return;
             in.setPassword(password);
         }
-        ieImportOldStream(in, kind, path, asked);
+        OldImportCounts counts;
+        if (!ieImportOldStream(in, kind, path, asked, &counts)) return;
+        std::string text = glMsgArg(txtGet(kOldImportDone, 0), glFileName(path));
+        text += "\r\n" + glMsgArg(txtGet(kOldImportDone, 1), counts.forms);
+        text += "\r\n" + glMsgArg(txtGet(kOldImportDone, 2), counts.folders);
+        text += "\r\n" + glMsgArg(txtGet(kOldImportDone, 3), counts.records);
+        suMsgBox(text, vbInformation);
     } catch (const OldStreamDamaged&) {
         failMessage(false);
     }

@@ -34,10 +34,21 @@ std::string ieOldPathInFolder(const std::string& storedPath, const std::string& 
 // The file dialog's filter.
 std::string ieOldFileFilter();
 
+// What one import made.
+struct OldImportCounts {
+    int32_t forms = 0;
+    int32_t folders = 0;
+    int32_t records = 0;
+};
+
 // Imports the stream of file path (its kind code already read and its
 // password set); passwordAsked adds the password line to the failure
-// message. False after a failure (the message was shown).
-bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, bool passwordAsked);
+// message. False after a failure (the message was shown). The imported
+// records are stored and left open for nobody's changes. counts (when
+// given) receives what was made, also what a failure kept.
+bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, bool passwordAsked,
+                       OldImportCounts* counts = nullptr);
 
-// The whole import as the user starts it: file dialog, password, import.
+// The whole import as the user starts it: file dialog, password, import,
+// and a message of what was imported.
 void ieImportOldFile();

@@ -121,6 +121,7 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
         // No: the import starts without a backup.
         pressButton(path, QStringLiteral("No"), "import-page-backup-question");
         pickKey(path, "ffff" + std::to_string(projectsId), "import-page-form-pick");
+        pressButton(path, QStringLiteral("OK"), "import-page-form-imported");
         pickKey(path, "ffff8", "import-page-other-objects");
         pickFolder(path, "Archive", "import-page-source-folder");
         pickFolder(path, "Orders", "import-page-target-folder");

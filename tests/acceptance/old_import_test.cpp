@@ -53,6 +53,7 @@ TEST(Accept, VersionOneFileImportsIntoTheTreeAndTheGrid) {
     {
         acc::PathResponder path;
         acc::typeFileName(path, file, "old-import-file-dialog");
+        acc::pressButton(path, QStringLiteral("OK"), "old-import-said");
         item->trigger();
         settle(600);
         EXPECT_EQ(path.problems(), "");

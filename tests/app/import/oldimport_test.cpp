@@ -15,12 +15,14 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "dialogs/product.h"
+#include "forms/formglobals.h"
 #include "grids/gridstore.h"
 #include "import/oldfile.h"
 #include "import/oldimport.h"
 #include "import_fixture.h"
 #include "mainwin/mainform.h"
 #include "oldfile/oldwriter.h"
+#include "persist/editlocks.h"
 #include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -351,10 +353,17 @@ TEST_F(OldImportMenuTest, TheImportedFolderShowsInTheTreeAndTheGrid) {
     const QString file = QString::fromStdString(writeFile(oldBookShelf()));
     const int32_t forms = Head.formCount;
     importThroughMenu(file);
-    EXPECT_TRUE(box().messages().empty());
+    // One message: what came from which file.
+    ASSERT_EQ(box().messages().size(), 1u);
+    const std::string said = box().messages()[0].text;
+    for (const char* part : {"shelf.2db", "forms: 1", "folders: 1", "records: 2"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
     EXPECT_EQ(Head.formCount, forms + 1);
     const int32_t folder = childNamed(3, "Old shelf");
     ASSERT_GT(folder, 0);
+    // The records are stored, none left open for changing.
+    EXPECT_TRUE(EditLockTable.ownList.empty()) << EditLockTable.ownList;
+    if (RecordNow.id > 0) EXPECT_FALSE(neIsRecordEditedHere(RecordNow.id));
     MainForm& m = mwMainForm();
     EXPECT_TRUE(m.MainList.HasNode(adFolderNodeKey(folder)));
     EXPECT_EQ(RootNow.id, folder);
@@ -385,7 +394,8 @@ TEST_F(OldImportMenuTest, CancelAndEmptyPasswordChangeNothing) {
     // The entry works again afterwards.
     input().answer("key");
     importThroughMenu(file);
-    EXPECT_TRUE(box().messages().empty());
+    ASSERT_EQ(box().messages().size(), 1u);
+    EXPECT_NE(box().messages()[0].text.find("records: 2"), std::string::npos) << box().messages()[0].text;
     EXPECT_EQ(Head.formCount, forms + 1);
     EXPECT_GT(childNamed(3, "Old shelf"), 0);
 }

@@ -1,0 +1,60 @@
+// The report window at the end of an import (see imreport.h).
+#include "import/imreport.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "core/codec.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "ui/modal.h"
+
+namespace {
+
+constexpr int16_t kReportTexts = 7631;  // 0 caption, 1-4 headings, 5 cut, 6 close
+
+QString text(int16_t line) { return codecToQString(txtGet(kReportTexts, line)); }
+
+}  // namespace
+
+ImReportForm::ImReportForm(const std::string& summary, const std::vector<ImportReportLine>& lines,
+                           int32_t total) {
+    setObjectName("ImReportForm");
+    setWindowTitle(text(0));
+    resize(620, 420);
+    std::string caption = summary;
+    if (total > static_cast<int32_t>(lines.size()))
+        caption += "\r\n" + glMsgArg(txtGet(kReportTexts, 5), static_cast<int32_t>(lines.size()));
+    SummaryLab.SetCaption(caption);
+    SummaryLab.setWordWrap(true);
+    LinesList.setColumnCount(4);
+    LinesList.setHeaderLabels({text(1), text(2), text(3), text(4)});
+    LinesList.setRootIsDecorated(false);
+    LinesList.setUniformRowHeights(true);
+    LinesList.setVisible(!lines.empty());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(lines.size()));
+    for (const ImportReportLine& l : lines)
+        items.append(new QTreeWidgetItem({QString::number(l.row), codecToQString(l.column),
+                                          codecToQString(l.value), codecToQString(l.why)}));
+    LinesList.addTopLevelItems(items);
+    LinesList.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    LinesList.header()->setStretchLastSection(true);
+    CloseButt.SetCaption(txtGet(kReportTexts, 6));
+    CloseButt.setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(&CloseButt);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(&SummaryLab);
+    top->addWidget(&LinesList, 1);
+    top->addLayout(buttons);
+    if (lines.empty()) resize(420, 120);
+    connect(&CloseButt, &CommandButton::Click, this, [this] { hide(); });
+}
+
+void ieShowImportReport(const std::string& summary, const std::vector<ImportReportLine>& lines, int32_t total) {
+    ImReportForm form(summary, lines, total);
+    uiShowModal(form);
+}

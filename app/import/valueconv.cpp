@@ -1,0 +1,134 @@
+// The conversion of imported values into field values (see valueconv.h).
+#include "import/valueconv.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/vbnum.h"
+#include "records/fieldvalues.h"
+#include "records/formlookups.h"
+
+namespace {
+
+constexpr int16_t kProblemTexts = 7632;  // the reasons, by ImportValueProblem
+constexpr int16_t kRuleTexts = 7633;     // the rules shown in the field map
+
+// The rules shown in the field map (lines of kRuleTexts).
+enum RuleLine : int16_t {
+    kRuleYesNoNumbers = 0,
+    kRuleYesNoTexts = 1,
+    kRuleListStrict = 2,
+    kRuleListFree = 3,
+    kRuleNumber = 4,
+    kRuleLink = 5,
+    kRuleFile = 6,
+    kRuleNoValue = 7,
+};
+
+std::string trimmed(const std::string& text) {
+    const size_t a = text.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    return text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+bool sameNoCase(const std::string& a, const std::string& b) {
+    return codecToQString(a).compare(codecToQString(b), Qt::CaseInsensitive) == 0;
+}
+
+bool hasDigit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A text that is a number and nothing else: digits, signs, one decimal
+// mark, thousands marks and an exponent.
+bool isPlainNumber(const std::string& text) {
+    if (!hasDigit(text)) return false;
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isdigit(c) != 0 || c == '-' || c == '+' || c == '.' || c == ',' || c == 'e' || c == 'E' ||
+               c == ' ';
+    });
+}
+
+ImportedValue yesNo(const std::string& text) {
+    static constexpr std::array<const char*, 5> kYes = {"yes", "true", "on", "y", "x"};
+    static constexpr std::array<const char*, 5> kNo = {"no", "false", "off", "n", "-"};
+    const std::string t = trimmed(text);
+    if (t.empty()) return {};
+    if (isPlainNumber(t)) return {ccVal(t, -1) != 0 ? "1" : "", ImportValueProblem::None};
+    for (const char* w : kYes)
+        if (sameNoCase(t, w)) return {"1", ImportValueProblem::None};
+    for (const char* w : kNo)
+        if (sameNoCase(t, w)) return {};
+    return {"", ImportValueProblem::NotYesNo};
+}
+
+// Every line of text must be an item of the list box's list.
+ImportedValue listValue(const ElementRec& element, const std::string& text) {
+    std::vector<std::string> items;
+    int32_t count = 0;
+    frSplitList(ParGet(element.props, "liststr"), 2, items, count);
+    items.resize(static_cast<size_t>(std::max(count, 0)));
+    std::string stored;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = trimmed(text.substr(from, end - from));
+        from = end + 1;
+        if (line.empty()) continue;
+        const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
+            return sameNoCase(trimmed(item), line);
+        });
+        if (it == items.end()) return {"", ImportValueProblem::NotInList};
+        if (!stored.empty()) stored += "\r\n";
+        stored += *it;
+    }
+    return {stored, ImportValueProblem::None};
+}
+
+}  // namespace
+
+ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, const std::string& text) {
+    if (text.empty()) return {};
+    const ElementRec element = frGetEl(elementId, form);
+    if (element.id == elementId && element.kind == ekList) return listValue(element, text);
+    const int16_t kind = adFieldValueKind(form, elementId, 0);
+    if (kind == kValueFlag) return yesNo(text);
+    if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};
+    std::string value = text;
+    adNormalizeFieldValue(form, elementId, value);
+    if (!value.empty()) return {value, ImportValueProblem::None};
+    switch (kind) {
+    case kValueLink: return {"", ImportValueProblem::NoSuchRecord};
+    case kValueFile: return {"", ImportValueProblem::NotStoredFile};
+    case kValueNone: return {"", ImportValueProblem::NoValueField};
+    default: return {};
+    }
+}
+
+std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numericColumn) {
+    const ElementRec element = frGetEl(elementId, form);
+    if (element.id != elementId) return {};
+    if (element.kind == ekList) return txtGet(kRuleTexts, kRuleListStrict);
+    if (element.kind == ekCombo) return txtGet(kRuleTexts, kRuleListFree);
+    switch (adFieldValueKind(form, elementId, 0)) {
+    case kValueFlag: return txtGet(kRuleTexts, numericColumn ? kRuleYesNoNumbers : kRuleYesNoTexts);
+    case kValueNumber: return numericColumn ? std::string() : txtGet(kRuleTexts, kRuleNumber);
+    case kValueLink: return txtGet(kRuleTexts, kRuleLink);
+    case kValueFile: return txtGet(kRuleTexts, kRuleFile);
+    case kValueNone: return txtGet(kRuleTexts, kRuleNoValue);
+    default: return {};
+    }
+}
+
+std::string ieImportProblemText(ImportValueProblem problem) {
+    if (problem == ImportValueProblem::None) return {};
+    return txtGet(kProblemTexts, static_cast<int16_t>(problem));
+}

@@ -1,0 +1,54 @@
+// How a value of an outside table becomes the value of a field when the
+// import/export window imports rows: one rule per field kind, stated to the
+// user beside each mapped pair before the run, and applied row by row. A
+// value the rule cannot take is reported with its reason and the field is
+// left empty; nothing is ever replaced by a default silently.
+//
+// The rules:
+// - text, multi-line, rich text, formula, combo box: stored as it came (a
+//   combo box takes typed text, so a value its list lacks is kept);
+// - list box: every line must be an item of the list (letter case
+//   ignored; the list's spelling is stored), else the value is reported;
+// - yes/no: a number is No when 0 and Yes otherwise; the texts Yes, True,
+//   On, Y, X are Yes and No, False, Off, N, "-" are No (letter case
+//   ignored); any other text is reported;
+// - number: the number read from the text (characters around it dropped);
+//   a text without a digit is reported;
+// - date and time: read as dates and times (a text that is neither is kept
+//   as it came);
+// - link: the id of a record of this database, else reported;
+// - file: never from a table: a value is reported;
+// - elements that hold no value (labels, buttons): a value is reported.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "persist/model.h"
+
+// The reasons a value is reported (lines of the reason text).
+enum class ImportValueProblem : int16_t {
+    None = -1,
+    NotInList = 0,
+    NotYesNo = 1,
+    NotNumber = 2,
+    NoSuchRecord = 3,
+    NotStoredFile = 4,
+    NoValueField = 5,
+};
+
+struct ImportedValue {
+    std::string stored;                               // the value to store ("" none)
+    ImportValueProblem problem = ImportValueProblem::None;
+};
+
+// The value of field elementId of form for text taken from a table
+// column. An empty text gives an empty value without a problem.
+ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, const std::string& text);
+
+// The rule shown beside a mapped pair in the field map (numericColumn: the
+// table column holds numbers); "" when the value is stored as it came.
+std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numericColumn);
+
+// The reason shown in the report of an import for problem.
+std::string ieImportProblemText(ImportValueProblem problem);
