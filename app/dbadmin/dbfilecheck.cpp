@@ -125,6 +125,7 @@ struct Walk {
     std::map<int32_t, FolderSeen> folders;
     std::map<int32_t, RecordSeen> records;
     std::map<int32_t, const FormRec*> forms;
+    std::set<int32_t> recordElements;  // every element whose type word is a record's
 };
 
 std::string reason(Reason r) { return txtGet(kReasonTexts, r); }
@@ -241,7 +242,10 @@ int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, c
     const std::string_view bytes(content ? content : "", static_cast<size_t>(std::max(size, 0)));
     const int32_t type = bytes.size() >= 4 ? le32(bytes.data()) : 0;
     if (type == kTypeFolder || type == kOldFolderType) readFolder(w, id, type, bytes);
-    else if (type == kTypeRecord) readRecord(w, id, bytes);
+    else if (type == kTypeRecord) {
+        w.recordElements.insert(id);
+        readRecord(w, id, bytes);
+    }
     return 0;
 }
 
@@ -272,7 +276,8 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     out.stopped = result == 2;
     out.elements = elements;
     for (const std::string& l : walk.layout) out.damaged.push_back({0, txtGet(kNameTexts, 3), l});
-    for (const auto& [id, why] : walk.damage) out.damaged.push_back({id, nameOf(walk, id), why});
+    for (const auto& [id, why] : walk.damage)
+        out.damaged.push_back({id, nameOf(walk, id), why, walk.recordElements.count(id) != 0});
     return out;
 }
 
