@@ -45,6 +45,8 @@ constexpr int kFileShare = 50;
 // Repairs named in the summary (all of them are listed below it).
 constexpr size_t kRepairsInSummary = 3;
 constexpr int16_t kMoreText = 7553;
+// Why the repair passes did not run.
+constexpr int16_t kNotRepairedText = 7872;
 
 std::string fill(std::string t, std::initializer_list<std::string_view> values) {
     for (std::string_view v : values) glReplace(t, "[*]", v, true);
@@ -178,6 +180,47 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
     return repairs;
 }
 
+bool dpRepairApplies(const DbCheckFindings& findings) {
+    if (!findings.readable) return false;
+    return std::all_of(findings.damaged.begin(), findings.damaged.end(),
+                       [](const DbDamage& d) { return d.id != 0 && d.record; });
+}
+
+DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair) {
+    DbCheckRun run;
+    const std::string fileStage = txtGet(kStageTexts, 1);
+    form.SetStage(fileStage, 0);
+    run.findings = dpCheckFile(path, [&form, &fileStage](int percent) {
+        form.SetStage(fileStage, percent * kFileShare / 100);
+        return true;
+    });
+    for (const DbDamage& d : run.findings.damaged) run.details.push_back(d.what + ": " + d.reason);
+
+    run.summary = dpCheckSummary(run.findings);
+    // On a sound database the repair passes would change nothing.
+    if (!run.findings.readable || !repair || !run.findings.repairsWanted) return run;
+    if (!dpRepairApplies(run.findings)) {
+        run.summary += "\r\n" + txtGet(kNotRepairedText, 0);
+        return run;
+    }
+    const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);
+    const std::vector<std::string> repairs = repair([&](int percent) {
+        form.SetStage(percent < 50 ? folderStage : orphanStage, kFileShare + percent * (100 - kFileShare) / 100);
+        return true;
+    });
+    if (!repairs.empty()) {
+        run.summary += "\r\n" + txtGet(kRepairTexts, 0) + " ";
+        for (size_t k = 0; k < std::min(repairs.size(), kRepairsInSummary); ++k)
+            run.summary += (k ? "; " : "") + repairs[k];
+        if (repairs.size() > kRepairsInSummary)
+            run.summary += " " + fill(txtGet(kMoreText, 3), {std::to_string(repairs.size() - kRepairsInSummary)});
+        run.summary += ".";
+        run.details.insert(run.details.end(), repairs.begin(), repairs.end());
+    }
+    run.repairs = repairs;
+    return run;
+}
+
 void dpCheckDatabase() {
     const std::string question = txtGet(kQuestionTexts, 0) + "\r\n\r\n" + txtGet(kQuestionTexts, 1);
     if (suMsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
@@ -187,35 +230,10 @@ void dpCheckDatabase() {
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
-    const std::string fileStage = txtGet(kStageTexts, 1);
-    form.SetStage(fileStage, 0);
-    const DbCheckFindings findings = dpCheckFile(DbPath, [&form, &fileStage](int percent) {
-        form.SetStage(fileStage, percent * kFileShare / 100);
-        return true;
-    });
-    std::vector<std::string> details;
-    for (const DbDamage& d : findings.damaged) details.push_back(d.what + ": " + d.reason);
-
-    std::string summary = dpCheckSummary(findings);
-    if (findings.readable && findings.repairsWanted) {
-        const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);
-        const std::vector<std::string> repairs = dpRepairDatabase([&](int percent) {
-            form.SetStage(percent < 50 ? folderStage : orphanStage,
-                          kFileShare + percent * (100 - kFileShare) / 100);
-            return true;
-        });
-        if (!repairs.empty()) {
-            summary += "\r\n" + txtGet(kRepairTexts, 0) + " ";
-            for (size_t k = 0; k < std::min(repairs.size(), kRepairsInSummary); ++k)
-                summary += (k ? "; " : "") + repairs[k];
-            if (repairs.size() > kRepairsInSummary)
-                summary += " " + fill(txtGet(kMoreText, 3), {std::to_string(repairs.size() - kRepairsInSummary)});
-            summary += ".";
-            details.insert(details.end(), repairs.begin(), repairs.end());
-        }
+    const DbCheckRun run = dpRunCheck(form, DbPath, dpRepairDatabase);
+    if (run.findings.readable)
         if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
-    }
-    form.Finish(summary, details);
+    form.Finish(run.summary, run.details);
     uiShowModal(form);
 }
 

@@ -29,6 +29,7 @@ struct DbDamage {
     int32_t id = 0;       // the element; 0 for damage of the file's layout
     std::string what;     // as a user knows it: "record 44 "Smith" of Clients", "folder 12 "Clients""
     std::string reason;   // what is wrong, in plain words
+    bool record = false;  // the element is a record (its type word says so)
 };
 
 // What dpCheckFile found.
@@ -73,6 +74,33 @@ std::string dpCheckSummary(const DbCheckFindings& findings);
 // (category "error"). The model is cleared first. Returns one line per
 // repair. progress (may be empty) hears 0..100; its answer is not read.
 std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress);
+
+// What one run of the check window found and repaired.
+struct DbCheckRun {
+    DbCheckFindings findings;
+    std::vector<std::string> repairs;  // one line per repair
+    std::string summary;               // the findings and the repairs in plain sentences
+    std::vector<std::string> details;  // one line per damaged element and per repair
+};
+
+// The repair passes a run calls on the file it checked (dpRepairDatabase
+// for the open database).
+using DbRepairPasses = std::function<std::vector<std::string>(const DbCheckProgress&)>;
+
+class DbCheckForm;
+// Whether the repair passes may run after findings: the file could be read
+// and every damaged element is a record. Damage of the file's layout, of a
+// folder or of an element of unknown kind leaves the folder lists in doubt:
+// the records they list could look lost and be deleted.
+bool dpRepairApplies(const DbCheckFindings& findings);
+
+// The work of the check window, shown in form (made and shown by the
+// caller, which ends it with Finish): dpCheckFile on path, then, when the
+// findings want repairs (repairsWanted), the repair applies
+// (dpRepairApplies) and repair is given, the repair passes,
+// the progress bar going through the stages; otherwise the summary says
+// why nothing was repaired. Asks nothing.
+DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair);
 
 // The Check button. Asks first; any answer but Yes does nothing. Then the check window shows
 // the progress and, at the end, the findings and the repairs; deletions also

@@ -58,6 +58,17 @@ void DbCheckForm::Finish(const std::string& summary, const std::vector<std::stri
     StageLab.SetCaption(txtGet(kWindowTexts, 5));
     Progress.setValue(100);
     SummaryLab.SetCaption(summary);
+    // A summary longer than its place pushes the list and Close down and
+    // the window grows by as much: every sentence stays readable.
+    const int needed = SummaryLab.heightForWidth(SummaryLab.width());
+    if (const int grow = needed - SummaryLab.height(); grow > 0) {
+        SummaryLab.resize(SummaryLab.width(), needed);
+        DetailList.move(DetailList.x(), DetailList.y() + grow);
+        CloseButt.move(CloseButt.x(), CloseButt.y() + grow);
+        const int height = this->height() + grow;
+        setMinimumHeight(minimumHeight() + grow);
+        resize(width(), height);
+    }
     DetailList.Clear();
     for (const std::string& d : details) DetailList.AddItem(d);
     DetailList.setVisible(!details.empty());

@@ -136,6 +136,7 @@ struct Walk {
     // element of an older kind (saved again in the current one), a record
     // whose attachment count is negative.
     bool mendable = false;
+    std::set<int32_t> recordElements;  // the damaged elements whose type word is a record's
 };
 
 std::string reason(Reason r) { return txtGet(kReasonTexts, r); }
@@ -274,8 +275,12 @@ int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, c
     const std::string_view bytes(content ? content : "", static_cast<size_t>(std::max(size, 0)));
     const int32_t type = bytes.size() >= 4 ? le32(bytes.data()) : 0;
     if (type == kTypeFolder || type == kOldFolderType) readFolder(w, id, type, bytes);
-    else if (type == kTypeRecord) readRecord(w, id, bytes);
-    else if (type == kOldRecordType1 || type == kOldRecordType2) w.mendable = true;
+    else if (type == kTypeRecord) {
+        readRecord(w, id, bytes);
+        if (w.damage.count(id)) w.recordElements.insert(id);
+    } else if (type == kOldRecordType1 || type == kOldRecordType2) {
+        w.mendable = true;
+    }
     return 0;
 }
 
@@ -322,7 +327,8 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     out.stopped = result == 2;
     out.elements = elements;
     for (const std::string& l : walk.layout) out.damaged.push_back({0, txtGet(kNameTexts, 3), l});
-    for (const auto& [id, why] : walk.damage) out.damaged.push_back({id, nameOf(walk, id), why});
+    for (const auto& [id, why] : walk.damage)
+        out.damaged.push_back({id, nameOf(walk, id), why, walk.recordElements.count(id) != 0});
     out.repairsWanted = repairsWanted(walk, out);
     return out;
 }

@@ -43,6 +43,9 @@ namespace {
 // result lists (numbers of the records layer's grid services).
 constexpr int32_t kResultGrids[] = {1, 2};
 
+// "Message from [*]:", put before a received network message.
+constexpr int16_t kMessageFromText = 7870;
+
 std::string lowered(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
 }
@@ -220,6 +223,11 @@ void onMsg(int32_t source, std::vector<std::string> f) {
             if (!netTextIsClean(field)) return refuse(source, "a message with a separator", false);
     }
     f.resize(std::max<size_t>(f.size(), 4));
+    // Who sent it: on the server the user of the sending connection; on a
+    // client the login the server added when it relayed a client's message,
+    // else the server's own user (the server sent it itself).
+    std::string sender = netSenderLogin(source);
+    if (NetState.mode != kNetServer && f.size() > 4 && !f[4].empty()) sender = f[4];
     if (NetState.mode == kNetServer) {
         // Only a full-rights user blocks or unblocks the others.
         const std::string word = f[2].substr(0, 3);
@@ -227,12 +235,14 @@ void onMsg(int32_t source, std::vector<std::string> f) {
             refuse(source, "a block from a user without full rights");
             f[2].clear();
         }
-        relay(source, netJoinFields(f));
+        // The other clients learn the sender from the server, never from the
+        // sending client (which may send no fifth field).
+        relay(source, netJoinFields({f[0], f[1], f[2], f[3], sender}));
     }
     if (!addressedHere(f[3])) return;
     VarFrame vars;
     bbSetVar(vars, "text", f[1]);
-    bbSetVar(vars, "from", netSenderLogin(source));
+    bbSetVar(vars, "from", sender);
     bbSetVar(vars, "cancel", "0");
     const std::string script = ParGet(Head.props, "netmsg_script");
     if (!script.empty()) {
@@ -243,7 +253,7 @@ void onMsg(int32_t source, std::vector<std::string> f) {
     }
     if (bbGetVar(vars, "cancel") == "1") return;
     if (!f[1].empty())
-        if (NotificationSink* sink = notificationSink()) sink->notify(f[1], "netmsg", "", "", false);
+        if (NotificationSink* sink = notificationSink()) sink->notify(netMessageShown(f[1], sender), "netmsg", "", "", false);
     const std::string word = f[2].substr(0, 3);
     if (word == "blc") {
         netWindowHooks().setServerBlocked(true);
@@ -416,6 +426,11 @@ void onRootChanged(int32_t source, const std::string& data, const std::vector<st
 }
 
 }  // namespace
+
+std::string netMessageShown(const std::string& text, const std::string& sender) {
+    if (txtTrimBlanks(sender).empty()) return text;
+    return glMsgArg(txtGet(kMessageFromText, 0), sender) + " " + text;
+}
 
 std::string netSenderLogin(int32_t source) {
     const UserRec* u = userAt(actingUser(source));

@@ -3,7 +3,8 @@
 // server's DRES answer); the server checks each against the sending
 // client's user, applies it and relays it to the other logged-in clients;
 // a client applies what the server relays. Kinds: "stat" (a static
-// variable), "new_pass", "msg" (an addressed message, block and unblock),
+// variable), "new_pass", "msg" (an addressed message, block and unblock;
+// the server adds the sending user's login when it relays one),
 // "file_changed", "rec_change_begin" (record locks), "rec_changed",
 // "rec_free" and "root_changed".
 #pragma once
@@ -31,6 +32,11 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 // Applies a DBCH notice: on the server from client source (its user's
 // rights checked), on a client from the server.
 void netOnChange(int32_t source, const std::string& data);
+
+// A received network message as the notification shows it: "Message from
+// " the sender's login ":" and the text; the text alone when the sender is
+// not known.
+std::string netMessageShown(const std::string& text, const std::string& sender);
 
 // The login of the user that sends as source: on the server the client's
 // user, on a client the server's user ("" when unknown).

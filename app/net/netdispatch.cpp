@@ -13,6 +13,7 @@
 #include "persist/nethooks.h"
 #include "persist/storedfiles.h"
 #include "net/netlogin.h"
+#include "net/netlogtext.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -37,7 +38,7 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     const std::string shown = netRedact(data);
     txtDebugLog("Net MSG Received: " + std::to_string(code) + ", " + shown.substr(0, 50), "NET");
     // The store's refusals are logged once per address and minute below.
-    if (code != 107) txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + shown, "net");
+    if (code != 107) txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + netLogText(data), "net");
     netAnswerWaits(code, value, data);
     // Nothing a client sends or does shows a box on the server's screen:
     // while its event is handled, boxes go to the log.

@@ -5,8 +5,9 @@
 //
 // The list keeps the newest kNetLogKeepRows rows and drops the oldest: a
 // server that logs every network event would otherwise grow without end.
-// Texts reaching it have passed the network layer's redaction (netRedact)
-// where they carry messages; the list itself never holds a password.
+// Texts reaching it have passed the network layer's readable form
+// (netLogText, which hides passwords) where they carry messages; the list
+// itself never holds a password.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 #include "net/netsend.h"
 
 #include "core/dblog.h"
+#include "net/netlogtext.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
 
@@ -37,13 +38,13 @@ std::string netRedact(std::string_view message) {
 
 int32_t netToServer(const std::string& command, const std::string& data) {
     const std::string text = netMessageText(command, data);
-    txtDbLog("netToServer " + netRedact(text), "debug");
+    txtDbLog("netToServer " + netLogText(text), "debug");
     return netTransport().toServer(text);
 }
 
 int32_t NetToClient(int32_t clientId, const std::string& command, const std::string& data) {
     const std::string text = netMessageText(command, data);
-    txtDbLog("NetToClient " + netRedact(text), "debug");
+    txtDbLog("NetToClient " + netLogText(text), "debug");
     txtDebugLog("NetToClient: " + command + ", Size:" + std::to_string(data.size()), "net");
     return netTransport().toClient(clientId, text);
 }

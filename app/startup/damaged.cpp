@@ -23,6 +23,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dbadmin/dbcheck.h"
+#include "dbadmin/dbcheckwin.h"
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
@@ -34,6 +35,9 @@
 namespace {
 
 constexpr int16_t kText = 7570;
+// The end of the check window's summary: the copy opens next (0), or it
+// could not be read and is not opened (1).
+constexpr int16_t kRepairedText = 7871;
 
 QString line(int16_t index) { return codecToQString(txtGet(kText, index)); }
 
@@ -128,20 +132,35 @@ QString DamagedForm::chosenBackup() const {
     return row >= 0 && row < backups_.size() ? backups_[row] : QString();
 }
 
-void suCheckAndRepairFile(const QString& path) {
-    f2OpenDB(path);
-    if (DbFile.mode != 1 && DbFile.mode != 5) {
+bool suCheckAndRepairFile(const QString& path) {
+    DbCheckForm form;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    bool openFailed = false;
+    // The repair passes work on the open database: the copy is opened for
+    // them alone, without preparing the main window for it, and closed
+    // again before it is loaded the ordinary way.
+    const DbCheckRun run = dpRunCheck(form, path, [&path, &openFailed](const DbCheckProgress& progress) {
+        f2OpenDB(path);
+        openFailed = DbFile.mode != 1 && DbFile.mode != 5;
+        std::vector<std::string> repairs;
+        if (!openFailed) {
+            DbSessionHooks& session = dbSessionHooks();
+            const auto prepare = session.prepareWorkMode;
+            session.prepareWorkMode = [](bool) {};
+            repairs = dpRepairDatabase(progress);
+            session.prepareWorkMode = prepare;
+        }
         f2CloseDB();
-        return;
-    }
-    // No database is open: the check must not prepare the main window for one.
-    DbSessionHooks& session = dbSessionHooks();
-    const auto prepare = session.prepareWorkMode;
-    session.prepareWorkMode = [](bool) {};
-    dpCheckDatabase();
-    session.prepareWorkMode = prepare;
-    f2CloseDB();
-    neClearModel();
+        neClearModel();
+        return repairs;
+    });
+    const bool mended = run.findings.readable && !openFailed;
+    form.Finish(run.summary + "\r\n\r\n" + glMsgArg(txtGet(kRepairedText, mended ? 0 : 1),
+                                                       codecFromQString(QFileInfo(path).fileName())),
+                run.details);
+    uiShowModal(form);
+    return mended;
 }
 
 QString suDamagedDatabase(const QString& path) {
@@ -159,8 +178,10 @@ QString suDamagedDatabase(const QString& path) {
             return {};
         }
         txtDebugLog(codecFromQString(withPath(10, copy)));
-        suCheckAndRepairFile(copy);
         repairedCopies().insert(copy, repairedCopies().value(path, path));
+        // A copy the repair could not even read is not opened: the window
+        // offers the backup copies instead.
+        if (!suCheckAndRepairFile(copy)) return suDamagedDatabase(copy);
         return copy;
     }
     case DamagedForm::Choice::Cancel:

@@ -46,9 +46,13 @@ private:
 QString suDamagedDatabase(const QString& path);
 
 // Checks and repairs the database file at path, which is not the open
-// database (none is open): the check of the database properties window run
-// on it, then the file closed again. The one place the repair is called.
-void suCheckAndRepairFile(const QString& path);
+// database (none is open), in the check window of the database properties
+// window: the file check on path with its progress, then the repair passes
+// on the file opened for them alone, then the summary of what was found and
+// repaired, ending with what happens next. True when the file could be
+// read and repaired (it is opened next); false when it could not (the
+// backup copies are offered instead). Nothing else is written.
+bool suCheckAndRepairFile(const QString& path);
 
 // Installs suDamagedDatabase as openHooks().damagedDatabase.
 void suInstallDamagedHook();

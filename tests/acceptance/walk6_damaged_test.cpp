@@ -3,10 +3,12 @@
 // ("1~name") beside it. File > Open of the damaged file shows one plain
 // window (no internal routine names before it) offering to check and
 // repair a copy, to open the backup copy, or to cancel. Taking the repair
-// works on "name-repaired": the damaged original stays byte for byte as it
-// was. When the repaired copy still cannot be read the window says so and
-// no second repair is offered; the backup copy then opens. See
-// docs/acceptance.md.
+// works on "name-repaired": without a question, the check window of the
+// database properties runs the file check and the repair passes on that
+// copy and ends with what it found and repaired and what happens next; the
+// damaged original stays byte for byte as it was. When the repaired copy
+// still cannot be read the window says so and no second repair is offered;
+// the backup copy then opens. See docs/acceptance.md.
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "core/services.h"
+#include "core/textable.h"
+#include "dbadmin/dbcheckwin.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -104,16 +108,32 @@ TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
 
     acc::AnswerEverything& all = acc::AnswerEverything::current();
     all.clear();
-    all.messageAnswer = vbYes;  // the check's own question
-    acc::PathResponder path({"DamagedForm"});
+    acc::PathResponder path({"DamagedForm", "DbCheckForm"});
     acc::typeFileName(path, damaged, "w6-damaged-file-dialog");
     Seen first, second;
     std::vector<acc::ModalSeen> beforeWindow;
+    size_t seenAtRepair = 0, boxesInRepair = 0;
     path.expect("DamagedForm", [&](QWidget& w) {
         beforeWindow = all.seen;
         first = readWindow(w);
         shot("w6-damaged-window");
+        seenAtRepair = all.seen.size();
         qobject_cast<DamagedForm*>(&w)->RepairButt->click();
+    });
+    // The check window: its progress through, then what it found and what
+    // happens next.
+    std::string summary;
+    int progress = -1;
+    bool closeEnabled = false;
+    path.expect("DbCheckForm", [&](QWidget& w) {
+        auto* form = qobject_cast<DbCheckForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        boxesInRepair = all.seen.size() - seenAtRepair;
+        summary = form->SummaryLab.Caption();
+        progress = form->Progress.value();
+        closeEnabled = form->CloseButt.isEnabled();
+        shot("w6-damaged-check-window");
+        form->CloseButt.Press();
     });
     path.expect("DamagedForm", [&](QWidget& w) {
         second = readWindow(w);
@@ -124,7 +144,6 @@ TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
     m.mnuFile2.Item(1).trigger();
     for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
     settle(300);
-    all.messageAnswer = 0;
     shot("w6-damaged-backup-open");
 
     // One plain window, and nothing technical before it.
@@ -142,6 +161,20 @@ TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
     // The repair worked on a copy: the original is byte for byte as it was.
     EXPECT_EQ(bytesOf(damaged), before) << "the damaged original was written to";
     EXPECT_TRUE(QFileInfo::exists(repaired)) << "the repair made no copy";
+
+    // The repair asked nothing and checked the copy itself: the summary
+    // counts its elements and says what comes next.
+    EXPECT_EQ(boxesInRepair, 0u) << "a question or message before the check window";
+    EXPECT_EQ(progress, 100);
+    EXPECT_TRUE(closeEnabled);
+    EXPECT_NE(summary.find("element"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("cannot be read as a database"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Damaged-repaired.zqd"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("The original file has not been changed."), std::string::npos) << summary;
+    // Its layout is damaged: the repair passes do not run, so no record the
+    // damaged lists name is taken for a lost one and deleted.
+    EXPECT_NE(summary.find(txtGet(7872, 0)), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("was deleted"), std::string::npos) << summary;
 
     // The repaired copy still could not be read: said so, no second repair.
     EXPECT_NE(second.message.find("Damaged-repaired.zqd"), std::string::npos) << second.message;

@@ -385,6 +385,9 @@ struct DamageCase {
     QByteArray bytes;
     std::vector<std::string> named;  // what the summary must name
     const char* reason;          // a piece of the damaged element's reason
+    // The repair passes may run: not when the layout or a folder is in
+    // doubt, whose lists would make listed records look lost.
+    bool repairApplies;
 };
 
 }  // namespace
@@ -398,16 +401,16 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
     constexpr int64_t kNote = 1 << 20;
     const std::vector<DamageCase> cases = {
         {"zeros inside a record's texts", 6, kNote + 40, QByteArray(64, '\0'),
-         {"1 element is damaged: record 6 \"Smith\" of F3."}, "a text holds codes"},
+         {"1 element is damaged: record 6 \"Smith\" of F3."}, "a text holds codes", true},
         {"noise inside a record's texts", 6, kNote + 100, noise(64, 7),
-         {"1 element is damaged: record 6 \"Smith\" of F3."}, "a text holds codes"},
+         {"1 element is damaged: record 6 \"Smith\" of F3."}, "a text holds codes", true},
         {"noise over a record's field table", 6, 4 + 10, noise(64, 11),
-         {"record 6 of F3"}, ""},
+         {"record 6 of F3"}, "", true},
         {"noise over a block's leading id", 6, 0, noise(64, 13),
-         {"the file's layout", "record 6 of F3"}, "not at its address"},
+         {"the file's layout", "record 6 of F3"}, "not at its address", false},
         // Its record count (0xFF bytes stored give a negative count).
         {"a folder's record count", 3, 43, QByteArray(4, '\xff'), {"1 element is damaged: folder 3 \"F3\"."},
-         "record list does not fit"},
+         "record list does not fit", false},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,6 +432,7 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
         EXPECT_TRUE(sound.damaged.empty()) << sound.damaged.front().what << ": " << sound.damaged.front().reason;
         EXPECT_EQ(dpCheckSummary(sound), "No damage found in " + std::to_string(sound.elements) + " elements.");
         EXPECT_GE(sound.elements, 12);
+        EXPECT_TRUE(dpRepairApplies(sound));
 
         // Where the note starts: the leading id, the record's header of 18
         // bytes and 8 per field, then the texts before it.
@@ -457,6 +461,7 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
         for (const DbDamage& d : found.damaged)
             if (d.id == c.element && d.reason.find(c.reason) != std::string::npos) reasoned = true;
         EXPECT_TRUE(reasoned) << summary;
+        EXPECT_EQ(dpRepairApplies(found), c.repairApplies) << summary;
         EXPECT_FALSE(percents.empty());
         EXPECT_EQ(summary.find("Smith\" of F3"), summary.rfind("Smith\" of F3")) << "named twice: " << summary;
     }

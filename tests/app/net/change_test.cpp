@@ -43,6 +43,7 @@
 #include "records/recadd.h"
 #include "fake_services.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
 
 namespace nctest {
 
@@ -317,11 +318,14 @@ TEST_F(NetChangeTest, HostileNoticesChangeNothing) {
 }
 
 TEST_F(NetChangeTest, ABlockFromAUserWithoutFullRightsLosesItsCommand) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
     serve();
     change(1, netKindText("msg", {"hello", "blc", ""}));
     ASSERT_EQ(sent_[2].size(), 1u);
-    EXPECT_EQ(sent_[2][0], "DBCH" + netKindText("msg", {"hello", "", ""}));
-    EXPECT_EQ(notes_.seen, (std::vector<std::string>{"netmsg:hello"}));
+    // Relayed with the sender's login added by the server, and shown on the
+    // server naming its sender.
+    EXPECT_EQ(sent_[2][0], "DBCH" + netKindText("msg", {"hello", "", "", "User 1"}));
+    EXPECT_EQ(notes_.seen, (std::vector<std::string>{"netmsg:Message from User 1: hello"}));
 }
 
 TEST_F(NetChangeTest, APasswordChangeForTheOwnUserIsStoredAsAHash) {
@@ -484,6 +488,7 @@ TEST_F(NetClientChangeTest, LocksOfTheServerAreTheServersUsers) {
 }
 
 TEST_F(NetClientChangeTest, AddressedMessages) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
     bbInstallVarActions();
     ASSERT_TRUE(bbLoadActionCatalog());
     struct Case {
@@ -493,15 +498,19 @@ TEST_F(NetClientChangeTest, AddressedMessages) {
         std::string script;
         std::vector<std::string> notes;
         bool blocked;
+        std::string sender = "";  // the login the server added when it relayed
     };
     const std::string cancel = bbBuildActionLine("var_strn", {"cancel", "1", "", ""});
+    // Without a relayed sender the message is the server's own.
+    const std::string fromServer = "netmsg:Message from Admin: hi";
     const Case cases[] = {
-        {"to everybody", "", "", "", {"netmsg:hi"}, false},
-        {"to this user among others", "admin, USER 1 ", "", "", {"netmsg:hi"}, false},
+        {"to everybody", "", "", "", {fromServer}, false},
+        {"to this user among others", "admin, USER 1 ", "", "", {fromServer}, false},
         {"to others only", "Admin,User 2", "blc", "", {}, false},
-        {"blocked", "", "blc", "", {"netmsg:hi"}, true},
-        {"unblocked", "", "ubl", "", {"netmsg:hi"}, false},
+        {"blocked", "", "blc", "", {fromServer}, true},
+        {"unblocked", "", "ubl", "", {fromServer}, false},
         {"cancelled by the script", "", "blc", cancel, {}, false},
+        {"relayed from another client", "", "", "", {"netmsg:Message from User 2: hi"}, false, "User 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,7 +518,9 @@ TEST_F(NetClientChangeTest, AddressedMessages) {
         bool blocked = false;
         netWindowHooks().setServerBlocked = [&blocked](bool on) { blocked = on; };
         ParSet(Head.props, "netmsg_script", c.script);
-        change(0, netKindText("msg", {"hi", c.command, c.recipients}));
+        std::vector<std::string> fields{"hi", c.command, c.recipients};
+        if (!c.sender.empty()) fields.push_back(c.sender);
+        change(0, netKindText("msg", fields));
         EXPECT_EQ(notes_.seen, c.notes);
         EXPECT_EQ(blocked, c.blocked);
     }

@@ -1,0 +1,219 @@
+// Acceptance checks of two sharing details as a user meets them, the
+// program sharing a copy of the demo database and kzm-nethost processes
+// logged in as its clients over 127.0.0.1:
+// - a text message a client sends shows in the program's notification
+//   panel naming its sender, and reaches the other client with the sender
+//   the server added;
+// - File > Database log..., Log tab: the messages of a login and of a
+//   changed record read as fields separated by " | ", the record as its ids
+//   and texts, the password as "***", no control bytes and no password.
+// See docs/acceptance.md.
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <functional>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "actions/actionline.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "forms/formglobals.h"
+#include "harness.h"
+#include "loopwait.h"
+#include "mainwin/mainform.h"
+#include "net/netlog.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "net/netwire.h"
+#include "net/window/netform.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/userpass.h"
+#include "responder.h"
+#include "testtime.h"
+#include "views/notify.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+bool waitFor(const std::function<bool()>& done, int seconds = 15,
+             const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitUntil(kzmtest::waitName(at), done, seconds * 1000, [] { settle(50); });
+}
+
+// One kzm-nethost client and what it printed.
+struct Host {
+    QProcess process;
+    std::string out;
+    void send(const std::string& line) { process.write((line + "\n").c_str()); }
+    bool saw(const std::string& text, size_t from = 0) const { return out.find(text, from) != std::string::npos; }
+};
+
+// Shares the open database on a free port of 127.0.0.1 (the "share" action).
+int32_t shareOnAFreePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const quint16 tcp = probe.serverPort();
+    probe.close();
+    const int32_t port = ((tcp & 0xFF) << 8) | (tcp >> 8);
+    RecordRec record;
+    bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
+    return netMode() == kNetServer ? port : 0;
+}
+
+// Starts a host and logs it in as login; empty text when it is in.
+std::string startHost(Host& h, int32_t port, const std::string& login, const std::string& password) {
+    QObject::connect(&h.process, &QProcess::readyReadStandardOutput,
+                     [&h] { h.out += h.process.readAllStandardOutput().toStdString(); });
+    h.process.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+    if (!h.process.waitForStarted(kzmtest::scaledMs(5000))) return "the host did not start";
+    h.send("label " + netWindowHooks().buildLabel());
+    h.send("security " + acc::runPaths().home.toStdString() + "/w7pins-" + login);
+    h.send("connect 127.0.0.1\t" + std::to_string(port) + "\t" + login + "\t" + password);
+    if (!waitFor([&h] { return h.saw("CONNECTED\n") || h.saw("CONNECT_FAILED"); })) return "no answer: " + h.out;
+    return h.saw("CONNECTED\n") ? std::string() : h.out;
+}
+
+void stopAll(std::vector<std::unique_ptr<Host>>& hosts) {
+    acc::AnswerEverything::current().messageAnswer = vbYes;
+    netStopShare();
+    acc::AnswerEverything::current().messageAnswer = 0;
+    for (auto& h : hosts) {
+        h->send("quit");
+        if (!h->process.waitForFinished(kzmtest::scaledMs(5000))) h->process.kill();
+    }
+}
+
+int32_t loggedInClients() {
+    int32_t n = 0;
+    for (const NetClientEntry& c : NetState.clients)
+        if (c.userIndex >= 0) ++n;
+    return n;
+}
+
+TEST(Accept, W7NetmiscMessageNamesItsSender) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_GE(UserList.items.size(), 3u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword("pw-one");
+    UserList.items[2].login = "User 2";
+    UserList.items[2].password = neHashPassword("pw-two");
+    const int32_t port = shareOnAFreePort();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<Host>> hosts;
+    hosts.push_back(std::make_unique<Host>());
+    hosts.push_back(std::make_unique<Host>());
+    Host& one = *hosts[0];
+    Host& two = *hosts[1];
+    ASSERT_EQ(startHost(one, port, "User 1", "pw-one"), "");
+    ASSERT_EQ(startHost(two, port, "User 2", "pw-two"), "");
+    ASSERT_TRUE(waitFor([] { return loggedInClients() == 2; }));
+
+    // "User 1" sends a message to everybody, as its "Send a network
+    // message" action does.
+    const int32_t notes = NotifyList.count;
+    one.send("send DBCH\t" + netKindText("msg", {"Lunch at noon", "", ""}));
+    ASSERT_TRUE(waitFor([&] { return NotifyList.count > notes; }));
+    settle(200);
+    shot("w7-netmisc-message");
+    // The panel shows it with its sender.
+    ASSERT_TRUE(m.NotifyPic.isVisible());
+    EXPECT_NE(m.NotifyText.Text().find("Message from User 1: Lunch at noon"), std::string::npos)
+        << m.NotifyText.Text();
+    // The other client receives it with the sender the server added (the
+    // host prints the separators as "?").
+    EXPECT_TRUE(waitFor([&] { return two.saw("DBCHmsg?Lunch at noon???User 1"); })) << two.out;
+    // The sender does not get its own message back.
+    EXPECT_FALSE(one.saw("DBCHmsg?Lunch at noon")) << one.out;
+    stopAll(hosts);
+}
+
+TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
+    MainForm& m = acc::mainWindow();
+    const std::string password = "pw-w7-log-9";
+    ASSERT_GE(UserList.items.size(), 2u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword(password);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(acc::clickRow(1));
+    settle(300);
+    const int32_t record = RecordNow.id;
+    ASSERT_GT(record, 0);
+    const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(RecordNow.formId))];
+    int32_t contact = 0;
+    for (int16_t k = 0; k < form.elementCount; ++k)
+        if (form.elements[static_cast<size_t>(k)].name == "Contact person") contact = form.elements[static_cast<size_t>(k)].id;
+    ASSERT_GT(contact, 0);
+
+    const int32_t port = shareOnAFreePort();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<Host>> hosts;
+    hosts.push_back(std::make_unique<Host>());
+    Host& host = *hosts[0];
+    ASSERT_EQ(startHost(host, port, "User 1", password), "");
+    ASSERT_TRUE(waitFor([] { return loggedInClients() == 1; }));
+    // The client changes the record: a packed record crosses the wire.
+    host.send("lock " + std::to_string(record));
+    ASSERT_TRUE(waitFor([&] { return host.saw("LOCKED\n"); })) << host.out;
+    host.send("set " + std::to_string(record) + "\t" + std::to_string(contact) + "\tReadable Rosa");
+    ASSERT_TRUE(waitFor([&] { return host.saw("SAVED\n"); })) << host.out;
+    EXPECT_TRUE(waitFor([] {
+        for (const NetLogRow& row : netLogRows())
+            if (row.desc.find("rec_changed") != std::string::npos) return true;
+        return false;
+    })) << host.out;
+    settle(300);
+
+    // File > Database log..., the Log tab.
+    QAction* item = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(2120, 1))});
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    settle(400);
+    NetForm* f = nwNetFormIfMade();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    f->TabStrip1.SetSelectedKey("log");
+    settle(200);
+    shot("w7-netmisc-log");
+
+    // The rows in view, as the grid shows them.
+    const GridStore& log = f->logList.Model();
+    std::vector<std::string> shown;
+    for (int32_t n = 1; n <= log.DataRows(); ++n)
+        if (const std::string d = log.CellText(n, kNetColDesc); !d.empty()) shown.push_back(d);
+    ASSERT_FALSE(shown.empty());
+    std::string all;
+    for (const std::string& d : shown) all += d + "\n";
+    std::string login, changed;
+    for (const std::string& d : shown) {
+        SCOPED_TRACE(d);
+        for (char c : d) EXPECT_FALSE(static_cast<unsigned char>(c) < 32) << "a control byte is shown";
+        EXPECT_EQ(d.find(password), std::string::npos) << "the password is shown";
+        if (d.find(" 300 CINF ") != std::string::npos) login = d;
+        if (d.find(" 300 DBCH rec_changed ") != std::string::npos) changed = d;
+    }
+    // The login: its fields, the user, the password as "***".
+    EXPECT_NE(login.find("CINF basic | "), std::string::npos) << login;
+    EXPECT_NE(login.find(" | User 1 | ***"), std::string::npos) << login;
+    // The changed record: its id as a number, the new value as its text.
+    const std::string id = std::to_string(record);
+    EXPECT_NE(changed.find("DBCH rec_changed | " + id + " | False | record " + id + ", folder "), std::string::npos)
+        << all;
+    EXPECT_NE(changed.find(std::to_string(contact) + "=Readable Rosa"), std::string::npos) << changed;
+    EXPECT_EQ(changed.find("??"), std::string::npos) << changed;
+
+    f->hide();
+    stopAll(hosts);
+}
+
+}  // namespace
