@@ -5,7 +5,11 @@
 // bytes of UTF-8 read one by one), the parser editor's sample fetched from
 // the same file shows them the same way, and the values are stored: they
 // are there after the database is closed and opened again.
-// See docs/acceptance.md.
+//
+// A parser made with the new-parser wizard over blocks of lines (a field
+// per line, the last rule's line ending at a line break) fills the fields
+// of the last block too, whose last line has no line break; stored after
+// reopening. See docs/acceptance.md.
 #include <QFile>
 #include <QTest>
 
@@ -170,6 +174,95 @@ TEST(Accept, W7ParseUtf8TextFile) {
     const auto rows = shownClients(m, name, contact);
     EXPECT_TRUE(holds(rows, kLucia, kJose)) << ::testing::PrintToString(rows);
     EXPECT_TRUE(holds(rows, kZoe, kAgot)) << ::testing::PrintToString(rows);
+}
+
+TEST(Accept, W7ParserLastBlockField) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t name = suFieldIdByName(1, "Name");
+    const int32_t contact = suFieldIdByName(1, "Contact person");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(contact, 0);
+    // Blocks of two lines, "#" between them; the last line of the file has
+    // no line break.
+    const QString file = writeFile("blocks.txt", "Kai Berg\r\nAnn Holm\r\n#\r\nLis Dahl\r\nTor Vik");
+    std::string failures;
+
+    acc::PathResponder path({"WizardForm"});
+    pressButton(path, QStringLiteral("Yes"));
+    path.expect("WizardForm", [&](QWidget& window) {
+        auto& wizard = static_cast<WizardForm&>(window);
+        auto& page = *static_cast<NewParserPage*>(wizard.Page());
+        settle(300);
+        click(page.NewPsButt[1]);
+        settle(300);
+        click(wizard.NextButt);
+        click(page.newPSOpt[0]);  // several records
+        click(wizard.NextButt);
+        // The separators typed: blocks at "#" and its line break, a column
+        // per line.
+        for (auto [combo, text] : {std::pair{2, "#[BR]"}, std::pair{1, "[BR]"}}) {
+            QLineEdit* edit = page.NewPsCombo[combo].lineEdit();
+            if (!edit) {
+                failures += "\nthe separator box is not editable";
+                continue;
+            }
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+            settle(100);
+        }
+        if (page.NewPSList0.ListCount() != 3) failures += "\nthe columns are not the two lines and the empty rest";
+        ParSet(page.NewPsFieldsParSS, "0", std::to_string(name));
+        ParSet(page.NewPsFieldsParSS, "1", std::to_string(contact));
+        page.SetNewPSList();
+        settle(200);
+        shot("w7-parsers-lastblock-columns");
+        click(wizard.FinButt);
+    });
+    typeFileName(path, file);
+    path.expect("ParserForm", [&](QWidget& window) {
+        auto& editor = static_cast<ParserForm&>(window);
+        settle(300);
+        click(editor.OkButt);
+    });
+    pressButton(path, QStringLiteral("No"));
+    acc::prepareMenu(*m.mnuFile);
+    acc::prepareMenu(*m.mnuIm2Menu);
+    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
+    ASSERT_TRUE(item.isVisible() && item.isEnabled());
+    item.trigger();
+    settle(300);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(ParserList.count, 1);
+    EXPECT_EQ(ParGet(ParserList.texts[0], "field_br1"), "[BR]");
+
+    const int32_t before = RootNow.recordCount;
+    acc::PathResponder run;
+    run.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(0);
+        f.OkButt.Press();
+    });
+    typeFileName(run, file);
+    acc::prepareMenu(*m.mnuIm2Menu);
+    item.trigger();
+    settle(500);
+    EXPECT_EQ(run.problems(), "");
+    shot("w7-parsers-lastblock-records");
+    EXPECT_EQ(RootNow.recordCount, before + 2);
+    // The last block's second line has no line break: its field is filled.
+    EXPECT_EQ(adGetData(RecordNow, name), "Lis Dahl");
+    EXPECT_EQ(adGetData(RecordNow, contact), "Tor Vik");
+    EXPECT_TRUE(shownBoxHolds(m, "Tor Vik"));
+
+    ASSERT_TRUE(acc::reopenDatabase());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const auto rows = shownClients(m, name, contact);
+    EXPECT_TRUE(holds(rows, "Kai Berg", "Ann Holm")) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(holds(rows, "Lis Dahl", "Tor Vik")) << ::testing::PrintToString(rows);
 }
 
 }  // namespace
