@@ -1,14 +1,12 @@
 // The character set of an export's text files (see charset.h).
 #include "export/charset.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <algorithm>
 #include <cctype>
 
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/textcharset.h"
 
 namespace {
 
@@ -37,18 +35,6 @@ std::string valueAfter(const std::string& lowerText, const std::string& key) {
     return {};
 }
 
-// The code page of "windows-N" or "cpN"; 0 for any other name.
-int codePageOf(const std::string& name) {
-    for (const char* prefix : {"windows-", "cp"}) {
-        const std::string p = prefix;
-        if (name.rfind(p, 0) == 0 && name.size() > p.size() &&
-            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(p.size()), name.end(),
-                        [](unsigned char c) { return std::isdigit(c) != 0; }))
-            return std::stoi(name.substr(p.size()));
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string toOutputCharset(const TextOutTemplate& t) {
@@ -62,15 +48,7 @@ std::string toOutputCharset(const TextOutTemplate& t) {
 }
 
 std::string toEncodeOutput(const std::string& bytes, const std::string& charset) {
-    const QString text = codecToQString(bytes);
-    if (const int codePage = codePageOf(charset); codePage == 874 || (codePage >= 1250 && codePage <= 1258)) {
-        if (codePage == codecCodePage()) return bytes;
-        return codecFromQString(text, codePage);
-    }
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "latin-1") {
-        const QByteArray out = text.toLatin1();
-        return std::string(out.constData(), static_cast<size_t>(out.size()));
-    }
-    const QByteArray out = text.toUtf8();
-    return std::string(out.constData(), static_cast<size_t>(out.size()));
+    // Texts already in the named code page are written as they are.
+    if (codecCharsetPage(charset) == codecCodePage()) return bytes;
+    return codecWriteText(codecToQString(bytes), charset);
 }

@@ -16,5 +16,6 @@ std::string toOutputCharset(const TextOutTemplate& t);
 
 // bytes (in the database's code page) in the character set charset:
 // "utf-8" (also "utf8"), "windows-N" or "cpN" for a code page the program
-// knows, "iso-8859-1" or "latin1". Any other name gives UTF-8.
+// knows, "iso-8859-1" or "latin1". Any other name gives UTF-8
+// (core/textcharset.h).
 std::string toEncodeOutput(const std::string& bytes, const std::string& charset);

@@ -53,6 +53,19 @@ int32_t takeOccurrenceTag(std::string& left) {
     return k;
 }
 
+// A right bound that ends in a line break also ends at the end of the block,
+// whose last line has none: the 1-based position at which right, without
+// its trailing line breaks, closes the block (block.size() + 1 for a bound
+// of line breaks alone), when that is at or after from; else 0.
+size_t boundAtBlockEnd(const std::string& block, const std::string& right, size_t from) {
+    size_t stem = right.size();
+    while (stem > 0 && (right[stem - 1] == '\r' || right[stem - 1] == '\n')) --stem;
+    if (stem == right.size() || stem > block.size()) return 0;
+    if (block.compare(block.size() - stem, stem, right, 0, stem) != 0) return 0;
+    const size_t at = block.size() - stem + 1;
+    return at >= from ? at : 0;
+}
+
 std::vector<std::string> splitBlocks(const std::string& text, const std::string& sep) {
     std::vector<std::string> blocks;
     size_t start = 0;
@@ -157,6 +170,7 @@ void psExtractFields(const std::string& block, RecordRec& record, const std::str
             leftUsed = {};
         }
         size_t R = L > 0 ? findFrom(block, right, L + leftUsed.size()) : 0;
+        if (L > 0 && R == 0) R = boundAtBlockEnd(block, right, L + leftUsed.size());
         if (right.find("[END]") != std::string::npos || right.empty()) R = block.size() + 1;
 
         if (L > 0 && R > 0) {

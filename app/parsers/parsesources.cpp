@@ -9,6 +9,8 @@
 #include "actions/specialactions.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysservices.h"
+#include "core/textcharset.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/filedialogs.h"
@@ -40,6 +42,11 @@ std::string psNormBreaks(const std::string& text) {
     return out;
 }
 
+std::string psFileText(const std::string& bytes, const std::string& def) {
+    const std::string named = ParGet(def, "charset");
+    return codecReadStored(bytes, named.empty() ? sysCharsetName() : named);
+}
+
 std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData) {
     const auto& fetch = outsideHooks().fetchWeb;
     return fetch ? fetch(address, useBrowser, formData) : std::string();
@@ -66,7 +73,7 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
         } else if (type == 2) {
             ActionParams params{reference, "", "", ""};
             ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
-            text = bbExecAction("readfile", params, record, host, vars, 0, 0);
+            text = psFileText(bbExecAction("readfile", params, record, host, vars, 0, 0), def);
         } else if (type == 3) {
             const auto& read = specialHooks().documentText;
             if (read) text = read(reference);

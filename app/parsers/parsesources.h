@@ -22,5 +22,10 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
 // text without Chr(7) and with every CR LF, LF, CR (and "[*751*]") as CR LF.
 std::string psNormBreaks(const std::string& text);
 
+// A text file's bytes as stored text: UTF-8 when they are valid UTF-8 (a
+// byte-order mark dropped), else in the character set def names in its key
+// "charset", the database's code page when it names none.
+std::string psFileText(const std::string& bytes, const std::string& def);
+
 // The web page at address (through outsideHooks().fetchWeb); "" on failure.
 std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData);

@@ -6,6 +6,8 @@
 
 #include "core/codec.h"
 #include "core/services.h"
+#include "core/sysservices.h"
+#include "core/textcharset.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 
@@ -58,5 +60,5 @@ std::string neReadTextFile(const QString& path) {
         out.append(line.constData(), static_cast<size_t>(line.size()));
         first = false;
     }
-    return out;
+    return codecReadStored(out, sysCharsetName());
 }

@@ -14,6 +14,8 @@ bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite);
 bool neFileExists(const QString& name);
 // True when name is not empty and names an existing folder or file.
 bool neDirExists(const QString& name);
-// The whole text file, lines joined by CR LF (none after the last line); ""
-// when the file is missing; what was read so far on a read error.
+// The whole text file as stored bytes, lines joined by CR LF (none after the
+// last line): UTF-8 when its bytes are, else the database's code page
+// (core/textcharset.h); "" when the file is missing; what was read so far on
+// a read error.
 std::string neReadTextFile(const QString& path);

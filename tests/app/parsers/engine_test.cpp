@@ -118,6 +118,18 @@ TEST_F(ParsersTest, FieldRulesTakeTheirValues) {
         {"no separator in the text: one block", "Name: Cy", {{"Name", "Name: ", "", ""}},
          {{"sep", "1"}, {"sep_text", "#"}}, "Cy", "old", {}},
         {"format applied", "n=ab", {{"Name", "n=", "", ""}}, {{"field_format0", "text UCASE"}}, "AB", "old", {}},
+        // A right bound ending in a line break also ends at the block's end.
+        {"line break bound at the block's end", "Name: Ann Lee", {{"Name", "Name: ", "[BR]", ""}}, {}, "Ann Lee", "old",
+         {}},
+        {"bound ending in a line break at the end", "Name: 5 EUR", {{"Name", "Name: ", " EUR[BR]", ""}}, {}, "5",
+         "old", {}},
+        {"only the bound's own text ends there", "Name: 5 USD", {{"Name", "Name: ", " EUR[BR]", ""}}, {}, "old", "old",
+         {}},
+        {"chained: the last line", "A:1\r\nA:2", {{"", "A:", "[BR]", "v0"}, {"", "A:", "[BR]", "v1"}},
+         {{"parse_depend", "1"}}, "old", "old", {{"v0", "1"}, {"v1", "2"}}},
+        {"the last block of several", "Name: Al\r\nRate: 1\r\n#Name: Bo\r\nRate: 2",
+         {{"Name", "Name: ", "[BR]", ""}, {"Contact person", "Rate: ", "[BR]", ""}}, {{"sep", "1"}, {"sep_text", "#"}},
+         "Bo", "2", {}},
     };
     for (const ExtractCase& c : cases) {
         SCOPED_TRACE(c.what);

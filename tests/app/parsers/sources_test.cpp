@@ -139,6 +139,33 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     EXPECT_FALSE(psRun(vars, RecordNow, def));
 }
 
+TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
+    startOnClients("pars_charset.zqd");
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* charset;  // the parser's "charset" key
+        std::string stored;   // in the database's code page (1252)
+    };
+    const Case cases[] = {
+        {"UTF-8", "Luc\xC3\xAD" "a G\xC3\xB3mez\nZo\xC3\xAB", "", "Luc\xED" "a G\xF3mez\r\nZo\xEB"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "Luc\xC3\xAD" "a", "", "Luc\xED" "a"},
+        {"Windows-1252 by default", "Luc\xED" "a \x80", "", "Luc\xED" "a \x80"},
+        {"the parser's own charset", "Lumi\xE8re", "windows-1250", "Lumi?re"},
+        {"UTF-8 whatever the parser names", "\xC5\xA0" "koda \xC3\xA9", "windows-1250", "\x8Akoda \xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string def = makeDef({});
+        ParSet(def, "src_type", "2");
+        ParSet(def, "src_url", writeFile(dir, "in.txt", c.bytes));
+        if (*c.charset != 0) ParSet(def, "charset", c.charset);
+        VarFrame vars;
+        EXPECT_EQ(psFetchSource(def, RecordNow, vars), c.stored);
+    }
+}
+
 TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
     startOnClients("pars_choose.zqd");
     ParserList = TextList{};

@@ -150,6 +150,16 @@ TEST(FileChecks, ExistenceOpenAndRead) {
 
     EXPECT_EQ(neReadTextFile(file), "a\r\nb\r\nc");
     EXPECT_EQ(neReadTextFile(dir.filePath("missing")), "");
+    // UTF-8 is read as UTF-8, other bytes in the database's code page.
+    for (const auto& [bytes, stored] : {std::pair<std::string, std::string>{"\xEF\xBB\xBF" "Caf\xC3\xA9\n", "Caf\xE9"},
+                                        {"Caf\xE9\n", "Caf\xE9"}}) {
+        const QString text = dir.filePath("text.txt");
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        f.close();
+        EXPECT_EQ(neReadTextFile(text), stored);
+    }
 
     EXPECT_TRUE(neCheckFile(file, false, true, false));
     EXPECT_TRUE(neCheckFile(file, false, false, true));

@@ -1,0 +1,268 @@
+// Acceptance checks of the parsers' text files as a user meets them.
+//
+// A text file in UTF-8 parsed through File > Import > Parse records from >
+// Text file gives the clients their accented names as written (not the
+// bytes of UTF-8 read one by one), the parser editor's sample fetched from
+// the same file shows them the same way, and the values are stored: they
+// are there after the database is closed and opened again.
+//
+// A parser made with the new-parser wizard over blocks of lines (a field
+// per line, the last rule's line ending at a line break) fills the fields
+// of the last block too, whose last line has no line break; stored after
+// reopening. See docs/acceptance.md.
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/partext.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "mainwin/menus_options.h"
+#include "parsers/newparserpage.h"
+#include "parsers/parserdefs.h"
+#include "parsers/parserform.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "responder.h"
+#include "sheets/gridlists.h"
+#include "steps.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::click;
+using acc::pressButton;
+using acc::settle;
+using acc::shot;
+using acc::typeFileName;
+
+QString writeFile(const char* name, const std::string& bytes) {
+    const QString path = acc::runPaths().home + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+// The (name, contact person) of every record in the folder shown.
+std::vector<std::pair<std::string, std::string>> shownClients(MainForm& m, int32_t name, int32_t contact) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int32_t id : grListedRecordIds(m.MainGrid, false)) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        out.emplace_back(adGetData(r, name), adGetData(r, contact));
+    }
+    return out;
+}
+
+bool holds(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& name,
+           const std::string& contact) {
+    return std::find(rows.begin(), rows.end(), std::make_pair(name, contact)) != rows.end();
+}
+
+// Whether a shown text box of the form area holds text.
+bool shownBoxHolds(MainForm& m, const std::string& text) {
+    for (int i = 0; i < 200; ++i)
+        if (TextBox* box = m.SomeText.find(i); box && box->isVisible() && box->Text() == text) return true;
+    return false;
+}
+
+// The names below as the database (Windows-1252) stores them.
+const std::string kLucia = "Luc\xED" "a G\xF3mez";
+const std::string kJose = "Jos\xE9 N\xFA\xF1" "ez";
+const std::string kZoe = "Zo\xEB Bront\xEB";
+const std::string kAgot = "\xC5got \xD8ren";
+
+TEST(Accept, W7ParseUtf8TextFile) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t clients = RootNow.id;
+    const int32_t before = RootNow.recordCount;
+    const int32_t name = suFieldIdByName(1, "Name");
+    const int32_t contact = suFieldIdByName(1, "Contact person");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(contact, 0);
+    // The file as a UTF-8 editor writes it.
+    const QString file = writeFile("clients-utf8.txt",
+                                   "New clients\n"
+                                   "Name: Luc\xC3\xAD" "a G\xC3\xB3mez;Contact: Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\n"
+                                   "Name: Zo\xC3\xAB Bront\xC3\xAB;Contact: \xC3\x85got \xC3\x98ren\n");
+    // A text-file parser over Clients as the editor stores one.
+    std::string def;
+    psDefaults(def, FormsTable[1].id);
+    ParSet(def, "name", "Clients in UTF-8");
+    ParSet(def, "src_type", "2");
+    psFieldAdd(def, name, "Name: ", ";");
+    psFieldAdd(def, contact, "Contact: ", "");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"skip_first", "1"}, {"src_ask", "1"}})
+        ParSet(def, key, value);
+    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+
+    QAction* item = acc::menuItem(
+        {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
+    ASSERT_NE(item, nullptr);
+    {
+        acc::PathResponder path;
+        path.expect("SelectFieldForm", [](QWidget& w) {
+            auto& f = static_cast<SelectFieldForm&>(w);
+            settle(200);
+            QTreeWidgetItem* row = f.lv1.topLevelItem(0);
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
+            settle(100);
+            QTest::mouseClick(&f.OkButt, Qt::LeftButton);
+        });
+        typeFileName(path, file, "w7-parsers-utf8-file");
+        item->trigger();
+        settle(800);
+        EXPECT_EQ(path.problems(), "");
+    }
+    shot("w7-parsers-utf8-records");
+    ASSERT_EQ(RootNow.id, clients);
+    EXPECT_EQ(RootNow.recordCount, before + 2);
+    // The form shows the last new client as written.
+    EXPECT_EQ(adGetData(RecordNow, name), kZoe);
+    EXPECT_TRUE(shownBoxHolds(m, kZoe));
+    EXPECT_TRUE(shownBoxHolds(m, kAgot));
+
+    // Tools > Parsers > Text file: the editor's sample fetched from the same
+    // file shows the same texts.
+    acc::prepareMenu(*m.mnuDesigner3Menu);
+    QAction& editorItem = m.mnuDesigner3.Item(1);  // Text file
+    ASSERT_TRUE(editorItem.isVisible() && editorItem.isEnabled());
+    std::string sample;
+    {
+        acc::PathResponder path;
+        path.expect("ParserForm", [&](QWidget& window) {
+            auto& editor = static_cast<ParserForm&>(window);
+            settle(300);
+            editor.MainTab.SetSelectedKey("src");
+            settle(200);
+            acc::PathResponder fetch;
+            typeFileName(fetch, file);
+            pressButton(fetch, QStringLiteral("OK"));
+            click(*editor.NewPsButt[1]);
+            settle(300);
+            EXPECT_EQ(fetch.problems(), "");
+            sample = editor.IncomeText.Text();
+            shot("w7-parsers-utf8-sample");
+            click(editor.CancelButt);
+        });
+        editorItem.trigger();
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(sample.find("Name: " + kLucia + ";Contact: " + kJose), std::string::npos) << sample;
+
+    // Stored: the same after the database is opened again.
+    ASSERT_TRUE(acc::reopenDatabase());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const auto rows = shownClients(m, name, contact);
+    EXPECT_TRUE(holds(rows, kLucia, kJose)) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(holds(rows, kZoe, kAgot)) << ::testing::PrintToString(rows);
+}
+
+TEST(Accept, W7ParserLastBlockField) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t name = suFieldIdByName(1, "Name");
+    const int32_t contact = suFieldIdByName(1, "Contact person");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(contact, 0);
+    // Blocks of two lines, "#" between them; the last line of the file has
+    // no line break.
+    const QString file = writeFile("blocks.txt", "Kai Berg\r\nAnn Holm\r\n#\r\nLis Dahl\r\nTor Vik");
+    std::string failures;
+
+    acc::PathResponder path({"WizardForm"});
+    pressButton(path, QStringLiteral("Yes"));
+    path.expect("WizardForm", [&](QWidget& window) {
+        auto& wizard = static_cast<WizardForm&>(window);
+        auto& page = *static_cast<NewParserPage*>(wizard.Page());
+        settle(300);
+        click(page.NewPsButt[1]);
+        settle(300);
+        click(wizard.NextButt);
+        click(page.newPSOpt[0]);  // several records
+        click(wizard.NextButt);
+        // The separators typed: blocks at "#" and its line break, a column
+        // per line.
+        for (auto [combo, text] : {std::pair{2, "#[BR]"}, std::pair{1, "[BR]"}}) {
+            QLineEdit* edit = page.NewPsCombo[combo].lineEdit();
+            if (!edit) {
+                failures += "\nthe separator box is not editable";
+                continue;
+            }
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+            settle(100);
+        }
+        if (page.NewPSList0.ListCount() != 3) failures += "\nthe columns are not the two lines and the empty rest";
+        ParSet(page.NewPsFieldsParSS, "0", std::to_string(name));
+        ParSet(page.NewPsFieldsParSS, "1", std::to_string(contact));
+        page.SetNewPSList();
+        settle(200);
+        shot("w7-parsers-lastblock-columns");
+        click(wizard.FinButt);
+    });
+    typeFileName(path, file);
+    path.expect("ParserForm", [&](QWidget& window) {
+        auto& editor = static_cast<ParserForm&>(window);
+        settle(300);
+        click(editor.OkButt);
+    });
+    pressButton(path, QStringLiteral("No"));
+    acc::prepareMenu(*m.mnuFile);
+    acc::prepareMenu(*m.mnuIm2Menu);
+    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
+    ASSERT_TRUE(item.isVisible() && item.isEnabled());
+    item.trigger();
+    settle(300);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(ParserList.count, 1);
+    EXPECT_EQ(ParGet(ParserList.texts[0], "field_br1"), "[BR]");
+
+    const int32_t before = RootNow.recordCount;
+    acc::PathResponder run;
+    run.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(0);
+        f.OkButt.Press();
+    });
+    typeFileName(run, file);
+    acc::prepareMenu(*m.mnuIm2Menu);
+    item.trigger();
+    settle(500);
+    EXPECT_EQ(run.problems(), "");
+    shot("w7-parsers-lastblock-records");
+    EXPECT_EQ(RootNow.recordCount, before + 2);
+    // The last block's second line has no line break: its field is filled.
+    EXPECT_EQ(adGetData(RecordNow, name), "Lis Dahl");
+    EXPECT_EQ(adGetData(RecordNow, contact), "Tor Vik");
+    EXPECT_TRUE(shownBoxHolds(m, "Tor Vik"));
+
+    ASSERT_TRUE(acc::reopenDatabase());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const auto rows = shownClients(m, name, contact);
+    EXPECT_TRUE(holds(rows, "Kai Berg", "Ann Holm")) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(holds(rows, "Lis Dahl", "Tor Vik")) << ::testing::PrintToString(rows);
+}
+
+}  // namespace
