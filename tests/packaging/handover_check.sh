@@ -40,6 +40,14 @@ window_of() {
   done
   echo "$w"
 }
+# active_is WINDOW: true once WINDOW is the active one (within 5 s).
+active_is() {
+  for _ in $(seq 1 20); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
 quit() {
   local win=$1 pid=$2 name=$3 rc
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
@@ -60,8 +68,9 @@ sleep 1
 start C "$run/Other.zqd"; pc=$last; pids+=("$pc")
 wc=$(window_of "Other.zqd - ")
 [ -n "$wc" ] || { cat "$run/C.err" >&2; fail "C: no window of its own on Other.zqd"; }
-sleep 1.5
-[ "$(xdotool getactivewindow)" = "$wc" ] || fail "C's window is not in front before the hand-over"
+sleep 1
+xdotool windowactivate --sync "$wc" 2>/dev/null
+active_is "$wc" || fail "C's window is not in front before the hand-over"
 windows_before=$(xdotool search --onlyvisible --name . | sort)
 
 start B "$run/Bureau.zqd"; pb=$last; pids+=("$pb")
@@ -70,11 +79,10 @@ kill -0 "$pb" 2>/dev/null && { import -window root "$shots/handover-b-running.pn
 wait "$pb"; rc=$?
 [ "$rc" = 0 ] || { cat "$run/B.err" >&2; fail "B: exit status $rc"; }
 [ ! -s "$run/B.err" ] || { cat "$run/B.err" >&2; fail "B wrote to stderr"; }
-sleep 1
+active_is "$wa" || fail "A's window did not come to the front"
 import -window root "$shots/handover.png"
 [ "$(xdotool search --onlyvisible --name . | sort)" = "$windows_before" ] ||
   fail "the windows on screen changed: $(for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname "$w"; done)"
-[ "$(xdotool getactivewindow)" = "$wa" ] || fail "A's window did not come to the front"
 
 quit "$wc" "$pc" C
 quit "$wa" "$pa" A
