@@ -104,6 +104,8 @@ bool suHandOverDatabase(const QString& path) {
 
 bool suHandOverCommandLineDatabase() {
     if (!OtherCopyRunning || CommandLineParts[1].empty()) return false;
+    // A start that names a login opens the database as that user itself.
+    if (!CommandLineParts[2].empty() || !CommandLineParts[3].empty()) return false;
     for (const char* own : {"-share", "-empty", "-test", "-close", "-convert"})
         if (suHasSwitch(own)) return false;
     return suHandOverDatabase(QString::fromStdString(CommandLineParts[1]));

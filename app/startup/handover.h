@@ -30,6 +30,6 @@ void suReleaseDatabase();
 bool suHandOverDatabase(const QString& path);
 
 // The start's hand-over: true when the command line names only a database
-// (no batch or sharing switch), another copy of the user runs, and that copy
-// took the database over; the start then ends.
+// (no batch or sharing switch, no login name or password), another copy of
+// the user runs, and that copy took the database over; the start then ends.
 bool suHandOverCommandLineDatabase();

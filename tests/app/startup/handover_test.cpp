@@ -12,8 +12,10 @@
 
 #include <future>
 
+#include "mainwin/closing.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "startup/cmdline.h"
 #include "startup/handover.h"
 
 namespace {
@@ -38,6 +40,8 @@ protected:
         NoDatabaseOpen = false;
     }
     void TearDown() override {
+        suParseCommandLine(QStringList{});
+        OtherCopyRunning = false;
         suReleaseDatabase();
         DbPath.clear();
         NoDatabaseOpen = true;
@@ -45,7 +49,11 @@ protected:
     }
     // What a copy asking for path is told, while this thread serves.
     static bool ask(const QString& path) {
-        auto answer = std::async(std::launch::async, [path] { return suHandOverDatabase(path); });
+        return serving([path] { return suHandOverDatabase(path); });
+    }
+    template <class F>
+    static bool serving(F asking) {
+        auto answer = std::async(std::launch::async, asking);
         while (answer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             QCoreApplication::processEvents();
         return answer.get();
@@ -98,6 +106,33 @@ TEST_F(HandOver, ASocketLeftByACrashedCopyIsTakenOver) {
     stale.close();
     suHoldDatabase();
     EXPECT_TRUE(ask(held_));
+}
+
+TEST_F(HandOver, OnlyAPlainStartOnTheHeldDatabaseHandsItOver) {
+    suHoldDatabase();
+    struct Case {
+        const char* what;
+        QStringList args;
+        bool otherCopy;
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {"the database alone", {held_}, true, true},
+        {"no other copy runs", {held_}, false, false},
+        {"another database", {other_}, true, false},
+        {"no database", {"-log"}, true, false},
+        // The start's own work on the file, or a login of its own.
+        {"sharing", {held_, "-share"}, true, false},
+        {"a batch run", {held_, "-test"}, true, false},
+        {"closing after the batch", {held_, "-empty", "-close"}, true, false},
+        {"a login name", {"-user:boss#", held_}, true, false},
+        {"a password", {"-password:secret#", held_}, true, false},
+    };
+    for (const Case& c : cases) {
+        suParseCommandLine(c.args);
+        OtherCopyRunning = c.otherCopy;
+        EXPECT_EQ(serving([] { return suHandOverCommandLineDatabase(); }), c.handedOver) << c.what;
+    }
 }
 
 }  // namespace
