@@ -44,6 +44,10 @@ packages=(
   xvfb xauth openbox xdotool imagemagick
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
+  # The install checks: the Debian package (dpkg-shlibdeps; CPack finds the
+  # programs among the files with file), the desktop entry's and AppStream
+  # file's validators, the MIME and menu databases and GIO's view of them.
+  dpkg-dev file desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 
 install_packages() {

@@ -6,13 +6,16 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "core/services.h"
 #include "persist/dbdamage.h"
 
-#ifndef KZM_INSTALL_LIBDIR
-#define KZM_INSTALL_LIBDIR "/usr/local/lib"
+// The installation's private library folder, relative to the program's
+// folder (bin/ of the installation prefix); the build sets it.
+#ifndef KZM_LIBDIR_FROM_BINDIR
+#define KZM_LIBDIR_FROM_BINDIR "../lib/kzm_vn"
 #endif
 
 namespace {
@@ -53,8 +56,14 @@ int32_t libraryMessage(void*, const char* text, const char* title, int32_t style
 std::vector<std::string> strovaneSearchPaths() {
     std::vector<std::string> paths;
     std::string own = programFolder();
-    if (!own.empty()) paths.push_back(own + "/" + kStrovaneFileName);
-    paths.push_back(std::string(KZM_INSTALL_LIBDIR) + "/" + kStrovaneFileName);
+    if (own.empty()) return paths;
+    // Beside the program (the build folder), then the installation's library
+    // folder found from the program's own place, so that an installed tree
+    // works wherever it was put and no build path is compiled in.
+    paths.push_back(own + "/" + kStrovaneFileName);
+    const std::filesystem::path installed =
+        std::filesystem::path(own) / KZM_LIBDIR_FROM_BINDIR / kStrovaneFileName;
+    paths.push_back(installed.lexically_normal().string());
     return paths;
 }
 

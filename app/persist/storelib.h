@@ -2,7 +2,8 @@
 //
 // The program never links libStrovane.so at build time. The first call of
 // strovaneApi() opens it with dlopen by absolute path (the program's own
-// folder first, then the installation's library folder) and resolves every
+// folder first, then the installation's library folder, lib/kzm_vn beside
+// the program's bin folder) and resolves every
 // export of STROVANE_EXPORTS once. The store wrappers call the library only
 // through this table.
 #pragma once

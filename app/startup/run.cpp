@@ -100,6 +100,9 @@ bool suDeliverGuarded(QObject* receiver, QEvent* event, const std::function<bool
 int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
+    // The installed menu entry (kzm-vn.desktop): the desktop matches the
+    // program's windows to the entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kzm-vn"));
     QApplication::setWindowIcon(suProgramIcon());
     // A window shown without a title carries the program's, not the
     // executable's name.

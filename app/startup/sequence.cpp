@@ -54,6 +54,7 @@
 #include "startup/cmdline.h"
 #include "startup/damaged.h"
 #include "startup/globals.h"
+#include "startup/handover.h"
 #include "startup/instancelock.h"
 #include "startup/intro.h"
 #include "startup/login.h"
@@ -113,6 +114,16 @@ void suInstallStartupHooks() {
     suInstallDamagedHook();
     DbSessionHooks& s = dbSessionHooks();
     s.addRecentFile = [](const QString& path) { suAddRecentFile(path.toStdString()); };
+    // While a database is open, a copy started on the same file hands it
+    // over to this one (startup/handover.h).
+    s.ipcHookOn = [on = s.ipcHookOn] {
+        on();
+        suHoldDatabase();
+    };
+    s.ipcHookOff = [off = s.ipcHookOff] {
+        suReleaseDatabase();
+        off();
+    };
     // The main window's two states; the caption is the folder views'
     // frSetCaption.
     mwInstallWorkMode();
@@ -160,6 +171,12 @@ void suMain(const QStringList& args) {
     // 7, 8. The run's folders; whether another copy runs is known from the
     // instance lock before the temporary folder is made.
     suTakeInstanceLock();
+    // A database another copy holds goes to that copy, which brings its
+    // window forward; this start ends before it shows or writes anything.
+    if (suHandOverCommandLineDatabase()) {
+        mainWinHooks().quit();
+        return;
+    }
     suStartTempFolder();
     suStartUserDataFolder();
     // 9.

@@ -15,6 +15,11 @@ TEST(StoreLibrary, SearchesTheProgramFolderFirst) {
     std::string real = kzmtest::envPath("REAL_LIBRARY");
     std::string folder = real.substr(0, real.rfind('/'));
     EXPECT_EQ(paths[0], folder + "/libStrovane.so");
+    // Then the installation's private library folder, found from the
+    // program's own place (bin/ -> lib/kzm_vn/), never a compiled-in folder.
+    std::string prefix = folder.substr(0, folder.rfind('/'));
+    EXPECT_EQ(paths[1], prefix + "/lib/kzm_vn/libStrovane.so");
+    EXPECT_EQ(paths.size(), 2u);
     for (const auto& p : paths) EXPECT_EQ(p.front(), '/') << "not absolute: " << p;
 }
 
