@@ -52,6 +52,10 @@ public:
     // Presses Finish; shows the current step again.
     virtual void pressFinish() = 0;
     virtual void showStep() = 0;
+    // Runs a step that another window shows in this window's place: this
+    // window is hidden while work runs and shown again when work answers
+    // false (nothing came of it there); the answer is work's.
+    virtual bool handOver(const std::function<bool()>& work) { return work(); }
 };
 
 // One wizard type's pages.

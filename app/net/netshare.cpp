@@ -76,7 +76,8 @@ void netShare(int32_t port) {
     if (!neIsAdmin(true)) return;
     NetState.clients.clear();
     netRefuseReset();
-    if (!neSaveAll()) return;
+    // Saved, the database stays shown: its current record stays current.
+    if (!neSaveAll(true)) return;
     neSetNetSecurityFolder();
     // Every share says where it listens, so that a choice of an earlier
     // share in this process never carries over unasked.

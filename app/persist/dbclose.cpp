@@ -57,11 +57,12 @@ bool runClosingTimers() {
 
 }  // namespace
 
-bool neSaveAll() {
+bool neSaveAll(bool keepRecord) {
     if (NoDatabaseOpen || neNetMode() == kNetClient) return true;
     neSaveFolder(RootNow.id, RootNow, false);
     neSaveHead(Head);
     neSaveForms();
+    if (keepRecord) return dbSessionHooks().saveRecord();
     return dbSessionHooks().leaveRecord(true);
 }
 

@@ -23,11 +23,13 @@ extern bool SoundAliasOpen;
 extern bool StaticVarsLoaded;
 
 // Saves the open database: the current folder, the head and the forms, then
-// lets the main window leave its current record (saving it). Answers true
-// without saving anything when no database is open or as a network client.
-// False when the user refused to leave the current record (everything else
-// has been saved; the record edit stays as it was).
-bool neSaveAll();
+// lets the main window leave its current record (saving it), or, with
+// keepRecord (the database stays open and shown, as when it is shared),
+// saves the record and keeps it current. Answers true without saving
+// anything when no database is open or as a network client. False when the
+// user refused to leave the current record (everything else has been saved;
+// the record edit stays as it was).
+bool neSaveAll(bool keepRecord = false);
 
 // Closes the open database. With a database open: runs the enabled closing
 // timers (option per 4) of the current group, each in a fresh variables

@@ -11,6 +11,7 @@ DbSessionHooks defaultDbSessionHooks() {
     h.addRecentFile = [](const QString&) {};
     h.leaveTopmost = [] {};
     h.leaveRecord = [](bool) { return true; };
+    h.saveRecord = [] { return true; };
     h.ipcHookOn = [] {};
     h.ipcHookOff = [] {};
     h.closeSound = [] {};

@@ -34,6 +34,9 @@ struct DbSessionHooks {
     // with save, saves the record); false when the user cancelled.
     // Default: true.
     std::function<bool(bool save)> leaveRecord;
+    // Saves the main window's current record and keeps it current and shown
+    // (ends a grid edit first); false when the user cancelled. Default: true.
+    std::function<bool()> saveRecord;
     // Installs / removes the inter-process message hook. Default: nothing.
     std::function<void()> ipcHookOn;
     std::function<void()> ipcHookOff;

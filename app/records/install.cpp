@@ -137,4 +137,11 @@ void adInstallHooks() {
     // changes not yet saved by a click elsewhere (a dropped attachment, a
     // field still being typed in) are not lost.
     dbSessionHooks().leaveRecord = [](bool save) { return !save || frLeaveRecord(0); };
+    // A save that keeps the database shown keeps the record current, so that
+    // its form and its title bar go on showing it.
+    dbSessionHooks().saveRecord = [] {
+        RecordViewsService* views = recordViewsService();
+        if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;
+        return frSaveRecordNow(0, -1) == -1;
+    };
 }

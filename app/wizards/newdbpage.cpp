@@ -326,11 +326,15 @@ bool NewDbPage::finish() {
         if (NewDBCheck0.Value() != 1 && at >= 0) wzReadTemplateForm(NewDBDTCombo.ItemData(at), input.templateForm);
         wzBuildFirstForm(1, input, wzCurrentScreen());
     }
+    // The first record type gets its folder, as a database made from the
+    // Welcome window does.
+    int32_t folderId = 0;
+    if (withForm && Head.formCount >= 1) folderId = wzMakeFormFolder(1, wzGetPluralName(FormsTable[1].name, txtGet(2920, 3)), false);
     neSaveHead(Head);
     neSaveForms();
-    // The Add menu and the main window show the rebuilt form.
+    // The Add menu and the main window show the rebuilt form (in its folder).
     frSetAddMenus();
-    frSetRoot(RootNow.id, 0, 0);
+    if (folderId <= 0) frSetRoot(RootNow.id, 0, 0);
     if (withForm && NewDBEditFormCheck.Value() == 1 && wzNewFormHooks().openDesigner) wzNewFormHooks().openDesigner(1);
     return true;
 }

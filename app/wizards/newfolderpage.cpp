@@ -1,6 +1,8 @@
 // The new-folder wizard's page (see newfolderpage.h).
 #include "wizards/newfolderpage.h"
 
+#include <QTimer>
+
 #include <array>
 #include <utility>
 
@@ -139,7 +141,9 @@ bool NewFolderPage::finish() {
     // name box gets the focus back.
     std::string name = RootText[0].Text();
     if (adRefuseEmptyFolderName(name)) {
-        RootText[0].setFocus();
+        // The window is disabled while Finish runs: the box takes the focus
+        // once it is enabled again.
+        QTimer::singleShot(0, &RootText[0], [this] { RootText[0].setFocus(); });
         return false;
     }
     const int t = contentType();

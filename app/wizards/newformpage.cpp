@@ -1,7 +1,11 @@
 // The new-form wizard's page (see newformpage.h).
 #include "wizards/newformpage.h"
 
+#include <QFontMetricsF>
+#include <QTimer>
+
 #include <algorithm>
+#include <cmath>
 
 #include "core/partext.h"
 #include "core/services.h"
@@ -30,6 +34,7 @@
 #include "views/foldercmds.h"
 #include "views/queryview.h"
 #include "views/rootopen.h"
+#include "wizards/shownrecord.h"
 #include "wizards/templates.h"
 
 namespace {
@@ -62,6 +67,23 @@ constexpr int32_t kNfLabelMinWidth = 1500;
 constexpr int32_t kNfLabelGap = 60;
 constexpr int32_t kNfMinBoxWidth = 2400;
 constexpr int32_t kNfTwipsPerPx = 15;
+constexpr int32_t kNfLineHeight = 255;
+constexpr int32_t kNfBoxHeight = 315;
+
+// The width (twips) a one-line text needs in a control's font: the
+// fractional advance rounded up, with a pixel to spare, so that a text as
+// wide as its label is never cut or wrapped by a rounding.
+int32_t nfTextTwips(const QWidget& w, const QString& text) {
+    const QFontMetricsF fm(w.font());
+    return (static_cast<int32_t>(std::ceil(fm.horizontalAdvance(text))) + 1) * kNfTwipsPerPx;
+}
+
+// The height (twips) of one line of text in a control's font, at least the
+// standard label height.
+int32_t nfLineTwips(const QWidget& w) {
+    const QFontMetricsF fm(w.font());
+    return std::max(kNfLineHeight, static_cast<int32_t>(std::ceil(fm.height())) * kNfTwipsPerPx);
+}
 
 }  // namespace
 
@@ -118,6 +140,41 @@ void wzAddRelation(int32_t srcFormI, int32_t relFormI, bool isMany) {
     s2.elementCount = static_cast<int16_t>(at + 1);
     // No spare element slots stay behind the last element.
     s2.elements.resize(static_cast<size_t>(s2.elementCount));
+}
+
+int32_t wzFormSheetId(int32_t formIndex) {
+    if (formIndex < 1 || formIndex > Head.formCount || static_cast<size_t>(formIndex) >= FormsTable.size()) return 0;
+    const int32_t formId = FormsTable[static_cast<size_t>(formIndex)].id;
+    const int count = std::min<int>(TableSheetList.count, static_cast<int>(TableSheetList.texts.size()));
+    for (int i = 0; i < count; ++i) {
+        const std::string& sheet = TableSheetList.texts[static_cast<size_t>(i)];
+        if (ParGetNum(sheet, "ts_form_id") == formId) return ParGetNum(sheet, "ts_id");
+    }
+    // A form copied without a sheet (the templates have none) gets its
+    // default sheet: every field a column.
+    if (!tsNewDefaultSheet(formIndex, -1)) return 0;
+    return ParGetNum(TableSheetList.texts[static_cast<size_t>(TableSheetList.count - 1)], "ts_id");
+}
+
+int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerInAdd) {
+    if (formIndex < 1 || formIndex > Head.formCount || static_cast<size_t>(formIndex) >= FormsTable.size()) return 0;
+    std::string folderName = name;
+    const int32_t folderId = adNewFolder(kNfMainFolder, CurrentUserIndex, -1, folderName, -1, "<ico>root");
+    if (folderId <= 0) return 0;
+    FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    FolderRec folder;
+    neLoadFolder(folderId, folder, false, false);
+    // The folder lists its records with the form's first table sheet.
+    folder.tableSheetId = wzFormSheetId(formIndex);
+    neSaveFolder(folderId, folder, false);
+    ParSet(form.props, "root_default_id", std::to_string(folderId));
+    ParSet(form.props, "root_default_use", offerInAdd ? "1" : "0");
+    adAddRecord(folderId, form.id, CurrentUserIndex, -1, 0, "", 0);
+    neLoadFolder(folderId, folder, false, false);
+    cmdUpdateFolderNode(folder);
+    adMoveFolder(folderId, folder.parentId, 0, CurrentUserIndex);
+    frSetRoot(folderId, 0, 0);
+    return folderId;
 }
 
 std::pair<bool, bool> wzRelationSides(int kind) { return {kind == 0 || kind == 2, kind == 0 || kind == 3}; }
@@ -205,6 +262,9 @@ NewFormPage::NewFormPage(WizardHost& host)
     frAdvPic.Move(0, 1080, 5295, 2600);
     frCheck[0].Move(240, 60, 4800, 315);
     frCheck[0].SetValue(1);
+    // The one-line labels never wrap: a label narrower than its text would
+    // show its first words and cut the next line.
+    for (int i : {2, 4, 5, 6}) frLab[i].setWordWrap(false);
     frLab[4].SetCaption(txtGet(2920, 1));
     frLab[4].Move(480, 420, 1500, 255);
     frText[2].Move(2040, 390, 3000, 315);
@@ -283,17 +343,26 @@ void NewFormPage::checksClicked() {
     frCombo[1].SetEnabled(frCheck[1].Value() == 1);
 }
 
-int NewFormPage::neededWidthPx() {
+int32_t NewFormPage::labelColumnTwips() {
     int32_t labels = kNfLabelMinWidth;
-    for (int i : {4, 5})
-        labels = std::max<int32_t>(labels, frLab[i].fontMetrics().horizontalAdvance(frLab[i].text()) * kNfTwipsPerPx);
+    for (int i : {4, 5}) {
+        frLab[i].ensurePolished();
+        labels = std::max(labels, nfTextTwips(frLab[i], frLab[i].text()));
+    }
+    return labels;
+}
+
+int NewFormPage::neededWidthPx() {
+    const int32_t labels = labelColumnTwips();
+    frLab[6].ensurePolished();
+    const int32_t kindLabel = kNfLabelLeft + nfTextTwips(frLab[6], frLab[6].text());
     const int32_t boxes = kNfLabelLeft + labels + kNfLabelGap + kNfMinBoxWidth;
     // The kinds of link: the box as wide as its longest entry needs.
     frCombo[1].setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int32_t kinds = kNfLabelLeft + frCombo[1].sizeHint().width() * kNfTwipsPerPx;
     int32_t checks = 0;
     for (int i : {0, 1}) checks = std::max<int32_t>(checks, kNfLeft + frCheck[i].sizeHint().width() * kNfTwipsPerPx);
-    return (std::max({boxes, kinds, checks}) + kNfRightRoom) / kNfTwipsPerPx;
+    return (std::max({boxes, kinds, checks, kindLabel}) + kNfRightRoom) / kNfTwipsPerPx;
 }
 
 void NewFormPage::fitToTexts() {
@@ -301,25 +370,27 @@ void NewFormPage::fitToTexts() {
     const int32_t width = host_.pageArea().width() * kNfTwipsPerPx;
     const int32_t right = width - kNfRightRoom;
     // The templates and their fields: the field list takes the room left.
-    frLab[3].Move(3060, 360, right - 3060, 255);
+    frLab[3].Move(3060, 360, right - 3060, nfLineTwips(frLab[3]));
     frText1.Move(3060, 660, right - 3060, 2880);
     // The name, then the options on a panel that leaves the frame's edges
     // free (its controls keep their places in the frame).
-    frLab[2].Move(kNfLeft, 360, right - kNfLeft, 255);
+    frLab[2].Move(kNfLeft, 360, right - kNfLeft, nfLineTwips(frLab[2]));
     frText[0].Move(kNfLeft, 660, right - kNfLeft, 315);
     const int32_t in = kNfEdge;
-    int32_t labels = kNfLabelMinWidth;
-    for (int i : {4, 5})
-        labels = std::max<int32_t>(labels, frLab[i].fontMetrics().horizontalAdvance(frLab[i].text()) * kNfTwipsPerPx);
+    const int32_t labels = labelColumnTwips();
     const int32_t boxLeft = kNfLabelLeft + labels + kNfLabelGap;
-    frCheck[0].Move(kNfLeft - in, 60, right - kNfLeft, 315);
-    frLab[4].Move(kNfLabelLeft - in, 420, labels, 255);
-    frText[2].Move(boxLeft - in, 390, right - boxLeft, 315);
-    frCheck[1].Move(kNfLeft - in, 900, right - kNfLeft, 315);
-    frLab[5].Move(kNfLabelLeft - in, 1290, labels, 255);
-    frCombo[0].Move(boxLeft - in, 1260, right - boxLeft, 315);
-    frLab[6].Move(kNfLabelLeft - in, 1710, right - kNfLabelLeft, 255);
-    frCombo[1].Move(kNfLabelLeft - in, 1980, right - kNfLabelLeft, 315);
+    // The labels one line high in their font, beside their boxes' middles
+    // (the kind of link's just above its box).
+    const int32_t line = nfLineTwips(frLab[4]);
+    const int32_t beside = (kNfBoxHeight - line) / 2;
+    frCheck[0].Move(kNfLeft - in, 60, right - kNfLeft, kNfBoxHeight);
+    frLab[4].Move(kNfLabelLeft - in, 390 + beside, labels, line);
+    frText[2].Move(boxLeft - in, 390, right - boxLeft, kNfBoxHeight);
+    frCheck[1].Move(kNfLeft - in, 900, right - kNfLeft, kNfBoxHeight);
+    frLab[5].Move(kNfLabelLeft - in, 1260 + beside, labels, line);
+    frCombo[0].Move(boxLeft - in, 1260, right - boxLeft, kNfBoxHeight);
+    frLab[6].Move(kNfLabelLeft - in, 1980 - kNfTwipsPerPx - line, right - kNfLabelLeft, line);
+    frCombo[1].Move(kNfLabelLeft - in, 1980, right - kNfLabelLeft, kNfBoxHeight);
     frAdvPic.Move(in, 1080, width - 2 * in, 1980 + 315 + 120);
     for (int i = 0; i < 3; ++i) {
         frFrame[i].Move(0, 0, width, 3735);
@@ -353,10 +424,21 @@ void NewFormPage::stepShown(int16_t /*step*/) {
 }
 
 bool NewFormPage::finish() {
+    // A folder without a name is refused before anything is imported; the
+    // folder name box gets the focus back.
+    if (!creating() && frCheck[0].Value() == 1 && adRefuseEmptyFolderName(frText[2].Text())) {
+        // The window is disabled while Finish runs: the box takes the focus
+        // once it is enabled again.
+        QTimer::singleShot(0, &frText[2], [this] { frText[2].setFocus(); });
+        return false;
+    }
     const ListItem item = frList1.SelectedItem();
     const int32_t templateId = item ? suKeyNumber(item.Key()) : 0;
     const int32_t before = Head.formCount;
     NewFormHooks& hooks = wzNewFormHooks();
+    // The import switches the store; unless the new folder is shown, the
+    // record shown before is shown again after.
+    const WzShownRecord shown;
     if (templateId <= 0 || !hooks.importForm ||
         !hooks.importForm(codecFromQString(wzTemplatesPath()), templateId) || Head.formCount != before + 1) {
         suMsgBox(txtGet(1961, 3), vbExclamation);
@@ -379,30 +461,12 @@ bool NewFormPage::finish() {
     const auto form = [&ni]() -> FormRec& { return FormsTable[static_cast<size_t>(ni)]; };
     ParSet(form().props, "just_created", "1");
     form().name = frText[0].Text();
+    // The new record type has its table sheet before the sheets are set.
+    wzFormSheetId(ni);
     if (creating()) tsSetAllSheets("edit_allow", "1");
 
     if (frCheck[0].Value() == 1) {
-        std::string folderName = frText[2].Text();
-        const int32_t folderId = adNewFolder(kNfMainFolder, CurrentUserIndex, -1, folderName, -1, "<ico>root");
-        if (folderId > 0) {
-            FolderRec folder;
-            neLoadFolder(folderId, folder, false, false);
-            const int count = std::min<int>(TableSheetList.count, static_cast<int>(TableSheetList.texts.size()));
-            for (int i = 0; i < count; ++i) {
-                const std::string& sheet = TableSheetList.texts[static_cast<size_t>(i)];
-                if (ParGetNum(sheet, "ts_form_id") != form().id) continue;
-                folder.tableSheetId = ParGetNum(sheet, "ts_id");
-                break;
-            }
-            neSaveFolder(folderId, folder, false);
-            ParSet(form().props, "root_default_id", std::to_string(folderId));
-            ParSet(form().props, "root_default_use", creating() ? "0" : "1");
-            adAddRecord(folderId, form().id, CurrentUserIndex, -1, 0, "", 0);
-            neLoadFolder(folderId, folder, false, false);
-            cmdUpdateFolderNode(folder);
-            adMoveFolder(folderId, folder.parentId, 0, CurrentUserIndex);
-            frSetRoot(folderId, 0, 0);
-        }
+        wzMakeFormFolder(ni, frText[2].Text(), !creating());
     } else {
         ParSet(form().props, "root_default_use", "0");
     }

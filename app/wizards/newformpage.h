@@ -47,6 +47,19 @@ std::string wzGetPluralName(const std::string& name, const std::string& ifEmpty)
 // record), below its last row, with its caption label.
 void wzAddRelation(int32_t srcFormI, int32_t relFormI, bool isMany);
 
+// The id of the first table sheet of the form at FormsTable position
+// formIndex; a form without one gets its default sheet first. 0 when there
+// is no such form or no sheet could be added.
+int32_t wzFormSheetId(int32_t formIndex);
+
+// Makes the folder of the record type at FormsTable position formIndex
+// under the main folder: named name, listing with the form's first table
+// sheet, holding one empty record of the form, moved to the top of the
+// tree and opened; the form's "root_default_id" names it and
+// "root_default_use" says whether the Add menu offers it. 0 when no
+// folder was made.
+int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerInAdd);
+
 // Which elements of a relation kind (0..3) list many records: first the
 // one added to the new form, then the one added to the other form.
 std::pair<bool, bool> wzRelationSides(int kind);
@@ -87,6 +100,9 @@ private:
     // The page area's width (pixels) the steps need: the folder and relation
     // options with their labels whole and the longest kind of link whole.
     int neededWidthPx();
+    // The width (twips) of the folder and relation options' label column:
+    // its longest label whole, at least the standard width.
+    int32_t labelColumnTwips();
     // Asks the window for the needed width, then places the controls of
     // both steps across the frames' width and draws the frames again (run
     // whenever a caption or a kind of link changes).

@@ -19,6 +19,7 @@
 #include "records/formlookups.h"
 #include "reports/repgroup.h"
 #include "reports/repmodel.h"
+#include "wizards/shownrecord.h"
 
 namespace rstemplate {
 
@@ -186,6 +187,7 @@ QString wzTemplatePicturePath(int32_t templateId) {
 
 bool wzLoadPrintTemplates(const QString& path, bool forms, std::vector<PrintTemplateEntry>& out) {
     out.clear();
+    const WzShownRecord shown;
     if (!ieOpenSource(path)) return false;
     out = wzPrintTemplatesOf(ReportTemplateList.items, ReportTemplateList.count, forms);
     ieCloseSource();
@@ -195,6 +197,7 @@ bool wzLoadPrintTemplates(const QString& path, bool forms, std::vector<PrintTemp
 bool wzImportPrintTemplate(const QString& path, int32_t templateId) {
     // Added as a new last style with its six areas, without questions; the
     // wizard gives it its form afterwards.
+    const WzShownRecord shown;
     return ieImportReportStyles(codecFromQString(path), templateId, true, true);
 }
 

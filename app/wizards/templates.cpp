@@ -7,6 +7,7 @@
 #include "dialogs/targets.h"
 #include "forms/elementkinds.h"
 #include "persist/lookups.h"
+#include "wizards/shownrecord.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ template <typename Read>
 bool tplWithTemplates(Read read) {
     DialogTargets& t = dialogTargets();
     if (!t.ieOpenSource || !t.ieCloseSource) return false;
+    const WzShownRecord shown;
     if (!t.ieOpenSource(wzTemplatesPath())) return false;
     read();
     t.ieCloseSource();

@@ -244,14 +244,16 @@ bool WelcomePage::finish() {
         case kWelcomeRecent:
             result = openSelected();
             break;
+        // The next step's window takes this one's place; cancelled there,
+        // this page comes back.
         case kWelcomeNew:
-            result = suNewDatabase();
+            result = host_.handOver([] { return suNewDatabase(); });
             break;
         case kWelcomeExample:
             result = neOpenDB(welcomeExampleDatabase(), 0, "", "");
             break;
         case kWelcomeNetwork:
-            result = suShowWizard(6, "", "");
+            result = host_.handOver([] { return suShowWizard(6, "", ""); });
             break;
         default:
             result = false;

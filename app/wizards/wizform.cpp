@@ -287,6 +287,17 @@ void WizardForm::wzFinish() {
     if (done) hide();
 }
 
+bool WizardForm::handOver(const std::function<bool()>& work) {
+    handingOver_ = true;
+    hide();
+    const bool done = work();
+    handingOver_ = false;
+    // Nothing came of it: this window's step is shown again (the launcher
+    // runs it on as long as it is shown).
+    if (!done) show();
+    return done;
+}
+
 void WizardForm::wzCancel() {
     CancelButt.Tag = "1";
     if (page_) page_->cancelled();
@@ -358,7 +369,7 @@ WizardAnswer wzShowWizard(const WizardRequest& request) {
     if (wizardPageFactory(request.type) == nullptr) return answer;
     std::unique_ptr<WizardForm> own;
     WizardForm* form = nullptr;
-    if (request.nested || (shared() && shared()->isVisible())) {
+    if (request.nested || (shared() && (shared()->isVisible() || shared()->HandingOver()))) {
         own = std::make_unique<WizardForm>();
         form = own.get();
     } else {
@@ -371,7 +382,9 @@ WizardAnswer wzShowWizard(const WizardRequest& request) {
         answer.exportFormId = form->NoTemplatesFormId;
         return answer;
     }
-    uiShowModal(*form);
+    // A window shown again after handing its step over runs on.
+    do uiShowModal(*form);
+    while (form->isVisible());
     answer.cancelled = form->CancelButt.Tag == "1";
     return answer;
 }

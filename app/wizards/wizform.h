@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +90,9 @@ public:
     void setNoTemplates(int32_t formId) override;
     void pressFinish() override { FinButt.Press(); }
     void showStep() override { wzShowStep(); }
+    bool handOver(const std::function<bool()>& work) override;
+    // Whether the window is hidden while another window runs its step.
+    bool HandingOver() const { return handingOver_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +109,7 @@ private:
 
     WizardRequest request_;
     WizardPage* page_ = nullptr;
+    bool handingOver_ = false;
     std::map<int16_t, std::unique_ptr<WizardPage>> pages_;
 };
 

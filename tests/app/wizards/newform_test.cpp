@@ -463,6 +463,30 @@ TEST_F(NewFormWizardTest, AFailedImportChangesNoFormAndKeepsTheWindow) {
     EXPECT_EQ(shownInDesigner_, -1);
 }
 
+// A folder without a name is refused before the template is imported: the
+// message, the window kept, the folder name box focused, no form added.
+TEST_F(NewFormWizardTest, AnEmptyFolderNameIsRefusedBeforeAnyImport) {
+    startFaked("wiznewformnoname.zqd");
+    const int16_t forms = Head.formCount;
+    int imports = 0;
+    wzNewFormHooks().importForm = [&imports](const std::string&, int32_t) { return ++imports, false; };
+    ScriptedModals modals;
+    run<NewFormPage>(kNewFormWizard, [&](WizardForm& f, NewFormPage& p) {
+        chooseTemplate(p, "Contacts");
+        f.NextButt.Press();
+        for (const char* name : {"", "   "}) {
+            p.frText[2].SetText(name);
+            modals.expectMessage(txtGet(7247, 0), vbOK);
+            f.FinButt.Press();
+            EXPECT_TRUE(f.isVisible()) << "\"" << name << "\"";
+        }
+        f.CancelButt.Press();
+    }, modals);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(imports, 0);
+    EXPECT_EQ(Head.formCount, forms);
+}
+
 // Step 2 laid out at the size it needs: every label whole on one line, the
 // kind of link shown whole (also the longest entry, with a long name), the
 // options panel inside the frame's etched edges (it hid the frame's sides),
@@ -597,6 +621,16 @@ TEST_P(NewDatabaseTemplateTest, ANewDatabaseGetsTheTemplateAsItsOnlyForm) {
         }
     }
     EXPECT_EQ(shownInDesigner_, -1);
+    // The folder lists its records with a sheet of the new form (the
+    // templates bring none: its default one, a column per field).
+    EXPECT_EQ(ParGet(FormsTable[1].props, "root_default_id"), std::to_string(RootNow.id));
+    bool sheetOfForm = false;
+    for (int i = 0; i < TableSheetList.count; ++i) {
+        const std::string& sheet = TableSheetList.texts[static_cast<size_t>(i)];
+        if (ParGetNum(sheet, "ts_id") == RootNow.tableSheetId)
+            sheetOfForm = ParGetNum(sheet, "ts_form_id") == FormsTable[1].id && ParGetNum(sheet, "ts_col_n") >= 2;
+    }
+    EXPECT_TRUE(sheetOfForm) << "the folder does not list with a sheet of the new form";
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, NewDatabaseTemplateTest, ::testing::Values("Notes", "Tasks", "Contacts"));
@@ -721,6 +755,17 @@ TEST_F(NewFormWizardTest, FileMenuMakesADatabaseWithItsFirstForm) {
     EXPECT_EQ(form.elements[expected.size() - 1].kind, ekText);
     EXPECT_EQ(ParGet(form.elements[expected.size() - 1].props, "ttype"), "3");
     EXPECT_EQ(openedDesigner_, -1);
+    // The first record type's folder, under the main folder and shown,
+    // listing with the form's sheet and holding one record.
+    EXPECT_EQ(RootNow.name, "Contacts");
+    EXPECT_EQ(RootNow.parentId, kMainFolderId);
+    EXPECT_EQ(ParGet(form.props, "root_default_id"), std::to_string(RootNow.id));
+    EXPECT_EQ(RootNow.recordCount, 1);
+    bool sheetOfForm = false;
+    for (int i = 0; i < TableSheetList.count; ++i)
+        if (ParGetNum(TableSheetList.texts[static_cast<size_t>(i)], "ts_id") == RootNow.tableSheetId)
+            sheetOfForm = ParGetNum(TableSheetList.texts[static_cast<size_t>(i)], "ts_form_id") == form.id;
+    EXPECT_TRUE(sheetOfForm) << "the folder does not list with the form's sheet";
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct FakePage : WizardPage {
     }
     bool finish() override {
         ++finishes;
+        if (handOverTo) return host.handOver(handOverTo);
         return finishAnswer;
     }
     void cancelled() override { ++cancels; }
@@ -64,6 +65,7 @@ struct FakePage : WizardPage {
     bool choice;
     bool refuseNext = false;
     bool finishAnswer = true;
+    std::function<bool()> handOverTo;  // Finish hands its step to this
     int setUps = 0, finishes = 0, cancels = 0;
     std::vector<QWidget*> frames;
 };
@@ -251,6 +253,33 @@ TEST_F(WizardTest, ANestedOpeningHasItsOwnWindowLowerAndFurtherRight) {
         outer.CancelButt.Press();
     });
     EXPECT_FALSE(suShowWizard(kRefusing, "", ""));
+}
+
+// A step handed over to another window: this window is hidden while that
+// one shows (which gets a window of its own), comes back when nothing came
+// of it, and stays hidden when it finished.
+TEST_F(WizardTest, AHandedOverStepHidesTheWindowUntilNothingCameOfIt) {
+    bool finishThere = false;
+    modals.expect(kWizardObjectName, [&](QWidget& w) {
+        WizardForm& outer = asWizard(w);
+        gPage[kOneStep]->handOverTo = [&] {
+            modals.expect(kWizardObjectName, [&](QWidget& inner) {
+                EXPECT_NE(&inner, &outer);
+                EXPECT_FALSE(outer.isVisible()) << "the window shows under the one its step was handed to";
+                if (finishThere) asWizard(inner).FinButt.Press();
+                else asWizard(inner).CancelButt.Press();
+            });
+            return suShowWizard(kNested, "", "");
+        };
+        outer.FinButt.Press();
+        EXPECT_TRUE(outer.isVisible()) << "cancelled there, the window does not come back";
+        EXPECT_TRUE(outer.isEnabled());
+        finishThere = true;
+        outer.FinButt.Press();
+        EXPECT_FALSE(outer.isVisible());
+    });
+    EXPECT_TRUE(suShowWizard(kOneStep, "", ""));
+    EXPECT_EQ(gPage[kOneStep]->finishes, 2);
 }
 
 TEST_F(WizardTest, ATypeWithoutAPageIsCancelledWithoutAWindow) {
