@@ -18,6 +18,9 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 #include <functional>
 #include <string>
@@ -26,6 +29,7 @@
 
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/options.h"
 #include "forms/formglobals.h"
 #include "harness.h"
@@ -41,6 +45,8 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "core/partext.h"
 #include "responder.h"
 #include "startup/login.h"
 #include "steps.h"
@@ -118,10 +124,12 @@ void keepMessage(acc::PathResponder& path, std::string& told, const std::string&
 // password.
 class Host {
 public:
-    Host() {
+    // source: the database file it shares a copy of (the demo as it comes
+    // when empty).
+    explicit Host(const QString& source = {}) {
         const QString served = acc::runPaths().home + "/served.zqd";
         QFile::remove(served);
-        ok_ = QFile::copy(acc::runPaths().source, served);
+        ok_ = QFile::copy(source.isEmpty() ? acc::runPaths().source : source, served);
         QFile(served).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QDir texts = QFileInfo(acc::runPaths().source).dir();
         texts.cdUp();
@@ -160,6 +168,8 @@ public:
         process_.kill();
         process_.waitForFinished(5000);
     }
+    // Stops the host without ending it: it answers nothing meanwhile.
+    void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
     const std::string& out() const { return out_; }
 
 private:
@@ -412,6 +422,82 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
     EXPECT_EQ(neNetMode(), kNetLocal);
 }
 
+// Connects to the host on port as login with password through the login
+// window; true when the program became its client.
+bool connectAs(int32_t port, const std::string& login, const std::string& password) {
+    acc::PathResponder path;
+    path.expect("LoginForm", [&](QWidget& w) {
+        auto& f = static_cast<LoginForm&>(w);
+        f.UserCombo.SetText(login);
+        f.PassText.SetText(password);
+        f.OkButt.Press();
+    });
+    neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+    return neNetMode() == kNetClient;
+}
+
+// Queues the answer of an input box: text typed, then OK.
+void typeInput(acc::PathResponder& path, const std::string& text) {
+    path.expect("InputForm", [text](QWidget& w) {
+        auto& f = static_cast<InputForm&>(w);
+        f.Text1.setFocus();
+        QTest::keyClicks(&f.Text1, QString::fromStdString(text));
+        acc::click(f.OkButt);
+    });
+}
+
+// A client user changes its own password with File > Database > Change my
+// password...: the server checks the present password (a wrong one changes
+// nothing and the user is told), stores the new one, and the next login
+// takes it.
+TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
+    MainForm& m = acc::mainWindow();
+    // The shared database lets its users change their password (the users
+    // page of the database properties); the host shares a copy of it.
+    ParSet(Head.props, "login_allow_change_password", "1");
+    ASSERT_TRUE(neSaveAll());
+    const QString withOption = acc::runPaths().home + "/allow-change.zqd";
+    QFile::remove(withOption);
+    ASSERT_TRUE(QFile::copy(DbPath, withOption));
+    Host host(withOption);
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-one")) << host.out();
+
+    QAction& entry = m.mnuDBOpt.Item(0);
+    acc::prepareMenu(*m.mnuFile);
+    ASSERT_EQ(acc::plainCaption(entry.text()).toStdString(), acc::plainCaption(QString::fromStdString(txtGet(2561, 0))).toStdString());
+    ASSERT_TRUE(entry.isEnabled());
+    struct Case {
+        const char* name;
+        std::string present, fresh;
+        int16_t told;
+    };
+    for (const Case& c : {Case{"a wrong present password", "guess", "never-kept", 7813},
+                          Case{"the right one", "pw-one", "pw-two", 7814}}) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        acc::PathResponder path;
+        typeInput(path, c.present);
+        typeInput(path, c.fresh);
+        typeInput(path, c.fresh);
+        keepMessage(path, said, std::string("w7-netconn-password-") + (c.told == 7814 ? "changed" : "refused"));
+        acc::prepareMenu(*m.mnuFile);
+        entry.trigger();
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+        EXPECT_EQ(said, txtGet(c.told, 0));
+    }
+
+    // The next login takes the new password only.
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
+    settle(500);
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-two")) << host.out();
+    shot("w7-netconn-password-new-login");
+}
+
 // The menus a user can open, by their caption, with whether each is enabled.
 std::string menuStates() {
     MainForm& m = acc::mainWindow();
@@ -481,6 +567,64 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
     // The recent files still open the local database.
     ASSERT_TRUE(acc::reopenDatabase());
     EXPECT_EQ(neNetMode(), kNetLocal);
+}
+
+// The same while the user types into a record (the lock request waits for a
+// server that is gone; what the program says then is not this check's), and
+// after the reconnect page's own attempt failed.
+TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
+    MainForm& m = acc::mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    settle(500);
+    ASSERT_TRUE(NoDatabaseOpen);
+    const std::string closed = menuStates();
+    ASSERT_TRUE(acc::reopenDatabase());
+
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    {
+        acc::PathResponder path;
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+    }
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(1));
+    settle(300);
+    TextBox* box = nullptr;
+    for (int i = 0; i < 200 && !box; ++i)
+        if (TextBox* b = m.SomeText.find(i); b && b->isVisible() && b->isEnabled()) box = b;
+    ASSERT_NE(box, nullptr);
+
+    bool gaveUp = false;
+    acc::PathResponder path;
+    path.expect("OptionsForm", [&gaveUp](QWidget& w) {
+        auto& form = static_cast<OptionsForm&>(w);
+        // The page's own attempt to reconnect fails first.
+        EXPECT_TRUE(waitFor([&form] { return form.ReconnectLab[3]->Caption() == txtGet(4230, 1); }, 40000));
+        shot("w7-netconn-lost-edit-retry");
+        acc::click(*form.ReconnectButt[0], 300);
+        gaveUp = true;
+    });
+    host.freeze();
+    QTimer::singleShot(kzmtest::scaledMs(400), [&host] { host.kill(); });
+    box->setFocus();
+    QTest::keyClicks(box, "x");
+    EXPECT_TRUE(waitFor([&gaveUp] { return gaveUp; }, 60000));
+    settle(800);
+    shot("w7-netconn-lost-edit-gave-up");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(neNetMode(), kNetLocal);
+    for (QMenu* menu : {m.mnuFile, m.mnuAdd, m.mnuFolder, m.mnuREp, m.mnuMod}) acc::prepareMenu(*menu);
+    EXPECT_EQ(menuStates(), closed);
 }
 
 }  // namespace
