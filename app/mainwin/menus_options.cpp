@@ -133,15 +133,34 @@ void mwDBOptClick(MainForm& m, int index) {
     }
 }
 
+namespace {
+
+// The answers of the server to a client's change of its own password.
+constexpr int16_t kPassChangedText = 7814;
+constexpr int16_t kPassNotChangedText = 7813;
+
+}  // namespace
+
 void mwChangeOwnPassword() {
     const int32_t index = CurrentUserIndex;
     const UserRec* user = neCurrentUser();
     if (!user) return;
+    if (neNetMode() == kNetClient) {
+        // A client holds no password: the server checks the present one
+        // and the right, stores the new one and answers.
+        const std::optional<std::string> old = dialogTargets().inputBox(txtGet(710, 0), {}, true);
+        if (!old) return;
+        const NewPasswordResult answer = suAskNewPassword(std::string(), true);
+        if (!answer.changed) return;
+        // The action "new_pass", the user's index, the new password and the
+        // present one (the logs keep the kind and the index only).
+        const std::string text = "new_pass\x08" + std::to_string(index) + "\x08" + answer.password + "\x08" + *old;
+        const bool done = netHooks().requestDbAction && netHooks().requestDbAction(text);
+        suMsgBox(txtGet(done ? kPassChangedText : kPassNotChangedText, 0), done ? vbInformation : vbExclamation);
+        return;
+    }
     const NewPasswordResult answer = suAskNewPassword(user->password, false);
-    // Nothing changed, nothing to tell the server.
-    if (!answer.changed || !neSetUserPassword(index, answer.password)) return;
-    if (neNetMode() == kNetClient)
-        netHooks().netSendChange("new_pass\x08" + std::to_string(index) + "\x08" + answer.password, false);
+    if (answer.changed) neSetUserPassword(index, answer.password);
 }
 
 void mwIm2Click(MainForm& m, int index) {

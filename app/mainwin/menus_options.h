@@ -32,10 +32,11 @@ void mwInstallParserHooks();
 // while nobody is logged in), else the users page (1) of the database
 // properties; 1 their page 2; 2 the database log window.
 void mwDBOptClick(MainForm& m, int index);
-// The own password: asked with the old-password check. A change is stored
-// as its hash and, as a network client, sent to the server as the change
-// notice "new_pass" Chr(8) user index Chr(8) new password, without waiting.
-// A cancelled or refused change keeps the password and sends nothing.
+// The own password: asked with the old-password check and stored as its
+// hash. A network client, which holds no passwords, asks for the present
+// password and the new one and has the server change it (the action
+// "new_pass", netpass.h), which checks both and the right; the user is told
+// whether it was changed. A cancelled or refused change keeps the password.
 void mwChangeOwnPassword();
 // mnuIm2: 0 the import wizard (14) in local mode with right 1; 1 the import
 // from an outside database; 7 the import of a version-1 file, like 0 in

@@ -31,6 +31,7 @@
 #include "records/services.h"
 #include "net/netdone.h"
 #include "net/netlogin.h"
+#include "net/netpass.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -193,8 +194,12 @@ void onNewPass(int32_t source, const std::vector<std::string>& f) {
     if (NetState.mode != kNetServer) return;
     const int32_t u = actingUser(source);
     const auto index = f.size() >= 3 ? netNumberIn(f[1], 0, noticeUserCount() - 1) : std::nullopt;
-    if (!index || (*index != u && !userHasFullRights(u)))
-        return refuse(source, "a password change for another user");
+    if (!index) return refuse(source, "a password change for another user");
+    // The same rule as the answered action (netpass.h); the notice carries
+    // no present password, so a user's own one changes this way only while
+    // it is empty.
+    const NetPassRefusal refusal = netPassChangeRefusal(u, *index, {});
+    if (!refusal.why.empty()) return refuse(source, refusal.why);
     // Stored as a hash; never relayed or logged.
     neSetUserPassword(*index, f[2]);
 }

@@ -11,12 +11,15 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/userpass.h"
+#include "persist/head.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records/services.h"
 #include "net/netchange.h"
 #include "net/netlogin.h"
+#include "net/netpass.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -26,6 +29,9 @@
 namespace {
 
 int16_t gBusy = 0;
+
+// "The password was not changed: ..." as the client shows it.
+constexpr int16_t kPassNotChangedText = 7813;
 
 int32_t number(const std::vector<std::string>& f, size_t i) {
     if (i >= f.size()) return 0;
@@ -155,6 +161,30 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                 if (count > 0) success = std::to_string(folder.recordIds[static_cast<size_t>(count - 1)]);
             } else {
                 fail(txtGet(1853, 3));
+            }
+        } else if (action == "new_pass") {
+            // A user's password: checked by the server's own rule (the
+            // user's own with the present one, another's by full access).
+            const auto target = f.size() >= 4 ? netNumberIn(f[1], 0, INT32_MAX) : std::nullopt;
+            const NetPassRefusal refusal =
+                target ? netPassChangeRefusal(u, *target, f[3]) : NetPassRefusal{"a password change without its fields"};
+            if (!refusal.why.empty()) {
+                fail(txtGet(kPassNotChangedText, 0));
+                // A wrong present password counts as a failed login of the
+                // connection (the fifth closes it); anything else is a
+                // forbidden request.
+                NetClientEntry& e = NetState.clients[static_cast<size_t>(index)];
+                if (!refusal.wrongPassword) {
+                    netCountViolation(index, refusal.why);
+                } else {
+                    netRefuse(clientId, refusal.why);
+                    if (++e.failedLogins >= kNetMaxFailedLogins) netTransport().closeClient(clientId);
+                }
+            } else if (!neSetUserPassword(*target, f[2])) {
+                fail(txtGet(kPassNotChangedText, 0));
+            } else {
+                // Kept at once: a server that stops now keeps it.
+                neSaveHead(Head);
             }
         } else if (action == "new_root") {
             std::string name = f.size() > 3 ? f[3] : std::string();

@@ -24,6 +24,15 @@ std::string netRedact(std::string_view message) {
             f.resize(3);
         }
         text = m.command + netJoinFields(f);
+    } else if (m.command == "DBAC") {
+        // A password change asked as an action: its request number, kind
+        // and user index only.
+        auto f = netSplitFields(m.data);
+        if (f.size() > 1 && f[1] == "new_pass" && f.size() > 3) {
+            f[3] = "***";
+            f.resize(4);
+            text = m.command + netJoinFields(f);
+        }
     }
     std::string out;
     const size_t shown = std::min(text.size(), kNetLogMax);

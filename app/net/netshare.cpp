@@ -19,6 +19,7 @@
 #include "persist/openfront.h"
 #include "persist/nethooks.h"
 #include "records/recevents.h"
+#include "net/netport.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -44,6 +45,9 @@ void pauseFor(double seconds) {
 // Told when the server answers a login that named a user with its login
 // list again: the login was refused ("[*]": the login).
 constexpr int16_t kLoginRefusedText = 7210;
+// The share failed because another program holds its port ("[*]": the port
+// value and its TCP port).
+constexpr int16_t kPortInUseText = 7810;
 
 void fail(int16_t id, int16_t line, const std::string& extra = {}) {
     suMsgBox(txtGet(id, line) + extra, 48);
@@ -59,6 +63,7 @@ bool netEmptyLoginAllowed() { return ParGetNum(Head.props, kNetEmptyLoginKey) !=
 int32_t netClientCount() { return static_cast<int32_t>(NetState.clients.size()); }
 std::string netServerReadyText() { return NetState.serverReadyText; }
 std::string netServerAddress() { return NetState.hostText; }
+int32_t netSharePort() { return NetState.mode == kNetServer ? NetState.sharePort : 0; }
 
 void netShowStatus() {
     NetWindowHooks& w = netWindowHooks();
@@ -72,27 +77,34 @@ void netShowStatus() {
     if (const auto& caption = dbSessionHooks().setCaption) caption();
 }
 
-void netShare(int32_t port) {
-    if (!neIsAdmin(true)) return;
+bool netShare(int32_t port) {
+    if (!neIsAdmin(true)) return false;
     NetState.clients.clear();
     netRefuseReset();
     // Saved, the database stays shown: its current record stays current.
-    if (!neSaveAll(true)) return;
+    if (!neSaveAll(true)) return false;
     neSetNetSecurityFolder();
     // Every share says where it listens, so that a choice of an earlier
     // share in this process never carries over unasked.
     if (const auto& scope = netTransport().setShareScope) scope(netShareLoopbackOnly());
     const int32_t result = netTransport().share(netConnectionPassword(), port);
     if (result > 0) {
-        suMsgBox(txtGet(1858, 0) + std::to_string(result), 48);
-        return;
+        // The library answers 1 for every failure: a port another program
+        // holds is the one a user can mend, so it is named.
+        if (netPortInUse(port, netShareLoopbackOnly()))
+            suMsgBox(glMsgArg(txtGet(kPortInUseText, 0), netPortText(port)), 48);
+        else
+            suMsgBox(txtGet(1858, 0) + std::to_string(result), 48);
+        return false;
     }
     NetState.mode = kNetServer;
+    NetState.sharePort = port;
     // Clients receive the head and the forms only as these images, without
     // passwords.
     netTransport().setPublicHead(nePublicHeadImage(Head));
     nePublishForms();
     netShowStatus();
+    return true;
 }
 
 void netStopShare() {
@@ -235,12 +247,9 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
     }
 }
 
-}  // namespace
-
-bool netConnect(const std::string& host, int32_t port, const std::string& login,
-                const std::string& password, bool quiet) {
-    EditLockTable.busy.clear();
-    if (!netWindowHooks().closeDatabase()) return false;
+// Connects and logs in once the open database is closed.
+bool connectClosed(const std::string& host, int32_t port, const std::string& login,
+                   const std::string& password, bool quiet) {
     NetState.hostText = host;
     NetState.closFlag = false;
     NetState.folderViewChoices.clear();
@@ -256,6 +265,21 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
         netTransport().disConnect();
         NetState.mode = kNetLocal;
     }
+}
+
+}  // namespace
+
+bool netConnect(const std::string& host, int32_t port, const std::string& login,
+                const std::string& password, bool quiet) {
+    EditLockTable.busy.clear();
+    // The open database closes before the connection; when none comes about
+    // (refused, failed, the login cancelled) it opens again as it was, so
+    // that a failed attempt never leaves the user without it.
+    const OpenedDatabase before = neDatabaseToReopen();
+    if (!netWindowHooks().closeDatabase()) return false;
+    const bool connected = connectClosed(host, port, login, password, quiet);
+    if (!connected) frontHooks().reopenDatabase(before);
+    return connected;
 }
 
 bool netReadDatabaseHead() {

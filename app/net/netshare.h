@@ -8,7 +8,9 @@
 #include <string>
 
 int16_t netMode();
-void netShare(int32_t port);
+// True when the database is shared now; a failure was told to the user (a
+// port another program holds by its number).
+bool netShare(int32_t port);
 void netStopShare();
 // False when the user kept the server running (a pending close fails).
 bool netStop();
@@ -25,6 +27,8 @@ void netShowStatus();
 int32_t netClientCount();
 std::string netServerReadyText();
 std::string netServerAddress();
+// The port value of the running share (0 when not sharing).
+int32_t netSharePort();
 
 // The default port.
 inline constexpr int32_t kNetDefaultPort = 6420;

@@ -28,6 +28,7 @@ struct NetStateRec {
     std::vector<NetClientEntry> clients;   // server: the client table
     std::string serverReadyText;           // server: event 100's text
     std::string hostText;                  // client: the host asked for
+    int32_t sharePort = 0;                 // server: the port value shared on
     int32_t serverUserIndex = -1;          // client: the server's own user
     std::string ccreText;                  // client: the last CCRE's data
     bool closFlag = false;                 // client: a "CLOS" arrived

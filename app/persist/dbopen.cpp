@@ -78,7 +78,7 @@ OpenHooks defaultOpenHooks() {
     OpenHooks h;
     h.commandLine = defaultCommandLine;
     h.backupAction = defaultBackupAction;
-    h.checkNetworkLinkFile = [](const QString&) {};
+    h.checkNetworkLinkFile = [](const QString&, const OpenedDatabase&) {};
     h.resetCurrentRecord = [] {};
     h.convertTo6 = [] {};
     h.upgradeRecordAccess = [] {};
@@ -420,6 +420,8 @@ void neRunStartupTimers() {
 void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
               const std::string& password) {
     // 1-2: the current database closes first; a refused close stops here.
+    // What it was is kept for a network-link file that does not connect.
+    const OpenedDatabase before = neDatabaseToReopen();
     if (!neCloseDB()) return;
     Head.enteredPassword.clear();
     ScriptsOff = false;
@@ -444,7 +446,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
         return;
     }
     if (QFileInfo(localPath(path)).size() <= 299) {
-        openHooks().checkNetworkLinkFile(path);
+        openHooks().checkNetworkLinkFile(path, before);
         return;
     }
 

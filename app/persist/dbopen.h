@@ -10,6 +10,8 @@
 // defaults describe a local session without windows.
 #pragma once
 
+#include "persist/openfront.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,8 +33,10 @@ struct OpenHooks {
     // byte copy, reports (text 511).
     std::function<bool(const QString& target)> backupAction;
     // A file too small to be a database: the start of a network connection
-    // when it is a connection file. Default: nothing.
-    std::function<void(const QString& path)> checkNetworkLinkFile;
+    // when it is a connection file. before is the local database the load
+    // closed (openfront.h), to be opened again when no connection comes
+    // about. Default: nothing.
+    std::function<void(const QString& path, const OpenedDatabase& before)> checkNetworkLinkFile;
     // Before a file is read: record windows re-initialised, the main
     // window's current record id -1. Default: nothing.
     std::function<void()> resetCurrentRecord;

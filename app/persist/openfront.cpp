@@ -2,6 +2,7 @@
 #include "openfront.h"
 
 #include <chrono>
+#include <utility>
 
 #include "core/codec.h"
 #include "core/progress.h"
@@ -10,12 +11,17 @@
 #include "core/vbnum.h"
 #include "dbclose.h"
 #include "dbopen.h"
+#include "access.h"
 #include "filecheck.h"
+#include "folders.h"
+#include "nethooks.h"
 #include "storelib.h"
 
 namespace {
 
 double gLastRedraw = -1e9;
+// The database as it was when the running neOpenDB began (nullptr: none runs).
+const OpenedDatabase* gOpening = nullptr;
 
 FrontHooks defaultFrontHooks() {
     FrontHooks h;
@@ -30,6 +36,16 @@ FrontHooks defaultFrontHooks() {
         mwProgress(0.9 * percent, txtGet(431, 1) + std::to_string(percent) + "%");
     };
     h.defragStopRequested = [] { return false; };
+    h.openedDatabase = [] {
+        OpenedDatabase db;
+        if (NoDatabaseOpen || neNetMode() != kNetLocal || DbPath.isEmpty()) return db;
+        db.path = DbPath;
+        const UserRec* user = neCurrentUser();
+        db.userId = user ? user->id : 0;
+        db.folderId = RootNow.id > 0 ? RootNow.id : 0;
+        return db;
+    };
+    h.reopenDatabase = [](const OpenedDatabase& db) { neReopenDatabase(db); };
     return h;
 }
 
@@ -53,8 +69,16 @@ bool neSplitNetTarget(const std::string& target, std::string& host, int32_t& por
     return true;
 }
 
+OpenedDatabase neDatabaseToReopen() { return gOpening ? *gOpening : frontHooks().openedDatabase(); }
+
 bool neOpenDB(const QString& target, int16_t option, const std::string& login,
               const std::string& password) {
+    const OpenedDatabase opening = frontHooks().openedDatabase();
+    const OpenedDatabase* outer = std::exchange(gOpening, &opening);
+    struct Restore {
+        const OpenedDatabase* outer;
+        ~Restore() { gOpening = outer; }
+    } restore{outer};
     if (!neSaveAll()) return false;
     std::string host;
     int32_t port = 0;
@@ -74,6 +98,15 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
     if (path == "cancel" || !neCheckFile(path, false, true, true)) return false;
     neLoadDB(path, option, login, password);
     return !NoDatabaseOpen;
+}
+
+void neReopenDatabase(const OpenedDatabase& db) {
+    if (db.path.isEmpty() || !NoDatabaseOpen || neNetMode() != kNetLocal) return;
+    // The login of the user who had it (LoginResumeUserId is read and
+    // cleared by the login).
+    LoginResumeUserId = db.userId;
+    neOpenDB(db.path, 0, std::string(), std::string());
+    LoginResumeUserId = 0;
 }
 
 void neSetNetSecurityFolder(const QString& folder) {

@@ -10,6 +10,15 @@
 
 #include <QString>
 
+// A local database as the user had it open: the file, the user logged in,
+// the folder and the record shown. An empty path: none.
+struct OpenedDatabase {
+    QString path;
+    int32_t userId = 0;
+    int32_t folderId = 0;
+    int32_t recordId = 0;
+};
+
 struct FrontHooks {
     // Connects to a server as a client (quiet: no messages). Default:
     // nothing (no network).
@@ -28,6 +37,14 @@ struct FrontHooks {
     std::function<void(int32_t percent)> defragShowProgress;
     // True once the user stopped the optimisation. Default: false.
     std::function<bool()> defragStopRequested;
+    // The local database open now, to be opened again as it was when a
+    // connection to a server that closed it does not come about (an empty
+    // path with none open, or while shared or connected). Default: its
+    // file, user and folder, no record.
+    std::function<OpenedDatabase()> openedDatabase;
+    // Opens such a database again for the same user, without asking for the
+    // login, on the folder and record it showed. Default: neReopenDatabase.
+    std::function<void(const OpenedDatabase&)> reopenDatabase;
 };
 
 FrontHooks& frontHooks();
@@ -44,6 +61,16 @@ bool neSplitNetTarget(const std::string& target, std::string& host, int32_t& por
 // loaded; true when a database is open afterwards.
 bool neOpenDB(const QString& target, int16_t option, const std::string& login,
               const std::string& password);
+
+// The local database open now, as frontHooks().openedDatabase gives it;
+// while neOpenDB runs, as it was when neOpenDB began (its saving leaves the
+// record shown). What a load or a connection that closes it keeps.
+OpenedDatabase neDatabaseToReopen();
+
+// Opens db again for its user, without asking for the login (unless that
+// user can no longer log in); nothing for an empty path or while a database
+// is open. The folder and record are the hook's to show.
+void neReopenDatabase(const OpenedDatabase& db);
 
 // Gives the store library the per-user folder in which the network keeps
 // the server's certificate and key and the client's pinned server

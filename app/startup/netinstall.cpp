@@ -3,6 +3,7 @@
 
 #include "dialogs/menuicons.h"
 #include "dialogs/product.h"
+#include "forms/formglobals.h"
 #include "mainwin/deferred.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menurights.h"
@@ -17,8 +18,12 @@
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/dbclose.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "persist/openfront.h"
 #include "views/dbcmds.h"
 #include "views/delcmds.h"
+#include "views/rootopen.h"
 #include "views/viewhooks.h"
 
 void suInstallNetwork() {
@@ -40,6 +45,19 @@ void suInstallNetwork() {
     w.prepareWorkMode = [] { mwPrepareWorkMode(false); };
     w.setNoDatabaseState = [] { mwSetNoDatabaseState(); };
     w.closeDatabase = [] { return cmdCloseDatabase(); };
+    // A connection that does not come about gives back the database it
+    // closed: its user, folder and record as they were.
+    FrontHooks& front = frontHooks();
+    front.openedDatabase = [base = front.openedDatabase] {
+        OpenedDatabase db = base();
+        if (!db.path.isEmpty()) db.recordId = RecordNow.id > 0 ? RecordNow.id : 0;
+        return db;
+    };
+    front.reopenDatabase = [](const OpenedDatabase& db) {
+        neReopenDatabase(db);
+        if (!NoDatabaseOpen && db.folderId > 0 && (RootNow.id != db.folderId || RecordNow.id != db.recordId))
+            frSetRoot(db.folderId, db.recordId, 0);
+    };
     w.ensureMenuIcon = [](const std::string& code) { suEnsureMenuIcon(code); };
     w.buildLabel = [] { return std::string(kBuildLabel); };
     w.shownRecordId = [] { return actionHooks().recordNow().id; };

@@ -107,7 +107,9 @@ void suInstallStartupHooks() {
     login.optionGet = suOptionGet;
     login.optionSet = suOptionSet;
     openHooks().commandLine = suSwitchesText;
-    openHooks().checkNetworkLinkFile = [](const QString& path) { suCheckNetworkLinkFile(path); };
+    openHooks().checkNetworkLinkFile = [](const QString& path, const OpenedDatabase& before) {
+        suCheckNetworkLinkFile(path, before);
+    };
     openHooks().hideWelcome = [] {
         if (suWelcomeLoaded()) suWelcomeForm().hide();
     };
@@ -309,12 +311,17 @@ void suShowWelcome(const std::string& mode) {
     dialogTargets().showWelcome(mode);
 }
 
-bool suCheckNetworkLinkFile(const QString& path) {
+bool suCheckNetworkLinkFile(const QString& path, const OpenedDatabase& before) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     std::string line = f.readLine(300).toStdString();
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.find("network") != std::string::npos) suShowWizard(6, line, "");
+    if (line.find("network") == std::string::npos) return false;
+    suShowWizard(6, line, "");
+    // The wizard ended without a connection (the server not running, the
+    // login cancelled, the wizard closed): the database the user had open
+    // comes back.
+    frontHooks().reopenDatabase(before);
     return false;
 }
 

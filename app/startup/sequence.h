@@ -4,6 +4,8 @@
 // the program lives in the event loop until MainForm.CloseSoftware.
 #pragma once
 
+#include "persist/openfront.h"
+
 #include <QStringList>
 
 #include <cstdint>
@@ -54,8 +56,10 @@ void suNotifyMonitor(int16_t code, const std::string& text);
 void suShowWelcome(const std::string& mode);
 
 // A file too small to be a database: when its first line holds "network",
-// the network-client wizard (type 6) opens with that line. Always false.
-bool suCheckNetworkLinkFile(const QString& path);
+// the network-client wizard (type 6) opens with that line; when it ends
+// without a connection, the database that was open before (before, closed
+// by the load that met the file) opens again as it was. Always false.
+bool suCheckNetworkLinkFile(const QString& path, const OpenedDatabase& before = {});
 
 // Where the test mode writes its results: the user data folder +
 // "txr_test_res.txt".

@@ -33,6 +33,19 @@ QStringList uiFileFilters(std::string_view filter) {
     return out;
 }
 
+QString uiFilterSuffix(const QString& nameFilter) {
+    // The patterns are in the last parentheses, or the whole text without any.
+    QString patterns = nameFilter.trimmed();
+    const qsizetype open = patterns.lastIndexOf(QChar('('));
+    if (open >= 0 && patterns.endsWith(QChar(')'))) patterns = patterns.mid(open + 1, patterns.size() - open - 2);
+    const QStringList list = patterns.split(QChar(' '), Qt::SkipEmptyParts);
+    if (list.size() != 1 || !list.front().startsWith(QStringLiteral("*."))) return {};
+    const QString ext = list.front().mid(2);
+    if (ext.isEmpty() || ext.contains(QChar('*')) || ext.contains(QChar('?')) || ext.contains(QChar('.')))
+        return {};
+    return ext;
+}
+
 std::string uiFileAnswer(const QStringList& paths) {
     if (paths.isEmpty()) return {};
     if (paths.size() == 1) return paths.front().toStdString();
@@ -105,7 +118,12 @@ std::optional<std::string> uiSaveFileDialog(std::string_view filter, std::string
     propose(dlg, proposedName);
     auto files = runFileDialog(dlg);
     if (!files) return std::nullopt;
-    return files->front().toStdString();
+    // A name typed without an extension gets the one the chosen filter
+    // names, so that the file is listed under that filter when opened.
+    QString file = files->front();
+    const QString suffix = uiFilterSuffix(dlg.selectedNameFilter());
+    if (!suffix.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QChar('.') + suffix;
+    return file.toStdString();
 }
 
 std::optional<FontRec> uiFontDialog(const FontRec& initial, std::string_view title) {

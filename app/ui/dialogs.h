@@ -23,6 +23,10 @@ inline constexpr char kFontDialogObjectName[] = "kzmFontDialog";
 
 // The Qt name filters of a model filter.
 QStringList uiFileFilters(std::string_view filter);
+// The extension a save dialog adds to a name typed without one, for a Qt
+// name filter that names exactly one plain extension ("Files (*.zqd)" gives
+// "zqd"); "" for "*", several patterns or a wildcard in the extension.
+QString uiFilterSuffix(const QString& nameFilter);
 // The answer text of chosen files (empty list: "").
 std::string uiFileAnswer(const QStringList& paths);
 

@@ -23,6 +23,7 @@
 #include "dialogs/launchers.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
+#include "net/netport.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/access.h"
@@ -44,6 +45,7 @@ constexpr int16_t kServerChecks = 1852;  // 1 backup, 2 monitor
 constexpr int16_t kAddressTexts = 1862;  // 0 several addresses, 1 one address
 constexpr int16_t kMonitorQuestion = 4240;
 constexpr int16_t kFingerprintHeading = 6981;
+constexpr int16_t kTcpPortText = 7811;  // "TCP port [*]"
 // 0 where the share listens, 1 and 2 the two choices, 3 the user names box,
 // 4 what it does, 5 the users without a password, 6 allowing them, 7 "and
 // [*] more".
@@ -102,8 +104,9 @@ WizardNetHooks defaults() {
     h.connect = [](const std::string& host, int32_t port, const std::string& login, const std::string& password) {
         return netConnect(host, port, login, password, false);
     };
-    h.share = [](int32_t port) { netShare(port); };
+    h.share = [](int32_t port) { return netShare(port); };
     h.resetClients = [] { NetState.clients.clear(); };
+    h.loggedInLogin = [] { return NetState.userName; };
     h.backupCopy = [] { neBackupCopy(); };
     h.computerIps = storeIps;
     h.serverFingerprint = storeFingerprint;
@@ -150,6 +153,12 @@ void wzPushRecentServer(const std::string& host) {
     for (int i = 0; i < kNetAddressCount; ++i)
         entries[static_cast<size_t>(i)] = i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : "";
     ProgramOptions.netIpn = static_cast<int16_t>(list.size());
+}
+
+std::string wzTcpPortText(const std::string& portBox) {
+    const int32_t value = portOf(portBox);
+    if (value <= 0 || value > 0xFFFF) return {};
+    return glMsgArg(txtGet(kTcpPortText, 0), std::to_string(netTcpPort(value)));
 }
 
 std::string wzNetLinkLine(const std::string& host, int32_t port) {
@@ -243,6 +252,7 @@ NetClientPage::NetClientPage(WizardHost& host)
                    return t;
                }),
       netCLab(&NetCFrame),
+      netCTcpLab(&NetCFrame),
       NetCHelpLab(&NetCFrame),
       netSaveButt(&NetCFrame),
       NetCLogLab(&NetCFrame),
@@ -259,6 +269,11 @@ NetClientPage::NetClientPage(WizardHost& host)
     placeLabel(netCLab[4], "netCLab4", txtGet(kPortLabels, 0), 3840, 420, 540);
     netCCombo[1].Move(4380, 390, 795, 315);
     fillPorts(netCCombo[1]);
+    // Under the port box: the TCP port a firewall must let through.
+    placeLabel(netCTcpLab, "netCTcpLab", wzTcpPortText(kPorts[0]), 3840, 735, 1335);
+    netCTcpLab.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    connect(&netCCombo[1], &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { netCTcpLab.SetCaption(wzTcpPortText(codecFromQString(t))); });
     placeLabel(netCLab[3], "netCLab3", txtGet(kClientLabels, 3), kLabelLeft, 1020, 5055);
     placeLabel(netCLab[2], "netCLab2", txtGet(kClientLabels, 2), kLabelLeft, 1440, kLabelWidth);
     NetCText[1].Move(kLeft, 1410, 2400, 315);
@@ -324,6 +339,9 @@ bool NetClientPage::finish() {
     NetCLogLab.SetVisible(false);
     host_.setFinishEnabled(true);
     if (!ok) return false;
+    // The next opening offers the user who logged in.
+    const std::string login = wzNetHooks().loggedInLogin();
+    if (!login.empty()) ProgramOptions.netUser = login;
     wzNetHooks().addRecentFile(hostName + "::" + std::to_string(port));
     ActivateMainFlag = true;
     return true;
@@ -347,6 +365,7 @@ NetServerPage::NetServerPage(WizardHost& host)
     : NetSFrame(&host.pageArea()),
       netSLab(&NetSFrame),
       netSPort(&NetSFrame, true),
+      netSTcpLab(&NetSFrame),
       netSCheck(&NetSFrame),
       netSIPsLab(&NetSFrame),
       NetSLinkLab(&NetSFrame),
@@ -365,6 +384,11 @@ NetServerPage::NetServerPage(WizardHost& host)
     netSPort.Move(1740, 390, 1095, 315);
     netSPort.SetVisible(true);
     fillPorts(netSPort);
+    // Beside the port box: the TCP port the share listens on, which a
+    // firewall must let through and which no other program may hold.
+    placeLabel(netSTcpLab, "netSTcpLab", wzTcpPortText(kPorts[0]), 2955, 420, 2220);
+    connect(&netSPort, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { netSTcpLab.SetCaption(wzTcpPortText(codecFromQString(t))); });
     for (int i = 0; i < 2; ++i) {
         CheckBox& c = netSCheck[i];
         c.setObjectName(QStringLiteral("netSCheck%1").arg(i));
@@ -501,8 +525,8 @@ bool NetServerPage::finish() {
         return true;
     }
     wzNetHooks().resetClients();
-    wzNetHooks().share(port);
-    return true;
+    // A failed share keeps the wizard open, to choose another port.
+    return wzNetHooks().share(port);
 }
 
 std::unique_ptr<WizardPage> wzNetClientPage(WizardHost& host) { return std::make_unique<NetClientPage>(host); }

@@ -29,11 +29,16 @@ struct WizardNetHooks {
     std::function<bool(const std::string& host, int32_t port, const std::string& login,
                        const std::string& password)>
         connect;
-    // Shares the open database. Default: netShare.
-    std::function<void(int32_t port)> share;
+    // Shares the open database; false when it is not shared (the reason
+    // was told). Default: netShare.
+    std::function<bool(int32_t port)> share;
     // Empties the server's table of connected clients. Default: the network
     // state's client table.
     std::function<void()> resetClients;
+    // The login the last connection logged in with (a refused name typed
+    // in the wizard may have been changed in the login dialog). Default:
+    // the network state's user name.
+    std::function<std::string()> loggedInLogin;
     // A copy of the database file next to it. Default: neBackupCopy.
     std::function<void()> backupCopy;
     // The computer's addresses joined by "|". Default: the store library.
@@ -64,6 +69,9 @@ void wzNetHooksReset();
 // front, an older copy of it is removed, the oldest entry drops off when
 // the list is full.
 void wzPushRecentServer(const std::string& host);
+// "TCP port 5145" for the port box's text "6420" (the share's value goes
+// into the socket address unswapped); "" when the text is no port.
+std::string wzTcpPortText(const std::string& portBox);
 // The network-link file's line for host and port (with its CR LF).
 std::string wzNetLinkLine(const std::string& host, int32_t port);
 // Host and port of a link parameter ("network|host|port"): false with fewer
@@ -100,6 +108,8 @@ public:
     ControlArray<TextBox> NetCText;
     // 0 address, 1 password, 2 login, 3 the heading, 4 port.
     ControlArray<Label> netCLab;
+    // The TCP port the port box's value connects to.
+    Label netCTcpLab;
     Label NetCHelpLab;
     CommandButton netSaveButt;
     Label NetCLogLab;
@@ -135,6 +145,8 @@ public:
     PicBox NetSFrame;
     Label netSLab;
     ComboBox netSPort;
+    // The TCP port the port box's value listens on.
+    Label netSTcpLab;
     // 0 backup first, 1 the monitor.
     ControlArray<CheckBox> netSCheck;
     // 0 the heading, 1 the addresses.

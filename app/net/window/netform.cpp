@@ -18,9 +18,12 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/help.h"
 #include "net/netlog.h"
 #include "net/netmails.h"
+#include "net/netport.h"
+#include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -159,6 +162,7 @@ NetForm::NetForm(QWidget* parent) : QDialog(parent) {
     logList.setObjectName(QStringLiteral("logList"));
     CopyButt.setObjectName(QStringLiteral("CopyButt"));
     CList.setObjectName(QStringLiteral("CList"));
+    CPortLab.setObjectName(QStringLiteral("CPortLab"));
     MailsList.setObjectName(QStringLiteral("MailsList"));
     ResendButt.setObjectName(QStringLiteral("ResendButt"));
     ResendAllButt.setObjectName(QStringLiteral("ResendAllButt"));
@@ -227,6 +231,7 @@ NetForm::NetForm(QWidget* parent) : QDialog(parent) {
 
     auto* clientsLayout = new QVBoxLayout(&ClientsFrame);
     clientsLayout->setContentsMargins(0, 0, 0, 0);
+    clientsLayout->addWidget(&CPortLab);
     clientsLayout->addWidget(&CList, 1);
 
     auto* pwLayout = new QHBoxLayout(&PWFrame);
@@ -304,6 +309,12 @@ void NetForm::TabClick() {
     LogFrame.setVisible(key == "log");
     ALogFrame.setVisible(key == "alog");
     aLogTextRefresh();
+    ShowSharePort();
+}
+
+void NetForm::ShowSharePort() {
+    const int32_t port = netSharePort();
+    CPortLab.SetCaption(port > 0 ? glMsgArg(text(7812, 0), netPortText(port)) : std::string());
 }
 
 void NetForm::ShowLogRows() {
@@ -376,6 +387,7 @@ void NetForm::CopySelection() {
 }
 
 void NetForm::UpdateClientsList(bool skipListSet) {
+    ShowSharePort();
     if (skipListSet) return;
     CList.ClearItems();
     for (const NetClientEntry& e : NetState.clients) {
@@ -477,6 +489,7 @@ void nwShowNetForm() {
     }
     gForm->show();
     gForm->ShowLogRows();  // once shown: the rows in view are known
+    gForm->ShowSharePort();
     gForm->raise();
     gForm->activateWindow();
 }

@@ -45,6 +45,9 @@ public:
     // Rebuilds the clients list from the server's client table (skipListSet
     // true leaves it as it is).
     void UpdateClientsList(bool skipListSet);
+    // The port line above the clients: the share's port and TCP port
+    // (empty while not sharing).
+    void ShowSharePort();
     // Shows the last-message time and count of one client in its row.
     void UpdateClientRow(int32_t clientId, const std::string& time, int32_t count);
     // The activity-log box shows the database's "alog" text.
@@ -74,6 +77,8 @@ public:
     QWidget ALogFrame{this};
     Grid logList{&LogFrame};
     CommandButton CopyButt{&LogFrame};
+    // Above the clients: the port of the share and the TCP port it gives.
+    Label CPortLab{&ClientsFrame};
     ListViewCtl CList{&ClientsFrame};
     ListViewCtl MailsList{&MailsFrame};
     CommandButton ResendButt{&MailsFrame};

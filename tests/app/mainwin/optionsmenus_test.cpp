@@ -174,18 +174,22 @@ protected:
 
 // ---- Own password or users.
 
-TEST_F(OptionsMenusTest, OwnPasswordIsSentOnlyWhenItChanged) {
+// A client holds no password: it asks for the present one and the new one,
+// the server checks and stores them, and the user is told its answer.
+TEST_F(OptionsMenusTest, AClientChangesItsPasswordThroughTheServer) {
     struct Case {
         const char* name;
-        std::vector<std::string> inputs;     // old, new, repeated
-        const char* message;                 // expected message, or nullptr
-        bool changed;
+        std::vector<std::string> inputs;  // present, new, repeated
+        bool serverAgrees;
+        const char* message;              // expected message, or nullptr
+        std::string sent;                 // the action asked, "" none
     };
     const Case cases[] = {
-        {"changed: stored as hash and sent with the user's index", {"old", "Neu", "neu"}, nullptr, true},
-        {"cancelled at the new password", {"old"}, nullptr, false},
-        {"wrong old password", {"bad"}, "730/0", false},
-        {"repetition differs", {"old", "neu", "other"}, "720/0", false},
+        {"changed by the server", {"old", "Neu", "neu"}, true, "7814/0", "new_pass\x08" "1\x08neu\x08old"},
+        {"refused by the server", {"bad", "neu", "neu"}, false, "7813/0", "new_pass\x08" "1\x08neu\x08" "bad"},
+        {"cancelled at the present password", {}, true, nullptr, ""},
+        {"cancelled at the new password", {"old"}, true, nullptr, ""},
+        {"repetition differs", {"old", "neu", "other"}, true, "720/0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,22 +197,24 @@ TEST_F(OptionsMenusTest, OwnPasswordIsSentOnlyWhenItChanged) {
         MainForm& m = window("old");
         ASSERT_EQ(m.mnuDBOpt.Caption(0), txtGet(2561, 0));
         ASSERT_TRUE(m.mnuDBOpt.Item(0).isEnabled());
-        sent.clear();
+        std::vector<std::string> asked;
+        netHooks().requestDbAction = [&](const std::string& text) {
+            asked.push_back(text);
+            return c.serverAgrees;
+        };
+        prompts.clear();
         inputs = c.inputs;
         FakeMessageBox box;
         if (c.message) box.expect(c.message, vbOK);
         m.mnuDBOpt.Item(0).trigger();
         box.verifyAllConsumed();
-        const std::string& stored = UserList.items[1].password;
-        EXPECT_TRUE(neIsPasswordHash(stored));
-        if (c.changed) {
-            EXPECT_TRUE(nePasswordMatches(stored, "neu"));
-            ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], std::string("new_pass\x08") + "1\x08neu");
-        } else {
-            EXPECT_TRUE(nePasswordMatches(stored, "old"));
-            EXPECT_TRUE(sent.empty());
-        }
+        EXPECT_EQ(asked, c.sent.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
+        // The present password is always asked: the client cannot check it.
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_EQ(prompts[0], txtGet(710, 0));
+        // Nothing is kept or sent unanswered on this side.
+        EXPECT_TRUE(nePasswordMatches(UserList.items[1].password, "old"));
+        EXPECT_TRUE(sent.empty());
         EXPECT_TRUE(propertiesPages.empty());
         mwUnloadMainForm();
     }

@@ -14,7 +14,7 @@ namespace kzmtest {
 
 inline void loadOptionsTexts(FakeFolders& folders) {
     static constexpr int kIds[] = {20,  305,  330,  335,  690,  700,  710,  720,  730,  1066, 1850, 2120,
-                                   2548, 2560, 2561, 2855, 2857, 2858, 2859, 3650, 3700, 3703, 3755};
+                                   2548, 2560, 2561, 2855, 2857, 2858, 2859, 3650, 3700, 3703, 3755, 7813, 7814};
     std::string file = "[lang Test]\r\n";
     for (int id : kIds) {
         for (int line = 0; line <= 5; ++line) {

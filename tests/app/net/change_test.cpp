@@ -331,11 +331,83 @@ TEST_F(NetChangeTest, ABlockFromAUserWithoutFullRightsLosesItsCommand) {
 TEST_F(NetChangeTest, APasswordChangeForTheOwnUserIsStoredAsAHash) {
     serve();
     const int32_t u = ids_["User 1"];
+    // The notice carries no present password: the own one changes this way
+    // only while it is empty, and when users may change theirs.
+    ASSERT_TRUE(UserList.items[static_cast<size_t>(u)].password.empty());
+    ParSet(Head.props, "login_allow_change_password", "1");
     change(1, netKindText("new_pass", {std::to_string(u), std::string("pass\x08word")}));
     const std::string& stored = UserList.items[static_cast<size_t>(u)].password;
     EXPECT_TRUE(neIsPasswordHash(stored));
     EXPECT_TRUE(nePasswordMatches(stored, std::string("pass\x08word")));
     EXPECT_TRUE(sent_[2].empty());
+}
+
+// A client's own password changed through the server as an answered
+// action: the server checks the present password and the right (full
+// access, or the database's "users may change their password"); another
+// user's password only by full access. A refusal changes nothing, is
+// counted, and the answer says so; no log line holds a password.
+TEST_F(NetChangeTest, APasswordChangeActionIsCheckedAndAnswered) {
+    kzmtest::FakeDbLog log;
+    serve();
+    const int32_t u = ids_["User 1"];
+    const int32_t other = ids_["User 2"];
+    UserRec& user = UserList.items[static_cast<size_t>(u)];
+    ASSERT_GE(user.groupIndex, 0);
+    GroupRec& group = GroupList.items[static_cast<size_t>(user.groupIndex)];
+    const int32_t savedAccess = group.access;
+    group.access = kAccessChange;  // not full
+    struct Row {
+        const char* name;
+        bool allow;                 // the database lets users change theirs
+        int32_t index;              // whose password
+        std::string present;        // sent as the present one ("\x01": none sent)
+        bool changed;
+        int32_t violations, failedLogins;  // counted against the connection
+    };
+    const Row rows[] = {
+        {"own, the present one right", true, u, "Old-Pw-1", true, 0, 0},
+        {"own, the present one wrong", true, u, "guess", false, 0, 1},
+        {"own, without the present one", true, u, "\x01", false, 1, 0},
+        {"own, users may not change theirs", false, u, "Old-Pw-1", false, 1, 0},
+        {"another user's", true, other, "Old-Pw-1", false, 1, 0},
+    };
+    int32_t n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        user.password = neHashPassword("Old-Pw-1");
+        const std::string otherBefore = UserList.items[static_cast<size_t>(other)].password;
+        ParSet(Head.props, "login_allow_change_password", row.allow ? "1" : "0");
+        std::vector<std::string> fields = {"new_pass", std::to_string(row.index), "New-Pw-2"};
+        if (row.present != "\x01") fields.push_back(row.present);
+        sent_.clear();
+        const int32_t before = violations(1);
+        netHandleEvent(300, 1, "DBAC" + netDbacData(++n, netJoinFields(fields)));
+        std::string actr;
+        for (const std::string& m : sent_[1])
+            if (m.rfind("ACTR", 0) == 0) actr = m;
+        ASSERT_FALSE(actr.empty());
+        EXPECT_EQ(netSplitFields(actr.substr(4))[1], row.changed ? "1" : "0");
+        const std::string& now = UserList.items[static_cast<size_t>(row.index)].password;
+        EXPECT_EQ(nePasswordMatches(now, "New-Pw-2"), row.changed);
+        if (row.index == u) EXPECT_EQ(nePasswordMatches(now, "Old-Pw-1"), !row.changed);
+        if (row.index == other) EXPECT_EQ(now, otherBefore);
+        NetClientEntry& entry = NetState.clients[static_cast<size_t>(netClientIndex(1))];
+        EXPECT_EQ(violations(1), before + row.violations);
+        EXPECT_EQ(entry.failedLogins, row.failedLogins);
+        entry.violations = 0;
+        entry.failedLogins = 0;
+        // Nothing is relayed to the other client.
+        EXPECT_TRUE(sent_[2].empty());
+    }
+    group.access = savedAccess;
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.text.find("Old-Pw-1"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("New-Pw-2"), std::string::npos) << line.text;
+    }
+    // The action as a client sends it is logged with its kind and index only.
+    EXPECT_EQ(netRedact("DBAC" + netDbacData(3, netJoinFields({"new_pass", "1", "New-Pw-2", "Old-Pw-1"}))),
+              "DBAC3?new_pass?1?***");
 }
 
 TEST_F(NetChangeTest, AStaticVariableIsSetKeptAndRelayed) {

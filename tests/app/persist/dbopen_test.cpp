@@ -655,7 +655,7 @@ TEST_F(LoadTest, SmallFilesGoToTheNetworkLinkCheckAndLargerOnesAreTried) {
         const QString p = path(QString("f%1.kzm").arg(c.size));
         { std::ofstream(p.toStdString(), std::ios::binary) << std::string(static_cast<size_t>(c.size), 'n'); }
         std::vector<QString> checked;
-        openHooks().checkNetworkLinkFile = [&](const QString& f) { checked.push_back(f); };
+        openHooks().checkNetworkLinkFile = [&](const QString& f, const OpenedDatabase&) { checked.push_back(f); };
         FakeMessageBox box;
         if (!c.linkCheck) box.expect("File has unknown format", vbOK);
         neLoadDB(p, 0, "", "");
@@ -663,6 +663,36 @@ TEST_F(LoadTest, SmallFilesGoToTheNetworkLinkCheckAndLargerOnesAreTried) {
         EXPECT_EQ(checked.size(), c.linkCheck ? 1u : 0u);
         EXPECT_TRUE(NoDatabaseOpen);
     }
+}
+
+// A network-link file loaded while a database is open: the load closes the
+// database first, and the link check is told what was open, which opens
+// again for the same user (no login asked) when no connection comes about.
+TEST_F(LoadTest, ALinkFileIsToldTheDatabaseItClosedWhichReopensForItsUser) {
+    const QString db = makeUsersDb("open.kzm");
+    FakeMessageBox box;
+    neLoadDB(db, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen);
+    // "staff" works in it (the first user logs in quietly without passwords).
+    CurrentUserIndex = 1;
+    const int32_t staffId = UserList.items[1].id;
+    const QString link = path("Remote DB.zqd");
+    { std::ofstream(link.toStdString(), std::ios::binary) << "network|server1|6420\r\n"; }
+    OpenedDatabase before;
+    openHooks().checkNetworkLinkFile = [&](const QString&, const OpenedDatabase& b) { before = b; };
+    neLoadDB(link, 0, "", "");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(before.path, db);
+    EXPECT_EQ(before.userId, staffId);
+    // Without a login the first user would come in: the one who had it does.
+    neReopenDatabase(before);
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(DbPath, db);
+    EXPECT_EQ(CurrentUserIndex, 1);
+    // Nothing to reopen: nothing happens, also while a database is open.
+    neReopenDatabase(OpenedDatabase{});
+    EXPECT_EQ(DbPath, db);
+    box.verifyAllConsumed();
 }
 
 TEST_F(LoadTest, ADamagedHeadOrFormsElementLeavesNoDatabaseOpen) {

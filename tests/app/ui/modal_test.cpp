@@ -204,6 +204,47 @@ TEST(FileDialogs, OpenAndCancelThroughTheResponder) {
     modals.verifyAllConsumed();
 }
 
+TEST(FileDialogs, SuffixOfAFilter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"KZM VN Files (*.zqd)", "zqd"}, {"*.html", "html"},   {"All Files (*.*)", ""},
+        {"Pictures (*.bmp *.jpg)", ""},  {"*", ""},           {"Texts (*.t?t)", ""},
+        {"Archives (*.tar.gz)", ""},     {"Databases (kzm) (*.kzm)", "kzm"},
+    };
+    for (const auto& [filter, suffix] : cases)
+        EXPECT_EQ(uiFilterSuffix(QString::fromUtf8(filter)), QString::fromUtf8(suffix)) << filter;
+}
+
+TEST(FileDialogs, SaveAddsTheExtensionTheChosenFilterNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string filter = "KZM VN Files (*.zqd)|*.zqd|All Files|*.*";
+    kzmtest::ScriptedModals modals;
+    // A name without an extension, with the first filter: the filter's.
+    modals.expect(kSaveDialogObjectName, [](QWidget& w) {
+        auto& dlg = static_cast<QFileDialog&>(w);
+        dlg.selectFile(QStringLiteral("Remote DB"));
+        static_cast<QDialog&>(dlg).accept();
+    });
+    // A name with its own extension keeps it.
+    modals.expect(kSaveDialogObjectName, [](QWidget& w) {
+        auto& dlg = static_cast<QFileDialog&>(w);
+        dlg.selectFile(QStringLiteral("link.txt"));
+        static_cast<QDialog&>(dlg).accept();
+    });
+    // "All Files" chosen: the name as typed.
+    modals.expect(kSaveDialogObjectName, [](QWidget& w) {
+        auto& dlg = static_cast<QFileDialog&>(w);
+        dlg.selectNameFilter(QStringLiteral("All Files (*.*)"));
+        dlg.selectFile(QStringLiteral("plain"));
+        static_cast<QDialog&>(dlg).accept();
+    });
+    const std::string folder = dir.path().toStdString() + "/";
+    EXPECT_EQ(uiSaveFileDialog(filter, "", folder, false), folder + "Remote DB.zqd");
+    EXPECT_EQ(uiSaveFileDialog(filter, "", folder, false), folder + "link.txt");
+    EXPECT_EQ(uiSaveFileDialog(filter, "", folder, false), folder + "plain");
+    modals.verifyAllConsumed();
+}
+
 TEST(FontDialog, GivesTheChosenFontOrNothing) {
     kzmtest::ScriptedModals modals;
     modals.expect(kFontDialogObjectName, [](QWidget& w) {
@@ -212,7 +253,7 @@ TEST(FontDialog, GivesTheChosenFontOrNothing) {
         f.setPointSize(14);
         f.setBold(true);
         dlg.setCurrentFont(f);
-        dlg.accept();
+        static_cast<QDialog&>(dlg).accept();
     });
     modals.expect(kFontDialogObjectName, [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
     auto f = uiFontDialog(FontRec{"Arial", 10, false, false}, "Font");

@@ -63,7 +63,11 @@ protected:
             return connectAnswer;
         };
         h.addRecentFile = [this](const std::string& entry) { recent.push_back(entry); };
-        h.share = [this](int32_t port) { calls.push_back("share " + std::to_string(port)); };
+        h.share = [this](int32_t port) {
+            calls.push_back("share " + std::to_string(port));
+            return shareAnswer;
+        };
+        h.loggedInLogin = [this] { return loggedIn; };
         h.backupCopy = [this] { calls.push_back("backup"); };
         h.resetClients = [this] { calls.push_back("clients 0"); };
         h.computerIps = [] { return std::string("  10.0.0.2|192.168.1.4  "); };
@@ -90,6 +94,8 @@ protected:
     ProgramOptionsRec savedOptions;
     std::string savedProps;
     bool connectAnswer = true;
+    bool shareAnswer = true;
+    std::string loggedIn;
     std::string fingerprint;
     std::vector<std::string> calls;
     std::vector<std::string> recent;
@@ -184,6 +190,81 @@ TEST_F(NetWizardTest, TheClientConnectsAndRemembersTheServer) {
     EXPECT_EQ(servers(), (std::vector<std::string>{"b.example", "old.example"}));
     EXPECT_EQ(ProgramOptions.netUser, "bob");
     EXPECT_TRUE(ActivateMainFlag);
+}
+
+// A name the server refused and changed in the login dialog: the next
+// opening offers the user who logged in, not the refused name.
+TEST_F(NetWizardTest, TheNextOpeningOffersTheUserWhoLoggedIn) {
+    setServers({"s.example"});
+    ProgramOptions.netUser.clear();
+    loggedIn = "User 1";
+    modals.expect(kWizardObjectName, [this](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        client(f).NetCText[1].SetText("Nobody");
+        f.FinButt.Press();
+    });
+    EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
+    EXPECT_EQ(ProgramOptions.netUser, "User 1");
+    std::string offered;
+    modals.expect(kWizardObjectName, [&offered](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        offered = client(f).NetCText[1].Text();
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(suShowWizard(kNetClientWizard, "", ""));
+    EXPECT_EQ(offered, "User 1");
+}
+
+// The port boxes say which TCP port their value gives (the value goes into
+// the socket address unswapped), following what the user chooses or types.
+TEST_F(NetWizardTest, ThePortBoxesShowTheTcpPortUsed) {
+    for (const auto& [box, tcp] : {std::pair<const char*, const char*>{"6420", "5145"},
+                                   {"6421", "5401"}, {"256", "1"}, {"x", ""}, {"70000", ""}}) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(wzTcpPortText(box), *tcp ? glMsgArg(txtGet(7811, 0), tcp) : std::string());
+    }
+    modals.expect(kWizardObjectName, [](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetClientPage& p = client(f);
+        EXPECT_EQ(p.netCTcpLab.Caption(), wzTcpPortText("6420"));
+        EXPECT_TRUE(p.netCTcpLab.isVisible());
+        p.netCCombo[1].SetText("6421");
+        EXPECT_EQ(p.netCTcpLab.Caption(), wzTcpPortText("6421"));
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(suShowWizard(kNetClientWizard, "", ""));
+    modals.expect(kWizardObjectName, [](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetServerPage& p = server(f);
+        EXPECT_EQ(p.netSTcpLab.Caption(), wzTcpPortText("6420"));
+        p.netSPort.SetListIndex(2);
+        EXPECT_EQ(p.netSTcpLab.Caption(), wzTcpPortText("6422"));
+        f.CancelButt.Press();
+    });
+    EXPECT_FALSE(suShowWizard(kNetServerWizard, "", ""));
+}
+
+// A share that fails (its reason told by the network layer) keeps the
+// wizard open, so that another port can be chosen and Finish pressed again.
+TEST_F(NetWizardTest, AFailedShareKeepsTheWizardOpen) {
+    Head.props.clear();
+    modals.expect(kWizardObjectName, [this](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetServerPage& p = server(f);
+        f.NextButt.Press();
+        shareAnswer = false;
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.FinButt.isEnabled());
+        f.BackButt.Press();
+        p.netSPort.SetText("6423");
+        f.NextButt.Press();
+        shareAnswer = true;
+        f.FinButt.Press();
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(suShowWizard(kNetServerWizard, "", ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"clients 0", "share 6420", "clients 0", "share 6423"}));
 }
 
 // The link file: written by the page's button, its first line handed back

@@ -1,0 +1,630 @@
+// Acceptance checks of connecting and sharing as a user meets them:
+// - a connection that does not come about (no server on the port, the login
+//   cancelled, a saved link file naming a server that is not running) gives
+//   back the database that was open, on its folder and record, and the
+//   connect wizard stays open; its link file is saved with the extension
+//   its type list names, so File > Open lists it;
+// - the connect wizard's next opening offers the user who logged in, not the
+//   name the server refused;
+// - sharing on a port another program holds names that port, and the wizard
+//   stays open to choose another; the port boxes and the network window say
+//   which TCP port is used.
+// A kzm-nethost process is the second running program where a server is
+// needed. See docs/acceptance.md.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/options.h"
+#include "forms/formglobals.h"
+#include "harness.h"
+#include "loopwait.h"
+#include "mainwin/mainform.h"
+#include "net/netport.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "net/window/netform.h"
+#include "props/optionsform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "persist/nethooks.h"
+#include "persist/openfront.h"
+#include "core/partext.h"
+#include "responder.h"
+#include "startup/login.h"
+#include "steps.h"
+#include "testtime.h"
+#include "ui/dialogs.h"
+#include "wizards/netpages.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+bool waitFor(const std::function<bool()>& done, int baseMs = 20000,
+             const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitLooping(kzmtest::waitName(at), done, baseMs);
+}
+
+// The share's port value of a TCP port (the value goes into the socket
+// address unswapped).
+int32_t valueOfTcp(quint16 tcp) { return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8)); }
+
+// A port value whose TCP port is free on every address now.
+int32_t freeShareValue() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::Any, 0)) return 0;
+    return valueOfTcp(probe.serverPort());
+}
+
+// The database as the user has it: file, folder and record shown.
+struct Shown {
+    QString path;
+    int32_t folder = 0;
+    int32_t record = 0;
+};
+Shown shownNow() { return {DbPath, RootNow.id, RecordNow.id}; }
+
+void expectShown(const Shown& want, const std::string& where) {
+    EXPECT_FALSE(NoDatabaseOpen) << where;
+    EXPECT_EQ(neNetMode(), kNetLocal) << where;
+    EXPECT_EQ(DbPath, want.path) << where;
+    EXPECT_EQ(RootNow.id, want.folder) << where;
+    EXPECT_EQ(RecordNow.id, want.record) << where;
+}
+
+// Opens "Clients" and its second record, as a user works in it.
+Shown workInClients() {
+    EXPECT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    EXPECT_TRUE(acc::clickRow(2));
+    settle(300);
+    return shownNow();
+}
+
+// A File menu entry triggered as a user picks it.
+void fileMenu(const QString& caption) {
+    MainForm& m = acc::mainWindow();
+    QAction* entry = acc::menuItem({QStringLiteral("File"), caption});
+    ASSERT_NE(entry, nullptr) << caption.toStdString();
+    acc::prepareMenu(*m.mnuFile);
+    ASSERT_TRUE(entry->isEnabled()) << caption.toStdString();
+    entry->trigger();
+}
+
+// Queues a message box whose text is kept, answered with Enter.
+void keepMessage(acc::PathResponder& path, std::string& told, const std::string& shotName) {
+    path.expect("kzmMessageBox", [&told, shotName](QWidget& w) {
+        if (auto* box = qobject_cast<QMessageBox*>(&w)) told = box->text().toStdString();
+        shot(shotName);
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+}
+
+// A kzm-nethost sharing its own copy of the demo database, "User 1" with a
+// password.
+class Host {
+public:
+    // source: the database file it shares a copy of (the demo as it comes
+    // when empty).
+    explicit Host(const QString& source = {}) {
+        const QString served = acc::runPaths().home + "/served.zqd";
+        QFile::remove(served);
+        ok_ = QFile::copy(source.isEmpty() ? acc::runPaths().source : source, served);
+        QFile(served).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir texts = QFileInfo(acc::runPaths().source).dir();
+        texts.cdUp();
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput,
+                         [this] { out_ += process_.readAllStandardOutput().toStdString(); });
+        process_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        ok_ = ok_ && process_.waitForStarted(kzmtest::scaledMs(5000));
+        send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
+        send("label " + netWindowHooks().buildLabel());
+        send("security " + acc::runPaths().home.toStdString() + "/w7pins");
+        send("open " + served.toStdString() + "\tAdmin\t");
+        send("passwd User 1\tpw-one");
+        ok_ = ok_ && waitFor([this] { return saw("PASSWD\n") || saw("FAILED\n"); }) && saw("PASSWD\n");
+        // A port found free may be taken before the host binds it.
+        for (int attempt = 0; ok_ && attempt < 5 && port_ == 0; ++attempt) {
+            const int32_t tried = freeShareValue();
+            const size_t from = out_.size();
+            send("share " + std::to_string(tried));
+            waitFor([&] {
+                return out_.find("SHARED\n", from) != std::string::npos ||
+                       out_.find("FAILED\n", from) != std::string::npos;
+            });
+            if (out_.find("SHARED\n", from) != std::string::npos) port_ = tried;
+        }
+    }
+    ~Host() {
+        send("quit");
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    int32_t port() const { return ok_ ? port_ : 0; }
+    // Ends the host at once, as a crash or a pulled cable would.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    // Stops the host without ending it: it answers nothing meanwhile.
+    void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+    const std::string& out() const { return out_; }
+
+private:
+    void send(const std::string& line) { process_.write((line + "\n").c_str()); }
+    bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
+
+    QProcess process_;
+    std::string out_;
+    bool ok_ = false;
+    int32_t port_ = 0;
+};
+
+// A connection that does not come about leaves the user with the database
+// that was open, on its folder and record: no server on the port (from the
+// wizard, and from a saved link file opened with File > Open). The link
+// file is saved as "Remote DB.zqd" although the user typed no extension.
+TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
+    acc::mainWindow();
+    const Shown before = workInClients();
+    ASSERT_GT(before.record, 0);
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    const QString link = acc::runPaths().home + "/Remote DB.zqd";
+    QFile::remove(link);
+
+    std::string told;
+    bool wizardChecked = false;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            settle(200);
+            page.netCCombo[0].SetText("127.0.0.1");
+            page.netCCombo[1].SetText(std::to_string(port));
+            // The TCP port the value gives, under the port box.
+            EXPECT_EQ(page.netCTcpLab.Caption(), glMsgArg(txtGet(7811, 0), std::to_string(netTcpPort(port))));
+            acc::click(page.netSaveButt, 300);
+            acc::click(wizard.FinButt, 300);
+            EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+            shot("w7-netconn-failed-wizard");
+            // The wizard stays open to try again, the database is back.
+            EXPECT_TRUE(wizard.isVisible());
+            EXPECT_TRUE(wizard.FinButt.isEnabled());
+            expectShown(before, "after the failed connection from the wizard");
+            wizardChecked = true;
+            acc::click(wizard.CancelButt);
+        });
+        // "Remote DB" typed without an extension.
+        acc::typeFileName(path, acc::runPaths().home + "/Remote DB", "w7-netconn-link-save", kSaveDialogObjectName);
+        acc::pressButton(path, QStringLiteral("OK"));
+        keepMessage(path, told, "w7-netconn-not-reached");
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_TRUE(wizardChecked);
+    EXPECT_EQ(told, txtGet(1858, 2));
+    expectShown(before, "after the wizard closed");
+
+    // The link file: named with the extension its type list names, so the
+    // open dialog's database list shows it.
+    ASSERT_TRUE(QFileInfo::exists(link)) << QDir(acc::runPaths().home).entryList().join(' ').toStdString();
+    EXPECT_TRUE(QDir(acc::runPaths().home).entryList({QStringLiteral("*.zqd")}).contains(QStringLiteral("Remote DB.zqd")));
+    QFile saved(link);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), "network|127.0.0.1|" + std::to_string(port) + "\r\n");
+    saved.close();
+
+    // File > Open on the link file: the wizard connects at once, fails, and
+    // closing it gives the database back as it was.
+    told.clear();
+    {
+        acc::PathResponder path({kWizardObjectName});
+        acc::typeFileName(path, link, "w7-netconn-link-open", nullptr, QStringLiteral("(*.zqd)"));
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            // Finish is pressed as the wizard becomes active.
+            EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+            shot("w7-netconn-link-failed");
+            EXPECT_TRUE(wizard.isVisible());
+            acc::click(wizard.CancelButt);
+        });
+        keepMessage(path, told, "w7-netconn-link-not-reached");
+        MainForm& m = acc::mainWindow();
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuFile2.Item(1).trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(told, txtGet(1858, 2));
+    expectShown(before, "after the link file's wizard closed");
+    shot("w7-netconn-link-database-back");
+}
+
+// With a second program sharing: a cancelled login gives the database back;
+// a name the server refused, changed in the login window, connects, and
+// the wizard's next opening offers the user who logged in.
+TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
+    acc::mainWindow();
+    const Shown before = workInClients();
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+
+    // The login window cancelled.
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            settle(200);
+            page.netCCombo[0].SetText("127.0.0.1");
+            page.netCCombo[1].SetText(std::to_string(port));
+            page.NetCText[1].SetText("");
+            acc::click(wizard.FinButt, 300);
+            EXPECT_TRUE(wizard.isVisible());
+            expectShown(before, "after the cancelled login");
+            acc::click(wizard.CancelButt);
+        });
+        path.expect("LoginForm", [](QWidget& w) {
+            shot("w7-netconn-login-cancel");
+            static_cast<LoginForm&>(w).CancelButt.Press();
+        });
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    expectShown(before, "after the wizard closed");
+
+    // "Nobody" typed in the wizard; the server refuses it and the login
+    // window takes "User 1".
+    std::string refused;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            settle(200);
+            page.netCCombo[0].SetText("127.0.0.1");
+            page.netCCombo[1].SetText(std::to_string(port));
+            page.NetCText[1].SetText("Nobody");
+            page.NetCText[0].SetText("wrong");
+            acc::click(wizard.FinButt, 300);
+        });
+        keepMessage(path, refused, "w7-netconn-refused");
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        EXPECT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(refused.find("Nobody"), std::string::npos) << refused;
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    EXPECT_EQ(ProgramOptions.netUser, "User 1");
+    shot("w7-netconn-connected");
+
+    // File > Close the database ends the connection; the wizard again:
+    // "User 1" is offered.
+    MainForm& m = acc::mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    EXPECT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
+    settle(500);
+    std::string offered;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            settle(200);
+            offered = static_cast<NetClientPage*>(wizard.Page())->NetCText[1].Text();
+            shot("w7-netconn-login-offered");
+            acc::click(wizard.CancelButt);
+        });
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(offered, "User 1");
+}
+
+// Sharing on a port another program holds: the message names the port and
+// its TCP port, the wizard stays open, another port shares; the network
+// window says where the share listens.
+TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
+    acc::mainWindow();
+    ASSERT_EQ(neNetMode(), kNetLocal);
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    const int32_t taken = valueOfTcp(holder.serverPort());
+    const int32_t free = freeShareValue();
+    ASSERT_NE(free, 0);
+
+    std::string told;
+    bool checked = false;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetServerPage*>(wizard.Page());
+            settle(200);
+            page.netSCheck[0].SetValue(0);
+            // The box's value and the TCP port it gives, side by side.
+            EXPECT_EQ(page.netSTcpLab.Caption(), glMsgArg(txtGet(7811, 0), "5145"));
+            page.netSPort.SetText(std::to_string(taken));
+            EXPECT_EQ(page.netSTcpLab.Caption(),
+                      glMsgArg(txtGet(7811, 0), std::to_string(holder.serverPort())));
+            shot("w7-netconn-share-port");
+            acc::click(wizard.NextButt, 300);
+            acc::click(wizard.FinButt, 300);
+            EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+            EXPECT_TRUE(wizard.isVisible());
+            EXPECT_EQ(neNetMode(), kNetLocal);
+            // Another port, and Finish again.
+            acc::click(wizard.BackButt, 300);
+            page.netSPort.SetText(std::to_string(free));
+            acc::click(wizard.NextButt, 300);
+            acc::click(wizard.FinButt, 300);
+            checked = true;
+        });
+        keepMessage(path, told, "w7-netconn-port-in-use");
+        fileMenu(QStringLiteral("Share the database"));
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(told, glMsgArg(txtGet(7810, 0), netPortText(taken)));
+    EXPECT_NE(told.find(std::to_string(holder.serverPort())), std::string::npos) << told;
+    ASSERT_EQ(neNetMode(), kNetServer);
+
+    // The network window's clients tab names the port in use.
+    fileMenu(QString::fromStdString(txtGet(2120, 1)));
+    settle(500);
+    NetForm* form = nwNetFormIfMade();
+    ASSERT_NE(form, nullptr);
+    form->TabStrip1.SetSelectedKey("clist");
+    settle(300);
+    EXPECT_TRUE(form->CPortLab.isVisible());
+    EXPECT_EQ(form->CPortLab.Caption(), glMsgArg(txtGet(7812, 0), netPortText(free)));
+    shot("w7-netconn-netwin-port");
+    acc::click(form->CancelButt);
+
+    fileMenu(QStringLiteral("Stop sharing"));
+    settle(800);
+    EXPECT_EQ(neNetMode(), kNetLocal);
+}
+
+// Connects to the host on port as login with password through the login
+// window; true when the program became its client.
+bool connectAs(int32_t port, const std::string& login, const std::string& password) {
+    acc::PathResponder path;
+    path.expect("LoginForm", [&](QWidget& w) {
+        auto& f = static_cast<LoginForm&>(w);
+        f.UserCombo.SetText(login);
+        f.PassText.SetText(password);
+        f.OkButt.Press();
+    });
+    neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+    return neNetMode() == kNetClient;
+}
+
+// Queues the answer of an input box: text typed, then OK.
+void typeInput(acc::PathResponder& path, const std::string& text) {
+    path.expect("InputForm", [text](QWidget& w) {
+        auto& f = static_cast<InputForm&>(w);
+        f.Text1.setFocus();
+        QTest::keyClicks(&f.Text1, QString::fromStdString(text));
+        acc::click(f.OkButt);
+    });
+}
+
+// A client user changes its own password with File > Database > Change my
+// password...: the server checks the present password (a wrong one changes
+// nothing and the user is told), stores the new one, and the next login
+// takes it.
+TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
+    MainForm& m = acc::mainWindow();
+    // The shared database lets its users change their password (the users
+    // page of the database properties); the host shares a copy of it.
+    ParSet(Head.props, "login_allow_change_password", "1");
+    ASSERT_TRUE(neSaveAll());
+    const QString withOption = acc::runPaths().home + "/allow-change.zqd";
+    QFile::remove(withOption);
+    ASSERT_TRUE(QFile::copy(DbPath, withOption));
+    Host host(withOption);
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-one")) << host.out();
+
+    QAction& entry = m.mnuDBOpt.Item(0);
+    acc::prepareMenu(*m.mnuFile);
+    ASSERT_EQ(acc::plainCaption(entry.text()).toStdString(), acc::plainCaption(QString::fromStdString(txtGet(2561, 0))).toStdString());
+    ASSERT_TRUE(entry.isEnabled());
+    struct Case {
+        const char* name;
+        std::string present, fresh;
+        int16_t told;
+    };
+    for (const Case& c : {Case{"a wrong present password", "guess", "never-kept", 7813},
+                          Case{"the right one", "pw-one", "pw-two", 7814}}) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        acc::PathResponder path;
+        typeInput(path, c.present);
+        typeInput(path, c.fresh);
+        typeInput(path, c.fresh);
+        keepMessage(path, said, std::string("w7-netconn-password-") + (c.told == 7814 ? "changed" : "refused"));
+        acc::prepareMenu(*m.mnuFile);
+        entry.trigger();
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+        EXPECT_EQ(said, txtGet(c.told, 0));
+    }
+
+    // The next login takes the new password only.
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
+    settle(500);
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-two")) << host.out();
+    shot("w7-netconn-password-new-login");
+}
+
+// The menus a user can open, by their caption, with whether each is enabled.
+std::string menuStates() {
+    MainForm& m = acc::mainWindow();
+    std::string out;
+    for (QMenu* menu : {m.mnuFile, m.mnuMod, m.mnuAdd, m.mnuFolder, m.mnuREp, m.mnuRecord, m.mnuView})
+        out += acc::plainCaption(menu->title()).toStdString() + (menu->menuAction()->isEnabled() ? " on; " : " off; ");
+    return out;
+}
+
+// After the server is lost and the user gives up reconnecting, the program
+// is as after File > Close the database: only the File menu (and Help)
+// works, nothing offers the lost server's forms.
+TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
+    MainForm& m = acc::mainWindow();
+    // What File > Close the database leaves, on the local database.
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    settle(500);
+    ASSERT_TRUE(NoDatabaseOpen);
+    const std::string closed = menuStates();
+    const bool addShown = m.mnuAdd->menuAction()->isEnabled();
+    EXPECT_FALSE(addShown) << closed;
+    ASSERT_TRUE(acc::reopenDatabase());
+
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    {
+        acc::PathResponder path;
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        EXPECT_EQ(path.problems(), "");
+    }
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    shot("w7-netconn-lost-before");
+
+    // The server goes; the reconnect page comes and the user gives up.
+    bool gaveUp = false;
+    {
+        acc::PathResponder path;
+        path.expect("OptionsForm", [&gaveUp](QWidget& w) {
+            auto& form = static_cast<OptionsForm&>(w);
+            settle(300);
+            shot("w7-netconn-lost-reconnect");
+            ASSERT_NE(form.ReconnectButt[0], nullptr);
+            acc::click(*form.ReconnectButt[0], 300);
+            gaveUp = true;
+        });
+        host.kill();
+        EXPECT_TRUE(waitFor([&gaveUp] { return gaveUp; }, 30000));
+        settle(800);
+        EXPECT_EQ(path.problems(), "");
+    }
+    shot("w7-netconn-lost-gave-up");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(neNetMode(), kNetLocal);
+    // Menus as the menu bar shows them when opened.
+    for (QMenu* menu : {m.mnuFile, m.mnuAdd, m.mnuFolder, m.mnuREp, m.mnuMod}) acc::prepareMenu(*menu);
+    EXPECT_EQ(menuStates(), closed);
+    // The recent files still open the local database.
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_EQ(neNetMode(), kNetLocal);
+}
+
+// The same while the user types into a record (the lock request waits for a
+// server that is gone; what the program says then is not this check's), and
+// after the reconnect page's own attempt failed.
+TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
+    MainForm& m = acc::mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    settle(500);
+    ASSERT_TRUE(NoDatabaseOpen);
+    const std::string closed = menuStates();
+    ASSERT_TRUE(acc::reopenDatabase());
+
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    {
+        acc::PathResponder path;
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+    }
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(1));
+    settle(300);
+    TextBox* box = nullptr;
+    for (int i = 0; i < 200 && !box; ++i)
+        if (TextBox* b = m.SomeText.find(i); b && b->isVisible() && b->isEnabled()) box = b;
+    ASSERT_NE(box, nullptr);
+
+    bool gaveUp = false;
+    acc::PathResponder path;
+    path.expect("OptionsForm", [&gaveUp](QWidget& w) {
+        auto& form = static_cast<OptionsForm&>(w);
+        // The page's own attempt to reconnect fails first.
+        EXPECT_TRUE(waitFor([&form] { return form.ReconnectLab[3]->Caption() == txtGet(4230, 1); }, 40000));
+        shot("w7-netconn-lost-edit-retry");
+        acc::click(*form.ReconnectButt[0], 300);
+        gaveUp = true;
+    });
+    host.freeze();
+    QTimer::singleShot(kzmtest::scaledMs(400), [&host] { host.kill(); });
+    box->setFocus();
+    QTest::keyClicks(box, "x");
+    EXPECT_TRUE(waitFor([&gaveUp] { return gaveUp; }, 60000));
+    settle(800);
+    shot("w7-netconn-lost-edit-gave-up");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(neNetMode(), kNetLocal);
+    for (QMenu* menu : {m.mnuFile, m.mnuAdd, m.mnuFolder, m.mnuREp, m.mnuMod}) acc::prepareMenu(*menu);
+    EXPECT_EQ(menuStates(), closed);
+}
+
+}  // namespace
