@@ -95,6 +95,8 @@ std::vector<std::string> shownFields(const NetMessage& m) {
     if (m.command == "CINF" && raw[0] == "basic") secret = 6;
     if (m.command == "CINF" && raw[0] == "login") secret = 2;
     if (m.command == "DBCH" && raw[0] == "new_pass") secret = 2;
+    // A password change asked as an action: request number, kind, user index.
+    if (m.command == "DBAC" && raw.size() > 1 && raw[1] == "new_pass") secret = 3;
     if (secret < out.size()) {
         out.resize(secret + 1);
         out[secret] = std::string(kHidden);

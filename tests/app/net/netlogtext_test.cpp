@@ -73,6 +73,9 @@ TEST(NetLogText, PasswordsAreNeverShown) {
          "CINF login | User 1 | ***"},
         {"a changed password", "DBCH" + netKindText("new_pass", {"1", secret}), "DBCH new_pass | 1 | ***"},
         {"an empty password", "CINF" + netCinfLogin("User 1", ""), "CINF login | User 1 | ***"},
+        {"a password change asked as an action",
+         "DBAC" + netDbacData(7, netJoinFields({"new_pass", "1", "New-" + secret, "Old-" + secret})),
+         "DBAC 7 | new_pass | 1 | ***"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
