@@ -177,6 +177,33 @@ TEST(Accept, W7HelpF1InTheDatabaseProperties) {
              [](QWidget& props) { f1ShowsPage(props, nullptr, "users.htm", "w7-help-users"); });
 }
 
+TEST(Accept, W7HelpF1InTheRecordWindow) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(acc::clickRow(1));
+    settle(300);
+    MainForm& m = mainWindow();
+    bool seen = false;
+    {
+        Answer answer([&](QWidget& window) {
+            if (window.objectName() == QLatin1String("RecordForm") && !seen) {
+                seen = true;
+                settle(300);
+                f1ShowsPage(window, nullptr, "folders.htm", "w7-help-record");
+            }
+            window.hide();
+        });
+        acc::prepareMenu(*m.mnuRecord);
+        QAction* open = nullptr;
+        for (QAction* a : m.mnuRecord->actions())
+            if (a->objectName() == QLatin1String("mnuRecOpen")) open = a;
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(open->isVisible() && open->isEnabled()) << "Record > Open is not offered";
+        open->trigger();
+        settle(500);
+    }
+    EXPECT_TRUE(seen) << "the record window did not open";
+}
+
 // The share wizard's "How sharing a database works" shows the page on
 // sharing (address, port, firewall, what to do when the connection is lost).
 TEST(Accept, W7HelpShareWizardLinkShowsTheSharingPage) {
