@@ -43,6 +43,7 @@
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
 #include "ui/geometry.h"
+#include "ui/helpkey.h"
 #include "ui/separator.h"
 #include "ui/keys.h"
 #include "views/resultpanes.h"
@@ -104,6 +105,7 @@ QRect dpAnchoredRect(const QRect& base, int anchors, int growX, int growY) {
 
 DBProps::DBProps() {
     setObjectName(QStringLiteral("DBProps"));
+    uiSetHelpTopicFinder(*this, [this](QWidget*) { return HelpTopic(); });
     windowSlot() = this;
     loading_ = true;
     dpEnsureListImages();
@@ -795,13 +797,15 @@ void DBProps::OkClick() {
     hide();
 }
 
-void DBProps::HelpClick() {
+std::string DBProps::HelpTopic() const {
     switch (static_cast<int>(ccVal(Tag))) {
-    case 2: suShowHelp("dbprops.htm"); break;
-    case 3: suShowHelp("toolbar.htm"); break;
-    default: suShowHelp("users.htm"); break;
+    case 2: return "dbprops.htm";
+    case 3: return "toolbar.htm";
+    default: return "users.htm";
     }
 }
+
+void DBProps::HelpClick() { suShowHelp(HelpTopic()); }
 
 bool DBProps::closeByUser() {
     if (StatButt2.Caption() == txtGet(434, 0)) {

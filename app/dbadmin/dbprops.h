@@ -105,6 +105,8 @@ public:
     void Apply();
     void OkClick();
     void HelpClick();
+    // The help topic of the tab shown (F1 and the Help button).
+    std::string HelpTopic() const;
 
     // Public state set by the opener: the mode ("1", "2", "3"), the tool
     // bar slot of mode 3 and its item to select first (-1 none).

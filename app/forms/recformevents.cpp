@@ -20,6 +20,7 @@
 #include "forms/rtfbar.h"
 #include "persist/editedrecs.h"
 #include "ui/geometry.h"
+#include "ui/helpkey.h"
 #include "ui/modal.h"
 #include "ui/viewinput.h"
 
@@ -97,6 +98,8 @@ RecordForm::RecordForm()
       CloseTimer(this),
       CheckDBTimer(this) {
     setObjectName(QStringLiteral("RecordForm"));
+    // F1: the page on working with a record.
+    uiSetHelpTopic(*this, "folders.htm#record");
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);

@@ -29,6 +29,7 @@
 #include "forms/elmenus.h"
 #include "forms/layout.h"
 #include "mainwin/tabstrip.h"
+#include "mainwin/helptopic.h"
 #include "forms/formhooks.h"
 #include "persist/folders.h"
 #include "persist/access.h"
@@ -407,6 +408,7 @@ MainForm::MainForm()
     mwAttachToolbars(*this);
     mwAttachDebugConsole(*this);
     mwAttachPrintMenus(*this);
+    mwAttachHelpTopics(*this);
     mwAttachChartRange(*this);
     mwAttachConsoleDumps(*this);
     mwAttachTimersTimer(*this);

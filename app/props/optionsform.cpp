@@ -377,6 +377,18 @@ void OptionsForm::HelpClick() {
     }
     case 7: topic = "rule.htm"; break;
     case 11: topic = "record_sel.htm"; break;
+    case 1: topic = "forms_designer.htm"; break;
+    case 2: topic = "rs_options.htm"; break;
+    case 3: topic = "rs_options.htm"; break;
+    case 6: topic = "forms_designer.htm"; break;
+    case 10: topic = "to_editor.htm"; break;
+    case 12: topic = "importing.htm#templates"; break;
+    case 13: topic = "scripts.htm#vars"; break;
+    case 14: topic = "folders.htm"; break;
+    case 16: topic = "users.htm#rights"; break;
+    case 18: topic = "ts_editor.htm#colours"; break;
+    case 19: topic = "sharing.htm#lost"; break;
+    case 20: topic = "forms_designer.htm"; break;
     default: break;
     }
     if (!topic.empty()) suShowHelp(topic);

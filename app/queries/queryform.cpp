@@ -27,6 +27,7 @@
 #include "records/queries.h"
 #include "records/rulesets.h"
 #include "sheets/gridlists.h"
+#include "ui/helpkey.h"
 #include "ui/imagelist.h"
 #include "ui/picklists.h"
 #include "ui/modal.h"
@@ -54,6 +55,7 @@ const FormRec* formById(int32_t formId) {
 
 QueryForm::QueryForm() {
     setObjectName("ReportForm");
+    uiSetHelpTopic(*this, kQueryHelpTopic);
     buildLayout();
 }
 

@@ -24,6 +24,9 @@
 #include "ui/tabstrip.h"
 #include "ui/treeview.h"
 
+// The query editor's help page (its Help button and F1).
+inline constexpr char kQueryHelpTopic[] = "queries.htm";
+
 struct QueryEditorRequest;
 struct QueryEditorAnswer;
 

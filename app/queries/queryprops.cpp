@@ -228,7 +228,7 @@ void QueryForm::buildLayout() {
     connect(&TestButt, &CommandButton::Click, this, [this] { TestQuery(); });
     connect(&OkButt, &CommandButton::Click, this, [this] { OkChosen(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { CloseEditor(); });
-    connect(&HelpButt, &CommandButton::Click, this, [] { suShowHelp("reports.htm"); });
+    connect(&HelpButt, &CommandButton::Click, this, [] { suShowHelp(kQueryHelpTopic); });
 
     connect(&FolderButt, &CommandButton::Click, this, [this] { FolderButtClick(); });
     connect(&SubCheck, &CheckBox::Click, this, [this] { SubCheckClick(); });

@@ -41,6 +41,7 @@
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/picklists.h"
+#include "ui/helpkey.h"
 #include "ui/printer.h"
 #include "ui/reptext.h"
 #include "ui/separator.h"
@@ -100,6 +101,7 @@ PrinterForm::PrinterForm(QWidget* parent)
           return box;
       }) {
     setObjectName(kPrinterFormObjectName);
+    uiSetHelpTopic(*this, kPfHelpTopic);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     const std::pair<QWidget*, const char*> names[] = {

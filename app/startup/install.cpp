@@ -11,6 +11,7 @@
 #include "designer/tfhooks.h"
 #include "mainwin/toolbars.h"
 #include "dialogs/actdialogs.h"
+#include "dialogs/help.h"
 #include "dialogs/recwindows.h"
 #include "dialogs/sheeteditor.h"
 #include "dialogs/targets.h"
@@ -89,6 +90,8 @@
 void suInstallProgram() {
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
+    // F1 everywhere, and the help window's size kept in the options.
+    suInstallHelp();
     // The real routines of the lower layers' hooks.
     adInstallHooks();
     bbInstallActions();

@@ -12,6 +12,7 @@
 #include "core/txtutil.h"
 #include "dialogs/dlgutil.h"
 #include "persist/model.h"
+#include "ui/helpkey.h"
 #include "ui/modal.h"
 
 namespace {
@@ -23,6 +24,8 @@ std::unique_ptr<LoginForm> gLogin;
 LoginForm::LoginForm()
     : lLab{this, [](QWidget* parent, int) { return new Label(parent); }} {
     setObjectName(QStringLiteral("LoginForm"));
+    // F1: the page on signing in.
+    uiSetHelpTopic(*this, "users.htm#signin");
     setFixedSize(300, 190);
     lLab[2].Move(180, 120, 4200, 300);
     lLab[0].Move(180, 600, 1200, 300);

@@ -293,7 +293,7 @@ NetClientPage::NetClientPage(WizardHost& host)
     linkStyle(NetCHelpLab);
 
     connect(&netSaveButt, &CommandButton::Click, this, [this] { saveLinkFile(); });
-    connect(&NetCHelpLab, &Label::Click, this, [] { suShowHelp("net.htm"); });
+    connect(&NetCHelpLab, &Label::Click, this, [] { suShowHelp("sharing.htm#connect"); });
     NetCFrame.hide();
 }
 
@@ -422,7 +422,7 @@ NetServerPage::NetServerPage(WizardHost& host)
             if (i == 0)
                 cmdShowDbProperties(1);
             else
-                suShowHelp("net.htm");
+                suShowHelp("sharing.htm");
         });
     }
     NetSFrame.hide();

@@ -98,7 +98,7 @@ public:
 
     void setUp() override;
     QWidget* frameAt(int16_t step) override { return step == 0 ? &NetCFrame : nullptr; }
-    std::string helpTopic() const override { return "net.htm"; }
+    std::string helpTopic() const override { return "sharing.htm#connect"; }
     bool finish() override;
 
     PicBox NetCFrame;

@@ -30,7 +30,7 @@ public:
 
     void setUp() override;
     QWidget* frameAt(int16_t step) override { return step == 0 ? &RuleFrame : nullptr; }
-    std::string helpTopic() const override { return "reports.htm"; }
+    std::string helpTopic() const override { return "queries.htm#rules"; }
     bool finish() override;
 
     PicBox RuleFrame;

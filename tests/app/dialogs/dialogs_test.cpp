@@ -170,31 +170,79 @@ TEST(FileDialogs, SaveAsksBeforeReplacing) {
 
 // ---- help ----
 
-TEST(Help, OpensTopicOrIndexThroughTheUrlOpener) {
+// Where a topic leads: its own page, else its line of topics.map, else the
+// contents; a path in the topic never leaves the folder.
+TEST(Help, TopicsLeadToTheirPageTheMapOrTheContents) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/");
+    for (const char* name : {"index.html", "scripts.htm", "queries.htm"}) {
+        QFile f(folder + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile map(folder + QStringLiteral("topics.map"));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("# shared pages\n"
+                  "sorting.htm queries.htm#sorting\n"
+                  "find.htm   queries.htm\n"
+                  "gone.htm missing.htm#x\n"
+                  "broken line without target\n");
+    }
+    struct Case {
+        const char* topic;
+        const char* page;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        // A page of the folder, with and without an anchor.
+        {"scripts.htm", "scripts.htm", ""},
+        {"scripts.htm#vars", "scripts.htm", "vars"},
+        // Through the map: the map's anchor, else the topic's own.
+        {"sorting.htm", "queries.htm", "sorting"},
+        {"sorting.htm#other", "queries.htm", "sorting"},
+        {"find.htm#rules", "queries.htm", "rules"},
+        // Nothing answers: the contents, without an anchor.
+        {"", "index.html", ""},
+        {"missing.htm", "index.html", ""},
+        {"missing.htm#x", "index.html", ""},
+        {"gone.htm", "index.html", ""},
+        {"broken", "index.html", ""},
+        // A path is dropped: only the name counts.
+        {"../../etc/passwd", "index.html", ""},
+        {"../other/scripts.htm", "scripts.htm", ""},
+        {"/tmp/queries.htm#find", "queries.htm", "find"},
+    };
+    for (const Case& c : cases) {
+        const HelpPlace place = suHelpPlace(folder, c.topic);
+        EXPECT_EQ(place.path, folder + QLatin1String(c.page)) << c.topic;
+        EXPECT_EQ(place.fragment, QLatin1String(c.fragment)) << c.topic;
+    }
+}
+
+TEST(Help, ShowsTheTopicsPlace) {
     kzmtest::FakeFolders folders;
     folders.writeProgramFile("KZM_VN/help/index.html", "<html></html>");
-    folders.writeProgramFile("KZM_VN/help/scripts.htm", "<html></html>");
-    std::vector<QUrl> opened;
-    uiSetUrlOpener([&](const QUrl& u) {
-        opened.push_back(u);
+    folders.writeProgramFile("KZM_VN/help/scripts.htm", "<html><h2 id=\"vars\">Vars</h2></html>");
+    std::vector<HelpPlace> shown;
+    suSetHelpShower([&](const HelpPlace& place) {
+        shown.push_back(place);
         return true;
     });
     suInitRights();
-    suShowHelp("scripts.htm");
+    suShowHelp("scripts.htm#vars");
     suShowHelp("");
-    suShowHelp("missing.htm");
-    suShowHelp("../../etc/passwd");  // never outside the help folder
-    ASSERT_EQ(opened.size(), 4u);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith("KZM_VN/help/scripts.htm"));
-    for (int i = 1; i < 4; ++i) EXPECT_TRUE(opened[static_cast<size_t>(i)].toLocalFile().endsWith("KZM_VN/help/index.html"));
-    uiSetUrlOpener({});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].path.endsWith("KZM_VN/help/scripts.htm"));
+    EXPECT_EQ(shown[0].fragment, QStringLiteral("vars"));
+    EXPECT_TRUE(shown[1].path.endsWith("KZM_VN/help/index.html"));
+    suSetHelpShower({});
 }
 
 TEST(Help, MissingFolderAndMissingRight) {
     ensureTexts();
     kzmtest::FakeFolders folders;
     kzmtest::FakeMessageBox box;
-    uiSetUrlOpener([](const QUrl&) {
+    suSetHelpShower([](const HelpPlace&) {
         ADD_FAILURE() << "nothing may be opened";
         return false;
     });
@@ -206,7 +254,7 @@ TEST(Help, MissingFolderAndMissingRight) {
     suShowHelp("x.htm");
     suInitRights();
     box.verifyAllConsumed();
-    uiSetUrlOpener({});
+    suSetHelpShower({});
 }
 
 // ---- rights ----

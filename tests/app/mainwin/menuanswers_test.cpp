@@ -300,6 +300,7 @@ class HelpPages : public MainWinTest {
 protected:
     void TearDown() override {
         uiSetUrlOpener({});
+        suSetHelpShower({});
         uiCloseHtmlWindow();
         MainWinTest::TearDown();
     }
@@ -357,7 +358,7 @@ QStringList pageLinks(const HtmlView& view) {
 // Help > Help topics shows the first page of the help the program comes
 // with; every other page of that folder is one click away from it, each
 // link opens its page under the page's own title, and every page leads back
-// to the first one (the window has no Back button).
+// to the first one.
 TEST_F(HelpPages, EveryShippedPageIsReachedFromTheFirstPageAndLeadsBack) {
     const QString help = QString::fromStdString(sourceDir()) + QStringLiteral("/help");
     const QString index = help + QStringLiteral("/index.html");
@@ -388,7 +389,7 @@ TEST_F(HelpPages, EveryShippedPageIsReachedFromTheFirstPageAndLeadsBack) {
 
 TEST_F(HelpPages, APageThatCannotBeShownIsReportedWithItsPath) {
     FakeMessageBox box;
-    uiSetUrlOpener([](const QUrl&) { return false; });
+    suSetHelpShower([](const HelpPlace&) { return false; });
     const QString page = suHelpFolder() + QStringLiteral("index.html");
     const bool helpThere = QFileInfo::exists(page);
     if (!helpThere) {

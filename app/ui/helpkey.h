@@ -1,0 +1,32 @@
+// F1 anywhere in the program: the help page of the window in use.
+//
+// A window names its page once (uiSetHelpTopic), or, when the page depends
+// on what is in use inside it (the main window's panes, a tabbed dialog),
+// gives a finder that is asked with the widget holding the keyboard. A
+// window that names nothing but shows a Help button has that button pressed,
+// so F1 and the button always agree. The key filter is installed once by the
+// program (uiInstallHelpKey); a window's own F1 shortcut (a Help menu item
+// with F1) still takes the key first.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+using HelpTopicFinder = std::function<std::string(QWidget* focus)>;
+
+// Names the help topic of window ("printing.htm", "queries.htm#find").
+void uiSetHelpTopic(QWidget& window, const std::string& topic);
+// Gives window a finder; an empty answer falls back to the named topic.
+void uiSetHelpTopicFinder(QWidget& window, HelpTopicFinder finder);
+
+// The topic for F1 pressed in widget: the first finder or named topic on the
+// way from widget up to its window. "" when none names one.
+std::string uiHelpTopicFor(QWidget* widget);
+
+// Installs the application's F1 filter: F1 (without modifiers) opens
+// uiHelpTopicFor(the widget with the keyboard) through show; without a
+// topic, a visible Help button of that window is clicked; else show("")
+// opens the contents. Installing again replaces show.
+void uiInstallHelpKey(std::function<void(const std::string&)> show);
