@@ -118,8 +118,9 @@ struct ActionHooks {
     // elementId on host (null: the current host window). Default: none.
     std::function<std::vector<int32_t>(ActionHost* host, int32_t elementId)> relGridSelection;
     // As a network client: sends the change request text to the server and
-    // waits for its answer (up to 60 s): -1 allowed; 0 refused or timed out,
-    // which the network layer reports. Default: 0.
+    // waits for its answer (up to 60 s): -1 allowed; 0 refused (the network
+    // layer logs why); 1 the server is gone or did not answer, which the
+    // network layer has told the user. Default: 0.
     std::function<int16_t(const std::string& text)> askRecordChange;
     // Prepares the report preview of report reportId in mode ("report",
     // "summary", "print") on the records of setText and shows it modally when

@@ -65,7 +65,11 @@ int16_t bbBeginRecordChange(const std::string& list) {
     bool allowed = false;
     if (mode == kNetClient) {
         const auto& ask = actionHooks().askRecordChange;
-        allowed = ask && ask(std::string("rec_change_begin") + kGateSep + list) != 0;
+        const int16_t answer = ask ? ask(std::string("rec_change_begin") + kGateSep + list) : 0;
+        // A server that cannot be reached has been named already: the
+        // records are not someone else's, nor out of the user's rights.
+        if (answer == 1) return 0;
+        allowed = answer == -1;
     } else {
         allowed = localAllows(ids, count);
     }

@@ -54,6 +54,7 @@ FormHooks defaults() {
     h.resetCalcErrors = [] {};
     h.setStatusIcon = [](int) {};
     h.beep = [] { QApplication::beep(); };
+    h.showStatusText = [](const std::string&) {};
     h.attachFormsSwitch = [](HostForm&) {};
     h.formsSwitchMouse = [](HostForm&, RecordRec&, int, int, bool) {};
     return h;

@@ -112,6 +112,8 @@ struct FormHooks {
     std::function<void()> resetCalcErrors;
     std::function<void(int n)> setStatusIcon;
     std::function<void()> beep;
+    // Shows text on the main window's status line. Default: nothing.
+    std::function<void(const std::string& text)> showStatusText;
 
     // The page-tab strip of a host that is not the main window (the form
     // designer): routes the strip's own mouse events to the tab routines

@@ -10,6 +10,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
@@ -44,6 +45,8 @@ constexpr int32_t kShowFirstRecordId = 4;
 // The field a new record holds its "new" mark in.
 constexpr int32_t kShowNewRecordField = -300000;
 constexpr int32_t kShowDebugOptionsField = -117;
+// "Being edited by [*]": a key typed into a record another user holds.
+constexpr int32_t kHeldRecordText = 7750;
 
 int32_t showPageSheetId(const FormRec& form, int32_t page) {
     const int32_t count = std::min<int32_t>(form.sheetCount, static_cast<int32_t>(form.sheets.size()));
@@ -229,6 +232,28 @@ void frApplySheetEditState(HostForm& host, RecordRec& record, int16_t page, int1
     }
     ParSet(host.FormTabSetEditParSS, "al", std::to_string(level));
     ParSet(host.FormTabSetEditParSS, std::to_string(page), "1");
+}
+
+namespace {
+
+// The login of the user holding the record's lock in a shared database, ""
+// when it is not held by someone else.
+std::string heldByOther(const RecordRec& record) {
+    if (neNetMode() == kNetLocal || record.id <= 0 || neIsRecordEditedHere(record.id)) return {};
+    const int32_t user = neUserIndexById(neRecordLockUser(record.id));
+    if (user < 0 || static_cast<size_t>(user) >= UserList.items.size()) return {};
+    return UserList.items[static_cast<size_t>(user)].login;
+}
+
+}  // namespace
+
+bool frTellRecordHeld(const RecordRec& record) {
+    const std::string holder = heldByOther(record);
+    if (holder.empty()) return false;
+    FormHooks& hooks = formHooks();
+    if (hooks.beep) hooks.beep();
+    if (hooks.showStatusText) hooks.showStatusText(glMsgArg(txtGet(kHeldRecordText, 0), holder));
+    return true;
 }
 
 void frShowRecAccess(RecordRec& record, HostForm& host) {

@@ -61,3 +61,8 @@ void frApplySheetEditState(HostForm& host, RecordRec& record, int16_t page, int1
 // RecInfoLab for RecordNow; the locks applied again when the level differs
 // from the one they were applied for.
 void frShowRecAccess(RecordRec& record, HostForm& host);
+
+// When another user of the shared database holds the record's lock: a
+// beep, and the status line names that user (text 7750); true then. A
+// record that is read-only for any other reason gives false.
+bool frTellRecordHeld(const RecordRec& record);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms/rights.h"
+#include "forms/showrecord.h"
 #include "persist/dbclose.h"
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
@@ -301,7 +303,14 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     box->Tag = "1";
 }
 
+void elHeldRecordKey(const RecordRec& record, const QWidget* control, int key) {
+    const bool typing = key >= 32 || key == kKeyBackspace;
+    if (!typing || !control || !control->property("readOnly").toBool()) return;
+    frTellRecordHeld(record);
+}
+
 void elTextKeyPress(HostForm& host, RecordRec& record, int controlIndex, int key) {
+    elHeldRecordKey(record, host.SomeText.find(controlIndex), key);
     LastTextKey = key;
     ElEventsMuted = 0;
     ControlEventsMuted = 0;

@@ -22,6 +22,7 @@
 
 class HostForm;
 class TextBox;
+class QWidget;
 
 // Sub-kinds of a text element (option "ttype").
 enum TextSubKind : int32_t {
@@ -79,8 +80,13 @@ bool elTextFitsMask(std::string_view text, std::string_view mask);
 // is stored as "" and shown red. The box's Tag becomes "1".
 void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // Remembers the key in LastTextKey and clears the write flags; Enter runs
-// the double-click handler (not from an action).
+// the double-click handler (not from an action). A character typed into the
+// box while it is read-only is told as elHeldRecordKey tells it.
 void elTextKeyPress(HostForm& host, RecordRec& record, int controlIndex, int key);
+// A character or Backspace typed into a read-only text control (control)
+// of a record another user is changing: the keys change nothing there, so
+// a beep and the status line name that user (frTellRecordHeld).
+void elHeldRecordKey(const RecordRec& record, const QWidget* control, int key);
 // Puts the editable form of the value into the box (a date of the form
 // "yyyy-mm-dd" in the short date form; a compiled formula value leaves the
 // box as it is), starts status message 2 for an unlocked date, selects the

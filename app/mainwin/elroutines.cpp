@@ -16,6 +16,7 @@
 void mwInstallValueElementRoutines() {
     elInstallValueElements();
     formHooks().setStatusIcon = [](int n) { suSetStatusIcon(n); };
+    formHooks().showStatusText = [](const std::string& text) { mwShowStatus(text); };
     auto& r = mwElementRoutines();
     r["elTextChange"] = frGuardedRoutine("elTextChange", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elTextChange(h, rec, c.formIndex, c.index);
@@ -31,6 +32,9 @@ void mwInstallValueElementRoutines() {
     });
     r["elTextKeyPress"] = frGuardedRoutine("elTextKeyPress", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elTextKeyPress(h, rec, c.index, c.key);
+    });
+    r["elHeldRecordKey"] = frGuardedRoutine("elHeldRecordKey", [](HostForm&, RecordRec& rec, const ElementCall& c) {
+        elHeldRecordKey(rec, c.control, c.key);
     });
     r["elMultiTextChange"] = frGuardedRoutine("elMultiTextChange", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elMultiTextChange(h, rec, c.index);

@@ -5,10 +5,11 @@
 #pragma once
 
 // Registers in mwElementRoutines() "elTextChange", "elTextDblClick",
-// "elTextGotFocus", "elTextLostFocus", "elTextKeyPress",
+// "elTextGotFocus", "elTextLostFocus", "elTextKeyPress", "elHeldRecordKey",
 // "elMultiTextChange", "elMultiTextLostFocus", "elRTFChange",
 // "elRTFLostFocus", "elComboClick", "elFlagClick", "elListChange",
 // "elActionTextEnter", "elButtonClick" and "adHandleDrop" (a drop on a
 // label); the element hooks of the form runtime (elInstallValueElements);
-// and suSetStatusIcon as formHooks().setStatusIcon. The program calls it once at start-up.
+// suSetStatusIcon as formHooks().setStatusIcon and mwShowStatus as
+// formHooks().showStatusText. The program calls it once at start-up.
 void mwInstallValueElementRoutines();

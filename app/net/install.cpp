@@ -23,7 +23,12 @@ void netInstallHooks() {
     h.share = [](int32_t port) { netShare(port); };
     h.netSendChange = [](const std::string& text, bool wait) { netSendChange(text, wait, false); };
     actionHooks().askRecordChange = [](const std::string& text) -> int16_t {
-        return netSendChange(text, true, true) ? -1 : 0;
+        switch (netAskChange(text, true, true)) {
+            case NetChangeAnswer::Granted: return -1;
+            case NetChangeAnswer::Refused: return 0;
+            case NetChangeAnswer::NotReached: break;
+        }
+        return 1;
     };
     netCommandHooks().onChange = [](int32_t source, const std::string& rest) { netOnChange(source, rest); };
     netCommandHooks().doDbAction = netDoDBAction;

@@ -40,6 +40,9 @@
 
 namespace {
 
+// "The server [*] cannot be reached ..." / "... does not answer ...".
+constexpr int32_t kNotReachedText = 7751;
+
 // The grids that list records besides the main grid: the two query
 // result lists (numbers of the records layer's grid services).
 constexpr int32_t kResultGrids[] = {1, 2};
@@ -137,10 +140,6 @@ bool holdsLock(int32_t source, int32_t recordId, int32_t u) {
     return userId >= 0 && neRecordLockHolder(recordId) == source && neRecordLockUser(recordId) == userId;
 }
 
-void showAccessIfShown(int32_t recordId) {
-    if (recordId > 0 && netWindowHooks().shownRecordId() == recordId)
-        if (RecordViewsService* views = recordViewsService()) views->showRecordAccess(recordId);
-}
 
 // Ids of an id list: numbers above 0 kept, others dropped; false when the
 // list names more than kNetMaxIdsPerRequest.
@@ -317,7 +316,7 @@ void onRecChangeBegin(int32_t source, const std::vector<std::string>& f) {
         // Only the records newly locked are told to the others.
         if (!neLockRecord(userId, id, holder)) continue;
         list += (list.empty() ? "" : " ") + std::to_string(id);
-        showAccessIfShown(id);
+        netShowAccessIfShown(id);
     }
     // Relayed as the other clients know it: without the request number.
     if (NetState.mode == kNetServer && !list.empty()) relay(source, netKindText("rec_change_begin", {list}));
@@ -398,7 +397,7 @@ void onRecFree(int32_t source, const std::vector<std::string>& f) {
     } else {
         neUnlockRecord(*id);
     }
-    showAccessIfShown(*id);
+    netShowAccessIfShown(*id);
 }
 
 void onFileChanged(int32_t source, const std::vector<std::string>& f) {
@@ -437,13 +436,23 @@ std::string netMessageShown(const std::string& text, const std::string& sender) 
     return glMsgArg(txtGet(kMessageFromText, 0), sender) + " " + text;
 }
 
+void netShowAccessIfShown(int32_t recordId) {
+    if (recordId > 0 && netWindowHooks().shownRecordId() == recordId)
+        if (RecordViewsService* views = recordViewsService()) views->showRecordAccess(recordId);
+}
+
 std::string netSenderLogin(int32_t source) {
     const UserRec* u = userAt(actingUser(source));
     return u ? u->login : std::string();
 }
 
 bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
-    if (netWindowHooks().preparingWorkMode()) return false;
+    return netAskChange(data, wait, delayedPanel) == NetChangeAnswer::Granted;
+}
+
+NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPanel) {
+    using A = NetChangeAnswer;
+    if (netWindowHooks().preparingWorkMode()) return A::Refused;
     // What the server would refuse stays on this side: the variables of a
     // user who may not change them, and a variable or message whose texts
     // hold a separator (a script may have made one).
@@ -451,7 +460,7 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
     if (f[0] == "stat" && !userMayChangeVariables(CurrentUserIndex)) {
         txtDbLog("A static variable was changed here only: the user may not change the database's variables",
                  "net");
-        return false;
+        return A::Refused;
     }
     if (f[0] == "stat" || f[0] == "msg") {
         bool clean = f.size() <= (f[0] == "stat" ? 3u : 4u);
@@ -460,34 +469,43 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel) {
             txtDbLog("Not sent to the server: a " + std::string(f[0] == "stat" ? "static variable" : "message") +
                          " holding a separator (Chr(5) to Chr(8))",
                      "net");
-            return false;
+            return A::Refused;
         }
     }
-    if (!wait) return netToServer("DBCH", data) == 0;
+    if (!wait) return netToServer("DBCH", data) == 0 ? A::Granted : A::NotReached;
     const int32_t n = netNextChangeRequest();
     const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
     mwProgress(1, "", !delayedPanel);
+    // The server gone or silent is told as such: the user's change was not
+    // made, and nobody else's edit or a missing right is to blame.
+    const std::string server = ParGet(NetConnectionParSS, "address");
     if (netToServer("DBCH", netDbchRecChangeBegin(data.substr(data.find(kNetSep) + 1), n)) != 0) {
         netWaitDrop(w);
         mwProgress(200, "");
-        return false;
+        suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
+        return A::NotReached;
     }
     const int32_t answer = netWaitFor(w);
     mwProgress(200, "");
-    // The connection ended while waiting: its own path tells the user.
-    if (answer == kNetWaitLost) return false;
+    if (answer == kNetWaitLost) {
+        // The connection-lost path has closed the database and offers to
+        // reconnect; this says what became of the change, unless that path
+        // said it already for a change begun before.
+        if (!NetState.lostChangeTold) suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
+        return A::NotReached;
+    }
     if (answer == kNetWaitAnswered) {
         const std::string& reply = netQueueState().lastReply;
         // Already held by this connection: nothing new, the change goes on.
-        if (netDresHeld(reply)) return true;
+        if (netDresHeld(reply)) return A::Granted;
         if (reply.size() >= 13) {
             txtDbLog(glMsgArg(txtGet(577, 0), reply.substr(12)), "Error");
-            return false;
+            return A::Refused;
         }
-        return true;
+        return A::Granted;
     }
-    suMsgBox("Can not take records - timeout", 0);
-    return false;
+    suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
+    return A::NotReached;
 }
 
 void netOnChange(int32_t source, const std::string& data) {

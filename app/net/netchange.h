@@ -23,10 +23,21 @@ inline constexpr size_t kNetMaxStaticBytes = 1u << 20;
 // How long a client waits for the server's lock answer (ms).
 inline constexpr int32_t kNetChangeWaitMs = 60000;
 
-// As a client: sends a DBCH notice. Without wait: true when handed to the
-// server. With wait: true when the server granted it (a refusal is logged
-// with text 577/0, no answer shows "Can not take records - timeout").
-// Nothing while the main window prepares its working state.
+// What became of a notice a client sent.
+enum class NetChangeAnswer {
+    Granted,     // handed to the server (without wait) or granted by it
+    Refused,     // refused by the server, or kept here
+    NotReached,  // the server is gone or did not answer; the user was told
+};
+
+// As a client: sends a DBCH notice. Without wait: handed to the server or
+// not. With wait: the server's answer; a refusal is logged with text
+// 577/0; a server that is gone (the connection lost while waiting, or the
+// notice not sent) or silent for kNetChangeWaitMs says so in a message
+// (text 7751) naming the server: the change was not made. Nothing while
+// the main window prepares its working state.
+NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPanel);
+// netAskChange's answer as true for Granted.
 bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 
 // Applies a DBCH notice: on the server from client source (its user's
@@ -37,6 +48,10 @@ void netOnChange(int32_t source, const std::string& data);
 // " the sender's login ":" and the text; the text alone when the sender is
 // not known.
 std::string netMessageShown(const std::string& text, const std::string& sender);
+
+// The record shown in the main window, when it is recordId, shows its
+// access state again (its lock note, its fields editable or read-only).
+void netShowAccessIfShown(int32_t recordId);
 
 // The login of the user that sends as source: on the server the client's
 // user, on a client the server's user ("" when unknown).

@@ -13,6 +13,7 @@
 #include "persist/records.h"
 #include "persist/userpass.h"
 #include "persist/head.h"
+#include "persist/recvalues.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
@@ -52,6 +53,21 @@ std::vector<int32_t> idsFrom(const std::vector<std::string>& f, size_t first, in
         if (id > 0) ids.push_back(id);
     }
     return ids;
+}
+
+// A record a client added to the folder this program shows joins its list
+// as one added here would, without leaving the record the user is on.
+void showClientRecord(int32_t folderId, int32_t recordId) {
+    RecordViewsService* views = recordViewsService();
+    if (!views || folderId <= 0 || folderId != RootNow.id) return;
+    if (views->rootShownWithoutList() || views->currentRecordId() <= 0) {
+        views->setRoot(folderId, 0);
+    } else if (views->gridRowOf(recordId) < 0) {
+        views->gridPainting(false);
+        views->addRecordRows({recordId}, false);
+        views->gridPainting(true);
+    }
+    adAfterFolderChange(RootNow);
 }
 
 }  // namespace
@@ -127,8 +143,7 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                 adAddRecord(folder, number(f, 2), u, -1, -1, f.size() > 4 ? f[4] : std::string(), 0);
             if (made.id > 0) {
                 success = std::to_string(made.id);
-                RecordViewsService* views = recordViewsService();
-                if (views && folder == RootNow.id && views->rootShownWithoutList()) views->setRoot(folder, 0);
+                showClientRecord(adRecordFolderId(made), made.id);
             } else {
                 fail(txtGet(1853, 1));
             }

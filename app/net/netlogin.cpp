@@ -12,6 +12,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/userpass.h"
+#include "net/netchange.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -113,6 +114,8 @@ void netFreeClientRecords(int32_t clientId) {
         if (pair.holder != clientId) continue;
         NetToOther(clientId, "DBCH", netDbchRecFree(pair.recordId));
         neUnlockRecord(pair.recordId);
+        // The record shown here loses its lock note and may be changed.
+        netShowAccessIfShown(pair.recordId);
     }
 }
 

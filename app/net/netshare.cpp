@@ -1,6 +1,8 @@
 // Sharing, connecting and the network mode (see netshare.h).
 #include "net/netshare.h"
 
+#include <QTimer>
+
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -27,6 +29,9 @@
 #include "net/netwire.h"
 
 namespace {
+
+// "The server [*] cannot be reached: your change was not saved."
+constexpr int32_t kLostChangeText = 7751;
 
 // Keeps the message loop running for seconds (steps of the bounded wait);
 // step, when given, is told the seconds passed after each step.
@@ -252,6 +257,7 @@ bool connectClosed(const std::string& host, int32_t port, const std::string& log
                    const std::string& password, bool quiet) {
     NetState.hostText = host;
     NetState.closFlag = false;
+    NetState.lostChangeTold = false;
     NetState.folderViewChoices.clear();
     const std::string target = host.empty() ? std::string("127.0.0.1") : host;
     neSetNetSecurityFolder();
@@ -323,15 +329,16 @@ void netDisconnect() {
     netShowStatus();
 }
 
-void netConnectionLost() {
-    NetState.mode = kNetLocal;
-    // No reply of the server can come any more: a lock request, an action or
-    // a question waiting for one ends now, through this path.
-    netWaitsLost();
+namespace {
+
+// The connection-lost path's closing: the database closed, the user told
+// (a change not saved, the server's closing, or the reconnect page).
+void closeAfterLoss(bool unsaved, const std::string& server) {
     NetWindowHooks& w = netWindowHooks();
     if (ClosingDepth <= 0) {
         neCloseDB();
         w.setNoDatabaseState();
+        if (unsaved) suMsgBox(glMsgArg(txtGet(kLostChangeText, 0), server), vbExclamation);
         if (NetState.closFlag)
             suMsgBox(txtGet(1851, 3), 48);
         else
@@ -340,4 +347,29 @@ void netConnectionLost() {
     w.unloadAllForms();
     if (w.showAutoReconnect() == 1) w.setShowAutoReconnect(2);
     netShowStatus();
+}
+
+}  // namespace
+
+void netConnectionLost() {
+    // Records this program began to change and has not saved: their change
+    // can no longer reach the server, and the user learns so.
+    const bool unsaved = !EditLockTable.ownList.empty();
+    if (unsaved && ClosingDepth <= 0) NetState.lostChangeTold = true;
+    const std::string server = ParGet(NetConnectionParSS, "address");
+    // A routine waiting for a reply of the server (a lock asked while the
+    // user types, an action) runs below this event, inside the windows the
+    // close takes down: the close waits until it has returned.
+    bool waiting = false;
+    for (const NetWait& wait : netQueueState().waits)
+        if (wait.code != 202 && !wait.answered) waiting = true;
+    NetState.mode = kNetLocal;
+    // No reply of the server can come any more: a lock request, an action or
+    // a question waiting for one ends now, through this path.
+    netWaitsLost();
+    if (waiting) {
+        QTimer::singleShot(0, [unsaved, server] { closeAfterLoss(unsaved, server); });
+        return;
+    }
+    closeAfterLoss(unsaved, server);
 }

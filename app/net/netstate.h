@@ -32,6 +32,7 @@ struct NetStateRec {
     int32_t serverUserIndex = -1;          // client: the server's own user
     std::string ccreText;                  // client: the last CCRE's data
     bool closFlag = false;                 // client: a "CLOS" arrived
+    bool lostChangeTold = false;           // client: the lost connection said a change was not saved
     std::string userName;                  // client: the login in use
     std::string folderViewChoices;         // client: per-folder view choices
     // Password checks per peer address: the clock seconds of the recent ones.

@@ -1,7 +1,7 @@
 // The record-change gate: the new-record id, records already held, the
 // access check with its log line and message, missing records, nobody
 // logged in, the server's notice, a client asking a fake server (allowed,
-// refused, time-out), and the report preview's modes.
+// refused, not reached), and the report preview's modes.
 #include "actions/changegate.h"
 
 #include <gtest/gtest.h>
@@ -98,14 +98,14 @@ TEST_F(ChangeGate, TheShownRecordShowsItsStateAndAServerTellsItsClients) {
 
 TEST_F(ChangeGate, AClientAsksTheServer) {
     // The fake server: "allowed", "refused" (the network layer logs the
-    // record it names) or "timeout" (it shows its message); both of the
-    // latter answer 0.
+    // record it names, 0) or "not reached" (gone or silent: the network
+    // layer has said so, 1).
     std::string answer;
     std::vector<std::string> asked;
     netHooks().netMode = [] { return kNetClient; };
     actionHooks().askRecordChange = [&](const std::string& text) -> int16_t {
         asked.push_back(text);
-        return answer == "allowed" ? -1 : 0;
+        return answer == "allowed" ? -1 : answer == "refused" ? 0 : 1;
     };
     becomeUser(kStaffUser);  // read only here: the server decides, not the local rights
 
@@ -116,13 +116,22 @@ TEST_F(ChangeGate, AClientAsksTheServer) {
     EXPECT_EQ(busy(), (std::vector<BusyRecord>{{10, 100}, {11, 100}}));
     EXPECT_TRUE(takeMessages().empty());
 
-    for (const char* refusal : {"refused", "timeout"}) {
+    // A refusal names the records as someone else's or beyond the user's
+    // rights; a server not reached blames nobody (its own message said it).
+    const struct {
+        const char* answer;
+        std::vector<std::string> messages;
+    } refusals[] = {
+        {"refused", {"2595/1 12"}},
+        {"not reached", {}},
+    };
+    for (const auto& r : refusals) {
         EditLockTable = EditLockTableRec{};
-        answer = refusal;
-        EXPECT_EQ(bbBeginRecordChange("12"), 0) << refusal;
-        EXPECT_TRUE(EditLockTable.ownList.empty()) << refusal;
-        EXPECT_TRUE(busy().empty()) << refusal;
-        EXPECT_EQ(takeMessages(), (std::vector<std::string>{"2595/1 12"})) << refusal;
+        answer = r.answer;
+        EXPECT_EQ(bbBeginRecordChange("12"), 0) << r.answer;
+        EXPECT_TRUE(EditLockTable.ownList.empty()) << r.answer;
+        EXPECT_TRUE(busy().empty()) << r.answer;
+        EXPECT_EQ(takeMessages(), r.messages) << r.answer;
     }
     EXPECT_TRUE(logLines().empty());  // no local access check ran
 }

@@ -24,6 +24,7 @@
 #include "forms/pages.h"
 #include "forms/recmenus.h"
 #include "forms/showrecord.h"
+#include "forms/textentry.h"
 #include "forms_fixture.h"
 #include "persist/access.h"
 #include "persist/editlocks.h"
@@ -192,6 +193,46 @@ TEST_F(ShowRecordTest, AccessTextPerLevel) {
     RecordRec hidden = record(0);
     frShowRecAccess(hidden, window);
     EXPECT_EQ(window.closed, 1);
+}
+
+TEST_F(ShowRecordTest, AKeyTypedIntoARecordAnotherUserHoldsBeepsAndNamesTheHolder) {
+    int beeps = 0;
+    std::string status;
+    formHooks().beep = [&beeps] { ++beeps; };
+    formHooks().showStatusText = [&status](const std::string& text) { status = text; };
+    struct Case {
+        const char* what;
+        int mode;
+        bool held, editedHere, readOnly;
+        int key;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a client's user holds it on the server", kNetServer, true, false, true, 'a', true},
+        {"the server's user holds it on a client", kNetClient, true, false, true, 'a', true},
+        {"Backspace", kNetClient, true, false, true, kKeyBackspace, true},
+        {"Enter types nothing", kNetClient, true, false, true, kKeyEnter, false},
+        {"read-only in a database not shared", kNetLocal, false, false, true, 'a', false},
+        {"read-only, held by nobody", kNetServer, false, false, true, 'a', false},
+        {"held here", kNetServer, true, true, true, 'a', false},
+        {"a box that takes typing", kNetServer, true, false, false, 'a', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordRec r = record(1);
+        EditLockTable = {};
+        netHooks().netMode = [&c] { return c.mode; };
+        if (c.held) EditLockTable.busy.push_back(BusyRecord{kShowRec, 100});
+        if (c.editedHere) EditLockTable.ownList = std::to_string(kShowRec);
+        TextBox box;
+        box.SetLocked(c.readOnly);
+        beeps = 0;
+        status.clear();
+        elHeldRecordKey(r, &box, c.key);
+        EXPECT_EQ(beeps, c.told ? 1 : 0);
+        EXPECT_EQ(status, c.told ? "Being edited by ann" : "");
+    }
+    netHooks().netMode = [] { return kNetLocal; };
 }
 
 TEST_F(ShowRecordTest, TheLockPassFollowsTheLevelAndTheEditRight) {

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <map>
@@ -41,6 +42,7 @@
 #include "persist/userpass.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
+#include "records/services.h"
 #include "fake_services.h"
 #include "persist_fixture.h"
 #include "testpaths.h"
@@ -454,6 +456,72 @@ TEST_F(NetChangeTest, ANewRecordOfAClientIsMadeAsItsUser) {
     EXPECT_EQ(adGetData(stored(*id), -251), std::to_string(userId("User 1")));
 }
 
+// What the server's own views were asked: rows added, folders shown
+// again, records whose access state was shown again.
+class ServerViews final : public RecordViewsService {
+public:
+    int32_t current = 0;
+    std::vector<int32_t> added, roots, access;
+    std::string recordTitle(const RecordRec&) override { return {}; }
+    std::string menuIconIndex(const std::string&) override { return {}; }
+    void calcErrorIndicator(bool, const std::string&) override {}
+    int32_t currentRecordId() override { return current; }
+    int32_t gridRowOf(int32_t id) override {
+        return std::find(added.begin(), added.end(), id) != added.end() ? 1 : -1;
+    }
+    void addRecordRows(const std::vector<int32_t>& ids, bool) override {
+        added.insert(added.end(), ids.begin(), ids.end());
+    }
+    void setRoot(int32_t folderId, int32_t) override { roots.push_back(folderId); }
+    void showRecordAccess(int32_t id) override { access.push_back(id); }
+};
+
+TEST_F(NetChangeTest, AClientsNewRecordJoinsTheListTheServerShows) {
+    serve();
+    const RecordRec sample = stored(records_[0]);
+    ServerViews views;
+    setRecordViewsService(&views);
+    auto add = [&](int32_t request) {
+        sent_.clear();
+        netHandleEvent(300, 1, "DBAC" + netDbacData(request, netJoinFields({"new_record", std::to_string(sample.folderId),
+                                                                            std::to_string(sample.formId), "True", ""})));
+        for (const std::string& m : sent_[1])
+            if (m.rfind("ACTR", 0) == 0) return netNumberIn(netSplitFields(m.substr(4))[2], 1, INT32_MAX).value_or(0);
+        return 0;
+    };
+    // Another folder shown: its list stays as it is.
+    RootNow = FolderRec{};
+    EXPECT_GT(add(1), 0);
+    EXPECT_TRUE(views.added.empty());
+    EXPECT_TRUE(views.roots.empty());
+    // The folder shown with a record selected: one row more, the selection kept.
+    neLoadFolder(sample.folderId, RootNow, false, true);
+    views.current = sample.id;
+    const int32_t id = add(2);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(views.added, (std::vector<int32_t>{id}));
+    EXPECT_TRUE(views.roots.empty());
+    // The folder shown with nothing selected: the list is shown again.
+    views.current = 0;
+    EXPECT_GT(add(3), 0);
+    EXPECT_EQ(views.roots, (std::vector<int32_t>{sample.folderId}));
+    setRecordViewsService(nullptr);
+}
+
+TEST_F(NetChangeTest, TheRecordShownHereLosesTheLockOfAGoneClient) {
+    serve();
+    ServerViews views;
+    setRecordViewsService(&views);
+    netWindowHooks().shownRecordId = [this] { return records_[0]; };
+    change(1, netDbchRecChangeBegin(std::to_string(records_[0]) + " " + std::to_string(records_[1]), 1));
+    views.access.clear();
+    netHandleEvent(102, 1, "?");
+    EXPECT_EQ(neRecordLockUser(records_[0]), -1);
+    // Only the shown record's state is shown again, once the lock is gone.
+    EXPECT_EQ(views.access, (std::vector<int32_t>{records_[0]}));
+    setRecordViewsService(nullptr);
+}
+
 TEST_F(NetChangeTest, ACloneAnswersTheNewRecordsId) {
     serve();
     const RecordRec sample = stored(records_[0]);
@@ -529,27 +597,55 @@ protected:
         NetState.serverUserIndex = ids_["Admin"];
         CurrentUserIndex = ids_["User 1"];
     }
-    // The client's lock request, answered by reply (empty: no answer).
-    bool askLock(const std::string& reply) {
-        if (!reply.empty())
+    // The client's lock request, answered by reply (empty: no answer;
+    // "lost": the connection ends while it waits); the messages shown go
+    // to told.
+    NetChangeAnswer askLock(const std::string& reply, std::vector<kzmtest::RecordedMessage>* told = nullptr) {
+        if (reply == "lost")
+            netQueueHooks().yield = [this](int ms) {
+                clock_ += ms / 1000.0;
+                netWaitsLost();
+            };
+        else if (!reply.empty())
             netQueueHooks().yield = [this, reply](int ms) {
                 clock_ += ms / 1000.0;
                 netHandleEvent(300, 0, reply);
             };
         kzmtest::FakeMessageBox box;
-        if (reply.empty()) box.expect("Can not take records - timeout", 0);
-        const bool ok = netSendChange(netKindText("rec_change_begin", {"12 13"}), true, true);
-        box.verifyAllConsumed();
-        return ok;
+        box.answerAllWithDefault();
+        const NetChangeAnswer answer = netAskChange(netKindText("rec_change_begin", {"12 13"}), true, true);
+        if (told) *told = box.messages();
+        return answer;
     }
 };
 
 TEST_F(NetClientChangeTest, ALockRequestWaitsForTheServersAnswer) {
-    EXPECT_TRUE(askLock("DRES1       "));
+    std::vector<kzmtest::RecordedMessage> told;
+    EXPECT_EQ(askLock("DRES1       ", &told), NetChangeAnswer::Granted);
     ASSERT_EQ(toServer_.size(), 1u);
     EXPECT_EQ(toServer_[0], "DBCH" + netDbchRecChangeBegin("12 13", 1));
-    EXPECT_FALSE(askLock("DRES2       12, Smith"));
-    EXPECT_FALSE(askLock(""));
+    EXPECT_TRUE(told.empty());
+    // A refusal is logged, not shown.
+    EXPECT_EQ(askLock("DRES2       12, Smith", &told), NetChangeAnswer::Refused);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(NetClientChangeTest, AServerGoneOrSilentIsToldOnceAsNotReached) {
+    ParSet(NetConnectionParSS, "address", "192.0.2.7");
+    for (const char* reply : {"", "lost"}) {
+        SCOPED_TRACE(*reply ? reply : "no answer");
+        std::vector<kzmtest::RecordedMessage> told;
+        EXPECT_EQ(askLock(reply, &told), NetChangeAnswer::NotReached);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].buttons, vbExclamation);
+        EXPECT_EQ(told[0].text.find("timeout"), std::string::npos) << told[0].text;
+    }
+    // Not even sent: the same.
+    netTransport().toServer = [](const std::string&) { return int32_t{-1}; };
+    std::vector<kzmtest::RecordedMessage> told;
+    EXPECT_EQ(askLock("", &told), NetChangeAnswer::NotReached);
+    EXPECT_EQ(told.size(), 1u);
+    NetConnectionParSS.clear();
 }
 
 TEST_F(NetClientChangeTest, LocksOfTheServerAreTheServersUsers) {

@@ -414,12 +414,16 @@ TEST_F(NetRefuseTest, ALostConnectionEndsTheLockWaitAtOnce) {
     onYield = [&] {
         if (++yields == 20) netHandleEvent(202, 0, "Disconnect");
     };
-    kzmtest::FakeMessageBox box;  // no "timeout" box
+    // One box: the server cannot be reached (text 7751/0), no time-out.
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
     const double start = clock_;
     EXPECT_FALSE(netSendChange(netKindText("rec_change_begin", {"12"}), true, true));
     EXPECT_LT(clock_ - start, 1.0);
     EXPECT_EQ(NetState.mode, kNetLocal);
-    EXPECT_TRUE(box.messages().empty());
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
+    EXPECT_EQ(box.messages()[0].text.find("timeout"), std::string::npos);
 }
 
 TEST_F(NetRefuseTest, ALostConnectionEndsAnActionWaitAtOnce) {

@@ -13,6 +13,9 @@
 //   set ID FIELD VALUE            sets field FIELD (an id) of record ID and
 //                                 saves it (TAB-separated; lock it first)
 //   get ID FIELD                  the field's value as stored now
+//   add FOLDER FORM               adds a record of form FORM to folder FOLDER
+//                                 (ids, TAB-separated) as the open
+//                                 database's user: ADDED id or ADD_FAILED
 //   append ID FIELD TOKEN         locks record ID, appends a blank and TOKEN
 //                                 to field FIELD and saves it (TAB-separated);
 //                                 APPENDED TOKEN, or REFUSED TOKEN when the
@@ -29,7 +32,7 @@
 //   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
 //   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
-//   VALUE text, NO_DATABASE, APPENDED token, REFUSED token, ACTION_OK detail,
+//   VALUE text, NO_DATABASE, ADDED id, ADD_FAILED, APPENDED token, REFUSED token, ACTION_OK detail,
 //   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
 //   asked for), BYE.
 // Its network layer's clock runs timeScale() times slower than real time
@@ -69,6 +72,7 @@
 #include "persist/openfront.h"
 #include "persist/userpass.h"
 #include "persist/storelib.h"
+#include "records/recadd.h"
 #include "testtime.h"
 
 namespace {
@@ -181,6 +185,12 @@ void command(const std::string& line) {
         RecordRec record;
         neLoadAdRec(std::stoi(f[0]), record, true, true);
         say("VALUE " + adGetData(record, std::stoi(f[1])));
+    } else if (verb == "add") {
+        const auto f = fields(rest);
+        if (f.size() < 2) return say("UNKNOWN add");
+        if (NoDatabaseOpen) return say("ADD_FAILED");
+        const RecordRec made = adAddRecord(std::stoi(f[0]), std::stoi(f[1]), CurrentUserIndex, -1, -1, "", 0);
+        say(made.id > 0 ? "ADDED " + std::to_string(made.id) : "ADD_FAILED");
     } else if (verb == "dbac") {
         std::string text = rest;
         std::replace(text.begin(), text.end(), '\t', kNetSep);
