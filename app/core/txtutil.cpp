@@ -265,6 +265,13 @@ std::vector<std::string> txtSplit(std::string_view text, std::string_view sep) {
     }
 }
 
+std::string txtTrimWhite(std::string_view text) {
+    const size_t a = text.find_first_not_of(" \t\r\n");
+    if (a == std::string_view::npos) return {};
+    const size_t b = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(a, b - a + 1));
+}
+
 std::string txtTrimBlanks(std::string_view text) {
     const size_t a = text.find_first_not_of(' ');
     if (a == std::string_view::npos) return {};

@@ -100,3 +100,5 @@ std::vector<std::string> txtSplit(std::string_view text, std::string_view sep);
 
 // text without the blanks (Chr(32) only) at both ends.
 std::string txtTrimBlanks(std::string_view text);
+// text without leading and trailing blanks, tabs and line ends.
+std::string txtTrimWhite(std::string_view text);

@@ -18,6 +18,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
+#include "core/txtutil.h"
 #include "forms/elmenuhooks.h"
 #include "forms/elmenus.h"
 #include "forms/elpopup.h"
@@ -62,13 +63,6 @@ enum MailFaultLine : int16_t {
     kMailNoName = 5,
     kMailBadDomain = 6,
 };
-
-std::string trimmedBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 // The filter of the input box's Browse button: any file.
 constexpr const char* kAnyFileFilter = "All Files|*.*";
@@ -306,7 +300,7 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
             // A mail address is stored only in its form; a malformed one is
             // named and asked for again, the typing kept.
             while (doing == 0) {
-                answer = trimmedBlanks(answer);
+                answer = txtTrimWhite(answer);
                 const std::string fault = elMailAddressFault(answer);
                 if (fault.empty()) break;
                 suMsgBox(fault, vbExclamation);

@@ -12,6 +12,7 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
+#include "core/txtutil.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 
@@ -31,12 +32,6 @@ enum RuleLine : int16_t {
     kRuleFile = 6,
     kRuleNoValue = 7,
 };
-
-std::string trimmed(const std::string& text) {
-    const size_t a = text.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 bool sameNoCase(const std::string& a, const std::string& b) {
     return codecToQString(a).compare(codecToQString(b), Qt::CaseInsensitive) == 0;
@@ -59,7 +54,7 @@ bool isPlainNumber(const std::string& text) {
 ImportedValue yesNo(const std::string& text) {
     static constexpr std::array<const char*, 5> kYes = {"yes", "true", "on", "y", "x"};
     static constexpr std::array<const char*, 5> kNo = {"no", "false", "off", "n", "-"};
-    const std::string t = trimmed(text);
+    const std::string t = txtTrimWhite(text);
     if (t.empty()) return {};
     if (isPlainNumber(t)) return {ccVal(t, -1) != 0 ? "1" : "", ImportValueProblem::None};
     for (const char* w : kYes)
@@ -80,11 +75,11 @@ ImportedValue listValue(const ElementRec& element, const std::string& text) {
     while (from <= text.size()) {
         size_t end = text.find('\n', from);
         if (end == std::string::npos) end = text.size();
-        const std::string line = trimmed(text.substr(from, end - from));
+        const std::string line = txtTrimWhite(text.substr(from, end - from));
         from = end + 1;
         if (line.empty()) continue;
         const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
-            return sameNoCase(trimmed(item), line);
+            return sameNoCase(txtTrimWhite(item), line);
         });
         if (it == items.end()) return {"", ImportValueProblem::NotInList};
         if (!stored.empty()) stored += "\r\n";

@@ -31,7 +31,10 @@ TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
         ASSERT_NE(it, mwElementRoutines().end()) << row.routine;
         it->second(ElementCall{});  // no host: nothing happens
     }
-    EXPECT_EQ(rows, 15);  // the list forwards its key presses and mouse releases
+    // The list forwards its key presses and mouse releases; the multi-line
+    // and rich-text boxes their key presses (typing into a record another
+    // user holds is told).
+    EXPECT_EQ(rows, 17);
     EXPECT_TRUE(formHooks().elTextCommit);
     mwElementRoutines().clear();
     formHooksReset();
