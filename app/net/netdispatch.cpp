@@ -59,6 +59,7 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
             netClientDisconnected(value);
             break;
         case 202:
+            NetState.transportEnded = true;
             if (NetState.mode == kNetClient) netConnectionLost();
             // Also while connecting: the login's waits end now.
             else if (NetState.mode != kNetServer) netWaitsLost();

@@ -166,6 +166,7 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
         if (!quiet) fail(1858, 2);
         return NetConnectStep::failed;
     }
+    NetState.transportEnded = false;
     auto giveUp = [] {
         NetState.mode = kNetLocal;
         netTransport().disConnect();
@@ -284,7 +285,13 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     const OpenedDatabase before = neDatabaseToReopen();
     if (!netWindowHooks().closeDatabase()) return false;
     const bool connected = connectClosed(host, port, login, password, quiet);
-    if (!connected) frontHooks().reopenDatabase(before);
+    if (!connected) {
+        // The store reads the local file again only once its client side
+        // has ended (event 202); a database opened before that would be
+        // read from the ended connection and look damaged.
+        if (!NetState.transportEnded) netWaitFor(netWaitAdd(202, "", 0, 5000));
+        frontHooks().reopenDatabase(before);
+    }
     return connected;
 }
 

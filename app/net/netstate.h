@@ -32,6 +32,9 @@ struct NetStateRec {
     int32_t serverUserIndex = -1;          // client: the server's own user
     std::string ccreText;                  // client: the last CCRE's data
     bool closFlag = false;                 // client: a "CLOS" arrived
+    // The store's client side has ended (event 202 came) or was never
+    // started: until then its element calls go to the server, not the file.
+    bool transportEnded = true;
     bool lostChangeTold = false;           // client: the lost connection said a change was not saved
     std::string userName;                  // client: the login in use
     std::string folderViewChoices;         // client: per-folder view choices

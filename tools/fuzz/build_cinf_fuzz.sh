@@ -4,8 +4,9 @@
 #   tools/fuzz/build_cinf_fuzz.sh [seconds]   (default 60)
 # Needs the normal build in build/ (for the core library the log routines
 # sit in); the message parsers and the redaction are compiled here with the
-# sanitizers. Output goes to build-fuzz/ of the source tree; new inputs found
-# stay there (the seed corpus in tools/fuzz/cinf_corpus is left as it is).
+# sanitizers, with the readable log text of the messages. Output goes to
+# build-fuzz/ of the source tree; new inputs found stay there (the seed
+# corpus in tools/fuzz/cinf_corpus is left as it is).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build-fuzz"
@@ -13,8 +14,9 @@ lib="$root/build/lib"
 mkdir -p "$out/cinf_corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   $(pkg-config --cflags Qt6Gui Qt6Network) -fPIC \
-  -I"$root/app" -I"$root/store/common" \
+  -I"$root/app" -I"$root/app/persist" -I"$root/store/common" \
   "$root/tools/fuzz/cinf_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/net/netsend.cpp" \
+  "$root/app/net/netlogtext.cpp" "$root/app/persist/recordpack.cpp" \
   "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
   $(pkg-config --libs Qt6Gui Qt6Network libsecret-1) -o "$out/cinf_fuzz"
 "$out/cinf_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \
