@@ -392,8 +392,12 @@ TEST_F(NetChangeTest, APasswordChangeActionIsCheckedAndAnswered) {
         EXPECT_EQ(netSplitFields(actr.substr(4))[1], row.changed ? "1" : "0");
         const std::string& now = UserList.items[static_cast<size_t>(row.index)].password;
         EXPECT_EQ(nePasswordMatches(now, "New-Pw-2"), row.changed);
-        if (row.index == u) EXPECT_EQ(nePasswordMatches(now, "Old-Pw-1"), !row.changed);
-        if (row.index == other) EXPECT_EQ(now, otherBefore);
+        if (row.index == u) {
+            EXPECT_EQ(nePasswordMatches(now, "Old-Pw-1"), !row.changed);
+        }
+        if (row.index == other) {
+            EXPECT_EQ(now, otherBefore);
+        }
         NetClientEntry& entry = NetState.clients[static_cast<size_t>(netClientIndex(1))];
         EXPECT_EQ(violations(1), before + row.violations);
         EXPECT_EQ(entry.failedLogins, row.failedLogins);
