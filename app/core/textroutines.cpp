@@ -28,6 +28,11 @@ std::string glMsgArg(std::string_view t, double value) {
     return glMsgArg(t, std::string_view(vbCStr(value)));
 }
 
+std::string glMsgArgs(std::string t, std::initializer_list<std::string_view> values) {
+    for (std::string_view v : values) glReplace(t, kPlaceholder, v, true);
+    return t;
+}
+
 bool glReplace(std::string& s, std::string_view find, std::string_view repl, bool firstOnly) {
     if (find.empty()) return false;
     const int page = codecCodePage();

@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@
 // only the first placeholder is filled (so the value is never filled into
 // itself). A template without "[*]" comes back unchanged.
 std::string glMsgArg(std::string_view t, std::string_view value);
+// Fills the "[*]" places of t one after the other, the first with the first
+// value and so on; places beyond the values stay as they are.
+std::string glMsgArgs(std::string t, std::initializer_list<std::string_view> values);
 // The same with a number in its ordinary decimal text form.
 template <std::integral N>
     requires(!std::same_as<N, bool> && !std::same_as<N, char>)

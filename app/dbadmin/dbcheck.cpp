@@ -48,11 +48,6 @@ constexpr int16_t kMoreText = 7553;
 // Why the repair passes did not run.
 constexpr int16_t kNotRepairedText = 7872;
 
-std::string fill(std::string t, std::initializer_list<std::string_view> values) {
-    for (std::string_view v : values) glReplace(t, "[*]", v, true);
-    return t;
-}
-
 void writeBack(RecordRec& record) {
     int32_t user = -1;
     neWriteRecord(record, user);
@@ -67,13 +62,13 @@ void mendRecord(RecordRec& record, int32_t folderId, std::vector<std::string>& r
         ParSet(attachments, "filen", "0");
         adStoreData(record, kAttachmentsField, attachments, -2);
         writeBack(record);
-        repairs.push_back(fill(txtGet(kRepairTexts, 2), {std::to_string(record.id)}));
+        repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 2), {std::to_string(record.id)}));
     }
     if (record.folderId != folderId) {
         record.folderId = folderId;
         writeBack(record);
         repairs.push_back(
-            fill(txtGet(kRepairTexts, 3), {std::to_string(record.id), std::to_string(folderId)}));
+            glMsgArgs(txtGet(kRepairTexts, 3), {std::to_string(record.id), std::to_string(folderId)}));
     }
 }
 
@@ -147,7 +142,7 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
                 const int32_t removed = walkFolderList(folder, n, referenced, repairs);
                 if (removed > 0)
                     repairs.push_back(
-                        fill(txtGet(kRepairTexts, 1), {std::to_string(id), std::to_string(removed)}));
+                        glMsgArgs(txtGet(kRepairTexts, 1), {std::to_string(id), std::to_string(removed)}));
                 neSaveFolder(id, folder, false);
             }
         }
@@ -160,7 +155,7 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
         txtDbLog("Folder with id=" + std::to_string(unreadable) +
                      " could not be read: no unlisted record was deleted",
                  "error");
-        repairs.push_back(fill(txtGet(kRepairTexts, 5), {std::to_string(unreadable)}));
+        repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 5), {std::to_string(unreadable)}));
     } else {
         for (int32_t id = 1; id <= n - 1; ++id) {
             int32_t q = id, type = 0;
@@ -171,7 +166,7 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
                 adDeleteRecordFiles(record);
                 f2DeleteEl(id);
                 txtDbLog("Lost record with id=" + std::to_string(id) + " was deleted", "check");
-                repairs.push_back(fill(txtGet(kRepairTexts, 4), {std::to_string(id)}));
+                repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 4), {std::to_string(id)}));
             }
             if (id % 64 == 0) report(passPercent(1, id, n));
         }
@@ -213,7 +208,7 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
         for (size_t k = 0; k < std::min(repairs.size(), kRepairsInSummary); ++k)
             run.summary += (k ? "; " : "") + repairs[k];
         if (repairs.size() > kRepairsInSummary)
-            run.summary += " " + fill(txtGet(kMoreText, 3), {std::to_string(repairs.size() - kRepairsInSummary)});
+            run.summary += " " + glMsgArgs(txtGet(kMoreText, 3), {std::to_string(repairs.size() - kRepairsInSummary)});
         run.summary += ".";
         run.details.insert(run.details.end(), repairs.begin(), repairs.end());
     }

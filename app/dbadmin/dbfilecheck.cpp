@@ -57,12 +57,6 @@ enum Reason : int16_t {
     kRecordListDoesNotFit = 6,
 };
 
-// Fills the "[*]" places of t one after the other.
-std::string fillPlaces(std::string t, std::initializer_list<std::string_view> values) {
-    for (std::string_view v : values) glReplace(t, "[*]", v, true);
-    return t;
-}
-
 int32_t le32(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -233,7 +227,7 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
 std::string nameOf(const Walk& w, int32_t id) {
     if (id == 0) return txtGet(kNameTexts, 3);
     if (auto f = w.folders.find(id); f != w.folders.end()) {
-        std::string s = fillPlaces(txtGet(kNameTexts, 1), {std::to_string(id)});
+        std::string s = glMsgArgs(txtGet(kNameTexts, 1), {std::to_string(id)});
         if (!f->second.name.empty()) s += " \"" + f->second.name + "\"";
         return s;
     }
@@ -247,11 +241,11 @@ std::string nameOf(const Walk& w, int32_t id) {
                 break;
             }
     const bool isRecord = r != w.records.end() || folderId != 0;
-    if (!isRecord) return fillPlaces(txtGet(kNameTexts, 2), {std::to_string(id)});
-    std::string s = fillPlaces(txtGet(kNameTexts, 0), {std::to_string(id)});
+    if (!isRecord) return glMsgArgs(txtGet(kNameTexts, 2), {std::to_string(id)});
+    std::string s = glMsgArgs(txtGet(kNameTexts, 0), {std::to_string(id)});
     if (r != w.records.end() && !r->second.title.empty()) s += " \"" + r->second.title + "\"";
     if (auto f = w.folders.find(folderId); f != w.folders.end() && !f->second.name.empty())
-        s += " " + fillPlaces(txtGet(kNameTexts, 4), {f->second.name});
+        s += " " + glMsgArgs(txtGet(kNameTexts, 4), {f->second.name});
     return s;
 }
 
@@ -336,7 +330,7 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
 std::string dpCheckSummary(const DbCheckFindings& findings) {
     if (!findings.readable) {
         const std::string why = findings.damaged.empty() ? std::string() : findings.damaged.front().reason;
-        return fillPlaces(txtGet(kSummaryTexts, 4), {why});
+        return glMsgArgs(txtGet(kSummaryTexts, 4), {why});
     }
     const std::string count =
         QLocale().toString(static_cast<qlonglong>(findings.elements)).toStdString();
@@ -349,15 +343,15 @@ std::string dpCheckSummary(const DbCheckFindings& findings) {
     }
     std::string s;
     if (named.empty()) {
-        s = fillPlaces(txtGet(kSummaryTexts, 0), {count});
+        s = glMsgArgs(txtGet(kSummaryTexts, 0), {count});
     } else {
         std::string list;
         for (size_t k = 0; k < std::min(named.size(), kNamedInSummary); ++k)
             list += (k ? ", " : "") + named[k];
         if (named.size() > kNamedInSummary)
-            list += " " + fillPlaces(txtGet(kSummaryTexts, 3), {std::to_string(named.size() - kNamedInSummary)});
-        s = named.size() == 1 ? fillPlaces(txtGet(kSummaryTexts, 1), {list})
-                              : fillPlaces(txtGet(kSummaryTexts, 2), {std::to_string(named.size()), list});
+            list += " " + glMsgArgs(txtGet(kSummaryTexts, 3), {std::to_string(named.size() - kNamedInSummary)});
+        s = named.size() == 1 ? glMsgArgs(txtGet(kSummaryTexts, 1), {list})
+                              : glMsgArgs(txtGet(kSummaryTexts, 2), {std::to_string(named.size()), list});
     }
     if (findings.stopped) s += " " + txtGet(kSummaryTexts, 5);
     return s;
