@@ -265,12 +265,14 @@ NetClientPage::NetClientPage(WizardHost& host)
     constexpr int kLabelWidth = 1560;
     constexpr int kLeft = 1740;
     placeLabel(netCLab[0], "netCLab0", txtGet(kClientLabels, 0), kLabelLeft, 420, kLabelWidth);
-    netCCombo[0].Move(kLeft, 390, 2040, 315);
-    placeLabel(netCLab[4], "netCLab4", txtGet(kPortLabels, 0), 3840, 420, 540);
-    netCCombo[1].Move(4380, 390, 795, 315);
+    netCCombo[0].Move(kLeft, 390, 1860, 315);
+    // The port box is wide enough for any port (five digits) beside its
+    // drop button.
+    placeLabel(netCLab[4], "netCLab4", txtGet(kPortLabels, 0), 3660, 420, 540);
+    netCCombo[1].Move(4200, 390, 975, 315);
     fillPorts(netCCombo[1]);
     // Under the port box: the TCP port a firewall must let through.
-    placeLabel(netCTcpLab, "netCTcpLab", wzTcpPortText(kPorts[0]), 3840, 735, 1335);
+    placeLabel(netCTcpLab, "netCTcpLab", wzTcpPortText(kPorts[0]), 3660, 735, 1515);
     netCTcpLab.setAlignment(Qt::AlignRight | Qt::AlignTop);
     connect(&netCCombo[1], &QComboBox::currentTextChanged, this,
             [this](const QString& t) { netCTcpLab.SetCaption(wzTcpPortText(codecFromQString(t))); });

@@ -5,6 +5,7 @@
 // monitor's arguments and standard input recorded by a fake program), its
 // second step (where the share listens, the user names before login, the
 // users without a password) read from and written to the head's options.
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -230,6 +231,11 @@ TEST_F(NetWizardTest, ThePortBoxesShowTheTcpPortUsed) {
         EXPECT_TRUE(p.netCTcpLab.isVisible());
         p.netCCombo[1].SetText("6421");
         EXPECT_EQ(p.netCTcpLab.Caption(), wzTcpPortText("6421"));
+        // Any port, five digits, shows whole beside the drop button.
+        p.netCCombo[1].SetText("65535");
+        QLineEdit* edit = p.netCCombo[1].lineEdit();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 6, edit->width());
         f.CancelButt.Press();
     });
     EXPECT_FALSE(suShowWizard(kNetClientWizard, "", ""));
