@@ -241,7 +241,7 @@ void fpLoadForm() {
     f.FolderCheck0->SetValue(ParGetNum(p, "root_default_use") != 0 ? 1 : 0);
     const int32_t folder = ParGetNum(p, "root_default_id");
     f.FormFolderButt->Tag = std::to_string(folder);
-    f.FormFolderButt->SetCaption(glCaptionText(adFolderPath(folder, 0)));
+    f.FormFolderButt->SetCaption(glCaptionText(adShownFolderPath(folder)));
     f.FormFolderButt->SetEnabled(f.FolderCheck0->Value() == 1);
     // 10.
     fpSetGhosted(d, "tooltiptext", false);
@@ -400,7 +400,7 @@ void edFormFolderClick() {
     const int32_t chosen =
         edKindDialogs().selectFolder(static_cast<int32_t>(ccVal(f.FormFolderButt->Tag)), "");
     f.FormFolderButt->Tag = std::to_string(chosen);
-    f.FormFolderButt->SetCaption(glCaptionText(adFolderPath(chosen, 0)));
+    f.FormFolderButt->SetCaption(glCaptionText(adShownFolderPath(chosen)));
 }
 
 void edFormIconClick() {

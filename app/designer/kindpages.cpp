@@ -445,7 +445,7 @@ void loadLink(DesignerForm& d, KindPages& k, const std::string& p) {
         d.BButt[0].Tag = std::to_string(ParGetNum(p, "rel_root"));
         d.BButt[1].Tag = std::to_string(ParGetNum(p, "rel_rectype"));
         d.BButt[2].Tag = std::to_string(ParGetNum(p, "rel_recfield"));
-        d.BButt[0].SetCaption(glCaptionText(adFolderPath(ParGetNum(p, "rel_root"), 0)));
+        d.BButt[0].SetCaption(glCaptionText(adShownFolderPath(ParGetNum(p, "rel_root"))));
         std::string name = "???";
         const int32_t fi = frFormIndex(ParGetNum(p, "rel_rectype"));
         if (fi >= 1 && static_cast<size_t>(fi) < FormsTable.size()) {
@@ -473,7 +473,7 @@ void loadLink(DesignerForm& d, KindPages& k, const std::string& p) {
         }
     } else if (doing == 6) {
         d.BButt[0].Tag = std::to_string(numberOf(p, "inputrec_roottop"));
-        d.BButt[0].SetCaption(glCaptionText(adFolderPath(numberOf(p, "inputrec_roottop"), 0)));
+        d.BButt[0].SetCaption(glCaptionText(adShownFolderPath(numberOf(p, "inputrec_roottop"))));
     } else if (doing == 5) {
         k.BText0->SetText(std::to_string(ParGetNum(p, "rec_uid")));
     }
@@ -596,7 +596,7 @@ void loadGrid(DesignerForm& d, KindPages& k, const std::string& p) {
     eventList(d, 4, {1196, 0}, {{1196, 1}});
     k.BLab[4]->SetCaption(txtGet(190, 0));
     d.BButt[4].Tag = std::to_string(numberOf(p, "rel_root"));
-    d.BButt[4].SetCaption(glCaptionText(adFolderPath(numberOf(p, "rel_root"), 0)));
+    d.BButt[4].SetCaption(glCaptionText(adShownFolderPath(numberOf(p, "rel_root"))));
     d.BButt[3].SetCaption(txtGet(194, 0));
     d.BorderLab.SetEnabled(false);
     for (Control* c : std::initializer_list<Control*>{&d.BorderCombo, &d.TranspCheck, &d.AlignCombo, &d.ColPic1,

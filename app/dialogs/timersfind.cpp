@@ -38,7 +38,7 @@ void suOpenFind(int32_t folderId, const std::string& searchText) {
     FindRequest request;
     request.replaceAllowed = suHasRight(kReplaceRight);
     request.folderId = neIsFolderId(folderId) ? folderId : kMainFolder;
-    request.folderCaption = adFolderPath(request.folderId, 0);
+    request.folderCaption = adShownFolderPath(request.folderId);
     request.keepText = searchText == "[skip]";
     if (!request.keepText) request.searchText = searchText;
     request.formTexts.push_back(txtGet(460, 0));

@@ -73,23 +73,6 @@ private:
 
 }  // namespace
 
-std::string ieShownFolderPath(int32_t folderId) {
-    if (!neIsFolderId(folderId)) return {};
-    if (folderId == kMainFolderId) return adFolderPath(folderId, 0);
-    std::vector<std::string> names;
-    std::unordered_set<int32_t> seen;
-    for (int32_t at = folderId; at != kMainFolderId && neIsFolderId(at) && seen.insert(at).second;) {
-        FolderRec folder;
-        neLoadFolderHeadRaw(at, folder);
-        names.push_back(folder.name);
-        if (folder.parentId < kMainFolderId) break;
-        at = folder.parentId;
-    }
-    std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : " / ") + *it;
-    return path;
-}
-
 ImForm::ImForm() {
     setObjectName("ImForm");
     resize(560, 560);
@@ -395,7 +378,7 @@ void ImForm::CloseExtDB() {
 void ImForm::showTarget() {
     const std::string& tag = WhereButt.Tag;
     if (tag.rfind("rg", 0) != 0)
-        ImToRootText.SetText(ieShownFolderPath(vbCLng(ccVal(tag))));
+        ImToRootText.SetText(adShownFolderPath(vbCLng(ccVal(tag))));
     else
         ImToRootText.SetText(tfParamValueText(kRecordSetKind, tag.substr(2)));
 }

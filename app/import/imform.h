@@ -140,11 +140,6 @@ private:
     std::vector<bool> numericColumns_;  // per table field: it holds numbers
 };
 
-// A folder's path as the window shows it: the names from the top folder
-// down to the folder joined by " / " (the main folder by its own name); ""
-// for no folder.
-std::string ieShownFolderPath(int32_t folderId);
-
 // The one window, made on first use.
 ImForm& ieImportForm();
 bool ieImportFormLoaded();

@@ -309,7 +309,7 @@ void FindForm::insertConnector(const std::string& key) {
 
 void FindForm::setFolder(int32_t folderId) {
     FolderButt.Tag = std::to_string(folderId);
-    FolderButt.SetCaption(glCaptionText(adFolderPath(folderId, 0)));
+    FolderButt.SetCaption(glCaptionText(adShownFolderPath(folderId)));
 }
 
 void FindForm::chooseFolder() {

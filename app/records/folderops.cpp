@@ -499,6 +499,23 @@ std::string adFolderPath(int32_t folderId, int16_t noCheck) {
     return path;
 }
 
+std::string adShownFolderPath(int32_t folderId) {
+    if (!neIsFolderId(folderId)) return {};
+    if (folderId == kMainFolderId) return adFolderPath(folderId, 0);
+    std::vector<std::string> names;
+    std::unordered_set<int32_t> seen;
+    for (int32_t at = folderId; at != kMainFolderId && neIsFolderId(at) && seen.insert(at).second;) {
+        FolderRec folder;
+        neLoadFolderHeadRaw(at, folder);
+        names.push_back(folder.name);
+        if (folder.parentId < kMainFolderId) break;
+        at = folder.parentId;
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : " / ") + *it;
+    return path;
+}
+
 void adAfterFolderChange(const FolderRec& folder) {
     if (RecordViewsService* views = recordViewsService()) views->folderChanged(folder);
 }

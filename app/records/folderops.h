@@ -71,6 +71,10 @@ void adSubfolderDown(FolderRec& parent, int32_t folderId);
 // "Root" for the main folder; "" for an id that is no folder (unless
 // noCheck).
 std::string adFolderPath(int32_t folderId, int16_t noCheck);
+// The folder's path as windows show it: the names from the top folder down,
+// joined by " / " ("Root" for the main folder; "" for an id that is no
+// folder). adFolderPath keeps the stored form with "\".
+std::string adShownFolderPath(int32_t folderId);
 // After the records or subfolders of folder changed: the views service
 // updates the shown count and the empty-folder picture.
 void adAfterFolderChange(const FolderRec& folder);

@@ -395,6 +395,9 @@ TEST_F(FolderOpsTest, PathsAndAncestry) {
         std::string path;
     } paths[] = {{17, 0, "A\\C\\"}, {15, 0, "A\\"}, {kMain, 0, "Root"}, {999, 0, ""}, {4, 0, "Self\\"}};
     for (const Case& c : paths) EXPECT_EQ(adFolderPath(c.folder, c.noCheck), c.path) << c.folder;
+    // What windows show: the same names joined by " / ", no "\\".
+    const std::pair<int32_t, std::string> shown[] = {{17, "A / C"}, {15, "A"}, {kMain, "Root"}, {999, ""}, {4, "Self"}};
+    for (const auto& [id, path] : shown) EXPECT_EQ(adShownFolderPath(id), path) << id;
     struct Within {
         int32_t folder, ancestor;
         int16_t result;
