@@ -230,6 +230,21 @@ bool gatheringBench(bool small) {
         benchdb::timeBest(t4, [&] { cdFillValues(def, d); });
         std::printf("  split: load %.1f ms, filter %.1f ms, values %.1f ms\n", t2.thread * 1000, t3.thread * 1000,
                     t4.thread * 1000);
+        benchdb::Times fresh, freshLoad;
+        {
+            ChartData e;
+            neClearRecordCache();
+            benchdb::timeBest(fresh, [&] { cdPrepareChartData(def, e, VarFrame{}, none, 0); });
+        }
+        {
+            neClearRecordCache();
+            std::vector<RecordRec> held(db.ids.size());
+            benchdb::timeBest(freshLoad, [&] {
+                for (size_t k = 0; k < db.ids.size(); ++k) neLoadAdRec(db.ids[k], held[k], false, false);
+            });
+        }
+        std::printf("  fresh: full %.1f ms, every record loaded and held %.1f ms\n", fresh.thread * 1000,
+                    freshLoad.thread * 1000);
     }
     const bool right = !data.IsSample && data.ArgN == 500 && data.FinalN == 21 && data.DS[1].OwnerI == 0 &&
                        data.DS[2].OwnerI == 2 && !dayData.IsSample && dayData.FinalN == 513 && loaded > 0;
