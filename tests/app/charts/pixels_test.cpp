@@ -3,7 +3,7 @@
 // 12 sectors, each at 640 x 480 and 1600 x 1200, and a chart of three data
 // sets gathered over 500 arguments (21 shown) drawn at 1600 x 1200 from its
 // definition. Each picture is compared by a checksum of its pixels with the
-// one recorded before the drawing was made faster; a mismatch saves the
+// one recorded before the charts were made faster; a mismatch saves the
 // picture to the temporary folder for a look.
 #include <gtest/gtest.h>
 
