@@ -5,6 +5,7 @@
 // choice took is printed (speed itself is judged by the chart benchmark).
 // See docs/acceptance.md.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,12 @@ TEST(Accept, SpeedChartFolderOverManyRecordsOpens) {
     const int32_t folderId = std::atoi(source.c_str() + f + 1);
     ASSERT_GT(folderId, 0) << source;
     ASSERT_TRUE(growFolderById(folderId, 100000)) << "the source folder could not be grown";
+    // KZM_SPEED_DB_OUT names a file to keep the grown database in, to open
+    // it in the program by hand.
+    if (const char* keep = std::getenv("KZM_SPEED_DB_OUT")) {
+        QFile::remove(QString::fromLocal8Bit(keep));
+        EXPECT_TRUE(QFile::copy(acc::runPaths().db, QString::fromLocal8Bit(keep)));
+    }
 
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(500);
