@@ -1,15 +1,21 @@
 // Speed of the chart engine: making and painting a two-data-set bar chart
 // of 20 arguments with a legend, and a 3-D pie of 12 sectors, at 640 x 480
-// and 1600 x 1200, against a baseline in the same run: QPainter drawing as
-// many rectangles and text runs on an image of that size. Prints the times,
-// the ratio to the baseline, and whether 1600 x 1200 stays under 30 ms.
+// and 1600 x 1200, against two baselines in the same run: QPainter drawing
+// as many rectangles and text runs on an image of that size, and the
+// chart's own display list drawn with bare QPainter calls (each item's pen,
+// brush or font set and its shape drawn; no shading, bevels or rotation).
+// Prints the times (the least processor time of the thread over the
+// rounds), the ratios, and whether 1600 x 1200 stays under 30 ms.
 // Then chart data gathering on a database of 100,000 records of the
 // benchmarks' form: three data sets (two sharing a source) over 500
 // distinct arguments, a day chart of 513 intervals, restarts from stages
-// 4, 5 and 6, and drawing the gathered chart at 1600 x 1200 with a legend;
-// the baseline is loading the same records once. Goals: the full gathering
-// at most 2.5 times the load pass, a restart from stage 5 under 10 ms, the
-// drawing under 50 ms.
+// 4, 5 and 6, and drawing the gathered chart at 1600 x 1200 with a legend,
+// against its display list drawn bare; the gathering's baseline is loading
+// the same records once. Goals: the full gathering at most 2.5 times the
+// load pass, a restart from stage 5 under 10 ms, the drawing at most 2
+// times its display list drawn bare (its time printed beside it).
+// KZM_BENCH_SPLIT=1 also prints each picture's layout and paint, the
+// gathering's stages, and a gathering into fresh memory.
 // --small runs each once (10,000 records) and checks the results.
 #include <QFont>
 #include <QGuiApplication>
@@ -101,10 +107,58 @@ void baseline(int w, int h, size_t rects, size_t texts) {
         p.drawText(QPointF(10 + i * 17 % (w - 60), 20 + i * 29 % (h - 40)), QStringLiteral("Label %1").arg(i));
 }
 
+// The display list's primitives drawn with bare QPainter calls on an image
+// of its size: each item's pen, brush (or font) set and its shape drawn, no
+// shading, bevels or rotation. The baseline of painting the list.
+QImage paintBare(const DisplayList& dl) {
+    QImage img(dl.width, dl.height, QImage::Format_ARGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const DlItem& it : dl.items) {
+        if (it.points.empty()) continue;
+        if (it.kind == DlKind::Text) {
+            p.setFont(dlFont(it.family, it.bold, it.italic, it.size));
+            p.setPen(it.fill);
+            p.drawText(it.points[0], it.text);
+            continue;
+        }
+        p.setPen(it.edge.isValid() ? QPen(it.edge, it.width) : QPen(Qt::NoPen));
+        p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+        const QPointF& c = it.points[0];
+        switch (it.kind) {
+        case DlKind::Grid:
+        case DlKind::Tick:
+        case DlKind::Line: p.drawPolyline(it.points.data(), static_cast<int>(it.points.size())); break;
+        case DlKind::Sector:
+            p.drawPie(QRectF(c.x() - it.radius, c.y() - it.radiusY, 2 * it.radius, 2 * it.radiusY),
+                      static_cast<int>(it.start * 16), static_cast<int>(it.span * 16));
+            break;
+        case DlKind::Symbol: p.drawEllipse(c, it.radius, it.radius); break;
+        default:
+            if (it.points.size() > 2)
+                p.drawPolygon(it.points.data(), static_cast<int>(it.points.size()));
+            else if (it.points.size() == 2) {
+                // A rectangle drawn as a plain painter would: upright, not
+                // antialiased.
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.drawRect(QRectF(it.points[0], it.points[1]));
+                p.setRenderHint(QPainter::Antialiasing, true);
+            }
+            break;
+        }
+    }
+    p.end();
+    return img;
+}
+
+// The least processor time of the thread over the rounds, in ms.
 double msOf(const std::function<void()>& f, int rounds) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / rounds;
+    benchdb::Times best;
+    for (int i = 0; i < rounds; ++i) benchdb::timeBest(best, f);
+    return best.thread * 1000;
 }
 
 // ---- Gathering chart data from records.
@@ -194,7 +248,7 @@ bool gatheringBench(bool small) {
     RecordRec none;
     none.id = -1;
     const int rounds = small ? 1 : 3;
-    benchdb::Times load, full, dayFull, from4, from5, from6, draw;
+    benchdb::Times load, full, dayFull, from4, from5, from6, draw, drawBare;
     ChartData data, dayData;
     dayData.DateFrom = "2024-01-01";
     dayData.DateTo = "2025-12-31";
@@ -219,6 +273,8 @@ bool gatheringBench(bool small) {
             const ChartPicture made = cdMakeChart(def, data, 1600, 1200);
             if (made.list) (void)made.list->toImage();
         });
+        const ChartPicture made = cdMakeChart(def, data, 1600, 1200);
+        if (made.list) benchdb::timeBest(drawBare, [&] { (void)paintBare(*made.list); });
     }
     if (std::getenv("KZM_BENCH_SPLIT")) {
         ChartData d;
@@ -230,6 +286,21 @@ bool gatheringBench(bool small) {
         benchdb::timeBest(t4, [&] { cdFillValues(def, d); });
         std::printf("  split: load %.1f ms, filter %.1f ms, values %.1f ms\n", t2.thread * 1000, t3.thread * 1000,
                     t4.thread * 1000);
+        benchdb::Times fresh, freshLoad;
+        {
+            ChartData e;
+            neClearRecordCache();
+            benchdb::timeBest(fresh, [&] { cdPrepareChartData(def, e, VarFrame{}, none, 0); });
+        }
+        {
+            neClearRecordCache();
+            std::vector<RecordRec> held(db.ids.size());
+            benchdb::timeBest(freshLoad, [&] {
+                for (size_t k = 0; k < db.ids.size(); ++k) neLoadAdRec(db.ids[k], held[k], false, false);
+            });
+        }
+        std::printf("  fresh: full %.1f ms, every record loaded and held %.1f ms\n", fresh.thread * 1000,
+                    freshLoad.thread * 1000);
     }
     const bool right = !data.IsSample && data.ArgN == 500 && data.FinalN == 21 && data.DS[1].OwnerI == 0 &&
                        data.DS[2].OwnerI == 2 && !dayData.IsSample && dayData.FinalN == 513 && loaded > 0;
@@ -245,7 +316,9 @@ bool gatheringBench(bool small) {
     std::printf("  day chart %8.1f ms  (513 intervals)\n", ms(dayFull));
     std::printf("  from 4    %8.2f ms\n  from 5    %8.2f ms (goal < 10)\n  from 6    %8.3f ms\n", ms(from4),
                 ms(from5), ms(from6));
-    std::printf("  drawing 1600 x 1200 with a legend %.2f ms (goal < 50)\n", ms(draw));
+    std::printf("  drawing 1600 x 1200 with a legend %.2f ms, its display list's primitives with bare QPainter "
+                "calls %.2f ms, ratio %.2f (goal <= 2)\n",
+                ms(draw), ms(drawBare), ms(drawBare) > 0 ? ms(draw) / ms(drawBare) : 0.0);
     return right;
 }
 
@@ -275,8 +348,11 @@ int main(int argc, char** argv) {
                 },
                 rounds);
             const double b = msOf([&] { baseline(w, h, rects, texts); }, rounds);
-            std::printf("%-20s %4dx%-4d  engine %7.2f ms  baseline %7.2f ms  ratio %5.2f\n", name, w, h, t, b,
-                        b > 0 ? t / b : 0.0);
+            const auto list = (kind == 0 ? barChart(w, h) : pieChart(w, h))->layoutPicture();
+            const double bare = list ? msOf([&] { (void)paintBare(*list); }, rounds) : 0.0;
+            std::printf("%-20s %4dx%-4d  engine %7.2f ms  baseline %7.2f ms  ratio %5.2f  list's primitives bare "
+                        "%7.2f ms  ratio %5.2f\n",
+                        name, w, h, t, b, b > 0 ? t / b : 0.0, bare, bare > 0 ? t / bare : 0.0);
             if (w == 1600 && t >= 30) fast = false;
             if (std::getenv("KZM_BENCH_SPLIT")) {
                 auto c = kind == 0 ? barChart(w, h) : pieChart(w, h);

@@ -19,6 +19,7 @@
 #include "formula/valueformat.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/ruleeval.h"
@@ -164,6 +165,19 @@ void finishRecent(const std::string& def, ChartData& data) {
     data.FinalN = keep;
 }
 
+// Whether field fieldId of form is a text or number field (an element of
+// kind text, "ttype" 0 or 5), whose value for calculations is its stored
+// text read as a number.
+bool plainNumberField(const FormRec& form, int32_t fieldId) {
+    for (const ElementRec& el : neFormElements(form))
+        if (el.id == fieldId) {
+            if (el.kind != ekText) return false;
+            const int32_t type = ParGetNum(el.props, "ttype");
+            return type == 0 || type == 5;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool cdIsDateChart(const std::string& def) {
@@ -213,8 +227,8 @@ void cdLoadRecords(const std::string& def, ChartData& data, const RecordRec& rec
             return;
         }
         const std::string source = ParGet(def, cdDsKey("cd_ds_src", i));
-        ds.Recs.clear();
         if (i > 0 && source == ParGet(def, cdDsKey("cd_ds_src", i - 1))) {
+            ds.Recs.clear();
             const ChartDataSet& before = data.DS[static_cast<size_t>(i - 1)];
             ds.OwnerI = before.OwnerI;
             ds.RecN = before.RecN;
@@ -224,10 +238,25 @@ void cdLoadRecords(const std::string& def, ChartData& data, const RecordRec& rec
         ds.OwnerI = static_cast<int16_t>(i);
         bbResolveRecordSet(source, record, data.VarCtx, ds.RecIDs, ds.RecN);
         ds.NoRecs = ds.RecN <= 0;
-        if (ds.NoRecs) continue;
+        if (ds.NoRecs) {
+            ds.Recs.clear();
+            continue;
+        }
+        // Records held from an earlier gathering keep their memory: each is
+        // loaded over in place, its texts reusing what they hold. A record
+        // open for editing comes back as a handle that sets only its id,
+        // form and folder: that one is loaded into a fresh record.
         ds.Recs.resize(static_cast<size_t>(ds.RecN) + 1);
-        for (int32_t j = 0; j < ds.RecN; ++j)
-            neLoadAdRec(ds.RecIDs[static_cast<size_t>(j)], ds.Recs[static_cast<size_t>(j)], false, false);
+        ds.Recs.back() = RecordRec{};
+        for (int32_t j = 0; j < ds.RecN; ++j) {
+            const int32_t id = ds.RecIDs[static_cast<size_t>(j)];
+            RecordRec& rec = ds.Recs[static_cast<size_t>(j)];
+            neLoadAdRec(id, rec, false, false);
+            if (rec.editSlot != -1) {
+                rec = RecordRec{};
+                neLoadAdRec(id, rec, false, false);
+            }
+        }
     }
     data.Stage = 2;
 }
@@ -354,14 +383,24 @@ void cdFillValues(const std::string& def, ChartData& data) {
         const int32_t arg = cdNum(def, cdDsKey("cd_ds_arg", i));
         const int32_t val = cdNum(def, cdDsKey("cd_ds_val", i));
         // The argument's shown value planned once for the data set's form.
-        const FieldValuePlan plan = adPlanFieldValue(FormsTable[static_cast<size_t>(ds.FormI)], arg, argFormat);
+        const FormRec& form = FormsTable[static_cast<size_t>(ds.FormI)];
+        const FieldValuePlan plan = adPlanFieldValue(form, arg, argFormat);
+        const bool plainValue = val >= 1 && plainNumberField(form, val);
         std::string argument;
         for (int32_t j = 0; j < ds.RecN; ++j) {
             if (!ds.Pass[static_cast<size_t>(j)]) continue;
             ++passed;
             const RecordRec& rec = recs[static_cast<size_t>(j)];
             adPlannedFieldValue(rec, plan, argument);
-            const double value = val < 1 ? 1.0 : ccVal(adGetFieldValue(rec, val, -1, -1, std::string()));
+            double value = 1.0;
+            if (val >= 1) {
+                // A text or number field's value for calculations is its
+                // stored text read as a number, unless the record goes
+                // through the general path's own bookkeeping.
+                value = plainValue && adPlannedRecordDirect(rec, ds.FormID)
+                            ? ccVal(adRawNumberText(adGetData(rec, val), false))
+                            : ccVal(adGetFieldValue(rec, val, -1, -1, std::string()));
+            }
             cdAddValue(data, i, argument, value);
         }
         if (ds.Op == 3)

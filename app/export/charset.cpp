@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "core/codec.h"
 #include "core/partext.h"
@@ -35,6 +37,20 @@ std::string valueAfter(const std::string& lowerText, const std::string& key) {
     return {};
 }
 
+// Whether every byte of s is below 0x80 (eight bytes at a time).
+bool asciiOnly(const std::string& s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 std::string toOutputCharset(const TextOutTemplate& t) {
@@ -47,8 +63,16 @@ std::string toOutputCharset(const TextOutTemplate& t) {
     return named.empty() ? std::string("utf-8") : named;
 }
 
-std::string toEncodeOutput(const std::string& bytes, const std::string& charset) {
+std::string toEncodeOutput(std::string bytes, const std::string& charset) {
     // Texts already in the named code page are written as they are.
-    if (codecCharsetPage(charset) == codecCodePage()) return bytes;
+    const int page = codecCodePage();
+    const int target = codecCharsetPage(charset);
+    if (target == page) return bytes;
+    // So are texts of ASCII bytes alone from a Windows code page into
+    // UTF-8 or Latin-1: every one of them reads as the same character and
+    // is written as the same byte.
+    const bool asciiKept = (target == 0 || target == kCharsetUtf8 || target == kCharsetLatin1) && page >= 1250 &&
+                           page <= 1258;
+    if (asciiKept && asciiOnly(bytes)) return bytes;
     return codecWriteText(codecToQString(bytes), charset);
 }

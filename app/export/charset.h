@@ -18,4 +18,4 @@ std::string toOutputCharset(const TextOutTemplate& t);
 // "utf-8" (also "utf8"), "windows-N" or "cpN" for a code page the program
 // knows, "iso-8859-1" or "latin1". Any other name gives UTF-8
 // (core/textcharset.h).
-std::string toEncodeOutput(const std::string& bytes, const std::string& charset);
+std::string toEncodeOutput(std::string bytes, const std::string& charset);

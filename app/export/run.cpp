@@ -110,7 +110,7 @@ void runOneFile(RunFrame& r, const std::string& path) {
         out += r.part(1, j);
     }
     out += r.part(2, 0);
-    if (!writeBytes(qpath, toEncodeOutput(out, toOutputCharset(r.t)))) {
+    if (!writeBytes(qpath, toEncodeOutput(std::move(out), toOutputCharset(r.t)))) {
         glCanWriteFile(qpath, false);
         return;
     }

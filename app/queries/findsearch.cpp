@@ -3,6 +3,7 @@
 #include "queries/findsearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/datetext.h"
@@ -28,10 +29,67 @@ constexpr char kModeLiteral = '1';
 
 bool isLetter(int codePage, unsigned char c) { return cp::toLower(codePage, c) != cp::toUpper(codePage, c); }
 
+// The bytes that fold to one lower-case byte: up to two kept, count how
+// many there are.
+struct FoldStarts {
+    int count = 0;
+    unsigned char bytes[2] = {0, 0};
+};
+
+// The bytes folding to each lower-case byte of the code page, worked out
+// once per code page (the last one asked is kept, per thread).
+const std::array<FoldStarts, 256>& foldStarts(int codePage, const unsigned char* lower) {
+    thread_local int keptPage = -1;
+    thread_local std::array<FoldStarts, 256> kept;
+    if (keptPage != codePage) {
+        kept = {};
+        for (int b = 0; b < 256; ++b) {
+            FoldStarts& f = kept[lower[b]];
+            if (f.count < 2) f.bytes[f.count] = static_cast<unsigned char>(b);
+            ++f.count;
+        }
+        keptPage = codePage;
+    }
+    return kept;
+}
+
+// The first position at or after from where term matches text in any
+// letter case (exactly cp::findNoCase): when at most two bytes fold to the
+// term's first byte, candidates are found with memchr, which steps over
+// the bytes that cannot start a match many at a time.
+size_t findFolded(int codePage, std::string_view text, std::string_view term, size_t from) {
+    if (term.empty() || term.size() > text.size() - from) return cp::findNoCase(codePage, text, term, from);
+    const unsigned char* lower = cp::lowerTable(codePage);
+    const FoldStarts& fold = foldStarts(codePage, lower)[lower[static_cast<unsigned char>(term[0])]];
+    if (fold.count > 2) return cp::findNoCase(codePage, text, term, from);
+    const int count = fold.count;
+    const unsigned char* starts = fold.bytes;
+    const size_t last = text.size() - term.size();
+    const char* data = text.data();
+    // The next place of each start byte at or after i (npos: none left).
+    const auto next = [&](unsigned char c, size_t i) {
+        const void* at = std::memchr(data + i, c, last + 1 - i);
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - data) : std::string_view::npos;
+    };
+    size_t a = next(starts[0], from);
+    size_t b = count == 2 ? next(starts[1], from) : std::string_view::npos;
+    for (;;) {
+        const size_t i = std::min(a, b);
+        if (i == std::string_view::npos) return i;
+        size_t k = 1;
+        while (k < term.size() && lower[static_cast<unsigned char>(data[i + k])] == lower[static_cast<unsigned char>(term[k])])
+            ++k;
+        if (k == term.size()) return i;
+        if (i >= last) return std::string_view::npos;
+        if (i == a) a = next(starts[0], i + 1);
+        if (i == b) b = next(starts[1], i + 1);
+    }
+}
+
 // The 0-based position of term in text at or after from, npos when none.
 size_t findRaw(std::string_view text, std::string_view term, size_t from, const FindOptions& o) {
     if (from > text.size()) return std::string_view::npos;
-    return o.matchCase ? text.find(term, from) : cp::findNoCase(o.codePage, text, term, from);
+    return o.matchCase ? text.find(term, from) : findFolded(o.codePage, text, term, from);
 }
 
 bool wholeWordAt(std::string_view text, size_t at, size_t length, int codePage) {
@@ -252,6 +310,24 @@ void fdAppendHitText(std::string& parSS, int32_t recordId, const std::string& te
     parSS += '\x07';
 }
 
+namespace {
+
+// The terms of which every field text that matches holds at least one.
+// The terms are joined strictly left to right, so a text matches only when
+// it holds the last term, or the last term is joined by OR and the terms
+// before it match: from the end, every term up to and including the first
+// one joined to the one before it by AND.
+std::vector<std::string> neededTerms(const FindTerms& terms) {
+    std::vector<std::string> out;
+    for (size_t i = terms.terms.size(); i-- > 0;) {
+        out.push_back(terms.terms[i]);
+        if (i > 0 && terms.andNext[i - 1]) break;
+    }
+    return out;
+}
+
+}  // namespace
+
 FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans) {
     FindCandidates out;
     out.restricts = true;
@@ -266,6 +342,7 @@ FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans
         }
         out.narrowedForms.insert(form.id);
         if (fields.empty()) continue;
+        const std::vector<std::string> needed = neededTerms(settings.terms);
         RuleSet set;
         set.id = -1;
         set.formId = form.id;
@@ -273,7 +350,7 @@ FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans
         ParSet(comment.props, "comment", "1");
         set.rules.push_back(comment);
         for (const FindField& field : fields)
-            for (const std::string& term : settings.terms.terms) {
+            for (const std::string& term : needed) {
                 Rule r;
                 r.op = kOpContains;
                 r.leftId = field.id;

@@ -142,8 +142,11 @@ void fdAppendHitText(std::string& parSS, int32_t recordId, const std::string& te
 
 // The records that may hold a hit: per searched form whose searched fields
 // are all plain, the records selected by one "contains" rule per field and
-// term joined by OR (quietly, through adSelectRecordsEx); a form with a
-// field that is not plain leaves every record a candidate.
+// needed term joined by OR (quietly, through adSelectRecordsEx); a form with
+// a field that is not plain leaves every record a candidate. The needed
+// terms are those of which every matching text holds one: from the last
+// term back to the first one joined to the term before it by AND (in
+// "a AND b OR c" the terms b and c).
 struct FindCandidates {
     bool restricts = false;                      // every form narrowed: walk only ids
     std::unordered_set<int32_t> ids;             // candidates of narrowed forms

@@ -241,7 +241,9 @@ std::string elementValue(const RecordRec& record, const FormRec& form, const Ele
 // Step 8: the value for calculations, as a number text.
 std::string rawNumberText(std::string result, bool isDate) {
     if (isDate) return vbCStr(storedDateSerial(result));
-    if (auto date = glReadDate(result); date && !ccIsNumberText(result)) {
+    // A number text is never taken as a date: tested first, since reading a
+    // date through the locale's formats costs far more than the number.
+    if (std::optional<QDate> date; !ccIsNumberText(result) && (date = glReadDate(result))) {
         const int year = QDate::currentDate().year();
         const std::string yearText = std::to_string(year);
         const std::string shortYear = yearText.substr(yearText.size() - 2);
@@ -316,6 +318,8 @@ PlanPath planPath(int32_t fieldId, const ElementRec* el) {
 }
 
 }  // namespace
+
+std::string adRawNumberText(std::string text, bool isDate) { return rawNumberText(std::move(text), isDate); }
 
 QDate adSerialDate(double serial) {
     if (!ccIsValidDate(serial)) return {};

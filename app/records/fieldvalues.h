@@ -112,5 +112,10 @@ CompiledFormula adStaticFormula(const ElementRec& element);
 std::string adGetFieldValue(const RecordRec& record, int32_t fieldId, int16_t rawValue,
                             int16_t noFormat, const std::string& outputParSS);
 
+// What adGetFieldValue gives for calculations (rawValue -1) once the
+// element's own value is known: text read as a number text (a date text,
+// or with isDate a stored date, becomes its date serial), clamped.
+std::string adRawNumberText(std::string text, bool isDate);
+
 // The day of a date serial as a date (invalid for an invalid serial).
 QDate adSerialDate(double serial);

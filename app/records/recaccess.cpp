@@ -173,15 +173,18 @@ int16_t adFolderAccessCached(int32_t folderId, int32_t userIndex, int32_t askedL
     const int32_t user = adResolvedUser(userIndex);
     if (user == -1) return kAccessFull;
     const auto it = gAccessCache.find({folderId, user});
-    FolderRec folder;
+    // A folder is made only when it is read: an empty one allocates its
+    // subfolder slots, and a cache hit (every record read) needs none.
     if (it != gAccessCache.end()) {
         if (askedLevel >= 1 && it->second < askedLevel && user == CurrentUserIndex) {
+            FolderRec folder;
             neLoadFolderRaw(folderId, folder);
             tellFolderRefused(folder, user, it->second, askedLevel);
         }
         return it->second;
     }
     if (!neIsFolderId(folderId)) return kAccessNone;
+    FolderRec folder;
     neLoadFolderRaw(folderId, folder);
     return adFolderAccessLevel(folder, user, askedLevel);
 }

@@ -9,6 +9,11 @@
 #include "chartdata_fixture.h"
 #include "core/partext.h"
 #include "records/rulesets.h"
+#include "core/vbnum.h"
+#include "persist/folders.h"
+#include "records/fieldvalues.h"
+
+#include <map>
 
 namespace kzmtest {
 namespace {
@@ -125,6 +130,59 @@ TEST_F(ChartGather, ValuesCombineByOperationAndAKeyMadeByAnotherDataSetHoldsZero
     // South folder never passes.
     const ChartData counted = gather(chartDef({{kSouth, kRegion, 0}}));
     EXPECT_EQ(values(counted, 0), (Values{2, 1, 1, 1, 1}));
+}
+
+TEST_F(ChartGather, ValuesAreTheFieldsNumbersForCalculationsWhateverTheirTexts) {
+    // Each record its own argument (Region), the value read from the
+    // Amount field (a number field) holding texts of every shape, and from
+    // the Region field itself (a text field) and the Day field (a date).
+    const char* const amounts[] = {"12,5", "-3.25", "2024-03-05", "abc", "", " 7 ", "1e3", "1.2.3"};
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t id = 30 + k;
+        putRecord(id, kSale, kNorth,
+                  {{kRegion, std::string("R") + std::to_string(k)}, {kAmount, amounts[k]}, {kDay, "2024-04-0" + std::to_string(k + 1)}});
+        ids.push_back(id);
+    }
+    putRecord(36, kSale, kSouth, {{kRegion, amounts[6]}, {kAmount, amounts[7]}, {kDay, "x"}});
+    putRecord(37, kSale, kSouth, {{kRegion, amounts[2]}, {kAmount, amounts[0]}, {kDay, ""}});
+    forgetCaches();
+    for (const int32_t field : {kAmount, kRegion, kDay}) {
+        SCOPED_TRACE(field);
+        for (const int32_t folder : {kNorth, kSouth}) {
+            const ChartData d = gather(chartDef({{folder, kRegion, field, 0}}));
+            ASSERT_EQ(d.Stage, 6);
+            // The expected sums: every record's value for calculations read
+            // the general way, summed under its argument.
+            std::map<std::string, double> expected;
+            FolderRec f;
+            neLoadFolderRaw(folder, f);
+            for (int32_t p = 0; p < f.recordCount; ++p) {
+                const RecordRec r = load(f.recordIds[static_cast<size_t>(p)]);
+                if (r.formId != kSale) continue;
+                expected[adGetFieldValue(r, kRegion, 0, 0, {})] += ccVal(adGetFieldValue(r, field, -1, -1, {}));
+            }
+            const Strings got = labels(d);
+            ASSERT_EQ(got.size(), expected.size());
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(values(d, 0)[k], expected[got[k]]) << got[k];
+        }
+    }
+}
+
+TEST_F(ChartGather, GatheringAgainReadsRecordsChangedSince) {
+    const std::string def = chartDef({{kNorth}});
+    RecordRec none;
+    none.id = -1;
+    ChartData d = gather(def);
+    EXPECT_EQ(values(d, 0), (Values{8, 11, 10, 2}));
+    // Fewer fields than before, another region and amount: the record held
+    // from the first gathering is loaded over, nothing of it left.
+    putRecord(30, kSale, kNorth, {{kAmount, "100"}});
+    putRecord(33, kSale, kNorth, {{kRegion, "Far"}, {kAmount, "1"}, {kDay, "2024-01-01"}});
+    forgetCaches();
+    cdPrepareChartData(def, d, VarFrame{}, none, 0);
+    EXPECT_EQ(labels(d), (Strings{"", "West", "East", "Far", "South"}));
+    EXPECT_EQ(values(d, 0), (Values{100, 11, 3, 1, 2}));
 }
 
 TEST_F(ChartGather, OnlyTheDataSetRightBeforeWithTheSameSourceSharesItsRecords) {

@@ -126,6 +126,33 @@ TEST_F(ExportRunTest, TextFilesAreUtf8UnlessTheTemplateNamesACharset) {
     EXPECT_EQ(read(out_ + "rec1.txt"), "Lumi\xC3\xA8re");
 }
 
+TEST_F(ExportRunTest, OneAccentedLetterAnywhereInTheFileIsWrittenInTheNamedCharset) {
+    // ASCII text reads the same in every one of these character sets; one
+    // accented letter at any place (the first byte, inside a run of eight,
+    // the tail) still turns the whole file into the named set.
+    const std::string plain = "Ordinary text of forty-one bytes, ASCII..";
+    for (const char* settings : {"ext=txt", "ext=txt;charset=iso-8859-1", "ext=txt;charset=windows-1250",
+                                 "ext=txt;charset=klingon"}) {
+        SCOPED_TRACE(settings);
+        RecordRec r = chair_;
+        adStoreData(r, kName, plain, -2);
+        TextOutTemplate t = make(2, "", "[Name]", "", settings);
+        run(t, out_ + "plain.txt", {r});
+        EXPECT_EQ(read(out_ + "plain.txt"), plain);
+    }
+    for (size_t at = 0; at < plain.size(); ++at) {
+        std::string text = plain;
+        text[at] = '\xE8';
+        RecordRec r = chair_;
+        adStoreData(r, kName, text, -2);
+        TextOutTemplate t = make(2, "", "[Name]", "", "ext=txt");
+        run(t, out_ + "accent.txt", {r});
+        std::string expected = plain;
+        expected.replace(at, 1, "\xC3\xA8");
+        EXPECT_EQ(read(out_ + "accent.txt"), expected) << "at " << at;
+    }
+}
+
 TEST_F(ExportRunTest, ADocumentIsSavedWhereTheUserChoseAndOpened) {
     // Kind 4 writes the chosen file, not a temporary one gone at Quit.
     TextOutTemplate t = make(4, "Letters", "<P>[Name]", "", "ext=txt");

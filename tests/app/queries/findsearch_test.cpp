@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codepages.h"
 #include "core/partext.h"
 #include "queries/findsearch.h"
 
@@ -137,6 +138,33 @@ TEST(FindMatch, TermAtPositions) {
     EXPECT_EQ(FindTermAt("cat", "cat", 2, whole), 0);
     EXPECT_EQ(FindTermAt("abc", "", 1, whole), 0);
     EXPECT_EQ(FindTermAt("abc", "c", 10, FindOptions{}), 0);
+}
+
+TEST(FindMatch, TermFoundInAnyCaseWhereTheCodePagesFoldFindsIt) {
+    // Texts over the bytes that fold in several code pages (ASCII letters,
+    // accented letters, bytes of the upper half that fold with more than
+    // one other), each term searched from every start: the first match in
+    // any case, exactly where the code page's plain case-blind search puts it.
+    const std::string alphabet = std::string("aAbB ") + "\x8A\x9A\xB9\xA5\xC0\xE0\xDD\xFD\x49\x69";
+    uint32_t seed = 7;
+    const auto nextByte = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return alphabet[(seed >> 16) % alphabet.size()];
+    };
+    for (const int codePage : {1250, 1251, 1252, 1254}) {
+        SCOPED_TRACE(codePage);
+        for (int round = 0; round < 200; ++round) {
+            std::string text, term;
+            for (int k = 0; k < 3 + round % 40; ++k) text += nextByte();
+            for (int k = 0; k < 1 + round % 3; ++k) term += nextByte();
+            for (int32_t start = 1; start <= static_cast<int32_t>(text.size()) + 1; ++start) {
+                const size_t at = cp::findNoCase(codePage, text, term, static_cast<size_t>(start - 1));
+                const int32_t expected = at == std::string::npos ? 0 : static_cast<int32_t>(at + 1);
+                ASSERT_EQ(FindTermAt(text, term, start, FindOptions{false, false, codePage}), expected)
+                    << "text " << text << " term " << term << " from " << start;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- contexts

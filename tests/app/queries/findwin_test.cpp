@@ -342,7 +342,12 @@ TEST_F(FindWindowTest, NarrowingListsTheSameRecordsAsTheFullWalk) {
             out.push_back(std::to_string(id) + " " + ParGet(RunNow.findMatchTexts, std::to_string(id)));
         return out;
     };
-    for (const char* text : {"manual OR catalogue", "manual AND technical", "e", "2026 OR 18"})
+    // The engine is asked only for the terms every match needs (from the
+    // last term back to the first one joined by AND): texts where that
+    // leaves terms out, with AND and OR mixed.
+    for (const char* text : {"manual OR catalogue", "manual AND technical", "e", "2026 OR 18",
+                             "alpha AND manual OR gamma", "manual OR beta AND works", "gamma OR alpha OR delta",
+                             "works AND manual AND beta", "zzz OR manual AND manual", "MANUAL AND alpha OR beta"})
         for (bool wholeWord : {false, true}) {
             const auto narrowed = run(text, true, wholeWord, false);
             const auto full = run(text, false, wholeWord, false);

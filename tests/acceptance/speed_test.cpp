@@ -1,0 +1,119 @@
+// Acceptance check of a chart folder over many records as a user meets it:
+// the demo's "Pages by language" chart, its first data set's source folder
+// grown by 100,000 copies of one of its records, is chosen in the tree
+// again and shows its bars at once, counting the new records. The time the
+// choice took is printed (speed itself is judged by the chart benchmark).
+// See docs/acceptance.md.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/partext.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "persist/storelib.h"
+#include "views/chartservice.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// Appends count copies of the folder's first record to it, in one batch.
+bool growFolderById(int32_t folderId, int32_t count) {
+    FolderRec folder;
+    neLoadFolderRaw(folderId, folder);
+    if (folder.recordCount < 1) return false;
+    const StrovaneApi* api = strovaneApi();
+    int32_t source = folder.recordIds[0], ok = 0, size = 0;
+    api->ffReadElBegin(&source, &ok);
+    api->ffReadElSize(&size);
+    std::string content(static_cast<size_t>(std::max(size, 0)), '\0');
+    int32_t n = size;
+    if (ok == 1 && size > 8) api->ffInArr(content.data(), &n);
+    api->ffReadElEnd();
+    if (ok != 1 || size <= 8) return false;
+    api->ffBatchBegin();
+    std::vector<int32_t> made;
+    made.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        api->ffCreateElBegin();
+        n = size;
+        api->ffOutArr(content.data(), &n);
+        int32_t id = 0;
+        api->ffCreateElEnd(&id);
+        if (id <= 0) break;
+        // The record names its own id after the type word.
+        std::memcpy(content.data() + 4, &id, 4);
+        api->ffUpdateElBegin();
+        n = size;
+        api->ffOutArr(content.data(), &n);
+        api->ffUpdateElEnd(&id);
+        made.push_back(id);
+    }
+    folder.recordIds.resize(static_cast<size_t>(folder.recordCount));
+    folder.recordIds.insert(folder.recordIds.end(), made.begin(), made.end());
+    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+    neSaveFolder(folderId, folder, true);
+    api->ffBatchEnd();
+    return static_cast<int32_t>(made.size()) == count;
+}
+
+double shownTotal() {
+    double total = 0;
+    for (const ChartDataSet& ds : RootChartData.FinalDS)
+        total = std::accumulate(ds.Values.begin(), ds.Values.end(), total);
+    return total;
+}
+
+}  // namespace
+
+TEST(Accept, SpeedChartFolderOverManyRecordsOpens) {
+    MainForm& m = mainWindow();
+    for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
+        orders->setExpanded(true);
+    settle(300);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
+    settle(500);
+    ASSERT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;
+    const double before = shownTotal();
+    // The first data set's source: a folder ("9 F <id>").
+    const std::string source = ParGet(RootNow.props, "cd_ds_src0");
+    const size_t f = source.rfind('F');
+    ASSERT_NE(f, std::string::npos) << "the chart's first source is no folder: " << source;
+    const int32_t folderId = std::atoi(source.c_str() + f + 1);
+    ASSERT_GT(folderId, 0) << source;
+    ASSERT_TRUE(growFolderById(folderId, 100000)) << "the source folder could not be grown";
+    // KZM_SPEED_DB_OUT names a file to keep the grown database in, to open
+    // it in the program by hand.
+    if (const char* keep = std::getenv("KZM_SPEED_DB_OUT")) {
+        QFile::remove(QString::fromLocal8Bit(keep));
+        EXPECT_TRUE(QFile::copy(acc::runPaths().db, QString::fromLocal8Bit(keep)));
+    }
+
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
+    const qint64 took = timer.elapsed();
+    std::printf("choosing the chart folder over 100,000 more records took %lld ms\n", static_cast<long long>(took));
+    settle(300);
+    shot("speed-chart-100000");
+    ASSERT_TRUE(m.RootChartPic.isVisible());
+    EXPECT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;
+    EXPECT_GT(shownTotal(), before) << "the bars do not count the new records";
+}
