@@ -32,7 +32,7 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-good
   libsane-dev
   # FTP, web and spelling: libcurl, libxml2, Hunspell; their test servers.
-  libcurl4-openssl-dev libxml2-dev libhunspell-dev hunspell-en-us
+  libcurl4-openssl-dev libxml2-dev libhunspell-dev hunspell-en-us hunspell-en-gb
   python3-pyftpdlib python3-openssl openssl
   # Mail sending: GMime builds the messages; aiosmtpd is the tests' server.
   libgmime-3.0-dev python3-aiosmtpd

@@ -90,7 +90,7 @@ void AttForm::SetAttForm() {
         const std::string addedFrom = ParGet(AttFileSS, key(i) + "addedfrom");
         const double size = ccVal(ParGet(AttFileSS, key(i) + "size"));
         if (std::isfinite(size) && size > 0) total += static_cast<int64_t>(size);
-        const std::string name = glFileName(addedFrom);
+        const std::string name = neShownFileName(addedFrom);
         adFileTypeIconKey(name, nullptr);
         const std::string icon = "ext:" + adFileExt(name);
         ListItem item = AttList.AddItem(0, key(i), name, icon, icon);
@@ -100,6 +100,9 @@ void AttForm::SetAttForm() {
             item.SetSubItem(3, ParGet(AttFileSS, key(i) + "modified"));
         }
     }
+    // The list opens with its first file selected, so that Open, Save and
+    // Delete act on what the frame marks.
+    if (AttList.ItemCount() > 0 && AttList.SelectedItems().empty()) AttList.SetSelectedItem(AttList.ItemAt(1));
     DelButt.SetVisible(AttCanEdit);
     TotalLab.SetCaption(txtGet(1116, 3) + frKbText(static_cast<double>(total)) + " Kb");
 }

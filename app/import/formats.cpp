@@ -3,12 +3,35 @@
 
 #include <QFile>
 
+#include "actions/extdb.h"
 #include "core/codec.h"
+#include "core/paths.h"
 #include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 
 std::vector<ExtDbFormat> ExtDbFormatTable;
 
 namespace {
+
+// "The outside database [*] cannot be opened: [*]", the reasons, and the
+// formats line.
+constexpr int16_t kOpenFailureText = 8401;
+enum OpenFailureLine : int16_t { kNotSqlite = 1, kDamaged = 2, kLocked = 3, kUnreadable = 4, kFormatsRead = 5 };
+
+// SQLite's result codes of the reasons (the primary code in the low byte).
+int16_t failureLine(const ExtDbError& error) {
+    bool number = false;
+    const int code = QString::fromStdString(error.number).toInt(&number) & 0xff;
+    if (!number) return kUnreadable;
+    switch (code) {
+        case 26: return kNotSqlite;  // SQLITE_NOTADB
+        case 11: return kDamaged;    // SQLITE_CORRUPT
+        case 5:                      // SQLITE_BUSY
+        case 6: return kLocked;      // SQLITE_LOCKED
+        default: return kUnreadable;
+    }
+}
 
 std::string lastThreeLower(const std::string& text) {
     return codecLower(text.size() > 3 ? text.substr(text.size() - 3) : text);
@@ -53,4 +76,16 @@ int32_t ieFormatOfFile(const std::string& path) {
     for (size_t i = 0; i < ExtDbFormatTable.size(); ++i)
         if (lastThreeLower(ExtDbFormatTable[i].pattern) == tail) found = static_cast<int32_t>(i);
     return found;
+}
+
+std::string ieOpenFailureText(const std::string& path, const ExtDbError& error) {
+    std::string patterns;
+    for (const ExtDbFormat& row : ExtDbFormatTable) {
+        if (row.pattern.empty() || patterns.find(row.pattern) != std::string::npos) continue;
+        patterns += (patterns.empty() ? "" : ", ") + row.pattern;
+    }
+    std::string text = glMsgArgs(txtGet(kOpenFailureText, 0),
+                                 {glFileName(path), txtGet(kOpenFailureText, failureLine(error))});
+    if (!patterns.empty()) text += "\r\n\r\n" + glMsgArg(txtGet(kOpenFailureText, kFormatsRead), patterns);
+    return text;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct ExtDbError;
+
 struct ExtDbFormat {
     std::string name;           // shown in the file dialog's type list
     std::string connectString;  // "" an SQLite file; else an ODBC connect string the file joins
@@ -34,3 +36,9 @@ std::string ieFormatFilter();
 // The row of a file: the last row whose pattern's last three characters
 // equal the path's (both lower-cased); 0 when none does.
 int32_t ieFormatOfFile(const std::string& path);
+
+// Why the outside database at path could not be opened, for the user: the
+// file named, the reason read from the driver's error (not an SQLite
+// database, damaged, locked by another program, or unreadable) and the
+// patterns of the formats the window reads.
+std::string ieOpenFailureText(const std::string& path, const ExtDbError& error);

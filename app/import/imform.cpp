@@ -279,7 +279,7 @@ void ImForm::OpenExtDB() {
     ExtDbError error;
     if (!ieExtOpenFile(connection_, path, connect, tables, error)) {
         connection_.clear();
-        suMsgBox(txt(510, 0), vbCritical);
+        suMsgBox(ieOpenFailureText(path, error), vbCritical);
         tablesCleared();
         return;
     }

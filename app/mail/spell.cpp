@@ -2,6 +2,7 @@
 #include "mail/spell.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -10,6 +11,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "core/codec.h"
@@ -66,7 +68,86 @@ QString dictionaryName(const std::string& code) {
     return key;
 }
 
+// The edit distance of two words, letter case aside: insertions,
+// deletions, substitutions and swaps of two neighbours count one each.
+int editDistance(const QString& aIn, const QString& bIn) {
+    const QString a = aIn.toLower(), b = bIn.toLower();
+    const qsizetype n = a.size(), m = b.size();
+    std::vector<std::vector<int>> d(static_cast<size_t>(n + 1), std::vector<int>(static_cast<size_t>(m + 1)));
+    for (qsizetype i = 0; i <= n; ++i) d[static_cast<size_t>(i)][0] = static_cast<int>(i);
+    for (qsizetype j = 0; j <= m; ++j) d[0][static_cast<size_t>(j)] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            const auto I = static_cast<size_t>(i), J = static_cast<size_t>(j);
+            const int cost = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
+            int best = std::min({d[I - 1][J] + 1, d[I][J - 1] + 1, d[I - 1][J - 1] + cost});
+            if (i > 1 && j > 1 && a.at(i - 1) == b.at(j - 2) && a.at(i - 2) == b.at(j - 1))
+                best = std::min(best, d[I - 2][J - 2] + 1);
+            d[I][J] = best;
+        }
+    }
+    return d[static_cast<size_t>(n)][static_cast<size_t>(m)];
+}
+
 }  // namespace
+
+std::vector<std::string> spSuggestionOrder(const std::string& word, std::vector<std::string> suggestions) {
+    const QString w = codecToQString(word);
+    auto letters = [](const QString& t) {
+        QString l = t.toLower();
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    const QString wordLetters = letters(w);
+    struct Keyed {
+        int distance;
+        bool sameLetters;  // a swap of letters: the likeliest slip
+        qsizetype lengthGap;
+        std::string text;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(suggestions.size());
+    for (std::string& s : suggestions) {
+        const QString q = codecToQString(s);
+        keyed.push_back({editDistance(w, q), letters(q) == wordLetters, std::abs(q.size() - w.size()), std::move(s)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+        if (x.distance != y.distance) return x.distance < y.distance;
+        if (x.sameLetters != y.sameLetters) return x.sameLetters;
+        return x.lengthGap < y.lengthGap;
+    });
+    std::vector<std::string> out;
+    out.reserve(keyed.size());
+    for (Keyed& k : keyed) out.push_back(std::move(k.text));
+    return out;
+}
+
+std::vector<QString> spDictionaryFiles(const QString& name, const std::vector<QString>& folders) {
+    std::vector<QString> out;
+    auto has = [&](const QString& base) { return std::find(out.begin(), out.end(), base) != out.end(); };
+    auto named = [&](const QString& dictName) {
+        for (const QString& folder : folders) {
+            const QString base = folder + dictName;
+            if (QFile::exists(base + ".aff") && QFile::exists(base + ".dic")) return base;
+        }
+        return QString();
+    };
+    const QString own = named(name);
+    if (own.isEmpty()) return out;
+    out.push_back(own);
+    // The same language's other regions ("en_GB" beside "en_US"), each once.
+    const qsizetype cut = name.indexOf(QLatin1Char('_'));
+    if (cut <= 0) return out;
+    const QString language = name.left(cut + 1);
+    std::vector<QString> others;
+    for (const QString& folder : folders)
+        for (const QString& file : QDir(folder).entryList({language + QStringLiteral("*.dic")}, QDir::Files, QDir::Name))
+            others.push_back(file.chopped(4));
+    for (const QString& other : others)
+        if (other != name)
+            if (const QString base = named(other); !base.isEmpty() && !has(base)) out.push_back(base);
+    return out;
+}
 
 SpellHooks& spellHooks() {
     static SpellHooks hooks = spellDefaults();
@@ -185,59 +266,69 @@ std::vector<SpellFix> SpellEdits::fixes() const {
 // ---- The service.
 
 struct HunspellService::State {
+    // One dictionary with its character set.
+    struct Dictionary {
+        std::unique_ptr<Hunspell> engine;
+        std::string encoding;
+    };
     bool inited = false;      // SpellInited: the user's list was opened
     bool noDictionary = false;
-    std::unique_ptr<Hunspell> engine;
-    std::string encoding;     // the dictionary's character set
+    // The language's own dictionary first, then the other installed
+    // dictionaries of the same language (en_GB beside en_US).
+    std::vector<Dictionary> dictionaries;
     std::vector<std::string> userWords;  // the user's list, stored bytes
     std::string skip;         // SpellSkipSS: CR LF word CR LF per word
 
-    // The word (stored bytes) in the dictionary's character set.
-    bool toDict(const std::string& word, std::string& out) const {
+    // The word (stored bytes) in a dictionary's character set.
+    static bool toDict(const Dictionary& d, const std::string& word, std::string& out) {
         const QByteArray utf8 = codecToQString(word).toUtf8();
-        return convert("UTF-8", encoding, utf8.toStdString(), out);
+        return convert("UTF-8", d.encoding, utf8.toStdString(), out);
     }
-    std::string fromDict(const std::string& word) const {
+    static std::string fromDict(const Dictionary& d, const std::string& word) {
         std::string utf8;
-        if (!convert(encoding, "UTF-8", word, utf8)) return {};
+        if (!convert(d.encoding, "UTF-8", word, utf8)) return {};
         return codecFromQString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
     void addWord(const std::string& word) {
-        std::string w;
-        if (engine && toDict(word, w)) engine->add(w);
+        for (Dictionary& d : dictionaries) {
+            std::string w;
+            if (toDict(d, word, w)) d.engine->add(w);
+        }
     }
+    // Known to any of the dictionaries; a word none can write is not judged.
     bool known(const std::string& word) const {
-        std::string w;
-        if (!toDict(word, w)) return true;  // not writable in the dictionary: not judged
-        return engine->spell(w);
+        bool judged = false;
+        for (const Dictionary& d : dictionaries) {
+            std::string w;
+            if (!toDict(d, word, w)) continue;
+            judged = true;
+            if (d.engine->spell(w)) return true;
+        }
+        return !judged;
     }
+    // Every dictionary's suggestions once, the nearest first (spSuggestionOrder).
     std::vector<std::string> suggestions(const std::string& word) const {
         std::vector<std::string> out;
-        std::string w;
-        if (!toDict(word, w)) return out;
-        for (const std::string& s : engine->suggest(w)) {
-            std::string back = fromDict(s);
-            if (!back.empty()) out.push_back(back);
+        for (const Dictionary& d : dictionaries) {
+            std::string w;
+            if (!toDict(d, word, w)) continue;
+            for (const std::string& s : d.engine->suggest(w)) {
+                std::string back = fromDict(d, s);
+                if (!back.empty() && std::find(out.begin(), out.end(), back) == out.end()) out.push_back(back);
+            }
         }
-        return out;
+        return spSuggestionOrder(word, out);
     }
     bool init();
 };
 
-// The first check of the run: the dictionary and the user's list.
+// The first check of the run: the dictionaries and the user's list.
 bool HunspellService::State::init() {
     if (inited) return true;
     if (noDictionary) return false;
     const QString name = dictionaryName(LanguageCode);
-    QString aff, dic;
-    for (const QString& folder : spellHooks().dictionaryFolders) {
-        if (QFile::exists(folder + name + ".aff") && QFile::exists(folder + name + ".dic")) {
-            aff = folder + name + ".aff";
-            dic = folder + name + ".dic";
-            break;
-        }
-    }
-    if (aff.isEmpty()) {
+    const std::vector<QString> files = spDictionaryFiles(name, spellHooks().dictionaryFolders);
+    if (files.empty()) {
         noDictionary = true;
         txtDbLog("No spelling dictionary for the language " + LanguageCode + " (" + name.toStdString() +
                      "); nothing is checked.",
@@ -246,9 +337,14 @@ bool HunspellService::State::init() {
     }
     mwProgress(30, "Loading Dictionary...", true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    engine = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-    encoding = engine->get_dict_encoding();
-    if (encoding.empty()) encoding = "ISO8859-1";
+    for (const QString& base : files) {
+        Dictionary d;
+        d.engine = std::make_unique<Hunspell>(QFile::encodeName(base + ".aff").constData(),
+                                              QFile::encodeName(base + ".dic").constData());
+        d.encoding = d.engine->get_dict_encoding();
+        if (d.encoding.empty()) d.encoding = "ISO8859-1";
+        dictionaries.push_back(std::move(d));
+    }
     const QString userPath = txtSpellDictPath();
     QFile user(userPath);
     if (!user.open(QIODevice::ReadOnly)) {

@@ -2,7 +2,10 @@
 //
 // The dictionary of the user interface's language (LanguageCode, mapped by
 // Data/spellcodes.txt to a dictionary name such as "en_US") is read from the
-// program's Data/hunspell/ folder first, then from /usr/share/hunspell/. The
+// program's Data/hunspell/ folder first, then from /usr/share/hunspell/;
+// the same language's other installed dictionaries (en_GB beside en_US) are
+// read too, and a word any of them knows is correct. Suggestions come
+// nearest first. The
 // user's own word list (txtSpellDictPath, one word per line) is opened on the
 // first check of the run: a list that cannot be read is seeded from the
 // shipped Texts/dict_<code>.txt, or made empty. Words added during the run
@@ -51,6 +54,18 @@ struct SpellWord {
 // The words a check looks at: runs of letters with inner apostrophes; runs
 // holding digits are left out.
 std::vector<SpellWord> spWords(const QString& text);
+
+// The suggestions for word, the nearest first: by edit distance (letter
+// case aside; a swap of two neighbouring letters counts as one edit); at
+// equal distance a word of the same letters (a swap) first, then the one
+// closest in length, then the order given.
+std::vector<std::string> spSuggestionOrder(const std::string& word, std::vector<std::string> suggestions);
+
+// The dictionaries a check loads, as paths without ".aff"/".dic": name's
+// own (the first folder that has both files), then every other installed
+// dictionary of the same language ("en_GB" beside "en_US") in name order.
+// Nothing when name's own is missing.
+std::vector<QString> spDictionaryFiles(const QString& name, const std::vector<QString>& folders);
 
 // The replacements that turn one text into an edited copy of it: each edit
 // of the copy is kept against the original's positions.

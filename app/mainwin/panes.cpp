@@ -18,6 +18,7 @@
 #include "forms/formglobals.h"
 #include "forms/layout.h"
 #include "forms/propagate.h"
+#include "mainwin/panefocus.h"
 #include "mainwin/calevents.h"
 #include "mainwin/gridcells.h"
 #include "mainwin/guarded.h"
@@ -181,6 +182,8 @@ void fillSurface(MainForm& m) {
 }  // namespace
 
 void mwAttachPanes(MainForm& m) {
+    // Tab and Shift+Tab go round the panes.
+    mwInstallPaneFocus(m);
     m.setMinimumSize(kMainMinWidthPx, kMainMinHeightPx);
     QWidget* client = m.MainClient;
     // The controls made before the client area move into it.

@@ -16,23 +16,38 @@
 #include <stdexcept>
 
 #include "core/codec.h"
+#include "core/dblog.h"
+#include "core/paths.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "ui/rtfreader.h"
 #include "zipread.h"
 
 namespace {
 
-constexpr int16_t kDocFailText = 599;
+// "The document [*] cannot be read: ..." (damaged, too large or of
+// another kind).
+constexpr int16_t kDocUnreadableText = 8400;
+// Whether the last psWordText told the user its document was not read.
+bool dtFailureTold = false;
 // Documents are read whole; a file above this is refused.
 constexpr qint64 kDocMaxFileSize = 256ll * 1024 * 1024;
+
+// A failure the user can act on (the file cannot be opened, a program is
+// missing): its reason follows the plain message. Other failures (a damaged
+// or oversized document) give the plain message alone.
+class DocToldReason : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 constexpr QChar kParagraphEnd(13);
 constexpr QChar kLineBreak(11);
 
 std::string dtReadFile(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("The file cannot be opened: " + path.toStdString());
+    if (!f.open(QIODevice::ReadOnly)) throw DocToldReason("The file cannot be opened: " + path.toStdString());
     if (f.size() > kDocMaxFileSize) throw std::runtime_error("The file is too large.");
     const QByteArray bytes = f.readAll();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -129,10 +144,10 @@ constexpr int kDocToolSeconds = 30;
 QString dtWord97(const QString& path) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("antiword"));
     if (tool.isEmpty())
-        throw std::runtime_error(
+        throw DocToldReason(
             "Word 97-2003 documents (.doc) need the program antiword, which is not installed. Save the document "
             "as .docx, .odt or .rtf, or install antiword.");
-    if (!QFileInfo(path).isFile()) throw std::runtime_error("The file cannot be opened: " + path.toStdString());
+    if (!QFileInfo(path).isFile()) throw DocToldReason("The file cannot be opened: " + path.toStdString());
     if (QFileInfo(path).size() > kDocMaxFileSize) throw std::runtime_error("The file is too large.");
     QProcess run;
     run.setProgram(tool);
@@ -184,10 +199,20 @@ std::string psDocumentText(const std::string& file) {
 }
 
 std::string psWordText(const std::string& file) {
+    dtFailureTold = false;
     try {
         return psDocumentText(file);
     } catch (const std::exception& e) {
-        suMsgBox(txtGet(kDocFailText, 0) + "\r\n\r\n" + e.what(), vbExclamation);
+        // One plain message names the file; the reader's own reason (an XML
+        // or archive detail) goes to the debug log, unless the user can act
+        // on it.
+        txtDebugLog(file + ": " + e.what(), "document");
+        std::string text = glMsgArg(txtGet(kDocUnreadableText, 0), glFileName(file));
+        if (dynamic_cast<const DocToldReason*>(&e) != nullptr) text += "\r\n\r\n" + std::string(e.what());
+        suMsgBox(text, vbExclamation);
+        dtFailureTold = true;
         return {};
     }
 }
+
+bool psDocumentFailureTold() { return dtFailureTold; }

@@ -7,9 +7,13 @@
 #include <string>
 
 // The text of the document in file (stored bytes), paragraphs and manual
-// line breaks as CR LF. Any failure shows text 599/0, CR LF CR LF and the
-// reason (exclamation box) and gives "".
+// line breaks as CR LF. Any failure (a damaged or oversized document, one of
+// another kind) shows one plain message naming the file, writes the reason
+// to the debug log and gives "".
 std::string psWordText(const std::string& file);
+// True when the last psWordText call gave its failure message, so that a
+// caller does not follow it with a second one.
+bool psDocumentFailureTold();
 
 // The same without the message: throws std::runtime_error with the reason.
 std::string psDocumentText(const std::string& file);

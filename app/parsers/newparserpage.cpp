@@ -16,6 +16,7 @@
 #include "dialogs/fieldpick.h"
 #include "dialogs/inputdlg.h"
 #include "forms/formglobals.h"
+#include "parsers/doctext.h"
 #include "parsers/parsechoice.h"
 #include "parsers/parserdefs.h"
 #include "parsers/parsesources.h"
@@ -26,6 +27,9 @@
 #include "ui/separator.h"
 
 namespace {
+
+// "The sample holds only the first [*] KB..." (a long text cut).
+constexpr int16_t kSampleCutText = 8404;
 
 constexpr int kSourcePage = 0;
 constexpr int kBehaviourPage = 1;
@@ -268,8 +272,11 @@ std::string NewParserPage::sourceKeys() {
 void NewParserPage::TestFetch() {
     VarFrame vars;
     const std::string text = psFetchSource(sourceKeys(), RecordNow, vars);
-    NewPSText1.SetText(text);
-    if (text.empty()) suMsgBox(txtGet(3720, 1), vbExclamation);
+    bool cut = false;
+    NewPSText1.SetText(psSampleOf(text, cut));
+    if (cut) suMsgBox(glMsgArg(txtGet(kSampleCutText, 0), static_cast<int64_t>(kParserSampleLimit / 1024)), vbInformation);
+    // A document that could not be read has said so already.
+    if (text.empty() && !(psSourceTypeI == 3 && psDocumentFailureTold())) suMsgBox(txtGet(3720, 1), vbExclamation);
 }
 
 int NewParserPage::Behaviour() {

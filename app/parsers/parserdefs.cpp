@@ -63,3 +63,12 @@ int32_t psIdAt(int32_t index) {
     if (index < 0 || index >= ParserList.count) return 0;
     return static_cast<int32_t>(ccVal(ParGet(ParserList.texts[static_cast<size_t>(index)], "id")));
 }
+
+std::string psSampleOf(const std::string& text, bool& cut) {
+    cut = text.size() > kParserSampleLimit;
+    if (!cut) return text;
+    size_t end = kParserSampleLimit;
+    const size_t lineEnd = text.rfind('\n', kParserSampleLimit - 1);
+    if (lineEnd != std::string::npos && lineEnd >= kParserSampleLimit / 2) end = lineEnd + 1;
+    return text.substr(0, end);
+}

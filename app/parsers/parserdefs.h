@@ -33,3 +33,12 @@ std::string psRuleKey(std::string_view stem, int32_t i);
 
 // The id of the definition at position index of ParserList.
 int32_t psIdAt(int32_t index);
+
+// The longest sample text the editor shows and keeps (bytes): a longer one
+// (a file of one 10 MB line) would freeze the editor's pages for seconds;
+// runs always read the whole source.
+inline constexpr size_t kParserSampleLimit = 65536;
+// The sample kept of text: text itself when it is not longer than the
+// limit; else its start up to the limit, ended at the last line break in
+// the second half of it when there is one. cut tells which.
+std::string psSampleOf(const std::string& text, bool& cut);

@@ -21,6 +21,7 @@
 #include "dialogs/parampick.h"
 #include "dialogs/scriptlaunch.h"
 #include "forms/formglobals.h"
+#include "parsers/doctext.h"
 #include "parsers/newparserpage.h"
 #include "parsers/parsechoice.h"
 #include "parsers/parseengine.h"
@@ -37,6 +38,9 @@
 #include "ui/uitext.h"
 
 namespace {
+
+// "The sample holds only the first [*] KB..." (a long text cut).
+constexpr int16_t kSampleCutText = 8404;
 
 constexpr int kContextSlot = 600;
 constexpr int kFolderKind = 101;
@@ -447,7 +451,8 @@ void ParserForm::SetParser(int32_t psI) {
     ParSet(psParSS, "kw_bad", withOneBlank(kwText[1]->Text()));
     const int beh = std::clamp(static_cast<int>(ParGetNum(def, "new_rec")), 0, 2);
     BehCombo.SetListIndex(beh);
-    IncomeText.SetText(ParGet(def, "text"));
+    bool cut = false;
+    IncomeText.SetText(psSampleOf(ParGet(def, "text"), cut));
     RootCheck.SetValue(ParGetNum(def, "root_set") != 0 ? 1 : 0);
     refreshRootCaption();
     SkipFirstCheck.SetValue(ParGetNum(def, "skip_first") != 0 ? 1 : 0);
@@ -596,11 +601,16 @@ void ParserForm::TestImport() {
     VarFrame vars;
     const std::string text = psFetchSource(psParSS, RecordNow, vars);
     if (text.empty()) {
-        suMsgBox(txtGet(3720, 1), vbExclamation);
+        // A document that could not be read has said so already.
+        if (!(ParGetNum(psParSS, "src_type") == 3 && psDocumentFailureTold())) suMsgBox(txtGet(3720, 1), vbExclamation);
         return;
     }
-    IncomeText.SetText(text);
-    suMsgBox(txtGet(3725, 0), vbInformation);
+    bool cut = false;
+    IncomeText.SetText(psSampleOf(text, cut));
+    // A sample cut to its start says so; runs read the whole source.
+    std::string told = txtGet(3725, 0);
+    if (cut) told += "\r\n" + glMsgArg(txtGet(kSampleCutText, 0), static_cast<int64_t>(kParserSampleLimit / 1024));
+    suMsgBox(told, vbInformation);
 }
 
 void ParserForm::EditActions() {

@@ -9,6 +9,7 @@
 
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/paths.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -55,11 +56,13 @@ QString safeExtension(const QString& addedFrom) {
 }
 
 bool safeName(const QString& name) {
-    if (name.isEmpty() || name == "." || name == "..") return false;
+    if (name.trimmed().isEmpty() || name == "." || name == "..") return false;
     for (QChar c : name)
         if (c.unicode() < 32) return false;
     return true;
 }
+
+bool isControl(unsigned code) { return code < 32 || code == 127; }
 
 }  // namespace
 
@@ -69,6 +72,20 @@ QString neTempCopyName(int32_t id, const QString& addedFrom) {
 
 FileValueHooks& fileValueHooks() { return fileValueHooksStore(); }
 void fileValueHooksReset() { fileValueHooksStore() = defaultFileValueHooks(); }
+
+std::string neShownFileName(const std::string& addedFrom) {
+    std::string name = glFileName(addedFrom);
+    for (char& c : name)
+        if (isControl(static_cast<unsigned char>(c))) c = ' ';
+    return name;
+}
+
+QString neShownFileName(const QString& addedFrom) {
+    QString name = namePart(addedFrom);
+    for (QChar& c : name)
+        if (isControl(c.unicode())) c = QLatin1Char(' ');
+    return name;
+}
 
 bool neIsFileValue(const std::string& text) {
     if (text.find("file_addedfrom") == std::string::npos) return false;
@@ -115,7 +132,8 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
     if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
     const QString from = codecToQString(addedFrom);
     const QString tempName = neTempCopyName(id, from);
-    const QString ownName = safeName(namePart(from)) ? namePart(from) : tempName;
+    const QString shown = neShownFileName(from);
+    const QString ownName = safeName(shown) ? shown : tempName;
     auto write = [&](const QString& target) { fileValueHooks().writeStoredFile(id, target); };
 
     if (mode.empty()) {

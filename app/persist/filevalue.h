@@ -32,6 +32,11 @@ void fileValueHooksReset();
 QString neTempCopyName(int32_t id, const QString& addedFrom);
 
 bool neIsFileValue(const std::string& text);
+// The file-name part of an added-from path as the user reads it: every
+// control character (a line break, a tab, ...) becomes a space. Menus, lists
+// and the copies written under the file's own name all use this one name.
+std::string neShownFileName(const std::string& addedFrom);
+QString neShownFileName(const QString& addedFrom);
 // A new value: file_id = id, file_addedfrom = path and, when a file exists
 // at path, file_modified = its last-write time (UTC).
 std::string neMakeFileValue(const std::string& path, int32_t id);
@@ -52,7 +57,8 @@ QString neSaveFileValue(const std::string& value, int32_t n, const QString& fold
 //   when it exists the user is asked (text 502) whether to replace it;
 // - any other mode: nothing is written and the folder is returned.
 // Names taken from addedFrom never leave the folder: the file name is the
-// part after the last separator, and a name of "", "." or ".." falls back to
+// part after the last separator with its control characters shown as spaces
+// (neShownFileName), and a name of "", "." or ".." falls back to
 // the temporary-copy name; the extension keeps letters, digits, "_" and "-"
 // only. The stored path (bytes) is read in the database's code page.
 QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& folder,

@@ -105,7 +105,7 @@ std::string linkedValue(int32_t linkedId, int32_t fieldId, int16_t rawValue, int
 }
 
 std::string fileNameOrStored(const std::string& stored) {
-    if (neIsFileValue(stored)) return glFileName(ParGet(stored, "file_addedfrom"));
+    if (neIsFileValue(stored)) return neShownFileName(ParGet(stored, "file_addedfrom"));
     return stored;
 }
 

@@ -46,12 +46,14 @@
 #include "ui/reptext.h"
 #include "ui/separator.h"
 #include "ui/subclass.h"
+#include "ui/uitext.h"
 
 namespace {
 
 constexpr int16_t kPfTextCancel = 4, kPfTextHelp = 5, kPfTextChoices = 470, kPfTextZoom = 474, kPfTextCaption = 475,
                   kPfTextPrinterPanel = 477, kPfTextPrint = 479, kPfTextGroups = 485, kPfTextNoPrinter = 767,
-                  kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextPdfFile = 7490, kPfTextAskWizard = 1551, kPfTextProgress = 1700;
+                  kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextPdfFile = 7490, kPfTextAskWizard = 1551, kPfTextProgress = 1700,
+                  kPfTextNoGrouping = 8402;
 // The records kind of the selected rows of the last used record grid.
 constexpr int32_t kPfSelectedRowsKind = 3;
 // The right to choose what to print.
@@ -546,8 +548,11 @@ void PrinterForm::TmpCombo_Click() {
 
 void PrinterForm::SetGroupButt() {
     const PrintState& s = repPrintState();
-    GroupButt.SetEnabled(s.SelectedCount > 0 && ParGetNum(s.PrintReport.props, "group_by") != 0);
+    const bool grouped = ParGetNum(s.PrintReport.props, "group_by") != 0;
+    GroupButt.SetEnabled(s.SelectedCount > 0 && grouped);
     GroupButt.SetCaption(txtGet(kPfTextGroups, repDrawContext().ShowGroups ? 1 : 0));
+    // A style without grouping says so, and how to give it one.
+    GroupButt.setToolTip(grouped || s.SelectedCount <= 0 ? QString() : uiToWidget(txtGet(kPfTextNoGrouping, 0)));
 }
 
 void PrinterForm::GroupButt_Click() {

@@ -60,6 +60,7 @@
 #include "startup/welcome.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
+#include "ui/menukeys.h"
 #include "ui/waitinstall.h"
 #include "views/cmdinstall.h"
 #include "designer/install.h"
@@ -90,6 +91,8 @@
 void suInstallProgram() {
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
+    // Every menu item with an access key, as each menu opens.
+    uiMenuAccessKeysInstall();
     // F1 everywhere, and the help window's size kept in the options.
     suInstallHelp();
     // The real routines of the lower layers' hooks.

@@ -16,6 +16,8 @@
 #include <limits>
 
 #include "ui/events.h"
+#include "ui/menukeys.h"
+#include "ui/shownlines.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -530,7 +532,7 @@ Label::Label(QWidget* parent)
 
 std::string Label::Caption() const { return uiFromWidget(text()); }
 void Label::SetCaption(std::string_view caption) {
-    setText(uiToWidget(caption));
+    setText(uiShownLines(uiToWidget(caption)));
     fitText();
 }
 
@@ -706,7 +708,7 @@ void MenuArray::SetCaption(int index, std::string_view caption) {
 std::string MenuArray::Caption(int index) const {
     auto it = items_.find(index);
     if (it == items_.end() || !it->second) return {};
-    return it->second->isSeparator() ? std::string("-") : uiFromWidget(it->second->text());
+    return it->second->isSeparator() ? std::string("-") : uiFromWidget(uiTextWithoutGivenKey(*it->second));
 }
 
 void uiMenuItems(MenuArray& array, int from, int to, std::initializer_list<int> separators) {

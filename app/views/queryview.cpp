@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/colours.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -56,6 +57,8 @@ constexpr int kTotalsTopAlonePx = 24;
 // The Reports menu's items: the line under the query list, the print item.
 constexpr int kRepMenuLine = 0;
 constexpr int kRepMenuPrint = 2;
+// Why "Print query results" is greyed.
+constexpr int16_t kPrintNeedsResultsText = 8403;
 
 Grid* paneGrid(int16_t pane) {
     const MainSurface& s = mainSurface();
@@ -148,7 +151,12 @@ void frUpdateResultMenu() {
     MenuArray* menu = mainSurface().mnuRepM;
     if (!menu) return;
     const Grid* grid = CurrentResultPane < 0 ? nullptr : paneGrid(CurrentResultPane);
-    menu->Item(kRepMenuPrint).setEnabled(grid && grid->Model().DataRows() > 0);
+    const bool results = grid && grid->Model().DataRows() > 0;
+    QAction& print = menu->Item(kRepMenuPrint);
+    print.setEnabled(results);
+    // Greyed, the item says what brings it to life.
+    print.setToolTip(results ? QString() : codecToQString(txtGet(kPrintNeedsResultsText, 0)));
+    menu->menu().setToolTipsVisible(true);
 }
 
 void frPrintQueryResults(const VarFrame& vars) { suShowPrintWindow(vars, RecordRec{}, "4", -1, 0); }

@@ -14,18 +14,53 @@
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
 #include "ui/reptext.h"
+#include "ui/shownlines.h"
 
 namespace {
 
 // Left edge of the outline for the bars whose left side is not to be seen.
 constexpr double kHiddenOutlineLeft = -100;
 
-// Draws text left-aligned in the box's fore colour with its vertical middle
-// at middle (twips from the top).
-void stripText(PicBox& pic, double x, double middle, const std::string& text) {
+// The ellipsis in every Windows code page the program uses.
+constexpr char kEllipsis = '\x85';
+
+// text as it fits into room twips of the box's font: whole when it fits,
+// else its longest start that fits followed by an ellipsis. A title far
+// longer than any screen is cut before it is measured.
+std::string fittedText(PicBox& pic, const std::string& text, double room) {
+    std::string shown = text.size() > static_cast<size_t>(kUiLongestShownLine)
+                            ? text.substr(0, static_cast<size_t>(kUiLongestShownLine)) + kEllipsis
+                            : text;
     int32_t w = 0, h = 0;
-    repTextExtent(&pic, text, w, h);
-    repDrawText(pic, x, middle - h / 2.0, text, "", -1, kRepAlignLeft);
+    repTextExtent(&pic, shown, w, h);
+    if (w <= room) return shown;
+    size_t low = 0, high = std::min(text.size(), static_cast<size_t>(kUiLongestShownLine));
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        repTextExtent(&pic, text.substr(0, mid) + kEllipsis, w, h);
+        if (w <= room) low = mid;
+        else high = mid - 1;
+    }
+    return text.substr(0, low) + kEllipsis;
+}
+
+// Draws text left-aligned in the box's fore colour with its vertical middle
+// at middle (twips from the top), cut with an ellipsis at the box's right
+// edge.
+// The title stops before the first control shown on the strip to its right
+// (the record bar's state label and arrows).
+void stripText(PicBox& pic, double x, double middle, const std::string& text) {
+    double right = pic.ScaleWidth();
+    for (const QObject* child : pic.children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w == nullptr || w->isHidden()) continue;
+        const double left = uiPxToTwips(w->x());
+        if (left > x) right = std::min(right, left);
+    }
+    const std::string shown = fittedText(pic, text, right - x - 4.0 * TwipsPerPixelX);
+    int32_t w = 0, h = 0;
+    repTextExtent(&pic, shown, w, h);
+    repDrawText(pic, x, middle - h / 2.0, shown, "", -1, kRepAlignLeft);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/extdb.h"
+#include "core/textable.h"
 #include "import/formats.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -61,6 +64,57 @@ TEST(ImportFormats, ShippedFileOffersSqliteFiles) {
     EXPECT_EQ(ieFormatOfFile("/x/a.sqlite"), 2);
     // No row offers workbooks.
     EXPECT_EQ(ieFormatFilter().find("xls"), std::string::npos);
+}
+
+// Why a file does not open, read from what the driver answers for real
+// files (a CSV file, an SQLite file with a damaged header) and for the
+// codes of a locked or unreadable file; the message names the file and the
+// patterns of the shipped formats.
+TEST(ImportFormats, OpenFailureSaysWhy) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    ieReadDataFormats(QString::fromLocal8Bit(qgetenv("KZM_SOURCE_DIR")) + "/Data/dataformats.ini");
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.path() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName().toStdString();
+    };
+    QByteArray damaged("SQLite format 3");
+    damaged.append('\0');
+    damaged.append(QByteArray(4080, '\x5a'));
+    struct Case {
+        const char* what;
+        std::string path;
+        ExtDbError error;  // used when path names no file written here
+        int16_t reason;
+    };
+    const Case cases[] = {
+        {"a CSV file", write("clients.csv", "name;city\r\nAda;Oslo\r\n"), {}, 1},
+        {"a damaged header", write("broken.db", damaged), {}, 0},
+        {"locked", "/x/busy.db", {"5", "database is locked"}, 3},
+        {"locked (extended code)", "/x/busy.db", {"262", "database table is locked"}, 3},
+        {"no permission", "/x/secret.db", {"14", "unable to open database file"}, 4},
+        {"no code", "/x/odd.db", {"", "Unknown error"}, 4},
+    };
+    for (const Case& c : cases) {
+        ExtDbError error = c.error;
+        if (c.error.number.empty() && c.error.description.empty()) {
+            QStringList tables;
+            const QString name = ieExtNewConnectionName();
+            ASSERT_FALSE(ieExtOpenFile(name, c.path, "", tables, error)) << c.what;
+        }
+        const std::string text = ieOpenFailureText(c.path, error);
+        const std::string file = c.path.substr(c.path.rfind('/') + 1);
+        EXPECT_NE(text.find("\"" + file + "\""), std::string::npos) << c.what << ": " << text;
+        if (c.reason > 0)
+            EXPECT_NE(text.find(txtGet(8401, c.reason)), std::string::npos) << c.what << ": " << text;
+        else  // damaged or not a database, as the driver tells the two apart
+            EXPECT_TRUE(text.find(txtGet(8401, 1)) != std::string::npos ||
+                        text.find(txtGet(8401, 2)) != std::string::npos)
+                << c.what << ": " << text;
+        EXPECT_NE(text.find("*.db, *.db3, *.sqlite"), std::string::npos) << c.what << ": " << text;
+    }
 }
 
 }  // namespace

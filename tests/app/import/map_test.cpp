@@ -7,6 +7,7 @@
 
 #include "actions/extdb.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "views/cmdhooks.h"
 #include "dialogs/selectfield.h"
 #include "import/imform.h"
@@ -95,7 +96,7 @@ TEST_F(ImportMapTest, MissingOrUnreadableDatabaseLeavesNoRun) {
     EXPECT_FALSE(w.ImExButt.isEnabled());
     EXPECT_EQ(w.ErrLab.Caption(), txtGet(341, 5));
     EXPECT_TRUE(box().messages().empty());
-    // A file that is no database: text 510/0.
+    // A file that is no database: named, with why.
     const QString junk = files_.path() + "/junk.db";
     {
         QFile f(junk);
@@ -105,7 +106,8 @@ TEST_F(ImportMapTest, MissingOrUnreadableDatabaseLeavesNoRun) {
     w.DBText.Tag = junk.toStdString();
     w.OpenExtDB();
     ASSERT_FALSE(box().messages().empty());
-    EXPECT_EQ(box().messages().back().text, txtGet(510, 0));
+    EXPECT_EQ(box().messages().back().text.rfind(glMsgArgs(txtGet(8401, 0), {"junk.db", txtGet(8401, 1)}), 0), 0u)
+        << box().messages().back().text;
     EXPECT_FALSE(w.ImExButt.isEnabled());
     // An empty table: export is possible, import is not.
     const QString empty = makeDb("empty.db", {"CREATE TABLE t (a TEXT)"});

@@ -86,6 +86,39 @@ TEST(SpellWords, RunsOfLettersWithInnerApostrophes) {
     EXPECT_EQ(words, (std::vector<std::string>{"It's", "o'clock", "quoted", "Grüße", "x"}));
 }
 
+// Suggestions come nearest first: a swap of two letters is one edit, letter
+// case does not count; at equal distance a swap first, then the closest
+// length, then the order given.
+TEST(SpellOrder, NearestFirst) {
+    struct Case {
+        const char* word;
+        std::vector<std::string> in, out;
+    };
+    const Case cases[] = {
+        {"Teh", {"Tech", "Tea", "Ted", "The", "Eh"}, {"The", "Tea", "Ted", "Tech", "Eh"}},
+        {"Teh", {"Teheran", "Tehran", "The"}, {"The", "Tehran", "Teheran"}},
+        {"Catalogues", {"Uncatalogued", "Catalogue's", "Catalogues"}, {"Catalogues", "Catalogue's", "Uncatalogued"}},
+        {"recieve", {"relieve", "receive", "reprieve"}, {"receive", "relieve", "reprieve"}},
+        {"adress", {"adores", "address", "dress"}, {"address", "dress", "adores"}},
+        {"HOUSE", {"mouse", "house"}, {"house", "mouse"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(spSuggestionOrder(c.word, c.in), c.out) << c.word;
+}
+
+// The language's own dictionary first, then its other regions found in any
+// folder, each once; without its own dictionary nothing.
+TEST(SpellDictionaries, OwnFirstThenTheLanguagesOtherRegions) {
+    FakeFolders folders;
+    for (const char* f : {"a/en_US.aff", "a/en_US.dic", "b/en_GB.aff", "b/en_GB.dic", "b/en_US.aff", "b/en_US.dic",
+                          "b/de_DE.aff", "b/de_DE.dic", "a/en_AU.dic"})
+        folders.writeProgramFile(f, "x");
+    const QString a = folders.programFolder() + "a/", b = folders.programFolder() + "b/";
+    EXPECT_EQ(spDictionaryFiles("en_US", {a, b}), (std::vector<QString>{a + "en_US", b + "en_GB"}));
+    EXPECT_EQ(spDictionaryFiles("en_GB", {a, b}), (std::vector<QString>{b + "en_GB", a + "en_US"}));
+    EXPECT_EQ(spDictionaryFiles("de_DE", {a, b}), (std::vector<QString>{b + "de_DE"}));
+    EXPECT_TRUE(spDictionaryFiles("fr_FR", {a, b}).empty());
+}
+
 TEST(SpellEditsTest, EditsComeBackAgainstTheOriginal) {
     SpellEdits e("Teh cat sat");
     e.replace(0, 3, "Thw");

@@ -17,11 +17,14 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "parsers/doctext.h"
 #include "parsers/parsesources.h"
 #include "parsers/zipread.h"
 #include "parsers_fixture.h"
 #include "persist/recvalues.h"
+#include "testpaths.h"
 #include "ui_harness.h"
 
 namespace kzmtest {
@@ -100,6 +103,7 @@ const char kContentXml[] =
 
 class DocTextTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(txtLoad(QString::fromStdString(englishTexts()), false)); }
     std::string write(const char* name, const std::string& bytes) {
         const QString path = dir_.filePath(name);
         QFile f(path);
@@ -176,24 +180,33 @@ TEST_F(DocTextTest, DamagedOrUnknownDocumentsShowWhy) {
     std::string dataCut = good;
     dataCut[dirAt + 23] = 0x10;  // the packed size runs past the file's end
 
+    // One plain message naming the file, whatever the reader found wrong
+    // (the reader's detail is not shown).
     const struct {
         const char* file;
         std::string bytes;
-        std::string reason;
     } cases[] = {
-        {"cut.docx", good.substr(0, good.size() / 2), "not a zip archive"},
-        {"plain.docx", "just text", "not a zip archive"},
-        {"crc.docx", badCrc, "checksum"},
-        {"huge.docx", huge, "too large"},
-        {"outside.docx", outside, "damaged"},
-        {"data.docx", dataCut, "damaged"},
-        {"empty.odt", zipOf({{"mimetype", "x"}}), "no entry content.xml"},
-        {"broken.docx", zipOf({{"word/document.xml", "<w:document><w:p>"}}), "damaged"},
-        {"old.doc", "\xd0\xcf\x11\xe0", ".doc"},
-        {"notes.txt", "text", "cannot be read"},
-        {"fake.rtf", "plain", "not a rich-text document"},
+        {"cut.docx", good.substr(0, good.size() / 2)},
+        {"plain.docx", "just text"},
+        {"crc.docx", badCrc},
+        {"huge.docx", huge},
+        {"outside.docx", outside},
+        {"data.docx", dataCut},
+        {"empty.odt", zipOf({{"mimetype", "x"}})},
+        {"broken.docx", zipOf({{"word/document.xml", "<w:document><w:p>"}})},
+        {"undeclared.docx", zipOf({{"word/document.xml", "<w:document><w:body/></w:document>"}})},
+        {"notes.txt", "text"},
+        {"fake.rtf", "plain"},
     };
-    for (const auto& c : cases) expectFailure(c.file, c.bytes, c.reason);
+    for (const auto& c : cases) {
+        const std::string path = write(c.file, c.bytes);
+        ScriptedModals modals;
+        modals.expectMessage(glMsgArg(txtGet(8400, 0), std::string(c.file)), vbOK);
+        EXPECT_EQ(psWordText(path), "") << c.file;
+        modals.verifyAllConsumed();
+        EXPECT_TRUE(psDocumentFailureTold()) << c.file;
+    }
+    expectFailure("old.doc", "\xd0\xcf\x11\xe0", ".doc");
     ScriptedModals modals;
     modals.expectMessage("cannot be opened", vbOK);
     EXPECT_EQ(psWordText(codecFromQString(dir_.filePath("missing.docx"))), "");

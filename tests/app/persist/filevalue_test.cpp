@@ -146,6 +146,28 @@ TEST_F(FileValueTest, OldNameModes) {
               out_ + "f" + QString::number(id_) + ".");
 }
 
+// A name with control characters reads with spaces in their place, and the
+// copy written under the file's own name carries that same name (not the
+// temporary "f<id>" name); a name of blanks only falls back to it.
+TEST_F(FileValueTest, ControlCharactersInNamesShowAsSpaces) {
+    struct Row { std::string from; std::string shown; QString written; };
+    const Row rows[] = {
+        {"C:\\in\\new\nline.txt", "new line.txt", "new line.txt"},
+        {"/in/a\tb\r\n\x7f.txt", "a b   .txt", "a b   .txt"},
+        {"/in/plain.txt", "plain.txt", "plain.txt"},
+        {"/in/\n\t", "  ", "f" + QString::number(id_) + "."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.from);
+        EXPECT_EQ(neShownFileName(r.from), r.shown);
+        EXPECT_EQ(neShownFileName(QString::fromStdString(r.from)), QString::fromStdString(r.shown));
+        const QString path = neExtractFile(id_, r.from, out_, kExtractTryOldName);
+        EXPECT_EQ(path, out_ + r.written);
+        EXPECT_EQ(readFile(path), content_);
+        QFile::remove(path);
+    }
+}
+
 TEST_F(FileValueTest, OldNameOrCancelAsksBeforeReplacing) {
     const QString target = out_ + "plan.pdf";
     const std::string ask = glMsgArg(txtGet(502, 1), "plan.pdf");

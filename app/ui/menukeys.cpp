@@ -1,0 +1,115 @@
+// Access keys for menu items (see menukeys.h).
+#include "ui/menukeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QSet>
+#include <QVariant>
+#include <QWidgetAction>
+
+namespace {
+
+// The properties that remember a given key: the text before and after.
+constexpr char kPlainText[] = "uiKeyPlainText";
+constexpr char kKeyedText[] = "uiKeyKeyedText";
+
+// The part of a caption that names the item (a tab starts the shortcut).
+qsizetype nameLength(const QString& caption) {
+    const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? caption.size() : tab;
+}
+
+bool keyable(QChar c) { return c.isLetterOrNumber(); }
+
+// The position of the free character to mark in caption, -1 when none.
+qsizetype freeKeyAt(const QString& caption, const QSet<QChar>& used) {
+    const qsizetype n = nameLength(caption);
+    // Word starts first, then any letter or digit.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = caption.at(i);
+            if (c == QLatin1Char('&')) {
+                ++i;  // "&&" is a plain "&"
+                continue;
+            }
+            if (!keyable(c) || used.contains(c.toLower())) continue;
+            const bool wordStart = i == 0 || !caption.at(i - 1).isLetterOrNumber();
+            if (pass == 0 && !wordStart) continue;
+            return i;
+        }
+    }
+    return -1;
+}
+
+class MenuKeysFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(watched)) uiGiveAccessKeys(*menu);
+        return false;
+    }
+};
+
+}  // namespace
+
+qsizetype uiAccessKeyAt(const QString& caption) {
+    const qsizetype n = nameLength(caption);
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (caption.at(i) != QLatin1Char('&')) continue;
+        if (caption.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+std::vector<QString> uiWithAccessKeys(const std::vector<QString>& captions) {
+    QSet<QChar> used;
+    for (const QString& c : captions)
+        if (const qsizetype at = uiAccessKeyAt(c); at >= 0) used.insert(c.at(at).toLower());
+    std::vector<QString> out = captions;
+    for (QString& c : out) {
+        if (uiAccessKeyAt(c) >= 0) continue;
+        const qsizetype at = freeKeyAt(c, used);
+        if (at < 0) continue;
+        used.insert(c.at(at).toLower());
+        c.insert(at, QLatin1Char('&'));
+    }
+    return out;
+}
+
+void uiGiveAccessKeys(QMenu& menu) {
+    std::vector<QAction*> items;
+    std::vector<QString> captions;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator() || !a->isVisible() || qobject_cast<QWidgetAction*>(a) || a->text().isEmpty()) continue;
+        items.push_back(a);
+        captions.push_back(a->text());
+    }
+    const std::vector<QString> keyed = uiWithAccessKeys(captions);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (keyed[i] == captions[i]) continue;
+        items[i]->setProperty(kPlainText, captions[i]);
+        items[i]->setProperty(kKeyedText, keyed[i]);
+        items[i]->setText(keyed[i]);
+    }
+}
+
+QString uiTextWithoutGivenKey(const QAction& item) {
+    const QString text = item.text();
+    const QVariant keyed = item.property(kKeyedText);
+    if (keyed.isValid() && keyed.toString() == text) return item.property(kPlainText).toString();
+    return text;
+}
+
+void uiMenuAccessKeysInstall() {
+    static MenuKeysFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new MenuKeysFilter(qApp);
+    qApp->installEventFilter(filter);
+}

@@ -1,0 +1,34 @@
+// Access keys for the items of every menu of the program: the texts come
+// from the language files without one, so each menu, as it opens, gives
+// every item that has none the first letter not yet taken in that menu
+// (the first letters of words first). Keys written in the texts are kept.
+// MenuArray::Caption reads an item's text without the key it was given.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+
+// The position of the access key in a caption ("&&" is a plain "&"), -1
+// when it has none.
+qsizetype uiAccessKeyAt(const QString& caption);
+
+// The captions with an access key given to each caption that has none:
+// the first letter or digit (before a tab, which starts the shortcut text)
+// that no other caption's key uses, preferring the first letter of a word.
+// A caption with no free letter stays as it is.
+std::vector<QString> uiWithAccessKeys(const std::vector<QString>& captions);
+
+// Gives the visible items of menu their keys (as uiWithAccessKeys).
+void uiGiveAccessKeys(QMenu& menu);
+
+// The text of an item without the key uiGiveAccessKeys gave it (the text
+// itself when it gave none or the text changed since).
+QString uiTextWithoutGivenKey(const QAction& item);
+
+// Installs, once, the application's filter that runs uiGiveAccessKeys on
+// every menu as it is shown.
+void uiMenuAccessKeysInstall();
