@@ -16,6 +16,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/codec.h"
@@ -140,10 +141,17 @@ struct ExtCursor::Impl {
     bool hasCurrent = false;
     int32_t forwardCount = 0;
 
+    // Set when the stream ended on an error (a damaged file) rather than
+    // after its last row.
+    std::optional<QSqlError> streamError;
+
     // Reads the next row of the stream into current.
     void fetch() {
         hasCurrent = stream && stream->next();
-        if (!hasCurrent) return;
+        if (!hasCurrent) {
+            if (stream && stream->lastError().isValid()) streamError = stream->lastError();
+            return;
+        }
         current.values.clear();
         for (int i = 0; i < fields.count(); ++i) current.values.push_back(stream->value(i));
         ++pos;
@@ -154,6 +162,7 @@ struct ExtCursor::Impl {
         stream->setForwardOnly(true);
         pos = -1;
         hasCurrent = false;
+        streamError.reset();
         if (!xdbRunBound(*stream, QStringLiteral("SELECT ") + columnList(d) + QStringLiteral(" FROM ") +
                                       xdbQuoted(d, table, QSqlDriver::TableName),
                          {}, error)) {
@@ -162,6 +171,10 @@ struct ExtCursor::Impl {
         }
         fetch();
         if (!hasCurrent) pos = 0;
+        if (streamError) {
+            error = xdbSqlError(*streamError);
+            return false;
+        }
         return true;
     }
 
@@ -423,6 +436,11 @@ bool ExtCursor::moveNext(ExtDbError& error) {
     if (d_->forward) {
         d_->fetch();
         if (!d_->hasCurrent) ++d_->pos;
+        // A stream that broke off is not a table's end.
+        if (d_->streamError) {
+            error = xdbSqlError(*d_->streamError);
+            return false;
+        }
         return true;
     }
     ++d_->pos;

@@ -24,6 +24,7 @@
 #include "persist/relations.h"
 #include "persist/rellinks.h"
 #include "persist/walks.h"
+#include "records/bulkwrite.h"
 #include "records/folderops.h"
 
 namespace {
@@ -196,6 +197,8 @@ void fixRecords() {
     // The pairs are copied first: writing a record never changes the map,
     // but the walk must not depend on that.
     const std::vector<std::vector<IdPair>> pairs = buckets;
+    // The rewritten records go to the store in batches.
+    BulkWrite bulk;
     for (size_t b = 0; b < pairs.size(); ++b) {
         const std::vector<IdPair>& bucket = pairs[b];
         for (size_t i = 0; i < bucket.size(); ++i) {
@@ -204,6 +207,7 @@ void fixRecords() {
             if (bucket[i].value < 1) continue;
             try {
                 fixRecord(bucket[i].value);
+                bulk.recordWritten();
             } catch (const std::exception& e) {
                 logError("Fixing IDs: record " + std::to_string(bucket[i].value) + ": " + e.what());
             }

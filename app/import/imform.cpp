@@ -42,6 +42,7 @@
 #include "ui/treeview.h"
 
 int32_t ImportRowsPerFolder = kMaxFolderRecords;
+int32_t ImportRowsPerBatch = 5000;
 
 namespace {
 
@@ -50,6 +51,10 @@ constexpr int16_t kRecordSetKind = 120;
 // The counts at the end of a run: 0 imported, 1 exported, 2 values not
 // stored, 3 rows refused.
 constexpr int16_t kRunCounts = 7630;
+// 0 rows read, 1 no value left out (the import's end counts).
+constexpr int16_t kRunReadCounts = 8110;
+// 0 the source broke off after row n, 1 the user cancelled.
+constexpr int16_t kRunStopped = 8112;
 // The back colour of boxes the user cannot type into (button face).
 constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
 
@@ -180,6 +185,10 @@ ImForm::ImForm() {
     connect(&ScriptButt, &CommandButton::Click, this, [this] { ScriptButtClick(); });
     connect(&ImExButt, &CommandButton::Click, this, [this] { ImEx(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] {
+        if (running()) {
+            StopAsked = true;
+            return;
+        }
         CloseExtDB();
         hide();
     });
@@ -464,22 +473,40 @@ void ImForm::ImEx() {
     WaitFrame.setGeometry(width() / 4, height() / 3, width() / 2, height() / 4);
     WaitFrame.show();
     WaitFrame.raise();
-    setEnabled(false);
+    // While the run goes, only Cancel answers: it asks the run to stop.
+    for (QWidget* w : std::initializer_list<QWidget*>{&MainTab, &psetButt, &ImExButt, &HelpButt}) w->setEnabled(false);
+    StopAsked = false;
+    CancelButt.SetCaption(txt(4, 0));
     QCoreApplication::processEvents();
     if (IsImport)
         ImportRows();
     else
         ExportRecords();
-    setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{&MainTab, &psetButt, &ImExButt, &HelpButt}) w->setEnabled(true);
+    CancelButt.SetCaption(txt(8, 0));
     WaitFrame.hide();
     // The end: the counts of the run; values an import could not store are
-    // always listed, so that none is lost without a word.
-    std::string summary = glMsgArg(txt(kRunCounts, IsImport ? 0 : 1), RunRows);
-    if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, IsImport ? 2 : 3), RunReported);
+    // always listed, so that none is lost without a word. A run the source
+    // broke off or the user cancelled always says so.
+    std::string summary;
+    std::string head = txt(342, 1);
+    if (IsImport) {
+        summary = glMsgArg(txt(kRunReadCounts, 0), RunRead) + "\r\n" + glMsgArg(txt(kRunCounts, 0), RunRows) +
+                  "\r\n" + glMsgArg(RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported);
+        if (RunSourceFailed)
+            head = glMsgArg(txt(kRunStopped, 0), RunRead);
+        else if (RunCancelled)
+            head = txt(kRunStopped, 1);
+    } else {
+        summary = glMsgArg(txt(kRunCounts, 1), RunRows);
+        if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, 3), RunReported);
+    }
     if (IsImport && RunReported > 0)
-        ieShowImportReport(txt(342, 1) + "\r\n" + summary, ReportLines, RunReported);
-    else if (NoMsgCheck.Value() != 1)
-        suMsgBox(txt(342, 1) + "\r\n" + summary, vbInformation);
+        ieShowImportReport(head + "\r\n" + summary, ReportLines, RunReported);
+    else if (IsImport && RunSourceFailed)
+        suMsgBox(head + "\r\n" + summary, vbExclamation);
+    else if (NoMsgCheck.Value() != 1 || (IsImport && RunCancelled))
+        suMsgBox(head + "\r\n" + summary, vbInformation);
 }
 
 void ImForm::closeEvent(QCloseEvent* event) {

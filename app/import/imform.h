@@ -31,6 +31,9 @@ inline constexpr int32_t kImportMapEntries = 8001;
 // Records an import puts into one folder before it opens the next
 // subfolder (a variable so that tests can lower it).
 extern int32_t ImportRowsPerFolder;
+// Records an import commits in one batch of the store (at most; a batch
+// also ends after a second). A variable so that tests can lower it.
+extern int32_t ImportRowsPerBatch;
 
 class ImForm : public QDialog {
     Q_OBJECT
@@ -45,6 +48,14 @@ public:
     // (export) reported, and the first values an import did not store.
     int32_t RunRows = 0;
     int32_t RunReported = 0;
+    // An import's rows read from the table, whether the table reported an
+    // error part-way (its rows after the error were not read), and whether
+    // the user cancelled the run (it stopped at a commit of the records).
+    int32_t RunRead = 0;
+    bool RunSourceFailed = false;
+    bool RunCancelled = false;
+    // Set by Cancel while a run is going; the run stops at its next commit.
+    bool StopAsked = false;
     std::vector<ImportReportLine> ReportLines;
 
     // ---- Controls (DBText.Tag: the database path; WhereButt.Tag: the
@@ -151,4 +162,8 @@ void ieUnloadImportForm();
 // (a default) is dropped, and an empty or refused value leaves it empty.
 // The problem when the value was refused.
 ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId,
+                                      std::string value);
+// The same with the field's rule worked out before the run.
+struct ImportFieldRule;
+ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, const ImportFieldRule& rule,
                                       std::string value);

@@ -300,7 +300,7 @@ void ImportPage::txrImportOnClose() {
         if (auto* host = main ? dynamic_cast<HostForm*>(main->recordHost()) : nullptr;
             host && host->FormFormI >= 1 && host->FormFormI <= Head.formCount)
             frSet(*host, host->FormFormI, 0);
-        if (RootNow.id > 0) frSetRoot(RootNow.id, 0, 0);
+        ieRefreshFromStore();
         UserToolbars[kUserToolbarMain] = Head.toolbar;
         if (const auto& draw = mainSurface().mwDrawUserToolbar) draw(0);
     }
@@ -379,7 +379,12 @@ void ieInstallImportPage() {
     registerWizardPage(kImportWizard, [](WizardHost& host) { return std::make_unique<ImportWizardPage>(host); });
     DialogTargets& t = dialogTargets();
     t.ieOpenSource = [](const QString& path) { return ieOpenSource(path); };
-    t.ieCloseSource = [] { ieCloseSource(); };
+    // The switch back of File > Update (whole or failed) and the wizards:
+    // the main window shows what the store holds again.
+    t.ieCloseSource = [] {
+        ieCloseSource();
+        ieRefreshFromStore();
+    };
     t.ieUpdateParse = [](const std::string& content) { ieUpdateParse(content); };
     t.setImportDBText = [](const std::string& path) { ieImportPage().ImportDBText.SetText(path); };
     t.EmulateImportButtClick = [](int16_t button) { ieImportPage().EmulateImportButtClick(button); };

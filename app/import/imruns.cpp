@@ -4,7 +4,10 @@
 // the last error is shown at the end.
 #include "import/imform.h"
 #include "import/imreport.h"
+#include "import/source.h"
 #include "import/valueconv.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <optional>
@@ -25,6 +28,7 @@
 #include "persist/records.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
+#include "records/bulkwrite.h"
 #include "records/recadd.h"
 #include "views/delcmds.h"
 #include "views/rootopen.h"
@@ -54,8 +58,14 @@ void loadFolder(int32_t id, FolderRec& folder) { neLoadFolder(id, folder, false,
 }  // namespace
 
 ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, int32_t elementId, std::string value) {
+    return iePutImportedValue(record, form, ieImportFieldRule(form, elementId), std::move(value));
+}
+
+ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, const ImportFieldRule& rule,
+                                      std::string value) {
+    const int32_t elementId = rule.elementId;
     if (value.size() > kImportValueMax) value.resize(kImportValueMax);
-    const ImportedValue converted = ieConvertImportedValue(form, elementId, value);
+    const ImportedValue converted = ieConvertImportedValue(form, rule, value);
     // The mapped column decides the field: a value the new record got from
     // the record type (a list's first item, a default) goes, and an empty
     // or refused value leaves the field empty.
@@ -68,6 +78,10 @@ void ImForm::ImportRows() {
     RunError errors;
     RunRows = 0;
     RunReported = 0;
+    RunRead = 0;
+    RunSourceFailed = false;
+    RunCancelled = false;
+    StopAsked = false;
     ReportLines.clear();
     const int32_t targetId = vbCLng(ccVal(WhereButt.Tag));
     const int32_t formId = MapFormId();
@@ -88,11 +102,22 @@ void ImForm::ImportRows() {
     ExtDb.cursor.reset();
     ExtDb.cursor = ExtCursor::openForward(Connection(), codecToQString(table), error);
     ExtDb.connected = true;
-    if (!ExtDb.cursor || ExtDb.cursor->eof()) return;
+    if (!ExtDb.cursor) {
+        // A table that cannot be read at all: its first page may be damaged.
+        RunSourceFailed = true;
+        errors.note(error);
+        return;
+    }
+    if (ExtDb.cursor->eof()) return;
     ExtCursor& cursor = *ExtDb.cursor;
     // 3. The row count.
     const int32_t rowCount = cursor.recordCount();
     const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
+    // 4. The mapped fields' rules and the columns' names, once per run.
+    std::vector<ImportFieldRule> rules(static_cast<size_t>(std::max(fields, 0)));
+    for (int32_t k = 0; k < fields; ++k)
+        if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0)
+            rules[static_cast<size_t>(k)] = ieImportFieldRule(form, element);
     // 5. Empty the folder first.
     if (ClearCheck.Value() == 1 && folder.recordCount > 0) {
         const std::vector<int32_t> ids(folder.recordIds.begin(), folder.recordIds.begin() + folder.recordCount);
@@ -101,36 +126,43 @@ void ImForm::ImportRows() {
     }
     // 6. A folder that cannot take every row sends them to subfolders.
     bool newFolder = adCheckFolderRecordLimit(folder, rowCount, -1, 0) != -1;
-    suGrowFolderRecordIds(folder, folder.recordCount + rowCount);
+    int32_t folderId = folder.id;
+    folder = FolderRec();  // the run keeps no copy of the list
     int32_t done = 0;
     int32_t subfolder = 1;
-    int32_t user = -1;
-    // 7. Every row.
+    // 7. Every row, the records committed in batches: each batch writes its
+    // records and the folder's grown list in one durable change; Cancel
+    // stops the run at the next commit.
+    BulkWrite bulk({std::max(ImportRowsPerBatch, 1), 1000});
+    bulk.stopRequested = [this] {
+        QCoreApplication::processEvents();
+        return StopAsked;
+    };
     while (!cursor.eof()) {
         if (newFolder) {
-            neSaveFolder(folder.id, folder, false);
             std::string name = table + "-" + std::to_string(subfolder);
             const int32_t id = adNewFolder(targetId, CurrentUserIndex, 0, name, -1, "<ico>root");
             if (id < 1) {
                 errors.note("No subfolder could be made under the target folder.");
-                folder = FolderRec();
+                folderId = 0;
                 break;
             }
-            loadFolder(id, folder);
-            suGrowFolderRecordIds(folder, folder.recordCount + rowCount);
+            folderId = id;
             newFolder = false;
             ++subfolder;
         }
         ++done;
+        ++RunRead;
         if (done % 50 == 0) mwProgress(100.0 * done / std::max(rowCount, 1), txtGet(830, 0));
         if (done % ImportRowsPerFolder == 0) newFolder = true;
         RecordRec record = adCreateRecordElement(formId);
+        bool goOn = true;
         if (record.id <= 0) {
             errors.note("A new record could not be made.");
         } else {
-            record.folderId = folder.id;
+            record.folderId = folderId;
             adInitNewRecord(record, formId, "", CurrentUserIndex);
-            record.folderId = folder.id;
+            record.folderId = folderId;
             for (int32_t k = 0; k < fields; ++k) {
                 const int32_t element = Map[static_cast<size_t>(k)];
                 if (element == 0) continue;
@@ -142,32 +174,37 @@ void ImForm::ImportRows() {
                 // A Null column stores nothing; a value the field cannot
                 // take is reported.
                 const std::string text = value.value_or(std::string());
-                const ImportValueProblem problem = iePutImportedValue(record, form, element, text);
+                const ImportValueProblem problem = iePutImportedValue(record, form, rules[static_cast<size_t>(k)], text);
                 if (problem == ImportValueProblem::None) continue;
                 ++RunReported;
                 if (ReportLines.size() < kImportReportKept)
                     ReportLines.push_back({done, cursor.fieldName(k), text, ieImportProblemText(problem)});
             }
-            user = -1;
-            neWriteRecord(record, user);
-            if (folder.recordIds.size() <= static_cast<size_t>(folder.recordCount))
-                suGrowFolderRecordIds(folder, folder.recordCount + 1);
-            folder.recordIds[static_cast<size_t>(folder.recordCount)] = record.id;
-            ++folder.recordCount;
+            BulkWrite::writeRecord(record);
+            bulk.addToFolder(folderId, record.id, formId);
             ++ImportedN;
             ++RunRows;
+            goOn = bulk.recordWritten();
         }
         if (!cursor.moveNext(error)) {
+            // The table stopped answering part-way (a damaged file): the
+            // rows read so far stay imported, and the end says so.
+            RunSourceFailed = true;
             errors.note(error);
             break;
         }
+        if (!goOn) {
+            RunCancelled = true;
+            break;
+        }
     }
-    // 8. The last folder, the main window's folder again, no progress.
-    if (folder.id > 0) neSaveFolder(folder.id, folder, false);
-    frSetRoot(RootNow.id, 0, 0);
+    // 8. The last batch, the main window's folder again, no progress.
+    bulk.commit();
+    // The list and the form show what the store holds now.
+    ieRefreshFromStore();
     mwProgress(200, "");
-    // 9. The last error.
-    errors.report(1);
+    // 9. The last error (a damaged source is told by the end message).
+    if (!RunSourceFailed) errors.report(1);
 }
 
 void ImForm::ExportRecords() {

@@ -33,6 +33,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
+#include "records/bulkwrite.h"
 #include "records/folderops.h"
 #include "records/formlookups.h"
 #include "records/recadd.h"
@@ -221,6 +222,8 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
         const auto count = static_cast<int32_t>(tail.folders.size());
         std::vector<int32_t> madeId(static_cast<size_t>(count), 0);
         int32_t lastFolder = 0;
+        // The records in batches of the store, each with its folders' lists.
+        BulkWrite bulk;
         for (bool progress = true; progress;) {
             progress = false;
             const std::vector<int32_t> before = madeId;
@@ -249,26 +252,27 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
                 for (const OldRecord& r : tail.records) {
                     if (r.folder != f || r.form < 0 || r.form >= formCount) continue;
                     const int32_t formId = firstFormId + r.form;
-                    RecordRec record = adAddRecord(id, formId, CurrentUserIndex, -1, -1, {}, 0);
-                    if (record.id <= 0) continue;
                     const int32_t formIndex = frFormIndex(formId);
                     if (formIndex < 1) continue;
+                    RecordRec record = adCreateRecordElement(formId);
+                    if (record.id <= 0) continue;
+                    adSetRecordFolderId(record, id);
+                    adInitNewRecord(record, formId, "", CurrentUserIndex);
                     const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
                     for (int16_t e = 0; e < form.elementCount; ++e) {
                         const ElementRec& el = form.elements[static_cast<size_t>(e)];
                         const std::string value =
                             valueFor(r, el, frCtlIndex(formIndex, el.kind, e), path);
-                        if (!value.empty()) adSetData(record, el.id, value, -1);
+                        if (!value.empty()) adStoreData(record, el.id, value, -2);
                     }
-                    int32_t user = -1;
-                    neWriteRecord(record, user);
-                    // Setting the values opened the record for changing:
-                    // it is stored now, so it is nobody's edit any more.
-                    neDropRecordEdit(record.id);
+                    BulkWrite::writeRecord(record);
+                    bulk.addToFolder(id, record.id, formId);
+                    bulk.recordWritten();
                     ++counts->records;
                 }
             }
         }
+        bulk.commit();
         std::string leftOut;
         for (int32_t f = 0; f < count; ++f)
             if (madeId[static_cast<size_t>(f)] == 0)

@@ -27,9 +27,12 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/storedfiles.h"
 #include "records/formlookups.h"
+#include "records/bulkwrite.h"
 #include "records/folderops.h"
+#include "records/recaccess.h"
 #include "records/recadd.h"
 #include "views/foldercmds.h"
 #include "views/rootopen.h"
@@ -208,33 +211,62 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     const int32_t folderId = RootNow.id;
     if (folderId < 1) return;
 
-    // The records.
+    // The records, committed in batches of the store: each batch writes its
+    // records and the folder's grown list in one durable change, and the
+    // views hear of the folder once per batch.
     const bool sync = mode == kImportModeSync;
     std::vector<int32_t> syncIds;
     if (sync)
         syncIds.assign(RootNow.recordIds.begin(),
                        RootNow.recordIds.begin() + std::min(static_cast<std::ptrdiff_t>(std::max(RootNow.recordCount, 0)),
                                                             static_cast<std::ptrdiff_t>(RootNow.recordIds.size())));
+    std::sort(syncIds.begin(), syncIds.end());
+    // The folder's head once: its access and limits are asked for the run.
+    FolderRec head;
+    neLoadFolderHeadRaw(folderId, head);
+    if (!sync) {
+        if (adFolderAccessLevel(head, CurrentUserIndex, kAccessChange) < kAccessChange) return;
+        const int32_t only = ParGetNum(head.props, "root_rectype");
+        if (only > 0 && only != targetForm) return;
+    }
+    const int32_t before = head.recordCount;
+    BulkWrite bulk;
     for (int32_t l = 0; l < keptCount; ++l) {
         const RecordRec& record = kept[static_cast<size_t>(l)];
         RecordRec target;
         if (!sync) {
-            target = adAddRecord(folderId, targetForm, CurrentUserIndex, 1, 1, "", 0);
+            // The folder limit as an add of one record asks it (the free
+            // disk space again every batch).
+            head.recordCount = before + counts.added;
+            if (adCheckFolderRecordLimit(head, 1, 0, counts.added % 5000 == 0 ? 0 : -1) == 0) break;
+            target = adCreateRecordElement(targetForm);
             if (target.id <= 0) break;
+            adSetRecordFolderId(target, folderId);
+            adInitNewRecord(target, targetForm, "", CurrentUserIndex);
             ++counts.added;
         } else {
-            if (std::find(syncIds.begin(), syncIds.end(), record.id) == syncIds.end()) continue;
+            if (!std::binary_search(syncIds.begin(), syncIds.end(), record.id)) continue;
             neLoadAdRec(record.id, target, false, true);
             adDeleteRecordFiles(target);
             ++counts.synced;
         }
         txtIdMapSet(ImportIdMaps.RecordIdMap, record.id, target.id);
         copyRecordValues(record, target);
-        int32_t user = -1;
-        neWriteRecord(target, user);
-        mwProgress(50.0 + 45.0 * l / keptCount, "");
+        if (sync) {
+            int32_t user = -1;
+            neWriteRecord(target, user);
+        } else {
+            BulkWrite::writeRecord(target);
+            bulk.addToFolder(folderId, target.id, targetForm);
+        }
+        bulk.recordWritten();
+        if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
     }
-    // The folder that took the records (every record of a run goes there).
+    bulk.commit();
+    // The folder that took the records (every record of a run goes there),
+    // read again from the store.
+    neClearRecordCache();
+    neClearFolderCache();
     frSetRoot(folderId, 0, 0);
 }
 

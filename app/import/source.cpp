@@ -26,6 +26,8 @@
 #include "persist/walks.h"
 #include "records/folderops.h"
 #include "records/modeltables.h"
+#include "persist/records.h"
+#include "views/rootopen.h"
 
 SavedDatabaseRec SavedDatabase;
 
@@ -89,6 +91,7 @@ bool ieOpenSource(const QString& path) {
     if (!neSaveAll()) return false;
 
     // 4: what the switch back needs.
+    SavedDatabase.recordId = RecordNow.id > 0 ? RecordNow.id : SavedDatabase.recordId;
     RecordNow.id = -1;
     SavedDatabase.wasOpen = !NoDatabaseOpen;
     SavedDatabase.path = DbPath;
@@ -154,4 +157,25 @@ void ieCloseSource() {
     restoreUser(saved);
     ieAddCarriedIcons();
     NetConnectionParSS = saved.connection;
+}
+
+void ieRefreshFromStore() {
+    if (NoDatabaseOpen || ImportSourceOpen) return;
+    const int32_t record = RecordNow.id > 0 ? RecordNow.id : SavedDatabase.recordId;
+    SavedDatabase.recordId = -1;
+    const int32_t folder = RootNow.id;
+    // The caches go (the folder cache's entries live in the record cache's
+    // map, so both); what the user set up for the session stays: the
+    // record history, the folders' filters and their last records.
+    const RecordHistoryRec history = RecordHistory;
+    const FolderFilterTableRec filters = FolderFilterTable;
+    const std::string lastRecords = LastRecordByFolder;
+    neClearRecordCache();
+    neClearFolderCache();
+    RecordHistory = history;
+    FolderFilterTable = filters;
+    LastRecordByFolder = lastRecords;
+    // The main folder shows no records (and opening it says so).
+    if (folder <= kMainFolderId) return;
+    frSetRoot(folder, record > 0 ? record : 0, 0);
 }

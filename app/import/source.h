@@ -20,6 +20,7 @@ struct SavedDatabaseRec {
     std::string connection;     // the network connection record
     int32_t userIndex = -1;     // the current user and group
     int32_t groupIndex = -1;
+    int32_t recordId = -1;      // the record shown before the switch
 };
 extern SavedDatabaseRec SavedDatabase;
 
@@ -44,3 +45,12 @@ bool ieOpenSource(const QString& path);
 // cannot be opened again leaves the program without a database, after a
 // message (text 6850).
 void ieCloseSource();
+
+// After an import or an update, whole or not: the record and folder caches
+// are emptied and the main window opens its folder again from the store
+// (a records folder; the main folder is not opened), with the record that was shown
+// before (the one before the last switch to a source when the switch
+// cleared it), so that the list and the form show what the store holds and
+// the form edits the record it shows. Nothing while a source is open or
+// without a database.
+void ieRefreshFromStore();

@@ -25,6 +25,7 @@
 #include "persist/rellinks.h"
 #include "persist/storelib.h"
 #include "persist/userpass.h"
+#include "records/bulkwrite.h"
 #include "records/formlookups.h"
 
 namespace {
@@ -241,9 +242,12 @@ void ieConvertTo6() {
             ParSet(folder.props, "!g2", "1");
         }
         const int32_t count = folderRecordCount(folder);
+        // The folder's converted records and the folder itself in batches.
+        BulkWrite bulk;
         for (int32_t i = 0; i < count; ++i) {
             showProgress(folder, i, count);
             convertRecord(folder.recordIds[static_cast<size_t>(i)]);
+            bulk.recordWritten();
         }
         neSaveFolder(folderId, folder, true);
     }
@@ -261,6 +265,9 @@ void ieUpgradeRecordAccess() {
         neLoadFolder(folderId, folder, false, true);
         if (folder.hidden != 0) continue;
         const int32_t count = folderRecordCount(folder);
+        // The folder's rewritten records in batches (committed before the
+        // optimisation below).
+        BulkWrite bulk;
         for (int32_t i = 0; i < count; ++i) {
             showProgress(folder, i, count);
             RecordRec rec;
@@ -305,6 +312,7 @@ void ieUpgradeRecordAccess() {
             rec.changed = -1;
             int32_t user = -1;
             neWriteRecord(rec, user);
+            bulk.recordWritten();
         }
     }
     if (oldUpgradeHooks().optimize) oldUpgradeHooks().optimize();

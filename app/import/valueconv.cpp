@@ -90,15 +90,31 @@ ImportedValue listValue(const ElementRec& element, const std::string& text) {
 
 }  // namespace
 
+ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
+    ImportFieldRule rule;
+    rule.elementId = elementId;
+    const ElementRec element = frGetEl(elementId, form);
+    if (element.id == elementId && element.kind == ekList) {
+        rule.list = true;
+        rule.element = element;
+    }
+    rule.kind = adFieldValueKind(form, elementId, 0);
+    return rule;
+}
+
 ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, const std::string& text) {
     if (text.empty()) return {};
-    const ElementRec element = frGetEl(elementId, form);
-    if (element.id == elementId && element.kind == ekList) return listValue(element, text);
-    const int16_t kind = adFieldValueKind(form, elementId, 0);
+    return ieConvertImportedValue(form, ieImportFieldRule(form, elementId), text);
+}
+
+ImportedValue ieConvertImportedValue(const FormRec& form, const ImportFieldRule& rule, const std::string& text) {
+    if (text.empty()) return {};
+    if (rule.list) return listValue(rule.element, text);
+    const int16_t kind = rule.kind;
     if (kind == kValueFlag) return yesNo(text);
     if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};
     std::string value = text;
-    adNormalizeFieldValue(form, elementId, value);
+    adNormalizeFieldValue(form, rule.elementId, value);
     if (!value.empty()) return {value, ImportValueProblem::None};
     switch (kind) {
     case kValueLink: return {"", ImportValueProblem::NoSuchRecord};

@@ -42,9 +42,21 @@ struct ImportedValue {
     ImportValueProblem problem = ImportValueProblem::None;
 };
 
+// What the rule of one field needs to know about it, worked out once per
+// run rather than once per value.
+struct ImportFieldRule {
+    int32_t elementId = 0;
+    bool list = false;   // a list box (element kept for its items)
+    ElementRec element;  // the list box, else empty
+    int16_t kind = 0;    // adFieldValueKind of the field
+};
+ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId);
+
 // The value of field elementId of form for text taken from a table
 // column. An empty text gives an empty value without a problem.
 ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, const std::string& text);
+// The same with the field's rule worked out before.
+ImportedValue ieConvertImportedValue(const FormRec& form, const ImportFieldRule& rule, const std::string& text);
 
 // The rule shown beside a mapped pair in the field map (numericColumn: the
 // table column holds numbers); "" when the value is stored as it came.

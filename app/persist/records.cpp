@@ -1,10 +1,12 @@
 // Record elements, the record cache and saving records.
 #include "records.h"
+#include "recwrite.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -431,14 +433,25 @@ bool neRecordsEqual(const RecordRec& cached, const RecordRec& record) {
            std::equal(cached.texts.begin(), cached.texts.begin() + n, record.texts.begin());
 }
 
+std::string neNowStampText() {
+    static int64_t second = std::numeric_limits<int64_t>::min();
+    static std::string text;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (now != second) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(now);
+        const QDate d = local.date();
+        const QTime t = local.time();
+        text = ieDateText(d.year(), d.month(), d.day()) + " " + ieTimeText(t.hour(), t.minute(), t.second());
+        second = now;
+    }
+    return text;
+}
+
 void neStampRecordChange(RecordRec& record, int32_t userId) {
     if (userId == -1) return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    adStoreData(record, kFieldChangeTime,
-                ieDateText(d.year(), d.month(), d.day()) + " " + ieTimeText(t.hour(), t.minute(), t.second()),
-                -2);
+    adStoreData(record, kFieldChangeTime, neNowStampText(), -2);
     adStoreData(record, kFieldChangeUser, std::to_string(userId), -2);
 }
 
@@ -456,6 +469,21 @@ void neWriteRecord(RecordRec& record, int32_t& userId) {
         return;
     }
     if (neRecordCachePut(record, true, userId)) writeRecordElement(record);
+}
+
+void neWriteRecordUncached(RecordRec& record, int32_t& userId) {
+    if (record.editSlot != -1 || recordSlot(record.id) >= 0) {
+        neWriteRecord(record, userId);
+        return;
+    }
+    if (userId == -1) userId = lookupHooks().userId();
+    if (record.unavailable != 0) return;
+    if (!recordWritable(record)) {
+        reportDamagedRecord(record);
+        return;
+    }
+    neStampRecordChange(record, userId);
+    writeRecordElement(record);
 }
 
 std::string neRecordNotice(const RecordRec& record) {

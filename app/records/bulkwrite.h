@@ -8,13 +8,24 @@
 // all-or-nothing after a crash. At each commit the run's stop request is asked
 // (the progress panel's Cancel): once it says stop, recordWritten() returns
 // false and the caller ends its loop; the committed records stay.
+//
+// New records that go into a folder are handed to addToFolder(): the folder's
+// list takes them at the next commit, inside the same batch (the folder
+// element is written once per commit, not once per record, and a crash never
+// leaves a record that no folder lists), and the views are told once per
+// commit. writeRecord() writes a new record without keeping it in the record
+// cache, so the memory of a long run stays flat.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "records/onechange.h"
+
+struct RecordRec;
 
 class BulkWrite {
 public:
@@ -35,6 +46,9 @@ public:
     // Called after each commit with the number of records committed so far
     // (change notices to clients, the main window's refresh).
     std::function<void(int committed)> afterCommit;
+    // Called at each commit before the batch closes, for writes that belong
+    // with the batch's records (default: none).
+    std::function<void()> beforeCommit;
 
     // Counts one record written; commits when a limit is reached. False once
     // the run was asked to stop (the caller stops writing).
@@ -43,14 +57,36 @@ public:
     // the records on disk). Does nothing when nothing was written since.
     void commit();
 
+    // Record recordId (of form formId) joins the end of folder folderId's
+    // list at the next commit. A folder that had no records takes a table
+    // sheet of the form (adChooseFolderSheet) with its first ones.
+    void addToFolder(int32_t folderId, int32_t recordId, int32_t formId);
+    // Records handed to addToFolder and not yet committed, over all folders.
+    int pendingInFolders() const;
+
+    // Writes a new record of the run: checked and stamped as neWriteRecord
+    // does, without entering the record cache (a record the cache already
+    // holds is written through neWriteRecord).
+    static void writeRecord(RecordRec& record);
+
     int written() const { return written_; }
     int committed() const { return committed_; }
     bool stopped() const { return stopped_; }
 
 private:
+    struct FolderAdds {
+        int32_t folderId = 0;
+        int32_t formId = 0;
+        std::vector<int32_t> ids;
+    };
+    void writeFolderLists(std::vector<int32_t>& changed);
+    // The commit; reopen false at the end (no new batch begins).
+    void commitBatch(bool reopen);
+
     Limits limits_;
     std::optional<OneStoreChange> change_;
     std::chrono::steady_clock::time_point batchStart_;
+    std::vector<FolderAdds> folders_;
     int written_ = 0;
     int committed_ = 0;
     bool stopped_ = false;

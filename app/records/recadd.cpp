@@ -26,6 +26,7 @@
 #include "persist/nethooks.h"
 #include "persist/newobjects.h"
 #include "persist/records.h"
+#include "persist/recwrite.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
 #include "persist/storelib.h"
@@ -50,12 +51,7 @@ constexpr int32_t kNewRecordFlagField = -300000;
 // belong to the record they were made for and are never cloned.
 constexpr int32_t kFirstUnclonedField = -200000;
 
-std::string nowStamp() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return ieDateText(d.year(), d.month(), d.day()) + " " + ieTimeText(t.hour(), t.minute(), t.second());
-}
+std::string nowStamp() { return neNowStampText(); }
 
 // Appends ids to the folder's record list (the list grown once).
 // Appends ids to the list of the folder whose head is head (loaded without

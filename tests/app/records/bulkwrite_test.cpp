@@ -1,0 +1,258 @@
+// The commit rhythm of a bulk run on a real database: how many store batches
+// a run makes, that each folder list is written once per batch together with
+// its records, that the views hear of each batch once, that a stop request
+// ends the run at a commit with the committed records kept, and that the
+// run's records stay out of the record cache.
+#include "records/bulkwrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "access_fixture.h"
+#include "persist/folders.h"
+#include "persist/nethooks.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/storelib.h"
+#include "records/onechange.h"
+#include "records/recadd.h"
+#include "records_fixture.h"
+
+namespace kzmtest {
+namespace {
+
+// The store's table with its batches and element writes counted, put in
+// place of the bound one while a test runs.
+struct StoreCalls {
+    static inline const StrovaneApi* real = nullptr;
+    static inline int batches = 0;               // batches that wrote something
+    static inline std::vector<int32_t> written;  // element ids written whole or patched, in order
+    static inline bool inBatch = false;
+    static inline bool batchWrote = false;
+    static inline std::vector<int32_t> writtenOutsideBatch;
+
+    static void note(int32_t id) {
+        written.push_back(id);
+        batchWrote = true;
+        if (!inBatch) writtenOutsideBatch.push_back(id);
+    }
+    static void batchBegin() {
+        inBatch = true;
+        batchWrote = false;
+        real->ffBatchBegin();
+    }
+    static void batchEnd() {
+        if (batchWrote) ++batches;
+        inBatch = false;
+        real->ffBatchEnd();
+    }
+    static void updateEnd(int32_t* id) {
+        note(*id);
+        real->ffUpdateElEnd(id);
+    }
+    static void createEnd(int32_t* id) {
+        real->ffCreateElEnd(id);
+        note(*id);
+    }
+    static void patch(int32_t* id, int32_t* size, int32_t* count, const int32_t* offsets, const int32_t* lengths,
+                      const void* bytes, int32_t* ok) {
+        note(*id);
+        real->ffPatchEl(id, size, count, offsets, lengths, bytes, ok);
+    }
+    static void reset() {
+        batches = 0;
+        written.clear();
+        writtenOutsideBatch.clear();
+        inBatch = false;
+        batchWrote = false;
+    }
+};
+
+class BulkWriteTest : public AccessDbTest {
+protected:
+    void SetUp() override {
+        AccessDbTest::SetUp();
+        becomeUser(2);
+        StoreCalls::real = gStrovaneBound;
+        counted_ = *gStrovaneBound;
+        counted_.ffBatchBegin = &StoreCalls::batchBegin;
+        counted_.ffBatchEnd = &StoreCalls::batchEnd;
+        counted_.ffUpdateElEnd = &StoreCalls::updateEnd;
+        counted_.ffCreateElEnd = &StoreCalls::createEnd;
+        counted_.ffPatchEl = &StoreCalls::patch;
+        StoreCalls::reset();
+        gStrovaneBound = &counted_;
+        views_.calls.clear();
+        // The change notices the clients would get.
+        netHooks().netToOther = [this](int32_t, const std::string& cmd, const std::string& text) {
+            if (cmd == "DBCH" && text.rfind("root_changed", 0) == 0) folderNotices_.push_back(text.substr(13, text.find('\x08', 13) - 13));
+        };
+    }
+    void TearDown() override {
+        gStrovaneBound = StoreCalls::real;
+        netHooksReset();
+        AccessDbTest::TearDown();
+    }
+
+    // Makes one record of form 1 named "r<n>" into folder through bulk;
+    // its id, and whether the run goes on.
+    static std::pair<int32_t, bool> addOne(BulkWrite& bulk, int32_t folder, int n) {
+        RecordRec r = adCreateRecordElement(kPerson);
+        r.folderId = folder;
+        adInitNewRecord(r, kPerson, "", CurrentUserIndex);
+        adStoreData(r, 1, "r" + std::to_string(n), -1);
+        BulkWrite::writeRecord(r);
+        bulk.addToFolder(folder, r.id, kPerson);
+        return {r.id, bulk.recordWritten()};
+    }
+
+    static std::vector<int32_t> storedList(int32_t id) {
+        forgetCaches();
+        FolderRec f;
+        neLoadFolderRaw(id, f);
+        return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
+    }
+
+    static int folderWrites(int32_t id) {
+        return static_cast<int>(std::count(StoreCalls::written.begin(), StoreCalls::written.end(), id));
+    }
+    int notices(int32_t id) const {
+        return static_cast<int>(std::count(folderNotices_.begin(), folderNotices_.end(), std::to_string(id)));
+    }
+
+    StrovaneApi counted_;
+    std::vector<std::string> folderNotices_;
+};
+
+TEST_F(BulkWriteTest, CommitsEveryNRecordsWithTheFolderListInTheSameBatch) {
+    struct Case {
+        int limit;
+        int records;
+        std::vector<int> commits;  // afterCommit's counts, in order
+    };
+    const std::vector<Case> cases = {
+        {3, 7, {3, 6, 7}},  // a last, partial batch at the end
+        {3, 6, {3, 6}},     // no empty batch after the last full one
+        {10, 4, {4}},       // fewer than one batch
+        {1, 3, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", records " + std::to_string(c.records));
+        const std::vector<int32_t> before = storedList(kMain);
+        StoreCalls::reset();
+        folderNotices_.clear();
+        views_.calls.clear();
+        std::vector<int> commits;
+        std::vector<int32_t> made;
+        {
+            BulkWrite bulk({c.limit, 3600 * 1000});
+            bulk.afterCommit = [&](int n) { commits.push_back(n); };
+            for (int i = 0; i < c.records; ++i) made.push_back(addOne(bulk, kMain, i).first);
+        }
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_EQ(StoreCalls::batches, static_cast<int>(c.commits.size()));
+        // Every write, the folder's included, was part of a batch; the folder
+        // was written once per batch, and the clients heard of it once.
+        EXPECT_TRUE(StoreCalls::writtenOutsideBatch.empty());
+        EXPECT_EQ(folderWrites(kMain), static_cast<int>(c.commits.size()));
+        EXPECT_EQ(notices(kMain), static_cast<int>(c.commits.size()));
+        // The views heard of each batch once, with the count it left.
+        std::vector<std::string> expected;
+        for (int n : c.commits) expected.push_back("folder " + std::to_string(kMain) + " " +
+                                                   std::to_string(static_cast<int>(before.size()) + n));
+        std::vector<std::string> told;
+        for (const std::string& call : views_.calls)
+            if (call.rfind("folder ", 0) == 0) told.push_back(call);
+        EXPECT_EQ(told, expected);
+        // The stored folder lists the old records, then the new ones in order.
+        std::vector<int32_t> want = before;
+        want.insert(want.end(), made.begin(), made.end());
+        EXPECT_EQ(storedList(kMain), want);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const RecordRec r = load(made[i]);
+            EXPECT_EQ(adGetData(r, 1), "r" + std::to_string(i));
+            EXPECT_EQ(r.folderId, kMain);
+        }
+    }
+}
+
+TEST_F(BulkWriteTest, AStopRequestEndsTheRunAtTheCommitAndKeepsWhatWasCommitted) {
+    const std::vector<int32_t> before = storedList(kMain);
+    std::vector<int32_t> made;
+    int asked = 0;
+    int written = 0;
+    {
+        BulkWrite bulk({4, 3600 * 1000});
+        bulk.stopRequested = [&] { return ++asked == 2; };  // Cancel during the second batch
+        for (int i = 0; i < 100; ++i) {
+            const auto [id, goOn] = addOne(bulk, kMain, i);
+            made.push_back(id);
+            if (!goOn) break;
+        }
+        written = bulk.written();
+        EXPECT_TRUE(bulk.stopped());
+        EXPECT_EQ(bulk.committed(), 8);
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(written, 8);
+    std::vector<int32_t> want = before;
+    want.insert(want.end(), made.begin(), made.end());
+    EXPECT_EQ(storedList(kMain), want);
+}
+
+TEST_F(BulkWriteTest, RecordsGoIntoSeveralFoldersAndAnEmptyFolderTakesItsFirstRecords) {
+    putFolder(kHidden, kMain, "Hidden", {}, {});
+    forgetCaches();
+    std::vector<int32_t> toMain, toSub;
+    {
+        BulkWrite bulk({3, 3600 * 1000});
+        for (int i = 0; i < 5; ++i) {
+            toMain.push_back(addOne(bulk, kMain, i).first);
+            toSub.push_back(addOne(bulk, kHidden, 100 + i).first);
+        }
+    }
+    EXPECT_EQ(storedList(kHidden), toSub);
+    const std::vector<int32_t> main = storedList(kMain);
+    ASSERT_GE(main.size(), toMain.size());
+    EXPECT_EQ(std::vector<int32_t>(main.end() - static_cast<std::ptrdiff_t>(toMain.size()), main.end()), toMain);
+    // Four batches (3, 6, 9, 10 records), each writing each folder it adds
+    // to once: the last one holds a record for the subfolder alone.
+    EXPECT_EQ(StoreCalls::batches, 4);
+    EXPECT_EQ(folderWrites(kMain), 3);
+    EXPECT_EQ(folderWrites(kHidden), 4);
+}
+
+TEST_F(BulkWriteTest, TheRunsRecordsStayOutOfTheRecordCache) {
+    const int64_t bytes = RecordCache.bytes;
+    std::vector<int32_t> made;
+    {
+        BulkWrite bulk({50, 3600 * 1000});
+        for (int i = 0; i < 120; ++i) made.push_back(addOne(bulk, kMain, i).first);
+    }
+    EXPECT_EQ(RecordCache.bytes, bytes);
+    // A record the cache holds is written through it: the cache and the
+    // store agree afterwards.
+    RecordRec held = load(made[0]);
+    adStoreData(held, 1, "changed", -2);
+    BulkWrite::writeRecord(held);
+    EXPECT_EQ(adGetData(load(made[0]), 1), "changed");
+    forgetCaches();
+    EXPECT_EQ(adGetData(load(made[0]), 1), "changed");
+}
+
+TEST_F(BulkWriteTest, InsideAnOuterChangeNothingIsCommittedBeforeTheOuterScopeEnds) {
+    {
+        OneStoreChange outer;
+        BulkWrite bulk({2, 3600 * 1000});
+        for (int i = 0; i < 5; ++i) addOne(bulk, kMain, i);
+        bulk.commit();
+        EXPECT_EQ(StoreCalls::batches, 0);
+    }
+    EXPECT_EQ(StoreCalls::batches, 1);
+}
+
+}  // namespace
+}  // namespace kzmtest
