@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/editlocks.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/forms.h"
@@ -61,8 +62,16 @@ RecordRec BulkFolderFill::make() {
 
 bool BulkFolderFill::write(RecordRec& record) {
     if (record.id <= 0) return !stopped_;
-    int32_t writer = -1;
-    neWriteRecord(record, writer);
+    if (neIsRecordEditedHere(record.id)) {
+        // Setting its values took the record's edit: the save ends it (the
+        // lock, the edit list) and writes the record. The clients hear of
+        // the new records through the folder's notice.
+        record.changed = -1;
+        neSaveRecord(record, true, true);
+    } else {
+        int32_t writer = -1;
+        neWriteRecord(record, writer);
+    }
     // Asked while it was filled, a new record's element named no folder
     // yet: its readability is asked afresh.
     txtIdMapSet(RecordReadableCache, record.id, -1);

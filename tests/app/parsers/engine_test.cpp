@@ -19,6 +19,7 @@
 #include "persist/recvalues.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
+#include "persist/editlocks.h"
 #include "persist/folders.h"
 #include "persist/records.h"
 #include "parsers_fixture.h"
@@ -229,6 +230,8 @@ TEST_F(ParsersTest, LongRunCommitsInBatchesAndEndsOnTheLastRecord) {
         neLoadAdRec(after.recordIds[static_cast<size_t>(start.recordCount + i)], r, true, false);
         EXPECT_EQ(adGetData(r, field("Name")), "Row " + std::to_string(i));
         EXPECT_EQ(adRecordFolderId(r), folder);
+        // Filled and written, the new record is no longer held for editing.
+        EXPECT_FALSE(neIsRecordEditedHere(r.id));
     }
     // The form shows the last record with its value; the status line says
     // how many records were made.
