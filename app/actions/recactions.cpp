@@ -17,6 +17,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
+#include "records/bulkwrite.h"
 #include "records/folderops.h"
 #include "records/paramtexts.h"
 #include "records/recaccess.h"
@@ -156,11 +157,14 @@ void recRight(ActionCall& call) {
     std::vector<RecordRec> records;
     int32_t count = 0;
     bbLoadRecordSet(call.p[0], records, count, call.vars, call.record);
+    // The records' new rights go to the store in batches.
+    BulkWrite bulk;
     for (int32_t i = 0; i < count; ++i) {
         RecordRec& r = records[static_cast<size_t>(i)];
         adSetData(r, kRestrictedField, "1");
         for (int32_t g : groups) adSetData(r, -(kGroupLevelFieldBase + g), level);
         neSaveRecord(r, false, false);
+        bulk.recordWritten();
     }
 }
 

@@ -22,6 +22,9 @@ struct UpdateRecorderRec {
     bool replaying = false;
     std::vector<UpdateStep> steps;  // steps.size() is the step count
     int32_t position = 0;           // index of the next step to replay
+    // The file the import source switch opens now is an update package:
+    // when it cannot be read, the message calls it one.
+    bool openingPackage = false;
 };
 
 extern UpdateRecorderRec UpdateRecorder;

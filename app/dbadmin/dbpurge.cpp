@@ -18,6 +18,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
+#include "records/bulkwrite.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
     txtDbLog("El N=" + std::to_string(n), "debug");
     int64_t processed = 0;
     bool completed = true;
+    // The rewritten records go to the store in batches.
+    BulkWrite bulk;
     for (int32_t id = 1; id <= n - 1 && completed; ++id) {
         if (!dpIsFolderType(dpFirstPartType(*api, id))) continue;
         FolderRec folder;
@@ -86,6 +89,7 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
             if (!RecordLoadFailed && record.unavailable == 0 && purgeRecord(record, sets)) {
                 int32_t user = -1;
                 neWriteRecord(record, user);
+                bulk.recordWritten();
             }
             ++processed;
             mwProgress(static_cast<double>(id) * 100.0 / n, "Checking Records... " + std::to_string(processed));
@@ -95,6 +99,7 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
             }
         }
     }
+    bulk.commit();
     mwProgress(200.0, std::string());
     return completed;
 }

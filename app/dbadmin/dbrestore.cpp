@@ -9,6 +9,8 @@
 
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "persist/dbclose.h"
 #include "persist/f2dll.h"
@@ -18,11 +20,15 @@
 #include "persist/newobjects.h"
 #include "persist/records.h"
 #include "persist/storelib.h"
+#include "records/bulkfolder.h"
 
 namespace {
 
 constexpr int32_t kRestoreMainFolder = 3;
 constexpr int32_t kRestoreFolder = 5;
+// "Records restored into a new folder: [*]. The program ends now: open the
+// database again to work with them."
+constexpr int16_t kRestoreDoneText = 8173;
 
 RestoreHooks restoreDefaultHooks() {
     RestoreHooks h;
@@ -38,9 +44,9 @@ double restoreSkipCount(const std::string& answer) {
     return n > 0 ? n : 0;
 }
 
-// Loads the record fresh and refiles it into the restore folder; false when
-// it does not load (left as it is).
-bool refile(int32_t id, FolderRec& restore) {
+// Loads the record fresh and refiles it into the restore folder (written in
+// the run's batch); false when it does not load (left as it is).
+bool refile(int32_t id, BulkFolderFill& restore) {
     txtDebugLog("Restoring Record with ID=" + std::to_string(id));
     RecordRec record;
     neLoadAdRec(id, record, true, false);
@@ -56,12 +62,8 @@ bool refile(int32_t id, FolderRec& restore) {
         if (FormsTable.size() > 1) record.formId = FormsTable[1].id;
     }
     record.folderId = kRestoreFolder;
-    int32_t user = -1;
-    neWriteRecord(record, user);
-    txtDebugLog("Save Complete. Record I: " + std::to_string(restore.recordCount));
-    restore.recordIds.resize(static_cast<size_t>(restore.recordCount));
-    restore.recordIds.push_back(id);
-    ++restore.recordCount;
+    restore.write(record);
+    txtDebugLog("Save Complete. Record I: " + std::to_string(restore.written() - 1));
     return true;
 }
 
@@ -103,20 +105,28 @@ void dpRestoreRecords() {
     api->ffProGetElN(&n);
     txtDebugLog("Restore Begin");
     txtDebugLog("El N=" + std::to_string(n));
-    double skip = 0;
-    for (int32_t id = 1; id <= n - 1; ++id) {
-        if (skip > 0) {
-            --skip;
-            continue;
+    int32_t restored = 0;
+    {
+        // The refiled records and the folder's list that names them go to
+        // the store together, in batches.
+        BulkFolderFill run(kRestoreFolder, 0, CurrentUserIndex);
+        double skip = 0;
+        for (int32_t id = 1; id <= n - 1; ++id) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            if (!dpIsRecordType(dpFirstPartType(*api, id))) continue;
+            if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes)
+                refile(id, run);
+            else
+                skip = restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
         }
-        if (!dpIsRecordType(dpFirstPartType(*api, id))) continue;
-        if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes)
-            refile(id, restore);
-        else
-            skip = restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
+        txtDebugLog("Complete. Saving NewRoot...");
+        run.commit();
+        restored = run.written();
     }
-    txtDebugLog("Complete. Saving NewRoot...");
-    neSaveFolder(kRestoreFolder, restore, false);
+    suMsgBox(glMsgArg(txtGet(kRestoreDoneText, 0), restored), vbInformation);
     f2CloseDB();
     restoreHooks().endProgram();
 }

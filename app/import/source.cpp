@@ -6,6 +6,7 @@
 
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/recorder.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -14,6 +15,7 @@
 #include "import/carried.h"
 #include "persist/access.h"
 #include "persist/dbclose.h"
+#include "persist/dbdamage.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/f2dll.h"
@@ -35,6 +37,17 @@ namespace {
 
 constexpr int16_t kSourceOpenText = 1068;
 constexpr int16_t kReopenFailedText = 6850;
+// "The update package [*] is damaged or is not a package; ..." and "The
+// file [*] is damaged or is not a database of this program; ..."
+constexpr int16_t kPackageUnreadableText = 8174;
+constexpr int16_t kSourceUnreadableText = 8175;
+
+// The one message for a source that opened but cannot be read.
+void sourceUnreadable(const QString& path) {
+    const std::string name = codecFromQString(QFileInfo(path).fileName());
+    suMsgBox(glMsgArg(txtGet(UpdateRecorder.openingPackage ? kPackageUnreadableText : kSourceUnreadableText, 0), name),
+             vbExclamation);
+}
 // Files of this size or less are never databases (as the loader says).
 constexpr qint64 kSmallestDatabase = 299;
 
@@ -113,15 +126,28 @@ bool ieOpenSource(const QString& path) {
     QString opened = path;
     VersionDiffers = false;
     if (neOpenDBFile(true, opened) != 1) {
-        suMsgBox(txtGet(kSourceOpenText, VersionDiffers ? 1 : 0), vbExclamation);
+        // A file the store could not open at all (in use, no access) was
+        // named by the store's open; one it opened is no readable source.
+        if (VersionDiffers || DbFile.mode == 2)
+            suMsgBox(txtGet(kSourceOpenText, VersionDiffers ? 1 : 0), vbExclamation);
+        else
+            sourceUnreadable(path);
         ieCloseSource();
         return false;
     }
 
-    // 7: its head, forms and login.
+    // 7: its head, forms and login. A damaged source is named in one
+    // message: the store's and the loaders' own words would read as if the
+    // working database were damaged.
     ImportSourceOpen = true;
     Head.enteredPassword.clear();
-    if (!loadHeadAndForms()) {
+    bool loaded = false;
+    {
+        DamageQuiet quiet;
+        loaded = loadHeadAndForms();
+    }
+    if (!loaded) {
+        sourceUnreadable(path);
         ieCloseSource();
         return false;
     }
@@ -136,6 +162,9 @@ bool ieOpenSource(const QString& path) {
     if (ImportIdMaps.SourceFolderPaths.empty()) listSourceFolders();
     return true;
 }
+
+PackageSource::PackageSource() : was_(UpdateRecorder.openingPackage) { UpdateRecorder.openingPackage = true; }
+PackageSource::~PackageSource() { UpdateRecorder.openingPackage = was_; }
 
 void ieCloseSource() {
     ImportSourceOpen = false;

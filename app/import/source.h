@@ -30,13 +30,31 @@ extern SavedDatabaseRec SavedDatabase;
 // the working database is saved and remembered, RecordNow's id becomes -1,
 // the carried icons and pictures are emptied, and the source is opened in
 // the strict mode (a file of another engine version is not converted):
-// text 1068 line 1 for another version, line 0 for any other failure. Then
-// its head and forms are read and the user logs into it (once per import:
-// ImportLoginSS). On the first switch of an import (SourceFolderPaths
+// text 1068 line 1 for another version, line 0 for a file too small to be a
+// database. Then its head and forms are read and the user logs into it
+// (once per import: ImportLoginSS). A file that opens but cannot be read
+// (damaged, or no database of this program) gives one message that names
+// it and says that the working database was not changed (as an update
+// package while a PackageSource lives); the store's and the loaders'
+// technical damage messages are held back meanwhile. On the first switch of an import (SourceFolderPaths
 // empty) the source's visible folders below the main folder are listed
 // there by id with their paths. Any failure after the close switches back
 // and answers false; true when the store holds the source.
 bool ieOpenSource(const QString& path);
+
+// While one lives, the file ieOpenSource opens is an update package, and its
+// failure message says so (UpdateRecorder.openingPackage, which the Update
+// command sets the same way).
+class PackageSource {
+public:
+    PackageSource();
+    ~PackageSource();
+    PackageSource(const PackageSource&) = delete;
+    PackageSource& operator=(const PackageSource&) = delete;
+
+private:
+    bool was_;
+};
 
 // Closes the source and, when a database was open before the switch,
 // opens it again: its password, head and forms, the carried icons it

@@ -115,7 +115,11 @@ void mwReplayUpdatePackage() {
 
     DialogTargets& t = dialogTargets();
     SourceGuard source;
-    if (!t.ieOpenSource(QString::fromStdString(path))) {
+    // A file that cannot be read is named as the package it was meant to be.
+    UpdateRecorder.openingPackage = true;
+    const bool opened = t.ieOpenSource(QString::fromStdString(path));
+    UpdateRecorder.openingPackage = false;
+    if (!opened) {
         frSetCaption();
         return;
     }

@@ -3,6 +3,7 @@
 #include "parserdefs.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,13 +19,17 @@
 #include "core/vbnum.h"
 #include "formula/formatstring.h"
 #include "forms/formglobals.h"
+#include "forms/formhooks.h"
 #include "forms/showrecord.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/nethooks.h"
+#include "records/bulkfolder.h"
 #include "records/fieldvalues.h"
 #include "records/recadd.h"
+#include "records/recevents.h"
 
 std::string ParserTestResults;
 
@@ -32,6 +37,8 @@ namespace {
 
 constexpr int16_t kProgressText = 2082;
 constexpr int16_t kRuleFailText = 2064;
+// "New records made by the parser: [*]."
+constexpr int16_t kMadeText = 8170;
 
 // 1-based position of find in s searched from 1-based from; 0 when absent.
 size_t findFrom(const std::string& s, const std::string& find, size_t from) {
@@ -104,12 +111,17 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
     const bool cut = ccVal(ParGet(def, "sep")) > 0 && !sep.empty() && text.find(sep) != std::string::npos;
     std::vector<std::string> blocks = cut ? splitBlocks(text, sep) : std::vector<std::string>{text};
     const size_t first = cut && ParGetNum(def, "skip_first") != 0 ? 1 : 0;
+    if (mode == 1 && neNetMode() != kNetClient) {
+        psParseIntoNewRecords(blocks, first, target, formId, def, vars);
+        return true;
+    }
     const auto start = std::chrono::steady_clock::now();
     bool addedAny = false;
     for (size_t b = first; b < blocks.size(); ++b) {
         if (mode == 1) {
-            // A block whose record cannot be added ends the run: its values
-            // must never land in another record.
+            // A client asks the server for each record. A block whose record
+            // cannot be added ends the run: its values must never land in
+            // another record.
             RecordRec added = adAddRecord(target, formId, CurrentUserIndex, 0, 0, "", 0);
             if (added.id <= 0) break;
             addedAny = true;
@@ -133,6 +145,97 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
         frSetRecord(shown, 0, 0, 0);
     }
     return true;
+}
+
+namespace {
+
+// The bulk run of new records that psParseIntoNewRecords writes through:
+// its own, or the one a PsBulkRun keeps across several texts.
+struct NewRecordsRun {
+    std::unique_ptr<BulkFolderFill> fill;
+    int32_t folderId = 0;
+    int32_t formId = 0;
+    bool left = false;           // the shown record was left
+    int32_t shownBefore = 0;     // the record shown before the run
+    int32_t made = 0;            // records made by earlier fills
+};
+
+NewRecordsRun* sharedRun = nullptr;
+
+// Commits the run, then shows its last record (none made: the record shown
+// before) and says on the status line how many records were made.
+void finishRun(NewRecordsRun& run) {
+    int32_t last = 0;
+    if (run.fill) {
+        run.fill->commit();
+        run.made += run.fill->written();
+        last = run.fill->lastId();
+        run.fill.reset();
+    }
+    mwProgress(200, "");
+    if (!run.left) return;
+    if (run.made > 1 && formHooks().showStatusText)
+        formHooks().showStatusText(glMsgArg(txtGet(kMadeText, 0), run.made));
+    int32_t shown = last > 0 ? last : run.shownBefore;
+    // RecordNow held the records while they were filled, none of them shown
+    // or held for editing: the record is loaded and shown afresh.
+    RecordNow = RecordRec{};
+    if (shown > 0) frSetRecord(shown, 0, 0, 0);
+}
+
+}  // namespace
+
+PsBulkRun::PsBulkRun() {
+    if (sharedRun) return;
+    owned_ = true;
+    sharedRun = new NewRecordsRun;
+}
+
+PsBulkRun::~PsBulkRun() {
+    if (!owned_) return;
+    std::unique_ptr<NewRecordsRun> run(sharedRun);
+    sharedRun = nullptr;
+    finishRun(*run);
+}
+
+int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t first, int32_t folderId,
+                              int32_t formId, const std::string& def, VarFrame& vars) {
+    NewRecordsRun own;
+    NewRecordsRun& run = sharedRun ? *sharedRun : own;
+    // The shown record is saved and left once, before the run.
+    if (!run.left) {
+        if (!frLeaveRecord(0)) return 0;
+        run.left = true;
+        run.shownBefore = RecordNow.id;
+    }
+    if (!run.fill || run.folderId != folderId || run.formId != formId) {
+        if (run.fill) {
+            run.fill->commit();
+            run.made += run.fill->written();
+        }
+        run.fill = std::make_unique<BulkFolderFill>(folderId, formId, CurrentUserIndex);
+        run.folderId = folderId;
+        run.formId = formId;
+    }
+    BulkFolderFill& fill = *run.fill;
+    const int writtenBefore = fill.written();
+    if (fill.ready()) {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t b = first; b < blocks.size(); ++b) {
+            // A block whose record cannot be made ends the run: its values
+            // must never land in another record.
+            RecordNow = fill.make();
+            if (RecordNow.id <= 0) break;
+            psExtractFields(blocks[b], RecordNow, def, vars, false);
+            if (!fill.write(RecordNow)) break;
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+                mwProgress(static_cast<double>(b) * 95.0 / static_cast<double>(blocks.size()),
+                           txtGet(kProgressText, 0));
+        }
+    }
+    const int32_t made = fill.written() - writtenBefore;
+    if (&run == &own) finishRun(own);
+    return made;
 }
 
 void psExtractFields(const std::string& block, RecordRec& record, const std::string& def, VarFrame& vars,

@@ -6,7 +6,10 @@
 // ParserTestResults.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/varframe.h"
 #include "persist/model.h"
@@ -23,6 +26,33 @@ std::string psBr(const std::string& text);
 // record, which becomes RecordNow; a block whose record cannot be added
 // stops the run there.
 bool psParseText(const std::string& text, RecordRec& record, const std::string& def, VarFrame& vars);
+
+// Mode 1 of psParseText outside a network client: blocks[first..] each
+// become a new record of form formId in folder folderId, written in
+// batches (records/bulkfolder.h); each record is RecordNow while its values
+// are taken. The shown record is left first and the last new one shown at
+// the end; the status line says how many were made. A block whose record
+// cannot be made ends the run, the earlier records stay. The number made.
+// Inside a PsBulkRun the run goes on over the calls, and its end comes with
+// the PsBulkRun's.
+int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t first, int32_t folderId,
+                              int32_t formId, const std::string& def, VarFrame& vars);
+
+// One bulk run over several texts parsed one after the other (the mails of a
+// mail-folder import): while one lives, the new records of every mode-1
+// parse go to the store in shared batches, and the last one is shown (and
+// the count said) once, when it ends. Scopes do not nest: an inner one does
+// nothing.
+class PsBulkRun {
+public:
+    PsBulkRun();
+    ~PsBulkRun();
+    PsBulkRun(const PsBulkRun&) = delete;
+    PsBulkRun& operator=(const PsBulkRun&) = delete;
+
+private:
+    bool owned_ = false;
+};
 
 // Takes the values of def's field rules out of block. test: write no field
 // and run no action, but note each rule's result in ParserTestResults.

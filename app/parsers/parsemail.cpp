@@ -149,6 +149,8 @@ std::string psImportOutlook(RecordRec& record, VarFrame& vars, const std::string
             }
 
         const bool saveAttachments = ParGetNum(def, "out_attf") == 1;
+        // The new records of all chosen mails: one bulk run.
+        PsBulkRun bulk;
         for (const Listed* mail : chosen) {
             const std::optional<MailFile> file = mlFindMail(source, mail->id);
             if (!file) continue;  // gone from the folder since the listing

@@ -437,7 +437,7 @@ void FindForm::ReplaceChosen(const std::string& key) {
     const bool shownAmong = shownId > 0 && std::find(ids.begin(), ids.end(), shownId) != ids.end();
     if (shownAmong && frSaveRecordNow(0, 0) == 0) return;
     const std::string replacedText = txtGet(kReplaceTexts, 1);
-    fdReplaceRecords(ids, settings_, replacement, [this, &replacedText](const RecordRec& record) {
+    const int32_t changed = fdReplaceRecords(ids, settings_, replacement, [this, &replacedText](const RecordRec& record) {
         ParSet(RunNow.findMatchTexts, std::to_string(record.id), replacedText);
         grRefreshRecordRow(FindGrid, record, -1);
     });
@@ -449,7 +449,7 @@ void FindForm::ReplaceChosen(const std::string& key) {
         if (RecordNow.id == shownId && RecordNow.editSlot == -1) neLoadAdRec(shownId, RecordNow, false, false);
         int32_t id = shownId;
         frSetRecord(id, 0, 0, 0);
-    }
+    }    suMsgBox(glMsgArg(txtGet(kReplaceDoneText, 0), changed), vbInformation);
 }
 
 // ---------------------------------------------------------------- results

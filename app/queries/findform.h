@@ -27,6 +27,8 @@ struct FindRequest;
 inline constexpr int16_t kReplaceTexts = 453;
 inline constexpr int16_t kReplaceRefusedLine = 2;
 inline constexpr int16_t kReplaceReadOnlyLine = 3;
+// The end of a replace: "Records changed: [*]."
+inline constexpr int16_t kReplaceDoneText = 8172;
 
 class FindForm : public QDialog {
     Q_OBJECT

@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "core/datetext.h"
+#include "core/progress.h"
+#include "core/textable.h"
 #include "core/txtutil.h"
 #include "core/varframe.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/bulkwrite.h"
 #include "records/fieldvalues.h"
 #include "records/recaccess.h"
 #include "records/selection.h"
@@ -20,6 +23,9 @@
 bool FindNarrowing = true;
 
 namespace {
+
+// The panel's text while a replace runs ("Replacing...").
+constexpr int16_t kReplaceProgressText = 8171;
 
 // Value kinds a replace writes back: text, date, time, number.
 constexpr int16_t kKindText = 1, kKindDate = 3, kKindTime = 7, kKindNumber = 8;
@@ -280,18 +286,25 @@ std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids) {
 int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& settings,
                          const std::string& replacement, const std::function<void(const RecordRec&)>& saved) {
     FindPlans plans(settings.fieldId);
-    int32_t count = 0;
+    // The records changed go to the store in batches, not one synced write
+    // each (records/bulkwrite.h).
+    BulkWrite bulk;
+    const auto total = static_cast<double>(ids.size());
+    size_t done = 0;
     for (const int32_t id : ids) {
+        if (++done % 256 == 0) mwProgress(static_cast<double>(done) * 100.0 / total, txtGet(kReplaceProgressText, 0));
         if (adRecordAccessById(id, 0, -1) < kAccessChange) continue;
         RecordRec record;
         neLoadAdRec(id, record, false, false);
         if (RecordLoadFailed || adRecordUnavailable(record) != 0) continue;
         if (fdReplaceInRecord(record, settings, replacement, plans) == 0) continue;
         neSaveRecord(record, false, false);
-        ++count;
         if (saved) saved(record);
+        if (!bulk.recordWritten()) break;
     }
-    return count;
+    bulk.commit();
+    mwProgress(200, {});
+    return bulk.written();
 }
 
 void fdAppendHitText(std::string& parSS, int32_t recordId, const std::string& text) {

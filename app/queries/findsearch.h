@@ -131,8 +131,9 @@ std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids);
 // Replace over the records of ids in that order: each loaded
 // (neLoadAdRec), passed over when the current user may not change it
 // (access level below 2), replaced (fdReplaceInRecord) and, with a field
-// written, saved (neSaveRecord) and handed to saved. The number of records
-// saved.
+// written, saved (neSaveRecord) and handed to saved. The saves are
+// committed to the store in batches (records/bulkwrite.h) and the progress
+// panel follows the run. The number of records saved.
 int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& settings,
                          const std::string& replacement, const std::function<void(const RecordRec&)>& saved);
 

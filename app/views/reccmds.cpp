@@ -25,6 +25,7 @@
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "records/bulkwrite.h"
 #include "records/accessfields.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
@@ -143,6 +144,8 @@ void cmdEqualizeField() {
     const std::string stored = adGetData(RecordNow, fieldId);
     const int32_t count = static_cast<int32_t>(targets.size());
     mwProgress(0, std::string());
+    // The changed records go to the store in batches.
+    BulkWrite bulk;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t id = targets[static_cast<size_t>(i)];
         if (id == RecordNow.id) continue;
@@ -153,8 +156,10 @@ void cmdEqualizeField() {
             adOnFieldChanged(frMainHost(), record, fieldId, 0);
         }
         neSaveRecord(record, false, false);
+        bulk.recordWritten();
         mwProgress(static_cast<double>(i) * 100.0 / count, std::string());
     }
+    bulk.commit();
     mwProgress(200, std::string());
 }
 
@@ -262,10 +267,12 @@ int16_t cmdEditRecordAccess() {
     std::string access = ieAccessRecordToPar(loadRecord(ids.front()));
     std::string extra;
     if (!suEditAccessRights(access, RootNow.props, txtGet(2535, 1), extra)) return 0;
+    BulkWrite bulk;
     for (int32_t id : ids) {
         RecordRec record = loadRecord(id);
         ieAccessParToRecord(access, record, -1);
         neSaveRecord(record, false, false);
+        bulk.recordWritten();
     }
     return 0;
 }

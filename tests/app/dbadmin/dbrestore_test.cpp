@@ -21,6 +21,7 @@ using kzmtest::MaintDb;
 constexpr const char* kFirstQuestion = "Are you sure to try to restore your database?";
 constexpr const char* kRecordQuestion = "Do you want to restore record with ID=";
 constexpr const char* kSkipQuestion = "How many records, after this you want to skip?";
+constexpr const char* kEndMessage = "Records restored into a new folder: ";
 
 class DbRestore : public MaintDb {
 protected:
@@ -85,6 +86,7 @@ TEST_F(DbRestore, SkipAnswersCountIdsNotRecords) {
         box.expect(std::string(kRecordQuestion) + "6", vbNo);
         input.answer(c.answer);
         for (size_t i = 1; i < c.asked.size(); ++i) box.expect(kRecordQuestion, vbYes);
+        box.expect(kEndMessage, vbOK);
 
         dpRestoreRecords();
 
@@ -94,6 +96,9 @@ TEST_F(DbRestore, SkipAnswersCountIdsNotRecords) {
         ASSERT_EQ(input.asked().size(), 1u);
         EXPECT_EQ(input.asked()[0].prompt, kSkipQuestion);
         EXPECT_EQ(input.asked()[0].defaultText, "0");
+        // The end says how many records were restored.
+        EXPECT_EQ(box.messages().back().text.rfind(kEndMessage + std::to_string(c.restored.size()) + ".", 0), 0u)
+            << box.messages().back().text;
         EXPECT_EQ(ended, 1);
         EXPECT_TRUE(closedAtEnd);
         reopen();
@@ -110,6 +115,7 @@ TEST_F(DbRestore, MainFolderHoldsOnlyTheNewFolderEvenWhenEverythingIsRefused) {
     kzmtest::FakeInputBox input;
     box.expect(kFirstQuestion, vbYes);
     for (int i = 6; i <= 12; ++i) box.expect(kRecordQuestion, vbNo);
+    box.expect(std::string(kEndMessage) + "0.", vbOK);
     input.answerAll("0");
     dpRestoreRecords();
     box.verifyAllConsumed();
@@ -145,6 +151,7 @@ TEST_F(DbRestore, UnknownFormAndUnreadableRecord) {
     box.expect("Unknown Form: 77", vbOK);
     box.expect(std::string(kRecordQuestion) + "7", vbYes);
     box.expect(std::string(kRecordQuestion) + "8", vbYes);
+    box.expect(std::string(kEndMessage) + "2.", vbOK);
     dpRestoreRecords();
     box.verifyAllConsumed();
     const QString logPath = txtDebugLogPath();

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/services.h"
+#include "core/textroutines.h"
 #include "core/textable.h"
 #include "dialogs/menuicons.h"
 #include "import/carried.h"
@@ -24,6 +30,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/picimport.h"
+#include "persist/storelib.h"
 #include "records/modeltables.h"
 #include "source_fixture.h"
 #include "ui/imagelist.h"
@@ -147,6 +154,67 @@ TEST_F(ImportSourceTest, TheSwitchShowsTheSourceAndComesBack) {
     ASSERT_TRUE(ieOpenSource(source_));
     ieCloseSource();
     EXPECT_EQ(ImportIdMaps.SourceFolderPaths, "7\x01Kept\\");
+}
+
+TEST_F(ImportSourceTest, AnUnreadableSourceIsNamedInOneMessageAndTheWorkingFileKeepsItsSize) {
+    // A copy of the source with its slot table spoiled, and one whose head
+    // element holds a few bytes of junk.
+    const QString spoiled = home_.filePath("spoiled.zqd");
+    ASSERT_TRUE(QFile::copy(source_, spoiled));
+    {
+        QFile f(spoiled);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4264));
+        f.write(QByteArray(64 * 1024, '\xff'));
+    }
+    const QString junkHead = home_.filePath("junkhead.zqd");
+    ASSERT_TRUE(QFile::copy(source_, junkHead));
+    ASSERT_TRUE(ieOpenSource(junkHead));
+    {
+        const StrovaneApi* api = strovaneApi();
+        ASSERT_NE(api, nullptr);
+        api->ffUpdateElBegin();
+        std::string junk = "junk";
+        int32_t n = static_cast<int32_t>(junk.size());
+        api->ffOutArr(junk.data(), &n);
+        int32_t id = 1;
+        api->ffUpdateElEnd(&id);
+    }
+    ieCloseSource();
+    ASSERT_TRUE(neSaveAll());
+    const qint64 sizeBefore = QFileInfo(target_).size();
+    struct Case {
+        const char* name;
+        QString path;
+        bool package;
+    } const cases[] = {
+        {"slot table spoiled, as a database", spoiled, false},
+        {"slot table spoiled, as an update package", spoiled, true},
+        {"head element junk, as a database", junkHead, false},
+        {"head element junk, as an update package", junkHead, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t seen = box().messages().size();
+        {
+            std::optional<PackageSource> asPackage;
+            if (c.package) asPackage.emplace();
+            EXPECT_FALSE(ieOpenSource(c.path));
+        }
+        std::vector<std::string> shown;
+        for (size_t i = seen; i < box().messages().size(); ++i) shown.push_back(box().messages()[i].text);
+        const std::string name = QFileInfo(c.path).fileName().toStdString();
+        const std::string expected = glMsgArg(txtGet(c.package ? 8174 : 8175, 0), name);
+        EXPECT_EQ(shown, std::vector<std::string>{expected});
+        EXPECT_NE(expected.find(name), std::string::npos);
+        EXPECT_FALSE(ImportSourceOpen);
+        EXPECT_FALSE(NoDatabaseOpen);
+        EXPECT_EQ(DbPath, target_);
+        EXPECT_EQ(FormsTable[1].name, "Clients");
+    }
+    // The failed switches added nothing to the working file.
+    ASSERT_TRUE(neSaveAll());
+    EXPECT_EQ(QFileInfo(target_).size(), sizeBefore);
 }
 
 TEST_F(ImportSourceTest, AWorkingDatabaseThatCannotBeReadAgainIsClosed) {

@@ -18,6 +18,10 @@
 #include "persist/model.h"
 #include "persist/recvalues.h"
 #include "forms/formglobals.h"
+#include "forms/formhooks.h"
+#include "persist/editlocks.h"
+#include "persist/folders.h"
+#include "persist/records.h"
 #include "parsers_fixture.h"
 
 namespace kzmtest {
@@ -192,6 +196,48 @@ TEST_F(ParsersTest, BlocksMakeOneRecordEach) {
     for (const char* name : {"Zed One", "Zed Two", "Zed Four", "Zed Five", "Zed Six"})
         EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name << " in " << ::testing::PrintToString(after);
     EXPECT_EQ(std::find(after.begin(), after.end(), "head"), after.end());
+}
+
+TEST_F(ParsersTest, LongRunCommitsInBatchesAndEndsOnTheLastRecord) {
+    MainForm& m = startOnClients("pars_long.zqd");
+    (void)m;
+    const int32_t folder = RootNow.id;
+    FolderRec start;
+    neLoadFolderRaw(folder, start);
+    std::string def = makeDef({{"Name", "Name: ", "[END]", ""}});
+    ParSet(def, "new_rec", "1");
+    ParSet(def, "sep", "1");
+    ParSet(def, "sep_text", "--[BR]");
+    // More blocks than one commit holds.
+    constexpr int kBlocks = 6000;
+    std::string text;
+    for (int i = 0; i < kBlocks; ++i) text += (i ? "--\r\n" : "") + std::string("Name: Row ") + std::to_string(i);
+    std::vector<std::string> status;
+    const auto shownStatus = formHooks().showStatusText;
+    formHooks().showStatusText = [&](const std::string& t) { status.push_back(t); };
+    VarFrame vars;
+    RecordRec record = RecordNow;
+    ASSERT_TRUE(psParseText(text, record, def, vars));
+    formHooks().showStatusText = shownStatus;
+
+    neClearRecordCache();
+    neClearFolderCache();
+    FolderRec after;
+    neLoadFolderRaw(folder, after);
+    ASSERT_EQ(after.recordCount, start.recordCount + kBlocks);
+    for (const int i : {0, 4999, 5000, kBlocks - 1}) {
+        RecordRec r;
+        neLoadAdRec(after.recordIds[static_cast<size_t>(start.recordCount + i)], r, true, false);
+        EXPECT_EQ(adGetData(r, field("Name")), "Row " + std::to_string(i));
+        EXPECT_EQ(adRecordFolderId(r), folder);
+        // Filled and written, the new record is no longer held for editing.
+        EXPECT_FALSE(neIsRecordEditedHere(r.id));
+    }
+    // The form shows the last record with its value; the status line says
+    // how many records were made.
+    EXPECT_EQ(RecordNow.id, after.recordIds[static_cast<size_t>(after.recordCount - 1)]);
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Row " + std::to_string(kBlocks - 1));
+    EXPECT_EQ(status, (std::vector<std::string>{"New records made by the parser: 6000."}));
 }
 
 TEST(ParserBreaks, NormBreaksAndBr) {

@@ -149,6 +149,7 @@ TEST_F(FindWindowTest, FindCopyReplaceAndFindTheChangeStored) {
     ASSERT_EQ(grSelectedRecordIds(f.FindGrid, false), (std::vector<int32_t>{nordlicht}));
     FakeMessageBox messages;
     messages.expect("Replace \"manual\" by \"guide\" in 1 record(s)?", vbYes);
+    messages.expect("Records changed: 1.", vbOK);
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("sel"));
     messages.verifyAllConsumed();
     EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(nordlicht)), "Replaced");
@@ -291,6 +292,7 @@ TEST_F(FindWindowTest, ReplaceAllWritesTextsOnlyAndPassesOverOtherKinds) {
     f.ReplaceText.SetText("zz");
     FakeMessageBox messages;
     messages.expect("by \"zz\"", vbYes);
+    messages.expect("Records changed: 0.", vbOK);
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("all"));
     messages.verifyAllConsumed();
     RecordRec after;
@@ -305,7 +307,9 @@ TEST_F(FindWindowTest, ReplaceAllWritesTextsOnlyAndPassesOverOtherKinds) {
     f.StartButt.Press();
     ASSERT_EQ(listed().size(), 1U);
     messages.expect("by \"zz\"", vbYes);
+    messages.expect("Records changed: 1.", vbOK);
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("all"));
+    messages.verifyAllConsumed();
     RecordRec written;
     neLoadAdRec(clientIds[0], written, true, true);
     EXPECT_EQ(adGetData(written, clients.elements[5].id), "zz manuals, every month.");
