@@ -1,8 +1,6 @@
 // New records of one bulk run filed into one folder, once per commit.
 #include "records/bulkfolder.h"
 
-#include <climits>
-
 #include "core/idmap.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -21,8 +19,9 @@
 #include "records/services.h"
 
 BulkFolderFill::BulkFolderFill(int32_t folderId, int32_t formId, int32_t userIndex, BulkWrite::Limits limits)
-    : limits_(limits), bulk_(BulkWrite::Limits{INT_MAX, INT_MAX}), formId_(formId), userIndex_(userIndex) {
-    batchStart_ = std::chrono::steady_clock::now();
+    : bulk_(limits), formId_(formId), userIndex_(userIndex) {
+    bulk_.stopRequested = [this] { return stopRequested && stopRequested(); };
+    bulk_.afterCommit = [this](int committed) { committedNow(committed); };
     if (!neIsFolderId(folderId) || (formId != 0 && frFormIndex(formId) < 1)) return;
     neLoadFolderHeadRaw(folderId, head_);
     if (adFolderAccessLevel(head_, userIndex, kAccessChange) < kAccessChange) {
@@ -75,51 +74,29 @@ bool BulkFolderFill::write(RecordRec& record) {
     // Asked while it was filled, a new record's element named no folder
     // yet: its readability is asked afresh.
     txtIdMapSet(RecordReadableCache, record.id, -1);
-    pending_.push_back(record.id);
+    // The folder's list takes the record in the same commit (BulkWrite).
+    bulk_.addToFolder(head_.id, record.id, formId_);
+    shownSinceCommit_.push_back(record.id);
     ++head_.recordCount;
     lastId_ = record.id;
     ++written_;
-    bulk_.recordWritten();
-    const auto elapsed = std::chrono::steady_clock::now() - batchStart_;
-    if (static_cast<int>(pending_.size()) >= limits_.records || elapsed >= std::chrono::milliseconds(limits_.millis)) {
-        commit();
-        if (!stopped_ && stopRequested && stopRequested()) stopped_ = true;
-        if (!full_ && recordSlots().checkDiskSpace && !recordSlots().checkDiskSpace(false)) full_ = true;
-    }
+    if (!bulk_.recordWritten()) stopped_ = true;
     return !stopped_;
 }
 
-void BulkFolderFill::fileInFolder() {
-    if (pending_.empty()) return;
-    const int32_t stored = head_.recordCount - static_cast<int32_t>(pending_.size());
-    if (stored == 0) {
-        // The folder's first records may choose its table sheet, a change of
-        // its head: the empty folder is saved whole.
-        FolderRec folder;
-        neLoadFolderRaw(head_.id, folder);
-        if (formId_ != 0) adChooseFolderSheet(folder, formId_);
-        folder.recordIds.resize(static_cast<size_t>(std::max(folder.recordCount, 0)));
-        folder.recordIds.insert(folder.recordIds.end(), pending_.begin(), pending_.end());
-        folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
-        neSaveFolder(folder.id, folder, false);
-        head_.tableSheetId = folder.tableSheetId;
-    } else {
-        neAppendFolderRecords(head_.id, pending_, false);
-    }
+void BulkFolderFill::committedNow(int committed) {
+    const std::vector<int32_t> ids = std::move(shownSinceCommit_);
+    shownSinceCommit_.clear();
+    if (ids.empty()) return;
+    // The folder shown gets the commit's new rows at once (its count and
+    // picture came with the folder's change).
+    RecordViewsService* views = recordViewsService();
+    if (views && head_.id == RootNow.id && !views->rootShownWithoutList()) views->addRecordRows(ids, false);
+    if (!full_ && recordSlots().checkDiskSpace && !recordSlots().checkDiskSpace(false)) full_ = true;
+    if (afterCommit) afterCommit(committed);
 }
 
 void BulkFolderFill::commit() {
     if (!ready_) return;
-    fileInFolder();
-    const std::vector<int32_t> ids = std::move(pending_);
-    pending_.clear();
     bulk_.commit();
-    batchStart_ = std::chrono::steady_clock::now();
-    if (ids.empty()) return;
-    // The views once per commit: the new rows of the folder shown, its count.
-    RecordViewsService* views = recordViewsService();
-    if (views && head_.id == RootNow.id && !views->rootShownWithoutList()) views->addRecordRows(ids, false);
-    const FolderRec* held = neFolderHeld(head_.id);
-    adAfterFolderChange(held ? *held : head_);
-    if (afterCommit) afterCommit(bulk_.committed());
 }

@@ -14,7 +14,6 @@
 // `millis` milliseconds, whichever comes first, and at the end.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,7 +26,7 @@ public:
     // folderId must be a folder (else ready() is false); formId the form of
     // the new records, or 0 for a run that only files records it did not
     // make (no form is checked then, and make() makes none).
-    BulkFolderFill(int32_t folderId, int32_t formId, int32_t userIndex, BulkWrite::Limits limits = {});
+    BulkFolderFill(int32_t folderId, int32_t formId, int32_t userIndex, BulkWrite::Limits limits = BulkWrite::Limits());
     // Files what is pending and commits.
     ~BulkFolderFill();
     BulkFolderFill(const BulkFolderFill&) = delete;
@@ -59,10 +58,10 @@ public:
     int32_t lastId() const { return lastId_; }
 
 private:
-    void fileInFolder();
+    // After each commit of bulk_: the views, the disk space, afterCommit.
+    void committedNow(int committed);
 
-    BulkWrite::Limits limits_;
-    // Commits only when told: the folder's list must be in each commit.
+    // The commit rhythm and the folder's list, written in each commit.
     BulkWrite bulk_;
     FolderRec head_;
     int32_t formId_;
@@ -72,6 +71,6 @@ private:
     bool stopped_ = false;
     int written_ = 0;
     int32_t lastId_ = 0;
-    std::vector<int32_t> pending_;
-    std::chrono::steady_clock::time_point batchStart_;
+    // Records written since the last commit (the views' new rows).
+    std::vector<int32_t> shownSinceCommit_;
 };
