@@ -13,6 +13,7 @@
 #include "hugemem.h"
 #include "format.h"
 #include "textf.h"
+#include "wholefile.h"
 
 namespace strovane {
 
@@ -94,11 +95,6 @@ private:
     std::set<int32_t> otherReached_;
 };
 
-// Files up to this size are read whole into memory for the check.
-constexpr uint64_t kWholeReadLimit = uint64_t(1) << 30;
-// The size of each read of a whole-file read.
-constexpr size_t kReadChunk = size_t(8) << 20;
-
 // The file's bytes. A file of up to kWholeReadLimit is read whole, in file
 // order and large reads, into memory in huge pages (each byte is read once
 // and no part costs a system call or a fresh small page); a larger one is
@@ -107,36 +103,16 @@ constexpr size_t kReadChunk = size_t(8) << 20;
 class CheckedBytes {
 public:
     explicit CheckedBytes(StoreFile& file) : file_(file) {
-        const uint64_t size = file_.size();
-        if (size > 0 && size <= kWholeReadLimit) {
-            try {
-                whole_ = static_cast<uint8_t*>(flMapHuge(static_cast<size_t>(size), true));
-                wholeBytes_ = static_cast<size_t>(size);
-            } catch (const std::bad_alloc&) {
-                whole_ = nullptr;
-            }
-            if (whole_) {
-                for (uint64_t at = 0; at < size; at += kReadChunk) {
-                    const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadChunk, size - at));
-                    if (file_.readSome(at, whole_ + at, want) != want) {
-                        flUnmapHuge(whole_, wholeBytes_);
-                        whole_ = nullptr;
-                        break;
-                    }
-                }
-            }
-            if (whole_) {
-                image_ = whole_;
-                size_ = size;
-                return;
-            }
+        if (whole_.read(file_)) {
+            image_ = whole_.data();
+            size_ = whole_.size();
+            return;
         }
         if (file_.mapReadImage(true)) image_ = file_.readImage();
         size_ = image_ ? file_.readImageSize() : 0;
     }
     ~CheckedBytes() {
-        if (whole_) flUnmapHuge(whole_, wholeBytes_);
-        else file_.unmapReadImage();
+        if (!whole_.data()) file_.unmapReadImage();
     }
     CheckedBytes(const CheckedBytes&) = delete;
     CheckedBytes& operator=(const CheckedBytes&) = delete;
@@ -171,8 +147,7 @@ public:
 
 private:
     StoreFile& file_;
-    uint8_t* whole_ = nullptr;
-    size_t wholeBytes_ = 0;
+    WholeFile whole_;
     const uint8_t* image_ = nullptr;
     uint64_t size_ = 0;
 };
