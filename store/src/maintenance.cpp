@@ -228,6 +228,52 @@ uint32_t flGetElType(int32_t id) {
     return getU32(type);
 }
 
+std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
+    std::vector<uint32_t> types(static_cast<size_t>(std::max(n, 0)), 0);
+    known.assign(types.size(), 0);
+    if (st().clientMode) return types;
+    StoreFile& file = flFile();
+    if (!flLayoutLoaded()) flLoadLayoutMap();
+    const auto& map = flLayoutMap();
+    const uint64_t size = file.size();
+    // The blocks follow each other from the table's end to the file's end;
+    // the file is read in order through one window, refilled where a block
+    // starts behind what it holds.
+    constexpr size_t kWindow = size_t(1) << 20;
+    std::vector<uint8_t> window(kWindow);
+    uint64_t from = 0, valid = 0;
+    auto at = [&](uint64_t offset) -> const uint8_t* {
+        if (offset < from || offset + 8 > from + valid) {
+            from = offset;
+            valid = file.readSome(offset, window.data(), static_cast<size_t>(std::min<uint64_t>(kWindow, size - offset)));
+            if (valid < 8) return nullptr;
+        }
+        return window.data() + (offset - from);
+    };
+    uint64_t a = flBlocksStart();
+    while (a + 8 <= size) {
+        const uint8_t* p = at(a);
+        if (!p) break;
+        const int32_t id = getI32(p);
+        const LayoutEntry* le = map.lookup(id);
+        // A block the table does not place here ends the walk (damage: the
+        // ids behind it are read one by one).
+        if (!le || le->fields.address != a || le->fields.freeBytes > le->fields.blockSize ||
+            le->fields.end() > size)
+            break;
+        const LayoutFields& f = le->fields;
+        if (f.parent == 0 && f.contentSize() >= 4 && id >= 0 && static_cast<size_t>(id) < types.size()) {
+            uint8_t type[4];
+            std::memcpy(type, p + 4, 4);
+            flScramble(type, 4);
+            types[static_cast<size_t>(id)] = getU32(type);
+            known[static_cast<size_t>(id)] = 1;
+        }
+        a = f.end();
+    }
+    return types;
+}
+
 int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* ctx) {
     StoreFile& src = flFile();
     // Creating the target empties it: never when it is the open database.

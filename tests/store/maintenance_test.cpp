@@ -170,6 +170,31 @@ TEST_F(MaintenanceTest, LayoutWalkMatchesTheAccessorsIdById) {
 
     EXPECT_EQ(walked(3).size(), 3u) << "the visitor's 1 stops the walk";
     EXPECT_TRUE(takeMessages().empty());
+
+    // Elements larger than the walk's window of the file, then damage: a
+    // head part whose leading id was written over with the id of another
+    // element (of another type), and a part whose block
+    // size in the table no longer ends where the next block starts (the
+    // walk over the blocks stops there; the ids behind are read one by one).
+    ids.push_back(createEl(le32(0x50000001) + pattern(1500000, 77)));
+    ids.push_back(createEl(le32(0x30000003) + pattern(3000000, 78)));
+    ids.push_back(createEl(le32(0x30000003) + pattern(90, 79)));
+    EXPECT_EQ(walked(0), oneByOne());
+    LayoutFields hurt, resized;
+    ASSERT_TRUE(flGetLayout(ids[10], hurt));
+    ASSERT_TRUE(flGetLayout(ids[20], resized));
+    const uint64_t resizedSlot = slotOffset(flLayoutMap().at(ids[20]).slot);
+    ffClose();
+    const int32_t storedFile = ids[ids.size() - 3];
+    patchFile(path_, hurt.address, le32(static_cast<uint32_t>(storedFile)));
+    patchFile(path_, resizedSlot + 12, le32(resized.blockSize + 8));
+    ASSERT_EQ(openDatabase(), 1);
+    const std::vector<Fact> damaged = walked(0);
+    EXPECT_EQ(damaged, oneByOne());
+    EXPECT_EQ(damaged[size_t(ids[10])].type, 0) << "a head part not framed by its id has no type";
+    EXPECT_EQ(static_cast<uint32_t>(damaged[size_t(storedFile)].type), 0x50000001u);
+    EXPECT_EQ(static_cast<uint32_t>(damaged[size_t(ids.back())].type), 0x30000003u);
+    takeMessages();
 }
 
 TEST_F(MaintenanceTest, KnownEmptyListAndRecordFolder) {
