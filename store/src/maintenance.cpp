@@ -239,7 +239,7 @@ std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
     // The blocks follow each other from the table's end to the file's end;
     // the file is read in order through one window, refilled where a block
     // starts behind what it holds.
-    constexpr size_t kWindow = size_t(1) << 20;
+    constexpr size_t kWindow = size_t(256) << 10;
     std::vector<uint8_t> window(kWindow);
     uint64_t from = 0, valid = 0;
     auto at = [&](uint64_t offset) -> const uint8_t* {

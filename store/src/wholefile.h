@@ -4,7 +4,8 @@
 // memory mapped in 2 MiB pages, where the same walk over a mapping of the
 // file pays a page-table walk for almost every 4 KiB page it enters (on the
 // virtual machines the library runs on, a slow one) and a stall on every
-// block's first bytes.
+// block's first bytes. The memory of the last read is kept for the next
+// one until the database closes.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +33,18 @@ public:
     const uint8_t* data() const { return bytes_; }
     uint64_t size() const { return size_; }
 
+    // Largest region kept after a read for the next one (see wholefile.cpp).
+    static constexpr size_t kSpareBound = size_t(256) << 20;
+
 private:
     void release();
 
     uint8_t* bytes_ = nullptr;
     uint64_t size_ = 0;
+    size_t capacity_ = 0;  // bytes_ mapped (whole huge pages)
 };
+
+// Gives back the region kept for the next whole read (the database closes).
+void flReleaseSpareWholeFile();
 
 }  // namespace strovane
