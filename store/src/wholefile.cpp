@@ -2,6 +2,8 @@
 #include "wholefile.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -15,15 +17,14 @@ namespace {
 // The size of each read.
 constexpr size_t kReadChunk = size_t(8) << 20;
 
-// The region of the last whole read, kept for the next one while it is no
-// larger than kSpareBound: memory the system hands out for the first time
-// costs far more on the machines the library runs on than reading the file
-// into it (the check and the compacted copy of the optimisation run one
+// Regions of the last walks, kept for the next ones while each is no larger
+// than kSpareBound: memory the system hands out for the first time costs far
+// more on the machines the library runs on than reading the file into it or
+// clearing it (the check and the compacted copy of the optimisation run one
 // after the other over the same file).
 struct Spare {
     std::mutex lock;
-    uint8_t* bytes = nullptr;
-    size_t capacity = 0;
+    std::array<std::pair<uint8_t*, size_t>, 2> regions{};  // (bytes, capacity)
 };
 Spare& spare() {
     static Spare s;
@@ -36,57 +37,72 @@ size_t wholeHugePages(uint64_t bytes) {
 
 }  // namespace
 
-WholeFile::~WholeFile() { release(); }
-
-void WholeFile::release() {
-    if (bytes_) {
+SpareRegion::SpareRegion(size_t bytes) {
+    {
         Spare& s = spare();
         std::lock_guard<std::mutex> hold(s.lock);
-        if (capacity_ <= kSpareBound && capacity_ > s.capacity) {
-            std::swap(s.bytes, bytes_);
-            std::swap(s.capacity, capacity_);
+        std::pair<uint8_t*, size_t>* best = nullptr;
+        for (auto& r : s.regions)
+            if (r.first && r.second >= bytes && (!best || r.second < best->second)) best = &r;
+        if (best) {
+            bytes_ = std::exchange(best->first, nullptr);
+            capacity_ = std::exchange(best->second, 0);
+            return;
         }
-        if (bytes_) flUnmapHuge(bytes_, capacity_);
     }
-    bytes_ = nullptr;
-    size_ = 0;
-    capacity_ = 0;
+    capacity_ = wholeHugePages(std::max<size_t>(bytes, 1));
+    try {
+        bytes_ = static_cast<uint8_t*>(flMapHuge(capacity_, true));
+    } catch (const std::bad_alloc&) {
+        capacity_ = 0;
+    }
+}
+
+SpareRegion::~SpareRegion() {
+    if (!bytes_) return;
+    Spare& s = spare();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (capacity_ <= WholeFile::kSpareBound) {
+        // An empty place, else the place of the smallest region kept.
+        auto* place = &s.regions[0];
+        for (auto& r : s.regions)
+            if (!r.first || (place->first && r.second < place->second)) place = &r;
+        if (!place->first || place->second < capacity_) {
+            std::swap(place->first, bytes_);
+            std::swap(place->second, capacity_);
+        }
+    }
+    if (bytes_) flUnmapHuge(bytes_, capacity_);
 }
 
 void flReleaseSpareWholeFile() {
     Spare& s = spare();
     std::lock_guard<std::mutex> hold(s.lock);
-    if (s.bytes) flUnmapHuge(s.bytes, s.capacity);
-    s.bytes = nullptr;
-    s.capacity = 0;
+    for (auto& r : s.regions) {
+        if (r.first) flUnmapHuge(r.first, r.second);
+        r = {};
+    }
 }
 
+WholeFile::~WholeFile() = default;
+
 bool WholeFile::read(const StoreFile& file) {
-    release();
+    region_.reset();
+    size_ = 0;
     const uint64_t size = file.diskSize();
     if (size == 0 || size > kWholeReadLimit) return false;
-    {
-        Spare& s = spare();
-        std::lock_guard<std::mutex> hold(s.lock);
-        if (s.bytes && s.capacity >= size) {
-            bytes_ = std::exchange(s.bytes, nullptr);
-            capacity_ = std::exchange(s.capacity, 0);
-        }
-    }
-    if (!bytes_) {
-        try {
-            capacity_ = wholeHugePages(size);
-            bytes_ = static_cast<uint8_t*>(flMapHuge(capacity_, true));
-        } catch (const std::bad_alloc&) {
-            capacity_ = 0;
-            return false;
-        }
+    region_ = std::make_unique<SpareRegion>(static_cast<size_t>(size));
+    if (!region_->data()) {
+        region_.reset();
+        return false;
     }
     size_ = size;
+    uint8_t* bytes_ = region_->data();
     for (uint64_t at = 0; at < size; at += kReadChunk) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadChunk, size - at));
         if (file.readDisk(at, bytes_ + at, want) != want) {
-            release();
+            region_.reset();
+            size_ = 0;
             return false;
         }
     }

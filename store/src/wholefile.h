@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace strovane {
 
@@ -17,6 +18,24 @@ class StoreFile;
 
 // Files up to this size are read whole.
 inline constexpr uint64_t kWholeReadLimit = uint64_t(1) << 30;
+
+// A region of huge pages of at least the bytes asked for (its bytes as a
+// walk before left them), taken from those the last walks gave back when
+// one is large enough; given back for the next walk when it goes (see
+// wholefile.cpp). data() is nullptr when no memory could be had.
+class SpareRegion {
+public:
+    explicit SpareRegion(size_t bytes);
+    ~SpareRegion();
+    SpareRegion(const SpareRegion&) = delete;
+    SpareRegion& operator=(const SpareRegion&) = delete;
+    uint8_t* data() const { return bytes_; }
+    size_t capacity() const { return capacity_; }
+
+private:
+    uint8_t* bytes_ = nullptr;
+    size_t capacity_ = 0;
+};
 
 class WholeFile {
 public:
@@ -30,21 +49,18 @@ public:
     // larger or empty, when the memory cannot be had or a read fails or
     // comes short.
     bool read(const StoreFile& file);
-    const uint8_t* data() const { return bytes_; }
+    const uint8_t* data() const { return region_ ? region_->data() : nullptr; }
     uint64_t size() const { return size_; }
 
-    // Largest region kept after a read for the next one (see wholefile.cpp).
+    // Largest region kept after a walk for the next one (see wholefile.cpp).
     static constexpr size_t kSpareBound = size_t(256) << 20;
 
 private:
-    void release();
-
-    uint8_t* bytes_ = nullptr;
+    std::unique_ptr<SpareRegion> region_;
     uint64_t size_ = 0;
-    size_t capacity_ = 0;  // bytes_ mapped (whole huge pages)
 };
 
-// Gives back the region kept for the next whole read (the database closes).
+// Gives back the regions kept for the next walks (the database closes).
 void flReleaseSpareWholeFile();
 
 }  // namespace strovane
