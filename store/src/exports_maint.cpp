@@ -67,9 +67,20 @@ STROVANE_API void ffProWalkLayout(StrovaneLayoutVisitor visit, void* ctx, int32_
         const int32_t n = flReadControl().nextId;
         std::vector<uint8_t> known;
         const std::vector<uint32_t> types = flHeadTypes(n, known);
+        // The table by id straight from the layout map (what flGetLayout
+        // looks up id by id); a client asks its server.
+        const LayoutMap* map = st().clientMode ? nullptr : &flLayoutMap();
         for (int32_t id = 0; id < n; ++id) {
             LayoutFields f;
-            const bool exists = flGetLayout(id, f) && f.address != 0;
+            bool exists = false;
+            if (map) {
+                if (const LayoutEntry* e = map->lookup(id)) {
+                    f = e->fields;
+                    exists = f.address != 0;
+                }
+            } else {
+                exists = flGetLayout(id, f) && f.address != 0;
+            }
             int32_t type = 0;
             if (exists && f.parent == 0)
                 type = static_cast<int32_t>(known[static_cast<size_t>(id)] ? types[static_cast<size_t>(id)] : flGetElType(id));

@@ -250,6 +250,10 @@ std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
         }
         return window.data() + (offset - from);
     };
+    // The first four content bytes are unscrambled with the first four
+    // bytes of the mask (the same for every element).
+    uint8_t mask[4] = {0, 0, 0, 0};
+    flScramble(mask, 4);
     uint64_t a = flBlocksStart();
     while (a + 8 <= size) {
         const uint8_t* p = at(a);
@@ -264,8 +268,7 @@ std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
         const LayoutFields& f = le->fields;
         if (f.parent == 0 && f.contentSize() >= 4 && id >= 0 && static_cast<size_t>(id) < types.size()) {
             uint8_t type[4];
-            std::memcpy(type, p + 4, 4);
-            flScramble(type, 4);
+            for (int k = 0; k < 4; ++k) type[k] = static_cast<uint8_t>(p[4 + k] ^ mask[k]);
             types[static_cast<size_t>(id)] = getU32(type);
             known[static_cast<size_t>(id)] = 1;
         }
