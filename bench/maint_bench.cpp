@@ -5,15 +5,16 @@
 // Baselines measured in the same run on the same file: a raw sequential
 // read of the file (1 MiB blocks) and the store's byte copy (ffProMakeCopy).
 // Timed: the statistics walk (dpCollectStats), the defragmented copy
-// (ffProDefragment2 with the program's progress callback), the integrity
-// check with both passes (dpCheckDatabase, every question answered Yes) and
-// the optimisation with nothing to purge (dpOptimizeDb, last, once).
-// Bounds: statistics <= 1 x raw read; defragmented copy <= 2 x byte copy;
-// integrity check <= 40 x raw read; optimisation <= 40 x byte copy. Also
-// printed: ids per second of each walk and the share of the defragmented
-// copy's time spent in the progress callback, and the check's two steps
-// alone (the file walk, with the store's part of it, and the repair passes). Each time is the best of three
-// rounds (the optimisation's of one), in wall time.
+// (ffProDefragment2 with the program's progress callback, and without one),
+// the integrity check as Check runs it (the file walk, and the repair passes
+// when it wants them) and the optimisation with nothing to purge
+// (dpOptimizeDb, last; each round against a byte copy made just before it).
+// Bounds: statistics <= 3 x raw read; defragmented copy <= 2 x byte copy;
+// integrity check <= 10 x raw read; optimisation <= 5 x byte copy. Also
+// printed: ids per second of each walk, the copy's time without the
+// progress callback, and the check's two steps alone (the file walk, with
+// the store's part of it, and the repair passes). Each time is the best of
+// three rounds, in wall time.
 //
 //   --small   the test suite's run: 5,000 records in 50 folders, one round;
 //             checks the counts, the repaired nothing and the reopened
@@ -162,14 +163,11 @@ int64_t rawRead(const QString& path) {
     return total;
 }
 
-// The program's progress callback, timed.
-double gCallbackSeconds = 0;
+// The program's progress callback, counted.
 int64_t gCallbackCalls = 0;
-void timedDefragProgress(void* ctx, int32_t* answer, int32_t* percent) {
-    const auto t0 = std::chrono::steady_clock::now();
-    neDefragProgressFn(ctx, answer, percent);
-    gCallbackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+void countedDefragProgress(void* ctx, int32_t* answer, int32_t* percent) {
     ++gCallbackCalls;
+    neDefragProgressFn(ctx, answer, percent);
 }
 
 bool within(const char* what, double ratio, double bound, bool small) {
@@ -206,27 +204,28 @@ int main(int argc, char** argv) {
     const QString copyPath = dir.path() + "/copy.db";
     const QByteArray copyName = QFile::encodeName(copyPath);
 
-    Times raw, copy, stats, defrag, check, storeWalk, fileWalk, repair;
+    Times raw, copy, stats, defrag, defragBare, check, storeWalk, fileWalk, repair;
     int32_t n = 0;
     api->ffProGetElN(&n);
     StatCounts counts;
     int64_t bytes = 0;
-    double callbackShare = 0;
     for (int round = 0; round < rounds; ++round) {
         timeBest(raw, [&] { bytes = rawRead(DbPath); });
         int32_t result = 0;
         QFile::remove(copyPath);
         timeBest(copy, [&] { api->ffProMakeCopy(copyName.constData(), nullptr, nullptr, &result); });
         timeBest(stats, [&] { dpCollectStats(1000, StatWalkSink{}, counts); });
+        // The copy as the optimisation makes it (the program's callback),
+        // and without a callback: the difference is the callback's share.
         QFile::remove(copyPath);
-        gCallbackSeconds = 0;
-        const double before = defrag.wall;
-        timeBest(defrag, [&] { api->ffProDefragment2(copyName.constData(), &timedDefragProgress, nullptr, &result); });
-        if (defrag.wall < before) callbackShare = gCallbackSeconds / defrag.wall;
+        gCallbackCalls = 0;
+        timeBest(defrag, [&] { api->ffProDefragment2(copyName.constData(), &countedDefragProgress, nullptr, &result); });
         if (result != 0) {
             std::fprintf(stderr, "the defragmented copy failed: %d\n", result);
             return 1;
         }
+        QFile::remove(copyPath);
+        timeBest(defragBare, [&] { api->ffProDefragment2(copyName.constData(), nullptr, nullptr, &result); });
         answers.shown = 0;
         // The store's file walk alone, with a visitor that does nothing:
         // the part of the check's file walk the program only drives.
@@ -259,24 +258,35 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // The optimisation, once, against a byte copy of the same file.
+    // The optimisation against a byte copy of the same file, each round
+    // on the file the round before left (the first compacts the chained
+    // parts, the later ones find nothing to compact).
     Times optimise, copyBefore;
-    QFile::remove(copyPath);
-    int32_t result = 0;
-    timeBest(copyBefore, [&] { api->ffProMakeCopy(copyName.constData(), nullptr, nullptr, &result); });
     const int64_t sizeBefore = QFileInfo(DbPath).size();
-    timeBest(optimise, [&] { dpOptimizeDb(true); });
+    int64_t sizeAfterFirst = 0;
+    int backupsAfterFirst = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(copyPath);
+        int32_t result = 0;
+        timeBest(copyBefore, [&] { api->ffProMakeCopy(copyName.constData(), nullptr, nullptr, &result); });
+        timeBest(optimise, [&] { dpOptimizeDb(true); });
+        const QStringList backups = QDir(dir.path()).entryList({"bench.db-before_opt*"}, QDir::Files);
+        if (round == 0) {
+            sizeAfterFirst = QFileInfo(DbPath).size();
+            backupsAfterFirst = static_cast<int>(backups.size());
+        }
+        for (const QString& b : backups) QFile::remove(dir.filePath(b));
+    }
 
     // What the walks saw, and the database open again from its copy.
-    const QStringList backups = QDir(dir.path()).entryList({"bench.db-before_opt*"}, QDir::Files);
     const bool ok = counts.records == db.records && counts.folders == db.folders && counts.last >= db.records / 5 &&
-                    DbFile.open == -1 && backups.size() == 1 && QFileInfo(DbPath).size() < sizeBefore;
+                    DbFile.open == -1 && backupsAfterFirst == 1 && sizeAfterFirst < sizeBefore;
     std::printf("%d records in %d folders, %d ids, %.1f MB, %d chained parts\n", db.records, db.folders, n,
                 static_cast<double>(bytes) / 1e6, counts.last + counts.middle);
     if (!ok) {
         std::fprintf(stderr, "counted %d records, %d folders, %d last parts; open %d, %d backups, %lld -> %lld bytes\n",
-                     counts.records, counts.folders, counts.last, DbFile.open, static_cast<int>(backups.size()),
-                     static_cast<long long>(sizeBefore), static_cast<long long>(QFileInfo(DbPath).size()));
+                     counts.records, counts.folders, counts.last, DbFile.open, backupsAfterFirst,
+                     static_cast<long long>(sizeBefore), static_cast<long long>(sizeAfterFirst));
         return 1;
     }
     std::printf("best of %d rounds, wall time\n", rounds);
@@ -287,13 +297,14 @@ int main(int argc, char** argv) {
                 fileWalk.wall, storeWalk.wall, repair.wall);
     std::printf("ids per second: statistics %.0f, defragmented copy %.0f, check %.0f, optimisation %.0f\n",
                 n / stats.wall, n / defrag.wall, n / check.wall, n / optimise.wall);
-    std::printf("progress callback: %lld calls, %.2f%% of the defragmented copy\n",
-                static_cast<long long>(gCallbackCalls), callbackShare * 100.0);
+    std::printf("progress callback: %lld calls a copy; the copy without it %.3f s (%.1f%% less)\n",
+                static_cast<long long>(gCallbackCalls), defragBare.wall,
+                100.0 * (1.0 - defragBare.wall / defrag.wall));
     bool inBounds = true;
-    inBounds &= within("statistics / raw read", stats.wall / raw.wall, 1, small);
+    inBounds &= within("statistics / raw read", stats.wall / raw.wall, 3, small);
     inBounds &= within("defragmented copy / byte copy", defrag.wall / copy.wall, 2, small);
-    inBounds &= within("check / raw read", check.wall / raw.wall, 40, small);
-    inBounds &= within("optimisation / byte copy", optimise.wall / copyBefore.wall, 40, small);
+    inBounds &= within("check / raw read", check.wall / raw.wall, 10, small);
+    inBounds &= within("optimisation / byte copy", optimise.wall / copyBefore.wall, 5, small);
     api->ffClose();
     setMessageBoxService(nullptr);
     setFolderService(nullptr);

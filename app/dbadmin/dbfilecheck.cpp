@@ -78,8 +78,21 @@ bool strayControl(unsigned char c) {
 }
 
 bool holdsStrayControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return strayControl(static_cast<unsigned char>(c)); });
+    // Eight bytes at a time while none is below 0x20 (almost every text);
+    // only a word that holds one is looked at byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (((w - kOnes * 0x20) & ~w & kHighs) == 0) continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (strayControl(static_cast<unsigned char>(text[k]))) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (strayControl(static_cast<unsigned char>(text[i]))) return true;
+    return false;
 }
 
 // Reads a folder element's fields in order; `bad` once something does not fit.
@@ -310,8 +323,14 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     }
     Walk walk;
     // The open database's forms give record titles and field numbers.
-    if (!DbPath.isEmpty() && path == DbPath)
+    if (!DbPath.isEmpty() && path == DbPath) {
         for (const FormRec& f : FormsTable) walk.forms.emplace(f.id, &f);
+        // Room for a record per id of the open file at once, instead of
+        // the table growing step by step as the records come.
+        int32_t ids = 0;
+        api->ffProGetElN(&ids);
+        walk.records.reserve(static_cast<size_t>(std::max(ids, 0)));
+    }
     VisitContext ctx{&walk};
     const QByteArray file = path.toUtf8();
     int32_t elements = 0, result = 1;

@@ -25,6 +25,8 @@ constexpr int32_t kCopyDoneColour = kStatFirstColour;
 // While the purge runs, window events (a click on Stop among them) are let
 // through this often.
 constexpr qint64 kEventsEveryMs = 100;
+// Calls of the stop question between two looks at the clock.
+constexpr uint32_t kClockEvery = 64;
 
 void optFillBar(DBProps& w, double share, int32_t colour) {
     const double width = std::nearbyint(w.StatInfo.ScaleWidth());
@@ -51,8 +53,11 @@ void DBProps::OptimizeDB(bool SkipCompleteMsg) {
     page.layout = [this](bool running) { optSetRunning(*this, running); };
     auto sinceEvents = std::make_shared<QElapsedTimer>();
     sinceEvents->start();
-    page.stopRequested = [this, sinceEvents] {
-        if (sinceEvents->elapsed() >= kEventsEveryMs) {
+    // Asked after every element of the copy: the clock is read once in
+    // kClockEvery calls (a few microseconds of copying apart).
+    auto calls = std::make_shared<uint32_t>(0);
+    page.stopRequested = [this, sinceEvents, calls] {
+        if (++*calls % kClockEvery == 0 && sinceEvents->elapsed() >= kEventsEveryMs) {
             QApplication::processEvents();
             sinceEvents->restart();
         }

@@ -3,6 +3,11 @@
 
 #include "dbadmin/dbcheck.h"
 
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recordelem.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
 #include "records/bulkwrite.h"
@@ -63,6 +69,63 @@ bool purgeRecord(RecordRec& record, const std::vector<IdMap>& sets) {
     return true;
 }
 
+// The ids of every folder element, in id order: the layout facts of all
+// ids come from the store in one call (a call per id was most of a purge
+// with nothing to purge).
+std::vector<int32_t> folderIds(const StrovaneApi& api) {
+    std::vector<int32_t> ids;
+    int32_t result = 1;
+    api.ffProWalkLayout(
+        [](void* ctx, int32_t id, int32_t exists, int32_t parent, int32_t, int32_t type) -> int32_t {
+            if (exists != 0 && parent == 0 && dpIsFolderType(type)) static_cast<std::vector<int32_t>*>(ctx)->push_back(id);
+            return 0;
+        },
+        &ids, &result);
+    return ids;
+}
+
+// Whether a record's stored bytes certainly hold no values of fields its
+// form no longer has: they read whole as a record and every field id in
+// them belongs to its form, or its form is unknown (the purge leaves such a
+// record alone). Loading such a record and writing it back changes nothing.
+bool holdsNoRemovedFields(std::string_view bytes, int32_t id, const std::vector<IdMap>& sets) {
+    RecordElementView view;
+    if (!neParseRecordElement(bytes, id, view) || view.damaged) return false;
+    const int32_t fi = frFormIndex(view.formId);
+    if (fi < 1 || static_cast<size_t>(fi) >= sets.size()) return true;
+    const IdMap& set = sets[static_cast<size_t>(fi)];
+    for (int32_t i = 0; i < view.fieldCount; ++i) {
+        const auto fieldId = qFromLittleEndian<int32_t>(view.fieldIds + 4 * static_cast<size_t>(i));
+        if (fieldId > 0 && txtIdMapGet(set, fieldId) != 1) return false;
+    }
+    return true;
+}
+
+// The ids (below n) whose elements hold records without values of removed
+// fields, marked 1: the whole file is read in one pass of the store's file
+// walk instead of one read per record (a fraction of a second for a large
+// file; the stop question is asked after each record of the purge, as
+// before). Every other record takes the full path (load, purge, write
+// back), which decides as it always did.
+std::vector<uint8_t> cleanRecords(const StrovaneApi& api, int32_t n, const std::vector<IdMap>& sets) {
+    struct Scan {
+        const std::vector<IdMap>* sets;
+        std::vector<uint8_t> clean;
+    } scan{&sets, std::vector<uint8_t>(static_cast<size_t>(std::max(n, 0)), 0)};
+    auto visit = [](void* ctx, int32_t id, const char* content, int32_t size, const char* problem) -> int32_t {
+        auto& sc = *static_cast<Scan*>(ctx);
+        if (id > 0 && static_cast<size_t>(id) < sc.clean.size() && content && problem && !*problem && size >= 0 &&
+            holdsNoRemovedFields(std::string_view(content, static_cast<size_t>(size)), id, *sc.sets))
+            sc.clean[static_cast<size_t>(id)] = 1;
+        return 0;
+    };
+    const QByteArray file = QFile::encodeName(DbPath);
+    int32_t elements = 0, result = 1;
+    api.ffCheckFile(file.constData(), visit, &scan, nullptr, nullptr, &elements, &result);
+    if (result != 0) std::fill(scan.clean.begin(), scan.clean.end(), 0);
+    return std::move(scan.clean);
+}
+
 }  // namespace
 
 bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
@@ -74,22 +137,31 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
     api->ffProGetElN(&n);
     txtDbLog("El N=" + std::to_string(n), "debug");
     int64_t processed = 0;
+    const std::vector<uint8_t> clean = cleanRecords(*api, n, sets);
+    const std::vector<int32_t> folders = folderIds(*api);
     bool completed = true;
     // The rewritten records go to the store in batches.
     BulkWrite bulk;
-    for (int32_t id = 1; id <= n - 1 && completed; ++id) {
-        if (!dpIsFolderType(dpFirstPartType(*api, id))) continue;
+    for (const int32_t id : folders) {
+        if (!completed) break;
+        if (id < 1 || id > n - 1) continue;
         FolderRec folder;
         neLoadFolder(id, folder, false, true);
         for (int32_t p = 0; p < folder.recordCount && p < static_cast<int32_t>(folder.recordIds.size()); ++p) {
+            const int32_t recordId = folder.recordIds[static_cast<size_t>(p)];
+            // Only a record that holds values of removed fields is loaded
+            // whole and written back (only its element changes).
             RecordRec record;
-            neLoadAdRec(folder.recordIds[static_cast<size_t>(p)], record, true, false);
-            // A record that did not load is never written back: its element
-            // would be replaced by an empty record.
-            if (!RecordLoadFailed && record.unavailable == 0 && purgeRecord(record, sets)) {
-                int32_t user = -1;
-                neWriteRecord(record, user);
-                bulk.recordWritten();
+            if (recordId <= 0 || static_cast<size_t>(recordId) >= clean.size() ||
+                clean[static_cast<size_t>(recordId)] == 0) {
+                neLoadAdRec(recordId, record, true, false);
+                // A record that did not load is never written back: its
+                // element would be replaced by an empty record.
+                if (!RecordLoadFailed && record.unavailable == 0 && purgeRecord(record, sets)) {
+                    int32_t user = -1;
+                    neWriteRecord(record, user);
+                    bulk.recordWritten();
+                }
             }
             ++processed;
             mwProgress(static_cast<double>(id) * 100.0 / n, "Checking Records... " + std::to_string(processed));

@@ -38,39 +38,42 @@ bool dpCollectStats(int width, const StatWalkSink& sink, StatCounts& counts) {
     if (!api) return false;
     api->ffProGetElN(&counts.n);
     const int32_t n = counts.n;
-    // The layout facts of every id come from the store in one call; the
-    // strip and the window's events follow from them afterwards, outside
-    // the store (the events may run code that calls it).
-    struct Fact {
-        int32_t parent, next, type;
-        bool exists;
-    };
-    std::vector<Fact> facts;
-    facts.reserve(static_cast<size_t>(std::max(n, 0)));
+    // The layout facts of every id come from the store in one call, kept as
+    // one byte each (what the counts and the strip need); the strip and the
+    // window's events follow from them afterwards, outside the store (the
+    // events may run code that calls it).
+    enum Kind : uint8_t { kNone, kRecord, kFolder, kFile, kOtherFirst, kLast, kMiddle };
+    std::vector<uint8_t> kinds(static_cast<size_t>(std::max(n, 0)), kNone);
     int32_t result = 1;
     api->ffProWalkLayout(
-        [](void* ctx, int32_t, int32_t exists, int32_t parent, int32_t next, int32_t type) -> int32_t {
-            static_cast<std::vector<Fact>*>(ctx)->push_back(Fact{parent, next, type, exists != 0});
+        [](void* ctx, int32_t id, int32_t exists, int32_t parent, int32_t next, int32_t type) -> int32_t {
+            auto& k = *static_cast<std::vector<uint8_t>*>(ctx);
+            if (id < 0 || static_cast<size_t>(id) >= k.size() || exists == 0) return 0;
+            uint8_t kind = kOtherFirst;
+            if (parent != 0) kind = static_cast<uint8_t>(next == 0 ? kLast : kMiddle);
+            else if (type == kTypeRecord || type == kStatRecordType1 || type == kStatRecordType2) kind = kRecord;
+            else if (type == kTypeFolder || type == kStatFolderType1) kind = kFolder;
+            else if (type == kTypeFileRaw) kind = kFile;
+            k[static_cast<size_t>(id)] = kind;
             return 0;
         },
-        &facts, &result);
+        &kinds, &result);
     int x0 = 0;
     for (int32_t id = 1; id <= n - 1; ++id) {
-        const Fact f = static_cast<size_t>(id) < facts.size() ? facts[static_cast<size_t>(id)] : Fact{0, 0, 0, false};
-        if (f.exists) {
+        const uint8_t kind = static_cast<size_t>(id) < kinds.size() ? kinds[static_cast<size_t>(id)] : uint8_t{kNone};
+        if (kind != kNone) {
             int32_t colour = kStatFirstColour;
-            if (f.parent == 0) {
-                ++counts.first;
-                const int32_t type = f.type;
-                if (type == kTypeRecord || type == kStatRecordType1 || type == kStatRecordType2) ++counts.records;
-                else if (type == kTypeFolder || type == kStatFolderType1) ++counts.folders;
-                else if (type == kTypeFileRaw) ++counts.files;
-            } else if (f.next == 0) {
+            if (kind == kLast) {
                 ++counts.last;
                 colour = kStatLastColour;
-            } else {
+            } else if (kind == kMiddle) {
                 ++counts.middle;
                 colour = kStatMiddleColour;
+            } else {
+                ++counts.first;
+                if (kind == kRecord) ++counts.records;
+                else if (kind == kFolder) ++counts.folders;
+                else if (kind == kFile) ++counts.files;
             }
             const double p = static_cast<double>(id) / (n - 1);
             const int x = static_cast<int>(std::nearbyint(p * width));

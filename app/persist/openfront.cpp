@@ -117,12 +117,23 @@ void neSetNetSecurityFolder(const QString& folder) {
 }
 
 void neDefragProgress(int32_t& answer, int32_t percent) {
-    const double now = frontHooks().now();
-    if (now - gLastRedraw > 0.3) {
-        frontHooks().defragShowProgress(percent);
-        gLastRedraw = now;
+    // The store calls this after every slot and element, hundreds of
+    // thousands of times in a large copy: the clock is read only when there
+    // is something new to show (the percentage moved) or once in a while.
+    constexpr uint32_t kClockEvery = 1024;
+    static int32_t lastPercent = -1;
+    static uint32_t sinceClock = 0;
+    FrontHooks& hooks = frontHooks();
+    if (percent != lastPercent || ++sinceClock >= kClockEvery) {
+        lastPercent = percent;
+        sinceClock = 0;
+        const double now = hooks.now();
+        if (now - gLastRedraw > 0.3) {
+            hooks.defragShowProgress(percent);
+            gLastRedraw = now;
+        }
     }
-    answer = frontHooks().defragStopRequested() ? 1 : 0;
+    answer = hooks.defragStopRequested() ? 1 : 0;
 }
 
 void neDefragProgressFn(void*, int32_t* answer, int32_t* percent) {

@@ -13,6 +13,7 @@
 #include "hugemem.h"
 #include "format.h"
 #include "textf.h"
+#include "wholefile.h"
 
 namespace strovane {
 
@@ -26,12 +27,16 @@ struct Slot {
 // The layout table by id: ids from 0 below a bound sit in a dense table
 // (the usual case: the library hands ids out in order), any other id a
 // damaged table may hold in an ordered map. Walked in id order, as a map of
-// all of them would be. The dense table lives in huge pages: fresh small
-// pages cost more to back than the whole walk takes per id.
+// all of them would be.
 class SlotTable {
 public:
-    explicit SlotTable(uint64_t denseIds) {
-        dense_.resize(static_cast<size_t>(denseIds));
+    explicit SlotTable(uint64_t denseIds)
+        : region_(static_cast<size_t>(denseIds) * sizeof(Entry)),
+          dense_(region_.data() ? reinterpret_cast<Entry*>(region_.data()) : nullptr),
+          denseSize_(region_.data() ? static_cast<size_t>(denseIds) : 0) {
+        // A region kept from an earlier walk holds its bytes: all zero is
+        // no slot, not reached.
+        if (dense_) std::memset(static_cast<void*>(dense_), 0, denseSize_ * sizeof(Entry));
     }
 
     // Adds id's slot; false when id already has one (the lowest slot wins).
@@ -73,7 +78,7 @@ public:
         auto it = other_.begin();
         for (; it != other_.end() && it->first < 0; ++it)
             if (fn(it->first, it->second)) return true;
-        for (size_t id = 0; id < dense_.size(); ++id)
+        for (size_t id = 0; id < denseSize_; ++id)
             if (dense_[id].held && fn(static_cast<int32_t>(id), dense_[id].slot)) return true;
         for (; it != other_.end(); ++it)
             if (fn(it->first, it->second)) return true;
@@ -87,17 +92,17 @@ private:
         bool held;
         bool reached;
     };
-    bool isDense(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < dense_.size(); }
+    bool isDense(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < denseSize_; }
 
-    HugeArray<Entry> dense_;
+    // The dense table in huge pages kept from walk to walk (wholefile.h):
+    // fresh pages cost more to back than the whole walk takes per id.
+    // Without memory for it every id goes to the map.
+    SpareRegion region_;
+    Entry* dense_;
+    size_t denseSize_;
     std::map<int32_t, Slot> other_;
     std::set<int32_t> otherReached_;
 };
-
-// Files up to this size are read whole into memory for the check.
-constexpr uint64_t kWholeReadLimit = uint64_t(1) << 30;
-// The size of each read of a whole-file read.
-constexpr size_t kReadChunk = size_t(8) << 20;
 
 // The file's bytes. A file of up to kWholeReadLimit is read whole, in file
 // order and large reads, into memory in huge pages (each byte is read once
@@ -107,40 +112,25 @@ constexpr size_t kReadChunk = size_t(8) << 20;
 class CheckedBytes {
 public:
     explicit CheckedBytes(StoreFile& file) : file_(file) {
-        const uint64_t size = file_.size();
-        if (size > 0 && size <= kWholeReadLimit) {
-            try {
-                whole_ = static_cast<uint8_t*>(flMapHuge(static_cast<size_t>(size), true));
-                wholeBytes_ = static_cast<size_t>(size);
-            } catch (const std::bad_alloc&) {
-                whole_ = nullptr;
-            }
-            if (whole_) {
-                for (uint64_t at = 0; at < size; at += kReadChunk) {
-                    const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadChunk, size - at));
-                    if (file_.readSome(at, whole_ + at, want) != want) {
-                        flUnmapHuge(whole_, wholeBytes_);
-                        whole_ = nullptr;
-                        break;
-                    }
-                }
-            }
-            if (whole_) {
-                image_ = whole_;
-                size_ = size;
-                return;
-            }
+        if (whole_.read(file_)) {
+            image_ = whole_.data();
+            size_ = whole_.size();
+            return;
         }
         if (file_.mapReadImage(true)) image_ = file_.readImage();
         size_ = image_ ? file_.readImageSize() : 0;
     }
     ~CheckedBytes() {
-        if (whole_) flUnmapHuge(whole_, wholeBytes_);
-        else file_.unmapReadImage();
+        if (!whole_.data()) file_.unmapReadImage();
     }
     CheckedBytes(const CheckedBytes&) = delete;
     CheckedBytes& operator=(const CheckedBytes&) = delete;
 
+    // The n bytes at offset in memory, nullptr when they are not (or the
+    // file holds fewer).
+    const uint8_t* at(uint64_t offset, uint64_t n) const {
+        return image_ && offset <= size_ && n <= size_ - offset ? image_ + offset : nullptr;
+    }
     // Copies n bytes at offset to dst; false when the file holds fewer.
     bool read(uint64_t offset, void* dst, size_t n) const {
         if (image_) {
@@ -171,8 +161,7 @@ public:
 
 private:
     StoreFile& file_;
-    uint8_t* whole_ = nullptr;
-    size_t wholeBytes_ = 0;
+    WholeFile whole_;
     const uint8_t* image_ = nullptr;
     uint64_t size_ = 0;
 };
@@ -258,10 +247,16 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
         return kDamageCheckCannotRead;
     }
     const CheckedBytes bytes(file);
-    std::vector<uint8_t> tableBytes(uint64_t(slotCount) * kSlotSize);
-    if (!bytes.read(kLayoutStart, tableBytes.data(), tableBytes.size())) {
-        visit(0, {}, "the layout table cannot be read");
-        return kDamageCheckCannotRead;
+    // The table's bytes where the file's bytes are in memory, else a copy.
+    std::vector<uint8_t> tableCopy;
+    const uint8_t* tableBytes = bytes.at(kLayoutStart, uint64_t(slotCount) * kSlotSize);
+    if (!tableBytes) {
+        tableCopy.resize(uint64_t(slotCount) * kSlotSize);
+        if (!bytes.read(kLayoutStart, tableCopy.data(), tableCopy.size())) {
+            visit(0, {}, "the layout table cannot be read");
+            return kDamageCheckCannotRead;
+        }
+        tableBytes = tableCopy.data();
     }
 
     // The table, lowest slot index winning (as the library reads it). Ids
@@ -272,14 +267,14 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
     for (uint32_t i = 0; i < slotCount; ++i) {
         int32_t id;
         LayoutFields f;
-        decodeSlot(tableBytes.data() + uint64_t(i) * kSlotSize, id, f);
+        decodeSlot(tableBytes + uint64_t(i) * kSlotSize, id, f);
         if (id == -1) continue;
         if (!table.add(id, Slot{f, i})) {
             if (visit(0, {}, textf("id %i is held by two slots of the layout table", id)))
                 return kDamageCheckCancelled;
         }
     }
-    tableBytes = {};
+    tableCopy = {};
     table.forEach([&](int32_t id, const Slot& s) {
         if (id > 0 && s.f.parent == 0) ++elements;
         return false;

@@ -62,21 +62,28 @@ STROVANE_API void ffProWalkLayout(StrovaneLayoutVisitor visit, void* ctx, int32_
         *result = 1;
         DbHold hold;
         if (!hold.held || !visit || !flIsOpen()) return;
-        // The type words come from a mapping of the file, populated in one
-        // pass, instead of one read each (not inside a batch with held
-        // changes, whose bytes the mapping would not show).
-        struct MappingScope {
-            bool mapped = false;
-            ~MappingScope() {
-                if (mapped) flFile().unmapReadImage();
-            }
-        } mapping;
-        if (!flFile().hasHeldChanges()) mapping.mapped = flFile().mapReadImage();
+        // The type words of the head parts come from one pass over the
+        // blocks in file order instead of one read each.
         const int32_t n = flReadControl().nextId;
+        std::vector<uint8_t> known;
+        const std::vector<uint32_t> types = flHeadTypes(n, known);
+        // The table by id straight from the layout map (what flGetLayout
+        // looks up id by id); a client asks its server.
+        const LayoutMap* map = st().clientMode ? nullptr : &flLayoutMap();
         for (int32_t id = 0; id < n; ++id) {
             LayoutFields f;
-            const bool exists = flGetLayout(id, f) && f.address != 0;
-            const int32_t type = exists && f.parent == 0 ? static_cast<int32_t>(flGetElType(id)) : 0;
+            bool exists = false;
+            if (map) {
+                if (const LayoutEntry* e = map->lookup(id)) {
+                    f = e->fields;
+                    exists = f.address != 0;
+                }
+            } else {
+                exists = flGetLayout(id, f) && f.address != 0;
+            }
+            int32_t type = 0;
+            if (exists && f.parent == 0)
+                type = static_cast<int32_t>(known[static_cast<size_t>(id)] ? types[static_cast<size_t>(id)] : flGetElType(id));
             if (visit(ctx, id, exists ? 1 : 0, exists ? f.parent : 0, exists ? f.next : 0, type) == 1) {
                 *result = 2;
                 return;

@@ -553,8 +553,14 @@ void StoreFile::writeOutHeldPages(uint64_t first, uint64_t last) {
     // bytes behind it are read by system calls).
     // Written straight from the held pages, which then go back to the pool.
     const auto& pages = held_.pages();
-    writePages(pages.lower_bound(first), pages.lower_bound(last),
-               std::min(held_.size(), last * kPageSize), false);
+    const uint64_t end = std::min(held_.size(), last * kPageSize);
+    writePages(pages.lower_bound(first), pages.lower_bound(last), end, false);
+    // The system starts writing these pages to the disk now, while the
+    // change goes on: the sync at its end then waits only for the rest
+    // (the sync still decides what is on the disk; this only starts it).
+    if (gRealSync && end > first * kPageSize)
+        ::sync_file_range(fd_, static_cast<off_t>(first * kPageSize), static_cast<off_t>(end - first * kPageSize),
+                          SYNC_FILE_RANGE_WRITE);
     held_.dropRange(first, last);
     // A clean copy taken before a page was held is older than what was
     // just written: no longer hidden by the held page, it would be read.

@@ -11,6 +11,7 @@
 #include "layout.h"
 #include "message.h"
 #include "pagebuf.h"
+#include "wholefile.h"
 #include "state.h"
 
 namespace strovane {
@@ -47,6 +48,7 @@ void flClose() {
     }
     flJournalClose();
     flReleaseSparePages();
+    flReleaseSpareWholeFile();
     s.readSize = 0;
     s.readId = 0;
 }

@@ -21,6 +21,7 @@
 #include "message.h"
 #include "state.h"
 #include "textf.h"
+#include "wholefile.h"
 
 namespace strovane {
 namespace {
@@ -41,8 +42,7 @@ constexpr uint32_t kLargestContent = std::numeric_limits<uint32_t>::max() - 200;
 // The compacted copy's head, control block and layout table, put together
 // in pages of the page buffer's pool (memory kept for reuse, in huge pages;
 // a table of its own would be fresh memory, whose first touch costs many
-// times more) and written at the copy's end. Slots not set yet read as
-// zeros, as in a cancelled copy.
+// times more) and written at the copy's end.
 class CopyHead {
 public:
     CopyHead(const uint8_t* headAndControl, uint32_t slots) : end_(slotOffset(slots)) {
@@ -51,6 +51,20 @@ public:
             std::memset(pages_.touch(p, fresh).data(), 0, kPageSize);
         }
         pages_.put(0, headAndControl, kLayoutStart);
+    }
+    // Marks slots 0 .. slots - 1 free (id -1, the rest zero), a run of
+    // whole slots at a time.
+    void setAllFree(uint32_t slots) {
+        constexpr size_t kRunSlots = 1024;
+        static const std::array<uint8_t, kRunSlots * kSlotSize> run = [] {
+            std::array<uint8_t, kRunSlots * kSlotSize> r{};
+            for (size_t i = 0; i < kRunSlots; ++i) putI32(r.data() + i * kSlotSize, -1);
+            return r;
+        }();
+        for (uint64_t i = 0; i < slots; i += kRunSlots) {
+            const uint64_t count = std::min<uint64_t>(kRunSlots, slots - i);
+            pages_.put(slotOffset(static_cast<uint32_t>(i)), run.data(), static_cast<size_t>(count * kSlotSize));
+        }
     }
     void setSlot(uint32_t index, int32_t id, const LayoutFields& f) {
         uint8_t b[kSlotSize];
@@ -74,22 +88,45 @@ private:
     uint64_t end_;  // behind the table
 };
 
+// The source's bytes a compacted copy takes its blocks from: the file read
+// whole, or a mapping of it; none (image nullptr) inside a batch with held
+// changes, whose bytes neither shows.
+struct SourceImage {
+    const uint8_t* image = nullptr;
+    uint64_t size = 0;
+};
+
+// Adds bytes of the source to the copy. Small runs are copied into the
+// writer's buffer, which goes out in large writes from memory the
+// processor's caches still hold; a run large enough to be worth a write
+// of its own is handed over as it lies.
+void addSourceBytes(GatherWriter& blocks, const uint8_t* p, size_t n) {
+    constexpr size_t kBorrowFrom = size_t(64) << 10;
+    if (n >= kBorrowFrom) blocks.addBorrowed(p, n);
+    else blocks.addCopy(p, n);
+}
+
 // Adds element e to the copy as one block (its id, its content, its id).
 // An element whose parts pass a read's checks (chain, bounds, the leading id
-// of each part) comes straight from the mapped file: a single part without
-// free bytes is the stored block itself, any other the contents of its
-// parts between new frame ids. Otherwise (no mapping, a long chain,
-// anything a check refuses) the element is read as a read would, which also
-// gives the reason of a damaged one. false (with why, nothing added) for a
-// damaged element; size is the content's size.
-bool addBlock(int32_t e, const StoreFile& src, GatherWriter& blocks, uint32_t& size,
-              std::string& why) {
+// of each part) comes straight from the source's bytes: a single part
+// without free bytes is the stored block itself, any other the contents of
+// its parts between new frame ids. Otherwise (no source bytes, a long
+// chain, anything a check refuses) the element is read as a read would,
+// which also gives the reason of a damaged one. false (with why, nothing
+// added) for a damaged element; size is the content's size.
+bool addBlock(int32_t e, const SourceImage& src, GatherWriter& blocks, uint32_t& size, std::string& why) {
     uint8_t frame[4];
     putI32(frame, e);
-    if (const uint8_t* image = src.readImage()) {
+    if (const uint8_t* image = src.image) {
         // The parts' contents, checked whole before any is added.
+        // (Left uninitialised: filling 64 entries would cost more than most
+        // elements take to copy.)
         constexpr size_t kMostParts = 64;
-        std::array<std::pair<const uint8_t*, uint32_t>, kMostParts> parts;
+        struct Part {
+            const uint8_t* first;
+            uint32_t second;
+        };
+        Part parts[kMostParts];
         size_t count = 0;
         uint64_t total = 0;
         bool ok = true;
@@ -97,8 +134,8 @@ bool addBlock(int32_t e, const StoreFile& src, GatherWriter& blocks, uint32_t& s
         ChainWalk walk(e);
         std::string reason;
         for (int32_t part = e;; part = f.next) {
-            if (count == kMostParts || !walk.step(part, f, reason) ||
-                f.end() > src.readImageSize() || getI32(image + f.address) != part) {
+            if (count == kMostParts || !walk.step(part, f, reason) || f.end() > src.size ||
+                getI32(image + f.address) != part) {
                 ok = false;
                 break;
             }
@@ -114,11 +151,11 @@ bool addBlock(int32_t e, const StoreFile& src, GatherWriter& blocks, uint32_t& s
             size = static_cast<uint32_t>(total);
             const uint8_t* block = parts[0].first - 4;
             if (count == 1 && f.freeBytes == 0 && getI32(block + 4 + size) == e) {
-                blocks.addBorrowed(block, size_t(size) + kFrameOverhead);
+                addSourceBytes(blocks, block, size_t(size) + kFrameOverhead);
                 return true;
             }
             blocks.addCopy(frame, 4);
-            for (size_t i = 0; i < count; ++i) blocks.addBorrowed(parts[i].first, parts[i].second);
+            for (size_t i = 0; i < count; ++i) addSourceBytes(blocks, parts[i].first, parts[i].second);
             blocks.addCopy(frame, 4);
             return true;
         }
@@ -191,6 +228,55 @@ uint32_t flGetElType(int32_t id) {
     return getU32(type);
 }
 
+std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
+    std::vector<uint32_t> types(static_cast<size_t>(std::max(n, 0)), 0);
+    known.assign(types.size(), 0);
+    if (st().clientMode) return types;
+    StoreFile& file = flFile();
+    if (!flLayoutLoaded()) flLoadLayoutMap();
+    const auto& map = flLayoutMap();
+    const uint64_t size = file.size();
+    // The blocks follow each other from the table's end to the file's end;
+    // the file is read in order through one window, refilled where a block
+    // starts behind what it holds.
+    constexpr size_t kWindow = size_t(256) << 10;
+    std::vector<uint8_t> window(kWindow);
+    uint64_t from = 0, valid = 0;
+    auto at = [&](uint64_t offset) -> const uint8_t* {
+        if (offset < from || offset + 8 > from + valid) {
+            from = offset;
+            valid = file.readSome(offset, window.data(), static_cast<size_t>(std::min<uint64_t>(kWindow, size - offset)));
+            if (valid < 8) return nullptr;
+        }
+        return window.data() + (offset - from);
+    };
+    // The first four content bytes are unscrambled with the first four
+    // bytes of the mask (the same for every element).
+    uint8_t mask[4] = {0, 0, 0, 0};
+    flScramble(mask, 4);
+    uint64_t a = flBlocksStart();
+    while (a + 8 <= size) {
+        const uint8_t* p = at(a);
+        if (!p) break;
+        const int32_t id = getI32(p);
+        const LayoutEntry* le = map.lookup(id);
+        // A block the table does not place here ends the walk (damage: the
+        // ids behind it are read one by one).
+        if (!le || le->fields.address != a || le->fields.freeBytes > le->fields.blockSize ||
+            le->fields.end() > size)
+            break;
+        const LayoutFields& f = le->fields;
+        if (f.parent == 0 && f.contentSize() >= 4 && id >= 0 && static_cast<size_t>(id) < types.size()) {
+            uint8_t type[4];
+            for (int k = 0; k < 4; ++k) type[k] = static_cast<uint8_t>(p[4 + k] ^ mask[k]);
+            types[static_cast<size_t>(id)] = getU32(type);
+            known[static_cast<size_t>(id)] = 1;
+        }
+        a = f.end();
+    }
+    return types;
+}
+
 int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* ctx) {
     StoreFile& src = flFile();
     // Creating the target empties it: never when it is the open database.
@@ -205,23 +291,36 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     // The layout map follows every change of the open file: it is loaded
     // only when it is not (a reload of a large table is a third of the copy).
     if (!flLayoutLoaded()) flLoadLayoutMap();
-    // The walk in id order reads every part from a mapping of the file
+    // The walk in id order takes every part from the file's bytes in memory
     // instead of one system call each (after deletes the parts lie anywhere
-    // in the file); without a mapping (inside a batch with held changes, or
-    // when the system refuses) it reads element by element.
+    // in the file): the file read whole in large reads (see wholefile.h),
+    // else (a file too large, no memory) a mapping of it; with neither
+    // (inside a batch with held changes, or when the system refuses) it
+    // reads element by element.
     struct MappingScope {
         StoreFile& file;
         ~MappingScope() { file.unmapReadImage(); }
     } mapping{src};
-    if (!src.hasHeldChanges() && !st().clientMode) src.mapReadImage();
+    WholeFile whole;
+    SourceImage source;
+    if (!src.hasHeldChanges() && !st().clientMode) {
+        // The copy takes what the disk holds, as a mapping shows it, not the
+        // copies of pages kept from the last writes.
+        src.dropCleanCopies();
+        if (whole.read(src)) {
+            source = SourceImage{whole.data(), whole.size()};
+        } else if (src.mapReadImage()) {
+            source = SourceImage{src.readImage(), src.readImageSize()};
+        }
+    }
     const uint32_t n = c.slotCount;
     CopyHead head(headAndControl, n);
     // First pass: the copy's table starts with every slot free; only the
     // slots that receive an element below are taken. (Marking unused slots
     // with their own index would make them look taken, and a later id equal
     // to such an index would collide with it.)
+    head.setAllFree(n);
     for (uint32_t i = 0; i < n; ++i) {
-        head.setSlot(i, -1, LayoutFields{});
         if (report(progress, ctx, int64_t(i) * 10 / n)) {
             head.write(out);
             return kCopyCancelled;
@@ -230,11 +329,24 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
 
     // Second pass: every element as one block, in id order, written into the
     // slot that holds it in the open file. The blocks follow each other in
-    // the copy and go out gathered, many per system call.
+    // the copy and go out in large sequential writes; the file is synced
+    // once, at the end.
     GatherWriter blocks(out, flBlocksStart());
     const int32_t k = c.nextId;
     const auto& map = flLayoutMap();
+    // The blocks of the ids a little ahead start moving into the
+    // processor's caches while the ones before them are copied: each
+    // element's first bytes (its framing id) are otherwise a stall each.
+    constexpr int32_t kAhead = 16;
     for (int32_t e = 0; e < k; ++e) {
+        if (source.image && e + kAhead < k) {
+            const LayoutEntry* ahead = map.lookup(e + kAhead);
+            if (ahead && ahead->fields.address + 64 <= source.size) {
+                const uint8_t* at = source.image + ahead->fields.address;
+                __builtin_prefetch(at);
+                __builtin_prefetch(at + 64);
+            }
+        }
         const LayoutEntry* le = map.lookup(e);
         if (le && le->fields.parent == 0 && le->fields.address != 0) {
             const uint32_t slot = le->slot;
@@ -242,7 +354,7 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
             LayoutFields placed;
             placed.address = blocks.end();
             // Stored bytes are copied as they are (element 0 included).
-            if (!addBlock(e, src, blocks, placed.blockSize, why)) {
+            if (!addBlock(e, source, blocks, placed.blockSize, why)) {
                 // A damaged element is left out (its slot stays free).
                 flProtection(textf("ffProDefragment2(). The element %i is damaged and is not "
                                  "copied: %s.",

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "strovane.h"
 
@@ -30,6 +31,14 @@ bool flPeekEl(int32_t id, uint8_t* out, size_t want, size_t& got, uint64_t* tota
 // 0 for an id without layout, a continuation part, or parts that do not lie
 // where the layout says.
 uint32_t flGetElType(int32_t id);
+
+// The type words (the first four content bytes, unscrambled) of the
+// elements below n whose head part lies in the blocks, framed by its id
+// where its layout says, and holds at least four content bytes, marked in
+// known: what flGetElType gives for them. Read in one pass over the blocks
+// in file order; a block the table does not place where the walk finds it
+// ends the pass (the ids not marked are for flGetElType).
+std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known);
 
 // Writes a compacted copy of the open database to path (see ffProDefragment2).
 // Refuses (kCopyCannotCreate) a target that is the open database itself.

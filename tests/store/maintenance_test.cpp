@@ -170,6 +170,31 @@ TEST_F(MaintenanceTest, LayoutWalkMatchesTheAccessorsIdById) {
 
     EXPECT_EQ(walked(3).size(), 3u) << "the visitor's 1 stops the walk";
     EXPECT_TRUE(takeMessages().empty());
+
+    // Elements larger than the walk's window of the file, then damage: a
+    // head part whose leading id was written over with the id of another
+    // element (of another type), and a part whose block
+    // size in the table no longer ends where the next block starts (the
+    // walk over the blocks stops there; the ids behind are read one by one).
+    ids.push_back(createEl(le32(0x50000001) + pattern(1500000, 77)));
+    ids.push_back(createEl(le32(0x30000003) + pattern(3000000, 78)));
+    ids.push_back(createEl(le32(0x30000003) + pattern(90, 79)));
+    EXPECT_EQ(walked(0), oneByOne());
+    LayoutFields hurt, resized;
+    ASSERT_TRUE(flGetLayout(ids[10], hurt));
+    ASSERT_TRUE(flGetLayout(ids[20], resized));
+    const uint64_t resizedSlot = slotOffset(flLayoutMap().at(ids[20]).slot);
+    ffClose();
+    const int32_t storedFile = ids[ids.size() - 3];
+    patchFile(path_, hurt.address, le32(static_cast<uint32_t>(storedFile)));
+    patchFile(path_, resizedSlot + 12, le32(resized.blockSize + 8));
+    ASSERT_EQ(openDatabase(), 1);
+    const std::vector<Fact> damaged = walked(0);
+    EXPECT_EQ(damaged, oneByOne());
+    EXPECT_EQ(damaged[size_t(ids[10])].type, 0) << "a head part not framed by its id has no type";
+    EXPECT_EQ(static_cast<uint32_t>(damaged[size_t(storedFile)].type), 0x50000001u);
+    EXPECT_EQ(static_cast<uint32_t>(damaged[size_t(ids.back())].type), 0x30000003u);
+    takeMessages();
 }
 
 TEST_F(MaintenanceTest, KnownEmptyListAndRecordFolder) {
@@ -271,6 +296,70 @@ TEST_F(MaintenanceTest, CompactedCopyReadsHeldChangesAndTheMappedFileAlike) {
     ASSERT_TRUE(checked.ok()) << checked.report();
     EXPECT_EQ(checked.contents, verify().contents);
     EXPECT_EQ(checked.contents.at(ids[2]), pattern(2000, 7));
+}
+
+// Elements of every size the copy treats apart (small ones gathered into
+// its write buffer, parts of 64 KiB and more written as they lie, contents
+// larger than the buffer, chains of many parts, parts with free bytes),
+// enough of them that the buffer goes out many times: the copy made from
+// the file read whole holds every element with its content, element by
+// element, and is byte for byte the copy made element by element through
+// reads (inside a batch holding a change, where the file's bytes are not
+// taken whole).
+TEST_F(MaintenanceTest, CompactedCopyHoldsEveryElementOfEverySize) {
+    createDatabase();
+    std::map<int32_t, std::string> contents;
+    const size_t sizes[] = {1, 7, 300, 4096, 65535, 65536, 70000, 300000, 1100000};
+    int seed = 0;
+    for (int round = 0; round < 3; ++round)
+        for (size_t size : sizes) {
+            const int32_t id = createEl(pattern(size, ++seed));
+            contents[id] = pattern(size, seed);
+        }
+    for (int i = 0; i < 400; ++i) {
+        const int32_t id = createEl(pattern(200 + i * 3, ++seed));
+        contents[id] = pattern(200 + i * 3, seed);
+    }
+    // Grown into chains (some with parts of 64 KiB and more), shrunk to
+    // leave free bytes, deleted to move blocks about.
+    int n = 0;
+    for (auto& [id, content] : contents) {
+        if (++n % 7 == 0) content = pattern(content.size() + 90000, ++seed);
+        else if (n % 5 == 0) content = pattern(content.size() + 40, ++seed);
+        else if (n % 11 == 0 && content.size() > 100) content = pattern(content.size() - 60, ++seed);
+        else continue;
+        updateEl(id, content);
+    }
+    for (auto it = contents.begin(); it != contents.end();) {
+        if (it->first % 13 == 0) {
+            deleteEl(it->first);
+            it = contents.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // The copy read element by element, inside a batch holding the last
+    // rewrite; then the one from the file read whole, after the batch.
+    ffBatchBegin();
+    const int32_t last = contents.rbegin()->first;
+    contents[last] = pattern(5000, ++seed);
+    updateEl(last, contents[last]);
+    const std::string read = dir_ + "/read.zqd";
+    EXPECT_EQ(defragment(read), 0);
+    ffBatchEnd();
+    ASSERT_TRUE(verify().ok()) << verify().report();
+    const std::string whole = dir_ + "/whole.zqd";
+    EXPECT_EQ(defragment(whole), 0);
+
+    auto checked = flVerifyFile(whole);
+    ASSERT_TRUE(checked.ok()) << checked.report();
+    for (const auto& [id, content] : contents) {
+        ASSERT_EQ(checked.contents.count(id), 1u) << "element " << id;
+        EXPECT_TRUE(checked.contents.at(id) == content) << "element " << id;
+    }
+    EXPECT_EQ(checked.contents, verify().contents);
+    EXPECT_TRUE(readMaintainedDisk(whole) == readMaintainedDisk(read));
 }
 
 TEST_F(MaintenanceTest, CompactedCopyCancelsAndRefusesBadTargets) {

@@ -469,6 +469,38 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
     DbPath.clear();
 }
 
+// A text with one control code no stored text holds is damage wherever the
+// code lies (the walk looks at texts eight bytes at a time); the codes the
+// program keeps in texts and bytes above 0x7F are not.
+TEST_F(DbCheck, ACodeInATextIsFoundWhereverItLies) {
+    struct Case {
+        size_t at;
+        char code;
+        bool damaged;
+    };
+    const std::string base(21, 'a');
+    const Case cases[] = {{0, '\x02', true},  {7, '\x02', true},  {8, '\x00', true},   {15, '\x1b', true},
+                          {16, '\x19', true}, {20, '\x03', true}, {5, '\t', false},    {9, '\x1f', false},
+                          {12, '\x80', false}, {17, '\xff', false}, {3, '\x0d', false}, {19, '\x08', false}};
+    FormRec form;
+    form.id = 1;
+    form.nextElementId = 10;
+    FormsTable = {form};
+    DbPath = QString::fromStdString(path_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(static_cast<unsigned char>(c.code)) + " at " + std::to_string(c.at));
+        std::string text = base;
+        text[c.at] = c.code;
+        folder({3, -2, {}, {5}});
+        record(5, 3, {{1, text}, {2, "after"}});
+        const DbCheckFindings found = dpCheckFile(DbPath, {});
+        ASSERT_TRUE(found.readable);
+        EXPECT_EQ(!found.damaged.empty(), c.damaged) << dpCheckSummary(found);
+    }
+    FormsTable.clear();
+    DbPath.clear();
+}
+
 TEST_F(DbCheck, AFileThatIsNoDatabaseIsSaidSo) {
     QTemporaryDir dir;
     const QString path = dir.filePath("short.zqd");

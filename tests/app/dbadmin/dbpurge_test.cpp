@@ -76,6 +76,30 @@ TEST_F(DbPurge, StopsAfterTheRecordItWasAskedAfter) {
     EXPECT_EQ(progress.calls().back().percent, 200);
 }
 
+// The records that need the purge are found in one read of the whole file:
+// a removed value in a record whose element grew into several parts, in the
+// last field or the first, in a record listed in two folders, is found as
+// in a short one; the records around them keep their bytes.
+TEST_F(DbPurge, FindsRemovedValuesWhereverTheRecordLies) {
+    folder({3, -2, {4}, {5, 6, 8}});
+    folder({4, 3, {}, {8, 10}});
+    record(5, 3, 1, {{1, "short"}});
+    record(6, 3, 1, {{1, "a"}, {2, "b"}});
+    record(8, 3, 1, {{3, "first"}, {1, "x"}});
+    record(10, 4, 1, {{1, std::string(3000, 'y')}});
+    // Record 5 grows after record 6 was written behind it: a chain of parts.
+    record(5, 3, 1, {{1, std::string(5000, 'k')}, {2, std::string(2000, 'm')}, {3, "gone"}});
+    const std::string six = readEl(6);
+    const std::string ten = readEl(10);
+    kzmtest::FakeProgress progress;
+    EXPECT_TRUE(dpPurgeRemovedFields({}));
+    EXPECT_EQ(fieldIds(5), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(adGetData(stored(5), 1), std::string(5000, 'k'));
+    EXPECT_EQ(fieldIds(8), (std::vector<int32_t>{1}));
+    EXPECT_EQ(readEl(6), six);
+    EXPECT_EQ(readEl(10), ten);
+}
+
 TEST_F(DbPurge, LeavesRecordsOfUnknownFormsAndUnreadableRecordsAlone) {
     folder({3, -2, {}, {5, 6, 7}});
     record(5, 3, 77, {{1, "a"}, {3, "b"}});
