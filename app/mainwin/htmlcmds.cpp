@@ -48,7 +48,7 @@ void pollPane(HtmlView& pane, std::array<std::string, 3>& pars) {
 // The visible subfolders of a folder.
 std::vector<FolderRec> subfoldersOf(int32_t id) {
     FolderRec folder;
-    neLoadFolder(id, folder, true, false);
+    neLoadFolder(id, folder, false, false);
     std::vector<FolderRec> out;
     const int32_t n = std::min<int32_t>(std::max(folder.subfolderCount, 0),
                                         static_cast<int32_t>(folder.subfolderIds.size()));

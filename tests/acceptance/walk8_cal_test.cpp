@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -26,6 +27,7 @@
 
 #include "core/codec.h"
 #include "core/datetext.h"
+#include "core/numtext.h"
 #include "core/partext.h"
 #include "designer/tfform.h"
 #include "dialogs/selectfield.h"
@@ -79,6 +81,17 @@ int32_t elementId(int form, const std::string& name) {
 }
 
 // The stored value of a record's field, read past every copy in memory.
+// Selects a folder below Orders, as a user does: Orders opened in the
+// tree first.
+bool selectOrdersFolder(const QString& name) {
+    if (!acc::selectFolder(QStringLiteral("Orders"))) return false;
+    settle(300);
+    for (QTreeWidgetItem* item : acc::mainWindow().MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
+        item->setExpanded(true);
+    settle(300);
+    return acc::selectFolder(name);
+}
+
 std::string storedValue(int32_t recordId, int32_t fieldId) {
     RecordRec r;
     neClearRecordCache();
@@ -133,8 +146,6 @@ void noteAndOk(acc::PathResponder& path, std::string& told) {
     });
 }
 
-std::string iso(const QDate& d) { return d.toString(Qt::ISODate).toStdString(); }
-
 }  // namespace
 
 // ---- Dates typed into a date field.
@@ -146,7 +157,7 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
     const int32_t deadline = elementId(orders, "Deadline");
     const int32_t number = elementId(orders, "Order");
     ASSERT_GT(deadline, 0) << "the Orders form has no Deadline";
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
     settle(300);
     const int32_t order = clickRecord(number, "2026-041");
     ASSERT_GT(order, 0) << "order 2026-041 is not listed in Open";
@@ -207,7 +218,7 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
 
     // The last date is there after the database is opened again.
     ASSERT_TRUE(acc::reopenDatabase());
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
     settle(300);
     ASSERT_EQ(clickRecord(number, "2026-041"), order);
     shot("w8-date-reopened");
@@ -331,7 +342,7 @@ TEST(Accept, W8CalendarNeedsADateField) {
 }
 
 TEST(Accept, W8CalendarSettingsOfferDateFieldsOnly) {
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
     settle(300);
     std::string failures;
     const int32_t folder = makeOrdersCalendar([&](OptionsForm& f) {
@@ -357,7 +368,7 @@ TEST(Accept, W8CalendarSettingsOfferDateFieldsOnly) {
 }
 
 TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
     settle(300);
     const int32_t open = RootNow.id;
     const int32_t folder = makeOrdersCalendar([](OptionsForm& f) {
@@ -423,7 +434,7 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
 }
 
 TEST(Accept, W8CalendarHighlightFollowsADrag) {
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
     settle(300);
     const int32_t folder = makeOrdersCalendar([](OptionsForm&) {});
     ASSERT_GT(folder, 0);
@@ -545,7 +556,9 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     std::string problems;
     makePage(
         [](TFForm& f) {
-            f.CodeText.SetText("Today: [Date] <br><!select_root {Orders/Open}!>Open orders</a> "
+            // In a link tag the first "/" starts the double-click part, so
+            // the path is written with "\".
+            f.CodeText.SetText("Today: [Date] <br><!select_root {Orders\\Open}!>Open orders</a> "
                                "<!select_root {No such folder}!>Nowhere</a>");
         },
         problems);
@@ -564,7 +577,7 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     ASSERT_FALSE(open.isNull());
     QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, open);
     settle(800);
-    EXPECT_EQ(RootNow.name, "Open") << "the path did not show Orders/Open";
+    EXPECT_EQ(RootNow.name, "Open") << "the path did not show Orders\\Open";
 
     // A name no folder has is told, and the page stays.
     FolderRec back;

@@ -7,6 +7,8 @@
 // the main folder, which is the calendar folder (RootNow, record set "02");
 // new records go into its subfolder "Hidden".
 // The current user is an administrator unless a test says otherwise.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -267,6 +269,32 @@ TEST_F(CalendarEventsTest, ARightClickOnAnEmptySlotCreatesTheRecordAndItsEvent) 
     // Without the key nothing is made.
     ParSet(RootNow.props, "xcal_create", "0");
     QTest::mouseClick(cal_, Qt::RightButton, Qt::NoModifier, p);
+    EXPECT_EQ(cal_->DataProvider().EventCount(), before + 1);
+}
+
+// The new record opens in the record window while the calendar's folder
+// stays shown (no folder is opened for it); a cancelled window takes the
+// record away and leaves no event.
+TEST_F(CalendarEventsTest, ANewRecordOpensInTheRecordWindowAndACancelLeavesNothing) {
+    open(kEvent, {{"xcal_create", "1"}, {"xcal_create_root", std::to_string(kHidden)}},
+         {{A(), {{kDay, "2024-03-05"}, {kAt, "09:00:00"}, {kUntil, "2024-03-05"}, {kTo, "10:00:00"}}}});
+    const QPoint p = slotAt(at("2024-03-05T14:00:00"));
+    ASSERT_GE(p.x(), 0);
+    const int before = cal_->DataProvider().EventCount();
+    const int32_t shown = RootNow.id;
+    for (const bool cancel : {false, true}) {
+        views_.calls.clear();
+        views_.rootsSet.clear();
+        views_.cancelWindow = cancel;
+        QTest::mouseClick(cal_, Qt::RightButton, Qt::NoModifier, p);
+        const bool windowOpened = std::any_of(views_.calls.begin(), views_.calls.end(),
+                                              [](const std::string& c) { return c.rfind("window ", 0) == 0; });
+        EXPECT_TRUE(windowOpened) << "cancel " << cancel;
+        EXPECT_TRUE(views_.rootsSet.empty()) << "cancel " << cancel;
+        EXPECT_EQ(RootNow.id, shown) << "cancel " << cancel;
+    }
+    views_.cancelWindow = false;
+    // The kept record has its event, the cancelled one none.
     EXPECT_EQ(cal_->DataProvider().EventCount(), before + 1);
 }
 
