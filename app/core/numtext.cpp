@@ -114,6 +114,66 @@ double glClamp(std::string_view value, double lo, double hi) {
 
 double glClamp(double value, double lo, double hi) { return glClamp(vbCStr(value), lo, hi); }
 
+namespace {
+
+// Two-digit years as the date serials read them: 00..29 are 2000..2029,
+// 30..99 are 1930..1999.
+int dtPivotYear(int twoDigits) { return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits; }
+
+// Whether the locale's short date puts the month before the day (as
+// "M/d/yy" does), so that a text with "/" reads month first.
+bool dtMonthFirst(const QLocale& locale) {
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = f.indexOf(QLatin1Char('d'));
+    const qsizetype m = f.indexOf(QLatin1Char('M'));
+    return m >= 0 && d >= 0 && m < d;
+}
+
+// A date typed as three numbers with one separator: "." or "-" day first,
+// "/" in the locale's order of day and month, a four-digit first number a
+// year (year, month, day with any of the three). Years have four digits or
+// two (read by the pivot). nullopt for any other text and for numbers that
+// name no date.
+std::optional<QDate> dtNumericDate(const QString& s, const QLocale& locale) {
+    QChar separator;
+    for (const QChar c : s)
+        if (c == u'.' || c == u'/' || c == u'-') {
+            separator = c;
+            break;
+        }
+    if (separator.isNull()) return std::nullopt;
+    const QStringList parts = s.split(separator);
+    if (parts.size() != 3) return std::nullopt;
+    int n[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const QString& p = parts[i];
+        if (p.isEmpty() || p.size() > 4) return std::nullopt;
+        for (const QChar c : p)
+            if (c < u'0' || c > u'9') return std::nullopt;
+        n[i] = p.toInt();
+    }
+    int year = 0, month = 0, day = 0;
+    if (parts[0].size() == 4) {
+        if (parts[1].size() > 2 || parts[2].size() > 2) return std::nullopt;
+        year = n[0];
+        month = n[1];
+        day = n[2];
+    } else {
+        const qsizetype yearDigits = parts[2].size();
+        if (parts[0].size() > 2 || parts[1].size() > 2 || (yearDigits != 2 && yearDigits != 4))
+            return std::nullopt;
+        year = yearDigits == 2 ? dtPivotYear(n[2]) : n[2];
+        const bool swap = separator == u'/' && dtMonthFirst(locale);
+        day = swap ? n[1] : n[0];
+        month = swap ? n[0] : n[1];
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+}  // namespace
+
 std::optional<QDate> glReadDate(std::string_view text) {
     QString s = codecToQString(text).trimmed();
     if (s.isEmpty()) return std::nullopt;
@@ -130,11 +190,19 @@ std::optional<QDate> glReadDate(std::string_view text) {
         return std::nullopt;
     }
     QLocale locale;
+    // The common numeric forms, whatever the locale writes.
+    if (auto date = dtNumericDate(s, locale)) return date;
+    // The program's own display form: the short date with the year widened
+    // to four digits.
+    QString shown = locale.dateFormat(QLocale::ShortFormat);
+    if (!shown.contains(QLatin1String("yyyy"))) {
+        shown.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        const QDate date = locale.toDate(s, shown);
+        if (date.isValid()) return date;
+    }
     for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
         QDate date = locale.toDate(s, format);
         if (!date.isValid()) continue;
-        // Two-digit years as the date serials read them: 00..29 are
-        // 2000..2029, 30..99 are 1930..1999.
         const QString pattern = locale.dateFormat(format);
         if (!pattern.contains(QLatin1String("yyyy")) && date.year() >= 1900 &&
             date.year() < 1930) {

@@ -56,8 +56,12 @@ template <class T>
 T glMax(const T& a, const T& b) { return a > b ? a : b; }
 
 // The program's one date-text reader: the stored form "yyyy-mm-dd" (alone or
-// followed by a time), else the default locale's (QLocale()) short and long
-// date formats. nullopt when the text is no valid date.
+// followed by a time); three numbers with one separator ("." or "-" day
+// first, "/" in the default locale's order of day and month, a four-digit
+// first number the year); the program's display form (the default
+// locale's short date with a four-digit year); else the default locale's
+// (QLocale()) short and long date formats. Two-digit years 00..29 are
+// 2000..2029, 30..99 1930..1999. nullopt when the text is no valid date.
 std::optional<QDate> glReadDate(std::string_view text);
 
 // The program's one time-text reader: "h:m" or "h:m:s" (one or two digits

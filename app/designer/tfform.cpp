@@ -21,9 +21,11 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "designer/tfhooks.h"
+#include "dialogs/choosers.h"
 #include "dialogs/codeedit.h"
 #include "dialogs/fonts.h"
 #include "dialogs/help.h"
+#include "dialogs/listdlg.h"
 #include "dialogs/optpages.h"
 #include "dialogs/pickers.h"
 #include "dialogs/scriptlaunch.h"
@@ -34,6 +36,10 @@
 #include "ui/uitext.h"
 
 namespace {
+
+// The page commands offered by the HTML action button: show a folder, run a
+// stored query, run a user function.
+constexpr int kPageCommandKinds = 8324;
 
 // Controls as designed, in twips.
 constexpr int kMargin = 120;
@@ -435,6 +441,31 @@ void TFForm::InsMath() {
 
 // ---- The HTML action --------------------------------------------------------
 
+bool TFForm::appendCommand(std::string& text, bool& picked) {
+    picked = false;
+    // The page commands: show a folder, run a stored query, run a user
+    // function; each asks for its argument with its own chooser.
+    const std::string kinds = txtGet(kPageCommandKinds, 0) + "\r\n" + txtGet(kPageCommandKinds, 1) + "\r\n" +
+                              txtGet(kPageCommandKinds, 2);
+    const std::string chosen = suPickLine(kinds, txtGet(2305, 0));
+    if (chosen.empty()) return false;
+    if (chosen == txtGet(kPageCommandKinds, 0)) {
+        const int32_t folder = suSelectFolder(-1, chosen, false, false, "");
+        if (SelectRootCancelTag == "1" || folder <= 0) return false;
+        text += "select_root {" + std::to_string(folder) + "}";
+        picked = true;
+        return true;
+    }
+    if (chosen == txtGet(kPageCommandKinds, 1)) {
+        const int32_t query = suPickQuery(-1, chosen, "", -1, false);
+        if (query <= 0) return false;
+        text += "run_query {" + std::to_string(query) + "}";
+        picked = true;
+        return true;
+    }
+    return appendFunction(text, picked);
+}
+
 bool TFForm::appendFunction(std::string& text, bool& picked) {
     picked = false;
     const int32_t id = suPickUserFunction(-1, "");
@@ -460,10 +491,10 @@ bool TFForm::appendFunction(std::string& text, bool& picked) {
 void TFForm::htmlActionClick() {
     std::string text = "<!";
     bool picked = false;
-    if (!appendFunction(text, picked) || !picked) return;
+    if (!appendCommand(text, picked) || !picked) return;
     if (suMsgBox(txtGet(2305, 1), vbYesNoCancel + vbQuestion) == vbYes) {
         text += "/";
-        if (!appendFunction(text, picked)) return;
+        if (!appendCommand(text, picked)) return;
     }
     text += "!>" + txtGet(2305, 2) + "</a>";
     InsText(text);

@@ -132,6 +132,9 @@ private:
     // One function of the HTML action appended to text; false when the
     // user cancelled a value (nothing is inserted then). picked tells
     // whether a function was chosen at all.
+    // Appends a page command chosen from the list of commands with its
+    // argument; false when the user cancelled, picked when one was added.
+    bool appendCommand(std::string& text, bool& picked);
     bool appendFunction(std::string& text, bool& picked);
 
     QAction* noVars_ = nullptr;   // disabled line of an empty variable menu

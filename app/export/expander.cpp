@@ -57,6 +57,7 @@ public:
 struct Reference {
     int16_t kind = 0;
     int32_t fieldId = -1;
+    bool named = false;  // the named form of a field reference
     std::string name;    // variable name, formula text or text reference
     std::string format;  // "" when none is given
 };
@@ -198,9 +199,21 @@ Reference readReference(const std::string& inner, const FormRec* form, int32_t f
         return ref;
     }
     ref.fieldId = fieldIdByName(formIndex, form, body);
+    ref.named = true;
+    ref.name = body;
     ref.kind = fieldKind(form, ref.fieldId);
     if (ref.kind == kValueFormula) ref.kind = kValueNumber;
     return ref;
+}
+
+// Whether a named reference names no field: not one of the record's form
+// and no field of any other form either (a field of another form is only
+// empty for this record).
+bool namesNoField(const Reference& ref) {
+    if (!ref.named || ref.fieldId != -1) return false;
+    for (size_t i = 1; i < FormsTable.size(); ++i)
+        if (suFieldIdByName(static_cast<int32_t>(i), ref.name) != -1) return false;
+    return true;
 }
 
 std::string withFormat(const std::string& value, const std::string& format) {
@@ -376,6 +389,9 @@ std::string expandAtDepth(std::string text, const RecordRec& record, const VarFr
         std::string value;
         if (options.testMode) {
             value = sampleValue(ref, record);
+        } else if (options.unresolved && namesNoField(ref)) {
+            options.unresolved->push_back(ref.name);
+            value = glReplaceAll(options.unresolvedMark, "[*]", toHtmlEscape(ref.name, 1, true));
         } else {
             value = normalValue(ref, record, vars, options);
             if (htmlEscape) value = toHtmlEscape(value, 1, true);
@@ -431,6 +447,13 @@ void exInstallExpander() {
                                   bool fileValues) {
         ExpandOptions options;
         options.fileValues = fileValues;
+        return toExpandText(text, record, vars, options);
+    };
+    textExpandHooks().expandMarked = [](const std::string& text, const RecordRec& record, const VarFrame& vars,
+                                        const std::string& mark, std::vector<std::string>& unresolved) {
+        ExpandOptions options;
+        options.unresolved = &unresolved;
+        options.unresolvedMark = mark;
         return toExpandText(text, record, vars, options);
     };
 }

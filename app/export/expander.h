@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/varframe.h"
 #include "persist/model.h"
@@ -32,6 +33,11 @@ struct ExpandOptions {
     bool testMode = false;       // sample values instead of real ones
     bool extractFiles = false;   // copy stored files out to outputFolder
     bool fileValues = true;      // file fields give their shown value
+    // When set, a named reference that is the name of no field of any form
+    // (nor "_id", "_root id", "_root") gives unresolvedMark with "[*]"
+    // replaced by the name (HTML-escaped), and the name is added here.
+    std::vector<std::string>* unresolved = nullptr;
+    std::string unresolvedMark;
 };
 
 // Expansions nested deeper than this give the empty value (with one

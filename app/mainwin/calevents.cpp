@@ -185,8 +185,10 @@ void xcalCreateRecord() {
     put(CalendarMap.startTime, timeOf(sel.Begin));
     if (CalendarMap.formIndex < 1) return;
     const int32_t formId = FormsTable[static_cast<size_t>(CalendarMap.formIndex)].id;
+    // The new record opens in the record window over the calendar, which
+    // stays shown; a cancelled window takes the record away again.
     const RecordRec made =
-        adAddRecord(ParGetNum(RootNow.props, "xcal_create_root"), formId, CurrentUserIndex, 0, 0, values, 0);
+        adAddRecord(ParGetNum(RootNow.props, "xcal_create_root"), formId, CurrentUserIndex, 0, -1, values, -1);
     if (made.id <= 0) return;
     CalendarEvent event = cal.DataProvider().CreateEvent(made.id);
     const VarFrame vars;

@@ -7,17 +7,26 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class MainForm;
 
 // Runs one page command (already trimmed and lower-cased) with its three
 // parameters: "run_query" runs the stored query par 1 (ccVal, rounded) for
-// the current record; "select_root" opens the folder par 1; any other word
+// the current record; "select_root" opens the folder par 1 (its id, path
+// or name, mwPageFolderId; one that names no folder is told); any other word
 // runs every user function of that name (trimmed, lower case) in table
 // order, each in a fresh frame whose variables named by its "parname0".."2"
 // get par 1..3. A word no function has does nothing.
 void mwRunPageCommand(const std::string& command, const std::array<std::string, 3>& pars);
+
+// The folder a page command names: a number is the folder id as it is; a
+// path of folder names from the main folder down, separated by "/" or "\"
+// ("Orders/Open"); a single name that is no top folder's, the first folder
+// of that name level by level. Names compare without letter case and
+// without surrounding blanks; hidden folders are not found. 0 when none.
+int32_t mwPageFolderId(const std::string& reference);
 
 // One poll, only with a database open and no import source: RootWB then
 // TreeWB. A pane's command is read from txract (trimmed, lower case) and

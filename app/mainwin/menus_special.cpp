@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "actions/recordsets.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -32,7 +34,9 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/records.h"
 #include "persist/storedfiles.h"
+#include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/queries.h"
 #include "sheets/gridlists.h"
@@ -65,6 +69,10 @@ constexpr std::pair<const char*, const char*> kCalendarKeys[] = {
     {"xcal_timescale", "60"}, {"xcal_defview", "1"},     {"xcal_dragmove", "1"},
     {"xcal_dragresize", "1"}, {"xcal_actdouble", "2"}, {"xcal_showdates", "1"},
 };
+// The messages of a calendar without a date field: none in the database
+// (line 0), none in the form of the chosen records (line 2).
+constexpr int kNoDateFieldText = 8320;
+constexpr int kFormNoDateText = 3240;
 // A sheet of one form's records (the others list several forms).
 constexpr int32_t kFormSheetType = 1;
 
@@ -105,12 +113,40 @@ bool askPageFolder(SpecialSettings& out) {
     return true;
 }
 
+// Whether the form has a field that holds a date: a calendar places its
+// events by one.
+bool hasDateField(const FormRec& form) {
+    for (const ElementRec& e : neFormElements(form))
+        if (adFieldValueKind(form, e.id, 1) == kValueDate) return true;
+    return false;
+}
+
 bool askCalendarFolder(SpecialSettings& out) {
+    // A calendar needs a date field: without one in any form it could show
+    // nothing, so the user is told once and nothing is made.
+    if (std::none_of(FormsTable.begin() + std::min<size_t>(1, FormsTable.size()), FormsTable.end(), hasDateField)) {
+        suMsgBox(txtGet(kNoDateFieldText, 0), vbExclamation);
+        return false;
+    }
     std::string context, label = txtGet(3095, 0);
     const std::string recs = paramPickHooks().pickParamValue(kRecordSetParam, kRecordSetStart, "", context, label);
     // The kinds list cancelled gives the starting value back; the folder or
     // query chosen after it cancelled gives "".
     if (recs.empty() || ccVal(recs) == ccVal(kRecordSetStart)) return false;
+    // Records of a form without a date field: said once, nothing made.
+    RecordRec none;
+    none.id = -1;
+    const std::vector<int32_t> ids = bbResolveRecordSetIds(recs, none, VarFrame{});
+    if (!ids.empty()) {
+        RecordRec first;
+        neLoadAdRec(ids.front(), first, false, false);
+        const int32_t at = frFormIndex(first.formId);
+        if (!RecordLoadFailed && at > 0 && !hasDateField(FormsTable[static_cast<size_t>(at)])) {
+            const std::string formName = FormsTable[static_cast<size_t>(at)].name;
+            suMsgBox(glMsgArg(txtGet(kFormNoDateText, 2), std::string_view(formName)), vbExclamation);
+            return false;
+        }
+    }
     out.name = txtGet(3157, 3);
     ParSet(out.keys, "xcal_recs", recs);
     for (const auto& [key, value] : kCalendarKeys) ParSet(out.keys, key, value);

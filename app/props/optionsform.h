@@ -365,6 +365,8 @@ public:
     void CalComboClick(int index);
     void CalSourceToForm();
     void CalCreateCaption();
+    void CalKeepDateFields(int index);
+    void CalResizeRule();
     // Page 16.
     void UpdateAccess();
     void aButtClick(int index);

@@ -5,6 +5,7 @@
 // folder or a stored query gives the record type and the folder for new
 // records at once (CalSourceToForm).
 #include "actions/recordsets.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -21,6 +22,7 @@
 #include "persist/recvalues.h"
 #include "props/optionsform.h"
 #include "props/pglists.h"
+#include "records/fieldvalues.h"
 #include "records/paramtexts.h"
 #include "ui/ctlutil.h"
 #include "ui/panels.h"
@@ -36,6 +38,8 @@ constexpr int32_t kSourceQuery = 10;
 // Element kinds of date and time text fields (their "ttype").
 constexpr int32_t kDateField = 3;
 constexpr int32_t kTimeField = 4;
+// The tooltip of "Events may be resized" while the events have no end field.
+constexpr int kCalNoEndText = 8321;
 
 const FormRec* formById(int32_t id) {
     const int32_t at = frFormIndex(id);
@@ -143,7 +147,7 @@ void OptionsForm::buildCalendarTabs() {
         connect(CalButt[static_cast<size_t>(i)], &CommandButton::Click, this, [this, i] { CalButtClick(i); });
     for (int i = 0; i < 5; ++i)
         connect(CalCheck[static_cast<size_t>(i)], &CheckBox::Click, this, [this, i] { CalCheckClick(i); });
-    for (int i : {0, 5, 7, 10})
+    for (int i : {0, 1, 2, 3, 4, 5, 7, 10})
         connect(CalCombo[static_cast<size_t>(i)], &ComboBox::Click, this, [this, i] { CalComboClick(i); });
 }
 
@@ -202,6 +206,10 @@ void OptionsForm::CalComboClick(int index) {
     case 7: CalButt[3]->SetEnabled(CalCombo[7]->ListIndex() == 1); return;
     case 10: CalButt[4]->SetEnabled(CalCombo[10]->ListIndex() == 1); return;
     case 0: break;
+    case 1:
+    case 2:
+    case 3:
+    case 4: CalResizeRule(); return;
     default: return;
     }
     // The record type. 1.
@@ -231,8 +239,10 @@ void OptionsForm::CalComboClick(int index) {
     }
     // 5.
     const char* keys[5] = {nullptr, "xcal_date1", "xcal_time1", "xcal_date2", "xcal_time2"};
-    for (size_t i = 1; i <= 4; ++i)
+    for (size_t i = 1; i <= 4; ++i) {
         glFillFieldList(*CalCombo[i], cur, true, true, ParGetNum(props, keys[i]), false, false);
+        CalKeepDateFields(static_cast<int>(i));
+    }
     if (CalCombo[1]->ListIndex() < 0 && CalCombo[1]->ListCount() > 0) CalCombo[1]->SetListIndex(0);
     // 6. A new type: the last date and time fields of the form.
     bool dateFound = false;
@@ -262,6 +272,7 @@ void OptionsForm::CalComboClick(int index) {
     // 7.
     CalCombo[0]->Tag = std::to_string(cur);
     CalFormByProgram = false;
+    CalResizeRule();
     // 8.
     if (dateFound) return;
     const std::string name = form ? form->name : std::string();
@@ -333,6 +344,32 @@ void OptionsForm::CalButtClick(int index) {
     case 6: suEditColorRules(RootNow.props, "1", selectedData(*CalCombo[0]), true); break;
     default: break;
     }
+}
+
+void OptionsForm::CalKeepDateFields(int index) {
+    // Start and end lists 1 and 3 offer the form's date fields, 2 and 4 its
+    // time fields: any other field gives no place in the calendar. The
+    // empty entry of "no field" stays.
+    ComboBox& list = *CalCombo[static_cast<size_t>(index)];
+    const FormRec* form = formById(selectedData(*CalCombo[0]));
+    const int16_t wanted = index == 1 || index == 3 ? kValueDate : kValueTime;
+    for (int k = list.ListCount() - 1; k >= 0; --k) {
+        const int32_t id = list.ItemData(k);
+        if (id == 0) continue;
+        if (!form || adFieldValueKind(*form, id, 1) != wanted) list.RemoveItem(k);
+    }
+}
+
+void OptionsForm::CalResizeRule() {
+    // An event is resized by moving its end: without an end field of its
+    // own (an end date or end time other than the start's) there is none.
+    const int32_t startDate = selectedData(*CalCombo[1]);
+    const int32_t startTime = selectedData(*CalCombo[2]);
+    const int32_t endDate = selectedData(*CalCombo[3]);
+    const int32_t endTime = selectedData(*CalCombo[4]);
+    const bool ownEnd = (endDate != 0 && endDate != startDate) || (endTime != 0 && endTime != startTime);
+    CalCheck[2]->SetEnabled(ownEnd);
+    CalCheck[2]->setToolTip(ownEnd ? QString() : codecToQString(txtGet(kCalNoEndText, 0)));
 }
 
 void OptionsForm::CalCheckClick(int index) {

@@ -22,6 +22,12 @@ std::string toExpandText(const std::string& text, const RecordRec& record, const
     return expand ? expand(text, record, vars, fileValues) : text;
 }
 
+std::string toExpandTextMarked(const std::string& text, const RecordRec& record, const VarFrame& vars,
+                               const std::string& mark, std::vector<std::string>& unresolved) {
+    const auto& marked = expandHooks().expandMarked;
+    return marked ? marked(text, record, vars, mark, unresolved) : toExpandText(text, record, vars, true);
+}
+
 std::string toExpandWithDefaults(const std::string& text) {
     RecordViewsService* views = recordViewsService();
     const RecordRec* now = views ? views->recordNow() : nullptr;

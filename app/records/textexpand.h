@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/varframe.h"
 #include "persist/model.h"
@@ -19,6 +20,12 @@ struct TextExpandHooks {
     std::function<std::string(const std::string& text, const RecordRec& record, const VarFrame& vars,
                               bool fileValues)>
         expand;
+    // The same, where a named reference ("[Name]") that is the name of no
+    // field of any form gives mark (its "[*]" replaced by the name) and the
+    // name is added to unresolved. Default: expand, nothing marked.
+    std::function<std::string(const std::string& text, const RecordRec& record, const VarFrame& vars,
+                              const std::string& mark, std::vector<std::string>& unresolved)>
+        expandMarked;
 };
 
 TextExpandHooks& textExpandHooks();
@@ -27,6 +34,11 @@ void textExpandHooksReset();
 // The registered expansion of text for record (text unchanged without one).
 std::string toExpandText(const std::string& text, const RecordRec& record, const VarFrame& vars,
                          bool fileValues = true);
+
+// The registered marking expansion (see TextExpandHooks::expandMarked);
+// without one the plain expansion, nothing marked.
+std::string toExpandTextMarked(const std::string& text, const RecordRec& record, const VarFrame& vars,
+                               const std::string& mark, std::vector<std::string>& unresolved);
 
 // text expanded for the main window's current record (an empty record when
 // there is none) with a new empty variables frame, so that only

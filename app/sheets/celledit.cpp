@@ -35,6 +35,8 @@ namespace {
 constexpr int32_t kTypePassword = 1;
 constexpr int32_t kTypeDate = 3;
 constexpr int32_t kTypeTime = 4;
+// The message of a refused value: line 1 a date, 2 a time ("[*]" the field).
+constexpr int kRefusedValueText = 5336;
 constexpr int32_t kTypeNumber = 5;
 
 // The "No" of the Russian user interface, in code page 1251 whatever the
@@ -206,6 +208,12 @@ void grAfterCellEdit(RecordHost* host, Grid& grid, int32_t rowIndex, int col) {
         return;
     }
     showFieldValue(grid, number, col, elementId);
+    // A text that is no date or no time: the field keeps its value and the
+    // user learns why, as in the form.
+    if (!value) {
+        const int line = textType(element) == kTypeDate ? 1 : 2;
+        suMsgBox(glMsgArg(txtGet(kRefusedValueText, line), element.name), vbExclamation);
+    }
 }
 
 void tsSetSheetOption(std::string& props, const std::string& option, const std::string& value) {

@@ -630,6 +630,23 @@ void CalendarControl::setSelection(const Slot& a, const Slot& b) {
     update();
 }
 
+void CalendarControl::selectEvent(const CalendarEvent& e) {
+    CalendarSelection sel;
+    sel.AllDay = e.AllDay || ViewType() == kCalMonthView;
+    if (sel.AllDay) {
+        // Whole days, from the start's day to the end's (an end at midnight
+        // belongs to the day before).
+        QDate last = e.End.isValid() && e.End > e.Start ? e.End.date() : e.Start.date();
+        if (last > e.Start.date() && e.End.time() == QTime(0, 0)) last = last.addDays(-1);
+        sel.Begin = QDateTime(e.Start.date(), QTime(0, 0));
+        sel.End = QDateTime(last.addDays(1), QTime(0, 0));
+    } else {
+        sel.Begin = e.Start;
+        sel.End = e.End > e.Start ? e.End : e.Start.addSecs(int64_t(scale_) * 60);
+    }
+    selection_ = sel;
+}
+
 // ---- mouse ------------------------------------------------------------------
 
 CalendarEvent CalendarControl::dragged(const Drag& d, const Slot& now) const {
@@ -771,7 +788,12 @@ void CalendarControl::mouseReleaseEvent(QMouseEvent* event) {
         const CalendarEvent original = drag_->original;
         drag_.reset();
         preview_.reset();
-        if (changed.Start != original.Start || changed.End != original.End) store_.ChangeEvent(changed);
+        if (changed.Start != original.Start || changed.End != original.End) {
+            store_.ChangeEvent(changed);
+            // The highlight follows the event to where the change left it
+            // (a refused change puts it back).
+            if (auto now = store_.EventByHandle(changed.Handle)) selectEvent(*now);
+        }
         update();
     }
     drag_.reset();

@@ -179,6 +179,8 @@ private:
     CalendarHit hitAt(const Scene& s, QPoint pos) const;
     CalendarEvent dragged(const Drag& d, const Slot& now) const;
     void setSelection(const Slot& a, const Slot& b);
+    // Selects the days (month view, all-day events) or the time of an event.
+    void selectEvent(const CalendarEvent& e);
     QDateTime slotBegin(const Slot& s) const;
     QDateTime slotEnd(const Slot& s) const;
     bool isDayView() const;

@@ -3,8 +3,13 @@
 
 #include <QString>
 
+#include <set>
+#include <vector>
+
+#include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "forms/formglobals.h"
@@ -23,6 +28,17 @@ const std::array<const char*, 4> kHtmlChannelImages = {
 };
 
 namespace {
+
+// The message of a bracket expression that names no field ("[*]" the name).
+constexpr int kPageNoFieldText = 8322;
+
+// A text inside a double-quoted HTML attribute.
+std::string toHtmlAttribute(std::string text) {
+    text = glReplaceAll(std::move(text), "&", "&amp;");
+    text = glReplaceAll(std::move(text), "\"", "&quot;");
+    text = glReplaceAll(std::move(text), "<", "&lt;");
+    return glReplaceAll(std::move(text), ">", "&gt;");
+}
 
 // The text between two positions (empty when they cross).
 std::string between(const std::string& s, size_t from, size_t to) {
@@ -121,8 +137,23 @@ HtmlPageText frHtmlPageText(const std::string& expanded) {
     return out;
 }
 
+std::string frExpandPageText(const std::string& text, const VarFrame& vars) {
+    // A bracket expression naming no field shows as a red mark where its
+    // value would be, its message as the mark's tooltip; each name is
+    // logged once a run, not at every showing of the page.
+    static std::set<std::string> logged;
+    const std::string message = txtGet(kPageNoFieldText, 0);
+    const std::string mark = "<span style=\"color:#c00000;font-weight:bold\" title=\"" +
+                             toHtmlAttribute(message) + "\">&#9888;[[*]]</span>";
+    std::vector<std::string> unresolved;
+    std::string expanded = toExpandTextMarked(text, RecordNow, vars, mark, unresolved);
+    for (const std::string& name : unresolved)
+        if (logged.insert(name).second) txtDbLog(glMsgArg(message, name), "log");
+    return expanded;
+}
+
 void frShowHtmlPage(HtmlView* view, const std::string& text, const VarFrame& vars) {
-    const HtmlPageText page = frHtmlPageText(toExpandText(text, RecordNow, vars));
+    const HtmlPageText page = frHtmlPageText(frExpandPageText(text, vars));
     if (!view) return;
     // The blank page is loaded once per view; later renders only replace
     // the body. Loading a local file is immediate, so nothing else can run

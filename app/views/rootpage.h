@@ -64,6 +64,12 @@ std::string frHtmlLinkScript(const std::string& part);
 // the four channel images are appended. Never fails.
 HtmlPageText frHtmlPageText(const std::string& expanded);
 
+// A page's text expanded for RecordNow with vars; a bracket expression
+// that names no field of any form shows as a red warning sign and the
+// expression, with text 8322 naming it as the tooltip, and is logged
+// (once per name in a run).
+std::string frExpandPageText(const std::string& text, const VarFrame& vars);
+
 // Renders text into view: expanded for RecordNow with vars (toExpandText),
 // links made, images appended; a view whose location does not yet hold
 // "empty.html" first loads the blank page. When the blank page cannot be

@@ -154,40 +154,29 @@ TEST(Accept, TfEditCalendarFolder) {
         click(chooser.OkButt);
         chosen = std::atoi(chooser.RootList.Tag.c_str());
     });
-    // The new calendar folder opens its calendar properties next: the record
-    // type is derived from the Translators records, whose form has no date
-    // field (the question to choose other records is answered No), and the
-    // derived settings are stored, so the calendar says it cannot place them.
+    // The Translators records are of a form without a date field: the
+    // calendar could show nothing, so the user is told once and no folder
+    // is made (no settings, no warnings after them).
     std::string notice;
     const auto message = [&notice](const char* fragment) {
         return [&notice, fragment](QWidget& w) {
             auto* box = qobject_cast<QMessageBox*>(&w);
             if (!box || box->text().toStdString().find(fragment) == std::string::npos)
                 notice += "\nunexpected message instead of \"" + std::string(fragment) + "\"";
-            if (QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr) no->click();
+            if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr) ok->click();
         };
     };
     path.expect("kzmMessageBox", message("has no date field"));
-    path.expect("kzmMessageBox", message("holds no date"));
-    std::string tab;
-    path.expect("OptionsForm", [&tab](QWidget& w) {
-        auto& f = static_cast<OptionsForm&>(w);
-        tab = f.MainTab.SelectedKey();
-        click(f.CancelButt);
-    });
-    path.expect("kzmMessageBox", message("holds no date"));
+    const size_t foldersBefore = acc::folderNames().size();
     calendar->trigger();
     settle(800);
     shot("tfedit-calendar-folder");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(notice, "");
-    EXPECT_EQ(tab, "rootp3a");
     EXPECT_EQ(kinds.size(), 2u);
     ASSERT_GT(chosen, 0);
-    FolderRec made;
-    neLoadFolder(RootNow.id, made, false, false);
-    EXPECT_EQ(ParGet(made.props, "root_content_type"), "3");
-    EXPECT_EQ(ParGet(made.props, "xcal_recs"), "9 F " + std::to_string(chosen));
+    EXPECT_EQ(acc::folderNames().size(), foldersBefore) << "a calendar was made";
+    EXPECT_NE(ParGet(RootNow.props, "root_content_type"), "3");
 }
 
 TEST(Accept, TfEditResultVariable) {

@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/codec.h"
+#include "core/datetext.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
 
@@ -145,6 +149,55 @@ TEST(NumText, DateAndTimeSortKeys) {
     EXPECT_LT(glSortKey("0999-12-31", kSortDate), glSortKey("2024-01-01", kSortDate));
     EXPECT_LT(glSortKey("2023-12-31", kSortDate), glSortKey("2024-01-01", kSortDate));
     EXPECT_LT(glSortKey("9:59", kSortTime), glSortKey("10:00", kSortTime));
+}
+
+// A date typed in any of the common numeric forms reads as that day, in
+// locales that write day or month first; "/" follows the locale's order,
+// two-digit years the pivot; the program's own display form reads back;
+// anything else is no date.
+TEST(NumText, ReadDateTakesTheCommonNumericForms) {
+    const QLocale saved;
+    struct Case {
+        const char* text;
+        const char* date;  // "" when no date
+    };
+    struct LocaleCases {
+        QLocale locale;
+        std::vector<Case> cases;
+    };
+    const std::vector<Case> everywhere = {
+        {"22.12.2026", "2026-12-22"}, {"16.12.2026", "2026-12-16"}, {" 1.2.2026 ", "2026-02-01"},
+        {"22-12-2026", "2026-12-22"}, {"2026-12-22", "2026-12-22"}, {"2026/12/22", "2026-12-22"},
+        {"2026.12.22", "2026-12-22"}, {"22.12.26", "2026-12-22"},   {"1.1.29", "2029-01-01"},
+        {"1.1.30", "1930-01-01"},     {"5.3.99", "1999-03-05"},     {"29.02.2024", "2024-02-29"},
+        {"29.02.2026", ""},           {"31.04.2026", ""},           {"22.13.2026", ""},
+        {"22.12", ""},                {"22.12.2026x", ""},          {"22.12.202", ""},
+        {"1.2.3", ""},                {"12.50", ""},                {"abc", ""},
+        {"22..2026", ""},             {"22.12/2026", ""},           {"22 12 2026 1", ""},
+    };
+    const LocaleCases locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {{"12/22/2026", "2026-12-22"}, {"22/12/2026", ""}, {"1/5/04", "2004-01-05"}}},
+        {QLocale(QLocale::German, QLocale::Germany), {{"22/12/2026", "2026-12-22"}, {"12/22/2026", ""}}},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), {{"22/12/2026", "2026-12-22"}}},
+        {QLocale::c(), {{"22/12/2026", "2026-12-22"}}},
+    };
+    for (const LocaleCases& l : locales) {
+        QLocale::setDefault(l.locale);
+        std::vector<Case> all = everywhere;
+        all.insert(all.end(), l.cases.begin(), l.cases.end());
+        for (const Case& c : all) {
+            const std::optional<QDate> d = glReadDate(c.text);
+            const std::string got = d ? d->toString(Qt::ISODate).toStdString() : std::string();
+            EXPECT_EQ(got, c.date) << "\"" << c.text << "\" in " << l.locale.name().toStdString();
+        }
+        // The program's display form of a date reads back as that date.
+        for (const QDate day : {QDate(2026, 12, 19), QDate(2026, 1, 5), QDate(1999, 7, 31)}) {
+            const std::string shown = glShortDateText(day);
+            EXPECT_EQ(glReadDate(shown), day) << shown << " in " << l.locale.name().toStdString();
+        }
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST(NumText, TextSortKeysUseTheCodePageCase) {

@@ -169,6 +169,49 @@ TEST_F(ExpanderTest, RegisteredForEveryCaller) {
     EXPECT_EQ(ParGetExpanded(settings, "subject", lamp_, vars_), "About Lamp <big>");
 }
 
+// A page asks for a mark in place of an expression that names no field of
+// any form: the mark holds the name (HTML-escaped) and the name is noted;
+// fields, special names, variables and formulas are not marked, nor a
+// field that only this record's form lacks, and without a record fields of
+// the forms stay unmarked too.
+TEST_F(ExpanderTest, MarksExpressionsThatNameNoField) {
+    RecordRec none = lamp_;
+    none.id = -1;
+    none.formId = 0;
+    struct Case {
+        const char* what;
+        std::string text;
+        const RecordRec* record;
+        std::string expected;
+        std::vector<std::string> noted;
+    };
+    const Case cases[] = {
+        {"a field", "[Name]", &lamp_, "Lamp <big>", {}},
+        {"no such field", "Today: [Date]!", &lamp_, "Today: <b>Date</b>!", {"Date"}},
+        {"blanks and a format", "[ Nope ^text UCASE]", &lamp_, "<b>Nope</b>", {"Nope"}},
+        {"quotes escaped", "[a\"b]", &lamp_, "<b>a&quot;b</b>", {"a\"b"}},
+        {"special names", "[_id][_root]", &lamp_, "101" + expand("[_root]", lamp_), {}},
+        {"variable, formula, numbered", "[$city] [%1+1] [3#x#]", &lamp_, "Oslo 2 Lamp <big>", {}},
+        {"no record: a field", "[Name]", &none, "", {}},
+        {"no record: no field", "[Date]", &none, "<b>Date</b>", {"Date"}},
+        {"two of them", "[X][Name][Y]", &lamp_, "<b>X</b>Lamp <big><b>Y</b>", {"X", "Y"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> noted;
+        ExpandOptions marked;
+        marked.unresolved = &noted;
+        marked.unresolvedMark = "<b>[*]</b>";
+        EXPECT_EQ(expand(c.text, *c.record, marked), c.expected) << c.what;
+        EXPECT_EQ(noted, c.noted) << c.what;
+    }
+    // The registered hook marks the same way; without a mark asked for
+    // nothing is marked.
+    std::vector<std::string> noted;
+    EXPECT_EQ(toExpandTextMarked("[Date][Name]", lamp_, vars_, "?[*]", noted), "?DateLamp <big>");
+    EXPECT_EQ(noted, std::vector<std::string>{"Date"});
+    EXPECT_EQ(expand("[Date][Name]", lamp_), "Lamp <big>");
+}
+
 TEST(CsvField, QuotesAsCommaSeparatedFilesWant) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},

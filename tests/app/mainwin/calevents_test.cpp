@@ -270,6 +270,29 @@ TEST_F(CalendarEventsTest, ARightClickOnAnEmptySlotCreatesTheRecordAndItsEvent) 
     EXPECT_EQ(cal_->DataProvider().EventCount(), before + 1);
 }
 
+// The new record opens in the record window while the calendar's folder
+// stays shown (no folder is opened for it); a cancelled window takes the
+// record away and leaves no event.
+TEST_F(CalendarEventsTest, ANewRecordOpensInTheRecordWindowAndACancelLeavesNothing) {
+    open(kEvent, {{"xcal_create", "1"}, {"xcal_create_root", std::to_string(kHidden)}},
+         {{A(), {{kDay, "2024-03-05"}, {kAt, "09:00:00"}, {kUntil, "2024-03-05"}, {kTo, "10:00:00"}}}});
+    const QPoint p = slotAt(at("2024-03-05T14:00:00"));
+    ASSERT_GE(p.x(), 0);
+    const int before = cal_->DataProvider().EventCount();
+    const int32_t shown = RootNow.id;
+    for (const bool cancel : {false, true}) {
+        views_.calls.clear();
+        views_.rootsSet.clear();
+        views_.cancelWindow = cancel;
+        QTest::mouseClick(cal_, Qt::RightButton, Qt::NoModifier, p);
+        // The kept record has its event, the cancelled one none.
+        EXPECT_EQ(cal_->DataProvider().EventCount(), before + 1) << "cancel " << cancel;
+        EXPECT_TRUE(views_.rootsSet.empty()) << "cancel " << cancel;
+        EXPECT_EQ(RootNow.id, shown) << "cancel " << cancel;
+    }
+    views_.cancelWindow = false;
+}
+
 TEST_F(CalendarEventsTest, ANewRecordOfWholeDaysEndsOnItsLastDay) {
     open(kSpan, {{"xcal_create", "1"}, {"xcal_create_root", std::to_string(kHidden)}}, {}, kCalMonthView);
     const QPoint p = slotAt(at("2024-03-13T00:00:00"), true);

@@ -517,6 +517,29 @@ TEST_F(MainLoopTest, RunQueryReadsItsParameterAsANumber) {
     EXPECT_EQ(takeMessages(), (std::vector<std::string>{"556/0"}));
 }
 
+// A page names its folder by id, by path from the main folder down or by a
+// single name; a name no folder has is told and nothing is opened.
+TEST_F(MainLoopTest, PageCommandsNameFoldersByIdPathOrName) {
+    struct Case {
+        const char* reference;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {"5", kWork},        {" work ", kWork},   {"Work/Empty", kEmpty}, {"work\\EMPTY", kEmpty},
+        {"/Work/Empty/", kEmpty}, {"Empty", kEmpty}, {"Empty/Work", 0},
+        {"Work/Nope", 0},    {"Nope", 0},         {"", 0},               {"  ", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mwPageFolderId(c.reference), c.id) << "\"" << c.reference << "\"";
+
+    frSetRoot(kMain, 0, 0);
+    takeMessages();
+    mwRunPageCommand("select_root", {"Work/Empty", "", ""});
+    EXPECT_EQ(RootNow.id, kEmpty);
+    mwRunPageCommand("select_root", {"Nope", "", ""});
+    EXPECT_EQ(RootNow.id, kEmpty);
+    EXPECT_EQ(takeMessages().size(), 1u);
+}
+
 // ---- Status labels and navigation --------------------------------------------
 
 TEST_F(MainLoopTest, TheStatusLabelsShowOnlyForALoggedInUserWithADatabase) {

@@ -30,6 +30,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "records/fieldvalues.h"
 #include "persist/nethooks.h"
 #include "persist/storedfiles.h"
 #include "records/services.h"
@@ -480,6 +481,31 @@ TEST_F(MenusTest, ANewCalendarFolderIsMadeBesideTheShownOneWithItsKeys) {
     const std::vector<std::string> icons = iconCodes();
     for (const char* code : {"<ico>chart", "<ico>calendar", "<ico>html", "<ico>query"})
         EXPECT_NE(std::count(icons.begin(), icons.end(), code), 0) << code;
+}
+
+// Without a date field in any form a calendar could show nothing: the user
+// is told before anything is asked, and nothing is made.
+TEST_F(MenusTest, ACalendarNeedsADateField) {
+    writeDefaultIcons();
+    std::vector<FormRec> kept = FormsTable;
+    for (size_t i = 1; i < FormsTable.size(); ++i)
+        for (ElementRec& e : FormsTable[i].elements)
+            if (adFieldValueKind(FormsTable[i], e.id, 1) == kValueDate) ParSet(e.props, "ttype", "0");
+    int asked = 0;
+    paramPickHooks().pickParamValue = [&asked](int16_t, const std::string&, const std::string&, std::string&,
+                                               std::string&) {
+        ++asked;
+        return std::string("3 5");
+    };
+    takeMessages();
+    const std::vector<int32_t> before = subfolders(kMain);
+    click(window().mnuSpecFolder, 2);
+    FormsTable = kept;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(subfolders(kMain), before);
+    EXPECT_EQ(takeMessages().size(), 1u);
+    EXPECT_EQ(RootNow.id, kWork);
+    EXPECT_EQ(window().PopupClickTimerAct, "");
 }
 
 TEST_F(MenusTest, ACancelledChoiceCreatesNothing) {

@@ -203,13 +203,15 @@ TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
     const int32_t openOrders = folderId("Open");
     FormRec& orders = form("Orders");
     const int32_t ordersId = orders.id;
-    // Orders: Order and Target language hold times, Source language and
-    // Deadline dates (the last of each kind wins).
-    ParSet(orders.elements[0].props, "ttype", "4");
+    // Orders: Order and Deadline hold dates (the last wins), Pages a time;
+    // the languages (lists of names) say they hold a date and a time, but a
+    // list holds neither.
+    ParSet(orders.elements[0].props, "ttype", "3");
     ParSet(orders.elements[2].props, "ttype", "3");
     ParSet(orders.elements[3].props, "ttype", "4");
+    ParSet(orders.elements[4].props, "ttype", "4");
     ParSet(orders.elements[5].props, "ttype", "3");
-    const int32_t target = orders.elements[3].id;
+    const int32_t pages = orders.elements[4].id;
     const int32_t deadline = orders.elements[5].id;
     const int32_t query = Head.queries[0].id;
     ASSERT_GT(addEmptyFolder("New folder"), 0);
@@ -241,10 +243,9 @@ TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
              source = "10 Q " + std::to_string(query);
              modals_.expectMessage("has no date field", vbNo);
              f.CalButt[0]->Press();
-             // The calendar opened again on records without dates, on Apply
-             // and after the dialog.
-             modals_.expectMessage("holds no date", vbOK);
-             modals_.expectMessage("holds no date", vbOK);
+             // No other field stands in for the start: the calendar shown
+             // again on Apply and after the dialog warns of nothing.
+             EXPECT_EQ(f.CalCombo[1]->ListCount(), 0);
          },
          {{"xcal_form", std::to_string(Head.queries[0].formId)}, {"xcal_recs", "10 Q " + std::to_string(query)}}},
         {"a variable names no type", {{"xcal_form", "0"}}, false,
@@ -254,7 +255,7 @@ TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
              EXPECT_EQ(f.CalCombo[0]->ListIndex(), -1);
          },
          {{"xcal_form", "0"}, {"xcal_recs", ""}}},
-        {"two date and two time fields: the second of each", {}, false,
+        {"date and time fields: the last of each kind", {}, false,
          [&](OptionsForm& f) {
              // From no type to Orders, asked and answered Yes.
              f.CalCombo[0]->Tag = "0";
@@ -263,7 +264,36 @@ TEST_F(PropsPathTest, TheCalendarTabsReadDeriveAndWriteTheCalendarKeys) {
              ASSERT_TRUE(glSelectByItemData(*f.CalCombo[0], ordersId));
          },
          {{"xcal_date1", std::to_string(deadline)}, {"xcal_date2", std::to_string(deadline)},
-          {"xcal_time1", std::to_string(target)}, {"xcal_time2", std::to_string(target)}}},
+          {"xcal_time1", std::to_string(pages)}, {"xcal_time2", std::to_string(pages)}}},
+        {"the start and end lists offer date and time fields only; resizing needs an end", {}, false,
+         [&](OptionsForm& f) {
+             const auto names = [](const ComboBox& c) {
+                 std::vector<std::string> out;
+                 for (int i = 0; i < c.ListCount(); ++i) out.push_back(c.List(i));
+                 return out;
+             };
+             using Names = std::vector<std::string>;
+             EXPECT_EQ(names(*f.CalCombo[1]), (Names{"Order", "Deadline"}));
+             EXPECT_EQ(names(*f.CalCombo[3]), (Names{"Order", "Deadline", ""}));
+             EXPECT_EQ(names(*f.CalCombo[2]), (Names{"Pages", ""}));
+             EXPECT_EQ(names(*f.CalCombo[4]), (Names{"Pages", ""}));
+             // The end is the start: no resizing, and the tooltip says why.
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[1], deadline));
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[3], deadline));
+             f.CalCombo[2]->SetListIndex(f.CalCombo[2]->ListCount() - 1);
+             f.CalCombo[4]->SetListIndex(f.CalCombo[4]->ListCount() - 1);
+             EXPECT_FALSE(f.CalCheck[2]->isEnabled());
+             EXPECT_FALSE(f.CalCheck[2]->toolTip().isEmpty());
+             // An end date of its own, or an end time: resizing on offer.
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[3], orders.elements[0].id));
+             EXPECT_TRUE(f.CalCheck[2]->isEnabled());
+             EXPECT_TRUE(f.CalCheck[2]->toolTip().isEmpty());
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[3], deadline));
+             EXPECT_FALSE(f.CalCheck[2]->isEnabled());
+             ASSERT_TRUE(glSelectByItemData(*f.CalCombo[4], pages));
+             EXPECT_TRUE(f.CalCheck[2]->isEnabled());
+         },
+         {{"xcal_date2", std::to_string(orders.elements[5].id)}, {"xcal_time2", std::to_string(pages)}}},
         {"time scale 60", {{"xcal_timescale", "60"}}, false,
          [](OptionsForm& f) { EXPECT_EQ(f.CalCombo[8]->Text().substr(0, 3), "60 "); }, {{"xcal_timescale", "60"}}},
         {"no time scale", {}, false, [](OptionsForm& f) { EXPECT_EQ(f.CalCombo[8]->ListIndex(), -1); },

@@ -61,6 +61,8 @@ TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
     };
     Grid& grid = makeGrid("MainGrid", {1, 5, kDone, kAt, kPin}, true, {10, 11});
     showWindow();
+    setText(5336, {"5336/0 [*]", "5336/1 [*]", "5336/2 [*]"});
+    takeMessages();
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.element) + " '" + c.typed + "'";
         const int32_t number = grRowOfRecord(grid, 10);
@@ -80,9 +82,16 @@ TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
         const std::string expected = c.stored.value_or(before);
         EXPECT_EQ(adGetData(GridEditRow.record, c.element), expected) << what;
         EXPECT_EQ(GridCellJustStored, expected != before) << what;
+        const std::vector<std::string> told = takeMessages();
         if (!c.stored) {
-            // The stored value shows again.
+            // The stored value shows again, and a message names the field.
             EXPECT_NE(grid.Model().CellText(number, col), c.typed) << what;
+            const std::string line = c.element == kAt ? "5336/2 " : "5336/1 ";
+            ASSERT_EQ(told.size(), 1u) << what;
+            EXPECT_EQ(told[0].rfind(line, 0), 0u) << what << ": " << told[0];
+            EXPECT_GT(told[0].size(), line.size()) << what << ": the message names no field";
+        } else {
+            EXPECT_TRUE(told.empty()) << what;
         }
         dropHeld();
     }

@@ -214,6 +214,40 @@ TEST_F(Calendar, SelectionOverTwoSlots) {
     EXPECT_TRUE(sel.AllDay);
 }
 
+// The day highlighted before a drag does not stay behind: the highlight
+// follows the event to its new day, or to its old one when the change is
+// refused and the event snaps back.
+TEST_F(Calendar, HighlightFollowsTheDraggedEvent) {
+    cal.SetViewType(kCalMonthView);
+    const CalendarEvent e = add(1, at(kWednesday, 10), at(kWednesday, 11));
+    const QRect r = rectOf(e);
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, QPoint(r.center().x(), r.bottom() + 20));
+    ASSERT_EQ(cal.Selection().Begin, at(kWednesday, 0));
+    const int day = cal.width() / 7;
+    drag(cal, r.center(), r.center() + QPoint(2 * day, 0));
+    ASSERT_EQ(stored(e).Start, at(kWednesday.addDays(2), 10));
+    CalendarSelection sel = cal.Selection();
+    EXPECT_EQ(sel.Begin, at(kWednesday.addDays(2), 0));
+    EXPECT_EQ(sel.End, at(kWednesday.addDays(3), 0));
+    EXPECT_TRUE(sel.AllDay);
+
+    // A handler that puts the event back: the highlight goes back with it.
+    const QMetaObject::Connection back =
+        QObject::connect(&cal.DataProvider(), &CalendarStore::EventChanged, [this](const CalendarEvent& moved) {
+            if (moved.Start == at(kWednesday, 10)) return;  // the put-back itself
+            CalendarEvent put = moved;
+            put.Start = at(kWednesday, 10);
+            put.End = at(kWednesday, 11);
+            cal.DataProvider().ChangeEvent(put);
+        });
+    const QRect m = rectOf(e);
+    drag(cal, m.center(), m.center() - QPoint(day, 0));
+    QObject::disconnect(back);
+    EXPECT_EQ(stored(e).Start, at(kWednesday, 10));
+    EXPECT_EQ(cal.Selection().Begin, at(kWednesday, 0));
+    EXPECT_EQ(cal.Selection().End, at(kWednesday.addDays(1), 0));
+}
+
 TEST_F(Calendar, FirstDayOfWeekDecidesTheShownDays) {
     struct Case {
         int firstDay;  // 1 Sunday .. 7 Saturday
