@@ -251,6 +251,13 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         auto& button = static_cast<PicBox&>(*control);
         applyFont(el, w);
         button.SetBorderStyle(el.borderStyle != 0 ? 1 : 0);
+        // A bordered face is framed by one plain line on all four sides (a
+        // sunken panel's light lower edges vanish on a light form, and its
+        // two-pixel frame cut the text's foot).
+        if (el.borderStyle != 0) {
+            button.setFrameStyle(QFrame::Box | QFrame::Plain);
+            button.setLineWidth(1);
+        }
         applyColours(el, button);
         button.SetPicture(QImage());
         if (design) {
