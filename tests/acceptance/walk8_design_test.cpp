@@ -539,6 +539,52 @@ TEST(Accept, W8DesignPlacingBannerAndOutsideClick) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A new web-address link placed at its default size shows its name whole:
+// the element is made as wide as the name needs.
+TEST(Accept, W8DesignNewLinkShowsItsNameWhole) {
+    roomOnClients();
+    const std::string name = "Second address of the client";
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.onWindow = [&](QWidget& window) {
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            input->Text1.setFocus();
+            input->Text1.selectAll();
+            QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+            input->OkButt.click();
+        }
+    };
+    std::string failures;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 4000, 300);
+        if (at.x() < 0) {
+            failures = "no free place on the Clients form";
+            return;
+        }
+        placeWithTool(d, 1, "elmc1", at);
+        shot("w8-design-new-link");
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        for (size_t i = 0; i < form.elements.size(); ++i) {
+            const ElementRec& e = form.elements[i];
+            if (e.name != name) continue;
+            Control* face = frElObj(d, static_cast<int>(i));
+            const int need = face ? face->widget().fontMetrics().horizontalAdvance(QString::fromStdString(name)) : 0;
+            if (!face || face->widget().width() < need)
+                failures = "the new link is " + std::to_string(face ? face->widget().width() : 0) +
+                           " px wide, its name needs " + std::to_string(need);
+            return;
+        }
+        failures = "no link named \"" + name + "\" was made";
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 // ---- The debugger's marks ----------------------------------------------------------------
 
 // The script window stopped at a line: that line shows the stop colour
