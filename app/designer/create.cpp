@@ -3,9 +3,12 @@
 // value source.
 #include "designer/create.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <array>
 
+#include "core/codec.h"
 #include "core/colours.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -25,8 +28,15 @@
 #include "persist/records.h"
 #include "records/formlookups.h"
 #include "sheets/tablesheet.h"
+#include "ui/geometry.h"
 
 namespace {
+
+// The room a new element's name needs beside its text (pixels): a combo's
+// drop button, a list's scroll bar, a link face's padding; and the margin
+// it keeps to the form's right edge (twips).
+constexpr int kComboButtonPx = 34, kListBarPx = 28, kFacePaddingPx = 10;
+constexpr int32_t kFormEdgeTwips = 120;
 
 constexpr std::array<ElementTool, 25> kCreateTools = {{
     {"elma0", ekText, 0, false},       {"elma1", ekText, 1, false},      {"elma2", ekText, 5, false},
@@ -176,6 +186,16 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
         el.sheetId = form.sheets[static_cast<size_t>(d.FormFormPart)].id;
     // 6.
     if (subKind == 2) ParSet(el.props, "mathstatic", "1");
+    // A new link, combo or list is wide enough to show its name whole (a
+    // combo with room for its drop button, a list for its scroll bar),
+    // within the form.
+    if (!quiet && (kind == ekLink || kind == ekCombo || kind == ekList)) {
+        const QFontMetrics metrics(uiFont(el.font));
+        const int extraPx = kind == ekCombo ? kComboButtonPx : kind == ekList ? kListBarPx : kFacePaddingPx;
+        const int32_t need = uiPxToTwips(metrics.horizontalAdvance(codecToQString(el.name)) + extraPx);
+        const int32_t room = std::max(el.width, form.designWidth - el.left - kFormEdgeTwips);
+        if (el.width < need) el.width = std::min(need, room);
+    }
     // 7. - 9.
     form.elementCount = static_cast<int16_t>(index + 1);
     edTrimElements(form);

@@ -144,6 +144,9 @@ public:
     // The scaling page: ScButt(0..2) across, (3..5) down.
     ControlArray<Label> ScLab{&ScalingFrame};
     ControlArray<Label> ScButt{&ScalingFrame};
+    // ScLab(kScalingNote): the note under the buttons, shown while the form
+    // is not stretched over its area (the scaling then does nothing).
+    static constexpr int kScalingNote = 5;
     // The position page: the element's sheet list, or the form's position
     // choice with its sample pictures.
     ControlArray<Label> PosLab{&PosFrame};

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "core/codec.h"
@@ -30,6 +31,7 @@
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/subclass.h"
+#include "ui/uitext.h"
 #include "views/drops.h"
 #include "views/elementdeps.h"
 #include "views/foldermenu.h"
@@ -42,6 +44,8 @@ int mouseButtonMask(Qt::MouseButtons buttons) {
            (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
+// What a click beside the form says while a tool is armed.
+constexpr int16_t kPlacingCancelledText = 8487;
 constexpr int kTextSlotBase = 0;
 constexpr int kMultiTextSlotBase = 10000;
 constexpr int kActionTextSlotBase = 30000;
@@ -266,6 +270,13 @@ void DesignerForm::scFrameHelpClick(int index) {
 }
 
 void DesignerForm::backPicReleased() {
+    // A click beside the form while a tool is armed places nothing: placing
+    // mode ends and the pointer says so.
+    if (edPlacing()) {
+        edMakeNoElPrepared();
+        QToolTip::showText(QCursor::pos(), uiToWidget(txtGet(kPlacingCancelledText, 0)), &BackPic);
+        return;
+    }
     if (FormFormI < 1) return;
     edSelectElement(-1, 0);
 }

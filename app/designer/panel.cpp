@@ -11,6 +11,7 @@
 #include "core/fonttext.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
@@ -39,6 +40,10 @@ constexpr int kColourWidthPair = 1555;
 constexpr int kColourWidthAlone = 2775;
 // The event rows and their use and action keys.
 constexpr int kEventRows = 5;
+// The scaling page's note (its "[*]" the form's position) and the position
+// mode under which the elements scale.
+constexpr int16_t kScalingNoteText = 8481;
+constexpr int16_t kFormStretched = 2;
 constexpr const char* kUseKeys[kEventRows] = {"onchange_use", "onevent_use1", "onevent_use2", "onevent_use3",
                                                "onevent_use4"};
 constexpr const char* kActionKeys[kEventRows] = {"onchange", "onevent1", "onevent2", "onevent3", "onevent4"};
@@ -124,6 +129,16 @@ void loadCommon(DesignerForm& d, const ElementRec& el) {
         d.ScButt[dir * 3 + 2].Tag = t.third;
     }
     for (int16_t i = 0; i < 6; ++i) edShowScalingMode(i);
+    // Scaling acts only on a form stretched over its area; on a form placed
+    // at the top left or centred the page says so.
+    if (const FormRec* form = edPanelFormOfElement()) {
+        const int16_t mode = form->positionMode;
+        Label& note = d.ScLab[DesignerForm::kScalingNote];
+        note.SetCaption(mode == kFormStretched ? std::string()
+                                               : glMsgArg(txtGet(kScalingNoteText, 0),
+                                                          txtGet(209, static_cast<int16_t>(mode + 1))));
+        note.SetVisible(mode != kFormStretched);
+    }
     // The sheet list: every sheet first, then the form's sheets.
     ListViewCtl& sheets = d.tabList[1];
     sheets.ClearItems();

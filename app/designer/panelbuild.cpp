@@ -239,6 +239,10 @@ void DesignerForm::buildPropertyPages() {
     }
     ScFrameHelp[0].setParent(&ScalingFrame);
     place(ScFrameHelp[0], kPageWidth - 480, rowTop(0), 300);
+    // Under the buttons: why they do nothing while the form keeps its size.
+    place(ScLab[DesignerForm::kScalingNote], 0, rowTop(3), kPageWidth - 120, 3 * kRow);
+    ScLab[DesignerForm::kScalingNote].setWordWrap(true);
+    ScLab[DesignerForm::kScalingNote].hide();
 
     // The position page: the element's sheet, or the form's position.
     place(PosLab[0], 0, rowTop(0) + 30, kLabelWidth);

@@ -41,6 +41,8 @@ constexpr int kListTopLabelled = 720;
 constexpr int kButtonGap = 100;
 constexpr int kFootMargin = 120;
 constexpr int kSortCheckW = 2000;
+// The tooltip of OK while no row is chosen.
+constexpr int16_t kChooseRowText = 8480;
 constexpr int32_t kLockedBack = 220 + 220 * 256 + 220 * 65536;
 constexpr int32_t kLockedText = 150 + 150 * 256 + 150 * 65536;
 constexpr int kDblClickTicks = 2;
@@ -238,9 +240,10 @@ SelectFieldForm::SelectFieldForm() {
     connect(&lv1, &PickListView::EnterPressed, this, [this] {
         if (actText.Tag == "formtoform")
             ShowFieldMenu();
-        else
+        else if (OkButt.isEnabled())
             confirm();
     });
+    connect(&lv1, &QTreeWidget::itemSelectionChanged, this, [this] { updateOkButton(); });
     connect(&lv1, &PickListView::MouseUp, this, [this](int button, bool over) {
         if (actText.Tag != "formtoform") return;
         CheckMapMenu();
@@ -298,7 +301,15 @@ void SelectFieldForm::layoutForMode() {
     lv1.SetTop(Label1.Caption().empty() ? kListTopBare : kListTopLabelled);
     ListGrid.SetTop(lv1.Top());
     layoutControls();
+    updateOkButton();
     CancelButt.Tag = "0";
+}
+
+void SelectFieldForm::updateOkButton() {
+    const bool singleList = actText.Tag.empty() && lv1.selectionMode() == QAbstractItemView::SingleSelection;
+    const bool enabled = !singleList || !lv1.selectedItems().isEmpty();
+    OkButt.SetEnabled(enabled);
+    OkButt.setToolTip(enabled ? QString() : uiToWidget(txtGet(kChooseRowText, 0)));
 }
 
 void SelectFieldForm::layoutControls() {

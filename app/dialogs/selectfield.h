@@ -137,6 +137,9 @@ protected:
 private:
     void layoutForMode();
     void layoutControls();
+    // OK of a single-choice icon list is offered only while a row is
+    // selected: the row the list frames as current is not a choice.
+    void updateOkButton();
     void sortList();
     void gridKeyDown(int& keyCode);
     void gridKeyPress(int& keyAscii);

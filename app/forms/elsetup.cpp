@@ -251,6 +251,13 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         auto& button = static_cast<PicBox&>(*control);
         applyFont(el, w);
         button.SetBorderStyle(el.borderStyle != 0 ? 1 : 0);
+        // A bordered face is framed by one plain line on all four sides (a
+        // sunken panel's light lower edges vanish on a light form, and its
+        // two-pixel frame cut the text's foot).
+        if (el.borderStyle != 0) {
+            button.setFrameStyle(QFrame::Box | QFrame::Plain);
+            button.setLineWidth(1);
+        }
         applyColours(el, button);
         button.SetPicture(QImage());
         if (design) {
@@ -327,11 +334,21 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
 void frDrawComboCover(HostForm& host, int controlIndex, const ElementRec& el) {
     PicBox* cover = host.ComboPic.find(controlIndex);
     if (!cover) return;
+    // The cover shows the combo as the record form draws it: a box of the
+    // same size, font and colours, the drop button at its right, with the
+    // element's name as its entry.
+    cover->SetPicture(QImage());
     cover->Cls();
-    cover->PSet(300, 0, cover->BackColor());
-    cover->SetCurrentX(300);
-    cover->SetCurrentY(0);
-    cover->Print(el.name + (vbVal(ParGet(el.props, "canedit")) == 1 ? "*" : ""));
+    const QSize size = cover->contentsRect().size();
+    if (size.isEmpty()) return;
+    ComboBox sample;
+    sample.setFont(cover->font());
+    if (ComboBox* real = host.SomeCombo.find(controlIndex)) sample.setPalette(real->palette());
+    sample.AddItem(el.name + (vbVal(ParGet(el.props, "canedit")) == 1 ? "*" : ""));
+    sample.SetListIndex(0);
+    sample.setFixedSize(size);
+    sample.ensurePolished();
+    cover->PaintPicture(sample.grab().toImage(), 0, 0, cover->ScaleWidth(), cover->ScaleHeight());
 }
 
 void frFillCombo(HostForm& host, int32_t formIndex, int32_t elementIndex, const RecordRec& record) {

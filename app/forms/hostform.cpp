@@ -20,14 +20,6 @@ constexpr char kKindProperty[] = "kzm_el_kind";
 constexpr char kIndexProperty[] = "kzm_el_index";
 constexpr char kHostProperty[] = "kzm_host_form";
 
-// The picture of a program file, or a null image with one log line.
-QImage programPicture(const char* relative) {
-    QImage image(suProgramFolder() + QString::fromLatin1(relative));
-    if (image.isNull())
-        txtDbLog(std::string("Picture missing: ") + relative, "log");
-    return image;
-}
-
 // Runs f on the array of kind (0..13).
 template <class F>
 void withArray(HostForm& h, int16_t kind, F&& f) {
@@ -277,13 +269,12 @@ Control* frGetObj(HostForm& host, int16_t kind, int controlIndex) {
     if (!exists) {
         switch (kind) {
         case kElLabel: host.SomeLabel[controlIndex].raise(); break;
-        case kElCombo: {
+        case kElCombo:
+            // The designer's cover is drawn by frDrawComboCover as the
+            // record form draws the combo.
             host.SomeCombo[controlIndex];
-            PicBox& pic = host.ComboPic[controlIndex];
-            const QImage combo = programPicture("icons/combo.gif");
-            if (!combo.isNull()) pic.SetPicture(combo);
+            host.ComboPic[controlIndex];
             break;
-        }
         case kElShape:
             host.SomeGr[controlIndex].lower();
             if (auto* r = host.SomeGrR()) (*r)[controlIndex].lower();
@@ -292,16 +283,7 @@ Control* frGetObj(HostForm& host, int16_t kind, int controlIndex) {
         default: withArray(host, kind, [&](auto& a) { a[controlIndex]; }); break;
         }
     }
-    if (kind == kElCombo && host.isDesigner()) {
-        // Item 0 comes with the window without the drop-down picture that
-        // the loaded items get above: the form's first combo needs it too.
-        PicBox& pic = host.ComboPic[controlIndex];
-        if (pic.Picture().isNull()) {
-            const QImage combo = programPicture("icons/combo.gif");
-            if (!combo.isNull()) pic.SetPicture(combo);
-        }
-        return &pic;
-    }
+    if (kind == kElCombo && host.isDesigner()) return &host.ComboPic[controlIndex];
     Control* out = nullptr;
     withArray(host, kind, [&](auto& a) { out = &a[controlIndex]; });
     return out;

@@ -203,8 +203,10 @@ void frLayoutArea(HostForm& host, int16_t designMode) {
     if (design) {
         formHooks().edPlaceHandles(host);
         if (host.designer) {
+            // Placing mode's banner lies on the grey area under the form,
+            // never over it.
             PicBox& here = host.designer->PlaceHerePic;
-            here.Move(10 * kPx, h - here.Height() - 10 * kPx, std::max(0, w - 20 * kPx), here.Height());
+            here.Move(r.left, r.top + h + 10 * kPx, std::max(0, w), here.Height());
         }
     } else {
         formHooks().rtfPlaceBar(host);
@@ -253,9 +255,11 @@ void frPlaceEls(HostForm& host, int32_t formIndex, int16_t designMode) {
                 continue;
             }
         }
-        if (el.kind == kElCombo)
+        if (el.kind == kElCombo) {
             control->Move(x.position, y.position, x.size);
-        else
+            // The designer's cover is drawn for the size it has now.
+            if (design) frDrawComboCover(host, frCtlIndex(host.FormFormI, kElCombo, static_cast<int16_t>(i)), el);
+        } else
             control->Move(x.position, y.position, x.size, y.size);
     }
 }

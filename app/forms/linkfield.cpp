@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,17 @@ enum MailFaultLine : int16_t {
     kMailNoName = 5,
     kMailBadDomain = 6,
 };
+
+// Text 8484: line 0 the start of every web-address message ("[*]" the
+// text), lines 1 to 3 what is wrong. Text 8483: an address no program
+// opened ("[*]" the address).
+constexpr int16_t kWebTexts = 8484;
+enum WebFaultLine : int16_t {
+    kWebBlank = 1,
+    kWebBadHost = 2,
+    kWebNeither = 3,
+};
+constexpr int16_t kNotOpenedText = 8483;
 
 // The filter of the input box's Browse button: any file.
 constexpr const char* kAnyFileFilter = "All Files|*.*";
@@ -182,6 +194,46 @@ std::string elMailAddressFault(const std::string& address) {
     return glMsgArg(txtGet(kMailTexts, 1), address) + " " + txtGet(kMailTexts, line);
 }
 
+std::string elWebAddressFault(const std::string& text) {
+    if (text.empty()) return {};
+    const bool blank = std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ' ' || (static_cast<unsigned char>(c) < 32) || c == 127;
+    });
+    // A path of a file: absolute, from the home folder, or a file address;
+    // its blanks are its own.
+    const bool path = text.front() == '/' || text.front() == '\\' || text.rfind("~/", 0) == 0 ||
+                      startsWithNoCase(text, "file:") ||
+                      (text.size() > 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+                       (text[2] == '\\' || text[2] == '/'));
+    if (path) return {};
+    int16_t line = 0;
+    // The site's name: after the scheme (or the whole text for "www."),
+    // up to the first "/", ":", "?" or "#".
+    std::string_view host;
+    std::string_view t = text;
+    bool address = false;
+    for (std::string_view scheme : {"http://", "https://", "ftp://"})
+        if (startsWithNoCase(text, scheme)) {
+            t.remove_prefix(scheme.size());
+            address = true;
+        }
+    if (!address && startsWithNoCase(text, "www.")) address = true;
+    if (address) host = t.substr(0, std::min(t.find_first_of("/:?#"), t.size()));
+    const auto dottedHost = [](std::string_view h) {
+        const size_t dot = h.find('.');
+        return dot != std::string_view::npos && h.front() != '.' && h.back() != '.' &&
+               h.find("..") == std::string_view::npos;
+    };
+    if (blank)
+        line = kWebBlank;
+    else if (!address)
+        line = kWebNeither;
+    else if (host.empty() || !dottedHost(host) || (startsWithNoCase(std::string(host), "www.") && !dottedHost(host.substr(4))))
+        line = kWebBadHost;
+    if (line == 0) return {};
+    return glMsgArg(txtGet(kWebTexts, 0), text) + " " + txtGet(kWebTexts, line);
+}
+
 QUrl elLinkValueUrl(int16_t doing, const std::string& value) {
     std::string v = value;
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(v.begin());
@@ -212,7 +264,12 @@ bool elOpenLinkValue(int16_t doing, const std::string& value) {
             return false;
         }
     }
-    return uiOpenUrl(url);
+    if (uiOpenUrl(url)) return true;
+    // Nothing on this computer took the address: the user hears it, as
+    // with a file no program opens.
+    if (url.isLocalFile()) uiTellNotOpened(codecFromQString(url.toLocalFile()));
+    else suMsgBox(glMsgArg(txtGet(kNotOpenedText, 0), codecFromQString(url.toString())), vbExclamation);
+    return false;
 }
 
 void elLinkFieldCommand(HostForm& host, RecordRec& record, int command, int16_t doing, int32_t formIndex,
@@ -297,11 +354,11 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
             const std::string browse = doing == 1 || doing == 2 ? kAnyFileFilter : "";
             std::string answer = suInputBox(txtGet(prompt, 0), value, false, browse, false);
             if (LastDialogCancel == "1") return;
-            // A mail address is stored only in its form; a malformed one is
-            // named and asked for again, the typing kept.
-            while (doing == 0) {
+            // A mail or web address is stored only in its form; a malformed
+            // one is named and asked for again, the typing kept.
+            while (doing <= 2) {
                 answer = txtTrimWhite(answer);
-                const std::string fault = elMailAddressFault(answer);
+                const std::string fault = doing == 0 ? elMailAddressFault(answer) : elWebAddressFault(answer);
                 if (fault.empty()) break;
                 suMsgBox(fault, vbExclamation);
                 answer = suInputBox(txtGet(prompt, 0), answer, false, browse, false);

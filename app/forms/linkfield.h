@@ -45,7 +45,8 @@ QUrl elLinkValueUrl(int16_t doing, const std::string& value);
 // Opens a mail or web value through the program's URL opener (never a
 // shell). A local file that is an executable program is not opened: text
 // 1120 line 0 (its "[*]" the path) and line 1 with the exclamation icon.
-// True when the opener took it.
+// When the opener fails the user is told: text 1120 for a file, text 8483
+// naming the address otherwise. True when the opener took it.
 bool elOpenLinkValue(int16_t doing, const std::string& value);
 
 // What is wrong with a mail address as typed, as the message to show (text
@@ -54,6 +55,13 @@ bool elOpenLinkValue(int16_t doing, const std::string& value);
 // dot between two parts, and no blank or control character anywhere. A
 // leading "mailto:" is allowed. An empty text clears the field and passes.
 std::string elMailAddressFault(const std::string& address);
+
+// What is wrong with a web address or path as typed (text 8484 lines 0 to
+// 3, naming the text); empty when it is a file's path (absolute, "~/",
+// "file:" or a drive letter) or an http, https or ftp address or a "www."
+// address whose site name holds a dot between two names, with no blank
+// or control character. An empty text clears the field and passes.
+std::string elWebAddressFault(const std::string& text);
 
 // Runs link command 0 use value, 1 copy, 3 change value or 4 delete value
 // (2, the separator, does nothing) on element elementIndex of the form at
@@ -70,9 +78,9 @@ void elLinkFieldCommand(HostForm& host, RecordRec& record, int command, int16_t 
 void elLinkFieldUseValue(HostForm& host, RecordRec& record, int16_t doing, int16_t elementIndex,
                          int32_t openMode);
 // The value editor of the kind: the input box (prompt text 580, 590 with
-// Browse, 499; a mail address is trimmed and, while elMailAddressFault finds
-// it malformed, the message is shown and the box asks again with the text
-// as typed), the record chooser, the folder chooser or the open-file
+// Browse, 499; a mail or web address is trimmed and, while
+// elMailAddressFault or elWebAddressFault finds it malformed, the message is
+// shown and the box asks again with the text as typed), the record chooser, the folder chooser or the open-file
 // dialog. Needs the right to change the record (refusal told) and to edit
 // the element (silent). A cancelled dialog changes nothing and runs no
 // change handling, except that a cancelled record chooser stores "0" over

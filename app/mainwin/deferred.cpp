@@ -108,19 +108,16 @@ DeferredHooks& deferredHooks() {
 void deferredHooksReset() { deferredHooks() = makeDeferredDefaults(); }
 
 int16_t mwReadHotkeyCode() {
+    // A key pressed since the last tick counts with the Shift and Ctrl held
+    // at its press, also when it was let go before this tick (a short press).
+    for (int k = 0; k <= 255; ++k) {
+        if (KeyNameTable[static_cast<size_t>(k)].empty()) continue;
+        if (!uiKeyWasPressed(k)) continue;
+        return static_cast<int16_t>(k + (uiKeyPressHadShift(k) ? 256 : 0) + (uiKeyPressHadCtrl(k) ? 2048 : 0));
+    }
     int code = 0;
     if (uiKeyIsDown(VK_SHIFT)) code += 256;
     if (uiKeyIsDown(VK_CONTROL)) code += 2048;
-    for (int k = 0; k <= 255; ++k) {
-        if (KeyNameTable[static_cast<size_t>(k)].empty()) continue;
-        // Both are asked, as one read of the key's state would answer both.
-        const bool down = uiKeyIsDown(k);
-        const bool pressed = uiKeyWasPressed(k);
-        if (down && pressed) {
-            code += k;
-            break;
-        }
-    }
     return static_cast<int16_t>(code);
 }
 
@@ -129,6 +126,10 @@ void mwDeferredTick() {
     // 1. The grids' one-shot guards live until this tick.
     grClearBurstFlags();
     m.MainGridRefuseRowChange = false;
+    // Every tick reads the key pressed since the last one, so that a press
+    // made in another window (the hot key's capture in the properties, a
+    // dialog's typing) is dropped there and never runs a button later.
+    const int16_t hotkey = mwReadHotkeyCode();
     // 2. Nothing more while the database properties are open.
     if (deferredHooks().propertiesShown()) return;
     // 3. The debug console stays in front.
@@ -172,10 +173,7 @@ void mwDeferredTick() {
     // 11. A drop-down item of a user tool bar chosen meanwhile.
     mwRunToolbarMenuChoice();
     // 12. Hotkeys of the user tool bars, while the window is active and free.
-    if (mainLoopHooks().mainWindowActive() && !PleaseWaitActive) {
-        const int16_t code = mwReadHotkeyCode();
-        if (code != 0 && !PleaseWaitActive) mwRunToolbarHotkey(code);
-    }
+    if (hotkey != 0 && mainLoopHooks().mainWindowActive() && !PleaseWaitActive) mwRunToolbarHotkey(hotkey);
     // 13. A record drag whose button was released outside the grid ends.
     if (!deferredHooks().leftButtonDown() && GridDragPending > 0) {
         m.MainGrid.setProperty("kzm_drag_state", 0);

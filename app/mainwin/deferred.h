@@ -42,10 +42,11 @@ void deferredHooksReset();
 // The tick counter (ticks in which the properties window was not shown).
 extern int32_t DeferredTickCount;
 
-// The hotkey code of the keyboard now: 256 while Shift is held, 2048 while
-// Ctrl is held (Alt counts for nothing), plus the first virtual-key code
-// 0..255 with a name in KeyNameTable that is down now and was pressed since
-// the last ask (a held key counts once); 0 when none of these.
+// The hotkey code of the keyboard: the first virtual-key code 0..255 with a
+// name in KeyNameTable that was pressed since the last ask (held or already
+// let go; a held key counts once per press), plus 256 when Shift and 2048
+// when Ctrl was held at that press (Alt counts for nothing). With no such
+// press: 256 while Shift is held, 2048 while Ctrl is held, else 0.
 int16_t mwReadHotkeyCode();
 
 // One tick of the deferred work. A pending record operation 2 runs the

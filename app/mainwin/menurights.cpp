@@ -12,6 +12,14 @@
 #include "persist/access.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "ui/uitext.h"
+
+namespace {
+
+// Why a user may not change the own password.
+constexpr int16_t kOwnPasswordRefusedText = 8485;
+
+}  // namespace
 
 MenuRights mwMenuRights(const MenuRightsInput& in) {
     const auto r = [&](int32_t op) { return in.hasRight && in.hasRight(op); };
@@ -117,6 +125,14 @@ void mwApplyFileMenuRights(bool enabled) {
     w.mnuDBOpt.Item(0).setVisible(m.dbOpt0Visible);
     w.mnuDBOpt.Item(1).setVisible(m.dbOpt1Visible);
     w.mnuQuit.Item(0).setVisible(m.quit0Visible);
+    // A greyed change of one's own password says why: the database does
+    // not let its users change their passwords.
+    QAction& own = w.mnuDBOpt.Item(0);
+    const bool refused = enabled && m.dbOpt0Text == 2561 && !m.dbOpt0Enabled;
+    own.setToolTip(refused ? uiToWidget(txtGet(kOwnPasswordRefusedText, 0)) : QString());
+    if (refused)
+        for (QObject* o : own.associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o)) menu->setToolTipsVisible(true);
     mwDisableUnbuiltItems(w);
 }
 

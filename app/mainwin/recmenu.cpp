@@ -9,12 +9,14 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/rights.h"
 #include "mainwin/gridevents.h"
 #include "mainwin/gridfocus.h"
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
+#include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records/recevents.h"
 #include "records/services.h"
@@ -31,6 +33,13 @@ namespace {
 
 constexpr int32_t kRecycleBinId = 5;
 constexpr int kRightAddRecords = 8;
+// The tooltip of the entries greyed by the folder's or the record's access.
+constexpr int16_t kReadOnlyText = 8486;
+// Entries of mnuRecOp.
+constexpr int kOpDelete = 0, kOpClone = 1, kOpChangeForm = 2;
+
+// The user may change the shown folder's records (and add to it).
+bool folderWritable() { return RootNow.id <= 0 || adFolderAccessCached(RootNow.id, -1, 0) >= kAccessChange; }
 
 // The record menu's Open and New record items (made by
 // mwAttachRecordOpenNew), nullptr before.
@@ -40,7 +49,28 @@ QAction* menuItem(MainForm& m, const char* name) { return m.mnuRecord->findChild
 // folder takes new records and the user may add them.
 bool mayAddHere() {
     return RootNow.id > 0 && RootNow.id != kRecycleBinId && ParGetNum(RootNow.props, "root_block_add") == 0 &&
-           suHasRight(kRightAddRecords);
+           suHasRight(kRightAddRecords) && folderWritable();
+}
+
+// The entries that change the folder or the record are greyed, with the
+// reason as their tooltip, where the user's access is read only.
+void greyByAccess(MainForm& m) {
+    const bool folder = folderWritable();
+    // Nobody logged in (a database without users): every right.
+    const bool someone = adUserExists(adResolvedUser(-1));
+    const bool record = folder && (RecordNow.id <= 0 || !someone ||
+                                   adRecordAccessLevel(RecordNow, 0, -1, -1) >= kAccessChange);
+    const QString why = uiToWidget(glMsgArg(txtGet(kReadOnlyText, 0), RootNow.name));
+    const auto grey = [&why](QAction& item, bool on) {
+        item.setEnabled(on);
+        item.setToolTip(on ? QString() : why);
+    };
+    grey(*m.mnuAddFiles, record);
+    grey(*m.mnuAddLink, record);
+    grey(m.mnuRecOp.Item(kOpDelete), record);
+    grey(m.mnuRecOp.Item(kOpClone), folder);
+    grey(m.mnuRecOp.Item(kOpChangeForm), record);
+    m.mnuRecord->setToolTipsVisible(true);
 }
 
 RecordMenuHooks makeRecordMenuDefaults() {
@@ -162,6 +192,7 @@ void mwAttachRecordOpenNew(MainForm& m) {
         add->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 1)));
         open->setEnabled(RecordNow.id > 0);
         add->setVisible(mayAddHere());
+        greyByAccess(m);
     });
 }
 

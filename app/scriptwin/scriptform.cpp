@@ -416,13 +416,14 @@ void ScriptForm::Init(const std::string& actSS, int32_t uFunctionID, const std::
         ApplyTreeTab();
     }
 
+    swSetDebugSelection(sLineList, DebugView);
     if (DebugView) {
         if (keepLines && LastDebugRow >= 0 && LastDebugRow < ScriptLineCount)
-            paintRowBack(LastDebugRow, kLineWhite);
+            swMarkStoppedLine(sLineList, Lines, ScriptLineCount, LastDebugRow, false);
         sLineList.Model().ClearSelection();
         const int32_t current = DebugLines.currentLine;
         SelectLine(static_cast<int16_t>(current));
-        paintRowBack(current, kDebugLineBack);
+        swMarkStoppedLine(sLineList, Lines, ScriptLineCount, current, true);
         LastDebugRow = current;
     }
 
@@ -442,12 +443,6 @@ void ScriptForm::fillDebugVars() {
             m.SetCell(row, 2, e.value);
         }
     }
-}
-
-void ScriptForm::paintRowBack(int32_t row, int32_t colour) {
-    GridStore& m = sLineList.Model();
-    if (!m.RowExists(row + 1) || m.Cols() < 3) return;
-    m.CellStyleRef(row + 1, 3).backColor = colour;
 }
 
 void ScriptForm::SaveScript() {

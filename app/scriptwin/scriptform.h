@@ -193,7 +193,6 @@ private:
     void loadCaptions();
     void buildMenus();
     void fillDebugVars();
-    void paintRowBack(int32_t row, int32_t colour);
     void closeBox();
     // The narrowest tree pane (twips): 2700, or wider when its tabs and the
     // close button at the end of their row need more, so that the button

@@ -219,6 +219,7 @@ LineRow swLineRow(const ScriptLines& lines, int32_t count, int32_t i) {
         row.number += "C";
     else if (ParGet(line.props, "break") == "1")
         row.number += "B";
+    row.breakpoint = line.type != stCommentedOut && ParGet(line.props, "break") == "1";
     row.icon = b.icon;
     row.text = std::string(static_cast<size_t>(b.level) * 2, ' ') + b.text;
     row.hidden = slHiddenLine(line);
@@ -249,6 +250,12 @@ std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_
         style.underline = col == 3 && row.underline;
         if (col == 3) style.backColor = row.back;
     }
+    GridStyle& margin = m.CellStyleRef(number, 1);
+    margin.backColor = row.breakpoint ? kBreakpointBack : kLineNumberBack;
+    if (row.breakpoint) {
+        margin.foreColor = kLineWhite;
+        margin.font.bold = true;
+    }
     // The text handed out carries no first-line indentation.
     const size_t lead = row.text.find_first_not_of(' ');
     return lead == std::string::npos ? std::string{} : row.text.substr(std::min(lead, row.text.size()));
@@ -273,6 +280,7 @@ void swSetupLineList(Grid& grid) {
         c.width = widths[k];
         c.style.font.name = "Courier";
         if (k < 2) c.style.backColor = kLineNumberBack;
+        if (k == 0) c.style.selection = gsSelectionNotShown;
         if (k == 1) {
             c.valueType = gtInt32;
             c.listPictures = true;
@@ -334,4 +342,22 @@ ScriptCheckFailure swCheckScriptLines(const ScriptLines& lines, int32_t count) {
             return {i, txtGet(1781, 2)};
     }
     return {};
+}
+
+void swMarkStoppedLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_t i, bool stopped) {
+    GridStore& m = grid.Model();
+    if (i < 0 || !m.RowExists(i + 1) || m.Cols() < 3) return;
+    ShowLine(grid, lines, count, i);
+    if (!stopped) return;
+    m.CellStyleRef(i + 1, 3).backColor = kDebugLineBack;
+    GridStyle& margin = m.CellStyleRef(i + 1, 1);
+    margin.backColor = kDebugStopMarkBack;
+    margin.foreColor = 0;
+    margin.font.bold = true;
+}
+
+void swSetDebugSelection(Grid& grid, bool debugView) {
+    GridStyle& sel = grid.Model().Style("Selection");
+    sel.backColor = debugView ? kDebugLineBack : kLineSelectionBack;
+    sel.backColor2 = sel.backColor;
 }

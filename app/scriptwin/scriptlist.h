@@ -23,6 +23,10 @@ inline constexpr int32_t kLineJumpFore = swRGB(0, 150, 0);
 inline constexpr int32_t kLineOffFore = swRGB(190, 190, 190);
 inline constexpr int32_t kLineWhite = swRGB(255, 255, 255);
 inline constexpr int32_t kDebugLineBack = swRGB(255, 150, 150);
+// The margin's marks: a breakpoint's number on red, the stopped line's
+// number on amber (both in white or black bold type).
+inline constexpr int32_t kBreakpointBack = swRGB(200, 30, 30);
+inline constexpr int32_t kDebugStopMarkBack = swRGB(255, 190, 0);
 
 // Everything one row of the list shows for a line.
 struct LineRow {
@@ -33,6 +37,7 @@ struct LineRow {
     int32_t back = kLineWhite;
     int32_t fore = 0;
     bool underline = false; // the head of a collapsed block
+    bool breakpoint = false; // an action line that stops the debugger
 };
 
 // The display text of line i of lines[0..count-1] without the indentation
@@ -45,7 +50,8 @@ std::string swLineDisplayText(const ScriptLines& lines, int32_t count, int32_t i
 LineRow swLineRow(const ScriptLines& lines, int32_t count, int32_t i);
 
 // Fills row i + 1 of grid (set up by swSetupLineList, the row present) from
-// line i: cells, hidden flag, text and background colours, underline.
+// line i: cells, hidden flag, text and background colours, underline; the
+// number of a breakpoint's line white and bold on red in the margin.
 // Returns the display text (as swLineDisplayText).
 std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_t i);
 
@@ -53,6 +59,8 @@ std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_
 // image list for the icon column, the selection (200,200,255) on black,
 // the columns "num" (20 px), "icon" (20 px) and "text" (50 px, stretched)
 // with (255,255,200) behind the first two, no header row, font "Courier".
+// The margin ("num") never takes the selection's colours, so that its
+// marks show on the selected line too.
 void swSetupLineList(Grid& grid);
 
 // The structure check of a script: the first failure as the line to
@@ -69,3 +77,11 @@ struct ScriptCheckFailure {
 // by an End If (1781/6), an If closed by a Next Item (1781/7), closers with
 // a level below 0 (1781/2).
 ScriptCheckFailure swCheckScriptLines(const ScriptLines& lines, int32_t count);
+
+// Marks row i + 1 as the line the debugger stopped at (stopped) or gives it
+// back its own colours: the text on kDebugLineBack, the number bold on
+// kDebugStopMarkBack. The selection's colours are kDebugLineBack too while
+// the list shows a stop (debugView), so that the stopped line, which is
+// the selected one, shows the stop colour and not the selection's.
+void swMarkStoppedLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_t i, bool stopped);
+void swSetDebugSelection(Grid& grid, bool debugView);

@@ -1,8 +1,11 @@
 // The action dialog's parameter editing: typing into the row editors, the
-// description shown as a placeholder in empty edits, the "..." pickers, the
+// description shown as the grey placeholder of empty edits, the "..." pickers, the
 // reset button, the element label of field references and the result row's
 // variable picker (selectact.h). Every change goes into the working action;
 // nothing reaches the caller before OK.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include <algorithm>
 
 #include "actions/catalog.h"
@@ -12,6 +15,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "selectact.h"
+#include "ui/uitext.h"
 
 std::string SelectActForm::editText(QWidget& edit) const {
     if (auto* box = dynamic_cast<TextBox*>(&edit)) return box->Text();
@@ -42,11 +46,11 @@ void SelectActForm::ParHintClear(QWidget& edit, int row) {
 void SelectActForm::ParHintRestore(QWidget& edit, int row) {
     const ActionDef* def = actionDef();
     if (!def || row < 0 || row >= kActRows) return;
-    if (!editText(edit).empty()) return;
-    const bool guard = setupGuard_;
-    setupGuard_ = true;
-    setEditText(edit, def->paramDescription[static_cast<size_t>(row)]);
-    setupGuard_ = guard;
+    // The description is the edit's placeholder: drawn grey while the edit
+    // is empty, never part of its text or of the value.
+    const QString hint = uiToWidget(def->paramDescription[static_cast<size_t>(row)]);
+    if (auto* box = dynamic_cast<QLineEdit*>(&edit)) box->setPlaceholderText(hint);
+    else if (auto* boxM = dynamic_cast<QPlainTextEdit*>(&edit)) boxM->setPlaceholderText(hint);
 }
 
 void SelectActForm::parButtClick(int i) {

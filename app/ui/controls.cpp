@@ -1,7 +1,10 @@
 // The control classes every window is built of.
 #include "ui/controls.h"
 
+#include <QAbstractItemView>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -221,11 +224,52 @@ void TextBox::SetSelLength(int length) {
 
 // ---- ComboBox --------------------------------------------------------------
 
+namespace {
+
+// The drop-down list of box is at least as wide as its longest entry (with
+// its icon, the frame and a scroll bar), however narrow the box is. Entries
+// first..last are measured into the widest kept so far (a long list filled
+// entry by entry is measured once); first -1 measures them all again.
+void fitListToEntries(QComboBox& box, int first, int last) {
+    static const char* const kWidest = "kzm_list_widest";
+    QAbstractItemView* view = box.view();
+    const QFontMetrics metrics(view->font());
+    int widest = first < 0 ? 0 : box.property(kWidest).toInt();
+    if (first < 0) {
+        first = 0;
+        last = box.count() - 1;
+    }
+    for (int i = first; i <= last && i < box.count(); ++i) {
+        int w = metrics.horizontalAdvance(box.itemText(i));
+        if (!box.itemIcon(i).isNull()) w += box.iconSize().width() + 4;
+        widest = std::max(widest, w);
+    }
+    box.setProperty(kWidest, widest);
+    const int frame = 2 * view->frameWidth() + 16;
+    const int scrollBar = view->verticalScrollBar() ? view->verticalScrollBar()->sizeHint().width() : 0;
+    view->setMinimumWidth(widest > 0 ? widest + frame + scrollBar : 0);
+}
+
+}  // namespace
+
 ComboBox::ComboBox(QWidget* parent, bool editable)
     : QComboBox(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     setEditable(editable);
     setFocusPolicy(Qt::StrongFocus);
     setCurrentIndex(-1);
+    QAbstractItemModel* items = model();
+    const auto fitAll = [this] { fitListToEntries(*this, -1, -1); };
+    connect(items, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitListToEntries(*this, first, last); });
+    connect(items, &QAbstractItemModel::rowsRemoved, this, fitAll);
+    connect(items, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                // Only a new text or icon changes the width (item data does
+                // not); a longer text widens the list, a shorter one keeps it.
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::DecorationRole)) return;
+                fitListToEntries(*this, from.row(), to.row());
+            });
+    connect(items, &QAbstractItemModel::modelReset, this, fitAll);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         fire(CtlKind::ComboBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
     });

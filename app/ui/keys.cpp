@@ -34,6 +34,9 @@ constexpr KeyPair kKeys[] = {
 };
 
 std::array<uint8_t, 256> gState{};  // bit 0: down, bit 1: pressed since last ask
+// Shift and Ctrl as they were held at each key's last press (bit 0 Shift,
+// bit 1 Ctrl): a short press is over before anyone asks.
+std::array<uint8_t, 256> gPressModifiers{};
 bool gInstalled = false;
 
 class KeyTracker final : public QObject {
@@ -43,9 +46,12 @@ public:
             auto* k = static_cast<QKeyEvent*>(event);
             int vk = uiVkFromQtKey(k->key());
             if (vk > 0 && vk < 256) {
-                if (event->type() == QEvent::KeyPress)
+                if (event->type() == QEvent::KeyPress) {
                     gState[static_cast<size_t>(vk)] |= 3;
-                else if (!k->isAutoRepeat())
+                    const Qt::KeyboardModifiers m = k->modifiers();
+                    gPressModifiers[static_cast<size_t>(vk)] =
+                        static_cast<uint8_t>((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0));
+                } else if (!k->isAutoRepeat())
                     gState[static_cast<size_t>(vk)] &= static_cast<uint8_t>(~1);
             }
         } else if (event->type() == QEvent::ApplicationDeactivate) {
@@ -96,4 +102,15 @@ bool uiKeyWasPressed(int vk) {
     return pressed;
 }
 
-void uiKeyTrackerReset() { gState.fill(0); }
+bool uiKeyPressHadShift(int vk) {
+    return vk > 0 && vk < 256 && (gPressModifiers[static_cast<size_t>(vk)] & 1) != 0;
+}
+
+bool uiKeyPressHadCtrl(int vk) {
+    return vk > 0 && vk < 256 && (gPressModifiers[static_cast<size_t>(vk)] & 2) != 0;
+}
+
+void uiKeyTrackerReset() {
+    gState.fill(0);
+    gPressModifiers.fill(0);
+}

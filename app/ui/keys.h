@@ -22,5 +22,8 @@ bool uiKeyIsDown(int vk);
 // True when the key was pressed since the last ask for that key (the ask
 // clears the mark).
 bool uiKeyWasPressed(int vk);
+// Whether Shift (Ctrl) was held at the key's last press.
+bool uiKeyPressHadShift(int vk);
+bool uiKeyPressHadCtrl(int vk);
 // Forgets every key (for tests and when the application loses the focus).
 void uiKeyTrackerReset();

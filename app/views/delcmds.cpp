@@ -198,6 +198,9 @@ bool cmdConfirmDelete(const std::vector<int32_t>& ids, bool forGood) {
 }
 
 bool cmdDeleteSelectedRecords(bool noAsk) {
+    // A folder the user may only read: the refusal is told (text 2530),
+    // whether the Delete key or a menu asked.
+    if (RootNow.id > 0 && adFolderAccessLevel(RootNow, -1, kAccessChange) < kAccessChange) return false;
     const int32_t bin = Head.recycleBinId;
     if (adFolderIsWithin(RootNow.id, bin) == 0) {
         // Into the Recycle Bin, after the user said yes: a Delete key

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTime>
 
@@ -11,22 +12,24 @@
 #include <memory>
 
 #include "core/colours.h"
+#include "core/partext.h"
 #include "core/pictures.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/launchers.h"
 #include "dialogs/menuicons.h"
 #include "dialogs/targets.h"
 #include "persist/f2dll.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/picimport.h"
 #include "persist/storedfiles.h"
 #include "persist/storelib.h"
 #include "ui/geometry.h"
 #include "ui/imagelist.h"
-#include "ui/keys.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
 #include "ui/uitext.h"
@@ -42,12 +45,33 @@ constexpr int kIcoPx = TwipsPerPixelX;
 constexpr int kIcoPrevX = 190, kIcoPrevY = 35, kIcoPrevW = 160, kIcoPrevH = 100;
 // The preview's outer frame, RGB(125, 125, 125).
 constexpr int32_t kIcoFrameGrey = 125 + 125 * 256 + 125 * 65536;
+// The add button's place (pixels): under the grid in icon mode, under the
+// picture list in picture mode (where the list's box would cover it).
+constexpr int kIcoAddX = 150, kIcoAddY = 118, kPicAddX = 18, kPicAddY = 156;
+constexpr int kAddW = 110, kPicAddW = 170, kAddH = 24;
+// The question before a picture is replaced: its "[*]"s the picture's
+// name and how many forms and elements show it.
+constexpr int16_t kReplaceQuestion = 8482;
 // The first icons of a list, which cannot be deleted.
 constexpr int32_t kIcoProtected = 4;
-// Virtual-key codes the grid answers.
-constexpr int kIcoVkReturn = 13, kIcoVkLeft = 37, kIcoVkUp = 38, kIcoVkRight = 39, kIcoVkDown = 40;
 
 std::unique_ptr<InputIcoForm> gIconPicker;
+
+}  // namespace
+
+int32_t frPictureUseCount(const std::string& code) {
+    if (code.empty()) return 0;
+    int32_t uses = 0;
+    for (size_t f = 1; f < FormsTable.size(); ++f) {
+        const FormRec& form = FormsTable[f];
+        if (form.backPicture == code) ++uses;
+        for (const ElementRec& e : neFormElements(form))
+            if (e.kind == ekStaticImage && ParGet(e.props, "stim_pic") == code) ++uses;
+    }
+    return uses;
+}
+
+namespace {
 
 std::string pickerIconCode(int32_t i) {
     if (i < 0 || i >= Head.iconCount || static_cast<size_t>(i) >= Head.iconCodes.size()) return {};
@@ -100,7 +124,7 @@ InputIcoForm::InputIcoForm() {
     Picture3.Move(0, 0, Cell, Cell);
     Picture3.hide();
     AddIconButt.setObjectName(QStringLiteral("AddIconButt"));
-    AddIconButt.Move(150 * kIcoPx, 118 * kIcoPx, 110 * kIcoPx, 24 * kIcoPx);
+    AddIconButt.Move(kIcoAddX * kIcoPx, kIcoAddY * kIcoPx, kAddW * kIcoPx, kAddH * kIcoPx);
     DelIconButt.setObjectName(QStringLiteral("DelIconButt"));
     DelIconButt.Move(270 * kIcoPx, 118 * kIcoPx, 110 * kIcoPx, 24 * kIcoPx);
     connect(&AddIconButt, &CommandButton::Click, this, [this] { AddClick(); });
@@ -152,8 +176,6 @@ InputIcoForm::InputIcoForm() {
         b->setAutoDefault(false);
     connect(&OkButt, &CommandButton::Click, this, [this] { OkClick(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { CancelClick(); });
-    bbTimer.SetInterval(10);
-    connect(&bbTimer, &TimerCtl::Timer, this, [this] { PollKeys(); });
     actText.hide();
     connect(&actText, &TextBox::Change, this, [this] { SetUpMode(); });
 
@@ -188,6 +210,7 @@ void InputIcoForm::SetUpMode() {
         Picture1.show();
         DrawSelection();
         DelIconButt.show();
+        AddIconButt.Move(kIcoAddX * kIcoPx, kIcoAddY * kIcoPx, kAddW * kIcoPx, kAddH * kIcoPx);
         if (LastIndex == kIcoProtected - 1) ImportLibrary();
     } else {
         NoIconPic.hide();
@@ -203,6 +226,10 @@ void InputIcoForm::SetUpMode() {
         FillPictureList();
         DrawPicturePreview();
         DelIconButt.hide();
+        // The add button under the list and its buttons, never under the
+        // picture box.
+        AddIconButt.Move(kPicAddX * kIcoPx, kPicAddY * kIcoPx, kPicAddW * kIcoPx, kAddH * kIcoPx);
+        AddIconButt.raise();
         if (PicCombo.ListCount() > 0) PicCombo.SetListIndex(0);
         for (int32_t i = 0; i < Head.pictureCount; ++i)
             if (Head.pictureCodes[static_cast<size_t>(i)] == Tag) {
@@ -268,31 +295,32 @@ int32_t InputIcoForm::HitIndex(double x, double y) const {
            static_cast<int32_t>(std::floor(x / Cell)) - NoIconOffset;
 }
 
-void InputIcoForm::PollKeys() {
-    if (!isActiveWindow() || Shape1.BorderWidth() != 2 || Picture1.isHidden()) return;
-    int key = -1;
-    for (int vk = 0; vk <= 255 && key < 0; ++vk)
-        if (uiKeyIsDown(vk) && uiKeyWasPressed(vk)) key = vk;
+bool InputIcoForm::GridKey(int key) {
     switch (key) {
-    case kIcoVkReturn:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         OkClick();
-        return;
-    case kIcoVkRight:
+        return true;
+    case Qt::Key_Escape:
+        CancelClick();
+        return true;
+    case Qt::Key_Right:
         Selected = std::min(Selected + 1, LastIndex);
         break;
-    case kIcoVkDown:
+    case Qt::Key_Down:
         Selected = std::min(Selected + kIcoCellsPerRow, LastIndex);
         break;
-    case kIcoVkLeft:
+    case Qt::Key_Left:
         Selected = std::max(Selected - 1, -static_cast<int32_t>(NoIconOffset));
         break;
-    case kIcoVkUp:
+    case Qt::Key_Up:
         Selected = std::max(Selected - kIcoCellsPerRow, -static_cast<int32_t>(NoIconOffset));
         break;
     default:
-        return;
+        return false;
     }
     DrawSelection();
+    return true;
 }
 
 void InputIcoForm::ImportLibrary() {
@@ -397,6 +425,13 @@ void InputIcoForm::RenamePictureClick() {
 void InputIcoForm::ReplacePictureClick() {
     const int i = PicCombo.ListIndex();
     if (i < 0 || i >= Head.pictureCount) return;
+    // Every form and element showing the picture shows the new one: the
+    // user hears how many before choosing the file.
+    const std::string code = Head.pictureCodes[static_cast<size_t>(i)];
+    const std::string question = glMsgArgs(txtGet(kReplaceQuestion, 0),
+                                           {Head.pictureCaptions[static_cast<size_t>(i)],
+                                            std::to_string(frPictureUseCount(code))});
+    if (suMsgBox(question, vbYesNo + vbQuestion) != vbYes) return;
     const std::string path = pickerAskFile();
     if (path.empty()) return;
     const QString bmp = glPicToTempBmp(QString::fromStdString(path));
@@ -472,8 +507,12 @@ bool InputIcoForm::eventFilter(QObject* watched, QEvent* event) {
         if (HitIndex(lastMouseX_, lastMouseY_) <= LastIndex) OkClick();
         return true;
     case QEvent::KeyPress:
+        // The grid's keys act on their own press, never on a key state
+        // read later (a key still down from the click that opened the
+        // window would confirm it at once); none reaches the buttons.
+        GridKey(static_cast<QKeyEvent*>(event)->key());
+        return true;
     case QEvent::KeyRelease:
-        // The grid's keys are polled (PollKeys); none reaches the buttons.
         return true;
     case QEvent::FocusIn:
         Shape1.SetBorderWidth(2);
@@ -506,9 +545,7 @@ EditorAnswer frPickIcon(const IconPickRequest& request) {
     std::string text = std::to_string(vbTimer()) + " " + std::to_string(vbRnd());
     if (text == f.actText.Text()) text += "+";
     f.actText.SetText(text);
-    f.bbTimer.SetEnabled(true);
     uiShowModal(f);
-    f.bbTimer.SetEnabled(false);
     return {f.Tag, !f.Confirmed};
 }
 

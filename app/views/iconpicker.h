@@ -54,7 +54,6 @@ public:
     PicBox PanelPic2{this};
     CommandButton OkButt{&PanelPic};
     CommandButton CancelButt{&PanelPic};
-    TimerCtl bbTimer{this};           // 10 ms: the grid's keys
     TextBox actText{this};            // hidden; a new text sets the window up
 
     // Sounds the system beep ("<" and ">" beyond the ends). Replaceable.
@@ -77,9 +76,9 @@ public:
     void DrawSelection();
     // The icon index under a point of the grid (twips); -1 the no-icon cell.
     int32_t HitIndex(double x, double y) const;
-    // The key polling of one tick: the first key down and pressed since the
-    // last tick (13 OK, 37..40 move the selection).
-    void PollKeys();
+    // A key pressed on the grid: Enter OK, Escape Cancel, the arrows move
+    // the selection within the list. False for any other key.
+    bool GridKey(int key);
     // Adds every icons/lib/*.gif of the program folder to the icon list.
     void ImportLibrary();
     // Draws the selected picture into PicPic's preview rectangle.
@@ -109,6 +108,9 @@ private:
     double lastMouseY_ = 0;
 };
 
+// How many form backgrounds and static-image elements of the database's
+// forms show the picture of code ("" none).
+int32_t frPictureUseCount(const std::string& code);
 // The window of the run, made on first use.
 InputIcoForm& frIconPicker();
 // Destroys the window (tests).

@@ -76,7 +76,9 @@ TEST_F(ListDialogTest, PlainListAnswers) {
     };
     const Case cases[] = {
         {"single choice", false, {2}, false, "ffff2", "0"},
-        {"OK without a selection", false, {}, false, "ffff1", "0"},
+        // OK is greyed while no row is chosen (the framed current row is no
+        // choice): the window is left by Cancel.
+        {"no selection: OK greyed", false, {}, true, "ffff1", "1"},
         {"cancelled", false, {2}, true, "ffff1", "1"},
         {"multi, two chosen", true, {2, 0}, false, "ffff0\r\nffff2", "0"},
         {"multi, none chosen", true, {}, false, "", "0"},
@@ -95,6 +97,13 @@ TEST_F(ListDialogTest, PlainListAnswers) {
             EXPECT_EQ(f.lv1.OrderText(2), "20002");
             f.lv1.Select(-1);
             for (int i : c.select) f.lv1.Select(i, c.multi);
+            EXPECT_EQ(f.OkButt.isEnabled(), c.multi || !c.select.empty()) << c.name;
+            if (!f.OkButt.isEnabled()) {
+                EXPECT_FALSE(f.OkButt.toolTip().isEmpty()) << c.name << ": the greyed OK says nothing";
+                f.OkButt.Press();  // does nothing
+                QTest::keyClick(&f.lv1, Qt::Key_Return);
+                EXPECT_TRUE(f.isVisible()) << c.name;
+            }
             if (c.cancel)
                 f.CancelButt.Press();
             else

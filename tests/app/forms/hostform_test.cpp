@@ -53,7 +53,7 @@ TEST_F(HostFormTest, ElementsUseTheItemOfTheirRank) {
     EXPECT_EQ(frElObj(host, 3), nullptr);
 }
 
-TEST_F(HostFormTest, TheDesignerShowsACombosPicture) {
+TEST_F(HostFormTest, TheDesignerShowsEachComboByItsCover) {
     TestHost record(HostKind::Record);
     TestHost designer(HostKind::Designer);
     Control* onRecord = frGetObj(record, kElCombo, 1);
@@ -62,12 +62,14 @@ TEST_F(HostFormTest, TheDesignerShowsACombosPicture) {
     Control* onDesigner = frGetObj(designer, kElCombo, 1);
     EXPECT_TRUE(designer.SomeCombo.Exists(1));
     EXPECT_EQ(onDesigner, &designer.ComboPic[1]);
-    // Every combo shows the drop-down picture: a loaded item and item 0,
-    // which comes with the window and is the form's first combo.
+    // Every combo is its cover on the designer, a loaded item and item 0
+    // (which comes with the window); the cover holds no stored picture (a
+    // drop button at its left): it is drawn as the record form draws the
+    // combo (frDrawComboCover).
     for (int i : {1, 0}) {
         Control* pic = frGetObj(designer, kElCombo, i);
         ASSERT_EQ(pic, &designer.ComboPic[i]) << i;
-        EXPECT_FALSE(designer.ComboPic[i].Picture().isNull()) << "combo item " << i << " shows no drop-down picture";
+        EXPECT_TRUE(designer.ComboPic[i].Picture().isNull()) << "combo item " << i << " keeps the old picture";
     }
 }
 

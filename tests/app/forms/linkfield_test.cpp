@@ -242,10 +242,10 @@ TEST_F(LinkFieldTest, KeysRunTheirCommands) {
     EXPECT_EQ(input.asked().back().prompt, "499/0");
     EXPECT_EQ(input.asked().back().defaultText, "abc");
     // E changes, D deletes.
-    input.answer("web2");
+    input.answer("www.web2.org");
     key(kWebCtl, 69);
     EXPECT_EQ(input.asked().back().prompt, "590/0");
-    EXPECT_EQ(value(kWeb), "web2");
+    EXPECT_EQ(value(kWeb), "www.web2.org");
     key(kWebCtl, 68);
     EXPECT_EQ(value(kWeb), "");
     // Other keys do nothing.
@@ -494,6 +494,84 @@ TEST_F(LinkFieldTest, WebValuesReachTheOpenerAndProgramsAreRefused) {
     put(kMail, "a@b.c");
     elLinkFieldCommand(*host, rec, kLinkUse, 0, 1, indexOf(kMail));
     EXPECT_EQ(opened.back().toString(), "mailto:a@b.c");
+}
+
+// The form of a web address or path: a file's path passes as typed; an
+// address needs a scheme or "www." and a dotted site name, without blanks.
+// The message names the text (text 8484, the line of what is wrong).
+TEST_F(LinkFieldTest, WebAddressForm) {
+    struct Case {
+        const char* text;
+        int line;  // 0: accepted
+    } cases[] = {
+        // Addresses and paths that pass, and the empty text that clears.
+        {"www.nordli.no", 0},
+        {"https://nordli.no/shop?x=1", 0},
+        {"HTTP://www.nordli.no:8080/a", 0},
+        {"ftp://files.nordli.no/a.zip", 0},
+        {"/home/lena/some file.txt", 0},
+        {"~/notes.txt", 0},
+        {"file:///tmp/a.txt", 0},
+        {"C:\\data\\a.txt", 0},
+        {"", 0},
+        // Blanks in an address.
+        {"www.nordli .no", 1},
+        {"nordli no", 1},
+        // A site name without a dot between two names.
+        {"www.nordli", 2},
+        {"https://nordli", 2},
+        {"https://", 2},
+        {"http://.no", 2},
+        {"www..no", 2},
+        // Neither an address nor a path.
+        {"nordli.no", 3},
+        {"nordli", 3},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = elWebAddressFault(c.text);
+        if (c.line == 0) {
+            EXPECT_EQ(fault, "") << c.text;
+            continue;
+        }
+        EXPECT_NE(fault.find(c.text), std::string::npos) << c.text << ": the message names no text";
+        const std::string line = "8484/" + std::to_string(c.line);
+        EXPECT_NE(fault.find(line), std::string::npos) << c.text << ": " << fault;
+    }
+}
+
+// A malformed web address is named and asked for again with the typing
+// kept; the corrected one is stored trimmed.
+TEST_F(LinkFieldTest, MalformedWebAddressIsAskedAgain) {
+    put(kWeb, "www.old.org");
+    input.answer("nordli no");
+    input.answer(" www.nordli.no ");
+    key(kWebCtl, 113);
+    ASSERT_EQ(input.asked().size(), 2u);
+    EXPECT_EQ(input.asked()[1].defaultText, "nordli no");
+    const std::vector<std::string> told = messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("nordli no"), std::string::npos) << told[0];
+    EXPECT_EQ(value(kWeb), "www.nordli.no");
+}
+
+// An address that the opener does not take is told, naming it; a file no
+// program opens gets the file message.
+TEST_F(LinkFieldTest, AFailedOpeningIsTold) {
+    uiSetUrlOpener([](const QUrl&) { return false; });
+    put(kWeb, "www.nordli.no");
+    messages();
+    elLinkFieldCommand(*host, rec, kLinkUse, 1, 1, indexOf(kWeb));
+    std::vector<std::string> shown = messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("8483/0"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("http://www.nordli.no"), std::string::npos) << shown[0];
+
+    const std::string text = writeFile("read.txt", "x");
+    put(kWeb, text);
+    elLinkFieldCommand(*host, rec, kLinkUse, 1, 1, indexOf(kWeb));
+    shown = messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("1120/0"), std::string::npos) << shown[0];
 }
 
 TEST_F(LinkFieldTest, FolderValueOpensTheFolder) {

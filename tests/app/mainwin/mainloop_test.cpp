@@ -370,6 +370,46 @@ TEST_F(MainLoopTest, TheDeferredTickRunsOneHotkeyPressOnceAndStopsAtAnEmptyFolde
     uiKeyTrackerReset();
 }
 
+// A press let go before the next tick still runs its button once, with the
+// Shift and Ctrl held at the press; a press made while another window was
+// in front is dropped and runs nothing when the main window is active again.
+TEST_F(MainLoopTest, AShortHotkeyPressRunsOnceAndAnInactivePressNever) {
+    uiKeyTrackerInstall();
+    uiKeyTrackerReset();
+    KeyNameTable[71] = "G";
+    bool active = true;
+    mainLoopHooks().mainWindowActive = [&] { return active; };
+    UserToolbars[0] = ToolbarRec{};
+    UserToolbars[0].count = 1;
+    UserToolbars[0].buttons[0].hotKey = 256 + 2048 + 71;
+    UserToolbars[0].buttons[0].action = probe("greet");
+    TextBox box;
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    // Down and up between two ticks, the modifiers let go first.
+    QTest::keyPress(&box, Qt::Key_Shift);
+    QTest::keyPress(&box, Qt::Key_Control, Qt::ShiftModifier);
+    QTest::keyPress(&box, Qt::Key_G, both);
+    QTest::keyRelease(&box, Qt::Key_Control, both);
+    QTest::keyRelease(&box, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(&box, Qt::Key_G);
+    uiTimersAdvance(30);
+    EXPECT_EQ(probes, (std::vector<std::string>{"greet"}));
+    // Without the modifiers it is another key.
+    QTest::keyClick(&box, Qt::Key_G);
+    uiTimersAdvance(30);
+    EXPECT_EQ(probes.size(), 1u);
+    // Pressed while another window was in front: never run.
+    active = false;
+    QTest::keyClick(&box, Qt::Key_G, both);
+    uiTimersAdvance(10);
+    active = true;
+    uiTimersAdvance(30);
+    EXPECT_EQ(probes.size(), 1u);
+    mainLoopHooks().mainWindowActive = [] { return true; };
+    UserToolbars = {};
+    uiKeyTrackerReset();
+}
+
 // ---- Per second ---------------------------------------------------------------
 
 TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPassed) {

@@ -317,12 +317,16 @@ TEST_F(ScriptLineEditTest, SwitchingALineOffAndOnKeepsItWhole) {
     EXPECT_EQ(ParGet(off.props, "commented_icon"), shownIcon);
     EXPECT_EQ(ParGet(off.props, "break"), "1");
     EXPECT_EQ(form.sLineList.Model().CellText(2, 1), "2C");
+    EXPECT_EQ(form.sLineList.Model().CellStyle(2, 1).backColor, kLineNumberBack) << "a switched-off line stops nowhere";
     form.mnuCommentLine->trigger();
     EXPECT_EQ(form.Lines[1].type, stAction);
     EXPECT_EQ(form.Lines[1].text, action.text);
     EXPECT_EQ(ParGet(form.Lines[1].props, "break"), "1");
     EXPECT_EQ(ParGet(form.Lines[1].props, "varname"), "v");
     EXPECT_EQ(form.sLineList.Model().CellText(2, 1), "2B");
+    // The breakpoint's sign in the margin: the number white and bold on red.
+    EXPECT_EQ(form.sLineList.Model().CellStyle(2, 1).backColor, kBreakpointBack);
+    EXPECT_EQ(form.sLineList.Model().CellStyle(2, 1).foreColor, kLineWhite);
     // A comment is never switched off.
     form.SelectLine(0);
     form.mnuCommentLine->trigger();

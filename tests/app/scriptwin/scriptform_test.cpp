@@ -194,6 +194,12 @@ TEST_F(ScriptFormTest, DebugViewShowsVariablesAndTheCurrentLine) {
     ASSERT_EQ(list.DataRows(), 3);
     EXPECT_EQ(form.sLineNow(), 1);
     EXPECT_EQ(list.CellStyle(2, 3).backColor, kDebugLineBack);
+    // The stopped line's margin is marked, and the selection (the stopped
+    // line is the selected one) takes the stop colour, not its own.
+    EXPECT_EQ(list.CellStyle(2, 1).backColor, kDebugStopMarkBack);
+    EXPECT_EQ(list.CellStyle(1, 1).backColor, kLineNumberBack);
+    EXPECT_EQ(form.sLineList.Model().Style("Selection").backColor, kDebugLineBack);
+    EXPECT_EQ(form.sLineList.Model().Column(1).style.selection, gsSelectionNotShown);
     EXPECT_EQ(form.LastDebugRow, 1);
     // The same script stops again (flag clear): the lines stay, the old
     // row goes back to white and the new one is painted.
@@ -202,7 +208,9 @@ TEST_F(ScriptFormTest, DebugViewShowsVariablesAndTheCurrentLine) {
     form.Init("debug", 0, "");
     EXPECT_EQ(list.DataRows(), 3);
     EXPECT_EQ(list.CellStyle(2, 3).backColor, kLineWhite);
+    EXPECT_EQ(list.CellStyle(2, 1).backColor, kLineNumberBack) << "the old stop keeps its mark";
     EXPECT_EQ(list.CellStyle(3, 3).backColor, kDebugLineBack);
+    EXPECT_EQ(list.CellStyle(3, 1).backColor, kDebugStopMarkBack);
     EXPECT_EQ(form.LastDebugRow, 2);
 }
 

@@ -114,7 +114,9 @@ TEST_F(LineListTest, RowsOfEachKindOfLine) {
         EXPECT_EQ(m.CellStyle(n, 3).backColor, c.back);
         EXPECT_EQ(m.CellStyle(n, 3).underline, c.underline);
         EXPECT_FALSE(m.CellStyle(n, 3).font.bold);
-        EXPECT_EQ(m.CellStyle(n, 1).backColor, kLineNumberBack);
+        // A breakpoint's number is marked in the margin (white on red).
+        const bool breakpoint = c.number.back() == 'B';
+        EXPECT_EQ(m.CellStyle(n, 1).backColor, breakpoint ? kBreakpointBack : kLineNumberBack);
     }
 }
 

@@ -459,13 +459,16 @@ TEST_F(SelectActTest, Placeholders) {
     SelectActForm& form = open("fieldto", {"12 4", "", "", "", ""});
     TextBoxM& edit = form.ParTextM[1];
     ASSERT_TRUE(edit.Visible());
-    EXPECT_EQ(edit.Text(), "say something");
+    // The description is the grey placeholder, never the edit's text.
+    EXPECT_EQ(edit.Text(), "");
+    EXPECT_EQ(edit.placeholderText().toStdString(), "say something");
     EXPECT_EQ(form.workingAction().p[1], "");
     focus(edit, QEvent::FocusIn);
     EXPECT_EQ(edit.Text(), "");
     EXPECT_EQ(form.workingAction().p[1], "");
     focus(edit, QEvent::FocusOut);
-    EXPECT_EQ(edit.Text(), "say something");
+    EXPECT_EQ(edit.Text(), "");
+    EXPECT_EQ(edit.placeholderText().toStdString(), "say something");
     EXPECT_EQ(form.workingAction().p[1], "");
 
     // Typed text equal to the description is stored; the next focus empties

@@ -4,6 +4,7 @@
 // picture box's dotted outline and wrapped text.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QTest>
 
@@ -181,3 +182,22 @@ TEST(PicBox, DottedOutlineAndWrappedText) {
 }
 
 }  // namespace
+
+// A narrow combo drops a list as wide as its longest entry (plus the
+// frame and a scroll bar): filled entry by entry, after an entry's text
+// grows, and back to its own width once emptied.
+TEST(ComboBox, TheDropDownListIsAsWideAsItsLongestEntry) {
+    ComboBox combo;
+    combo.resize(60, 22);
+    const auto need = [&](const char* text) {
+        return combo.view()->fontMetrics().horizontalAdvance(QString::fromLatin1(text));
+    };
+    combo.AddItem("Cash");
+    combo.AddItem("Invoice with a long reference");
+    combo.AddItem("Card");
+    EXPECT_GE(combo.view()->minimumWidth(), need("Invoice with a long reference"));
+    combo.SetList(0, "Cash on delivery at the door, counted twice");
+    EXPECT_GE(combo.view()->minimumWidth(), need("Cash on delivery at the door, counted twice"));
+    combo.Clear();
+    EXPECT_EQ(combo.view()->minimumWidth(), 0);
+}

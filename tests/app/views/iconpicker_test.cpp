@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/partext.h"
+#include "core/services.h"
 #include "core/textable.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/targets.h"
@@ -319,6 +321,9 @@ TEST_F(PickerTest, RenamingAndReplacingAPictureKeepItsCode) {
         EXPECT_EQ(QColor(f.PicPic.Image().pixel(270, 85)), QColor(0, 0, 255));
         f.OkButt.Press();
     });
+    // Replace asks first (how many elements show the picture).
+    kzmtest::FakeMessageBox box;
+    box.expect("", vbYes);
     modals.expect(kOpenDialogObjectName, [&](QWidget& w) {
         auto& d = static_cast<QFileDialog&>(w);
         d.selectFile(blue);
@@ -361,4 +366,71 @@ TEST_F(PickerTest, ThePictureButtonsShowTheirCaptionsWhole) {
         f.OkButt.Press();
     });
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Replace says first how many form backgrounds and static images show the
+// picture; No keeps it without asking for a file.
+TEST_F(PickerTest, ReplaceSaysHowManyElementsShowThePicture) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    glAddPictureEl(pictureFile("red.png", QColor(255, 0, 0)), "p1", "Red");
+    glAddPictureEl(pictureFile("green.png", QColor(0, 255, 0)), "p2", "Green");
+    FormsTable.assign(4, FormRec{});
+    FormsTable[1].backPicture = "p2";
+    FormsTable[2].backPicture = "p1";
+    for (const char* code : {"p2", "p2", "p1"}) {
+        ElementRec image;
+        image.kind = ekStaticImage;
+        ParSet(image.props, "stim_pic", code);
+        FormsTable[2].elements.push_back(image);
+        ++FormsTable[2].elementCount;
+    }
+    ElementRec label;  // another kind with the key counts for nothing
+    label.kind = ekLabel;
+    ParSet(label.props, "stim_pic", "p2");
+    FormsTable[3].elements.push_back(label);
+    ++FormsTable[3].elementCount;
+    EXPECT_EQ(frPictureUseCount("p2"), 3);
+    EXPECT_EQ(frPictureUseCount("p1"), 2);
+    EXPECT_EQ(frPictureUseCount(""), 0);
+
+    kzmtest::ScriptedModals modals;
+    kzmtest::FakeMessageBox box;
+    modals.expect("InputIcoForm", [&](QWidget& w) {
+        auto& f = static_cast<InputIcoForm&>(w);
+        f.Command2.Press();
+        f.CancelButt.Press();
+    });
+    box.expect("\"Green\" is shown by 3 form elements", vbNo);
+    EXPECT_EQ(suPickPicture("p2"), "p2");
+    modals.verifyAllConsumed();
+    box.verifyAllConsumed();
+    FormsTable.clear();
+}
+
+// In picture mode the Add button lies where nothing covers it; Escape on
+// the grid closes the picker as Cancel does, and a key held down before the
+// picker opened does not confirm it.
+TEST_F(PickerTest, AddShowsInPictureModeAndEscapeCancels) {
+    glAddPictureEl(pictureFile("red.png", QColor(255, 0, 0)), "p1", "Red");
+    EditorAnswer a = pick({"p1", false, true}, [&](InputIcoForm& f) {
+        QApplication::processEvents();
+        const QPoint centre = f.AddIconButt.mapTo(&f, f.AddIconButt.rect().center());
+        EXPECT_TRUE(f.AddIconButt.isVisible());
+        EXPECT_EQ(f.childAt(centre), &f.AddIconButt) << "the Add button is covered";
+        f.CancelButt.Press();
+    });
+    EXPECT_TRUE(a.cancelled);
+
+    fakeIcons(10);
+    uiKeyTrackerInstall();
+    TextBox elsewhere;
+    QTest::keyPress(&elsewhere, Qt::Key_Return);  // still down when the picker opens
+    a = pick({"c3", false, false}, [&](InputIcoForm& f) {
+        uiTimersAdvance(50);
+        EXPECT_TRUE(f.isVisible()) << "a key pressed before the picker confirmed it";
+        QTest::keyClick(&f.Picture1, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(a.cancelled);
+    EXPECT_EQ(a.value, "c3");
 }

@@ -1,0 +1,722 @@
+// Acceptance checks of the designer's element kinds, the tool bars and the
+// pickers as a new user meets them: a web-address field changed through
+// its right-click menu (a malformed address refused, a failed opening told)
+// and drawn in a full frame; a tool-bar button's hot key pressed through
+// the X server from each pane; the icon picker waiting for its user after
+// a key was left down, and closed by Escape; the picture chooser's Add
+// button and the question before Replace; the Scaling page's note on a
+// form that is not stretched; the debugger's stopped line and breakpoint
+// marks; a new action text that asks only its name; the list of variable
+// actions whose OK waits for a choice. Each check runs in its own run of
+// the program (CTest entries acceptance.w8_design_*); see docs/acceptance.md.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/actionline.h"
+#include "actions/scriptrun.h"
+#include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/toolbar.h"
+#include "designer/designerform.h"
+#include "designer/designstate.h"
+#include "designer/placing.h"
+#include "designerwalk.h"
+#include "dialogs/inputdlg.h"
+#include "dialogs/scriptlaunch.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "forms/hostform.h"
+#include "forms/layout.h"
+#include "forms/placeform.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "mainwin/menurights.h"
+#include "persist/access.h"
+#include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/recaccess.h"
+#include "responder.h"
+#include "scriptwin/scriptform.h"
+#include "scriptwin/scriptlist.h"
+#include "steps.h"
+#include "ui/geometry.h"
+#include "ui/picbox.h"
+#include "ui/urlopen.h"
+#include "views/foldercmds.h"
+#include "views/iconpicker.h"
+#include "views/viewstate.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// ---- Helpers -------------------------------------------------------------------
+
+// The element of the form a host shows, found by its name, with its control.
+struct Field {
+    int index = -1;
+    int32_t id = 0;
+    QWidget* control = nullptr;
+};
+
+Field fieldOf(HostForm& host, const std::string& name) {
+    Field f;
+    FormRec* form = frHostForm(host);
+    if (!form) return f;
+    for (size_t i = 0; i < form->elements.size(); ++i) {
+        if (form->elements[i].name != name) continue;
+        f.index = static_cast<int>(i);
+        f.id = form->elements[i].id;
+        if (Control* c = frElObj(host, f.index)) f.control = &c->widget();
+        break;
+    }
+    return f;
+}
+
+// The stored value of a field of a record, read afresh.
+std::string stored(int32_t recordId, int32_t fieldId) {
+    RecordRec record;
+    neLoadAdRec(recordId, record, true, false);
+    return adGetData(record, fieldId);
+}
+
+bool showFirstRecord(const QString& folder) {
+    MainForm& m = mainWindow();
+    if (!acc::selectFolder(folder)) return false;
+    settle(300);
+    return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
+}
+
+// The messages among the windows seen since the last clear.
+std::vector<std::string> messagesSeen() {
+    std::vector<std::string> out;
+    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
+        if (s.message) out.push_back(s.text);
+    return out;
+}
+
+// Opens the designer from the Tools menu and runs walk on it.
+bool runDesigner(acc::DesignerWalk& walk) {
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    if (!entry) return false;
+    acc::prepareMenu(*mainWindow().mnuMod);
+    if (!entry->isEnabled()) return false;
+    entry->trigger();
+    settle(500);
+    return walk.walked;
+}
+
+// Opens the form on the canvas by a click on its node of the forms tree.
+bool openOnCanvas(DesignerForm& d, const std::string& name) {
+    for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
+        const TreeNode node = d.FormsList.NodeAt(i);
+        if (node.Text() == name)
+            QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
+    }
+    settle(300);
+    return d.FormFormI == acc::formSlotNamed(name);
+}
+
+// A point of the canvas (twips) where a w x h element touches no other
+// element and stays inside the form.
+QPoint emptySpot(const FormRec& form, int32_t w, int32_t h) {
+    for (int32_t y = 300; y + h < form.designHeight; y += 150)
+        for (int32_t x = 300; x + w < form.designWidth; x += 150) {
+            const QRect spot(x - 60, y - 60, w + 120, h + 120);
+            bool free = true;
+            for (int i = 0; i < form.elementCount && free; ++i) {
+                const ElementRec& e = form.elements[static_cast<size_t>(i)];
+                free = !spot.intersects(QRect(e.left, e.top, e.width, e.height));
+            }
+            if (free) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// Gives the Clients form room below its fields (in the model, before the
+// designer opens), so that a new element finds a free place.
+void roomOnClients() {
+    const int32_t clients = acc::formSlotNamed("Clients");
+    if (clients > 0) FormsTable[static_cast<size_t>(clients)].designHeight += 2400;
+}
+
+// A click on the tool of the designer's bar, then on the canvas at (x, y)
+// twips.
+void placeWithTool(DesignerForm& d, int bar, const char* tool, QPoint twips) {
+    QTest::mouseClick(d.EditorBar[bar].ButtonWidget(tool), Qt::LeftButton);
+    settle(200);
+    QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(twips.x()), uiTwipsToPx(twips.y())));
+    settle(400);
+}
+
+// Pixels of an image near a colour (each channel within 40).
+int pixelsNear(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
+                ++n;
+        }
+    return n;
+}
+
+// Whether a column (or row) of the image holds a dark pixel between from
+// and to.
+bool darkInColumn(const QImage& image, int x, int from, int to) {
+    for (int y = std::max(0, from); y < std::min(image.height(), to); ++y)
+        if (qGray(image.pixel(x, y)) < 160) return true;
+    return false;
+}
+bool darkInRow(const QImage& image, int y, int from, int to) {
+    for (int x = std::max(0, from); x < std::min(image.width(), to); ++x)
+        if (qGray(image.pixel(x, y)) < 160) return true;
+    return false;
+}
+
+// ---- A web-address field ----------------------------------------------------------
+
+// The demo's e-mail field of Clients made a web-address field with a
+// border, as a user makes one in the designer: its right-click menu edits
+// and clears it, a malformed address is refused and asked for again, an
+// address that no program opens is told, the face draws a whole frame, and
+// the value is kept after reopening.
+TEST(Accept, W8DesignWebAddressField) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const int32_t clients = acc::formSlotNamed("Clients");
+    ASSERT_GT(clients, 0);
+    ElementRec* web = nullptr;
+    for (ElementRec& e : FormsTable[static_cast<size_t>(clients)].elements)
+        if (e.name == "E-mail" && e.kind == kElLink) web = &e;
+    ASSERT_TRUE(web) << "the Clients form has no E-mail field";
+    ParSet(web->props, "doing", "1");
+    web->borderStyle = 1;
+    // The form put on the main window again from the changed model.
+    frSet(*frMainHost(), clients, 0);
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(mainWindow().MainGrid.Model().HeaderRows()));
+    settle(300);
+    const int32_t record = RecordNow.id;
+    const Field field = fieldOf(*frMainHost(), "E-mail");
+    auto* face = dynamic_cast<PicBox*>(field.control);
+    ASSERT_TRUE(face && face->isVisible()) << "the web-address field does not show";
+
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    std::vector<std::string> proposed;
+    std::vector<QString> toType = {QStringLiteral("nordli no"), QStringLiteral("www.nordli.no")};
+    answers.onWindow = [&](QWidget& window) {
+        auto* input = dynamic_cast<InputForm*>(&window);
+        if (!input) return;
+        proposed.push_back(input->Text1.text().toStdString());
+        if (toType.empty()) {
+            input->CancelButt.click();
+            return;
+        }
+        input->Text1.setFocus();
+        input->Text1.selectAll();
+        QTest::keyClicks(&input->Text1, toType.front());
+        toType.erase(toType.begin());
+        input->OkButt.click();
+        settle(100);
+    };
+    std::vector<std::string> captions;
+    std::string choose = "Edit";
+    answers.onMenu = [&](QMenu& menu) {
+        acc::prepareMenu(menu);
+        captions.clear();
+        for (QAction* a : menu.actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+                captions.push_back(acc::plainCaption(a->text()).toStdString());
+        shot("w8-design-web-menu-" + choose);
+        for (QAction* a : menu.actions()) {
+            if (!a->isVisible() || !a->isEnabled() ||
+                !acc::plainCaption(a->text()).startsWith(QString::fromStdString(choose)))
+                continue;
+            menu.hide();
+            a->trigger();
+            break;
+        }
+        if (menu.isVisible()) menu.hide();
+    };
+    QTest::mouseClick(face, Qt::RightButton, {}, QPoint(8, face->height() / 2));
+    settle(500);
+    std::string offered;
+    for (const std::string& c : captions) offered += " \"" + c + "\"";
+    ASSERT_EQ(proposed.size(), 2u) << "Edit... of the right-click menu did not ask twice; the menu offered" << offered;
+    EXPECT_EQ(proposed[1], "nordli no") << "the malformed typing was not kept";
+    std::vector<std::string> told = messagesSeen();
+    ASSERT_EQ(told.size(), 1u) << "one message for the malformed address";
+    EXPECT_NE(told[0].find("nordli no"), std::string::npos) << told[0];
+    EXPECT_EQ(face->Tag, "www.nordli.no");
+
+    // The face: a frame on all four sides, the text above the bottom line.
+    settle(200);
+    const QImage look = face->grab().toImage();
+    const int w = look.width(), h = look.height();
+    EXPECT_TRUE(darkInColumn(look, 0, 2, h - 2)) << "no left edge";
+    EXPECT_TRUE(darkInColumn(look, w - 1, 2, h - 2)) << "no right edge";
+    EXPECT_TRUE(darkInRow(look, 0, 2, w - 2)) << "no top edge";
+    EXPECT_TRUE(darkInRow(look, h - 1, 2, w - 2)) << "no bottom edge";
+    shot("w8-design-web-face");
+
+    // An address that nothing opens is told, naming it.
+    answers.clear();
+    uiSetUrlOpener([](const QUrl&) { return false; });
+    QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(8, face->height() / 2));
+    settle(400);
+    uiSetUrlOpener({});
+    told = messagesSeen();
+    ASSERT_EQ(told.size(), 1u) << "a failed opening showed no message";
+    EXPECT_NE(told[0].find("nordli.no"), std::string::npos) << told[0];
+
+    QTest::keyClick(face, Qt::Key_S, Qt::ControlModifier);
+    settle(300);
+    EXPECT_EQ(stored(record, field.id), "www.nordli.no");
+
+    // Delete of the menu clears it.
+    choose = "Delete";
+    QTest::mouseClick(face, Qt::RightButton, {}, QPoint(8, face->height() / 2));
+    settle(400);
+    EXPECT_NE(face->Tag, "www.nordli.no") << "Delete left the address on the face";
+    QTest::keyClick(face, Qt::Key_S, Qt::ControlModifier);
+    settle(300);
+    answers.onMenu = nullptr;
+    answers.onWindow = nullptr;
+    EXPECT_EQ(stored(record, field.id), "");
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_EQ(stored(record, field.id), "") << "after reopening";
+}
+
+// ---- Tool-bar hot keys --------------------------------------------------------------
+
+// A button of the first tool bar with Shift+Ctrl+G: a real key press
+// through the X server runs it once from the folder tree, the record list
+// and a field of the form.
+TEST(Accept, W8DesignHotkeyFromEveryPane) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const QPoint centre = acc::addToolbarButton("Greet", bbBuildActionLine("show", {"Hot key ran", "", "ok ", ""}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the new button";
+    ToolbarRec& bar = UserToolbars[0];
+    bar.buttons[static_cast<size_t>(bar.count - 1)].hotKey = 0x100 + 0x800 + 'G';
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    const Field name = fieldOf(*frMainHost(), "Name");
+    ASSERT_TRUE(name.control) << "no Name field";
+    struct Pane {
+        const char* name;
+        QWidget* widget;
+    } panes[] = {{"the folder tree", &m.MainList}, {"the record list", &m.MainGrid}, {"the Name field", name.control}};
+    std::string failures;
+    for (const Pane& pane : panes) {
+        answers.clear();
+        m.activateWindow();
+        settle(150);
+        pane.widget->setFocus();
+        settle(150);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+g")});
+        settle(700);
+        int ran = 0;
+        for (const std::string& text : messagesSeen())
+            if (text.find("Hot key ran") != std::string::npos) ++ran;
+        if (ran != 1)
+            failures += std::string("\n") + pane.name + ": the button ran " + std::to_string(ran) + " times";
+        shot(std::string("w8-design-hotkey-") + pane.name);
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- The icon picker ------------------------------------------------------------------
+
+// The folder's icon picker opened while Enter is still marked down (the
+// key that confirmed something before): the picker waits for its user;
+// Escape closes it and the icon stays.
+TEST(Accept, W8DesignIconPickerWaitsAndEscapeCloses) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const std::string iconBefore = RootNow.icon;
+    // Enter pressed elsewhere and not let go.
+    QLineEdit elsewhere;
+    QTest::keyPress(&elsewhere, Qt::Key_Return);
+    bool shown = false, waited = false, escaped = false;
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.onWindow = [&](QWidget& window) {
+        auto* picker = dynamic_cast<InputIcoForm*>(&window);
+        if (!picker) return;
+        shown = true;
+        settle(400);
+        waited = picker->isVisible() && !picker->Confirmed;
+        shot("w8-design-icon-picker");
+        QTest::keyClick(&picker->Picture1, Qt::Key_Escape);
+        settle(200);
+        escaped = !picker->isVisible();
+    };
+    cmdChangeFolderIcon();
+    settle(300);
+    answers.onWindow = nullptr;
+    QTest::keyRelease(&elsewhere, Qt::Key_Return);
+    ASSERT_TRUE(shown) << "the icon picker did not open";
+    EXPECT_TRUE(waited) << "the picker closed by itself before the user chose";
+    EXPECT_TRUE(escaped) << "Escape did not close the picker";
+    EXPECT_EQ(RootNow.icon, iconBefore) << "the folder's icon changed without a choice";
+}
+
+// ---- The designer -------------------------------------------------------------------
+
+// A static image placed on Clients opens the picture chooser: its Add
+// button shows, not covered by the picture box; Replace first says how
+// many elements show the picture (No keeps it); the chooser cancelled
+// places nothing.
+TEST(Accept, W8DesignPictureChooserAddAndReplace) {
+    roomOnClients();
+    std::string failures;
+    const auto fail = [&](const std::string& f) { failures += "\n" + f; };
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    bool chooser = false;
+    answers.onWindow = [&](QWidget& window) {
+        auto* picker = dynamic_cast<InputIcoForm*>(&window);
+        if (!picker) return;
+        chooser = true;
+        settle(200);
+        shot("w8-design-picture-chooser");
+        QPushButton& add = picker->AddIconButt;
+        const QPoint centre = add.mapTo(picker, add.rect().center());
+        if (!add.isVisible() || picker->childAt(centre) != &add)
+            fail("the Add button is hidden or covered at " + std::to_string(centre.x()) + "," +
+                 std::to_string(centre.y()));
+        else if (acc::plainCaption(add.text()).isEmpty())
+            fail("the Add button has no caption");
+        acc::AnswerEverything::current().messageAnswer = vbNo;
+        picker->Command2.click();
+        settle(200);
+        acc::AnswerEverything::current().messageAnswer = 0;
+        picker->CancelButt.click();
+    };
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
+        const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 1500, 1000);
+        if (at.x() < 0) return fail("no free place on the Clients form");
+        placeWithTool(d, 5, "elmb12", at);
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(chooser) << "the static image did not open the picture chooser";
+    const std::vector<std::string> told = messagesSeen();
+    bool asked = false;
+    for (const std::string& t : told)
+        if (t.find("Replace it?") != std::string::npos && t.find("form elements") != std::string::npos) asked = true;
+    EXPECT_TRUE(asked) << "Replace asked nothing before choosing a file";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// The Scaling page of an element on the demo's centred form says that the
+// buttons act only on a stretched form, naming the form's position.
+TEST(Accept, W8DesignScalingPageNote) {
+    std::string failures;
+    const auto fail = [&](const std::string& f) { failures += "\n" + f; };
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        int nameIndex = -1;
+        for (size_t i = 0; i < form.elements.size(); ++i)
+            if (form.elements[i].name == "Name") nameIndex = static_cast<int>(i);
+        Control* name = nameIndex >= 0 ? frElObj(d, nameIndex) : nullptr;
+        if (!name) return fail("no Name field on Clients");
+        QTest::mouseClick(&name->widget(), Qt::LeftButton, {}, QPoint(6, name->widget().height() / 2));
+        settle(300);
+        if (!acc::clickPage(d, "scal")) return fail("the Scaling page did not open");
+        settle(200);
+        shot("w8-design-scaling");
+        const Label& note = d.ScLab[DesignerForm::kScalingNote];
+        const bool stretched = form.positionMode == 2;
+        if (stretched) {
+            if (note.isVisible()) fail("a stretched form shows the note");
+            return;
+        }
+        if (!note.isVisible()) return fail("no note on the Scaling page of a form placed " +
+                                           std::to_string(form.positionMode));
+        const std::string position = txtGet(209, static_cast<int16_t>(form.positionMode + 1));
+        if (note.Caption().find(position) == std::string::npos)
+            fail("the note does not name the position \"" + position + "\": " + note.Caption());
+        for (const std::string& f : acc::layoutFaults(d)) fail(f);
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A new action text asks only its name (no question about its type) and
+// is made with the type 1; it is kept after reopening.
+TEST(Accept, W8DesignActionTextAsksOnlyItsName) {
+    roomOnClients();
+    std::string failures;
+    const auto fail = [&](const std::string& f) { failures += "\n" + f; };
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    std::vector<std::string> asked;
+    answers.onWindow = [&](QWidget& window) {
+        asked.push_back(window.objectName().toStdString() + " \"" + window.windowTitle().toStdString() + "\"");
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            input->Text1.setFocus();
+            input->Text1.selectAll();
+            QTest::keyClicks(&input->Text1, "Quick note");
+            input->OkButt.click();
+        }
+    };
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
+        const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 300);
+        if (at.x() < 0) return fail("no free place on the Clients form");
+        placeWithTool(d, 5, "elmb7", at);
+        shot("w8-design-action-text");
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    EXPECT_EQ(asked.size(), 1u) << "windows asked: " << (asked.empty() ? "" : asked.front());
+    const int32_t clients = acc::formSlotNamed("Clients");
+    const ElementRec* made = nullptr;
+    for (const ElementRec& e : FormsTable[static_cast<size_t>(clients)].elements)
+        if (e.name == "Quick note" && e.kind == ekActionText) made = &e;
+    ASSERT_TRUE(made) << "no action text \"Quick note\" on Clients" << failures;
+    EXPECT_EQ(ParGet(made->props, "at_type"), "1");
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Placing mode: the banner lies beside the form, never over it; a click
+// on the grey area beside the form ends placing mode, places nothing and
+// says so.
+TEST(Accept, W8DesignPlacingBannerAndOutsideClick) {
+    std::string failures;
+    const auto fail = [&](const std::string& f) { failures += "\n" + f; };
+    int16_t countBefore = -1, countAfter = -1;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
+        countBefore = FormsTable[static_cast<size_t>(d.FormFormI)].elementCount;
+        QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma0"), Qt::LeftButton);
+        settle(300);
+        shot("w8-design-placing");
+        PicBox& banner = d.designer->PlaceHerePic;
+        if (!edPlacing() || !banner.isVisible()) return fail("the tool did not show the placing banner");
+        const QRect bannerOnScreen(banner.mapToGlobal(QPoint(0, 0)), banner.size());
+        const QRect formOnScreen(d.MainPic.mapToGlobal(QPoint(0, 0)), d.MainPic.size());
+        if (bannerOnScreen.intersects(formOnScreen)) fail("the banner covers the form");
+        const QRect area(d.BackPic.mapToGlobal(QPoint(0, 0)), d.BackPic.size());
+        if (!area.contains(bannerOnScreen)) fail("the banner is not in view");
+        // A click on the grey area right of the form.
+        const QPoint beside = d.BackPic.mapFromGlobal(QPoint(formOnScreen.right() + 20, formOnScreen.top() + 20));
+        if (beside.x() >= d.BackPic.width()) return fail("no grey area beside the form");
+        QTest::mouseClick(&d.BackPic, Qt::LeftButton, {}, beside);
+        settle(300);
+        shot("w8-design-placing-cancelled");
+        if (edPlacing() || banner.isVisible()) fail("a click beside the form left placing mode on");
+        if (!QToolTip::isVisible() || QToolTip::text().isEmpty()) fail("the click beside the form said nothing");
+        countAfter = FormsTable[static_cast<size_t>(d.FormFormI)].elementCount;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    EXPECT_EQ(countAfter, countBefore) << "an element was placed";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A new web-address link placed at its default size shows its name whole:
+// the element is made as wide as the name needs.
+TEST(Accept, W8DesignNewLinkShowsItsNameWhole) {
+    roomOnClients();
+    const std::string name = "Second address of the client";
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.onWindow = [&](QWidget& window) {
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            input->Text1.setFocus();
+            input->Text1.selectAll();
+            QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+            input->OkButt.click();
+        }
+    };
+    std::string failures;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 4000, 300);
+        if (at.x() < 0) {
+            failures = "no free place on the Clients form";
+            return;
+        }
+        placeWithTool(d, 1, "elmc1", at);
+        shot("w8-design-new-link");
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        for (size_t i = 0; i < form.elements.size(); ++i) {
+            const ElementRec& e = form.elements[i];
+            if (e.name != name) continue;
+            Control* face = frElObj(d, static_cast<int>(i));
+            const int need = face ? face->widget().fontMetrics().horizontalAdvance(QString::fromStdString(name)) : 0;
+            if (!face || face->widget().width() < need)
+                failures = "the new link is " + std::to_string(face ? face->widget().width() : 0) +
+                           " px wide, its name needs " + std::to_string(need);
+            return;
+        }
+        failures = "no link named \"" + name + "\" was made";
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- The debugger's marks ----------------------------------------------------------------
+
+// The script window stopped at a line: that line shows the stop colour
+// (not the selection's) with an amber mark in the margin, and a
+// breakpoint's line a red mark in the margin.
+TEST(Accept, W8DesignDebuggerMarks) {
+    const auto action = [](const std::string& key, const std::string& p0) {
+        ScriptLine l;
+        l.type = stAction;
+        l.text = bbBuildActionLine(key, {p0, "", "", ""});
+        return l;
+    };
+    ScriptLine breakpoint = action("show", "second");
+    ParSet(breakpoint.props, "break", "1");
+    DebugLines.lines = {action("show", "first"), breakpoint, action("show", "third")};
+    DebugLines.count = 3;
+    DebugLines.currentLine = 0;
+    DebugLines.changed = true;
+    ScriptForm& form = swScriptForm();
+    form.Init("debug", 0, "");
+    form.show();
+    settle(500);
+    shot("w8-design-debugger");
+    const QImage list = form.sLineList.grab().toImage();
+    EXPECT_GT(pixelsNear(list, QColor(255, 150, 150)), 200) << "the stopped line shows no stop colour";
+    // (The line icons hold a few pixels of that colour; a selected row
+    // would fill thousands.)
+    EXPECT_LT(pixelsNear(list, QColor(200, 200, 255)), 1000) << "the stopped line shows the selection's colour";
+    EXPECT_GT(pixelsNear(list, QColor(255, 190, 0)), 30) << "no stop mark in the margin";
+    EXPECT_GT(pixelsNear(list, QColor(200, 30, 30)), 30) << "no breakpoint mark in the margin";
+    form.DebugCloseRes = 1;
+    form.hide();
+    settle(200);
+}
+
+// ---- A folder the user may only read ---------------------------------------------------
+
+// A user of a group with limited access, Clients read only for that group
+// (the folder's own levels): the Record menu greys what would change the
+// folder or the record, each with the reason, and offers no new record;
+// the Delete key on the list tells the refusal; the greyed change of the
+// own password says why.
+TEST(Accept, W8DesignReadOnlyFolderRecordMenu) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    int32_t user = -1;
+    for (size_t u = 0; u < UserList.items.size() && user < 0; ++u) {
+        const int32_t g = neGroupIndexById(UserList.items[u].groupId);
+        if (g >= 0 && GroupList.items[static_cast<size_t>(g)].access < kAccessFull && GroupList.items[static_cast<size_t>(g)].access > 0)
+            user = static_cast<int32_t>(u);
+    }
+    ASSERT_GE(user, 0) << "the demo has no user of limited access";
+    const int32_t groupId = UserList.items[static_cast<size_t>(user)].groupId;
+    CurrentUserIndex = user;
+    CurrentGroupIndex = neGroupIndexById(groupId);
+    ParSet(RootNow.props, "!c", "1");
+    ParSet(RootNow.props, "!g" + std::to_string(groupId), "1");
+    adClearAccessCache();
+    ASSERT_EQ(adFolderAccessCached(RootNow.id, -1, 0), kAccessRead);
+
+    acc::prepareMenu(*m.mnuRecord);
+    shot("w8-design-readonly-menu");
+    std::string failures;
+    struct Entry {
+        const char* name;
+        QAction* item;
+    } entries[] = {{"Add files", m.mnuAddFiles},       {"Add link", m.mnuAddLink},
+                   {"Delete", &m.mnuRecOp.Item(0)},   {"Clone", &m.mnuRecOp.Item(1)},
+                   {"Change the form", &m.mnuRecOp.Item(2)}};
+    for (const Entry& e : entries) {
+        if (e.item->isEnabled()) failures += std::string("\n") + e.name + " is offered";
+        else if (e.item->toolTip().isEmpty()) failures += std::string("\n") + e.name + " is greyed without a reason";
+    }
+    if (QAction* add = m.mnuRecord->findChild<QAction*>(QStringLiteral("mnuRecNew")); add && add->isVisible())
+        failures += "\nNew record is offered";
+    EXPECT_TRUE(failures.empty()) << failures;
+
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    m.MainGrid.setFocus();
+    QTest::keyClick(m.MainGrid.viewport(), Qt::Key_Delete);
+    settle(400);
+    const std::vector<std::string> told = messagesSeen();
+    ASSERT_FALSE(told.empty()) << "the Delete key said nothing";
+    EXPECT_NE(told.front().find("Clients"), std::string::npos) << told.front();
+    EXPECT_GT(RecordNow.id, 0);
+    // The same user's change of the own password, greyed while the database
+    // does not let users change their passwords, says why.
+    ParSet(Head.props, "login_allow_change_password", "0");
+    mwApplyFileMenuRights(true);
+    QAction& own = m.mnuDBOpt.Item(0);
+    EXPECT_FALSE(own.isEnabled()) << acc::plainCaption(own.text()).toStdString();
+    EXPECT_FALSE(own.toolTip().isEmpty()) << "the greyed change of password says nothing";
+}
+
+// ---- A list whose OK waits for a choice ----------------------------------------------------
+
+// "Choose a variable action": OK is greyed while no entry is chosen (the
+// framed first row is no choice) and says why; a click on an entry
+// enables it and OK gives that action.
+TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    bool shown = false, greyed = false, tip = false, enabled = false;
+    std::string title;
+    answers.onWindow = [&](QWidget& window) {
+        auto* list = dynamic_cast<SelectFieldForm*>(&window);
+        if (!list) return;
+        shown = true;
+        title = list->windowTitle().toStdString();
+        settle(200);
+        shot("w8-design-variable-actions");
+        greyed = !list->OkButt.isEnabled();
+        tip = !list->OkButt.toolTip().isEmpty();
+        list->OkButt.click();  // greyed: nothing happens
+        settle(100);
+        if (!list->isVisible()) return;
+        QTreeWidgetItem* first = list->lv1.topLevelItem(0);
+        if (!first) return;
+        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {}, list->lv1.visualItemRect(first).center());
+        settle(100);
+        enabled = list->OkButt.isEnabled();
+        list->OkButt.click();
+    };
+    std::string code = "vt";
+    const std::string key = suPickAction("", code);
+    answers.onWindow = nullptr;
+    ASSERT_TRUE(shown) << "the list did not open";
+    EXPECT_EQ(title, txtGet(504, 3));
+    EXPECT_TRUE(greyed) << "OK is enabled with no entry chosen";
+    EXPECT_TRUE(tip) << "the greyed OK says nothing";
+    EXPECT_TRUE(enabled) << "a click on an entry did not enable OK";
+    EXPECT_FALSE(key.empty()) << "OK after a click gave no action";
+}
+
+}  // namespace
