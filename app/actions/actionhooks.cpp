@@ -1,6 +1,9 @@
 // The action engine's window hooks and their headless defaults.
 #include "actionhooks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace {
 
 ActionHooks& hooksInstance() {
@@ -8,7 +11,7 @@ ActionHooks& hooksInstance() {
     return hooks;
 }
 
-// The headless clipboard: one text for the run.
+// The clipboard of a run without an application object: one text.
 std::string& memoryClipboard() {
     static std::string text;
     return text;
@@ -17,8 +20,19 @@ std::string& memoryClipboard() {
 void setDefaults(ActionHooks& h) {
     h = ActionHooks{};
     memoryClipboard().clear();
-    h.clipboardText = [] { return memoryClipboard(); };
-    h.setClipboardText = [](const std::string& text) { memoryClipboard() = text; };
+    // The desktop's clipboard once the program has its application object;
+    // a text kept for the run before that (tools, headless tests).
+    h.clipboardText = [] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return QGuiApplication::clipboard()->text().toStdString();
+        return memoryClipboard();
+    };
+    h.setClipboardText = [](const std::string& text) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        else
+            memoryClipboard() = text;
+    };
 }
 
 }  // namespace

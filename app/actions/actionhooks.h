@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 #include <QString>
@@ -84,8 +85,9 @@ struct ActionHooks {
     };
     // The whole command line without quotes. Default: "".
     std::function<std::string()> commandLine = [] { return std::string(); };
-    // The clipboard's text, and replacing it by a text. Default: a text kept
-    // in memory for the run.
+    // The clipboard's text, and replacing it by a text. Default: the
+    // desktop's clipboard when a QGuiApplication runs, else a text kept in
+    // memory for the run.
     std::function<std::string()> clipboardText;
     std::function<void(const std::string& text)> setClipboardText;
     // Sounds the system beep. Default: nothing.
@@ -101,22 +103,23 @@ struct ActionHooks {
         askServer = [](int32_t, const std::string&, const std::string&, const std::string&, int32_t,
                        std::string&) { return false; };
 
-    // ---- record, folder and page actions ----
-    // (Their window steps are added here by the files of those handlers.)
-    // Record sets (kinds 0, 4, 6, 7, 8), bbBeginRecordChange,
-    // bbOpenSummaryWindow and the keys "addrec" to "navrec", "selroot" to
-    // "topmost" and "tabnext" to "historyf". An empty function is the
-    // headless default its comment names.
+    // ---- record sets, the change gate and the record and page actions ----
+    // What the record sets (kinds 0, 4, 6, 7, 8), bbBeginRecordChange,
+    // bbOpenSummaryWindow, "showrec" and the page actions ask of the windows
+    // above. An empty function is the headless default its comment names.
     // The selected record ids of the record grid that last had the focus,
     // in selection order, group rows left out. Default: none.
-    std::function<std::vector<int32_t>()> focusedGridSelection;
+    std::function<std::vector<int32_t>()> focusedGridSelection = [] { return std::vector<int32_t>{}; };
     // The record ids of a query result list's rows in row order (list 0:
     // the results pane's ReportList, 1: result mode's MReportList).
     // Default: none.
-    std::function<std::vector<int32_t>(int16_t list)> resultListIds;
+    std::function<std::vector<int32_t>(int16_t list)> resultListIds = [](int16_t) {
+        return std::vector<int32_t>{};
+    };
     // The record ids selected in the multi-relational grid of element
     // elementId on host (null: the current host window). Default: none.
-    std::function<std::vector<int32_t>(ActionHost* host, int32_t elementId)> relGridSelection;
+    std::function<std::vector<int32_t>(ActionHost* host, int32_t elementId)> relGridSelection =
+        [](ActionHost*, int32_t) { return std::vector<int32_t>{}; };
     // As a network client: sends the change request text to the server and
     // waits for its answer (up to 60 s): -1 allowed; 0 refused (the network
     // layer logs why); 1 the server is gone or did not answer, which the
@@ -126,48 +129,11 @@ struct ActionHooks {
     // "summary", "print") on the records of setText and shows it modally when
     // prepared. Default: nothing.
     std::function<void(int32_t reportId, const std::string& mode, const std::string& setText)> openReportPreview;
-    // The delete command on the main window's selected records without
-    // asking (into the Recycle Bin, or for good inside it); true when done.
-    // Default: false.
-    std::function<bool()> deleteSelectedRecords;
-    // Deletes the records of folder for good with every check on (full
-    // access on each, a client forwards the request); true when done.
-    // Default: false.
-    std::function<bool(const std::vector<int32_t>& ids, const FolderRec& folder, RecordRec& record,
-                       ActionHost* host)>
-        deleteRecords;
     // Opens the record window modally on ids with firstId shown first and
     // the size "W/H" in pixels. Default: nothing.
     std::function<void(const std::vector<int32_t>& ids, ActionHost* host, RecordRec& record, int32_t firstId,
                        const std::string& size)>
         editRecords;
-    // Selects every row of the main record grid. Default: nothing.
-    std::function<void()> selectAllRecords;
-    // Opens the find-and-replace dialog for folderId with a search text.
-    // Default: nothing.
-    std::function<void(int32_t folderId, const std::string& text)> openFind;
-    // The folder commands on the current folder: delete (true when deleted
-    // or moved into the Recycle Bin) and rename (-1 when the user's level
-    // on the folder is 2 or more). Default: bbDeleteCurrentFolderHeadless,
-    // bbRenameFolderHeadless.
-    std::function<bool()> deleteCurrentFolder;
-    std::function<int16_t()> renameFolder;
-    // Sorts the current folder's records by a sort text ("": the
-    // last one, or the sort dialog). Default: adSortCurrentFolder.
-    std::function<void(const std::string& sortText)> sortRecords;
-    // As a network client: the table sheet shown for a folder ("root_vs" +
-    // folder id of the connection). Default: nothing.
-    std::function<void(int32_t folderId, int32_t sheetId)> setClientViewSheet;
-    // The main window's folder list and query-results pane shown or hidden,
-    // the results list emptied, the View menu ticks and the whole window
-    // arranged again. Default: nothing.
-    std::function<void(bool shown)> showFolderList;
-    std::function<void(bool shown)> showResultsPane;
-    std::function<void()> clearResultsList;
-    std::function<void()> arrangeMain;
-    // Keeps the main window on top (forceTopmost), makes it normal
-    // (forceNormal) or toggles it (neither). Default: HeadlessTopmost.
-    std::function<void(bool forceNormal, bool forceTopmost)> setTopmost;
     // Switches host to page (from 0) for record and runs the page's
     // script (frSetSheet). Default: host->setFormFormPart(page).
     std::function<void(ActionHost* host, RecordRec& record, int32_t page)> setSheet;
@@ -178,23 +144,14 @@ struct ActionHooks {
     // Applies the pending field changes of the shown forms (frUpdFlush)
     // before "show". Default: nothing.
     std::function<void()> flushFieldChanges;
-    // "exit": unloads the main window, which ends the run as closing it
-    // does. Default: nothing.
-    std::function<void()> exitProgram;
     // Opens a document or address with the desktop's handler (never a
     // shell); false when it could not. Default: false.
     std::function<bool(const QString& target)> openDocument;
-    // "help": the help at its contents, or the message that the user has no
-    // right to it. Default: nothing.
-    std::function<void()> showHelpContents;
     // The save dialog of "backup": filter, title, initial name; the chosen
     // path or "cancel" (existing files are confirmed by the dialog).
     // Default: "cancel".
     std::function<std::string(const std::string& filter, const std::string& title, const std::string& initialName)>
         saveFileDialog;
-    // Opens the design tool of a key: "editor", "editbar", "editrep",
-    // "reporte", "editto". Default: nothing.
-    std::function<void(const std::string& key)> openDesignTool;
     // The current local date and time (the names of backup copies).
     // Default: QDateTime::currentDateTime.
     std::function<QDateTime()> clock;

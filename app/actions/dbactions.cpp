@@ -161,10 +161,6 @@ void bbInstallDatabaseActions() {
     });
     bbRegisterAction("design", designAction);
     bbRegisterAction("edittoar", editTemplatePartAction);
-    for (const char* key : {"editor", "editbar", "editrep", "reporte", "editto"})
-        bbRegisterAction(key, [](ActionCall& call) {
-            if (const auto& open = actionHooks().openDesignTool) open(call.key);
-        });
     openHooks().backupAction = [](const QString& target) {
         return bbBackupDatabase(target, "nxx", "", "");
     };

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <map>
+#include <set>
 
 #include "actionhooks.h"
 #include "actionline.h"
@@ -32,6 +33,18 @@ namespace {
 std::map<std::string, ActionHandler>& registry() {
     static std::map<std::string, ActionHandler> handlers;
     return handlers;
+}
+
+// The keys registered since the registration pass began, and those of them
+// registered more than once in it.
+struct RegistrationPass {
+    std::set<std::string> keys;
+    std::vector<std::string> twice;
+};
+
+RegistrationPass& pass() {
+    static RegistrationPass p;
+    return p;
 }
 
 // The trace stack: one description per running action, innermost last.
@@ -94,8 +107,15 @@ std::string maskedActionLine(const std::string& key, const ActionParams& params)
 // ---- registry ---------------------------------------------------------------
 
 void bbRegisterAction(const std::string& key, ActionHandler handler) {
+    if (!pass().keys.insert(key).second) pass().twice.push_back(key);
     registry()[key] = std::move(handler);
 }
+
+void bbBeginActionRegistration() {
+    pass() = {};
+}
+
+std::vector<std::string> bbActionsRegisteredTwice() { return pass().twice; }
 
 void bbUnregisterAction(const std::string& key) {
     registry().erase(key);

@@ -49,8 +49,17 @@ using ActionHandler = std::function<void(ActionCall& call)>;
 // ---- registry ---------------------------------------------------------------
 
 // Registers (or replaces) the handler of key. Keys compare exactly
-// (case-sensitively), as the dispatcher's branches do.
+// (case-sensitively), as the dispatcher's branches do. Each key has one
+// owner: a key registered a second time within one registration pass is
+// noted (bbActionsRegisteredTwice) and the later handler kept.
 void bbRegisterAction(const std::string& key, ActionHandler handler);
+// Begins a registration pass (the program's start, suInstallProgram):
+// forgets which keys were registered before, so that a start repeated in
+// one process (tests) is not taken for a second owner.
+void bbBeginActionRegistration();
+// The keys registered more than once since the pass began, in the order of
+// their second registration.
+std::vector<std::string> bbActionsRegisteredTwice();
 // Removes the handler of key (tests). Nothing when none is registered.
 void bbUnregisterAction(const std::string& key);
 // The handler of key, null when none is registered.

@@ -11,6 +11,7 @@
 #include "fieldinstall.h"
 #include "ftpcreds.h"
 #include "outsideactions.h"
+#include "recordsets.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/linesecrets.h"
@@ -63,8 +64,7 @@ public:
     }
     std::vector<int32_t> resolveRecordSet(const std::string& setText, int32_t currentRecordId,
                                           const VarFrame* vars) override {
-        const auto& resolve = bbRecordSetResolver();
-        return resolve ? resolve(setText, currentRecordId, vars) : std::vector<int32_t>{};
+        return bbRecordSetResolver(setText, currentRecordId, vars);
     }
     void runActionLine(const std::string& action, RecordRec& record, RecordHost* host, VarFrame& vars,
                        int32_t runFlags) override {
@@ -81,11 +81,6 @@ public:
 };
 
 }  // namespace
-
-std::function<std::vector<int32_t>(const std::string&, int32_t, const VarFrame*)>& bbRecordSetResolver() {
-    static std::function<std::vector<int32_t>(const std::string&, int32_t, const VarFrame*)> resolver;
-    return resolver;
-}
 
 void bbInstallActions() {
     bbInitSystemVarTable();

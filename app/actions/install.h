@@ -19,9 +19,3 @@
 // with dbSessionHooks().closeSound and openHooks().backupAction; the
 // outside-database cursor actions with the "for_sql" source.
 void bbInstallActions();
-
-// The record-set resolver the records layer reaches through the engine
-// (set text, current record id, variables -> record ids). The record-set
-// module sets it; empty: no records.
-std::function<std::vector<int32_t>(const std::string& setText, int32_t currentRecordId, const VarFrame* vars)>&
-bbRecordSetResolver();

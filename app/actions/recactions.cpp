@@ -94,27 +94,6 @@ void cloneRec(ActionCall& call) {
     }
 }
 
-void delRec(ActionCall& call) {
-    const std::string code = bbModeWord(call.p[0]);
-    ActionHooks& hooks = actionHooks();
-    if (code.empty() || code == "def") {
-        call.result = hooks.deleteSelectedRecords && hooks.deleteSelectedRecords() ? "1" : "0";
-        return;
-    }
-    if (code != "del") return;
-    bbLoadRecordSet(call.p[1], ActionRecords, ActionRecordCount, call.vars, call.record);
-    if (ActionRecordCount <= 0) return;
-    // Only the leading run of records of the first record's folder.
-    const int32_t folderId = adRecordFolderId(ActionRecords[0]);
-    int32_t end = 1;
-    while (end < ActionRecordCount && adRecordFolderId(ActionRecords[static_cast<size_t>(end)]) == folderId) ++end;
-    FolderRec folder;
-    neLoadFolder(folderId, folder, false, false);
-    const bool done = hooks.deleteRecords &&
-                      hooks.deleteRecords(actionRecordIds(0, end), folder, call.record, call.host);
-    call.result = done ? "1" : "0";
-}
-
 void moveRec(ActionCall& call) {
     std::vector<RecordRec> records;
     int32_t count = 0;
@@ -209,16 +188,6 @@ void selRecRule(ActionCall& call) {
     showRecord(ids[0]);
 }
 
-void selAll(ActionCall& call) {
-    const int32_t folder = tfFolderIdParam(call.p[0], call.vars, true);
-    if (neIsFolderId(folder)) viewsSetRoot(folder, 0);
-    if (actionHooks().selectAllRecords) actionHooks().selectAllRecords();
-}
-
-void find(ActionCall& call) {
-    if (actionHooks().openFind) actionHooks().openFind(tfFolderIdParam(call.p[0], call.vars, true), bbExpanded(call, 1));
-}
-
 void closeRec(ActionCall& call) {
     if (call.host && call.host->windowName() == "RecordForm") call.host->closeOk();
 }
@@ -246,14 +215,11 @@ void navRec(ActionCall& call) {
 void bbInstallRecordActions() {
     bbRegisterAction("addrec", addRec);
     bbRegisterAction("clonerec", cloneRec);
-    bbRegisterAction("delrec", delRec);
     bbRegisterAction("moverec", moveRec);
     bbRegisterAction("rec_right", recRight);
     bbRegisterAction("showrec", showRec);
     bbRegisterAction("selrec", selRec);
     bbRegisterAction("selrec_rule", selRecRule);
-    bbRegisterAction("selall", selAll);
-    bbRegisterAction("find", find);
     bbRegisterAction("close", closeRec);
     bbRegisterAction("firstrec", [](ActionCall& c) { navigate(c, 0); });
     bbRegisterAction("prevrec", [](ActionCall& c) { navigate(c, 1); });

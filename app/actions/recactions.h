@@ -1,11 +1,12 @@
-// The record actions: creating ("addrec"), cloning ("clonerec"), deleting
-// ("delrec"), moving ("moverec") and restricting ("rec_right") records,
+// The record actions: creating ("addrec"), cloning ("clonerec"), moving
+// ("moverec") and restricting ("rec_right") records,
 // opening a list of records in the record window ("showrec"), making a
-// record current ("selrec", "selrec_rule"), selecting every row ("selall"),
-// the find dialog ("find"), closing the record window ("close") and
-// stepping through records ("firstrec", "prevrec", "nextrec", "lastrec",
-// "navrec"). The record work is done by the records layer; window steps go
-// through the views service and actionHooks().
+// record current ("selrec", "selrec_rule"), closing the record window
+// ("close") and stepping through records ("firstrec", "prevrec", "nextrec",
+// "lastrec", "navrec"). The record work is done by the records layer; window
+// steps go through the views service and actionHooks(). "selall" and "find"
+// are served by the main window and the find window's library, "delrec" by
+// the record commands (app/views).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 #include "persist/model.h"
 
-// The record array that "clonerec" and "delrec" (and the export) fill;
+// The record array that "clonerec", "delrec" (app/views) and the export fill;
 // each use overwrites it.
 extern std::vector<RecordRec> ActionRecords;
 extern int32_t ActionRecordCount;

@@ -71,7 +71,7 @@ void bbResolveRecordSet(const std::string& setText, const RecordRec& context, co
     switch (kind) {
         case 0:
         case 3:
-            if (hooks.focusedGridSelection) setIds(hooks.focusedGridSelection(), ids, count);
+            setIds(hooks.focusedGridSelection(), ids, count);
             break;
         case 1:
             if (context.id != -1) setIds({context.id}, ids, count);
@@ -90,7 +90,7 @@ void bbResolveRecordSet(const std::string& setText, const RecordRec& context, co
             int16_t list = kind == 7 ? 1 : 0;
             if (kind == 4 && QueryPaneKind != 0) list = 1;
             adGridDropMissingRecords(list);
-            if (hooks.resultListIds) setIds(hooks.resultListIds(list), ids, count);
+            setIds(hooks.resultListIds(list), ids, count);
             break;
         }
         case 5: {
@@ -147,6 +147,16 @@ std::vector<int32_t> bbResolveRecordSetIds(const std::string& setText, const Rec
     return ids;
 }
 
+std::vector<int32_t> bbRecordSetResolver(const std::string& setText, int32_t currentRecordId, const VarFrame* vars) {
+    RecordRec context;
+    context.id = currentRecordId;
+    if (currentRecordId > 0) {
+        neLoadAdRec(currentRecordId, context, false, false);
+        if (RecordLoadFailed || context.id != currentRecordId) context.id = -1;
+    }
+    return bbResolveRecordSetIds(setText, context, vars ? *vars : VarFrame{});
+}
+
 void bbRelatedRecords(const RecordRec& record, ActionHost* host, int32_t formId, int32_t elementId,
                       const std::string& selector, int32_t& count, std::vector<int32_t>& values,
                       std::vector<int32_t>& order) {
@@ -163,7 +173,7 @@ void bbRelatedRecords(const RecordRec& record, ActionHost* host, int32_t formId,
                                   ParGet(element.props, "ts_sort"), order, ParGetNum(element.props, "link_id"));
         } else if (selector == "sel") {
             ActionHooks& hooks = actionHooks();
-            values = hooks.relGridSelection ? hooks.relGridSelection(host, elementId) : std::vector<int32_t>{};
+            values = hooks.relGridSelection(host, elementId);
             count = static_cast<int32_t>(values.size());
             order.resize(values.size());
             for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);

@@ -47,6 +47,10 @@ void bbResolveRecordSet(const std::string& setText, const RecordRec& context, co
 // bbResolveRecordSet returning the ids alone.
 std::vector<int32_t> bbResolveRecordSetIds(const std::string& setText, const RecordRec& context,
                                            const VarFrame& frame);
+// The records layer's resolution (RecordActionsService::resolveRecordSet):
+// the context is the record currentRecordId loaded from the store (one that
+// cannot be loaded is none), vars null an empty frame.
+std::vector<int32_t> bbRecordSetResolver(const std::string& setText, int32_t currentRecordId, const VarFrame* vars);
 
 // The records related to record through element elementId of form formId:
 // a multi-relational grid (kind 9) with selector "" or "all" gives its

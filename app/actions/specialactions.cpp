@@ -131,8 +131,11 @@ const std::unordered_map<std::string, SpecialOp>& specialOps() {
         {"switch_user", [](ActionCall&) {}},
         {"get_doc_content", specialGetDocContent},
         {"clear_query_res_window",
-         [](ActionCall&) {
-             if (const auto& clear = actionHooks().clearResultsList) clear();
+         [](ActionCall& c) {
+             // The layout action's "ccc" empties the list (the main window
+             // serves it).
+             ActionParams params = {"", "ccc", "", ""};
+             bbExecAction("layout", params, c.record, c.host, c.vars, 0, -1);
          }},
         {"vars_to_global",
          [](ActionCall&) {

@@ -166,13 +166,7 @@ bool bbExecuteProgram(const std::string& target, const std::string& arguments) {
 void bbInstallSystemActions() {
     bbRegisterAction("show", showAction);
     bbRegisterAction("sound", soundAction);
-    bbRegisterAction("exit", [](ActionCall&) {
-        if (const auto& exit = actionHooks().exitProgram) exit();
-    });
     bbRegisterAction("execute", executeAction);
-    bbRegisterAction("help", [](ActionCall&) {
-        if (const auto& help = actionHooks().showHelpContents) help();
-    });
     dbSessionHooks().closeSound = [] {
         if (SoundPlayer* p = soundPlayer()) {
             p->stop();

@@ -7,6 +7,7 @@
 #include "actions/dialoghooks.h"
 #include "core/partext.h"
 #include "dialogs/dlgutil.h"
+#include "dialogs/recwindows.h"
 #include "elsetup.h"
 #include "formglobals.h"
 #include "hostform.h"
@@ -14,9 +15,12 @@
 #include "layout.h"
 #include "linkfield.h"
 #include "mrgrid.h"
+#include "pages.h"
 #include "recbar.h"
 #include "recmenus.h"
+#include "records/formlookups.h"
 #include "rights.h"
+#include "sheets/gridlists.h"
 #include "textentry.h"
 #include "values.h"
 
@@ -38,7 +42,34 @@ const ElementRec& elementAt(int32_t formIndex, int32_t elementIndex) {
 
 }  // namespace
 
+std::vector<int32_t> frRelGridSelection(ActionHost* host, int32_t elementId) {
+    HostForm* form = host ? hostFormOf(host) : HostNow;
+    if (!form || form->FormFormI < 1 || static_cast<size_t>(form->FormFormI) >= FormsTable.size()) return {};
+    const int16_t elementIndex = frElIndex(elementId, FormsTable[static_cast<size_t>(form->FormFormI)]);
+    if (elementIndex < 0) return {};
+    const int16_t controlIndex = frCtlIndex(form->FormFormI, ekRelGrid, elementIndex);
+    const Grid* grid = form->SomeMR2.find(controlIndex);
+    return grid ? grSelectedRecordIds(*grid, true) : std::vector<int32_t>{};
+}
+
 void frInstallActionElementSteps() {
+    actionHooks().relGridSelection = frRelGridSelection;
+    // "showrec": the record window, modal, on the ids; the form window that
+    // ran the action (or the one the user works in) is current again after.
+    actionHooks().editRecords = [](const std::vector<int32_t>& ids, ActionHost* host, RecordRec&, int32_t firstId,
+                                   const std::string& size) {
+        HostForm* restore = hostFormOf(host);
+        std::string shownSize = size;
+        suEditRecords(restore ? restore : HostNow, ids, static_cast<int32_t>(ids.size()), firstId, shownSize);
+    };
+    // A page switch on a form window shows the page and runs its script.
+    actionHooks().setSheet = [](ActionHost* host, RecordRec& record, int32_t page) {
+        if (HostForm* form = hostFormOf(host)) {
+            frSetSheet(*form, record, static_cast<int16_t>(page), 0);
+        } else if (host) {
+            host->setFormFormPart(page);
+        }
+    };
     ActionDialogHooks& h = actionDialogHooks();
     h.rebuildElement = [](ActionHost* host, RecordRec&, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);

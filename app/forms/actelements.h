@@ -3,9 +3,21 @@
 // runs the action (an image's picture from a file, a text's double-click,
 // a link field's value editor, a grid's linking), loading and clearing an
 // image's picture through the image routines, and the record's attachment
-// and link menus, registered into actionDialogHooks(). A host that is no
+// and link menus, registered into actionDialogHooks(); the rows selected in
+// a multi-relational grid, for the record sets, the record window of
+// "showrec" and the page switch of the page actions (actionHooks()). A host that is no
 // form window keeps the engine's headless picture steps.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ActionHost;
+
+// The record ids selected in the multi-relational grid of element elementId
+// on host's form (null: the form window the user works in, HostNow), in
+// selection order; none when that window shows no such grid.
+std::vector<int32_t> frRelGridSelection(ActionHost* host, int32_t elementId);
 
 // Registers the element steps. The program calls it once at start-up,
 // after bbInstallActions.

@@ -49,7 +49,22 @@ RecordGridState mainRecordGrids() {
     return s;
 }
 
+std::vector<int32_t> lastGridSelection() {
+    const Grid* g = lastGrid ? lastGrid.data() : mainGrid.data();
+    return g ? grSelectedRecordIds(*g, true) : std::vector<int32_t>{};
+}
+
+std::vector<int32_t> resultListRecordIds(int16_t list) {
+    const Grid* g = list == 0 ? paneList.data() : modeList.data();
+    return g ? grListedRecordIds(*g, true) : std::vector<int32_t>{};
+}
+
 }  // namespace
+
+void mwInstallGridFocusHooks() {
+    actionHooks().focusedGridSelection = lastGridSelection;
+    actionHooks().resultListIds = resultListRecordIds;
+}
 
 Grid* mwLastRecordGrid() { return lastGrid.data(); }
 
@@ -76,15 +91,7 @@ void mwAttachGridFocus(MainForm& m) {
 
     paneList = &m.ReportList;
     modeList = &m.MReportList;
-    ActionHooks& actions = actionHooks();
-    actions.focusedGridSelection = [] {
-        const Grid* g = lastGrid ? lastGrid.data() : mainGrid.data();
-        return g ? grSelectedRecordIds(*g, true) : std::vector<int32_t>{};
-    };
-    actions.resultListIds = [](int16_t list) {
-        const Grid* g = list == 0 ? paneList.data() : modeList.data();
-        return g ? grListedRecordIds(*g, true) : std::vector<int32_t>{};
-    };
+    mwInstallGridFocusHooks();
     PickListHooks& picks = pickListHooks();
     picks.recordGrids = mainRecordGrids;
     picks.recordSetDescription = [](const std::string& text) {
@@ -97,9 +104,8 @@ void mwDetachGridFocus() {
     mainGrid = nullptr;
     paneList = nullptr;
     modeList = nullptr;
-    commandHooks().lastRecordGrid = nullptr;
-    actionHooks().focusedGridSelection = nullptr;
-    actionHooks().resultListIds = nullptr;
+    // No grid: the main grid is taken (and the record sets give none).
+    commandHooks().lastRecordGrid = CommandHooks{}.lastRecordGrid;
     // The main window is the only one to set the pick lists' hooks.
     pickListHooksReset();
 }

@@ -30,5 +30,9 @@ bool mwLastGridIsMain();
 // Records the current user may not see are left out of every set.
 void mwAttachGridFocus(MainForm& m);
 // Forgets the grids and puts back the headless defaults of the hooks above
-// (the window's end).
+// (the window's end); the two record-set hooks stay and give no records
+// while no window is attached.
 void mwDetachGridFocus();
+// Registers the two record-set hooks above from the program's start on
+// (before the window exists they give no records).
+void mwInstallGridFocusHooks();

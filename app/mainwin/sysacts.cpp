@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "actions/actionhooks.h"
+#include "actions/dispatcher.h"
 #include "actions/soundplayer.h"
 #include "actions/timertick.h"
 #include "dialogs/codeedit.h"
@@ -58,27 +59,25 @@ void mwInstallSystemActions() {
 
     ActionHooks& a = actionHooks();
     a.flushFieldChanges = [] { frUpdFlush(); };
-    a.exitProgram = [] {
-        if (mwMainFormLoaded()) mwMainForm().close();
-    };
     a.openDocument = [](const QString& target) { return uiOpenUrl(target); };
-    a.showHelpContents = [] { suShowHelp({}); };
     a.saveFileDialog = [](const std::string& filter, const std::string& title, const std::string& initialName) {
         return suSaveFileDialog(filter, title, initialName, false);
     };
-    a.openDesignTool = [](const std::string& key) {
-        if (key == "editor") {
-            // The designer starts: the record windows rebuild their forms.
-            mwDesignerHook();
-        } else if (key == "editbar") {
-            cmdEditToolbar(0, 0);
-        } else if (key == "editrep") {
-            suOpenReportEditor(-1);
-        } else if (key == "reporte") {
-            suOpenQueryEditor(0, false, {}, -1);
-        } else if (key == "editto") {
-            suOpenTextOutEditor(-1, -1, -1);
-        }
-    };
+    // "exit" unloads the main window, which ends the run as closing it
+    // does; "help" shows the help at its contents (or that the user has no
+    // right to it).
+    bbRegisterAction("exit", [](ActionCall&) {
+        if (mwMainFormLoaded()) mwMainForm().close();
+    });
+    bbRegisterAction("help", [](ActionCall&) { suShowHelp({}); });
+    // The design tools.
+    bbRegisterAction("editor", [](ActionCall&) {
+        // The designer starts: the record windows rebuild their forms.
+        mwDesignerHook();
+    });
+    bbRegisterAction("editbar", [](ActionCall&) { cmdEditToolbar(0, 0); });
+    bbRegisterAction("editrep", [](ActionCall&) { suOpenReportEditor(-1); });
+    bbRegisterAction("reporte", [](ActionCall&) { suOpenQueryEditor(0, false, {}, -1); });
+    bbRegisterAction("editto", [](ActionCall&) { suOpenTextOutEditor(-1, -1, -1); });
     setSoundPlayer(mwQtSoundPlayer());
 }

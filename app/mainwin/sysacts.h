@@ -1,8 +1,9 @@
 // The main window's part in the database timers and in the message, sound,
 // program, database and designer actions: the 500 ms TimersTimer and its
-// tick, and the window steps those actions ask for (field changes applied,
-// the program ended, documents opened, the help, the save dialog, the
-// design tools, the sound player).
+// tick, the window steps those actions ask for (field changes applied,
+// documents opened, the save dialog, the sound player) and the actions the
+// main window serves itself: ending the program, the help and the design
+// tools.
 #pragma once
 
 class MainForm;
@@ -13,8 +14,10 @@ class MainForm;
 void mwAttachTimersTimer(MainForm& m);
 
 // Registers the window's answers to the timers' tick (timerTickHooks: the
-// please-wait panel and the timers dialog keep it idle; the active window)
-// and the actions' window steps (ActionHooks), and the sound player (Qt
-// Multimedia when the program was built with it). The program calls it
+// please-wait panel and the timers dialog keep it idle; the active window),
+// the actions' window steps (ActionHooks), the handlers of "exit", "help"
+// and the design tools ("editor", "editbar", "editrep", "reporte",
+// "editto"), and the sound player (Qt Multimedia when the program was built
+// with it). The program calls it
 // once at start-up, after bbInstallActions.
 void mwInstallSystemActions();

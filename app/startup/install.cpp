@@ -2,6 +2,8 @@
 // that the lower layers call upward, in the order they depend on each other.
 #include "startup/install.h"
 
+#include "actions/actionhooks.h"
+#include "actions/dispatcher.h"
 #include "actions/install.h"
 #include "core/services.h"
 #include "designer/tfform.h"
@@ -28,6 +30,7 @@
 #include "mainwin/actionpopup.h"
 #include "mainwin/elmenuroutines.h"
 #include "mainwin/elroutines.h"
+#include "mainwin/mainactions.h"
 #include "mainwin/mainform.h"
 #include "mainwin/mainloop.h"
 #include "mainwin/menus_print.h"
@@ -51,6 +54,7 @@
 #include "scriptwin/selectact.h"
 #include "scriptwin/swinstall.h"
 #include "sheets/install.h"
+#include "startup/cmdline.h"
 #include "startup/intro.h"
 #include "startup/netinstall.h"
 #include "net/window/netform.h"
@@ -58,6 +62,7 @@
 #include "startup/scriptlaunchers.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
+#include "startup/wiring.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "ui/menukeys.h"
@@ -89,6 +94,8 @@
 #include "views/specialviews.h"
 
 void suInstallProgram() {
+    // Each library registers its action handlers once per start.
+    bbBeginActionRegistration();
     uiRegisterSystemColours();
     uiKeyTrackerInstall();
     // Every menu item with an access key, as each menu opens.
@@ -134,13 +141,17 @@ void suInstallProgram() {
     dlgInstallActionDialogs();
     mwInstallActionPopup();
     frInstallActionElementSteps();
-    // The main window and the record windows as hosts of their actions.
+    // The main window and the record windows as hosts of their actions,
+    // and the actions the main window serves itself.
     mwInstallActionHosts();
+    mwInstallMainActions();
     // The bounded wait of the windows, the review-pause panel and the
     // query, print and export actions' window steps.
     uiInstallWaitService();
     mwInstallReviewPause();
     mwInstallReportSteps();
+    // The "command line" system variable: the whole command line.
+    actionHooks().commandLine = [] { return CommandLineParts[0]; };
     // The main loop's notice to a monitor program, once a second.
     mainLoopHooks().notifyMonitor = suNotifyMonitor;
     // Scanning into image elements, and the scanner's release on closing.

@@ -63,6 +63,7 @@
 #include "import/formats.h"
 #include "net/netqueue.h"
 #include "startup/welcome.h"
+#include "startup/wiring.h"
 #include "ui/wintitle.h"
 #include "views/names.h"
 #include "wizards/welcomepage.h"
@@ -109,9 +110,6 @@ void suInstallStartupHooks() {
     openHooks().commandLine = suSwitchesText;
     openHooks().checkNetworkLinkFile = [](const QString& path, const OpenedDatabase& before) {
         suCheckNetworkLinkFile(path, before);
-    };
-    openHooks().hideWelcome = [] {
-        if (suWelcomeLoaded()) suWelcomeForm().hide();
     };
     suInstallDamagedHook();
     DbSessionHooks& s = dbSessionHooks();
@@ -220,6 +218,10 @@ void suMain(const QStringList& args) {
     cmdLoadParserFiles();
     toLoadStyleCatalog();
     ieLoadDataFormats();
+#ifndef NDEBUG
+    // A debug build tells what the start left unwired.
+    suReportWiring();
+#endif
     // 21, 22.
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");

@@ -16,7 +16,7 @@ struct CommandHooks {
     // The record grid the user worked in last (MainGrid, ReportList or
     // MReportList of the main surface), which the record commands take the
     // selection from. Default: none (the main grid is taken).
-    std::function<Grid*()> lastRecordGrid;
+    std::function<Grid*()> lastRecordGrid = [] { return static_cast<Grid*>(nullptr); };
 
     // ---- The outside-database window.
     // Prepares it for an import (isImport) or an export from the outside

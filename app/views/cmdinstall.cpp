@@ -1,10 +1,10 @@
 // The commands' registrations (see cmdinstall.h).
 #include "views/cmdinstall.h"
 
-#include "actions/actionhooks.h"
 #include "forms/formhooks.h"
 #include "persist/access.h"
 #include "persist/headhooks.h"
+#include "views/cmdactions.h"
 #include "sheets/gridhooks.h"
 #include "views/dbcmds.h"
 #include "views/delcmds.h"
@@ -12,15 +12,7 @@
 #include "views/reccmds.h"
 
 void cmdInstallCommands() {
-    ActionHooks& a = actionHooks();
-    a.deleteSelectedRecords = [] { return cmdDeleteSelectedRecords(true); };
-    a.deleteRecords = [](const std::vector<int32_t>& ids, const FolderRec& folder, RecordRec&, ActionHost*) {
-        FolderRec target = folder;
-        return cmdDeleteRecords(target, ids, -1, false, false);
-    };
-    a.deleteCurrentFolder = [] { return cmdDeleteFolder().value_or(false); };
-    a.renameFolder = [] { return static_cast<int16_t>(cmdRenameFolder() ? -1 : 0); };
-    a.sortRecords = [](const std::string& text) { cmdSortRecords(text); };
+    cmdInstallActions();
 
     gridEventHooks().deleteSelectedRecords = [] { cmdDeleteSelectedRecords(false); };
 

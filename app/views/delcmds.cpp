@@ -171,8 +171,7 @@ bool readDecimal(const std::string& s, int32_t& out) {
 }  // namespace
 
 Grid* cmdLastRecordGrid() {
-    if (commandHooks().lastRecordGrid)
-        if (Grid* g = commandHooks().lastRecordGrid()) return g;
+    if (Grid* g = commandHooks().lastRecordGrid()) return g;
     return mainSurface().MainGrid;
 }
 

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "actions/actionhooks.h"
 #include "core/textable.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
@@ -112,14 +111,4 @@ void frArrangeMain(int16_t& skip) {
 
 void viewsInstallPaneHooks() {
     formHooks().arrangeMain = [](int16_t skip) { frArrangeMain(skip); };
-    actionHooks().arrangeMain = [] {
-        int16_t skip = 0;
-        frArrangeMain(skip);
-    };
-    // The engine's layout action arranges the window itself afterwards.
-    actionHooks().showResultsPane = [](bool shown) {
-        int16_t show = shown ? -1 : 0;
-        int16_t noArrange = -1;
-        frSetReport(show, noArrange);
-    };
 }

@@ -33,7 +33,5 @@ void frSetResultTitle(int32_t pane, std::string& title, std::string& kind);
 // both result lists (scrolled to the top) and the rich-text bar.
 void frArrangeMain(int16_t& skip);
 
-// Registers frArrangeMain as the form runtime's and the action engine's
-// arrangeMain, and frSetReport (without arranging: the engine arranges
-// after it) as the action engine's showResultsPane.
+// Registers frArrangeMain as the form runtime's arrangeMain.
 void viewsInstallPaneHooks();

@@ -53,7 +53,6 @@ void ActionsDbTest::SetUp() {
     bbInstallFolderActions();
     bbInstallPageActions();
     BrowseHistory = BrowseHistoryRec{};
-    HeadlessTopmost = 0;
     LastSpecQueryIndex = -1;
     record_.id = -1;
     showFolder(kMain);

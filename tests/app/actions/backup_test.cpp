@@ -269,13 +269,13 @@ TEST_F(DbActionsTest, OpenDbOnlyLeavesTheRequest) {
 }
 
 TEST_F(DbActionsTest, DesignRunsTheToolByCode) {
+    // The tools are the main window's; fakes stand for them by key.
     std::vector<std::string> opened;
-    actionHooks().openDesignTool = [&opened](const std::string& key) { opened.push_back(key); };
+    const char* tools[] = {"editor", "editbar", "editrep", "reporte", "editto"};
+    for (const char* key : tools) bbRegisterAction(key, [&opened](ActionCall& call) { opened.push_back(call.key); });
     for (const char* code : {"", "de1", "de2", "de3", "de4", "de5", "de6", "DE2"}) run("design", {code, "", "", ""});
+    for (const char* key : tools) bbUnregisterAction(key);
     EXPECT_EQ(opened, (std::vector<std::string>{"editor", "editor", "reporte", "editbar", "editrep", "editto"}));
-    opened.clear();
-    for (const char* key : {"editor", "editbar", "editrep", "reporte", "editto"}) run(key, {});
-    EXPECT_EQ(opened, (std::vector<std::string>{"editor", "editbar", "editrep", "reporte", "editto"}));
 }
 
 TEST_F(DbActionsTest, EditTemplatePartThroughAMultiLineBox) {

@@ -1,13 +1,12 @@
 // The action catalog: the reader over small fixture files (flags, required
 // marks, choices, the result line, the language file first, damaged files)
-// and the consistency of the shipped catalog with the dispatcher's keys and
-// the registered handlers.
+// and the consistency of the shipped catalog with the dispatcher's keys (that
+// each key has its handler after the program's start is checked with the
+// start, tests/app/startup/startwiring_test.cpp).
 #include <QFile>
 
-#include <algorithm>
 #include <set>
 
-#include "actions/install.h"
 #include "actions_fixture.h"
 #include "core/textable.h"
 #include "testpaths.h"
@@ -154,10 +153,6 @@ const std::set<std::string> kDispatcherKeys = {
 // The For-Each sources of the script interpreter, listed for the chooser.
 const std::set<std::string> kForEachSources = {"for_list", "for_recs", "for_int", "for_sql", "for_regexp"};
 
-// Keys that no handler serves yet; each issue that brings handlers takes
-// its keys out of this list. "script" is served by the dispatcher itself.
-const std::set<std::string> kKeysWithoutHandler = {};
-
 TEST_F(CatalogTest, ShippedCatalogListsEveryKeyOnce) {
     ASSERT_EQ(kDispatcherKeys.size(), 119u);
     std::vector<ActionDef> entries;
@@ -235,19 +230,6 @@ TEST_F(CatalogTest, ShippedCatalogMarksIdsAndFormulasForTheImport) {
                 found.insert(d.key + " p" + std::to_string(j) + " " + std::to_string(kind));
         }
     EXPECT_EQ(found, expected);
-}
-
-TEST_F(CatalogTest, RegisteredHandlersAndKeysStillWithoutOne) {
-    bbInstallActions();
-    const std::vector<std::string> registered = bbRegisteredActionKeys();
-    for (const std::string& key : registered) EXPECT_TRUE(kDispatcherKeys.count(key)) << "not a dispatcher key: " << key;
-    for (const std::string& key : kKeysWithoutHandler) EXPECT_TRUE(kDispatcherKeys.count(key)) << key;
-    // Every dispatcher key either has a handler or is listed as still
-    // without one; a key that gains a handler leaves the list.
-    for (const std::string& key : kDispatcherKeys) {
-        const bool has = key == "script" || std::find(registered.begin(), registered.end(), key) != registered.end();
-        EXPECT_NE(has, kKeysWithoutHandler.count(key) == 1) << key;
-    }
 }
 
 }  // namespace

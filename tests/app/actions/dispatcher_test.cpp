@@ -108,6 +108,32 @@ TEST_F(DispatcherTest, CatalogAndBranchMatching) {
     }
 }
 
+// Each key has one owner: a key registered again within a registration
+// pass is noted (the start's wiring check reports it), the later handler
+// serves, and a new pass (the start run again) forgets the earlier one.
+TEST_F(DispatcherTest, ASecondRegistrationOfAKeyInOnePassIsNoted) {
+    ActionCatalog = {testAction("one"), testAction("two")};
+    bbBeginActionRegistration();
+    std::vector<std::string> served;
+    bbRegisterAction("one", [&](ActionCall&) { served.push_back("one"); });
+    bbRegisterAction("two", [&](ActionCall&) { served.push_back("two first"); });
+    EXPECT_TRUE(bbActionsRegisteredTwice().empty());
+    bbRegisterAction("two", [&](ActionCall&) { served.push_back("two second"); });
+    bbUnregisterAction("one");
+    bbRegisterAction("one", [&](ActionCall&) { served.push_back("one again"); });
+    EXPECT_EQ(bbActionsRegisteredTwice(), (std::vector<std::string>{"two", "one"}));
+    run("two");
+    run("one");
+    EXPECT_EQ(served, (std::vector<std::string>{"two second", "one again"}));
+
+    bbBeginActionRegistration();
+    EXPECT_TRUE(bbActionsRegisteredTwice().empty());
+    bbRegisterAction("two", [](ActionCall&) {});
+    EXPECT_TRUE(bbActionsRegisteredTwice().empty());
+    bbUnregisterAction("one");
+    bbUnregisterAction("two");
+}
+
 TEST_F(DispatcherTest, KeyWithCapitalWithoutItsOwnBranchReturnsZero) {
     ActionCatalog = {testAction("act")};
     int ran = 0;

@@ -56,25 +56,6 @@ TEST_F(FolderActions, AddRootNamesPlacesAndRefuses) {
     takeMessages();
 }
 
-TEST_F(FolderActions, DeleteRootByWhereTheFolderLies) {
-    // The Recycle Bin itself: refused with text 520/0.
-    showFolder(kBin);
-    EXPECT_EQ(run("delroot"), "0");
-    EXPECT_EQ(takeMessages(), (std::vector<std::string>{"520/0 [*]"}));
-    // An ordinary folder moves into the Recycle Bin.
-    showFolder(kOther);
-    EXPECT_EQ(run("delroot"), "1");
-    EXPECT_EQ(folder(kOther).parentId, kBin);
-    // A folder inside the Recycle Bin goes for good after Yes.
-    box_.expect("520/2", vbYes);
-    showFolder(kBinned);
-    EXPECT_EQ(run("delroot"), "1");
-    takeMessages();
-    // A registered folder command replaces the headless one.
-    actionHooks().deleteCurrentFolder = [] { return false; };
-    EXPECT_EQ(run("delroot"), "0");
-}
-
 TEST_F(FolderActions, MoveRootUnderAFolder) {
     showFolder(kBinned);
     EXPECT_EQ(run("moveroot", {std::to_string(kOther)}), "1");
@@ -87,54 +68,11 @@ TEST_F(FolderActions, MoveRootUnderAFolder) {
     for (const auto& c : views_.calls) EXPECT_NE(c.rfind("pick", 0), 0u) << c;
 }
 
-TEST_F(FolderActions, NameRootRenamesWithThePendingAnswer) {
-    showFolder(kOther);
-    EXPECT_EQ(run("nameroot", {"Renamed"}), "1");
-    EXPECT_EQ(folder(kOther).name, "Renamed");
-    EXPECT_EQ(PendingInputAnswer.count, 0);
-    // A user with level 1: "0", and the answer is not left for a later box.
-    becomeUser(kStaffUser);
-    showFolder(kOther);
-    EXPECT_EQ(run("nameroot", {"Again"}), "0");
-    EXPECT_EQ(PendingInputAnswer.count, 0);
-    EXPECT_EQ(folder(kOther).name, "Renamed");
-    takeMessages();
-}
-
-TEST_F(FolderActions, SortAndLayoutSteps) {
-    std::vector<std::string> steps;
-    actionHooks().sortRecords = [&](const std::string& spec) { steps.push_back("sort " + spec); };
-    actionHooks().showFolderList = [&](bool on) { steps.push_back(on ? "folders on" : "folders off"); };
-    actionHooks().showResultsPane = [&](bool on) { steps.push_back(on ? "pane on" : "pane off"); };
-    actionHooks().clearResultsList = [&] { steps.push_back("clear"); };
-    actionHooks().arrangeMain = [&] { steps.push_back("arrange"); };
-    run("sort", {"1 2"});
-    EXPECT_EQ(steps, (std::vector<std::string>{"sort 1 2"}));
-    struct Case {
-        const char* p0;
-        const char* p1;
-        std::vector<std::string> steps;
-    } cases[] = {
-        {"sss", "ccc", {"folders on", "clear", "arrange"}},
-        {"hhhh", "sss", {"folders off", "pane on", "arrange"}},
-        {"", "hhh", {"pane off", "arrange"}},
-        {"SSS", "xyz", {"arrange"}},
-    };
-    for (const Case& c : cases) {
-        steps.clear();
-        EXPECT_EQ(run("layout", {c.p0, c.p1}), "0");
-        EXPECT_EQ(steps, c.steps) << c.p0 << " " << c.p1;
-    }
-}
-
 TEST_F(FolderActions, RootLayoutSetsTheLayoutAndSheet) {
     TableSheetList.count = 1;
     TableSheetList.texts[0] = "";
     ParSet(TableSheetList.texts[0], "ts_id", "12");
-    std::vector<std::string> clientSheets;
-    actionHooks().setClientViewSheet = [&](int32_t folderId, int32_t sheet) {
-        clientSheets.push_back(std::to_string(folderId) + " " + std::to_string(sheet));
-    };
+    ClientViewSettings.clear();
     struct Case {
         const char* p0;
         const char* p1;
@@ -157,28 +95,15 @@ TEST_F(FolderActions, RootLayoutSetsTheLayoutAndSheet) {
         EXPECT_EQ(ParGet(RootNow.props, "root_layout"), c.layout) << c.p0 << " " << c.p1;
         EXPECT_EQ(RootNow.tableSheetId, c.sheet) << c.p0 << " " << c.p1;
     }
-    EXPECT_TRUE(clientSheets.empty());
+    // Only a network client keeps its own choice, by folder (the views
+    // read it when they open the folder).
+    EXPECT_EQ(ClientViewSettings, "");
     netHooks().netMode = [] { return kNetClient; };
     run("root_layout", {"", "12"});
-    EXPECT_EQ(clientSheets, (std::vector<std::string>{"5 12"}));
+    EXPECT_EQ(ParGet(ClientViewSettings, "root_vs" + std::to_string(kOther)), "12");
+    EXPECT_EQ(views_.rootsSet.back(), kOther);
+    ClientViewSettings.clear();
     TableSheetList = TextList{};
-}
-
-TEST_F(FolderActions, TopmostTogglesOrForces) {
-    struct Case {
-        const char* p0;
-        int16_t after;
-    } cases[] = {{"", -1}, {"", 0}, {"ac1", -1}, {"ac3", 0}, {"ac2", -1}, {"ac2", -1}, {"xyz", -1}, {"ac3", 0}};
-    for (const Case& c : cases) {
-        run("topmost", {c.p0});
-        EXPECT_EQ(HeadlessTopmost, c.after) << c.p0;
-    }
-    std::vector<std::string> calls;
-    actionHooks().setTopmost = [&](bool normal, bool top) {
-        calls.push_back(std::string(normal ? "normal" : "-") + (top ? " top" : " -"));
-    };
-    for (const char* p0 : {"", "ac2", "ac3", "ac4"}) run("topmost", {p0});
-    EXPECT_EQ(calls, (std::vector<std::string>{"- -", "- top", "normal -"}));
 }
 
 }  // namespace

@@ -96,13 +96,10 @@ TEST_F(InstallTest, RecordsLayerReachesVariablesAndActionLines) {
     EXPECT_EQ(seen, (std::vector<std::string>{"x=5"}));
     EXPECT_EQ(bbGetVar(frame, "answer"), "42");
     EXPECT_EQ(recordId, 9);
-    bbRecordSetResolver() = nullptr;
-    EXPECT_TRUE(service->resolveRecordSet("1", 9, &frame).empty());  // no resolver: no records
-    bbRecordSetResolver() = [](const std::string& spec, int32_t current, const VarFrame*) {
-        return std::vector<int32_t>{current, static_cast<int32_t>(spec.size())};
-    };
-    EXPECT_EQ(service->resolveRecordSet("1", 9, &frame), (std::vector<int32_t>{9, 1}));
-    bbRecordSetResolver() = nullptr;
+    // Record sets resolve with the caller's variables.
+    service->setVar(frame, "ids", "4 3");
+    EXPECT_EQ(service->resolveRecordSet("5 - ids", 9, &frame), (std::vector<int32_t>{4, 3}));
+    EXPECT_TRUE(service->resolveRecordSet("5 - ids", 9, nullptr).empty());
 }
 
 }  // namespace

@@ -116,48 +116,6 @@ TEST_F(RecordActions, CloneClonesEachRunIntoItsFolder) {
     EXPECT_EQ(ActionRecordCount, 4);
 }
 
-TEST_F(RecordActions, DeleteByCode) {
-    std::vector<std::string> deleted;
-    bool answer = true;
-    actionHooks().deleteSelectedRecords = [&] {
-        deleted.push_back("selected");
-        return answer;
-    };
-    actionHooks().deleteRecords = [&](const std::vector<int32_t>& ids, const FolderRec& folder, RecordRec&,
-                                      ActionHost*) {
-        std::string s = "folder " + std::to_string(folder.id) + ":";
-        for (int32_t id : ids) s += " " + std::to_string(id);
-        deleted.push_back(s);
-        return answer;
-    };
-    bbSetVar(vars_, "v", "10 11 15 12");
-    struct Case {
-        const char* p0;
-        const char* p1;
-        bool answer;
-        const char* result;
-        const char* call;
-    } cases[] = {
-        {"", "", true, "1", "selected"},
-        {"def", "", true, "1", "selected"},
-        {"default", "", false, "0", "selected"},
-        {"del", "5 - v", true, "1", "folder 3: 10 11"},  // only the leading run
-        {"del", "5 - v", false, "0", "folder 3: 10 11"},
-        {"del", "5 - nothing", true, "0", ""},
-        {"xyz", "5 - v", true, "0", ""},
-        {"Del", "5 - v", true, "0", ""},
-    };
-    for (const Case& c : cases) {
-        deleted.clear();
-        answer = c.answer;
-        bbSetVar(vars_, "nothing", "");
-        EXPECT_EQ(run("delrec", {c.p0, c.p1}), c.result) << c.p0 << " " << c.p1;
-        EXPECT_EQ(deleted, std::string(c.call).empty() ? std::vector<std::string>{}
-                                                       : std::vector<std::string>{c.call})
-            << c.p0 << " " << c.p1;
-    }
-}
-
 TEST_F(RecordActions, MoveToAFolderOrAPickedOne) {
     record_ = load(10);
     bbSetVar(vars_, "v", "10 11");
@@ -270,20 +228,7 @@ TEST_F(RecordActions, SelectByRulesReturnsTheMatches) {
     EXPECT_TRUE(calls("show").empty());
 }
 
-TEST_F(RecordActions, WindowStepsGoToTheirWindows) {
-    int selectAll = 0;
-    std::vector<std::string> finds;
-    actionHooks().selectAllRecords = [&] { ++selectAll; };
-    actionHooks().openFind = [&](int32_t folder, const std::string& text) {
-        finds.push_back(std::to_string(folder) + " " + text);
-    };
-    run("selall", {std::to_string(kOther)});
-    EXPECT_EQ(views_.rootsSet, (std::vector<int32_t>{kOther}));
-    EXPECT_EQ(selectAll, 1);
-    run("find", {"99", "abc"});
-    EXPECT_EQ(finds, (std::vector<std::string>{"3 abc"}));  // no folder: the current one
-
-    // "close" closes a record window only.
+TEST_F(RecordActions, CloseClosesARecordWindowOnly) {
     run("close");
     EXPECT_EQ(main_.closes, 0);
     FakeHost recordWindow("RecordForm", 2);

@@ -117,15 +117,11 @@ TEST_F(RecordSets, EveryKindResolves) {
     }
 }
 
-TEST_F(RecordSets, TheRecordsLayerReachesTheResolver) {
-    bbInstallRecordFolderPageActions();
+TEST_F(RecordSets, TheRecordsLayersResolutionLoadsTheContextById) {
     bbSetVar(vars_, "v", "14 13");
-    const auto& resolve = bbRecordSetResolver();
-    ASSERT_TRUE(resolve);
-    EXPECT_EQ(resolve("1", 10, nullptr), (std::vector<int32_t>{10}));
-    EXPECT_EQ(resolve("1", 999, nullptr), (std::vector<int32_t>{}));  // cannot be loaded: none
-    EXPECT_EQ(resolve("5 - v", 0, &vars_), (std::vector<int32_t>{14, 13}));
-    bbRecordSetResolver() = nullptr;
+    EXPECT_EQ(bbRecordSetResolver("1", 10, nullptr), (std::vector<int32_t>{10}));
+    EXPECT_EQ(bbRecordSetResolver("1", 999, nullptr), (std::vector<int32_t>{}));  // cannot be loaded: none
+    EXPECT_EQ(bbRecordSetResolver("5 - v", 0, &vars_), (std::vector<int32_t>{14, 13}));
     recValueHooksReset();
 }
 

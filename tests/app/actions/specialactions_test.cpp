@@ -247,10 +247,16 @@ TEST_F(SpecialActionsTest, WindowStepsThroughHooks) {
     host = nullptr;
     special("close_form_ok");  // no host: nothing to close
 
-    int cleared = 0, walks = 0;
-    actionHooks().clearResultsList = [&] { ++cleared; };
+    // Emptying the results list is the layout action's "ccc" (the main
+    // window serves it).
+    int walks = 0;
+    std::vector<std::string> layouts;
+    ActionCatalog.push_back(testAction("layout"));
+    bbRegisterAction("layout", [&](ActionCall& c) { layouts.push_back(c.p[0] + "|" + c.p[1]); });
     special("clear_query_res_window");
-    EXPECT_EQ(cleared, 1);
+    bbUnregisterAction("layout");
+    ActionCatalog.pop_back();
+    EXPECT_EQ(layouts, (std::vector<std::string>{"|ccc"}));
     headHooks().varsToGlobal = [&] { ++walks; };
     special("vars_to_global");
     headHooksReset();

@@ -201,16 +201,6 @@ TEST_F(SysActionsTest, SoundCommandsReadStrictly) {
     }
 }
 
-TEST_F(SysActionsTest, ExitAndHelpCallTheirWindows) {
-    int exits = 0, helps = 0;
-    actionHooks().exitProgram = [&exits] { ++exits; };
-    actionHooks().showHelpContents = [&helps] { ++helps; };
-    EXPECT_EQ(run("exit", {}), "0");
-    EXPECT_EQ(run("help", {}), "0");
-    EXPECT_EQ(exits, 1);
-    EXPECT_EQ(helps, 1);
-}
-
 // Waits up to 10 s for a file that a detached program writes.
 QByteArray waitForFile(const QString& path) {
     QElapsedTimer t;

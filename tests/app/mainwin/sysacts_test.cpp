@@ -129,7 +129,14 @@ TEST_F(SysActsWindowTest, WindowStepsOfTheActions) {
     RecordWindowsStale = 0;
     kzmtest::ScriptedModals modals;
     modals.expect("DesignerForm", [](QWidget& w) { w.close(); });
-    actionHooks().openDesignTool("editor");
+    ActionDef editor;
+    editor.key = "editor";
+    editor.name = "DES: editor";
+    ActionCatalog.push_back(editor);
+    ActionParams params;
+    RecordRec record;
+    VarFrame vars;
+    bbExecAction("editor", params, record, nullptr, vars, 0, 0);
     modals.verifyAllConsumed();
     edUnloadDesigner();
     EXPECT_EQ(RecordWindowsStale, -1);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/catalog.h"
+#include "actions/dispatcher.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -112,6 +114,36 @@ protected:
 
     std::vector<int32_t> listed() { return grListedRecordIds(qrFindForm().FindGrid, false); }
 };
+
+// The "find" action (a button's or a script's) opens the window on the
+// folder it names with its search text; a folder that does not exist gives
+// the current one.
+TEST_F(FindWindowTest, TheFindActionOpensTheWindowOnItsFolderAndText) {
+    copyDemo("findaction");
+    start();
+    ASSERT_GT(bbFindAction("find"), -1) << "the start loaded no catalog with \"find\"";
+    const int32_t current = RootNow.id;
+    struct Case {
+        std::string folder;
+        const char* text;
+        int32_t shown;
+    } cases[] = {
+        {std::to_string(kMainFolderId), "manual", kMainFolderId},
+        {"987654", "catalogue", current},
+    };
+    for (const Case& c : cases) {
+        ActionParams p{c.folder, c.text, "", ""};
+        RecordRec record;
+        record.id = -1;
+        VarFrame vars;
+        bbExecAction("find", p, record, nullptr, vars, 0, 0);
+        ASSERT_TRUE(qrFindFormShown()) << c.folder;
+        FindForm& f = qrFindForm();
+        EXPECT_EQ(f.WhatText.Text(), c.text) << c.folder;
+        EXPECT_EQ(f.FolderButt.Tag, std::to_string(c.shown)) << c.folder;
+        f.hide();
+    }
+}
 
 TEST_F(FindWindowTest, FindCopyReplaceAndFindTheChangeStored) {
     copyDemo("findpath");

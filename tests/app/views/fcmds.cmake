@@ -5,7 +5,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 foreach(part delete commands)
   if(part STREQUAL "delete")
-    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/delcmds_test.cpp)
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/delcmds_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/cmdactions_test.cpp)
   else()
     set(sources ${CMAKE_CURRENT_SOURCE_DIR}/foldercmds_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/reccmds_test.cpp
                 ${CMAKE_CURRENT_SOURCE_DIR}/dbcmds_test.cpp)

@@ -102,7 +102,7 @@ TEST_F(ResultPanes, ArrangeMainSkipsOrLaysOutAndPlacesTheTopBars) {
     EXPECT_TRUE(ubPic0.isHidden());
     EXPECT_EQ(ccErrPic.x(), window.frameGeometry().width() - 20);
     EXPECT_EQ(ccErrPic.y(), 0);
-    // Registered, the form runtime's and the engine's arrangeMain run it.
+    // Registered, the form runtime's arrangeMain runs it.
     viewsInstallPaneHooks();
     formHooks().arrangeMain(0);
     EXPECT_EQ(layouts, 2);

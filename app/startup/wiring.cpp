@@ -1,0 +1,154 @@
+// The program's wiring check (see wiring.h).
+#include "startup/wiring.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+#include "actions/actionhooks.h"
+#include "actions/catalog.h"
+#include "actions/dialoghooks.h"
+#include "actions/dispatcher.h"
+#include "actions/outsidehooks.h"
+#include "actions/reporthooks.h"
+#include "persist/dbopen.h"
+
+namespace {
+
+// Whether a slot holds a routine other than its default: filled, and not
+// the default's own routine (each registration is a routine of its own
+// type, so the types tell them apart).
+template <class F>
+bool filledOver(const std::function<F>& now, const std::function<F>& initial) {
+    if (!now) return false;
+    return !initial || now.target_type() != initial.target_type();
+}
+
+// The defaults of a hook struct, taken by resetting it; the hooks in use are
+// put back.
+template <class Hooks>
+Hooks defaultsOf(Hooks& (*hooks)(), void (*reset)()) {
+    const Hooks now = hooks();
+    reset();
+    Hooks initial = hooks();
+    hooks() = now;
+    return initial;
+}
+
+class SlotCheck {
+public:
+    explicit SlotCheck(std::vector<std::string>& faults) : faults_(faults) {}
+    template <class F>
+    void need(const char* name, const std::function<F>& now, const std::function<F>& initial) {
+        if (!filledOver(now, initial)) faults_.push_back(std::string("hook ") + name + " is not filled");
+    }
+
+private:
+    std::vector<std::string>& faults_;
+};
+
+#define WIRING_NEED(check, hooks, initial, accessor, slot) \
+    check.need(accessor "()." #slot, hooks.slot, initial.slot)
+
+void checkActionKeys(std::vector<std::string>& faults) {
+    for (const ActionDef& def : ActionCatalog) {
+        // The For-Each sources are no actions; "script" the dispatcher runs
+        // itself.
+        if (def.group == "for" || def.key == "script") continue;
+        if (!bbActionHandler(def.key)) faults.push_back("action \"" + def.key + "\" has no handler");
+    }
+    for (const std::string& key : bbActionsRegisteredTwice())
+        faults.push_back("action \"" + key + "\" is registered twice");
+}
+
+void checkEngineHooks(SlotCheck& check) {
+    const ActionHooks& a = actionHooks();
+    const ActionHooks a0 = defaultsOf(&actionHooks, &actionHooksReset);
+    WIRING_NEED(check, a, a0, "actionHooks", runScriptText);
+    WIRING_NEED(check, a, a0, "actionHooks", debuggerAnswer);
+    WIRING_NEED(check, a, a0, "actionHooks", currentScriptLine);
+    WIRING_NEED(check, a, a0, "actionHooks", recordNow);
+    WIRING_NEED(check, a, a0, "actionHooks", mainWindowHandle);
+    WIRING_NEED(check, a, a0, "actionHooks", currentHostHandle);
+    WIRING_NEED(check, a, a0, "actionHooks", mainHost);
+    WIRING_NEED(check, a, a0, "actionHooks", hostOf);
+    WIRING_NEED(check, a, a0, "actionHooks", commandLine);
+    WIRING_NEED(check, a, a0, "actionHooks", beep);
+    WIRING_NEED(check, a, a0, "actionHooks", askServer);
+    WIRING_NEED(check, a, a0, "actionHooks", focusedGridSelection);
+    WIRING_NEED(check, a, a0, "actionHooks", resultListIds);
+    WIRING_NEED(check, a, a0, "actionHooks", relGridSelection);
+    WIRING_NEED(check, a, a0, "actionHooks", askRecordChange);
+    WIRING_NEED(check, a, a0, "actionHooks", openReportPreview);
+    WIRING_NEED(check, a, a0, "actionHooks", editRecords);
+    WIRING_NEED(check, a, a0, "actionHooks", setSheet);
+    WIRING_NEED(check, a, a0, "actionHooks", flushFieldChanges);
+    WIRING_NEED(check, a, a0, "actionHooks", openDocument);
+    WIRING_NEED(check, a, a0, "actionHooks", saveFileDialog);
+
+    const ActionDialogHooks& d = actionDialogHooks();
+    const ActionDialogHooks d0 = defaultsOf(&actionDialogHooks, &actionDialogHooksReset);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", editListText);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", selectFromList);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", popupChoice);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", setInputTitle);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", pickDate);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", openFile);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", inputRecordFromVariables);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", selectOneRecord);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", inputRecords);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", pickFromRecords);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", rebuildElement);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", showValues);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", focusElement);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", changeElement);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", refreshElementState);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", loadImage);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", clearImage);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", spellCheckElement);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", refreshRecLinks);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", fillRecMenus);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", drawRecLinks);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", pickQuery);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", pickExportTemplateGroup);
+    WIRING_NEED(check, d, d0, "actionDialogHooks", showWizard);
+
+    const ReportHooks& r = reportHooks();
+    const ReportHooks r0 = defaultsOf(&reportHooks, &reportHooksReset);
+    WIRING_NEED(check, r, r0, "reportHooks", printCurrentView);
+    WIRING_NEED(check, r, r0, "reportHooks", showPrintWindow);
+    WIRING_NEED(check, r, r0, "reportHooks", hidePrintChoicePanel);
+    WIRING_NEED(check, r, r0, "reportHooks", hasRight);
+    WIRING_NEED(check, r, r0, "reportHooks", exchangeExternal);
+    WIRING_NEED(check, r, r0, "reportHooks", runTextOutTemplate);
+
+    const OutsideHooks& o = outsideHooks();
+    const OutsideHooks o0 = defaultsOf(&outsideHooks, &outsideHooksReset);
+    WIRING_NEED(check, o, o0, "outsideHooks", createFileset);
+    WIRING_NEED(check, o, o0, "outsideHooks", ftpUploadFiles);
+    WIRING_NEED(check, o, o0, "outsideHooks", ftpDeleteFile);
+    WIRING_NEED(check, o, o0, "outsideHooks", outlookImportMail);
+}
+
+void checkStartHooks(SlotCheck& check) {
+    const OpenHooks& h = openHooks();
+    const OpenHooks h0 = defaultsOf(&openHooks, &openHooksReset);
+    WIRING_NEED(check, h, h0, "openHooks", hideWelcome);
+}
+
+#undef WIRING_NEED
+
+}  // namespace
+
+std::vector<std::string> suWiringFaults() {
+    std::vector<std::string> faults;
+    checkActionKeys(faults);
+    SlotCheck check(faults);
+    checkEngineHooks(check);
+    checkStartHooks(check);
+    return faults;
+}
+
+void suReportWiring() {
+    for (const std::string& fault : suWiringFaults()) qCritical("Wiring: %s", fault.c_str());
+}

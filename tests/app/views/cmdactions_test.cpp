@@ -1,0 +1,129 @@
+// The actions the folder and record commands serve ("delrec", "delroot",
+// "nameroot", "sort"), run through the dispatcher on the commands' test
+// database: each does what the command does, without the questions an
+// action does not ask, and gives its result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/catalog.h"
+#include "actions/dispatcher.h"
+#include "actions/variables.h"
+#include "commands_fixture.h"
+#include "core/services.h"
+#include "dialogs/rights.h"
+#include "dialogs/targets.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "views/cmdactions.h"
+#include "views/reccmds.h"
+
+namespace kzmtest {
+namespace {
+
+class CommandActionsTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        savedCatalog_ = ActionCatalog;
+        ActionCatalog.clear();
+        for (const char* key : kKeys) {
+            ActionDef def;
+            def.key = key;
+            def.name = key;
+            ActionCatalog.push_back(def);
+        }
+        cmdInstallActions();
+    }
+    void TearDown() override {
+        for (const char* key : kKeys) bbUnregisterAction(key);
+        ActionCatalog = savedCatalog_;
+        CommandsTest::TearDown();
+    }
+    std::string run(const std::string& key, const std::vector<std::string>& p = {}) {
+        ActionParams params;
+        for (size_t i = 0; i < p.size() && i < params.size(); ++i) params[i] = p[i];
+        RecordRec record;
+        record.id = -1;
+        return bbExecAction(key, params, record, nullptr, vars, 0, 0);
+    }
+    static std::string folderName(int32_t id) {
+        FolderRec f;
+        neLoadFolderRaw(id, f);
+        return f.name;
+    }
+
+    static constexpr const char* kKeys[] = {"delrec", "delroot", "nameroot", "sort"};
+    VarFrame vars;
+
+private:
+    std::vector<ActionDef> savedCatalog_;
+};
+
+TEST_F(CommandActionsTest, DeleteRecordsByCode) {
+    openFolder(kWork);
+    // The selected records move into the Recycle Bin without a question.
+    views_.selected = {16};
+    EXPECT_EQ(run("delrec", {"def"}), "1");
+    EXPECT_EQ(folderOf(16), kBin);
+    EXPECT_TRUE(takeMessages().empty());
+    // Other codes do nothing (the code compares exactly).
+    views_.selected = {15};
+    bbSetVar(vars, "v", "15 17 41");
+    for (const char* code : {"xyz", "Del"}) EXPECT_EQ(run("delrec", {code, "5 - v"}), "0") << code;
+    EXPECT_EQ(folderOf(15), kWork);
+    EXPECT_EQ(folderOf(17), kWork);
+    // "del": the set's records from the first on that lie in the first
+    // one's folder go for good; the record of another folder stays.
+    EXPECT_EQ(run("delrec", {"del", "5 - v"}), "1");
+    EXPECT_FALSE(recordExists(15));
+    EXPECT_FALSE(recordExists(17));
+    EXPECT_TRUE(recordExists(41));
+    bbSetVar(vars, "none", "");
+    EXPECT_EQ(run("delrec", {"del", "5 - none"}), "0");
+}
+
+TEST_F(CommandActionsTest, DeleteAndRenameTheCurrentFolder) {
+    // The Recycle Bin itself is refused with its message.
+    openFolder(kBin);
+    box_.expect("520/0", vbOK);
+    EXPECT_EQ(run("delroot"), "0");
+    EXPECT_TRUE(neIsFolderId(kBin));
+    // An ordinary folder is renamed without a question, then moved into
+    // the Recycle Bin.
+    openFolder(kEmpty);
+    EXPECT_EQ(run("nameroot", {"Archive"}), "1");
+    EXPECT_EQ(folderName(kEmpty), "Archive");
+    EXPECT_EQ(PendingInputAnswer.count, 0) << "the answer is left for a later question";
+    // With the right to change folders.
+    const auto savedEnabled = RightsEnabled[21];
+    const auto savedAbility = OperationRights[21];
+    RightsEnabled[21] = 1;
+    OperationRights[21] = 1;
+    EXPECT_EQ(run("delroot"), "1");
+    RightsEnabled[21] = savedEnabled;
+    OperationRights[21] = savedAbility;
+    FolderRec moved;
+    neLoadFolderRaw(kEmpty, moved);
+    EXPECT_EQ(moved.parentId, kBin);
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST_F(CommandActionsTest, SortByTheTextOrTheDialog) {
+    openFolder(kWork);
+    std::vector<std::string> asked;
+    dialogTargets().sortKeys = [&](const SortKeysRequest& r) {
+        asked.push_back(r.sortText);
+        return EditorAnswer{"1;-1", false};
+    };
+    run("sort", {"5"});
+    EXPECT_EQ(LastSortSpec.text, "5");
+    EXPECT_TRUE(asked.empty());
+    run("sort");
+    EXPECT_EQ(asked, std::vector<std::string>{"5"});
+    EXPECT_EQ(LastSortSpec.text, "1;-1");
+}
+
+}  // namespace
+}  // namespace kzmtest
