@@ -448,17 +448,18 @@ bool TFForm::appendCommand(std::string& text, bool& picked) {
     const std::string kinds = txtGet(kPageCommandKinds, 0) + "\r\n" + txtGet(kPageCommandKinds, 1) + "\r\n" +
                               txtGet(kPageCommandKinds, 2);
     const std::string chosen = suPickLine(kinds, txtGet(2305, 0));
-    if (chosen.empty()) return false;
+    // Nothing chosen adds nothing (as a function list left without a choice).
+    if (chosen.empty()) return true;
     if (chosen == txtGet(kPageCommandKinds, 0)) {
         const int32_t folder = suSelectFolder(-1, chosen, false, false, "");
-        if (SelectRootCancelTag == "1" || folder <= 0) return false;
+        if (SelectRootCancelTag == "1" || folder <= 0) return true;
         text += "select_root {" + std::to_string(folder) + "}";
         picked = true;
         return true;
     }
     if (chosen == txtGet(kPageCommandKinds, 1)) {
         const int32_t query = suPickQuery(-1, chosen, "", -1, false);
-        if (query <= 0) return false;
+        if (query <= 0) return true;
         text += "run_query {" + std::to_string(query) + "}";
         picked = true;
         return true;

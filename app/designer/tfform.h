@@ -133,7 +133,8 @@ private:
     // user cancelled a value (nothing is inserted then). picked tells
     // whether a function was chosen at all.
     // Appends a page command chosen from the list of commands with its
-    // argument; false when the user cancelled, picked when one was added.
+    // argument; picked when one was added, false only when an argument's
+    // input was cancelled (nothing chosen is true, not picked).
     bool appendCommand(std::string& text, bool& picked);
     bool appendFunction(std::string& text, bool& picked);
 

@@ -133,10 +133,6 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
             form.lv1.SortByText(sorted);
             if (QTreeWidgetItem* item = form.lv1.currentItem()) form.lv1.scrollToItem(item);
         }
-        // A single choice opens with a row selected (the current key's, else
-        // the first shown), so that OK and Enter always choose what the frame
-        // marks.
-        if (!multi && form.lv1.SelectedKeys().empty()) form.lv1.Select(0);
     }
     // 8, 9.
     suPlaceBesideCodeEditor(form);

@@ -100,9 +100,6 @@ void AttForm::SetAttForm() {
             item.SetSubItem(3, ParGet(AttFileSS, key(i) + "modified"));
         }
     }
-    // The list opens with its first file selected, so that Open, Save and
-    // Delete act on what the frame marks.
-    if (AttList.ItemCount() > 0 && AttList.SelectedItems().empty()) AttList.SetSelectedItem(AttList.ItemAt(1));
     DelButt.SetVisible(AttCanEdit);
     TotalLab.SetCaption(txtGet(1116, 3) + frKbText(static_cast<double>(total)) + " Kb");
 }

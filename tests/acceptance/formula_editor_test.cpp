@@ -52,7 +52,7 @@ std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotNa
         shot(shotName);
         QAction* found = nullptr;
         for (QAction* a : menu.actions())
-            if (a->isVisible() && a->isEnabled() && a->text().toStdString() == caption) found = a;
+            if (a->isVisible() && a->isEnabled() && acc::plainCaption(a->text()).toStdString() == caption) found = a;
         menu.hide();
         ASSERT_NE(found, nullptr) << caption;
         found->trigger();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "harness.h"
+#include "steps.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
@@ -97,42 +98,7 @@ void expectAtRest(const std::string& what) {
 bool growFolder(const QString& name, int32_t count) {
     const int32_t folderId = RootNow.id;
     if (folderId <= 0 || QString::fromStdString(RootNow.name) != name) return false;
-    FolderRec folder;
-    neLoadFolderRaw(folderId, folder);
-    if (folder.recordCount < 1) return false;
-    const StrovaneApi* api = strovaneApi();
-    int32_t source = folder.recordIds[0], ok = 0, size = 0;
-    api->ffReadElBegin(&source, &ok);
-    api->ffReadElSize(&size);
-    std::string content(static_cast<size_t>(std::max(size, 0)), '\0');
-    int32_t n = size;
-    if (ok == 1 && size > 8) api->ffInArr(content.data(), &n);
-    api->ffReadElEnd();
-    if (ok != 1 || size <= 8) return false;
-    api->ffBatchBegin();
-    std::vector<int32_t> made;
-    made.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        api->ffCreateElBegin();
-        n = size;
-        api->ffOutArr(content.data(), &n);
-        int32_t id = 0;
-        api->ffCreateElEnd(&id);
-        if (id <= 0) break;
-        // The record names its own id after the type word.
-        std::memcpy(content.data() + 4, &id, 4);
-        api->ffUpdateElBegin();
-        n = size;
-        api->ffOutArr(content.data(), &n);
-        api->ffUpdateElEnd(&id);
-        made.push_back(id);
-    }
-    folder.recordIds.resize(static_cast<size_t>(folder.recordCount));
-    folder.recordIds.insert(folder.recordIds.end(), made.begin(), made.end());
-    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
-    neSaveFolder(folderId, folder, true);
-    api->ffBatchEnd();
-    return static_cast<int32_t>(made.size()) == count;
+    return acc::growFolderCopies(folderId, count);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "core/partext.h"
 #include "harness.h"
+#include "steps.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -31,46 +32,6 @@ namespace {
 using acc::mainWindow;
 using acc::settle;
 using acc::shot;
-
-// Appends count copies of the folder's first record to it, in one batch.
-bool growFolderById(int32_t folderId, int32_t count) {
-    FolderRec folder;
-    neLoadFolderRaw(folderId, folder);
-    if (folder.recordCount < 1) return false;
-    const StrovaneApi* api = strovaneApi();
-    int32_t source = folder.recordIds[0], ok = 0, size = 0;
-    api->ffReadElBegin(&source, &ok);
-    api->ffReadElSize(&size);
-    std::string content(static_cast<size_t>(std::max(size, 0)), '\0');
-    int32_t n = size;
-    if (ok == 1 && size > 8) api->ffInArr(content.data(), &n);
-    api->ffReadElEnd();
-    if (ok != 1 || size <= 8) return false;
-    api->ffBatchBegin();
-    std::vector<int32_t> made;
-    made.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        api->ffCreateElBegin();
-        n = size;
-        api->ffOutArr(content.data(), &n);
-        int32_t id = 0;
-        api->ffCreateElEnd(&id);
-        if (id <= 0) break;
-        // The record names its own id after the type word.
-        std::memcpy(content.data() + 4, &id, 4);
-        api->ffUpdateElBegin();
-        n = size;
-        api->ffOutArr(content.data(), &n);
-        api->ffUpdateElEnd(&id);
-        made.push_back(id);
-    }
-    folder.recordIds.resize(static_cast<size_t>(folder.recordCount));
-    folder.recordIds.insert(folder.recordIds.end(), made.begin(), made.end());
-    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
-    neSaveFolder(folderId, folder, true);
-    api->ffBatchEnd();
-    return static_cast<int32_t>(made.size()) == count;
-}
 
 double shownTotal() {
     double total = 0;
@@ -96,7 +57,7 @@ TEST(Accept, SpeedChartFolderOverManyRecordsOpens) {
     ASSERT_NE(f, std::string::npos) << "the chart's first source is no folder: " << source;
     const int32_t folderId = std::atoi(source.c_str() + f + 1);
     ASSERT_GT(folderId, 0) << source;
-    ASSERT_TRUE(growFolderById(folderId, 100000)) << "the source folder could not be grown";
+    ASSERT_TRUE(acc::growFolderCopies(folderId, 100000)) << "the source folder could not be grown";
     // KZM_SPEED_DB_OUT names a file to keep the grown database in, to open
     // it in the program by hand.
     if (const char* keep = std::getenv("KZM_SPEED_DB_OUT")) {

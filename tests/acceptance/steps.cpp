@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "core/toolbar.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
@@ -16,6 +20,8 @@
 #include "mainwin/mainform.h"
 #include "mainwin/toolbars.h"
 #include "persist/dbclose.h"
+#include "persist/folders.h"
+#include "persist/storelib.h"
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
 #include "views/viewstate.h"
@@ -119,6 +125,45 @@ bool reopenDatabase() {
     m.mnuRecent.Item(0).trigger();
     settle(900);
     return !NoDatabaseOpen;
+}
+
+bool growFolderCopies(int32_t folderId, int32_t count) {
+    FolderRec folder;
+    neLoadFolderRaw(folderId, folder);
+    if (folder.recordCount < 1) return false;
+    const StrovaneApi* api = strovaneApi();
+    int32_t source = folder.recordIds[0], ok = 0, size = 0;
+    api->ffReadElBegin(&source, &ok);
+    api->ffReadElSize(&size);
+    std::string content(static_cast<size_t>(std::max(size, 0)), '\0');
+    int32_t n = size;
+    if (ok == 1 && size > 8) api->ffInArr(content.data(), &n);
+    api->ffReadElEnd();
+    if (ok != 1 || size <= 8) return false;
+    api->ffBatchBegin();
+    std::vector<int32_t> made;
+    made.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        api->ffCreateElBegin();
+        n = size;
+        api->ffOutArr(content.data(), &n);
+        int32_t id = 0;
+        api->ffCreateElEnd(&id);
+        if (id <= 0) break;
+        // The record names its own id after the type word.
+        std::memcpy(content.data() + 4, &id, 4);
+        api->ffUpdateElBegin();
+        n = size;
+        api->ffOutArr(content.data(), &n);
+        api->ffUpdateElEnd(&id);
+        made.push_back(id);
+    }
+    folder.recordIds.resize(static_cast<size_t>(folder.recordCount));
+    folder.recordIds.insert(folder.recordIds.end(), made.begin(), made.end());
+    folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
+    neSaveFolder(folderId, folder, true);
+    api->ffBatchEnd();
+    return static_cast<int32_t>(made.size()) == count;
 }
 
 }  // namespace acc

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 
 #include "responder.h"
@@ -50,5 +51,10 @@ void clickToolbarButton(QPoint centre, int settleMs = 800);
 // user opens it again. True when the close left no database open and the
 // recent entry opened it again.
 bool reopenDatabase();
+
+// Appends count copies of the folder's first record to folder folderId, in
+// one batch of the store (a large folder in a second). The program's caches
+// are left stale: reopen the database or the folder after.
+bool growFolderCopies(int32_t folderId, int32_t count);
 
 }  // namespace acc

@@ -74,7 +74,7 @@ std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotNa
         for (QAction* a : menu.actions()) {
             if (!a->isVisible()) continue;
             if (subs && a->menu()) subs->push_back(acc::plainCaption(a->text()).toStdString());
-            if (!a->menu() && a->text().toStdString() == caption) {
+            if (!a->menu() && acc::plainCaption(a->text()).toStdString() == caption) {
                 found = a;
                 QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(a).center());
                 settle(100);
@@ -82,7 +82,7 @@ std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotNa
             }
             if (a->menu())
                 for (QAction* b : a->menu()->actions())
-                    if (b->isVisible() && b->text().toStdString() == caption) found = b;
+                    if (b->isVisible() && acc::plainCaption(b->text()).toStdString() == caption) found = b;
         }
         if (found) found->trigger();
         else ADD_FAILURE() << "the menu has no item " << caption;

@@ -137,10 +137,10 @@ QByteArray zipOf(const QByteArray& name, const QByteArray& data, uint32_t claime
 
 }  // namespace
 
-// File > Import > Parse records from > Text file with two parsers: the list
-// opens with its first row selected, and OK without a click parses the file
-// with that parser.
-TEST(Accept, W8FilesChooseAParserOpensWithTheFirstRowSelected) {
+// File > Import > Parse records from > Text file with two parsers: OK waits
+// until a row is chosen (a framed row alone is no choice); a click on the
+// first row, then OK, parses the file with that parser.
+TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
@@ -148,15 +148,21 @@ TEST(Accept, W8FilesChooseAParserOpensWithTheFirstRowSelected) {
     addClientsParser("Clients from a list", 2);
     addClientsParser("More clients", 2);
     const QString file = writeFile("list.txt", "Name: Ivo Rask;Contact: Una Lee\r\nName: Pia Moe;Contact: Eli Tan\r\n");
-    std::string selected, current;
+    std::string selected;
+    bool okAtOpen = true, okAfterClick = false;
     acc::PathResponder path({"SelectFieldForm"});
     path.expect("SelectFieldForm", [&](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
         settle(200);
         shot("w8-files-choose-parser");
+        okAtOpen = f.OkButt.isEnabled();
+        QTreeWidgetItem* first = f.lv1.topLevelItem(0);
+        if (first == nullptr) return;
+        QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(first).center());
+        settle(100);
+        okAfterClick = f.OkButt.isEnabled();
         const std::vector<std::string> keys = f.lv1.SelectedKeys();
         selected = keys.empty() ? std::string() : f.lv1.Text(f.lv1.IndexOfKey(keys.front()));
-        if (QTreeWidgetItem* item = f.lv1.currentItem()) current = item->text(0).toStdString();
         click(f.OkButt);
     });
     typeFileName(path, file);
@@ -165,15 +171,15 @@ TEST(Accept, W8FilesChooseAParserOpensWithTheFirstRowSelected) {
     item.trigger();
     settle(500);
     EXPECT_EQ(path.problems(), "");
+    EXPECT_FALSE(okAtOpen) << "OK was on before a row was chosen";
+    EXPECT_TRUE(okAfterClick) << "OK stayed off after a click on a row";
     EXPECT_EQ(selected, "Clients from a list");
-    EXPECT_EQ(current, selected) << "the framed row is not the selected one";
     EXPECT_EQ(RootNow.recordCount, before + 2) << "OK did not choose the parser";
 }
 
 // A file whose name holds a line break, attached to a client: the Record
 // menu and the attachment manager show one name with a space in its place;
-// the manager opens with the file selected, and its Save writes the file
-// under that name.
+// the file clicked in the manager is saved by Save under that name.
 TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -204,6 +210,10 @@ TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
         settle(200);
         shot("w8-files-attachment-manager");
         listed = f->AttList.ItemAt(1).Text();
+        if (QTreeWidgetItem* first = f->AttList.topLevelItem(0)) {
+            QTest::mouseClick(f->AttList.viewport(), Qt::LeftButton, {}, f->AttList.visualItemRect(first).center());
+            settle(100);
+        }
         firstSelected = f->AttList.ItemAt(1).Selected();
         click(f->SaveButt);
         click(f->CancelButt);
@@ -215,7 +225,7 @@ TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
 
     EXPECT_EQ(menuText.substr(0, 14), "new line.txt (") << menuText;
     EXPECT_EQ(listed, "new line.txt");
-    EXPECT_TRUE(firstSelected) << "the manager opened with no file selected";
+    EXPECT_TRUE(firstSelected) << "a click did not select the file";
     QFile saved(savedFolder + "new line.txt");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "Save did not write the file under its shown name";
     EXPECT_EQ(saved.readAll(), QByteArray("attached text\n"));

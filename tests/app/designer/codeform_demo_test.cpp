@@ -38,6 +38,7 @@
 #include "records/fieldvalues.h"
 #include "sheets/gridlists.h"
 #include "ui/controls.h"
+#include "ui/menukeys.h"
 #include "ui_harness.h"
 
 namespace {
@@ -55,7 +56,7 @@ void chooseItem(QWidget& w, const std::string& caption) {
     auto& menu = static_cast<QMenu&>(w);
     QAction* found = nullptr;
     for (QAction* a : menu.actions())
-        if (a->isVisible() && a->isEnabled() && a->text().toStdString() == caption) found = a;
+        if (a->isVisible() && a->isEnabled() && uiTextWithoutGivenKey(*a).toStdString() == caption) found = a;
     menu.hide();
     ASSERT_NE(found, nullptr) << caption;
     found->trigger();
@@ -181,7 +182,7 @@ TEST_F(CodeFormDemoTest, AFormulaWrittenInTheEditorIsSavedIntoEveryRecord) {
         // Save into every record of the form.
         modals.expect("mnuSave", [&](QWidget& menu) {
             for (QAction* a : static_cast<QMenu&>(menu).actions())
-                if (a->isVisible()) saveEntries.push_back(a->text().toStdString());
+                if (a->isVisible()) saveEntries.push_back(uiTextWithoutGivenKey(*a).toStdString());
             chooseItem(menu, txtGet(1140, 3));
         });
         QTest::mouseClick(&f.OkButt, Qt::LeftButton);

@@ -25,6 +25,8 @@
 #include "scriptwin/selectact.h"
 #include "scriptwin/timerform.h"
 #include "ui/treeview.h"
+#include "mainwin/htmlcmds.h"
+#include "ui/menukeys.h"
 #include "ui_harness.h"
 
 namespace kzmtest {
@@ -56,10 +58,10 @@ std::function<void(QWidget&)> chooseInMenu(std::string caption, std::vector<std:
         QAction* found = nullptr;
         for (QAction* a : menu.actions()) {
             if (!a->isVisible()) continue;
-            if (subs && a->menu()) subs->push_back(a->text().toStdString());
+            if (subs && a->menu()) subs->push_back(uiTextWithoutGivenKey(*a).toStdString());
             const QList<QAction*> inner = a->menu() ? a->menu()->actions() : QList<QAction*>{a};
             for (QAction* b : inner)
-                if (b->isVisible() && b->text().toStdString() == caption) found = b;
+                if (b->isVisible() && uiTextWithoutGivenKey(*b).toStdString() == caption) found = b;
         }
         EXPECT_NE(found, nullptr) << caption;
         if (found) found->trigger();
@@ -112,9 +114,10 @@ TEST_F(TfDemoTest, CalendarFolderTakesTheChosenFolder) {
     copyDemo(QStringLiteral("tfcal.zqd"));
     MainForm& m = start();
     ASSERT_TRUE(openFolder("Clients"));
-    const TreeNode translators = demoFolderNode("Translators");
-    ASSERT_TRUE(translators);
-    const std::string translatorsId = translators.Key().substr(4);
+    // The open orders: their form has a date field (Deadline).
+    const int32_t openFolderId = mwPageFolderId("Orders\\Open");
+    ASSERT_GT(openFolderId, 0);
+    const std::string openId = std::to_string(openFolderId);
 
     std::vector<std::string> kinds;
     modals.expect("SelectFieldForm", [&](QWidget& w) {
@@ -125,7 +128,7 @@ TEST_F(TfDemoTest, CalendarFolderTakesTheChosenFolder) {
     modals.expect("SelectRootForm", [](QWidget& w) {
         auto& chooser = static_cast<SelectRootForm&>(w);
         for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Translators"))
+            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Open"))
                 chooser.FolderClick(node);
         chooser.Ok();
     });
@@ -136,7 +139,7 @@ TEST_F(TfDemoTest, CalendarFolderTakesTheChosenFolder) {
     FolderRec made;
     neLoadFolder(RootNow.id, made, false, false);
     EXPECT_EQ(ParGet(made.props, "root_content_type"), "3");
-    EXPECT_EQ(ParGet(made.props, "xcal_recs"), "9 F " + translatorsId);
+    EXPECT_EQ(ParGet(made.props, "xcal_recs"), "9 F " + openId);
 }
 
 TEST_F(TfDemoTest, ResultRowOffersVariablesWithoutSystemOnes) {

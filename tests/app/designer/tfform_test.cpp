@@ -343,7 +343,15 @@ TEST_F(TfFormTest, SetFormat) {
 }
 
 TEST_F(TfFormTest, HtmlAction) {
+    // The button first asks which page command: "Run a user function" is
+    // the third; then the function.
     auto pickMark = [this] {
+        modals.expect("SelectFieldForm", [](QWidget& w) {
+            auto& list = static_cast<SelectFieldForm&>(w);
+            for (int i = 0; i < list.lv1.Count(); ++i)
+                if (list.lv1.Text(i) == txtGet(8324, 2)) list.lv1.Select(i);
+            list.OkButt.Press();
+        });
         modals.expect("SelectFieldForm", [](QWidget& w) {
             auto& list = static_cast<SelectFieldForm&>(w);
             list.lv1.Select(list.lv1.IndexOfKey("ffff21"));

@@ -11,7 +11,6 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/listdlg.h"
-#include "dialogs/options.h"
 #include "dialogs/selectfield.h"
 #include "fake_services.h"
 #include "grids/gridview.h"
@@ -118,42 +117,6 @@ TEST_F(ListDialogTest, PlainListAnswers) {
         EXPECT_EQ(UpdateRecorder.steps[0].caption, "Pick");
         EXPECT_EQ(UpdateRecorder.steps[0].value, c.answer);
     }
-    modals.verifyAllConsumed();
-}
-
-// A single choice whose current key names no item opens with the first
-// row shown selected, so that OK (or Enter) at once chooses the framed row;
-// a multiple choice opens with nothing selected.
-TEST_F(ListDialogTest, OpensWithTheFirstShownRowSelected) {
-    struct Case {
-        const char* name;
-        bool multi;
-        const char* current;
-        const char* answer;
-    };
-    const Case cases[] = {
-        {"no current key", false, "", "ffff0"},
-        {"unknown current key", false, "ffff9", "ffff0"},
-        {"current key kept", false, "ffff2", "ffff2"},
-        {"multi stays unselected", true, "", ""},
-    };
-    for (const Case& c : cases) {
-        modals.expect("SelectFieldForm", [&](QWidget& w) {
-            auto& f = asForm(w);
-            if (!c.multi) {
-                ASSERT_NE(f.lv1.currentItem(), nullptr) << c.name;
-                EXPECT_TRUE(f.lv1.currentItem()->isSelected()) << c.name;
-            }
-            f.OkButt.Press();
-        });
-        EXPECT_EQ(choose(c.multi, c.current), c.answer) << c.name;
-    }
-    // Sorted by text, the first row shown is chosen, not the first given.
-    modals.expect("SelectFieldForm", [](QWidget& w) { asForm(w).OkButt.Press(); });
-    std::vector<std::string> keys{"ffff0", "ffff1", "ffff2"};
-    ParSet(OptionsText, "sort_test", "1");
-    EXPECT_EQ(suSelectFromList({"zeta", "alpha", "mid"}, keys, {}, 3, false, "", "Pick", {}, "sort_test"),
-              "ffff1");
     modals.verifyAllConsumed();
 }
 
@@ -362,8 +325,7 @@ TEST_F(ListDialogTest, PickLine) {
         auto& f = asForm(w);
         ASSERT_EQ(f.lv1.Count(), 3);
         EXPECT_EQ(f.lv1.Key(1), "ffff1");
-        // "ffff-1" names none: the first line is selected.
-        EXPECT_EQ(f.lv1.SelectedKeys(), std::vector<std::string>{"ffff0"});
+        EXPECT_TRUE(f.lv1.SelectedKeys().empty());  // "ffff-1" names none
         f.lv1.Select(1);
         f.OkButt.Press();
     });
