@@ -22,12 +22,12 @@ constexpr size_t kReadChunk = size_t(8) << 20;
 // more on the machines the library runs on than reading the file into it or
 // clearing it (the check and the compacted copy of the optimisation run one
 // after the other over the same file).
-struct Spare {
+struct WholeReadSpare {
     std::mutex lock;
     std::array<std::pair<uint8_t*, size_t>, 2> regions{};  // (bytes, capacity)
 };
-Spare& spare() {
-    static Spare s;
+WholeReadSpare& spare() {
+    static WholeReadSpare s;
     return s;
 }
 
@@ -39,7 +39,7 @@ size_t wholeHugePages(uint64_t bytes) {
 
 SpareRegion::SpareRegion(size_t bytes) {
     {
-        Spare& s = spare();
+        WholeReadSpare& s = spare();
         std::lock_guard<std::mutex> hold(s.lock);
         std::pair<uint8_t*, size_t>* best = nullptr;
         for (auto& r : s.regions)
@@ -60,7 +60,7 @@ SpareRegion::SpareRegion(size_t bytes) {
 
 SpareRegion::~SpareRegion() {
     if (!bytes_) return;
-    Spare& s = spare();
+    WholeReadSpare& s = spare();
     std::lock_guard<std::mutex> hold(s.lock);
     if (capacity_ <= WholeFile::kSpareBound) {
         // An empty place, else the place of the smallest region kept.
@@ -76,7 +76,7 @@ SpareRegion::~SpareRegion() {
 }
 
 void flReleaseSpareWholeFile() {
-    Spare& s = spare();
+    WholeReadSpare& s = spare();
     std::lock_guard<std::mutex> hold(s.lock);
     for (auto& r : s.regions) {
         if (r.first) flUnmapHuge(r.first, r.second);

@@ -254,7 +254,14 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
         const int32_t before = RootNow.recordCount;
         std::string text;
         acc::PathResponder run;
-        run.expect("SelectFieldForm", [](QWidget& w) { click(static_cast<SelectFieldForm&>(w).OkButt); });
+        run.expect("SelectFieldForm", [](QWidget& w) {
+            // The parser is chosen with a click on its row, then OK.
+            auto& f = static_cast<SelectFieldForm&>(w);
+            if (QTreeWidgetItem* first = f.lv1.topLevelItem(0))
+                QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(first).center());
+            settle(100);
+            click(f.OkButt);
+        });
         typeFileName(run, path);
         readBox(run, text, std::string("w8-files-document-") + doc.file);
         QAction& item = parseItem(m, 3);
