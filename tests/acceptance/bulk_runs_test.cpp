@@ -13,6 +13,9 @@
 // - File > Update and File > Import > From another database with a damaged
 //   package: one message names the file and says the database was not
 //   changed; no technical damage message, the working file keeps its size.
+//   The database is first grown by 40,000 clients, and a whole database
+//   that is no package is offered twice more: a failed update that
+//   rewrote anything of the working file would show in its size.
 // See docs/acceptance.md.
 #include <QAbstractButton>
 #include <QFile>
@@ -254,7 +257,15 @@ TEST(Accept, BulkRestoreSaysHowManyAndListsThemAll) {
 
 TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
     acc::mainWindow();
+    // A database of some megabytes: anything a failed update rewrote (the
+    // records, the folder lists) would show in the file's size.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(acc::growFolderCopies(RootNow.id, 40000));
+    ASSERT_TRUE(acc::reopenDatabase());
+    settle(300);
     ASSERT_TRUE(neSaveAll());
+    ASSERT_GT(QFileInfo(DbPath).size(), 5 * 1024 * 1024);
     const QString home = acc::runPaths().home;
     const QString package = home + "/damaged-package.zqd";
     QFile::remove(package);
@@ -296,6 +307,25 @@ TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
     EXPECT_EQ(shown, std::vector<std::string>{expected});
     EXPECT_EQ(DbPath, working);
     EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(QFileInfo(working).size(), sizeBefore) << "the failed update wrote to the working database";
+
+    // A whole database that is no update package, offered twice: refused,
+    // and the working file keeps its size each time.
+    const QString plain = home + "/plain-copy.zqd";
+    QFile::remove(plain);
+    ASSERT_TRUE(QFile::copy(DbPath, plain));
+    for (int round = 0; round < 2; ++round) {
+        acc::PathResponder path;
+        acc::typeFileName(path, plain);
+        noteMessage(path);
+        shown.clear();
+        all.clear();
+        update->trigger();
+        settle(800);
+        EXPECT_EQ(path.problems(), "");
+        EXPECT_EQ(shown, std::vector<std::string>{widgetText(txtGet(2858, 0))});
+        EXPECT_EQ(QFileInfo(working).size(), sizeBefore) << "round " << round;
+    }
 
     // The same file as another database to import from.
     QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
