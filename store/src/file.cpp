@@ -271,6 +271,13 @@ bool StoreFile::mapReadImage(bool populate) {
     return true;
 }
 
+void StoreFile::releaseImagePages() {
+    if (!image_ || imageSize_ == 0) return;
+    const uint64_t bytes = (imageSize_ + kPageSize - 1) / kPageSize * kPageSize;
+    // Advice only: a refusal leaves the pages mapped, which is no fault.
+    ::madvise(const_cast<uint8_t*>(image_), static_cast<size_t>(std::min(bytes, imageMapped_)), MADV_DONTNEED);
+}
+
 void StoreFile::unmapReadImage() {
     if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageMapped_));
     image_ = nullptr;
