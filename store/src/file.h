@@ -103,6 +103,12 @@ public:
     size_t readSome(uint64_t offset, void* dst, size_t n) const;
     // Reads what the disk holds, ignoring held changes.
     size_t readDisk(uint64_t offset, void* dst, size_t n) const;
+    // Reads what the disk holds by system calls alone (neither the read
+    // mapping nor clean copies; held changes ignored): for a long forward
+    // pass through the file, where faulting in a mapping's pages one by
+    // one costs more than the system's copy. Returns how many bytes were
+    // read (fewer only at the end of the file).
+    size_t readPlain(uint64_t offset, void* dst, size_t n) const;
     // Most bytes of clean page copies kept after changes were written out.
     static constexpr size_t kCleanBound = size_t(16) << 20;
     // Pages at the end of the file whose written copies are kept.
