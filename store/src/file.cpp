@@ -287,11 +287,14 @@ bool StoreFile::mapReadImage(bool populate) {
     return true;
 }
 
-void StoreFile::releaseImagePages() {
-    if (!image_ || imageSize_ == 0) return;
+void StoreFile::releaseBatchMemory() {
+    if (!image_ || imageSize_ == 0 || held_.active()) return;
     const uint64_t bytes = (imageSize_ + kPageSize - 1) / kPageSize * kPageSize;
     // Advice only: a refusal leaves the pages mapped, which is no fault.
     ::madvise(const_cast<uint8_t*>(image_), static_cast<size_t>(std::min(bytes, imageMapped_)), MADV_DONTNEED);
+    if (imageSize_ != diskSize()) return;
+    clean_.clear();
+    flTrimSparePages(kSpareKeep);
 }
 
 void StoreFile::unmapReadImage() {
