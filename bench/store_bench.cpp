@@ -15,7 +15,11 @@
 //            not synced (the library's sync switch off). Beside it: the
 //            store's batch synced at its end (safe from a power loss too,
 //            so stronger than SQLite's OFF), and the store without journal
-//            call by call (each call reaches the file before it returns).
+//            call by call (each call reaches the file before it returns);
+//   synced batch: the store's batch synced at its end against SQLite's
+//            rollback journal with synchronous=FULL and each phase in one
+//            transaction (its journal and file synced at the commit): the
+//            same promise, both safe from a power loss.
 // Compaction runs outside any transaction or batch (VACUUM cannot run inside
 // one; the compacted copy is a new file that needs no journal); the store
 // syncs the copy once at its end at both levels, SQLite syncs its VACUUM
@@ -201,7 +205,9 @@ private:
 
 class SqliteEngine : public Engine {
 public:
-    explicit SqliteEngine(bool durable) : durable_(durable) {}
+    // durable: synchronous=FULL; oneTransaction: each phase one transaction
+    // (else every statement its own).
+    SqliteEngine(bool durable, bool oneTransaction) : durable_(durable), oneTransaction_(oneTransaction) {}
     ~SqliteEngine() override { close(); }
     void open(const std::string& path) override {
         fs::remove(path);
@@ -241,10 +247,10 @@ public:
     }
     void compact() override { exec("VACUUM"); }
     void bulkBegin() override {
-        if (!durable_) exec("BEGIN");
+        if (oneTransaction_) exec("BEGIN");
     }
     void bulkEnd() override {
-        if (!durable_) exec("COMMIT");
+        if (oneTransaction_) exec("COMMIT");
     }
     void close() override {
         for (sqlite3_stmt* s : {insert_, select_, update_, delete_}) sqlite3_finalize(s);
@@ -271,6 +277,7 @@ private:
         sqlite3_reset(s);
     }
     bool durable_;
+    bool oneTransaction_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -490,7 +497,7 @@ void BM_Work_Store_Durable(benchmark::State& s) {
     workBenchmark(s, "store_durable", true, [] { return std::make_unique<StoreEngine>(StoreMode::durable); });
 }
 void BM_Work_Sqlite_Full(benchmark::State& s) {
-    workBenchmark(s, "sqlite_full", true, [] { return std::make_unique<SqliteEngine>(true); });
+    workBenchmark(s, "sqlite_full", true, [] { return std::make_unique<SqliteEngine>(true, false); });
 }
 void BM_Work_Store_NoJournal(benchmark::State& s) {
     workBenchmark(s, "store_nojournal", false, [] { return std::make_unique<StoreEngine>(StoreMode::fast); });
@@ -502,7 +509,10 @@ void BM_Work_Store_BatchNoSync(benchmark::State& s) {
     workBenchmark(s, "store_batch_nosync", false, [] { return std::make_unique<StoreEngine>(StoreMode::batchNoSync); });
 }
 void BM_Work_Sqlite_OffOneTransaction(benchmark::State& s) {
-    workBenchmark(s, "sqlite_off", false, [] { return std::make_unique<SqliteEngine>(false); });
+    workBenchmark(s, "sqlite_off", false, [] { return std::make_unique<SqliteEngine>(false, true); });
+}
+void BM_Work_Sqlite_FullOneTransaction(benchmark::State& s) {
+    workBenchmark(s, "sqlite_full_one", false, [] { return std::make_unique<SqliteEngine>(true, true); });
 }
 
 // Growth: one database per element count, built once (without journal) and
@@ -602,6 +612,7 @@ void registerAll(bool small) {
     work("Work/Store/Batch", BM_Work_Store_Batch);
     work("Work/Store/BatchNoSync", BM_Work_Store_BatchNoSync);
     work("Work/Sqlite/OffOneTransaction", BM_Work_Sqlite_OffOneTransaction);
+    work("Work/Sqlite/FullOneTransaction", BM_Work_Sqlite_FullOneTransaction);
     if (small) return;  // the small run checks growth itself
     std::vector<long> counts;
     for (long n = 10000; n <= gScaleMax; n *= 10) counts.push_back(n);
@@ -624,6 +635,7 @@ void printRatios() {
         {"fast: store one batch, unsynced / SQLite OFF, one transaction", "store_batch_nosync", "sqlite_off"},
         {"  store one batch, synced at its end / SQLite OFF", "store_batch", "sqlite_off"},
         {"  store no journal, call by call / SQLite OFF, one tr.", "store_nojournal", "sqlite_off"},
+        {"synced: store one batch, synced at its end / SQLite FULL, one tr.", "store_batch", "sqlite_full_one"},
     };
     for (int table = 0; table < 2; ++table) {
         auto& r = table == 0 ? results() : cpuResults();

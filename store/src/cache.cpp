@@ -9,6 +9,7 @@
 #include "cachemem.h"
 #include "elements.h"
 #include "format.h"
+#include "journal.h"
 #include "state.h"
 
 namespace strovane {
@@ -31,6 +32,9 @@ struct CacheState {
     size_t count = 0;
     uint64_t total = 0;
     uint64_t cap = kCacheCap;
+    // Entries ordinary reads added inside the current batch, and their bytes.
+    std::vector<int32_t> batchIds;
+    uint64_t batchBytes = 0;
 };
 
 CacheState& cs() {
@@ -106,6 +110,13 @@ void flCachePut(int32_t id, const uint8_t* content, uint32_t n) {
     Entry* found = findEntry(id);
     if (!found) {
         if (c.total > c.cap) return;
+        if (flJournalInBatch()) {
+            // (Each entry counts its table row too: empty contents add up.)
+            const uint64_t cost = uint64_t(n) + sizeof(Entry) + sizeof(int32_t);
+            if (c.batchBytes + cost > kBatchCacheBytes) return;
+            c.batchIds.push_back(id);
+            c.batchBytes += cost;
+        }
         addEntry(id, content, n);
         return;
     }
@@ -146,9 +157,20 @@ void flCacheDrop(int32_t id) {
     if (Entry* e = findEntry(id)) removeEntry(id, *e);
 }
 
+void flCacheBatchEnded() {
+    auto& c = cs();
+    // (An id listed twice, or dropped by a rewrite since, finds no entry.)
+    for (int32_t id : c.batchIds)
+        if (Entry* e = findEntry(id)) removeEntry(id, *e);
+    std::vector<int32_t>().swap(c.batchIds);
+    c.batchBytes = 0;
+}
+
 void flCacheClear() {
     if (st().clientMode) return;
     auto& c = cs();
+    std::vector<int32_t>().swap(c.batchIds);
+    c.batchBytes = 0;
     for (Entry& e : c.byId)
         if (e.data) flCacheMemGive(e.data, e.size);
     for (auto& [id, e] : c.others) flCacheMemGive(e.data, e.size);

@@ -2,7 +2,11 @@
 // ordinary reads while the byte total is within the cap (except reads served
 // from the file's read mapping, which cost no more than a cached copy), and
 // by the query engine's reads always. Rewrites and deletes drop entries.
-// Used under the database lock.
+// Inside a batch every ordinary read comes over the batch's held changes
+// (never from the mapping): a long batch that reads back what it writes
+// would keep a copy of each element, so such reads add at most
+// kBatchCacheBytes of copies, and the batch's end forgets them (afterwards
+// the mapping serves those elements again). Used under the database lock.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +17,14 @@ namespace strovane {
 // 200 MiB: ordinary reads admit new entries only while the total is at most this.
 inline constexpr uint64_t kCacheCap = 209715200;
 
+// 4 MiB: the most bytes of copies that ordinary reads inside one batch add.
+inline constexpr uint64_t kBatchCacheBytes = uint64_t(4) << 20;
+
 // Stores a copy of an element's unscrambled content after an ordinary read.
 void flCachePut(int32_t id, const uint8_t* content, uint32_t n);
+// At the end of a batch whose changes were written: forgets the copies that
+// ordinary reads added inside it.
+void flCacheBatchEnded();
 // The engine's read: copies the cached content (or reads, unscrambles and
 // caches the element, whatever the total) into the element buffer at 0 and
 // returns its size; an unreadable element is cached with size 0.

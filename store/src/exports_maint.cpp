@@ -65,8 +65,9 @@ STROVANE_API void ffProWalkLayout(StrovaneLayoutVisitor visit, void* ctx, int32_
         // The type words of the head parts come from one pass over the
         // blocks in file order instead of one read each.
         const int32_t n = flReadControl().nextId;
-        std::vector<uint8_t> known;
-        const std::vector<uint32_t> types = flHeadTypes(n, known);
+        const HeadTypes& head = flHeadTypes(n);
+        const std::vector<uint32_t>& types = head.types;
+        const std::vector<uint8_t>& known = head.known;
         // The table by id straight from the layout map (what flGetLayout
         // looks up id by id); a client asks its server.
         const LayoutMap* map = st().clientMode ? nullptr : &flLayoutMap();

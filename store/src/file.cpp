@@ -251,6 +251,22 @@ size_t StoreFile::readDisk(uint64_t offset, void* dst, size_t n) const {
     return readLayered(offset, dst, n, false);
 }
 
+size_t StoreFile::readPlain(uint64_t offset, void* dst, size_t n) const {
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        ++calls().reads;
+        ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw StoreIoError(errnoText("cannot read", path_));
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return done;
+}
+
 bool StoreFile::mapReadImage(bool populate) {
     unmapReadImage();
     const uint64_t size = diskSize();
@@ -269,6 +285,16 @@ bool StoreFile::mapReadImage(bool populate) {
     imageSize_ = size;
     imageMapped_ = length;
     return true;
+}
+
+void StoreFile::releaseBatchMemory() {
+    if (!image_ || imageSize_ == 0 || held_.active()) return;
+    const uint64_t bytes = (imageSize_ + kPageSize - 1) / kPageSize * kPageSize;
+    // Advice only: a refusal leaves the pages mapped, which is no fault.
+    ::madvise(const_cast<uint8_t*>(image_), static_cast<size_t>(std::min(bytes, imageMapped_)), MADV_DONTNEED);
+    if (imageSize_ != diskSize()) return;
+    clean_.clear();
+    flTrimSparePages(kSpareKeep);
 }
 
 void StoreFile::unmapReadImage() {

@@ -103,6 +103,12 @@ public:
     size_t readSome(uint64_t offset, void* dst, size_t n) const;
     // Reads what the disk holds, ignoring held changes.
     size_t readDisk(uint64_t offset, void* dst, size_t n) const;
+    // Reads what the disk holds by system calls alone (neither the read
+    // mapping nor clean copies; held changes ignored): for a long forward
+    // pass through the file, where faulting in a mapping's pages one by
+    // one costs more than the system's copy. Returns how many bytes were
+    // read (fewer only at the end of the file).
+    size_t readPlain(uint64_t offset, void* dst, size_t n) const;
     // Most bytes of clean page copies kept after changes were written out.
     static constexpr size_t kCleanBound = size_t(16) << 20;
     // Pages at the end of the file whose written copies are kept.
@@ -184,6 +190,17 @@ public:
     // writers of the library from cutting the file while it is mapped.
     bool mapReadImage(bool populate = true);
     void unmapReadImage();
+    // At the end of a batch: lets go of the read mapping's pages in this
+    // process's memory (they stay in the system's cache of the file; the
+    // mapping stays and the next read through it maps its page again) and,
+    // when the mapping covers the whole file, of the clean copies (the
+    // mapping serves the same bytes) and of the spare page-buffer memory
+    // beyond kSpareKeep. A long run of batches would otherwise keep every
+    // page any of them read through the mapping, and a copy of every page
+    // of the layout table they wrote (up to kCleanBound), as the process's
+    // resident memory.
+    void releaseBatchMemory();
+    static constexpr size_t kSpareKeep = size_t(4) << 20;
     // The mapped bytes of the disk, when mapped and no changes are held
     // (nullptr otherwise), and how many: what reads would return. Valid
     // until the next change of the file or unmapReadImage.

@@ -9,6 +9,7 @@
 #include "format.h"
 #include "journal.h"
 #include "layout.h"
+#include "maintenance.h"
 #include "message.h"
 #include "pagebuf.h"
 #include "wholefile.h"
@@ -49,6 +50,7 @@ void flClose() {
     flJournalClose();
     flReleaseSparePages();
     flReleaseSpareWholeFile();
+    flReleaseHeadTypes();
     s.readSize = 0;
     s.readId = 0;
 }

@@ -663,6 +663,10 @@ void flJournalBatchEnd() {
         throw;
     }
     j.endingBatch = false;
+    // What the batch read back and wrote is in the file now: its copies and
+    // the pages of the file's mapping it touched need not stay in memory.
+    flCacheBatchEnded();
+    if (flIsOpen()) flFile().releaseBatchMemory();
 }
 
 bool flJournalInBatch() { return js().batch; }

@@ -67,9 +67,13 @@ public:
     const_iterator begin() const;
     const_iterator end() const;
 
-    // The entry of id, or nullptr.
-    const LayoutEntry* lookup(int32_t id) const;
-    LayoutEntry* lookup(int32_t id);
+    // The entry of id, or nullptr. (Inline: the walks over every id of a
+    // large file look up each one.)
+    const LayoutEntry* lookup(int32_t id) const {
+        if (id >= 0 && size_t(id) < flat_.size()) return held(size_t(id)) ? &flat_[size_t(id)] : nullptr;
+        return lookupOther(id);
+    }
+    LayoutEntry* lookup(int32_t id) { return const_cast<LayoutEntry*>(std::as_const(*this).lookup(id)); }
     // Adds an entry for an id without one (false, nothing changed, when
     // the id has one). `bound`: ids below it may enter the flat table.
     bool insert(int32_t id, const LayoutEntry& entry, size_t bound);
@@ -79,6 +83,8 @@ public:
 
 private:
     bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
+    // An id outside the flat table: the map's entry, or nullptr.
+    const LayoutEntry* lookupOther(int32_t id) const;
     // Rows by id, megabytes for large files: in huge pages, and growing
     // touches none of the rows not yet written (see hugemem.h). A row holds
     // an entry when its bit in present_ is set.

@@ -89,16 +89,9 @@ const LayoutEntry& LayoutMap::at(int32_t id) const {
     throw std::out_of_range("no layout entry for id " + std::to_string(id));
 }
 
-const LayoutEntry* LayoutMap::lookup(int32_t id) const {
-    if (id >= 0 && size_t(id) < flat_.size()) {
-        return held(size_t(id)) ? &flat_[size_t(id)] : nullptr;
-    }
+const LayoutEntry* LayoutMap::lookupOther(int32_t id) const {
     auto it = other_.find(id);
     return it == other_.end() ? nullptr : &it->second;
-}
-
-LayoutEntry* LayoutMap::lookup(int32_t id) {
-    return const_cast<LayoutEntry*>(std::as_const(*this).lookup(id));
 }
 
 bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {

@@ -228,24 +228,54 @@ uint32_t flGetElType(int32_t id) {
     return getU32(type);
 }
 
-std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
-    std::vector<uint32_t> types(static_cast<size_t>(std::max(n, 0)), 0);
+namespace {
+
+struct HeadTypesKept {
+    HeadTypes tables;
+    std::vector<uint8_t> window;
+};
+
+HeadTypesKept& headTypesKept() {
+    static auto* kept = new HeadTypesKept;
+    return *kept;
+}
+
+}  // namespace
+
+void flReleaseHeadTypes() {
+    HeadTypesKept& kept = headTypesKept();
+    std::vector<uint32_t>().swap(kept.tables.types);
+    std::vector<uint8_t>().swap(kept.tables.known);
+    std::vector<uint8_t>().swap(kept.window);
+}
+
+const HeadTypes& flHeadTypes(int32_t n) {
+    HeadTypesKept& kept = headTypesKept();
+    std::vector<uint32_t>& types = kept.tables.types;
+    std::vector<uint8_t>& known = kept.tables.known;
+    types.assign(static_cast<size_t>(std::max(n, 0)), 0);
     known.assign(types.size(), 0);
-    if (st().clientMode) return types;
+    if (st().clientMode) return kept.tables;
     StoreFile& file = flFile();
     if (!flLayoutLoaded()) flLoadLayoutMap();
     const auto& map = flLayoutMap();
     const uint64_t size = file.size();
     // The blocks follow each other from the table's end to the file's end;
     // the file is read in order through one window, refilled where a block
-    // starts behind what it holds.
+    // starts behind what it holds. Without held changes the window is
+    // filled by plain reads (the system's copy from its cache of the file,
+    // as a sequential read of the file costs, instead of faulting in the
+    // pages of a mapping).
     constexpr size_t kWindow = size_t(256) << 10;
-    std::vector<uint8_t> window(kWindow);
+    std::vector<uint8_t>& window = kept.window;
+    window.resize(kWindow);
+    const bool plain = !file.hasHeldChanges();
     uint64_t from = 0, valid = 0;
     auto at = [&](uint64_t offset) -> const uint8_t* {
         if (offset < from || offset + 8 > from + valid) {
             from = offset;
-            valid = file.readSome(offset, window.data(), static_cast<size_t>(std::min<uint64_t>(kWindow, size - offset)));
+            const auto want = static_cast<size_t>(std::min<uint64_t>(kWindow, size - offset));
+            valid = plain ? file.readPlain(offset, window.data(), want) : file.readSome(offset, window.data(), want);
             if (valid < 8) return nullptr;
         }
         return window.data() + (offset - from);
@@ -274,7 +304,7 @@ std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known) {
         }
         a = f.end();
     }
-    return types;
+    return kept.tables;
 }
 
 int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* ctx) {

@@ -37,8 +37,16 @@ uint32_t flGetElType(int32_t id);
 // where its layout says, and holds at least four content bytes, marked in
 // known: what flGetElType gives for them. Read in one pass over the blocks
 // in file order; a block the table does not place where the walk finds it
-// ends the pass (the ids not marked are for flGetElType).
-std::vector<uint32_t> flHeadTypes(int32_t n, std::vector<uint8_t>& known);
+// ends the pass (the ids not marked are for flGetElType). The tables (n
+// rows each) and the pass's window are kept for the next walk until
+// flReleaseHeadTypes (at the database's close): on the virtual machines the
+// library runs on, fresh memory costs more than the pass itself.
+struct HeadTypes {
+    std::vector<uint32_t> types;
+    std::vector<uint8_t> known;
+};
+const HeadTypes& flHeadTypes(int32_t n);
+void flReleaseHeadTypes();
 
 // Writes a compacted copy of the open database to path (see ffProDefragment2).
 // Refuses (kCopyCannotCreate) a target that is the open database itself.

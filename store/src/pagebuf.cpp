@@ -84,6 +84,7 @@ void givePagesBack(std::map<uint64_t, PageBuffer::Page*>& pages) {
 }  // namespace
 
 void flReleaseSparePages() { pool().trim(0); }
+void flTrimSparePages(size_t keep) { pool().trim(keep); }
 
 namespace {
 std::atomic<size_t> gBound{kPageBufferBound};

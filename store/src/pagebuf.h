@@ -95,5 +95,7 @@ private:
 
 // Releases the memory kept for page buffers when none is in use (at close).
 void flReleaseSparePages();
+// The same when that memory is more than keep bytes (at the end of a batch).
+void flTrimSparePages(size_t keep);
 
 }  // namespace strovane

@@ -5,6 +5,7 @@
 // and out of batches, after rewrites, deletes and the cut of the file.
 #include <map>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "cache.h"
@@ -72,6 +73,54 @@ TEST_F(CacheImageTest, ReadsFromTheMappingLeaveNoCopy) {
     ASSERT_TRUE(flCacheHas(a, &size));
     EXPECT_EQ(size, 300u);
     EXPECT_EQ(engineRead(a), model_[a]);
+    ffClose();
+}
+
+// A batch that reads back every element it writes (as a bulk import does)
+// keeps copies of at most kBatchCacheBytes of them, and forgets those at its
+// end; copies made before the batch stay, and every read, inside the batch
+// and after it (through the mapping, whose pages the batch's end let go),
+// gives the element's bytes.
+TEST_F(CacheImageTest, ABatchKeepsBoundedCopiesUntilItsEnd) {
+    createDatabase();
+    const int32_t before = make(700, 1);
+    ASSERT_EQ(readEl(before), model_[before]);
+    ASSERT_TRUE(flCacheHas(before)) << "read from the file outside a batch: cached";
+    const uint64_t totalBefore = flCacheTotal();
+
+    const size_t n = 6000;  // 6 MB of contents, more than the bound
+    ffBatchBegin();
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t id = make(1000 + i % 50, uint32_t(10 + i));
+        ids.push_back(id);
+        ASSERT_EQ(readEl(id), model_[id]) << "read back inside the batch, element " << i;
+        ASSERT_LE(flCacheTotal() - totalBefore, kBatchCacheBytes) << "after element " << i;
+    }
+    EXPECT_TRUE(flCacheHas(ids.front())) << "the first reads were kept";
+    EXPECT_FALSE(flCacheHas(ids.back())) << "reads past the bound were not";
+    EXPECT_GT(flCacheTotal() - totalBefore, kBatchCacheBytes / 2);
+    // A rewrite inside the batch drops the copy; read again, it is current.
+    model_[ids[3]] = pattern(1500, 77);
+    updateEl(ids[3], model_[ids[3]]);
+    ASSERT_EQ(readEl(ids[3]), model_[ids[3]]);
+    ffBatchEnd();
+
+    EXPECT_EQ(flCacheTotal(), totalBefore) << "the batch's copies are forgotten at its end";
+    EXPECT_TRUE(flCacheHas(before));
+    ASSERT_NE(flFile().readImage(), nullptr);
+    expectCurrent("after the batch");
+    // A second batch starts with a whole budget again. (The engine's reads
+    // above cached everything: the cache starts empty.)
+    flCacheClear();
+    ffBatchBegin();
+    make(10, 99);
+    for (size_t i = 0; i < 10; ++i) ASSERT_EQ(readEl(ids[i]), model_[ids[i]]);
+    EXPECT_TRUE(flCacheHas(ids[9]));
+    ffBatchEnd();
+    EXPECT_FALSE(flCacheHas(ids[9]));
+    const StoreCheck check = verify();
+    EXPECT_TRUE(check.ok()) << check.report();
     ffClose();
 }
 
