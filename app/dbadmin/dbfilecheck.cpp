@@ -78,15 +78,24 @@ bool strayControl(unsigned char c) {
 }
 
 bool holdsStrayControl(std::string_view text) {
-    // Eight bytes at a time while none is below 0x20 (almost every text);
-    // only a word that holds one is looked at byte by byte.
+    // Thirty-two bytes at a time while none is below 0x20 (almost every
+    // text), then eight; only a word that holds one is looked at byte by
+    // byte.
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const auto below20 = [](uint64_t w) { return (w - kOnes * 0x20) & ~w & kHighs; };
     size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, text.data() + i, 32);
+        if ((below20(w[0]) | below20(w[1]) | below20(w[2]) | below20(w[3])) == 0) continue;
+        for (size_t k = i; k < i + 32; ++k)
+            if (strayControl(static_cast<unsigned char>(text[k]))) return true;
+    }
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        if (((w - kOnes * 0x20) & ~w & kHighs) == 0) continue;
+        if (below20(w) == 0) continue;
         for (size_t k = i; k < i + 8; ++k)
             if (strayControl(static_cast<unsigned char>(text[k]))) return true;
     }
@@ -288,6 +297,10 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
     std::optional<Reason> bad;
     size_t badAt = n;  // the field where bad was found
     int32_t start = 0;
+    // All the texts lie one after the other: looked at in one pass, and
+    // text by text only when that pass finds a code no text holds.
+    const size_t textBytes = n == 0 ? 0 : static_cast<size_t>(le32(view.ends + 4 * (n - 1)));
+    const bool anyCodes = holdsStrayControl(std::string_view(view.texts, textBytes));
     // Field numbers in increasing order cannot repeat one; only a table
     // out of order is sorted to look.
     bool increasing = true;
@@ -301,7 +314,7 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
         previous = field;
         std::optional<Reason> here;
         if (field == 0 || field < kLowestFieldId || field > highest) here = kImpossibleField;
-        if (holdsStrayControl(text)) here = here.value_or(kControlCodes);
+        if (anyCodes && holdsStrayControl(text)) here = here.value_or(kControlCodes);
         else if (field == kAttachmentsField && ParGetNum(text, "filen") < 0) w.mendable = true;
         else if (f && field == f->titleElementId && !text.empty())
             title = text.substr(0, kTitleChars);

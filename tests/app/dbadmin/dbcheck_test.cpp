@@ -472,18 +472,22 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
 }
 
 // A text with one control code no stored text holds is damage wherever the
-// code lies (the walk looks at texts eight bytes at a time); the codes the
-// program keeps in texts and bytes above 0x7F are not.
+// code lies (the walk looks at a record's texts together, 32 and 8 bytes at
+// a time); the codes the program keeps in texts and bytes above 0x7F are
+// not.
 TEST_F(DbCheck, ACodeInATextIsFoundWhereverItLies) {
     struct Case {
         size_t at;
         char code;
         bool damaged;
     };
-    const std::string base(21, 'a');
+    const std::string base(70, 'a');
     const Case cases[] = {{0, '\x02', true},  {7, '\x02', true},  {8, '\x00', true},   {15, '\x1b', true},
                           {16, '\x19', true}, {20, '\x03', true}, {5, '\t', false},    {9, '\x1f', false},
-                          {12, '\x80', false}, {17, '\xff', false}, {3, '\x0d', false}, {19, '\x08', false}};
+                          {12, '\x80', false}, {17, '\xff', false}, {3, '\x0d', false}, {19, '\x08', false},
+                          // around the words of 32 bytes and the end of the text
+                          {31, '\x04', true}, {32, '\x04', true}, {47, '\x1c', true}, {63, '\x02', true},
+                          {64, '\x02', true}, {69, '\x0e', true}, {33, '\x1e', false}, {66, '\x7f', false}};
     FormRec form;
     form.id = 1;
     form.nextElementId = 10;
