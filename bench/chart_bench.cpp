@@ -1,39 +1,48 @@
-// Speed of the chart engine: making and painting a two-data-set bar chart
-// of 20 arguments with a legend, and a 3-D pie of 12 sectors, at 640 x 480
-// and 1600 x 1200, against two baselines in the same run: QPainter drawing
-// as many rectangles and text runs on an image of that size, and the
-// chart's own display list drawn with bare QPainter calls (each item's pen,
-// brush or font set and its shape drawn; no shading, bevels or rotation).
-// Prints the times (the least processor time of the thread over the
-// rounds), the ratios, and whether 1600 x 1200 stays under 30 ms.
-// Then chart data gathering on a database of 100,000 records of the
-// benchmarks' form: three data sets (two sharing a source) over 500
-// distinct arguments, a day chart of 513 intervals, restarts from stages
-// 4, 5 and 6, and drawing the gathered chart at 1600 x 1200 with a legend,
-// against its display list drawn bare; the gathering's baseline is loading
-// the same records once. Goals: the full gathering at most 2.5 times the
-// load pass, a restart from stage 5 under 10 ms, the drawing at most 2
-// times its display list drawn bare (its time printed beside it).
+// Speed of the chart engine, with Google Benchmark: making and painting a
+// two-data-set bar chart of 20 arguments with a legend, and a 3-D pie of 12
+// sectors, at 640 x 480 and 1600 x 1200, against two baselines in the same
+// run: QPainter drawing as many rectangles and text runs on an image of that
+// size, and the chart's own display list drawn with bare QPainter calls
+// (each item's pen, brush or font set and its shape drawn; no shading,
+// bevels or rotation). Then chart data gathering on a database of 100,000
+// records of the benchmarks' form: three data sets (two sharing a source)
+// over 500 distinct arguments, a day chart of 513 intervals, restarts from
+// stages 4, 5 and 6, and drawing the gathered chart at 1600 x 1200 with a
+// legend, against its display list drawn bare; the gathering's baseline is
+// loading the same records once.
+// Each runner keeps the least processor time of the thread over its rounds
+// (leasttime.h); after the runs the program prints the ratios with their
+// goals: the full gathering at most 2.5 times the load pass, a restart from
+// stage 5 under 10 ms, the gathered chart's drawing at most 2 times its
+// display list drawn bare (its time printed beside it), and whether the
+// pictures at 1600 x 1200 stay under 30 ms. A ratio over its goal is marked
+// "OVER"; the exit status says only whether the results were right.
 // KZM_BENCH_SPLIT=1 also prints each picture's layout and paint, the
 // gathering's stages, and a gathering into fresh memory.
-// --small runs each once (10,000 records) and checks the results.
+// --small runs each once (10,000 records), checks the results and prints
+// the ratios without judging them. Google Benchmark's options (as
+// --benchmark_filter) apply to the runners.
+#include <QDate>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <chrono>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
-#include <string>
-
-#include <QDate>
-#include <QTemporaryDir>
 
 #include "benchdb.h"
+#include "leasttime.h"
 #include "charts/chartdata.h"
 #include "charts/chartdraw.h"
 #include "charts/chartengine.h"
@@ -154,13 +163,6 @@ QImage paintBare(const DisplayList& dl) {
     return img;
 }
 
-// The least processor time of the thread over the rounds, in ms.
-double msOf(const std::function<void()>& f, int rounds) {
-    benchdb::Times best;
-    for (int i = 0; i < rounds; ++i) benchdb::timeBest(best, f);
-    return best.thread * 1000;
-}
-
 // ---- Gathering chart data from records.
 
 struct GatherDb {
@@ -231,95 +233,180 @@ std::string gatherDef(const GatherDb& db, bool dayChart) {
     return def;
 }
 
-// Runs the gathering benchmark; false when a result is wrong.
-bool gatheringBench(bool small) {
-    const int32_t n = small ? 10000 : 100000;
+// Whether the results the runners made were right.
+bool gResultsRight = true;
+
+void wrong(const char* what) {
+    gResultsRight = false;
+    std::fprintf(stderr, "wrong result: %s\n", what);
+}
+
+// The pictures: each kind and size made and painted by the engine, the
+// same number of rectangles and texts drawn plainly, and the chart's
+// display list drawn bare. Names "Picture/<kind>/<w>x<h>/{engine,plain,bare}".
+void addPictures(int rounds, bool split) {
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1200}}) {
+        for (int kind = 0; kind < 2; ++kind) {
+            const auto make = [kind, w = w, h = h] { return kind == 0 ? barChart(w, h) : pieChart(w, h); };
+            const std::string name = std::string("Picture/") + (kind == 0 ? "bars" : "pie") + "/" +
+                                     std::to_string(w) + "x" + std::to_string(h);
+            size_t rects = 0, texts = 0;
+            const auto dl = make()->layoutPicture();
+            if (!dl) wrong(name.c_str());
+            else
+                for (const DlItem& it : dl->items) (it.kind == DlKind::Text ? texts : rects) += 1;
+            leasttime::add(name + "/engine", rounds, [make, name] {
+                if (!make()->makePicture().has_value()) wrong(name.c_str());
+            });
+            leasttime::add(name + "/plain", rounds, [w = w, h = h, rects, texts] { baseline(w, h, rects, texts); });
+            if (dl) leasttime::add(name + "/bare", rounds, [list = *dl] { (void)paintBare(list); });
+            if (split) {
+                auto c = std::shared_ptr<ChChart>(make());
+                auto laid = std::make_shared<std::optional<DisplayList>>();
+                leasttime::add(name + "/layout", rounds, [c, laid] { *laid = c->layoutPicture(); });
+                leasttime::add(name + "/paint", rounds, [laid] {
+                    if (*laid) (void)(*laid)->toImage();
+                });
+            }
+        }
+    }
+}
+
+// The gathering's database and what its runners made.
+struct Gathering {
     QTemporaryDir dir;
-    const StrovaneApi* api = benchdb::openStore(dir);
+    GatherDb db;
+    std::string def, days;
+    RecordRec none;
+    ChartData data, dayData;
+    size_t loaded = 0;
+};
+
+// Makes the database (not timed) and registers the gathering's runners
+// ("Gather/..."); false when the store is missing.
+bool addGathering(Gathering& g, int32_t n, int rounds, bool split) {
+    const StrovaneApi* api = benchdb::openStore(g.dir);
     if (api == nullptr) return false;
     benchdb::makeForm();
     lookupHooks().databaseReady = [] { return true; };
     adInstallHooks();
     benchdb::logInAdmin();
-    const GatherDb db = makeGatherDb(*api, n);
-
-    const std::string def = gatherDef(db, false);
-    const std::string days = gatherDef(db, true);
-    RecordRec none;
-    none.id = -1;
-    const int rounds = small ? 1 : 3;
-    benchdb::Times load, full, dayFull, from4, from5, from6, draw, drawBare;
-    ChartData data, dayData;
-    dayData.DateFrom = "2024-01-01";
-    dayData.DateTo = "2025-12-31";
-    size_t loaded = 0;
-    for (int round = 0; round < rounds; ++round) {
-        neClearRecordCache();
-        benchdb::timeBest(load, [&] {
-            RecordRec r;
-            for (int32_t id : db.ids) {
-                neLoadAdRec(id, r, false, false);
-                loaded += static_cast<size_t>(r.fieldCount);
-            }
-        });
-        neClearRecordCache();
-        benchdb::timeBest(full, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 0); });
-        neClearRecordCache();
-        benchdb::timeBest(dayFull, [&] { cdPrepareChartData(days, dayData, VarFrame{}, none, 0); });
-        benchdb::timeBest(from4, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 4); });
-        benchdb::timeBest(from5, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 5); });
-        benchdb::timeBest(from6, [&] { cdPrepareChartData(def, data, VarFrame{}, none, 6); });
-        benchdb::timeBest(draw, [&] {
-            const ChartPicture made = cdMakeChart(def, data, 1600, 1200);
-            if (made.list) (void)made.list->toImage();
-        });
-        const ChartPicture made = cdMakeChart(def, data, 1600, 1200);
-        if (made.list) benchdb::timeBest(drawBare, [&] { (void)paintBare(*made.list); });
-    }
-    if (std::getenv("KZM_BENCH_SPLIT")) {
-        ChartData d;
-        benchdb::Times t1, t2, t3, t4;
-        neClearRecordCache();
-        cdInitData(def, d, VarFrame{});
-        benchdb::timeBest(t2, [&] { cdLoadRecords(def, d, none); });
-        benchdb::timeBest(t3, [&] { cdFilterRecords(def, d, none); });
-        benchdb::timeBest(t4, [&] { cdFillValues(def, d); });
-        std::printf("  split: load %.1f ms, filter %.1f ms, values %.1f ms\n", t2.thread * 1000, t3.thread * 1000,
-                    t4.thread * 1000);
-        benchdb::Times fresh, freshLoad;
-        {
+    g.db = makeGatherDb(*api, n);
+    g.def = gatherDef(g.db, false);
+    g.days = gatherDef(g.db, true);
+    g.none.id = -1;
+    g.dayData.DateFrom = "2024-01-01";
+    g.dayData.DateTo = "2025-12-31";
+    const auto cold = [] { neClearRecordCache(); };
+    leasttime::add("Gather/LoadPass", rounds, [&g] {
+        RecordRec r;
+        for (int32_t id : g.db.ids) {
+            neLoadAdRec(id, r, false, false);
+            g.loaded += static_cast<size_t>(r.fieldCount);
+        }
+    }, cold);
+    leasttime::add("Gather/Full", rounds, [&g] { cdPrepareChartData(g.def, g.data, VarFrame{}, g.none, 0); }, cold);
+    leasttime::add("Gather/DayChart", rounds,
+                   [&g] { cdPrepareChartData(g.days, g.dayData, VarFrame{}, g.none, 0); }, cold);
+    for (int stage : {4, 5, 6})
+        leasttime::add("Gather/From" + std::to_string(stage), rounds,
+                       [&g, stage] { cdPrepareChartData(g.def, g.data, VarFrame{}, g.none, stage); });
+    leasttime::add("Gather/Draw", rounds, [&g] {
+        const ChartPicture made = cdMakeChart(g.def, g.data, 1600, 1200);
+        if (made.list) (void)made.list->toImage();
+        else wrong("the gathered chart drew nothing");
+    });
+    // The display list of the chart as the runs before made it.
+    auto list = std::make_shared<std::optional<DisplayList>>();
+    leasttime::add("Gather/DrawBare", rounds, [list] {
+        if (*list) (void)paintBare(**list);
+    }, [&g, list] {
+        if (!*list) {
+            const ChartPicture made = cdMakeChart(g.def, g.data, 1600, 1200);
+            if (made.list) *list = *made.list;
+        }
+    });
+    if (split) {
+        auto d = std::make_shared<ChartData>();
+        leasttime::add("Gather/Split/Load", rounds, [&g, d] { cdLoadRecords(g.def, *d, g.none); },
+                       [&g, d] {
+                           neClearRecordCache();
+                           cdInitData(g.def, *d, VarFrame{});
+                       });
+        leasttime::add("Gather/Split/Filter", rounds, [&g, d] { cdFilterRecords(g.def, *d, g.none); });
+        leasttime::add("Gather/Split/Values", rounds, [&g, d] { cdFillValues(g.def, *d); });
+        // Into memory the process has not used for records before.
+        leasttime::add("Gather/Split/FreshFull", 1, [&g] {
             ChartData e;
-            neClearRecordCache();
-            benchdb::timeBest(fresh, [&] { cdPrepareChartData(def, e, VarFrame{}, none, 0); });
-        }
-        {
-            neClearRecordCache();
-            std::vector<RecordRec> held(db.ids.size());
-            benchdb::timeBest(freshLoad, [&] {
-                for (size_t k = 0; k < db.ids.size(); ++k) neLoadAdRec(db.ids[k], held[k], false, false);
-            });
-        }
-        std::printf("  fresh: full %.1f ms, every record loaded and held %.1f ms\n", fresh.thread * 1000,
-                    freshLoad.thread * 1000);
+            cdPrepareChartData(g.def, e, VarFrame{}, g.none, 0);
+        }, cold);
+        leasttime::add("Gather/Split/FreshLoadHeld", 1, [&g] {
+            std::vector<RecordRec> held(g.db.ids.size());
+            for (size_t k = 0; k < g.db.ids.size(); ++k) neLoadAdRec(g.db.ids[k], held[k], false, false);
+        }, cold);
     }
-    const bool right = !data.IsSample && data.ArgN == 500 && data.FinalN == 21 && data.DS[1].OwnerI == 0 &&
-                       data.DS[2].OwnerI == 2 && !dayData.IsSample && dayData.FinalN == 513 && loaded > 0;
-    if (!right)
-        std::fprintf(stderr, "gathering: wrong result (%s%s, %d arguments, %d shown, %d days)\n",
-                     data.IsSample ? "sample data: " : "", data.SampleErrText.c_str(), data.ArgN, data.FinalN,
-                     dayData.FinalN);
-    const auto ms = [](const benchdb::Times& t) { return t.thread * 1000; };
-    std::printf("gathering %d records (3 data sets, 500 arguments), processor time of the thread:\n",
-                n + n / 2);
-    std::printf("  load pass %8.1f ms\n  full      %8.1f ms  ratio %.2f (goal <= 2.5)\n", ms(load), ms(full),
-                ms(load) > 0 ? ms(full) / ms(load) : 0.0);
-    std::printf("  day chart %8.1f ms  (513 intervals)\n", ms(dayFull));
-    std::printf("  from 4    %8.2f ms\n  from 5    %8.2f ms (goal < 10)\n  from 6    %8.3f ms\n", ms(from4),
-                ms(from5), ms(from6));
+    return true;
+}
+
+// The gathering's results after its runners: the arguments, the shown
+// values and the data sets sharing a source.
+void checkGathering(const Gathering& g) {
+    if (leasttime::ms("Gather/Full") > 0) {
+        const ChartData& d = g.data;
+        if (d.IsSample || d.ArgN != 500 || d.FinalN != 21 || d.DS[1].OwnerI != 0 || d.DS[2].OwnerI != 2) {
+            std::fprintf(stderr, "gathering: %s%s, %d arguments, %d shown\n", d.IsSample ? "sample data: " : "",
+                         d.SampleErrText.c_str(), d.ArgN, d.FinalN);
+            wrong("the gathering");
+        }
+    }
+    if (leasttime::ms("Gather/DayChart") > 0 && (g.dayData.IsSample || g.dayData.FinalN != 513)) {
+        std::fprintf(stderr, "day chart: %d days\n", g.dayData.FinalN);
+        wrong("the day chart");
+    }
+    if (leasttime::ms("Gather/LoadPass") > 0 && g.loaded == 0) wrong("the load pass read no fields");
+}
+
+void printPictures(bool judged) {
+    using leasttime::ms;
+    bool fast = true;
+    std::printf("\npictures, least processor time of the thread (ms):\n");
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1200}})
+        for (const char* kind : {"bars", "pie"}) {
+            const std::string name =
+                std::string("Picture/") + kind + "/" + std::to_string(w) + "x" + std::to_string(h);
+            if (ms(name + "/engine") <= 0) continue;
+            std::printf("  %-4s %4dx%-4d  engine %7.2f  plain drawing %7.2f  ratio %5.2f  list's primitives bare "
+                        "%7.2f  ratio %5.2f\n",
+                        kind, w, h, ms(name + "/engine"), ms(name + "/plain"),
+                        leasttime::ratio(name + "/engine", name + "/plain"), ms(name + "/bare"),
+                        leasttime::ratio(name + "/engine", name + "/bare"));
+            if (ms(name + "/layout") > 0)
+                std::printf("      layout %.2f ms, paint %.2f ms\n", ms(name + "/layout"), ms(name + "/paint"));
+            if (w == 1600 && ms(name + "/engine") >= 30) fast = false;
+        }
+    if (judged) std::printf("  1600 x 1200 under 30 ms: %s\n", fast ? "yes" : "no");
+}
+
+void printGathering(int32_t records, bool judged) {
+    using leasttime::ms;
+    if (ms("Gather/LoadPass") <= 0) return;
+    std::printf("\ngathering %d records (3 data sets, 500 arguments), least processor time of the thread:\n",
+                records);
+    std::printf("  load pass %8.1f ms\n  full      %8.1f ms\n  day chart %8.1f ms  (513 intervals)\n",
+                ms("Gather/LoadPass"), ms("Gather/Full"), ms("Gather/DayChart"));
+    std::printf("  from 4    %8.2f ms\n  from 5    %8.2f ms (goal < 10)\n  from 6    %8.3f ms\n", ms("Gather/From4"),
+                ms("Gather/From5"), ms("Gather/From6"));
     std::printf("  drawing 1600 x 1200 with a legend %.2f ms, its display list's primitives with bare QPainter "
-                "calls %.2f ms, ratio %.2f (goal <= 2)\n",
-                ms(draw), ms(drawBare), ms(drawBare) > 0 ? ms(draw) / ms(drawBare) : 0.0);
-    return right;
+                "calls %.2f ms\n",
+                ms("Gather/Draw"), ms("Gather/DrawBare"));
+    if (ms("Gather/Split/Load") > 0)
+        std::printf("  split: load %.1f ms, filter %.1f ms, values %.1f ms; fresh: full %.1f ms, every record "
+                    "loaded and held %.1f ms\n",
+                    ms("Gather/Split/Load"), ms("Gather/Split/Filter"), ms("Gather/Split/Values"),
+                    ms("Gather/Split/FreshFull"), ms("Gather/Split/FreshLoadHeld"));
+    leasttime::judge("gathering / load pass", leasttime::ratio("Gather/Full", "Gather/LoadPass"), 2.5, judged);
+    leasttime::judge("drawing / its display list drawn bare", leasttime::ratio("Gather/Draw", "Gather/DrawBare"), 2.0,
+                     judged);
 }
 
 }  // namespace
@@ -327,43 +414,23 @@ bool gatheringBench(bool small) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
-    const int rounds = small ? 1 : 20;
-    bool ok = true, fast = true;
-    for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1200}}) {
-        for (int kind = 0; kind < 2; ++kind) {
-            const char* name = kind == 0 ? "bars 2x20 + legend" : "pie 12 sectors";
-            size_t rects = 0, texts = 0;
-            {
-                auto c = kind == 0 ? barChart(w, h) : pieChart(w, h);
-                const auto dl = c->layoutPicture();
-                ok = ok && dl.has_value();
-                if (dl)
-                    for (const DlItem& it : dl->items) (it.kind == DlKind::Text ? texts : rects) += 1;
-            }
-            const double t = msOf(
-                [&] {
-                    auto c = kind == 0 ? barChart(w, h) : pieChart(w, h);
-                    ok = ok && c->makePicture().has_value();
-                },
-                rounds);
-            const double b = msOf([&] { baseline(w, h, rects, texts); }, rounds);
-            const auto list = (kind == 0 ? barChart(w, h) : pieChart(w, h))->layoutPicture();
-            const double bare = list ? msOf([&] { (void)paintBare(*list); }, rounds) : 0.0;
-            std::printf("%-20s %4dx%-4d  engine %7.2f ms  baseline %7.2f ms  ratio %5.2f  list's primitives bare "
-                        "%7.2f ms  ratio %5.2f\n",
-                        name, w, h, t, b, b > 0 ? t / b : 0.0, bare, bare > 0 ? t / bare : 0.0);
-            if (w == 1600 && t >= 30) fast = false;
-            if (std::getenv("KZM_BENCH_SPLIT")) {
-                auto c = kind == 0 ? barChart(w, h) : pieChart(w, h);
-                std::optional<DisplayList> dl;
-                const double tl = msOf([&] { dl = c->layoutPicture(); }, rounds);
-                const double tp = msOf([&] { (void)dl->toImage(); }, rounds);
-                std::printf("    layout %.2f ms, paint %.2f ms\n", tl, tp);
-            }
-        }
-    }
-    if (!small) std::printf("1600 x 1200 under 30 ms: %s\n", fast ? "yes" : "no");
-    ok = gatheringBench(small) && ok;
-    return ok ? 0 : 1;
+    const bool small = benchdb::smallRun(argc, argv);
+    const bool split = std::getenv("KZM_BENCH_SPLIT") != nullptr;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || std::strcmp(argv[i], "--small") != 0) rest.push_back(argv[i]);
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+
+    const int32_t n = small ? 10000 : 100000;
+    addPictures(small ? 1 : 20, split);
+    Gathering gathering;
+    if (!addGathering(gathering, n, small ? 1 : 3, split)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    checkGathering(gathering);
+    printPictures(!small);
+    printGathering(n + n / 2, !small);
+    return gResultsRight ? 0 : 1;
 }

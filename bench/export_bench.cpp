@@ -1,29 +1,37 @@
-// Expander benchmark: a template of 20 bracket references (named fields
-// with and without formats, a field by id, a formula, a variable, a nested
-// "[[x]]") expanded for generated records, against a baseline in the same
-// run that reads the same 20 values through the same services (field
-// values, the precompiled formula, the variable, the formats) and
-// concatenates them. Processor time of the thread, best of three rounds;
-// the ratio is printed with its bound (expansion at most 2 times the
+// Expander benchmark, with Google Benchmark: a template of 20 bracket
+// references (named fields with and without formats, a field by id, a
+// formula, a variable, a nested "[[x]]") expanded for generated records,
+// against a baseline in the same run that reads the same 20 values through
+// the same services (field values, the precompiled formula, the variable,
+// the formats) and concatenates them (goal: expansion at most 2 times the
 // baseline).
 //
 // Then an export run: a kind-2 template over 50,000 generated records of ten
 // fields into a file, against the same 50,000 expansions of its body part
-// and one buffered write of the same bytes (bound 1.25).
+// and one buffered write of the same bytes (goal 1.25).
 //
 // Then a mail of all records (kind 8) to a mail service that only keeps the
 // mail: the body collected over 5,000 and over 50,000 records; the time per
 // record may differ by at most 1.5 times (the body must not grow
 // quadratically).
 //
+// Each runner keeps the least processor time of the thread over its three
+// rounds (leasttime.h); the ratios are printed with their goals after the
+// runs, one over its goal marked "OVER" (and the exit status 1).
+//
 // Options:
 //   --n=N     expansions (100000)
-//   --small   the test suite's run: 300 expansions, checks that both ways
-//             give the same text, and that a kind-8 body of 300 records is
-//             their bodies joined; times nothing (exit status 1 on a mismatch)
+//   --small   the test suite's run: 300 expansions checked against the
+//             baseline's text, a kind-2 run of 300 records against its
+//             expansions written at once, a kind-8 body of 300 records
+//             against their bodies joined; each runner once on those
+//             sizes, no time judged (exit status 1 on a mismatch)
+// Google Benchmark's options (as --benchmark_filter) apply to the runners.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +55,7 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/install.h"
+#include "leasttime.h"
 #include "testpaths.h"
 
 namespace {
@@ -118,66 +127,60 @@ std::string baseline(const RecordRec& rec, const VarFrame& vars, const CompiledF
     return s;
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+// The kind-2 run: its template, the records and where both ways write.
+struct Kind2 {
+    std::vector<RecordRec> many;
+    TextOutTemplate t;
+    VarFrame vars;
+    QTemporaryDir dir;
+    std::string path;
+    QString basePath;
+    ExpandOptions options;
+};
 
-template <class F>
-double best(int rounds, F&& f) {
-    double b = 1e99;
-    for (int i = 0; i < rounds; ++i) {
-        const double t0 = threadSeconds();
-        f();
-        b = std::min(b, threadSeconds() - t0);
-    }
-    return b;
-}
-
-// A kind-2 run over 50,000 records of ten fields against its expansions and
-// one buffered write.
-bool benchRun() {
-    constexpr int kRunRecords = 50000;
-    std::vector<RecordRec> many(kRunRecords);
-    for (int r = 0; r < kRunRecords; ++r) {
-        RecordRec& rec = many[static_cast<size_t>(r)];
+void makeKind2(Kind2& k, int records) {
+    k.many.resize(static_cast<size_t>(records));
+    for (int r = 0; r < records; ++r) {
+        RecordRec& rec = k.many[static_cast<size_t>(r)];
         rec.id = 1000 + r;
         rec.formId = kForm;
         for (int i = 1; i <= kFields; ++i) adStoreData(rec, i, "v" + std::to_string(i) + "-" + std::to_string(r), -2);
         adStoreData(rec, kQty, std::to_string(r % 97), -2);
         adStoreData(rec, kPointer, "p" + std::to_string(r), -2);
     }
-    TextOutTemplate t;
-    t.kind = 2;
-    t.parts[1] = "[f1];[f2];[f3];[f4];[f5];[f6];[f7];[f8];[qty];[pointer][BR]";
-    ParSet(t.settings, "ext", "txt");
-    ParSet(t.settings, "noopen", "1");
-    const VarFrame vars;
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/run.txt";
-    const QString basePath = dir.path() + "/base.txt";
-    ExpandOptions options;
-    options.relativeFolder = "run.files";
-    options.outputFolder = dir.path().toStdString() + "/run.files";
-    options.fileValues = false;
-    const double tr = best(3, [&] {
-        std::vector<RecordRec> list = many;
-        toRunTemplate(path, list, kRunRecords, t, vars, false);
-    });
-    options.settings = t.settings;  // as the run left them (htmlrep and brreturn empty)
-    const double tb = best(3, [&] {
-        std::vector<RecordRec> list = many;  // the run's copy of its list, too
-        std::string out;
-        for (const RecordRec& rec : list) out += toExpandText(t.parts[1], rec, vars, options);
-        QFile f(basePath);
-        if (f.open(QIODevice::WriteOnly)) f.write(out.data(), static_cast<qint64>(out.size()));
-    });
-    QFile a(QString::fromStdString(path)), b(basePath);
+    k.t.kind = 2;
+    k.t.parts[1] = "[f1];[f2];[f3];[f4];[f5];[f6];[f7];[f8];[qty];[pointer][BR]";
+    ParSet(k.t.settings, "ext", "txt");
+    ParSet(k.t.settings, "noopen", "1");
+    k.path = k.dir.path().toStdString() + "/run.txt";
+    k.basePath = k.dir.path() + "/base.txt";
+    k.options.relativeFolder = "run.files";
+    k.options.outputFolder = k.dir.path().toStdString() + "/run.files";
+    k.options.fileValues = false;
+}
+
+// The run into its file.
+void kind2Run(Kind2& k) {
+    std::vector<RecordRec> list = k.many;
+    toRunTemplate(k.path, list, static_cast<int32_t>(k.many.size()), k.t, k.vars, false);
+    k.options.settings = k.t.settings;  // as the run left them (htmlrep and brreturn empty)
+}
+
+// Its baseline: the body part expanded for every record and one write.
+void kind2Baseline(Kind2& k) {
+    std::vector<RecordRec> list = k.many;  // the run's copy of its list, too
+    std::string out;
+    for (const RecordRec& rec : list) out += toExpandText(k.t.parts[1], rec, k.vars, k.options);
+    QFile f(k.basePath);
+    if (f.open(QIODevice::WriteOnly)) f.write(out.data(), static_cast<qint64>(out.size()));
+}
+
+// Both ways wrote the same bytes.
+bool kind2Same(const Kind2& k) {
+    QFile a(QString::fromStdString(k.path)), b(k.basePath);
     const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
-    std::printf("kind-2 run over %d records: run %.3f s, expansions and one write %.3f s, ratio %.2f (bound 1.25)%s\n",
-                kRunRecords, tr, tb, tr / tb, same ? "" : ", OUTPUTS DIFFER");
-    return same && tr / tb <= 1.25;
+    if (!same) std::fprintf(stderr, "the kind-2 run's file differs from its expansions written at once\n");
+    return same;
 }
 
 std::vector<RecordRec> mailRecords(int n) {
@@ -223,27 +226,21 @@ bool checkMailBody() {
     return same;
 }
 
-bool benchMail() {
-    const std::vector<RecordRec> few = mailRecords(5000), many = mailRecords(50000);
-    size_t sink = 0;
-    const double tf = best(3, [&] { sink += mailBody(few).size(); }) / 5000;
-    const double tm = best(3, [&] { sink += mailBody(many).size(); }) / 50000;
-    const double ratio = tm / tf;
-    std::printf("kind-8 mail body: %.2f us per record over 5,000, %.2f us over 50,000, ratio %.2f (bound 1.50)%s\n",
-                tf * 1e6, tm * 1e6, ratio, sink ? "" : " ");
-    return ratio <= 1.5;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     long n = 100000;
     bool small = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--small") == 0) small = true;
-        else if (std::strncmp(argv[i], "--n=", 4) == 0) n = std::atol(argv[i] + 4);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--small") == 0) small = true;
+        else if (i > 0 && std::strncmp(argv[i], "--n=", 4) == 0) n = std::atol(argv[i] + 4);
+        else rest.push_back(argv[i]);
     }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
     if (small) n = 300;
     QFile file(QString::fromStdString(kzmtest::sourceData() + "/math.dat"));
     if (!file.open(QIODevice::ReadOnly) || !ccReadCatalog(file.readAll().toStdString(), MathCatalog)) {
@@ -268,23 +265,50 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (small) {
-        if (!checkMailBody()) return 1;
-        std::printf("export_bench --small: %ld expansions match the baseline; the kind-8 body matches\n",
-                    std::min<long>(n, kRecords));
-        return 0;
-    }
+    if (!checkMailBody()) return 1;
+
+    const int rounds = small ? 1 : 3;
+    const int runRecords = small ? 300 : 50000;
+    const int mailFew = small ? 100 : 5000, mailMany = small ? 1000 : 50000;
     size_t sink = 0;
-    const double tb = best(3, [&] {
+    leasttime::add("Expand/DirectReads", rounds, [&] {
         for (long i = 0; i < n; ++i) sink += baseline(records[static_cast<size_t>(i % kRecords)], vars, formula).size();
     });
-    const double te = best(3, [&] {
+    leasttime::add("Expand/Expander", rounds, [&] {
         for (long i = 0; i < n; ++i)
             sink += toExpandText(text, records[static_cast<size_t>(i % kRecords)], vars, options).size();
     });
-    std::printf("%ld expansions of 20 references: expander %.3f s, direct reads %.3f s, ratio %.2f (bound 2.00)%s\n",
-                n, te, tb, te / tb, sink ? "" : " ");
-    const bool runOk = benchRun();
-    const bool mailOk = benchMail();
-    return te / tb <= 2.0 && runOk && mailOk ? 0 : 1;
+    Kind2 kind2;
+    makeKind2(kind2, runRecords);
+    leasttime::add("Kind2/Run", rounds, [&] { kind2Run(kind2); });
+    leasttime::add("Kind2/ExpansionsAndOneWrite", rounds, [&] { kind2Baseline(kind2); });
+    const std::vector<RecordRec> few = mailRecords(mailFew), many = mailRecords(mailMany);
+    leasttime::add("Mail/Few", rounds, [&] { sink += mailBody(few).size(); });
+    leasttime::add("Mail/Many", rounds, [&] { sink += mailBody(many).size(); });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchmark::DoNotOptimize(sink);
+
+    // The results: the kind-2 run wrote what its baseline wrote.
+    bool right = true;
+    if (leasttime::ms("Kind2/Run") > 0 && leasttime::ms("Kind2/ExpansionsAndOneWrite") > 0) right = kind2Same(kind2);
+    using leasttime::ms;
+    std::printf("\nleast processor time of the thread over %d round(s)\n", rounds);
+    std::printf("%ld expansions of 20 references: expander %.1f ms, direct reads %.1f ms\n", n, ms("Expand/Expander"),
+                ms("Expand/DirectReads"));
+    std::printf("kind-2 run over %d records: run %.1f ms, expansions and one write %.1f ms\n", runRecords,
+                ms("Kind2/Run"), ms("Kind2/ExpansionsAndOneWrite"));
+    std::printf("kind-8 mail body: %.2f us per record over %d, %.2f us over %d\n", ms("Mail/Few") * 1000 / mailFew,
+                mailFew, ms("Mail/Many") * 1000 / mailMany, mailMany);
+    bool within = true;
+    within &= leasttime::judge("expander / direct reads", leasttime::ratio("Expand/Expander", "Expand/DirectReads"),
+                               2.0, !small);
+    within &= leasttime::judge("kind-2 run / expansions and one write",
+                               leasttime::ratio("Kind2/Run", "Kind2/ExpansionsAndOneWrite"), 1.25, !small);
+    const double perFew = ms("Mail/Few") / mailFew, perMany = ms("Mail/Many") / mailMany;
+    within &= leasttime::judge("kind-8 body: time per record, many / few", perFew > 0 ? perMany / perFew : 0.0, 1.5,
+                               !small);
+    if (small) std::printf("export_bench --small: %ld expansions match the baseline; the kind-8 body and the kind-2 "
+                           "file match theirs\n", std::min<long>(n, kRecords));
+    return right && within ? 0 : 1;
 }

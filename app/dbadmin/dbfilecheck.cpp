@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -78,15 +78,24 @@ bool strayControl(unsigned char c) {
 }
 
 bool holdsStrayControl(std::string_view text) {
-    // Eight bytes at a time while none is below 0x20 (almost every text);
-    // only a word that holds one is looked at byte by byte.
+    // Thirty-two bytes at a time while none is below 0x20 (almost every
+    // text), then eight; only a word that holds one is looked at byte by
+    // byte.
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const auto below20 = [](uint64_t w) { return (w - kOnes * 0x20) & ~w & kHighs; };
     size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, text.data() + i, 32);
+        if ((below20(w[0]) | below20(w[1]) | below20(w[2]) | below20(w[3])) == 0) continue;
+        for (size_t k = i; k < i + 32; ++k)
+            if (strayControl(static_cast<unsigned char>(text[k]))) return true;
+    }
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        if (((w - kOnes * 0x20) & ~w & kHighs) == 0) continue;
+        if (below20(w) == 0) continue;
         for (size_t k = i; k < i + 8; ++k)
             if (strayControl(static_cast<unsigned char>(text[k]))) return true;
     }
@@ -121,29 +130,118 @@ struct FolderReader {
     }
 };
 
+// A folder read: its name (empty when unreadable) and its record list.
 struct FolderSeen {
+    int32_t id = 0;
     std::string name;
     std::vector<int32_t> records;
 };
 
-struct RecordSeen {
-    int32_t folderId = 0;
+// One damaged element: its reason and, for a record whose head could be
+// read, its title (kept only for damaged records: naming is all it is for).
+struct Found {
+    int32_t id = 0;
+    std::string why;
     std::string title;
-    bool listed = false;  // some folder's list names it
+    bool recordElement = false;  // its type word is a record's
 };
 
-// What the walk learnt: damage by id (in id order), folders and records read.
+// What the walk knows of one id: nothing, a record read (its value: the
+// folder its head names) or a folder read (its value: its place in
+// Walk::folders); and for a record whether some folder's list names it.
+constexpr uint8_t kNothingSeen = 0;
+constexpr uint8_t kRecordSeen = 1;
+constexpr uint8_t kFolderSeen = 2;
+constexpr uint8_t kListed = 4;
+
+// The kind and value of every id: ids from 0 up in two flat arrays (the
+// library hands ids out in order and the walk comes in id order; five bytes
+// an id), any other id a damaged layout table may hold in an ordered map.
+class IdTable {
+public:
+    // Room for ids below `ids` at once.
+    void reserve(int32_t ids) {
+        values_.reserve(static_cast<size_t>(std::max(ids, 0)));
+        flags_.reserve(static_cast<size_t>(std::max(ids, 0)));
+    }
+    void mark(int32_t id, uint8_t kind, int32_t value) {
+        if (id >= 0 && static_cast<size_t>(id) < denseBound()) {
+            const auto k = static_cast<size_t>(id);
+            if (k >= flags_.size()) {
+                values_.resize(k + 1);
+                flags_.resize(k + 1);
+            }
+            values_[k] = value;
+            flags_[k] = kind;
+        } else {
+            other_[id] = {value, kind};
+        }
+    }
+    // The kind of id (kNothingSeen when not seen), value set when seen.
+    uint8_t kind(int32_t id, int32_t& value) const {
+        if (id >= 0 && static_cast<size_t>(id) < flags_.size()) {
+            value = values_[static_cast<size_t>(id)];
+            return flags_[static_cast<size_t>(id)] & 3;
+        }
+        const auto it = other_.find(id);
+        if (it == other_.end()) return kNothingSeen;
+        value = it->second.first;
+        return it->second.second & 3;
+    }
+    // Marks a record listed; false when it was before (or is unknown).
+    bool list(int32_t id) {
+        uint8_t* f = nullptr;
+        if (id >= 0 && static_cast<size_t>(id) < flags_.size()) f = &flags_[static_cast<size_t>(id)];
+        else if (const auto it = other_.find(id); it != other_.end()) f = &it->second.second;
+        if (!f || (*f & kListed)) return false;
+        *f |= kListed;
+        return true;
+    }
+
+private:
+    // Ids below this grow the arrays; a far larger one (only damage makes
+    // one) goes to the map instead.
+    size_t denseBound() const { return std::max<size_t>(size_t(1) << 20, 2 * flags_.capacity()); }
+    std::vector<int32_t> values_;
+    std::vector<uint8_t> flags_;
+    std::map<int32_t, std::pair<int32_t, uint8_t>> other_;
+};
+
+// What the walk learnt: damage (in id order), folders (in id order) and
+// records read.
 struct Walk {
-    std::map<int32_t, std::string> damage;
+    std::vector<Found> damage;
     std::vector<std::string> layout;
-    std::map<int32_t, FolderSeen> folders;
-    std::unordered_map<int32_t, RecordSeen> records;
-    std::map<int32_t, const FormRec*> forms;
+    std::vector<FolderSeen> folders;
+    IdTable seen;
+    size_t records = 0;  // records whose head was read
+    // The open database's forms by id (the first of an id), and the last found.
+    std::vector<std::pair<int32_t, const FormRec*>> forms;
+    int32_t lastFormId = 0;
+    const FormRec* lastForm = nullptr;
+    bool lastFormKnown = false;
     // Something the repair passes change although it is not damage: an
     // element of an older kind (saved again in the current one), a record
     // whose attachment count is negative.
     bool mendable = false;
-    std::set<int32_t> recordElements;  // the damaged elements whose type word is a record's
+    std::vector<int32_t> fieldIds;  // a record's field numbers, sorted to find one given twice
+
+    void damaged(int32_t id, std::string why, bool recordElement = false, std::string_view title = {}) {
+        damage.push_back({id, std::move(why), std::string(title), recordElement});
+    }
+    const FormRec* form(int32_t id) {
+        if (lastFormKnown && id == lastFormId) return lastForm;
+        const auto it = std::lower_bound(forms.begin(), forms.end(), id,
+                                         [](const auto& f, int32_t v) { return f.first < v; });
+        lastForm = it != forms.end() && it->first == id ? it->second : nullptr;
+        lastFormId = id;
+        lastFormKnown = true;
+        return lastForm;
+    }
+    const FolderSeen* folder(int32_t id) const {
+        int32_t at = 0;
+        return seen.kind(id, at) == kFolderSeen ? &folders[static_cast<size_t>(at)] : nullptr;
+    }
 };
 
 std::string reason(Reason r) { return txtGet(kReasonTexts, r); }
@@ -164,130 +262,137 @@ void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
     in.i32();  // parent
     in.i32();  // table sheet
     if (!in.bad && ownId != id) {
-        w.damage.emplace(id, reason(kOtherId));
+        w.damaged(id, reason(kOtherId));
         return;
     }
     FolderSeen seen;
+    seen.id = id;
     if (!in.bad && !holdsStrayControl(name)) seen.name.assign(name.substr(0, kTitleChars));
     if (in.bad || records < 0 || records > kMaxFolderRecords || subfolders < 0 ||
         subfolders > kMaxSubfolders ||
         (static_cast<size_t>(records) + static_cast<size_t>(subfolders)) * 4 > bytes.size() - in.pos) {
-        w.damage.emplace(id, reason(kRecordListDoesNotFit));
+        w.damaged(id, reason(kRecordListDoesNotFit));
     } else {
-        in.pos += static_cast<size_t>(subfolders) * 4;
-        seen.records.reserve(static_cast<size_t>(records));
-        for (int32_t k = 0; k < records; ++k) seen.records.push_back(in.i32());
+        const char* list = bytes.data() + in.pos + static_cast<size_t>(subfolders) * 4;
+        seen.records.resize(static_cast<size_t>(records));
+        if (records > 0) std::memcpy(seen.records.data(), list, static_cast<size_t>(records) * 4);
     }
-    w.folders.emplace(id, std::move(seen));
+    w.seen.mark(id, kFolderSeen, static_cast<int32_t>(w.folders.size()));
+    w.folders.push_back(std::move(seen));
 }
 
-// A record element: read as strictly as the record reader, and more.
+// A record element: read as strictly as the record reader, and more. Sound
+// records cost no allocation: only a damaged one keeps its reason and title.
 void readRecord(Walk& w, int32_t id, std::string_view bytes) {
     RecordElementView view;
     if (!neParseRecordElement(bytes, id, view)) {
         const bool otherId = bytes.size() >= 8 && le32(bytes.data() + 4) != id;
-        w.damage.emplace(id, reason(otherId ? kOtherId : kFieldTableDoesNotFit));
+        w.damaged(id, reason(otherId ? kOtherId : kFieldTableDoesNotFit), true);
         return;
     }
-    RecordSeen seen;
-    seen.folderId = view.folderId;
-    const auto form = w.forms.find(view.formId);
-    const FormRec* f = form == w.forms.end() ? nullptr : form->second;
+    const FormRec* f = w.form(view.formId);
     const int32_t highest = f ? f->nextElementId - 1 : kHighestFieldIdWithoutForm;
     const auto n = static_cast<size_t>(view.fieldCount);
-    // The field numbers, sorted below to find one given twice (a reused
-    // table: one set of nodes per record costs more than the rest of the
-    // record's reading).
-    static thread_local std::vector<int32_t> ids;
-    ids.clear();
+    std::string_view title;
     std::optional<Reason> bad;
     size_t badAt = n;  // the field where bad was found
     int32_t start = 0;
+    // All the texts lie one after the other: looked at in one pass, and
+    // text by text only when that pass finds a code no text holds.
+    const size_t textBytes = n == 0 ? 0 : static_cast<size_t>(le32(view.ends + 4 * (n - 1)));
+    const bool anyCodes = holdsStrayControl(std::string_view(view.texts, textBytes));
+    // Field numbers in increasing order cannot repeat one; only a table
+    // out of order is sorted to look.
+    bool increasing = true;
+    int32_t previous = 0;
     for (size_t k = 0; k < n; ++k) {
         const int32_t field = le32(view.fieldIds + 4 * k);
         const int32_t end = le32(view.ends + 4 * k);
         const std::string_view text(view.texts + start, static_cast<size_t>(end - start));
         start = end;
-        ids.push_back(field);
+        if (k > 0 && field <= previous) increasing = false;
+        previous = field;
         std::optional<Reason> here;
         if (field == 0 || field < kLowestFieldId || field > highest) here = kImpossibleField;
-        if (holdsStrayControl(text)) here = here.value_or(kControlCodes);
+        if (anyCodes && holdsStrayControl(text)) here = here.value_or(kControlCodes);
         else if (field == kAttachmentsField && ParGetNum(text, "filen") < 0) w.mendable = true;
         else if (f && field == f->titleElementId && !text.empty())
-            seen.title.assign(text.substr(0, kTitleChars));
+            title = text.substr(0, kTitleChars);
         if (here && !bad) {
             bad = here;
             badAt = k;
         }
     }
-    std::sort(ids.begin(), ids.end());
-    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
-        // The first field that repeats an earlier one; the reason found
-        // first, field by field, is the one given (a repeat is told before
-        // control codes in the same field, after an impossible number).
-        std::set<int32_t> earlier;
-        size_t k = 0;
-        while (earlier.insert(le32(view.fieldIds + 4 * k)).second) ++k;
-        if (k < badAt || (k == badAt && bad == kControlCodes)) bad = kFieldTwice;
+    if (!increasing) {
+        w.fieldIds.resize(n);
+        for (size_t k = 0; k < n; ++k) w.fieldIds[k] = le32(view.fieldIds + 4 * k);
+        std::sort(w.fieldIds.begin(), w.fieldIds.end());
+        if (std::adjacent_find(w.fieldIds.begin(), w.fieldIds.end()) != w.fieldIds.end()) {
+            // The first field that repeats an earlier one; the reason found
+            // first, field by field, is the one given (a repeat is told
+            // before control codes in the same field, after an impossible
+            // number).
+            size_t k = 1;
+            for (;; ++k) {
+                const int32_t field = le32(view.fieldIds + 4 * k);
+                bool earlier = false;
+                for (size_t j = 0; j < k && !earlier; ++j) earlier = le32(view.fieldIds + 4 * j) == field;
+                if (earlier) break;
+            }
+            if (k < badAt || (k == badAt && bad == kControlCodes)) bad = kFieldTwice;
+        }
     }
     if (!bad && kRecordHeadSize + 8 * n + static_cast<size_t>(start) != bytes.size())
         bad = kBytesAfterLastField;
-    if (bad) w.damage.emplace(id, reason(*bad));
-    w.records.emplace(id, std::move(seen));
+    if (bad) w.damaged(id, reason(*bad), true, title);
+    w.seen.mark(id, kRecordSeen, view.folderId);
+    ++w.records;
 }
 
 // The element as a user knows it: kind, number, title and folder.
-std::string nameOf(const Walk& w, int32_t id) {
+// firstListing gives the folder whose list names a record first, 0 when none.
+std::string nameOf(const Walk& w, const Found& d, const std::function<int32_t(int32_t)>& firstListing) {
+    const int32_t id = d.id;
     if (id == 0) return txtGet(kNameTexts, 3);
-    if (auto f = w.folders.find(id); f != w.folders.end()) {
+    if (const FolderSeen* f = w.folder(id)) {
         std::string s = glMsgArgs(txtGet(kNameTexts, 1), {std::to_string(id)});
-        if (!f->second.name.empty()) s += " \"" + f->second.name + "\"";
+        if (!f->name.empty()) s += " \"" + f->name + "\"";
         return s;
     }
-    auto r = w.records.find(id);
-    int32_t folderId = r != w.records.end() ? r->second.folderId : 0;
+    int32_t folderId = 0;
+    const bool read = w.seen.kind(id, folderId) == kRecordSeen;
+    if (!read) folderId = 0;
     // A record whose head is damaged: the folder that lists it.
-    if (r == w.records.end() || !w.folders.count(folderId))
-        for (const auto& [fid, folder] : w.folders)
-            if (std::find(folder.records.begin(), folder.records.end(), id) != folder.records.end()) {
-                folderId = fid;
-                break;
-            }
-    const bool isRecord = r != w.records.end() || folderId != 0;
+    if (!read || !w.folder(folderId))
+        if (const int32_t listing = firstListing(id)) folderId = listing;
+    const bool isRecord = read || folderId != 0;
     if (!isRecord) return glMsgArgs(txtGet(kNameTexts, 2), {std::to_string(id)});
     std::string s = glMsgArgs(txtGet(kNameTexts, 0), {std::to_string(id)});
-    if (r != w.records.end() && !r->second.title.empty()) s += " \"" + r->second.title + "\"";
-    if (auto f = w.folders.find(folderId); f != w.folders.end() && !f->second.name.empty())
-        s += " " + glMsgArgs(txtGet(kNameTexts, 4), {f->second.name});
+    if (read && !d.title.empty()) s += " \"" + d.title + "\"";
+    if (const FolderSeen* f = w.folder(folderId); f && !f->name.empty())
+        s += " " + glMsgArgs(txtGet(kNameTexts, 4), {f->name});
     return s;
 }
 
 struct VisitContext {
     Walk* walk;
-    int32_t visited = 0;
 };
 
 int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, const char* problem) {
-    auto& c = *static_cast<VisitContext*>(ctx);
-    Walk& w = *c.walk;
+    Walk& w = *static_cast<VisitContext*>(ctx)->walk;
     if (id == 0) {
         w.layout.emplace_back(problem ? problem : "");
         return 0;
     }
-    ++c.visited;
     if (problem && *problem) {
-        w.damage.emplace(id, problem);
+        w.damaged(id, problem);
         return 0;
     }
     const std::string_view bytes(content ? content : "", static_cast<size_t>(std::max(size, 0)));
     const int32_t type = bytes.size() >= 4 ? le32(bytes.data()) : 0;
-    if (type == kTypeFolder || type == kOldFolderType) readFolder(w, id, type, bytes);
-    else if (type == kTypeRecord) {
-        readRecord(w, id, bytes);
-        if (w.damage.count(id)) w.recordElements.insert(id);
-    } else if (type == kOldRecordType1 || type == kOldRecordType2) {
-        w.mendable = true;
-    }
+    if (type == kTypeRecord) readRecord(w, id, bytes);
+    else if (type == kTypeFolder || type == kOldFolderType) readFolder(w, id, type, bytes);
+    else if (type == kOldRecordType1 || type == kOldRecordType2) w.mendable = true;
     return 0;
 }
 
@@ -297,14 +402,14 @@ int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, c
 bool repairsWanted(Walk& w, const DbCheckFindings& out) {
     if (!out.readable || out.stopped || !out.damaged.empty() || w.mendable) return true;
     size_t listed = 0;
-    for (const auto& [folderId, folder] : w.folders)
+    for (const FolderSeen& folder : w.folders)
         for (const int32_t id : folder.records) {
-            const auto r = w.records.find(id);
-            if (r == w.records.end() || r->second.folderId != folderId || r->second.listed) return true;
-            r->second.listed = true;
+            int32_t filedUnder = 0;
+            if (w.seen.kind(id, filedUnder) != kRecordSeen || filedUnder != folder.id || !w.seen.list(id))
+                return true;
             ++listed;
         }
-    return listed != w.records.size();
+    return listed != w.records;
 }
 
 void reportProgress(void* ctx, int32_t* answer, int32_t* percent) {
@@ -324,12 +429,17 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     Walk walk;
     // The open database's forms give record titles and field numbers.
     if (!DbPath.isEmpty() && path == DbPath) {
-        for (const FormRec& f : FormsTable) walk.forms.emplace(f.id, &f);
-        // Room for a record per id of the open file at once, instead of
-        // the table growing step by step as the records come.
+        for (const FormRec& f : FormsTable) walk.forms.emplace_back(f.id, &f);
+        std::stable_sort(walk.forms.begin(), walk.forms.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        walk.forms.erase(std::unique(walk.forms.begin(), walk.forms.end(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
+                         walk.forms.end());
+        // Room for every id of the open file at once, instead of the table
+        // growing step by step as the elements come.
         int32_t ids = 0;
         api->ffProGetElN(&ids);
-        walk.records.reserve(static_cast<size_t>(std::max(ids, 0)));
+        walk.seen.reserve(ids);
     }
     VisitContext ctx{&walk};
     const QByteArray file = path.toUtf8();
@@ -340,8 +450,28 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     out.stopped = result == 2;
     out.elements = elements;
     for (const std::string& l : walk.layout) out.damaged.push_back({0, txtGet(kNameTexts, 3), l});
-    for (const auto& [id, why] : walk.damage)
-        out.damaged.push_back({id, nameOf(walk, id), why, walk.recordElements.count(id) != 0});
+    // The store hands elements over in id order, once each; kept so should
+    // it ever not.
+    std::stable_sort(walk.damage.begin(), walk.damage.end(),
+                     [](const Found& a, const Found& b) { return a.id < b.id; });
+    walk.damage.erase(std::unique(walk.damage.begin(), walk.damage.end(),
+                                  [](const Found& a, const Found& b) { return a.id == b.id; }),
+                      walk.damage.end());
+    // The first folder (in id order) whose list names an id, looked up in
+    // a table made the first time a damaged record's head cannot say.
+    std::unordered_map<int32_t, int32_t> listing;
+    bool listingMade = false;
+    const auto firstListing = [&](int32_t id) -> int32_t {
+        if (!listingMade) {
+            listingMade = true;
+            for (const FolderSeen& f : walk.folders)
+                for (const int32_t r : f.records) listing.try_emplace(r, f.id);
+        }
+        const auto it = listing.find(id);
+        return it == listing.end() ? 0 : it->second;
+    };
+    for (const Found& d : walk.damage)
+        out.damaged.push_back({d.id, nameOf(walk, d, firstListing), d.why, d.recordElement});
     out.repairsWanted = repairsWanted(walk, out);
     return out;
 }

@@ -51,6 +51,8 @@ struct FolderSpec {
 class DbCheck : public kzmtest::PersistDbTest {
 public:
     using PersistDbTest::writeEl;
+    const std::string& file() const { return path_; }
+    void closeDb() { api().ffClose(); }
     void SetUp() override {
         PersistDbTest::SetUp();
         lookupHooks().databaseReady = [] { return true; };
@@ -470,18 +472,22 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
 }
 
 // A text with one control code no stored text holds is damage wherever the
-// code lies (the walk looks at texts eight bytes at a time); the codes the
-// program keeps in texts and bytes above 0x7F are not.
+// code lies (the walk looks at a record's texts together, 32 and 8 bytes at
+// a time); the codes the program keeps in texts and bytes above 0x7F are
+// not.
 TEST_F(DbCheck, ACodeInATextIsFoundWhereverItLies) {
     struct Case {
         size_t at;
         char code;
         bool damaged;
     };
-    const std::string base(21, 'a');
+    const std::string base(70, 'a');
     const Case cases[] = {{0, '\x02', true},  {7, '\x02', true},  {8, '\x00', true},   {15, '\x1b', true},
                           {16, '\x19', true}, {20, '\x03', true}, {5, '\t', false},    {9, '\x1f', false},
-                          {12, '\x80', false}, {17, '\xff', false}, {3, '\x0d', false}, {19, '\x08', false}};
+                          {12, '\x80', false}, {17, '\xff', false}, {3, '\x0d', false}, {19, '\x08', false},
+                          // around the words of 32 bytes and the end of the text
+                          {31, '\x04', true}, {32, '\x04', true}, {47, '\x1c', true}, {63, '\x02', true},
+                          {64, '\x02', true}, {69, '\x0e', true}, {33, '\x1e', false}, {66, '\x7f', false}};
     FormRec form;
     form.id = 1;
     form.nextElementId = 10;
@@ -512,4 +518,190 @@ TEST_F(DbCheck, AFileThatIsNoDatabaseIsSaidSo) {
     EXPECT_FALSE(found.readable);
     EXPECT_EQ(dpCheckSummary(found),
               "The file cannot be read as a database: the file is shorter than a database's head.");
+}
+
+namespace {
+
+// A record element's bytes as the store keeps them: type word, id, form,
+// folder, field count, the field numbers, the texts' end offsets, the texts.
+std::string recordBytes(int32_t id, int32_t folderId, const std::vector<std::pair<int32_t, std::string>>& fields,
+                        int32_t typeWordId = 0) {
+    kzmtest::Bytes b;
+    b.i4(kTypeRecord).i4(typeWordId ? typeWordId : id).i4(1).i4(folderId).i2(static_cast<int16_t>(fields.size()));
+    for (const auto& f : fields) b.i4(f.first);
+    int32_t end = 0;
+    for (const auto& f : fields) b.i4(end += static_cast<int32_t>(f.second.size()));
+    for (const auto& f : fields) b.b += f.second;
+    return b.b;
+}
+
+// Overwrites one 32-bit field of element id's slot in the layout table
+// (4: address, 12: block size, 16: free bytes, 20: next part).
+void patchSlot(const std::string& path, int32_t id, int field, int32_t value) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray head = f.read(4264);
+    uint32_t slotCount;
+    std::memcpy(&slotCount, head.constData() + 144, 4);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        const qint64 at = 4264 + 28 * qint64(i);
+        ASSERT_TRUE(f.seek(at));
+        int32_t slotId;
+        ASSERT_EQ(f.read(reinterpret_cast<char*>(&slotId), 4), 4);
+        if (slotId != id) continue;
+        ASSERT_TRUE(f.seek(at + field));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(&value), 4), 4);
+        return;
+    }
+    FAIL() << "no slot holds element " << id;
+}
+
+int32_t slotField(const std::string& path, int32_t id, int field) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray all = f.readAll();
+    uint32_t slotCount;
+    std::memcpy(&slotCount, all.constData() + 144, 4);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        const qsizetype at = 4264 + 28 * qsizetype(i);
+        int32_t slotId, v;
+        std::memcpy(&slotId, all.constData() + at, 4);
+        if (slotId != id) continue;
+        std::memcpy(&v, all.constData() + at + field, 4);
+        return v;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Each way a record or folder element can be wrong while its parts are
+// framed soundly, named with its own reason and as a user knows it. Folder
+// 3 "F3" lists records 5 and 6; record 6 is the one the case writes (form 1
+// with fields 1..9, field 1 its title), record 5 stays sound and unnamed.
+// The order of the tests inside one record decides the reason given: an
+// impossible number or codes in an earlier field win over a repeat later,
+// a repeat wins over codes in the same field.
+TEST_F(DbCheck, EveryElementFaultIsNamedWithItsReason) {
+    const std::string twice = "a field appears twice", impossible = "a field has an impossible number",
+                      codes = "a text holds codes that no typed text holds", after = "bytes follow its last field",
+                      noFit = "its field table does not fit the record",
+                      otherId = "it holds the number of another element";
+    struct Case {
+        const char* name;
+        std::function<void(DbCheck&)> build;
+        std::string reason;  // of element 6; empty: nothing damaged
+        std::string what;    // element 6 as the summary names it
+    };
+    const std::vector<Case> cases = {
+        // ---- sound tables, in any order ----
+        {"fields in increasing order", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}, {2, "x"}})); },
+         "", ""},
+        {"fields out of order, none repeated",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {1, "Smith"}, {-20, ""}, {9, "y"}})); }, "", ""},
+        {"no fields at all", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {})); }, "", ""},
+        // ---- a field given twice ----
+        {"a repeat next to it", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}, {1, "Jones"}})); },
+         twice, "record 6 \"Jones\" of F3"},
+        {"a repeat after a lower one",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {1, "Smith"}, {2, "y"}})); }, twice,
+         "record 6 \"Smith\" of F3"},
+        {"a repeat of the last field first",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{9, "a"}, {3, "b"}, {4, "c"}, {9, "d"}})); }, twice,
+         "record 6 of F3"},
+        {"an impossible number before a repeat",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {99, "y"}, {2, "z"}})); }, impossible,
+         "record 6 of F3"},
+        {"a repeat holding codes",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {3, "y"}, {2, "z\x02"}})); }, twice,
+         "record 6 of F3"},
+        {"codes before a repeat",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x\x03"}, {3, "y"}, {2, "z"}})); }, codes,
+         "record 6 of F3"},
+        // ---- impossible numbers ----
+        {"field 0", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}, {0, "x"}})); }, impossible,
+         "record 6 \"Smith\" of F3"},
+        {"above the form's fields", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{10, "x"}})); }, impossible,
+         "record 6 of F3"},
+        {"below every system field", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{-1300001, "x"}})); },
+         impossible, "record 6 of F3"},
+        // ---- lengths ----
+        {"bytes after the last text",
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}}) + std::string(4, 'z')); }, after,
+         "record 6 \"Smith\" of F3"},
+        {"the last text past the end",
+         [](DbCheck& t) {
+             std::string b = recordBytes(6, 3, {{1, "Smith"}});
+             b.resize(b.size() - 2);
+             t.writeEl(6, b);
+         },
+         noFit, "record 6 of F3"},
+        {"a field count larger than the table",
+         [](DbCheck& t) {
+             std::string b = recordBytes(6, 3, {{1, "Smith"}});
+             b[16] = 50;
+             t.writeEl(6, b);
+         },
+         noFit, "record 6 of F3"},
+        // The block's frame still matches (its id at both ends) while the
+        // length of the content the layout table gives does not: four
+        // bytes of the record's last text cut off.
+        {"the layout's length four bytes shorter",
+         [](DbCheck& t) {
+             t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}, {2, std::string(20, 'n')}}));
+             // Closed first: the library writes its layout table when it closes.
+             t.closeDb();
+             // The element's last part (a rewrite that grows an element
+             // chains a part to it).
+             int32_t last = 6;
+             while (slotField(t.file(), last, 20) > 0) last = slotField(t.file(), last, 20);
+             patchSlot(t.file(), last, 16, slotField(t.file(), last, 16) + 4);
+         },
+         noFit, "record 6 of F3"},
+        // ---- another element's number ----
+        {"a record naming another id", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}}, 7)); },
+         otherId, "record 6 of F3"},
+        {"a folder naming another id",
+         [](DbCheck& t) {
+             t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}}));
+             Bytes b;
+             b.i4(kTypeFolder).str("").i4(0xF0F0F0).str("<ico>root").i4(9);
+             b.str("F8").i4(8).i4(0).i4(0).i4(3).i4(-2);
+             t.writeEl(8, b.b);
+         },
+         "", ""},
+    };
+    FormRec form;
+    form.id = 1;
+    form.nextElementId = 10;
+    form.titleElementId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FormsTable = {form};
+        folder({3, -2, {}, {5, 6}});
+        record(5, 3, {{1, "Jones"}});
+        c.build(*this);
+        if (HasFatalFailure()) return;
+        DbPath = QString::fromStdString(path_);
+        const DbCheckFindings found = dpCheckFile(DbPath, {});
+        ASSERT_TRUE(found.readable);
+        std::vector<std::string> named;
+        for (const DbDamage& d : found.damaged) {
+            if (d.id == 8) {
+                EXPECT_EQ(d.reason, otherId);
+                EXPECT_EQ(d.what, "element 8");
+                continue;
+            }
+            named.push_back(std::to_string(d.id) + ": " + d.what + ": " + d.reason);
+            EXPECT_TRUE(d.record);
+        }
+        const std::vector<std::string> expected =
+            c.reason.empty() ? std::vector<std::string>{} : std::vector<std::string>{"6: " + c.what + ": " + c.reason};
+        EXPECT_EQ(named, expected) << dpCheckSummary(found);
+        EXPECT_EQ(found.repairsWanted, !found.damaged.empty());
+    }
+    FormsTable.clear();
+    DbPath.clear();
 }
