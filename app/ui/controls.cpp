@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/elframe.h"
 #include "ui/events.h"
 #include "ui/menukeys.h"
 #include "ui/shownlines.h"
@@ -450,8 +451,8 @@ void ListBox::SetMultiSelect(int mode) {
 
 void ListBox::SetAppearance(int appearance) {
     appearance_ = appearance == 1 ? 1 : 0;
-    setFrameStyle(appearance_ == 1 ? (QFrame::StyledPanel | QFrame::Sunken)
-                                   : (QFrame::Box | QFrame::Plain));
+    // Sunken or one flat line, drawn whole at every screen scale.
+    uiSetElementBorder(*this, appearance_ == 1 ? 2 : 1);
 }
 
 // ---- CheckBox --------------------------------------------------------------

@@ -1,0 +1,175 @@
+// Acceptance checks of element drawing as a user meets it: the frames of
+// the Clients form's fields drawn whole inside their boxes in the record
+// window and in the designer at a screen scale of 1.5 and with 144-dpi
+// fonts (the same check, run in two CTest entries with the scale or the
+// font resolution set). Each check runs in its own run of the
+// program (CTest entries acceptance.w8draw_*); see docs/acceptance.md.
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/partext.h"
+#include "designer/designerform.h"
+#include "designerwalk.h"
+#include "dialogs/recwindows.h"
+#include "forms/elsetup.h"
+#include "forms/hostform.h"
+#include "forms/placeform.h"
+#include "forms/recform.h"
+#include "grids/gridview.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "steps.h"
+#include "ui/controls.h"
+#include "ui/elframe.h"
+#include "ui/geometry.h"
+#include "ui/picbox.h"
+#include "ui/textboxm.h"
+
+namespace {
+
+using acc::click;
+using acc::settle;
+using acc::shot;
+
+int32_t clientsSlot() { return acc::formSlotNamed("Clients"); }
+
+// The index of the Clients element named name, -1 when none.
+int clientsElement(const std::string& name) {
+    const int32_t slot = clientsSlot();
+    if (slot < 1) return -1;
+    const FormRec& form = FormsTable[static_cast<size_t>(slot)];
+    for (int i = 0; i < form.elementCount && static_cast<size_t>(i) < form.elements.size(); ++i)
+        if (form.elements[static_cast<size_t>(i)].name == name) return i;
+    return -1;
+}
+
+// ---- Frames ------------------------------------------------------------------------
+
+// Whether the device pixels of a strip (the window's logical pixels) of a
+// grab hold a pixel darker than the box's light inside: a drawn line.
+bool lineIn(const QImage& grab, double scale, QRectF strip) {
+    const QRect d(QPoint(static_cast<int>(strip.left() * scale), static_cast<int>(strip.top() * scale)),
+                  QPoint(static_cast<int>(strip.right() * scale), static_cast<int>(strip.bottom() * scale)));
+    for (int y = std::max(0, d.top()); y <= std::min(grab.height() - 1, d.bottom()); ++y)
+        for (int x = std::max(0, d.left()); x <= std::min(grab.width() - 1, d.right()); ++x)
+            if (qGray(grab.pixel(x, y)) < 215) return true;
+    return false;
+}
+
+// The frame faults of the framed fields of the Clients form a host shows:
+// each box inside the form's page, its frame lines inside the box, and its
+// right and bottom lines drawn in a grab of the window (their middle
+// halves: the corners belong to two lines).
+std::string frameFaults(HostForm& host, QWidget& window, const std::string& where) {
+    std::string out;
+    const QPixmap pixmap = window.grab();
+    const QImage grab = pixmap.toImage();
+    const double scale = pixmap.devicePixelRatio();
+    for (const char* name : {"Name", "Contact person", "Country", "Notes"}) {
+        const int i = clientsElement(name);
+        Control* c = i < 0 ? nullptr : frElObj(host, i);
+        // In the designer a combo shows as its cover.
+        QWidget* box = c ? &c->widget() : nullptr;
+        if (c && std::string(name) == "Country" && host.hostKind() == HostKind::Designer)
+            if (PicBox* cover = host.ComboPic.find(frCtlIndex(host.FormFormI, kElCombo, i))) box = cover;
+        const std::string what = "\n" + where + ", " + name + ": ";
+        if (!box || !box->isVisible()) {
+            out += what + "no box shows";
+            continue;
+        }
+        if (!host.MainPic.rect().contains(box->geometry()))
+            out += what + "the box is cut by the form's page";
+        for (const QRect& line : uiFrameLines(box->size()))
+            if (!box->rect().contains(line)) out += what + "a frame line lies outside the box";
+        const QRectF r(box->mapTo(&window, QPoint(0, 0)), box->size());
+        const double w = r.width(), h = r.height();
+        const QRectF right(r.right() - 1, r.top() + h / 4, 1, h / 2);
+        const QRectF bottom(r.left() + w / 4, r.bottom() - 1, w / 2, 1);
+        if (!lineIn(grab, scale, right)) out += what + "no right line in the window";
+        if (!lineIn(grab, scale, bottom)) out += what + "no bottom line in the window";
+    }
+    return out;
+}
+
+// Sets Clients to the layout "List only", where Enter on a row opens the
+// record window.
+void clientsListOnly() {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    FolderRec folder;
+    const int32_t clients = RootNow.id;
+    neLoadFolder(clients, folder, false, true);
+    ParSet(folder.props, "root_layout", "1");
+    neSaveFolder(clients, folder, false);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(300);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+}
+
+// The record window and the designer at the screen scale or font
+// resolution the CTest entry sets: every framed field of Clients shows its
+// whole frame inside its box.
+TEST(Accept, W8DrawElementFramesInsideTheirBoxes) {
+    const std::string setting = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                    ? "scale " + qEnvironmentVariable("QT_SCALE_FACTOR").toStdString()
+                                    : qEnvironmentVariableIsSet("QT_FONT_DPI")
+                                          ? "fonts at " + qEnvironmentVariable("QT_FONT_DPI").toStdString() + " dpi"
+                                          : std::string("no scale");
+    std::string failures;
+    clientsListOnly();
+    MainForm& m = acc::mainWindow();
+    acc::PathResponder path;
+    path.expect("RecordForm", [&](QWidget& w) {
+        auto& window = static_cast<RecordForm&>(w);
+        settle(400);
+        shot("w8draw-frames-record");
+        failures += frameFaults(window, window, "record window (" + setting + ")");
+        click(window.CancelButt);
+    });
+    Grid& grid = m.MainGrid;
+    grid.setFocus();
+    grid.SetRowIndex(grid.Model().HeaderRows());
+    settle(200);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    settle(500);
+    if (!path.problems().empty()) failures += "\nrecord window: " + path.problems();
+    suResetRecordWindows();
+    settle(100);
+
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
+            const TreeNode node = d.FormsList.NodeAt(i);
+            if (node.Text() == "Clients")
+                QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
+        }
+        settle(400);
+        if (d.FormFormI != clientsSlot()) {
+            failures += "\na click on \"Clients\" did not put it on the designer's canvas";
+            return;
+        }
+        shot("w8draw-frames-designer");
+        failures += frameFaults(d, d, "designer (" + setting + ")");
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(entry, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    entry->trigger();
+    settle(500);
+    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+}  // namespace
