@@ -1,9 +1,11 @@
-// Acceptance checks of element drawing as a user meets it: the frames of
-// the Clients form's fields drawn whole inside their boxes in the record
-// window and in the designer at a screen scale of 1.5 and with 144-dpi
-// fonts (the same check, run in two CTest entries with the scale or the
-// font resolution set). Each check runs in its own run of the
-// program (CTest entries acceptance.w8draw_*); see docs/acceptance.md.
+// Acceptance checks of element drawing and one-line boxes as a user meets
+// them: the frames of the Clients form's fields drawn whole inside their
+// boxes in the record window and in the designer at a screen scale of 1.5
+// and with 144-dpi fonts (the same check, run in two CTest entries with the
+// scale or the font resolution set); and a name of more than a megabyte
+// shown by its start in a read-only box while the record's other edits save
+// and the name stays whole. Each check runs in its own run of the program
+// (CTest entries acceptance.w8draw_*); see docs/acceptance.md.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +22,7 @@
 #include "designerwalk.h"
 #include "dialogs/recwindows.h"
 #include "forms/elsetup.h"
+#include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/placeform.h"
 #include "forms/recform.h"
@@ -28,11 +31,14 @@
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
 #include "responder.h"
 #include "steps.h"
 #include "ui/controls.h"
 #include "ui/elframe.h"
 #include "ui/geometry.h"
+#include "ui/longtext.h"
 #include "ui/picbox.h"
 #include "ui/textboxm.h"
 
@@ -52,6 +58,16 @@ int clientsElement(const std::string& name) {
     for (int i = 0; i < form.elementCount && static_cast<size_t>(i) < form.elements.size(); ++i)
         if (form.elements[static_cast<size_t>(i)].name == name) return i;
     return -1;
+}
+
+// The stored value of a client's field, read past every copy in memory.
+std::string storedValue(int32_t recordId, const std::string& name) {
+    const int i = clientsElement(name);
+    if (i < 0) return {};
+    RecordRec r;
+    neClearRecordCache();
+    neLoadAdRec(recordId, r, true, true);
+    return adGetData(r, FormsTable[static_cast<size_t>(clientsSlot())].elements[static_cast<size_t>(i)].id);
 }
 
 // ---- Frames ------------------------------------------------------------------------
@@ -170,6 +186,72 @@ TEST(Accept, W8DrawElementFramesInsideTheirBoxes) {
     settle(500);
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- A name of more than a megabyte -------------------------------------------------------
+
+// The first client's name made 1.5 MB long in the store: the form shows its
+// start in a read-only box that says why, the program answers at once, an
+// edit of the contact person saved with Ctrl+S is stored and the name stays
+// whole.
+TEST(Accept, W8DrawHugeNameShowsItsStart) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+    settle(300);
+    const int32_t client = RecordNow.id;
+    ASSERT_GT(client, 0);
+    const int nameAt = clientsElement("Name");
+    ASSERT_GE(nameAt, 0);
+    std::string huge = "Huge Name GmbH ";
+    while (huge.size() < 1536 * 1024) huge += "and Partners ";
+    {
+        RecordRec stored;
+        neLoadAdRec(client, stored, true, true);
+        adSetData(stored, FormsTable[static_cast<size_t>(clientsSlot())].elements[static_cast<size_t>(nameAt)].id,
+                  huge, -1);
+        int32_t user = -1;
+        neWriteRecord(stored, user);
+    }
+    ASSERT_EQ(storedValue(client, "Name").size(), huge.size());
+
+    // Shown afresh: another row, then the client again.
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+    settle(500);
+    shot("w8draw-huge-name");
+    Control* c = frElObj(m, nameAt);
+    auto* box = c ? dynamic_cast<TextBox*>(c) : nullptr;
+    ASSERT_NE(box, nullptr) << "the Name field has no one-line box";
+    EXPECT_TRUE(uiTextBoxShowsStart(*box)) << "the box took the whole name into its line";
+    EXPECT_TRUE(box->isReadOnly()) << "the box that cannot hold the name can be edited";
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Huge Name GmbH"))) << "the box does not show the name's start";
+    EXPECT_LT(box->text().size(), 40000) << "the box lays out " << box->text().size() << " characters";
+    EXPECT_FALSE(box->toolTip().isEmpty()) << "the box does not say why it is read-only";
+    EXPECT_TRUE(box->Text() == huge) << "the box reads back " << box->Text().size() << " bytes";
+    // Typing into it changes nothing.
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    settle(100);
+
+    // Another field edited and saved: the name stays whole.
+    Control* contactControl = frElObj(m, clientsElement("Contact person"));
+    ASSERT_NE(contactControl, nullptr);
+    QWidget& contact = contactControl->widget();
+    contact.activateWindow();
+    contact.setFocus(Qt::MouseFocusReason);
+    settle(100);
+    QTest::keyClick(&contact, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&contact, QStringLiteral("Erika Huge"));
+    QTest::keyClick(&contact, Qt::Key_S, Qt::ControlModifier);
+    settle(400);
+    shot("w8draw-huge-name-saved");
+    EXPECT_EQ(storedValue(client, "Contact person"), "Erika Huge") << "Ctrl+S did not store the edit";
+    const std::string kept = storedValue(client, "Name");
+    EXPECT_TRUE(kept == huge) << "the save changed the name: " << kept.size() << " of " << huge.size() << " bytes";
 }
 
 }  // namespace
