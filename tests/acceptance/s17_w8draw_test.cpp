@@ -2,10 +2,11 @@
 // them: the frames of the Clients form's fields drawn whole inside their
 // boxes in the record window and in the designer at a screen scale of 1.5
 // and with 144-dpi fonts (the same check, run in two CTest entries with the
-// scale or the font resolution set); and a name of more than a megabyte
-// shown by its start in a read-only box while the record's other edits save
-// and the name stays whole. Each check runs in its own run of the program
-// (CTest entries acceptance.w8draw_*); see docs/acceptance.md.
+// scale or the font resolution set); a field added in the designer offered
+// by the table-sheet editor of the folder's list; and a name of more than a
+// megabyte shown by its start in a read-only box while the record's other
+// edits save and the name stays whole. Each check runs in its own run of the
+// program (CTest entries acceptance.w8draw_*); see docs/acceptance.md.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +21,7 @@
 #include "core/partext.h"
 #include "designer/designerform.h"
 #include "designerwalk.h"
+#include "dialogs/inputdlg.h"
 #include "dialogs/recwindows.h"
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
@@ -34,6 +36,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "responder.h"
+#include "sheets/tseditor.h"
 #include "steps.h"
 #include "ui/controls.h"
 #include "ui/elframe.h"
@@ -186,6 +189,94 @@ TEST(Accept, W8DrawElementFramesInsideTheirBoxes) {
     settle(500);
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- A new field in the table-sheet editor -----------------------------------------------
+
+// A date field placed on Clients with the designer's date tool (named as
+// the user types it), the designer closed: the record form shows it inside
+// the form, and Folder > Table sheets > Appearance... opens the table-sheet
+// editor of the folder's sheet, which offers the new field as a column.
+TEST(Accept, W8DrawNewFieldOfferedAsColumn) {
+    const int32_t slot = clientsSlot();
+    ASSERT_GT(slot, 0);
+    FormsTable[static_cast<size_t>(slot)].designHeight += 1200;  // room for the new field
+    const std::string name = "Next call";
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.onWindow = [&](QWidget& window) {
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            input->Text1.setFocus();
+            input->Text1.selectAll();
+            QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+            input->OkButt.click();
+        }
+    };
+    int32_t madeTType = -1;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
+            const TreeNode node = d.FormsList.NodeAt(i);
+            if (node.Text() == "Clients")
+                QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
+        }
+        settle(400);
+        const FormRec& form = FormsTable[static_cast<size_t>(slot)];
+        const QPoint at(300, form.designHeight - 900);
+        QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma4"), Qt::LeftButton);
+        settle(200);
+        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(at.x()), uiTwipsToPx(at.y())));
+        settle(400);
+        shot("w8draw-new-field-placed");
+        const int made = clientsElement(name);
+        if (made >= 0)
+            madeTType = ParGetNum(FormsTable[static_cast<size_t>(slot)].elements[static_cast<size_t>(made)].props, "ttype");
+    });
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    MainForm& m = acc::mainWindow();
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(entry, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    entry->trigger();
+    settle(500);
+    answers.onWindow = nullptr;
+    ASSERT_TRUE(walk.walked) << "the designer did not open";
+    ASSERT_GE(clientsElement(name), 0) << "the designer made no field \"" << name << "\"";
+    EXPECT_EQ(madeTType, 3) << "the date tool made no date field";
+
+    // The record form shows the new field inside the form's page.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+    settle(400);
+    shot("w8draw-new-field-in-form");
+    Control* shown = frElObj(m, clientsElement(name));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->widget().isVisible()) << "the form does not show the new field";
+    EXPECT_TRUE(m.MainPic.rect().contains(shown->widget().geometry()))
+        << "the new field is cut by the form's page";
+
+    // The folder's sheet in the table-sheet editor, from the list's menu.
+    std::vector<std::string> offered;
+    acc::PathResponder path({"tsForm"});
+    path.expect("tsForm", [&](QWidget& w) {
+        auto& ts = static_cast<tsForm&>(w);
+        settle(300);
+        shot("w8draw-new-field-sheet-editor");
+        const GridStore& cols = ts.ts_Cols.Model();
+        for (int32_t r = 1; r <= cols.DataRows(); ++r) offered.push_back(cols.CellText(r, 2));
+        click(ts.CancelButt);
+    });
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    QAction* appearance =
+        acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")});
+    ASSERT_NE(appearance, nullptr) << "the Folder menu has no Table sheets > Appearance...";
+    appearance->trigger();
+    settle(500);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end())
+        << "the table-sheet editor does not offer \"" << name << "\" among " << offered.size() << " columns";
 }
 
 // ---- A name of more than a megabyte -------------------------------------------------------
