@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTime>
-#include <QFrame>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "persist/headhooks.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
+#include "ui/elframe.h"
 
 bool SuppressFocus = false;
 
@@ -91,24 +91,7 @@ void suGrowFolderRecordIds(FolderRec& folder, int32_t n) {
     folder.recordIds.resize(static_cast<size_t>(std::max(n, 0)) + 6);
 }
 
-void suSetControlBorder(QWidget& control, int16_t style) {
-    auto* frame = qobject_cast<QFrame*>(&control);
-    if (!frame) return;
-    switch (style) {
-    case 0:
-        frame->setFrameStyle(QFrame::NoFrame);
-        break;
-    case 1:
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        frame->setLineWidth(1);
-        break;
-    case 2:
-        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        break;
-    default:
-        break;
-    }
-}
+void suSetControlBorder(QWidget& control, int16_t style) { uiSetElementBorder(control, style); }
 
 bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
                        const std::string& callerLabel) {

@@ -29,6 +29,7 @@
 #include "records/formlookups.h"
 #include "sheets/mainsurface.h"
 #include "sheets/sheetgrid.h"
+#include "ui/elframe.h"
 #include "ui/imagelist.h"
 #include "ui/subclass.h"
 
@@ -284,6 +285,7 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
     }
     case kElRichText: {
         auto& box = static_cast<RichTextBox&>(*control);
+        uiSetElementBorder(w, 2);
         box.SetBackColor(el.backColour);
         box.SetLocked(designMode == -1);
         applyFont(el, w);
@@ -336,7 +338,10 @@ void frDrawComboCover(HostForm& host, int controlIndex, const ElementRec& el) {
     if (!cover) return;
     // The cover shows the combo as the record form draws it: a box of the
     // same size, font and colours, the drop button at its right, with the
-    // element's name as its entry.
+    // element's name as its entry. The face draws the box, so the cover has
+    // no frame of its own (a sunken frame around the face showed as half a
+    // box with a loose line).
+    cover->SetBorderStyle(0);
     cover->SetPicture(QImage());
     cover->Cls();
     const QSize size = cover->contentsRect().size();
@@ -348,7 +353,14 @@ void frDrawComboCover(HostForm& host, int controlIndex, const ElementRec& el) {
     sample.SetListIndex(0);
     sample.setFixedSize(size);
     sample.ensurePolished();
-    cover->PaintPicture(sample.grab().toImage(), 0, 0, cover->ScaleWidth(), cover->ScaleHeight());
+    // Drawn at one image pixel per logical pixel, as the cover keeps its
+    // picture: a grab at the screen's scale (1.5 at 144 dpi) would be shrunk
+    // into the picture and lose the box's thin lines.
+    QImage face(size, QImage::Format_ARGB32_Premultiplied);
+    face.setDevicePixelRatio(1);
+    face.fill(cover->palette().color(QPalette::Window));
+    sample.render(&face);
+    cover->PaintPicture(face, 0, 0, cover->ScaleWidth(), cover->ScaleHeight());
 }
 
 void frFillCombo(HostForm& host, int32_t formIndex, int32_t elementIndex, const RecordRec& record) {

@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/elframe.h"
 #include "ui/events.h"
+#include "ui/longtext.h"
 #include "ui/menukeys.h"
 #include "ui/shownlines.h"
 #include "ui/uitext.h"
@@ -194,11 +196,27 @@ void TextBox::dropEvent(QDropEvent* event) {
     QLineEdit::dropEvent(event);
 }
 
-std::string TextBox::Text() const { return uiFromWidget(text()); }
+std::string TextBox::Text() const {
+    if (const std::string* whole = uiTextBoxLongText(*this)) return *whole;
+    return uiFromWidget(text());
+}
 
 void TextBox::SetText(std::string_view text) {
+    // A text the box cannot hold whole (longer than its MaxLength, or too
+    // long for one line) shows its start. Counted in bytes first: a text of
+    // fewer bytes has fewer characters.
+    const qsizetype room = std::min<qsizetype>(kTextBoxLongChars, maxLength());
+    if (static_cast<qsizetype>(text.size()) > room && uiToWidget(text).size() > room) {
+        // Showing the start fires Change through the box's text; a new text
+        // behind the same start fires it here.
+        const QString shownBefore = this->text();
+        userEditing_ = false;
+        if (uiTextBoxShowStart(*this, text) && this->text() == shownBefore)
+            fire(CtlKind::TextBox, CtlChange::Text, [this](CtlEvent) { emit Change(); });
+        return;
+    }
     QString t = uiToWidget(text);
-    if (t != this->text()) setText(t);
+    if (uiTextBoxEndStart(*this) || t != this->text()) setText(t);
 }
 
 int TextBox::SelStart() const {
@@ -450,8 +468,8 @@ void ListBox::SetMultiSelect(int mode) {
 
 void ListBox::SetAppearance(int appearance) {
     appearance_ = appearance == 1 ? 1 : 0;
-    setFrameStyle(appearance_ == 1 ? (QFrame::StyledPanel | QFrame::Sunken)
-                                   : (QFrame::Box | QFrame::Plain));
+    // Sunken or one flat line, drawn whole at every screen scale.
+    uiSetElementBorder(*this, appearance_ == 1 ? 2 : 1);
 }
 
 // ---- CheckBox --------------------------------------------------------------
