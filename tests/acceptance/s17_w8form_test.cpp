@@ -1,0 +1,288 @@
+// Acceptance checks of the record form's text fields, as a user meets them
+// in the demo database: the spelling dialog's first suggestion is the
+// nearest word and a correct British word is not asked about; the spell
+// check of a multi-line field runs however the user leaves it (Tab,
+// Shift+Tab, a click elsewhere). Keys go through
+// the X server (xdotool) as a user's do. Each check runs in its own run of
+// the program (CTest entries acceptance.w8form_*); see docs/acceptance.md.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/partext.h"
+#include "dialogs/spelldlg.h"
+#include "forms/formglobals.h"
+#include "forms/hostform.h"
+#include "forms/recform.h"
+#include "grids/gridstore.h"
+#include "grids/gridview.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "responder.h"
+#include "ui/textboxm.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// Keys pressed through the X server, then time for the program to take
+// them.
+void xkeys(const QStringList& keys, int settleMs = 250) {
+    QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+    settle(settleMs);
+}
+
+// A mouse click through the X server at the centre of a widget.
+void xclick(QWidget& w, int button) {
+    const QPoint at = w.mapToGlobal(w.rect().center());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                   QString::number(at.y()), QStringLiteral("click"),
+                                                   QString::number(button)});
+}
+
+// Selects a folder and shows its first record in the main window's form.
+bool showFirstRecord(const QString& folder) {
+    MainForm& m = mainWindow();
+    m.activateWindow();
+    settle(150);
+    if (!acc::selectFolder(folder)) return false;
+    settle(300);
+    return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
+}
+
+// The control of the element of the main window's form with that name;
+// with spelling set, the element is made one that is checked on leaving.
+QWidget* fieldControl(const std::string& name, bool spelling = false) {
+    HostForm* host = frMainHost();
+    FormRec* form = host ? frHostForm(*host) : nullptr;
+    if (!form) return nullptr;
+    for (size_t i = 0; i < form->elements.size(); ++i) {
+        if (form->elements[i].name != name) continue;
+        if (spelling) ParSet(form->elements[i].props, "tspellcheck", "1");
+        Control* c = frElObj(*host, static_cast<int>(i));
+        return c ? &c->widget() : nullptr;
+    }
+    return nullptr;
+}
+
+// The element id of the Clients' Notes.
+int32_t notesId() {
+    FormRec* form = frHostForm(*frMainHost());
+    if (!form) return 0;
+    for (const ElementRec& e : form->elements)
+        if (e.name == "Notes") return e.id;
+    return 0;
+}
+
+// The Clients' Notes box, checked on leaving, emptied and focused.
+TextBoxM* focusedNotes() {
+    auto* notes = dynamic_cast<TextBoxM*>(fieldControl("Notes", true));
+    if (!notes || !notes->isVisible()) return nullptr;
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    settle(100);
+    return notes;
+}
+
+// What the spelling dialog showed when it opened, answered with Return.
+struct Asked {
+    std::string word;
+    std::string firstSuggestion;
+    std::string replaceWith;
+    int currentRow = -1;
+};
+
+// Answers every spelling dialog with Return (the Replace button), after
+// noting what it offered.
+class SpellingAnswers {
+public:
+    SpellingAnswers() {
+        acc::AnswerEverything& answers = acc::AnswerEverything::current();
+        answers.clear();
+        answers.onWindow = [this](QWidget& window) {
+            auto* dialog = dynamic_cast<SpellDialog*>(&window);
+            if (!dialog) return;
+            Asked a;
+            a.word = dialog->markedWord().toStdString();
+            if (dialog->SuggestList.count() > 0) a.firstSuggestion = dialog->SuggestList.item(0)->text().toStdString();
+            a.currentRow = dialog->SuggestList.currentRow();
+            a.replaceWith = dialog->ReplaceText.text().toStdString();
+            asked.push_back(a);
+            shot("w8form-spelling-" + a.word);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog->ReplaceText,
+                            Qt::Key_Return);
+            settle(50);
+        };
+    }
+    ~SpellingAnswers() { acc::AnswerEverything::current().onWindow = nullptr; }
+    SpellingAnswers(const SpellingAnswers&) = delete;
+    SpellingAnswers& operator=(const SpellingAnswers&) = delete;
+    std::vector<Asked> asked;
+};
+
+// A British dictionary beside the American one, where the program reads
+// them.
+bool britishDictionaryInstalled() {
+    return QFile::exists(QStringLiteral("/usr/share/hunspell/en_GB.dic")) ||
+           QFile::exists(QStringLiteral("/usr/share/hunspell/en_GB.aff"));
+}
+
+// ---- The spelling dialog's first suggestion ----------------------------------
+
+TEST(Accept, W8formSpellingFirstSuggestion) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    ASSERT_TRUE(focusedNotes()) << "the Clients form shows no Notes box";
+    SpellingAnswers spelling;
+    struct Case {
+        const char* typed;
+        const char* first;  // nullptr: not asked about
+        bool british;
+    } cases[] = {
+        {"Teh", "The", false},         {"becuase", "because", false}, {"recieve", "receive", false},
+        {"adress", "address", false},  {"freind", "friend", false},  {"Catalogues", nullptr, true},
+    };
+    std::string failures;
+    for (const Case& c : cases) {
+        if (c.british && !britishDictionaryInstalled()) {
+            std::cout << "[  NOTE    ] the British dictionary (hunspell-en-gb) is not installed: the row \""
+                      << c.typed << "\" is left out\n";
+            continue;
+        }
+        TextBoxM* notes = focusedNotes();
+        ASSERT_TRUE(notes);
+        QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(notes, QString::fromLatin1(c.typed));
+        spelling.asked.clear();
+        xkeys({QStringLiteral("Tab")}, 400);
+        const std::string where = std::string("\n\"") + c.typed + "\": ";
+        if (!c.first) {
+            if (!spelling.asked.empty())
+                failures += where + "asked about, with \"" + spelling.asked[0].firstSuggestion + "\" offered first";
+            if (notes->toPlainText() != QString::fromLatin1(c.typed))
+                failures += where + "the box holds \"" + notes->toPlainText().toStdString() + "\"";
+            continue;
+        }
+        if (spelling.asked.size() != 1) {
+            failures += where + "the dialog asked " + std::to_string(spelling.asked.size()) + " times";
+            continue;
+        }
+        const Asked& a = spelling.asked[0];
+        if (a.word != c.typed) failures += where + "the dialog marked \"" + a.word + "\"";
+        if (a.firstSuggestion != c.first) failures += where + "first suggestion \"" + a.firstSuggestion + "\"";
+        if (a.currentRow != 0 || a.replaceWith != c.first)
+            failures += where + "pre-selected row " + std::to_string(a.currentRow) + " with \"" + a.replaceWith +
+                        "\" to replace";
+        if (notes->toPlainText() != QString::fromLatin1(c.first))
+            failures += where + "Return left \"" + notes->toPlainText().toStdString() + "\" in the box";
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- The spell check on every way out of a field ------------------------------
+
+// The control of the element with that name on a host's form.
+QWidget* hostField(HostForm& host, const std::string& name) {
+    FormRec* form = frHostForm(host);
+    if (!form) return nullptr;
+    for (size_t i = 0; i < form->elements.size(); ++i)
+        if (form->elements[i].name == name) {
+            Control* c = frElObj(host, static_cast<int>(i));
+            return c ? &c->widget() : nullptr;
+        }
+    return nullptr;
+}
+
+// Types "Sent Teh offer" into the host's Notes box and leaves it each way:
+// the spelling dialog must ask about "Teh" once (answered with Return) and
+// the box and the record hold "Sent The offer" with the focus gone.
+std::string leaveEachWay(HostForm& host, RecordRec& record, const std::string& label, SpellingAnswers& spelling) {
+    auto* notes = dynamic_cast<TextBoxM*>(hostField(host, "Notes"));
+    QWidget* name = hostField(host, "Name");
+    if (!notes || !name) return "\n" + label + ": no Notes box or no Name field";
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [] { xkeys({QStringLiteral("Tab")}, 400); }},
+        {"Shift+Tab", [] { xkeys({QStringLiteral("shift+Tab")}, 400); }},
+        {"a click on the Name field", [name] {
+             xclick(*name, 1);
+             settle(400);
+         }},
+    };
+    std::string failures;
+    for (const Way& way : ways) {
+        xclick(*notes, 1);
+        settle(150);
+        QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(notes, QStringLiteral("Sent Teh offer"));
+        spelling.asked.clear();
+        way.leave();
+        shot("w8form-leave-" + label + "-" + way.name);
+        const std::string where = "\n" + label + ", " + way.name + ": ";
+        if (spelling.asked.size() != 1 || spelling.asked[0].word != "Teh")
+            failures += where + "the spelling dialog asked " + std::to_string(spelling.asked.size()) + " times";
+        if (notes->toPlainText() != QStringLiteral("Sent The offer"))
+            failures += where + "the box holds \"" + notes->toPlainText().toStdString() + "\"";
+        if (adGetData(record, notesId()) != "Sent The offer")
+            failures += where + "the record holds \"" + adGetData(record, notesId()) + "\"";
+        if (notes->hasFocus()) failures += where + "the focus stayed in the box";
+    }
+    return failures;
+}
+
+TEST(Accept, W8formSpellCheckOnEveryExit) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    ASSERT_TRUE(focusedNotes()) << "the Clients form shows no Notes box";
+    std::string failures;
+    {
+        SpellingAnswers spelling;
+        failures += leaveEachWay(*frMainHost(), RecordNow, "the main window", spelling);
+    }
+    // The record window, opened with Enter on the list in "List only".
+    m.mnuFolderLayout2.Item(4).trigger();
+    settle(400);
+    Grid& grid = m.MainGrid;
+    grid.setFocus();
+    grid.SetRowIndex(grid.Model().HeaderRows() + 1);
+    settle(200);
+    SpellingAnswers spelling;
+    bool opened = false;
+    auto answerSpelling = acc::AnswerEverything::current().onWindow;
+    acc::AnswerEverything::current().onWindow = [&](QWidget& window) {
+        auto* w = dynamic_cast<RecordForm*>(&window);
+        if (!w) {
+            answerSpelling(window);
+            return;
+        }
+        opened = true;
+        settle(300);
+        failures += leaveEachWay(*w, w->ShownRecord(), "the record window", spelling);
+        w->OkButt.click();
+        settle(300);
+    };
+    xkeys({QStringLiteral("Return")}, 800);
+    EXPECT_TRUE(opened) << "Enter on the list opened no record window";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+}  // namespace
