@@ -2,7 +2,8 @@
 // in the demo database: the spelling dialog's first suggestion is the
 // nearest word and a correct British word is not asked about; the spell
 // check of a multi-line field runs however the user leaves it (Tab,
-// Shift+Tab, a click elsewhere). Keys go through
+// Shift+Tab, a click elsewhere); a right click on a text field offers the
+// edit commands and "Check spelling". Keys go through
 // the X server (xdotool) as a user's do. Each check runs in its own run of
 // the program (CTest entries acceptance.w8form_*); see docs/acceptance.md.
 #include <QAbstractButton>
@@ -283,6 +284,75 @@ TEST(Accept, W8formSpellCheckOnEveryExit) {
     xkeys({QStringLiteral("Return")}, 800);
     EXPECT_TRUE(opened) << "Enter on the list opened no record window";
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- The text fields' right-click menu ----------------------------------------
+
+TEST(Accept, W8formFieldMenu) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    QWidget* name = fieldControl("Name");
+    TextBoxM* notes = focusedNotes();
+    ASSERT_TRUE(notes && name) << "the Clients form shows no Notes box or no Name field";
+    QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(notes, QStringLiteral("Teh parcel"));
+    notes->selectAll();
+    SpellingAnswers spelling;
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::vector<std::string> offered;
+    std::string choose;
+    std::vector<std::string> menus;  // every menu shown, its items in a line
+    answers.onMenu = [&](QMenu& menu) {
+        offered.clear();
+        for (QAction* a : menu.actions())
+            if (a->isVisible() && !a->isSeparator() && !a->menu())
+                offered.push_back(acc::plainCaption(a->text()).toStdString() + (a->isEnabled() ? "" : " (off)"));
+        shot("w8form-menu-" + std::to_string(offered.size()));
+        std::string line = menu.objectName().toStdString() + ":";
+        for (const std::string& o : offered) line += " [" + o + "]";
+        menus.push_back(line);
+        for (QAction* a : menu.actions())
+            if (a->isVisible() && a->isEnabled() && acc::plainCaption(a->text()).toStdString() == choose) {
+                menu.hide();
+                a->trigger();
+                return;
+            }
+    };
+    const std::vector<std::string> edits = {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select all"};
+    const auto has = [&](const std::string& item) {
+        return std::find_if(offered.begin(), offered.end(), [&](const std::string& o) { return o.rfind(item, 0) == 0; }) !=
+               offered.end();
+    };
+    std::string failures;
+    // The multi-line box: the edit commands and the spell check, which
+    // fixes the text.
+    choose = "Check spelling";
+    xclick(*notes, 3);
+    settle(500);
+    for (const std::string& e : edits)
+        if (!has(e)) failures += "\nNotes: no \"" + e + "\"";
+    if (!has("Check spelling")) failures += "\nNotes: no \"Check spelling\"";
+    if (spelling.asked.size() != 1) failures += "\nNotes: Check spelling asked " + std::to_string(spelling.asked.size()) + " times";
+    if (notes->toPlainText() != QStringLiteral("The parcel"))
+        failures += "\nNotes: the box holds \"" + notes->toPlainText().toStdString() + "\"";
+    // The one-line Name field: the edit commands, no spell check; Select all
+    // then Copy put its text on the clipboard.
+    const QString nameText = static_cast<QLineEdit*>(name)->text();
+    choose = "Select all";
+    xclick(*name, 3);
+    settle(400);
+    for (const std::string& e : edits)
+        if (!has(e)) failures += "\nName: no \"" + e + "\"";
+    if (has("Check spelling")) failures += "\nName: offers \"Check spelling\"";
+    choose = "Copy";
+    xclick(*name, 3);
+    settle(400);
+    if (QApplication::clipboard()->text() != nameText)
+        failures += "\nName: Select all and Copy put \"" + QApplication::clipboard()->text().toStdString() +
+                    "\" on the clipboard";
+    answers.onMenu = nullptr;
+    std::string all;
+    for (const std::string& line : menus) all += "\n" + line;
+    EXPECT_TRUE(failures.empty()) << failures << "\nthe menus shown:" << all;
 }
 
 }  // namespace
