@@ -1,9 +1,10 @@
-// Acceptance checks of the record form's text fields, as a user meets them
-// in the demo database: the spelling dialog's first suggestion is the
-// nearest word and a correct British word is not asked about; the spell
-// check of a multi-line field runs however the user leaves it (Tab,
-// Shift+Tab, a click elsewhere); a right click on a text field offers the
-// edit commands and "Check spelling". Keys go through
+// Acceptance checks of the record form's text fields and of the keyboard
+// after a menu, as a user meets them in the demo database: the spelling
+// dialog's first suggestion is the nearest word and a correct British word
+// is not asked about; the spell check of a multi-line field runs however
+// the user leaves it (Tab, Shift+Tab, a click elsewhere); a right click on
+// a text field offers the edit commands and "Check spelling"; Escape out of
+// a menu hands the keys back to the pane that had them. Keys go through
 // the X server (xdotool) as a user's do. Each check runs in its own run of
 // the program (CTest entries acceptance.w8form_*); see docs/acceptance.md.
 #include <QAbstractButton>
@@ -58,6 +59,12 @@ void xclick(QWidget& w, int button) {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
                                                    QString::number(at.y()), QStringLiteral("click"),
                                                    QString::number(button)});
+}
+
+std::string focusName() {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return "nothing";
+    return std::string(w->metaObject()->className()) + " \"" + w->objectName().toStdString() + "\"";
 }
 
 // Selects a folder and shows its first record in the main window's form.
@@ -353,6 +360,84 @@ TEST(Accept, W8formFieldMenu) {
     std::string all;
     for (const std::string& line : menus) all += "\n" + line;
     EXPECT_TRUE(failures.empty()) << failures << "\nthe menus shown:" << all;
+}
+
+// ---- The keys after Escape out of a menu ---------------------------------------
+
+// The access key of the menu bar's first menu ("&File": "f").
+QString firstMenuKey() {
+    for (QAction* a : mainWindow().menuBar()->actions()) {
+        if (!a->isVisible() || !a->menu()) continue;
+        const QString text = a->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < text.size()) return text.mid(at + 1, 1).toLower();
+    }
+    return {};
+}
+
+TEST(Accept, W8formFocusAfterMenuEscape) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const QString key = firstMenuKey();
+    ASSERT_FALSE(key.isEmpty()) << "no menu of the menu bar has an access key";
+    Grid& grid = m.MainGrid;
+    ASSERT_GE(grid.Model().DataRows(), 3) << "Clients lists fewer than three records";
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string failures;
+    // The menu bar's menu, opened with Alt and its letter; the list's own
+    // context menu, opened with a right click. Each closed with Escape.
+    struct Way {
+        const char* name;
+        std::function<void()> openAndEscape;
+    } ways[] = {
+        {"the menu bar", [&] {
+             xkeys({QStringLiteral("alt+") + key}, 300);
+             shot("w8form-escape-menubar-open");
+             xkeys({QStringLiteral("Escape")}, 150);
+             xkeys({QStringLiteral("Escape")}, 200);
+         }},
+        {"the list's context menu", [&] {
+             answers.onMenu = [](QMenu& menu) {
+                 shot("w8form-escape-context-open");
+                 xkeys({QStringLiteral("Escape")}, 200);
+                 if (menu.isVisible()) std::cout << "the context menu stayed open after Escape\n";
+             };
+             const QRect cell = grid.CellRect(grid.RowIndex(), 1);
+             const QPoint at = grid.mapToGlobal(cell.center());
+             QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                QStringLiteral("click"), QStringLiteral("3")});
+             settle(400);
+             answers.onMenu = nullptr;
+         }},
+    };
+    for (const Way& way : ways) {
+        const std::string where = std::string("\n") + way.name + ": ";
+        acc::clickRow(grid.Model().HeaderRows());
+        settle(200);
+        grid.setFocus();
+        settle(100);
+        const int32_t before = grid.RowIndex();
+        way.openAndEscape();
+        if (!grid.hasFocus() && !grid.isAncestorOf(QApplication::focusWidget()))
+            failures += where + "the focus went to " + focusName();
+        xkeys({QStringLiteral("Down")}, 400);
+        shot(std::string("w8form-escape-") + way.name);
+        if (grid.RowIndex() != before + 1)
+            failures += where + "Down moved the list from row " + std::to_string(before) + " to " +
+                        std::to_string(grid.RowIndex());
+    }
+    // Tab still goes round the panes: tree, list, form, and back to the tree.
+    m.MainList.setFocus();
+    settle(100);
+    xkeys({QStringLiteral("Tab")});
+    if (!grid.hasFocus()) failures += "\nTab from the tree went to " + focusName();
+    xkeys({QStringLiteral("Tab")});
+    if (!frMainHost()->MainPic.isAncestorOf(QApplication::focusWidget()))
+        failures += "\nTab from the list went to " + focusName();
+    for (int i = 0; i < 40 && !m.MainList.hasFocus(); ++i) xkeys({QStringLiteral("Tab")}, 120);
+    if (!m.MainList.hasFocus()) failures += "\nTab through the form never came back to the tree";
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace
