@@ -1,9 +1,11 @@
 // Registrations of the text and value elements (see elinstall.h).
 #include "forms/elinstall.h"
 
+#include "forms/elroute.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms/textentry.h"
+#include "forms/textmenu.h"
 #include "forms/valueels.h"
 
 void elInstallValueElements() {
@@ -17,4 +19,8 @@ void elInstallValueElements() {
     h.elMultiTextLostFocus = [](HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
         elMultiTextLostFocus(host, record, formIndex, controlIndex);
     };
+    frElementRoutines()["elTextContextMenu"] =
+        frGuardedRoutine("elTextContextMenu", [](HostForm& host, RecordRec& record, const ElementCall& c) {
+            elTextContextMenu(host, record, c.control, c.x, c.y);
+        });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 // Registers elTextMaskCheck (formHooks().elCheckMask), elTextCommit and
-// elMultiTextLostFocus in formHooks(). The program calls it once at
+// elMultiTextLostFocus in formHooks(), and the text fields' right-click
+// menu as the element routine "elTextContextMenu". The program calls it once at
 // start-up; tests call it after resetting the hooks.
 void elInstallValueElements();

@@ -22,6 +22,7 @@ ElementMenus::ElementMenus()
       mnuCombo(mnuElPopup),
       mnuMrMove2(mnuMrMove),
       mnuButt(mnuElPopup),
+      mnuText(mnuElPopup),
       mnuGridMMRView2(mnuGridMMRView),
       mnuGridMMR2(mnuGridMMR) {
     mnuElPopup.setObjectName(QStringLiteral("mnuElPopup"));
@@ -36,6 +37,7 @@ ElementMenus::ElementMenus()
     mnuElPopup.addMenu(&mnuMrMove);
     mnuMrMove2.Item(0);
     uiMenuItems(mnuButt, 0, 4, {2});
+    uiMenuItems(mnuText, 0, 11, {2, 7, 9});
 
     // Image menu.
     mnuPicChange = uiMenuEntry(mnPic, "mnuPicChange");
@@ -67,6 +69,8 @@ void ElementMenus::wire() {
             [this](int index) { mnuElPopupTag = "move" + std::to_string(index); });
     connect(&mnuButt, &MenuArray::Click, this,
             [this](int index) { mnuElPopupTag = "butt" + std::to_string(index); });
+    connect(&mnuText, &MenuArray::Click, this,
+            [this](int index) { mnuElPopupTag = "text" + std::to_string(index); });
 
     const std::pair<QAction*, const char*> pictureItems[] = {
         {mnuPicChange, "change"}, {mnuPicClip, "clip"},       {mnuPicScan, "scan"},

@@ -32,7 +32,7 @@ public:
 
     // ---- The element popup. Its tag receives "comb" + n (mnuComboN 0
     // gives "comb100", mnuCombo n "comb" + n), "move" + n (item n of
-    // mnuMrMove2) or "butt" + n (mnuButt n).
+    // mnuMrMove2), "butt" + n (mnuButt n) or "text" + n (mnuText n).
     QMenu mnuElPopup;
     std::string mnuElPopupTag;
     MenuArray mnuComboN;  // 0 new related record
@@ -43,6 +43,11 @@ public:
     QMenu mnuMrMove;       // the move-to-field submenu
     MenuArray mnuMrMove2;  // one item per move target, its data the element id
     MenuArray mnuButt;     // 0 use value, 1 copy, 2 separator, 3 change, 4 delete
+    // The text fields' items (tag "text" + n, see textmenu.h): 0 undo, 1
+    // redo, 2 separator, 3 cut, 4 copy, 5 paste, 6 delete, 7 separator, 8
+    // select all, 9 separator, 10 the field's own command, 11 check
+    // spelling.
+    MenuArray mnuText;
 
     // ---- The image menu. Its tag receives "change", "clip", "scan",
     // "jpg", "edit", "clip_to", "show" or "del".

@@ -21,6 +21,7 @@
 #include "forms/mrgrid.h"
 #include "forms/recmenus.h"
 #include "forms/textentry.h"
+#include "forms/textmenu.h"
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "records/recaccess.h"
@@ -46,6 +47,8 @@ void showItem(QAction& item, bool visible) { item.setVisible(visible); }
 void visibilityPass(ElementMenus& m, const std::string& kind, int32_t index) {
     const bool butt = kind == "butt", mr = kind == "mr", sort = kind == "sort";
     for (int i = 0; i <= 4; ++i) showItem(m.mnuButt.Item(i), butt);
+    // The text items are shown by elTextMenuStates.
+    for (int i = kTextUndo; i <= kTextCheckSpelling; ++i) showItem(m.mnuText.Item(i), false);
     showItem(m.mnuCombo.Item(0), false);
     showItem(m.mnuCombo.Item(1), false);
     showItem(m.mnuComboN.Item(0), mr);
@@ -128,6 +131,7 @@ void elPopupMenu(int32_t index, HostForm& host, RecordRec& record, const std::st
     m.mnuCombo.SetCaption(5, txtGet(kColumnMenuText, 1));
     if (kind == "mr") elMRMenuStates(index, host, record);
     if (kind == "butt") elLinkFieldMenuStates(record, formIndex, static_cast<int16_t>(index));
+    if (kind == "text") elTextMenuStates(host, record, formIndex, static_cast<int16_t>(index));
     if (prepareOnly) return;
 
     m.mnuElPopupTag.clear();
@@ -143,6 +147,8 @@ void elPopupMenu(int32_t index, HostForm& host, RecordRec& record, const std::st
         if (index < 0 || static_cast<size_t>(index) >= form.elements.size()) return;
         const auto doing = static_cast<int16_t>(ParGetNum(form.elements[static_cast<size_t>(index)].props, "doing"));
         elLinkFieldCommand(host, record, number, doing, formIndex, static_cast<int16_t>(index));
+    } else if (word == "text") {
+        elTextMenuCommand(host, record, formIndex, static_cast<int16_t>(index), number);
     } else if (word == "move") {
         if (!m.mnuMrMove2.Exists(number)) return;
         elMRMoveRecords(index, host, record, m.mnuMrMove2.Item(number).data().toInt());

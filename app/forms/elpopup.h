@@ -19,9 +19,9 @@ class HostForm;
 extern int32_t MRLastMouseX;
 extern int32_t MRLastMouseY;
 
-// Prepares the element popup for kind "butt" (index: element index),
-// "mr" (index: the grid's control index) or "sort" (index: the column
-// key) and, unless prepareOnly, shows it over host at position ("" at the
+// Prepares the element popup for kind "butt" or "text" (index: element
+// index; "text" is a text field's menu, textmenu.h), "mr" (index: the
+// grid's control index) or "sort" (index: the column key) and, unless prepareOnly, shows it over host at position ("" at the
 // mouse) and runs the chosen command. Nothing when the record's form is
 // not in the forms table.
 void elPopupMenu(int32_t index, HostForm& host, RecordRec& record, const std::string& kind, bool prepareOnly,

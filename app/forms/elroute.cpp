@@ -75,6 +75,10 @@ const std::vector<ElForwardRow>& frElementRouteRows() {
         {kElMultiText, E::Change, "elMultiTextChange", nullptr, kFwdNone},
         {kElMultiText, E::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
         {kElMultiText, E::KeyPress, "elHeldRecordKey", nullptr, kFwdKey},
+        // The text fields' own right-click menu.
+        {kElText, E::ContextMenu, "elTextContextMenu", nullptr, kFwdMouse},
+        {kElMultiText, E::ContextMenu, "elTextContextMenu", nullptr, kFwdMouse},
+        {kElRichText, E::ContextMenu, "elTextContextMenu", nullptr, kFwdMouse},
         {kElRichText, E::Change, "elRTFChange", nullptr, kFwdNone},
         {kElRichText, E::LostFocus, "elRTFLostFocus", nullptr, kFwdFormIndex},
         {kElRichText, E::GotFocus, "rtfSetActiveBox", nullptr, kFwdNone},
@@ -149,9 +153,15 @@ bool frForwardEventOf(HostForm& host, const ElementEvent& routed, ElForwardEvent
     case ElEventType::Click: event = E::Click; break;
     case ElEventType::GotFocus: event = E::GotFocus; break;
     case ElEventType::LostFocus: event = E::LostFocus; break;
+    case ElEventType::ContextMenu: event = E::ContextMenu; break;
     default: return false;
     }
     args = ElementCall{};
+    if (routed.type == ElEventType::ContextMenu) {
+        args.button = 2;
+        args.x = uiPxToTwips(routed.x);
+        args.y = uiPxToTwips(routed.y);
+    }
     if (Control* c = frGetObj(host, routed.kind, routed.controlIndex)) args.control = &c->widget();
     return true;
 }

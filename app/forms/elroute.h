@@ -31,7 +31,7 @@ class QWidget;
 enum class ElForwardEvent {
     Change, Click, DblClick, GotFocus, LostFocus, KeyPress, KeyDown, KeyUp, MouseDown, MouseUp, SelChange,
     RowChange, RowsShown, BeforeEdit, AfterEdit, CellButton, Validate,
-    Drop
+    Drop, ContextMenu
 };
 
 // One forwarded call: the host, the record, the control's index and the

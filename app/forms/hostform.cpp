@@ -2,6 +2,7 @@
 #include "forms/hostform.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QImage>
 
 #include "core/dblog.h"
@@ -52,6 +53,10 @@ public:
     explicit FocusRouter(HostForm& host) : host_(host) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // A popup opening over the control (its right-click menu, a
+            // list) and closing again is no leaving of the field: the
+            // field keeps its edit, its selection and its pending check.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
             const QVariant kind = watched->property(kKindProperty);
             if (kind.isValid())
                 host_.route(static_cast<int16_t>(kind.toInt()), watched->property(kIndexProperty).toInt(),
@@ -96,6 +101,7 @@ HostForm::HostForm(QWidget& window, HostKind kind)
           QObject::connect(c, &TextBox::Change, c, [this, i] { route(kElText, i, ElEventType::Change); });
           QObject::connect(c, &TextBox::EditingEnded, c, [this, i] { route(kElText, i, ElEventType::EditingEnded); });
           adopt(*c, kElText, i);
+          routeContextMenu(*c, kElText, i);
           return c;
       }),
       SomeButt(&MainPic, [this](QWidget* p, int i) {
@@ -127,6 +133,7 @@ HostForm::HostForm(QWidget& window, HostKind kind)
           QObject::connect(c, &TextBoxM::EditingEnded, c,
                   [this, i] { route(kElMultiText, i, ElEventType::EditingEnded); });
           adopt(*c, kElMultiText, i);
+          routeContextMenu(*c, kElMultiText, i);
           return c;
       }),
       SomeP(&MainPic, [this](QWidget* p, int i) {
@@ -176,6 +183,7 @@ HostForm::HostForm(QWidget& window, HostKind kind)
           auto* c = new RichTextBox(p);
           QObject::connect(c, &RichTextBox::Change, c, [this, i] { route(kElRichText, i, ElEventType::Change); });
           adopt(*c, kElRichText, i);
+          routeContextMenu(*c, kElRichText, i);
           return c;
       }),
       ComboPic(&MainPic, [this](QWidget* p, int i) {
@@ -237,6 +245,14 @@ void HostForm::commitTextEdits(RecordRec& record) { frCommitTextEdits(*this, rec
 
 void HostForm::route(int16_t kind, int index, ElEventType type) {
     ElementEventRouted(ElementEvent{kind, index, type});
+}
+
+void HostForm::routeContextMenu(QWidget& control, int16_t kind, int index) {
+    if (kind_ == HostKind::Designer) return;
+    control.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&control, &QWidget::customContextMenuRequested, &control, [this, kind, index](const QPoint& at) {
+        ElementEventRouted(ElementEvent{kind, index, ElEventType::ContextMenu, at.x(), at.y()});
+    });
 }
 
 void HostForm::adopt(QWidget& control, int16_t kind, int index) {

@@ -51,11 +51,14 @@ inline constexpr int kTemplateItemIndex = 32000;
 enum class HostKind { Main, Record, Designer };
 
 // An event of an element control, handed to the host's router.
-enum class ElEventType { Change, Click, EditingEnded, GotFocus, LostFocus };
+// ContextMenu: the right click (or the menu key) on a text field, at x, y
+// (pixels on the control).
+enum class ElEventType { Change, Click, EditingEnded, GotFocus, LostFocus, ContextMenu };
 struct ElementEvent {
     int16_t kind = 0;
     int controlIndex = 0;
     ElEventType type = ElEventType::Change;
+    int x = 0, y = 0;
 };
 
 class HostForm : public RecordHost {
@@ -161,6 +164,9 @@ public:
 private:
     class FocusRouter;
     void route(int16_t kind, int index, ElEventType type);
+    // A text field's right click goes to the host (its own menu) outside
+    // the designer; the designer keeps the control's default.
+    void routeContextMenu(QWidget& control, int16_t kind, int index);
     // Marks a new item with its kind and index and routes its focus events.
     void adopt(QWidget& control, int16_t kind, int index);
 

@@ -102,18 +102,22 @@ std::vector<std::string> spSuggestionOrder(const std::string& word, std::vector<
     struct Keyed {
         int distance;
         bool sameLetters;  // a swap of letters: the likeliest slip
+        bool sameStart;    // the first letter is seldom the wrong one
         qsizetype lengthGap;
         std::string text;
     };
+    const auto startOf = [](const QString& t) { return t.isEmpty() ? QChar() : t.front().toLower(); };
     std::vector<Keyed> keyed;
     keyed.reserve(suggestions.size());
     for (std::string& s : suggestions) {
         const QString q = codecToQString(s);
-        keyed.push_back({editDistance(w, q), letters(q) == wordLetters, std::abs(q.size() - w.size()), std::move(s)});
+        keyed.push_back({editDistance(w, q), letters(q) == wordLetters, startOf(q) == startOf(w),
+                         std::abs(q.size() - w.size()), std::move(s)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         if (x.sameLetters != y.sameLetters) return x.sameLetters;
+        if (x.sameStart != y.sameStart) return x.sameStart;
         return x.lengthGap < y.lengthGap;
     });
     std::vector<std::string> out;

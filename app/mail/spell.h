@@ -57,8 +57,9 @@ std::vector<SpellWord> spWords(const QString& text);
 
 // The suggestions for word, the nearest first: by edit distance (letter
 // case aside; a swap of two neighbouring letters counts as one edit); at
-// equal distance a word of the same letters (a swap) first, then the one
-// closest in length, then the order given.
+// equal distance a word of the same letters (a swap) first, then one that
+// begins with the word's first letter, then the one closest in length,
+// then the order given.
 std::vector<std::string> spSuggestionOrder(const std::string& word, std::vector<std::string> suggestions);
 
 // The dictionaries a check loads, as paths without ".aff"/".dic": name's

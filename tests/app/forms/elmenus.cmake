@@ -9,6 +9,7 @@ kzm_add_gtest(elmenus_test
           ${CMAKE_CURRENT_LIST_DIR}/mrgrid_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/elpopup_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cellcmds_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/textmenu_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/access_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp

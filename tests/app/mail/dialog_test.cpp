@@ -2,6 +2,9 @@
 // replacement box and the answer of each button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "dialogs/spelldlg.h"
 #include "ui_harness.h"
 
@@ -39,6 +42,40 @@ TEST(SpellDialogTest, ShowsTheWordAndAnswersEachButton) {
     none.setWord("Zorp", "", "Zorp", 0);
     EXPECT_EQ(none.SuggestList.count(), 0);
     EXPECT_EQ(none.ReplaceText.text(), QStringLiteral("Zorp"));
+}
+
+// Return on the dialog as it opens replaces the word by the first
+// suggestion and nothing else: the first is the only one pre-selected,
+// whichever control has the keyboard.
+TEST(SpellDialogTest, ReturnAsItOpensTakesTheFirstSuggestion) {
+    struct Case {
+        const char* suggestions;
+        const char* answer;
+    } cases[] = {
+        {"The\r\nTeheran\r\nTen", "replace\r\nThe"},
+        {"Catalogue's\r\nUncatalogued", "replace\r\nCatalogue's"},
+        {"", "replace\r\nTeh"},
+    };
+    for (const Case& c : cases) {
+        ScriptedModals modals;
+        int row = -2;
+        int selected = -1;
+        modals.expect("SpellDialog", [&](QWidget& w) {
+            auto& d = static_cast<SpellDialog&>(w);
+            row = d.SuggestList.currentRow();
+            selected = static_cast<int>(d.SuggestList.selectedItems().size());
+            QWidget* keys = QApplication::focusWidget() && d.isAncestorOf(QApplication::focusWidget())
+                                ? QApplication::focusWidget()
+                                : &d.ReplaceText;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(keys, &press);
+        });
+        EXPECT_EQ(suSpellDialog("Teh", c.suggestions, "Teh", 0), c.answer) << c.suggestions;
+        modals.verifyAllConsumed();
+        const bool none = std::string(c.suggestions).empty();
+        EXPECT_EQ(row, none ? -1 : 0) << c.suggestions;
+        EXPECT_EQ(selected, none ? 0 : 1) << c.suggestions;
+    }
 }
 
 }  // namespace

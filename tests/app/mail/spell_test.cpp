@@ -87,8 +87,8 @@ TEST(SpellWords, RunsOfLettersWithInnerApostrophes) {
 }
 
 // Suggestions come nearest first: a swap of two letters is one edit, letter
-// case does not count; at equal distance a swap first, then the closest
-// length, then the order given.
+// case does not count; at equal distance a swap first, then a word of the
+// same first letter, then the closest length, then the order given.
 TEST(SpellOrder, NearestFirst) {
     struct Case {
         const char* word;
@@ -100,6 +100,9 @@ TEST(SpellOrder, NearestFirst) {
         {"Catalogues", {"Uncatalogued", "Catalogue's", "Catalogues"}, {"Catalogues", "Catalogue's", "Uncatalogued"}},
         {"recieve", {"relieve", "receive", "reprieve"}, {"receive", "relieve", "reprieve"}},
         {"adress", {"adores", "address", "dress"}, {"address", "dress", "adores"}},
+        // Hunspell may give the shorter word first: the first letter decides.
+        {"adress", {"dress", "address"}, {"address", "dress"}},
+        {"freind", {"fiend", "reined", "friend"}, {"friend", "fiend", "reined"}},
         {"HOUSE", {"mouse", "house"}, {"house", "mouse"}},
     };
     for (const Case& c : cases) EXPECT_EQ(spSuggestionOrder(c.word, c.in), c.out) << c.word;
