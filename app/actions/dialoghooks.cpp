@@ -1,8 +1,6 @@
 // The headless defaults of the window steps of "exportto".
 #include "dialoghooks.h"
 
-VarFrame ChooserVarFrame;
-
 namespace {
 
 ActionDialogHooks makeDefaults() {

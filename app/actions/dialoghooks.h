@@ -10,8 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "core/varframe.h"
-
 struct ActionDialogHooks {
     // ---- export pickers of "exportto" ----
     // One of the five export-template groups: 0..4, or -1 when cancelled.
@@ -26,8 +24,3 @@ struct ActionDialogHooks {
 ActionDialogHooks& actionDialogHooks();
 // Restores every hook to its default.
 void actionDialogHooksReset();
-
-// The variables the record chooser evaluates its settings with: filled
-// from the caller's frame while "var_input_rset" shows the chooser, empty
-// otherwise.
-extern VarFrame ChooserVarFrame;

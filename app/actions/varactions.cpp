@@ -17,7 +17,6 @@
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
-#include "dialoghooks.h"
 #include "dispatcher.h"
 #include "fieldrefs.h"
 #include "formula/evaluator.h"
@@ -34,6 +33,8 @@
 #include "records/selection.h"
 #include "recordsets.h"
 #include "variables.h"
+
+VarFrame ChooserVarFrame;
 
 namespace {
 

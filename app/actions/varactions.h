@@ -56,6 +56,11 @@ struct VarRecordChoosers {
         pickFromRecords;
 };
 
+// The variables the record chooser evaluates its settings with: filled
+// from the caller's frame while "var_input_rset" shows the chooser, empty
+// otherwise.
+extern VarFrame ChooserVarFrame;
+
 // "var_date": the date picker on p1 (expanded; today when it is no date)
 // under the title p3; the chosen date as yyyy-mm-dd, "" when cancelled.
 void bbVarDateAction(ActionCall& call, const VarDatePicker& pick);
