@@ -1,6 +1,5 @@
-// Record links and attachments: branches of the dispatcher over the link
-// list (field -20) and the attachment list (field -10) of the context
-// record.
+// Record links and attachments: the work of the actions over the link list
+// (field -20) and the attachment list (field -10) of the context record.
 #include "attachactions.h"
 
 #include <QDir>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "actionhooks.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/idlist.h"
@@ -19,7 +17,6 @@
 #include "core/paths.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
-#include "dialoghooks.h"
 #include "dispatcher.h"
 #include "persist/filecheck.h"
 #include "persist/filevalue.h"
@@ -61,7 +58,9 @@ int32_t deleteAttachments(std::string& list, Pred doomed) {
     return deleted;
 }
 
-void links(ActionCall& call) {
+}  // namespace
+
+void bbLinksAction(ActionCall& call) {
     std::string list = adGetData(call.record, kFieldRecordLinks);
     std::string result;
     const std::string mode = bbModeWord(call.p[0]);
@@ -81,9 +80,10 @@ void links(ActionCall& call) {
         result = list;
     }
     adSetData(call.record, kFieldRecordLinks, list);
-    actionDialogHooks().refreshRecLinks(call.host, call.record);
     call.result = result;
 }
+
+namespace {
 
 // The files "attach" works on: a readable file alone, else the plain files
 // of a folder that match mask ("" every file), in name order, at most
@@ -126,7 +126,9 @@ bool replaceOlder(RecordRec& record, const QString& file) {
     return true;
 }
 
-void attach(ActionCall& call) {
+}  // namespace
+
+int32_t bbAttachAction(ActionCall& call) {
     const QString path = codecToQString(bbExpanded(call, 0));
     const std::string mask = bbTrimmed(call, 1);
     const std::string& mode = call.p[2];
@@ -139,16 +141,16 @@ void attach(ActionCall& call) {
         if (mode == "replace_by_date" && !replaceOlder(call.record, file)) continue;
         if (adAddFileToRecord(call.record, codecFromQString(file)) == -1) ++count;
     }
-    if (count > 0) actionDialogHooks().fillRecMenus(call.host, call.record);
     call.result = std::to_string(count);
+    return count;
 }
 
-void attachCreate(ActionCall& call) {
+bool bbAttachCreateAction(ActionCall& call) {
     // Only the name part counts, so the file stays in the run's temporary folder.
     const std::string name = glFileName(bbExpanded(call, 0));
     if (name.empty() || name == "." || name == "..") {
         bbLogScriptError("Error while creating attachment: Bad file name");
-        return;
+        return false;
     }
     const QString path = QDir(suSessionTempFolder()).filePath(codecToQString(name));
     const std::string content = bbExpanded(call, 1) + "\r\n";
@@ -156,29 +158,26 @@ void attachCreate(ActionCall& call) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
         bbLogScriptError("Error while creating attachment: " + codecFromQString(file.errorString()));
-        return;
+        return false;
     }
     file.close();
-    if (adAddFileToRecord(call.record, codecFromQString(path)) == -1)
-        actionDialogHooks().fillRecMenus(call.host, call.record);
-    else
-        bbLogScriptError("Error while creating attachment: the file could not be attached");
+    if (adAddFileToRecord(call.record, codecFromQString(path)) == -1) return true;
+    bbLogScriptError("Error while creating attachment: the file could not be attached");
+    return false;
 }
 
-void attachDelete(ActionCall& call) {
-    if (adRecordAccessLevel(call.record, 0, -1, -1) <= 1) return;
+int32_t bbAttachDeleteAction(ActionCall& call) {
+    if (adRecordAccessLevel(call.record, 0, -1, -1) <= 1) return 0;
     const std::string mask = bbExpanded(call, 0);
     std::string list = adGetData(call.record, kAttachmentsField);
     const int32_t deleted =
         deleteAttachments(list, [&](int32_t k) { return glMaskMatch(attachmentName(list, k), mask, true); });
     adSetData(call.record, kAttachmentsField, list);
-    if (deleted > 0) {
-        ActionDialogHooks& dialogs = actionDialogHooks();
-        if (actionHooks().recordNow().id == call.record.id) dialogs.drawRecLinks();
-        dialogs.fillRecMenus(call.host, call.record);
-    }
     call.result = std::to_string(deleted);
+    return deleted;
 }
+
+namespace {
 
 void attachSave(ActionCall& call) {
     const QString folder = codecToQString(bbExpanded(call, 0));
@@ -199,9 +198,5 @@ void attachSave(ActionCall& call) {
 }  // namespace
 
 void bbInstallAttachActions() {
-    bbRegisterAction("links", links);
-    bbRegisterAction("attach", attach);
-    bbRegisterAction("attach_create", attachCreate);
-    bbRegisterAction("attach_del", attachDelete);
     bbRegisterAction("attach_save", attachSave);
 }

@@ -2,6 +2,8 @@
 // the context record.
 #include "fieldactions.h"
 
+#include <QImageReader>
+
 #include <string>
 #include <vector>
 
@@ -9,13 +11,13 @@
 #include "actionline.h"
 #include "catalog.h"
 #include "core/codec.h"
+#include "core/paths.h"
 #include "core/idlist.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/textcodes.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
-#include "dialoghooks.h"
 #include "dispatcher.h"
 #include "fieldrefs.h"
 #include "formula/evaluator.h"
@@ -24,6 +26,7 @@
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
+#include "persist/storedfiles.h"
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
@@ -36,17 +39,7 @@
 
 namespace {
 
-// The field a key works on, after the common checks.
-struct Field {
-    int32_t formIndex = -1;     // FormsTable position
-    int32_t elementIndex = -1;  // position in the form
-    int32_t id = 0;             // element id
-    int16_t kind = 0;
-    std::string variable;       // "var_mmr", "var_root": the variable to set
-
-    FormRec& form() const { return FormsTable[static_cast<size_t>(formIndex)]; }
-    ElementRec& element() const { return form().elements[static_cast<size_t>(elementIndex)]; }
-};
+using Field = ActionField;
 
 // The action's name as the catalog shows it (without its category code).
 std::string displayName(const std::string& key) {
@@ -91,12 +84,8 @@ bool checkField(ActionCall& call, Field& field) {
     return true;
 }
 
-// Registers a key whose body runs after the common checks.
 void registerFieldKey(const char* key, void (*body)(ActionCall&, const Field&)) {
-    bbRegisterAction(key, [body](ActionCall& call) {
-        Field field;
-        if (checkField(call, field)) body(call, field);
-    });
+    bbRegisterFieldAction(key, body);
 }
 
 // A value brought into the stored form of the field's kind, then stored.
@@ -134,55 +123,6 @@ void fieldAction(ActionCall& call, const Field& field) {
     // The element's "_use" switches are not consulted: the action asks for it.
     if (!neIsActionText(script)) return;
     bbRunActionLineWithVars(script, call.record, call.host, call.vars, call.breakpoint, call.scriptLine);
-}
-
-void navField(ActionCall& call, const Field& field) {
-    actionDialogHooks().focusElement(call.host, call.record, field.formIndex, field.elementIndex);
-}
-
-void openChangeElement(ActionCall& call, const Field& field) {
-    if (adCanEditRecord(call.record, 0) == 0) return;
-    ActionDialogHooks& dialogs = actionDialogHooks();
-    dialogs.focusElement(call.host, call.record, field.formIndex, field.elementIndex);
-    if (field.kind == ekImage || field.kind == ekText || field.kind == ekLink || field.kind == ekRelGrid)
-        dialogs.changeElement(call.host, call.record, field.formIndex, field.elementIndex);
-}
-
-void clearField(ActionCall& call, const Field& field) {
-    if (field.kind == ekImage) {
-        actionDialogHooks().clearImage(call.host, call.record, field.formIndex, field.elementIndex);
-    } else if (field.kind == ekRelGrid) {
-        int32_t count = 0;
-        std::vector<int32_t> ids;
-        neGetRelatedIds(call.record, neElRelRecType(field.formIndex, field.elementIndex), count, ids,
-                        neElLinkId(field.formIndex, field.elementIndex), false);
-        if (count > 0) neRelLinkRecords(false, call.record, count, ids, field.id);
-    } else {
-        adSetData(call.record, field.id, std::string());
-    }
-}
-
-void refreshField(ActionCall& call, const Field& field) {
-    ActionDialogHooks& dialogs = actionDialogHooks();
-    if (field.kind == ekCombo) dialogs.rebuildElement(call.host, call.record, field.formIndex, field.elementIndex);
-    dialogs.showValues(call.host, call.record, field.formIndex, field.elementIndex);
-    dialogs.refreshElementState(call.host, call.record, field.formIndex, field.elementIndex);
-}
-
-void fieldImage(ActionCall& call, const Field& field) {
-    const std::string path = bbExpanded(call, 1);
-    if (call.key == "fieldimage2" || bbModeWord(call.p[2]) == "exp") {
-        const int32_t fileId = ParGetNum(adGetData(call.record, field.id), "file_id");
-        if (fileId > 0) neExtractFile(fileId, path, QString(), kExtractUseFileName);
-        return;
-    }
-    actionDialogHooks().loadImage(call.host, call.record, field.formIndex, field.elementIndex, path);
-}
-
-void spellCheck(ActionCall& call, const Field& field) {
-    // Only the main window's record has a control there to check.
-    if (actionHooks().recordNow().id != call.record.id) return;
-    actionDialogHooks().spellCheckElement(call.record, field.formIndex, field.elementIndex);
 }
 
 void makeLinks(ActionCall& call, const Field& field) {
@@ -229,19 +169,76 @@ void valueToVariable(ActionCall& call, const Field& field) {
 
 }  // namespace
 
+void bbRegisterFieldAction(const std::string& key, FieldActionBody body) {
+    bbRegisterAction(key, [body = std::move(body)](ActionCall& call) {
+        Field field;
+        if (checkField(call, field)) body(call, field);
+    });
+}
+
+void bbRegisterFieldElementActions(const FieldElementSteps& steps) {
+    bbRegisterFieldAction("navfield", [steps](ActionCall& call, const Field& field) {
+        steps.focus(call.host, call.record, field.formIndex, field.elementIndex);
+    });
+    bbRegisterFieldAction("openchangeel", [steps](ActionCall& call, const Field& field) {
+        if (adCanEditRecord(call.record, 0) == 0) return;
+        steps.focus(call.host, call.record, field.formIndex, field.elementIndex);
+        if (field.kind == ekImage || field.kind == ekText || field.kind == ekLink || field.kind == ekRelGrid)
+            steps.change(call.host, call.record, field.formIndex, field.elementIndex);
+    });
+    bbRegisterFieldAction("clearfield", [steps](ActionCall& call, const Field& field) {
+        if (field.kind == ekImage) {
+            steps.clearImage(call.host, call.record, field.formIndex, field.elementIndex);
+        } else if (field.kind == ekRelGrid) {
+            int32_t count = 0;
+            std::vector<int32_t> ids;
+            neGetRelatedIds(call.record, neElRelRecType(field.formIndex, field.elementIndex), count, ids,
+                            neElLinkId(field.formIndex, field.elementIndex), false);
+            if (count > 0) neRelLinkRecords(false, call.record, count, ids, field.id);
+        } else {
+            adSetData(call.record, field.id, std::string());
+        }
+    });
+    bbRegisterFieldAction("refresh", [steps](ActionCall& call, const Field& field) {
+        if (field.kind == ekCombo) steps.rebuild(call.host, call.record, field.formIndex, field.elementIndex);
+        steps.show(call.host, call.record, field.formIndex, field.elementIndex);
+        steps.refreshState(call.host, call.record, field.formIndex, field.elementIndex);
+    });
+    const FieldActionBody image = [steps](ActionCall& call, const Field& field) {
+        const std::string path = bbExpanded(call, 1);
+        if (call.key == "fieldimage2" || bbModeWord(call.p[2]) == "exp") {
+            const int32_t fileId = ParGetNum(adGetData(call.record, field.id), "file_id");
+            if (fileId > 0) neExtractFile(fileId, path, QString(), kExtractUseFileName);
+            return;
+        }
+        steps.loadImage(call.host, call.record, field.formIndex, field.elementIndex, path);
+    };
+    for (const char* key : {"fieldimage", "fieldimage1", "fieldimage2"}) bbRegisterFieldAction(key, image);
+}
+
 void bbInstallFieldActions() {
     registerFieldKey("textformula", textFormula);
     registerFieldKey("formula", mathFormula);
     registerFieldKey("fieldaction", fieldAction);
-    registerFieldKey("navfield", navField);
-    registerFieldKey("openchangeel", openChangeElement);
-    registerFieldKey("clearfield", clearField);
-    registerFieldKey("refresh", refreshField);
-    registerFieldKey("fieldimage", fieldImage);
-    registerFieldKey("fieldimage1", fieldImage);
-    registerFieldKey("fieldimage2", fieldImage);
-    registerFieldKey("spellcheck", spellCheck);
     registerFieldKey("make_mmr", makeLinks);
     registerFieldKey("var_mmr", relatedToVariable);
     registerFieldKey("var_root", valueToVariable);
+}
+
+void bbHeadlessLoadImage(RecordRec& record, int32_t elementId, const std::string& path) {
+    const QString file = codecToQString(path);
+    QImageReader reader(file);
+    if (!reader.canRead()) {
+        bbLogScriptError("Can't change image field - file '" + glFileName(path) + "' does not contain image.");
+        return;
+    }
+    int32_t id = 0;
+    if (!neStoreFile(1, file, id, false) || id <= 0) return;
+    adSetData(record, elementId, neMakeFileValue(path, id));
+}
+
+void bbHeadlessClearImage(RecordRec& record, int32_t elementId) {
+    int32_t id = ParGetNum(adGetData(record, elementId), "file_id");
+    if (id > 0) neStoreFile(3, QString(), id, false);
+    adSetData(record, elementId, std::string());
 }

@@ -7,16 +7,17 @@
 #include "core/textable.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
-#include "dialoghooks.h"
+#include "dispatcher.h"
+#include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "records/formlookups.h"
 
-void bbEditComboList(int32_t formIndex, int32_t elementId, RecordRec& record, ActionHost* host) {
+void bbEditComboList(int32_t formIndex, int32_t elementId, RecordRec& record, ActionHost* host,
+                     const ComboListSteps& steps) {
     if (formIndex < 0 || formIndex >= static_cast<int32_t>(FormsTable.size())) return;
     FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
     const int16_t index = frElIndex(elementId, form);
     if (index < 0) return;
-    ActionDialogHooks& dialogs = actionDialogHooks();
     bool cancelled = true;
     {
         std::string& props = form.elements[static_cast<size_t>(index)].props;
@@ -30,7 +31,7 @@ void bbEditComboList(int32_t formIndex, int32_t elementId, RecordRec& record, Ac
                 label = txtGet(5490, 0) + " " + value;
             }
             std::string text = ParGet(props, key);
-            if (dialogs.editListText(text, label)) {
+            if (steps.editListText(text, label)) {
                 // The dialog may have changed the forms table: look the element up again.
                 FormRec& again = FormsTable[static_cast<size_t>(formIndex)];
                 const int16_t at = frElIndex(elementId, again);
@@ -41,11 +42,17 @@ void bbEditComboList(int32_t formIndex, int32_t elementId, RecordRec& record, Ac
             cancelled = false;
         }
     }
-    if (!cancelled) dialogs.rebuildElement(host, record, formIndex, index);
-    dialogs.showValues(host, record, formIndex, index);
+    if (!cancelled) steps.rebuild(host, record, formIndex, index);
+    steps.show(host, record, formIndex, index);
 }
 
-std::string bbChooseFromList(const std::string& prompt, const std::string& list, std::string_view mode) {
+void bbEditNamedComboList(ActionCall& call, const ComboListSteps& steps) {
+    if (call.formIndex < 0) return;
+    bbEditComboList(call.formIndex, suFieldIdByName(call.formIndex, call.p[1]), call.record, call.host, steps);
+}
+
+std::string bbChooseFromList(const std::string& prompt, const std::string& list, std::string_view mode,
+                             const ListPopup& popup, const ListChooser& choose) {
     if (list.empty()) return {};
     std::vector<std::string> items = txtSplit(list, "\r\n");
     if (items.size() > static_cast<size_t>(kMaxChoiceIndex) + 1) items.resize(static_cast<size_t>(kMaxChoiceIndex) + 1);
@@ -61,9 +68,8 @@ std::string bbChooseFromList(const std::string& prompt, const std::string& list,
         const std::string rest = item.substr(arrow + 2);
         texts.push_back(rest.substr(0, rest.find("->")));
     }
-    ActionDialogHooks& dialogs = actionDialogHooks();
     if (mode.substr(0, 3) == "pop") {
-        const int32_t chosen = dialogs.popupChoice(texts);
+        const int32_t chosen = popup(texts);
         if (chosen >= 0 && chosen < static_cast<int32_t>(values.size())) return values[static_cast<size_t>(chosen)];
         return {};
     }
@@ -79,7 +85,7 @@ std::string bbChooseFromList(const std::string& prompt, const std::string& list,
         const std::string rest = prompt.substr(crlf + 2);
         label = rest.substr(0, rest.find("\r\n"));
     }
-    const int32_t number = dialogs.selectFromList(texts, keys, icons, "-1", caption, label);
+    const int32_t number = choose(texts, keys, icons, "-1", caption, label);
     if (number > 0 && number <= static_cast<int32_t>(values.size())) return values[static_cast<size_t>(number - 1)];
     return {};
 }

@@ -42,19 +42,6 @@ ReportHooks makeReportDefaults() {
     return h;
 }
 
-// "report": the query p0 (or one the user picks when p0 is empty) run for
-// the context record; the number of records it found.
-void reportAction(ActionCall& call) {
-    int32_t queryId = 0;
-    if (!call.p[0].empty()) {
-        queryId = bbLong(call.p[0]);
-    } else {
-        queryId = actionDialogHooks().pickQuery();
-        if (queryId <= 0) return;
-    }
-    call.result = std::to_string(adRunQueryEx(queryId, call.record, call.vars, false));
-}
-
 // "print": without a record set the main window prints what it shows;
 // otherwise the print window on the records p1 with report p2, printing at
 // once ("nop") or shown, without its choice panel for "prb".
@@ -134,7 +121,6 @@ std::string bbTextOutDefaultName(const TextOutTemplate& t) {
 }
 
 void bbInstallReportActions() {
-    bbRegisterAction("report", reportAction);
     bbRegisterAction("print", printAction);
     bbRegisterAction("summary", summaryAction);
     bbRegisterAction("export", [](ActionCall& call) { exchangeAction(call, false); });

@@ -1,5 +1,6 @@
-// The actions that produce output from records: a stored query run into the
-// main window's result list ("report"), records printed through a report
+// The actions that produce output from records (a stored query run into the
+// main window's result list, "report", is in queryaction.h): records
+// printed through a report
 // ("print") or shown in the report preview ("summary"), records exchanged
 // with an outside database ("export", "import") and an export template run
 // over records ("exportto"). Windows and export modules are reached through
@@ -29,6 +30,6 @@ inline constexpr int16_t kTextOutKindDoc = 5;
 // "ext".
 std::string bbTextOutDefaultName(const TextOutTemplate& t);
 
-// Registers "report", "print", "summary", "export", "import" and "exportto"
+// Registers "print", "summary", "export", "import" and "exportto"
 // with the dispatcher. Called by bbInstallActions; again is harmless.
 void bbInstallReportActions();

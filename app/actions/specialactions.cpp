@@ -108,12 +108,6 @@ void specialResend(ActionCall&) {
     resend();
 }
 
-void specialChangeFieldList(ActionCall& call) {
-    if (call.formIndex < 0) return;
-    const int32_t elementId = suFieldIdByName(call.formIndex, call.p[1]);
-    bbEditComboList(call.formIndex, elementId, call.record, call.host);
-}
-
 void specialSaveRecord(ActionCall& call) {
     // Without a context record there is nothing to save.
     if (call.record.id == -1 || call.record.id == 0) return;
@@ -151,7 +145,6 @@ const std::unordered_map<std::string, SpecialOp>& specialOps() {
         {"import_distr_list", specialDistributionList},
         {"rel_op_cancel", [](ActionCall&) { bbSetVar(GlobalVars, "SYS:rel_op_cancel", "1"); }},
         {"mapi_resend", specialResend},
-        {"change_field_list", specialChangeFieldList},
         {"pause", specialPause},
         {"txtxt", specialScramble},
         {"saverec", specialSaveRecord},
@@ -159,7 +152,17 @@ const std::unordered_map<std::string, SpecialOp>& specialOps() {
     return ops;
 }
 
+std::unordered_map<std::string, SpecialOperation>& registeredSpecialOps() {
+    static std::unordered_map<std::string, SpecialOperation> ops;
+    return ops;
+}
+
 void specialAction(ActionCall& call) {
+    const auto& registered = registeredSpecialOps();
+    if (const auto found = registered.find(call.p[0]); found != registered.end()) {
+        found->second(call);
+        return;
+    }
     const auto& ops = specialOps();
     const auto it = ops.find(call.p[0]);
     if (it != ops.end()) it->second(call);
@@ -197,5 +200,13 @@ std::string bbFileHeadVersion(const std::string& path) {
     if (head.size() < kHeadBytes) return "0";
     return std::to_string(leGet4(head.constData() + 12));
 }
+
+void bbRegisterSpecialOperation(const std::string& name, SpecialOperation operation) {
+    registeredSpecialOps()[name] = std::move(operation);
+}
+
+void bbUnregisterSpecialOperation(const std::string& name) { registeredSpecialOps().erase(name); }
+
+bool bbSpecialOperationRegistered(const std::string& name) { return registeredSpecialOps().count(name) > 0; }
 
 void bbInstallSpecialActions() { bbRegisterAction("special", specialAction); }

@@ -3,9 +3,11 @@
 // closing the record window from a script, the review pause that waits for
 // the user's verdict, the timed pause with the please-wait panel, the
 // engine version in a file head, a document's text, the steering of a
-// running mail import, cancelling a relation change, editing a combo
-// element's list, saving the context record and a few more. Window steps go
-// through SpecialHooks and the panel interface below; waits go through the
+// running mail import, cancelling a relation change, saving the context
+// record and a few more; editing a combo element's list
+// ("change_field_list") is registered by the form runtime
+// (bbRegisterSpecialOperation). Window steps go through SpecialHooks and
+// the panel interface below; waits go through the
 // bounded wait (suWait) and progress through mwProgress, so every sub-key
 // runs headless in tests.
 #pragma once
@@ -13,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+struct ActionCall;
 
 // The main window's review-pause panel as the action drives it. The panel's
 // tag is the answer channel: empty while the action waits, "0" or "1" once
@@ -83,6 +87,18 @@ inline constexpr int kReviewPollMs = 20;
 // decimal text; "0" for a file that is missing, unreadable or shorter than
 // 16 bytes.
 std::string bbFileHeadVersion(const std::string& path);
+
+// An operation of "special" served by a library above the engine (its
+// window belongs to that library).
+using SpecialOperation = std::function<void(ActionCall& call)>;
+// Registers (or replaces) the operation of "special" whose p0 is name; it is
+// asked before the engine's own operations. The form runtime registers
+// "change_field_list" (app/forms/actelements.cpp).
+void bbRegisterSpecialOperation(const std::string& name, SpecialOperation operation);
+// Removes a registered operation (tests). Nothing when none is registered.
+void bbUnregisterSpecialOperation(const std::string& name);
+// Whether an operation of that name is registered.
+bool bbSpecialOperationRegistered(const std::string& name);
 
 // Registers "special" with the dispatcher. Called by bbInstallActions;
 // again is harmless.

@@ -17,7 +17,6 @@
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
-#include "dialoghooks.h"
 #include "dispatcher.h"
 #include "fieldrefs.h"
 #include "formula/evaluator.h"
@@ -35,12 +34,12 @@
 #include "recordsets.h"
 #include "variables.h"
 
+VarFrame ChooserVarFrame;
+
 namespace {
 
 // The preset answer a stored query gets for both of its prompts.
 constexpr const char* kQueryPresetAnswer = "#818ogwncx_fzhgo#";
-// The main folder of every database, where "var_rset_inputx" starts.
-constexpr int32_t kMainFolderId = 3;
 
 // A number text cut to its whole part (0 outside the 32-bit range).
 int32_t truncatedLong(std::string_view text) {
@@ -79,38 +78,6 @@ std::string formulaResult(const ActionCall& call, const std::string& codes) {
     return ccCalcField(call.record, -1, formula, call.vars);
 }
 
-void varDate(ActionCall& call) {
-    const std::string start = bbExpanded(call, 1);
-    ActionDialogHooks& dialogs = actionDialogHooks();
-    dialogs.setInputTitle(call.p[3]);
-    std::string norm;
-    QDate date;
-    if (ieNormDate(start, norm)) date = QDate::fromString(QString::fromStdString(norm), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) date = QDate::currentDate();
-    int year = date.year(), month = date.month(), day = date.day();
-    const bool chosen = dialogs.pickDate(year, month, day);
-    dialogs.setInputTitle(std::string());
-    store(call, chosen ? ieDateText(year, month, day) : std::string());
-}
-
-void varOpenFile(ActionCall& call) {
-    const std::string title = bbExpanded(call, 1);
-    std::string filter = bbExpanded(call, 2);
-    if (txtTrimBlanks(filter).empty()) filter = "*.*";
-    std::string answer = actionDialogHooks().openFile(filter, title);
-    if (answer == "cancel") answer.clear();
-    store(call, answer);
-}
-
-void varForm(ActionCall& call) {
-    const int32_t formId = truncatedLong(call.p[1]);
-    const std::string title = bbExpanded(call, 2);
-    // The record window's deferred close may run while the dialog is open.
-    ActionRunning = 0;
-    actionDialogHooks().inputRecordFromVariables(formId, call.p[0], call.vars, title);
-    ActionRunning = -1;
-}
-
 void varMath(ActionCall& call) {
     checkWrittenForForm(call, bbLong(call.p[1]));
     store(call, formulaResult(call, call.p[2]));
@@ -127,42 +94,6 @@ void varStr(ActionCall& call) {
 
 void varStrN(ActionCall& call) {
     store(call, bbExpanded(call, 1));
-}
-
-void varUser(ActionCall& call) {
-    const std::string mode = bbModeWord(call.p[3]);
-    const std::string prompt = bbExpanded(call, 1);
-    std::string text = bbExpanded(call, 2);
-    if (mode == "txt") {
-        actionDialogHooks().editListText(text, prompt);
-        store(call, text);
-        return;
-    }
-    store(call, suInputBox(prompt, text, mode == "pas"));
-}
-
-void varList(ActionCall& call) {
-    store(call, bbChooseFromList(bbExpanded(call, 1), bbExpanded(call, 2), call.p[3]));
-}
-
-void varInputRset(ActionCall& call) {
-    const int32_t folder = tfFolderIdParam(call.p[1], call.vars, true);
-    const std::string settings = txtDecode(call.p[2]);
-    int32_t formFilter = ParGetNum(settings, "inputrec_formid");
-    if (formFilter == 0) formFilter = -1;
-    // The chooser evaluates the rules and texts of its settings with the
-    // caller's variables.
-    ChooserVarFrame = call.vars;
-    std::string answer;
-    ActionDialogHooks& dialogs = actionDialogHooks();
-    if (bbModeWord(call.p[3]) == "one") {
-        answer = dialogs.selectOneRecord(call.record, formFilter, folder, settings);
-        if (bbLong(answer) < 1) answer.clear();
-    } else {
-        answer = crlfToBlanks(dialogs.inputRecords(call.record, formFilter, folder, settings, std::string()));
-    }
-    bbClearVarFrame(ChooserVarFrame);
-    store(call, answer);
 }
 
 void varRsetBool(ActionCall& call) {
@@ -190,30 +121,6 @@ void varRsetSort(ActionCall& call) {
     store(call, bbJoinIdsByOrder(ids, count, order));
 }
 
-void varRsetInput(ActionCall& call) {
-    int32_t count = 0;
-    std::vector<int32_t> ids = listIn(call, call.p[1], count);
-    ids.resize(static_cast<size_t>(count));
-    const std::string caption = call.p[2].empty() ? txtGet(1809, 0) : call.p[2];
-    store(call, actionDialogHooks().pickFromRecords(ids, caption, bbModeWord(call.p[3]) == "one"));
-}
-
-void varRsetInputX(ActionCall& call) {
-    const std::string settings = txtDecode(call.p[3]);
-    if (call.p[2].empty()) {
-        bbLogScriptError(txtGet(4755, 0));
-        return;
-    }
-    if (settings.empty()) {
-        bbLogScriptError(txtGet(4755, 1));
-        return;
-    }
-    const int32_t formFilter = truncatedLong(call.p[2]);
-    const std::string answer = actionDialogHooks().inputRecords(call.record, formFilter, kMainFolderId, settings,
-                                                                bbGetVar(call.vars, call.p[1]));
-    store(call, txtTrimBlanks(crlfToBlanks(answer)));
-}
-
 void varRsetStandart(ActionCall& call) {
     std::vector<RecordRec> records, ofForm;
     int32_t count = 0, formCount = 0;
@@ -239,6 +146,94 @@ void varQuery(ActionCall& call) {
 }
 
 }  // namespace
+
+void bbVarDateAction(ActionCall& call, const VarDatePicker& pick) {
+    const std::string start = bbExpanded(call, 1);
+    std::string norm;
+    QDate date;
+    if (ieNormDate(start, norm)) date = QDate::fromString(QString::fromStdString(norm), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) date = QDate::currentDate();
+    int year = date.year(), month = date.month(), day = date.day();
+    const bool chosen = pick(year, month, day, call.p[3]);
+    store(call, chosen ? ieDateText(year, month, day) : std::string());
+}
+
+void bbVarOpenFileAction(ActionCall& call, const VarFileDialog& open) {
+    const std::string title = bbExpanded(call, 1);
+    std::string filter = bbExpanded(call, 2);
+    if (txtTrimBlanks(filter).empty()) filter = "*.*";
+    std::string answer = open(filter, title);
+    if (answer == "cancel") answer.clear();
+    store(call, answer);
+}
+
+void bbVarFormAction(ActionCall& call, const VarRecordInput& input) {
+    const int32_t formId = truncatedLong(call.p[1]);
+    const std::string title = bbExpanded(call, 2);
+    // The record window's deferred close may run while the dialog is open.
+    ActionRunning = 0;
+    input(formId, call.p[0], call.vars, title);
+    ActionRunning = -1;
+}
+
+void bbVarUserAction(ActionCall& call, const VarListTextEditor& editList) {
+    const std::string mode = bbModeWord(call.p[3]);
+    const std::string prompt = bbExpanded(call, 1);
+    std::string text = bbExpanded(call, 2);
+    if (mode == "txt") {
+        editList(text, prompt);
+        store(call, text);
+        return;
+    }
+    store(call, suInputBox(prompt, text, mode == "pas"));
+}
+
+void bbVarListAction(ActionCall& call, const ListPopup& popup, const ListChooser& choose) {
+    store(call, bbChooseFromList(bbExpanded(call, 1), bbExpanded(call, 2), call.p[3], popup, choose));
+}
+
+void bbVarInputRsetAction(ActionCall& call, const VarRecordChoosers& choosers) {
+    const int32_t folder = tfFolderIdParam(call.p[1], call.vars, true);
+    const std::string settings = txtDecode(call.p[2]);
+    int32_t formFilter = ParGetNum(settings, "inputrec_formid");
+    if (formFilter == 0) formFilter = -1;
+    // The chooser evaluates the rules and texts of its settings with the
+    // caller's variables.
+    ChooserVarFrame = call.vars;
+    std::string answer;
+    if (bbModeWord(call.p[3]) == "one") {
+        answer = choosers.selectOne(call.record, formFilter, folder, settings);
+        if (bbLong(answer) < 1) answer.clear();
+    } else {
+        answer = crlfToBlanks(choosers.inputRecords(call.record, formFilter, folder, settings, std::string()));
+    }
+    bbClearVarFrame(ChooserVarFrame);
+    store(call, answer);
+}
+
+void bbVarRsetInputAction(ActionCall& call, const VarRecordChoosers& choosers) {
+    int32_t count = 0;
+    std::vector<int32_t> ids = listIn(call, call.p[1], count);
+    ids.resize(static_cast<size_t>(count));
+    const std::string caption = call.p[2].empty() ? txtGet(1809, 0) : call.p[2];
+    store(call, choosers.pickFromRecords(ids, caption, bbModeWord(call.p[3]) == "one"));
+}
+
+void bbVarRsetInputXAction(ActionCall& call, const VarRecordChoosers& choosers) {
+    const std::string settings = txtDecode(call.p[3]);
+    if (call.p[2].empty()) {
+        bbLogScriptError(txtGet(4755, 0));
+        return;
+    }
+    if (settings.empty()) {
+        bbLogScriptError(txtGet(4755, 1));
+        return;
+    }
+    const int32_t formFilter = truncatedLong(call.p[2]);
+    const std::string answer = choosers.inputRecords(call.record, formFilter, kMainFolderId, settings,
+                                                     bbGetVar(call.vars, call.p[1]));
+    store(call, txtTrimBlanks(crlfToBlanks(answer)));
+}
 
 std::vector<int32_t> bbFilterIdsByRules(const std::vector<int32_t>& ids, const std::string& ruleText,
                                         const RecordRec& context, const VarFrame& vars) {
@@ -281,21 +276,13 @@ std::string bbCombineIdLists(std::string_view operation, const std::string& a, c
 }
 
 void bbInstallVarActions() {
-    bbRegisterAction("var_date", varDate);
-    bbRegisterAction("var_openfile", varOpenFile);
-    bbRegisterAction("var_form", varForm);
     bbRegisterAction("var_math", varMath);
     bbRegisterAction("var_mathn", varMathN);
     bbRegisterAction("var_str", varStr);
     bbRegisterAction("var_strn", varStrN);
-    bbRegisterAction("var_user", varUser);
-    bbRegisterAction("var_list", varList);
-    bbRegisterAction("var_input_rset", varInputRset);
     bbRegisterAction("var_rset_bool", varRsetBool);
     bbRegisterAction("var_rset_filter", varRsetFilter);
     bbRegisterAction("var_rset_sort", varRsetSort);
-    bbRegisterAction("var_rset_input", varRsetInput);
-    bbRegisterAction("var_rset_inputx", varRsetInputX);
     bbRegisterAction("var_rset_standart", varRsetStandart);
     bbRegisterAction("var_query", varQuery);
 }

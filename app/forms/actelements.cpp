@@ -4,8 +4,12 @@
 #include "actelements.h"
 
 #include "actions/actionhooks.h"
-#include "actions/dialoghooks.h"
+#include "actions/dispatcher.h"
+#include "actions/fieldactions.h"
+#include "actions/fieldrefs.h"
+#include "actions/specialactions.h"
 #include "core/partext.h"
+#include "dialogs/actdialogs.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/recwindows.h"
 #include "elsetup.h"
@@ -16,8 +20,6 @@
 #include "linkfield.h"
 #include "mrgrid.h"
 #include "pages.h"
-#include "recbar.h"
-#include "recmenus.h"
 #include "records/formlookups.h"
 #include "rights.h"
 #include "sheets/gridlists.h"
@@ -70,21 +72,21 @@ void frInstallActionElementSteps() {
             host->setFormFormPart(page);
         }
     };
-    ActionDialogHooks& h = actionDialogHooks();
-    h.rebuildElement = [](ActionHost* host, RecordRec&, int32_t formIndex, int32_t elementIndex) {
+    FieldElementSteps steps;
+    steps.rebuild = [](ActionHost* host, RecordRec&, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);
         if (!form) return;
         if (Control* control = elementControl(*form, elementIndex)) frSetEl(*form, formIndex, control, elementIndex, 0);
     };
-    h.showValues = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+    steps.show = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
         if (HostForm* form = hostFormOf(host)) frShowValues(*form, record, formIndex, elementAt(formIndex, elementIndex).id);
     };
-    h.focusElement = [](ActionHost* host, RecordRec&, int32_t, int32_t elementIndex) {
+    steps.focus = [](ActionHost* host, RecordRec&, int32_t, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);
         if (!form) return;
         if (Control* control = elementControl(*form, elementIndex)) suSetFocus(&control->widget());
     };
-    h.changeElement = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+    steps.change = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);
         if (!form) return;
         const int16_t kind = elementAt(formIndex, elementIndex).kind;
@@ -98,28 +100,27 @@ void frInstallActionElementSteps() {
         if (kind == ekRelGrid) elMRLinkRecords(controlIndex, *form, record, false);
     };
     // The picture steps go to the image routines when the host is a form
-    // window; the engine's headless steps stay for any other host.
-    h.loadImage = [headless = h.loadImage](ActionHost* host, RecordRec& record, int32_t formIndex,
-                                           int32_t elementIndex, const std::string& path) {
+    // window; a host without one gets the engine's headless steps.
+    steps.loadImage = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex,
+                         const std::string& path) {
         HostForm* form = hostFormOf(host);
         if (!form) {
-            if (headless) headless(host, record, formIndex, elementIndex, path);
+            bbHeadlessLoadImage(record, elementAt(formIndex, elementIndex).id, path);
             return;
         }
         const int16_t controlIndex = frCtlIndex(formIndex, ekImage, elementIndex);
         elLoadImageFile(controlIndex, *form, record, path, "no_questions");
     };
-    h.clearImage = [headless = h.clearImage](ActionHost* host, RecordRec& record, int32_t formIndex,
-                                             int32_t elementIndex) {
+    steps.clearImage = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);
         // The image routine finds the element in the form its window shows.
         if (!form || form->FormFormI != formIndex) {
-            if (headless) headless(host, record, formIndex, elementIndex);
+            bbHeadlessClearImage(record, elementAt(formIndex, elementIndex).id);
             return;
         }
         elImageDelete(static_cast<int16_t>(elementIndex), *form, record);
     };
-    h.refreshElementState = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+    steps.refreshState = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);
         if (!form) return;
         frRightsReset();
@@ -129,12 +130,13 @@ void frInstallActionElementSteps() {
         const bool mayEdit = frCanEditEl(record, formIndex, static_cast<int16_t>(elementIndex), -1) == -1;
         frLockEl(*form, record, static_cast<int16_t>(elementIndex), mayEdit ? int16_t{0} : int16_t{-1});
     };
-    h.fillRecMenus = [](ActionHost* host, RecordRec& record) {
-        if (HostForm* form = hostFormOf(host)) frFillRecMenus(*form, record);
-    };
-    h.refreshRecLinks = [](ActionHost* host, RecordRec& record) {
-        if (HostForm* form = hostFormOf(host)) frFillRecMenus(*form, record);
-        if (host && host->windowName() == "MainForm") frDrawRecLinks(record);
-    };
-    h.drawRecLinks = [] { frDrawRecLinks(RecordNow); };
+    bbRegisterFieldElementActions(steps);
+    // "special" change_field_list: the list of the combo named p1 in the
+    // list-text editor, then the control rebuilt and shown with the same
+    // steps.
+    ComboListSteps combo;
+    combo.editListText = dlgEditListText;
+    combo.rebuild = steps.rebuild;
+    combo.show = steps.show;
+    bbRegisterSpecialOperation("change_field_list", [combo](ActionCall& call) { bbEditNamedComboList(call, combo); });
 }

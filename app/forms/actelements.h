@@ -1,12 +1,14 @@
-// The form runtime's part in the field actions: rebuilding, showing,
-// focusing, refreshing and opening an element's control on the window that
-// runs the action (an image's picture from a file, a text's double-click,
-// a link field's value editor, a grid's linking), loading and clearing an
-// image's picture through the image routines, and the record's attachment
-// and link menus, registered into actionDialogHooks(); the rows selected in
+// The form runtime's part in the field actions: it registers the element
+// actions ("navfield", "openchangeel", "clearfield", "refresh",
+// "fieldimage", "fieldimage1", "fieldimage2") with its steps: rebuilding,
+// showing, focusing, refreshing and opening an element's control on the
+// window that runs the action (an image's picture from a file, a text's
+// double-click, a link field's value editor, a grid's linking), loading and
+// clearing an image's picture through the image routines; and the combo
+// list edit of "special" (change_field_list). It fills the rows selected in
 // a multi-relational grid, for the record sets, the record window of
-// "showrec" and the page switch of the page actions (actionHooks()). A host that is no
-// form window keeps the engine's headless picture steps.
+// "showrec" and the page switch of the page actions (actionHooks()). A host
+// that is no form window gets the engine's headless picture steps.
 #pragma once
 
 #include <cstdint>

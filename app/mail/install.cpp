@@ -2,7 +2,7 @@
 #include "mail/install.h"
 
 #include "actions/actionhooks.h"
-#include "actions/dialoghooks.h"
+#include "actions/fieldactions.h"
 #include "actions/outsidehooks.h"
 #include "actions/webactions.h"
 #include "actions/specialactions.h"
@@ -41,6 +41,14 @@ void mlSpellCheckElement(RecordRec&, int32_t formIndex, int32_t elementIndex) {
     }
 }
 
+void mlInstallSpellAction() {
+    bbRegisterFieldAction("spellcheck", [](ActionCall& call, const ActionField& field) {
+        // Only the main window's record has a control there to check.
+        if (actionHooks().recordNow().id != call.record.id) return;
+        mlSpellCheckElement(call.record, field.formIndex, field.elementIndex);
+    });
+}
+
 void mlInstallMail() {
     OutsideHooks& outside = outsideHooks();
     outside.ftpUploadFiles = FTPUploadFiles;
@@ -50,7 +58,7 @@ void mlInstallMail() {
     };
     imageElementHooks().downloadWebFile = DownloadWebFile;
     setSpellCheckService(&mlSpellService());
-    actionDialogHooks().spellCheckElement = mlSpellCheckElement;
+    mlInstallSpellAction();
     mlInstallMailSending();
     mlInstallMailStore();
 }

@@ -19,7 +19,12 @@ void mlInstallMailSending();
 // and of the properties dialog, and the folder picker of the mail hooks.
 void mlInstallMailStore();
 
-// The action "spellcheck": checks the control of element elementIndex on the
-// main window when it shows the form at formIndex (multi-line, rich or
-// single-line text); the replacements go into the control.
+// The spell check of the action "spellcheck": checks the control of element
+// elementIndex on the main window when it shows the form at formIndex
+// (multi-line, rich or single-line text); the replacements go into the
+// control.
 void mlSpellCheckElement(RecordRec& record, int32_t formIndex, int32_t elementIndex);
+// Registers the action "spellcheck" (a field action): the field of the
+// main window's record is spell-checked; a record the main window does not
+// show has no control there, and nothing happens.
+void mlInstallSpellAction();

@@ -1,8 +1,8 @@
-// The main window's part in the actions' choices: the drop-down menu of the
-// user buttons (ubDropDown) reused as the pop-up list of "var_list", and the
-// title of the date picker, registered into actionDialogHooks().
+// The main window's part in the actions' choices: "var_list" (the drop-down
+// menu of the user buttons, ubDropDown, reused as its pop-up list, else the
+// list dialog) and "var_date" (the date picker under the title the main
+// window's input texts give it).
 #pragma once
 
-// Registers the pop-up choice and the picker title. The program calls it
-// once at start-up, after bbInstallActions.
+// Registers the two actions. The program calls it once at start-up.
 void mwInstallActionPopup();

@@ -21,9 +21,6 @@ void mwInstallReportSteps() {
     };
 
     ActionDialogHooks& d = actionDialogHooks();
-    // Every form's queries, those kept off the menus left out; a cancel
-    // gives back the current id, -1.
-    d.pickQuery = [] { return suPickQuery(-1, "", "", -1, true); };
     d.pickExportTemplateGroup = [] {
         const int16_t group = suPickExportTemplateGroup();
         return suSelectFieldForm().CancelButt.Tag == "1" ? int16_t{-1} : group;

@@ -17,6 +17,7 @@
 #include "dialogs/recwindows.h"
 #include "dialogs/sheeteditor.h"
 #include "dialogs/targets.h"
+#include "forms/actattach.h"
 #include "forms/actelements.h"
 #include "forms/attlinks.h"
 #include "forms/editorhooks.h"
@@ -141,6 +142,7 @@ void suInstallProgram() {
     dlgInstallActionDialogs();
     mwInstallActionPopup();
     frInstallActionElementSteps();
+    frInstallAttachActions();
     // The main window and the record windows as hosts of their actions,
     // and the actions the main window serves itself.
     mwInstallActionHosts();
@@ -161,7 +163,7 @@ void suInstallProgram() {
     printMenuHooks().showIntro = suShowIntro;
     printMenuHooks().checkCharsetMenu = suCheckCharsetMenu;
     printMenuHooks().applyWindowSettings = suApplyWindowSettings;
-    // The script, user-function and input-record launchers.
+    // The script and user-function launchers.
     suInstallScriptLaunchers();
     // The text-formula editor and the parameter value picker.
     tfInstallEditors();

@@ -1,8 +1,6 @@
 // Registration of the script and input-record launchers.
 #include "startup/scriptlaunchers.h"
 
-#include "actions/dialoghooks.h"
-#include "dialogs/inputrecord.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/selectfield.h"
 #include "dialogs/targets.h"
@@ -71,5 +69,4 @@ void suInstallScriptLaunchers() {
         if (action.empty() && ActionLaunchCancelTag == "1") edited.clear();
         return edited;
     };
-    actionDialogHooks().inputRecordFromVariables = suInputRecordFromVariables;
 }

@@ -11,6 +11,7 @@
 #include "actions/dispatcher.h"
 #include "actions/outsidehooks.h"
 #include "actions/reporthooks.h"
+#include "actions/specialactions.h"
 #include "persist/dbopen.h"
 
 namespace {
@@ -59,6 +60,10 @@ void checkActionKeys(std::vector<std::string>& faults) {
     }
     for (const std::string& key : bbActionsRegisteredTwice())
         faults.push_back("action \"" + key + "\" is registered twice");
+    // The operations of "special" that a library above the engine serves.
+    for (const char* operation : {"change_field_list"})
+        if (!bbSpecialOperationRegistered(operation))
+            faults.push_back(std::string("special operation \"") + operation + "\" has no handler");
 }
 
 void checkEngineHooks(SlotCheck& check) {
@@ -88,28 +93,6 @@ void checkEngineHooks(SlotCheck& check) {
 
     const ActionDialogHooks& d = actionDialogHooks();
     const ActionDialogHooks d0 = defaultsOf(&actionDialogHooks, &actionDialogHooksReset);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", editListText);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", selectFromList);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", popupChoice);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", setInputTitle);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", pickDate);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", openFile);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", inputRecordFromVariables);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", selectOneRecord);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", inputRecords);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", pickFromRecords);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", rebuildElement);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", showValues);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", focusElement);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", changeElement);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", refreshElementState);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", loadImage);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", clearImage);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", spellCheckElement);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", refreshRecLinks);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", fillRecMenus);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", drawRecLinks);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", pickQuery);
     WIRING_NEED(check, d, d0, "actionDialogHooks", pickExportTemplateGroup);
     WIRING_NEED(check, d, d0, "actionDialogHooks", showWizard);
 

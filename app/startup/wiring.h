@@ -1,6 +1,7 @@
 // The program's wiring check: after the start's registrations
 // (suInstallProgram), every action of the catalog has a handler, no action
-// key was registered by two libraries, and every hook slot that a library
+// key was registered by two libraries, the operations of "special" that a
+// library above the engine serves are registered, and every hook slot that a library
 // of the program must fill is filled (not left at the default a program
 // without that library runs with). A debug build reports what is missing
 // when the program starts; the tests fail on it.

@@ -4,6 +4,7 @@
 
 #include "../records/records_fixture.h"
 #include "actions/fieldinstall.h"
+#include "actions/varactions.h"
 #include "actions/variables.h"
 #include "core/partext.h"
 #include "records/textexpand.h"

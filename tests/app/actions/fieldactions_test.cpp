@@ -27,21 +27,23 @@ protected:
     void SetUp() override {
         Actions2Test::SetUp();
         record_ = load(10);
-        ActionDialogHooks& d = actionDialogHooks();
+        // The element actions registered as the form runtime registers them,
+        // with their window steps recorded.
         const auto note = [this](const char* what) {
             return [this, what](ActionHost*, RecordRec&, int32_t, int32_t index) { call(what, index); };
         };
-        d.focusElement = note("focus");
-        d.changeElement = note("change");
-        d.rebuildElement = note("rebuild");
-        d.refreshElementState = note("state");
-        d.clearImage = note("clearImage");
-        d.showValues = [this](ActionHost*, RecordRec&, int32_t, int32_t) { calls.push_back("show"); };
-        d.loadImage = [this](ActionHost*, RecordRec&, int32_t, int32_t index, const std::string& path) {
+        FieldElementSteps steps;
+        steps.focus = note("focus");
+        steps.change = note("change");
+        steps.rebuild = note("rebuild");
+        steps.refreshState = note("state");
+        steps.clearImage = note("clearImage");
+        steps.show = [this](ActionHost*, RecordRec&, int32_t, int32_t) { calls.push_back("show"); };
+        steps.loadImage = [this](ActionHost*, RecordRec&, int32_t, int32_t index, const std::string& path) {
             call("load", index);
             calls.back() += " " + path;
         };
-        d.spellCheckElement = [this](RecordRec&, int32_t, int32_t index) { call("spell", index); };
+        bbRegisterFieldElementActions(steps);
         fileValueHooks().writeStoredFile = [this](int32_t id, const QString& path) {
             calls.push_back("extract " + std::to_string(id) + " " + path.toStdString());
         };
@@ -55,6 +57,9 @@ protected:
         ParSet(props, "onevent_use3", "0");
     }
     void TearDown() override {
+        for (const char* key : {"navfield", "openchangeel", "clearfield", "refresh", "fieldimage", "fieldimage1",
+                                "fieldimage2"})
+            bbUnregisterAction(key);
         fileValueHooksReset();
         Actions2Test::TearDown();
     }
@@ -99,7 +104,6 @@ TEST_F(FieldActions, EachKeyOnItsElement) {
         {"fieldimage", {"15 1", "/pics/a.png", "ex"}, "0", 0, "", "load 15 /pics/a.png", ""},
         {"fieldimage1", {"15 1", "/out/b.png", "export"}, "0", 0, "", "extract 77 /out/b.png", ""},
         {"fieldimage2", {"15 1", "/out/c.png"}, "0", 0, "", "extract 77 /out/c.png", ""},
-        {"spellcheck", {"1 1"}, "0", 0, "", "spell 1", ""},
         {"make_mmr", {"2 1", "same"}, "0", 2, "11", "", ""},      // holds it already
         {"make_mmr", {"2 1", "other"}, "1", 2, "12", "", ""},
         {"make_mmr", {"2 1", "third", "del"}, "0", 2, "11", "", ""},  // another id: nothing
@@ -187,14 +191,18 @@ TEST_F(FieldActions, GridLinksAndClearing) {
     EXPECT_EQ(bbGetVar(vars_, "v"), "");
 }
 
-TEST_F(FieldActions, SpellCheckOnlyForTheMainWindowsRecord) {
-    nowId = 11;
-    run("spellcheck", {"1 1"});
-    EXPECT_TRUE(calls.empty());
-}
-
+// The picture steps a host without a form window gets.
 TEST_F(FieldActions, HeadlessImageClearDeletesTheStoredPicture) {
-    actionDialogHooksReset();
+    FieldElementSteps steps;
+    steps.clearImage = [](ActionHost*, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
+        bbHeadlessClearImage(record, FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(elementIndex)].id);
+    };
+    steps.loadImage = [](ActionHost*, RecordRec& record, int32_t formIndex, int32_t elementIndex,
+                         const std::string& path) {
+        bbHeadlessLoadImage(record, FormsTable[static_cast<size_t>(formIndex)].elements[static_cast<size_t>(elementIndex)].id,
+                            path);
+    };
+    bbRegisterFieldElementActions(steps);
     int32_t id = 0;
     folders_.writeProgramFile("pic.txt", "not a picture");
     ASSERT_TRUE(neStoreFile(1, folders_.programFolder() + "pic.txt", id, false));

@@ -30,10 +30,9 @@ class Choosers : public Actions2Test {
 protected:
     void SetUp() override {
         Actions2Test::SetUp();
-        ActionDialogHooks& d = actionDialogHooks();
-        d.selectFromList = [this](const std::vector<std::string>& texts, const std::vector<std::string>& keys,
-                                  const std::vector<std::string>& icons, const std::string& current,
-                                  const std::string& caption, const std::string& label) {
+        choose = [this](const std::vector<std::string>& texts, const std::vector<std::string>& keys,
+                        const std::vector<std::string>& icons, const std::string& current,
+                        const std::string& caption, const std::string& label) {
             shownTexts = texts;
             shownKeys = keys;
             shownIcons = icons;
@@ -42,12 +41,17 @@ protected:
             shownLabel = label;
             return answer;
         };
-        d.popupChoice = [this](const std::vector<std::string>& texts) {
+        popup = [this](const std::vector<std::string>& texts) {
             shownTexts = texts;
             ++popups;
             return answer;
         };
     }
+    std::string pick(const std::string& prompt, const std::string& list, std::string_view mode) {
+        return bbChooseFromList(prompt, list, mode, popup, choose);
+    }
+    ListChooser choose;
+    ListPopup popup;
     std::vector<std::string> shownTexts, shownKeys, shownIcons;
     std::string shownCurrent, shownCaption, shownLabel;
     int32_t answer = 0;
@@ -56,7 +60,7 @@ protected:
 
 TEST_F(Choosers, ListDialogOffersTextsAndGivesValues) {
     answer = 1;
-    EXPECT_EQ(bbChooseFromList("Pick one", "1->one\r\nplain\r\n3->three->extra", "lst"), "1");
+    EXPECT_EQ(pick("Pick one", "1->one\r\nplain\r\n3->three->extra", "lst"), "1");
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"one", "plain", "three"}));
     EXPECT_EQ(shownKeys, (std::vector<std::string>{"ffff1", "ffff2", "ffff3"}));
     EXPECT_EQ(shownIcons, (std::vector<std::string>{"dbnext", "dbnext", "dbnext"}));
@@ -64,15 +68,15 @@ TEST_F(Choosers, ListDialogOffersTextsAndGivesValues) {
     EXPECT_EQ(shownCaption, "Pick one");
     EXPECT_EQ(shownLabel, "");
     answer = 2;
-    EXPECT_EQ(bbChooseFromList("Pick one", "1->one\r\nplain", ""), "plain");
+    EXPECT_EQ(pick("Pick one", "1->one\r\nplain", ""), "plain");
     // A two-line prompt: caption and label.
     answer = 0;  // cancelled
-    EXPECT_EQ(bbChooseFromList("Title\r\nChoose a colour", "red\r\nblue", ""), "");
+    EXPECT_EQ(pick("Title\r\nChoose a colour", "red\r\nblue", ""), "");
     EXPECT_EQ(shownCaption, "Title");
     EXPECT_EQ(shownLabel, "Choose a colour");
     // An empty list asks nothing.
     shownTexts.clear();
-    EXPECT_EQ(bbChooseFromList("x", "", ""), "");
+    EXPECT_EQ(pick("x", "", ""), "");
     EXPECT_TRUE(shownTexts.empty());
 }
 
@@ -80,19 +84,19 @@ TEST_F(Choosers, LongListsStopAtTheLastIndex) {
     std::string list;
     for (int i = 0; i < 1100; ++i) list += (i ? "\r\n" : "") + std::to_string(i) + "->t" + std::to_string(i);
     answer = 1025;
-    EXPECT_EQ(bbChooseFromList("p", list, ""), "1024");
+    EXPECT_EQ(pick("p", list, ""), "1024");
     EXPECT_EQ(shownTexts.size(), 1025u);
 }
 
 TEST_F(Choosers, PopupMenuModeUsesTheDropDown) {
     answer = 1;  // the second item
-    EXPECT_EQ(bbChooseFromList("ignored", "a->A\r\nb->B", "popup"), "b");
+    EXPECT_EQ(pick("ignored", "a->A\r\nb->B", "popup"), "b");
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"A", "B"}));
     answer = -1;  // closed without a choice
-    EXPECT_EQ(bbChooseFromList("ignored", "a->A\r\nb->B", "pop"), "");
+    EXPECT_EQ(pick("ignored", "a->A\r\nb->B", "pop"), "");
     // Only the first three letters count, and exactly.
     answer = 1;
-    EXPECT_EQ(bbChooseFromList("p", "a\r\nb", "Pop"), "a");
+    EXPECT_EQ(pick("p", "a\r\nb", "Pop"), "a");
     EXPECT_EQ(popups, 2);
 }
 
@@ -101,17 +105,18 @@ protected:
     void SetUp() override {
         Actions2Test::SetUp();
         record_ = load(10);  // Name "Ann"
-        ActionDialogHooks& d = actionDialogHooks();
-        d.editListText = [this](std::string& text, const std::string& label) {
+        steps.editListText = [this](std::string& text, const std::string& label) {
             edited.push_back(text);
             labels.push_back(label);
             if (cancel) return false;
             text = newText;
             return true;
         };
-        d.rebuildElement = [this](ActionHost*, RecordRec&, int32_t, int32_t index) { rebuilt.push_back(index); };
-        d.showValues = [this](ActionHost*, RecordRec&, int32_t, int32_t) { ++shown; };
+        steps.rebuild = [this](ActionHost*, RecordRec&, int32_t, int32_t index) { rebuilt.push_back(index); };
+        steps.show = [this](ActionHost*, RecordRec&, int32_t, int32_t) { ++shown; };
     }
+    void edit(int32_t element, RecordRec& record) { bbEditComboList(1, element, record, host_, steps); }
+    ComboListSteps steps;
     std::string props(int32_t element) const {
         const FormRec& f = FormsTable[1];
         return f.elements[static_cast<size_t>(frElIndex(element, f))].props;
@@ -124,7 +129,7 @@ protected:
 };
 
 TEST_F(ComboLists, EditsTheListOfItsType) {
-    bbEditComboList(1, kKindCombo, record_, host_);
+    edit(kKindCombo, record_);
     EXPECT_EQ(edited, (std::vector<std::string>{"a\r\nb"}));
     EXPECT_EQ(labels, (std::vector<std::string>{"2650/1 [*]"}));
     EXPECT_EQ(ParGet(props(kKindCombo), "liststr"), "x\r\ny");
@@ -132,7 +137,7 @@ TEST_F(ComboLists, EditsTheListOfItsType) {
     EXPECT_EQ(shown, 1);
 
     // Type 1: the list of the base field's value.
-    bbEditComboList(1, kSubCombo, record_, host_);
+    edit(kSubCombo, record_);
     EXPECT_EQ(labels.back(), "5490/0 [*] Ann");
     EXPECT_EQ(ParGet(props(kSubCombo), "liststr_Ann"), "x\r\ny");
     EXPECT_EQ(shown, 2);
@@ -141,23 +146,23 @@ TEST_F(ComboLists, EditsTheListOfItsType) {
 TEST_F(ComboLists, AnEmptyBaseValueEditsTheBareKey) {
     RecordRec empty = load(11);
     adSetData(empty, 1, "");
-    bbEditComboList(1, kSubCombo, empty, host_);
+    edit(kSubCombo, empty);
     EXPECT_EQ(labels, (std::vector<std::string>{"5490/0 [*] "}));
     EXPECT_EQ(ParGet(props(kSubCombo), "liststr_"), "x\r\ny");
 }
 
 TEST_F(ComboLists, CancelStoresNothingButShowsTheValueAgain) {
     cancel = true;
-    bbEditComboList(1, kKindCombo, record_, host_);
+    edit(kKindCombo, record_);
     EXPECT_EQ(ParGet(props(kKindCombo), "liststr"), "a\r\nb");
     EXPECT_TRUE(rebuilt.empty());
     EXPECT_EQ(shown, 1);
     // Type 2 edits nothing but rebuilds; a missing element does nothing.
-    bbEditComboList(1, 9, record_, host_);
+    edit(9, record_);
     EXPECT_EQ(edited.size(), 1u);
     EXPECT_EQ(rebuilt.size(), 1u);
     EXPECT_EQ(shown, 2);
-    bbEditComboList(1, 99, record_, host_);
+    edit(99, record_);
     EXPECT_EQ(shown, 2);
 }
 

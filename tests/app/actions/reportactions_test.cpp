@@ -5,6 +5,7 @@
 
 #include "actions/dialoghooks.h"
 #include "actions/install.h"
+#include "actions/queryaction.h"
 #include "actions/reportactions.h"
 #include "actions/reporthooks.h"
 #include "actions_fixture.h"
@@ -73,7 +74,17 @@ protected:
     std::vector<std::string> calls;
 };
 
+// "report" registered as the dialogs library registers it, with a scripted
+// query picker.
 TEST_F(ReportActionsTest, ReportRunsTheQueryOrThePick) {
+    int picks = 0;
+    int32_t picked = -1;
+    bbRegisterAction("report", [&](ActionCall& call) {
+        bbReportQueryAction(call, [&] {
+            ++picks;
+            return picked;
+        });
+    });
     // A query id that names no query: the query runner's message, "0".
     FakeMessageBox box;
     box.expect(txtGet(556, 0), vbOK);
@@ -81,21 +92,18 @@ TEST_F(ReportActionsTest, ReportRunsTheQueryOrThePick) {
     box.verifyAllConsumed();
     ASSERT_FALSE(txtGet(556, 0).empty());
 
+    EXPECT_EQ(picks, 0) << "a query id asks for no pick";
     // An empty p0 and a cancelled pick: nothing runs, no message.
-    int picks = 0;
-    actionDialogHooks().pickQuery = [&] {
-        ++picks;
-        return int32_t{-1};
-    };
     EXPECT_EQ(run("report", {"", "", "", ""}), "0");
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(box.messages().size() == 1);
 
     // A picked id runs (and here names no query either).
-    actionDialogHooks().pickQuery = [] { return int32_t{17}; };
+    picked = 17;
     box.expect(txtGet(556, 0), vbOK);
     EXPECT_EQ(run("report", {"", "", "", ""}), "0");
     box.verifyAllConsumed();
+    bbUnregisterAction("report");
 }
 
 TEST_F(ReportActionsTest, PrintVariants) {

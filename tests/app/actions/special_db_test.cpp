@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "act2_fixture.h"
+#include "actions/fieldrefs.h"
 #include "actions/reportactions.h"
 #include "actions/reporthooks.h"
 #include "actions/specialactions.h"
@@ -82,18 +83,42 @@ TEST_F(SpecialDbTest, ExportToKeepsTheTemplatesForm) {
     EXPECT_EQ(exported, (std::vector<int32_t>{15}));
 }
 
+// change_field_list as the form runtime registers it, with a scripted
+// list-text editor.
 TEST_F(SpecialDbTest, ChangeFieldListEditsTheNamedCombo) {
     record_ = load(10);
     std::vector<std::string> edited;
-    actionDialogHooks().editListText = [&](std::string& text, const std::string&) {
+    ComboListSteps steps;
+    steps.editListText = [&](std::string& text, const std::string&) {
         edited.push_back(text);
         return false;
     };
+    steps.rebuild = [](ActionHost*, RecordRec&, int32_t, int32_t) {};
+    steps.show = [](ActionHost*, RecordRec&, int32_t, int32_t) {};
+    bbRegisterSpecialOperation("change_field_list", [steps](ActionCall& call) { bbEditNamedComboList(call, steps); });
     EXPECT_EQ(run("special", {"change_field_list", "Kind", "", ""}), "0");
     EXPECT_EQ(edited, std::vector<std::string>{"a\r\nb"});
     // A name the form lacks edits nothing.
     EXPECT_EQ(run("special", {"change_field_list", "Nothing", "", ""}), "0");
     EXPECT_EQ(edited.size(), 1u);
+    bbUnregisterSpecialOperation("change_field_list");
+}
+
+// An operation a library registers is asked before the engine's own, and
+// one nobody registered does nothing.
+TEST_F(SpecialDbTest, RegisteredOperationsComeFirst) {
+    std::vector<std::string> ran;
+    bbRegisterSpecialOperation("change_field_list", [&](ActionCall& call) { ran.push_back(call.p[1]); });
+    bbRegisterSpecialOperation("saverec", [&](ActionCall&) { ran.push_back("saverec"); });
+    EXPECT_TRUE(bbSpecialOperationRegistered("change_field_list"));
+    EXPECT_EQ(run("special", {"change_field_list", "Kind", "", ""}), "0");
+    EXPECT_EQ(run("special", {"saverec", "", "", ""}), "0");
+    EXPECT_EQ(ran, (std::vector<std::string>{"Kind", "saverec"}));
+    bbUnregisterSpecialOperation("change_field_list");
+    bbUnregisterSpecialOperation("saverec");
+    EXPECT_FALSE(bbSpecialOperationRegistered("change_field_list"));
+    EXPECT_EQ(run("special", {"change_field_list", "Kind", "", ""}), "0");
+    EXPECT_EQ(ran.size(), 2u);
 }
 
 TEST_F(SpecialDbTest, TextsAreExpanded) {

@@ -79,11 +79,28 @@ TEST_F(UserFunctions, RefusedChangeRunsNothing) {
     EXPECT_EQ(adGetData(load(12), 1), "Cy");
 }
 
-class RecordLinks : public UserFunctions {};
+// The engine's work of the link and attachment actions, registered as the
+// form runtime registers it, with its menu rebuild counted.
+class RecordLinks : public UserFunctions {
+protected:
+    void SetUp() override {
+        UserFunctions::SetUp();
+        bbRegisterAction("links", [this](ActionCall& c) {
+            bbLinksAction(c);
+            ++menus;
+        });
+        bbRegisterAction("attach", [this](ActionCall& c) { menus += bbAttachAction(c) > 0; });
+        bbRegisterAction("attach_create", [this](ActionCall& c) { menus += bbAttachCreateAction(c); });
+        bbRegisterAction("attach_del", [this](ActionCall& c) { menus += bbAttachDeleteAction(c) > 0; });
+    }
+    void TearDown() override {
+        for (const char* key : {"links", "attach", "attach_create", "attach_del"}) bbUnregisterAction(key);
+        UserFunctions::TearDown();
+    }
+    int menus = 0;
+};
 
 TEST_F(RecordLinks, AddRemoveTakeAndGet) {
-    int refreshed = 0;
-    actionDialogHooks().refreshRecLinks = [&](ActionHost*, RecordRec&) { ++refreshed; };
     adSetData(record_, kFieldRecordLinks, "4", -1);
     bbSetVar(vars_, "ids", "3 4");
     struct Case {
@@ -98,17 +115,16 @@ TEST_F(RecordLinks, AddRemoveTakeAndGet) {
         EXPECT_EQ(run("links", {c.op, "ids"}), c.result) << c.op;
         EXPECT_EQ(adGetData(record_, kFieldRecordLinks), c.list) << c.op;
     }
-    EXPECT_EQ(refreshed, 7);
+    EXPECT_EQ(menus, 7);
 }
 
-class Attachments : public UserFunctions {
+class Attachments : public RecordLinks {
 protected:
     void SetUp() override {
-        UserFunctions::SetUp();
+        RecordLinks::SetUp();
         ASSERT_TRUE(dir_.isValid());
         QDir(dir_.path()).mkdir("in");
         for (const char* name : {"a.txt", "b.txt", "c.dat"}) put(std::string("in/") + name, name);
-        actionDialogHooks().fillRecMenus = [this](ActionHost*, RecordRec&) { ++menus; };
     }
     void put(const std::string& name, const std::string& bytes) {
         QFile f(dir_.filePath(QString::fromStdString(name)));
@@ -118,7 +134,6 @@ protected:
     std::string path(const char* name) const { return codecFromQString(dir_.filePath(name)); }
     int32_t attached() { return ParGetNum(adGetData(record_, kAttachmentsField), "filen"); }
     QTemporaryDir dir_;
-    int menus = 0;
 };
 
 TEST_F(Attachments, AttachDeleteAndSave) {
@@ -129,6 +144,7 @@ TEST_F(Attachments, AttachDeleteAndSave) {
     EXPECT_EQ(run("attach", {path("in"), "*.dat"}), "1");
     EXPECT_EQ(run("attach", {path("nothing")}), "0");
     EXPECT_EQ(attached(), 5);
+    EXPECT_EQ(menus, 3) << "nothing attached: the menus stay";
 
     QDir(dir_.path()).mkdir("out");
     const std::string saved = run("attach_save", {path("out"), "*.txt"});
@@ -140,10 +156,13 @@ TEST_F(Attachments, AttachDeleteAndSave) {
     becomeUser(kStaffUser);
     EXPECT_EQ(run("attach_del", {"*"}), "0");
     EXPECT_EQ(attached(), 5);
+    EXPECT_EQ(menus, 3);
     becomeUser(kAdminUser);
     EXPECT_EQ(run("attach_del", {"a.txt"}), "2");
     EXPECT_EQ(run("attach_del", {"*"}), "3");
+    EXPECT_EQ(run("attach_del", {"*"}), "0");
     EXPECT_EQ(attached(), 0);
+    EXPECT_EQ(menus, 5);
 }
 
 TEST_F(Attachments, ReplaceByDateRefreshesOnlyOlderCopies) {
@@ -164,6 +183,7 @@ TEST_F(Attachments, ReplaceByDateRefreshesOnlyOlderCopies) {
 TEST_F(Attachments, CreatedFilesStayInTheTemporaryFolder) {
     EXPECT_EQ(run("attach_create", {"../../note.txt", "hello"}), "0");
     EXPECT_EQ(attached(), 1);
+    EXPECT_EQ(menus, 1);
     EXPECT_EQ(ParGet(adGetData(record_, kAttachmentsField), "file0addedfrom"),
               codecFromQString(QDir(folders_.sessionTempFolder()).filePath("note.txt")));
     QFile made(QDir(folders_.sessionTempFolder()).filePath("note.txt"));
@@ -174,6 +194,7 @@ TEST_F(Attachments, CreatedFilesStayInTheTemporaryFolder) {
         EXPECT_TRUE(logged("Error while creating attachment: ")) << bad;
     }
     EXPECT_EQ(attached(), 1);
+    EXPECT_EQ(menus, 1);
 }
 
 TEST_F(Attachments, AFolderGivesAtMostTheListsWorthOfFiles) {

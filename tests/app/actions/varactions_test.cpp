@@ -14,6 +14,7 @@
 #include "core/datetext.h"
 #include "core/textcodes.h"
 #include "core/txtutil.h"
+#include "actions/dispatcher.h"
 #include "actions/variables.h"
 
 namespace kzmtest {
@@ -24,10 +25,12 @@ protected:
     void SetUp() override {
         Actions2Test::SetUp();
         record_ = load(10);  // a Person
-        ActionDialogHooks& d = actionDialogHooks();
-        d.setInputTitle = [this](const std::string& title) { asked.push_back("title:" + title); };
-        d.pickDate = [this](int& y, int& m, int& day) {
+        // The keys that ask the user, registered as their windows' libraries
+        // register them, with scripted windows.
+        const VarDatePicker pickDate = [this](int& y, int& m, int& day, const std::string& title) {
+            asked.push_back("title:" + title);
             asked.push_back("date:" + ieDateText(y, m, day));
+            asked.push_back("title:");
             if (answer == "cancel") return false;
             const QDate date = QDate::fromString(QString::fromStdString(answer), QStringLiteral("yyyy-MM-dd"));
             y = date.year();
@@ -35,45 +38,62 @@ protected:
             day = date.day();
             return true;
         };
-        d.openFile = [this](const std::string& filter, const std::string& title) {
+        const VarFileDialog openFile = [this](const std::string& filter, const std::string& title) {
             asked.push_back("file:" + filter + "|" + title);
             return answer;
         };
-        d.editListText = [this](std::string& text, const std::string& label) {
+        const VarListTextEditor editListText = [this](std::string& text, const std::string& label) {
             asked.push_back("list:" + text + "|" + label);
             if (answer == "cancel") return false;
             text = answer;
             return true;
         };
-        d.selectOneRecord = [this](const RecordRec&, int32_t form, int32_t folder, const std::string& settings) {
+        VarRecordChoosers choosers;
+        choosers.selectOne = [this](const RecordRec&, int32_t form, int32_t folder, const std::string& settings) {
             asked.push_back("one:" + std::to_string(form) + "|" + std::to_string(folder) + "|" + settings + "|" +
                             std::to_string(ChooserVarFrame.entries.size()));
             return answer;
         };
-        d.inputRecords = [this](const RecordRec&, int32_t form, int32_t folder, const std::string& settings,
-                                const std::string& records) {
+        choosers.inputRecords = [this](const RecordRec&, int32_t form, int32_t folder, const std::string& settings,
+                                       const std::string& records) {
             asked.push_back("many:" + std::to_string(form) + "|" + std::to_string(folder) + "|" + settings + "|" +
                             records + "|" + std::to_string(ChooserVarFrame.entries.size()));
             return answer;
         };
-        d.pickFromRecords = [this](const std::vector<int32_t>& ids, const std::string& caption, bool single) {
+        choosers.pickFromRecords = [this](const std::vector<int32_t>& ids, const std::string& caption, bool single) {
             std::string shown;
             for (int32_t id : ids) shown += std::to_string(id) + ",";
             asked.push_back("pick:" + shown + "|" + caption + "|" + (single ? "1" : "0"));
             return answer;
         };
-        d.selectFromList = [this](const std::vector<std::string>& texts, const std::vector<std::string>&,
-                                  const std::vector<std::string>&, const std::string&, const std::string& caption,
-                                  const std::string&) {
+        const ListChooser selectFromList = [this](const std::vector<std::string>& texts,
+                                                  const std::vector<std::string>&, const std::vector<std::string>&,
+                                                  const std::string&, const std::string& caption, const std::string&) {
             asked.push_back("choose:" + caption + "|" + std::to_string(texts.size()));
             return bbLong(answer);
         };
-        d.inputRecordFromVariables = [this](int32_t form, const std::string& prefix, VarFrame& vars,
-                                            const std::string& title) {
+        const ListPopup noPopup = [](const std::vector<std::string>&) { return int32_t{-1}; };
+        const VarRecordInput inputRecord = [this](int32_t form, const std::string& prefix, VarFrame& vars,
+                                                  const std::string& title) {
             asked.push_back("form:" + std::to_string(form) + "|" + prefix + "|" + title + "|" +
                             std::to_string(ActionRunning));
             bbSetVar(vars, prefix + "name", answer);
         };
+        bbRegisterAction("var_date", [pickDate](ActionCall& c) { bbVarDateAction(c, pickDate); });
+        bbRegisterAction("var_openfile", [openFile](ActionCall& c) { bbVarOpenFileAction(c, openFile); });
+        bbRegisterAction("var_user", [editListText](ActionCall& c) { bbVarUserAction(c, editListText); });
+        bbRegisterAction("var_form", [inputRecord](ActionCall& c) { bbVarFormAction(c, inputRecord); });
+        bbRegisterAction("var_list",
+                         [noPopup, selectFromList](ActionCall& c) { bbVarListAction(c, noPopup, selectFromList); });
+        bbRegisterAction("var_input_rset", [choosers](ActionCall& c) { bbVarInputRsetAction(c, choosers); });
+        bbRegisterAction("var_rset_input", [choosers](ActionCall& c) { bbVarRsetInputAction(c, choosers); });
+        bbRegisterAction("var_rset_inputx", [choosers](ActionCall& c) { bbVarRsetInputXAction(c, choosers); });
+    }
+    void TearDown() override {
+        for (const char* key : {"var_date", "var_openfile", "var_user", "var_form", "var_list", "var_input_rset",
+                                "var_rset_input", "var_rset_inputx"})
+            bbUnregisterAction(key);
+        Actions2Test::TearDown();
     }
     std::string answer;
     std::vector<std::string> asked;

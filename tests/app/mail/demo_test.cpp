@@ -205,5 +205,23 @@ TEST_F(SpellDemoTest, TheSpellcheckActionFixesTheField) {
     EXPECT_EQ(savedNotes(), "The dog");
 }
 
+// A record the main window does not show has no control there: the action
+// opens no spelling dialog and the shown record's text stays as it was.
+TEST_F(SpellDemoTest, TheSpellcheckActionLeavesARecordNotShown) {
+    TextBoxM& box = notesBox();
+    // Only the action may check: the Notes are not checked on leaving.
+    ParSet(FormsTable[static_cast<size_t>(clients_)].elements[static_cast<size_t>(notes_)].props, "tspellcheck", "0");
+    box.SetText("Teh dog");
+    RecordRec other = RecordNow;
+    other.id = RecordNow.id + 1000;
+    ScriptedModals modals;
+    VarFrame vars;
+    ActionParams p{std::to_string(notesId_) + " " + std::to_string(FormsTable[static_cast<size_t>(clients_)].id), "",
+                   "", ""};
+    EXPECT_EQ(bbExecAction("spellcheck", p, other, actionHooks().mainHost(), vars, 0, 0), "0");
+    EXPECT_TRUE(modals.seen().empty());
+    EXPECT_EQ(box.Text(), "Teh dog");
+}
+
 }  // namespace
 }  // namespace kzmtest

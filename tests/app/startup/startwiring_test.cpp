@@ -15,6 +15,7 @@
 #include "actions/actionhooks.h"
 #include "actions/catalog.h"
 #include "actions/dispatcher.h"
+#include "actions/specialactions.h"
 #include "persist/dbopen.h"
 #include "startup/install.h"
 #include "startup/wiring.h"
@@ -68,6 +69,11 @@ TEST_F(StartWiring, TheCheckNamesWhatIsMissingOrDoubled) {
         {"find window's action", [] { bbUnregisterAction("find"); }, "action \"find\" has no handler"},
         {"main window's action", [] { bbUnregisterAction("selall"); }, "action \"selall\" has no handler"},
         {"engine's own action", [] { bbUnregisterAction("addrec"); }, "action \"addrec\" has no handler"},
+        {"dialogs' action", [] { bbUnregisterAction("var_openfile"); }, "action \"var_openfile\" has no handler"},
+        {"form runtime's action", [] { bbUnregisterAction("attach"); }, "action \"attach\" has no handler"},
+        {"mail's action", [] { bbUnregisterAction("spellcheck"); }, "action \"spellcheck\" has no handler"},
+        {"form runtime's special operation", [] { bbUnregisterSpecialOperation("change_field_list"); },
+         "special operation \"change_field_list\" has no handler"},
         {"second owner", [] { bbRegisterAction("layout", [](ActionCall&) {}); },
          "action \"layout\" is registered twice"},
         {"main host", [] { actionHooks().mainHost = ActionHooks{}.mainHost; },
