@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -145,8 +147,101 @@ struct ExtCursor::Impl {
     // after its last row.
     std::optional<QSqlError> streamError;
 
+    // An SQLite source streams through its own statement on the driver's
+    // connection (the same SELECT): each value goes straight to the text
+    // value() gives, without a QVariant and a QString per value on the way.
+    // The texts are those the driver's values give (xdbText).
+    sqlite3_stmt* native = nullptr;
+    std::vector<std::optional<std::string>> nativeTexts;
+    // Whether the code page keeps characters 0..127 as they are: an ASCII
+    // text then needs no conversion.
+    bool asciiPlain = false;
+
+    ~Impl() { dropNative(); }
+    void dropNative() {
+        if (native) sqlite3_finalize(native);
+        native = nullptr;
+    }
+
+    // The connection's SQLite handle (nullptr for another driver).
+    static sqlite3* sqliteHandle(const QSqlDatabase& d) {
+        if (d.driverName() != QStringLiteral("QSQLITE") || !d.driver()) return nullptr;
+        const QVariant h = d.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+        return *static_cast<sqlite3* const*>(h.data());
+    }
+
+    // The text of column i of the native statement's row, as xdbText gives
+    // the driver's value of it.
+    std::optional<std::string> nativeText(int i) const {
+        switch (sqlite3_column_type(native, i)) {
+        case SQLITE_NULL:
+            return std::nullopt;
+        case SQLITE_INTEGER:
+            return std::to_string(sqlite3_column_int64(native, i));
+        case SQLITE_FLOAT:
+            return vbCStr(sqlite3_column_double(native, i));
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(native, i));
+            const int n = sqlite3_column_bytes(native, i);
+            return bytes && n > 0 ? std::string(bytes, static_cast<size_t>(n)) : std::string();
+        }
+        default: {
+            if (asciiPlain) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(native, i));
+                const int n = sqlite3_column_bytes(native, i);
+                const std::string_view bytes = text ? std::string_view(text, static_cast<size_t>(n)) : std::string_view();
+                if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                    return std::string(bytes);
+            }
+            // Any other text goes the driver's way: UTF-16, then the code page.
+            const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(native, i));
+            const int n = sqlite3_column_bytes16(native, i);
+            return codecFromQString(wide ? QString(wide, n / static_cast<int>(sizeof(QChar))) : QString());
+        }
+        }
+    }
+
+    // Opens the native statement of sql; false (nothing open) when the
+    // connection is not SQLite or the statement cannot be prepared there.
+    bool openNative(const QSqlDatabase& d, const QString& sql) {
+        dropNative();
+        sqlite3* handle = sqliteHandle(d);
+        if (!handle) return false;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &native, nullptr) != SQLITE_OK ||
+            sqlite3_column_count(native) != fields.count()) {
+            dropNative();
+            return false;
+        }
+        QString low;
+        for (char16_t c = 0; c < 0x80; ++c) low.append(QChar(c));
+        const std::string mapped = codecFromQString(low);
+        asciiPlain = mapped.size() == 0x80;
+        for (size_t c = 0; asciiPlain && c < mapped.size(); ++c) asciiPlain = static_cast<unsigned char>(mapped[c]) == c;
+        return true;
+    }
+
     // Reads the next row of the stream into current.
     void fetch() {
+        if (native) {
+            const int rc = sqlite3_step(native);
+            hasCurrent = rc == SQLITE_ROW;
+            if (!hasCurrent) {
+                if (rc != SQLITE_DONE) {
+                    sqlite3* handle = sqlite3_db_handle(native);
+                    streamError = QSqlError(QStringLiteral("Unable to fetch row"),
+                                            QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::ConnectionError,
+                                            QString::number(rc));
+                }
+                dropNative();
+                return;
+            }
+            nativeTexts.resize(static_cast<size_t>(fields.count()));
+            for (int i = 0; i < fields.count(); ++i) nativeTexts[static_cast<size_t>(i)] = nativeText(i);
+            ++pos;
+            return;
+        }
         hasCurrent = stream && stream->next();
         if (!hasCurrent) {
             if (stream && stream->lastError().isValid()) streamError = stream->lastError();
@@ -158,16 +253,19 @@ struct ExtCursor::Impl {
     }
     bool restart(ExtDbError& error) {
         QSqlDatabase d = db();
-        stream = std::make_unique<QSqlQuery>(d);
-        stream->setForwardOnly(true);
         pos = -1;
         hasCurrent = false;
         streamError.reset();
-        if (!xdbRunBound(*stream, QStringLiteral("SELECT ") + columnList(d) + QStringLiteral(" FROM ") +
-                                      xdbQuoted(d, table, QSqlDriver::TableName),
-                         {}, error)) {
-            stream.reset();
-            return false;
+        stream.reset();
+        const QString sql = QStringLiteral("SELECT ") + columnList(d) + QStringLiteral(" FROM ") +
+                            xdbQuoted(d, table, QSqlDriver::TableName);
+        if (!openNative(d, sql)) {
+            stream = std::make_unique<QSqlQuery>(d);
+            stream->setForwardOnly(true);
+            if (!xdbRunBound(*stream, sql, {}, error)) {
+                stream.reset();
+                return false;
+            }
         }
         fetch();
         if (!hasCurrent) pos = 0;
@@ -504,6 +602,10 @@ bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& er
         if (!d_->hasCurrent) {
             error = xdbNoRow();
             return false;
+        }
+        if (d_->native) {
+            out = d_->nativeTexts[static_cast<size_t>(i)];
+            return true;
         }
         v = &d_->current.values[static_cast<size_t>(i)];
     } else {

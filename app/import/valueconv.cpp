@@ -107,14 +107,14 @@ ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, con
     return ieConvertImportedValue(form, ieImportFieldRule(form, elementId), text);
 }
 
-ImportedValue ieConvertImportedValue(const FormRec& form, const ImportFieldRule& rule, const std::string& text) {
+ImportedValue ieConvertImportedValue(const FormRec& /*form: the rule holds what it needs*/, const ImportFieldRule& rule, const std::string& text) {
     if (text.empty()) return {};
     if (rule.list) return listValue(rule.element, text);
     const int16_t kind = rule.kind;
     if (kind == kValueFlag) return yesNo(text);
     if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};
     std::string value = text;
-    adNormalizeFieldValue(form, rule.elementId, value);
+    adNormalizeValueOfKind(kind, value);
     if (!value.empty()) return {value, ImportValueProblem::None};
     switch (kind) {
     case kValueLink: return {"", ImportValueProblem::NoSuchRecord};

@@ -506,12 +506,13 @@ void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
             reportDamagedRecord(record);
             return;
         }
-        const std::string notice = neRecordNotice(record);
+        // The notice goes to the server or the clients only: alone, nobody
+        // hears it and it is not made.
         if (client) {
-            net.netSendChange(notice, false);
+            net.netSendChange(neRecordNotice(record), false);
             neRecordCachePut(record, true, lookupHooks().userId());
         } else {
-            if (net.netMode() == kNetServer && !noRelay) net.netToOther(0, "DBCH", notice);
+            if (net.netMode() == kNetServer && !noRelay) net.netToOther(0, "DBCH", neRecordNotice(record));
             int32_t user = -1;
             neWriteRecord(record, user);
         }

@@ -135,7 +135,10 @@ int16_t adSetData(RecordRec& record, int32_t fieldId, const std::string& value,
     if (index >= 0 && record.texts[index] == value) return -1;
     // A full record takes no new field; refuse before asking for rights.
     if (index < 0 && !value.empty() && record.fieldCount >= kMaxValueFields) return 0;
-    if (!recValueHooks().beginRecordChange(std::to_string(record.id))) return 0;
+    // A record already held for editing here passed the gate when its edit
+    // began: only the first change of a record asks it (a bulk run sets many
+    // values of each record).
+    if (!neIsRecordEditedHere(record.id) && !recValueHooks().beginRecordChange(std::to_string(record.id))) return 0;
     adStoreData(record, fieldId, value, index);
     record.changed = -1;
     if (noRefresh == 0) recValueHooks().fieldChanged(record, fieldId, refreshFlag);

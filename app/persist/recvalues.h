@@ -73,7 +73,9 @@ void adStoreData(RecordRec& record, int32_t fieldId, const std::string& value, i
 
 // Sets a field: -1 when stored or already equal (case-sensitive; then
 // nothing is asked or changed), 0 when beginRecordChange refused (record
-// untouched) or the record is full. Sets the changed flag to -1 and, unless
+// untouched) or the record is full. beginRecordChange is asked only while
+// the record is not held for editing here (neIsRecordEditedHere): once its
+// edit began, further changes go through without asking again. Sets the changed flag to -1 and, unless
 // noRefresh is non-zero, calls the fieldChanged hook with refreshFlag.
 int16_t adSetData(RecordRec& record, int32_t fieldId, const std::string& value,
                   int16_t noRefresh = 0, int16_t refreshFlag = 0);

@@ -379,7 +379,20 @@ int16_t adFieldValueKind(const FormRec& form, int32_t fieldId, int16_t follow) {
 }
 
 void adNormalizeFieldValue(const FormRec& form, int32_t fieldId, std::string& value) {
-    int16_t kind = adFieldValueKind(form, fieldId, 0);
+    adNormalizeValueOfKind(adFieldValueKind(form, fieldId, 0), value);
+}
+
+bool adIsPlainWholeNumber(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    // Up to 15 digits a double holds the number exactly and the number text
+    // writes all of its digits; no leading zero, no "-0".
+    if (text.empty() || text.size() > 15) return false;
+    if (text.front() == '0') return text.size() == 1 && !negative;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void adNormalizeValueOfKind(int16_t kind, std::string& value) {
     if (kind == kValueFormula) {
         if (neIsMathValue(value)) return;
         kind = kValueNumber;
@@ -404,7 +417,8 @@ void adNormalizeFieldValue(const FormRec& form, int32_t fieldId, std::string& va
         value = neIsTrueText(value) ? "1" : "";
         break;
     case kValueNumber:
-        value = vbCStr(ccVal(value, -1));
+        // A whole number written plainly is already its own number text.
+        if (!adIsPlainWholeNumber(value)) value = vbCStr(ccVal(value, -1));
         break;
     default:  // text, multi-relational, left unchanged
         break;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/compiledformula.h"
 #include "persist/model.h"
@@ -79,6 +80,12 @@ int16_t adFieldValueKind(const FormRec& form, int32_t fieldId, int16_t follow);
 // kept, any other text is read as a number; text and every other kind:
 // unchanged.
 void adNormalizeFieldValue(const FormRec& form, int32_t fieldId, std::string& value);
+// The same for a field whose kind (adFieldValueKind, follow 0) the caller
+// already knows: a bulk run asks it once per field, not once per value.
+void adNormalizeValueOfKind(int16_t kind, std::string& value);
+// True for a whole number of at most 15 digits written plainly ("0", "42",
+// "-7"; no sign "+", no leading zero, no "-0"): its number text is itself.
+bool adIsPlainWholeNumber(std::string_view text);
 
 // 2 when exactly one of the kinds is 4 (file), otherwise 1 when they
 // differ, 0 when equal.

@@ -176,6 +176,11 @@ void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& expli
     record.texts.clear();
     const int32_t fi = frFormIndex(formId);
     const FormRec* form = fi >= 1 ? &FormsTable[static_cast<size_t>(fi)] : nullptr;
+    // Room for the stamps and a value per element: the fields then go in
+    // without the arrays growing step by step (a bulk run makes many records).
+    const size_t room = 6 + (form ? form->elements.size() : 0);
+    record.fieldIds.reserve(room);
+    record.texts.reserve(room);
 
     if (form) {
         const size_t n = std::min({static_cast<size_t>(std::max<int16_t>(form->defaultCount, 0)),

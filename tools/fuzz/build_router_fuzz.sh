@@ -27,7 +27,7 @@ done
 clang++ $flags -fsanitize=fuzzer $incs "$root/tools/fuzz/router_fuzz.cpp" $objs \
   "$lib/libkzm_actions.a" "$lib/libkzm_records.a" "$lib/libkzm_persist.a" "$lib/libkzm_core.a" \
   "$lib/libkzm_script.a" "$lib/libkzm_formula.a" "$lib/libkzm_persist.a" "$lib/libkzm_core.a" \
-  "$lib/libstrovane_common.a" -ldl -lsodium \
+  "$lib/libstrovane_common.a" -ldl -lsodium -lsqlite3 \
   $(pkg-config --libs Qt6Sql Qt6Gui Qt6Network Qt6Core libsecret-1) -o "$out/router_fuzz"
 # The store library is loaded from the program's own folder.
 ln -sf "$root/build/bin/libStrovane.so" "$out/libStrovane.so"

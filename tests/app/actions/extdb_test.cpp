@@ -551,6 +551,56 @@ TEST_F(ExtDbTest, ForwardCursorReadsOnceAndAppends) {
     QSqlDatabase::removeDatabase(QStringLiteral("extdb_check"));
 }
 
+// The forward cursor reads an SQLite table through the driver's handle; every
+// value must come out as the kept cursor (the driver's own values) gives it:
+// numbers whole and not, texts in and outside the code page and around
+// ASCII, Null and empty, blobs with zero bytes, a text with a zero byte,
+// a surrogate pair, digits stored as text, and a column of no declared type.
+TEST_F(ExtDbTest, ForwardCursorGivesTheValuesTheDriverGives) {
+    const std::string path = makeDb(
+        "kinds.db",
+        {"create table kinds (a integer, b real, c text, d blob, e)",
+         "insert into kinds values (0, 1.5, 'plain', x'00ff10', null)",
+         "insert into kinds values (-5, 0.1, '', x'', 42)",
+         "insert into kinds values (9223372036854775807, 1e20, 'caf\xc3\xa9', null, 2.5)",
+         "insert into kinds values (-9223372036854775808, -2.5e-7, '\xe6\x97\xa5\xe6\x9c\xac', x'41', 'x')",
+         "insert into kinds values (null, 123456789012345.0, 'a' || char(0) || 'b', x'00', x'ff')",
+         "insert into kinds values ('007', '3', '\xf0\x9f\x98\x80 end', 'text in a blob column', -0.0)",
+         "insert into kinds values (1, null, 'mixed \xc3\xa9 and ascii', null, '')"});
+    const QString name = ieExtNewConnectionName();
+    QStringList tables;
+    ExtDbError error;
+    ASSERT_TRUE(ieExtOpenFile(name, path, "", tables, error)) << error.description;
+    {
+        std::unique_ptr<ExtCursor> kept = ExtCursor::open(name, QStringLiteral("kinds"), error);
+        std::unique_ptr<ExtCursor> forward = ExtCursor::openForward(name, QStringLiteral("kinds"), error);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(forward, nullptr);
+        ASSERT_EQ(forward->fieldCount(), kept->fieldCount());
+        EXPECT_EQ(forward->recordCount(), 7);
+        int rows = 0;
+        for (; !kept->eof(); ++rows) {
+            ASSERT_FALSE(forward->eof()) << "row " << rows;
+            for (int32_t i = 0; i < kept->fieldCount(); ++i) {
+                std::optional<std::string> want, got;
+                ASSERT_TRUE(kept->value(i, want, error));
+                ASSERT_TRUE(forward->value(i, got, error));
+                EXPECT_EQ(got, want) << "row " << rows << ", column " << i;
+            }
+            kept->moveNext(error);
+            forward->moveNext(error);
+        }
+        EXPECT_EQ(rows, 7);
+        EXPECT_TRUE(forward->eof());
+        // Read again from the start, the first row is there once more.
+        ASSERT_TRUE(forward->moveFirst(error));
+        std::optional<std::string> first;
+        ASSERT_TRUE(forward->value(2, first, error));
+        EXPECT_EQ(first, "plain");
+    }
+    ieExtCloseConnection(name);
+}
+
 TEST(ExtDbShownTarget, PasswordsOfConnectStringsAreHidden) {
     const std::pair<std::string, std::string> cases[] = {
         {"/home/u/data/shop.db", "/home/u/data/shop.db"},

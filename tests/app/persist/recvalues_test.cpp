@@ -1,7 +1,9 @@
 // Stored field values of records and their records-in-edit handles.
 #include <gtest/gtest.h>
 
+#include "core/idlist.h"
 #include "persist/editedrecs.h"
+#include "persist/editlocks.h"
 #include "persist/recvalues.h"
 #include "persist_fixture.h"
 
@@ -109,6 +111,39 @@ TEST_F(RecValuesTest, SetAsksOnlyForRealChanges) {
     const RecordRec before = r;
     EXPECT_EQ(adSetData(r, 3, "c"), 0);
     EXPECT_EQ(r, before);
+}
+
+// The gate is asked when a record's edit begins, not again for every value
+// while the record is held for editing here (a bulk run sets many values of
+// each record); a record whose edit ended is asked again.
+TEST_F(RecValuesTest, GateAskedOnceWhileTheRecordIsEditedHere) {
+    std::vector<std::string> asked;
+    recValueHooks().beginRecordChange = [&](const std::string& ids) {
+        asked.push_back(ids);
+        neAddIdsToList(EditLockTable.ownList, ids);
+        return true;
+    };
+    RecordRec r = withFields(14, {{1, "a"}});
+    EXPECT_EQ(adSetData(r, 1, "b"), -1);
+    EXPECT_EQ(adSetData(r, 2, "c"), -1);
+    EXPECT_EQ(adSetData(r, 3, "d"), -1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"14"}));
+    EXPECT_EQ(adGetData(r, 1) + adGetData(r, 2) + adGetData(r, 3), "bcd");
+    EXPECT_EQ(r.changed, -1);
+
+    // Another record is asked for; once the edit ended, so is this one.
+    RecordRec other = withFields(15, {});
+    EXPECT_EQ(adSetData(other, 1, "x"), -1);
+    bbIdListRemove(EditLockTable.ownList, 14);
+    EXPECT_EQ(adSetData(r, 1, "e"), -1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"14", "15", "14"}));
+
+    // A refused gate still leaves a record that is not edited here untouched.
+    recValueHooks().beginRecordChange = [](const std::string&) { return false; };
+    RecordRec closed = withFields(16, {{1, "k"}});
+    EXPECT_EQ(adSetData(closed, 1, "z"), 0);
+    EXPECT_EQ(adGetData(closed, 1), "k");
+    EditLockTable.ownList.clear();
 }
 
 TEST_F(RecValuesTest, FullRecordTakesNoNewField) {

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "core/partext.h"
+#include "persist/editlocks.h"
 #include "persist/rellinks.h"
 #include "relation_fixture.h"
 #include "fake_services.h"
@@ -76,6 +77,9 @@ TEST(RelLinks, TrailingBytesShortOfAnIdAreIgnored) {
 }
 
 TEST(RelLinks, RefusedChangeAddsNothing) {
+    // A record whose edit has not begun here (tests before may have left
+    // record 10 in the list): the gate is asked, and refuses.
+    EditLockTable.ownList.clear();
     recValueHooks().beginRecordChange = [](const std::string&) { return false; };
     RecordRec r;
     r.id = 10;

@@ -81,6 +81,31 @@ protected:
     static std::string raw(const RecordRec& r, int32_t field) { return adGetFieldValue(r, field, -1, 0, {}); }
 };
 
+// A number field's value: a whole number written plainly skips the number
+// reading; every text must still come out as the reading writes it.
+TEST(NumberValues, PlainWholeNumbersComeOutAsTheReadingWritesThem) {
+    struct Case {
+        const char* text;
+        bool plain;  // taken without the reading
+    };
+    const Case cases[] = {
+        // whole numbers written plainly, up to 15 digits
+        {"0", true}, {"7", true}, {"42", true}, {"-7", true},
+        {"123456789012345", true}, {"-999999999999999", true},
+        // everything else goes through the reading
+        {"1234567890123456", false}, {"-1234567890123456", false}, {"9007199254740993", false},
+        {"007", false}, {"-0", false}, {"-07", false}, {"+5", false}, {"-", false}, {"", false},
+        {"1.50", false}, {"1,5", false}, {" 12", false}, {"12 ", false}, {"1e3", false},
+        {"abc12", false}, {"12abc", false}, {"--1", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(adIsPlainWholeNumber(c.text), c.plain) << '"' << c.text << '"';
+        std::string value = c.text;
+        adNormalizeValueOfKind(kValueNumber, value);
+        EXPECT_EQ(value, vbCStr(ccVal(c.text, -1))) << '"' << c.text << '"';
+    }
+}
+
 TEST_F(FieldValues, PseudoFields) {
     std::string attachments;
     ParSet(attachments, "filen", "2");
