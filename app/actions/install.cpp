@@ -26,18 +26,9 @@
 
 namespace {
 
-RecordRec recordNow() {
-    const auto& now = actionHooks().recordNow;
-    if (now) return now();
-    RecordRec none;
-    none.id = -1;
-    return none;
-}
+RecordRec recordNow() { return actionHooks().recordNow(); }
 
-ActionHost* mainHost() {
-    const auto& host = actionHooks().mainHost;
-    return host ? host() : nullptr;
-}
+ActionHost* mainHost() { return actionHooks().mainHost(); }
 
 // Runs the database's message handler for a message of another program.
 class ActionsIpcService final : public IpcService {
@@ -68,8 +59,7 @@ public:
     }
     void runActionLine(const std::string& action, RecordRec& record, RecordHost* host, VarFrame& vars,
                        int32_t runFlags) override {
-        const auto& hostOf = actionHooks().hostOf;
-        bbRunActionLineWithVars(action, record, hostOf ? hostOf(host) : nullptr, vars, 0,
+        bbRunActionLineWithVars(action, record, actionHooks().hostOf(host), vars, 0,
                                 runFlags != 0 ? int16_t{-1} : int16_t{0});
     }
     void setVar(VarFrame& vars, const std::string& name, const std::string& value) override {

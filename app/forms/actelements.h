@@ -4,9 +4,9 @@
 // a link field's value editor, a grid's linking), loading and clearing an
 // image's picture through the image routines, and the record's attachment
 // and link menus, registered into actionDialogHooks(); the rows selected in
-// a multi-relational grid, for the record sets, the record window of
-// "showrec" and the page switch of the page actions (actionHooks()). A host that is no
-// form window keeps the engine's headless picture steps.
+// a multi-relational grid, for the record sets (actionHooks()); and the
+// form windows' own actions (formactions.h). A host that is no form window
+// keeps the engine's headless picture steps.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,6 @@
 #include "actions/dialoghooks.h"
 #include "actions/dispatcher.h"
 #include "actions/outsidehooks.h"
-#include "actions/reporthooks.h"
 #include "persist/dbopen.h"
 
 namespace {
@@ -64,7 +63,6 @@ void checkActionKeys(std::vector<std::string>& faults) {
 void checkEngineHooks(SlotCheck& check) {
     const ActionHooks& a = actionHooks();
     const ActionHooks a0 = defaultsOf(&actionHooks, &actionHooksReset);
-    WIRING_NEED(check, a, a0, "actionHooks", runScriptText);
     WIRING_NEED(check, a, a0, "actionHooks", debuggerAnswer);
     WIRING_NEED(check, a, a0, "actionHooks", currentScriptLine);
     WIRING_NEED(check, a, a0, "actionHooks", recordNow);
@@ -79,9 +77,6 @@ void checkEngineHooks(SlotCheck& check) {
     WIRING_NEED(check, a, a0, "actionHooks", resultListIds);
     WIRING_NEED(check, a, a0, "actionHooks", relGridSelection);
     WIRING_NEED(check, a, a0, "actionHooks", askRecordChange);
-    WIRING_NEED(check, a, a0, "actionHooks", openReportPreview);
-    WIRING_NEED(check, a, a0, "actionHooks", editRecords);
-    WIRING_NEED(check, a, a0, "actionHooks", setSheet);
     WIRING_NEED(check, a, a0, "actionHooks", flushFieldChanges);
     WIRING_NEED(check, a, a0, "actionHooks", openDocument);
     WIRING_NEED(check, a, a0, "actionHooks", saveFileDialog);
@@ -112,15 +107,6 @@ void checkEngineHooks(SlotCheck& check) {
     WIRING_NEED(check, d, d0, "actionDialogHooks", pickQuery);
     WIRING_NEED(check, d, d0, "actionDialogHooks", pickExportTemplateGroup);
     WIRING_NEED(check, d, d0, "actionDialogHooks", showWizard);
-
-    const ReportHooks& r = reportHooks();
-    const ReportHooks r0 = defaultsOf(&reportHooks, &reportHooksReset);
-    WIRING_NEED(check, r, r0, "reportHooks", printCurrentView);
-    WIRING_NEED(check, r, r0, "reportHooks", showPrintWindow);
-    WIRING_NEED(check, r, r0, "reportHooks", hidePrintChoicePanel);
-    WIRING_NEED(check, r, r0, "reportHooks", hasRight);
-    WIRING_NEED(check, r, r0, "reportHooks", exchangeExternal);
-    WIRING_NEED(check, r, r0, "reportHooks", runTextOutTemplate);
 
     const OutsideHooks& o = outsideHooks();
     const OutsideHooks o0 = defaultsOf(&outsideHooks, &outsideHooksReset);
