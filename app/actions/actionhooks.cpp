@@ -1,8 +1,12 @@
-// The action engine's window hooks and their headless defaults.
+// The action engine's services and their defaults.
 #include "actionhooks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include "actionline.h"
+#include "persist/lookups.h"
+#include "scriptrun.h"
 
 namespace {
 
@@ -19,6 +23,11 @@ std::string& memoryClipboard() {
 
 void setDefaults(ActionHooks& h) {
     h = ActionHooks{};
+    h.runScriptText = bbRunScriptTextNow;
+    h.describeActionLine = [](const std::string& line, bool /*codeForm*/) {
+        return bbPlainDescribeActionLine(line);
+    };
+    h.recordReadable = neIsRecordReadable;
     memoryClipboard().clear();
     // The desktop's clipboard once the program has its application object;
     // a text kept for the run before that (tools, headless tests).

@@ -45,15 +45,26 @@ public:
     virtual RecordHost* recordHost() { return nullptr; }
 };
 
+// The services the engine asks of the program around it, used by many
+// handlers: the current record and host windows, the record sets read from
+// the windows' grids, the network client's questions, the step debugger,
+// the clipboard, the clock, the command line, the beep, the desktop's
+// document opener and file dialog. Every slot holds a routine from the
+// start: its default is right for a program without the library that
+// replaces it (tests, tools), so a caller never tests for an empty slot.
+// Action handlers that need a window of a higher library are registered by
+// that library (bbRegisterAction), not reached through a slot here.
 struct ActionHooks {
-    // ---- subsystem 13: scripts and the debugger ----
+    // ---- scripts and the debugger ----
     // Runs a script text from its first line in the given frame (nothing
     // when the text holds fewer than three Chr(5)-separated fields).
-    // Default: nothing runs.
+    // Default: the engine's own run (bbRunScriptTextNow).
     std::function<void(const std::string& script, RecordRec& record, ActionHost* host, VarFrame& vars)>
-        runScriptText = [](const std::string&, RecordRec&, ActionHost*, VarFrame&) {};
+        runScriptText;
     // A readable description of an action line (code form when codeForm).
-    // Default (empty function): the plain describer bbPlainDescribeActionLine.
+    // Default: the plain describer bbPlainDescribeActionLine (key and
+    // parameters); the engine's start (bbInstallScripts) puts the
+    // catalog's describer in.
     std::function<std::string(const std::string& line, bool codeForm)> describeActionLine;
     // Shows the step debugger over DebugVarFrame and returns its answer
     // (1 run, 2 step, 3 skip, 4 skip without result, 5 stop). Default: 1.
@@ -61,8 +72,8 @@ struct ActionHooks {
     // The running script's current line index (from 0). Default: 0.
     std::function<int32_t()> currentScriptLine = [] { return int32_t{0}; };
 
-    // Whether the current user may read record id. Default (empty
-    // function): neIsRecordReadable.
+    // Whether the current user may read record id. Default:
+    // neIsRecordReadable.
     std::function<bool(int32_t id)> recordReadable;
 
     // ---- the main window ----
@@ -102,11 +113,16 @@ struct ActionHooks {
                        const std::string& text, int32_t timeoutMs, std::string& reply)>
         askServer = [](int32_t, const std::string&, const std::string&, const std::string&, int32_t,
                        std::string&) { return false; };
+    // As a network client: sends the change request text to the server and
+    // waits for its answer (up to 60 s): -1 allowed; 0 refused (the network
+    // layer logs why); 1 the server is gone or did not answer, which the
+    // network layer has told the user. Default: 0 (a program without the
+    // network library is never a client).
+    std::function<int16_t(const std::string& text)> askRecordChange = [](const std::string&) {
+        return int16_t{0};
+    };
 
-    // ---- record sets, the change gate and the record and page actions ----
-    // What the record sets (kinds 0, 4, 6, 7, 8), bbBeginRecordChange,
-    // bbOpenSummaryWindow, "showrec" and the page actions ask of the windows
-    // above. An empty function is the headless default its comment names.
+    // ---- record sets read from the windows' grids ----
     // The selected record ids of the record grid that last had the focus,
     // in selection order, group rows left out. Default: none.
     std::function<std::vector<int32_t>()> focusedGridSelection = [] { return std::vector<int32_t>{}; };
@@ -120,41 +136,24 @@ struct ActionHooks {
     // elementId on host (null: the current host window). Default: none.
     std::function<std::vector<int32_t>(ActionHost* host, int32_t elementId)> relGridSelection =
         [](ActionHost*, int32_t) { return std::vector<int32_t>{}; };
-    // As a network client: sends the change request text to the server and
-    // waits for its answer (up to 60 s): -1 allowed; 0 refused (the network
-    // layer logs why); 1 the server is gone or did not answer, which the
-    // network layer has told the user. Default: 0.
-    std::function<int16_t(const std::string& text)> askRecordChange;
-    // Prepares the report preview of report reportId in mode ("report",
-    // "summary", "print") on the records of setText and shows it modally when
-    // prepared. Default: nothing.
-    std::function<void(int32_t reportId, const std::string& mode, const std::string& setText)> openReportPreview;
-    // Opens the record window modally on ids with firstId shown first and
-    // the size "W/H" in pixels. Default: nothing.
-    std::function<void(const std::vector<int32_t>& ids, ActionHost* host, RecordRec& record, int32_t firstId,
-                       const std::string& size)>
-        editRecords;
-    // Switches host to page (from 0) for record and runs the page's
-    // script (frSetSheet). Default: host->setFormFormPart(page).
-    std::function<void(ActionHost* host, RecordRec& record, int32_t page)> setSheet;
 
-    // ---- message, sound, program, database and designer actions ----
-    // (sysactions.cpp, dbactions.cpp) An empty function is the headless
-    // default its comment names.
+    // ---- the desktop and the shown forms ----
     // Applies the pending field changes of the shown forms (frUpdFlush)
-    // before "show". Default: nothing.
-    std::function<void()> flushFieldChanges;
+    // before a message box of "show". Default: nothing (no forms shown).
+    std::function<void()> flushFieldChanges = [] {};
     // Opens a document or address with the desktop's handler (never a
     // shell); false when it could not. Default: false.
-    std::function<bool(const QString& target)> openDocument;
+    std::function<bool(const QString& target)> openDocument = [](const QString&) { return false; };
     // The save dialog of "backup": filter, title, initial name; the chosen
     // path or "cancel" (existing files are confirmed by the dialog).
     // Default: "cancel".
     std::function<std::string(const std::string& filter, const std::string& title, const std::string& initialName)>
-        saveFileDialog;
+        saveFileDialog = [](const std::string&, const std::string&, const std::string&) {
+            return std::string("cancel");
+        };
     // The current local date and time (the names of backup copies).
     // Default: QDateTime::currentDateTime.
-    std::function<QDateTime()> clock;
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 };
 
 // The hooks in use (defaults until replaced).

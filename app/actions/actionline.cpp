@@ -70,8 +70,7 @@ std::string bbPlainDescribeActionLine(const std::string& line) {
 }
 
 std::string bbDescribeActionLine(const std::string& line, bool codeForm) {
-    const auto& describe = actionHooks().describeActionLine;
-    return describe ? describe(line, codeForm) : bbPlainDescribeActionLine(line);
+    return actionHooks().describeActionLine(line, codeForm);
 }
 
 std::string bbRunActionLineWithVars(const std::string& line, RecordRec& record, ActionHost* host,
@@ -88,6 +87,5 @@ std::string bbRunActionLine(const std::string& line, RecordRec& record, ActionHo
 }
 
 void bbRunScriptText(const std::string& script, RecordRec& record, ActionHost* host, VarFrame& vars) {
-    const auto& run = actionHooks().runScriptText;
-    if (run) run(script, record, host, vars);
+    actionHooks().runScriptText(script, record, host, vars);
 }

@@ -1,4 +1,4 @@
-// The record-change gate and the report preview of actions.
+// The record-change gate.
 #include "changegate.h"
 
 #include <vector>
@@ -16,8 +16,6 @@
 #include "persist/recvalues.h"
 #include "records/recaccess.h"
 #include "records/services.h"
-
-VarFrame PrintVarFrame;
 
 namespace {
 
@@ -64,8 +62,7 @@ int16_t bbBeginRecordChange(const std::string& list) {
     const int mode = neNetMode();
     bool allowed = false;
     if (mode == kNetClient) {
-        const auto& ask = actionHooks().askRecordChange;
-        const int16_t answer = ask ? ask(std::string("rec_change_begin") + kGateSep + list) : 0;
+        const int16_t answer = actionHooks().askRecordChange(std::string("rec_change_begin") + kGateSep + list);
         // A server that cannot be reached has been named already: the
         // records are not someone else's, nor out of the user's rights.
         if (answer == 1) return 0;
@@ -91,18 +88,4 @@ int16_t bbBeginRecordChange(const std::string& list) {
 
 void bbInstallChangeGate() {
     recValueHooks().beginRecordChange = [](const std::string& ids) { return bbBeginRecordChange(ids) != 0; };
-}
-
-std::string bbSummaryMode(std::string_view showKind) {
-    const std::string_view word = showKind.substr(0, 3);
-    if (word == "rep") return "report";
-    if (word == "prn") return "print";
-    return "summary";
-}
-
-void bbOpenSummaryWindow(int32_t reportId, const std::string& showKind, const std::string& setText,
-                         const VarFrame& frame) {
-    PrintVarFrame = frame;
-    const auto& open = actionHooks().openReportPreview;
-    if (open) open(reportId, bbSummaryMode(showKind), setText);
 }

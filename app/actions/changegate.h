@@ -1,5 +1,4 @@
-// The gate every change of records passes first, and the report preview
-// opened by actions.
+// The gate every change of records passes first.
 //
 // bbBeginRecordChange checks that the current user may change the records
 // (as a network client it asks the server), then notes them as opened for
@@ -10,9 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-
-#include "core/varframe.h"
 
 // -1 when the records of the id list (ids separated by single blanks) may
 // be changed, 0 when refused. In order:
@@ -34,17 +30,3 @@ int16_t bbBeginRecordChange(const std::string& ids);
 
 // Registers bbBeginRecordChange as recValueHooks().beginRecordChange.
 void bbInstallChangeGate();
-
-// The variables of the action that opened the report preview; the report
-// routines read them.
-extern VarFrame PrintVarFrame;
-
-// The preview mode a show kind selects by its first three letters: "rep"
-// "report", "prn" "print", anything else "summary".
-std::string bbSummaryMode(std::string_view showKind);
-
-// Opens the report preview for report reportId on the records of setText in
-// the mode of showKind, with a copy of frame as PrintVarFrame
-// (actionHooks().openReportPreview prepares and shows it).
-void bbOpenSummaryWindow(int32_t reportId, const std::string& showKind, const std::string& setText,
-                         const VarFrame& frame);

@@ -31,8 +31,7 @@ std::string OpenDBFromScriptSSP;
 namespace {
 
 QDateTime nowForNames() {
-    const auto& clock = actionHooks().clock;
-    return clock ? clock() : QDateTime::currentDateTime();
+    return actionHooks().clock();
 }
 
 // A path of the database's texts as this machine's path.
@@ -125,8 +124,7 @@ bool bbBackupDatabase(const QString& target, const std::string& suffixCode, cons
         QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (documents.isEmpty()) documents = QDir::homePath();
         const QString initial = QDir(documents).filePath(glInsertBeforeExt(QStringLiteral("backup.zqd"), suffix));
-        const auto& dialog = actionHooks().saveFileDialog;
-        const std::string chosen = dialog ? dialog("*.*", "", codecFromQString(initial)) : std::string("cancel");
+        const std::string chosen = actionHooks().saveFileDialog("*.*", "", codecFromQString(initial));
         if (chosen == "cancel" || chosen.empty()) return false;
         name = machinePath(chosen);
         if (forbiddenTarget(name)) {

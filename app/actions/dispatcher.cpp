@@ -152,8 +152,7 @@ void bbTraceClear() {
 int16_t bbDebugStop(const VarFrame& frame) {
     if (DebugStepMode != 0) DebugStepMode = 0;
     DebugVarFrame = frame;
-    const auto& ask = actionHooks().debuggerAnswer;
-    const int16_t answer = ask ? ask() : int16_t{1};
+    const int16_t answer = actionHooks().debuggerAnswer();
     switch (answer) {
     case 2:
     case 3:
@@ -201,8 +200,7 @@ std::string bbExecAction(const std::string& key, ActionParams& params, RecordRec
         }
         const int32_t index = bbFindAction(key);
         if (index < 0) return call.result;
-        const auto& readable = actionHooks().recordReadable;
-        const bool canRead = readable ? readable(record.id) : neIsRecordReadable(record.id);
+        const bool canRead = actionHooks().recordReadable(record.id);
         if (!canRead && record.id != -88 && ActionCatalog[static_cast<size_t>(index)].needsRecord > 0) {
             bbLogScriptError("The action can not be executed without record");
             return call.result;

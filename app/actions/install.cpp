@@ -16,7 +16,6 @@
 #include "persist/dbsession.h"
 #include "persist/linesecrets.h"
 #include "records/services.h"
-#include "reportactions.h"
 #include "scriptinstall.h"
 #include "specialactions.h"
 #include "sysactions.h"
@@ -26,18 +25,9 @@
 
 namespace {
 
-RecordRec recordNow() {
-    const auto& now = actionHooks().recordNow;
-    if (now) return now();
-    RecordRec none;
-    none.id = -1;
-    return none;
-}
+RecordRec recordNow() { return actionHooks().recordNow(); }
 
-ActionHost* mainHost() {
-    const auto& host = actionHooks().mainHost;
-    return host ? host() : nullptr;
-}
+ActionHost* mainHost() { return actionHooks().mainHost(); }
 
 // Runs the database's message handler for a message of another program.
 class ActionsIpcService final : public IpcService {
@@ -68,8 +58,7 @@ public:
     }
     void runActionLine(const std::string& action, RecordRec& record, RecordHost* host, VarFrame& vars,
                        int32_t runFlags) override {
-        const auto& hostOf = actionHooks().hostOf;
-        bbRunActionLineWithVars(action, record, hostOf ? hostOf(host) : nullptr, vars, 0,
+        bbRunActionLineWithVars(action, record, actionHooks().hostOf(host), vars, 0,
                                 runFlags != 0 ? int16_t{-1} : int16_t{0});
     }
     void setVar(VarFrame& vars, const std::string& name, const std::string& value) override {
@@ -134,5 +123,4 @@ void bbInstallActions() {
     bbInstallWebActions();
     // The special actions and the query, print and export actions.
     bbInstallSpecialActions();
-    bbInstallReportActions();
 }

@@ -1,6 +1,7 @@
-// The page and history actions: moving the host window between the pages
-// of its form ("tabnext", "tabprev", "tabsel") and the main window through
-// its browse history ("historyb", "historyf"); "dial" does nothing.
+// The history actions: moving the main window through its browse history
+// ("historyb", "historyf"); "dial" does nothing. The page actions
+// ("tabnext", "tabprev", "tabsel") are served by the form windows
+// (app/forms).
 #pragma once
 
 #include <array>
@@ -17,5 +18,5 @@ struct BrowseHistoryRec {
 };
 extern BrowseHistoryRec BrowseHistory;
 
-// Registers the handlers of the page and history actions.
+// Registers the handlers of the history actions.
 void bbInstallPageActions();

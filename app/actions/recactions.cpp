@@ -147,22 +147,6 @@ void recRight(ActionCall& call) {
     }
 }
 
-void showRec(ActionCall& call) {
-    std::vector<int32_t> ids;
-    int32_t count = 0;
-    bbSplitIds(bbGetVar(call.vars, call.p[0]), ids, count, " ");
-    // Lowered while the window is open so that it can close itself, then
-    // put back as it was: a script line never raised it, and raising it
-    // there would keep record windows from closing by script for good.
-    const int16_t running = ActionRunning;
-    ActionRunning = 0;
-    const int32_t first = static_cast<int32_t>(ccSafeLong(ccVal(bbGetVar(call.vars, call.p[1]))));
-    ids.resize(static_cast<size_t>(count));
-    ActionHooks& hooks = actionHooks();
-    if (count > 0 && hooks.editRecords) hooks.editRecords(ids, call.host, call.record, first, bbExpanded(call, 2));
-    ActionRunning = running;
-}
-
 void selRec(ActionCall& call) {
     if (bbNumber(call.p[0]) > 0) {
         showRecord(bbLong(call.p[0]));
@@ -217,7 +201,6 @@ void bbInstallRecordActions() {
     bbRegisterAction("clonerec", cloneRec);
     bbRegisterAction("moverec", moveRec);
     bbRegisterAction("rec_right", recRight);
-    bbRegisterAction("showrec", showRec);
     bbRegisterAction("selrec", selRec);
     bbRegisterAction("selrec_rule", selRecRule);
     bbRegisterAction("close", closeRec);

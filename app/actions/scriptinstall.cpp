@@ -10,6 +10,5 @@ void bbInstallScripts() {
     hooks.describeActionLine = [](const std::string& line, bool /*codeForm*/) {
         return bbDescribeActionLineText(line);
     };
-    hooks.runScriptText = bbRunScriptTextNow;
     hooks.currentScriptLine = [] { return ScriptRunDepth > 0 ? DebugLines.currentLine : int32_t{0}; };
 }

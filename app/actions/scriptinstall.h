@@ -1,8 +1,9 @@
-// The script layer's registrations into the action engine: the describer
-// of action lines and the script runner of the "script" action.
+// The script layer's registrations into the action engine: the catalog's
+// describer of action lines and the running script's current line for the
+// debugger.
 #pragma once
 
 // Registers describeActionLine (bbDescribeActionLineText) and
-// runScriptText (bbRunScriptText of the interpreter) in actionHooks().
-// Called by bbInstallActions; again is harmless.
+// currentScriptLine in actionHooks(). Called by bbInstallActions; again is
+// harmless.
 void bbInstallScripts();

@@ -87,8 +87,7 @@ private:
 };
 
 bool readable(int32_t id) {
-    const auto& hook = actionHooks().recordReadable;
-    return hook ? hook(id) : neIsRecordReadable(id);
+    return actionHooks().recordReadable(id);
 }
 
 class Runner {

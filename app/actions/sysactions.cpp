@@ -78,7 +78,7 @@ void soundAction(ActionCall& call) {
 }
 
 void showAction(ActionCall& call) {
-    if (const auto& flush = actionHooks().flushFieldChanges) flush();
+    actionHooks().flushFieldChanges();
     const int style = bbShowStyle(call.p[2]);
     const int answer = suMsgBox(bbExpanded(call, 0), style, call.p[1], true);
     call.result = bbShowAnswerText(answer);
@@ -159,8 +159,7 @@ bool bbExecuteProgram(const std::string& target, const std::string& arguments) {
         program = QStandardPaths::findExecutable(path);
     if (!program.isEmpty())
         return QProcess::startDetached(program, QProcess::splitCommand(codecToQString(arguments)));
-    const auto& open = actionHooks().openDocument;
-    return open && open(info.exists() ? info.absoluteFilePath() : path);
+    return actionHooks().openDocument(info.exists() ? info.absoluteFilePath() : path);
 }
 
 void bbInstallSystemActions() {

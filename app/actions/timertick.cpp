@@ -70,13 +70,9 @@ void runTimerAction(const TimerDef& timer, bool background) {
     const std::string action = timer.action;
     const std::string name = timer.name;
     BackgroundFlag flag(background);
-    const auto& recordNow = actionHooks().recordNow;
-    RecordRec record;
-    record.id = -1;
-    if (recordNow) record = recordNow();
-    const auto& mainHost = actionHooks().mainHost;
+    RecordRec record = actionHooks().recordNow();
     try {
-        bbRunActionLine(action, record, mainHost ? mainHost() : nullptr, 0);
+        bbRunActionLine(action, record, actionHooks().mainHost(), 0);
     } catch (const std::exception& e) {
         txtDbLog("The action of timer " + name + " failed: " + e.what(), "error");
     } catch (...) {

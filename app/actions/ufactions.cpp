@@ -40,8 +40,7 @@ const std::string& functionBody(int32_t function) {
 }
 
 bool recordMayBeRead(int32_t id) {
-    const auto& hook = actionHooks().recordReadable;
-    return hook ? hook(id) : neIsRecordReadable(id);
+    return actionHooks().recordReadable(id);
 }
 
 void callFunction(ActionCall& call) {

@@ -79,8 +79,7 @@ std::string pathText(const QString& path) {
 
 // Asks the server (client mode) for "TIME" or "DATE"; false without reply.
 bool askServer(const std::string& command, std::string& reply) {
-    const auto& ask = actionHooks().askServer;
-    return ask && ask(kServerTimeWait, command, command, "server time", kServerTimeTimeoutMs, reply);
+    return actionHooks().askServer(kServerTimeWait, command, command, "server time", kServerTimeTimeoutMs, reply);
 }
 
 std::string serverTime() {
@@ -307,7 +306,7 @@ void bbSetVar(VarFrame& frame, const std::string& rawName, const std::string& va
     } else if (name == "_calendar header text") {
         CalendarHeaderText = value;
     } else if (name == "_clipboard") {
-        if (const auto& set = actionHooks().setClipboardText) set(value);
+        actionHooks().setClipboardText(value);
     }
     if (!direct && !name.empty()) {
         if (bbNameInList(Head.vars, name)) {
@@ -357,8 +356,7 @@ void bbBindUserFunctionArgs(VarFrame& newFrame, const VarFrame& callerFrame, int
 }
 
 void bbLogScriptError(const std::string& text) {
-    const auto& line = actionHooks().currentScriptLine;
-    const int32_t index = line ? line() : 0;
+    const int32_t index = actionHooks().currentScriptLine();
     txtDbLog("Script error on line " + std::to_string(index + 1) + ": " + text + "\r\nAction: " + bbTraceTop(),
              "error");
 }

@@ -269,7 +269,7 @@ void runParse(ActionCall& call) {
         if (chosen > 0) index = psIndexById(chosen);
     }
     if (index < 0 || !service) return;
-    RecordRec now = actionHooks().recordNow ? actionHooks().recordNow() : RecordRec{};
+    RecordRec now = actionHooks().recordNow();
     service->psRun(call.vars, now, ParserList.texts[static_cast<size_t>(index)]);
 }
 

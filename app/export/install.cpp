@@ -10,11 +10,13 @@
 #include "export/newtemplatepage.h"
 #include "export/run.h"
 #include "export/runpage.h"
+#include "export/toaction.h"
 #include "export/textoutform.h"
 
 void exInstallExport() {
     exInstallExpander();
     exInstallRuns();
+    toInstallExportToAction();
     outsideHooks().createFileset = [](const std::string& spec, RecordRec& record, VarFrame& vars) {
         std::vector<QString> files;
         toCreateFileset(spec, record, files, vars);

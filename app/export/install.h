@@ -1,4 +1,4 @@
-// The text export's registrations: the template run of "exportto", the
+// The text export's registrations: the action "exportto", the
 // file sets of the FTP upload, the published records of a running export,
 // the expander as the program's
 // toExpandText and the style catalogue's part names offered to the dialogs

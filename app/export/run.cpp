@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "actions/reporthooks.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/mailhooks.h"
@@ -440,17 +439,6 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
 }
 
 void exInstallRuns() {
-    reportHooks().runTextOutTemplate = [](const std::string& key, const std::vector<RecordRec>& records,
-                                          int32_t count, const std::string& path, const VarFrame& vars) {
-        int32_t formId = -1, templateIndex = -1;
-        neParseTextOutKey(key, formId, templateIndex);
-        const int32_t formIndex = frFormIndex(formId);
-        if (formIndex < 0 || templateIndex < 0) return;
-        FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
-        if (static_cast<size_t>(templateIndex) >= form.templates.size()) return;
-        std::vector<RecordRec> list = records;
-        toRunTemplate(path, list, count, form.templates[static_cast<size_t>(templateIndex)], vars, false);
-    };
     recordSlots().exportRun = [](RunRecords& out) {
         int32_t formId = 0;
         std::vector<int32_t> ids;

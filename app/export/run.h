@@ -63,6 +63,5 @@ bool toRecordPathInside(const std::string& pattern, const std::string& expanded)
 // database code page); the main window registers it. Default: none.
 std::function<void(const std::string&)>& toStatusLine();
 
-// Registers the run as the "exportto" action's template run and the
-// published record list as the records layer's export run.
+// Registers the published record list as the records layer's export run.
 void exInstallRuns();

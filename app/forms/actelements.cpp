@@ -13,6 +13,7 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/recwindows.h"
 #include "elsetup.h"
+#include "formactions.h"
 #include "formglobals.h"
 #include "hostform.h"
 #include "imageels.h"
@@ -56,22 +57,7 @@ std::vector<int32_t> frRelGridSelection(ActionHost* host, int32_t elementId) {
 
 void frInstallActionElementSteps() {
     actionHooks().relGridSelection = frRelGridSelection;
-    // "showrec": the record window, modal, on the ids; the form window that
-    // ran the action (or the one the user works in) is current again after.
-    actionHooks().editRecords = [](const std::vector<int32_t>& ids, ActionHost* host, RecordRec&, int32_t firstId,
-                                   const std::string& size) {
-        HostForm* restore = hostFormOf(host);
-        std::string shownSize = size;
-        suEditRecords(restore ? restore : HostNow, ids, static_cast<int32_t>(ids.size()), firstId, shownSize);
-    };
-    // A page switch on a form window shows the page and runs its script.
-    actionHooks().setSheet = [](ActionHost* host, RecordRec& record, int32_t page) {
-        if (HostForm* form = hostFormOf(host)) {
-            frSetSheet(*form, record, static_cast<int16_t>(page), 0);
-        } else if (host) {
-            host->setFormFormPart(page);
-        }
-    };
+    frInstallFormActions();
     FieldElementSteps steps;
     steps.rebuild = [](ActionHost* host, RecordRec&, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);

@@ -6,9 +6,9 @@
 // double-click, a link field's value editor, a grid's linking), loading and
 // clearing an image's picture through the image routines; and the combo
 // list edit of "special" (change_field_list). It fills the rows selected in
-// a multi-relational grid, for the record sets, the record window of
-// "showrec" and the page switch of the page actions (actionHooks()). A host
-// that is no form window gets the engine's headless picture steps.
+// a multi-relational grid, for the record sets (actionHooks()), and installs
+// the form windows' own actions (formactions.h). A host that is no form
+// window gets the engine's headless picture steps.
 #pragma once
 
 #include <cstdint>

@@ -16,8 +16,6 @@ void frInstallGridEventHooks() {
     h.setRecord = [](int32_t& recordId, int16_t keepGridRow, int16_t noShow, int16_t showHere) {
         return frSetRecord(recordId, keepGridRow, noShow, showHere);
     };
-    h.onConfirm = [](RecordRec& record) { return frOnConfirm(record, frMainHost(), "1"); };
-    h.validateRecord = [](RecordRec& record) { return frValidateRecord(frMainHost(), record); };
     h.onAdd = [](int16_t formIndex, const std::string& addType) { return frOnAdd(formIndex, addType); };
     h.hasRight = [](int32_t operation) { return suHasRight(operation); };
     h.onlyOneRecSelected = [] { formHooks().onlyOneRecSelected(0); };

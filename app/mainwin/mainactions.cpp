@@ -7,12 +7,15 @@
 
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
+#include "dialogs/launchers.h"
 #include "grids/gridview.h"
 #include "mainwin/gridfocus.h"
 #include "mainwin/mainform.h"
+#include "mainwin/printauto.h"
 #include "persist/lookups.h"
 #include "records/paramtexts.h"
 #include "records/services.h"
+#include "reports/printerform.h"
 #include "ui/winservices.h"
 #include "views/queryview.h"
 #include "views/resultpanes.h"
@@ -52,6 +55,24 @@ void topmostAction(ActionCall& call) {
     sysSetTopmost(&mwMainForm(), code == "ac3", code == "ac2");
 }
 
+// "print": without a record set what the main window shows (PrintAuto);
+// otherwise the print window on the records p1 with report p2, printing at
+// once for "nop", shown without its choice panel for "prb".
+void printAction(ActionCall& call) {
+    if (call.p[1].empty()) {
+        PrintAuto();
+        return;
+    }
+    const int32_t reportId = bbLong(call.p[2]);
+    const std::string code = bbModeWord(call.p[0]);
+    if (code == "nop") {
+        suShowPrintWindow(call.vars, call.record, call.p[1], reportId, 1);
+        return;
+    }
+    if (code == "prb") repHidePrintChoicePanel();
+    suShowPrintWindow(call.vars, call.record, call.p[1], reportId, 0);
+}
+
 }  // namespace
 
 void mwSelectAllRecords() {
@@ -75,6 +96,7 @@ void mwInstallMainActions() {
     bbRegisterAction("selall", selectAllAction);
     bbRegisterAction("layout", layoutAction);
     bbRegisterAction("topmost", topmostAction);
+    bbRegisterAction("print", printAction);
     actionHooks().beep = [] { QApplication::beep(); };
     mwInstallGridFocusHooks();
 }

@@ -3,12 +3,15 @@
 // one) and "layout" shows or hides the folder list and the query-results
 // pane or empties the results list, then ticks the View menu and arranges
 // the window again; "topmost" keeps the main window on top (ac2), makes it
-// normal (ac3) or toggles it (ac1, none). The engine's beep is the
+// normal (ac3) or toggles it (ac1, none); "print" prints what the window
+// shows (PrintAuto) or, given the record set p1, opens the print window on
+// it with the report p2 (p0 "nop": printed at once without the window;
+// "prb": shown without its choice panel). The engine's beep is the
 // desktop's.
 #pragma once
 
 // Registers the main window's action handlers ("selall", "layout",
-// "topmost") with the action engine, actionHooks().beep and the record sets
+// "topmost", "print") with the action engine, actionHooks().beep and the record sets
 // read from the window's grids (mwInstallGridFocusHooks). The program calls it once at start-up.
 void mwInstallMainActions();
 

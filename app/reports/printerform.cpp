@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/reporthooks.h"
 #include "core/colours.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -702,5 +701,6 @@ void repInstallPrintWindow() {
         form.Initialise();
         if (show) uiShowModal(form);
     };
-    reportHooks().hidePrintChoicePanel = [] { printerForm().HideFrame1 = true; };
 }
+
+void repHidePrintChoicePanel() { printerForm().HideFrame1 = true; }

@@ -169,6 +169,9 @@ PrinterForm& printerForm();
 void printerFormUnload();
 
 // Registers the window where the lower layers open it: whether a printer
-// is available (repCheckPrinter), the print window of the print requests
-// and the "prb" mode's hiding of the choice frame.
+// is available (repCheckPrinter) and the print window of the print
+// requests.
 void repInstallPrintWindow();
+// Hides the choice panel (form, report and records choosers) the next time
+// the print window opens; that opening shows it again for the one after.
+void repHidePrintChoicePanel();

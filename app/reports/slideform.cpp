@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "actions/actionhooks.h"
-#include "actions/changegate.h"
+#include "actions/dispatcher.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -414,12 +414,22 @@ SlideForm& slideForm() {
 
 void slideFormUnload() { delete theForm.data(); }
 
+VarFrame PrintVarFrame;
+
+std::string repSummaryMode(std::string_view showKind) {
+    const std::string_view word = showKind.substr(0, 3);
+    if (word == "rep") return "report";
+    if (word == "prn") return "print";
+    return "summary";
+}
+
 void repInstallResultsWindow() {
-    actionHooks().openReportPreview = [](int32_t reportId, const std::string& mode, const std::string& setText) {
+    bbRegisterAction("summary", [](ActionCall& call) {
+        PrintVarFrame = call.vars;
         SlideForm& form = slideForm();
         std::string caption;
-        if (form.InitPrint(reportId, mode, setText, caption)) uiShowModal(form);
-    };
+        if (form.InitPrint(bbLong(call.p[1]), repSummaryMode(call.p[2]), call.p[0], caption)) uiShowModal(form);
+    });
     ElementMenuHooks& menus = elementMenuHooks();
     menus.editRichText = [](const std::string& value, const std::string& caption, bool& cancelled) {
         SlideForm& form = slideForm();

@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/varframe.h"
 #include "persist/model.h"
 #include "ui/controls.h"
 #include "ui/ctlarray.h"
@@ -128,10 +130,19 @@ SlideForm& slideForm();
 // Unloads the window (menu Close, the close box, tests).
 void slideFormUnload();
 
-// Registers the window where the lower layers open it: the report preview
-// of the "summary" action, the rich-text editing and column totals of the
-// element menus.
+// Registers the window where the lower layers open it: the action
+// "summary" (the report preview of report p1 on the records of the record
+// set p0, in the mode of the show kind p2, shown modally when prepared), the
+// rich-text editing and column totals of the element menus.
 void repInstallResultsWindow();
+
+// The variables of the action that opened the report preview; the report
+// run reads them.
+extern VarFrame PrintVarFrame;
+
+// The preview mode a show kind selects by its first three letters: "rep"
+// "report", "prn" "print", anything else "summary".
+std::string repSummaryMode(std::string_view showKind);
 // The query popup of the result grids at the pointer: the chosen item's
 // index (0 .. 2), -1 when none was chosen. The main window sets it as its
 // surface's queryPopupMenu.

@@ -8,6 +8,7 @@
 #include "grids/gridview.h"
 #include "persist/editedrecs.h"
 #include "records/recevents.h"
+#include "records/services.h"
 #include "sheets/grouprows.h"
 #include "sheets/gridhooks.h"
 #include "sheets/rowfill.h"
@@ -18,9 +19,12 @@ bool GridCellJustStored = false;
 bool grCommitEditRow() {
     GridEditRowRec& row = GridEditRow;
     if (row.record.id <= 0) return true;
-    GridEventHooks& hooks = gridEventHooks();
-    if (hooks.onConfirm(row.record) == 0) return true;
-    if (hooks.validateRecord(row.record) == 0) {
+    // The form's confirm script and its mandatory and unique checks, on
+    // the main window.
+    RecordViewsService* views = recordViewsService();
+    RecordHost* mainHost = views ? views->mainHost() : nullptr;
+    if (frOnConfirm(row.record, mainHost, "1") == 0) return true;
+    if (frValidateRecord(mainHost, row.record) == 0) {
         if (row.grid) grReturnToCell(*row.grid, row.record.id, ValidationElementId);
         return false;
     }

@@ -9,16 +9,9 @@
 
 namespace {
 
-RecordHost* gridHooksMainHost() {
-    RecordViewsService* views = recordViewsService();
-    return views ? views->mainHost() : nullptr;
-}
-
 GridEventHooks defaultGridEventHooks() {
     GridEventHooks h;
     h.setRecord = [](int32_t&, int16_t, int16_t, int16_t) -> int16_t { return -1; };
-    h.onConfirm = [](RecordRec& record) { return frOnConfirm(record, gridHooksMainHost(), "1"); };
-    h.validateRecord = [](RecordRec& record) { return frValidateRecord(gridHooksMainHost(), record); };
     h.onAdd = [](int16_t formIndex, const std::string& addType) { return frOnAdd(formIndex, addType); };
     h.elementCommand = [](HostForm*, Grid&, int16_t, int32_t, int32_t, int32_t) {};
     h.hasRight = [](int32_t) { return false; };

@@ -1,6 +1,5 @@
 // What the record grids' event routines need of the form runtime and the
-// windows above them: making a record current, the form's confirm, check
-// and add scripts, the element command of a grid cell, the user's rights,
+// windows above them: making a record current, the form's add script, the element command of a grid cell, the user's rights,
 // deleting the selected records, titling the record menu, and the main
 // window's state. The form runtime registers the real routines
 // (frInstallGridEventHooks); each default is what this layer alone can do.
@@ -23,14 +22,6 @@ struct GridEventHooks {
     // nothing shown.
     std::function<int16_t(int32_t& recordId, int16_t keepGridRow, int16_t noShow, int16_t showHere)>
         setRecord;
-    // The form's confirm script for record on the main window with is_ok
-    // "1": -1 agreed (or no script), 0 cancelled. Default: frOnConfirm with
-    // the views service's main host.
-    std::function<int16_t(RecordRec& record)> onConfirm;
-    // The mandatory and unique checks of record on the main window: -1
-    // valid, 0 refused (ValidationElementId names the element). Default:
-    // frValidateRecord with the views service's main host.
-    std::function<int16_t(RecordRec& record)> validateRecord;
     // The form's add script (form at FormsTable position formIndex, its
     // variable type = addType): 0 when it ran, -1 when the caller adds the
     // record itself. Default: frOnAdd.

@@ -38,7 +38,6 @@
 #include "mainwin/recmenu.h"
 #include "mainwin/recwinhooks.h"
 #include "mainwin/scanning.h"
-#include "mainwin/reportsteps.h"
 #include "mainwin/reviewpause.h"
 #include "mainwin/sysacts.h"
 #include "mainwin/viewsservice.h"
@@ -151,7 +150,6 @@ void suInstallProgram() {
     // query, print and export actions' window steps.
     uiInstallWaitService();
     mwInstallReviewPause();
-    mwInstallReportSteps();
     // The "command line" system variable: the whole command line.
     actionHooks().commandLine = [] { return CommandLineParts[0]; };
     // The main loop's notice to a monitor program, once a second.

@@ -7,10 +7,8 @@
 
 #include "actions/actionhooks.h"
 #include "actions/catalog.h"
-#include "actions/dialoghooks.h"
 #include "actions/dispatcher.h"
 #include "actions/outsidehooks.h"
-#include "actions/reporthooks.h"
 #include "actions/specialactions.h"
 #include "persist/dbopen.h"
 
@@ -69,7 +67,6 @@ void checkActionKeys(std::vector<std::string>& faults) {
 void checkEngineHooks(SlotCheck& check) {
     const ActionHooks& a = actionHooks();
     const ActionHooks a0 = defaultsOf(&actionHooks, &actionHooksReset);
-    WIRING_NEED(check, a, a0, "actionHooks", runScriptText);
     WIRING_NEED(check, a, a0, "actionHooks", debuggerAnswer);
     WIRING_NEED(check, a, a0, "actionHooks", currentScriptLine);
     WIRING_NEED(check, a, a0, "actionHooks", recordNow);
@@ -84,26 +81,9 @@ void checkEngineHooks(SlotCheck& check) {
     WIRING_NEED(check, a, a0, "actionHooks", resultListIds);
     WIRING_NEED(check, a, a0, "actionHooks", relGridSelection);
     WIRING_NEED(check, a, a0, "actionHooks", askRecordChange);
-    WIRING_NEED(check, a, a0, "actionHooks", openReportPreview);
-    WIRING_NEED(check, a, a0, "actionHooks", editRecords);
-    WIRING_NEED(check, a, a0, "actionHooks", setSheet);
     WIRING_NEED(check, a, a0, "actionHooks", flushFieldChanges);
     WIRING_NEED(check, a, a0, "actionHooks", openDocument);
     WIRING_NEED(check, a, a0, "actionHooks", saveFileDialog);
-
-    const ActionDialogHooks& d = actionDialogHooks();
-    const ActionDialogHooks d0 = defaultsOf(&actionDialogHooks, &actionDialogHooksReset);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", pickExportTemplateGroup);
-    WIRING_NEED(check, d, d0, "actionDialogHooks", showWizard);
-
-    const ReportHooks& r = reportHooks();
-    const ReportHooks r0 = defaultsOf(&reportHooks, &reportHooksReset);
-    WIRING_NEED(check, r, r0, "reportHooks", printCurrentView);
-    WIRING_NEED(check, r, r0, "reportHooks", showPrintWindow);
-    WIRING_NEED(check, r, r0, "reportHooks", hidePrintChoicePanel);
-    WIRING_NEED(check, r, r0, "reportHooks", hasRight);
-    WIRING_NEED(check, r, r0, "reportHooks", exchangeExternal);
-    WIRING_NEED(check, r, r0, "reportHooks", runTextOutTemplate);
 
     const OutsideHooks& o = outsideHooks();
     const OutsideHooks o0 = defaultsOf(&outsideHooks, &outsideHooksReset);

@@ -8,8 +8,11 @@
 #include "actions/recactions.h"
 #include "actions/recordsets.h"
 #include "core/services.h"
+#include "core/textable.h"
 #include "persist/folders.h"
+#include "persist/nethooks.h"
 #include "persist/recvalues.h"
+#include "views/dbcmds.h"
 #include "views/delcmds.h"
 #include "views/foldercmds.h"
 #include "views/reccmds.h"
@@ -53,6 +56,22 @@ void renameFolderAction(ActionCall& call) {
     call.result = done ? "1" : "0";
 }
 
+// "export" and "import": the outside database p0 (expanded) with the
+// preset p1, the window shown unless p2 is "nop"; the number of records
+// moved. The import says why it refuses outside local mode.
+void exchangeAction(ActionCall& call, bool import) {
+    if (import && neNetMode() != kNetLocal) {
+        suMsgBox(txtGet(1850, 2), vbInformation);
+        return;
+    }
+    const std::string source = bbExpanded(call, 0);
+    const int32_t preset = bbLong(call.p[1]);
+    const bool show = bbModeWord(call.p[2]) != "nop";
+    const int32_t moved =
+        import ? cmdImportExternal(source, preset, show) : cmdExportExternal(source, preset, show);
+    call.result = std::to_string(moved);
+}
+
 }  // namespace
 
 void cmdInstallActions() {
@@ -60,4 +79,6 @@ void cmdInstallActions() {
     bbRegisterAction("delroot", [](ActionCall& call) { call.result = cmdDeleteFolder().value_or(false) ? "1" : "0"; });
     bbRegisterAction("nameroot", renameFolderAction);
     bbRegisterAction("sort", [](ActionCall& call) { cmdSortRecords(call.p[0]); });
+    bbRegisterAction("export", [](ActionCall& call) { exchangeAction(call, false); });
+    bbRegisterAction("import", [](ActionCall& call) { exchangeAction(call, true); });
 }

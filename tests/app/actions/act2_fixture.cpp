@@ -13,7 +13,6 @@ namespace kzmtest {
 
 void Actions2Test::SetUp() {
     ActionsDbTest::SetUp();
-    actionDialogHooksReset();
     FormRec& person = FormsTable[1];
     person.elements.push_back(makeElement(kKindCombo, ekCombo, "Kind", {{"combo_type", "0"}, {"liststr", "a\r\nb"}}));
     person.elements.push_back(makeElement(kSubCombo, ekCombo, "Sub", {{"combo_type", "1"}, {"base_on", "1"}}));
@@ -58,7 +57,6 @@ void Actions2Test::SetUp() {
 }
 
 void Actions2Test::TearDown() {
-    actionDialogHooksReset();
     textExpandHooksReset();
     ChooserVarFrame = VarFrame{};
     ActionsDbTest::TearDown();

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "actions/dialoghooks.h"
 #include "actrecs_fixture.h"
 #include "fake_services.h"
 

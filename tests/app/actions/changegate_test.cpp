@@ -1,7 +1,7 @@
 // The record-change gate: the new-record id, records already held, the
 // access check with its log line and message, missing records, nobody
 // logged in, the server's notice, a client asking a fake server (allowed,
-// refused, not reached), and the report preview's modes.
+// refused, not reached).
 #include "actions/changegate.h"
 
 #include <gtest/gtest.h>
@@ -143,27 +143,6 @@ TEST_F(ChangeGate, RegisteredAsTheRecordLayersGate) {
     EXPECT_TRUE(recValueHooks().beginRecordChange("7"));
     takeMessages();
     recValueHooksReset();
-}
-
-TEST(SummaryWindow, TheFirstThreeLettersChooseTheMode) {
-    struct Case {
-        const char* kind;
-        const char* mode;
-    } cases[] = {{"prn", "print"}, {"prnx", "print"}, {"print", "summary"}, {"rep", "report"}, {"report", "report"},
-                 {"sum", "summary"}, {"", "summary"}, {"Rep", "summary"}, {"xyz", "summary"}};
-    for (const Case& c : cases) EXPECT_EQ(bbSummaryMode(c.kind), c.mode) << c.kind;
-
-    actionHooksReset();
-    std::vector<std::string> opened;
-    actionHooks().openReportPreview = [&](int32_t report, const std::string& mode, const std::string& spec) {
-        opened.push_back(std::to_string(report) + " " + mode + " " + spec);
-    };
-    VarFrame frame;
-    frame.entries.push_back({"a", "1", "2", "x"});
-    bbOpenSummaryWindow(5, "prn", "9 F 3", frame);
-    EXPECT_EQ(opened, (std::vector<std::string>{"5 print 9 F 3"}));
-    EXPECT_EQ(PrintVarFrame, frame);
-    actionHooksReset();
 }
 
 }  // namespace

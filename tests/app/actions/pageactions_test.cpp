@@ -1,4 +1,4 @@
-// The page and history actions through the dispatcher with a fake host.
+// The history actions through the dispatcher with a fake host.
 #include "actions/pageactions.h"
 
 #include <gtest/gtest.h>
@@ -15,36 +15,8 @@ protected:
         record_ = load(10);
         actionHooks().beep = [this] { ++beeps_; };
     }
-    void pages(int16_t n) { FormsTable[1].sheetCount = n; }
     int beeps_ = 0;
 };
-
-TEST_F(PageActions, StepsWrapAround) {
-    struct Case {
-        int16_t pages;
-        int32_t current;
-        const char* key;
-        const char* p0;
-        int32_t page;  // -1: no page set
-        int beeps;
-    } cases[] = {
-        {3, 1, "tabnext", "", 2, 0},  {3, 2, "tabnext", "", 0, 0},  {3, 0, "tabprev", "", 2, 0},
-        {3, 2, "tabprev", "", 1, 0},  {1, 0, "tabnext", "", 0, 0},  {1, 0, "tabprev", "", 0, 0},
-        {3, 0, "tabsel", "pg3", 2, 0}, {3, 0, "tabsel", "pg1x", 0, 0}, {3, 0, "tabsel", "pg9", -1, 1},
-        {3, 0, "tabsel", "pgx", -1, 1}, {3, 1, "tabsel", "na2", 2, 0}, {3, 1, "tabsel", "na1", 0, 0},
-        {3, 0, "tabsel", "", 2, 0},   {3, 0, "tabsel", "p", -1, 1},
-    };
-    for (const Case& c : cases) {
-        pages(c.pages);
-        main_.page = c.current;
-        main_.pagesSet.clear();
-        beeps_ = 0;
-        EXPECT_EQ(run(c.key, {c.p0}), "0");
-        const std::vector<int32_t> want = c.page < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.page};
-        EXPECT_EQ(main_.pagesSet, want) << c.key << " " << c.p0 << " from " << c.current;
-        EXPECT_EQ(beeps_, c.beeps) << c.key << " " << c.p0;
-    }
-}
 
 TEST_F(PageActions, HistoryMovesThroughTheSlots) {
     BrowseHistory.recordIds[0] = 10;

@@ -158,35 +158,11 @@ TEST_F(RecordActions, RightsRestrictTheRecordsForTheNamedGroups) {
     EXPECT_EQ(adGetData(load(12), -(100000 + kAdmins)), "0");
 }
 
-TEST_F(RecordActions, ShowAndSelectRecords) {
-    std::vector<std::string> opened;
-    actionHooks().editRecords = [&](const std::vector<int32_t>& ids, ActionHost*, RecordRec&, int32_t first,
-                                    const std::string& size) {
-        std::string s;
-        for (int32_t id : ids) s += std::to_string(id) + " ";
-        opened.push_back(s + "first " + std::to_string(first) + " size " + size + " running " +
-                         std::to_string(ActionRunning));
-    };
+TEST_F(RecordActions, SelectRecords) {
     bbSetVar(vars_, "list", "12 10");
     bbSetVar(vars_, "first", "10");
     bbSetVar(vars_, "empty", "");
     bbSetVar(vars_, "negative", "-4");
-    EXPECT_EQ(run("showrec", {"list", "first", "300/200"}), "0");
-    EXPECT_EQ(opened, (std::vector<std::string>{"12 10 first 10 size 300/200 running 0"}));
-    EXPECT_EQ(ActionRunning, 0);  // raised again after the window, then cleared by the dispatcher's end
-    run("showrec", {"empty", "first", ""});
-    EXPECT_EQ(opened.size(), 1u);  // no window for an empty list
-    // Run as a line of a script, the flag the script never raised stays down.
-    ActionParams p{"list", "first", "", ""};
-    bbExecAction("showrec", p, record_, host_, vars_, 0, -1);
-    EXPECT_EQ(opened.back(), "12 10 first 10 size  running 0");
-    EXPECT_EQ(ActionRunning, 0);
-    // Inside an outer action that raised it, it is raised again afterwards.
-    ActionRunning = -1;
-    bbExecAction("showrec", p, record_, host_, vars_, 0, -1);
-    EXPECT_EQ(ActionRunning, -1);
-    ActionRunning = 0;
-
     struct Case {
         const char* p0;
         const char* p1;

@@ -1,14 +1,15 @@
-// The special and export-template actions on the record action tests'
-// database: "exportto" keeps only the records of its template's form,
+// The special actions and the record sets of an export on the record action
+// tests' database: a folder's records kept to one form in set order,
 // "change_field_list" edits the combo element named by p1, and the expanded
 // texts of "pause" and "review_pause" go through the record's expander.
 #include <gtest/gtest.h>
 
 #include "act2_fixture.h"
 #include "actions/fieldrefs.h"
-#include "actions/reportactions.h"
-#include "actions/reporthooks.h"
+#include "actions/recactions.h"
+#include "actions/recordsets.h"
 #include "actions/specialactions.h"
+#include "persist/records.h"
 #include "actions/variables.h"
 #include "core/waitservice.h"
 
@@ -35,52 +36,51 @@ class SpecialDbTest : public Actions2Test {
 protected:
     void SetUp() override {
         Actions2Test::SetUp();
-        reportHooksReset();
         specialHooksReset();
-        for (const char* key : {"exportto", "special"}) {
+        for (const char* key : {"special"}) {
             ActionDef def;
             def.key = key;
             def.name = std::string("DBX: ") + key;
             ActionCatalog.push_back(def);
         }
-        bbInstallReportActions();
         bbInstallSpecialActions();
-        // Template 3 of the Person form writes a document.
-        TextOutTemplate t;
-        t.number = 3;
-        t.kind = kTextOutKindDoc;
-        FormRec& person = FormsTable[1];
-        person.templates = {t};
-        person.templateCount = 1;
-        reportHooks().runTextOutTemplate = [this](const std::string& key, const std::vector<RecordRec>& records,
-                                                  int32_t count, const std::string& path,
-                                                  const VarFrame&) {
-            runs.push_back(key + " " + path);
-            for (int32_t i = 0; i < count; ++i) exported.push_back(records[static_cast<size_t>(i)].id);
-        };
     }
     void TearDown() override {
-        reportHooksReset();
         specialHooksReset();
         Actions2Test::TearDown();
     }
-    std::vector<std::string> runs;
-    std::vector<int32_t> exported;
+    // The ids of the first count records.
+    static std::vector<int32_t> idsOf(const std::vector<RecordRec>& records, int32_t count) {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < count; ++i) ids.push_back(records[static_cast<size_t>(i)].id);
+        return ids;
+    }
 };
 
-TEST_F(SpecialDbTest, ExportToKeepsTheTemplatesForm) {
-    // Main holds 10, 11, 12 (Person) and 13, 14 (Item).
-    EXPECT_EQ(run("exportto", {"1*3", "9 F 3", "", ""}), "0");
-    EXPECT_EQ(exported, (std::vector<int32_t>{10, 11, 12}));
-    EXPECT_EQ(ExportRecordCount, 3);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0], "1*3 " + folders_.sessionTempFolder().toStdString() + "out.odt");
-
-    // Other holds 15 (Person) and 16 (Item); a path is used as stored.
-    exported.clear();
-    EXPECT_EQ(run("exportto", {"1*3", "9 F 5", "/x/letters.doc", ""}), "0");
-    EXPECT_EQ(runs.back(), "1*3 /x/letters.doc");
-    EXPECT_EQ(exported, (std::vector<int32_t>{15}));
+TEST_F(SpecialDbTest, AFoldersRecordsKeptToOneForm) {
+    // Main holds 10, 11, 12 (Person) and 13, 14 (Item); Other 15 (Person)
+    // and 16 (Item).
+    struct Case {
+        const char* set;
+        int32_t form;
+        std::vector<int32_t> ids;
+    };
+    RecordRec person, item;
+    neLoadAdRec(10, person, false, false);
+    neLoadAdRec(13, item, false, false);
+    ASSERT_NE(person.formId, item.formId);
+    const Case cases[] = {{"9 F 3", person.formId, {10, 11, 12}},
+                          {"9 F 3", item.formId, {13, 14}},
+                          {"9 F 5", person.formId, {15}},
+                          {"9 F 3", 999, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        bbLoadRecordSet(c.set, ActionRecords, ActionRecordCount, vars_, record_);
+        std::vector<RecordRec> kept;
+        int32_t keptCount = -1;
+        bbFilterRecordsByForm(c.form, ActionRecords, ActionRecordCount, kept, keptCount);
+        EXPECT_EQ(idsOf(kept, keptCount), c.ids);
+    }
 }
 
 // change_field_list as the form runtime registers it, with a scripted

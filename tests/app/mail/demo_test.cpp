@@ -14,7 +14,6 @@
 #include <iostream>
 
 #include "actions/actionhooks.h"
-#include "actions/dialoghooks.h"
 #include "actions/dispatcher.h"
 #include "actions/outsidehooks.h"
 #include "core/partext.h"

@@ -15,7 +15,6 @@
 
 #include "act2_fixture.h"
 #include "actions/actionhooks.h"
-#include "actions/dialoghooks.h"
 #include "actions/variables.h"
 #include "core/partext.h"
 #include "core/textable.h"

@@ -33,8 +33,8 @@ TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
     }
     // The list forwards its key presses and mouse releases; the multi-line
     // and rich-text boxes their key presses (typing into a record another
-    // user holds is told).
-    EXPECT_EQ(rows, 17);
+    // user holds is told); the three text boxes their right-click menu.
+    EXPECT_EQ(rows, 20);
     EXPECT_TRUE(formHooks().elTextCommit);
     mwElementRoutines().clear();
     formHooksReset();

@@ -1,7 +1,8 @@
 // The actions the main window serves itself, run through the dispatcher on
 // the main window: "topmost" by its code, "selall" selecting every row of
 // the record list, "layout" switching the folder list with the View menu's
-// tick and emptying the query results.
+// tick and emptying the query results, "print" reaching the print window
+// with the records, report and mode it names.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include "grids/gridview.h"
 #include "mainwin/mainactions.h"
 #include "mainwin/mainform.h"
+#include "dialogs/targets.h"
+#include "reports/printerform.h"
 #include "sheets/gridlists.h"
 #include "ui/winservices.h"
 #include "ui_harness.h"
@@ -39,6 +42,8 @@ struct MainActionsTest : ::testing::Test {
         for (const char* key : kKeys) bbUnregisterAction(key);
         ActionCatalog = saved;
         mwUnloadMainForm();
+        printerFormUnload();
+        dialogTargetsReset();
         if (sysTopmostState()) sysSetTopmost(nullptr, true, false);
         ViewFolders = -1;
     }
@@ -50,7 +55,7 @@ struct MainActionsTest : ::testing::Test {
         VarFrame vars;
         return bbExecAction(key, params, record, nullptr, vars, 0, 0);
     }
-    static constexpr const char* kKeys[] = {"selall", "layout", "topmost"};
+    static constexpr const char* kKeys[] = {"selall", "layout", "topmost", "print"};
     std::vector<ActionDef> saved;
     kzmtest::FakeFolders folders;
 };
@@ -103,6 +108,39 @@ TEST_F(MainActionsTest, LayoutSwitchesTheFolderListAndEmptiesTheResults) {
         EXPECT_EQ(ViewFolders, c.viewFolders) << c.folders << " " << c.pane;
         EXPECT_EQ(m.mnuView2.Item(0).isChecked(), c.viewFolders != 0) << c.folders << " " << c.pane;
         EXPECT_EQ(m.ReportList.Model().DataRows(), c.resultRows) << c.folders << " " << c.pane;
+    }
+}
+
+TEST_F(MainActionsTest, PrintReachesThePrintWindow) {
+    mwMainForm();
+    std::vector<std::string> requests;
+    DialogTargets& t = dialogTargets();
+    t.printerAvailable = [] { return true; };
+    t.printWindow = [&](const PrintRequest& r, bool show) {
+        PrinterForm* form = printerFormIfLoaded();
+        const bool hidden = form != nullptr && form->HideFrame1;
+        if (form != nullptr) form->HideFrame1 = false;
+        requests.push_back("[" + r.recordSet + "] " + std::to_string(r.templateId) + " auto" +
+                           std::to_string(r.autoPrint) + (show ? " shown" : "") + (hidden ? " no choices" : ""));
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> p;
+        const char* request;
+    };
+    const Case cases[] = {
+        {"no record set prints the view, p0 and p2 ignored", {"nop", "", "3"}, "[] -1 auto0 shown"},
+        {"nop prints at once", {"nop", "2", "3"}, "[2] 3 auto1"},
+        {"a longer word with nop counts as nop", {"nopreview", "2", "3"}, "[2] 3 auto1"},
+        {"prb hides the choice panel", {"prb", "9 F 3", "5"}, "[9 F 3] 5 auto0 shown no choices"},
+        {"any other code shows the window", {"", "2", "x"}, "[2] 0 auto0 shown"},
+        {"codes are case-sensitive", {"NOP", "2", "3"}, "[2] 3 auto0 shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        EXPECT_EQ(run("print", c.p), "0");
+        EXPECT_EQ(requests, std::vector<std::string>{c.request});
     }
 }
 

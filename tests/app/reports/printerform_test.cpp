@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "actions/actionline.h"
-#include "actions/reporthooks.h"
 #include "actions/variables.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -257,7 +256,7 @@ TEST_F(PrinterFormTest, OpeningAndCascadeCases) {
          }},
         // The choice frame hidden for one "prb" opening only; the next
         // opening puts the frames back.
-        {"prb hides the choices", [] { reportHooks().hidePrintChoicePanel(); }, "2", noStyle,
+        {"prb hides the choices", [] { repHidePrintChoicePanel(); }, "2", noStyle,
          [](PrinterForm& f) {
              EXPECT_FALSE(f.Frame1.isVisibleTo(&f));
              EXPECT_EQ(f.Frame2.Top(), 0);

@@ -3,7 +3,7 @@
 // template per form, named after it). The "summary" action of a script
 // line shows the Clients through their template and the quick print puts
 // their names into a PDF; the grid's column totals of the two open orders
-// show 47 pages; the captions by record-set kind; the summary picture's
+// show 47 pages; the preview's mode by the action's show kind; the captions by record-set kind; the summary picture's
 // height; rich-text editing confirmed and cancelled; the totals window
 // keeping its place.
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 
 #include "actions/actionline.h"
 #include "actions/actionhooks.h"
+#include "actions/dispatcher.h"
+#include "actions/variables.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -116,6 +118,41 @@ TEST_F(SlideFormTest, SummaryActionShowsTheClientsAndQuickPrintsTheirNames) {
     EXPECT_TRUE(text.contains("Clients")) << text.toStdString();  // the caption
     for (const char* name : {"Nordlicht GmbH", "Sol y Mar S.L."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << "\n" << text.toStdString();
+}
+
+// The show kind's first three letters choose the preview's mode; the
+// action's variables are what the report run reads.
+TEST_F(SlideFormTest, SummaryActionModeByShowKindAndItsVariables) {
+    copyDemo("slide_modes");
+    MainForm& m = start();
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t report = templateId("Clients");
+    ASSERT_GT(report, 0);
+    struct Case {
+        const char* kind;
+        const char* mode;
+    };
+    const Case cases[] = {{"rep", "report"}, {"report", "report"}, {"prn", "print"}, {"prnx", "print"},
+                          {"print", "summary"}, {"sum", "summary"}, {"", "summary"}, {"Rep", "summary"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(repSummaryMode(c.kind), c.mode);
+        ScriptedModals modals;
+        std::string shownMode;
+        modals.expect(kSlideFormObjectName, [&](QWidget& w) {
+            shownMode = static_cast<SlideForm&>(w).ShowTypeNow;
+            w.hide();
+        });
+        RecordRec record = RecordNow;
+        VarFrame vars;
+        bbSetVar(vars, "kind", c.kind);
+        ActionParams p{"2", std::to_string(report), c.kind, ""};
+        bbExecAction("summary", p, record, nullptr, vars, 0, 0);
+        modals.verifyAllConsumed();
+        EXPECT_EQ(shownMode, c.mode);
+        EXPECT_EQ(bbGetVar(PrintVarFrame, "kind"), c.kind);
+    }
+    (void)m;
 }
 
 TEST_F(SlideFormTest, ColumnTotalsOfTheOpenOrdersShow47Pages) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cells_fixture.h"
+#include "confirmscript.h"
 #include "core/datetext.h"
 #include "core/partext.h"
 #include "persist/editedrecs.h"
@@ -128,11 +129,8 @@ TEST_F(CellEditTest, TheEditorOffersTheStoredFormAndAnUnchangedCellKeepsTheValue
 TEST_F(CellEditTest, ASecondCellOfTheSameRowNeitherCommitsNorReloads) {
     Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
     showWindow();
-    int confirms = 0;
-    gridEventHooks().onConfirm = [&](RecordRec&) -> int16_t {
-        ++confirms;
-        return -1;
-    };
+    ConfirmScript confirm;
+    ConfirmScript::arm(FormsTable[1]);
     ASSERT_TRUE(openCell(grid, 10, 1));
     editorBox(grid)->setText("Anna");
     grid.SetEditMode(false);
@@ -140,7 +138,7 @@ TEST_F(CellEditTest, ASecondCellOfTheSameRowNeitherCommitsNorReloads) {
     ASSERT_TRUE(openCell(grid, 10, 5));
     editorBox(grid)->setText("2020-02-02");
     grid.SetEditMode(false);
-    EXPECT_EQ(confirms, 0);
+    EXPECT_TRUE(confirm.runs.empty());
     EXPECT_EQ(GridEditRow.record.id, 10);
     EXPECT_EQ(GridEditRow.record.editSlot, slot);
     EXPECT_EQ(adGetData(GridEditRow.record, 1), "Anna") << "the first edit is kept";
@@ -184,7 +182,9 @@ TEST_F(CellEditTest, AnotherRowsCellCommitsAndAFailedCheckReturnsToTheFailingCel
 TEST_F(CellEditTest, ACancellingConfirmScriptKeepsTheRecordHeld) {
     Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
     showWindow();
-    gridEventHooks().onConfirm = [](RecordRec&) -> int16_t { return 0; };
+    ConfirmScript confirm;
+    ConfirmScript::arm(FormsTable[1]);
+    confirm.cancelling = true;
     ASSERT_TRUE(openCell(grid, 10, 1));
     editorBox(grid)->setText("Anna");
     grid.SetEditMode(false);
@@ -199,7 +199,7 @@ TEST_F(CellEditTest, ACancellingConfirmScriptKeepsTheRecordHeld) {
     EXPECT_EQ(GridEditRow.record.id, 10);
     EXPECT_EQ(adGetData(GridEditRow.record, 1), "Anna");
     // Once the script agrees the commit writes it.
-    gridEventHooks().onConfirm = [](RecordRec&) -> int16_t { return -1; };
+    confirm.cancelling = false;
     EXPECT_TRUE(grCommitEditRow());
     EXPECT_EQ(GridEditRow.record.id, 0);
     EXPECT_EQ(adGetData(load(10), 1), "Anna");

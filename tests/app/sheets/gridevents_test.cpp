@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "access_fixture.h"
+#include "confirmscript.h"
 #include "core/partext.h"
 #include "fake_services.h"
 #include "grids/gridview.h"
@@ -457,6 +458,8 @@ protected:
         setText(5330, {"[*] is empty"});
         for (ElementRec& e : FormsTable[1].elements)
             if (e.id == 5) ParSet(e.props, "sys_mandatory", "2");
+        ConfirmScript::arm(FormsTable[1]);
+        confirm.install();
         box_.answerAllWithDefault();
     }
     // Holds record 10 in grid as the record edited in its cells, Born
@@ -467,6 +470,9 @@ protected:
         suRegisterEditedRecord(GridEditRow.record, nullptr);
         ASSERT_EQ(adSetData(GridEditRow.record, 5, "", -1), -1);
     }
+    // The held record made valid: Born filled in.
+    static void fillBorn() { ASSERT_EQ(adSetData(GridEditRow.record, 5, "2024-02-02", -1), -1); }
+    ConfirmScript confirm;
 };
 
 TEST_F(GridCommitTest, AFailedCommitKeepsTheFocusInTheFailingCell) {
@@ -516,25 +522,23 @@ TEST_F(GridCommitTest, CommitOutcomes) {
         {"valid", true, false, true, true, false},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> steps;
-        gridEventHooks().onConfirm = [&](RecordRec& r) -> int16_t {
-            steps.push_back("confirm " + std::to_string(r.id));
-            return c.confirmCancels ? 0 : -1;
-        };
-        gridEventHooks().validateRecord = [&](RecordRec& r) -> int16_t {
-            steps.push_back("check " + std::to_string(r.id));
-            ValidationElementId = c.valid ? -1 : 5;
-            return c.valid ? -1 : 0;
-        };
+        confirm.runs.clear();
+        confirm.cancelling = c.confirmCancels;
         ASSERT_TRUE(grid.SetRow(1));
         if (c.holds) holdRecord(grid);
+        if (c.holds && c.valid) fillBorn();
+        takeMessages();
         EXPECT_EQ(grCommitEditRow(), c.result) << c.what;
         EXPECT_EQ(GridEditRow.record.id, c.stillHeld ? 10 : 0) << c.what;
         EXPECT_EQ(GridReturnRecordId, !c.result ? 10 : 0) << c.what;
-        std::vector<std::string> expected;
-        if (c.holds) expected.push_back("confirm 10");
-        if (c.holds && !c.confirmCancels) expected.push_back("check 10");
-        EXPECT_EQ(steps, expected) << c.what;
+        // The form's confirm script runs first; the checks only after it
+        // agreed, and only they tell the user.
+        EXPECT_EQ(confirm.runs, c.holds ? std::vector<int32_t>{10} : std::vector<int32_t>{}) << c.what;
+        const bool refused = c.holds && !c.confirmCancels && !c.valid;
+        EXPECT_EQ(takeMessages(), refused ? std::vector<std::string>{"Cannot save: Born is empty"}
+                                          : std::vector<std::string>{})
+            << c.what;
+        if (c.holds && c.valid) EXPECT_EQ(adGetData(load(10), 5), "2024-02-02") << c.what;
         settle();
         grid.CancelEdit();
         if (GridEditRow.record.id > 0) suReleaseEditedRecord(GridEditRow.record, false, true);
@@ -548,22 +552,18 @@ TEST_F(GridCommitTest, LosingTheFocusOfAnotherGridCommitsNothing) {
     Grid& list = makeGrid("ReportList", {1, 5}, true, {10, 11});
     showWindow();
     holdRecord(held);
-    int checks = 0;
-    gridEventHooks().validateRecord = [&](RecordRec&) -> int16_t {
-        ++checks;
-        return -1;
-    };
+    fillBorn();
     list.setFocus();
     settle();
     other.setFocus();
     settle();
-    EXPECT_EQ(checks, 1) << "only Validate commits; LostFocus of the other grid does not";
+    EXPECT_EQ(confirm.runs.size(), 1u) << "only Validate commits; LostFocus of the other grid does not";
     EXPECT_EQ(GridEditRow.record.id, 0);
     held.setFocus();
     settle();
     other.setFocus();
     settle();
-    EXPECT_EQ(checks, 1) << "nothing held any more";
+    EXPECT_EQ(confirm.runs.size(), 1u) << "nothing held any more";
 }
 
 // Insert while a record is still held from cell edits: it is committed
@@ -587,18 +587,15 @@ TEST_F(GridCommitTest, InsertCommitsTheHeldRecordFirst) {
         showWindow();
         ASSERT_TRUE(grid.SetRow(1));
         holdRecord(grid);
-        gridEventHooks().onConfirm = [&](RecordRec&) -> int16_t { return c.confirmCancels ? 0 : -1; };
-        gridEventHooks().validateRecord = [&](RecordRec&) -> int16_t {
-            ValidationElementId = 5;
-            return c.valid ? -1 : 0;
-        };
+        if (c.valid) fillBorn();
+        confirm.cancelling = c.confirmCancels;
         const int32_t slot = GridEditRow.record.editSlot;
         grInsertGridRecord(grid);
         settle();
         EXPECT_EQ(targetRecordCount(), c.added ? 1 : 0) << c.what;
         if (c.added) {
             EXPECT_GT(GridEditRow.record.id, 20) << c.what;
-            EXPECT_EQ(adGetData(load(10), 5), "") << c.what << ": the held record was written";
+            EXPECT_EQ(adGetData(load(10), 5), "2024-02-02") << c.what << ": the held record was written";
         } else {
             EXPECT_EQ(GridEditRow.record.id, 10) << c.what;
             EXPECT_EQ(GridEditRow.record.editSlot, slot) << c.what;

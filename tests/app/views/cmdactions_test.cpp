@@ -1,5 +1,5 @@
-// The actions the folder and record commands serve ("delrec", "delroot",
-// "nameroot", "sort"), run through the dispatcher on the commands' test
+// The actions the folder, record and database commands serve ("delrec",
+// "delroot", "nameroot", "sort", "export", "import"), run through the dispatcher on the commands' test
 // database: each does what the command does, without the questions an
 // action does not ask, and gives its result.
 #include <gtest/gtest.h>
@@ -16,7 +16,10 @@
 #include "dialogs/targets.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "records/textexpand.h"
 #include "views/cmdactions.h"
+#include "views/cmdhooks.h"
 #include "views/reccmds.h"
 
 namespace kzmtest {
@@ -54,7 +57,7 @@ protected:
         return f.name;
     }
 
-    static constexpr const char* kKeys[] = {"delrec", "delroot", "nameroot", "sort"};
+    static constexpr const char* kKeys[] = {"delrec", "delroot", "nameroot", "sort", "export", "import"};
     VarFrame vars;
 
 private:
@@ -123,6 +126,58 @@ TEST_F(CommandActionsTest, SortByTheTextOrTheDialog) {
     run("sort");
     EXPECT_EQ(asked, std::vector<std::string>{"5"});
     EXPECT_EQ(LastSortSpec.text, "1;-1");
+}
+
+TEST_F(CommandActionsTest, ExportAndImportThroughTheOutsideDatabaseWindow) {
+    const auto savedEnabled = RightsEnabled;
+    const auto savedRights = OperationRights;
+    RightsEnabled.fill(1);
+    OperationRights.fill(1);
+    CommandHooks& h = commandHooks();
+    h.externalInit = [this](bool isImport, const std::string& source, int32_t number) {
+        hookCalls.push_back(std::string(isImport ? "import " : "export ") + source + " " + std::to_string(number));
+    };
+    h.externalShow = [this] { hookCalls.push_back("show"); };
+    h.externalRun = [this] { hookCalls.push_back("run"); };
+    h.externalClose = [this] { hookCalls.push_back("close"); };
+    h.externalCount = [](bool isImport) { return isImport ? 7 : 4; };
+
+    // The count moved is the result; "nop" runs without the window; the
+    // source is expanded (here by a stand-in for the export library's
+    // expander, which lies above this library: it reads "[$name]").
+    textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame& frame, bool) {
+        return text.size() > 3 && text.rfind("[$", 0) == 0 && text.back() == ']'
+                   ? bbGetVar(frame, text.substr(2, text.size() - 3))
+                   : text;
+    };
+    bbSetVar(vars, "file", "/tmp/in.sqlite");
+    EXPECT_EQ(run("export", {"/tmp/out.sqlite", "3", "nop"}), "4");
+    EXPECT_EQ(run("import", {"[$file]", "4", ""}), "7");
+    EXPECT_EQ(hookCalls, (std::vector<std::string>{"export /tmp/out.sqlite 3", "run", "close",
+                                                   "import /tmp/in.sqlite 4", "show", "close"}));
+
+    // Without the right to outside databases neither runs.
+    hookCalls.clear();
+    OperationRights[1] = 0;
+    EXPECT_EQ(run("export", {"a", "1", "nop"}), "0");
+    EXPECT_EQ(run("import", {"a", "1", "nop"}), "0");
+    EXPECT_TRUE(hookCalls.empty());
+
+    // Shared or connected: the import says why and refuses; the export runs.
+    OperationRights.fill(1);
+    netHooks().netMode = [] { return kNetServer; };
+    box_.expect("1850/2", vbOK);
+    EXPECT_EQ(run("import", {"a", "1", "nop"}), "0");
+    box_.verifyAllConsumed();
+    ASSERT_FALSE(box_.messages().empty());
+    EXPECT_EQ(box_.messages().back().buttons, vbInformation);
+    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_EQ(run("export", {"a", "1", "nop"}), "4");
+    netHooksReset();
+    textExpandHooksReset();
+    commandHooksReset();
+    RightsEnabled = savedEnabled;
+    OperationRights = savedRights;
 }
 
 }  // namespace
