@@ -214,12 +214,15 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
             run.made += run.fill->written();
         }
         run.fill = std::make_unique<BulkFolderFill>(folderId, formId, CurrentUserIndex);
+        run.fill->offerCancel();
         run.folderId = folderId;
         run.formId = formId;
     }
     BulkFolderFill& fill = *run.fill;
     const int writtenBefore = fill.written();
-    if (fill.ready()) {
+    // A run stopped by Cancel makes no more records, also for the later
+    // texts of a shared run.
+    if (fill.ready() && !fill.stopped()) {
         const auto start = std::chrono::steady_clock::now();
         for (size_t b = first; b < blocks.size(); ++b) {
             // A block whose record cannot be made ends the run: its values
