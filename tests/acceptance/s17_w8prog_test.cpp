@@ -153,6 +153,84 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
         EXPECT_EQ(storedName(stored.recordIds[static_cast<size_t>(before + i)]), "Parsed " + std::to_string(i));
 }
 
+// A text-file parser over Clients reads a 10 MB file of one line: the name
+// (10 MB) from its start, the contact person at its end. The editor's "Run
+// on the source": the panel shows while it runs, a timer of the window goes
+// on firing, and the new client arrives with both values.
+TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t before = RootNow.recordCount;
+    const int32_t contact = suFieldIdByName(1, "Contact person");
+    ASSERT_GT(contact, 0);
+    const QString file = acc::runPaths().home + "/one-line.txt";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name: Huge Line Client;");
+        const QByteArray filler(1 << 20, 'x');
+        for (int i = 0; i < 10; ++i) f.write(filler);
+        f.write(";Contact: Far End");
+    }
+    std::string def;
+    psDefaults(def, FormsTable[1].id);
+    ParSet(def, "name", "One long line");
+    ParSet(def, "src_type", "2");
+    // The name takes the whole line up to the contact person: 10 MB.
+    psFieldAdd(def, nameField(), "Name: ", ";Contact: ");
+    psFieldAdd(def, contact, "Contact: ", "");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "0"}})
+        ParSet(def, key, value);
+    ParSet(def, "src_url", file.toStdString());
+    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+
+    acc::prepareMenu(*m.mnuDesigner3Menu);
+    QAction& editorItem = m.mnuDesigner3.Item(1);  // Text file
+    ASSERT_TRUE(editorItem.isVisible() && editorItem.isEnabled());
+    int ticks = 0;
+    bool running = false;
+    bool panelSeen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!running) return;
+        ++ticks;
+        if (m.PleaseWaitPic.isVisible() && !panelSeen) {
+            panelSeen = true;
+            shot("w8prog-huge-line-panel");
+        }
+    });
+    timer.start();
+    {
+        acc::PathResponder path;
+        path.expect("ParserForm", [&](QWidget& window) {
+            auto& editor = static_cast<ParserForm&>(window);
+            settle(300);
+            shot("w8prog-huge-line-editor");
+            running = true;
+            // The run button's menu: "Run on the source".
+            const bool chosen = editor.psButt[2]->ChooseItem("2");
+            running = false;
+            EXPECT_TRUE(chosen);
+            settle(300);
+            click(editor.CancelButt);
+        });
+        editorItem.trigger();
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    shot("w8prog-huge-line-done");
+    EXPECT_TRUE(panelSeen) << "no progress panel during the run";
+    EXPECT_GE(ticks, 2) << "the window's timer did not fire while the run went";
+    EXPECT_EQ(RootNow.recordCount, before + 1);
+    const std::string name = adGetData(RecordNow, nameField());
+    EXPECT_EQ(name.substr(0, 17), "Huge Line Client;");
+    EXPECT_EQ(name.size(), 17u + (10u << 20));
+    EXPECT_EQ(adGetData(RecordNow, contact), "Far End");
+}
+
 TEST(Accept, W8ProgFolderPropertiesShowTheFolderId) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
