@@ -1,5 +1,5 @@
 // Acceptance checks of long runs and small windows as a user meets them:
-// - File > Import > Parse records from > Text file on 150,000 lines: the
+// - File > Import > Parse records from > Text file on 400,000 lines: the
 //   progress panel offers Cancel; pressed, the run stops at its next
 //   commit, the status line gives the records made, and the store lists
 //   exactly those;
@@ -89,7 +89,7 @@ struct CancelPresser {
 
 TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
     MainForm& m = acc::mainWindow();
-    constexpr int kLines = 150000;
+    constexpr int kLines = 400000;
     const QString file = acc::runPaths().home + "/many-clients.txt";
     {
         QFile f(file);
@@ -192,8 +192,9 @@ TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
     int ticks = 0;
     bool running = false;
     bool panelSeen = false;
+    // Fires at every turn the window's event loop takes.
     QTimer timer;
-    timer.setInterval(10);
+    timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!running) return;
         ++ticks;
