@@ -45,7 +45,8 @@ double restoreSkipCount(const std::string& answer) {
 }
 
 // Loads the record fresh and refiles it into the restore folder (written in
-// the run's batch); false when it does not load (left as it is).
+// the run's batch); false when it does not load (left as it is) or when the
+// run was asked to stop (the panel's Cancel) at the commit it made.
 bool refile(int32_t id, BulkFolderFill& restore) {
     txtDebugLog("Restoring Record with ID=" + std::to_string(id));
     RecordRec record;
@@ -62,9 +63,9 @@ bool refile(int32_t id, BulkFolderFill& restore) {
         if (FormsTable.size() > 1) record.formId = FormsTable[1].id;
     }
     record.folderId = kRestoreFolder;
-    restore.write(record);
+    const bool goOn = restore.write(record);
     txtDebugLog("Save Complete. Record I: " + std::to_string(restore.written() - 1));
-    return true;
+    return goOn;
 }
 
 }  // namespace
@@ -110,6 +111,7 @@ void dpRestoreRecords() {
         // The refiled records and the folder's list that names them go to
         // the store together, in batches.
         BulkFolderFill run(kRestoreFolder, 0, CurrentUserIndex);
+        run.offerCancel();
         double skip = 0;
         for (int32_t id = 1; id <= n - 1; ++id) {
             if (skip > 0) {
@@ -117,9 +119,9 @@ void dpRestoreRecords() {
                 continue;
             }
             if (!dpIsRecordType(dpFirstPartType(*api, id))) continue;
-            if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes)
-                refile(id, run);
-            else
+            if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes) {
+                if (!refile(id, run) && run.stopped()) break;
+            } else
                 skip = restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
         }
         txtDebugLog("Complete. Saving NewRoot...");

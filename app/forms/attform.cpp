@@ -31,6 +31,9 @@ std::unique_ptr<AttForm>& instance() {
 
 std::string key(int32_t i) { return "file" + std::to_string(i); }
 
+// "Choose an entry of the list first": the tooltip of a list dialog's greyed button.
+constexpr int16_t kChooseRowText = 8480;
+
 }  // namespace
 
 AttForm& attForm() {
@@ -79,6 +82,20 @@ AttForm::AttForm(QWidget* parent) : QDialog(parent) {
     connect(&DelButt, &CommandButton::Click, this, [this] { DelButt_Click(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { CancelButt_Click(); });
     connect(&AttList, &ListViewCtl::DblClick, this, [this] { OpenButt_Click(); });
+    connect(&AttList, &QTreeWidget::itemSelectionChanged, this, [this] { updateFileButtons(); });
+    updateFileButtons();
+}
+
+void AttForm::updateFileButtons() {
+    // As in every list dialog: the buttons that act on the chosen files stay
+    // grey until a row is chosen, and their tooltip says so. The framed row
+    // alone is not a choice (it may be a row the user never picked).
+    const bool chosen = !SelectedAttachments().empty();
+    const QString hint = chosen ? QString() : uiToWidget(txtGet(kChooseRowText, 0));
+    for (CommandButton* b : {&OpenButt, &SaveButt, &DelButt}) {
+        b->SetEnabled(chosen);
+        b->setToolTip(hint);
+    }
 }
 
 void AttForm::SetAttForm() {
@@ -101,6 +118,7 @@ void AttForm::SetAttForm() {
         }
     }
     DelButt.SetVisible(AttCanEdit);
+    updateFileButtons();
     TotalLab.SetCaption(txtGet(1116, 3) + frKbText(static_cast<double>(total)) + " Kb");
 }
 

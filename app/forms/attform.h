@@ -69,6 +69,11 @@ public:
     // fills the list again.
     void DelButt_Click();
     void CancelButt_Click();
+
+private:
+    // Open, Save… and Delete on only while a file is selected (greyed with
+    // the list dialogs' "choose a row" tooltip otherwise).
+    void updateFileButtons();
 };
 
 // The one manager window of the run, made on first use.

@@ -496,7 +496,13 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
                      : Qt::AlignRight;
     }
     QFont font = styleFont(st);
-    QString shown = uiToWidget(text);
+    // A cell shows no more than a few characters per pixel of its area: a
+    // longer text (a value of megabytes) is cut before it is measured,
+    // since measuring it whole to elide it took seconds at every paint. The
+    // cut text is still wider than the cell, so it ends in the ellipsis.
+    const size_t most = 4 * static_cast<size_t>(std::max(inner.width(), 0) + 16) *
+                        static_cast<size_t>(std::max(inner.height() / 4, 1));
+    QString shown = uiToWidget(text.size() > most ? std::string_view(text).substr(0, most) : std::string_view(text));
     // A font named "Password" shows one bullet per character.
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
     p.setFont(font);

@@ -231,6 +231,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     }
     const int32_t before = head.recordCount;
     BulkWrite bulk;
+    bulk.offerCancel();
     for (int32_t l = 0; l < keptCount; ++l) {
         const RecordRec& record = kept[static_cast<size_t>(l)];
         RecordRec target;
@@ -259,7 +260,9 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             BulkWrite::writeRecord(target);
             bulk.addToFolder(folderId, target.id, targetForm);
         }
-        bulk.recordWritten();
+        // Cancel ends the run at a commit: the counts are then the records
+        // committed, which the end message tells.
+        if (!bulk.recordWritten()) break;
         if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
     }
     bulk.commit();

@@ -2,21 +2,27 @@
 // statusline.h).
 #include "mainwin/statusline.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "core/colours.h"
+#include "core/stoprun.h"
 #include "core/textable.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
 #include "ui/geometry.h"
+#include "ui/uitext.h"
 
 std::array<std::string, 65> StatusTable;
 StatusState StatusNow;
@@ -51,6 +57,9 @@ void idleStep() {
     m.StatusIm.Draw(m.MainStatus, "help", 3.0 * TwipsPerPixelX, 3.0 * TwipsPerPixelY, true);
     statusText(txtGet(1730, 0), 0);
 }
+
+// "Cancel": the panel's button that stops a bulk run.
+constexpr int16_t kCancelText = 4;
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -109,7 +118,10 @@ void mwShowStatus(const std::string& text) {
 }
 
 PleaseWaitPanel::PleaseWaitPanel()
-    : now(steadySeconds), processEvents([] { QCoreApplication::processEvents(); }) {}
+    : now(steadySeconds), processEvents([] { QCoreApplication::processEvents(); }) {
+    // Cancel shows or goes as the first stoppable run begins or the last ends.
+    setStoppableListener([this](bool) { updateCancel(); });
+}
 
 PleaseWaitPanel& mwPleaseWait() {
     static PleaseWaitPanel panel;
@@ -120,6 +132,55 @@ void PleaseWaitPanel::reset() {
     LastText.clear();
     StartTime = ShowTime = LastRefresh = 0;
     PleaseWaitActive = PleaseWaitShown = false;
+    updateCancel();
+}
+
+void PleaseWaitPanel::updateCancel() {
+    MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
+    const bool want = m && PleaseWaitShown && ShowTime == 0 && !m->PleaseWaitPic.isHidden() && mwStoppableRunGoing();
+    if (!want) {
+        if (cancel_) {
+            cancel_->hide();
+            cancel_->setEnabled(true);
+        }
+        return;
+    }
+    // The window that must not block the button: the modal one that is up,
+    // else the main window (disabled meanwhile: the button, a window of its
+    // own, is enabled by itself).
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = m;
+    // Placed by the program, not the window manager, over the panel.
+    constexpr Qt::WindowFlags kFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+    if (!cancel_) {
+        cancel_ = new QPushButton(uiToWidget(txtGet(kCancelText, 0)), owner);
+        cancel_->setWindowFlags(kFlags);
+        cancel_->setObjectName(QStringLiteral("PleaseWaitCancel"));
+        cancel_->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(cancel_.data(), &QPushButton::clicked, cancel_.data(), [button = cancel_.data()] {
+            mwAskStop();
+            button->setEnabled(false);
+        });
+    } else if (cancel_->parentWidget() != owner) {
+        const bool pressed = !cancel_->isEnabled();
+        cancel_->setParent(owner, kFlags);
+        cancel_->setEnabled(!pressed);
+    }
+    // Enabled by itself once (the main window's lock reaches child windows
+    // too), then greyed only by a press of this run.
+    if (!mwStopAsked()) cancel_->setEnabled(true);
+    // At the panel's right end, as tall as the panel, on the screen.
+    const QWidget& panel = m->PleaseWaitPic;
+    const QSize size(cancel_->sizeHint().width(), std::max(panel.height(), 1));
+    QPoint at = panel.mapToGlobal(QPoint(panel.width() - size.width() - 2, 0));
+    if (const QScreen* screen = panel.screen()) {
+        const QRect room = screen->geometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    }
+    cancel_->setGeometry(QRect(at, size));
+    if (!cancel_->isVisible()) cancel_->show();
+    cancel_->raise();
 }
 
 void PleaseWaitPanel::progress(double percent, const std::string& text, bool showNow) {
@@ -151,6 +212,7 @@ void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, b
         }
         PleaseWaitActive = PleaseWaitShown = false;
         StartTime = 0;
+        updateCancel();
         return;
     }
     const double t = now();
@@ -199,6 +261,7 @@ void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, b
     else
         caption = withPercent ? p + ". " + t0 : t0;
     m->PleaseWaitText.SetCaption(caption);
+    updateCancel();
     processEvents();
 }
 

@@ -10,8 +10,11 @@
 #include <string>
 
 #include <QImage>
+#include <QPointer>
 
 #include "core/progress.h"
+
+class QPushButton;
 
 // The status messages (suSetStatusIcon selects one); none filled by default.
 extern std::array<std::string, 65> StatusTable;
@@ -58,9 +61,22 @@ public:
     void run(double& percent, bool withPercent, std::string text, bool showNow);
     // Back to the start state (no operation, no last text).
     void reset();
+    // The panel's Cancel button (nullptr before it was first needed): shown
+    // at the panel's right end while the panel is shown and a run that
+    // Cancel can stop is going. A press asks that run to stop
+    // (mwAskStop) and greys the button until the run ends. It is a small
+    // window of its own over the panel, since the main window is disabled
+    // while the panel is up, and it belongs to the modal window that is up,
+    // if any, so that no modal window blocks it.
+    QPushButton* cancelButton() const { return cancel_.data(); }
 
     std::string LastText;
     double StartTime = 0, ShowTime = 0, LastRefresh = 0;
+
+private:
+    // Shows, places or hides Cancel as the panel and the runs stand now.
+    void updateCancel();
+    QPointer<QPushButton> cancel_;
 };
 // The panel of the run (registered as the progress service by the main
 // window).

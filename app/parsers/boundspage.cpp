@@ -129,7 +129,7 @@ void BoundsPage::psTextChange() {
         shown.SetCaption(error);
     } else {
         shown.SetForeColor(kValueColour);
-        shown.SetCaption(ParGet(ParserTestResults, std::to_string(psFieldI)));
+        shown.SetCaption(psShownValue(ParGet(ParserTestResults, std::to_string(psFieldI))));
     }
 }
 

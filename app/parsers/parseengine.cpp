@@ -111,6 +111,9 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
     const bool cut = ccVal(ParGet(def, "sep")) > 0 && !sep.empty() && text.find(sep) != std::string::npos;
     std::vector<std::string> blocks = cut ? splitBlocks(text, sep) : std::vector<std::string>{text};
     const size_t first = cut && ParGetNum(def, "skip_first") != 0 ? 1 : 0;
+    // A large text: the panel (shown at once by a run from the source)
+    // refreshes, and the window's events run before the blocks are parsed.
+    if (text.size() >= kParserLargeText) mwProgress(20, txtGet(kProgressText, 0));
     if (mode == 1 && neNetMode() != kNetClient) {
         psParseIntoNewRecords(blocks, first, target, formId, def, vars);
         return true;
@@ -214,12 +217,15 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
             run.made += run.fill->written();
         }
         run.fill = std::make_unique<BulkFolderFill>(folderId, formId, CurrentUserIndex);
+        run.fill->offerCancel();
         run.folderId = folderId;
         run.formId = formId;
     }
     BulkFolderFill& fill = *run.fill;
     const int writtenBefore = fill.written();
-    if (fill.ready()) {
+    // A run stopped by Cancel makes no more records, also for the later
+    // texts of a shared run.
+    if (fill.ready() && !fill.stopped()) {
         const auto start = std::chrono::steady_clock::now();
         for (size_t b = first; b < blocks.size(); ++b) {
             // A block whose record cannot be made ends the run: its values

@@ -72,3 +72,11 @@ std::string psSampleOf(const std::string& text, bool& cut) {
     if (lineEnd != std::string::npos && lineEnd >= kParserSampleLimit / 2) end = lineEnd + 1;
     return text.substr(0, end);
 }
+
+std::string psShownValue(const std::string& value) {
+    constexpr size_t kMost = 1000;
+    if (value.size() <= kMost) return value;
+    size_t end = kMost;
+    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+    return value.substr(0, end) + "...";
+}

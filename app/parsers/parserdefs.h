@@ -38,6 +38,16 @@ int32_t psIdAt(int32_t index);
 // (a file of one 10 MB line) would freeze the editor's pages for seconds;
 // runs always read the whole source.
 inline constexpr size_t kParserSampleLimit = 65536;
+// A text of this many bytes or more is large: a run from the source shows
+// the progress panel at once and lets the window's events run between its
+// steps.
+inline constexpr size_t kParserLargeText = size_t{1} << 20;
+// A value a rule takes as the editor shows it (the field-bounds page, the
+// rule list): at most 1,000 bytes, cut before a UTF-8 sequence and ended in
+// "..." when longer. Laying out a value of megabytes in a wrapped label
+// kept the page blank for seconds.
+std::string psShownValue(const std::string& value);
+
 // The sample kept of text: text itself when it is not longer than the
 // limit; else its start up to the limit, ended at the last line break in
 // the second half of it when there is one. cut tells which.

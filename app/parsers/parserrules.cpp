@@ -107,7 +107,7 @@ std::string ParserForm::RuleRowText(int32_t i) const {
         row += txtGet(2075, 4) + " [$" + var + "]";
     }
     if (!toField && var.empty()) row += " to ???";
-    row += kPrCrLf + txtGet(2064, 2) + " " + ParGet(ParserTestResults, std::to_string(i));
+    row += kPrCrLf + txtGet(2064, 2) + " " + psShownValue(ParGet(ParserTestResults, std::to_string(i)));
     return row;
 }
 

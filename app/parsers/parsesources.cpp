@@ -2,13 +2,16 @@
 #include "parsesources.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
 #include "actions/outsidehooks.h"
 #include "actions/specialactions.h"
 #include "core/partext.h"
+#include "core/progress.h"
 #include "core/services.h"
+#include "core/stoprun.h"
 #include "core/sysservices.h"
 #include "core/textcharset.h"
 #include "core/textable.h"
@@ -16,29 +19,41 @@
 #include "dialogs/filedialogs.h"
 #include "parseengine.h"
 #include "parsemail.h"
+#include "parserdefs.h"
 #include "records/textexpand.h"
 
 namespace {
 
 constexpr int16_t kSourceAskText = 3705;
-
-void replaceAll(std::string& s, const std::string& find, const std::string& repl) {
-    for (size_t at = s.find(find); at != std::string::npos; at = s.find(find, at + repl.size()))
-        s.replace(at, find.size(), repl);
-}
+// "Reading the text...": the panel's text while a source is read and parsed.
+constexpr int16_t kReadingText = 2082;
 
 }  // namespace
 
 std::string psNormBreaks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+    std::string bare;
+    bare.reserve(text.size());
     for (char c : text)
-        if (c != '\a') out += c;
-    const std::string mark = "[*751*]";
-    replaceAll(out, "\r\n", mark);
-    replaceAll(out, "\n", mark);
-    replaceAll(out, "\r", mark);
-    replaceAll(out, mark, "\r\n");
+        if (c != '\a') bare += c;
+    // One pass: each CR LF, lone LF, lone CR and "[*751*]" becomes CR LF
+    // (replacing in place one break at a time moved the rest of the text
+    // for every break of a large source).
+    static constexpr std::string_view kMark = "[*751*]";
+    std::string out;
+    out.reserve(bare.size() + bare.size() / 16);
+    for (size_t i = 0; i < bare.size();) {
+        const char c = bare[i];
+        if (c == '\r' || c == '\n') {
+            i += c == '\r' && i + 1 < bare.size() && bare[i + 1] == '\n' ? 2 : 1;
+            out += "\r\n";
+        } else if (c == '[' && std::string_view(bare).substr(i, kMark.size()) == kMark) {
+            i += kMark.size();
+            out += "\r\n";
+        } else {
+            out += c;
+            ++i;
+        }
+    }
     return out;
 }
 
@@ -89,5 +104,19 @@ bool psRun(VarFrame& vars, RecordRec& record, const std::string& def) {
         psImportOutlook(record, vars, def, false);
         return false;
     }
-    return psParseText(psFetchSource(def, record, vars), record, def, vars);
+    // The run offers Cancel from its start: a press before the text is
+    // parsed parses nothing, one during the run stops it at its next commit.
+    StoppableRun stoppable;
+    mwProgress(1, txtGet(kReadingText, 0));
+    const std::string text = psFetchSource(def, record, vars);
+    // A large source: the panel shows at once and the window's events run
+    // between the steps of the run (each step over megabytes takes a while).
+    if (text.size() >= kParserLargeText) mwProgress(10, txtGet(kReadingText, 0), true);
+    if (mwStopAsked()) {
+        mwProgress(200, "");
+        return false;
+    }
+    const bool parsed = psParseText(text, record, def, vars);
+    mwProgress(200, "");
+    return parsed;
 }

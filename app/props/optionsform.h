@@ -113,6 +113,9 @@ public:
     TextBox RootInfText{&RootFrame1};
     ComboBox RootToolbarCombo{&RootFrame1};
     CommandButton RootToolbarButt{&RootFrame1};
+    // The folder's id, read-only (a link written by hand names it).
+    Label RootIdLab{&RootFrame1};
+    TextBox RootIdText{&RootFrame1};
     ComboBox* RootContCombo = nullptr;
     ComboBox* RootContentLayoutCombo = nullptr;
     ComboBox* RootRecTypeCombo = nullptr;

@@ -55,6 +55,9 @@ std::optional<VarNameLists>& htmlPageNames() {
     return names;
 }
 
+// "Folder id:", the caption of the page's read-only id line.
+constexpr int kFolderIdText = 8640;
+
 }  // namespace
 
 std::optional<VarNameLists> prHtmlPageVarNames() { return htmlPageNames(); }
@@ -78,6 +81,11 @@ void OptionsForm::buildFolderPage() {
     RootToolbarCombo.Move(1700, 1980, 2700, 315);
     RootToolbarButt.Move(4500, 1950, 1800, 375);
     for (int i = 0; i < 3; ++i) RootToolbarCombo.AddItem("");
+    RootIdLab.Move(120, 2490, 1500, 300);
+    RootIdLab.setObjectName(QStringLiteral("RootIdLab"));
+    RootIdText.Move(1700, 2460, 1500, 315);
+    RootIdText.setObjectName(QStringLiteral("RootIdText"));
+    RootIdText.setReadOnly(true);
     // "rootp3": the content.
     PicBox& content = *RootFrame3[1];
     RootContCombo = new ComboBox(&content);
@@ -129,6 +137,7 @@ void OptionsForm::buildFolderPage() {
     glSetCaption(RootScriptCheck[1], txtGet(2395, 2));
     for (size_t i = 0; i < 5; ++i) glSetCaption(RootRecCheck[i], txtGet(3970, prLine(static_cast<int>(i))));
     RootToolbarButt.SetCaption(txtGet(248, 0));
+    RootIdLab.SetCaption(txtGet(kFolderIdText, 0));
     const std::pair<int, int> buttons[] = {{252, 1}, {2395, 1}, {271, 0}, {271, 1}, {2395, 1}};
     for (size_t i = 0; i < 5; ++i) RootHTMLButt[i]->SetCaption(txtGet(buttons[i].first, prLine(buttons[i].second)));
     SetSeparator(RootSep, txtGet(251, 2), false, false, false, "arsel", -1);
@@ -152,6 +161,7 @@ void OptionsForm::initFolder() {
     setWindowTitle(uiToWidget(txtGet(250, 0) + ": " + RootNow.name));
     // 2.
     RootNamText.SetText(RootNow.name);
+    RootIdText.SetText(std::to_string(RootNow.id));
     RootCol.SetBackColor(RootNow.backColour);
     glDrawDropButton(RootCol, RootNow.backColour, true);
     RootIco.Tag = RootNow.icon;

@@ -289,6 +289,7 @@ int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& se
     // The records changed go to the store in batches, not one synced write
     // each (records/bulkwrite.h).
     BulkWrite bulk;
+    bulk.offerCancel();
     const auto total = static_cast<double>(ids.size());
     size_t done = 0;
     for (const int32_t id : ids) {

@@ -37,6 +37,10 @@ public:
     // Called after each commit with the number of records committed so far.
     std::function<void(int committed)> afterCommit;
 
+    // The progress panel's Cancel stops the run at the next commit
+    // (BulkWrite::offerCancel); write() then returns false.
+    void offerCancel() { bulk_.offerCancel(); }
+
     // Whether the folder and form passed their checks (a refusal was said).
     bool ready() const { return ready_; }
     // A new record element of the run's form in the run's folder with its

@@ -27,7 +27,7 @@ bool BulkWrite::recordWritten() {
     if (written_ - committed_ >= limits_.records ||
         elapsed >= std::chrono::milliseconds(limits_.millis)) {
         commit();
-        if (!stopped_ && stopRequested && stopRequested()) stopped_ = true;
+        if (!stopped_ && ((stopRequested && stopRequested()) || (cancel_ && mwStopAsked()))) stopped_ = true;
     }
     return !stopped_;
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/stoprun.h"
 #include "records/onechange.h"
 
 struct RecordRec;
@@ -49,6 +50,13 @@ public:
     // Called at each commit before the batch closes, for writes that belong
     // with the batch's records (default: none).
     std::function<void()> beforeCommit;
+
+    // The progress panel offers Cancel while the run goes, and a press
+    // stops it at the next commit. Only for a caller that ends its loop when
+    // recordWritten() says so.
+    void offerCancel() {
+        if (!cancel_) cancel_.emplace();
+    }
 
     // Counts one record written; commits when a limit is reached. False once
     // the run was asked to stop (the caller stops writing).
@@ -90,4 +98,5 @@ private:
     int written_ = 0;
     int committed_ = 0;
     bool stopped_ = false;
+    std::optional<StoppableRun> cancel_;
 };

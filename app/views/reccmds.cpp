@@ -277,10 +277,28 @@ int16_t cmdEditRecordAccess() {
     return 0;
 }
 
+namespace {
+
+// The most bytes of a record's title a menu item shows.
+constexpr size_t kMenuTitleMost = 200;
+
+// title cut for a menu item: a title of megabytes (a huge value in the
+// title field) made each caption change take seconds. The cut does not
+// split a UTF-8 sequence and ends in "...".
+std::string menuTitle(std::string title) {
+    if (title.size() <= kMenuTitleMost) return title;
+    size_t end = kMenuTitleMost;
+    while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
+    title.resize(end);
+    return title + "...";
+}
+
+}  // namespace
+
 bool OnlyOneRecSelected(bool forCurrent) {
     const Grid* grid = cmdLastRecordGrid();
     const int32_t selected = grid ? grSelectedCount(*grid) : 0;
-    const std::string titlePart = " " + glCaptionText(frRecordTitle(RecordNow));
+    const std::string titlePart = " " + glCaptionText(menuTitle(frRecordTitle(RecordNow)));
     MenuArray* menu = mainSurface().mnuRecOp;
     if (menu != nullptr) {
         const std::string part = forCurrent || selected < 2 ? titlePart : " " + txtGet(65, 0);

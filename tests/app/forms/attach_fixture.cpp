@@ -17,7 +17,7 @@ namespace kzmtest {
 void AttachTest::SetUp() {
     AccessDbTest::SetUp();
     // Texts the windows and actions show: "<id>/<line> ".
-    for (int16_t id : {8, 1100, 1110, 1111, 1115, 1116, 1120, 1180, 1181, 525}) {
+    for (int16_t id : {8, 1100, 1110, 1111, 1115, 1116, 1120, 1180, 1181, 525, 8480}) {
         std::vector<std::string> lines;
         for (int l = 0; l < 6; ++l) lines.push_back(std::to_string(id) + "/" + std::to_string(l) + " ");
         setText(id, lines);

@@ -176,6 +176,40 @@ TEST_F(AttManager, SavesBesideExistingNames) {
     EXPECT_FALSE(out.exists("Attaches"));
 }
 
+// Open, Save… and Delete stay grey with the list dialogs' tooltip until a
+// file is selected: the framed (current) row alone is no choice. They come
+// on with a selection and go grey again when a delete leaves none.
+TEST_F(AttManager, FileButtonsGreyUntilAFileIsChosen) {
+    RecordRec r = load(10);
+    AttForm& form = open(attachFiles(r, {"a.txt", "b.txt"}), true);
+    const std::vector<CommandButton*> perFile{&form.OpenButt, &form.SaveButt, &form.DelButt};
+    const auto expectState = [&](bool on, const char* when) {
+        for (CommandButton* b : perFile) {
+            EXPECT_EQ(b->isEnabled(), on) << b->Caption() << " " << when;
+            EXPECT_EQ(b->toolTip().isEmpty(), on) << b->Caption() << " " << when;
+        }
+        EXPECT_TRUE(form.CancelButt.isEnabled()) << when;
+    };
+    expectState(false, "opened");
+    EXPECT_EQ(form.SaveButt.toolTip(), QStringLiteral("8480/0 "));
+    // A framed row without a selection (the keyboard's current row).
+    form.AttList.setCurrentItem(form.AttList.topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+    ASSERT_NE(form.AttList.currentItem(), nullptr);
+    expectState(false, "framed only");
+    form.AttList.Item("file1").SetSelected(true);
+    expectState(true, "selected");
+    form.ViewOpt2_Click();  // the list filled again: nothing selected
+    expectState(false, "table mode");
+    form.AttList.Item("file0").SetSelected(true);
+    expectState(true, "selected in the table");
+    box_.expect("1111/1", vbYes);
+    form.DelButt.Press();
+    box_.verifyAllConsumed();
+    EXPECT_EQ(names(form), (std::vector<std::string>{"b.txt"}));
+    expectState(false, "after the delete");
+    takeMessages();
+}
+
 // Without the right the delete button is hidden and deletes nothing; open
 // still works, by button and by double-click.
 TEST_F(AttManager, WithoutTheRightOpenButNoDelete) {

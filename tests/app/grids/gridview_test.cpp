@@ -369,6 +369,33 @@ TEST_F(View, TheSortMarkFollowsItsColumn) {
     EXPECT_EQ(heading(3), plainName);
 }
 
+// A value of megabytes shows in its cell exactly as its start does: cut
+// to the cell and ended in the ellipsis (the cell measures only what it can
+// show), in a one-line and in a multi-line grid.
+TEST_F(View, AHugeValuePaintsAsItsStartDoes) {
+    addRows(2);
+    std::string huge = "Huge value\r\n";
+    huge.append(size_t{10} << 20, 'x');
+    grid.Model().SetCell(1, 2, huge);
+    grid.Model().SetCell(2, 2, huge.substr(0, 2000));
+    show(200, 220);
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi-line" : "one line");
+        grid.SetMultiLineText(multi);
+        const QImage shot = grid.Snapshot();
+        const QRect first = grid.CellRect(1, 2);
+        const QRect second = grid.CellRect(2, 2);
+        ASSERT_EQ(first.size(), second.size());
+        EXPECT_EQ(shot.copy(first), shot.copy(second));
+        // Something was drawn: the cell is not its background alone.
+        const QImage cell = shot.copy(first);
+        int dark = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) dark += cell.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        EXPECT_GT(dark, 20);
+    }
+}
+
 TEST_F(View, CheckBoxCellsDrawTheirValueAndOpenNoEditor) {
     addRows(2);
     grid.Model().SetValueType(2, gtInt16);

@@ -5,8 +5,11 @@
 
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "core/progress.h"
+#include "core/stoprun.h"
+#include "core/textable.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
 #include "mainwin_fixture.h"
@@ -14,6 +17,7 @@
 #include "persist/folders.h"
 #include "persist/nethooks.h"
 #include "ui/geometry.h"
+#include "ui/uitext.h"
 
 using kzmtest::MainWinTest;
 
@@ -307,4 +311,49 @@ TEST_F(PanelTest, SuppressionHoldsForItsScopeAndRestoresTheOuterOne) {
     EXPECT_EQ(mwPleaseWait().StartTime, 0);
     at(102, 10, "x", true);
     EXPECT_TRUE(PleaseWaitActive);
+}
+
+// Cancel shows at the panel's right end only while the panel is shown and a
+// run that offers it is going; it works while the window is locked, asks the
+// run to stop when pressed (greyed then) and goes when the panel goes.
+TEST_F(PanelTest, CancelShowsWithAStoppableRunAndAsksItToStop) {
+    MainForm& m = mwMainForm();
+    const auto cancelShown = [] {
+        const QPushButton* b = mwPleaseWait().cancelButton();
+        return b && !b->isHidden();
+    };
+    at(100, 10, "x");
+    at(100.6, 20, "x");
+    at(101.7, 30, "x");
+    ASSERT_TRUE(m.PleaseWaitPic.isVisibleTo(&m));
+    EXPECT_FALSE(cancelShown()) << "no run that Cancel can stop";
+    {
+        StoppableRun run;
+        ASSERT_TRUE(cancelShown()) << "shown as the run begins under a shown panel";
+        QPushButton& b = *mwPleaseWait().cancelButton();
+        EXPECT_TRUE(locked());
+        EXPECT_TRUE(b.isEnabled()) << "the window's lock does not reach Cancel";
+        EXPECT_EQ(b.text(), uiToWidget(txtGet(4, 0)));
+        const QWidget& panel = m.PleaseWaitPic;
+        const int panelRight = panel.mapToGlobal(QPoint(panel.width(), 0)).x();
+        EXPECT_LE(b.geometry().right(), panelRight);
+        EXPECT_GE(b.geometry().left(), panelRight - b.width() - 4);
+        at(102.3, 40, "x");
+        EXPECT_TRUE(cancelShown());
+        EXPECT_FALSE(mwStopAsked());
+        b.click();
+        EXPECT_TRUE(mwStopAsked());
+        EXPECT_FALSE(b.isEnabled());
+        at(102.9, 50, "x");
+        EXPECT_FALSE(b.isEnabled()) << "stays grey until the run ends";
+        at(103.0, 200, "");
+        EXPECT_FALSE(cancelShown()) << "the panel closed";
+    }
+    EXPECT_FALSE(mwStopAsked());
+    // The next run's panel offers an enabled Cancel again.
+    StoppableRun next;
+    at(110, 10, "y", true);
+    at(110.6, 20, "y");
+    ASSERT_TRUE(cancelShown());
+    EXPECT_TRUE(mwPleaseWait().cancelButton()->isEnabled());
 }

@@ -350,6 +350,33 @@ TEST_F(ParserEditorTest, FieldRulesAndTheBoundsWizard) {
     EXPECT_FALSE(f.fieldEdit.isEnabled());
 }
 
+// A sample of one 10 MB line: the editor keeps its first 64 KB; a rule that
+// takes the whole line shows its value cut to 1,000 bytes with "..." in the
+// rule list and on the field-bounds page, where a bound that is found
+// shows its short value whole.
+TEST_F(ParserEditorTest, AHugeOneLineSampleShowsCutValues) {
+    startOnClients("ped_huge.zqd");
+    ParserList = TextList{};
+    std::string def = makeDef({{"Name", "", "", ""}});
+    std::string line = "Name: Ida;";
+    line.append(size_t{10} << 20, 'x');
+    ParSet(def, "text", line);
+    addParser(def, 0, "Huge");
+    ParserForm& f = editor(0);
+    EXPECT_EQ(f.IncomeText.Text().size(), kParserSampleLimit);
+    const std::string cut = line.substr(0, 1000) + "...";
+    EXPECT_EQ(f.RuleRowText(0), "from (start of the text) to (end of the text) into field [Name]\r\nValue: " + cut);
+    f.SetCurrentRule(0);
+    expectBounds([&](BoundsPage& p, WizardForm& w) {
+        EXPECT_EQ(p.psLab[6].Caption(), cut);
+        p.psText[0].SetText("Name: ");
+        p.psText[1].SetText(";");
+        EXPECT_EQ(p.psLab[6].Caption(), "Ida");
+        w.CancelButt.Press();
+    });
+    f.FieldEdit();
+}
+
 TEST_F(ParserEditorTest, SelectionCommands) {
     startOnClients("ped_sel.zqd");
     ParserList = TextList{};

@@ -240,9 +240,37 @@ TEST_F(ParsersTest, LongRunCommitsInBatchesAndEndsOnTheLastRecord) {
     EXPECT_EQ(status, (std::vector<std::string>{"New records made by the parser: 6000."}));
 }
 
+// The value the editor shows of a rule: whole up to 1,000 bytes, else cut
+// before a UTF-8 sequence and ended in "...".
+TEST(ParserShownValue, LongValuesAreCutForTheEditor) {
+    const std::string exact(1000, 'a');
+    EXPECT_EQ(psShownValue(""), "");
+    EXPECT_EQ(psShownValue(exact), exact);
+    EXPECT_EQ(psShownValue(exact + "b"), exact + "...");
+    // "\xC3\xA9" (e acute) across the cut stays whole or goes whole.
+    const std::string accent = std::string(999, 'a') + "\xC3\xA9" + std::string(10, 'z');
+    EXPECT_EQ(psShownValue(accent), std::string(999, 'a') + "...");
+    std::string huge(size_t{10} << 20, 'x');
+    EXPECT_EQ(psShownValue(huge), std::string(1000, 'x') + "...");
+}
+
 TEST(ParserBreaks, NormBreaksAndBr) {
     EXPECT_EQ(psNormBreaks("a\rb\nc\r\nd\a"), "a\r\nb\r\nc\r\nd");
     EXPECT_EQ(psNormBreaks("x[*751*]y\n\n"), "x\r\ny\r\n\r\n");
+    // A CR and LF apart are two breaks; a bell inside a CR LF or inside the
+    // mark goes first; a partial mark stays; the ends.
+    EXPECT_EQ(psNormBreaks("\r\r\n\n"), "\r\n\r\n\r\n");
+    EXPECT_EQ(psNormBreaks("a\r\a\nb[*75\a1*]c"), "a\r\nb\r\nc");
+    EXPECT_EQ(psNormBreaks("[*751*[*751*]"), "[*751*\r\n");
+    EXPECT_EQ(psNormBreaks("\n"), "\r\n");
+    EXPECT_EQ(psNormBreaks(""), "");
+    // Many lines in one text (each break once, the text between kept).
+    std::string many, want;
+    for (int i = 0; i < 20000; ++i) {
+        many += "line" + std::to_string(i) + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+        want += "line" + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(psNormBreaks(many), want);
     EXPECT_EQ(psBr("a[BR]b[br]c[Br]"), "a\r\nb\r\nc\r\n");
 }
 

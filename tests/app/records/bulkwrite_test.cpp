@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "access_fixture.h"
+#include "core/stoprun.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
 #include "persist/records.h"
@@ -201,6 +202,51 @@ TEST_F(BulkWriteTest, AStopRequestEndsTheRunAtTheCommitAndKeepsWhatWasCommitted)
     std::vector<int32_t> want = before;
     want.insert(want.end(), made.begin(), made.end());
     EXPECT_EQ(storedList(kMain), want);
+}
+
+// The progress panel's Cancel (mwAskStop) stops a run that offers Cancel at
+// its next commit: whole batches stay. A run that does not offer it goes on,
+// and a press kept from an ended run stops no later one.
+TEST_F(BulkWriteTest, ThePanelsCancelStopsARunThatOffersItAtTheNextCommit) {
+    struct Case {
+        const char* name;
+        bool offer;
+        int pressAfter;  // records written before Cancel is pressed
+        int expectWritten;
+    };
+    const std::vector<Case> cases = {
+        {"pressed in the second batch", true, 5, 8},
+        {"pressed before the record that fills a batch", true, 3, 4},
+        {"not offered: runs to the end", false, 5, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> before = storedList(kMain);
+        std::vector<int32_t> made;
+        {
+            BulkWrite bulk({4, 3600 * 1000});
+            if (c.offer) bulk.offerCancel();
+            EXPECT_EQ(mwStoppableRunGoing(), c.offer);
+            for (int i = 0; i < 12; ++i) {
+                if (i == c.pressAfter) mwAskStop();
+                const auto [id, goOn] = addOne(bulk, kMain, i);
+                made.push_back(id);
+                if (!goOn) break;
+            }
+            EXPECT_EQ(bulk.written(), c.expectWritten);
+            EXPECT_EQ(bulk.committed(), c.expectWritten);
+        }
+        EXPECT_FALSE(mwStoppableRunGoing());
+        EXPECT_FALSE(mwStopAsked());
+        std::vector<int32_t> want = before;
+        want.insert(want.end(), made.begin(), made.end());
+        EXPECT_EQ(storedList(kMain), want);
+    }
+    // A press while no run offers Cancel is not kept for the next one.
+    mwAskStop();
+    BulkWrite later({2, 3600 * 1000});
+    later.offerCancel();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(addOne(later, kMain, 100 + i).second) << i;
 }
 
 TEST_F(BulkWriteTest, RecordsGoIntoSeveralFoldersAndAnEmptyFolderTakesItsFirstRecords) {
