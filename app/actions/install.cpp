@@ -21,7 +21,6 @@
 #include "sysactions.h"
 #include "variables.h"
 #include "vbbridge.h"
-#include "webactions.h"
 
 namespace {
 
@@ -120,7 +119,6 @@ void bbInstallActions() {
     bbInstallCursorActions();
     // Outside calls and messages, and the web and mail import actions.
     bbInstallOutsideActions();
-    bbInstallWebActions();
     // The special actions and the query, print and export actions.
     bbInstallSpecialActions();
 }

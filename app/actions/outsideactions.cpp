@@ -15,13 +15,9 @@
 #include "core/codec.h"
 #include "core/ipc.h"
 #include "core/services.h"
-#include "core/txtutil.h"
 #include "dispatcher.h"
-#include "ftpcreds.h"
-#include "outsidehooks.h"
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
-#include "records/textexpand.h"
 #include "variables.h"
 
 namespace {
@@ -157,39 +153,6 @@ void shareAction(ActionCall& call) {
     call.result = neNetMode() == kNetServer ? "1" : "0";
 }
 
-// The login and the password of an FTP action, each expanded and trimmed:
-// an older line's "login:password" (split at the first ":"), else the login
-// of "login@host" and the password kept for this user or asked
-// (ftpcreds.h). False (reported) when there is none.
-bool ftpLogin(ActionCall& call, std::string& login, std::string& password) {
-    std::string rawLogin, rawPassword;
-    if (!bbFtpLoginFor(call.p, rawLogin, rawPassword)) return false;
-    login = txtTrimBlanks(toExpandText(rawLogin, call.record, call.vars));
-    password = txtTrimBlanks(toExpandText(rawPassword, call.record, call.vars));
-    return true;
-}
-
-void ftpUpAction(ActionCall& call) {
-    const std::string location = bbTrimmed(call, 0);
-    std::string login, password;
-    if (!ftpLogin(call, login, password)) return;
-    OutsideHooks& hooks = outsideHooks();
-    const std::vector<QString> files = hooks.createFileset
-                                           ? hooks.createFileset(call.p[2], call.record, call.vars)
-                                           : std::vector<QString>{};
-    const int32_t sent =
-        hooks.ftpUploadFiles ? hooks.ftpUploadFiles(location, login, password, files) : 0;
-    call.result = std::to_string(sent);
-}
-
-void ftpDelAction(ActionCall& call) {
-    const std::string location = bbTrimmed(call, 0);
-    std::string login, password;
-    if (!ftpLogin(call, login, password)) return;
-    const std::string pattern = bbTrimmed(call, 2);
-    if (const auto& del = outsideHooks().ftpDeleteFile) del(location, login, password, pattern);
-}
-
 }  // namespace
 
 std::string actCallLibrary(const std::string& library, const std::string& function,
@@ -230,6 +193,4 @@ void bbInstallOutsideActions() {
     bbRegisterAction("deshare", [](ActionCall&) {
         if (const auto& stop = dbSessionHooks().netStop) stop();
     });
-    bbRegisterAction("ftp_up", ftpUpAction);
-    bbRegisterAction("ftp_del", ftpDelAction);
 }

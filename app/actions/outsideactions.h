@@ -2,8 +2,8 @@
 // library ("dll"), a message to another program ("sendmsg"), a
 // notification in the main window ("notify"), a text message to the other
 // copies on the network ("netmsg"), sharing the database and ending the
-// connection ("share", "deshare"), and FTP upload and delete ("ftp_up",
-// "ftp_del").
+// connection ("share", "deshare"). FTP upload and delete are the outside
+// half's (mail/transferactions.h).
 //
 // Outside libraries are loaded only from the "plugins/" folder of the
 // per-user data folder, and only after the user allowed library calls for
@@ -12,7 +12,7 @@
 
 #include <string>
 
-// Registers the eight keys. Called by bbInstallActions; again is harmless.
+// Registers the six keys. Called by bbInstallActions; again is harmless.
 void bbInstallOutsideActions();
 
 // Most libraries kept loaded at once.

@@ -3,8 +3,6 @@
 
 #include "actions/actionhooks.h"
 #include "actions/fieldactions.h"
-#include "actions/outsidehooks.h"
-#include "actions/webactions.h"
 #include "actions/specialactions.h"
 #include "core/mailhooks.h"
 #include "core/spellcheck.h"
@@ -12,7 +10,6 @@
 #include "forms/hostform.h"
 #include "forms/imageels.h"
 #include "forms/valueels.h"
-#include "mail/ftp.h"
 #include "forms/formglobals.h"
 #include "mail/mailimport.h"
 #include "mail/mailpick.h"
@@ -20,6 +17,7 @@
 #include "mail/mailsend.h"
 #include "mail/smtp.h"
 #include "mail/spell.h"
+#include "mail/transferactions.h"
 #include "mail/web.h"
 #include "net/netmails.h"
 
@@ -50,12 +48,7 @@ void mlInstallSpellAction() {
 }
 
 void mlInstallMail() {
-    OutsideHooks& outside = outsideHooks();
-    outside.ftpUploadFiles = FTPUploadFiles;
-    outside.ftpDeleteFile = FTPDeleteFile;
-    outside.fetchWeb = [](const std::string& address, bool useBrowser, const std::string& formData) {
-        return useBrowser ? mlFetchWebBrowser(address, formData) : psFetchWebDefault(address, false, formData);
-    };
+    mlInstallTransferActions();
     imageElementHooks().downloadWebFile = DownloadWebFile;
     setSpellCheckService(&mlSpellService());
     mlInstallSpellAction();
@@ -64,10 +57,6 @@ void mlInstallMail() {
 }
 
 void mlInstallMailStore() {
-    outsideHooks().outlookImportMail = [](const std::string& from, const std::string& to, const std::string& style,
-                                          const std::string& mask) {
-        return oldOutlookGetIncomeMail(from, to, style, mask, RecordNow);
-    };
     specialHooks().pickDistributionList = [] {
         const std::string name = OutlookDistList(kDistListCaption);
         return name.empty() ? std::string() : OutlookGetDistListContacts(name);

@@ -1,6 +1,6 @@
-// The outside half's routines registered at start-up: the FTP transfers of
-// "ftp_up" and "ftp_del", the web download of the file and image elements,
-// the parsers' web fetch through the hidden browser, the Hunspell spell
+// The outside half's routines registered at start-up: the FTP, web and
+// mail-import actions (transferactions.h), the web download of the file and
+// image elements, the Hunspell spell
 // check and the "spellcheck" action on the main window's field, mail
 // sending, and the local mail store's import and pickers.
 #pragma once
@@ -9,13 +9,13 @@
 
 #include "persist/model.h"
 
-// Registers the routines into the lower layers' hooks and services.
+// Registers the routines into the lower layers' hooks and services, and
+// the outside half's actions.
 void mlInstallMail();
 // The mail sending's part of it: the mail delivery hooks (routes 0 to 2),
 // the Mails tab's rows, resend and remove, and "mapi_resend".
 void mlInstallMailSending();
-// The mail store's part: the mail import of "import_outlook" (on the main
-// window's current record), the distribution lists of "import_distr_list"
+// The mail store's part: the distribution lists of "import_distr_list"
 // and of the properties dialog, and the folder picker of the mail hooks.
 void mlInstallMailStore();
 

@@ -15,13 +15,13 @@
 #include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
 
-#include "actions/outsidehooks.h"
 #include "actions/variables.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/progress.h"
 #include "core/waitservice.h"
 #include "core/webget.h"
+#include "mail/transferactions.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void WebBrowser::Navigate(const std::string& address, const std::string& postDat
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The callers' waits decide when a load has taken too long; this limit
     // only ends a load nobody waits for any more.
-    request.setTransferTimeout(outsideHooks().fetchTimeoutMs + 5000);
+    request.setTransferTimeout(mlFetchTimeoutMs() + 5000);
     for (const QString& line : codecToQString(headers).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) continue;
@@ -156,7 +156,7 @@ std::string mlFetchWebBrowser(const std::string& address, const std::string& for
     browser.Navigate(address, formData);
     QElapsedTimer clock;
     clock.start();
-    const int limit = outsideHooks().fetchTimeoutMs;
+    const int limit = mlFetchTimeoutMs();
     while (browser.Tag != "complete" && clock.elapsed() < limit) {
         mwProgress(static_cast<double>(clock.elapsed()) * 100.0 / limit, "..." + address, false);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);

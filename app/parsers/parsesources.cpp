@@ -6,7 +6,6 @@
 
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
-#include "actions/outsidehooks.h"
 #include "actions/specialactions.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -17,6 +16,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/filedialogs.h"
+#include "mail/transferactions.h"
 #include "parseengine.h"
 #include "parsemail.h"
 #include "parserdefs.h"
@@ -63,8 +63,7 @@ std::string psFileText(const std::string& bytes, const std::string& def) {
 }
 
 std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData) {
-    const auto& fetch = outsideHooks().fetchWeb;
-    return fetch ? fetch(address, useBrowser, formData) : std::string();
+    return mlFetchWeb(address, useBrowser, formData);
 }
 
 std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars) {

@@ -27,5 +27,5 @@ std::string psNormBreaks(const std::string& text);
 // "charset", the database's code page when it names none.
 std::string psFileText(const std::string& bytes, const std::string& def);
 
-// The web page at address (through outsideHooks().fetchWeb); "" on failure.
+// The web page at address (through mail's mlFetchWeb); "" on failure.
 std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData);

@@ -8,7 +8,6 @@
 #include "actions/actionhooks.h"
 #include "actions/catalog.h"
 #include "actions/dispatcher.h"
-#include "actions/outsidehooks.h"
 #include "actions/specialactions.h"
 #include "persist/dbopen.h"
 
@@ -84,13 +83,6 @@ void checkEngineHooks(SlotCheck& check) {
     WIRING_NEED(check, a, a0, "actionHooks", flushFieldChanges);
     WIRING_NEED(check, a, a0, "actionHooks", openDocument);
     WIRING_NEED(check, a, a0, "actionHooks", saveFileDialog);
-
-    const OutsideHooks& o = outsideHooks();
-    const OutsideHooks o0 = defaultsOf(&outsideHooks, &outsideHooksReset);
-    WIRING_NEED(check, o, o0, "outsideHooks", createFileset);
-    WIRING_NEED(check, o, o0, "outsideHooks", ftpUploadFiles);
-    WIRING_NEED(check, o, o0, "outsideHooks", ftpDeleteFile);
-    WIRING_NEED(check, o, o0, "outsideHooks", outlookImportMail);
 }
 
 void checkStartHooks(SlotCheck& check) {

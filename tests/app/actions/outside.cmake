@@ -1,11 +1,9 @@
 # Outside calls and messages ("dll" with a small test library, "sendmsg" to
-# the test's own receiver, network and FTP keys through fake hooks) and the
-# web and mail import actions against a loopback HTTP responder.
+# the test's own receiver, network keys through fake hooks).
 add_library(kzm_testplugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/plugin/testplugin.c)
 set_target_properties(kzm_testplugin PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden)
 kzm_add_gtest(outside_test
-  SOURCES actions_fixture.cpp outsideactions_test.cpp webactions_test.cpp ftpcreds_test.cpp
-    ftpmove_test.cpp
+  SOURCES actions_fixture.cpp outsideactions_test.cpp
   LIBS kzm_actions kzm_test_persist kzm_test_support Qt6::Network
   MAIN core
   GROUP actions_test

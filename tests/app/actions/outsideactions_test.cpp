@@ -1,7 +1,7 @@
 // Outside calls and messages through the dispatcher: "dll" with a small
 // test library in a fake user data folder's plugins/, "sendmsg" to the
-// test's own message receiver, "notify", and "netmsg", "share", "deshare"
-// and the FTP keys through fake network hooks.
+// test's own message receiver, "notify", and "netmsg", "share" and
+// "deshare" through fake network hooks.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,7 +24,6 @@
 #include "actions/consent.h"
 #include "actions/install.h"
 #include "actions/outsideactions.h"
-#include "actions/outsidehooks.h"
 #include "actions_fixture.h"
 #include "core/ipc.h"
 #include "core/ipcwire.h"
@@ -42,10 +41,8 @@ class OutsideActionsTest : public ActionsTest {
     void SetUp() override {
         ActionsTest::SetUp();
         bbInstallActions();
-        outsideHooksReset();
         ActionCatalog = {testAction("dll"),    testAction("sendmsg"), testAction("notify"),
-                         testAction("netmsg"), testAction("share"),   testAction("deshare"),
-                         testAction("ftp_up"), testAction("ftp_del")};
+                         testAction("netmsg"), testAction("share"),   testAction("deshare")};
         // Expansion turns "@" into ":", so tests see what was expanded and
         // in which order expanding and splitting happened.
         textExpandHooks().expand = [](const std::string& text, const RecordRec&, const VarFrame&, bool) {
@@ -57,7 +54,6 @@ class OutsideActionsTest : public ActionsTest {
     }
     void TearDown() override {
         actFreeLibraries();
-        outsideHooksReset();
         dbSessionHooksReset();
         Head.props.clear();
         ActionsTest::TearDown();
@@ -414,72 +410,6 @@ TEST_F(OutsideActionsTest, ShareOnlyFromALocalSession) {
     };
     EXPECT_EQ(run("deshare", {"", "", "", ""}), "0");
     EXPECT_EQ(stops, 1);
-}
-
-TEST_F(OutsideActionsTest, FtpSplitsTheLoginAtItsFirstColonBeforeExpanding) {
-    struct Call {
-        std::string what, location, login, password, rest;
-    };
-    std::vector<Call> calls;
-    OutsideHooks& h = outsideHooks();
-    h.createFileset = [&calls](const std::string& fileSet, RecordRec&, VarFrame&) {
-        calls.push_back({"fileset", "", "", "", fileSet});
-        return std::vector<QString>{"/tmp/a.txt", "/tmp/b.txt"};
-    };
-    h.ftpUploadFiles = [&calls](const std::string& location, const std::string& login,
-                                const std::string& password, const std::vector<QString>& files) {
-        calls.push_back({"up", location, login, password, std::to_string(files.size())});
-        return int32_t{2};
-    };
-    h.ftpDeleteFile = [&calls](const std::string& location, const std::string& login,
-                               const std::string& password, const std::string& pattern) {
-        calls.push_back({"del", location, login, password, pattern});
-    };
-    struct Case {
-        const char* key;
-        ActionParams p;
-        std::string result;
-        std::vector<std::string> seen;  // what, location, login, password, rest of each call
-    };
-    const Case cases[] = {
-        // The expander makes "@" a ":" only after the split: the first raw ":"
-        // separates, and a password holding ":" is passed whole.
-        {"ftp_up",
-         {" ftp://h/d ", " us@er : pa:ss@ ", "[files@]", ""},
-         "2",
-         {"fileset||||[files@]", "up|ftp://h/d|us:er|pa:ss:|2"}},
-        {"ftp_del", {"ftp://h/d@", "me:", " *.txt@ ", ""}, "0", {"del|ftp://h/d:|me||*.txt:"}},
-        // No ":" in the raw login: reported, nothing else.
-        {"ftp_up", {"ftp://h", "me@pw", "x", ""}, "0", {}},
-        {"ftp_del", {"ftp://h", "", "x", ""}, "0", {}},
-    };
-    for (const Case& c : cases) {
-        calls.clear();
-        const size_t errorsBefore = errorLines().size();
-        ActionParams p = c.p;
-        EXPECT_EQ(run(c.key, p), c.result) << c.key << " " << c.p[1];
-        std::vector<std::string> seen;
-        for (const Call& k : calls)
-            seen.push_back(k.what + "|" + k.location + "|" + k.login + "|" + k.password + "|" +
-                           k.rest);
-        EXPECT_EQ(seen, c.seen) << c.key << " " << c.p[1];
-        if (c.seen.empty()) {
-            ASSERT_EQ(errorLines().size(), errorsBefore + 1);
-            EXPECT_NE(errorLines().back().find("FTP error. Login or User Name not specified"),
-                      std::string::npos);
-        } else {
-            EXPECT_EQ(errorLines().size(), errorsBefore);
-        }
-    }
-}
-
-TEST_F(OutsideActionsTest, FtpWithoutANetworkSubsystemSaysSo) {
-    EXPECT_EQ(run("ftp_up", {"ftp://h", "a:b", "x", ""}), "0");
-    EXPECT_EQ(run("ftp_del", {"ftp://h", "a:b", "x", ""}), "0");
-    const auto errors = errorLines();
-    ASSERT_EQ(errors.size(), 3u);  // file set, upload, delete
-    for (const std::string& e : errors)
-        EXPECT_NE(e.find("is not available."), std::string::npos) << e;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
-#include "actions/outsidehooks.h"
+#include "mail/transferactions.h"
 #include "core/partext.h"
 #include "demowin_fixture.h"
 #include "dialogs/options.h"
@@ -53,7 +53,7 @@ int32_t elementNamed(int32_t formIndex, const std::string& name) {
 class MailDemoTest : public DemoWindowTest {
 protected:
     void TearDown() override {
-        outsideHooksReset();
+        mlTransferSeamReset();
         spellHooksReset();
         mlSpellService().reset();
         OptionsText.clear();
@@ -82,7 +82,7 @@ TEST_F(MailDemoTest, FtpActionsUploadAFileSetAndDeleteByPattern) {
     ASSERT_TRUE(ftp.start("ftpserver.py", {server, "anna", "s3cret", cert, key}));
     ParSet(OptionsText, "ssl_ca_file", cert.toStdString());
     // The file set of the text export stands in for the export's own.
-    outsideHooks().createFileset = [&files](const std::string& set, RecordRec&, VarFrame&) {
+    mlTransferSeam().createFileset = [&files](const std::string& set, RecordRec&, VarFrame&) {
         return set == "two files" ? files : std::vector<QString>{};
     };
     const std::string location = "ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/in";

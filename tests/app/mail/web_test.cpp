@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/outsidehooks.h"
+#include "mail/transferactions.h"
 #include "fake_services.h"
 #include "mail/web.h"
 #include "servers.h"
@@ -19,7 +19,7 @@ namespace {
 class WebTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(web_.start("httpserver.py", {dir_.path()})); }
-    void TearDown() override { outsideHooksReset(); }
+    void TearDown() override { mlTransferSeamReset(); }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(web_.port()) + path;
     }
@@ -103,7 +103,7 @@ TEST_F(WebTest, APostCarriesItsBodyAndContentType) {
 TEST_F(WebTest, TheBrowserFetchGivesUpAtItsTimeLimit) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    outsideHooks().fetchTimeoutMs = 300;
+    mlFetchTimeoutMs() = 300;
     const std::string address = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/slow";
     EXPECT_EQ(mlFetchWebBrowser(address, {}), "");
     bool logged = false;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/outsidehooks.h"
+#include "mail/transferactions.h"
 #include "actions/parserservice.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -58,7 +58,7 @@ int32_t addParser(std::string def, int type, const std::string& name) {
 class ParserSourcesTest : public ParsersTest {
 protected:
     void TearDown() override {
-        outsideHooksReset();
+        mlTransferSeamReset();
         recordSlotsReset();
         suUnloadSelectFieldForm();
         registerWizardPage(kNewParserWizard, {});
@@ -118,7 +118,7 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     EXPECT_EQ(psFetchSource(def, RecordNow, vars), "one\r\ntwo");
     // A web page through the fetch hook; the question cancelled gives "".
     std::vector<std::string> asked;
-    outsideHooks().fetchWeb = [&](const std::string& address, bool, const std::string&) {
+    mlTransferSeam().fetchWeb = [&](const std::string& address, bool, const std::string&) {
         asked.push_back(address);
         return std::string("page\n");
     };

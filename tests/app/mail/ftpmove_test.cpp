@@ -16,7 +16,7 @@
 #include "actions/actionline.h"
 #include "actions/ftpcreds.h"
 #include "actions/install.h"
-#include "actions/outsidehooks.h"
+#include "mail/transferactions.h"
 #include "actions/scriptlines.h"
 #include "actions_fixture.h"
 #include "ftp_fixture.h"
@@ -57,7 +57,7 @@ class FtpMoveTest : public ActionsTest {
         // The element types are read from the open file.
         lookupHooks().databaseReady = [] { return true; };
         prepareFtpActions();
-        outsideHooks().ftpUploadFiles =
+        mlTransferSeam().ftpUploadFiles =
             [this](const std::string& location, const std::string& login,
                    const std::string& password, const std::vector<QString>& files) {
                 sent.push_back(location + "|" + login + "|" + password);
@@ -114,7 +114,7 @@ class FtpMoveTest : public ActionsTest {
     void TearDown() override {
         credHooksReset();
         credUseFileOnly(false);
-        outsideHooksReset();
+        mlTransferSeamReset();
         lookupHooksReset();
         db_.close();
         ActionsTest::TearDown();

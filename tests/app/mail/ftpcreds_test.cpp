@@ -15,7 +15,7 @@
 #include "actions/actionline.h"
 #include "actions/ftpcreds.h"
 #include "actions/install.h"
-#include "actions/outsidehooks.h"
+#include "mail/transferactions.h"
 #include "actions/scriptlines.h"
 #include "actions_fixture.h"
 #include "ftp_fixture.h"
@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         ActionsTest::SetUp();
         prepareFtpActions();
-        outsideHooks().ftpUploadFiles = [this](const std::string& location, const std::string& login,
+        mlTransferSeam().ftpUploadFiles = [this](const std::string& location, const std::string& login,
                                                const std::string& password, const std::vector<QString>& files) {
             sent.push_back(location + "|" + login + "|" + password);
             return static_cast<int32_t>(files.size());
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         credHooksReset();
         credUseFileOnly(false);
-        outsideHooksReset();
+        mlTransferSeamReset();
         ActionsTest::TearDown();
     }
 

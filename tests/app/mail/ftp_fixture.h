@@ -1,6 +1,7 @@
 // The start shared by the FTP action tests: passwords kept in the
-// credentials file (no keyring), the action engine's hooks installed, the
-// two FTP actions in the catalog and a file set of one file.
+// credentials file (no keyring), the action engine's hooks and the outside
+// half's actions installed, the two FTP actions in the catalog and a file
+// set of one file (the transfers themselves are faked by each test).
 #pragma once
 
 #include <QString>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "actions/install.h"
-#include "actions/outsidehooks.h"
+#include "mail/transferactions.h"
 #include "actions_fixture.h"
 #include "core/credstore.h"
 
@@ -19,9 +20,10 @@ inline void prepareFtpActions() {
     credUseFileOnly(true);
     credHooksReset();
     bbInstallActions();
-    outsideHooksReset();
+    mlInstallTransferActions();
+    mlTransferSeamReset();
     ActionCatalog = {testAction("ftp_up"), testAction("ftp_del")};
-    outsideHooks().createFileset = [](const std::string&, RecordRec&, VarFrame&) {
+    mlTransferSeam().createFileset = [](const std::string&, RecordRec&, VarFrame&) {
         return std::vector<QString>{"/tmp/a.txt"};
     };
 }

@@ -1,7 +1,8 @@
 // The web and mail import actions against a loopback HTTP responder of the
 // test: pages with or without tags, the posted form data, the time limit
 // (shortened), the automatic parse of "import_web" and the mail import's
-// call.
+// call. Both ways of fetching make the plain request here; the hidden
+// browser has its own tests (web_test).
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,8 +17,7 @@
 #include <vector>
 
 #include "actions/install.h"
-#include "actions/outsidehooks.h"
-#include "actions/webactions.h"
+#include "mail/transferactions.h"
 #include "actions_fixture.h"
 #include "core/textcodes.h"
 #include "records/services.h"
@@ -93,7 +93,11 @@ class WebActionsTest : public ActionsTest {
         ActionsTest::SetUp();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         bbInstallActions();
-        outsideHooksReset();
+        mlInstallTransferActions();
+        mlTransferSeamReset();
+        mlTransferSeam().fetchWeb = [](const std::string& address, bool, const std::string& formData) {
+            return mlFetchWebPlain(address, formData);
+        };
         recordSlotsReset();
         ActionCatalog = {testAction("get_web"), testAction("http_request"),
                          testAction("import_web"), testAction("import_outlook")};
@@ -106,7 +110,7 @@ class WebActionsTest : public ActionsTest {
         };
     }
     void TearDown() override {
-        outsideHooksReset();
+        mlTransferSeamReset();
         recordSlotsReset();
         ActionsTest::TearDown();
     }
@@ -162,8 +166,8 @@ TEST_F(WebActionsTest, FailuresGiveEmptyTextAndATimeOutIsLogged) {
     // A server that never answers: the (shortened) limit ends the wait for
     // the browser way and the plain way alike.
     web.silent = true;
-    EXPECT_EQ(outsideHooks().fetchTimeoutMs, 23000);
-    outsideHooks().fetchTimeoutMs = 300;
+    EXPECT_EQ(mlFetchTimeoutMs(), 23000);
+    mlFetchTimeoutMs() = 300;
     for (const char* way : {"wb1", ""}) {
         QElapsedTimer clock;
         clock.start();
@@ -197,7 +201,7 @@ TEST_F(WebActionsTest, ImportWebParsesTheFetchedTextForTheContextRecord) {
 
 TEST_F(WebActionsTest, ImportOutlookHandsOverItsParametersAndCount) {
     std::vector<std::string> calls;
-    outsideHooks().outlookImportMail = [&calls](const std::string& from, const std::string& to,
+    mlTransferSeam().outlookImportMail = [&calls](const std::string& from, const std::string& to,
                                                 const std::string& style, const std::string& mask) {
         calls.push_back(from + "|" + to + "|" + style + "|" + mask);
         return int32_t{3};
@@ -215,11 +219,6 @@ TEST_F(WebActionsTest, ImportOutlookHandsOverItsParametersAndCount) {
         // Only the subject mask is expanded.
         EXPECT_EQ(calls[0], std::string("In@|Done@|") + c.passed + "|Order&") << c.style;
     }
-    // Without a mail subsystem nothing is imported, and the log says why.
-    outsideHooksReset();
-    EXPECT_EQ(run("import_outlook", {"In", "Done", "", ""}), "0");
-    ASSERT_EQ(errorLines().size(), 1u);
-    EXPECT_NE(errorLines()[0].find("is not available."), std::string::npos);
 }
 
 }  // namespace
