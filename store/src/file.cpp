@@ -377,16 +377,7 @@ size_t StoreFile::readSystem(uint64_t offset, void* dst, size_t n) const {
         done = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
         std::memcpy(out, image_ + offset, done);
     }
-    while (done < n) {
-        ++calls().reads;
-        ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            throw StoreIoError(errnoText("cannot read", path_));
-        }
-        if (r == 0) break;
-        done += static_cast<size_t>(r);
-    }
+    if (done < n) done += readPlain(offset + done, out + done, n - done);
     return done;
 }
 

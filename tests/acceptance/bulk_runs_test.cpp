@@ -115,15 +115,7 @@ TEST(Accept, BulkParserRunMakesThousandsOfClients) {
     settle(300);
     const int32_t clients = RootNow.id;
     const int32_t before = RootNow.recordCount;
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", "One client a line");
-    ParSet(def, "src_type", "2");
-    psFieldAdd(def, nameField(), "Name: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    ASSERT_TRUE(acc::addOneClientALineParser());
 
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});

@@ -13,14 +13,18 @@
 #include <cstring>
 #include <vector>
 
+#include "core/partext.h"
 #include "core/toolbar.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "mainwin/toolbars.h"
+#include "parsers/parserdefs.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
 #include "persist/storelib.h"
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
@@ -125,6 +129,19 @@ bool reopenDatabase() {
     m.mnuRecent.Item(0).trigger();
     settle(900);
     return !NoDatabaseOpen;
+}
+
+bool addOneClientALineParser() {
+    const int32_t formId = FormsTable[1].id;
+    std::string def;
+    psDefaults(def, formId);
+    ParSet(def, "name", "One client a line");
+    ParSet(def, "src_type", "2");
+    psFieldAdd(def, suFieldIdByName(1, "Name"), "Name: ", "");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}})
+        ParSet(def, key, value);
+    return psAdd(formId, def);
 }
 
 bool growFolderCopies(int32_t folderId, int32_t count) {

@@ -57,4 +57,9 @@ bool reopenDatabase();
 // are left stale: reopen the database or the folder after.
 bool growFolderCopies(int32_t folderId, int32_t count);
 
+// Adds the parser "One client a line" to the Clients form: a text source
+// asked for at each run, one new client a line, its Name the text after
+// "Name: ". False when the parser could not be stored.
+bool addOneClientALineParser();
+
 }  // namespace acc
