@@ -4,9 +4,13 @@
 // folder's records with the report the button names (without its choice
 // panel for "prb"), "summary" shows the report preview of the clients,
 // "showrec" opens the record window on the records a variable holds (the
-// clipboard's text here). See docs/acceptance.md.
+// clipboard's text here), "import" opens the outside-database window on the
+// SQLite file the button names, its tables listed. See docs/acceptance.md.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
@@ -20,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "sheets/gridlists.h"
 #include "harness.h"
+#include "import/imform.h"
 #include "persist/model.h"
 #include "reports/printerform.h"
 #include "reports/slideform.h"
@@ -134,6 +139,45 @@ TEST(Accept, WireaShowRecordsFromAToolbarButton) {
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(opened) << "the button opened no record window";
     EXPECT_EQ(shown, clients[1]) << "the record window does not show the first record of the list";
+}
+
+TEST(Accept, WireaImportOpensTheOutsideDatabaseWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.path() + "/people.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wirea_import"));
+        db.setDatabaseName(source);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE people (name TEXT, city TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO people VALUES ('Kite Ltd', 'Bergen')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wirea_import"));
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const QPoint centre = acc::addToolbarButton(
+        "Import people", bbBuildActionLine("import", {source.toStdString(), "0", "", ""}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
+
+    bool opened = false;
+    std::string table, error;
+    acc::PathResponder path({"ImForm"});
+    path.expect("ImForm", [&](QWidget& w) {
+        auto& f = static_cast<ImForm&>(w);
+        settle(500);
+        shot("wirea-import");
+        opened = true;
+        table = f.TablesCombo.List(f.TablesCombo.ListIndex());
+        error = f.ErrLab.Caption();
+        w.close();
+        settle(200);
+    });
+    acc::clickToolbarButton(centre);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(opened) << "the button opened no outside-database window";
+    EXPECT_EQ(table, "people") << error;
 }
 
 }  // namespace
