@@ -59,29 +59,32 @@ struct EditState {
     bool hidden = false;  // a password shown as "*"
 };
 
-EditState editState(QWidget* w) {
+// The state of a box that edits a text document (multi-line or rich).
+template <class DocumentEdit>
+EditState documentState(const DocumentEdit& edit) {
     EditState s;
+    s.readOnly = edit.isReadOnly();
+    s.selection = edit.textCursor().hasSelection();
+    s.empty = edit.document()->isEmpty();
+    s.undo = edit.document()->isUndoAvailable();
+    s.redo = edit.document()->isRedoAvailable();
+    return s;
+}
+
+EditState editState(QWidget* w) {
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        EditState s;
         s.readOnly = line->isReadOnly();
         s.selection = line->hasSelectedText();
         s.empty = line->text().isEmpty();
         s.undo = line->isUndoAvailable();
         s.redo = line->isRedoAvailable();
         s.hidden = line->echoMode() != QLineEdit::Normal;
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-        s.readOnly = plain->isReadOnly();
-        s.selection = plain->textCursor().hasSelection();
-        s.empty = plain->document()->isEmpty();
-        s.undo = plain->document()->isUndoAvailable();
-        s.redo = plain->document()->isRedoAvailable();
-    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-        s.readOnly = rich->isReadOnly();
-        s.selection = rich->textCursor().hasSelection();
-        s.empty = rich->document()->isEmpty();
-        s.undo = rich->document()->isUndoAvailable();
-        s.redo = rich->document()->isRedoAvailable();
+        return s;
     }
-    return s;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return documentState(*plain);
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) return documentState(*rich);
+    return {};
 }
 
 // Runs an edit command on the control through its own slots, so that its
