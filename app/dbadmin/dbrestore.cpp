@@ -19,6 +19,7 @@
 #include "persist/model.h"
 #include "persist/newobjects.h"
 #include "persist/records.h"
+#include "persist/recwrite.h"
 #include "persist/storelib.h"
 #include "records/bulkfolder.h"
 
@@ -46,25 +47,33 @@ double restoreSkipCount(const std::string& answer) {
 
 // Loads the record fresh and refiles it into the restore folder (written in
 // the run's batch); false when it does not load (left as it is) or when the
-// run was asked to stop (the panel's Cancel) at the commit it made.
+// run was asked to stop (the panel's Cancel) at the commit it made. The
+// record is read once: it does not enter the record cache, and is written
+// only when refiling changed it. The debug log lines are made only while the
+// log is open.
 bool refile(int32_t id, BulkFolderFill& restore) {
-    txtDebugLog("Restoring Record with ID=" + std::to_string(id));
+    const bool logged = txtDebugLogIsOpen();
+    if (logged) txtDebugLog("Restoring Record with ID=" + std::to_string(id));
     RecordRec record;
-    neLoadAdRec(id, record, true, false);
+    neLoadRecordOnce(id, record, true);
     if (RecordLoadFailed) {
-        txtDebugLog("Record with ID=" + std::to_string(id) + " could not be loaded: left as it is");
+        if (logged) txtDebugLog("Record with ID=" + std::to_string(id) + " could not be loaded: left as it is");
         return false;
     }
-    txtDebugLog("Load Complete. Old Root ID=" + std::to_string(record.folderId));
+    if (logged) txtDebugLog("Load Complete. Old Root ID=" + std::to_string(record.folderId));
+    bool changed = record.folderId != kRestoreFolder;
     if (!neFormExists(record.formId)) {
         const std::string text = "Unknown Form: " + std::to_string(record.formId);
         suMsgBox(text, vbOKOnly);
         txtDebugLog(text);
-        if (FormsTable.size() > 1) record.formId = FormsTable[1].id;
+        if (FormsTable.size() > 1 && record.formId != FormsTable[1].id) {
+            record.formId = FormsTable[1].id;
+            changed = true;
+        }
     }
     record.folderId = kRestoreFolder;
-    const bool goOn = restore.write(record);
-    txtDebugLog("Save Complete. Record I: " + std::to_string(restore.written() - 1));
+    const bool goOn = restore.refile(record, changed);
+    if (logged) txtDebugLog("Save Complete. Record I: " + std::to_string(restore.written() - 1));
     return goOn;
 }
 

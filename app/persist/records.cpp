@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -207,17 +208,18 @@ std::string& elementBytes() {
 }
 
 // Reads the record id whose read the store just granted into record and,
-// unless ImportSourceOpen, into RecordCache (over slot when it is 0 or above,
-// -2 when not looked up yet). False when the element is not a sound record
-// of that id (record then undefined).
-bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot) {
+// with keep and unless ImportSourceOpen, into RecordCache (over slot when it
+// is 0 or above, -2 when not looked up yet). False when the element is not a
+// sound record of that id (record then undefined).
+bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep) {
+    keep = keep && !ImportSourceOpen;
     std::string& bytes = elementBytes();
     if (!f2ReadWhole(bytes)) {
         // The size is not known: the values are streamed one by one.
         f2SetDirection(kStreamRead);
         f2Do4(ReadTypeWord);
         if (!neSerializeRecord(kStreamRead, record, id)) return false;
-        if (!ImportSourceOpen) neRecordCachePut(record, false, -1);
+        if (keep) neRecordCachePut(record, false, -1);
         return true;
     }
     RecordElementView view;
@@ -226,7 +228,7 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot) {
     if (view.damaged) f2MarkDamaged();
     if (sound) {
         neRecordElementToRecord(view, record);
-        if (!ImportSourceOpen)
+        if (keep)
             neRecordElementPackInto(view, cacheStore(id, slot == -2 ? recordSlot(id) : slot,
                                                      neRecordElementPackedSize(view)));
     }
@@ -235,17 +237,114 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot) {
     return sound;
 }
 
-// Writes the record element of record (already known to be writable).
-void writeRecordElement(RecordRec& record) {
+// The bytes of a record element being written, kept between writes so that
+// a write allocates nothing for them.
+std::string& elementOut() {
+    static std::string bytes;
+    return bytes;
+}
+
+// Writes the record element of record (already known to be writable): the
+// bytes neSerializeRecord streams, put together in memory and handed to the
+// store in one piece.
+void writeRecordElement(const RecordRec& record) {
     const StrovaneApi* a = strovaneApi();
     if (!a) return;
+    const auto n = static_cast<size_t>(record.fieldCount);
+    size_t textBytes = 0;
+    for (size_t k = 0; k < n; ++k) textBytes += record.texts[k].size();
+    std::string& out = elementOut();
+    out.clear();
+    out.reserve(18 + n * 8 + textBytes);
+    lePut4(out, kTypeRecord);
+    lePut4(out, record.id);
+    lePut4(out, record.formId);
+    lePut4(out, record.folderId);
+    lePut2(out, record.fieldCount);
+    for (size_t k = 0; k < n; ++k) lePut4(out, record.fieldIds[k]);
+    int32_t end = 0;
+    for (size_t k = 0; k < n; ++k) {
+        end += static_cast<int32_t>(record.texts[k].size());
+        lePut4(out, end);
+    }
+    for (size_t k = 0; k < n; ++k) out += record.texts[k];
     a->ffUpdateElBegin();
     f2SetDirection(kStreamWrite);
-    int32_t type = kTypeRecord;
-    f2Do4(type);
-    neSerializeRecord(kStreamWrite, record, 0);
+    f2DoArr(out.data(), static_cast<int32_t>(out.size()));
     int32_t target = record.id;
     a->ffUpdateElEnd(&target);
+    // A large element's buffer is not kept.
+    if (out.capacity() > (size_t(1) << 20)) std::string().swap(out);
+}
+
+// neLoadAdRec; keep false leaves a record read from the store out of
+// RecordCache.
+void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool keep) {
+    RecordLoadFailed = false;
+    if (!bypass && !ImportSourceOpen) {
+        const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
+        for (int32_t s = 0; s < n; ++s) {
+            const EditedRecordSlot& slot = EditedRecords.entries[static_cast<size_t>(s)];
+            if (slot.inUse == 0 || slot.record.id != id) continue;
+            if (fullCopy) {
+                record = slot.record;
+                record.editSlot = -1;
+                record.ownSlot = s;
+            } else {
+                record.editSlot = s;
+                record.id = slot.record.id;
+                record.formId = slot.record.formId;
+                record.folderId = slot.record.folderId;
+            }
+            return;
+        }
+    }
+
+    record.unavailable = 0;
+    record.changed = 0;
+    record.ownSlot = -1;
+    record.editSlot = -1;
+    if (txtDebugLogIsOpen()) txtDebugLog("neLoadAdRec. ID=" + std::to_string(id));
+
+    // The record's cache slot, -2 until looked up.
+    int32_t slot = -2;
+    if (!bypass && !ImportSourceOpen) {
+        slot = recordSlot(id);
+        if (slot >= 0 && netDataToRecord(RecordCache.entries[static_cast<size_t>(slot)], record) &&
+            record.id == id) {
+            if (!mayRead(record)) {
+                clearedRecord(id, record);
+                record.unavailable = -1;
+            }
+            return;
+        }
+    }
+
+    LookupHooks& h = lookupHooks();
+    int32_t group = 0, user = 0;
+    if (h.userGroupAccess() < kAccessFull) {
+        group = h.userGroupId();
+        user = h.userId();
+    }
+    const int32_t answer = f2ReadRecBegin(id, group, user);
+    if (answer == 2) {
+        if (!readGrantedRecord(id, record, slot, keep)) {
+            clearedRecord(id, record);
+            RecordLoadFailed = true;
+        }
+        f2ReadElEnd();
+        if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {
+            clearedRecord(id, record);
+            record.unavailable = -1;
+        }
+        return;
+    }
+    f2ReadElEnd();
+    clearedRecord(id, record);
+    if (answer == 1)
+        record.unavailable = -1;
+    else
+        RecordLoadFailed = true;
 }
 
 }  // namespace
@@ -258,6 +357,12 @@ void neClearRecordCache() {
     RecordLoadFailed = false;
     txtIdMapClear(CacheSlotMap);
 }
+
+void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy) {
+    loadRecord(id, record, bypass, fullCopy, true);
+}
+
+void neLoadRecordOnce(int32_t id, RecordRec& record, bool bypass) { loadRecord(id, record, bypass, false, false); }
 
 bool neSerializeRecord(int16_t direction, RecordRec& record, int32_t expectedId) {
     f2SetDirection(direction);
@@ -332,74 +437,6 @@ bool neSerializeRecord(int16_t direction, RecordRec& record, int32_t expectedId)
     return !f2ReadDamaged();
 }
 
-void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy) {
-    RecordLoadFailed = false;
-    if (!bypass && !ImportSourceOpen) {
-        const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
-        for (int32_t s = 0; s < n; ++s) {
-            const EditedRecordSlot& slot = EditedRecords.entries[static_cast<size_t>(s)];
-            if (slot.inUse == 0 || slot.record.id != id) continue;
-            if (fullCopy) {
-                record = slot.record;
-                record.editSlot = -1;
-                record.ownSlot = s;
-            } else {
-                record.editSlot = s;
-                record.id = slot.record.id;
-                record.formId = slot.record.formId;
-                record.folderId = slot.record.folderId;
-            }
-            return;
-        }
-    }
-
-    record.unavailable = 0;
-    record.changed = 0;
-    record.ownSlot = -1;
-    record.editSlot = -1;
-    if (txtDebugLogIsOpen()) txtDebugLog("neLoadAdRec. ID=" + std::to_string(id));
-
-    // The record's cache slot, -2 until looked up.
-    int32_t slot = -2;
-    if (!bypass && !ImportSourceOpen) {
-        slot = recordSlot(id);
-        if (slot >= 0 && netDataToRecord(RecordCache.entries[static_cast<size_t>(slot)], record) &&
-            record.id == id) {
-            if (!mayRead(record)) {
-                clearedRecord(id, record);
-                record.unavailable = -1;
-            }
-            return;
-        }
-    }
-
-    LookupHooks& h = lookupHooks();
-    int32_t group = 0, user = 0;
-    if (h.userGroupAccess() < kAccessFull) {
-        group = h.userGroupId();
-        user = h.userId();
-    }
-    const int32_t answer = f2ReadRecBegin(id, group, user);
-    if (answer == 2) {
-        if (!readGrantedRecord(id, record, slot)) {
-            clearedRecord(id, record);
-            RecordLoadFailed = true;
-        }
-        f2ReadElEnd();
-        if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {
-            clearedRecord(id, record);
-            record.unavailable = -1;
-        }
-        return;
-    }
-    f2ReadElEnd();
-    clearedRecord(id, record);
-    if (answer == 1)
-        record.unavailable = -1;
-    else
-        RecordLoadFailed = true;
-}
-
 bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
     if (record.unavailable != 0 || !recordWritable(record)) return false;
     RecordCacheTable& c = RecordCache;
@@ -433,7 +470,7 @@ bool neRecordsEqual(const RecordRec& cached, const RecordRec& record) {
            std::equal(cached.texts.begin(), cached.texts.begin() + n, record.texts.begin());
 }
 
-std::string neNowStampText() {
+const std::string& neNowStampText() {
     static int64_t second = std::numeric_limits<int64_t>::min();
     static std::string text;
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
@@ -451,8 +488,40 @@ std::string neNowStampText() {
 
 void neStampRecordChange(RecordRec& record, int32_t userId) {
     if (userId == -1) return;
-    adStoreData(record, kFieldChangeTime, neNowStampText(), -2);
-    adStoreData(record, kFieldChangeUser, std::to_string(userId), -2);
+    RecordRec& r = adResolve(record);
+    const std::string& now = neNowStampText();
+    char user[16];
+    const auto [end, ec] = std::to_chars(user, user + sizeof user, userId);
+    const std::string_view userText(user, static_cast<size_t>(end - user));
+    const auto n = static_cast<size_t>(std::max<int32_t>(r.fieldCount, 0));
+    if (r.fieldIds.size() >= n && r.texts.size() >= n) {
+        const int16_t atUser = adFieldIndex(r, kFieldChangeUser);
+        const int16_t atTime = adFieldIndex(r, kFieldChangeTime);
+        if (atUser >= 0 && atTime >= 0) {
+            // The usual case: both stamps are there and take their new texts
+            // in the room they have.
+            r.texts[static_cast<size_t>(atUser)].assign(userText);
+            r.texts[static_cast<size_t>(atTime)].assign(now);
+            return;
+        }
+        if (atUser < 0 && atTime < 0 && r.fieldCount + 2 <= kMaxRecordFields) {
+            // Neither is there: no field id lies between the two, so both go
+            // in at one place.
+            const auto at = static_cast<size_t>(
+                std::upper_bound(r.fieldIds.begin(), r.fieldIds.begin() + static_cast<std::ptrdiff_t>(n),
+                                 kFieldChangeTime) -
+                r.fieldIds.begin());
+            const int32_t ids[2] = {kFieldChangeUser, kFieldChangeTime};
+            r.fieldIds.insert(r.fieldIds.begin() + static_cast<std::ptrdiff_t>(at), ids, ids + 2);
+            std::string texts[2] = {std::string(userText), now};
+            r.texts.insert(r.texts.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(texts),
+                           std::make_move_iterator(texts + 2));
+            r.fieldCount = static_cast<int16_t>(r.fieldCount + 2);
+            return;
+        }
+    }
+    adStoreData(record, kFieldChangeTime, now, -2);
+    adStoreData(record, kFieldChangeUser, std::string(userText), -2);
 }
 
 void neWriteRecord(RecordRec& record, int32_t& userId) {
@@ -483,6 +552,25 @@ void neWriteRecordUncached(RecordRec& record, int32_t& userId) {
         return;
     }
     neStampRecordChange(record, userId);
+    writeRecordElement(record);
+}
+
+void neWriteChangedRecord(RecordRec& record, int32_t& userId) {
+    if (record.editSlot != -1) {
+        neWriteRecord(record, userId);
+        return;
+    }
+    if (userId == -1) userId = lookupHooks().userId();
+    if (record.unavailable != 0) return;
+    if (!recordWritable(record)) {
+        reportDamagedRecord(record);
+        return;
+    }
+    neStampRecordChange(record, userId);
+    // A copy the cache holds takes the new values, so that whatever reads
+    // the record next (a form, a grid row) sees them.
+    const int32_t slot = recordSlot(record.id);
+    if (slot >= 0) cacheStoreBytes(record.id, slot, netRecordToData(record));
     writeRecordElement(record);
 }
 
@@ -522,6 +610,16 @@ void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
         net.netSendChange("rec_free" + std::string(1, '\x08') + std::to_string(record.id) + '\x08' + "False",
                           false);
     }
+}
+
+
+void neSaveRunRecord(RecordRec& record, bool noRefresh) {
+    if (record.id < 3 || record.unavailable != 0 || record.editSlot != -1 || record.changed == 0) return;
+    if (vbVal(adGetData(record, kFieldEditUser)) > 0) adStoreData(record, kFieldEditUser, "", -2);
+    int32_t user = -1;
+    neWriteChangedRecord(record, user);
+    if (!noRefresh) recordHooks().recordChanged(record, false);
+    record.changed = 0;
 }
 
 void neDropRecordEdit(int32_t recordId) {

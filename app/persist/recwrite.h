@@ -1,5 +1,6 @@
-// Writing the new records of a bulk run (an import, a parser run) without
-// filling the record cache with them.
+// Reading and writing the records of a bulk run (an import, a parser run, a
+// replace, a restore) without filling the record cache with them, and
+// writing a record the run changed without comparing it with a cached copy.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,32 @@
 // holds, or a proxy, goes through neWriteRecord.
 void neWriteRecordUncached(RecordRec& record, int32_t& userId);
 
+// neLoadAdRec for a record a bulk run reads once (a replace, a restore): the
+// same record (a proxy of a record held in EditedRecords unless bypass, the
+// access test, RecordLoadFailed), taken from RecordCache when the cache holds
+// it (unless bypass) but, read from the store, not put into the cache.
+void neLoadRecordOnce(int32_t id, RecordRec& record, bool bypass);
+
+// neWriteRecord for a record the caller read (neLoadAdRec / neLoadRecordOnce)
+// and changed, so that it differs from its stored and cached copies: checked,
+// stamped with userId (-1: the current user, written back) and written
+// without comparing it with the cached copy. A copy RecordCache holds is
+// replaced by the written record; a record the cache does not hold stays out
+// of it. A proxy writes its EditedRecords copy through neWriteRecord.
+void neWriteChangedRecord(RecordRec& record, int32_t& userId);
+
+// The save of a record that a bulk run of a local session (no server, no
+// clients: no other holder can take an edit lock while the run goes) read,
+// tested itself (adLoadedRecordAccess: its rights, and that no other user
+// holds its edit lock) and changed without taking its edit, in the same
+// step: the edit-user field (-300000) emptied, the record written through
+// neWriteChangedRecord and its views refreshed (unless noRefresh), as
+// neSaveRecord would have ended that edit. Nothing for ids below 3, an
+// unavailable record, a proxy or a record whose changed flag is not set.
+void neSaveRunRecord(RecordRec& record, bool noRefresh);
+
 // The local time "yyyy-mm-dd hh:mm:ss" of the stamps a record gets. The
 // local time is worked out once per second of the system clock (working it
 // out asks the system for the time zone each time), so that a run stamping
 // thousands of records a second does not.
-std::string neNowStampText();
+const std::string& neNowStampText();

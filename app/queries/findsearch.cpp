@@ -11,9 +11,13 @@
 #include "core/textable.h"
 #include "core/txtutil.h"
 #include "core/varframe.h"
+#include "persist/editlocks.h"
 #include "persist/lookups.h"
+#include "persist/nethooks.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/recordpack.h"
+#include "persist/recwrite.h"
 #include "records/bulkwrite.h"
 #include "records/fieldvalues.h"
 #include "records/recaccess.h"
@@ -252,8 +256,24 @@ std::string SearchRecord(const RecordRec& record, const FindSettings& settings, 
     return out;
 }
 
-int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const std::string& replacement,
-                          FindPlans& plans) {
+namespace {
+
+// A replaced field's value. A run that tested the record's rights and edit
+// locks itself and holds no edit of it (direct: see fdReplaceRecords) puts it
+// straight into the record, setting the changed flag only when the stored
+// value changes; otherwise adSetData asks the record's edit gate.
+int16_t setReplacedValue(RecordRec& record, int32_t fieldId, const std::string& value, bool direct) {
+    if (!direct) return adSetData(record, fieldId, value, -1);
+    const std::string* now = adStoredText(record, fieldId);
+    if (now ? *now == value : value.empty()) return -1;
+    if (!now && record.fieldCount >= kMaxRecordFields) return 0;
+    adStoreData(record, fieldId, value, -2);
+    record.changed = -1;
+    return -1;
+}
+
+int32_t replaceInRecord(RecordRec& record, const FindSettings& settings, const std::string& replacement,
+                        FindPlans& plans, bool direct) {
     const FormRec* form = searchedForm(record, settings);
     if (!form) return 0;
     int32_t written = 0;
@@ -271,9 +291,16 @@ int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const
         if (kind == kKindDate && !value.empty() && !ieNormDate(value, checked)) continue;
         if (kind == kKindTime && !value.empty() && !ieNormTime(value, checked)) continue;
         adNormalizeFieldValue(*form, field.id, value);
-        if (adSetData(record, field.id, value, -1) != 0) ++written;
+        if (setReplacedValue(record, field.id, value, direct) != 0) ++written;
     }
     return written;
+}
+
+}  // namespace
+
+int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const std::string& replacement,
+                          FindPlans& plans) {
+    return replaceInRecord(record, settings, replacement, plans, false);
 }
 
 std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids) {
@@ -290,16 +317,32 @@ int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& se
     // each (records/bulkwrite.h).
     BulkWrite bulk;
     bulk.offerCancel();
+    // In a local session nobody else can take a record's edit while the run
+    // goes (no server, no clients): the run's own test of each record's
+    // rights and edit locks stands for the edit gate.
+    const bool local = neNetMode() == kNetLocal;
     const auto total = static_cast<double>(ids.size());
     size_t done = 0;
     for (const int32_t id : ids) {
         if (++done % 256 == 0) mwProgress(static_cast<double>(done) * 100.0 / total, txtGet(kReplaceProgressText, 0));
-        if (adRecordAccessById(id, 0, -1) < kAccessChange) continue;
+        // Each record is read once: a record the cache does not hold stays
+        // out of it, and the read tests that the user may read it, so the
+        // access is worked out from the record as read.
         RecordRec record;
-        neLoadAdRec(id, record, false, false);
+        neLoadRecordOnce(id, record, false);
         if (RecordLoadFailed || adRecordUnavailable(record) != 0) continue;
-        if (fdReplaceInRecord(record, settings, replacement, plans) == 0) continue;
-        neSaveRecord(record, false, false);
+        if (adLoadedRecordAccess(record) < kAccessChange) continue;
+        // A record held for editing here (a window, a script) keeps to its
+        // edit: its values go through the gate and the save ends that edit.
+        const bool direct = local && record.editSlot == -1 && !neIsRecordEditedHere(record.id);
+        if (replaceInRecord(record, settings, replacement, plans, direct) == 0) continue;
+        // Set straight, the record differs from what was read when its
+        // changed flag is set: written without comparing it with a cached
+        // copy (a copy the cache holds takes the new values).
+        if (direct)
+            neSaveRunRecord(record, false);
+        else
+            neSaveRecord(record, false, false);
         if (saved) saved(record);
         if (!bulk.recordWritten()) break;
     }

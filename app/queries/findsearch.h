@@ -128,10 +128,15 @@ int32_t fdReplaceInRecord(RecordRec& record, const FindSettings& settings, const
 // (access level 2, "Read and change", or more); the others are left out.
 std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids);
 
-// Replace over the records of ids in that order: each loaded
-// (neLoadAdRec), passed over when the current user may not change it
-// (access level below 2), replaced (fdReplaceInRecord) and, with a field
-// written, saved (neSaveRecord) and handed to saved. The saves are
+// Replace over the records of ids in that order: each read once
+// (neLoadRecordOnce: a record the record cache does not hold stays out of
+// it), passed over when the current user may not change it (access level
+// below 2, adLoadedRecordAccess: also while another user holds its edit
+// lock), replaced as fdReplaceInRecord does and, with a field written,
+// saved and handed to saved. In a local session a record nobody holds for
+// editing here takes its values straight and is saved with neSaveRunRecord
+// (no edit gate, no compare with a cached copy); otherwise the values go
+// through the edit gate and the save is neSaveRecord. The saves are
 // committed to the store in batches (records/bulkwrite.h) and the progress
 // panel follows the run. The number of records saved.
 int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& settings,

@@ -13,6 +13,7 @@
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/recwrite.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
@@ -71,6 +72,19 @@ bool BulkFolderFill::write(RecordRec& record) {
         int32_t writer = -1;
         neWriteRecord(record, writer);
     }
+    return listWritten(record);
+}
+
+bool BulkFolderFill::refile(RecordRec& record, bool changed) {
+    if (record.id <= 0) return !stopped_;
+    if (changed) {
+        int32_t writer = -1;
+        neWriteChangedRecord(record, writer);
+    }
+    return listWritten(record);
+}
+
+bool BulkFolderFill::listWritten(const RecordRec& record) {
     // Asked while it was filled, a new record's element named no folder
     // yet: its readability is asked afresh.
     txtIdMapSet(RecordReadableCache, record.id, -1);

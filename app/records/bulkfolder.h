@@ -52,6 +52,13 @@ public:
     // list first) when a limit is reached. False once the run was asked to
     // stop: the caller ends its loop.
     bool write(RecordRec& record);
+    // Writes a record the run read (neLoadRecordOnce) and refiled into the
+    // run's folder (the caller set its folder id): when changed, written as
+    // a changed record (neWriteChangedRecord: stamped, no compare with a
+    // cached copy, no new cache entry); otherwise left as stored. Listed in
+    // the folder and committed as write() does; false once the run was asked
+    // to stop.
+    bool refile(RecordRec& record, bool changed);
     // Files the pending records into the folder and commits now.
     void commit();
 
@@ -62,6 +69,8 @@ public:
     int32_t lastId() const { return lastId_; }
 
 private:
+    // Lists a written record in the folder and counts it (write, refile).
+    bool listWritten(const RecordRec& record);
     // After each commit of bulk_: the views, the disk space, afterCommit.
     void committedNow(int committed);
 

@@ -201,8 +201,12 @@ void adDropFolderAccess(int32_t folderId) {
 
 void adClearAccessCache() { gAccessCache.clear(); }
 
-int16_t adRecordAccessLevel(const RecordRec& record, int16_t showMessage, int32_t userIndex,
-                            int16_t folderLevel) {
+namespace {
+
+// adRecordAccessLevel; readKnown: the record was just read for the current
+// user, which tested that the user may read it.
+int16_t recordLevel(const RecordRec& record, int16_t showMessage, int32_t userIndex, int16_t folderLevel,
+                    bool readKnown) {
     const int32_t user = adResolvedUser(userIndex);
     if (!adUserExists(user)) {
         suMsgBox(txtGet(611, 1), vbExclamation);
@@ -214,7 +218,7 @@ int16_t adRecordAccessLevel(const RecordRec& record, int16_t showMessage, int32_
     const RecordRec* r = &record;
     if (record.id == -88) {
         level = kAccessChange;
-    } else if (record.id <= 1 || !readableFor(record.id, user)) {
+    } else if (record.id <= 1 || (!readKnown && !readableFor(record.id, user))) {
         level = kAccessNone;
     } else if (g.level >= kAccessFull) {
         level = kAccessFull;
@@ -242,6 +246,19 @@ int16_t adRecordAccessLevel(const RecordRec& record, int16_t showMessage, int32_
         suMsgBox(glMsgArg(txtGet(2535, 2), viewsRecordTitle(titled)), vbExclamation);
     }
     return level;
+}
+
+}  // namespace
+
+int16_t adRecordAccessLevel(const RecordRec& record, int16_t showMessage, int32_t userIndex,
+                            int16_t folderLevel) {
+    return recordLevel(record, showMessage, userIndex, folderLevel, false);
+}
+
+int16_t adLoadedRecordAccess(const RecordRec& record) {
+    if (record.editSlot != -1) return adRecordAccessById(record.id, 0, -1);
+    if (record.unavailable != 0 || record.id <= 1) return kAccessNone;
+    return recordLevel(record, 0, -1, -1, true);
 }
 
 int16_t adRecordAccessById(int32_t recordId, int16_t showMessage, int32_t userIndex) {

@@ -57,6 +57,15 @@ int16_t adRecordAccessLevel(const RecordRec& record, int16_t showMessage, int32_
 // adRecordAccessLevel for the record with that id (loaded as needed).
 int16_t adRecordAccessById(int32_t recordId, int16_t showMessage, int32_t userIndex);
 
+// adRecordAccessLevel for the current user on a record just read through
+// neLoadAdRec or neLoadRecordOnce: the read tested that the user may read it
+// (the store's record filter, the folder's level), so the store is not asked
+// again; the fields, the folder and the edit locks are tested as there. A
+// record that came back unavailable has level 0 (the caller passes over a
+// record whose read failed, RecordLoadFailed); a proxy of a record held in
+// EditedRecords is tested through adRecordAccessById.
+int16_t adLoadedRecordAccess(const RecordRec& record);
+
 // -1 when the current user may change the record (level 2 or more), else 0;
 // unless silent, a refusal shows text 1851 line 1.
 int16_t adCanEditRecord(const RecordRec& record, int16_t silent);

@@ -175,6 +175,43 @@ TEST_F(DbRestore, UnknownFormAndUnreadableRecord) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
 }
 
+TEST_F(DbRestore, MovedRecordsKeepTheirValuesAndTakeTheStampOthersAreLeftAsStored) {
+    // 6 and 7 move into the restore folder; 8 is in it already.
+    folder({3, -2, {4, 5}, {}});
+    folder({4, 3, {}, {6, 7}});
+    folder({5, 3, {}, {8}});
+    record(6, 4, 1, {{1, "first"}, {2, "second"}});
+    record(7, 4, 2, {{2, "third"}});
+    record(8, 5, 1, {{1, "in place"}});
+    const RecordRec before6 = stored(6);
+    const std::string bytes8 = readEl(8);
+    ASSERT_EQ(adGetData(before6, kFieldChangeUser), "1");
+    kzmtest::FakeMessageBox box;
+    box.expect(kFirstQuestion, vbYes);
+    for (int i = 6; i <= 8; ++i) box.expect(kRecordQuestion, vbYes);
+    box.expect(std::string(kEndMessage) + "3.", vbOK);
+    dpRestoreRecords();
+    box.verifyAllConsumed();
+    reopen();
+    EXPECT_EQ(listOf(5), (std::vector<int32_t>{6, 7, 8}));
+    const RecordRec after6 = stored(6);
+    EXPECT_EQ(after6.folderId, 5);
+    EXPECT_EQ(after6.formId, 1);
+    EXPECT_EQ(adGetData(after6, 1), "first");
+    EXPECT_EQ(adGetData(after6, 2), "second");
+    // Nobody is logged in: the change is the user 0's, at the time of the
+    // write.
+    EXPECT_EQ(adGetData(after6, kFieldChangeUser), "0");
+    EXPECT_EQ(adGetData(after6, kFieldChangeTime).size(), 19u);
+    EXPECT_EQ(after6.fieldCount, before6.fieldCount);
+    const RecordRec after7 = stored(7);
+    EXPECT_EQ(after7.folderId, 5);
+    EXPECT_EQ(after7.formId, 2);
+    EXPECT_EQ(adGetData(after7, 2), "third");
+    // Refiling did not change 8: it is not written again.
+    EXPECT_EQ(readEl(8), bytes8);
+}
+
 TEST_F(DbRestore, AnythingButYesLeavesTheFileAlone) {
     buildTree();
     const QByteArray before = fileBytes(DbPath);
