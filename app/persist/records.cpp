@@ -491,7 +491,7 @@ void neStampRecordChange(RecordRec& record, int32_t userId) {
     RecordRec& r = adResolve(record);
     const std::string& now = neNowStampText();
     char user[16];
-    const auto [end, ec] = std::to_chars(user, user + sizeof user, userId);
+    const char* end = std::to_chars(user, user + sizeof user, userId).ptr;
     const std::string_view userText(user, static_cast<size_t>(end - user));
     const auto n = static_cast<size_t>(std::max<int32_t>(r.fieldCount, 0));
     if (r.fieldIds.size() >= n && r.texts.size() >= n) {
@@ -611,7 +611,6 @@ void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
                           false);
     }
 }
-
 
 void neSaveRunRecord(RecordRec& record, bool noRefresh) {
     if (record.id < 3 || record.unavailable != 0 || record.editSlot != -1 || record.changed == 0) return;
