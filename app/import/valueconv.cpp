@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "core/codec.h"
@@ -115,7 +116,7 @@ ImportedValue ieConvertImportedValue(const FormRec& /*form: the rule holds what 
     if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};
     std::string value = text;
     adNormalizeValueOfKind(kind, value);
-    if (!value.empty()) return {value, ImportValueProblem::None};
+    if (!value.empty()) return {std::move(value), ImportValueProblem::None};
     switch (kind) {
     case kValueLink: return {"", ImportValueProblem::NoSuchRecord};
     case kValueFile: return {"", ImportValueProblem::NotStoredFile};
