@@ -67,6 +67,10 @@ ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, co
     if (value.size() > kImportValueMax)
         return iePutImportedValue(record, form, rule, value.substr(0, kImportValueMax));
     const int32_t elementId = rule.elementId;
+    if (ieImportedAsItCame(rule, value)) {
+        adStoreData(record, elementId, value, -2);
+        return ImportValueProblem::None;
+    }
     const ImportedValue converted = ieConvertImportedValue(form, rule, value);
     // The mapped column decides the field: a value the new record got from
     // the record type (a list's first item, a default) is replaced, and an

@@ -100,7 +100,13 @@ ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
         rule.element = element;
     }
     rule.kind = adFieldValueKind(form, elementId, 0);
+    rule.asItCame = !rule.list && (rule.kind == kValueText || rule.kind == kValueMultiRel);
     return rule;
+}
+
+bool ieImportedAsItCame(const ImportFieldRule& rule, std::string_view text) {
+    if (text.empty() || rule.list) return false;
+    return rule.asItCame || (rule.kind == kValueNumber && adIsPlainWholeNumber(text));
 }
 
 ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, const std::string& text) {
