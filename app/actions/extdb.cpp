@@ -653,7 +653,9 @@ bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& er
 
 bool ExtCursor::valueRef(int32_t i, const std::string*& text, ExtDbError& error) const {
     text = nullptr;
-    if (d_->forward && d_->native && d_->mode == Impl::Mode::None && d_->hasCurrent && i >= 0 && i < fieldCount()) {
+    // A row read natively holds a text buffer per column.
+    if (d_->native && d_->hasCurrent && d_->mode == Impl::Mode::None && i >= 0 &&
+        static_cast<size_t>(i) < d_->nativeRead.size()) {
         text = d_->nativeAt(static_cast<size_t>(i));
         return true;
     }
