@@ -208,7 +208,11 @@ struct ExtCursor::Impl {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(native, i));
                 const int n = sqlite3_column_bytes(native, i);
                 const std::string_view bytes = text ? std::string_view(text, static_cast<size_t>(n)) : std::string_view();
-                if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                // The bytes' high bits together (a loop without an early
+                // exit, which the compiler runs many bytes at a time).
+                unsigned char high = 0;
+                for (const char c : bytes) high |= static_cast<unsigned char>(c);
+                if (high < 0x80) {
                     out.assign(bytes);
                     return true;
                 }
