@@ -9,7 +9,8 @@
 //   parser   a parser run making 100,000 records from a text of 100,000
 //            blocks of three lines (psParseText, one record a block into a
 //            folder) against cutting the text and taking the three values of
-//            every block into a record in memory (psExtractFields) plus the
+//            every block into a record in memory (psExtractFields, the
+//            parser definition read once as the run reads it) plus the
 //            store's batch create of the same records and their folder.
 //            Goal: at most 3.
 //   restore  the maintenance window's record restore of 10,000 records
@@ -250,13 +251,14 @@ std::string parserDef(int32_t folder) {
 size_t splitAndExtract(const std::string& text, const std::string& def) {
     const std::string sep = "----\r\n";
     VarFrame vars;
+    PsRules rules = psReadRules(def);
     size_t made = 0, start = 0;
     for (;;) {
         const size_t at = text.find(sep, start);
         const std::string block = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
         RecordRec record;
         record.formId = kForm;
-        psExtractFields(block, record, def, vars, false);
+        psExtractFields(block, record, rules, vars, false);
         made += record.texts.empty() ? 0 : 1;
         if (at == std::string::npos) break;
         start = at + sep.size();

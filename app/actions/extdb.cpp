@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -150,12 +151,20 @@ struct ExtCursor::Impl {
     // An SQLite source streams through its own statement on the driver's
     // connection (the same SELECT): each value goes straight to the text
     // value() gives, without a QVariant and a QString per value on the way.
-    // The texts are those the driver's values give (xdbText).
+    // The texts are those the driver's values give (xdbText). A column's
+    // text is made when it is first asked for on the row (columns nobody
+    // reads cost nothing), and each column keeps its text buffer from row
+    // to row, so a row of short values allocates nothing.
     sqlite3_stmt* native = nullptr;
-    std::vector<std::optional<std::string>> nativeTexts;
+    std::vector<std::string> nativeTexts;
+    std::vector<char> nativeNull;  // per column: the row's value is Null
+    std::vector<char> nativeRead;  // per column: its text of the row is made
     // Whether the code page keeps characters 0..127 as they are: an ASCII
     // text then needs no conversion.
     bool asciiPlain = false;
+    // The texts valueRef gives for a row that is not read natively, one per
+    // column, made on demand.
+    std::vector<std::string> refTexts;
 
     ~Impl() { dropNative(); }
     void dropNative() {
@@ -171,35 +180,60 @@ struct ExtCursor::Impl {
         return *static_cast<sqlite3* const*>(h.data());
     }
 
-    // The text of column i of the native statement's row, as xdbText gives
-    // the driver's value of it.
-    std::optional<std::string> nativeText(int i) const {
+    // The text of column i of the native statement's row into out, as
+    // xdbText gives the driver's value of it; false (out empty) for Null.
+    bool nativeText(int i, std::string& out) const {
         switch (sqlite3_column_type(native, i)) {
         case SQLITE_NULL:
-            return std::nullopt;
-        case SQLITE_INTEGER:
-            return std::to_string(sqlite3_column_int64(native, i));
+            out.clear();
+            return false;
+        case SQLITE_INTEGER: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(native, i)).ptr;
+            out.assign(digits, end);
+            return true;
+        }
         case SQLITE_FLOAT:
-            return vbCStr(sqlite3_column_double(native, i));
+            out = vbCStr(sqlite3_column_double(native, i));
+            return true;
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(native, i));
             const int n = sqlite3_column_bytes(native, i);
-            return bytes && n > 0 ? std::string(bytes, static_cast<size_t>(n)) : std::string();
+            if (bytes && n > 0) out.assign(bytes, static_cast<size_t>(n));
+            else out.clear();
+            return true;
         }
         default: {
             if (asciiPlain) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(native, i));
                 const int n = sqlite3_column_bytes(native, i);
                 const std::string_view bytes = text ? std::string_view(text, static_cast<size_t>(n)) : std::string_view();
-                if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-                    return std::string(bytes);
+                // The bytes' high bits together (a loop without an early
+                // exit, which the compiler runs many bytes at a time).
+                unsigned char high = 0;
+                for (const char c : bytes) high |= static_cast<unsigned char>(c);
+                if (high < 0x80) {
+                    out.assign(bytes);
+                    return true;
+                }
             }
             // Any other text goes the driver's way: UTF-16, then the code page.
             const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(native, i));
             const int n = sqlite3_column_bytes16(native, i);
-            return codecFromQString(wide ? QString(wide, n / static_cast<int>(sizeof(QChar))) : QString());
+            out = codecFromQString(wide ? QString(wide, n / static_cast<int>(sizeof(QChar))) : QString());
+            return true;
         }
         }
+    }
+
+    // The text of column i of the native statement's row (nullptr for
+    // Null), made on the first call for the row.
+    const std::string* nativeAt(size_t i) {
+        if (!nativeRead[i]) {
+            nativeNull[i] = !nativeText(static_cast<int>(i), nativeTexts[i]);
+            nativeRead[i] = 1;
+        }
+        return nativeNull[i] ? nullptr : &nativeTexts[i];
     }
 
     // Opens the native statement of sql; false (nothing open) when the
@@ -237,8 +271,10 @@ struct ExtCursor::Impl {
                 dropNative();
                 return;
             }
-            nativeTexts.resize(static_cast<size_t>(fields.count()));
-            for (int i = 0; i < fields.count(); ++i) nativeTexts[static_cast<size_t>(i)] = nativeText(i);
+            const auto n = static_cast<size_t>(fields.count());
+            nativeTexts.resize(n);
+            nativeNull.resize(n);
+            nativeRead.assign(n, 0);
             ++pos;
             return;
         }
@@ -604,7 +640,7 @@ bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& er
             return false;
         }
         if (d_->native) {
-            out = d_->nativeTexts[static_cast<size_t>(i)];
+            if (const std::string* text = d_->nativeAt(static_cast<size_t>(i))) out = *text;
             return true;
         }
         v = &d_->current.values[static_cast<size_t>(i)];
@@ -616,6 +652,24 @@ bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& er
         v = &d_->rows[static_cast<size_t>(d_->pos)].values[static_cast<size_t>(i)];
     }
     if (!v->isNull()) out = xdbText(*v);
+    return true;
+}
+
+bool ExtCursor::valueRef(int32_t i, const std::string*& text, ExtDbError& error) const {
+    text = nullptr;
+    // A row read natively holds a text buffer per column.
+    if (d_->native && d_->hasCurrent && d_->mode == Impl::Mode::None && i >= 0 &&
+        static_cast<size_t>(i) < d_->nativeRead.size()) {
+        text = d_->nativeAt(static_cast<size_t>(i));
+        return true;
+    }
+    std::optional<std::string> value;
+    if (!this->value(i, value, error)) return false;
+    if (!value) return true;
+    d_->refTexts.resize(static_cast<size_t>(fieldCount()));
+    std::string& kept = d_->refTexts[static_cast<size_t>(i)];
+    kept = std::move(*value);
+    text = &kept;
     return true;
 }
 

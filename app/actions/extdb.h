@@ -102,6 +102,10 @@ public:
     // a row is added or edited); nullopt for Null. Fails outside the fields
     // or on no current row.
     bool value(int32_t i, std::optional<std::string>& out, ExtDbError& error) const;
+    // The same without a copy: text points at the value (nullptr for Null)
+    // and stays valid until the cursor moves, changes its row or is asked
+    // for field i again. For a bulk read of many rows.
+    bool valueRef(int32_t i, const std::string*& text, ExtDbError& error) const;
     // Sets field i of the row being added or edited: a numeric field takes
     // ccVal of text (whole-number fields rounded half to even), any other the
     // text. Fails outside the fields or when no row is added or edited.

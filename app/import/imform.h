@@ -166,4 +166,4 @@ ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, in
 // The same with the field's rule worked out before the run.
 struct ImportFieldRule;
 ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, const ImportFieldRule& rule,
-                                      std::string value);
+                                      const std::string& value);

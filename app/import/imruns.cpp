@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <optional>
 
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
@@ -37,6 +36,8 @@ namespace {
 
 // Values longer than this are cut before they are stored.
 constexpr size_t kImportValueMax = 32000;
+// The text of a Null column.
+const std::string kNoText;
 
 // The last error of a run and its message.
 struct RunError {
@@ -62,15 +63,22 @@ ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, in
 }
 
 ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, const ImportFieldRule& rule,
-                                      std::string value) {
+                                      const std::string& value) {
+    if (value.size() > kImportValueMax)
+        return iePutImportedValue(record, form, rule, value.substr(0, kImportValueMax));
     const int32_t elementId = rule.elementId;
-    if (value.size() > kImportValueMax) value.resize(kImportValueMax);
+    if (ieImportedAsItCame(rule, value)) {
+        adStoreData(record, elementId, value, -2);
+        return ImportValueProblem::None;
+    }
     const ImportedValue converted = ieConvertImportedValue(form, rule, value);
     // The mapped column decides the field: a value the new record got from
-    // the record type (a list's first item, a default) goes, and an empty
-    // or refused value leaves the field empty.
-    adRemoveData(record, elementId);
-    if (!converted.stored.empty()) adStoreData(record, elementId, converted.stored, -1);
+    // the record type (a list's first item, a default) is replaced, and an
+    // empty or refused value leaves the field empty.
+    if (converted.stored.empty())
+        adRemoveData(record, elementId);
+    else
+        adStoreData(record, elementId, converted.stored, -2);
     return converted.problem;
 }
 
@@ -130,6 +138,9 @@ void ImForm::ImportRows() {
     folder = FolderRec();  // the run keeps no copy of the list
     int32_t done = 0;
     int32_t subfolder = 1;
+    // The panel moves every 50 rows, on a large table every half percent.
+    const int32_t progressStep = std::max(50, rowCount / 200);
+    const std::string progressText = txtGet(830, 0);
     // 7. Every row, the records committed in batches: each batch writes its
     // records and the folder's grown list in one durable change; Cancel
     // stops the run at the next commit.
@@ -153,7 +164,7 @@ void ImForm::ImportRows() {
         }
         ++done;
         ++RunRead;
-        if (done % 50 == 0) mwProgress(100.0 * done / std::max(rowCount, 1), txtGet(830, 0));
+        if (done % progressStep == 0) mwProgress(100.0 * done / std::max(rowCount, 1), progressText);
         if (done % ImportRowsPerFolder == 0) newFolder = true;
         RecordRec record = adCreateRecordElement(formId);
         bool goOn = true;
@@ -166,14 +177,14 @@ void ImForm::ImportRows() {
             for (int32_t k = 0; k < fields; ++k) {
                 const int32_t element = Map[static_cast<size_t>(k)];
                 if (element == 0) continue;
-                std::optional<std::string> value;
-                if (!cursor.value(k, value, error)) {
+                const std::string* value = nullptr;
+                if (!cursor.valueRef(k, value, error)) {
                     errors.note(error);
                     continue;
                 }
                 // A Null column stores nothing; a value the field cannot
                 // take is reported.
-                const std::string text = value.value_or(std::string());
+                const std::string& text = value ? *value : kNoText;
                 const ImportValueProblem problem = iePutImportedValue(record, form, rules[static_cast<size_t>(k)], text);
                 if (problem == ImportValueProblem::None) continue;
                 ++RunReported;

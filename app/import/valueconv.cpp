@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "core/codec.h"
@@ -99,7 +100,13 @@ ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
         rule.element = element;
     }
     rule.kind = adFieldValueKind(form, elementId, 0);
+    rule.asItCame = !rule.list && (rule.kind == kValueText || rule.kind == kValueMultiRel);
     return rule;
+}
+
+bool ieImportedAsItCame(const ImportFieldRule& rule, std::string_view text) {
+    if (text.empty() || rule.list) return false;
+    return rule.asItCame || (rule.kind == kValueNumber && adIsPlainWholeNumber(text));
 }
 
 ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, const std::string& text) {
@@ -115,7 +122,7 @@ ImportedValue ieConvertImportedValue(const FormRec& /*form: the rule holds what 
     if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};
     std::string value = text;
     adNormalizeValueOfKind(kind, value);
-    if (!value.empty()) return {value, ImportValueProblem::None};
+    if (!value.empty()) return {std::move(value), ImportValueProblem::None};
     switch (kind) {
     case kValueLink: return {"", ImportValueProblem::NoSuchRecord};
     case kValueFile: return {"", ImportValueProblem::NotStoredFile};

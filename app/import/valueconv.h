@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "persist/model.h"
 
@@ -49,8 +50,14 @@ struct ImportFieldRule {
     bool list = false;   // a list box (element kept for its items)
     ElementRec element;  // the list box, else empty
     int16_t kind = 0;    // adFieldValueKind of the field
+    bool asItCame = false;  // a text kind: every value is stored as it came
 };
 ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId);
+
+// True when the rule stores text exactly as it came without a problem (a
+// text field, or a number field and a whole number written plainly), so
+// that the value needs no conversion; false for an empty text.
+bool ieImportedAsItCame(const ImportFieldRule& rule, std::string_view text);
 
 // The value of field elementId of form for text taken from a table
 // column. An empty text gives an empty value without a problem.

@@ -120,6 +120,7 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
     }
     const auto start = std::chrono::steady_clock::now();
     bool addedAny = false;
+    PsRules rules = psReadRules(def);
     for (size_t b = first; b < blocks.size(); ++b) {
         if (mode == 1) {
             // A client asks the server for each record. A block whose record
@@ -129,12 +130,12 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
             if (added.id <= 0) break;
             addedAny = true;
             RecordNow = added;
-            psExtractFields(blocks[b], RecordNow, def, vars, false);
+            psExtractFields(blocks[b], RecordNow, rules, vars, false);
             // The new record is written at once, so that adding the next
             // one (which leaves this one) cannot lose its values.
             neSaveRecord(RecordNow, false, false);
         } else {
-            psExtractFields(blocks[b], record, def, vars, false);
+            psExtractFields(blocks[b], record, rules, vars, false);
         }
         if (cut && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
             mwProgress(static_cast<double>(b) * 95.0 / static_cast<double>(blocks.size()),
@@ -227,12 +228,13 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
     // texts of a shared run.
     if (fill.ready() && !fill.stopped()) {
         const auto start = std::chrono::steady_clock::now();
+        PsRules rules = psReadRules(def);
         for (size_t b = first; b < blocks.size(); ++b) {
             // A block whose record cannot be made ends the run: its values
             // must never land in another record.
             RecordNow = fill.make();
             if (RecordNow.id <= 0) break;
-            psExtractFields(blocks[b], RecordNow, def, vars, false);
+            psExtractFields(blocks[b], RecordNow, rules, vars, false);
             if (!fill.write(RecordNow)) break;
             if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
                 mwProgress(static_cast<double>(b) * 95.0 / static_cast<double>(blocks.size()),
@@ -244,28 +246,52 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
     return made;
 }
 
+PsRules psReadRules(const std::string& def) {
+    PsRules out;
+    out.formId = static_cast<int32_t>(ccVal(ParGet(def, "form_id")));
+    const int32_t formIndex = frFormIndex(out.formId);
+    const FormRec* form = formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size()
+                              ? &FormsTable[static_cast<size_t>(formIndex)]
+                              : nullptr;
+    out.varsOnly = ParGetNum(def, "new_rec") == 2;
+    out.chained = ParGetNum(def, "parse_depend") == 1;
+    out.action = ParGetNum(def, "act_use") == 1;
+    if (out.action) out.actionLine = ParGet(def, "act_value");
+    const auto count = static_cast<int32_t>(ccVal(ParGet(def, "field_n")));
+    for (int32_t i = 0; i < count; ++i) {
+        PsRules::Rule rule;
+        rule.left = psBr(ParGet(def, psRuleKey("field_bl", i)));
+        rule.right = psBr(ParGet(def, psRuleKey("field_br", i)));
+        rule.fieldId = ParGetNum(def, psRuleKey("field_id", i));
+        rule.varName = trimmed(ParGet(def, psRuleKey("field_var", i)));
+        rule.format = ParGet(def, psRuleKey("field_format", i));
+        for (const PsRules::Rule& earlier : out.rules) rule.repeatField = rule.repeatField || earlier.fieldId == rule.fieldId;
+        rule.occurrence = takeOccurrenceTag(rule.left);
+        rule.fromStart = rule.left.find("[BEGIN]") != std::string::npos || rule.left.empty();
+        rule.toEnd = rule.right.find("[END]") != std::string::npos || rule.right.empty();
+        if (form && !out.varsOnly && rule.fieldId > 0) rule.kind = adFieldValueKind(*form, rule.fieldId, 0);
+        out.rules.push_back(std::move(rule));
+    }
+    return out;
+}
+
 void psExtractFields(const std::string& block, RecordRec& record, const std::string& def, VarFrame& vars,
                      bool test) {
-    const auto formId = static_cast<int32_t>(ccVal(ParGet(def, "form_id")));
-    const int32_t formIndex = frFormIndex(formId);
-    const bool varsOnly = ParGetNum(def, "new_rec") == 2;
-    const bool chained = ParGetNum(def, "parse_depend") == 1;
-    const auto rules = static_cast<int32_t>(ccVal(ParGet(def, "field_n")));
-    std::vector<int32_t> fieldIds;
-    size_t p = 1;
-    for (int32_t i = 0; i < rules; ++i) {
-        const std::string index = std::to_string(i);
-        ParSet(ParserTestResults, index, "");
-        std::string left = psBr(ParGet(def, psRuleKey("field_bl", i)));
-        const std::string right = psBr(ParGet(def, psRuleKey("field_br", i)));
-        const int32_t fieldId = ParGetNum(def, psRuleKey("field_id", i));
-        const std::string varName = trimmed(ParGet(def, psRuleKey("field_var", i)));
-        const std::string format = ParGet(def, psRuleKey("field_format", i));
-        bool repeatField = false;
-        for (int32_t earlier : fieldIds) repeatField = repeatField || earlier == fieldId;
-        fieldIds.push_back(fieldId);
+    PsRules rules = psReadRules(def);
+    psExtractFields(block, record, rules, vars, test);
+}
 
-        const int32_t k = takeOccurrenceTag(left);
+void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, VarFrame& vars, bool test) {
+    // Each rule's entry of the test results is emptied before the rule runs.
+    const bool clearing = test || def.action || !def.resultsCleared;
+    def.resultsCleared = true;
+    size_t p = 1;
+    for (size_t i = 0; i < def.rules.size(); ++i) {
+        const PsRules::Rule& rule = def.rules[i];
+        if (clearing) ParSet(ParserTestResults, std::to_string(i), "");
+        const std::string& left = rule.left;
+        const std::string& right = rule.right;
+        const int32_t k = rule.occurrence;
         size_t L = p;
         if (k >= 1) {
             // Each further occurrence is searched from one character after
@@ -274,39 +300,40 @@ void psExtractFields(const std::string& block, RecordRec& record, const std::str
             for (int32_t n = 2; n <= k && L > 0; ++n) L = findFrom(block, left, L + 1);
         }
         std::string_view leftUsed = left;
-        if (left.find("[BEGIN]") != std::string::npos || left.empty()) {
+        if (rule.fromStart) {
             L = p;
             leftUsed = {};
         }
         size_t R = L > 0 ? findFrom(block, right, L + leftUsed.size()) : 0;
         if (L > 0 && R == 0) R = boundAtBlockEnd(block, right, L + leftUsed.size());
-        if (right.find("[END]") != std::string::npos || right.empty()) R = block.size() + 1;
+        if (rule.toEnd) R = block.size() + 1;
 
         if (L > 0 && R > 0) {
             const size_t from = L + leftUsed.size();
             std::string value = R > from ? block.substr(from - 1, R - from) : std::string();
-            if (!format.empty()) value = tfApplyFormat(value, format);
+            if (!rule.format.empty()) value = tfApplyFormat(value, rule.format);
             if (test) {
+                const std::string index = std::to_string(i);
                 ParSet(ParserTestResults, index, value);
                 ParSet(ParserTestResults, "e" + index, "");
             }
-            if (!varName.empty()) bbSetVar(vars, varName, value);
-            if (!test && !varsOnly && fieldId > 0) {
-                if (formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size())
-                    adNormalizeFieldValue(FormsTable[static_cast<size_t>(formIndex)], fieldId, value);
-                if (repeatField)
-                    adSetData(record, fieldId, adGetData(record, fieldId) + value, 0, 0);
+            if (!rule.varName.empty()) bbSetVar(vars, rule.varName, value);
+            if (!test && !def.varsOnly && rule.fieldId > 0) {
+                if (rule.kind >= 0) adNormalizeValueOfKind(rule.kind, value);
+                if (rule.repeatField)
+                    adSetData(record, rule.fieldId, adGetData(record, rule.fieldId) + value, 0, 0);
                 else
-                    adSetData(record, fieldId, value, 0, -1);
+                    adSetData(record, rule.fieldId, value, 0, -1);
             }
-            if (chained) p = R + right.size();
+            if (def.chained) p = R + right.size();
         } else if (test) {
+            const std::string index = std::to_string(i);
             if (R == 0) ParSet(ParserTestResults, "e" + index, glMsgArg(txtGet(kRuleFailText, 1), right));
             if (L == 0) ParSet(ParserTestResults, "e" + index, glMsgArg(txtGet(kRuleFailText, 0), left));
         }
     }
-    if (!test && ParGetNum(def, "act_use") == 1) {
+    if (!test && def.action) {
         ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
-        bbRunActionLineWithVars(ParGet(def, "act_value"), record, host, vars, 0, 0);
+        bbRunActionLineWithVars(def.actionLine, record, host, vars, 0, 0);
     }
 }

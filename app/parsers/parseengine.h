@@ -54,7 +54,38 @@ private:
     bool owned_ = false;
 };
 
+// What psExtractFields takes from a parser definition, read once for a run
+// of many blocks (psReadRules): the record type, the options, the action
+// line and per field rule its bounds (line breaks and the occurrence tag
+// worked out), field, variable, format and the field's value kind.
+struct PsRules {
+    struct Rule {
+        std::string left;        // the left bound, "[BR]" as CR LF, without its "[N=k]" tag
+        std::string right;       // the right bound, "[BR]" as CR LF
+        int32_t occurrence = 1;  // k of "[N=k]" (1 without one; 0 a tag without "]")
+        bool fromStart = false;  // the left bound is empty or holds "[BEGIN]"
+        bool toEnd = false;      // the right bound is empty or holds "[END]"
+        int32_t fieldId = 0;
+        bool repeatField = false;  // an earlier rule fills the same field: the value is added
+        int16_t kind = -1;         // the field's value kind (-1: the record type is not known)
+        std::string varName;
+        std::string format;
+    };
+    int32_t formId = 0;
+    bool varsOnly = false;  // new_rec 2: variables only
+    bool chained = false;   // each rule searches from where the previous one ended
+    bool action = false;    // the action line runs after each block
+    std::string actionLine;
+    std::vector<Rule> rules;
+    // Set once a run has emptied the rules' entries of ParserTestResults;
+    // without an action (which might write them) that is needed once only.
+    bool resultsCleared = false;
+};
+PsRules psReadRules(const std::string& def);
+
 // Takes the values of def's field rules out of block. test: write no field
 // and run no action, but note each rule's result in ParserTestResults.
 void psExtractFields(const std::string& block, RecordRec& record, const std::string& def, VarFrame& vars,
                      bool test);
+// The same with the definition read before (psReadRules), for many blocks.
+void psExtractFields(const std::string& block, RecordRec& record, PsRules& rules, VarFrame& vars, bool test);

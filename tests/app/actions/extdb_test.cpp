@@ -581,22 +581,44 @@ TEST_F(ExtDbTest, ForwardCursorGivesTheValuesTheDriverGives) {
         int rows = 0;
         for (; !kept->eof(); ++rows) {
             ASSERT_FALSE(forward->eof()) << "row " << rows;
+            // Every column read without a copy first (from the last to the
+            // first, as a map may ask), then again as a copy: each column's
+            // text is made once a row and its buffer kept for the next row,
+            // where a Null, a shorter or a longer text must come out whole.
+            std::vector<std::optional<std::string>> byRef(static_cast<size_t>(kept->fieldCount()));
+            for (int32_t i = kept->fieldCount() - 1; i >= 0; --i) {
+                const std::string* text = nullptr;
+                ASSERT_TRUE(forward->valueRef(i, text, error));
+                if (text) byRef[static_cast<size_t>(i)] = *text;
+            }
             for (int32_t i = 0; i < kept->fieldCount(); ++i) {
                 std::optional<std::string> want, got;
                 ASSERT_TRUE(kept->value(i, want, error));
                 ASSERT_TRUE(forward->value(i, got, error));
                 EXPECT_EQ(got, want) << "row " << rows << ", column " << i;
+                EXPECT_EQ(byRef[static_cast<size_t>(i)], want) << "row " << rows << ", column " << i;
+                // The kept cursor gives the same through its own copy.
+                const std::string* text = nullptr;
+                ASSERT_TRUE(kept->valueRef(i, text, error));
+                EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, want);
             }
             kept->moveNext(error);
             forward->moveNext(error);
         }
         EXPECT_EQ(rows, 7);
         EXPECT_TRUE(forward->eof());
+        // Past the last row there is no value, also without a copy; nor
+        // outside the fields.
+        const std::string* none = nullptr;
+        EXPECT_FALSE(forward->valueRef(0, none, error));
+        EXPECT_EQ(none, nullptr);
         // Read again from the start, the first row is there once more.
         ASSERT_TRUE(forward->moveFirst(error));
         std::optional<std::string> first;
         ASSERT_TRUE(forward->value(2, first, error));
         EXPECT_EQ(first, "plain");
+        EXPECT_FALSE(forward->valueRef(forward->fieldCount(), none, error));
+        EXPECT_FALSE(forward->valueRef(-1, none, error));
     }
     ieExtCloseConnection(name);
 }

@@ -21,6 +21,7 @@
 #include "import/valueconv.h"
 #include "import_fixture.h"
 #include "persist/model.h"
+#include "persist/recvalues.h"
 #include "ui_harness.h"
 
 namespace {
@@ -77,7 +78,32 @@ TEST_F(ImportValueTest, EachFieldKindFollowsItsRule) {
         const ImportedValue v = ieConvertImportedValue(form(c.form), elementId(c.form, c.field), c.value);
         EXPECT_EQ(v.stored, c.stored) << c.what;
         EXPECT_EQ(v.problem, c.problem) << c.what;
+        // A run stores the same through the rule worked out before it,
+        // in place of a value the field held.
+        const ImportFieldRule rule = ieImportFieldRule(form(c.form), elementId(c.form, c.field));
+        RecordRec record;
+        adStoreData(record, rule.elementId, "was", -2);
+        EXPECT_EQ(iePutImportedValue(record, form(c.form), rule, c.value), c.problem) << c.what;
+        EXPECT_EQ(adGetData(record, rule.elementId), c.stored) << c.what;
+        EXPECT_EQ(adFieldIndex(record, rule.elementId) >= 0, !std::string(c.stored).empty()) << c.what;
     }
+    // Text and whole numbers skip the conversion in a run: every form of a
+    // number text is stored as the conversion gives it.
+    const ImportFieldRule number = ieImportFieldRule(form("Orders"), deadline);
+    const ImportFieldRule text = ieImportFieldRule(form("Clients"), elementId("Clients", "Name"));
+    EXPECT_TRUE(text.asItCame);
+    EXPECT_FALSE(number.asItCame);
+    for (const char* n : {"42", "-7", "0", "-0", "007", "+5", "123456789012345", "1234567890123456",
+                          "-123456789012345", "12.0", "1e3", " 8", "8 ", "1,000", "-", "--1"}) {
+        const ImportedValue want = ieConvertImportedValue(form("Orders"), number, n);
+        RecordRec record;
+        EXPECT_EQ(iePutImportedValue(record, form("Orders"), number, n), want.problem) << n;
+        EXPECT_EQ(adGetData(record, deadline), want.stored) << n;
+    }
+    EXPECT_TRUE(ieImportedAsItCame(number, "42"));
+    EXPECT_FALSE(ieImportedAsItCame(number, "007"));
+    EXPECT_FALSE(ieImportedAsItCame(number, ""));
+    EXPECT_TRUE(ieImportedAsItCame(text, " any text "));
 }
 
 TEST_F(ImportValueTest, TheMapStatesTheRuleOfEachConvertedPair) {

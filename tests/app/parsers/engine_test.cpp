@@ -154,6 +154,50 @@ TEST_F(ParsersTest, FieldRulesTakeTheirValues) {
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "old");
 }
 
+// A definition read once serves every block of a run: each block starts
+// its search afresh (occurrence tags, chained rules), a field filled by two
+// rules takes both values of its own block, a yes/no field gets the value
+// of its kind, and the rules' test results are emptied as a run always did
+// (the reasons of an earlier test stay).
+TEST_F(ParsersTest, RulesReadOnceServeEveryBlock) {
+    startOnClients("pars_once.zqd");
+    std::string def = makeDef({{"Name", "<b>[N=2]", "</b>", ""},
+                               {"Contact person", "c=", ";", ""},
+                               {"Contact person", "c=", ";", ""},
+                               {"Regular client", "r=", ";", "rv"}});
+    ParSet(def, "parse_depend", "1");
+    ParserTestResults.clear();
+    ParSet(ParserTestResults, "0", "stale");
+    ParSet(ParserTestResults, "e1", "an earlier reason");
+    PsRules rules = psReadRules(def);
+    ASSERT_EQ(rules.rules.size(), 4u);
+    struct Block {
+        std::string text, name, contact, regular;
+    };
+    const std::vector<Block> blocks = {
+        {"<b>x</b><b>Ann</b>c=A;c=B;r=yes;", "Ann", "AB", "1"},
+        {"<b>y</b><b>Bo</b>c=C;c=D;r=0;", "Bo", "CD", ""},
+        {"<b>only one</b>c=E;r=false;", "old", "E", ""},
+    };
+    VarFrame vars;
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.text);
+        adSetData(RecordNow, field("Name"), "old");
+        adSetData(RecordNow, field("Contact person"), "");
+        psExtractFields(b.text, RecordNow, rules, vars, false);
+        EXPECT_EQ(adGetData(RecordNow, field("Name")), b.name);
+        EXPECT_EQ(adGetData(RecordNow, field("Contact person")), b.contact);
+        EXPECT_EQ(adGetData(RecordNow, field("Regular client")), b.regular);
+    }
+    EXPECT_EQ(bbGetVar(vars, "rv"), "false");  // the variable takes the text as found
+    EXPECT_EQ(ParGet(ParserTestResults, "0"), "");
+    EXPECT_EQ(ParGet(ParserTestResults, "e1"), "an earlier reason");
+    // The definition read per call gives the same.
+    adSetData(RecordNow, field("Contact person"), "");
+    psExtractFields(blocks[0].text, RecordNow, def, vars, false);
+    EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "AB");
+}
+
 TEST_F(ParsersTest, TestModeReportsAndWritesNothing) {
     startOnClients("pars_testmode.zqd");
     adSetData(RecordNow, field("Name"), "old");
