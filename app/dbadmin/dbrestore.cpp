@@ -24,6 +24,7 @@
 #include "persist/recwrite.h"
 #include "persist/storelib.h"
 #include "records/bulkfolder.h"
+#include "records/onechange.h"
 
 namespace {
 
@@ -135,8 +136,13 @@ void dpRestoreRecords() {
     restore.parentId = kRestoreMainFolder;
     if (main.subfolderIds.empty()) main.subfolderIds.resize(kSubfolderSlots);
     main.subfolderIds[0] = kRestoreFolder;
-    neSaveFolder(kRestoreFolder, restore, false);
-    neSaveFolder(kRestoreMainFolder, main, false);
+    {
+        // Both folders in one durable change (one commit of the store
+        // instead of one each).
+        OneStoreChange change;
+        neSaveFolder(kRestoreFolder, restore, false);
+        neSaveFolder(kRestoreMainFolder, main, false);
+    }
 
     int32_t n = 0;
     api->ffProGetElN(&n);

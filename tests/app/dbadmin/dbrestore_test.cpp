@@ -2,7 +2,8 @@
 // about after each skip answer, the rewritten main folder with its one new
 // folder, refiled records, an unknown form, a record that does not load, the
 // records of a file of every kind of element (the same ids as a type asked id
-// by id gives), and the end of the program with the file closed.
+// by id gives), the two folders in one durable change, and the end of the
+// program with the file closed.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbrestore.h"
 #include "maint_fixture.h"
+#include "persist/storelib.h"
 
 namespace {
 
@@ -353,6 +355,52 @@ TEST_F(DbRestore, AsksAboutEveryRecordElementOfAMixedFileAndNothingElse) {
             EXPECT_EQ(stored(6).folderId, 4);
             EXPECT_EQ(stored(8).folderId, 5);  // as it was stored
         }
+    }
+}
+
+// The store's batches and element writes seen during a restore: which
+// batch (1 up, 0 outside any) each element write fell in.
+struct RestoreStoreCalls {
+    static inline const StrovaneApi* real = nullptr;
+    static inline int batch = 0, batches = 0;
+    static inline std::vector<std::pair<int32_t, int>> writes;  // element id, batch
+    static void begin() {
+        batch = ++batches;
+        real->ffBatchBegin();
+    }
+    static void end() {
+        batch = 0;
+        real->ffBatchEnd();
+    }
+    static void updateEnd(int32_t* id) {
+        writes.emplace_back(*id, batch);
+        real->ffUpdateElEnd(id);
+    }
+};
+
+// The rewritten main folder and the new folder 5 reach the store in one
+// durable change, before any record: a crash leaves both or neither. Every
+// record and folder write of the run is inside a batch.
+TEST_F(DbRestore, BothFoldersGoInOneChangeAndNothingIsWrittenAlone) {
+    buildTree();
+    RestoreStoreCalls::real = gStrovaneBound;
+    RestoreStoreCalls::batch = RestoreStoreCalls::batches = 0;
+    RestoreStoreCalls::writes.clear();
+    StrovaneApi counted = *gStrovaneBound;
+    counted.ffBatchBegin = &RestoreStoreCalls::begin;
+    counted.ffBatchEnd = &RestoreStoreCalls::end;
+    counted.ffUpdateElEnd = &RestoreStoreCalls::updateEnd;
+    gStrovaneBound = &counted;
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    dpRestoreRecords();
+    gStrovaneBound = RestoreStoreCalls::real;
+    const auto& w = RestoreStoreCalls::writes;
+    ASSERT_GT(w.size(), 2u);  // the folders, then the records
+    EXPECT_EQ(w[0], (std::pair<int32_t, int>{5, 1}));
+    EXPECT_EQ(w[1], (std::pair<int32_t, int>{3, 1}));
+    for (size_t k = 2; k < w.size(); ++k) {
+        EXPECT_GT(w[k].second, 1) << "element " << w[k].first;
     }
 }
 
