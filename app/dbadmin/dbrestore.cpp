@@ -3,9 +3,11 @@
 
 #include "dbadmin/dbcheck.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/dblog.h"
 #include "core/services.h"
@@ -22,6 +24,7 @@
 #include "persist/recwrite.h"
 #include "persist/storelib.h"
 #include "records/bulkfolder.h"
+#include "records/onechange.h"
 
 namespace {
 
@@ -45,16 +48,41 @@ double restoreSkipCount(const std::string& answer) {
     return n > 0 ? n : 0;
 }
 
+// The ids 1..n-1 that are the first parts of record elements, in id order.
+// The layout and type word of every id come from one store call; the
+// records' rewrites during the run neither make nor remove a record's first
+// part, so the list holds for the whole run. Where the store cannot walk
+// (result not 0), each id is asked on its own.
+std::vector<int32_t> restoreRecordIds(const StrovaneApi& api, int32_t n) {
+    struct Walk {
+        int32_t n;
+        std::vector<int32_t> ids;
+    } walk{n, {}};
+    int32_t result = 1;
+    api.ffProWalkLayout(
+        [](void* ctx, int32_t id, int32_t exists, int32_t parent, int32_t, int32_t type) -> int32_t {
+            auto& w = *static_cast<Walk*>(ctx);
+            if (id >= 1 && id < w.n && exists != 0 && parent == 0 && dpIsRecordType(type)) w.ids.push_back(id);
+            return 0;
+        },
+        &walk, &result);
+    if (result == 0) return std::move(walk.ids);
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id <= n - 1; ++id)
+        if (dpIsRecordType(dpFirstPartType(api, id))) ids.push_back(id);
+    return ids;
+}
+
 // Loads the record fresh and refiles it into the restore folder (written in
 // the run's batch); false when it does not load (left as it is) or when the
 // run was asked to stop (the panel's Cancel) at the commit it made. The
 // record is read once: it does not enter the record cache, and is written
 // only when refiling changed it. The debug log lines are made only while the
-// log is open.
-bool refile(int32_t id, BulkFolderFill& restore) {
+// log is open. record is the run's one record, read into again for each id
+// (its arrays keep their room).
+bool refile(int32_t id, RecordRec& record, BulkFolderFill& restore) {
     const bool logged = txtDebugLogIsOpen();
     if (logged) txtDebugLog("Restoring Record with ID=" + std::to_string(id));
-    RecordRec record;
     neLoadRecordOnce(id, record, true);
     if (RecordLoadFailed) {
         if (logged) txtDebugLog("Record with ID=" + std::to_string(id) + " could not be loaded: left as it is");
@@ -108,8 +136,13 @@ void dpRestoreRecords() {
     restore.parentId = kRestoreMainFolder;
     if (main.subfolderIds.empty()) main.subfolderIds.resize(kSubfolderSlots);
     main.subfolderIds[0] = kRestoreFolder;
-    neSaveFolder(kRestoreFolder, restore, false);
-    neSaveFolder(kRestoreMainFolder, main, false);
+    {
+        // Both folders in one durable change (one commit of the store
+        // instead of one each).
+        OneStoreChange change;
+        neSaveFolder(kRestoreFolder, restore, false);
+        neSaveFolder(kRestoreMainFolder, main, false);
+    }
 
     int32_t n = 0;
     api->ffProGetElN(&n);
@@ -121,17 +154,23 @@ void dpRestoreRecords() {
         // the store together, in batches.
         BulkFolderFill run(kRestoreFolder, 0, CurrentUserIndex);
         run.offerCancel();
-        double skip = 0;
-        for (int32_t id = 1; id <= n - 1; ++id) {
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            if (!dpIsRecordType(dpFirstPartType(*api, id))) continue;
-            if (suMsgBox("Do you want to restore record with ID=" + std::to_string(id), vbYesNo | vbQuestion) == vbYes) {
-                if (!refile(id, run) && run.stopped()) break;
+        // A No asks how many ids after this one to pass over; ids up to
+        // skipTo are passed over (the count is a whole number).
+        double skipTo = 0;
+        RecordRec record;
+        // The question: its fixed start, the id written after it each time.
+        std::string question = "Do you want to restore record with ID=";
+        const size_t questionStart = question.size();
+        for (const int32_t id : restoreRecordIds(*api, n)) {
+            if (id <= skipTo) continue;
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits, id);
+            question.resize(questionStart);
+            question.append(digits, written.ptr);
+            if (suMsgBox(question, vbYesNo | vbQuestion) == vbYes) {
+                if (!refile(id, record, run) && run.stopped()) break;
             } else
-                skip = restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
+                skipTo = id + restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
         }
         txtDebugLog("Complete. Saving NewRoot...");
         run.commit();

@@ -1,18 +1,24 @@
 // Record restore on small databases built in code: which ids are asked
 // about after each skip answer, the rewritten main folder with its one new
-// folder, refiled records, an unknown form, a record that does not load, and
-// the end of the program with the file closed.
+// folder, refiled records, an unknown form, a record that does not load, the
+// records of a file of every kind of element (the same ids as a type asked id
+// by id gives), the two folders in one durable change, and the end of the
+// program with the file closed.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTextStream>
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/dblog.h"
+#include "dbadmin/dbcheck.h"
 #include "dbadmin/dbrestore.h"
 #include "maint_fixture.h"
+#include "persist/storelib.h"
 
 namespace {
 
@@ -22,6 +28,28 @@ constexpr const char* kFirstQuestion = "Are you sure to try to restore your data
 constexpr const char* kRecordQuestion = "Do you want to restore record with ID=";
 constexpr const char* kSkipQuestion = "How many records, after this you want to skip?";
 constexpr const char* kEndMessage = "Records restored into a new folder: ";
+
+// Makes the free-byte count of element id's slot in the closed file's
+// layout table larger than its block.
+void damageFreeBytes(const std::string& path, int32_t id) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray all = f.readAll();
+    constexpr qint64 kTable = 4264, kSlot = 28;
+    uint32_t slotCount = 0;
+    std::memcpy(&slotCount, all.constData() + 144, 4);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        const qint64 at = kTable + kSlot * i;
+        int32_t slotId = 0;
+        std::memcpy(&slotId, all.constData() + at, 4);
+        if (slotId != id) continue;
+        const int32_t huge = 1 << 30;
+        ASSERT_TRUE(f.seek(at + 16));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(&huge), 4), 4);
+        return;
+    }
+    FAIL() << "no slot holds element " << id;
+}
 
 class DbRestore : public MaintDb {
 protected:
@@ -210,6 +238,170 @@ TEST_F(DbRestore, MovedRecordsKeepTheirValuesAndTakeTheStampOthersAreLeftAsStore
     EXPECT_EQ(adGetData(after7, 2), "third");
     // Refiling did not change 8: it is not written again.
     EXPECT_EQ(readEl(8), bytes8);
+}
+
+// The record ids are taken from one walk over the file's layout: every
+// element that is a record's first part is asked about, in id order, as a
+// type asked id by id finds them, and nothing else is. The file mixes
+// records of both forms and of an unknown one, a record already in folder
+// 5, one no folder lists, one with an older type word (asked about; the
+// store's record read takes only the current one, so it is left like one
+// whose content does not decode), one long enough to take a further part, folders, empty
+// placeholders, a file, a deleted record, and an element whose slot in the
+// layout table is damaged (the file's block pass stops there and the ids
+// behind it are read one by one). A skip counts ids, records or not.
+TEST_F(DbRestore, AsksAboutEveryRecordElementOfAMixedFileAndNothingElse) {
+    struct Built {
+        int32_t older = 0, late = 0, file = 0, deleted = 0;
+    };
+    const auto build = [this](Built& b) {
+        folder({3, -2, {4, 5}, {}});
+        folder({4, 3, {7}, {6, 9, 10, 12}});
+        folder({5, 3, {}, {8}});
+        record(6, 4, 1, {{1, "six"}});
+        folder({7, 4, {}, {}});
+        record(8, 5, 2, {{2, "eight"}});
+        record(9, 4, 1, {{1, "nine"}, {2, std::string(3000, 'n')}});
+        brokenRecord(10);
+        record(12, 4, 77, {{1, "twelve"}});
+        // A record written with an older type word.
+        b.older = createEl(std::string(4, '\0'));
+        kzmtest::Bytes old;
+        old.i4(0x30000001).i4(b.older).i4(2).i4(4).i2(1).i4(2).i4(5);
+        old.b += "older";
+        writeEl(b.older, old.b);
+        b.file = createEl(kzmtest::Bytes().i4(kTypeFileRaw).i4(3).b + "abc");
+        b.deleted = createEl(std::string(4, '\0'));
+        record(b.deleted, 4, 1, {{1, "gone"}});
+        int32_t gone = b.deleted;
+        api().ffDeleteEl(&gone);
+        // In no folder's list.
+        b.late = createEl(std::string(4, '\0'));
+        record(b.late, 4, 1, {{1, "late"}});
+        // Element 11's slot claims more free bytes than its block holds:
+        // the table is written when the file closes, damaged, opened again.
+        api().ffClose();
+        damageFreeBytes(path_, 11);
+        int32_t w2 = 0, w3 = 0, mode = 0;
+        api().ffOpen(path_.c_str(), &w2, &w3, &mode);
+    };
+    // The record elements as a type asked id by id finds them.
+    const auto oneByOne = [this] {
+        int32_t n = 0;
+        api().ffProGetElN(&n);
+        std::vector<int32_t> ids;
+        for (int32_t id = 1; id < n; ++id)
+            if (dpIsRecordType(dpFirstPartType(api(), id))) ids.push_back(id);
+        return ids;
+    };
+    struct Case {
+        const char* name;
+        const char* skipAfterSix;  // nullptr: every question answered Yes
+    } const cases[] = {{"every record", nullptr}, {"two ids after 6 passed over", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Built b;
+        build(b);
+        if (HasFatalFailure()) return;
+        const std::string olderBytes = readEl(b.older), brokenBytes = readEl(10);
+        // Each record's own values, the change stamps left out: one record
+        // read after another must not carry values of the one before.
+        const auto values = [this](int32_t id) {
+            const RecordRec r = stored(id);
+            std::vector<std::pair<int32_t, std::string>> v;
+            for (int16_t k = 0; k < r.fieldCount; ++k)
+                if (r.fieldIds[k] != kFieldChangeUser && r.fieldIds[k] != kFieldChangeTime)
+                    v.emplace_back(r.fieldIds[k], r.texts[k]);
+            return v;
+        };
+        std::map<int32_t, std::vector<std::pair<int32_t, std::string>>> before;
+        for (int32_t id : {6, 8, 9, 12, b.late}) before[id] = values(id);
+        const std::vector<int32_t> records = {6, 8, 9, 10, 12, b.older, b.late};
+        ASSERT_EQ(oneByOne(), records);
+        // 7 (a folder) and 8 are passed over after the No at 6.
+        const std::vector<int32_t> asked =
+            c.skipAfterSix ? std::vector<int32_t>{6, 9, 10, 12, b.older, b.late} : records;
+        std::vector<int32_t> restored;
+        kzmtest::FakeMessageBox box;
+        kzmtest::FakeInputBox input;
+        box.expect(kFirstQuestion, vbYes);
+        for (int32_t id : asked) {
+            const bool no = c.skipAfterSix && id == 6;
+            box.expect(std::string(kRecordQuestion) + std::to_string(id), no ? vbNo : vbYes);
+            if (id == 12) box.expect("Unknown Form: 77", vbOK);
+            if (!no && id != 10 && id != b.older) restored.push_back(id);
+        }
+        if (c.skipAfterSix) input.answer(c.skipAfterSix);
+        box.expect(kEndMessage + std::to_string(restored.size()) + ".", vbOK);
+
+        dpRestoreRecords();
+
+        box.verifyAllConsumed();
+        input.verifyAllConsumed();
+        EXPECT_EQ(askedIds(box), asked);
+        EXPECT_EQ(ended, 1);
+        reopen();
+        EXPECT_EQ(listOf(5), restored);
+        for (int32_t id : restored) {
+            EXPECT_EQ(stored(id).folderId, 5) << id;
+            EXPECT_EQ(values(id), before[id]) << id;
+        }
+        EXPECT_EQ(readEl(b.older), olderBytes);
+        EXPECT_EQ(readEl(10), brokenBytes);
+        EXPECT_EQ(stored(12).formId, 1);
+        if (c.skipAfterSix) {
+            EXPECT_EQ(stored(6).folderId, 4);
+            EXPECT_EQ(stored(8).folderId, 5);  // as it was stored
+        }
+    }
+}
+
+// The store's batches and element writes seen during a restore: which
+// batch (1 up, 0 outside any) each element write fell in.
+struct RestoreStoreCalls {
+    static inline const StrovaneApi* real = nullptr;
+    static inline int batch = 0, batches = 0;
+    static inline std::vector<std::pair<int32_t, int>> writes;  // element id, batch
+    static void begin() {
+        batch = ++batches;
+        real->ffBatchBegin();
+    }
+    static void end() {
+        batch = 0;
+        real->ffBatchEnd();
+    }
+    static void updateEnd(int32_t* id) {
+        writes.emplace_back(*id, batch);
+        real->ffUpdateElEnd(id);
+    }
+};
+
+// The rewritten main folder and the new folder 5 reach the store in one
+// durable change, before any record: a crash leaves both or neither. Every
+// record and folder write of the run is inside a batch.
+TEST_F(DbRestore, BothFoldersGoInOneChangeAndNothingIsWrittenAlone) {
+    buildTree();
+    RestoreStoreCalls::real = gStrovaneBound;
+    RestoreStoreCalls::batch = RestoreStoreCalls::batches = 0;
+    RestoreStoreCalls::writes.clear();
+    StrovaneApi counted = *gStrovaneBound;
+    counted.ffBatchBegin = &RestoreStoreCalls::begin;
+    counted.ffBatchEnd = &RestoreStoreCalls::end;
+    counted.ffUpdateElEnd = &RestoreStoreCalls::updateEnd;
+    gStrovaneBound = &counted;
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    dpRestoreRecords();
+    gStrovaneBound = RestoreStoreCalls::real;
+    const auto& w = RestoreStoreCalls::writes;
+    ASSERT_GT(w.size(), 2u);  // the folders, then the records
+    EXPECT_EQ(w[0], (std::pair<int32_t, int>{5, 1}));
+    EXPECT_EQ(w[1], (std::pair<int32_t, int>{3, 1}));
+    for (size_t k = 2; k < w.size(); ++k) {
+        EXPECT_GT(w[k].second, 1) << "element " << w[k].first;
+    }
 }
 
 TEST_F(DbRestore, AnythingButYesLeavesTheFileAlone) {
