@@ -148,6 +148,15 @@ int16_t adCheckFolderRecordLimit(const FolderRec& folder, int32_t n, int16_t qui
     return -1;
 }
 
+int32_t adFolderRecordRoom(const FolderRec& folder) {
+    const std::string& p = folder.props;
+    if (folder.id == kMainFolderId || ccVal(ParGet(p, "root_content_type")) != 0) return 0;
+    int64_t room = int64_t{kMaxFolderRecords} - folder.recordCount;
+    if (ParGetNum(p, "max_rec_limit") == 1)
+        room = std::min(room, int64_t{ParGetNum(p, "max_rec_limit_n")} - folder.recordCount);
+    return static_cast<int32_t>(std::clamp<int64_t>(room, 0, kMaxFolderRecords));
+}
+
 int16_t adCheckFolderSubfolderLimit(const FolderRec& folder, int16_t n, int16_t skipDiskCheck) {
     if (skipDiskCheck == 0 && !recordSlots().checkDiskSpace(false)) return 0;
     if (kMaxSubfolders - folder.subfolderCount < n) {
@@ -253,6 +262,27 @@ bool adAssignUniqueIds(RecordRec& record, int16_t formIndex) {
         grew = true;
     }
     return grew;
+}
+
+NewRecordNumbers::NewRecordNumbers(int32_t formId) {
+    const int32_t fi = frFormIndex(formId);
+    if (fi < 1 || fi > Head.formCount || static_cast<size_t>(fi) >= FormsTable.size()) return;
+    formIndex_ = static_cast<int16_t>(fi);
+    const FormRec& form = FormsTable[static_cast<size_t>(fi)];
+    const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)), form.elements.size());
+    for (size_t i = 0; i < count && !numbered_; ++i)
+        numbered_ = form.elements[i].kind == ekLink && ParGetNum(form.elements[i].props, "doing") == 5;
+}
+
+void NewRecordNumbers::count() {
+    if (!numbered_) return;
+    RecordRec numbers;
+    if (adAssignUniqueIds(numbers, formIndex_)) grew_ = true;
+}
+
+void NewRecordNumbers::save() {
+    if (grew_) neSaveForms();
+    grew_ = false;
 }
 
 RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16_t quiet,
