@@ -57,6 +57,28 @@ RecordRec adCreateRecordElement(int32_t formId);
 // a counter grew). user: index into UserList.
 void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& explicitValues,
                      int32_t userIndex);
+// The starting values of the new records of one run, worked out once from
+// the form formId and the user at userIndex: apply(record) gives a record
+// exactly what adInitNewRecord(record, formId, "", userIndex) gives it (the
+// fixed values copied, the stamps and a date or time element's "now" of the
+// moment, the unique ids counted on), without scanning the form again. Made
+// for a run in which the form, the users and the groups do not change.
+class NewRecordStart {
+public:
+    NewRecordStart(int32_t formId, int32_t userIndex);
+    void apply(RecordRec& record) const;
+
+private:
+    int32_t formId_ = 0;
+    int32_t userIndex_ = -1;
+    int16_t formIndex_ = 0;
+    std::vector<int32_t> ids_;
+    std::vector<std::string> texts_;
+    std::vector<uint8_t> clocks_;  // per field: fixed, a stamp, a day or a time of day
+    bool timed_ = false;
+    bool numbered_ = false;
+};
+
 // Every link element with "doing" 5 of the form at FormsTable position
 // formIndex: its counter rec_uid grows by one and the record takes it. True
 // when a counter grew (the caller saves the forms element).
