@@ -8,6 +8,7 @@
 
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/idmap.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -26,6 +27,7 @@
 #include "persist/importmaps.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/recordpack.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
@@ -53,8 +55,10 @@ QString recordCarryPath(int32_t fileId, int m) {
 }
 
 // While the source is open: writes the record's stored files and
-// attachments to their temporary files.
-void carryRecordFiles(const RecordRec& record) {
+// attachments to their temporary files. True when it holds any (its values
+// then name files to store again).
+bool carryRecordFiles(const RecordRec& record) {
+    bool any = false;
     const auto n = std::min({static_cast<size_t>(std::max<int16_t>(record.fieldCount, 0)), record.fieldIds.size(),
                              record.texts.size()});
     for (size_t k = 0; k < n; ++k) {
@@ -62,6 +66,7 @@ void carryRecordFiles(const RecordRec& record) {
         if (neIsFileValue(value)) {
             const int32_t id = ParGetNum(value, "file_id");
             fileValueHooks().writeStoredFile(id, recordCarryPath(id, -1));
+            any = true;
         }
         if (record.fieldIds[k] == kRecordAttachments) {
             const int32_t count = ParGetNum(value, "filen");
@@ -69,8 +74,10 @@ void carryRecordFiles(const RecordRec& record) {
                 const int32_t id = ParGetNum(value, "file" + std::to_string(m) + "id");
                 if (id > 0) fileValueHooks().writeStoredFile(id, recordCarryPath(id, m));
             }
+            any = true;
         }
     }
+    return any;
 }
 
 // Stores a carried file again in the open database: its new element id, 0
@@ -84,28 +91,38 @@ int32_t storeCarriedFile(int32_t oldId, int m, int32_t recordId) {
     return 0;
 }
 
+// The record's carried stored files and attachments stored anew: its file
+// values name the new elements.
+void storeRecordFilesAgain(RecordRec& record) {
+    const auto n = std::min({static_cast<size_t>(std::max<int16_t>(record.fieldCount, 0)), record.fieldIds.size(),
+                             record.texts.size()});
+    for (size_t i = 0; i < n; ++i) {
+        std::string& value = record.texts[i];
+        if (neIsFileValue(value))
+            ParSet(value, "file_id", std::to_string(storeCarriedFile(ParGetNum(value, "file_id"), -1, record.id)));
+        if (record.fieldIds[i] == kRecordAttachments) {
+            const int32_t count = ParGetNum(value, "filen");
+            for (int32_t m = 0; m < count; ++m) {
+                const std::string key = "file" + std::to_string(m) + "id";
+                const int32_t old = ParGetNum(value, key);
+                if (old > 0) ParSet(value, key, std::to_string(storeCarriedFile(old, m, record.id)));
+            }
+        }
+    }
+}
+
 // Gives target the kept record's values, its stored files stored anew.
-void copyRecordValues(const RecordRec& kept, RecordRec& target) {
+void copyRecordValues(const RecordRec& kept, RecordRec& target, bool files) {
     const auto n = static_cast<int32_t>(std::min({static_cast<size_t>(std::max<int16_t>(kept.fieldCount, 0)),
                                                   kept.fieldIds.size(), kept.texts.size()}));
     suSetRecordListSize(target, n);
     for (int32_t k = 0; k < n; ++k) {
         const auto i = static_cast<size_t>(k);
-        std::string value = kept.texts[i];
-        if (neIsFileValue(value))
-            ParSet(value, "file_id", std::to_string(storeCarriedFile(ParGetNum(value, "file_id"), -1, target.id)));
-        if (kept.fieldIds[i] == kRecordAttachments) {
-            const int32_t count = ParGetNum(value, "filen");
-            for (int32_t m = 0; m < count; ++m) {
-                const std::string key = "file" + std::to_string(m) + "id";
-                const int32_t old = ParGetNum(value, key);
-                if (old > 0) ParSet(value, key, std::to_string(storeCarriedFile(old, m, target.id)));
-            }
-        }
         target.fieldIds[i] = kept.fieldIds[i];
-        target.texts[i] = value;
+        target.texts[i] = kept.texts[i];
     }
     target.fieldCount = static_cast<int16_t>(n);
+    if (files) storeRecordFilesAgain(target);
     target.changed = 1;
 }
 
@@ -133,8 +150,14 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     ieCarryFolderIcons(source);
     const auto recordCount = static_cast<int32_t>(
         std::min(static_cast<size_t>(std::max(source.recordCount, 0)), source.recordIds.size()));
-    std::vector<RecordRec> kept(static_cast<size_t>(recordCount));
-    int32_t keptCount = 0;
+    // The kept records in their packed form (recordpack.h), one block each,
+    // read through one record whose room every read reuses; and whether each
+    // holds stored files.
+    std::vector<std::string> kept;
+    std::vector<char> keptFiles;
+    kept.reserve(static_cast<size_t>(recordCount));
+    keptFiles.reserve(static_cast<size_t>(recordCount));
+    RecordRec slot;
     int32_t chosenId = -1;
     FormRec chosen;
     bool asked = false;
@@ -145,7 +168,6 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     };
     mwProgress(10, "");
     for (int32_t n = 0; n < recordCount; ++n) {
-        RecordRec& slot = kept[static_cast<size_t>(keptCount)];
         neLoadAdRec(source.recordIds[static_cast<size_t>(n)], slot, false, true);
         if (chosenId == -1) choose(slot.formId);
         if (slot.formId != chosenId && !asked) {
@@ -155,19 +177,19 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
                 return;
             }
             if (picked != chosenId) {
-                if (keptCount > 0) kept[0] = slot;
-                keptCount = 0;
+                kept.clear();
+                keptFiles.clear();
                 choose(picked);
             }
             asked = true;
         }
-        RecordRec& record = kept[static_cast<size_t>(keptCount)];
-        if (record.formId == chosenId) {
-            carryRecordFiles(record);
-            ++keptCount;
+        if (slot.formId == chosenId) {
+            keptFiles.push_back(carryRecordFiles(slot) ? 1 : 0);
+            kept.push_back(netRecordToData(slot));
         }
-        mwProgress(10.0 + 40.0 * keptCount / std::max(recordCount, 1), "");
+        if (n % 64 == 0) mwProgress(10.0 + 40.0 * static_cast<double>(kept.size()) / std::max(recordCount, 1), "");
     }
+    const auto keptCount = static_cast<int32_t>(kept.size());
     ieCloseSource();
 
     // The target form: the first of the same signature.
@@ -230,35 +252,63 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
         if (only > 0 && only != targetForm) return;
     }
     const int32_t before = head.recordCount;
+    // The folder takes this many records before its limits may refuse one:
+    // up to there the full check runs only for the free disk space, at the
+    // first record of every 5,000.
+    const int32_t room = sync ? 0 : adFolderRecordRoom(head);
+    // A form whose link elements number its records: each added record
+    // takes the next numbers, as a new record of the form does, and the
+    // counters are saved with the batch that holds the records.
+    NewRecordNumbers numbers(targetForm);
     BulkWrite bulk;
     bulk.offerCancel();
+    bulk.beforeCommit = [&numbers] { numbers.save(); };
+    IdMapCursor mapCursor;
+    // The new record, its room reused from one record to the next; the kept
+    // record of a sync.
+    RecordRec target;
+    RecordRec record;
     for (int32_t l = 0; l < keptCount; ++l) {
-        const RecordRec& record = kept[static_cast<size_t>(l)];
-        RecordRec target;
+        const std::string& packed = kept[static_cast<size_t>(l)];
+        const bool files = keptFiles[static_cast<size_t>(l)] != 0;
+        int32_t sourceRecordId = 0;
         if (!sync) {
             // The folder limit as an add of one record asks it (the free
             // disk space again every batch).
-            head.recordCount = before + counts.added;
-            if (adCheckFolderRecordLimit(head, 1, 0, counts.added % 5000 == 0 ? 0 : -1) == 0) break;
-            target = adCreateRecordElement(targetForm);
-            if (target.id <= 0) break;
-            adSetRecordFolderId(target, folderId);
-            adInitNewRecord(target, targetForm, "", CurrentUserIndex);
+            if (counts.added % 5000 == 0 || counts.added >= room) {
+                head.recordCount = before + counts.added;
+                if (adCheckFolderRecordLimit(head, 1, 0, counts.added % 5000 == 0 ? 0 : -1) == 0) break;
+            }
+            // The new record is the kept one: every value a new record of
+            // the form starts with would be replaced by the kept values, so
+            // none is worked out.
+            if (!netDataToRecord(packed, target)) continue;
+            sourceRecordId = target.id;
+            int32_t id = 0;
+            neCreateEmptyEl(id, kTypeRecord);
+            if (id <= 0) break;
+            target.id = id;
+            target.formId = targetForm;
+            target.folderId = folderId;
+            numbers.count();
             ++counts.added;
-        } else {
-            if (!std::binary_search(syncIds.begin(), syncIds.end(), record.id)) continue;
-            neLoadAdRec(record.id, target, false, true);
-            adDeleteRecordFiles(target);
-            ++counts.synced;
-        }
-        txtIdMapSet(ImportIdMaps.RecordIdMap, record.id, target.id);
-        copyRecordValues(record, target);
-        if (sync) {
-            int32_t user = -1;
-            neWriteRecord(target, user);
-        } else {
+            txtIdMapSetNear(ImportIdMaps.RecordIdMap, sourceRecordId, target.id, mapCursor);
+            if (files) storeRecordFilesAgain(target);
+            target.changed = 1;
             BulkWrite::writeRecord(target);
             bulk.addToFolder(folderId, target.id, targetForm);
+        } else {
+            if (!netDataToRecord(packed, record)) continue;
+            sourceRecordId = record.id;
+            if (!std::binary_search(syncIds.begin(), syncIds.end(), sourceRecordId)) continue;
+            target = RecordRec{};
+            neLoadAdRec(sourceRecordId, target, false, true);
+            adDeleteRecordFiles(target);
+            ++counts.synced;
+            txtIdMapSet(ImportIdMaps.RecordIdMap, sourceRecordId, target.id);
+            copyRecordValues(record, target, files);
+            int32_t user = -1;
+            neWriteRecord(target, user);
         }
         // Cancel ends the run at a commit: the counts are then the records
         // committed, which the end message tells.

@@ -56,7 +56,8 @@ RecordRec BulkFolderFill::make() {
         return RecordRec{};
     }
     adSetRecordFolderId(record, head_.id);
-    adInitNewRecord(record, formId_, "", userIndex_);
+    if (!start_) start_.emplace(formId_, userIndex_);
+    start_->apply(record);
     return record;
 }
 

@@ -16,10 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "persist/model.h"
 #include "records/bulkwrite.h"
+#include "records/recadd.h"
 
 class BulkFolderFill {
 public:
@@ -79,6 +81,8 @@ private:
     FolderRec head_;
     int32_t formId_;
     int32_t userIndex_;
+    // The starting values of the run's new records, worked out at the first.
+    std::optional<NewRecordStart> start_;
     bool ready_ = false;
     bool full_ = false;
     bool stopped_ = false;

@@ -5,6 +5,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <unordered_set>
 
 #include "core/datetext.h"
@@ -148,6 +150,15 @@ int16_t adCheckFolderRecordLimit(const FolderRec& folder, int32_t n, int16_t qui
     return -1;
 }
 
+int32_t adFolderRecordRoom(const FolderRec& folder) {
+    const std::string& p = folder.props;
+    if (folder.id == kMainFolderId || ccVal(ParGet(p, "root_content_type")) != 0) return 0;
+    int64_t room = int64_t{kMaxFolderRecords} - folder.recordCount;
+    if (ParGetNum(p, "max_rec_limit") == 1)
+        room = std::min(room, int64_t{ParGetNum(p, "max_rec_limit_n")} - folder.recordCount);
+    return static_cast<int32_t>(std::clamp<int64_t>(room, 0, kMaxFolderRecords));
+}
+
 int16_t adCheckFolderSubfolderLimit(const FolderRec& folder, int16_t n, int16_t skipDiskCheck) {
     if (skipDiskCheck == 0 && !recordSlots().checkDiskSpace(false)) return 0;
     if (kMaxSubfolders - folder.subfolderCount < n) {
@@ -168,24 +179,49 @@ RecordRec adCreateRecordElement(int32_t formId) {
     return record;
 }
 
-void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& explicitValues,
-                     int32_t userIndex) {
-    record.formId = formId;
-    record.fieldCount = 0;
-    record.fieldIds.clear();
-    record.texts.clear();
-    const int32_t fi = frFormIndex(formId);
-    const FormRec* form = fi >= 1 ? &FormsTable[static_cast<size_t>(fi)] : nullptr;
-    // Room for the stamps and a value per element: the fields then go in
-    // without the arrays growing step by step (a bulk run makes many records).
-    const size_t room = 6 + (form ? form->elements.size() : 0);
-    record.fieldIds.reserve(room);
-    record.texts.reserve(room);
+namespace {
 
+// Where a starting value comes from: the form or the user, the same for every
+// record of a run, or the clock when the record is made.
+enum StartClock : uint8_t { kStartFixed = 0, kStartStamp = 1, kStartDay = 2, kStartTime = 3 };
+
+// The day and the time of day, as a date or time text field's "now" shows
+// them, worked out once a second (the local time asks for the time zone).
+struct DayAndTime {
+    std::string day;
+    std::string time;
+};
+const DayAndTime& dayAndTimeNow() {
+    static int64_t second = std::numeric_limits<int64_t>::min();
+    static DayAndTime texts;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (now != second) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(now);
+        texts.day = ieDateText(local.date().year(), local.date().month(), local.date().day());
+        texts.time = ieTimeText(local.time().hour(), local.time().minute(), local.time().second());
+        second = now;
+    }
+    return texts;
+}
+
+// Stores the starting values of a new record of form (none: the stamps
+// only) for the user at userIndex, in order: the form's defaults, owner
+// (-200), created (-250, -251), modified (-252, -253), per element a
+// combo's first list line, a date or time text element's "now" and the
+// explicit value "el<id>". note(fieldId, clock) hears every value stored
+// and where it came from.
+template <class Note>
+void storeStartValues(RecordRec& record, const FormRec* form, const std::string& explicitValues, int32_t userIndex,
+                      Note&& note) {
+    const auto put = [&](int32_t fieldId, const std::string& value, StartClock clock) {
+        adStoreData(record, fieldId, value, -2);
+        note(fieldId, clock);
+    };
     if (form) {
         const size_t n = std::min({static_cast<size_t>(std::max<int16_t>(form->defaultCount, 0)),
                                    form->defaultIds.size(), form->defaultTexts.size()});
-        for (size_t i = 0; i < n; ++i) adStoreData(record, form->defaultIds[i], form->defaultTexts[i], -2);
+        for (size_t i = 0; i < n; ++i) put(form->defaultIds[i], form->defaultTexts[i], kStartFixed);
     }
 
     const int32_t user = adResolvedUser(userIndex);
@@ -197,13 +233,14 @@ void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& expli
                ParGetNum(GroupList.items[static_cast<size_t>(gi)].props, "owner") == 1;
     }
     if (owns)
-        adStoreData(record, -200, std::to_string(userId), -2);
+        put(-200, std::to_string(userId), kStartFixed);
     else if (UserList.count > 0 && !UserList.items.empty())
-        adStoreData(record, -200, std::to_string(UserList.items[0].id), -2);
-    adStoreData(record, -250, nowStamp(), -2);
-    adStoreData(record, -251, std::to_string(userId), -2);
-    adStoreData(record, -252, nowStamp(), -2);
-    adStoreData(record, -253, std::to_string(userId), -2);
+        put(-200, std::to_string(UserList.items[0].id), kStartFixed);
+    const std::string stamp = nowStamp();
+    put(-250, stamp, kStartStamp);
+    put(-251, std::to_string(userId), kStartFixed);
+    put(-252, stamp, kStartStamp);
+    put(-253, std::to_string(userId), kStartFixed);
     if (!form) return;
 
     std::unordered_set<int32_t> defaults(form->defaultIds.begin(),
@@ -216,26 +253,99 @@ void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& expli
         if (e.kind == ekCombo && ParGetNum(e.props, "combo_type") == 0 && defaults.count(e.id) == 0) {
             const std::string list = ParGet(e.props, "liststr");
             const size_t at = list.find("\r\n");
-            if (at != std::string::npos && at > 0) adStoreData(record, e.id, list.substr(0, at), -2);
+            if (at != std::string::npos && at > 0) put(e.id, list.substr(0, at), kStartFixed);
         }
         if (e.kind == ekText && ParGetNum(e.props, "initdatetime") == 1) {
-            const QDateTime now = QDateTime::currentDateTime();
             const int32_t type = ParGetNum(e.props, "ttype");
             if (type == 3)
-                adStoreData(record, e.id, ieDateText(now.date().year(), now.date().month(), now.date().day()), -2);
+                put(e.id, dayAndTimeNow().day, kStartDay);
             else if (type == 4)
-                adStoreData(record, e.id, ieTimeText(now.time().hour(), now.time().minute(), now.time().second()), -2);
+                put(e.id, dayAndTimeNow().time, kStartTime);
         }
         if (!explicitValues.empty()) {
             std::string value = ParGet(explicitValues, "el" + std::to_string(e.id));
             if (ParFound) {
                 value = txtDecode(value);
                 adNormalizeFieldValue(*form, e.id, value);
-                adStoreData(record, e.id, value, -2);
+                put(e.id, value, kStartFixed);
             }
         }
     }
-    if (explicitValues.empty() && adAssignUniqueIds(record, static_cast<int16_t>(fi))) neSaveForms();
+}
+
+const FormRec* formAtIndex(int32_t fi) { return fi >= 1 ? &FormsTable[static_cast<size_t>(fi)] : nullptr; }
+
+}  // namespace
+
+void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& explicitValues,
+                     int32_t userIndex) {
+    record.formId = formId;
+    record.fieldCount = 0;
+    record.fieldIds.clear();
+    record.texts.clear();
+    const int32_t fi = frFormIndex(formId);
+    const FormRec* form = formAtIndex(fi);
+    // Room for the stamps and a value per element: the fields then go in
+    // without the arrays growing step by step.
+    const size_t room = 6 + (form ? form->elements.size() : 0);
+    record.fieldIds.reserve(room);
+    record.texts.reserve(room);
+    storeStartValues(record, form, explicitValues, userIndex, [](int32_t, StartClock) {});
+    if (form && explicitValues.empty() && adAssignUniqueIds(record, static_cast<int16_t>(fi))) neSaveForms();
+}
+
+NewRecordStart::NewRecordStart(int32_t formId, int32_t userIndex) : formId_(formId), userIndex_(userIndex) {
+    const int32_t fi = frFormIndex(formId);
+    const FormRec* form = formAtIndex(fi);
+    if (form) formIndex_ = static_cast<int16_t>(fi);
+    // The values stored on a record of no fields, and per field the source
+    // of the value stored last.
+    RecordRec made;
+    std::vector<std::pair<int32_t, StartClock>> sources;
+    storeStartValues(made, form, "", userIndex,
+                     [&sources](int32_t fieldId, StartClock clock) { sources.emplace_back(fieldId, clock); });
+    const auto n = static_cast<size_t>(std::max<int16_t>(made.fieldCount, 0));
+    ids_.assign(made.fieldIds.begin(), made.fieldIds.begin() + static_cast<std::ptrdiff_t>(n));
+    texts_.assign(made.texts.begin(), made.texts.begin() + static_cast<std::ptrdiff_t>(n));
+    clocks_.assign(n, kStartFixed);
+    for (size_t k = 0; k < n; ++k) {
+        for (auto it = sources.rbegin(); it != sources.rend(); ++it)
+            if (it->first == ids_[k]) {
+                clocks_[k] = it->second;
+                break;
+            }
+        timed_ = timed_ || clocks_[k] == kStartDay || clocks_[k] == kStartTime;
+    }
+    if (form) {
+        const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)), form->elements.size());
+        for (size_t i = 0; i < count && !numbered_; ++i)
+            numbered_ = form->elements[i].kind == ekLink && ParGetNum(form->elements[i].props, "doing") == 5;
+    }
+}
+
+void NewRecordStart::apply(RecordRec& record) const {
+    // A record held for editing takes its values in its held copy: the
+    // routine that knows that case.
+    if (adLiveCopy(record)) {
+        adInitNewRecord(record, formId_, "", userIndex_);
+        return;
+    }
+    record.formId = formId_;
+    const size_t n = ids_.size();
+    record.fieldCount = static_cast<int16_t>(n);
+    record.fieldIds.assign(ids_.begin(), ids_.end());
+    record.texts.resize(n);
+    const std::string stamp = nowStamp();
+    const DayAndTime* clock = timed_ ? &dayAndTimeNow() : nullptr;
+    for (size_t k = 0; k < n; ++k) {
+        switch (clocks_[k]) {
+            case kStartStamp: record.texts[k] = stamp; break;
+            case kStartDay: record.texts[k] = clock->day; break;
+            case kStartTime: record.texts[k] = clock->time; break;
+            default: record.texts[k] = texts_[k]; break;
+        }
+    }
+    if (numbered_ && adAssignUniqueIds(record, formIndex_)) neSaveForms();
 }
 
 bool adAssignUniqueIds(RecordRec& record, int16_t formIndex) {
@@ -253,6 +363,27 @@ bool adAssignUniqueIds(RecordRec& record, int16_t formIndex) {
         grew = true;
     }
     return grew;
+}
+
+NewRecordNumbers::NewRecordNumbers(int32_t formId) {
+    const int32_t fi = frFormIndex(formId);
+    if (fi < 1 || fi > Head.formCount || static_cast<size_t>(fi) >= FormsTable.size()) return;
+    formIndex_ = static_cast<int16_t>(fi);
+    const FormRec& form = FormsTable[static_cast<size_t>(fi)];
+    const size_t count = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)), form.elements.size());
+    for (size_t i = 0; i < count && !numbered_; ++i)
+        numbered_ = form.elements[i].kind == ekLink && ParGetNum(form.elements[i].props, "doing") == 5;
+}
+
+void NewRecordNumbers::count() {
+    if (!numbered_) return;
+    RecordRec numbers;
+    if (adAssignUniqueIds(numbers, formIndex_)) grew_ = true;
+}
+
+void NewRecordNumbers::save() {
+    if (grew_) neSaveForms();
+    grew_ = false;
 }
 
 RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16_t quiet,

@@ -33,6 +33,12 @@ inline constexpr int32_t kNoFolderId = -888;
 // the 2,000,000 records of a folder (text 800 line 0).
 int16_t adCheckFolderRecordLimit(const FolderRec& folder, int32_t n, int16_t quiet,
                                  int16_t skipDiskCheck);
+// How many more records folder takes before adCheckFolderRecordLimit
+// refuses one for a reason other than the free disk space (its own limit,
+// the main folder, other content, the most records of a folder); 0 when it
+// takes none. A bulk run asks this once and the full check only where it
+// may refuse (and where it asks the disk space again).
+int32_t adFolderRecordRoom(const FolderRec& folder);
 // -1 when n more subfolders fit (512 at most, text 800 line 1), after the
 // free disk space unless skipped.
 int16_t adCheckFolderSubfolderLimit(const FolderRec& folder, int16_t n, int16_t skipDiskCheck);
@@ -51,10 +57,51 @@ RecordRec adCreateRecordElement(int32_t formId);
 // a counter grew). user: index into UserList.
 void adInitNewRecord(RecordRec& record, int32_t formId, const std::string& explicitValues,
                      int32_t userIndex);
+// The starting values of the new records of one run, worked out once from
+// the form formId and the user at userIndex: apply(record) gives a record
+// exactly what adInitNewRecord(record, formId, "", userIndex) gives it (the
+// fixed values copied, the stamps and a date or time element's "now" of the
+// moment, the unique ids counted on), without scanning the form again. Made
+// for a run in which the form, the users and the groups do not change.
+class NewRecordStart {
+public:
+    NewRecordStart(int32_t formId, int32_t userIndex);
+    void apply(RecordRec& record) const;
+
+private:
+    int32_t formId_ = 0;
+    int32_t userIndex_ = -1;
+    int16_t formIndex_ = 0;
+    std::vector<int32_t> ids_;
+    std::vector<std::string> texts_;
+    std::vector<uint8_t> clocks_;  // per field: fixed, a stamp, a day or a time of day
+    bool timed_ = false;
+    bool numbered_ = false;
+};
+
 // Every link element with "doing" 5 of the form at FormsTable position
 // formIndex: its counter rec_uid grows by one and the record takes it. True
 // when a counter grew (the caller saves the forms element).
 bool adAssignUniqueIds(RecordRec& record, int16_t formIndex);
+
+// The record numbers of a bulk run that adds records of one form without
+// working out their starting values (their values come whole from
+// elsewhere): count() moves each numbering link element of the form on by
+// one, as adInitNewRecord does for a new record; save() writes the forms
+// element when a counter moved since the last save (a run calls it with the
+// batch that holds the records). A form without such elements costs nothing
+// per record.
+class NewRecordNumbers {
+public:
+    explicit NewRecordNumbers(int32_t formId);
+    void count();
+    void save();
+
+private:
+    int16_t formIndex_ = 0;
+    bool numbered_ = false;
+    bool grew_ = false;
+};
 
 // The sheet a folder gets with its first record: its own sheet when that
 // shows form formId, else the first sheet of TableSheetList (table order)

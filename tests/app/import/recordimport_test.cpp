@@ -20,8 +20,10 @@
 #include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/importmaps.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recwrite.h"
 #include "persist/storedfiles.h"
 #include "records/recadd.h"
 #include "source_fixture.h"
@@ -297,6 +299,128 @@ TEST_F(RecordImportTest, StoredFilesAndAttachmentsGetNewElementsWithTheSameConte
     EXPECT_NE(newAttachment, newFile);
     EXPECT_EQ(storedContent(newAttachment), "the letter");
     EXPECT_EQ(storedContent(newFile), "the notes");
+}
+
+// A record added from another database is the source record itself: the
+// values of the new record's start (the form's defaults, a combo's first
+// entry, a date field's "today", the owner and the created stamps) are all
+// given way to the source's, whose fields come over in their order; only the
+// change stamps are this run's. The form's record counter still counts every
+// added record, and the folder lists them in the source's order.
+TEST_F(RecordImportTest, AnAddedRecordIsTheSourceRecordWithThisRunsChangeStamps) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t done = folderAt("Orders/Done");
+    const int32_t name = nameElement();
+    // A counter element the same in both databases (the forms must match).
+    const auto addCounter = [] {
+        FormRec& f = FormsTable[1];
+        ElementRec e;
+        e.id = 9001;
+        e.kind = ekLink;
+        e.name = "Number";
+        ParSet(e.props, "doing", "5");
+        ParSet(e.props, "rec_uid", "40");
+        f.elements.push_back(e);
+        f.elementCount = static_cast<int16_t>(f.elements.size());
+    };
+    std::vector<RecordRec> sources;
+    editSource([&] {
+        addCounter();
+        ASSERT_TRUE(neSaveAll());
+        // A bare record: one value and the change stamps the save puts in;
+        // no owner, no created stamps.
+        RecordRec bare = adAddRecord(clients, FormsTable[1].id, -1, 1, 1, "", 0);
+        ASSERT_GT(bare.id, 0);
+        RecordRec loaded = record(bare.id);
+        suSetRecordListSize(loaded, 1);
+        loaded.fieldIds[0] = name;
+        loaded.texts[0] = "Bare";
+        loaded.changed = 1;
+        int32_t user = -1;
+        neWriteRecord(loaded, user);
+        for (const int32_t id : recordsOf(clients)) sources.push_back(record(id));
+    });
+    ASSERT_EQ(sources.size(), 4u);
+    ASSERT_EQ(sources.back().fieldCount, 3);
+    addCounter();
+    // The target form starts new records with values of every kind.
+    FormRec& form = FormsTable[1];
+    const auto elementNamed = [&form](const std::string& n) {
+        for (ElementRec& e : form.elements)
+            if (e.name == n) return &e;
+        return static_cast<ElementRec*>(nullptr);
+    };
+    ElementRec* country = elementNamed("Country");
+    ElementRec* contact = elementNamed("Contact person");
+    ASSERT_TRUE(country && contact);
+    ASSERT_EQ(country->kind, ekCombo);
+    ASSERT_EQ(contact->kind, ekText);
+    ParSet(country->props, "combo_type", "0");
+    ParSet(country->props, "liststr", "Iceland\r\nNorway\r\n");
+    ParSet(contact->props, "ttype", "3");
+    ParSet(contact->props, "initdatetime", "1");
+    form.defaultIds = {name};
+    form.defaultTexts = {"Unnamed"};
+    form.defaultCount = 1;
+    ASSERT_TRUE(neSaveAll());
+    // What such a start gives, to be sure the form's start is not empty.
+    RecordRec start;
+    adInitNewRecord(start, form.id, "", CurrentUserIndex);
+    EXPECT_EQ(valueOf(start, name), "Unnamed");
+    EXPECT_EQ(valueOf(start, country->id), "Iceland");
+    EXPECT_FALSE(valueOf(start, contact->id).empty());
+    EXPECT_EQ(valueOf(start, 9001), "41");
+    ParSet(FormsTable[1].elements.back().props, "rec_uid", "40");
+    ASSERT_TRUE(neSaveAll());
+
+    const std::vector<int32_t> before = recordsOf(done);
+    const std::string stampBefore = neNowStampText();
+    ImportIdMaps = {};
+    answerFolder(clients);
+    answerFolder(done);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    const std::string stampAfter = neNowStampText();
+    EXPECT_EQ(lastMessage(), summary(0, 4));
+
+    const std::vector<int32_t> now = recordsOf(done);
+    ASSERT_EQ(now.size(), before.size() + sources.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin())) << "the folder's records stay first";
+    const std::string user = std::to_string(lookupHooks().userId());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RecordRec& s = sources[i];
+        const int32_t id = now[before.size() + i];
+        EXPECT_EQ(txtIdMapGet(ImportIdMaps.RecordIdMap, s.id), id);
+        const RecordRec r = record(id);
+        EXPECT_EQ(r.formId, FormsTable[1].id);
+        EXPECT_EQ(r.folderId, done);
+        // The source's fields in their order, the change stamps put in as a
+        // save puts them.
+        std::vector<std::pair<int32_t, std::string>> want, got;
+        for (int16_t k = 0; k < s.fieldCount; ++k)
+            if (s.fieldIds[static_cast<size_t>(k)] != -252 && s.fieldIds[static_cast<size_t>(k)] != -253)
+                want.emplace_back(s.fieldIds[static_cast<size_t>(k)], s.texts[static_cast<size_t>(k)]);
+        std::string stamp;
+        for (int16_t k = 0; k < r.fieldCount; ++k) {
+            const int32_t f = r.fieldIds[static_cast<size_t>(k)];
+            if (f == -252)
+                stamp = r.texts[static_cast<size_t>(k)];
+            else if (f == -253)
+                EXPECT_EQ(r.texts[static_cast<size_t>(k)], user);
+            else
+                got.emplace_back(f, r.texts[static_cast<size_t>(k)]);
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(stamp == stampBefore || stamp == stampAfter) << stamp;
+        EXPECT_EQ(r.fieldCount, static_cast<int16_t>(want.size() + 2));
+    }
+    EXPECT_EQ(valueOf(record(now.back()), name), "Bare");
+    EXPECT_EQ(valueOf(record(now.back()), country->id), "");
+    // Every added record counted once.
+    std::string counter = "(none)";
+    for (const ElementRec& e : FormsTable[1].elements)
+        if (e.id == 9001) counter = ParGet(e.props, "rec_uid");
+    EXPECT_EQ(counter, "44");
 }
 
 TEST_F(RecordImportTest, ARefusedAdditionStopsAndTheSummaryCountsTheAddedOnes) {

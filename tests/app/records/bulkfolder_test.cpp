@@ -1,8 +1,8 @@
 // A bulk run's records filed into one folder: the folder lists each
 // commit's records when that commit is made, the views hear once per
 // commit, the folder's limit and a stop request end the run with the
-// committed records kept, and a refiling run (no form) takes records it did
-// not make.
+// committed records kept, a refiling run (no form) takes records it did
+// not make, and the records made take the form's starting values.
 #include "records/bulkfolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "persist/folders.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/recadd.h"
 
 namespace kzmtest {
 namespace {
@@ -86,6 +87,46 @@ TEST_F(BulkFolderTest, EachCommitListsItsOwnRecords) {
     int folderCalls = 0;
     for (const std::string& call : views_.calls) folderCalls += call.rfind("folder", 0) == 0 ? 1 : 0;
     EXPECT_EQ(folderCalls, 3);
+}
+
+// The run's records start as a new record of the form starts: the
+// defaults, a combo's first entry, a date field's today, the owner and the
+// stamps, and each its own next number.
+TEST_F(BulkFolderTest, EachMadeRecordTakesTheFormsStartingValues) {
+    putFolderWithProps(kTarget, kMain, "Target", "", {}, {});
+    const int32_t index = addForm(3, "Kinds",
+                                  {makeElement(1, ekCombo, "Pick", {{"combo_type", "0"}, {"liststr", "a\r\nb"}}),
+                                   makeElement(2, ekText, "Day", {{"ttype", "3"}, {"initdatetime", "1"}}),
+                                   makeElement(3, ekLink, "No", {{"doing", "5"}}),
+                                   makeElement(4, ekText, "Plain", {{"ttype", "0"}})});
+    FormRec& form = FormsTable[static_cast<size_t>(index)];
+    form.defaultCount = 1;
+    form.defaultIds = {4};
+    form.defaultTexts = {"d"};
+    RecordRec single;
+    adInitNewRecord(single, 3, "", CurrentUserIndex);
+    ASSERT_EQ(adGetData(single, 3), "1");
+    std::vector<int32_t> ids;
+    {
+        BulkFolderFill run(kTarget, 3, CurrentUserIndex);
+        ASSERT_TRUE(run.ready());
+        for (int i = 0; i < 3; ++i) {
+            RecordRec r = run.make();
+            ASSERT_GT(r.id, 0);
+            ids.push_back(r.id);
+            ASSERT_TRUE(run.write(r));
+        }
+    }
+    ASSERT_EQ(storedList(kTarget), ids);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RecordRec r = load(ids[i]);
+        EXPECT_EQ(r.formId, 3);
+        EXPECT_EQ(adGetData(r, 3), std::to_string(i + 2));
+        for (int32_t field : {1, 2, 4, -200, -251})
+            EXPECT_EQ(adGetData(r, field), adGetData(single, field)) << field;
+        EXPECT_FALSE(adGetData(r, -250).empty());
+    }
 }
 
 TEST_F(BulkFolderTest, LimitOrStopEndsTheRunAndKeepsTheCommittedRecords) {

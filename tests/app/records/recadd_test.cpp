@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "access_fixture.h"
@@ -15,6 +16,7 @@
 #include "persist/nethooks.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/recwrite.h"
 #include "records/recaccess.h"
 #include "records_fixture.h"
 
@@ -156,6 +158,100 @@ TEST_F(RecAddTest, InitialValues) {
     RecordRec r;
     adInitNewRecord(r, kKinds, "x", 3);
     EXPECT_EQ(adGetData(r, -200), "103");
+}
+
+// The room a bulk run reads once agrees with the full check: the folder
+// takes exactly that many more records, one by one, before the check
+// refuses one.
+TEST_F(RecAddTest, FolderRoomIsWhereTheRecordLimitRefuses) {
+    const auto limited = [](int32_t n) {
+        return propsText({{"max_rec_limit", "1"}, {"max_rec_limit_n", std::to_string(n)}, {"max_rec_limit_text", "full"}});
+    };
+    struct Case {
+        FolderRec folder;
+        int32_t room;
+    } cases[] = {
+        {folderWith(15, 3, limited(10)), 7},
+        {folderWith(15, 10, limited(10)), 0},
+        {folderWith(15, 12, limited(10)), 0},
+        {folderWith(15, 0, propsText({{"max_rec_limit", "0"}, {"max_rec_limit_n", "2"}})), 2000000},
+        {folderWith(15, 1999995, limited(2000001)), 5},
+        {folderWith(15, 2000003), 0},
+        {folderWith(kMain, 0), 0},
+        {folderWith(15, 0, propsText({{"root_content_type", "2"}})), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.folder.id) + " " + c.folder.props);
+        EXPECT_EQ(adFolderRecordRoom(c.folder), c.room);
+        FolderRec f = c.folder;
+        const int32_t first = f.recordCount;
+        for (int32_t added : {c.room - 1, c.room}) {
+            if (added < 0) continue;
+            f.recordCount = first + added;
+            EXPECT_EQ(adCheckFolderRecordLimit(f, 1, -1, -1), added < c.room ? -1 : 0) << added;
+        }
+        takeMessages();
+    }
+}
+
+// A run's prepared start gives each record what adInitNewRecord gives it,
+// for forms and users of every kind; the form's counters move on the same.
+TEST_F(RecAddTest, PreparedStartGivesWhatTheInitialValuesGive) {
+    FormRec& kinds = FormsTable[static_cast<size_t>(kindsIndex_)];
+    // The same form with a default for the day element and for a stamp:
+    // the clock's values win over both.
+    const auto withClockDefaults = [&] {
+        kinds.defaultCount = 4;
+        kinds.defaultIds = {4, 8, 5, -250};
+        kinds.defaultTexts = {"z", "d", "2000-01-01", "old"};
+    };
+    const auto noCounter = [&] { kinds.elements[6].props = propsText({{"doing", "0"}}); };
+    struct Case {
+        const char* name;
+        int32_t form;
+        int32_t user;
+        std::function<void()> change;
+    } cases[] = {
+        {"the kinds form, a user of no owning group", kKinds, 3, [] {}},
+        {"an owning group", kKinds, 3, [] { GroupList.items[1].props = propsText({{"owner", "1"}}); }},
+        {"defaults of clock fields", kKinds, 2, withClockDefaults},
+        {"no numbering", kKinds, 0, noCounter},
+        {"no such form", 999, 3, [] {}},
+        {"no user", kKinds, -7, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        for (int attempt = 0;; ++attempt) {
+            const std::string counter = uidCounter();
+            const std::string before = neNowStampText();
+            RecordRec want;
+            want.id = 99;
+            adInitNewRecord(want, c.form, "", c.user);
+            const std::string counted = uidCounter();
+            ParSet(kinds.elements[6].props, "rec_uid", counter);
+            const NewRecordStart start(c.form, c.user);
+            // A record that held other values before.
+            RecordRec got;
+            got.id = 99;
+            got.fieldCount = 2;
+            got.fieldIds = {1, 77};
+            got.texts = {"old", "old"};
+            start.apply(got);
+            if (neNowStampText() != before && attempt < 3) continue;  // the clock moved on between the two
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(uidCounter(), counted);
+            // A second record of the same start: the next number.
+            RecordRec next;
+            start.apply(next);
+            if (c.form == kKinds && ParGetNum(kinds.elements[6].props, "doing") == 5) {
+                EXPECT_EQ(adGetData(next, 7), std::to_string(std::stoi(counted) + 1));
+            } else {
+                EXPECT_EQ(adFieldIndex(next, 7), -1);
+            }
+            break;
+        }
+    }
 }
 
 TEST_F(RecAddTest, UniqueIdsPersistAcrossReopen) {
