@@ -145,6 +145,9 @@ void ImForm::ImportRows() {
     // records and the folder's grown list in one durable change; Cancel
     // stops the run at the next commit.
     BulkWrite bulk({std::max(ImportRowsPerBatch, 1), 1000});
+    // Every row's record starts as a new record of the form would: worked
+    // out once for the run, not per row.
+    const NewRecordStart start(formId, CurrentUserIndex);
     bulk.stopRequested = [this] {
         QCoreApplication::processEvents();
         return StopAsked;
@@ -172,7 +175,7 @@ void ImForm::ImportRows() {
             errors.note("A new record could not be made.");
         } else {
             record.folderId = folderId;
-            adInitNewRecord(record, formId, "", CurrentUserIndex);
+            start.apply(record);
             record.folderId = folderId;
             for (int32_t k = 0; k < fields; ++k) {
                 const int32_t element = Map[static_cast<size_t>(k)];
