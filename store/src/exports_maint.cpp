@@ -75,7 +75,7 @@ STROVANE_API void ffProWalkLayout(StrovaneLayoutVisitor visit, void* ctx, int32_
             LayoutFields f;
             bool exists = false;
             if (map) {
-                if (const LayoutEntry* e = map->lookup(id)) {
+                if (const std::optional<LayoutEntry> e = map->lookup(id)) {
                     f = e->fields;
                     exists = f.address != 0;
                 }

@@ -105,7 +105,7 @@ void flLoadLayoutMap() {
 bool flGetLayout(int32_t id, LayoutFields& out) {
     if (st().clientMode) return flnRequestLayout(id, out);
     ensureLoaded();
-    const LayoutEntry* entry = ly().map.lookup(id);
+    const std::optional<LayoutEntry> entry = ly().map.lookup(id);
     if (!entry) {
         out = LayoutFields{};
         return false;
@@ -116,9 +116,9 @@ bool flGetLayout(int32_t id, LayoutFields& out) {
 
 void flSetLayout(int32_t id, const LayoutFields& fields) {
     ensureLoaded();
-    if (LayoutEntry* entry = ly().map.lookup(id)) {
+    if (const std::optional<LayoutEntry> entry = ly().map.lookup(id)) {
         writeSlot(entry->slot, id, fields);
-        entry->fields = fields;
+        ly().map.update(id, fields);
         return;
     }
     uint32_t slot = flTakeFreeSlot();
@@ -133,7 +133,7 @@ void flSetLayout(int32_t id, const LayoutFields& fields) {
 
 bool flFreeLayout(int32_t id) {
     ensureLoaded();
-    const LayoutEntry* entry = ly().map.lookup(id);
+    const std::optional<LayoutEntry> entry = ly().map.lookup(id);
     if (!entry) return false;
     const uint32_t slot = entry->slot;
     flFile().writeI32(slotOffset(slot), -1);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,11 +26,17 @@ struct LayoutEntry {
 // The layout entries by id. Ids from 0 up to a bound that follows the
 // table's slot count sit in a flat table indexed by id (a create adds one
 // row, no allocation of its own); the ids a damaged file may name beyond
-// it (or below 0) sit in a map. Read like a std::map<int32_t, LayoutEntry>:
-// iteration runs in ascending id order and yields (id, entry) pairs.
+// it (or below 0) sit in a map. Read like a std::map<int32_t, LayoutEntry>
+// whose entries are handed out by value: iteration runs in ascending id
+// order and yields (id, entry) pairs.
+//
+// A row of the flat table is 24 bytes, one for every id of the file: the
+// id is its index, and an address keeps its low word there (a file's
+// blocks lie below 4 GiB); the high words a damaged slot may give are kept
+// aside.
 class LayoutMap {
 public:
-    using Row = std::pair<int32_t, const LayoutEntry&>;
+    using Row = std::pair<int32_t, LayoutEntry>;
 
     class const_iterator {
     public:
@@ -60,36 +67,78 @@ public:
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    size_t count(int32_t id) const { return lookup(id) ? 1 : 0; }
+    size_t count(int32_t id) const {
+        if (id >= 0 && size_t(id) < flat_.size()) return held(size_t(id)) ? 1 : 0;
+        return lookupOther(id) ? 1 : 0;
+    }
     const_iterator find(int32_t id) const;
     // The entry of id; std::out_of_range when there is none.
-    const LayoutEntry& at(int32_t id) const;
+    LayoutEntry at(int32_t id) const;
     const_iterator begin() const;
     const_iterator end() const;
 
-    // The entry of id, or nullptr. (Inline: the walks over every id of a
+    // The entry of id, or nothing. (Inline: the walks over every id of a
     // large file look up each one.)
-    const LayoutEntry* lookup(int32_t id) const {
-        if (id >= 0 && size_t(id) < flat_.size()) return held(size_t(id)) ? &flat_[size_t(id)] : nullptr;
-        return lookupOther(id);
+    std::optional<LayoutEntry> lookup(int32_t id) const {
+        if (id >= 0 && size_t(id) < flat_.size()) {
+            if (!held(size_t(id))) return std::nullopt;
+            return decode(size_t(id));
+        }
+        if (const LayoutEntry* e = lookupOther(id)) return *e;
+        return std::nullopt;
     }
-    LayoutEntry* lookup(int32_t id) { return const_cast<LayoutEntry*>(std::as_const(*this).lookup(id)); }
     // Adds an entry for an id without one (false, nothing changed, when
     // the id has one). `bound`: ids below it may enter the flat table.
     bool insert(int32_t id, const LayoutEntry& entry, size_t bound);
+    // Changes the fields of an id's entry (its slot stays); false when the
+    // id has none.
+    bool update(int32_t id, const LayoutFields& fields);
     // Removes the id's entry; false when it has none.
     bool erase(int32_t id);
     void clear();
 
 private:
+    // One id's entry in the flat table.
+    struct FlatRow {
+        uint32_t address;  // low word; the high word, if any, is in high_
+        uint32_t blockSize;
+        uint32_t freeBytes;
+        int32_t next;
+        int32_t parent;
+        uint32_t slot;
+    };
+    static_assert(sizeof(FlatRow) == 24);
+
     bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
+    LayoutEntry decode(size_t i) const {
+        const FlatRow& r = flat_[i];
+        LayoutEntry e;
+        e.fields.address = r.address;
+        if (!high_.empty()) e.fields.address |= highWord(i);
+        e.fields.blockSize = r.blockSize;
+        e.fields.freeBytes = r.freeBytes;
+        e.fields.next = r.next;
+        e.fields.parent = r.parent;
+        e.slot = r.slot;
+        return e;
+    }
+    // Writes fields (and the slot) into row i.
+    void encode(size_t i, const LayoutFields& f, uint32_t slot);
+    // The high word of row i's address, as a 64-bit value shifted in place.
+    uint64_t highWord(size_t i) const;
     // An id outside the flat table: the map's entry, or nullptr.
-    const LayoutEntry* lookupOther(int32_t id) const;
+    const LayoutEntry* lookupOther(int32_t id) const {
+        if (other_.empty()) return nullptr;
+        auto it = other_.find(id);
+        return it == other_.end() ? nullptr : &it->second;
+    }
     // Rows by id, megabytes for large files: in huge pages, and growing
     // touches none of the rows not yet written (see hugemem.h). A row holds
     // an entry when its bit in present_ is set.
-    HugeArray<LayoutEntry> flat_;
+    HugeArray<FlatRow> flat_;
     std::vector<uint64_t> present_;
+    // Address high words of flat rows (only a damaged slot gives one).
+    std::map<size_t, uint32_t> high_;
     std::map<int32_t, LayoutEntry> other_;
     size_t count_ = 0;
 };

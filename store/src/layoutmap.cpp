@@ -1,7 +1,7 @@
 // The layout entries by id: a flat table for the ids a file hands out
 // (0 .. a bound that follows its slot count), a map for any other id a
 // damaged file may name. A create adds one row in place instead of a tree
-// node of its own.
+// node of its own; a row holds what the file's slot holds, in 24 bytes.
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -11,7 +11,7 @@
 namespace strovane {
 
 LayoutMap::Row LayoutMap::const_iterator::operator*() const {
-    if (phase_ == 1) return Row(static_cast<int32_t>(flat_), owner_->flat_[flat_]);
+    if (phase_ == 1) return Row(static_cast<int32_t>(flat_), owner_->decode(flat_));
     return Row(other_->first, other_->second);
 }
 
@@ -84,18 +84,30 @@ LayoutMap::const_iterator LayoutMap::find(int32_t id) const {
     return it;
 }
 
-const LayoutEntry& LayoutMap::at(int32_t id) const {
-    if (const LayoutEntry* e = lookup(id)) return *e;
+LayoutEntry LayoutMap::at(int32_t id) const {
+    if (std::optional<LayoutEntry> e = lookup(id)) return *e;
     throw std::out_of_range("no layout entry for id " + std::to_string(id));
 }
 
-const LayoutEntry* LayoutMap::lookupOther(int32_t id) const {
-    auto it = other_.find(id);
-    return it == other_.end() ? nullptr : &it->second;
+void LayoutMap::encode(size_t i, const LayoutFields& f, uint32_t slot) {
+    FlatRow& r = flat_[i];
+    r.address = static_cast<uint32_t>(f.address);
+    r.blockSize = f.blockSize;
+    r.freeBytes = f.freeBytes;
+    r.next = f.next;
+    r.parent = f.parent;
+    r.slot = slot;
+    if (const auto high = static_cast<uint32_t>(f.address >> 32)) high_[i] = high;
+    else if (!high_.empty()) high_.erase(i);
+}
+
+uint64_t LayoutMap::highWord(size_t i) const {
+    auto it = high_.find(i);
+    return it == high_.end() ? 0 : uint64_t(it->second) << 32;
 }
 
 bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
-    if (lookup(id)) return false;
+    if (count(id)) return false;
     if (id >= 0 && size_t(id) >= flat_.size() && size_t(id) < bound) {
         // The flat table grows to cover the id; map entries it now covers
         // move into it.
@@ -105,13 +117,13 @@ bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
         present_.resize((grown + 63) / 64, 0);
         for (auto it = other_.lower_bound(static_cast<int32_t>(old));
              it != other_.end() && size_t(it->first) < grown;) {
-            flat_[size_t(it->first)] = it->second;
+            encode(size_t(it->first), it->second.fields, it->second.slot);
             present_[size_t(it->first) / 64] |= uint64_t(1) << (size_t(it->first) % 64);
             it = other_.erase(it);
         }
     }
     if (id >= 0 && size_t(id) < flat_.size()) {
-        flat_[size_t(id)] = entry;
+        encode(size_t(id), entry.fields, entry.slot);
         present_[size_t(id) / 64] |= uint64_t(1) << (size_t(id) % 64);
     } else {
         other_.emplace(id, entry);
@@ -120,10 +132,23 @@ bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
     return true;
 }
 
+bool LayoutMap::update(int32_t id, const LayoutFields& fields) {
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        if (!held(size_t(id))) return false;
+        encode(size_t(id), fields, flat_[size_t(id)].slot);
+        return true;
+    }
+    auto it = other_.find(id);
+    if (it == other_.end()) return false;
+    it->second.fields = fields;
+    return true;
+}
+
 bool LayoutMap::erase(int32_t id) {
     if (id >= 0 && size_t(id) < flat_.size()) {
         if (!held(size_t(id))) return false;
         present_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
+        if (!high_.empty()) high_.erase(size_t(id));
     } else if (other_.erase(id) == 0) {
         return false;
     }
@@ -134,6 +159,7 @@ bool LayoutMap::erase(int32_t id) {
 void LayoutMap::clear() {
     flat_.clear();
     present_.clear();
+    high_.clear();
     other_.clear();
     count_ = 0;
 }

@@ -289,7 +289,7 @@ const HeadTypes& flHeadTypes(int32_t n) {
         const uint8_t* p = at(a);
         if (!p) break;
         const int32_t id = getI32(p);
-        const LayoutEntry* le = map.lookup(id);
+        const std::optional<LayoutEntry> le = map.lookup(id);
         // A block the table does not place here ends the walk (damage: the
         // ids behind it are read one by one).
         if (!le || le->fields.address != a || le->fields.freeBytes > le->fields.blockSize ||
@@ -370,14 +370,14 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     constexpr int32_t kAhead = 16;
     for (int32_t e = 0; e < k; ++e) {
         if (source.image && e + kAhead < k) {
-            const LayoutEntry* ahead = map.lookup(e + kAhead);
+            const std::optional<LayoutEntry> ahead = map.lookup(e + kAhead);
             if (ahead && ahead->fields.address + 64 <= source.size) {
                 const uint8_t* at = source.image + ahead->fields.address;
                 __builtin_prefetch(at);
                 __builtin_prefetch(at + 64);
             }
         }
-        const LayoutEntry* le = map.lookup(e);
+        const std::optional<LayoutEntry> le = map.lookup(e);
         if (le && le->fields.parent == 0 && le->fields.address != 0) {
             const uint32_t slot = le->slot;
             std::string why;

@@ -20,6 +20,8 @@ LayoutEntry entryFor(int32_t id, uint32_t slot) {
     LayoutEntry e;
     e.slot = slot;
     e.fields.address = 1000 + uint64_t(uint32_t(id));
+    // A damaged slot's address may have a high word.
+    if (id % 5 == 0) e.fields.address |= uint64_t(uint32_t(id) & 0xff) << 32;
     e.fields.blockSize = uint32_t(id) * 3;
     e.fields.next = id ^ 0x55;
     return e;
@@ -87,13 +89,14 @@ TEST(LayoutMapTest, BehavesLikeAnOrderedMapOfIds) {
         if (step % 500 == 0) expectSame(table, model, probes);
     }
     expectSame(table, model, probes);
-    // Entries change in place through lookup, as the layout's writes do.
+    // Entries change in place, as the layout's writes do; the slot stays.
     for (auto& [id, e] : model) {
         e.fields.freeBytes = 7;
-        LayoutEntry* entry = table.lookup(id);
-        ASSERT_NE(entry, nullptr);
-        entry->fields.freeBytes = 7;
+        if (id % 3 == 0) e.fields.address ^= uint64_t(1) << 33;
+        EXPECT_TRUE(table.update(id, e.fields)) << "id " << id;
     }
+    EXPECT_FALSE(table.update(-77, LayoutFields{}));
+    EXPECT_FALSE(table.update(601, LayoutFields{}));
     expectSame(table, model, probes);
     table.clear();
     model.clear();
