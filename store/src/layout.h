@@ -30,10 +30,11 @@ struct LayoutEntry {
 // whose entries are handed out by value: iteration runs in ascending id
 // order and yields (id, entry) pairs.
 //
-// A row of the flat table is 24 bytes, one for every id of the file: the
-// id is its index, and an address keeps its low word there (a file's
-// blocks lie below 4 GiB); the high words a damaged slot may give are kept
-// aside.
+// A row of the flat table is 16 bytes, one for every id of the file: the
+// id is its index, an address keeps its low word there (a file's blocks lie
+// below 4 GiB; the high words a damaged slot may give are kept aside), and
+// the chain links of the parts that have any (an element of more than one
+// part) sit in a second table of which only those rows are written.
 class LayoutMap {
 public:
     using Row = std::pair<int32_t, LayoutEntry>;
@@ -103,13 +104,17 @@ private:
         uint32_t address;  // low word; the high word, if any, is in high_
         uint32_t blockSize;
         uint32_t freeBytes;
-        int32_t next;
-        int32_t parent;
         uint32_t slot;
     };
-    static_assert(sizeof(FlatRow) == 24);
+    static_assert(sizeof(FlatRow) == 16);
+    // The chain links of an id whose bit in linked_ is set.
+    struct Links {
+        int32_t next;
+        int32_t parent;
+    };
 
     bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
+    bool linked(size_t i) const { return (linked_[i / 64] >> (i % 64)) & 1; }
     LayoutEntry decode(size_t i) const {
         const FlatRow& r = flat_[i];
         LayoutEntry e;
@@ -117,8 +122,10 @@ private:
         if (!high_.empty()) e.fields.address |= highWord(i);
         e.fields.blockSize = r.blockSize;
         e.fields.freeBytes = r.freeBytes;
-        e.fields.next = r.next;
-        e.fields.parent = r.parent;
+        if (linked(i)) {
+            e.fields.next = links_[i].next;
+            e.fields.parent = links_[i].parent;
+        }
         e.slot = r.slot;
         return e;
     }
@@ -137,6 +144,10 @@ private:
     // an entry when its bit in present_ is set.
     HugeArray<FlatRow> flat_;
     std::vector<uint64_t> present_;
+    // Links by id, in ordinary pages: a file whose elements are one part
+    // each writes only a few scattered rows.
+    HugeArray<Links, false> links_;
+    std::vector<uint64_t> linked_;
     // Address high words of flat rows (only a damaged slot gives one).
     std::map<size_t, uint32_t> high_;
     std::map<int32_t, LayoutEntry> other_;

@@ -1,7 +1,8 @@
 // The layout entries by id: a flat table for the ids a file hands out
 // (0 .. a bound that follows its slot count), a map for any other id a
 // damaged file may name. A create adds one row in place instead of a tree
-// node of its own; a row holds what the file's slot holds, in 24 bytes.
+// node of its own; a row holds what the file's slot holds, in 16 bytes
+// (and 8 more for a part with chain links).
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -94,9 +95,15 @@ void LayoutMap::encode(size_t i, const LayoutFields& f, uint32_t slot) {
     r.address = static_cast<uint32_t>(f.address);
     r.blockSize = f.blockSize;
     r.freeBytes = f.freeBytes;
-    r.next = f.next;
-    r.parent = f.parent;
     r.slot = slot;
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    if (f.next != 0 || f.parent != 0) {
+        if (links_.size() <= i) links_.resize(flat_.size());
+        links_[i] = Links{f.next, f.parent};
+        linked_[i / 64] |= bit;
+    } else {
+        linked_[i / 64] &= ~bit;
+    }
     if (const auto high = static_cast<uint32_t>(f.address >> 32)) high_[i] = high;
     else if (!high_.empty()) high_.erase(i);
 }
@@ -115,6 +122,7 @@ bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
         const size_t grown = std::min(bound, std::max(size_t(id) + 1, 2 * old + 1024));
         flat_.resize(grown);
         present_.resize((grown + 63) / 64, 0);
+        linked_.resize(present_.size(), 0);
         for (auto it = other_.lower_bound(static_cast<int32_t>(old));
              it != other_.end() && size_t(it->first) < grown;) {
             encode(size_t(it->first), it->second.fields, it->second.slot);
@@ -148,6 +156,7 @@ bool LayoutMap::erase(int32_t id) {
     if (id >= 0 && size_t(id) < flat_.size()) {
         if (!held(size_t(id))) return false;
         present_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
+        linked_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
         if (!high_.empty()) high_.erase(size_t(id));
     } else if (other_.erase(id) == 0) {
         return false;
@@ -159,6 +168,8 @@ bool LayoutMap::erase(int32_t id) {
 void LayoutMap::clear() {
     flat_.clear();
     present_.clear();
+    links_.clear();
+    linked_.clear();
     high_.clear();
     other_.clear();
     count_ = 0;

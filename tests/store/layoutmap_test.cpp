@@ -23,7 +23,9 @@ LayoutEntry entryFor(int32_t id, uint32_t slot) {
     // A damaged slot's address may have a high word.
     if (id % 5 == 0) e.fields.address |= uint64_t(uint32_t(id) & 0xff) << 32;
     e.fields.blockSize = uint32_t(id) * 3;
-    e.fields.next = id ^ 0x55;
+    // Parts with chain links and parts without.
+    if (id % 4 != 0) e.fields.next = id ^ 0x55;
+    if (id % 3 == 1) e.fields.parent = id + 7;
     return e;
 }
 
@@ -93,6 +95,7 @@ TEST(LayoutMapTest, BehavesLikeAnOrderedMapOfIds) {
     for (auto& [id, e] : model) {
         e.fields.freeBytes = 7;
         if (id % 3 == 0) e.fields.address ^= uint64_t(1) << 33;
+        if (id % 2 == 0) e.fields.next = e.fields.next == 0 ? 5 : 0;
         EXPECT_TRUE(table.update(id, e.fields)) << "id " << id;
     }
     EXPECT_FALSE(table.update(-77, LayoutFields{}));
