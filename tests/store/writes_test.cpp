@@ -80,7 +80,8 @@ std::vector<std::string> damageOf(const std::string& path) {
     return found;
 }
 
-int32_t nextId() {
+// The id the next new element gets.
+int32_t counterNow() {
     int32_t n = 0;
     ffProGetElN(&n);
     return n;
@@ -108,7 +109,7 @@ TEST_F(StoreTest, ARewriteGrowsTheFilesLastBlockInPlace) {
         int32_t slack = static_cast<int32_t>(c.slack);
         ffSetMaxFreeSpaceAfterEl(&slack);
         const int32_t before = createEl(pattern(50, 1));
-        const int32_t firstNew = nextId();
+        const int32_t firstNew = counterNow();
         const uint64_t start = fileSize();
         if (c.batch) ffBatchBegin();
         std::vector<std::pair<int32_t, std::string>> made;
@@ -123,7 +124,7 @@ TEST_F(StoreTest, ARewriteGrowsTheFilesLastBlockInPlace) {
             made.emplace_back(id, std::move(content));
         }
         if (c.batch) ffBatchEnd();
-        EXPECT_EQ(nextId(), firstNew + 40) << "one id for each element";
+        EXPECT_EQ(counterNow(), firstNew + 40) << "one id for each element";
         EXPECT_EQ(fileSize(), start + bytes) << "every block is as long as its content";
         uint64_t at = start;
         for (size_t i = 0; i < made.size(); ++i) {
@@ -162,9 +163,9 @@ TEST_F(StoreTest, OnlyABlockEndingTheFileGrows) {
     const int32_t a2 = layoutOf(a).next;
     ASSERT_NE(a2, 0);
     EXPECT_EQ(layoutOf(a2).end(), fileSize());
-    const int32_t next = nextId();
+    const int32_t next = counterNow();
     updateEl(a, pattern(900, 4));  // a2 ends the file: it grows
-    EXPECT_EQ(nextId(), next) << "no id taken";
+    EXPECT_EQ(counterNow(), next) << "no id taken";
     EXPECT_EQ(layoutOf(a).blockSize, 100u);
     EXPECT_EQ(layoutOf(a2).blockSize, 800u);
     EXPECT_EQ(layoutOf(a2).next, 0);
@@ -174,7 +175,7 @@ TEST_F(StoreTest, OnlyABlockEndingTheFileGrows) {
     updateEl(b, pattern(60, 5));  // b is not last: b -> b2
     const int32_t b2 = layoutOf(b).next;
     ASSERT_NE(b2, 0);
-    EXPECT_EQ(nextId(), next + 1);
+    EXPECT_EQ(counterNow(), next + 1);
     EXPECT_EQ(layoutOf(b2).blockSize, 20u);
     EXPECT_EQ(layoutOf(b2).end(), fileSize());
     EXPECT_EQ(readEl(b), pattern(60, 5));
