@@ -88,6 +88,45 @@ public:
         if (const LayoutEntry* e = lookupOther(id)) return *e;
         return std::nullopt;
     }
+    // The fields of id's entry into out; false (out untouched) when it has
+    // none. The layout's reads take this path: no slot, no optional.
+    bool get(int32_t id, LayoutFields& out) const {
+        if (id >= 0 && size_t(id) < flat_.size()) {
+            const size_t i = size_t(id);
+            if (!held(i)) return false;
+            const FlatRow& r = flat_[i];
+            out.address = r.address;
+            if (!high_.empty()) [[unlikely]] out.address |= highWord(i);
+            out.blockSize = r.blockSize;
+            out.freeBytes = r.freeBytes;
+            if (linked(i)) {
+                out.next = links_[i].next;
+                out.parent = links_[i].parent;
+            } else {
+                out.next = 0;
+                out.parent = 0;
+            }
+            return true;
+        }
+        if (const LayoutEntry* e = lookupOther(id)) {
+            out = e->fields;
+            return true;
+        }
+        return false;
+    }
+    // The slot of id's entry into slot; false when it has none.
+    bool slotOf(int32_t id, uint32_t& slot) const {
+        if (id >= 0 && size_t(id) < flat_.size()) {
+            if (!held(size_t(id))) return false;
+            slot = flat_[size_t(id)].slot;
+            return true;
+        }
+        if (const LayoutEntry* e = lookupOther(id)) {
+            slot = e->slot;
+            return true;
+        }
+        return false;
+    }
     // Adds an entry for an id without one (false, nothing changed, when
     // the id has one). `bound`: ids below it may enter the flat table.
     bool insert(int32_t id, const LayoutEntry& entry, size_t bound);
@@ -107,19 +146,21 @@ private:
         uint32_t slot;
     };
     static_assert(sizeof(FlatRow) == 16);
-    // The chain links of an id whose bit in linked_ is set.
+    // The chain links of an id whose links bit is set.
     struct Links {
         int32_t next;
         int32_t parent;
     };
 
-    bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
-    bool linked(size_t i) const { return (linked_[i / 64] >> (i % 64)) & 1; }
+    // bits_ holds two words for each 64 ids: which rows hold an entry, then
+    // which of those have chain links (one cache line for both).
+    bool held(size_t i) const { return (bits_[2 * (i / 64)] >> (i % 64)) & 1; }
+    bool linked(size_t i) const { return (bits_[2 * (i / 64) + 1] >> (i % 64)) & 1; }
     LayoutEntry decode(size_t i) const {
         const FlatRow& r = flat_[i];
         LayoutEntry e;
         e.fields.address = r.address;
-        if (!high_.empty()) e.fields.address |= highWord(i);
+        if (!high_.empty()) [[unlikely]] e.fields.address |= highWord(i);
         e.fields.blockSize = r.blockSize;
         e.fields.freeBytes = r.freeBytes;
         if (linked(i)) {
@@ -130,7 +171,20 @@ private:
         return e;
     }
     // Writes fields (and the slot) into row i.
-    void encode(size_t i, const LayoutFields& f, uint32_t slot);
+    void encode(size_t i, const LayoutFields& f, uint32_t slot) {
+        FlatRow& r = flat_[i];
+        r.address = static_cast<uint32_t>(f.address);
+        r.blockSize = f.blockSize;
+        r.freeBytes = f.freeBytes;
+        r.slot = slot;
+        if (f.next != 0 || f.parent != 0) setLinks(i, f.next, f.parent);
+        else bits_[2 * (i / 64) + 1] &= ~(uint64_t(1) << (i % 64));
+        const auto high = static_cast<uint32_t>(f.address >> 32);
+        if (high != 0 || !high_.empty()) [[unlikely]] setHighWord(i, high);
+    }
+    void setLinks(size_t i, int32_t next, int32_t parent);
+    // Keeps (or, for 0, drops) row i's address high word.
+    void setHighWord(size_t i, uint32_t high);
     // The high word of row i's address, as a 64-bit value shifted in place.
     uint64_t highWord(size_t i) const;
     // An id outside the flat table: the map's entry, or nullptr.
@@ -141,13 +195,12 @@ private:
     }
     // Rows by id, megabytes for large files: in huge pages, and growing
     // touches none of the rows not yet written (see hugemem.h). A row holds
-    // an entry when its bit in present_ is set.
+    // an entry when its bit in bits_ is set.
     HugeArray<FlatRow> flat_;
-    std::vector<uint64_t> present_;
-    // Links by id, in ordinary pages: a file whose elements are one part
-    // each writes only a few scattered rows.
-    HugeArray<Links, false> links_;
-    std::vector<uint64_t> linked_;
+    std::vector<uint64_t> bits_;
+    // Links by id: a file whose elements are one part each writes only a
+    // few scattered rows (untouched rows cost no memory).
+    HugeArray<Links> links_;
     // Address high words of flat rows (only a damaged slot gives one).
     std::map<size_t, uint32_t> high_;
     std::map<int32_t, LayoutEntry> other_;

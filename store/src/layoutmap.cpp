@@ -28,7 +28,7 @@ void LayoutMap::const_iterator::settle() {
             const size_t rows = owner_->flat_.size();
             while (flat_ < rows && !owner_->held(flat_)) {
                 // Whole words of absent rows are passed at once.
-                if (flat_ % 64 == 0 && owner_->present_[flat_ / 64] == 0) flat_ += 64;
+                if (flat_ % 64 == 0 && owner_->bits_[2 * (flat_ / 64)] == 0) flat_ += 64;
                 else ++flat_;
             }
             if (flat_ < rows) return;
@@ -90,22 +90,15 @@ LayoutEntry LayoutMap::at(int32_t id) const {
     throw std::out_of_range("no layout entry for id " + std::to_string(id));
 }
 
-void LayoutMap::encode(size_t i, const LayoutFields& f, uint32_t slot) {
-    FlatRow& r = flat_[i];
-    r.address = static_cast<uint32_t>(f.address);
-    r.blockSize = f.blockSize;
-    r.freeBytes = f.freeBytes;
-    r.slot = slot;
-    const uint64_t bit = uint64_t(1) << (i % 64);
-    if (f.next != 0 || f.parent != 0) {
-        if (links_.size() <= i) links_.resize(flat_.size());
-        links_[i] = Links{f.next, f.parent};
-        linked_[i / 64] |= bit;
-    } else {
-        linked_[i / 64] &= ~bit;
-    }
-    if (const auto high = static_cast<uint32_t>(f.address >> 32)) high_[i] = high;
-    else if (!high_.empty()) high_.erase(i);
+void LayoutMap::setLinks(size_t i, int32_t next, int32_t parent) {
+    if (links_.size() <= i) links_.resize(flat_.size());
+    links_[i] = Links{next, parent};
+    bits_[2 * (i / 64) + 1] |= uint64_t(1) << (i % 64);
+}
+
+void LayoutMap::setHighWord(size_t i, uint32_t high) {
+    if (high != 0) high_[i] = high;
+    else high_.erase(i);
 }
 
 uint64_t LayoutMap::highWord(size_t i) const {
@@ -121,18 +114,17 @@ bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
         const size_t old = flat_.size();
         const size_t grown = std::min(bound, std::max(size_t(id) + 1, 2 * old + 1024));
         flat_.resize(grown);
-        present_.resize((grown + 63) / 64, 0);
-        linked_.resize(present_.size(), 0);
+        bits_.resize(2 * ((grown + 63) / 64), 0);
         for (auto it = other_.lower_bound(static_cast<int32_t>(old));
              it != other_.end() && size_t(it->first) < grown;) {
             encode(size_t(it->first), it->second.fields, it->second.slot);
-            present_[size_t(it->first) / 64] |= uint64_t(1) << (size_t(it->first) % 64);
+            bits_[2 * (size_t(it->first) / 64)] |= uint64_t(1) << (size_t(it->first) % 64);
             it = other_.erase(it);
         }
     }
     if (id >= 0 && size_t(id) < flat_.size()) {
         encode(size_t(id), entry.fields, entry.slot);
-        present_[size_t(id) / 64] |= uint64_t(1) << (size_t(id) % 64);
+        bits_[2 * (size_t(id) / 64)] |= uint64_t(1) << (size_t(id) % 64);
     } else {
         other_.emplace(id, entry);
     }
@@ -155,8 +147,8 @@ bool LayoutMap::update(int32_t id, const LayoutFields& fields) {
 bool LayoutMap::erase(int32_t id) {
     if (id >= 0 && size_t(id) < flat_.size()) {
         if (!held(size_t(id))) return false;
-        present_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
-        linked_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
+        bits_[2 * (size_t(id) / 64)] &= ~(uint64_t(1) << (size_t(id) % 64));
+        bits_[2 * (size_t(id) / 64) + 1] &= ~(uint64_t(1) << (size_t(id) % 64));
         if (!high_.empty()) high_.erase(size_t(id));
     } else if (other_.erase(id) == 0) {
         return false;
@@ -167,9 +159,8 @@ bool LayoutMap::erase(int32_t id) {
 
 void LayoutMap::clear() {
     flat_.clear();
-    present_.clear();
+    bits_.clear();
     links_.clear();
-    linked_.clear();
     high_.clear();
     other_.clear();
     count_ = 0;

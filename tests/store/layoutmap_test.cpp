@@ -49,6 +49,14 @@ void expectSame(const LayoutMap& table, const std::map<int32_t, LayoutEntry>& mo
         EXPECT_EQ(table.count(id), has ? 1u : 0u) << "id " << id;
         auto it = table.find(id);
         EXPECT_EQ(it != table.end(), has) << "id " << id;
+        LayoutFields fields;
+        uint32_t slot = 0;
+        EXPECT_EQ(table.get(id, fields), has) << "id " << id;
+        EXPECT_EQ(table.slotOf(id, slot), has) << "id " << id;
+        if (has) {
+            EXPECT_EQ(fields, model.at(id).fields) << "id " << id;
+            EXPECT_EQ(slot, model.at(id).slot) << "id " << id;
+        }
         if (has) {
             EXPECT_EQ(it->first, id);
             EXPECT_EQ(it->second.slot, model.at(id).slot);
