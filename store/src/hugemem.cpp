@@ -12,7 +12,7 @@ size_t wholeHugePages(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage
 
 }  // namespace
 
-void* flMapHuge(size_t bytes, bool populate, bool huge) {
+void* flMapHuge(size_t bytes, bool populate) {
     const size_t size = wholeHugePages(bytes);
     // Twice the size is mapped and cut down to an aligned region.
     void* m = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
@@ -24,7 +24,7 @@ void* flMapHuge(size_t bytes, bool populate, bool huge) {
     if (aligned > raw) ::munmap(raw, static_cast<size_t>(aligned - raw));
     if (uint8_t* tail = aligned + size; tail < raw + size + kHugePage)
         ::munmap(tail, static_cast<size_t>(raw + size + kHugePage - tail));
-    if (huge) ::madvise(aligned, size, MADV_HUGEPAGE);
+    ::madvise(aligned, size, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     if (populate) ::madvise(aligned, size, MADV_POPULATE_WRITE);
 #else
@@ -33,13 +33,13 @@ void* flMapHuge(size_t bytes, bool populate, bool huge) {
     return aligned;
 }
 
-void* flGrowHuge(void* at, size_t oldBytes, size_t newBytes, bool huge) {
+void* flGrowHuge(void* at, size_t oldBytes, size_t newBytes) {
     const size_t from = wholeHugePages(oldBytes);
     const size_t to = wholeHugePages(newBytes);
     if (to <= from) return at;
     void* m = ::mremap(at, from, to, MREMAP_MAYMOVE);
     if (m == MAP_FAILED) throw std::bad_alloc();
-    if (huge) ::madvise(m, to, MADV_HUGEPAGE);
+    ::madvise(m, to, MADV_HUGEPAGE);
     return m;
 }
 

@@ -18,9 +18,9 @@ inline constexpr size_t kHugePage = size_t(2) << 20;
 
 // Maps `bytes` (rounded up to whole huge pages) of zeroed anonymous memory
 // on a huge-page boundary, advised as huge pages (advice only: without them
-// the memory is ordinary pages) unless `huge` is false; with `populate` also
-// populated for writing. std::bad_alloc when the system has no memory.
-void* flMapHuge(size_t bytes, bool populate, bool huge = true);
+// the memory is ordinary pages); with `populate` also populated for
+// writing. std::bad_alloc when the system has no memory.
+void* flMapHuge(size_t bytes, bool populate);
 // Gives back a region of flMapHuge (the same `bytes`).
 void flUnmapHuge(void* at, size_t bytes) noexcept;
 
@@ -28,15 +28,13 @@ void flUnmapHuge(void* at, size_t bytes) noexcept;
 // up to whole huge pages) without copying it (the system moves its pages);
 // the added bytes are zero. Returns the region's new address.
 // std::bad_alloc when it cannot grow (the old region stays).
-void* flGrowHuge(void* at, size_t oldBytes, size_t newBytes, bool huge = true);
+void* flGrowHuge(void* at, size_t oldBytes, size_t newBytes);
 
 // A growable array of plain values whose bytes start at zero, in huge pages:
 // growing neither copies the values nor touches the added memory (pages
 // not yet written cost nothing), so a table indexed by id can grow to any
-// id while only the rows written are backed. With Huge false the memory is
-// ordinary pages: a table of which only scattered rows are written is
-// backed 4 KiB around each instead of 2 MiB.
-template <class T, bool Huge = true>
+// id while only the rows written are backed.
+template <class T>
 class HugeArray {
     static_assert(std::is_trivially_copyable_v<T>);
 
@@ -67,8 +65,8 @@ public:
     void resize(size_t n) {
         if (n > capacity_) {
             const size_t want = std::max(n, 2 * capacity_) * sizeof(T);
-            void* at = data_ ? flGrowHuge(data_, capacity_ * sizeof(T), want, Huge)
-                             : flMapHuge(want, false, Huge);
+            void* at = data_ ? flGrowHuge(data_, capacity_ * sizeof(T), want)
+                             : flMapHuge(want, false);
             data_ = static_cast<T*>(at);
             capacity_ = (want + kHugePage - 1) / kHugePage * kHugePage / sizeof(T);
         } else if (n < size_) {
