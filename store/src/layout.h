@@ -199,7 +199,8 @@ private:
     HugeArray<FlatRow> flat_;
     std::vector<uint64_t> bits_;
     // Links by id: a file whose elements are one part each writes only a
-    // few scattered rows (untouched rows cost no memory).
+    // few scattered rows (a huge page that no linked part touches costs no
+    // memory).
     HugeArray<Links> links_;
     // Address high words of flat rows (only a damaged slot gives one).
     std::map<size_t, uint32_t> high_;
