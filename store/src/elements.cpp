@@ -38,6 +38,19 @@ bool blockInside(const LayoutFields& f, uint64_t fileSize) {
     return f.address >= kLayoutStart && f.end() <= fileSize && f.freeBytes <= f.blockSize;
 }
 
+// Grows part's block, the last block of the file, so that it holds `keep`
+// bytes of its present content followed by the n bytes at src: the bytes go
+// behind the kept ones, the trailing id behind them, and the block has no
+// free bytes left.
+void growLastBlock(int32_t part, LayoutFields& lay, uint32_t keep, const uint8_t* src, uint32_t n) {
+    StoreFile& file = flFile();
+    file.write(lay.address + 4 + keep, src, n);
+    file.writeI32(lay.address + 4 + keep + n, part);
+    lay.blockSize = keep + n;
+    lay.freeBytes = 0;
+    flSetLayout(part, lay);
+}
+
 
 }  // namespace
 
@@ -243,6 +256,13 @@ bool flPatchEl(int32_t id, uint32_t oldSize, uint32_t offset, const uint8_t* con
 
     Part& last = parts.back();
     const uint32_t grow = end - oldSize;
+    if (last.lay.contentSize() + uint64_t(grow) > last.lay.blockSize && last.lay.end() == file.size()) {
+        // As a rewrite does: the last part's block ends the file and grows
+        // in place to hold the new bytes.
+        growLastBlock(last.id, last.lay, last.lay.contentSize(), content + (oldSize - offset), grow);
+        flTrace("*flPatchEl: ID:%u Size:%u Offset:%u N:%u", u(id), oldSize, offset, n);
+        return true;
+    }
     const uint32_t take = std::min(grow, last.lay.freeBytes);
     if (take > 0) {
         file.write(last.lay.address + 4 + last.lay.contentSize(), content + (oldSize - offset), take);
@@ -276,6 +296,13 @@ UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f) {
     const uint32_t m = std::max(st().slack, kMinSlack);
 
     if (f > g) {
+        if (lay.next == 0 && lay.end() == file.size()) {
+            // The last part's block ends the file: it grows in place to hold
+            // the whole rest (the file end moves), so no continuation part
+            // and no new id is needed.
+            growLastBlock(part, lay, 0, content, f);
+            return UpdateStep{0, f, false};
+        }
         file.write(lay.address + 4, content, g);
         lay.freeBytes = 0;
         if (lay.next != 0) {

@@ -1,6 +1,6 @@
 // Element storage in the file: reading an element's stored bytes, and the
 // writes that keep the file packed (append, rewrite in place with chained or
-// split-off parts, delete by moving the last blocks of the file into the
+// split-off parts or a last block grown at the end of the file, delete by moving the last blocks of the file into the
 // hole). Contents handed to the writes are already scrambled; these routines
 // move bytes without looking at them. Callers hold the database lock.
 #pragma once
@@ -33,7 +33,9 @@ bool flCheckChain(int32_t id, std::string& why);
 // parent) at the end of the file and returns its id.
 int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent = 0);
 
-// Rewrites element id with n content bytes, part by part. A missing element
+// Rewrites element id with n content bytes, part by part. Content that
+// outgrows the last part's block goes into a new continuation part, unless
+// that block ends the file: then it grows in place. A missing element
 // (or a continuation part's id) gets the "ElToUpdate()" message and nothing
 // is written; a damaged chain gets a message and nothing is written.
 void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n);
@@ -50,7 +52,8 @@ UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f);
 // Writes n content bytes (already scrambled for their place) at offset of
 // element id, whose content must be oldSize bytes now; bytes past the end
 // make the element longer exactly as a whole rewrite would (the last part's
-// free bytes first, then one new continuation part). The file's bytes are
+// free bytes first, then its block grown when it ends the file, or else one
+// new continuation part). The file's bytes are
 // the same as after a rewrite with the whole new content. Refused (false,
 // nothing written) when the element is missing, its size is not oldSize,
 // offset lies past its end or a part before the last keeps free bytes (a

@@ -75,10 +75,7 @@ STROVANE_API void ffProWalkLayout(StrovaneLayoutVisitor visit, void* ctx, int32_
             LayoutFields f;
             bool exists = false;
             if (map) {
-                if (const LayoutEntry* e = map->lookup(id)) {
-                    f = e->fields;
-                    exists = f.address != 0;
-                }
+                if (map->get(id, f)) exists = f.address != 0;
             } else {
                 exists = flGetLayout(id, f) && f.address != 0;
             }

@@ -105,23 +105,20 @@ void flLoadLayoutMap() {
 bool flGetLayout(int32_t id, LayoutFields& out) {
     if (st().clientMode) return flnRequestLayout(id, out);
     ensureLoaded();
-    const LayoutEntry* entry = ly().map.lookup(id);
-    if (!entry) {
-        out = LayoutFields{};
-        return false;
-    }
-    out = entry->fields;
-    return true;
+    if (ly().map.get(id, out)) return true;
+    out = LayoutFields{};
+    return false;
 }
 
 void flSetLayout(int32_t id, const LayoutFields& fields) {
     ensureLoaded();
-    if (LayoutEntry* entry = ly().map.lookup(id)) {
-        writeSlot(entry->slot, id, fields);
-        entry->fields = fields;
+    uint32_t slot = 0;
+    if (ly().map.slotOf(id, slot)) {
+        writeSlot(slot, id, fields);
+        ly().map.update(id, fields);
         return;
     }
-    uint32_t slot = flTakeFreeSlot();
+    slot = flTakeFreeSlot();
     try {
         writeSlot(slot, id, fields);
     } catch (...) {
@@ -133,9 +130,8 @@ void flSetLayout(int32_t id, const LayoutFields& fields) {
 
 bool flFreeLayout(int32_t id) {
     ensureLoaded();
-    const LayoutEntry* entry = ly().map.lookup(id);
-    if (!entry) return false;
-    const uint32_t slot = entry->slot;
+    uint32_t slot = 0;
+    if (!ly().map.slotOf(id, slot)) return false;
     flFile().writeI32(slotOffset(slot), -1);
     ly().map.erase(id);
     ly().freeList.push_back(slot);

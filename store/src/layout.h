@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,11 +26,18 @@ struct LayoutEntry {
 // The layout entries by id. Ids from 0 up to a bound that follows the
 // table's slot count sit in a flat table indexed by id (a create adds one
 // row, no allocation of its own); the ids a damaged file may name beyond
-// it (or below 0) sit in a map. Read like a std::map<int32_t, LayoutEntry>:
-// iteration runs in ascending id order and yields (id, entry) pairs.
+// it (or below 0) sit in a map. Read like a std::map<int32_t, LayoutEntry>
+// whose entries are handed out by value: iteration runs in ascending id
+// order and yields (id, entry) pairs.
+//
+// A row of the flat table is 16 bytes, one for every id of the file: the
+// id is its index, an address keeps its low word there (a file's blocks lie
+// below 4 GiB; the high words a damaged slot may give are kept aside), and
+// the chain links of the parts that have any (an element of more than one
+// part) sit in a second table of which only those rows are written.
 class LayoutMap {
 public:
-    using Row = std::pair<int32_t, const LayoutEntry&>;
+    using Row = std::pair<int32_t, LayoutEntry>;
 
     class const_iterator {
     public:
@@ -60,36 +68,142 @@ public:
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    size_t count(int32_t id) const { return lookup(id) ? 1 : 0; }
+    size_t count(int32_t id) const {
+        if (id >= 0 && size_t(id) < flat_.size()) return held(size_t(id)) ? 1 : 0;
+        return lookupOther(id) ? 1 : 0;
+    }
     const_iterator find(int32_t id) const;
     // The entry of id; std::out_of_range when there is none.
-    const LayoutEntry& at(int32_t id) const;
+    LayoutEntry at(int32_t id) const;
     const_iterator begin() const;
     const_iterator end() const;
 
-    // The entry of id, or nullptr. (Inline: the walks over every id of a
+    // The entry of id, or nothing. (Inline: the walks over every id of a
     // large file look up each one.)
-    const LayoutEntry* lookup(int32_t id) const {
-        if (id >= 0 && size_t(id) < flat_.size()) return held(size_t(id)) ? &flat_[size_t(id)] : nullptr;
-        return lookupOther(id);
+    std::optional<LayoutEntry> lookup(int32_t id) const {
+        if (id >= 0 && size_t(id) < flat_.size()) {
+            if (!held(size_t(id))) return std::nullopt;
+            return decode(size_t(id));
+        }
+        if (const LayoutEntry* e = lookupOther(id)) return *e;
+        return std::nullopt;
     }
-    LayoutEntry* lookup(int32_t id) { return const_cast<LayoutEntry*>(std::as_const(*this).lookup(id)); }
+    // The fields of id's entry into out; false (out untouched) when it has
+    // none. The layout's reads take this path: no slot, no optional.
+    bool get(int32_t id, LayoutFields& out) const {
+        if (id >= 0 && size_t(id) < flat_.size()) {
+            const size_t i = size_t(id);
+            if (!held(i)) return false;
+            const FlatRow& r = flat_[i];
+            out.address = r.address;
+            if (!high_.empty()) [[unlikely]] out.address |= highWord(i);
+            out.blockSize = r.blockSize;
+            out.freeBytes = r.freeBytes;
+            if (linked(i)) {
+                out.next = links_[i].next;
+                out.parent = links_[i].parent;
+            } else {
+                out.next = 0;
+                out.parent = 0;
+            }
+            return true;
+        }
+        if (const LayoutEntry* e = lookupOther(id)) {
+            out = e->fields;
+            return true;
+        }
+        return false;
+    }
+    // The slot of id's entry into slot; false when it has none.
+    bool slotOf(int32_t id, uint32_t& slot) const {
+        if (id >= 0 && size_t(id) < flat_.size()) {
+            if (!held(size_t(id))) return false;
+            slot = flat_[size_t(id)].slot;
+            return true;
+        }
+        if (const LayoutEntry* e = lookupOther(id)) {
+            slot = e->slot;
+            return true;
+        }
+        return false;
+    }
     // Adds an entry for an id without one (false, nothing changed, when
     // the id has one). `bound`: ids below it may enter the flat table.
     bool insert(int32_t id, const LayoutEntry& entry, size_t bound);
+    // Changes the fields of an id's entry (its slot stays); false when the
+    // id has none.
+    bool update(int32_t id, const LayoutFields& fields);
     // Removes the id's entry; false when it has none.
     bool erase(int32_t id);
     void clear();
 
 private:
-    bool held(size_t i) const { return (present_[i / 64] >> (i % 64)) & 1; }
+    // One id's entry in the flat table.
+    struct FlatRow {
+        uint32_t address;  // low word; the high word, if any, is in high_
+        uint32_t blockSize;
+        uint32_t freeBytes;
+        uint32_t slot;
+    };
+    static_assert(sizeof(FlatRow) == 16);
+    // The chain links of an id whose links bit is set.
+    struct Links {
+        int32_t next;
+        int32_t parent;
+    };
+
+    // bits_ holds two words for each 64 ids: which rows hold an entry, then
+    // which of those have chain links (one cache line for both).
+    bool held(size_t i) const { return (bits_[2 * (i / 64)] >> (i % 64)) & 1; }
+    bool linked(size_t i) const { return (bits_[2 * (i / 64) + 1] >> (i % 64)) & 1; }
+    LayoutEntry decode(size_t i) const {
+        const FlatRow& r = flat_[i];
+        LayoutEntry e;
+        e.fields.address = r.address;
+        if (!high_.empty()) [[unlikely]] e.fields.address |= highWord(i);
+        e.fields.blockSize = r.blockSize;
+        e.fields.freeBytes = r.freeBytes;
+        if (linked(i)) {
+            e.fields.next = links_[i].next;
+            e.fields.parent = links_[i].parent;
+        }
+        e.slot = r.slot;
+        return e;
+    }
+    // Writes fields (and the slot) into row i.
+    void encode(size_t i, const LayoutFields& f, uint32_t slot) {
+        FlatRow& r = flat_[i];
+        r.address = static_cast<uint32_t>(f.address);
+        r.blockSize = f.blockSize;
+        r.freeBytes = f.freeBytes;
+        r.slot = slot;
+        if (f.next != 0 || f.parent != 0) setLinks(i, f.next, f.parent);
+        else bits_[2 * (i / 64) + 1] &= ~(uint64_t(1) << (i % 64));
+        const auto high = static_cast<uint32_t>(f.address >> 32);
+        if (high != 0 || !high_.empty()) [[unlikely]] setHighWord(i, high);
+    }
+    void setLinks(size_t i, int32_t next, int32_t parent);
+    // Keeps (or, for 0, drops) row i's address high word.
+    void setHighWord(size_t i, uint32_t high);
+    // The high word of row i's address, as a 64-bit value shifted in place.
+    uint64_t highWord(size_t i) const;
     // An id outside the flat table: the map's entry, or nullptr.
-    const LayoutEntry* lookupOther(int32_t id) const;
+    const LayoutEntry* lookupOther(int32_t id) const {
+        if (other_.empty()) return nullptr;
+        auto it = other_.find(id);
+        return it == other_.end() ? nullptr : &it->second;
+    }
     // Rows by id, megabytes for large files: in huge pages, and growing
     // touches none of the rows not yet written (see hugemem.h). A row holds
-    // an entry when its bit in present_ is set.
-    HugeArray<LayoutEntry> flat_;
-    std::vector<uint64_t> present_;
+    // an entry when its bit in bits_ is set.
+    HugeArray<FlatRow> flat_;
+    std::vector<uint64_t> bits_;
+    // Links by id: a file whose elements are one part each writes only a
+    // few scattered rows (a huge page that no linked part touches costs no
+    // memory).
+    HugeArray<Links> links_;
+    // Address high words of flat rows (only a damaged slot gives one).
+    std::map<size_t, uint32_t> high_;
     std::map<int32_t, LayoutEntry> other_;
     size_t count_ = 0;
 };

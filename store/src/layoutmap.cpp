@@ -1,7 +1,8 @@
 // The layout entries by id: a flat table for the ids a file hands out
 // (0 .. a bound that follows its slot count), a map for any other id a
 // damaged file may name. A create adds one row in place instead of a tree
-// node of its own.
+// node of its own; a row holds what the file's slot holds, in 16 bytes
+// (and 8 more for a part with chain links).
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,7 @@
 namespace strovane {
 
 LayoutMap::Row LayoutMap::const_iterator::operator*() const {
-    if (phase_ == 1) return Row(static_cast<int32_t>(flat_), owner_->flat_[flat_]);
+    if (phase_ == 1) return Row(static_cast<int32_t>(flat_), owner_->decode(flat_));
     return Row(other_->first, other_->second);
 }
 
@@ -27,7 +28,7 @@ void LayoutMap::const_iterator::settle() {
             const size_t rows = owner_->flat_.size();
             while (flat_ < rows && !owner_->held(flat_)) {
                 // Whole words of absent rows are passed at once.
-                if (flat_ % 64 == 0 && owner_->present_[flat_ / 64] == 0) flat_ += 64;
+                if (flat_ % 64 == 0 && owner_->bits_[2 * (flat_ / 64)] == 0) flat_ += 64;
                 else ++flat_;
             }
             if (flat_ < rows) return;
@@ -84,35 +85,46 @@ LayoutMap::const_iterator LayoutMap::find(int32_t id) const {
     return it;
 }
 
-const LayoutEntry& LayoutMap::at(int32_t id) const {
-    if (const LayoutEntry* e = lookup(id)) return *e;
+LayoutEntry LayoutMap::at(int32_t id) const {
+    if (std::optional<LayoutEntry> e = lookup(id)) return *e;
     throw std::out_of_range("no layout entry for id " + std::to_string(id));
 }
 
-const LayoutEntry* LayoutMap::lookupOther(int32_t id) const {
-    auto it = other_.find(id);
-    return it == other_.end() ? nullptr : &it->second;
+void LayoutMap::setLinks(size_t i, int32_t next, int32_t parent) {
+    if (links_.size() <= i) links_.resize(flat_.size());
+    links_[i] = Links{next, parent};
+    bits_[2 * (i / 64) + 1] |= uint64_t(1) << (i % 64);
+}
+
+void LayoutMap::setHighWord(size_t i, uint32_t high) {
+    if (high != 0) high_[i] = high;
+    else high_.erase(i);
+}
+
+uint64_t LayoutMap::highWord(size_t i) const {
+    auto it = high_.find(i);
+    return it == high_.end() ? 0 : uint64_t(it->second) << 32;
 }
 
 bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
-    if (lookup(id)) return false;
+    if (count(id)) return false;
     if (id >= 0 && size_t(id) >= flat_.size() && size_t(id) < bound) {
         // The flat table grows to cover the id; map entries it now covers
         // move into it.
         const size_t old = flat_.size();
         const size_t grown = std::min(bound, std::max(size_t(id) + 1, 2 * old + 1024));
         flat_.resize(grown);
-        present_.resize((grown + 63) / 64, 0);
+        bits_.resize(2 * ((grown + 63) / 64), 0);
         for (auto it = other_.lower_bound(static_cast<int32_t>(old));
              it != other_.end() && size_t(it->first) < grown;) {
-            flat_[size_t(it->first)] = it->second;
-            present_[size_t(it->first) / 64] |= uint64_t(1) << (size_t(it->first) % 64);
+            encode(size_t(it->first), it->second.fields, it->second.slot);
+            bits_[2 * (size_t(it->first) / 64)] |= uint64_t(1) << (size_t(it->first) % 64);
             it = other_.erase(it);
         }
     }
     if (id >= 0 && size_t(id) < flat_.size()) {
-        flat_[size_t(id)] = entry;
-        present_[size_t(id) / 64] |= uint64_t(1) << (size_t(id) % 64);
+        encode(size_t(id), entry.fields, entry.slot);
+        bits_[2 * (size_t(id) / 64)] |= uint64_t(1) << (size_t(id) % 64);
     } else {
         other_.emplace(id, entry);
     }
@@ -120,10 +132,24 @@ bool LayoutMap::insert(int32_t id, const LayoutEntry& entry, size_t bound) {
     return true;
 }
 
+bool LayoutMap::update(int32_t id, const LayoutFields& fields) {
+    if (id >= 0 && size_t(id) < flat_.size()) {
+        if (!held(size_t(id))) return false;
+        encode(size_t(id), fields, flat_[size_t(id)].slot);
+        return true;
+    }
+    auto it = other_.find(id);
+    if (it == other_.end()) return false;
+    it->second.fields = fields;
+    return true;
+}
+
 bool LayoutMap::erase(int32_t id) {
     if (id >= 0 && size_t(id) < flat_.size()) {
         if (!held(size_t(id))) return false;
-        present_[size_t(id) / 64] &= ~(uint64_t(1) << (size_t(id) % 64));
+        bits_[2 * (size_t(id) / 64)] &= ~(uint64_t(1) << (size_t(id) % 64));
+        bits_[2 * (size_t(id) / 64) + 1] &= ~(uint64_t(1) << (size_t(id) % 64));
+        if (!high_.empty()) high_.erase(size_t(id));
     } else if (other_.erase(id) == 0) {
         return false;
     }
@@ -133,7 +159,9 @@ bool LayoutMap::erase(int32_t id) {
 
 void LayoutMap::clear() {
     flat_.clear();
-    present_.clear();
+    bits_.clear();
+    links_.clear();
+    high_.clear();
     other_.clear();
     count_ = 0;
 }

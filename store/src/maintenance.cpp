@@ -289,13 +289,10 @@ const HeadTypes& flHeadTypes(int32_t n) {
         const uint8_t* p = at(a);
         if (!p) break;
         const int32_t id = getI32(p);
-        const LayoutEntry* le = map.lookup(id);
+        LayoutFields f;
         // A block the table does not place here ends the walk (damage: the
         // ids behind it are read one by one).
-        if (!le || le->fields.address != a || le->fields.freeBytes > le->fields.blockSize ||
-            le->fields.end() > size)
-            break;
-        const LayoutFields& f = le->fields;
+        if (!map.get(id, f) || f.address != a || f.freeBytes > f.blockSize || f.end() > size) break;
         if (f.parent == 0 && f.contentSize() >= 4 && id >= 0 && static_cast<size_t>(id) < types.size()) {
             uint8_t type[4];
             for (int k = 0; k < 4; ++k) type[k] = static_cast<uint8_t>(p[4 + k] ^ mask[k]);
@@ -370,16 +367,16 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     constexpr int32_t kAhead = 16;
     for (int32_t e = 0; e < k; ++e) {
         if (source.image && e + kAhead < k) {
-            const LayoutEntry* ahead = map.lookup(e + kAhead);
-            if (ahead && ahead->fields.address + 64 <= source.size) {
-                const uint8_t* at = source.image + ahead->fields.address;
+            LayoutFields ahead;
+            if (map.get(e + kAhead, ahead) && ahead.address + 64 <= source.size) {
+                const uint8_t* at = source.image + ahead.address;
                 __builtin_prefetch(at);
                 __builtin_prefetch(at + 64);
             }
         }
-        const LayoutEntry* le = map.lookup(e);
-        if (le && le->fields.parent == 0 && le->fields.address != 0) {
-            const uint32_t slot = le->slot;
+        LayoutFields lf;
+        uint32_t slot = 0;
+        if (map.get(e, lf) && lf.parent == 0 && lf.address != 0 && map.slotOf(e, slot)) {
             std::string why;
             LayoutFields placed;
             placed.address = blocks.end();

@@ -33,11 +33,13 @@ bool anyContains(const std::vector<std::string>& texts, const std::string& what)
 
 TEST_F(StoreTest, CrossLinkedChainsAreDamageAndNeverWrittenOn) {
     createDatabase();
+    // Each longer rewrite chains a part because another block ends the
+    // file (the last block would grow in place instead).
     const int32_t a = createEl(pattern(100, 1));
-    updateEl(a, pattern(150, 2));  // a -> a2
-    const int32_t b = createEl(pattern(40, 3));
     const int32_t c = createEl(pattern(60, 4));
-    updateEl(c, pattern(100, 5));
+    const int32_t b = createEl(pattern(40, 3));
+    updateEl(c, pattern(100, 5));  // c -> c2
+    updateEl(a, pattern(150, 2));  // a -> a2
     updateEl(c, pattern(140, 6));  // c -> c2 -> c3
     LayoutFields f;
     ASSERT_TRUE(flGetLayout(a, f));
@@ -168,11 +170,13 @@ TEST_F(StoreTest, ABlockSizeChangedByDamageIsNeverWrittenOn) {
 // problems are told apart.
 TEST_F(StoreTest, TheFileCheckNamesEveryLayoutDamage) {
     createDatabase();
+    // Each longer rewrite chains a part because another block ends the
+    // file (the last block would grow in place instead).
     const int32_t a = createEl(pattern(100, 1));
-    updateEl(a, pattern(150, 2));  // a -> a2
-    const int32_t b = createEl(pattern(40, 3));
     const int32_t c = createEl(pattern(60, 4));
-    updateEl(c, pattern(100, 5));
+    const int32_t b = createEl(pattern(40, 3));
+    updateEl(c, pattern(100, 5));  // c -> c2
+    updateEl(a, pattern(150, 2));  // a -> a2
     updateEl(c, pattern(140, 6));  // c -> c2 -> c3
     LayoutFields f;
     ASSERT_TRUE(flGetLayout(c, f));

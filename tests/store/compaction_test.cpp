@@ -88,11 +88,15 @@ protected:
         createDatabase();
         std::vector<int32_t> ids;
         for (int i = 0; i < 300; ++i) ids.push_back(createEl(pattern(40 + (i * 37) % 700, i)));
-        // Without free space after a block, each small growth adds a part.
-        std::string grown = "g";
+        // Without free space after a block, each small growth adds a part:
+        // two elements grow in turn, so the other's newest part always ends
+        // the file (a last block would grow in place).
+        std::string grown = "g", beside = "h";
         for (int step = 0; step < 80; ++step) {
             grown += pattern(3, 3000 + step);
             updateEl(ids[4], grown);
+            beside += pattern(3, 4000 + step);
+            updateEl(ids[5], beside);
         }
         int32_t slack = 400;  // as the program sets it: a shorter rewrite keeps its block
         ffSetMaxFreeSpaceAfterEl(&slack);

@@ -335,6 +335,41 @@ TEST_F(CrashTest, JournalsWrittenInPiecesAreAlsoSafe) {
     flJournalSetPieceBytes(0);
 }
 
+// Records made as a small reserve and then rewritten with their content:
+// each rewrite grows the file's last block in place (the trailing id moves,
+// the file end with it), in single calls and in batches; with a small page
+// buffer the batch's appended pages are written early and then grown over.
+TEST_F(CrashTest, LastBlocksGrownInPlaceAreAlsoSafe) {
+    series_ = [this](const std::function<void()>& unitDone) {
+        const int32_t one = createEl(pattern(36, 1400));
+        unitDone();
+        updateEl(one, pattern(700, 1401));
+        unitDone();
+        ffBatchBegin();
+        for (int i = 0; i < 30; ++i) {
+            const int32_t id = createEl(pattern(36, 1410 + i));
+            updateEl(id, pattern(200 + 150 * i, 1450 + i));
+        }
+        updateEl(ids_[5], pattern(900, 1490));  // not the last block: a chained part
+        updateEl(one, pattern(40, 1491));       // shorter: split, tail filled
+        ffBatchEnd();
+        unitDone();
+        const int32_t two = createEl(pattern(36, 1500));
+        unitDone();
+        updateEl(two, pattern(5000, 1501));
+        unitDone();
+    };
+    for (size_t bound : {kPageBufferBound, size_t(64 * 1024)}) {
+        SCOPED_TRACE(bound);
+        flSetPageBufferBound(bound);
+        long total = 0;
+        const std::vector<DbState> states = referenceStates(total);
+        ASSERT_EQ(states.size(), 6u);
+        crashAtEveryChange(states, total);
+    }
+    flSetPageBufferBound(kPageBufferBound);
+}
+
 TEST_F(CrashTest, WithoutTheJournalACrashDamagesTheFile) {
     long total = 0;
     const std::vector<DbState> states = referenceStates(total);

@@ -20,8 +20,12 @@ LayoutEntry entryFor(int32_t id, uint32_t slot) {
     LayoutEntry e;
     e.slot = slot;
     e.fields.address = 1000 + uint64_t(uint32_t(id));
+    // A damaged slot's address may have a high word.
+    if (id % 5 == 0) e.fields.address |= uint64_t(uint32_t(id) & 0xff) << 32;
     e.fields.blockSize = uint32_t(id) * 3;
-    e.fields.next = id ^ 0x55;
+    // Parts with chain links and parts without.
+    if (id % 4 != 0) e.fields.next = id ^ 0x55;
+    if (id % 3 == 1) e.fields.parent = id + 7;
     return e;
 }
 
@@ -45,6 +49,14 @@ void expectSame(const LayoutMap& table, const std::map<int32_t, LayoutEntry>& mo
         EXPECT_EQ(table.count(id), has ? 1u : 0u) << "id " << id;
         auto it = table.find(id);
         EXPECT_EQ(it != table.end(), has) << "id " << id;
+        LayoutFields fields;
+        uint32_t slot = 0;
+        EXPECT_EQ(table.get(id, fields), has) << "id " << id;
+        EXPECT_EQ(table.slotOf(id, slot), has) << "id " << id;
+        if (has) {
+            EXPECT_EQ(fields, model.at(id).fields) << "id " << id;
+            EXPECT_EQ(slot, model.at(id).slot) << "id " << id;
+        }
         if (has) {
             EXPECT_EQ(it->first, id);
             EXPECT_EQ(it->second.slot, model.at(id).slot);
@@ -87,13 +99,15 @@ TEST(LayoutMapTest, BehavesLikeAnOrderedMapOfIds) {
         if (step % 500 == 0) expectSame(table, model, probes);
     }
     expectSame(table, model, probes);
-    // Entries change in place through lookup, as the layout's writes do.
+    // Entries change in place, as the layout's writes do; the slot stays.
     for (auto& [id, e] : model) {
         e.fields.freeBytes = 7;
-        LayoutEntry* entry = table.lookup(id);
-        ASSERT_NE(entry, nullptr);
-        entry->fields.freeBytes = 7;
+        if (id % 3 == 0) e.fields.address ^= uint64_t(1) << 33;
+        if (id % 2 == 0) e.fields.next = e.fields.next == 0 ? 5 : 0;
+        EXPECT_TRUE(table.update(id, e.fields)) << "id " << id;
     }
+    EXPECT_FALSE(table.update(-77, LayoutFields{}));
+    EXPECT_FALSE(table.update(601, LayoutFields{}));
     expectSame(table, model, probes);
     table.clear();
     model.clear();

@@ -127,6 +127,7 @@ TEST_F(PatchTest, ARefusedPatchWritesNothing) {
     // A second element long enough to be chained: its continuation part's
     // id is not an element.
     const int32_t chained = createEl(pattern(30, 3));
+    createEl("x");  // a block behind: the rewrite chains a part
     updateEl(chained, pattern(3000, 3));
     const int32_t size = static_cast<int32_t>(content.size());
     ffClose();

@@ -72,14 +72,21 @@ protected:
         make(9000, 4);
         const int32_t shrunk = make(400, 5);
         rewrite(shrunk, 395, 6);
+        // A longer rewrite chains a part when another block ends the file
+        // (the file's last block grows in place): a small element is made
+        // behind each one first.
         const int32_t two = make(100, 7);
+        make(5, 50);
         rewrite(two, 700, 8);
         const int32_t three = make(60, 9);
+        make(6, 51);
         rewrite(three, 200, 10);
+        make(7, 52);
         rewrite(three, 3000, 11);
-        // The program's records: an empty element first, then the content
-        // written into it (an empty head part and one part behind it).
+        // Records of earlier versions: an empty element first, then the
+        // content written into it (an empty head part and one part behind it).
         const int32_t fromEmpty = make(0, 12);
+        make(8, 53);
         rewrite(fromEmpty, 260, 13);
         for (int i = 0; i < 12; ++i) make(size_t(30 + 97 * i), uint32_t(20 + i));
         deleteEl(small);
@@ -146,7 +153,7 @@ TEST_F(ReadPathTest, ReadsFollowChangesInAndOutOfBatches) {
     DirectRead r = readDirect(probe, true);
     EXPECT_TRUE(r.fromImage) << "a batch with nothing held reads from its mapping";
     EXPECT_TRUE(r.bytes == model_[probe]);
-    rewrite(probe, 2500, 40);  // now a chain, with held pages
+    rewrite(probe, 2500, 40);  // the last block grows in place, with held pages
     const int32_t added = make(77, 41);
     for (int32_t id : {probe, added}) {
         r = readDirect(id, true);
@@ -199,10 +206,14 @@ TEST_F(ReadPathTest, DamageIsReportedTheSameFromTheMappingAndTheFile) {
     createDatabase();
     const int32_t one = make(150, 1);
     const int32_t other = make(90, 2);
+    // A block behind each rewritten element makes the rewrite chain a part.
     const int32_t chained = make(80, 3);
+    make(5, 10);
     rewrite(chained, 600, 4);
+    make(6, 11);
     rewrite(chained, 1400, 5);  // chained -> p2 -> p3
     const int32_t fromEmpty = make(0, 7);
+    make(7, 12);
     rewrite(fromEmpty, 240, 8);  // an empty head part, then the content's part
     const int32_t last = make(50, 6);
     LayoutFields f, p2f, p3f, emptyHead, q2f;

@@ -37,20 +37,13 @@ TEST_F(StoreTest, TraceLinesOfElementOperations) {
         "ffUpdateElBegin\r\n"
         "ffUpdateElEnd 0:id=1 sz=6 CheckSum=" + std::to_string(checksum("abcdef")) + "\r\n"
         "*flUpdateEl: ID:1 Addr:11441, Size:3, Next:0\r\n"
-        "$ffGetFileSize:  Size:11452, UpSize:0\r\n"
-        "+flCreateEl: ID:2 Addr:11452, Size:3\r\n"
         "ffUpdateElEnd -real end: id=1 size=6\r\n"
         "ffUpdateElEnd -sync permit: 1\r\n"
-        "-flDeleteEl: ID:1 Addr:11441, Size:3, Next:2\r\n"
-        "DELETE EL BEGIN: ID:1 Addr:11441, Size:3\r\n"
-        "$ffGetFileSize:  Size:11463, UpSize:0\r\n"
-        "DELETE EL LAST INFO ID:2 Addr:11452, Size:3\r\n"
-        "DELETE EL MOVES END. MOVE_N=0. ElToDel new info Addr:11441, Size:3\r\n"
-        "-flDeleteEl: ID:2 Addr:11441, Size:3, Next:0\r\n"
-        "DELETE EL BEGIN: ID:2 Addr:11441, Size:3\r\n"
-        "$ffGetFileSize:  Size:11452, UpSize:0\r\n"
-        "DELETE EL LAST INFO ID:2 Addr:11441, Size:3\r\n"
-        "DELETE EL MOVES END. MOVE_N=0. ElToDel new info Addr:11441, Size:3\r\n";
+        "-flDeleteEl: ID:1 Addr:11441, Size:6, Next:0\r\n"
+        "DELETE EL BEGIN: ID:1 Addr:11441, Size:6\r\n"
+        "$ffGetFileSize:  Size:11455, UpSize:0\r\n"
+        "DELETE EL LAST INFO ID:1 Addr:11441, Size:6\r\n"
+        "DELETE EL MOVES END. MOVE_N=0. ElToDel new info Addr:11441, Size:6\r\n";
     EXPECT_EQ(text, expected);
     EXPECT_EQ(fileSize(), 11441u + 8 + 10);
 }

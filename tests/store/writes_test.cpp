@@ -66,6 +66,125 @@ TEST_F(StoreTest, RewriteOneByteLongerChainsANewPart) {
     EXPECT_TRUE(verify().ok()) << verify().report();
 }
 
+// The damage check of the file (read directly): the problems it names, each
+// as "id: problem" (id 0 for the layout's own).
+std::vector<std::string> damageOf(const std::string& path) {
+    std::vector<std::string> found;
+    auto visit = [](void* ctx, int32_t id, const char*, int32_t, const char* problem) -> int32_t {
+        if (*problem) static_cast<std::vector<std::string>*>(ctx)->push_back(std::to_string(id) + ": " + problem);
+        return 0;
+    };
+    int32_t elements = 0, result = -1;
+    ffCheckFile(path.c_str(), visit, &found, nullptr, nullptr, &elements, &result);
+    if (result != 0) found.push_back("the check ended with " + std::to_string(result));
+    return found;
+}
+
+// The id the next new element gets.
+int32_t counterNow() {
+    int32_t n = 0;
+    ffProGetElN(&n);
+    return n;
+}
+
+// A record is made as a small reserve and then rewritten with its real
+// content: while the element's block is the file's last, the rewrite grows
+// that block (one part, one id), inside a batch and outside one.
+TEST_F(StoreTest, ARewriteGrowsTheFilesLastBlockInPlace) {
+    struct Case {
+        const char* name;
+        bool batch;
+        uint32_t reserve;  // the first content's length
+        uint32_t slack;    // the free bytes a shorter rewrite may keep
+    };
+    const Case cases[] = {
+        {"single calls", false, 36, 8},
+        {"inside a batch", true, 36, 8},
+        {"from an empty element", true, 0, 8},
+        {"a reserve with free bytes left by a shorter rewrite", false, 200, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        createDatabase();
+        int32_t slack = static_cast<int32_t>(c.slack);
+        ffSetMaxFreeSpaceAfterEl(&slack);
+        const int32_t before = createEl(pattern(50, 1));
+        const int32_t firstNew = counterNow();
+        const uint64_t start = fileSize();
+        if (c.batch) ffBatchBegin();
+        std::vector<std::pair<int32_t, std::string>> made;
+        uint64_t bytes = 0;
+        for (uint32_t i = 0; i < 40; ++i) {
+            const int32_t id = createEl(pattern(c.reserve, 100 + i));
+            // A shorter rewrite first leaves free bytes the longer one outgrows.
+            if (c.slack > 8) updateEl(id, pattern(c.reserve - 50, 200 + i));
+            std::string content = pattern(300 + 211 * i, 300 + i);  // up to 8.5 KB: across pages
+            updateEl(id, content);
+            bytes += content.size() + 8;
+            made.emplace_back(id, std::move(content));
+        }
+        if (c.batch) ffBatchEnd();
+        EXPECT_EQ(counterNow(), firstNew + 40) << "one id for each element";
+        EXPECT_EQ(fileSize(), start + bytes) << "every block is as long as its content";
+        uint64_t at = start;
+        for (size_t i = 0; i < made.size(); ++i) {
+            const auto& [id, content] = made[i];
+            EXPECT_EQ(id, firstNew + static_cast<int32_t>(i));
+            const LayoutFields f = layoutOf(id);
+            EXPECT_EQ(f.address, at) << "element " << id;
+            EXPECT_EQ(f.blockSize, content.size()) << "element " << id;
+            EXPECT_EQ(f.freeBytes, 0u) << "element " << id;
+            EXPECT_EQ(f.next, 0) << "element " << id;
+            EXPECT_EQ(readEl(id), content) << "element " << id;
+            at = f.end();
+        }
+        StoreCheck check = verify();
+        EXPECT_TRUE(check.ok()) << check.report();
+        ffCheckWholeFile();
+        EXPECT_EQ(takeMessages().size(), 2u) << "the integrity walk shows only its Begin and End";
+        ffClose();
+        EXPECT_EQ(damageOf(path_), std::vector<std::string>{});
+        ASSERT_EQ(openDatabase(), 1);
+        EXPECT_EQ(readEl(before), pattern(50, 1));
+        for (const auto& [id, content] : made) EXPECT_EQ(readEl(id), content) << "element " << id;
+        ffClose();
+    }
+}
+
+// Only the last part of an element grows, and only when its block ends the
+// file: a chain's last part that ends the file grows; when another block
+// ends it, the rewrite takes a continuation part (and the delete that moves
+// the last block into a hole leaves the moved block growable no more).
+TEST_F(StoreTest, OnlyABlockEndingTheFileGrows) {
+    createDatabase();
+    const int32_t a = createEl(pattern(100, 1));
+    const int32_t b = createEl(pattern(40, 2));
+    updateEl(a, pattern(150, 3));  // b ends the file: a -> a2
+    const int32_t a2 = layoutOf(a).next;
+    ASSERT_NE(a2, 0);
+    EXPECT_EQ(layoutOf(a2).end(), fileSize());
+    const int32_t next = counterNow();
+    updateEl(a, pattern(900, 4));  // a2 ends the file: it grows
+    EXPECT_EQ(counterNow(), next) << "no id taken";
+    EXPECT_EQ(layoutOf(a).blockSize, 100u);
+    EXPECT_EQ(layoutOf(a2).blockSize, 800u);
+    EXPECT_EQ(layoutOf(a2).next, 0);
+    EXPECT_EQ(layoutOf(a2).end(), fileSize());
+    EXPECT_EQ(readEl(a), pattern(900, 4));
+
+    updateEl(b, pattern(60, 5));  // b is not last: b -> b2
+    const int32_t b2 = layoutOf(b).next;
+    ASSERT_NE(b2, 0);
+    EXPECT_EQ(counterNow(), next + 1);
+    EXPECT_EQ(layoutOf(b2).blockSize, 20u);
+    EXPECT_EQ(layoutOf(b2).end(), fileSize());
+    EXPECT_EQ(readEl(b), pattern(60, 5));
+    EXPECT_EQ(readEl(a), pattern(900, 4));
+    EXPECT_TRUE(verify().ok()) << verify().report();
+    ffClose();
+    EXPECT_EQ(damageOf(path_), std::vector<std::string>{});
+}
+
 TEST_F(StoreTest, ShorterRewriteKeepsSlackOrSplits) {
     createDatabase();
     struct Case {
@@ -168,9 +287,10 @@ TEST_F(StoreTest, DeleteMovesTheLastBlocksIntoTheHole) {
 TEST_F(StoreTest, CloneCopiesTheStoredBytes) {
     createDatabase();
     int32_t id = createEl(pattern(3000, 1));
+    createEl("x");  // a block behind: the rewrite chains a part
     updateEl(id, pattern(5000, 2));  // two parts
     int32_t copy = cloneEl(id);
-    EXPECT_EQ(copy, id + 2);
+    EXPECT_EQ(copy, id + 3);
     EXPECT_EQ(layoutOf(copy).next, 0) << "the copy is one part";
     EXPECT_EQ(readEl(copy), pattern(5000, 2));
     EXPECT_EQ(readEl(cloneEl(999)), std::string()) << "an unreadable source gives an empty element";
@@ -202,8 +322,8 @@ TEST_F(StoreTest, DeleteRefusesAnUnregisteredTail) {
 TEST_F(StoreTest, DamagedChainsFail) {
     createDatabase();
     int32_t a = createEl(pattern(100, 1));
-    updateEl(a, pattern(150, 2));  // part a -> part c
     int32_t b = createEl(pattern(10, 3));
+    updateEl(a, pattern(150, 2));  // part a -> part c
     const int32_t c = layoutOf(a).next;
     const uint32_t slotC = flLayoutMap().at(c).slot;
     ffClose();
@@ -257,6 +377,7 @@ TEST_F(StoreTest, CountsFromTheFileAreCheckedAgainstItsSize) {
 TEST_F(StoreTest, OnlyElementsAreDeletedOrRewritten) {
     createDatabase();
     int32_t a = createEl(pattern(20, 1));
+    createEl("x");  // a block behind: the rewrite chains a part
     updateEl(a, pattern(30, 2));
     const int32_t cont = layoutOf(a).next;
     ASSERT_NE(cont, 0);

@@ -32,6 +32,9 @@ protected:
 };
 
 TEST_F(VariablesDbTest, FolderPathAndSubfolderList) {
+    // The main folder (its id fixed) reads as a top folder whatever its
+    // parent says: the folders here take ids behind it.
+    for (int32_t id = 0; id < kMainFolderId;) neCreateEmptyEl(id, kTypeFolder);
     const int32_t top = folder("Top", 0);
     const int32_t mail = folder("Mail", top);
     const int32_t inbox = folder("Inbox", mail);

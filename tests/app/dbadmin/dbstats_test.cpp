@@ -61,11 +61,13 @@ TEST_F(DbStats, CountsKindsOfFirstPartsWithoutChaining) {
 
 TEST_F(DbStats, ChainedElementsCountTheirPartsAndFreeIdsNothing) {
     const int32_t id = createEl(Bytes().i4(kTypeRecord).b);
-    // Growing an element beyond its block chains it into further parts.
+    createEl(Bytes().i4(kTypeRecord).b);
+    // Growing an element beyond its block chains it into further parts
+    // (another block ends the file: the last block would grow in place).
     writeEl(id, Bytes().i4(kTypeRecord).str(std::string(200000, 'x')).b);
     StatCounts c;
     ASSERT_TRUE(walk(c));
-    EXPECT_EQ(c.first, 2);
+    EXPECT_EQ(c.first, 3);
     EXPECT_GE(c.last + c.middle, 1) << "the grown element was not chained";
     EXPECT_EQ(c.last, 1);
     // Fewer than 100 ids: no advice to optimise, however heavy the chaining.

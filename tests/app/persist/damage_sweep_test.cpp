@@ -266,7 +266,9 @@ TEST(DamageSweep, NoDamagedCopyCrashesIsWrittenByTheLoadOrGetsWorseByTheClose) {
     for (size_t i = 0; i < failures.size() && i < 40; ++i) report += failures[i] + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases.size() - 1
                                   << " damaged copies:\n" << report;
-    EXPECT_GE(cases.size() * kStride, 800u) << "the sweep covers every part";
+    // About twelve damages for each of the demo's parts (each of its records
+    // and folders is one part).
+    EXPECT_GE(cases.size() * kStride, 600u) << "the sweep covers every part";
 }
 
 }  // namespace

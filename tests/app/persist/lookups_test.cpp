@@ -72,8 +72,10 @@ TEST_F(LookupsTest, TypeIsCachedAndDroppedByElementOperations) {
 }
 
 TEST_F(LookupsTest, ContinuationPartHasTypeZero) {
-    // An element that grows past its first block gets a continuation part.
+    // An element that grows past its first block gets a continuation part
+    // (while another block ends the file: the last block grows in place).
     const int32_t id = typed(kTypeRecord);
+    createEl(Bytes{}.i4(kTypeRecord).b);
     writeEl(id, Bytes{}.i4(kTypeRecord).b + std::string(300000, 'x'));
     int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, exists = 0;
     api().ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &exists);
