@@ -281,8 +281,11 @@ void f2CloseDB() {
 void f2CreateElEnd(int32_t& newId) {
     newId = 0;
     if (api()) api()->ffCreateElEnd(&newId);
-    txtIdMapSet(CacheSlotMap, newId, -1);
-    txtIdMapSet(ElementTypeCache, newId, -1);
+    // A new id may reuse one the caches still name: forget it there. An id
+    // they do not hold already reads as absent, so no pair is added for it
+    // (a bulk run makes hundreds of thousands of ids).
+    for (IdMap* map : {&CacheSlotMap, &ElementTypeCache})
+        if (txtIdMapGet(*map, newId) != -1) txtIdMapSet(*map, newId, -1);
 }
 
 void f2DeleteEl(int32_t id) {
