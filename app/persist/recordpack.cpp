@@ -64,7 +64,7 @@ size_t packedFields(const RecordRec& record) {
         record.fieldCount, 0, static_cast<int32_t>(std::min(record.fieldIds.size(), record.texts.size()))));
 }
 
-void put4(char*& at, int32_t v) {
+void packPut4(char*& at, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
     at[0] = static_cast<char>(u & 0xFF);
     at[1] = static_cast<char>((u >> 8) & 0xFF);
@@ -84,16 +84,16 @@ size_t netRecordPackedSize(const RecordRec& record) {
 
 void netRecordPackInto(const RecordRec& record, char* out) {
     const size_t n = packedFields(record);
-    put4(out, record.id);
-    put4(out, record.folderId);
-    put4(out, record.formId);
+    packPut4(out, record.id);
+    packPut4(out, record.folderId);
+    packPut4(out, record.formId);
     out[0] = static_cast<char>(n & 0xFF);
     out[1] = static_cast<char>((n >> 8) & 0xFF);
     out += 2;
-    for (size_t k = 0; k < n; ++k) put4(out, record.fieldIds[k]);
+    for (size_t k = 0; k < n; ++k) packPut4(out, record.fieldIds[k]);
     for (size_t k = 0; k < n; ++k) {
         const std::string& t = record.texts[k];
-        put4(out, static_cast<int32_t>(t.size()));
+        packPut4(out, static_cast<int32_t>(t.size()));
         if (!t.empty()) std::memcpy(out, t.data(), t.size());
         out += t.size();
     }
