@@ -2,24 +2,48 @@
 #include "idlist.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "vbnum.h"
 
 namespace {
 
-// " " + id + " ", the form an id takes inside a list padded with blanks.
-std::string padded(int32_t id) { return " " + std::to_string(id) + " "; }
+// The decimal text of id, kept in a small buffer (no allocation).
+struct IdText {
+    char digits[16];
+    size_t length;
+};
+
+IdText idTextOf(int32_t id) {
+    IdText t{};
+    t.length = static_cast<size_t>(std::to_chars(t.digits, t.digits + sizeof t.digits, id).ptr - t.digits);
+    return t;
+}
+
+// Where the first whole occurrence of id starts in the list (blanks or the
+// list's ends on both sides), npos when there is none. Asked for every value
+// a run sets on a record, so it allocates nothing.
+size_t idAt(std::string_view list, int32_t id) {
+    const IdText t = idTextOf(id);
+    const char* const data = list.data();
+    const size_t size = list.size();
+    size_t at = 0;
+    while (at < size) {
+        if (data[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        while (at < size && data[at] != ' ') ++at;
+        if (at - start == t.length && std::memcmp(data + start, t.digits, t.length) == 0) return start;
+    }
+    return std::string_view::npos;
+}
 
 }  // namespace
 
-bool bbIdListHas(std::string_view list, int32_t id) {
-    std::string hay;
-    hay.reserve(list.size() + 2);
-    hay += ' ';
-    hay += list;
-    hay += ' ';
-    return hay.find(padded(id)) != std::string::npos;
-}
+bool bbIdListHas(std::string_view list, int32_t id) { return idAt(list, id) != std::string_view::npos; }
 
 int32_t bbCountIds(std::string_view list) {
     int32_t n = 0;
@@ -43,17 +67,19 @@ bool bbIdListAdd(std::string& list, int32_t id) {
 }
 
 bool bbIdListRemove(std::string& list, int32_t id) {
-    std::string s = " " + list + " ";
-    const std::string needle = padded(id);
-    const size_t at = s.find(needle);
+    const size_t at = idAt(list, id);
     if (at == std::string::npos) return false;
-    s.replace(at, needle.size(), " ");
-    const size_t first = s.find_first_not_of(' ');
+    // The id goes with one of the blanks around it; blanks at either end go
+    // too.
+    size_t cut = idTextOf(id).length;
+    if (at > 0 && at + cut < list.size()) ++cut;
+    list.erase(at, cut);
+    const size_t first = list.find_first_not_of(' ');
     if (first == std::string::npos) {
         list.clear();
     } else {
-        const size_t last = s.find_last_not_of(' ');
-        list = s.substr(first, last - first + 1);
+        list.erase(list.find_last_not_of(' ') + 1);
+        list.erase(0, first);
     }
     return true;
 }

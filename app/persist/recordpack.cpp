@@ -2,6 +2,7 @@
 #include "recordpack.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/lebytes.h"
 
@@ -55,23 +56,52 @@ size_t neRecordBegin(RecordRec& record, int32_t id, int32_t folderId, int32_t fo
     return texts.size();
 }
 
-std::string netRecordToData(const RecordRec& record) {
-    const int32_t n = std::clamp<int32_t>(record.fieldCount, 0,
-                                          static_cast<int32_t>(std::min(record.fieldIds.size(), record.texts.size())));
-    size_t size = 14 + static_cast<size_t>(n) * 8;
-    for (int32_t k = 0; k < n; ++k) size += record.texts[static_cast<size_t>(k)].size();
-    std::string out;
-    out.reserve(size);
-    lePut4(out, record.id);
-    lePut4(out, record.folderId);
-    lePut4(out, record.formId);
-    lePut2(out, static_cast<int16_t>(n));
-    for (int32_t k = 0; k < n; ++k) lePut4(out, record.fieldIds[static_cast<size_t>(k)]);
-    for (int32_t k = 0; k < n; ++k) {
-        const std::string& t = record.texts[static_cast<size_t>(k)];
-        lePut4(out, static_cast<int32_t>(t.size()));
-        out += t;
+namespace {
+
+// The fields packed: the first fieldCount, as far as both arrays reach.
+size_t packedFields(const RecordRec& record) {
+    return static_cast<size_t>(std::clamp<int32_t>(
+        record.fieldCount, 0, static_cast<int32_t>(std::min(record.fieldIds.size(), record.texts.size()))));
+}
+
+void packPut4(char*& at, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    at[0] = static_cast<char>(u & 0xFF);
+    at[1] = static_cast<char>((u >> 8) & 0xFF);
+    at[2] = static_cast<char>((u >> 16) & 0xFF);
+    at[3] = static_cast<char>((u >> 24) & 0xFF);
+    at += 4;
+}
+
+}  // namespace
+
+size_t netRecordPackedSize(const RecordRec& record) {
+    const size_t n = packedFields(record);
+    size_t size = 14 + n * 8;
+    for (size_t k = 0; k < n; ++k) size += record.texts[k].size();
+    return size;
+}
+
+void netRecordPackInto(const RecordRec& record, char* out) {
+    const size_t n = packedFields(record);
+    packPut4(out, record.id);
+    packPut4(out, record.folderId);
+    packPut4(out, record.formId);
+    out[0] = static_cast<char>(n & 0xFF);
+    out[1] = static_cast<char>((n >> 8) & 0xFF);
+    out += 2;
+    for (size_t k = 0; k < n; ++k) packPut4(out, record.fieldIds[k]);
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& t = record.texts[k];
+        packPut4(out, static_cast<int32_t>(t.size()));
+        if (!t.empty()) std::memcpy(out, t.data(), t.size());
+        out += t.size();
     }
+}
+
+std::string netRecordToData(const RecordRec& record) {
+    std::string out(netRecordPackedSize(record), '\0');
+    netRecordPackInto(record, out.data());
     return out;
 }
 

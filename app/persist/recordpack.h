@@ -17,6 +17,11 @@ inline constexpr int32_t kMaxRecordFields = 10000;
 // The packed bytes of record (its first fieldCount fields).
 std::string netRecordToData(const RecordRec& record);
 
+// The same bytes written straight into memory the caller holds (the record
+// cache's), netRecordPackedSize bytes of it.
+size_t netRecordPackedSize(const RecordRec& record);
+void netRecordPackInto(const RecordRec& record, char* out);
+
 // Unpacks data into record (id, folder, form, fields; edit slot and own
 // slot -1, changed and unavailable 0). False, with record cleared (id 0,
 // folder 3, form 0, no fields), when data is short, a length or the field

@@ -194,10 +194,9 @@ char* cacheStore(int32_t id, int32_t slot, size_t size) {
     return at;
 }
 
-// Puts the packed bytes of a record into RecordCache (see cacheStore).
-void cacheStoreBytes(int32_t id, int32_t slot, std::string_view packed) {
-    char* at = cacheStore(id, slot, packed.size());
-    if (!packed.empty()) std::memcpy(at, packed.data(), packed.size());
+// Packs record straight into RecordCache (see cacheStore).
+void cacheStoreRecord(int32_t slot, const RecordRec& record) {
+    netRecordPackInto(record, cacheStore(record.id, slot, netRecordPackedSize(record)));
 }
 
 // The content of the record element being read, taken whole; kept between
@@ -253,21 +252,35 @@ void writeRecordElement(const RecordRec& record) {
     const auto n = static_cast<size_t>(record.fieldCount);
     size_t textBytes = 0;
     for (size_t k = 0; k < n; ++k) textBytes += record.texts[k].size();
+    // The element's bytes go straight into their places: the header, the
+    // field ids as they are held (little-endian int32, see the assert at the
+    // top), each text's end offset, then the texts.
     std::string& out = elementOut();
-    out.clear();
-    out.reserve(18 + n * 8 + textBytes);
-    lePut4(out, kTypeRecord);
-    lePut4(out, record.id);
-    lePut4(out, record.formId);
-    lePut4(out, record.folderId);
-    lePut2(out, record.fieldCount);
-    for (size_t k = 0; k < n; ++k) lePut4(out, record.fieldIds[k]);
+    out.resize(18 + n * 8 + textBytes);
+    char* at = out.data();
+    const auto put4 = [&at](int32_t v) {
+        std::memcpy(at, &v, 4);
+        at += 4;
+    };
+    put4(kTypeRecord);
+    put4(record.id);
+    put4(record.formId);
+    put4(record.folderId);
+    const int16_t count = record.fieldCount;
+    std::memcpy(at, &count, 2);
+    at += 2;
+    if (n > 0) std::memcpy(at, record.fieldIds.data(), n * 4);
+    at += n * 4;
     int32_t end = 0;
     for (size_t k = 0; k < n; ++k) {
         end += static_cast<int32_t>(record.texts[k].size());
-        lePut4(out, end);
+        put4(end);
     }
-    for (size_t k = 0; k < n; ++k) out += record.texts[k];
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& t = record.texts[k];
+        if (!t.empty()) std::memcpy(at, t.data(), t.size());
+        at += t.size();
+    }
     a->ffUpdateElBegin();
     f2SetDirection(kStreamWrite);
     f2DoArr(out.data(), static_cast<int32_t>(out.size()));
@@ -443,7 +456,7 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
     const int32_t slot = recordSlot(record.id);
     if (slot < 0) {
         neStampRecordChange(record, userId);
-        cacheStoreBytes(record.id, -1, netRecordToData(record));
+        cacheStoreRecord(-1, record);
         return true;
     }
     if (compare) {
@@ -452,7 +465,7 @@ bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId) {
             return false;
         neStampRecordChange(record, userId);
     }
-    cacheStoreBytes(record.id, slot, netRecordToData(record));
+    cacheStoreRecord(slot, record);
     return true;
 }
 
@@ -570,7 +583,7 @@ void neWriteChangedRecord(RecordRec& record, int32_t& userId) {
     // A copy the cache holds takes the new values, so that whatever reads
     // the record next (a form, a grid row) sees them.
     const int32_t slot = recordSlot(record.id);
-    if (slot >= 0) cacheStoreBytes(record.id, slot, netRecordToData(record));
+    if (slot >= 0) cacheStoreRecord(slot, record);
     writeRecordElement(record);
 }
 
@@ -585,7 +598,8 @@ void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
         return;
     bbIdListRemove(EditLockTable.ownList, record.id);
     neUnlockRecord(record.id);
-    if (vbVal(adGetData(record, kFieldEditUser)) > 0) adStoreData(record, kFieldEditUser, "", -2);
+    if (const std::string* editUser = adStoredText(record, kFieldEditUser); editUser && vbVal(*editUser) > 0)
+        adStoreData(record, kFieldEditUser, "", -2);
 
     NetHooks& net = netHooks();
     const bool client = net.netMode() == kNetClient;
@@ -614,7 +628,8 @@ void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
 
 void neSaveRunRecord(RecordRec& record, bool noRefresh) {
     if (record.id < 3 || record.unavailable != 0 || record.editSlot != -1 || record.changed == 0) return;
-    if (vbVal(adGetData(record, kFieldEditUser)) > 0) adStoreData(record, kFieldEditUser, "", -2);
+    if (const std::string* editUser = adStoredText(record, kFieldEditUser); editUser && vbVal(*editUser) > 0)
+        adStoreData(record, kFieldEditUser, "", -2);
     int32_t user = -1;
     neWriteChangedRecord(record, user);
     if (!noRefresh) recordHooks().recordChanged(record, false);

@@ -16,6 +16,10 @@ TEST(IdList, HasMatchesWholeIdsOnly) {
         {"12 7 40", 12, true}, {"12 7 40", 40, true},  {"12 7 40", 1, false},
         {"12 7 40", 4, false}, {"123", 12, false},     {"3 12", 1, false},
         {"-5 6", -5, true},    {"-5 6", 5, false},
+        // A first hit inside a longer id, blanks doubled or at the ends, a
+        // tab (not a separator).
+        {"125 12", 12, true},  {"412 7", 12, false},   {" 7  8 ", 8, true},
+        {"7\t8", 8, false},
     };
     for (const auto& c : cases) EXPECT_EQ(bbIdListHas(c.list, c.id), c.has) << c.list << " / " << c.id;
 }
@@ -41,6 +45,10 @@ TEST(IdList, RemoveTakesFirstOccurrenceAndTrims) {
         {"12 7 40", 40, true, "12 7"},  {"7", 7, true, ""},
         {"12 7 40", 4, false, "12 7 40"}, {"", 4, false, ""},
         {"3 4 3", 3, true, "4 3"},      {"123 12", 12, true, "123"},
+        // One blank of the two around the id goes; blanks at the ends go.
+        {"1  2  3", 2, true, "1   3"},  {" 5 ", 5, true, ""},
+        {"125 12 9", 12, true, "125 9"}, {" 6 7", 6, true, "7"},
+        {"6 7 ", 7, true, "6"},
     };
     for (const auto& c : cases) {
         std::string list = c.before;

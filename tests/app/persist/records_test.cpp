@@ -18,6 +18,7 @@
 #include "persist/nethooks.h"
 #include "persist/recordpack.h"
 #include "persist/records.h"
+#include "persist/recwrite.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
 #include "persist_fixture.h"
@@ -184,6 +185,61 @@ TEST_F(RecordTest, StampOfANewRecordKeepsFieldIdsAscending) {
     EXPECT_EQ(stamp[4], '-');
     EXPECT_EQ(stamp[10], ' ');
     EXPECT_EQ(stamp[13], ':');
+}
+
+// Every way a new record is saved (kept out of the cache, through the cache,
+// by the end of its edit) writes the bytes the layout gives for the record
+// as stamped, and a cached copy packs the same record.
+TEST_F(RecordTest, NewRecordsSavedEveryWayWriteTheLayoutsBytes) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    std::vector<std::pair<int32_t, std::string>> many;
+    for (int32_t k = 1; k <= 300; ++k) many.emplace_back(k, std::string(static_cast<size_t>(k % 7), 'a'));
+    const std::vector<std::vector<std::pair<int32_t, std::string>>> contents = {
+        {},
+        {{5, "a"}, {6, ""}, {9, "bcd"}},
+        {{-300000, "4"}, {-253, "0"}, {-252, "1999-12-31 23:59:59"}, {1, all}, {2, std::string(3, '\0')}},
+        many,
+    };
+    enum class Way { Uncached, Cached, EditEnded };
+    for (const Way way : {Way::Uncached, Way::Cached, Way::EditEnded}) {
+        for (size_t c = 0; c < contents.size(); ++c) {
+            RecordRec r = makeRecord(0, 3, 1, {contents[c].begin(), contents[c].end()});
+            r.id = createEl("x");
+            int32_t user = 7;
+            if (way == Way::Uncached) {
+                neWriteRecordUncached(r, user);
+            } else if (way == Way::Cached) {
+                neWriteRecord(r, user);
+            } else {
+                bbIdListAdd(EditLockTable.ownList, r.id);
+                neLockRecord(0, r.id);
+                r.changed = -1;
+                neSaveRecord(r, false, true);
+                EXPECT_FALSE(neIsRecordEditedHere(r.id));
+                EXPECT_EQ(neRecordLockUser(r.id), -1);
+                EXPECT_EQ(r.changed, 0);
+            }
+            const auto where = "way " + std::to_string(static_cast<int>(way)) + ", record " + std::to_string(c);
+            EXPECT_EQ(readEl(r.id), recordBytes(r)) << where;
+            EXPECT_EQ(field(r, -253), way == Way::EditEnded ? "0" : "7") << where;
+            EXPECT_EQ(field(r, -252).size(), 19u) << where;
+            // The end of the edit empties the edit user (only the third record
+            // has one).
+            if (way == Way::EditEnded) EXPECT_EQ(field(r, -300000), c == 2 ? "" : "<absent>") << where;
+            const int32_t slot = txtIdMapGet(CacheSlotMap, r.id);
+            if (way == Way::Uncached) {
+                EXPECT_LT(slot, 0) << where;
+            } else {
+                ASSERT_GE(slot, 0) << where;
+                EXPECT_EQ(std::string(RecordCache.entries[static_cast<size_t>(slot)]), netRecordToData(r)) << where;
+            }
+            neClearRecordCache();
+            RecordRec back;
+            neLoadAdRec(r.id, back, false, false);
+            EXPECT_TRUE(neRecordsEqual(back, r)) << where;
+        }
+    }
 }
 
 TEST_F(RecordTest, UserWithoutFolderAccessGetsTheHiddenAnswerFromCacheHitsAndMisses) {
