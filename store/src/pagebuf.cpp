@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -131,9 +132,15 @@ void PageBuffer::begin(uint64_t diskSize) {
 
 const PageBuffer::Page* PageBuffer::find(uint64_t page) const { return heldPage(page); }
 
+void PageBuffer::Index::set(uint64_t page, Page* data) {
+    const auto c = static_cast<size_t>(page / kChunk);
+    if (c >= chunks_.size()) chunks_.resize(c + 1);
+    if (!chunks_[c]) chunks_[c] = std::make_unique<Chunk>(Chunk{});
+    (*chunks_[c])[page % kChunk] = data;
+}
+
 void PageBuffer::link(uint64_t page, Page* data) {
-    if (page >= index_.size()) index_.resize(std::max<size_t>(size_t(page) + 1, index_.size() * 2));
-    index_[page] = data;
+    index_.set(page, data);
     pages_[page] = data;
 }
 
@@ -157,7 +164,9 @@ void PageBuffer::put(uint64_t offset, const uint8_t* src, size_t n) {
         const uint64_t page = at / kPageSize;
         const size_t in = static_cast<size_t>(at % kPageSize);
         const size_t take = std::min(n - done, size_t(kPageSize) - in);
-        std::memcpy(index_.at(page)->data() + in, src + done, take);
+        Page* held = heldPage(page);
+        if (!held) throw std::out_of_range("PageBuffer::put: page not held");
+        std::memcpy(held->data() + in, src + done, take);
         done += take;
     }
     size_ = std::max(size_, offset + n);

@@ -32,6 +32,32 @@ class PageBuffer {
 public:
     using Page = std::array<uint8_t, kPageSize>;
 
+    // The held pages by number, for lookups by every change and read
+    // without walking the map: a table of chunks of 512 entries, each made
+    // when a page in its range is first held. A buffer that holds the head
+    // and a page at the end of a large file takes two chunks, not an entry
+    // for every page between (a run of 100 MB would zero and grow 200 KB of
+    // entries at every call and batch end otherwise).
+    class Index {
+    public:
+        Page* get(uint64_t page) const {
+            const uint64_t c = page / kChunk;
+            if (c >= chunks_.size() || !chunks_[c]) return nullptr;
+            return (*chunks_[c])[page % kChunk];
+        }
+        void set(uint64_t page, Page* data);
+        void unset(uint64_t page) {
+            const uint64_t c = page / kChunk;
+            if (c < chunks_.size() && chunks_[c]) (*chunks_[c])[page % kChunk] = nullptr;
+        }
+        void clear() { chunks_.clear(); }
+
+    private:
+        static constexpr size_t kChunk = 512;
+        using Chunk = std::array<Page*, kChunk>;
+        std::vector<std::unique_ptr<Chunk>> chunks_;
+    };
+
     PageBuffer() = default;
     ~PageBuffer();
     PageBuffer(PageBuffer&& other) noexcept;
@@ -76,21 +102,18 @@ public:
 
 private:
     // The page's buffer, or nullptr.
-    Page* heldPage(uint64_t page) const { return page < index_.size() ? index_[page] : nullptr; }
+    Page* heldPage(uint64_t page) const { return index_.get(page); }
     // Adds or replaces a page in both the map and the index.
     void link(uint64_t page, Page* data);
     // Removes a page from the index (the map is the caller's).
-    void unlink(uint64_t page) {
-        if (page < index_.size()) index_[page] = nullptr;
-    }
+    void unlink(uint64_t page) { index_.unset(page); }
 
     bool active_ = false;
     uint64_t size_ = 0;
     uint64_t diskSize_ = 0;
     std::map<uint64_t, Page*> pages_;  // in file order, for writing out
-    // The same pages by number (nullptr: not held), for lookups by every
-    // change and read without walking the map.
-    std::vector<Page*> index_;
+    // The same pages by number (nullptr: not held).
+    Index index_;
 };
 
 // Releases the memory kept for page buffers when none is in use (at close).
