@@ -553,18 +553,28 @@ void neWriteRecord(RecordRec& record, int32_t& userId) {
     if (neRecordCachePut(record, true, userId)) writeRecordElement(record);
 }
 
+namespace {
+// The checks and stamps before a bulk run writes a record it read or made
+// itself: the user known, a record that could be read and written whole,
+// the change stamped. False when the record is not to be written.
+bool stampForRunWrite(RecordRec& record, int32_t& userId) {
+    if (userId == -1) userId = lookupHooks().userId();
+    if (record.unavailable != 0) return false;
+    if (!recordWritable(record)) {
+        reportDamagedRecord(record);
+        return false;
+    }
+    neStampRecordChange(record, userId);
+    return true;
+}
+}  // namespace
+
 void neWriteRecordUncached(RecordRec& record, int32_t& userId) {
     if (record.editSlot != -1 || recordSlot(record.id) >= 0) {
         neWriteRecord(record, userId);
         return;
     }
-    if (userId == -1) userId = lookupHooks().userId();
-    if (record.unavailable != 0) return;
-    if (!recordWritable(record)) {
-        reportDamagedRecord(record);
-        return;
-    }
-    neStampRecordChange(record, userId);
+    if (!stampForRunWrite(record, userId)) return;
     writeRecordElement(record);
 }
 
@@ -573,13 +583,7 @@ void neWriteChangedRecord(RecordRec& record, int32_t& userId) {
         neWriteRecord(record, userId);
         return;
     }
-    if (userId == -1) userId = lookupHooks().userId();
-    if (record.unavailable != 0) return;
-    if (!recordWritable(record)) {
-        reportDamagedRecord(record);
-        return;
-    }
-    neStampRecordChange(record, userId);
+    if (!stampForRunWrite(record, userId)) return;
     // A copy the cache holds takes the new values, so that whatever reads
     // the record next (a form, a grid row) sees them.
     const int32_t slot = recordSlot(record.id);

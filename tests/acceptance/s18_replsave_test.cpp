@@ -91,21 +91,10 @@ TEST(Accept, ReplsaveReplaceShowsTheNewNameAndPassesOverALockedClient) {
     settle(200);
     ASSERT_TRUE(neLockRecord(kOtherUserId, added[1], 3));
 
-    QAction* find = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
-    ASSERT_NE(find, nullptr);
-    find->trigger();
-    settle(400);
-    FindForm& f = qrFindForm();
-    ASSERT_TRUE(f.isVisible());
-    f.WhatText.setFocus();
-    f.WhatText.selectAll();
-    QTest::keyClicks(&f.WhatText, QStringLiteral("Replsave"));
-    click(f.StartButt);
-    settle(800);
-    QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
-    settle(200);
-    f.ReplaceText.setFocus();
-    QTest::keyClicks(&f.ReplaceText, QStringLiteral("Changed"));
+    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("Replsave"), 800);
+    ASSERT_NE(findWindow, nullptr) << "Folder > Find... showed no find window";
+    FindForm& f = *findWindow;
+    acc::tickReplace(f, QStringLiteral("Changed"));
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     answers.clear();
     answers.messageAnswer = vbYes;

@@ -26,6 +26,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/storelib.h"
+#include "queries/findform.h"
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
 #include "views/viewstate.h"
@@ -181,6 +182,28 @@ bool growFolderCopies(int32_t folderId, int32_t count) {
     neSaveFolder(folderId, folder, true);
     api->ffBatchEnd();
     return static_cast<int32_t>(made.size()) == count;
+}
+
+FindForm* searchFromFindWindow(const QString& what, int settleMs) {
+    QAction* find = menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
+    if (!find) return nullptr;
+    find->trigger();
+    settle(400);
+    FindForm& f = qrFindForm();
+    if (!f.isVisible()) return nullptr;
+    f.WhatText.setFocus();
+    f.WhatText.selectAll();
+    QTest::keyClicks(&f.WhatText, what);
+    click(f.StartButt);
+    settle(settleMs);
+    return &f;
+}
+
+void tickReplace(FindForm& f, const QString& with) {
+    QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
+    settle(200);
+    f.ReplaceText.setFocus();
+    QTest::keyClicks(&f.ReplaceText, with);
 }
 
 }  // namespace acc

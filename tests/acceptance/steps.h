@@ -13,6 +13,8 @@
 
 #include "responder.h"
 
+class FindForm;
+
 namespace acc {
 
 // A left click on the widget, then the events it caused are let run.
@@ -61,5 +63,13 @@ bool growFolderCopies(int32_t folderId, int32_t count);
 // asked for at each run, one new client a line, its Name the text after
 // "Name: ". False when the parser could not be stored.
 bool addOneClientALineParser();
+
+// Folder > Find..., the text typed into the find window's text box and the
+// search started, as a user does it, then settleMs of events let run. The
+// find window, or nullptr when the menu item is missing or no window shows.
+FindForm* searchFromFindWindow(const QString& what, int settleMs);
+
+// The find window's Replace box ticked and the replacement typed.
+void tickReplace(FindForm& f, const QString& with);
 
 }  // namespace acc

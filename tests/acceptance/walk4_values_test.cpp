@@ -153,17 +153,9 @@ TEST(Accept, W4ValuesReplaceThenEdit) {
     shot("w4-replace-shown");
 
     // Folder > Find..., "manual" replaced by "guide" in the selected row.
-    QAction* find = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
-    ASSERT_NE(find, nullptr);
-    find->trigger();
-    settle(400);
-    FindForm& f = qrFindForm();
-    ASSERT_TRUE(f.isVisible());
-    f.WhatText.setFocus();
-    f.WhatText.selectAll();
-    QTest::keyClicks(&f.WhatText, QStringLiteral("manual"));
-    click(f.StartButt);
-    settle(500);
+    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("manual"), 500);
+    ASSERT_NE(findWindow, nullptr) << "Folder > Find... showed no find window";
+    FindForm& f = *findWindow;
     const std::vector<int32_t> found = grListedRecordIds(f.FindGrid, false);
     const auto at = std::find(found.begin(), found.end(), nordlicht);
     ASSERT_NE(at, found.end()) << "the find lists no Nordlicht GmbH";
