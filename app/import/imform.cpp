@@ -42,7 +42,7 @@
 #include "ui/treeview.h"
 
 int32_t ImportRowsPerFolder = kMaxFolderRecords;
-int32_t ImportRowsPerBatch = 5000;
+int32_t ImportRowsPerBatch = 20000;
 
 namespace {
 

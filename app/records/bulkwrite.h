@@ -4,7 +4,10 @@
 // writes its records through the usual record routines inside one BulkWrite.
 // The store's writes then gather in one batch (see OneStoreChange) that is
 // committed every `Limits::records` records or `Limits::millis` milliseconds,
-// whichever comes first, and at the end. What one commit holds is
+// whichever comes first, and at the end. A commit has a fixed cost (its
+// syncs, the journal's digest, the batch's memory let go), so the count is
+// large enough to make it small against the records' own writes; the time
+// keeps Cancel and what a crash can lose to about a second. What one commit holds is
 // all-or-nothing after a crash. At each commit the run's stop request is asked
 // (the progress panel's Cancel): once it says stop, recordWritten() returns
 // false and the caller ends its loop; the committed records stay.
@@ -31,7 +34,7 @@ struct RecordRec;
 class BulkWrite {
 public:
     struct Limits {
-        int records = 5000;
+        int records = 20000;
         int millis = 1000;
     };
 
