@@ -37,12 +37,13 @@
 #include "records/formlookups.h"
 #include "records/paramtexts.h"
 #include "ui/modal.h"
+#include "records/bulkwrite.h"
 #include "ui/imagelist.h"
 #include "ui/picklists.h"
 #include "ui/treeview.h"
 
 int32_t ImportRowsPerFolder = kMaxFolderRecords;
-int32_t ImportRowsPerBatch = 20000;
+int32_t ImportRowsPerBatch = BulkWrite::Limits{}.records;
 
 namespace {
 

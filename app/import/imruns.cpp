@@ -176,7 +176,6 @@ void ImForm::ImportRows() {
         } else {
             record.folderId = folderId;
             start.apply(record);
-            record.folderId = folderId;
             for (int32_t k = 0; k < fields; ++k) {
                 const int32_t element = Map[static_cast<size_t>(k)];
                 if (element == 0) continue;

@@ -83,28 +83,17 @@ size_t neRecordElementPackedSize(const RecordElementView& view) {
 
 void neRecordElementPackInto(const RecordElementView& view, char* p) {
     const auto un = static_cast<size_t>(view.fieldCount);
-    const auto put4 = [&p](int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        p[0] = static_cast<char>(u & 0xFF);
-        p[1] = static_cast<char>((u >> 8) & 0xFF);
-        p[2] = static_cast<char>((u >> 16) & 0xFF);
-        p[3] = static_cast<char>((u >> 24) & 0xFF);
-        p += 4;
-    };
-    put4(view.id);
-    put4(view.folderId);
-    put4(view.formId);
-    const auto count = static_cast<uint16_t>(view.fieldCount);
-    p[0] = static_cast<char>(count & 0xFF);
-    p[1] = static_cast<char>(count >> 8);
-    p += 2;
+    lePutAt4(p, view.id);
+    lePutAt4(p, view.folderId);
+    lePutAt4(p, view.formId);
+    lePutAt2(p, static_cast<uint16_t>(view.fieldCount));
     // The field ids are the element's bytes as they are.
     if (un > 0) std::memcpy(p, view.fieldIds, un * 4);
     p += un * 4;
     int32_t prev = 0;
     for (size_t k = 0; k < un; ++k) {
         const int32_t end = leGet4(view.ends + k * 4);
-        put4(end - prev);
+        lePutAt4(p, end - prev);
         if (end > prev) std::memcpy(p, view.texts + prev, static_cast<size_t>(end - prev));
         p += end - prev;
         prev = end;

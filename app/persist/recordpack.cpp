@@ -64,15 +64,6 @@ size_t packedFields(const RecordRec& record) {
         record.fieldCount, 0, static_cast<int32_t>(std::min(record.fieldIds.size(), record.texts.size()))));
 }
 
-void packPut4(char*& at, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    at[0] = static_cast<char>(u & 0xFF);
-    at[1] = static_cast<char>((u >> 8) & 0xFF);
-    at[2] = static_cast<char>((u >> 16) & 0xFF);
-    at[3] = static_cast<char>((u >> 24) & 0xFF);
-    at += 4;
-}
-
 }  // namespace
 
 size_t netRecordPackedSize(const RecordRec& record) {
@@ -84,16 +75,14 @@ size_t netRecordPackedSize(const RecordRec& record) {
 
 void netRecordPackInto(const RecordRec& record, char* out) {
     const size_t n = packedFields(record);
-    packPut4(out, record.id);
-    packPut4(out, record.folderId);
-    packPut4(out, record.formId);
-    out[0] = static_cast<char>(n & 0xFF);
-    out[1] = static_cast<char>((n >> 8) & 0xFF);
-    out += 2;
-    for (size_t k = 0; k < n; ++k) packPut4(out, record.fieldIds[k]);
+    lePutAt4(out, record.id);
+    lePutAt4(out, record.folderId);
+    lePutAt4(out, record.formId);
+    lePutAt2(out, static_cast<uint16_t>(n));
+    for (size_t k = 0; k < n; ++k) lePutAt4(out, record.fieldIds[k]);
     for (size_t k = 0; k < n; ++k) {
         const std::string& t = record.texts[k];
-        packPut4(out, static_cast<int32_t>(t.size()));
+        lePutAt4(out, static_cast<int32_t>(t.size()));
         if (!t.empty()) std::memcpy(out, t.data(), t.size());
         out += t.size();
     }
