@@ -169,11 +169,10 @@ void ImForm::ImportRows() {
         ++RunRead;
         if (done % progressStep == 0) mwProgress(100.0 * done / std::max(rowCount, 1), progressText);
         if (done % ImportRowsPerFolder == 0) newFolder = true;
-        RecordRec record = adCreateRecordElement(formId);
+        // The record gets its id when it is stored, in the same store call.
+        RecordRec record = adNewRecordInMemory(formId);
         bool goOn = true;
-        if (record.id <= 0) {
-            errors.note("A new record could not be made.");
-        } else {
+        {
             record.folderId = folderId;
             start.apply(record);
             for (int32_t k = 0; k < fields; ++k) {
@@ -193,11 +192,14 @@ void ImForm::ImportRows() {
                 if (ReportLines.size() < kImportReportKept)
                     ReportLines.push_back({done, cursor.fieldName(k), text, ieImportProblemText(problem)});
             }
-            BulkWrite::writeRecord(record);
-            bulk.addToFolder(folderId, record.id, formId);
-            ++ImportedN;
-            ++RunRows;
-            goOn = bulk.recordWritten();
+            if (!BulkWrite::createRecord(record)) {
+                errors.note("A new record could not be made.");
+            } else {
+                bulk.addToFolder(folderId, record.id, formId);
+                ++ImportedN;
+                ++RunRows;
+                goOn = bulk.recordWritten();
+            }
         }
         if (!cursor.moveNext(error)) {
             // The table stopped answering part-way (a damaged file): the

@@ -4,11 +4,14 @@
 #include <QDir>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/hugebuffer.h"
 #include "core/idmap.h"
+#include "core/lebytes.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -30,9 +33,12 @@
 #include "persist/recordpack.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/recwrite.h"
+#include "persist/recordelem.h"
 #include "persist/storedfiles.h"
 #include "records/formlookups.h"
 #include "records/bulkwrite.h"
+#include "records/onechange.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
@@ -132,6 +138,57 @@ int32_t pickRecordFolder(int32_t start, int16_t text, int16_t line, bool allowMa
     return SelectRootCancelTag == "1" ? -1 : id;
 }
 
+// The records kept from the source while it is open, each either its
+// element as the source holds it (a record without stored files, copied
+// element to element) or its packed form (recordpack.h: a sync, or a record
+// with files to carry, read as a record), one after another in one buffer.
+class KeptRecords {
+public:
+    enum Kind : char { kElement, kPacked, kPackedWithFiles };
+    void reserve(int32_t records) { entries_.reserve(static_cast<size_t>(std::max(records, 0))); }
+    void clear() {
+        bytes_.clear();
+        entries_.clear();
+    }
+    void addPacked(std::string_view packed, bool files) { add(packed, files ? kPackedWithFiles : kPacked); }
+    void addElement(std::string_view element) { add(element, kElement); }
+    int32_t size() const { return static_cast<int32_t>(entries_.size()); }
+    Kind kind(int32_t i) const { return entries_[static_cast<size_t>(i)].kind; }
+    std::string_view at(int32_t i) const {
+        const Entry& e = entries_[static_cast<size_t>(i)];
+        return bytes_.view(e.offset, e.size);
+    }
+
+private:
+    struct Entry {
+        size_t offset;
+        uint32_t size;
+        Kind kind;
+    };
+    void add(std::string_view bytes, Kind kind) {
+        entries_.push_back({bytes_.size(), static_cast<uint32_t>(bytes.size()), kind});
+        bytes_.append(bytes);
+    }
+    HugeBuffer bytes_;
+    std::vector<Entry> entries_;
+};
+
+// Whether a record element holds a stored file or attachments (which the
+// import carries through temporary files).
+bool elementHoldsFiles(std::string_view element) {
+    RecordElementView view;
+    if (!neParseRecordElement(element, 0, view)) return true;
+    int32_t begin = 0;
+    for (int32_t k = 0; k < view.fieldCount; ++k) {
+        const int32_t end = leGet4(view.ends + 4 * k);
+        if (leGet4(view.fieldIds + 4 * k) == kRecordAttachments) return true;
+        const std::string_view text(view.texts + begin, static_cast<size_t>(end - begin));
+        if (text.find("file_addedfrom") != std::string_view::npos) return true;
+        begin = end;
+    }
+    return false;
+}
+
 struct RecordCounts {
     int32_t added = 0;
     int32_t synced = 0;
@@ -150,13 +207,11 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     ieCarryFolderIcons(source);
     const auto recordCount = static_cast<int32_t>(
         std::min(static_cast<size_t>(std::max(source.recordCount, 0)), source.recordIds.size()));
-    // The kept records in their packed form (recordpack.h), one block each,
-    // read through one record whose room every read reuses; and whether each
-    // holds stored files.
-    std::vector<std::string> kept;
-    std::vector<char> keptFiles;
-    kept.reserve(static_cast<size_t>(recordCount));
-    keptFiles.reserve(static_cast<size_t>(recordCount));
+    // The kept records; those read as records go through one record whose
+    // room every read reuses.
+    KeptRecords kept;
+    kept.reserve(recordCount);
+    const bool copyElements = mode != kImportModeSync;
     RecordRec slot;
     int32_t chosenId = -1;
     FormRec chosen;
@@ -167,29 +222,49 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
         chosen = at >= 1 ? FormsTable[static_cast<size_t>(at)] : FormRec{};
     };
     mwProgress(10, "");
+    // The reads share one batch of the store (it writes nothing): inside
+    // one, the store reads the file through its mapping instead of copying
+    // each element into its cache.
+    std::optional<OneStoreChange> reading;
+    reading.emplace();
     for (int32_t n = 0; n < recordCount; ++n) {
-        neLoadAdRec(source.recordIds[static_cast<size_t>(n)], slot, false, true);
-        if (chosenId == -1) choose(slot.formId);
-        if (slot.formId != chosenId && !asked) {
+        const int32_t recordId = source.recordIds[static_cast<size_t>(n)];
+        // A record without stored files is kept as its element; any other
+        // (and any the element read does not take) is read as a record.
+        std::string_view element;
+        const bool asElement =
+            copyElements && neReadRecordElementOnce(recordId, element) && !elementHoldsFiles(element);
+        int32_t formId = 0;
+        if (asElement) {
+            formId = leGet4(element.data() + 8);
+        } else {
+            neLoadAdRec(recordId, slot, false, true);
+            formId = slot.formId;
+        }
+        if (chosenId == -1) choose(formId);
+        if (formId != chosenId && !asked) {
             const int32_t picked = suPickForm(chosenId, txtGet(kRecordFormTexts, 0), "");
             if (suSelectFieldForm().CancelButt.Tag == "1") {
+                reading.reset();
                 ieCloseSource();
                 return;
             }
             if (picked != chosenId) {
                 kept.clear();
-                keptFiles.clear();
                 choose(picked);
             }
             asked = true;
         }
-        if (slot.formId == chosenId) {
-            keptFiles.push_back(carryRecordFiles(slot) ? 1 : 0);
-            kept.push_back(netRecordToData(slot));
+        if (formId == chosenId) {
+            if (asElement)
+                kept.addElement(element);
+            else
+                kept.addPacked(netRecordToData(slot), carryRecordFiles(slot));
         }
         if (n % 64 == 0) mwProgress(10.0 + 40.0 * static_cast<double>(kept.size()) / std::max(recordCount, 1), "");
     }
-    const auto keptCount = static_cast<int32_t>(kept.size());
+    const int32_t keptCount = kept.size();
+    reading.reset();
     ieCloseSource();
 
     // The target form: the first of the same signature.
@@ -254,13 +329,17 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     const int32_t before = head.recordCount;
     // The folder takes this many records before its limits may refuse one:
     // up to there the full check runs only for the free disk space, at the
-    // first record of every 5,000.
+    // first record of every batch.
     const int32_t room = sync ? 0 : adFolderRecordRoom(head);
     // A form whose link elements number its records: each added record
     // takes the next numbers, as a new record of the form does, and the
     // counters are saved with the batch that holds the records.
     NewRecordNumbers numbers(targetForm);
-    BulkWrite bulk;
+    // The run holds every kept record in memory until it ends, so a batch
+    // may be as large: up to 100,000 records (or a second) a commit, which
+    // makes the commits' fixed cost small against the records' own writes
+    // while the store's held pages stay about the size of the kept records.
+    BulkWrite bulk(BulkWrite::Limits{100000, BulkWrite::Limits{}.millis});
     bulk.offerCancel();
     bulk.beforeCommit = [&numbers] { numbers.save(); };
     IdMapCursor mapCursor;
@@ -268,34 +347,50 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     // record of a sync.
     RecordRec target;
     RecordRec record;
+    int32_t user = -1;
     for (int32_t l = 0; l < keptCount; ++l) {
-        const std::string& packed = kept[static_cast<size_t>(l)];
-        const bool files = keptFiles[static_cast<size_t>(l)] != 0;
+        const std::string_view packed = kept.at(l);
+        const KeptRecords::Kind kind = kept.kind(l);
+        const bool files = kind == KeptRecords::kPackedWithFiles;
         int32_t sourceRecordId = 0;
         if (!sync) {
             // The folder limit as an add of one record asks it (the free
-            // disk space again every batch).
-            if (counts.added % 5000 == 0 || counts.added >= room) {
+            // disk space again at the first record of every batch).
+            const bool batchStart = bulk.written() == bulk.committed();
+            if (batchStart || counts.added >= room) {
                 head.recordCount = before + counts.added;
-                if (adCheckFolderRecordLimit(head, 1, 0, counts.added % 5000 == 0 ? 0 : -1) == 0) break;
+                if (adCheckFolderRecordLimit(head, 1, 0, batchStart ? 0 : -1) == 0) break;
             }
             // The new record is the kept one: every value a new record of
             // the form starts with would be replaced by the kept values, so
             // none is worked out.
+            if (kind == KeptRecords::kElement) {
+                // Copied element to element.
+                sourceRecordId = leGet4(packed.data() + 4);
+                const int32_t id = neCreateRecordFromElement(packed, targetForm, folderId, user);
+                if (id <= 0) break;
+                numbers.count();
+                ++counts.added;
+                txtIdMapSetNear(ImportIdMaps.RecordIdMap, sourceRecordId, id, mapCursor);
+                bulk.addToFolder(folderId, id, targetForm);
+                if (!bulk.recordWritten()) break;
+                if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
+                continue;
+            }
             if (!netDataToRecord(packed, target)) continue;
             sourceRecordId = target.id;
-            int32_t id = 0;
-            neCreateEmptyEl(id, kTypeRecord);
-            if (id <= 0) break;
-            target.id = id;
+            // (A file that cannot be stored again is logged with the source
+            // record's id.)
+            if (files) storeRecordFilesAgain(target);
+            // The new record takes its id as it is stored.
+            target.id = 0;
             target.formId = targetForm;
             target.folderId = folderId;
+            target.changed = 1;
+            if (!BulkWrite::createRecord(target)) break;
             numbers.count();
             ++counts.added;
             txtIdMapSetNear(ImportIdMaps.RecordIdMap, sourceRecordId, target.id, mapCursor);
-            if (files) storeRecordFilesAgain(target);
-            target.changed = 1;
-            BulkWrite::writeRecord(target);
             bulk.addToFolder(folderId, target.id, targetForm);
         } else {
             if (!netDataToRecord(packed, record)) continue;
@@ -307,8 +402,8 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             ++counts.synced;
             txtIdMapSet(ImportIdMaps.RecordIdMap, sourceRecordId, target.id);
             copyRecordValues(record, target, files);
-            int32_t user = -1;
-            neWriteRecord(target, user);
+            int32_t writer = -1;
+            neWriteRecord(target, writer);
         }
         // Cancel ends the run at a commit: the counts are then the records
         // committed, which the end message tells.

@@ -28,6 +28,7 @@
 #include "persist/walks.h"
 #include "records/folderops.h"
 #include "records/modeltables.h"
+#include "records/onechange.h"
 #include "persist/records.h"
 #include "views/rootopen.h"
 
@@ -101,7 +102,11 @@ bool ieOpenSource(const QString& path) {
     // 1-3: the guards, before anything is switched.
     if (!netLocalOnly()) return false;
     if (!NoDatabaseOpen && !frCheckDiskSpace(0)) return false;
-    if (!neSaveAll()) return false;
+    {
+        // The folder, head and forms saved as one durable change.
+        OneStoreChange save;
+        if (!neSaveAll()) return false;
+    }
 
     // 4: what the switch back needs.
     SavedDatabase.recordId = RecordNow.id > 0 ? RecordNow.id : SavedDatabase.recordId;

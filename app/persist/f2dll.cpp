@@ -278,14 +278,26 @@ void f2CloseDB() {
     if (api()) api()->ffClose();
 }
 
+namespace {
+// A new id may reuse one the caches still name: forget it there. An id they
+// do not hold already reads as absent, so no pair is added for it (a bulk
+// run makes hundreds of thousands of ids).
+void forgetNewId(int32_t newId) {
+    for (IdMap* map : {&CacheSlotMap, &ElementTypeCache})
+        if (txtIdMapGet(*map, newId) != -1) txtIdMapSet(*map, newId, -1);
+}
+}  // namespace
+
 void f2CreateElEnd(int32_t& newId) {
     newId = 0;
     if (api()) api()->ffCreateElEnd(&newId);
-    // A new id may reuse one the caches still name: forget it there. An id
-    // they do not hold already reads as absent, so no pair is added for it
-    // (a bulk run makes hundreds of thousands of ids).
-    for (IdMap* map : {&CacheSlotMap, &ElementTypeCache})
-        if (txtIdMapGet(*map, newId) != -1) txtIdMapSet(*map, newId, -1);
+    forgetNewId(newId);
+}
+
+void f2CreateElEndOwnId(int32_t& newId, int32_t idOffset) {
+    newId = 0;
+    if (api()) api()->ffCreateElEndOwnId(&newId, &idOffset);
+    forgetNewId(newId);
 }
 
 void f2DeleteEl(int32_t id) {

@@ -138,6 +138,9 @@ extern IdMap RecordReadableCache;  // record id -> 1 readable, 0 not
 
 // ffCreateElEnd, then forgets newId in CacheSlotMap and ElementTypeCache.
 void f2CreateElEnd(int32_t& newId);
+// The same for an element that holds its own id: ffCreateElEndOwnId stores
+// the new id in the 4 content bytes at idOffset (type word included).
+void f2CreateElEndOwnId(int32_t& newId, int32_t idOffset);
 // ffDeleteEl, then forgets id in both caches and marks it not readable.
 void f2DeleteEl(int32_t id);
 

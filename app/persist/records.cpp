@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/coarseclock.h"
 #include "core/datetext.h"
 #include "core/dblog.h"
 #include "core/idlist.h"
@@ -243,12 +244,9 @@ std::string& elementOut() {
     return bytes;
 }
 
-// Writes the record element of record (already known to be writable): the
-// bytes neSerializeRecord streams, put together in memory and handed to the
-// store in one piece.
-void writeRecordElement(const RecordRec& record) {
-    const StrovaneApi* a = strovaneApi();
-    if (!a) return;
+// The record element of record (already known to be writable): the bytes
+// neSerializeRecord streams, put together in elementOut().
+std::string& packRecordElement(const RecordRec& record) {
     const auto n = static_cast<size_t>(record.fieldCount);
     size_t textBytes = 0;
     for (size_t k = 0; k < n; ++k) textBytes += record.texts[k].size();
@@ -281,13 +279,35 @@ void writeRecordElement(const RecordRec& record) {
         if (!t.empty()) std::memcpy(at, t.data(), t.size());
         at += t.size();
     }
+    return out;
+}
+
+// After the store took elementOut(): a large buffer is not kept.
+void releaseElementOut() {
+    std::string& out = elementOut();
+    if (out.capacity() > (size_t(1) << 20)) std::string().swap(out);
+}
+
+// Writes the record element of record (already known to be writable) in
+// one piece.
+void writeRecordElement(const RecordRec& record) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return;
+    std::string& out = packRecordElement(record);
     a->ffUpdateElBegin();
     f2SetDirection(kStreamWrite);
     f2DoArr(out.data(), static_cast<int32_t>(out.size()));
     int32_t target = record.id;
     a->ffUpdateElEnd(&target);
-    // A large element's buffer is not kept.
-    if (out.capacity() > (size_t(1) << 20)) std::string().swap(out);
+    releaseElementOut();
+}
+
+// Stores record (already known to be writable) as a new element holding
+// its own id, in one store call; the new id, 0 when nothing was stored.
+int32_t createRecordElement(const RecordRec& record) {
+    const int32_t id = neStoreNewRecordElement(packRecordElement(record));
+    releaseElementOut();
+    return id;
 }
 
 // neLoadAdRec; keep false leaves a record read from the store out of
@@ -486,9 +506,7 @@ bool neRecordsEqual(const RecordRec& cached, const RecordRec& record) {
 const std::string& neNowStampText() {
     static int64_t second = std::numeric_limits<int64_t>::min();
     static std::string text;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now = coarseUnixSeconds();
     if (now != second) {
         const QDateTime local = QDateTime::fromSecsSinceEpoch(now);
         const QDate d = local.date();
@@ -576,6 +594,25 @@ void neWriteRecordUncached(RecordRec& record, int32_t& userId) {
     }
     if (!stampForRunWrite(record, userId)) return;
     writeRecordElement(record);
+}
+
+int32_t neStoreNewRecordElement(std::string& element) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a || element.size() < 8) return 0;
+    a->ffCreateElBegin();
+    f2SetDirection(kStreamWrite);
+    f2DoArr(element.data(), static_cast<int32_t>(element.size()));
+    int32_t id = 0;
+    // The id follows the type word.
+    f2CreateElEndOwnId(id, 4);
+    return id;
+}
+
+bool neCreateRecordUncached(RecordRec& record, int32_t& userId) {
+    if (record.id != 0 || record.editSlot != -1) return false;
+    if (!stampForRunWrite(record, userId)) return false;
+    record.id = createRecordElement(record);
+    return record.id > 0;
 }
 
 void neWriteChangedRecord(RecordRec& record, int32_t& userId) {

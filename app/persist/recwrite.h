@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "persist/model.h"
 
@@ -14,6 +15,33 @@
 // leaves the cache (and the memory) as it found it; a record the cache
 // holds, or a proxy, goes through neWriteRecord.
 void neWriteRecordUncached(RecordRec& record, int32_t& userId);
+
+// The same for a bulk run's new record that is not in the store yet (id 0,
+// not a proxy): checked, stamped and stored as a new element that holds its
+// own id, in one store call (no id reserved first), outside the cache.
+// record.id is then the new id; false (id 0) when it could not be stored.
+bool neCreateRecordUncached(RecordRec& record, int32_t& userId);
+
+// Stores the bytes of a record element (its type word on; the id word after
+// it is taken by the new id) as a new element in one store call. The new
+// id, 0 when nothing was stored.
+int32_t neStoreNewRecordElement(std::string& element);
+
+// The element of record id as the store holds it, read once for a run that
+// copies records out of an import's source database: with neLoadAdRec's
+// access tests (the user's record filter, the folder's read right) but not
+// through the record cache or the records in edit. True when it reads whole
+// and sound: element then shows its bytes (type word on) until the next
+// read; otherwise it is empty (neLoadAdRec tells why).
+bool neReadRecordElementOnce(int32_t id, std::string_view& element);
+
+// A new record of a bulk run made from such an element: its fields as they
+// are, with form formId and folder folderId, checked and stamped as
+// neCreateRecordUncached does (userId -1: the current user, written back)
+// and stored as a new element holding its own id, in one store call and
+// outside the cache. The new id; 0 when the element is not a sound record
+// or nothing was stored.
+int32_t neCreateRecordFromElement(std::string_view element, int32_t formId, int32_t folderId, int32_t& userId);
 
 // neLoadAdRec for a record a bulk run reads once (a replace, a restore): the
 // same record (a proxy of a record held in EditedRecords unless bypass, the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/coarseclock.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -16,16 +17,14 @@ BulkWrite::BulkWrite() : BulkWrite(Limits{}) {}
 
 BulkWrite::BulkWrite(Limits limits) : limits_(limits) {
     change_.emplace();
-    batchStart_ = std::chrono::steady_clock::now();
+    batchStart_ = coarseSteadyMillis();
 }
 
 BulkWrite::~BulkWrite() { commitBatch(false); }
 
 bool BulkWrite::recordWritten() {
     ++written_;
-    const auto elapsed = std::chrono::steady_clock::now() - batchStart_;
-    if (written_ - committed_ >= limits_.records ||
-        elapsed >= std::chrono::milliseconds(limits_.millis)) {
+    if (written_ - committed_ >= limits_.records || coarseSteadyMillis() - batchStart_ >= limits_.millis) {
         commit();
         if (!stopped_ && ((stopRequested && stopRequested()) || (cancel_ && mwStopAsked()))) stopped_ = true;
     }
@@ -97,10 +96,16 @@ void BulkWrite::commitBatch(bool reopen) {
     if (afterCommit) afterCommit(committed_);
     if (!reopen) return;
     change_.emplace();
-    batchStart_ = std::chrono::steady_clock::now();
+    batchStart_ = coarseSteadyMillis();
 }
 
 void BulkWrite::writeRecord(RecordRec& record) {
     int32_t user = -1;
     neWriteRecordUncached(record, user);
 }
+
+bool BulkWrite::createRecord(RecordRec& record) {
+    int32_t user = -1;
+    return neCreateRecordUncached(record, user);
+}
+

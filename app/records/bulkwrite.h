@@ -20,7 +20,6 @@
 // cache, so the memory of a long run stays flat.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -79,6 +78,10 @@ public:
     // does, without entering the record cache (a record the cache already
     // holds is written through neWriteRecord).
     static void writeRecord(RecordRec& record);
+    // Stores a new record of the run that has no id yet (adNewRecordInMemory)
+    // as writeRecord would write it, taking its id in the same store call:
+    // true with record.id set once it is stored.
+    static bool createRecord(RecordRec& record);
 
     int written() const { return written_; }
     int committed() const { return committed_; }
@@ -96,7 +99,7 @@ private:
 
     Limits limits_;
     std::optional<OneStoreChange> change_;
-    std::chrono::steady_clock::time_point batchStart_;
+    int64_t batchStart_ = 0;  // coarseSteadyMillis() at the batch's start
     std::vector<FolderAdds> folders_;
     int written_ = 0;
     int committed_ = 0;

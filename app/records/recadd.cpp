@@ -9,6 +9,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "core/coarseclock.h"
 #include "core/datetext.h"
 #include "core/idlist.h"
 #include "core/partext.h"
@@ -168,14 +169,19 @@ int16_t adCheckFolderSubfolderLimit(const FolderRec& folder, int16_t n, int16_t 
     return -1;
 }
 
-RecordRec adCreateRecordElement(int32_t formId) {
+RecordRec adNewRecordInMemory(int32_t formId) {
     RecordRec record;
     neInitRecord(record);
+    record.formId = formId;
+    record.changed = -1;
+    return record;
+}
+
+RecordRec adCreateRecordElement(int32_t formId) {
+    RecordRec record = adNewRecordInMemory(formId);
     int32_t id = 0;
     neCreateEmptyEl(id, kTypeRecord);
     record.id = id;
-    record.formId = formId;
-    record.changed = -1;
     return record;
 }
 
@@ -194,8 +200,7 @@ struct DayAndTime {
 const DayAndTime& dayAndTimeNow() {
     static int64_t second = std::numeric_limits<int64_t>::min();
     static DayAndTime texts;
-    const int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t now = coarseUnixSeconds();
     if (now != second) {
         const QDateTime local = QDateTime::fromSecsSinceEpoch(now);
         texts.day = ieDateText(local.date().year(), local.date().month(), local.date().day());

@@ -47,6 +47,9 @@ int16_t adCheckFolderSubfolderLimit(const FolderRec& folder, int16_t n, int16_t 
 // form and the changed flag set; its id is 0 or less when the store made
 // no element.
 RecordRec adCreateRecordElement(int32_t formId);
+// The same record without an element: id 0, for a bulk run that stores it
+// with BulkWrite::createRecord (its id comes with the store call).
+RecordRec adNewRecordInMemory(int32_t formId);
 
 // Sets the form, empties the fields and stores the initial values in
 // order: the form's defaults, owner (-200), created (-250, -251), modified

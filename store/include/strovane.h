@@ -83,6 +83,10 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     content reads as zeros, the cursor stays.
  *   ffCreateElBegin(), ffOut4/ffOut2/ffOutArr/xffOutS, ffCreateElEnd(&newId)
  *     (0 when nothing was stored); ffUpdateElBegin(), ..., ffUpdateElEnd(&id).
+ *   ffCreateElEndOwnId(&newId, &idOffset): ffCreateElEnd for an element that
+ *     holds its own id: the 4 content bytes at idOffset (type word included)
+ *     are stored as the new id, little-endian. Nothing is stored (newId 0)
+ *     when they do not lie inside the content.
  *   ffReadElToArr(&id, bytes, &capacity): the content after the 4-byte type
  *     word, at most capacity bytes; nothing for a missing element.
  *   ffDeleteEl(&id): deletes an element (not element 0, not a continuation
@@ -310,6 +314,7 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffReadElSize, (int32_t* size))                                       \
     X(void, ffCreateElBegin, (void))                                             \
     X(void, ffCreateElEnd, (int32_t* newId))                                     \
+    X(void, ffCreateElEndOwnId, (int32_t* newId, int32_t* idOffset))             \
     X(void, ffUpdateElBegin, (void))                                             \
     X(void, ffUpdateElEnd, (int32_t* id))                                        \
     X(void, ffIn2, (int16_t* value))                                             \

@@ -120,10 +120,10 @@ void flInText(char* text, int32_t n, int32_t capacity) {
     if (s.cursor < s.readSize) std::memset(s.buf.data() + s.cursor, 0, s.readSize - s.cursor);
 }
 
-int32_t flStoreNew() {
+int32_t flStoreNew(int32_t idOffset) {
     auto& s = st();
     flScramble(s.buf.data(), s.cursor);
-    return flCreateEl(s.buf.data(), static_cast<uint32_t>(s.cursor));
+    return flCreateEl(s.buf.data(), static_cast<uint32_t>(s.cursor), 0, idOffset);
 }
 
 void flStoreUpdate(int32_t id) {

@@ -35,8 +35,9 @@ void flOutValue(const void* src, size_t n);
 void flInText(char* text, int32_t n, int32_t capacity);
 
 // Scrambles the first cursor bytes and appends them as a new element;
-// returns its id.
-int32_t flStoreNew();
+// returns its id. With idOffset 0 or above, the 4 bytes there become the
+// new id (the caller has checked that they lie inside the content).
+int32_t flStoreNew(int32_t idOffset = -1);
 // Scrambles the first cursor bytes and rewrites element id with them.
 void flStoreUpdate(int32_t id);
 

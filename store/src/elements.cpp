@@ -87,6 +87,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
     LayoutFields f;
     if (!flGetLayout(id, f) || f.address == 0 || f.parent != 0) return ReadStatus::missing;
     StoreFile& file = flFile();
+    file.mapForBatchReads();
     uint64_t total = 0;
     auto damaged = [&](const std::string& reason) {
         if (why) *why = reason;
@@ -150,7 +151,7 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
     return ReadStatus::ok;
 }
 
-int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent) {
+int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent, int32_t idOffset) {
     // A slot is made available before the address is taken: growing the
     // table moves blocks to the end of the file.
     flEnsureFreeSlot();
@@ -166,6 +167,12 @@ int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent) {
     block.resize(size_t(n) + kFrameOverhead);
     putI32(block.data(), id);
     if (n > 0) std::copy(content, content + n, block.data() + 4);
+    if (idOffset >= 0 && uint64_t(idOffset) + 4 <= n) {
+        uint8_t own[4];
+        putI32(own, id);
+        flScramble(own, 4, uint64_t(idOffset));
+        std::copy(own, own + 4, block.data() + 4 + idOffset);
+    }
     putI32(block.data() + 4 + n, id);
     flFile().write(f.address, block.data(), block.size());
     if (block.capacity() > (size_t(1) << 20)) block = {};

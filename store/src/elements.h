@@ -30,8 +30,10 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why = nullptr, bool
 bool flCheckChain(int32_t id, std::string& why);
 
 // Appends a new one-part element (or a continuation part with the given
-// parent) at the end of the file and returns its id.
-int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent = 0);
+// parent) at the end of the file and returns its id. content is stored as
+// given (scrambled); with idOffset 0 or above, the 4 bytes at that offset
+// (inside the content) are stored as the new id, scrambled in their place.
+int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent = 0, int32_t idOffset = -1);
 
 // Rewrites element id with n content bytes, part by part. Content that
 // outgrows the last part's block goes into a new continuation part, unless

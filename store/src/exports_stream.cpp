@@ -86,6 +86,19 @@ STROVANE_API void ffCreateElEnd(int32_t* newId) {
     });
 }
 
+STROVANE_API void ffCreateElEndOwnId(int32_t* newId, int32_t* idOffset) {
+    guarded("ffCreateElEndOwnId", [&] {
+        *newId = 0;
+        PairEnd end;
+        if (flPairRefused() || !flIsOpen()) return;
+        const int32_t at = *idOffset;
+        if (at < 0 || int64_t(at) + 4 > int64_t(st().cursor)) return;
+        const int32_t id = flStoreNew(at);
+        flJournalCommit();
+        *newId = id;
+    });
+}
+
 STROVANE_API void ffUpdateElBegin(void) {
     guarded("ffUpdateElBegin", [] {
         if (!flBeginPair()) return;

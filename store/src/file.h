@@ -205,6 +205,12 @@ public:
     // (nullptr otherwise), and how many: what reads would return. Valid
     // until the next change of the file or unmapReadImage.
     const uint8_t* readImage() const { return held_.active() ? nullptr : image_; }
+    // Inside a batch of the journaled database, makes the read image before
+    // the batch's first write, so that a batch that reads many elements
+    // (before it writes, or without writing) reads them from the mapping.
+    void mapForBatchReads() {
+        if (!image_ && !held_.active()) mapBatchImage();
+    }
     uint64_t readImageSize() const { return imageSize_; }
 
     // Marks the file as the open database whose changes the journal saves

@@ -86,17 +86,24 @@ void flLoadLayoutMap() {
     s.loaded = false;
     s.control.reset();
     ControlWords c = flReadControl();
-    std::vector<uint8_t> table(size_t(c.slotCount) * kSlotSize);
-    flFile().readExact(kLayoutStart, table.data(), table.size());
+    // The table is read a run of slots at a time through one buffer, not
+    // into a copy of its whole size (which a large file's open would zero,
+    // fault in and let go again).
+    constexpr uint32_t kRun = 4096;
+    std::vector<uint8_t> table(size_t(std::min(c.slotCount, kRun)) * kSlotSize);
     const size_t bound = flatBound(c.slotCount);
-    for (uint32_t i = 0; i < c.slotCount; ++i) {
-        int32_t id;
-        LayoutFields f;
-        decodeSlot(table.data() + size_t(i) * kSlotSize, id, f);
-        if (id == -1) {
-            s.freeList.push_back(i);
-        } else {
-            s.map.insert(id, LayoutEntry{f, i}, bound);
+    for (uint32_t first = 0; first < c.slotCount; first += kRun) {
+        const uint32_t count = std::min(kRun, c.slotCount - first);
+        flFile().readExact(slotOffset(first), table.data(), size_t(count) * kSlotSize);
+        for (uint32_t k = 0; k < count; ++k) {
+            int32_t id;
+            LayoutFields f;
+            decodeSlot(table.data() + size_t(k) * kSlotSize, id, f);
+            if (id == -1) {
+                s.freeList.push_back(first + k);
+            } else {
+                s.map.insert(id, LayoutEntry{f, first + k}, bound);
+            }
         }
     }
     s.loaded = true;

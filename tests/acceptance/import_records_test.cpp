@@ -22,6 +22,7 @@
 #include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "persist/records.h"
 #include "records/modeltables.h"
 #include "reports/repmodel.h"
 #include "steps.h"
@@ -100,7 +101,22 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
         ASSERT_GT(copied, 0);
         FolderRec f;
         neLoadFolder(copied, f, false, true);
-        EXPECT_EQ(f.recordCount, sourceClients.recordCount);
+        ASSERT_EQ(f.recordCount, sourceClients.recordCount);
+        // Each copy holds its source record's fields, in order, but for the
+        // change stamps, which are the import's.
+        for (int32_t i = 0; i < f.recordCount; ++i) {
+            RecordRec from, to;
+            neLoadAdRec(sourceClients.recordIds[static_cast<size_t>(i)], from, true, true);
+            neLoadAdRec(f.recordIds[static_cast<size_t>(i)], to, true, true);
+            EXPECT_EQ(to.folderId, copied);
+            EXPECT_EQ(to.formId, from.formId);
+            std::vector<std::pair<int32_t, std::string>> a, b;
+            for (int16_t k = 0; k < from.fieldCount; ++k)
+                if (from.fieldIds[k] != -252 && from.fieldIds[k] != -253) a.emplace_back(from.fieldIds[k], from.texts[k]);
+            for (int16_t k = 0; k < to.fieldCount; ++k)
+                if (to.fieldIds[k] != -252 && to.fieldIds[k] != -253) b.emplace_back(to.fieldIds[k], to.texts[k]);
+            EXPECT_EQ(a, b) << "record " << i;
+        }
     };
     check("after the import");
     EXPECT_EQ(RootNow.id, childNamed(orders, "Clients")) << "the new folder is shown";

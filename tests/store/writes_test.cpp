@@ -433,3 +433,65 @@ TEST_F(StoreTest, ADamagedIdCounterIsNeverUsed) {
 
 }  // namespace
 }  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// A create through the given export: the content streamed, then the end
+// with the id's offset. The new id (0 when refused).
+int32_t createOwnId(const std::string& content, int32_t offset) {
+    ffCreateElBegin();
+    int32_t n = static_cast<int32_t>(content.size());
+    ffOutArr(content.data(), &n);
+    int32_t id = 0;
+    ffCreateElEndOwnId(&id, &offset);
+    return id;
+}
+
+// The content with the four bytes at offset replaced by id.
+std::string withId(std::string content, size_t offset, int32_t id) {
+    return content.replace(offset, 4, le32(static_cast<uint32_t>(id)));
+}
+
+TEST_F(StoreTest, ACreateStoresItsOwnIdWhereAsked) {
+    createDatabase();
+    const std::string content = pattern(40, 3);
+    // Alone, at the start, in the middle (the scrambling has another phase
+    // there) and in the last four bytes; then three inside one batch.
+    std::map<int32_t, std::string> made;
+    for (int32_t offset : {0, 4, 17, 36}) {
+        const int32_t id = createOwnId(content, offset);
+        ASSERT_GT(id, 0) << offset;
+        made[id] = withId(content, static_cast<size_t>(offset), id);
+    }
+    ffBatchBegin();
+    for (int k = 0; k < 3; ++k) {
+        const int32_t id = createOwnId(content, 4);
+        made[id] = withId(content, 4, id);
+    }
+    ffBatchEnd();
+    const int32_t plain = createEl(content);
+    EXPECT_EQ(plain, made.rbegin()->first + 1) << "one id a create, as a plain create takes";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [id, bytes] : made) EXPECT_EQ(readEl(id), bytes) << "element " << id << " pass " << pass;
+        EXPECT_EQ(readEl(plain), content);
+        EXPECT_TRUE(verify().ok()) << verify().report();
+        ffClose();
+        ASSERT_EQ(openDatabase(), 1);
+    }
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST_F(StoreTest, AnOwnIdOutsideTheContentStoresNothing) {
+    createDatabase();
+    const int32_t before = createEl("x");
+    const uint64_t size = fileSize();
+    for (int32_t offset : {-1, 5, 8, 1000}) EXPECT_EQ(createOwnId("12345678", offset), 0) << offset;
+    EXPECT_EQ(createOwnId("", 0), 0);
+    EXPECT_EQ(fileSize(), size);
+    EXPECT_EQ(createEl("y"), before + 1) << "no id was taken";
+    EXPECT_TRUE(verify().ok()) << verify().report();
+}
+
+}  // namespace
+}  // namespace storetest

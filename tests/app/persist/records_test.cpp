@@ -653,3 +653,93 @@ TEST_F(RecordTest, RecordsReadInIdOrderFollowChangesOfTheCache) {
     neClearRecordCache();
     EXPECT_EQ(readAll(100, 105), (Texts(5, "failed")));
 }
+
+// A bulk run's new record stored with its id in the same store call, from a
+// record or copied from a record element, writes what saving the same
+// record field by field writes: the layout's bytes, stamped, its own id in
+// the element, nothing in the cache. The element copy takes the fields as
+// they are, the new form and folder, and the stamps put in or renewed as
+// the record's own stamping does (one stamp alone, or none at all, goes
+// through the record).
+TEST_F(RecordTest, NewRecordsStoredWithTheirIdWriteWhatTheRecordPathWrites) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    std::vector<std::pair<int32_t, std::string>> many;
+    for (int32_t k = -400; k <= 300; k += 7) many.emplace_back(k, std::string(static_cast<size_t>((k + 400) % 5), 'a'));
+    const std::vector<std::vector<std::pair<int32_t, std::string>>> contents = {
+        {},
+        {{5, "a"}, {6, ""}, {9, "bcd"}},
+        {{-300000, "4"}, {-253, "0"}, {-252, "1999-12-31 23:59:59"}, {1, all}, {2, std::string(3, '\0')}},
+        {{-253, "5"}, {7, "only the user stamp"}},
+        {{-252, "2001-01-01 00:00:00"}},
+        {{-254, "x"}, {-251, "y"}},
+        many,
+    };
+    for (const int32_t user : {7, -1}) {
+        lookupHooks().userId = [user] { return user == -1 ? -1 : 0; };
+        for (size_t c = 0; c < contents.size(); ++c) {
+            const auto where = "user " + std::to_string(user) + ", record " + std::to_string(c);
+            // From a record.
+            RecordRec r = makeRecord(0, 3, 1, {contents[c].begin(), contents[c].end()});
+            int32_t u = user;
+            ASSERT_TRUE(neCreateRecordUncached(r, u)) << where;
+            ASSERT_GT(r.id, 2) << where;
+            EXPECT_EQ(readEl(r.id), recordBytes(r)) << where;
+            EXPECT_LT(txtIdMapGet(CacheSlotMap, r.id), 0) << where;
+
+            // From the element of a source record (another id, form and
+            // folder), into form 8 and folder 2.
+            RecordRec source = makeRecord(0, 50, 4, {contents[c].begin(), contents[c].end()});
+            source.id = 9999;
+            RecordRec expected = source;
+            expected.id = 0;
+            expected.formId = 8;
+            expected.folderId = 2;
+            int32_t ue = user;
+            ASSERT_TRUE(neCreateRecordUncached(expected, ue)) << where;
+            u = user;
+            const int32_t id = neCreateRecordFromElement(recordBytes(source), 8, 2, u);
+            ASSERT_EQ(id, expected.id + 1) << where;
+            EXPECT_EQ(u, ue) << where;
+            EXPECT_LT(txtIdMapGet(CacheSlotMap, id), 0) << where;
+            // The same bytes but for the id and, should the clock have
+            // passed a second between the two, the time stamp's text.
+            RecordRec back;
+            neLoadAdRec(id, back, true, true);
+            expected.id = id;
+            if (user != -1) {
+                ASSERT_EQ(field(back, -252).size(), 19u) << where;
+                const int16_t at = adFieldIndex(expected, -252);
+                ASSERT_GE(at, 0) << where;
+                expected.texts[static_cast<size_t>(at)] = field(back, -252);
+            }
+            EXPECT_EQ(readEl(id), recordBytes(expected)) << where;
+        }
+    }
+    // An element that is no sound record makes nothing.
+    int32_t u = 7;
+    std::string cut = recordBytes(makeRecord(5, 3, 1, {{1, "abc"}}));
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(neCreateRecordFromElement(cut, 8, 2, u), 0);
+    EXPECT_EQ(neCreateRecordFromElement("", 8, 2, u), 0);
+}
+
+// The element read of an import's source gives the stored bytes of a record
+// the user may see, and nothing for a record in a folder closed to the
+// user, a missing id or an element that is no record.
+TEST_F(RecordTest, ARecordsElementIsReadOnceWithTheAccessTests) {
+    RecordRec open = makeRecord(0, 3, 1, {{4, "seen"}, {5, std::string(2, '\0')}});
+    RecordRec closed = makeRecord(0, 50, 1, {{4, "secret"}});
+    store(open);
+    store(closed);
+    const int32_t other = createEl("not a record");
+    lookupHooks().folderAccess = [](int32_t folder) { return folder == 50 ? kAccessNone : kAccessFull; };
+    std::string_view element;
+    EXPECT_TRUE(neReadRecordElementOnce(open.id, element));
+    EXPECT_EQ(element, recordBytes(open));
+    for (const int32_t id : {closed.id, other, other + 100}) {
+        EXPECT_FALSE(neReadRecordElementOnce(id, element)) << id;
+        EXPECT_TRUE(element.empty()) << id;
+    }
+    EXPECT_LT(txtIdMapGet(CacheSlotMap, open.id), 0);
+}
