@@ -141,7 +141,9 @@ void txtIdMapSetNear(IdMap& map, int32_t key, int32_t value, IdMapCursor& cursor
 }
 
 int32_t txtIdMapGet(const IdMap& map, int32_t key, bool keyIfAbsent) {
-    if (map.buckets.empty()) return keyIfAbsent ? key : -1;
+    // A key above the last bucket's largest is in no bucket (a new id, asked
+    // of a cache that names older ones, is answered without a search).
+    if (map.buckets.empty() || map.maxima.empty() || key > map.maxima.back().key) return keyIfAbsent ? key : -1;
     int32_t b = 0;
     txtIdMapFind(map.maxima, key, b);
     int32_t position = 0;

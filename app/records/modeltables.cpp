@@ -2,7 +2,9 @@
 // timers, user functions, table sheets and stored queries.
 #include "records/modeltables.h"
 
-#include <QStorageInfo>
+#include <QFile>
+
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <limits>
@@ -29,11 +31,12 @@ ModelTableHooks defaultModelTableHooks() {
     ModelTableHooks h;
     h.freeBytes = [](const QString& path) -> std::optional<int64_t> {
         if (path.isEmpty()) return std::nullopt;
-        const QStorageInfo info(path);
-        if (!info.isValid() || !info.isReady()) return std::nullopt;
-        const qint64 n = info.bytesAvailable();
-        if (n < 0) return std::nullopt;
-        return static_cast<int64_t>(n);
+        // One system call: the file system's own count (asking through the
+        // list of mounts takes a millisecond, and bulk runs ask at every
+        // commit).
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0) return std::nullopt;
+        return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
     };
     h.storeFileSize = [] {
         int32_t size = 0;

@@ -133,6 +133,7 @@ TEST_F(ModelTablesTest, DefaultFreeSpaceSource) {
     const std::optional<int64_t> here = modelTableHooks().freeBytes(QStringLiteral("/tmp"));
     ASSERT_TRUE(here.has_value());
     EXPECT_GE(*here, 0);
+    EXPECT_FALSE(modelTableHooks().freeBytes(QStringLiteral("/no/such/folder/db.zqd")).has_value());
 }
 
 // ---- file size ----------------------------------------------------------
