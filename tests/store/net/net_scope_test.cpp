@@ -54,8 +54,16 @@ TEST(NetScope, TheShareListensWhereItWasToldTo) {
         int32_t on = loopbackOnly, result = 1;
         ffnSetShareScope(&on, &result);
         EXPECT_EQ(result, 0);
-        int32_t port = freeSharePort(), len = 0;
-        ffnShare("p", &len, &port, &result);
+        // The port was free a moment ago, but a program running beside the
+        // suite may take it before the share listens on every address: then
+        // another is tried (and the refusal's message put aside).
+        int32_t port = 0, len = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = freeSharePort();
+            ffnShare("p", &len, &port, &result);
+            if (result == 0) break;
+            messages.take();
+        }
         ASSERT_EQ(result, 0);
         ASSERT_TRUE(events.waitFor(100));
         const uint16_t tcp = tcpPortOf(port);
