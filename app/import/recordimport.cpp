@@ -178,13 +178,9 @@ private:
 bool elementHoldsFiles(std::string_view element) {
     RecordElementView view;
     if (!neParseRecordElement(element, 0, view)) return true;
-    int32_t begin = 0;
     for (int32_t k = 0; k < view.fieldCount; ++k) {
-        const int32_t end = leGet4(view.ends + 4 * k);
         if (leGet4(view.fieldIds + 4 * k) == kRecordAttachments) return true;
-        const std::string_view text(view.texts + begin, static_cast<size_t>(end - begin));
-        if (text.find("file_addedfrom") != std::string_view::npos) return true;
-        begin = end;
+        if (neRecordElementText(view, k).find("file_addedfrom") != std::string_view::npos) return true;
     }
     return false;
 }

@@ -3,7 +3,6 @@
 // the open database as new elements, without a record in between.
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 #include "core/lebytes.h"
@@ -25,11 +24,6 @@ std::string& readBuffer() {
 std::string& writeBuffer() {
     static std::string bytes;
     return bytes;
-}
-
-// A large buffer is not kept.
-void trim(std::string& bytes) {
-    if (bytes.capacity() > (size_t(1) << 20)) std::string().swap(bytes);
 }
 
 // The first of the view's field ids not below fieldId (above it, with
@@ -56,11 +50,6 @@ int32_t fieldIndex(const RecordElementView& view, int32_t fieldId) {
     return at < view.fieldCount && leGet4(view.fieldIds + 4 * at) == fieldId ? at : -1;
 }
 
-std::string_view textOf(const RecordElementView& view, int32_t k) {
-    const int32_t begin = k == 0 ? 0 : leGet4(view.ends + 4 * (k - 1));
-    return {view.texts + begin, static_cast<size_t>(leGet4(view.ends + 4 * k) - begin)};
-}
-
 // The new element's fields: the view's, with the two change stamps given
 // new texts where they are (atUser, atTime) or both put in at insertAt.
 struct StampedFields {
@@ -81,7 +70,7 @@ struct StampedFields {
                 visit(kFieldChangeTime, timeText);
             }
             if (k == view.fieldCount) break;
-            const std::string_view text = k == atUser ? userText : k == atTime ? timeText : textOf(view, k);
+            const std::string_view text = k == atUser ? userText : k == atTime ? timeText : neRecordElementText(view, k);
             visit(leGet4(view.fieldIds + 4 * k), text);
         }
     }
@@ -136,32 +125,14 @@ int32_t neCreateRecordFromElement(std::string_view element, int32_t formId, int3
             fields.insertAt = boundOf(view, kFieldChangeTime, true);
         }
     }
-    // The element as a record of these fields is written: the header, the
-    // field ids, each text's end offset, then the texts.
-    const int32_t n = fields.count();
+    // The element as a record of these fields.
     size_t textBytes = 0;
     fields.each([&textBytes](int32_t, std::string_view text) { textBytes += text.size(); });
     if (textBytes > size_t(std::numeric_limits<int32_t>::max())) return 0;
     std::string& out = writeBuffer();
-    out.resize(18 + static_cast<size_t>(n) * 8 + textBytes);
-    char* head = out.data();
-    lePutAt4(head, kTypeRecord);
-    lePutAt4(head, 0);
-    lePutAt4(head, formId);
-    lePutAt4(head, folderId);
-    lePutAt2(head, static_cast<uint16_t>(n));
-    char* ids = head;
-    char* ends = ids + static_cast<size_t>(n) * 4;
-    char* texts = ends + static_cast<size_t>(n) * 4;
-    int32_t end = 0;
-    fields.each([&](int32_t id, std::string_view text) {
-        lePutAt4(ids, id);
-        end += static_cast<int32_t>(text.size());
-        lePutAt4(ends, end);
-        if (!text.empty()) std::memcpy(texts, text.data(), text.size());
-        texts += text.size();
-    });
+    nePutRecordElement(out, 0, formId, folderId, fields.count(), textBytes,
+                       [&fields](auto&& visit) { fields.each(visit); });
     const int32_t id = neStoreNewRecordElement(out);
-    trim(out);
+    neDropLargeBuffer(out);
     return id;
 }

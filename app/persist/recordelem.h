@@ -12,9 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "core/lebytes.h"
+#include "lookups.h"
 #include "model.h"
 
 // A record element checked by neParseRecordElement. The pointers point into
@@ -55,3 +58,43 @@ void neRecordElementPackInto(const RecordElementView& view, char* out);
 // (both arrays with three spare empty entries), edit and own slot -1,
 // changed and unavailable 0.
 void neRecordElementToRecord(const RecordElementView& view, RecordRec& record);
+
+// Text k (0 <= k < fieldCount) of a view neParseRecordElement accepted.
+inline std::string_view neRecordElementText(const RecordElementView& view, int32_t k) {
+    const int32_t begin = k == 0 ? 0 : leGet4(view.ends + 4 * (k - 1));
+    return {view.texts + begin, static_cast<size_t>(leGet4(view.ends + 4 * k) - begin)};
+}
+
+// Writes a record element into out (resized to it): the header, the field
+// ids, each text's end offset, then the texts. eachField(visit) calls
+// visit(fieldId, text) for the count fields in order; their texts hold
+// textBytes bytes together.
+template <class EachField>
+void nePutRecordElement(std::string& out, int32_t id, int32_t formId, int32_t folderId, int32_t count,
+                        size_t textBytes, EachField&& eachField) {
+    const auto n = static_cast<size_t>(count);
+    out.resize(18 + n * 8 + textBytes);
+    char* head = out.data();
+    lePutAt4(head, kTypeRecord);
+    lePutAt4(head, id);
+    lePutAt4(head, formId);
+    lePutAt4(head, folderId);
+    lePutAt2(head, static_cast<uint16_t>(count));
+    char* ids = head;
+    char* ends = ids + n * 4;
+    char* texts = ends + n * 4;
+    int32_t end = 0;
+    eachField([&](int32_t fieldId, std::string_view text) {
+        lePutAt4(ids, fieldId);
+        end += static_cast<int32_t>(text.size());
+        lePutAt4(ends, end);
+        if (!text.empty()) std::memcpy(texts, text.data(), text.size());
+        texts += text.size();
+    });
+}
+
+// A buffer of element bytes kept from one call to the next: let go once a
+// large element grew it past a megabyte.
+inline void neDropLargeBuffer(std::string& bytes) {
+    if (bytes.capacity() > (size_t(1) << 20)) std::string().swap(bytes);
+}

@@ -232,8 +232,7 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep) {
             neRecordElementPackInto(view, cacheStore(id, slot == -2 ? recordSlot(id) : slot,
                                                      neRecordElementPackedSize(view)));
     }
-    // A large element's buffer is not kept.
-    if (bytes.capacity() > (size_t(1) << 20)) std::string().swap(bytes);
+    neDropLargeBuffer(bytes);
     return sound;
 }
 
@@ -250,42 +249,12 @@ std::string& packRecordElement(const RecordRec& record) {
     const auto n = static_cast<size_t>(record.fieldCount);
     size_t textBytes = 0;
     for (size_t k = 0; k < n; ++k) textBytes += record.texts[k].size();
-    // The element's bytes go straight into their places: the header, the
-    // field ids as they are held (little-endian int32, see the assert at the
-    // top), each text's end offset, then the texts.
     std::string& out = elementOut();
-    out.resize(18 + n * 8 + textBytes);
-    char* at = out.data();
-    const auto put4 = [&at](int32_t v) {
-        std::memcpy(at, &v, 4);
-        at += 4;
-    };
-    put4(kTypeRecord);
-    put4(record.id);
-    put4(record.formId);
-    put4(record.folderId);
-    const int16_t count = record.fieldCount;
-    std::memcpy(at, &count, 2);
-    at += 2;
-    if (n > 0) std::memcpy(at, record.fieldIds.data(), n * 4);
-    at += n * 4;
-    int32_t end = 0;
-    for (size_t k = 0; k < n; ++k) {
-        end += static_cast<int32_t>(record.texts[k].size());
-        put4(end);
-    }
-    for (size_t k = 0; k < n; ++k) {
-        const std::string& t = record.texts[k];
-        if (!t.empty()) std::memcpy(at, t.data(), t.size());
-        at += t.size();
-    }
+    nePutRecordElement(out, record.id, record.formId, record.folderId, record.fieldCount, textBytes,
+                       [&record, n](auto&& visit) {
+                           for (size_t k = 0; k < n; ++k) visit(record.fieldIds[k], record.texts[k]);
+                       });
     return out;
-}
-
-// After the store took elementOut(): a large buffer is not kept.
-void releaseElementOut() {
-    std::string& out = elementOut();
-    if (out.capacity() > (size_t(1) << 20)) std::string().swap(out);
 }
 
 // Writes the record element of record (already known to be writable) in
@@ -299,14 +268,14 @@ void writeRecordElement(const RecordRec& record) {
     f2DoArr(out.data(), static_cast<int32_t>(out.size()));
     int32_t target = record.id;
     a->ffUpdateElEnd(&target);
-    releaseElementOut();
+    neDropLargeBuffer(elementOut());
 }
 
 // Stores record (already known to be writable) as a new element holding
 // its own id, in one store call; the new id, 0 when nothing was stored.
 int32_t createRecordElement(const RecordRec& record) {
     const int32_t id = neStoreNewRecordElement(packRecordElement(record));
-    releaseElementOut();
+    neDropLargeBuffer(elementOut());
     return id;
 }
 

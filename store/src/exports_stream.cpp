@@ -1,6 +1,7 @@
 // Streaming exports: the read and write pairs, the In and Out moves, the
 // size of the element being read, and the whole-element read.
 #include <cstdint>
+#include <optional>
 
 #include "buffer.h"
 #include "format.h"
@@ -19,6 +20,22 @@ namespace {
 // Makes sure of free layout slots before a write pair or delete.
 void checkSpace() {
     if (flIsOpen()) CheckLayoutSpace();
+}
+
+// The end of a create pair: the streamed content stored as a new element
+// and committed; with idOffset, its 4 bytes there (inside the content, or
+// nothing is stored) take the new id. newId 0 when nothing was stored.
+void endCreate(const char* call, int32_t* newId, std::optional<int32_t> idOffset) {
+    guarded(call, [&] {
+        *newId = 0;
+        PairEnd end;
+        if (flPairRefused() || !flIsOpen()) return;
+        if (idOffset && (*idOffset < 0 || int64_t(*idOffset) + 4 > int64_t(st().cursor))) return;
+        const int32_t id = flStoreNew(idOffset.value_or(-1));
+        // The id is reported only once the element is safely stored.
+        flJournalCommit();
+        *newId = id;
+    });
 }
 
 }  // namespace
@@ -74,29 +91,10 @@ STROVANE_API void ffCreateElBegin(void) {
     });
 }
 
-STROVANE_API void ffCreateElEnd(int32_t* newId) {
-    guarded("ffCreateElEnd", [&] {
-        *newId = 0;
-        PairEnd end;
-        if (flPairRefused() || !flIsOpen()) return;
-        const int32_t id = flStoreNew();
-        // The id is reported only once the element is safely stored.
-        flJournalCommit();
-        *newId = id;
-    });
-}
+STROVANE_API void ffCreateElEnd(int32_t* newId) { endCreate("ffCreateElEnd", newId, std::nullopt); }
 
 STROVANE_API void ffCreateElEndOwnId(int32_t* newId, int32_t* idOffset) {
-    guarded("ffCreateElEndOwnId", [&] {
-        *newId = 0;
-        PairEnd end;
-        if (flPairRefused() || !flIsOpen()) return;
-        const int32_t at = *idOffset;
-        if (at < 0 || int64_t(at) + 4 > int64_t(st().cursor)) return;
-        const int32_t id = flStoreNew(at);
-        flJournalCommit();
-        *newId = id;
-    });
+    endCreate("ffCreateElEndOwnId", newId, *idOffset);
 }
 
 STROVANE_API void ffUpdateElBegin(void) {
