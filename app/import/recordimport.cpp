@@ -4,7 +4,9 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/codec.h"
@@ -138,22 +140,29 @@ int32_t pickRecordFolder(int32_t start, int16_t text, int16_t line, bool allowMa
     return SelectRootCancelTag == "1" ? -1 : id;
 }
 
-// The records kept from the source while it is open, each either its
-// element as the source holds it (a record without stored files, copied
-// element to element) or its packed form (recordpack.h: a sync, or a record
-// with files to carry, read as a record), one after another in one buffer.
+// The records kept from the source while it is open, one place per source
+// record in the folder's order: either its element as the source holds it
+// (a record without stored files, copied element to element) or its packed
+// form (recordpack.h: a sync, or a record with files to carry, read as a
+// record), the bytes one after another in one buffer, with the record's
+// form.
 class KeptRecords {
 public:
-    enum Kind : char { kElement, kPacked, kPackedWithFiles };
-    void reserve(int32_t records) { entries_.reserve(static_cast<size_t>(std::max(records, 0))); }
-    void clear() {
-        bytes_.clear();
-        entries_.clear();
+    enum Kind : char { kToRead, kElement, kPacked, kPackedWithFiles };
+    // Places for this many records, none kept yet.
+    explicit KeptRecords(int32_t records) : entries_(static_cast<size_t>(std::max(records, 0))) {}
+    // Record i kept as its element (one neParseRecordElement accepted).
+    void putElement(int32_t i, std::string_view element) { put(i, element, kElement, leGet4(element.data() + 8)); }
+    void putPacked(int32_t i, std::string_view packed, bool files, int32_t formId) {
+        put(i, packed, files ? kPackedWithFiles : kPacked, formId);
     }
-    void addPacked(std::string_view packed, bool files) { add(packed, files ? kPackedWithFiles : kPacked); }
-    void addElement(std::string_view element) { add(element, kElement); }
+    // Only the kept records of this form stay, in order.
+    void keepForm(int32_t formId) {
+        std::erase_if(entries_, [formId](const Entry& e) { return e.kind == kToRead || e.formId != formId; });
+    }
     int32_t size() const { return static_cast<int32_t>(entries_.size()); }
     Kind kind(int32_t i) const { return entries_[static_cast<size_t>(i)].kind; }
+    int32_t formId(int32_t i) const { return entries_[static_cast<size_t>(i)].formId; }
     std::string_view at(int32_t i) const {
         const Entry& e = entries_[static_cast<size_t>(i)];
         return bytes_.view(e.offset, e.size);
@@ -161,12 +170,13 @@ public:
 
 private:
     struct Entry {
-        size_t offset;
-        uint32_t size;
-        Kind kind;
+        size_t offset = 0;
+        uint32_t size = 0;
+        int32_t formId = 0;
+        Kind kind = kToRead;
     };
-    void add(std::string_view bytes, Kind kind) {
-        entries_.push_back({bytes_.size(), static_cast<uint32_t>(bytes.size()), kind});
+    void put(int32_t i, std::string_view bytes, Kind kind, int32_t formId) {
+        entries_[static_cast<size_t>(i)] = {bytes_.size(), static_cast<uint32_t>(bytes.size()), formId, kind};
         bytes_.append(bytes);
     }
     HugeBuffer bytes_;
@@ -175,14 +185,14 @@ private:
 
 // Whether a record element holds a stored file or attachments (which the
 // import carries through temporary files).
-bool elementHoldsFiles(std::string_view element) {
-    RecordElementView view;
-    if (!neParseRecordElement(element, 0, view)) return true;
-    for (int32_t k = 0; k < view.fieldCount; ++k) {
+// The texts are searched as one run: a match across two texts only sends
+// the record the longer way.
+bool elementHoldsFiles(const RecordElementView& view) {
+    for (int32_t k = 0; k < view.fieldCount; ++k)
         if (leGet4(view.fieldIds + 4 * k) == kRecordAttachments) return true;
-        if (neRecordElementText(view, k).find("file_addedfrom") != std::string_view::npos) return true;
-    }
-    return false;
+    const size_t textBytes = view.fieldCount > 0 ? static_cast<uint32_t>(leGet4(view.ends + 4 * (view.fieldCount - 1))) : 0;
+    constexpr std::string_view kFileMark = "file_addedfrom";
+    return ::memmem(view.texts, textBytes, kFileMark.data(), kFileMark.size()) != nullptr;
 }
 
 struct RecordCounts {
@@ -205,8 +215,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
         std::min(static_cast<size_t>(std::max(source.recordCount, 0)), source.recordIds.size()));
     // The kept records; those read as records go through one record whose
     // room every read reuses.
-    KeptRecords kept;
-    kept.reserve(recordCount);
+    KeptRecords kept(recordCount);
     const bool copyElements = mode != kImportModeSync;
     RecordRec slot;
     int32_t chosenId = -1;
@@ -223,18 +232,27 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     // each element into its cache.
     std::optional<OneStoreChange> reading;
     reading.emplace();
+    // Records without stored files are kept as their elements, read in runs
+    // of the store; every other record, and any the element read does not
+    // give, is read as a record below.
+    if (copyElements) {
+        constexpr int32_t kRun = 8192;
+        for (int32_t from = 0; from < recordCount; from += kRun) {
+            const int32_t n = std::min(kRun, recordCount - from);
+            neReadRecordElements(std::span<const int32_t>(source.recordIds.data() + from, static_cast<size_t>(n)),
+                                 [&kept, from](int32_t k, std::string_view element, const RecordElementView& view) {
+                                     if (!elementHoldsFiles(view)) kept.putElement(from + k, element);
+                                 });
+            mwProgress(10.0 + 30.0 * (from + n) / recordCount, "");
+        }
+    }
+    // In the folder's order: the records' form (a second one is asked about
+    // once) and the records read as records.
     for (int32_t n = 0; n < recordCount; ++n) {
-        const int32_t recordId = source.recordIds[static_cast<size_t>(n)];
-        // A record without stored files is kept as its element; any other
-        // (and any the element read does not take) is read as a record.
-        std::string_view element;
-        const bool asElement =
-            copyElements && neReadRecordElementOnce(recordId, element) && !elementHoldsFiles(element);
-        int32_t formId = 0;
-        if (asElement) {
-            formId = leGet4(element.data() + 8);
-        } else {
-            neLoadAdRec(recordId, slot, false, true);
+        const bool toRead = kept.kind(n) == KeptRecords::kToRead;
+        int32_t formId = kept.formId(n);
+        if (toRead) {
+            neLoadAdRec(source.recordIds[static_cast<size_t>(n)], slot, false, true);
             formId = slot.formId;
         }
         if (chosenId == -1) choose(formId);
@@ -245,20 +263,15 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
                 ieCloseSource();
                 return;
             }
-            if (picked != chosenId) {
-                kept.clear();
-                choose(picked);
-            }
+            if (picked != chosenId) choose(picked);
             asked = true;
         }
-        if (formId == chosenId) {
-            if (asElement)
-                kept.addElement(element);
-            else
-                kept.addPacked(netRecordToData(slot), carryRecordFiles(slot));
-        }
-        if (n % 64 == 0) mwProgress(10.0 + 40.0 * static_cast<double>(kept.size()) / std::max(recordCount, 1), "");
+        if (toRead && formId == chosenId) kept.putPacked(n, netRecordToData(slot), carryRecordFiles(slot), formId);
+        if (toRead && n % 64 == 0) mwProgress(40.0 + 10.0 * n / std::max(recordCount, 1), "");
     }
+    // The records of the chosen form (before a pick, every record was of the
+    // form first chosen: none of them is of another picked one).
+    kept.keepForm(chosenId);
     const int32_t keptCount = kept.size();
     reading.reset();
     ieCloseSource();

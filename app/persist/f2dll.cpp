@@ -207,6 +207,12 @@ int32_t f2ReadRecBegin(int32_t id, int32_t groupId, int32_t userId) {
     return answer;
 }
 
+void f2ReadRecs(const int32_t* ids, int32_t count, int32_t groupId, int32_t userId, F2RecordVisitor visit, void* ctx) {
+    if (!api() || count <= 0) return;
+    int32_t n = count, group = groupId, user = userId;
+    api()->ffReadRecs(ids, &n, &group, &user, visit, ctx);
+}
+
 void f2ReadElEnd() {
     if (api()) api()->ffReadElEnd();
 }

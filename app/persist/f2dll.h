@@ -83,6 +83,14 @@ void f2ReadElEnd();
 // caller always ends the read with f2ReadElEnd.
 int32_t f2ReadRecBegin(int32_t id, int32_t groupId, int32_t userId);
 
+// Reads the records ids in this order in one call of the library, each as
+// f2ReadRecBegin reads it, and hands each to visit(ctx, index, answer,
+// content, size): content (type word on) only for answer 2, valid until
+// visit returns. visit must not call the library; returning non-zero stops
+// the reads. Nothing is visited without the library.
+using F2RecordVisitor = int32_t (*)(void* ctx, int32_t index, int32_t answer, const char* content, int32_t size);
+void f2ReadRecs(const int32_t* ids, int32_t count, int32_t groupId, int32_t userId, F2RecordVisitor visit, void* ctx);
+
 // Reads the whole content of the element whose read just began (nothing
 // streamed yet: f2BytesLeft() bytes, type word included) into bytes in one
 // call, leaving nothing to read: bytes' size becomes theirs and its capacity

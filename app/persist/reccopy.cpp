@@ -3,7 +3,10 @@
 // the open database as new elements, without a record in between.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/lebytes.h"
 #include "f2dll.h"
@@ -15,12 +18,8 @@
 
 namespace {
 
-// The content of the element being read, and of the element being made:
-// kept between calls so that a record copied allocates nothing for them.
-std::string& readBuffer() {
-    static std::string bytes;
-    return bytes;
-}
+// The content of the element being made: kept between calls so that a
+// record copied allocates nothing for it.
 std::string& writeBuffer() {
     static std::string bytes;
     return bytes;
@@ -76,26 +75,71 @@ struct StampedFields {
     }
 };
 
+// Whether the stamps' new texts are as long as the ones they replace (or
+// none is set): every text then keeps its place.
+bool keepsItsLengths(const StampedFields& fields) {
+    auto same = [&fields](int32_t at, std::string_view text) {
+        return at < 0 || neRecordElementText(fields.view, at).size() == text.size();
+    };
+    return same(fields.atUser, fields.userText) && same(fields.atTime, fields.timeText);
+}
+
 }  // namespace
 
-bool neReadRecordElementOnce(int32_t id, std::string_view& element) {
-    element = {};
+namespace {
+
+// One call of the store's run of record reads: which records' folders the
+// user may read, learnt as they are met; a read stops at a record whose
+// folder is not known yet, since asking may read the store.
+struct ElementReads {
+    const int32_t* ids;
+    int32_t base;  // the index of ids[0] in the caller's list
+    const RecordElementTake& take;
+    const std::vector<std::pair<int32_t, bool>>& folders;
+    int32_t next = 0;         // the first record not yet handled
+    int32_t askFolder = -1;   // the folder met whose right is to be asked
+    bool asking = false;
+};
+
+int32_t takeReadRecord(void* ctx, int32_t index, int32_t answer, const char* content, int32_t size) {
+    auto& r = *static_cast<ElementReads*>(ctx);
+    r.next = index + 1;
+    if (answer != 2) return 0;
+    const std::string_view bytes(content, static_cast<size_t>(size));
+    RecordElementView view;
+    if (!neParseRecordElement(bytes, r.ids[index], view) || view.damaged) return 0;
+    const auto known = std::find_if(r.folders.begin(), r.folders.end(),
+                                    [&view](const auto& f) { return f.first == view.folderId; });
+    if (known == r.folders.end()) {
+        r.next = index;
+        r.askFolder = view.folderId;
+        r.asking = true;
+        return 1;
+    }
+    if (known->second) r.take(r.base + index, bytes, view);
+    return 0;
+}
+
+}  // namespace
+
+void neReadRecordElements(std::span<const int32_t> ids, const RecordElementTake& take) {
     LookupHooks& h = lookupHooks();
     int32_t group = 0, user = 0;
     if (h.userGroupAccess() < kAccessFull) {
         group = h.userGroupId();
         user = h.userId();
     }
-    bool sound = false;
-    if (f2ReadRecBegin(id, group, user) == 2) {
-        std::string& bytes = readBuffer();
-        RecordElementView view;
-        sound = f2ReadWhole(bytes) && neParseRecordElement(bytes, id, view) && !view.damaged &&
-                h.folderAccess(view.folderId) >= kAccessRead;
-        if (sound) element = bytes;
+    std::vector<std::pair<int32_t, bool>> folders;
+    const auto total = static_cast<int32_t>(std::min<size_t>(ids.size(), size_t(std::numeric_limits<int32_t>::max())));
+    for (int32_t from = 0; from < total;) {
+        ElementReads reads{ids.data() + from, from, take, folders};
+        f2ReadRecs(ids.data() + from, total - from, group, user, &takeReadRecord, &reads);
+        // A run ends at the end, where the store failed (the rest is
+        // skipped), or at a folder to ask about (the reads go on there).
+        if (!reads.asking) break;
+        folders.emplace_back(reads.askFolder, h.folderAccess(reads.askFolder) >= kAccessRead);
+        from += reads.next;
     }
-    f2ReadElEnd();
-    return sound;
 }
 
 int32_t neCreateRecordFromElement(std::string_view element, int32_t formId, int32_t folderId, int32_t& userId) {
@@ -126,12 +170,31 @@ int32_t neCreateRecordFromElement(std::string_view element, int32_t formId, int3
         }
     }
     // The element as a record of these fields.
-    size_t textBytes = 0;
-    fields.each([&textBytes](int32_t, std::string_view text) { textBytes += text.size(); });
-    if (textBytes > size_t(std::numeric_limits<int32_t>::max())) return 0;
     std::string& out = writeBuffer();
-    nePutRecordElement(out, 0, formId, folderId, fields.count(), textBytes,
-                       [&fields](auto&& visit) { fields.each(visit); });
+    if (fields.insertAt < 0 && keepsItsLengths(fields)) {
+        // Every text keeps its place: the source's bytes with the head's
+        // words and the stamps' texts put over them.
+        const auto n = static_cast<size_t>(view.fieldCount);
+        const size_t tables = 18 + n * 8;
+        out.assign(element.data(), tables + (n > 0 ? static_cast<uint32_t>(leGet4(view.ends + 4 * (n - 1))) : 0));
+        char* head = out.data();
+        lePutAt4(head, kTypeRecord);
+        lePutAt4(head, 0);
+        lePutAt4(head, formId);
+        lePutAt4(head, folderId);
+        auto putText = [&](int32_t at, std::string_view text) {
+            if (at >= 0 && !text.empty())
+                std::memcpy(out.data() + (neRecordElementText(view, at).data() - element.data()), text.data(), text.size());
+        };
+        putText(fields.atUser, fields.userText);
+        putText(fields.atTime, fields.timeText);
+    } else {
+        size_t textBytes = 0;
+        fields.each([&textBytes](int32_t, std::string_view text) { textBytes += text.size(); });
+        if (textBytes > size_t(std::numeric_limits<int32_t>::max())) return 0;
+        nePutRecordElement(out, 0, formId, folderId, fields.count(), textBytes,
+                           [&fields](auto&& visit) { fields.each(visit); });
+    }
     const int32_t id = neStoreNewRecordElement(out);
     neDropLargeBuffer(out);
     return id;

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "persist/model.h"
+
+struct RecordElementView;
 
 // neWriteRecord for a bulk run's new records: a record RecordCache does not
 // hold is checked, stamped with userId (-1: the current user, written back)
@@ -27,13 +31,17 @@ bool neCreateRecordUncached(RecordRec& record, int32_t& userId);
 // id, 0 when nothing was stored.
 int32_t neStoreNewRecordElement(std::string& element);
 
-// The element of record id as the store holds it, read once for a run that
-// copies records out of an import's source database: with neLoadAdRec's
-// access tests (the user's record filter, the folder's read right) but not
-// through the record cache or the records in edit. True when it reads whole
-// and sound: element then shows its bytes (type word on) until the next
-// read; otherwise it is empty (neLoadAdRec tells why).
-bool neReadRecordElementOnce(int32_t id, std::string_view& element);
+// The elements of records ids as the store holds them, read for a run that
+// copies records out of an import's source database in as few store calls
+// as the folders they lie in allow: with neLoadAdRec's access tests (the
+// user's record filter, the folder's read right) but not through the record
+// cache or the records in edit. take(k, element, view) is called in order
+// for each record ids[k] that reads whole and sound, with its bytes (type
+// word on) and their neParseRecordElement view, valid during the call,
+// which must not use the store. The others are skipped (neLoadAdRec tells
+// why).
+using RecordElementTake = std::function<void(int32_t, std::string_view, const RecordElementView&)>;
+void neReadRecordElements(std::span<const int32_t> ids, const RecordElementTake& take);
 
 // A new record of a bulk run made from such an element: its fields as they
 // are, with form formId and folder folderId, checked and stamped as

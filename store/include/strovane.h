@@ -87,6 +87,10 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     holds its own id: the 4 content bytes at idOffset (type word included)
  *     are stored as the new id, little-endian. Nothing is stored (newId 0)
  *     when they do not lie inside the content.
+ *   ffReadRecs(ids, &count, &groupId, &userId, visit, ctx): reads the records
+ *     ids[0..count) in this order, each as ffReadRecBegin reads it, under one
+ *     hold of the database lock, and hands each to visit (see
+ *     StrovaneRecordVisitor).
  *   ffReadElToArr(&id, bytes, &capacity): the content after the 4-byte type
  *     word, at most capacity bytes; nothing for a missing element.
  *   ffDeleteEl(&id): deletes an element (not element 0, not a continuation
@@ -281,6 +285,15 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
 typedef int32_t (*StrovaneCheckVisitor)(void* ctx, int32_t id, const char* content,
                                         int32_t size, const char* problem);
 
+/* Visitor of ffReadRecs: called for ids[index] with answer 0 (not a record,
+ * missing or damaged), 1 (a record hidden from this user) or 2 (visible)
+ * and, for 2, the record's content (type word included, unscrambled), valid
+ * until it returns; else content NULL and size 0. Returning 1 stops the
+ * reads. It runs while the library holds the database lock and must not
+ * call the library. */
+typedef int32_t (*StrovaneRecordVisitor)(void* ctx, int32_t index, int32_t answer, const char* content,
+                                         int32_t size);
+
 /* Visitor of ffProWalkLayout: called for every id from 0 below the next id
  * with exists 1 when the id has a place in the file (parent: the part
  * before it, 0 for an element's first part; next: the part after it, 0 for
@@ -311,6 +324,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                              int32_t* userId))                                    \
     X(void, ffReadElEnd, (void))                                                 \
     X(void, ffReadElToArr, (int32_t* id, void* bytes, int32_t* capacity))        \
+    X(void, ffReadRecs, (const int32_t* ids, int32_t* count, int32_t* groupId,    \
+                         int32_t* userId, StrovaneRecordVisitor visit, void* ctx)) \
     X(void, ffReadElSize, (int32_t* size))                                       \
     X(void, ffCreateElBegin, (void))                                             \
     X(void, ffCreateElEnd, (int32_t* newId))                                     \

@@ -2,6 +2,7 @@
 #include "buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,24 @@ int32_t flRecordAnswer(int32_t groupId, int32_t userId) {
     const auto& s = st();
     if (s.readSize < 4 || getU32(s.buf.data()) != kTypeRecord) return 0;
     return flRecAccessible(s.buf.data(), s.readSize, userId, groupId) ? 2 : 1;
+}
+
+void flReadRecs(const int32_t* ids, int32_t count, int32_t groupId, int32_t userId,
+                int32_t (*visit)(void* ctx, int32_t index, int32_t answer, const char* content, int32_t size),
+                void* ctx) {
+    auto& s = st();
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t answer = flReadElForStream(ids[k]);
+        if (answer == 1) answer = flRecordAnswer(groupId, userId);
+        // A content the size word cannot name is no record to hand over.
+        if (answer == 2 && s.readSize > uint32_t(INT32_MAX)) answer = 0;
+        const bool shown = answer == 2;
+        const int32_t stop = visit(ctx, k, answer, shown ? reinterpret_cast<const char*>(s.buf.data()) : nullptr,
+                                   shown ? static_cast<int32_t>(s.readSize) : 0);
+        if (stop != 0) break;
+    }
+    s.cursor = 0;
+    s.readSize = 0;
 }
 
 size_t flReadElToArr(int32_t id, void* dst, size_t capacity) {

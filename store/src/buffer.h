@@ -19,6 +19,15 @@ int32_t flReadElForStream(int32_t id);
 // 2 when the access filter lets this user and group see it, else 1.
 int32_t flRecordAnswer(int32_t groupId, int32_t userId);
 
+// Reads the records ids[0..count) one after another as flReadElForStream
+// and flRecordAnswer read each (a damaged one also gets its message) and
+// hands each to visit: answer 0 (no record, missing or damaged), 1 (hidden
+// from this user and group) or 2 with its content, valid until visit
+// returns. Stops when visit returns non-zero. The read bound is 0 after.
+void flReadRecs(const int32_t* ids, int32_t count, int32_t groupId, int32_t userId,
+                int32_t (*visit)(void* ctx, int32_t index, int32_t answer, const char* content, int32_t size),
+                void* ctx);
+
 // Reads element id unscrambled into the buffer without touching the read
 // bound or the cache and copies its content after the 4-byte type word,
 // at most capacity bytes, to dst. Returns the bytes copied.

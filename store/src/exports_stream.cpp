@@ -74,6 +74,15 @@ STROVANE_API void ffReadElSize(int32_t* size) {
     });
 }
 
+STROVANE_API void ffReadRecs(const int32_t* ids, int32_t* count, int32_t* groupId, int32_t* userId,
+                             StrovaneRecordVisitor visit, void* ctx) {
+    guarded("ffReadRecs", [&] {
+        DbHold hold;
+        if (!hold.held || !ids || !visit || *count <= 0) return;
+        flReadRecs(ids, *count, *groupId, *userId, visit, ctx);
+    });
+}
+
 STROVANE_API void ffReadElToArr(int32_t* id, void* bytes, int32_t* capacity) {
     guarded("ffReadElToArr", [&] {
         DbHold hold;

@@ -3,6 +3,8 @@
 // past the content, the record answers, the size of the element being read
 // and the whole-element read.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "format.h"
 #include "state.h"
@@ -185,6 +187,65 @@ TEST_F(StoreTest, RecordReadAnswersThreeWays) {
         EXPECT_EQ(ok, c.ok) << "id " << c.id << " group " << c.group << " user " << c.user;
         ffReadElEnd();
     }
+}
+
+// A run of record reads answers each record as its own record read does,
+// hands over the whole content of the visible ones (a record of several
+// parts joined), stops where the visitor says and leaves the store usable.
+TEST_F(StoreTest, RecordRunReadsEachRecordAsItsOwnReadDoes) {
+    createDatabase();
+    const std::string hiddenBytes = record(1, {{-100004, "0"}, {-100003, "1"}, {-201, "1"}, {-200, "5"}, {10, "x"}});
+    const int32_t hidden = createEl(hiddenBytes);
+    const std::string openBytes = record(2, {{-201, "0"}, {-200, "5"}});
+    const int32_t open = createEl(openBytes);
+    const int32_t folder = createEl(std::string("\x02\x00\x00\x40", 4) + "folder");
+    const int32_t tiny = createEl("ab");
+    const std::string longBytes = record(0, {{1, std::string(70000, 'y')}});
+    const int32_t grown = createEl(record(0, {{1, "short"}}));
+    updateEl(grown, longBytes);
+    struct Seen {
+        int32_t index, answer;
+        std::string content;
+        bool operator==(const Seen&) const = default;
+    };
+    struct Run {
+        std::vector<Seen> seen;
+        int32_t stopAt = -1;
+    };
+    const StrovaneRecordVisitor visit = [](void* ctx, int32_t index, int32_t answer, const char* content, int32_t size) {
+        auto& run = *static_cast<Run*>(ctx);
+        run.seen.push_back({index, answer, content ? std::string(content, static_cast<size_t>(size)) : "(none)"});
+        return index == run.stopAt ? 1 : 0;
+    };
+    const std::vector<int32_t> ids{hidden, open, folder, tiny, 4242, grown, hidden};
+    auto readRun = [&](int32_t group, int32_t user, int32_t stopAt) {
+        Run run;
+        run.stopAt = stopAt;
+        int32_t count = static_cast<int32_t>(ids.size()), g = group, u = user;
+        ffReadRecs(ids.data(), &count, &g, &u, visit, &run);
+        return run.seen;
+    };
+    // Group 4 without permission, another user: the restricted record is
+    // hidden; group 0 sees it.
+    EXPECT_EQ(readRun(4, 9, -1), (std::vector<Seen>{{0, 1, "(none)"},
+                                                     {1, 2, openBytes},
+                                                     {2, 0, "(none)"},
+                                                     {3, 0, "(none)"},
+                                                     {4, 0, "(none)"},
+                                                     {5, 2, longBytes},
+                                                     {6, 1, "(none)"}}));
+    const std::vector<Seen> seen = readRun(0, 0, 1);
+    EXPECT_EQ(seen, (std::vector<Seen>{{0, 2, hiddenBytes}, {1, 2, openBytes}}));
+    // Nothing to read, and the lock was given back: a record read works.
+    int32_t none = 0, g = 0, u = 0;
+    ffReadRecs(ids.data(), &none, &g, &u, visit, nullptr);
+    int32_t id = open, ok = -1, size = -1;
+    ffReadRecBegin(&id, &ok, &g, &u);
+    ffReadElSize(&size);
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(size, static_cast<int32_t>(openBytes.size()));
+    ffReadElEnd();
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 TEST_F(StoreTest, WholeElementReadRespectsTheCapacity) {

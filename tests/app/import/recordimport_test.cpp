@@ -174,6 +174,8 @@ TEST_F(RecordImportTest, RecordsOfASecondFormAskOnceAndOnlyThePickedFormComes) {
         loaded.changed = 1;
         int32_t user = -1;
         neWriteRecord(loaded, user);
+        // A record of the first form behind it: the pick keeps it or not.
+        ASSERT_GT(adAddRecord(clients, clientsForm, -1, 1, 1, "", 0).id, 0);
     });
     struct Case {
         const char* name;
@@ -183,7 +185,7 @@ TEST_F(RecordImportTest, RecordsOfASecondFormAskOnceAndOnlyThePickedFormComes) {
     };
     const Case cases[] = {
         {"cancel", 0, 0, 0},
-        {"the first form", clientsForm, 3, clientsForm},
+        {"the first form", clientsForm, 4, clientsForm},
         {"the second form", translatorsForm, 1, translatorsForm},
     };
     for (const Case& c : cases) {

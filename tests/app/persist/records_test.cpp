@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -673,6 +674,8 @@ TEST_F(RecordTest, NewRecordsStoredWithTheirIdWriteWhatTheRecordPathWrites) {
         {{-253, "5"}, {7, "only the user stamp"}},
         {{-252, "2001-01-01 00:00:00"}},
         {{-254, "x"}, {-251, "y"}},
+        // Both stamps, of other lengths than the new ones.
+        {{-253, "12345"}, {-252, "then"}, {3, "after"}},
         many,
     };
     for (const int32_t user : {7, -1}) {
@@ -724,22 +727,35 @@ TEST_F(RecordTest, NewRecordsStoredWithTheirIdWriteWhatTheRecordPathWrites) {
     EXPECT_EQ(neCreateRecordFromElement("", 8, 2, u), 0);
 }
 
-// The element read of an import's source gives the stored bytes of a record
-// the user may see, and nothing for a record in a folder closed to the
-// user, a missing id or an element that is no record.
-TEST_F(RecordTest, ARecordsElementIsReadOnceWithTheAccessTests) {
+// The element reads of an import's source give, in order, the stored bytes
+// of the records the user may see, and nothing for a record in a folder
+// closed to the user, a missing id or an element that is no record. Each
+// folder's right is asked once, however the records of the folders mix.
+TEST_F(RecordTest, RecordElementsAreReadWithTheAccessTests) {
     RecordRec open = makeRecord(0, 3, 1, {{4, "seen"}, {5, std::string(2, '\0')}});
     RecordRec closed = makeRecord(0, 50, 1, {{4, "secret"}});
+    RecordRec alsoOpen = makeRecord(0, 4, 1, {{4, "also seen"}});
     store(open);
     store(closed);
+    store(alsoOpen);
     const int32_t other = createEl("not a record");
-    lookupHooks().folderAccess = [](int32_t folder) { return folder == 50 ? kAccessNone : kAccessFull; };
-    std::string_view element;
-    EXPECT_TRUE(neReadRecordElementOnce(open.id, element));
-    EXPECT_EQ(element, recordBytes(open));
-    for (const int32_t id : {closed.id, other, other + 100}) {
-        EXPECT_FALSE(neReadRecordElementOnce(id, element)) << id;
-        EXPECT_TRUE(element.empty()) << id;
-    }
+    std::map<int32_t, int> asked;
+    lookupHooks().folderAccess = [&asked](int32_t folder) {
+        ++asked[folder];
+        return folder == 50 ? kAccessNone : kAccessFull;
+    };
+    const std::vector<int32_t> ids{open.id, closed.id, other, alsoOpen.id, other + 100, closed.id, open.id, alsoOpen.id};
+    std::vector<std::pair<int32_t, std::string>> taken;
+    neReadRecordElements(ids, [&taken](int32_t k, std::string_view element, const RecordElementView&) { taken.emplace_back(k, element); });
+    const std::vector<std::pair<int32_t, std::string>> expected{
+        {0, recordBytes(open)}, {3, recordBytes(alsoOpen)}, {6, recordBytes(open)}, {7, recordBytes(alsoOpen)}};
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(asked, (std::map<int32_t, int>{{3, 1}, {4, 1}, {50, 1}}));
     EXPECT_LT(txtIdMapGet(CacheSlotMap, open.id), 0);
+    // Nothing to read, and nothing the user may see.
+    taken.clear();
+    neReadRecordElements({}, [&taken](int32_t k, std::string_view element, const RecordElementView&) { taken.emplace_back(k, element); });
+    const std::vector<int32_t> hidden{closed.id, other};
+    neReadRecordElements(hidden, [&taken](int32_t k, std::string_view element, const RecordElementView&) { taken.emplace_back(k, element); });
+    EXPECT_TRUE(taken.empty());
 }
