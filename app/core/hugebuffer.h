@@ -1,16 +1,11 @@
 // A byte buffer for the bulk data of a long run (the records an import keeps
 // while its source is open): held in huge pages where the system gives them,
 // so that filling tens of megabytes takes a few page faults rather than
-// thousands, and grown by remapping its pages, never by copying them. The
-// memory a growth adds is backed by the system on a thread of its own while
-// the caller goes on filling the buffer: on the virtual machines the program
-// runs on, the system clearing fresh pages costs about as much as the run's
-// own copying.
+// thousands, and grown by remapping its pages, never by copying them.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
-#include <thread>
 
 class HugeBuffer {
 public:
@@ -31,12 +26,7 @@ public:
     std::string_view view(size_t offset, size_t n) const { return {at_ + offset, n}; }
 
 private:
-    // Waits for the memory being backed, before the mapping changes.
-    void settle() noexcept;
-    // Maps want bytes in all and has the new ones backed.
-    void growTo(size_t want);
     char* at_ = nullptr;
     size_t size_ = 0;
     size_t mapped_ = 0;
-    std::thread backing_;
 };

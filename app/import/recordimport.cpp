@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -191,8 +191,10 @@ bool elementHoldsFiles(const RecordElementView& view) {
     for (int32_t k = 0; k < view.fieldCount; ++k)
         if (leGet4(view.fieldIds + 4 * k) == kRecordAttachments) return true;
     const size_t textBytes = view.fieldCount > 0 ? static_cast<uint32_t>(leGet4(view.ends + 4 * (view.fieldCount - 1))) : 0;
-    constexpr std::string_view kFileMark = "file_addedfrom";
-    return ::memmem(view.texts, textBytes, kFileMark.data(), kFileMark.size()) != nullptr;
+    static constexpr std::string_view kFileMark = "file_addedfrom";
+    static const std::boyer_moore_horspool_searcher mark(kFileMark.begin(), kFileMark.end());
+    const char* end = view.texts + textBytes;
+    return std::search(view.texts, end, mark) != end;
 }
 
 struct RecordCounts {

@@ -1,6 +1,6 @@
 // The huge-page byte buffer: bytes appended in pieces of every size read
-// back whole across its growths (the memory a growth adds is backed on
-// another thread while appends go on), and through moves and clears.
+// back whole across its growths (each a remapping of its pages), and
+// through moves and clears.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,8 +21,9 @@ std::string piece(size_t n, int seed) {
 }  // namespace
 
 TEST(HugeBufferTest, AppendedPiecesReadBackAcrossGrowths) {
-    // Small pieces through several growths, a piece larger than a growth's
-    // step, an empty one, and a piece that ends exactly on a growth.
+    // Small pieces through several growths, a piece larger than the buffer
+    // has grown to, an empty one, and a piece that ends exactly on a huge
+    // page.
     const std::vector<size_t> sizes{1, 143, 0, 4096, (size_t(2) << 20) - 4240, 3, size_t(70) << 20, 200000};
     HugeBuffer buffer;
     std::vector<std::pair<size_t, std::string>> kept;
