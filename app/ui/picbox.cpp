@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/uitext.h"
@@ -12,6 +13,22 @@
 namespace {
 constexpr int32_t kPicButtonFace = static_cast<int32_t>(0x8000000F);
 constexpr int32_t kPicButtonText = static_cast<int32_t>(0x80000012);
+
+// Fills the rectangle (clipped to the image) with colour as a painter's
+// fill does, written straight into an image of 32-bit pixels when the
+// colour is opaque: the painter's set-up, and the threads it starts for a
+// large area, cost more than the fill (a form's panels draw dozens).
+void fillBox(QImage& image, const QRect& box, const QColor& colour) {
+    if (colour.alpha() != 255 || image.format() != QImage::Format_ARGB32) {
+        QPainter(&image).fillRect(box, colour);
+        return;
+    }
+    const QRect r = box.intersected(image.rect());
+    if (r.isEmpty()) return;
+    const QRgb pixel = colour.rgba();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left(), r.width(), pixel);
+}
 }  // namespace
 
 PicBox::PicBox(QWidget* parent)
@@ -84,13 +101,12 @@ void PicBox::SetPicture(const QImage& picture) {
 void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, LineKind kind) {
     ensureImage();
     int px1 = toPxI(x1), py1 = toPxI(y1), px2 = toPxI(x2), py2 = toPxI(y2);
-    QPainter p(&image_);
     QColor c = colourOr(colour);
     if (kind == LineKind::FilledBox) {
-        p.fillRect(QRect(QPoint(std::min(px1, px2), std::min(py1, py2)),
-                         QPoint(std::max(px1, px2), std::max(py1, py2))),
-                   c);
+        fillBox(image_, QRect(QPoint(std::min(px1, px2), std::min(py1, py2)), QPoint(std::max(px1, px2), std::max(py1, py2))),
+                c);
     } else if (kind == LineKind::Box) {
+        QPainter p(&image_);
         p.setPen(QPen(c, drawWidth_, drawStyle_ == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
                       Qt::MiterJoin));
         p.drawRect(QRect(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1),
@@ -103,11 +119,12 @@ void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
             // A line of length 0 draws nothing.
         } else if (dy == 0) {
             int from = std::min(px1, px2 - dx), to = std::max(px1, px2 - dx);
-            p.fillRect(QRect(from, py1 - half, to - from + 1, drawWidth_), c);
+            fillBox(image_, QRect(from, py1 - half, to - from + 1, drawWidth_), c);
         } else if (dx == 0) {
             int from = std::min(py1, py2 - dy), to = std::max(py1, py2 - dy);
-            p.fillRect(QRect(px1 - half, from, drawWidth_, to - from + 1), c);
+            fillBox(image_, QRect(px1 - half, from, drawWidth_, to - from + 1), c);
         } else {
+            QPainter p(&image_);
             p.setPen(QPen(c, drawWidth_, Qt::SolidLine, Qt::SquareCap));
             p.drawLine(px1, py1, px2 - dx, py2 - dy);
         }

@@ -110,11 +110,14 @@ bool flCacheMemSameBlock(uint32_t n, uint32_t m) noexcept {
 void flCacheMemTrim() noexcept {
     CacheArena& a = arena();
     if (a.inUse != 0) return;
-    for (uint8_t* slab : a.slabs) flUnmapHuge(slab, kSlabBytes);
-    a.slabs.clear();
+    // The first slab stays, whole, for the next copies (the cache of the
+    // next database opened, often this one again): on the machines the
+    // library runs on, a fresh slab costs far more than a reused one.
+    for (size_t k = 1; k < a.slabs.size(); ++k) flUnmapHuge(a.slabs[k], kSlabBytes);
+    if (a.slabs.size() > 1) a.slabs.resize(1);
     for (auto& list : a.free) list = {};
-    a.next = nullptr;
-    a.left = 0;
+    a.next = a.slabs.empty() ? nullptr : a.slabs.front();
+    a.left = a.slabs.empty() ? 0 : kSlabBytes;
 }
 
 }  // namespace strovane

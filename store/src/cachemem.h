@@ -19,7 +19,8 @@ void flCacheMemGive(uint8_t* at, uint32_t n) noexcept;
 // True when a block taken for n bytes serves m bytes as well (both small
 // and of one size class).
 bool flCacheMemSameBlock(uint32_t n, uint32_t m) noexcept;
-// Releases the slabs when no block is in use (the cache was emptied).
+// Releases the slabs but the first when no block is in use (the cache was
+// emptied); the first is handed out again from its start.
 void flCacheMemTrim() noexcept;
 
 }  // namespace strovane

@@ -200,7 +200,7 @@ public:
     // of the layout table they wrote (up to kCleanBound), as the process's
     // resident memory.
     void releaseBatchMemory();
-    static constexpr size_t kSpareKeep = size_t(4) << 20;
+    static constexpr size_t kSpareKeep = size_t(8) << 20;
     // The mapped bytes of the disk, when mapped and no changes are held
     // (nullptr otherwise), and how many: what reads would return. Valid
     // until the next change of the file or unmapReadImage.

@@ -48,7 +48,11 @@ void flClose() {
         s.file.reset();
     }
     flJournalClose();
-    flReleaseSparePages();
+    // Spare page-buffer memory up to the bound a batch's end keeps stays for
+    // the next database opened (an import switches to its source and back):
+    // on the machines the library runs on, memory the system hands out anew
+    // costs far more than memory reused.
+    flTrimSparePages(StoreFile::kSpareKeep);
     flReleaseSpareWholeFile();
     flReleaseHeadTypes();
     s.readSize = 0;

@@ -58,6 +58,7 @@ public:
     HugeArray& operator=(const HugeArray&) = delete;
 
     size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
     T& operator[](size_t i) { return data_[i]; }
     const T& operator[](size_t i) const { return data_[i]; }
     // Grows (the added values all zero bytes) or shrinks (the values

@@ -158,7 +158,14 @@ bool LayoutMap::erase(int32_t id) {
 }
 
 void LayoutMap::clear() {
-    flat_.clear();
+    // The flat table's memory, when not large, stays for the next table
+    // (its rows zeroed, as a fresh table's are): the next database opened,
+    // often this one again (an import switches to its source and back),
+    // loads its layout without the system handing out fresh memory, which
+    // on the machines the library runs on costs far more than clearing it.
+    constexpr size_t kKeptBytes = size_t(64) << 20;
+    if (flat_.capacity() * sizeof(FlatRow) <= kKeptBytes) flat_.resize(0);
+    else flat_.clear();
     bits_.clear();
     links_.clear();
     high_.clear();

@@ -18,8 +18,9 @@ namespace {
 
 // Memory of page buffers: slabs of pages, taken and given back page by page.
 // Memory the process already touched costs no allocation and no page faults
-// when the next call or batch reuses it; once every page is back and the
-// slabs pass the buffer's bound, they are released.
+// when the next call or batch reuses it; once every page is back, the slabs
+// beyond the buffer's bound (beyond a smaller spare at a batch's end and at
+// close) are released.
 // A slab: kSlabPages pages mapped at once, on a boundary of its size and
 // advised as a huge page, its memory populated (one system call instead of
 // a page fault for every page on first use). On virtual machines the first
@@ -55,14 +56,16 @@ public:
         return page;
     }
     void give(PageBuffer::Page* page) { free_.push_back(page); }
-    // Releases all slabs when no page is in use and they are larger than
-    // `keep` bytes.
+    // When no page is in use, keeps whole slabs up to `keep` bytes and
+    // releases the others.
     void trim(size_t keep) {
-        const size_t pages = slabs_.size() * kSlabPages;
-        if (free_.size() == pages && pages * kPageSize > keep) {
-            free_.clear();
-            slabs_.clear();
-        }
+        if (free_.size() != slabs_.size() * kSlabPages) return;
+        const size_t kept = std::min(slabs_.size(), keep / Slab::kBytes);
+        if (kept == slabs_.size()) return;
+        while (slabs_.size() > kept) slabs_.pop_back();
+        free_.clear();
+        for (const Slab& slab : slabs_)
+            for (size_t i = kSlabPages; i > 0; --i) free_.push_back(slab.pages() + (i - 1));
     }
 
 private:
@@ -84,7 +87,6 @@ void givePagesBack(std::map<uint64_t, PageBuffer::Page*>& pages) {
 
 }  // namespace
 
-void flReleaseSparePages() { pool().trim(0); }
 void flTrimSparePages(size_t keep) { pool().trim(keep); }
 
 namespace {

@@ -116,9 +116,8 @@ private:
     Index index_;
 };
 
-// Releases the memory kept for page buffers when none is in use (at close).
-void flReleaseSparePages();
-// The same when that memory is more than keep bytes (at the end of a batch).
+// Of the memory kept for page buffers, when none is in use, keeps whole
+// slabs up to keep bytes (at the end of a batch, at close).
 void flTrimSparePages(size_t keep);
 
 }  // namespace strovane

@@ -91,7 +91,8 @@ TEST(CacheMemTest, BlocksOfEverySizeKeepTheirBytes) {
     for (const Held& h : held) ASSERT_TRUE(intact(h)) << "block of " << h.n << " bytes overwritten";
     held.clear();
     flCacheMemTrim();
-    // After the slabs went back, new blocks come from fresh ones.
+    // After the slabs went back (all but the first, handed out anew), new
+    // blocks keep their bytes.
     Held h;
     h.n = 500;
     h.bytes = CacheBytes(h.n);

@@ -113,6 +113,15 @@ TEST(LayoutMapTest, BehavesLikeAnOrderedMapOfIds) {
     model.clear();
     expectSame(table, model, probes);
     EXPECT_TRUE(table.begin() == table.end());
+    // Filled again after the clear (which keeps the flat table's memory):
+    // the new entries only, none of the old ones showing through.
+    for (int32_t id = 0; id < 600; id += 3) {
+        LayoutEntry e = entryFor(id, slot++);
+        if (id % 2 == 0) e.fields.next = id + 1;
+        model.emplace(id, e);
+        EXPECT_TRUE(table.insert(id, e, 1024)) << "insert " << id;
+    }
+    expectSame(table, model, probes);
 }
 
 // The first entry of an id wins (a file whose table names an id twice keeps

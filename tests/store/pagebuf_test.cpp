@@ -121,5 +121,42 @@ TEST(PageBufferIndexTest, FarPageCostsNoEntriesInFront) {
     EXPECT_NE(buf.find(0), nullptr);
 }
 
+// The spare pages a trim keeps (whole slabs up to its bound) are handed out
+// again each to one page of a buffer; a trim while pages are in use
+// releases nothing.
+TEST(PageBufferIndexTest, PagesKeptByATrimServeTheNextBuffer) {
+    constexpr uint64_t kPages = 1500;  // three slabs of 512 pages
+    auto fillAll = [](PageBuffer& buf) {
+        buf.begin(0);
+        for (uint64_t page = 0; page < kPages; ++page) {
+            bool fresh = false;
+            buf.touch(page, fresh);
+            const uint64_t mark = page * 7919 + 1;
+            buf.put(page * kPageSize, reinterpret_cast<const uint8_t*>(&mark), sizeof mark);
+        }
+    };
+    auto expectAll = [](const PageBuffer& buf) {
+        for (uint64_t page = 0; page < kPages; ++page) {
+            const PageBuffer::Page* p = buf.find(page);
+            ASSERT_NE(p, nullptr) << page;
+            uint64_t mark = 0;
+            std::memcpy(&mark, p->data(), sizeof mark);
+            ASSERT_EQ(mark, page * 7919 + 1) << "page " << page << " shares its memory";
+        }
+    };
+    {
+        PageBuffer first;
+        fillAll(first);
+        expectAll(first);
+    }
+    flTrimSparePages(size_t(4) << 20);  // two slabs stay
+    PageBuffer second;
+    fillAll(second);
+    flTrimSparePages(0);
+    expectAll(second);
+    second.clear();
+    flTrimSparePages(0);
+}
+
 }  // namespace
 }  // namespace storetest

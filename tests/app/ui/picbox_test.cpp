@@ -58,6 +58,27 @@ TEST_F(Box, BoxesIncludeBothCorners) {
     EXPECT_EQ(at(31, 31), kBack);
 }
 
+// Boxes and thick lines that reach past the image are cut at its edges.
+TEST_F(Box, FillsReachingPastTheImageAreCutAtItsEdges) {
+    box.Line(-300, -300, 45, 30, kRed, PicBox::LineKind::FilledBox);
+    EXPECT_EQ(at(0, 0), kRed);
+    EXPECT_EQ(at(3, 2), kRed);
+    EXPECT_EQ(at(4, 2), kBack);
+    EXPECT_EQ(at(3, 3), kBack);
+    box.Line(1350, 600, 3000, 3000, kRed, PicBox::LineKind::FilledBox);
+    EXPECT_EQ(at(90, 40), kRed);
+    EXPECT_EQ(at(99, 49), kRed);
+    EXPECT_EQ(at(89, 49), kBack);
+    box.SetDrawWidth(5);
+    box.Line(-150, 735, 3000, 735, kRed);  // row 49, two rows above it
+    EXPECT_EQ(at(0, 47), kRed);
+    EXPECT_EQ(at(50, 49), kRed);
+    EXPECT_EQ(at(50, 46), kBack);
+    box.Line(0, 0, 0, 300, kRed);  // column 0, two columns left of it cut
+    EXPECT_EQ(at(2, 5), kRed);
+    EXPECT_EQ(at(3, 5), kBack);
+}
+
 TEST_F(Box, PointsAndTheForeColour) {
     box.SetForeColor(uiRGB(0, 0, 255));
     box.PSet(30, 45);
