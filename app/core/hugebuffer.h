@@ -1,7 +1,8 @@
 // A byte buffer for the bulk data of a long run (the records an import keeps
 // while its source is open): held in huge pages where the system gives them,
 // so that filling tens of megabytes takes a few page faults rather than
-// thousands, and grown by remapping its pages, never by copying them.
+// thousands, and grown by remapping its pages, never by copying them. The
+// memory of a buffer let go (up to 64 MiB) is kept for the next one.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@ public:
 
     // Appends bytes (std::bad_alloc when no memory can be had).
     void append(std::string_view bytes);
-    // Lets the memory go.
+    // Lets the memory go (kept for the next buffer when it is not large).
     void clear() noexcept;
 
     const char* data() const { return at_; }

@@ -1,6 +1,7 @@
 // The huge-page byte buffer: bytes appended in pieces of every size read
-// back whole across its growths (each a remapping of its pages), and
-// through moves and clears.
+// back whole across its growths (each a remapping of its pages), through
+// moves and clears, and in buffers made one after another in the memory the
+// last one let go.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,4 +57,14 @@ TEST(HugeBufferTest, AppendedPiecesReadBackAcrossGrowths) {
     EXPECT_EQ(buffer.size(), 0u);
     buffer.append("after clear");
     EXPECT_EQ(buffer.view(0, 11), "after clear");
+}
+
+TEST(HugeBufferTest, BuffersOneAfterAnotherHoldTheirOwnBytes) {
+    for (const size_t total : {size_t(5) << 20, size_t(1) << 20, size_t(9) << 20, size_t(100), size_t(3) << 20}) {
+        HugeBuffer buffer;
+        const std::string bytes = piece(total, static_cast<int>(total % 97));
+        for (size_t at = 0; at < total; at += 4000) buffer.append(std::string_view(bytes).substr(at, 4000));
+        ASSERT_EQ(buffer.size(), total);
+        EXPECT_EQ(buffer.view(0, total), bytes) << total;
+    }
 }
