@@ -184,6 +184,10 @@ void GridCells::setInt(int32_t row, int32_t value) {
     ints_[row] = value;
 }
 
+void GridCells::reserveInts(int32_t rows) {
+    if (!general_ && rows > 0) ints_.reserve(static_cast<size_t>(rows));
+}
+
 void GridCells::set(int32_t row, const GridValue& value) { set(row, GridValue(value)); }
 
 void GridCells::set(int32_t row, GridValue&& value) {
@@ -408,6 +412,8 @@ void GridStore::SetDataRows(int32_t n) {
     dataRows_ = n;
     orderChanged();
 }
+
+void GridStore::ReserveIntCells(int col, int32_t n) { columns_[size_t(checkCol(col))].cells.reserveInts(n); }
 
 int32_t GridStore::DisplayRows() const {
     if (levels_.empty()) return dataRows_;

@@ -152,6 +152,8 @@ public:
     void set(int32_t row, GridValue&& value);
     // Integer fast path (the record id column).
     void setInt(int32_t row, int32_t value);
+    // Makes room for integer cells up to rows (a fill of that many rows).
+    void reserveInts(int32_t rows);
     void erase(int32_t row);
     void resize(int32_t rows);  // drops cells at rows >= rows
     void clear();
@@ -284,6 +286,9 @@ public:
     int32_t DataRows() const { return dataRows_; }
     // Sets the number of data rows; new rows are empty, rows past n go.
     void SetDataRows(int32_t n);
+    // Makes room in column col for n rows of whole numbers, about to be set
+    // one after another (the record ids of a fill).
+    void ReserveIntCells(int col, int32_t n);
     // Rows in the current order (group rows included, header excluded).
     int32_t DisplayRows() const;
     // Rows in the current order with the header row counted.

@@ -102,6 +102,8 @@ void tsGroupRows(Grid& grid, const std::vector<int32_t>& ids, const std::vector<
         }
     }
     m.SetDataRows(static_cast<int32_t>(rowIds.size()));
+    m.ReserveIntCells(kGridIdCol, static_cast<int32_t>(rowIds.size()));
+    m.ReserveIntCells(kGridFillCol, static_cast<int32_t>(rowIds.size()));
 
     for (size_t level = 0; level < levelKeys.size(); ++level)
         for (int k = 0; k < kMaxGroupCalcs; ++k) {

@@ -106,11 +106,23 @@ void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
         fillBox(image_, QRect(QPoint(std::min(px1, px2), std::min(py1, py2)), QPoint(std::max(px1, px2), std::max(py1, py2))),
                 c);
     } else if (kind == LineKind::Box) {
-        QPainter p(&image_);
-        p.setPen(QPen(c, drawWidth_, drawStyle_ == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
-                      Qt::MiterJoin));
-        p.drawRect(QRect(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1),
-                         std::abs(py2 - py1)));
+        const QRect box(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1), std::abs(py2 - py1));
+        const QRect outline(box.topLeft(), QSize(box.width() + 1, box.height() + 1));
+        if (drawWidth_ == 1 && drawStyle_ != 2 && !box.isEmpty() && image_.rect().contains(outline)) {
+            // The four sides as a one-pixel pen draws them, both corners in
+            // (a box of no size or reaching past the image is left to the
+            // painter, whose pixels there are its own).
+            const int right = box.left() + box.width(), bottom = box.top() + box.height();
+            fillBox(image_, QRect(box.left(), box.top(), box.width() + 1, 1), c);
+            fillBox(image_, QRect(box.left(), bottom, box.width() + 1, 1), c);
+            fillBox(image_, QRect(box.left(), box.top(), 1, box.height() + 1), c);
+            fillBox(image_, QRect(right, box.top(), 1, box.height() + 1), c);
+        } else {
+            QPainter p(&image_);
+            p.setPen(QPen(c, drawWidth_, drawStyle_ == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
+                          Qt::MiterJoin));
+            p.drawRect(box);
+        }
     } else {
         // The end point is not part of the line.
         int dx = (px2 > px1) - (px2 < px1), dy = (py2 > py1) - (py2 < py1);

@@ -79,6 +79,33 @@ TEST_F(Box, FillsReachingPastTheImageAreCutAtItsEdges) {
     EXPECT_EQ(at(3, 5), kBack);
 }
 
+// Solid boxes, filled boxes and lines are the pixels a painter draws for
+// them: in the middle, at and past the edges, of no width or height.
+TEST_F(Box, BoxesAndLinesAreThePixelsAPainterDraws) {
+    const QRect cases[] = {{5, 5, 20, 10}, {0, 0, 99, 49}, {-5, -5, 10, 10}, {90, 40, 30, 30},
+                           {30, 20, 0, 12}, {30, 20, 12, 0}, {7, 7, 0, 0}, {-20, 10, 200, 5}};
+    for (const QRect& r : cases) {
+        for (const auto kind : {PicBox::LineKind::Box, PicBox::LineKind::FilledBox}) {
+            box.Cls();
+            box.Line(r.left() * 15.0, r.top() * 15.0, (r.left() + r.width()) * 15.0, (r.top() + r.height()) * 15.0,
+                     kRed, kind);
+            QImage expected(box.Image().size(), QImage::Format_ARGB32);
+            expected.fill(uiColor(kBack));
+            QPainter p(&expected);
+            if (kind == PicBox::LineKind::Box) {
+                p.setPen(QPen(uiColor(kRed), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                p.drawRect(r);
+            } else {
+                p.fillRect(QRect(r.topLeft(), QPoint(r.left() + r.width(), r.top() + r.height())), uiColor(kRed));
+            }
+            p.end();
+            EXPECT_TRUE(box.Image() == expected)
+                << (kind == PicBox::LineKind::Box ? "box " : "filled box ") << r.x() << "," << r.y() << " "
+                << r.width() << "x" << r.height();
+        }
+    }
+}
+
 TEST_F(Box, PointsAndTheForeColour) {
     box.SetForeColor(uiRGB(0, 0, 255));
     box.PSet(30, 45);
