@@ -12,6 +12,8 @@
 // same way: buttons 4 and 5 pick them in the source's lists, button 8's
 // item "The user tool bar" and Yes bring the bar, drawn on the main window.
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,46 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     ASSERT_FALSE(NoDatabaseOpen);
     settle(400);
     check("after reopening");
+
+    // Escape at the source folder's chooser: the program says that no
+    // record was imported and the working database is as it was.
+    FolderRec before;
+    neLoadFolder(orders, before, false, true);
+    std::string said;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            ImportPage& page = ieImportPage();
+            settle(200);
+            click(page.ImportButt[0]);
+            settle(300);
+            click(page.ImportButt[2]);
+            settle(300);
+            click(wizard.FinButt);
+        });
+        typeFileName(path, source);
+        pressButton(path, QStringLiteral("No"));
+        pickKey(path, "ffff0");
+        path.expect("SelectRootForm", [](QWidget& w) {
+            settle(200);
+            shot("import-records-source-escaped");
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        path.expect("kzmMessageBox", [&said](QWidget& w) {
+            for (QLabel* label : w.findChildren<QLabel*>()) said += label->text().toStdString();
+            for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+                if (b->text().remove('&') == QStringLiteral("OK")) click(*b);
+        });
+        item->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(said.find("No record was imported."), std::string::npos) << said;
+    FolderRec after;
+    neLoadFolder(orders, after, false, true);
+    EXPECT_EQ(after.subfolderCount, before.subfolderCount);
+    check("after an import left at the source's folder");
 }
 
 TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
