@@ -255,6 +255,10 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
         int32_t formId = kept.formId(n);
         if (toRead) {
             neLoadAdRec(source.recordIds[static_cast<size_t>(n)], slot, false, true);
+            // A record the source does not give (missing, damaged, hidden
+            // from the user) is left out: its empty form is no second form
+            // to ask about.
+            if (RecordLoadFailed || slot.unavailable != 0) continue;
             formId = slot.formId;
         }
         if (chosenId == -1) choose(formId);

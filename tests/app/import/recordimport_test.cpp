@@ -210,6 +210,38 @@ TEST_F(RecordImportTest, RecordsOfASecondFormAskOnceAndOnlyThePickedFormComes) {
     }
 }
 
+// Ids in the source folder's list that name no record (first and between
+// the others) are left out: no form question, the rest arrive in order.
+TEST_F(RecordImportTest, RecordsTheSourceDoesNotGiveAreLeftOutWithoutAFormQuestion) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t done = folderAt("Orders/Done");
+    std::vector<int32_t> sourceIds;
+    std::string firstName;
+    editSource([&] {
+        FolderRec f;
+        neLoadFolder(clients, f, false, true);
+        sourceIds.assign(f.recordIds.begin(), f.recordIds.begin() + f.recordCount);
+        ASSERT_GE(sourceIds.size(), 2u);
+        firstName = valueOf(record(sourceIds[0]), nameElement());
+        ASSERT_FALSE(firstName.empty());
+        std::vector<int32_t> ids{999999, sourceIds[0], 999998};
+        ids.insert(ids.end(), sourceIds.begin() + 1, sourceIds.end());
+        f.recordIds = ids;
+        f.recordCount = static_cast<int32_t>(ids.size());
+        neSaveFolder(clients, f, false);
+        if (RootNow.id == clients) RootNow = f;
+    });
+    const size_t before = recordsOf(done).size();
+    answerFolder(clients);
+    answerFolder(done);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    const std::vector<int32_t> now = recordsOf(done);
+    ASSERT_EQ(now.size(), before + sourceIds.size());
+    EXPECT_EQ(lastMessage(), summary(0, static_cast<int>(sourceIds.size())));
+    EXPECT_EQ(valueOf(record(now[before]), nameElement()), firstName);
+    for (size_t i = before; i < now.size(); ++i) EXPECT_EQ(record(now[i]).formId, FormsTable[1].id);
+}
+
 TEST_F(RecordImportTest, SyncOverARecordOfAnotherFormKeepsItsForm) {
     const int32_t clients = folderAt("Clients");
     const int32_t translatorsForm = FormsTable[static_cast<size_t>(formAt("Translators"))].id;
