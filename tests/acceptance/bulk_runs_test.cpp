@@ -314,15 +314,7 @@ TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
     ASSERT_NE(item, nullptr);
     {
         acc::PathResponder path({kWizardObjectName});
-        path.expect(kWizardObjectName, [&](QWidget& w) {
-            auto& wizard = static_cast<WizardForm&>(w);
-            ImportPage& page = ieImportPage();
-            settle(200);
-            click(page.ImportButt[0]);
-            settle(300);
-            shot("bulk-damaged-source");
-            click(wizard.FinButt);
-        });
+        acc::onImportPage(path, [](ImportPage&) { shot("bulk-damaged-source"); });
         acc::typeFileName(path, package);
         noteMessage(path);
         shown.clear();

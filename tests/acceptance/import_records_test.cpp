@@ -12,7 +12,6 @@
 // same way: buttons 4 and 5 pick them in the source's lists, button 8's
 // item "The user tool bar" and Yes bring the bar, drawn on the main window.
 #include <QFile>
-#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,18 +73,12 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     ASSERT_TRUE(item->isEnabled());
     {
         acc::PathResponder path({kWizardObjectName});
-        path.expect(kWizardObjectName, [&](QWidget& w) {
-            auto& wizard = static_cast<WizardForm&>(w);
-            ImportPage& page = ieImportPage();
-            settle(200);
-            click(page.ImportButt[0]);
-            settle(300);
+        acc::onImportPage(path, [](ImportPage& page) {
             ASSERT_TRUE(page.ImportButt[2].isEnabled());
             shot("import-records-page");
             click(page.ImportButt[2]);
             settle(300);
             shot("import-records-done");
-            click(wizard.FinButt);
         });
         typeFileName(path, source);
         pressButton(path, QStringLiteral("No"), "import-records-backup-question");
@@ -137,15 +130,9 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     std::string said;
     {
         acc::PathResponder path({kWizardObjectName});
-        path.expect(kWizardObjectName, [&](QWidget& w) {
-            auto& wizard = static_cast<WizardForm&>(w);
-            ImportPage& page = ieImportPage();
-            settle(200);
-            click(page.ImportButt[0]);
-            settle(300);
+        acc::onImportPage(path, [](ImportPage& page) {
             click(page.ImportButt[2]);
             settle(300);
-            click(wizard.FinButt);
         });
         typeFileName(path, source);
         pressButton(path, QStringLiteral("No"));
@@ -155,16 +142,12 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
             shot("import-records-source-escaped");
             QTest::keyClick(&w, Qt::Key_Escape);
         });
-        path.expect("kzmMessageBox", [&said](QWidget& w) {
-            for (QLabel* label : w.findChildren<QLabel*>()) said += label->text().toStdString();
-            for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-                if (b->text().remove('&') == QStringLiteral("OK")) click(*b);
-        });
+        acc::readMessage(path, said);
         item->trigger();
         settle(600);
         EXPECT_EQ(path.problems(), "");
     }
-    EXPECT_NE(said.find("No record was imported."), std::string::npos) << said;
+    EXPECT_EQ(said, "No record was imported.");
     FolderRec after;
     neLoadFolder(orders, after, false, true);
     EXPECT_EQ(after.subfolderCount, before.subfolderCount);
@@ -200,12 +183,7 @@ TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
     ASSERT_NE(item, nullptr);
     {
         acc::PathResponder path({kWizardObjectName});
-        path.expect(kWizardObjectName, [&](QWidget& w) {
-            auto& wizard = static_cast<WizardForm&>(w);
-            ImportPage& page = ieImportPage();
-            settle(200);
-            click(page.ImportButt[0]);
-            settle(300);
+        acc::onImportPage(path, [](ImportPage& page) {
             shot("import-objects-page");
             click(page.ImportButt[4]);
             settle(300);
@@ -214,7 +192,6 @@ TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
             click(page.ImportButt[8]);
             settle(300);
             shot("import-objects-done");
-            click(wizard.FinButt);
         });
         typeFileName(path, source);
         pressButton(path, QStringLiteral("No"), "import-objects-backup-question");

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
+#include "import/importpage.h"
 #include "mainwin/mainform.h"
 #include "mainwin/toolbars.h"
 #include "parsers/parserdefs.h"
@@ -30,6 +32,7 @@
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
 #include "views/viewstate.h"
+#include "wizards/wizform.h"
 
 namespace acc {
 
@@ -69,6 +72,27 @@ void pressButton(PathResponder& path, const QString& caption, const std::string&
                 return;
             }
         ADD_FAILURE() << "the message box has no button " << caption.toStdString();
+    });
+}
+
+void readMessage(PathResponder& path, std::string& text, const std::string& shotName) {
+    path.expect("kzmMessageBox", [&text, shotName](QWidget& w) {
+        auto& box = static_cast<QMessageBox&>(w);
+        text = box.text().toStdString();
+        if (!shotName.empty()) shot(shotName);
+        box.button(QMessageBox::Ok)->click();
+    });
+}
+
+void onImportPage(PathResponder& path, const std::function<void(ImportPage&)>& work) {
+    path.expect(kWizardObjectName, [work](QWidget& w) {
+        auto& wizard = static_cast<WizardForm&>(w);
+        ImportPage& page = ieImportPage();
+        settle(200);
+        click(page.ImportButt[0]);
+        settle(300);
+        work(page);
+        click(wizard.FinButt);
     });
 }
 

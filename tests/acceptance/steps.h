@@ -9,11 +9,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "responder.h"
 
 class FindForm;
+class ImportPage;
 
 namespace acc {
 
@@ -32,6 +34,14 @@ void typeFileName(PathResponder& path, const QString& file, const std::string& s
 // Queues the answer of a message box: the button of that caption ("&"
 // ignored) pressed.
 void pressButton(PathResponder& path, const QString& caption, const std::string& shotName = {});
+// Queues the reading of a message box: its text into text, a screenshot
+// named shotName when given, then OK.
+void readMessage(PathResponder& path, std::string& text, const std::string& shotName = {});
+
+// Queues the import page as File > Import > "From another database..."
+// shows it: its Choose button pressed (a typeFileName step answers the
+// file dialog), then work on the page, then Finish.
+void onImportPage(PathResponder& path, const std::function<void(ImportPage&)>& work);
 
 // Queues the answer of the folder chooser: the first folder whose caption
 // starts with name chosen, then OK.

@@ -108,16 +108,6 @@ void chooseFile(acc::PathResponder& path, const QString& file) {
     acc::typeFileName(path, file, {}, nullptr, QStringLiteral("(*.db)"));
 }
 
-// A message box's text kept, then OK.
-void readBox(acc::PathResponder& path, std::string& text, const std::string& shotName = {}) {
-    path.expect("kzmMessageBox", [&text, shotName](QWidget& w) {
-        auto& box = static_cast<QMessageBox&>(w);
-        text = box.text().toStdString();
-        if (!shotName.empty()) shot(shotName);
-        box.button(QMessageBox::Ok)->click();
-    });
-}
-
 void chooseCombo(ComboBox& combo, const std::string& text) {
     for (int i = 0; i < combo.ListCount(); ++i)
         if (combo.List(i) == text) {
@@ -195,7 +185,7 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
         pickElement(path, name);
         pickElement(path, country);
         pickElement(path, regular);
-        readBox(path, done, "w7import-clients-done");
+        acc::readMessage(path, done, "w7import-clients-done");
         acc::pickFolder(path, "Translators");
         pickElement(path, tName);
         pickElement(path, languages);
@@ -315,7 +305,7 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
         pickElement(path, mail);
         pickElement(path, notes);
         acc::pickFolder(path, "Archive");
-        readBox(path, done, "w7import-window-done");
+        acc::readMessage(path, done, "w7import-window-done");
         importItem()->trigger();
         settle(600);
         EXPECT_EQ(path.problems(), "");
@@ -348,7 +338,7 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
         });
         chooseFile(path, target);
         pickElement(path, name);
-        readBox(path, exported, "w7import-export-done");
+        acc::readMessage(path, exported, "w7import-export-done");
         exportItem->trigger();
         settle(600);
         EXPECT_EQ(path.problems(), "");
@@ -399,22 +389,16 @@ TEST(Accept, W7ImportFromAnotherDatabaseSaysWhatAndWhere) {
     std::string backupText, formText;
     {
         acc::PathResponder path({kWizardObjectName});
-        path.expect(kWizardObjectName, [&](QWidget& w) {
-            auto& wizard = static_cast<WizardForm&>(w);
-            ImportPage& page = ieImportPage();
-            settle(200);
-            click(page.ImportButt[0]);
-            settle(300);
+        acc::onImportPage(path, [](ImportPage& page) {
             ASSERT_TRUE(page.ImportButt[1].isEnabled());
             click(page.ImportButt[1]);
             settle(300);
-            click(wizard.FinButt);
         });
         acc::typeFileName(path, source);
         acc::pressButton(path, QStringLiteral("Yes"));
-        readBox(path, backupText, "w7import-backup-said");
+        acc::readMessage(path, backupText, "w7import-backup-said");
         acc::pickKey(path, "ffff" + std::to_string(projectsId));
-        readBox(path, formText, "w7import-form-said");
+        acc::readMessage(path, formText, "w7import-form-said");
         item->trigger();
         settle(600);
         EXPECT_EQ(path.problems(), "");
@@ -445,7 +429,7 @@ TEST(Accept, W7ImportVersionOneSaysWhatAndOpensNothingInEdit) {
     {
         acc::PathResponder path;
         acc::typeFileName(path, file);
-        readBox(path, done, "w7import-old-done");
+        acc::readMessage(path, done, "w7import-old-done");
         item->trigger();
         settle(600);
         EXPECT_EQ(path.problems(), "");

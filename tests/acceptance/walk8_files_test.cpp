@@ -96,16 +96,6 @@ QAction& parseItem(MainForm& m, int type) {
     return m.mnuIm2.Item(kParseItemFirst + type - 1);
 }
 
-// A message box's text kept, then OK.
-void readBox(acc::PathResponder& path, std::string& text, const std::string& shotName) {
-    path.expect("kzmMessageBox", [&text, shotName](QWidget& w) {
-        auto& box = static_cast<QMessageBox&>(w);
-        text = box.text().toStdString();
-        shot(shotName);
-        box.button(QMessageBox::Ok)->click();
-    });
-}
-
 // A zip archive of one stored entry; claimedSize, when not 0, is the size
 // its directory gives for the entry (an archive that would unpack huge).
 QByteArray zipOf(const QByteArray& name, const QByteArray& data, uint32_t claimedSize = 0) {
@@ -263,7 +253,7 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
             click(f.OkButt);
         });
         typeFileName(run, path);
-        readBox(run, text, std::string("w8-files-document-") + doc.file);
+        acc::readMessage(run, text, std::string("w8-files-document-") + doc.file);
         QAction& item = parseItem(m, 3);
         ASSERT_TRUE(item.isVisible() && item.isEnabled());
         item.trigger();
@@ -304,9 +294,9 @@ TEST(Accept, W8FilesOutsideDatabaseSaysWhyAFileDoesNotOpen) {
         auto& f = static_cast<ImForm&>(w);
         acc::PathResponder inner;
         typeFileName(inner, csv);
-        readBox(inner, csvText, "w8-files-outside-csv");
+        acc::readMessage(inner, csvText, "w8-files-outside-csv");
         typeFileName(inner, broken);
-        readBox(inner, brokenText, "w8-files-outside-damaged");
+        acc::readMessage(inner, brokenText, "w8-files-outside-damaged");
         typeFileName(inner, good);
         click(f.DBButt);
         settle(300);
