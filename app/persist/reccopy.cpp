@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -99,6 +100,9 @@ struct ElementReads {
     int32_t next = 0;         // the first record not yet handled
     int32_t askFolder = -1;   // the folder met whose right is to be asked
     bool asking = false;
+    // What take threw: it ends the run and is thrown again once the store
+    // has returned (nothing is thrown through the store's calls).
+    std::exception_ptr failure;
 };
 
 int32_t takeReadRecord(void* ctx, int32_t index, int32_t answer, const char* content, int32_t size) {
@@ -116,7 +120,13 @@ int32_t takeReadRecord(void* ctx, int32_t index, int32_t answer, const char* con
         r.asking = true;
         return 1;
     }
-    if (known->second) r.take(r.base + index, bytes, view);
+    if (!known->second) return 0;
+    try {
+        r.take(r.base + index, bytes, view);
+    } catch (...) {
+        r.failure = std::current_exception();
+        return 1;
+    }
     return 0;
 }
 
@@ -134,6 +144,7 @@ void neReadRecordElements(std::span<const int32_t> ids, const RecordElementTake&
     for (int32_t from = 0; from < total;) {
         ElementReads reads{ids.data() + from, from, take, folders};
         f2ReadRecs(ids.data() + from, total - from, group, user, &takeReadRecord, &reads);
+        if (reads.failure) std::rethrow_exception(reads.failure);
         // A run ends at the end, where the store failed (the rest is
         // skipped), or at a folder to ask about (the reads go on there).
         if (!reads.asking) break;

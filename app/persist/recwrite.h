@@ -38,8 +38,8 @@ int32_t neStoreNewRecordElement(std::string& element);
 // cache or the records in edit. take(k, element, view) is called in order
 // for each record ids[k] that reads whole and sound, with its bytes (type
 // word on) and their neParseRecordElement view, valid during the call,
-// which must not use the store. The others are skipped (neLoadAdRec tells
-// why).
+// which must not use the store (what it throws ends the reads and is
+// thrown again). The others are skipped (neLoadAdRec tells why).
 using RecordElementTake = std::function<void(int32_t, std::string_view, const RecordElementView&)>;
 void neReadRecordElements(std::span<const int32_t> ids, const RecordElementTake& take);
 

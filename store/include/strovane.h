@@ -289,8 +289,8 @@ typedef int32_t (*StrovaneCheckVisitor)(void* ctx, int32_t id, const char* conte
  * missing or damaged), 1 (a record hidden from this user) or 2 (visible)
  * and, for 2, the record's content (type word included, unscrambled), valid
  * until it returns; else content NULL and size 0. Returning 1 stops the
- * reads. It runs while the library holds the database lock and must not
- * call the library. */
+ * reads. It runs while the library holds the database lock; it must not
+ * call the library and must not throw. */
 typedef int32_t (*StrovaneRecordVisitor)(void* ctx, int32_t index, int32_t answer, const char* content,
                                          int32_t size);
 

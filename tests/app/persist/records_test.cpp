@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -758,4 +759,13 @@ TEST_F(RecordTest, RecordElementsAreReadWithTheAccessTests) {
     const std::vector<int32_t> hidden{closed.id, other};
     neReadRecordElements(hidden, [&taken](int32_t k, std::string_view element, const RecordElementView&) { taken.emplace_back(k, element); });
     EXPECT_TRUE(taken.empty());
+    // What the taker throws ends the reads and comes out as it was thrown;
+    // the store reads on afterwards.
+    EXPECT_THROW(neReadRecordElements(ids,
+                                      [](int32_t k, std::string_view, const RecordElementView&) {
+                                          if (k == 3) throw std::length_error("no room");
+                                      }),
+                 std::length_error);
+    neReadRecordElements(ids, [&taken](int32_t k, std::string_view element, const RecordElementView&) { taken.emplace_back(k, element); });
+    EXPECT_EQ(taken, expected);
 }
