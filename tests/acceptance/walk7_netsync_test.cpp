@@ -71,11 +71,12 @@ bool syncWaitUntil(const std::function<bool()>& done, int seconds = 20,
     return kzmtest::waitUntil(kzmtest::waitName(at), done, seconds * 1000, [] { settle(50); });
 }
 
-// A TCP port free on 127.0.0.1 now, as the share's port value (the library
-// keeps the value without byte-order conversion).
+// A TCP port free on every address now (the share listens on all), as the
+// share's port value (the library keeps the value without byte-order
+// conversion).
 int32_t freeShareValue() {
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    if (!probe.listen(QHostAddress::Any, 0)) return 0;
     const quint16 tcp = probe.serverPort();
     return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
 }
@@ -140,9 +141,14 @@ int32_t shareWithPeer(Peer& peer) {
     if (UserList.items.size() < 2) return 0;
     UserList.items[1].login = "User 1";
     UserList.items[1].password = neHashPassword("pw-one");
-    const int32_t port = freeShareValue();
-    RecordRec none;
-    bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), none, nullptr, 0);
+    // A port found free may be taken (the suite runs side by side) before
+    // the share binds it: another is tried.
+    int32_t port = 0;
+    for (int attempt = 0; attempt < 5 && netMode() != kNetServer; ++attempt) {
+        port = freeShareValue();
+        RecordRec none;
+        bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), none, nullptr, 0);
+    }
     if (netMode() != kNetServer || !peer.started()) return 0;
     peer.send("label " + netWindowHooks().buildLabel());
     peer.send("security " + acc::runPaths().home.toStdString() + "/syncpins");
