@@ -85,10 +85,6 @@ bool keepsItsLengths(const StampedFields& fields) {
     return same(fields.atUser, fields.userText) && same(fields.atTime, fields.timeText);
 }
 
-}  // namespace
-
-namespace {
-
 // One call of the store's run of record reads: which records' folders the
 // user may read, learnt as they are met; a read stops at a record whose
 // folder is not known yet, since asking may read the store.

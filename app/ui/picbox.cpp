@@ -112,11 +112,10 @@ void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
             // The four sides as a one-pixel pen draws them, both corners in
             // (a box of no size or reaching past the image is left to the
             // painter, whose pixels there are its own).
-            const int right = box.left() + box.width(), bottom = box.top() + box.height();
-            fillBox(image_, QRect(box.left(), box.top(), box.width() + 1, 1), c);
-            fillBox(image_, QRect(box.left(), bottom, box.width() + 1, 1), c);
-            fillBox(image_, QRect(box.left(), box.top(), 1, box.height() + 1), c);
-            fillBox(image_, QRect(right, box.top(), 1, box.height() + 1), c);
+            fillBox(image_, QRect(outline.left(), outline.top(), outline.width(), 1), c);
+            fillBox(image_, QRect(outline.left(), outline.bottom(), outline.width(), 1), c);
+            fillBox(image_, QRect(outline.left(), outline.top(), 1, outline.height()), c);
+            fillBox(image_, QRect(outline.right(), outline.top(), 1, outline.height()), c);
         } else {
             QPainter p(&image_);
             p.setPen(QPen(c, drawWidth_, drawStyle_ == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,

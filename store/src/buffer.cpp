@@ -59,13 +59,16 @@ int32_t flRecordAnswer(int32_t groupId, int32_t userId) {
     return flRecAccessible(s.buf.data(), s.readSize, userId, groupId) ? 2 : 1;
 }
 
+int32_t flReadRecForStream(int32_t id, int32_t groupId, int32_t userId) {
+    return flReadElForStream(id) == 1 ? flRecordAnswer(groupId, userId) : 0;
+}
+
 void flReadRecs(const int32_t* ids, int32_t count, int32_t groupId, int32_t userId,
                 int32_t (*visit)(void* ctx, int32_t index, int32_t answer, const char* content, int32_t size),
                 void* ctx) {
     auto& s = st();
     for (int32_t k = 0; k < count; ++k) {
-        int32_t answer = flReadElForStream(ids[k]);
-        if (answer == 1) answer = flRecordAnswer(groupId, userId);
+        int32_t answer = flReadRecForStream(ids[k], groupId, userId);
         // A content the size word cannot name is no record to hand over.
         if (answer == 2 && s.readSize > uint32_t(INT32_MAX)) answer = 0;
         const bool shown = answer == 2;

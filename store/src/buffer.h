@@ -18,6 +18,9 @@ int32_t flReadElForStream(int32_t id);
 // After a successful flReadElForStream: 0 when the content is not a record,
 // 2 when the access filter lets this user and group see it, else 1.
 int32_t flRecordAnswer(int32_t groupId, int32_t userId);
+// The record read: flReadElForStream, then flRecordAnswer when it read
+// (0 when it did not).
+int32_t flReadRecForStream(int32_t id, int32_t groupId, int32_t userId);
 
 // Reads the records ids[0..count) one after another as flReadElForStream
 // and flRecordAnswer read each (a damaged one also gets its message) and

@@ -104,7 +104,7 @@ STROVANE_API void ffProGetRecInfo(int32_t* id, int32_t* groupId, int32_t* userId
             return;
         }
         ResetOnThrow reset;
-        if (flReadElForStream(*id) != 1 || flRecordAnswer(*groupId, *userId) != 2) return;
+        if (flReadRecForStream(*id, *groupId, *userId) != 2) return;
         // The record's folder: its fourth int32.
         if (st().readSize >= 16) *folderId = getI32(st().buf.data() + 12);
     });

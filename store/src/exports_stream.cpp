@@ -55,8 +55,7 @@ STROVANE_API void ffReadRecBegin(int32_t* id, int32_t* ok, int32_t* groupId, int
         *ok = 0;
         if (!flBeginPair()) return;
         flResetOnThrow([&] {
-            *ok = flReadElForStream(*id);
-            if (*ok == 1) *ok = flRecordAnswer(*groupId, *userId);
+            *ok = flReadRecForStream(*id, *groupId, *userId);
         });
     });
 }

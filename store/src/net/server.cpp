@@ -1024,8 +1024,7 @@ int32_t flnLocalElType(int32_t id) {
 }
 
 int32_t flnLocalRecInfo(int32_t id, int32_t groupId, int32_t userId) {
-    if (flReadElForStream(id) != 1) return 0;
-    if (flRecordAnswer(groupId, userId) != 2 || st().readSize < 16) return 0;
+    if (flReadRecForStream(id, groupId, userId) != 2 || st().readSize < 16) return 0;
     return getI32(st().buf.data() + 12);
 }
 
