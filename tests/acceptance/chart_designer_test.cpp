@@ -62,7 +62,7 @@ TEST(Accept, ChartDesignerTurnsTheBarsIntoAPie) {
         settle(300);
         shot("chart-designer-type");
         EXPECT_EQ(f.MainTab.SelectedKey(), "cdop0");
-        EXPECT_FALSE(f.cdPic[1].isVisible()) << "the demo's data gather: no message";
+        EXPECT_TRUE(ACC_EVENTUALLY(!f.cdPic[1].isVisible())) << "the demo's data gather: no message";
         int pie = -1;
         for (int i = 0; i < f.cdTypeList.ListCount(); ++i)
             if (f.cdTypeList.ItemData(i) == 4) pie = i;

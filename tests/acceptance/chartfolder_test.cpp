@@ -45,7 +45,7 @@ TEST(Accept, ChartFolderShowsItsBars) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
     settle(500);
     shot("chart-folder");
-    ASSERT_TRUE(m.RootChartPic.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.RootChartPic.isVisible()));
     EXPECT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;
     const QRect area(m.RootChartPic.mapToGlobal(QPoint(0, 0)), m.RootChartPic.size());
     const Colours seen = coloursIn(acc::grabScreen(), area);

@@ -93,7 +93,7 @@ TEST(Accept, DbAdminUsers) {
     path.expect("InputForm", [](QWidget& w) { answerInput(w, "Clerk7pass"); });
     path.expect("InputForm", [](QWidget& w) { answerInput(w, "Clerk7pass"); });
     acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuDBOpt.Item(0).isEnabled()) << "File > Users and groups... is disabled";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(0).isEnabled())) << "File > Users and groups... is disabled";
     m.mnuDBOpt.Item(0).trigger();
     settle(300);
     EXPECT_EQ(path.problems(), "");

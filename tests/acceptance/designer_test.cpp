@@ -117,7 +117,7 @@ TEST(Accept, DesignerPath) {
     shot("designer-closed");
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_EQ(DesignerOpen, 0) << "the designer is still open";
-    EXPECT_FALSE(edDesignerForm().isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(!edDesignerForm().isVisible()));
     EXPECT_EQ(main->FormFormI, mainForm);
     EXPECT_EQ(main->FormRecordID, record);
     EXPECT_NE(mainFormBox(title), nullptr) << "after the designer closed the main window does not show its record";

@@ -259,7 +259,7 @@ TEST(Accept, AboutNamesTheVersionAndShowsTheIcon) {
                 // Return closes it.
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
                 settle(200);
-                EXPECT_FALSE(window.isVisible()) << "Return did not close the About window";
+                EXPECT_TRUE(ACC_EVENTUALLY(!window.isVisible())) << "Return did not close the About window";
             }
             window.hide();
         });

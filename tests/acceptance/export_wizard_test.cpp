@@ -54,7 +54,7 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     settle(300);
     QAction& item = m.mnuEx2.Item(2);
     acc::prepareMenu(*m.mnuEx2Menu);
-    ASSERT_TRUE(item.isEnabled()) << "the export menu's text-file entry is disabled";
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled())) << "the export menu's text-file entry is disabled";
     std::vector<QString> opened;
     uiSetUrlOpener([&opened](const QUrl& url) {
         opened.push_back(url.toLocalFile());

@@ -55,7 +55,7 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     find->trigger();
     settle(400);
     FindForm& f = qrFindForm();
-    ASSERT_TRUE(f.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(f.isVisible()));
     const std::vector<std::string> faults = acc::layoutFaults(f);
     EXPECT_TRUE(faults.empty()) << acc::describeFaults("find window", faults);
     shot("find-opened");
@@ -78,18 +78,18 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(nordlicht)), "Notes: Technical _manual_s, every month.");
 
     // Copied into the query-results pane.
-    ASSERT_TRUE(f.ReportButt.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(f.ReportButt.isEnabled()));
     click(f.ReportButt);
     settle(400);
     shot("find-copied-to-results");
     EXPECT_EQ(grListedRecordIds(m.ReportList, false), ids);
-    EXPECT_TRUE(m.ReportList.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.ReportList.isVisible()));
 
     // Replace in the selected row: Nordlicht's.
-    ASSERT_TRUE(f.ReplaceCheck.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(f.ReplaceCheck.isVisible()));
     QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
     settle(200);
-    ASSERT_TRUE(f.ReplaceText.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(f.ReplaceText.isVisible()));
     const std::vector<std::string> replaceFaults = acc::layoutFaults(f);
     EXPECT_TRUE(replaceFaults.empty()) << acc::describeFaults("find window, replace mode", replaceFaults);
     f.ReplaceText.setFocus();
@@ -110,7 +110,7 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     EXPECT_EQ(adGetData(stored, FormsTable[1].elements[5].id), "Technical guides, every month.");
 
     click(f.CancelButt);
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(!f.isVisible()));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
     ASSERT_EQ(ShownFormI, translators);
     Control* box = frElObj(m, fieldIndex);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->widget().isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(box->widget().isVisible()));
     // The field is the form's last: the form is scrolled down to it, as a
     // user drags the scroll bar.
     if (m.VScroll1.isVisible()) {

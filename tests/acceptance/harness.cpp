@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/dblog.h"
 #include "core/services.h"
+#include "loopwait.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
 #include "sheets/sheetgrid.h"
@@ -97,6 +99,10 @@ void settle(int ms) {
         QCoreApplication::sendPostedEvents();
         if (nowMs() < end) QThread::msleep(5);
     } while (nowMs() < end);
+}
+
+bool waitFor(const std::function<bool()>& cond, int baseMs, const std::source_location& at) {
+    return kzmtest::waitLooping(kzmtest::waitName(at), cond, baseMs);
 }
 
 QImage grabScreen() {
@@ -257,6 +263,37 @@ bool makeRunFolders(const QString& source) {
     return chdir(home.constData()) == 0;
 }
 
+// What a failed check leaves beside its screenshots, so that a failure on a
+// loaded machine can be understood without running it again: the screen at
+// each failed assertion ("<check>.FAILED-<n>.png", taken at once, with the
+// window that was open then) and, at the check's end, the program's debug
+// log of the run ("<check>.FAILED.log"). The paths are printed with the
+// failure.
+class FailureArtefacts final : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo& info) override {
+        name_ = std::string(info.test_suite_name()) + "." + info.name();
+        count_ = 0;
+    }
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (!result.failed() || name_.empty()) return;
+        const QString png = acc::shot(name_ + ".FAILED-" + std::to_string(++count_));
+        std::fprintf(stderr, "acceptance: the screen at this failure: %s\n", png.toLocal8Bit().constData());
+    }
+    void OnTestEnd(const testing::TestInfo& info) override {
+        if (!info.result()->Failed() || !txtDebugLogIsOpen()) return;
+        const QString log = QDir(acc::runPaths().shots).filePath(QString::fromStdString(name_) +
+                                                                 QStringLiteral(".FAILED.log"));
+        QFile::remove(log);
+        if (QFile::copy(txtDebugLogPath(), log))
+            std::fprintf(stderr, "acceptance: the program's log of this run: %s\n", log.toLocal8Bit().constData());
+    }
+
+private:
+    std::string name_;
+    int count_ = 0;
+};
+
 }  // namespace
 
 // Removes the run's folder at exit, after the program's own files in it
@@ -300,6 +337,9 @@ int main(int argc, char** argv) {
         beat->start(100);
         acc::gBeat = acc::nowMs();
         acc::AnswerEverything answers;
+        // The program's debug log of the run, kept with a failed check.
+        txtDebugLogOpen();
+        testing::UnitTest::GetInstance()->listeners().Append(new FailureArtefacts);
         acc::settle(800);
         checks = RUN_ALL_TESTS();
         ran = true;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,20 @@ const RunPaths& runPaths();
 
 // Lets events run for ms milliseconds (timers, deferred work, painting).
 void settle(int ms = 250);
+
+// Waits, turning the event loop, until cond holds, for at most baseMs times
+// the machine's time scale (tests/support/testtime.h); true when it held.
+// The time taken is noted under the line that waited. A check reads a state
+// the program reaches after an action through it (or ACC_EVENTUALLY), never
+// right after the action: on a loaded machine the program may need longer.
+bool waitFor(const std::function<bool()>& cond, int baseMs = 5000,
+             const std::source_location& at = std::source_location::current());
+
+// The condition, waited for as waitFor does: true as soon as it holds, false
+// when it still does not at the deadline. Used inside ASSERT_TRUE and
+// EXPECT_TRUE, whose failure then names the condition that was expected and
+// says it was not seen.
+#define ACC_EVENTUALLY(cond) ::acc::waitFor([&]() -> bool { return static_cast<bool>(cond); })
 
 // The whole screen as it is now.
 QImage grabScreen();

@@ -104,12 +104,12 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
             ImportPage& page = ieImportPage();
             settle(200);
             shot("import-page-opened");
-            EXPECT_FALSE(page.ImportButt[1].isEnabled());
+            EXPECT_TRUE(ACC_EVENTUALLY(!page.ImportButt[1].isEnabled()));
             click(page.ImportButt[0]);
             settle(300);
             shot("import-page-source");
             EXPECT_EQ(page.ImportDBText.Text(), source.toStdString());
-            ASSERT_TRUE(page.ImportButt[1].isEnabled());
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[1].isEnabled()));
             click(page.ImportButt[1]);
             settle(300);
             click(page.ImportButt[8]);

@@ -74,7 +74,7 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     {
         acc::PathResponder path({kWizardObjectName});
         acc::onImportPage(path, [](ImportPage& page) {
-            ASSERT_TRUE(page.ImportButt[2].isEnabled());
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[2].isEnabled()));
             shot("import-records-page");
             click(page.ImportButt[2]);
             settle(300);

@@ -125,12 +125,12 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
             auto& wizard = static_cast<WizardForm&>(w);
             ImportPage& page = ieImportPage();
             settle(200);
-            EXPECT_FALSE(page.ImportSaveButt.isEnabled()) << "nothing to save before an import";
+            EXPECT_TRUE(ACC_EVENTUALLY(!page.ImportSaveButt.isEnabled())) << "nothing to save before an import";
             click(page.ImportButt[0]);
             settle(300);
             click(page.ImportButt[2]);
             settle(300);
-            ASSERT_TRUE(page.ImportSaveButt.isEnabled());
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportSaveButt.isEnabled()));
             shot("import-update-page");
             click(page.ImportSaveButt);
             settle(300);

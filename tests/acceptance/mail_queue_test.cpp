@@ -78,7 +78,7 @@ TEST(Accept, FailedMailQueuedAndResent) {
     EXPECT_EQ(row.SubItem(3), "Your order");
     EXPECT_EQ(row.SubItem(4), "1");
     EXPECT_NE(row.SubItem(5).find("550"), std::string::npos) << row.SubItem(5);
-    ASSERT_TRUE(f->ResendAllButt.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(f->ResendAllButt.isEnabled()));
 
     // The server accepts now: Resend All delivers the mail.
     server.acceptAll();

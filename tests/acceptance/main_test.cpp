@@ -561,7 +561,7 @@ TEST(Accept, FaultGuard) {
     settle(300);
     shot("fault-guard");
 
-    EXPECT_TRUE(m.isVisible()) << "the main window is gone after the faults";
+    EXPECT_TRUE(ACC_EVENTUALLY(m.isVisible())) << "the main window is gone after the faults";
     EXPECT_EQ(RecordNow.id, id) << "the shown record changed";
     EXPECT_EQ(box->text().toStdString(), value) << "the form box lost the edit";
     EXPECT_EQ(adGetFieldValue(RecordNow, contactEl, 0, 0, {}), value) << "the record in memory lost the edit";

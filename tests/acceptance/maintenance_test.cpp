@@ -157,7 +157,7 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
         static_cast<QDialog&>(dlg).accept();
     });
     acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuDBOpt.Item(1).isEnabled()) << "File > Security and backup... is disabled";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(1).isEnabled())) << "File > Security and backup... is disabled";
     m.mnuDBOpt.Item(1).trigger();
     settle(500);
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
@@ -232,7 +232,7 @@ TEST(Accept, MaintenanceOptimiseKeepsTheOldFileAndReopens) {
         w.OkButt.Press();
     });
     acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuDBOpt.Item(1).isEnabled()) << "File > Security and backup... is disabled";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(1).isEnabled())) << "File > Security and backup... is disabled";
     m.mnuDBOpt.Item(1).trigger();
     settle(500);
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();

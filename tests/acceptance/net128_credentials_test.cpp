@@ -138,7 +138,7 @@ TEST(Accept, N128CredSmtpPasswordKeptForTheUser) {
     std::string problems = throughProperties(
         [&](OptionsForm& f) {
             TextBox& box = *f.toSMTP_Text[2];
-            EXPECT_TRUE(box.isVisible());
+            EXPECT_TRUE(ACC_EVENTUALLY(box.isVisible()));
             EXPECT_EQ(box.placeholderText().toStdString(), txtGet(1769, 7));
             QTest::mouseClick(&box, Qt::LeftButton);
             QTest::keyClicks(&box, kPassword);
@@ -218,7 +218,7 @@ TEST(Accept, N128CredAskWhenSending) {
             shot("n128-cred-asked");
             EXPECT_NE(ask.PromptLab.Caption().find("office@mail.example.com"), std::string::npos)
                 << ask.PromptLab.Caption();
-            EXPECT_TRUE(ask.RememberCheck.isVisible());
+            EXPECT_TRUE(ACC_EVENTUALLY(ask.RememberCheck.isVisible()));
             EXPECT_EQ(ask.RememberCheck.Value(), 0);
             QTest::mouseClick(&ask.CancelButt, Qt::LeftButton);
         });

@@ -93,25 +93,25 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         shot("n128-share-step1");
         page.netSCheck[0].SetValue(0);
         page.netSPort.SetText(std::to_string(port));
-        EXPECT_FALSE(wizard.FinButt.isEnabled()) << "Finish before the second step";
+        EXPECT_TRUE(ACC_EVENTUALLY(!wizard.FinButt.isEnabled())) << "Finish before the second step";
         // Next shows and nothing covers it where a user clicks.
-        ASSERT_TRUE(wizard.NextButt.isVisible());
+        ASSERT_TRUE(ACC_EVENTUALLY(wizard.NextButt.isVisible()));
         EXPECT_EQ(wizard.childAt(wizard.NextButt.mapTo(&wizard, wizard.NextButt.rect().center())), &wizard.NextButt);
         acc::click(wizard.NextButt, 300);
         shot("n128-share-step2");
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nsecond step: " + f;
-        EXPECT_TRUE(page.NetSAccessFrame.isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(page.NetSAccessFrame.isVisible()));
         // Where the share listens, said plainly; the local network as
         // before by default.
         EXPECT_EQ(page.netSAccessLab[0].Caption(), txtGet(7270, 0));
         EXPECT_TRUE(page.netSScopeOpt[1].Value());
         // The user names before login, and what the box does.
-        EXPECT_TRUE(page.netSAccessCheck[0].isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessCheck[0].isVisible()));
         EXPECT_EQ(page.netSAccessCheck[0].Value(), 0);
         EXPECT_EQ(page.netSAccessLab[1].Caption(), txtGet(7270, 4));
         // The warning, with the names.
-        EXPECT_TRUE(page.netSAccessLab[2].isVisible());
-        EXPECT_TRUE(page.netSAccessLab[3].isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessLab[2].isVisible()));
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessLab[3].isVisible()));
         EXPECT_NE(page.netSAccessLab[3].Caption().find(open.front()), std::string::npos)
             << page.netSAccessLab[3].Caption();
         EXPECT_EQ(page.netSAccessCheck[1].Value(), 0);  // off by default

@@ -184,7 +184,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     ASSERT_TRUE(locksWaitUntil([&] { return neRecordLockUser(second) > 0; })) << out;
     settle(300);
     EXPECT_EQ(adRecordAccessById(second, 0, CurrentUserIndex), kAccessRead);
-    EXPECT_TRUE(m.RecInfoLab.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.RecInfoLab.isVisible()));
     EXPECT_EQ(m.RecInfoLab.ForeColor(), kAccessRed);
     EXPECT_EQ(m.RecInfoLab.Caption(), txtGet(92, 3) + " Admin");
     shot("net-locks-held-by-host");

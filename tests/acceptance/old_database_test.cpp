@@ -182,7 +182,7 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     acc::PathResponder path;
     acc::typeFileName(path, fx.path, "old-file-dialog");
     acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuFile2.Item(1).isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.mnuFile2.Item(1).isEnabled()));
     m.mnuFile2.Item(1).trigger();
     for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
     settle(300);

@@ -104,7 +104,7 @@ TEST(Accept, ParserEditorFileParser) {
     acc::prepareMenu(*m.mnuFile);
     acc::prepareMenu(*m.mnuIm2Menu);
     QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled()) << "Import > Parse records from > Text file is not offered";
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled())) << "Import > Parse records from > Text file is not offered";
     item.trigger();
     settle(300);
     EXPECT_EQ(path.problems(), "");

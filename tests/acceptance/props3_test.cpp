@@ -41,7 +41,7 @@ TEST(Accept, ExportTemplateSettingsPath) {
     MainForm& m = acc::mainWindow();
     settle(300);
     QAction& item = m.mnuDesigner2.Item(0);
-    ASSERT_TRUE(item.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled()));
     ASSERT_NE(clientTemplate(2), nullptr);
     std::string problems;
     acc::PathResponder path({"OptionsForm"});

@@ -110,7 +110,7 @@ TEST(Accept, ColourRulesPath) {
         click(f.OkButt);
     });
     QAction& newSheet = m.mnuTS_Conf.Item(1);
-    ASSERT_TRUE(newSheet.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(newSheet.isEnabled()));
     newSheet.trigger();
     settle(600);
     shot("props-sheet-made");

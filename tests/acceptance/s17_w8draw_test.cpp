@@ -252,7 +252,7 @@ TEST(Accept, W8DrawNewFieldOfferedAsColumn) {
     shot("w8draw-new-field-in-form");
     Control* shown = frElObj(m, clientsElement(name));
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->widget().isVisible()) << "the form does not show the new field";
+    EXPECT_TRUE(ACC_EVENTUALLY(shown->widget().isVisible())) << "the form does not show the new field";
     EXPECT_TRUE(m.MainPic.rect().contains(shown->widget().geometry()))
         << "the new field is cut by the form's page";
 

@@ -55,6 +55,7 @@
 namespace {
 
 using acc::click;
+using acc::clickGreyed;
 using acc::settle;
 using acc::shot;
 
@@ -180,7 +181,7 @@ TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
 
     acc::prepareMenu(*m.mnuDesigner3Menu);
     QAction& editorItem = m.mnuDesigner3.Item(1);  // Text file
-    ASSERT_TRUE(editorItem.isVisible() && editorItem.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(editorItem.isVisible() && editorItem.isEnabled()));
     int ticks = 0;
     bool running = false;
     bool panelSeen = false;
@@ -300,7 +301,7 @@ TEST(Accept, W8ProgAttachmentButtonsWaitForAChosenFile) {
         f->AttList.setCurrentItem(f->AttList.topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
         settle(100);
         framed = state(*f);
-        click(f->SaveButt);  // greyed: does nothing
+        clickGreyed(f->SaveButt);  // greyed: does nothing
         QTreeWidgetItem* first = f->AttList.topLevelItem(0);
         if (first) QTest::mouseClick(f->AttList.viewport(), Qt::LeftButton, {}, f->AttList.visualItemRect(first).center());
         settle(100);

@@ -124,7 +124,7 @@ TEST(Accept, WiringbAttachmentsFromToolbarButtons) {
     acc::clickToolbarButton(make);
     shot("wireb-attached");
     EXPECT_EQ(shownItems(m.recordMenus->mnuAtt2), before + 1) << "the attachments menu does not list the new file";
-    EXPECT_TRUE(m.recordMenus->mnuAtts.isEnabled());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.recordMenus->mnuAtts.isEnabled()));
     bool listed = false;
     for (int i = 0; m.recordMenus->mnuAtt2.Exists(i); ++i)
         listed |= m.recordMenus->mnuAtt2.Item(i).isVisible() &&

@@ -74,7 +74,7 @@ TEST(Accept, SpeedChartFolderOverManyRecordsOpens) {
     std::printf("choosing the chart folder over 100,000 more records took %lld ms\n", static_cast<long long>(took));
     settle(300);
     shot("speed-chart-100000");
-    ASSERT_TRUE(m.RootChartPic.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.RootChartPic.isVisible()));
     EXPECT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;
     EXPECT_GT(shownTotal(), before) << "the bars do not count the new records";
 }

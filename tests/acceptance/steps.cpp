@@ -36,7 +36,19 @@
 
 namespace acc {
 
-void click(QWidget& w, int settleMs) {
+void click(QWidget& w, int settleMs, const std::source_location& at) {
+    // A user clicks what can be pressed: the click waits for that state (the
+    // program may enable a control after work of its own), and a control
+    // that stays greyed fails the check at the line that clicked it.
+    if (!waitFor([&w] { return w.isEnabled(); }, 5000, at))
+        ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+            << "expected " << w.metaObject()->className() << " \"" << w.objectName().toStdString()
+            << "\" enabled before the click; seen: greyed";
+    QTest::mouseClick(&w, Qt::LeftButton);
+    settle(settleMs);
+}
+
+void clickGreyed(QWidget& w, int settleMs) {
     QTest::mouseClick(&w, Qt::LeftButton);
     settle(settleMs);
 }

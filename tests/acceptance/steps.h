@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include "responder.h"
@@ -19,8 +20,13 @@ class ImportPage;
 
 namespace acc {
 
-// A left click on the widget, then the events it caused are let run.
-void click(QWidget& w, int settleMs = 150);
+// A left click on the widget once it is enabled (waited for with a deadline
+// scaled to the machine; a control that stays greyed fails the check at the
+// caller's line), then the events it caused are let run.
+void click(QWidget& w, int settleMs = 150, const std::source_location& at = std::source_location::current());
+// A left click on a control the check expects greyed (to see that it does
+// nothing), without waiting for it to be enabled.
+void clickGreyed(QWidget& w, int settleMs = 150);
 
 // Queues the answer of a file dialog (open or save, by its object name):
 // the name typed into its name box, then the dialog accepted. nameFilter

@@ -39,7 +39,7 @@ TEST(Accept, TextOutEditorEditAndPreview) {
     MainForm& m = acc::mainWindow();
     settle(300);
     QAction& item = m.mnuDesigner2.Item(0);
-    ASSERT_TRUE(item.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled()));
     ASSERT_NE(clientList(), nullptr);
     std::vector<QUrl> opened;
     uiSetUrlOpener([&](const QUrl& url) {

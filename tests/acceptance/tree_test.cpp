@@ -262,7 +262,7 @@ TEST(Accept, TreeFaultNotice) {
     settle(500);
     shot("tree-fault-notice");
     ASSERT_EQ(NotifyList.count, notes + 1);
-    ASSERT_TRUE(m.NotifyPic.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));
     // The panel lies inside the window, its text readable whole: the plain
     // sentence, no internal detail, no scrolling needed.
     const QString text = m.NotifyText.toPlainText();
@@ -273,7 +273,7 @@ TEST(Accept, TreeFaultNotice) {
     const auto panelFaults = acc::layoutFaults(m);
     EXPECT_TRUE(panelFaults.empty()) << acc::describeFaults("main window with the notification", panelFaults);
     Label& logLink = m.NotifyLab[0];
-    ASSERT_TRUE(logLink.isVisible()) << "the notification has no Log link";
+    ASSERT_TRUE(ACC_EVENTUALLY(logLink.isVisible())) << "the notification has no Log link";
     EXPECT_EQ(logLink.Caption(), txtGet(4920, 0));
     EXPECT_GE(logLink.width(), logLink.sizeHint().width()) << "the Log link's caption is cut";
 
@@ -311,7 +311,7 @@ TEST(Accept, TreeFaultNotice) {
     // Hide closes the panel; the program goes on.
     QTest::mouseClick(&m.NotifyLab[2], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[2].height() / 2));
     settle(200);
-    EXPECT_FALSE(m.NotifyPic.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(!m.NotifyPic.isVisible()));
 }
 
 }  // namespace

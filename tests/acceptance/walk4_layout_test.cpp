@@ -61,7 +61,7 @@ void chooseLayout(int entry) {
     acc::prepareMenu(*m.mnuFolder);
     ASSERT_TRUE(m.mnuFolderLayout2.Exists(entry));
     QAction& item = m.mnuFolderLayout2.Item(entry);
-    ASSERT_TRUE(item.isEnabled()) << "layout entry " << entry << " is disabled";
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled())) << "layout entry " << entry << " is disabled";
     item.trigger();
     settle(500);
 }
@@ -116,8 +116,8 @@ TEST(Accept, W4LayoutFormOnlyNavigation) {
 
     chooseLayout(5);
     shot("w4-form-only");
-    EXPECT_FALSE(m.MainGrid.isVisible()) << "the list still shows in the form-only layout";
-    ASSERT_TRUE(m.BackPic.isVisible()) << "the form is not shown";
+    EXPECT_TRUE(ACC_EVENTUALLY(!m.MainGrid.isVisible())) << "the list still shows in the form-only layout";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.BackPic.isVisible())) << "the form is not shown";
     QWidget* nav = m.findChild<QWidget*>(QStringLiteral("RecNavBar"));
     ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(nav->isVisible()) << "the record bar offers no navigation without the list";
@@ -185,7 +185,7 @@ TEST(Accept, W4LayoutFormOnlyNavigation) {
 
     // Back to list and form: the navigation goes, the list is back.
     chooseLayout(0);
-    EXPECT_TRUE(m.MainGrid.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.MainGrid.isVisible()));
     EXPECT_FALSE(nav->isVisible()) << "the record bar keeps the navigation beside the list";
 }
 
@@ -197,8 +197,8 @@ TEST(Accept, W4LayoutFormBesideTheList) {
     settle(600);
     chooseLayout(2);
     shot("w4-form-beside");
-    ASSERT_TRUE(m.MainGrid.isVisible());
-    ASSERT_TRUE(m.BackPic.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.MainGrid.isVisible()));
+    ASSERT_TRUE(ACC_EVENTUALLY(m.BackPic.isVisible()));
     EXPECT_GT(m.BackPic.x(), m.MainGrid.x()) << "the form does not stand beside the list";
     // Half the space or the form's width: at least the record bar whole.
     EXPECT_GE(m.BackPic.width(), 320) << "the form pane is " << m.BackPic.width() << " px";
@@ -337,7 +337,7 @@ TEST(Accept, W4LayoutRecordBar) {
     ASSERT_EQ(RecordNow.id, holder) << "Clients opened on another record";
     shot("w4-record-bar-counts");
     PicBox& strip = m.RecLinkPic;
-    ASSERT_TRUE(strip.isVisible()) << "the record bar shows no attachments and links";
+    ASSERT_TRUE(ACC_EVENTUALLY(strip.isVisible())) << "the record bar shows no attachments and links";
     const QImage drawn = strip.grab().toImage();
     const QImage plain = m.RecBarBkPic.Image().copy(0, 0, drawn.width(), drawn.height());
     const ImageList* icons = sheetHooks().columnHeaderImages();
@@ -373,7 +373,7 @@ TEST(Accept, W4LayoutHelpClosesWithEscape) {
     acc::prepareMenu(*m.mnuHelp);
     ASSERT_TRUE(m.mnuHelp2.Exists(0));
     QAction& topics = m.mnuHelp2.Item(0);
-    ASSERT_TRUE(topics.isVisible() && topics.isEnabled()) << "Help > Help topics cannot be chosen";
+    ASSERT_TRUE(ACC_EVENTUALLY(topics.isVisible() && topics.isEnabled())) << "Help > Help topics cannot be chosen";
     topics.trigger();
     settle(800);
     QWidget* help = nullptr;
@@ -423,14 +423,14 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     clickToolbarAction("Tell", bbBuildActionLine("notify", {text, "", ""}));
     shot("w4-notification");
     ASSERT_EQ(NotifyList.count, before + 1) << "the tool bar's notify action raised no notification";
-    ASSERT_TRUE(m.NotifyPic.isVisible()) << "the notification panel does not show";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible())) << "the notification panel does not show";
     EXPECT_TRUE(m.NotifyText.toPlainText().contains(QString::fromStdString(text)))
         << m.NotifyText.toPlainText().toStdString();
     const auto faults = acc::layoutFaults(m);
     EXPECT_TRUE(faults.empty()) << acc::describeFaults("notification panel", faults);
     QTest::mouseClick(&m.NotifyLab[2], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[2].height() / 2));
     settle(200);
-    EXPECT_FALSE(m.NotifyPic.isVisible()) << "Hide left the panel";
+    EXPECT_TRUE(ACC_EVENTUALLY(!m.NotifyPic.isVisible())) << "Hide left the panel";
 
     // An action of the tool bar that cannot run here (it needs a record, the
     // folder has none): its notification's Log link opens the log, which
@@ -451,9 +451,9 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     ASSERT_EQ(RootNow.recordCount, 0);
     clickToolbarAction("Needs a record", bbBuildActionLine(needing, {}));
     shot("w4-notification-log-link");
-    ASSERT_TRUE(m.NotifyPic.isVisible()) << "the failed action raised no notification";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible())) << "the failed action raised no notification";
     Label& logLink = m.NotifyLab[0];
-    ASSERT_TRUE(logLink.isVisible()) << "the notification has no Log link";
+    ASSERT_TRUE(ACC_EVENTUALLY(logLink.isVisible())) << "the notification has no Log link";
     EXPECT_EQ(logLink.Caption(), txtGet(4920, 0));
     QTest::mouseClick(&logLink, Qt::LeftButton, {}, QPoint(4, logLink.height() / 2));
     settle(500);

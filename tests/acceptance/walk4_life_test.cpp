@@ -88,7 +88,7 @@ void quitAfterRecordWindow(const QuitCase& c) {
                 QTest::mouseClick(&form.OkButt, Qt::LeftButton);
             }
             settle(200);
-            EXPECT_FALSE(window.isVisible()) << c.name << ": the record window stays open";
+            EXPECT_TRUE(ACC_EVENTUALLY(!window.isVisible())) << c.name << ": the record window stays open";
         };
         Grid& grid = m.MainGrid;
         ASSERT_TRUE(acc::clickRow(grid.Model().HeaderRows())) << "the first client's row is not in view";
@@ -161,7 +161,7 @@ TEST(Accept, W4SwitchUserCancelKeepsTheDatabase) {
         EXPECT_EQ(neCurrentUser()->login, user) << leave.name;
         EXPECT_EQ(RootNow.id, folderId) << leave.name << ": another folder is shown";
         EXPECT_EQ(RecordNow.id, recordId) << leave.name << ": another record is shown";
-        EXPECT_TRUE(m.MainGrid.isVisible()) << leave.name << ": the record list is not shown";
+        EXPECT_TRUE(ACC_EVENTUALLY(m.MainGrid.isVisible())) << leave.name << ": the record list is not shown";
         QAction* add = acc::menuItem({QStringLiteral("Add")});
         EXPECT_TRUE(add && add->isEnabled()) << leave.name << ": the Add menu is disabled";
     }

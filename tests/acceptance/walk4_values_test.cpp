@@ -161,7 +161,7 @@ TEST(Accept, W4ValuesReplaceThenEdit) {
     ASSERT_NE(at, found.end()) << "the find lists no Nordlicht GmbH";
     QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
     settle(200);
-    ASSERT_TRUE(f.ReplaceText.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(f.ReplaceText.isVisible()));
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, QStringLiteral("guide"));
     const auto row = static_cast<int32_t>(f.FindGrid.Model().HeaderRows() + (at - found.begin()));

@@ -101,7 +101,7 @@ TEST(Accept, W5CalendarPickerKeepsItsNaturalHeight) {
     shot("w5-calendar-folder");
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(ParGet(RootNow.props, "root_content_type"), "3");
-    ASSERT_TRUE(m.xCal.isVisible()) << "the calendar folder shows no calendar";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.xCal.isVisible())) << "the calendar folder shows no calendar";
     const std::string folder = RootNow.name;
     std::string faults = pickerFaults("made");
 

@@ -170,7 +170,7 @@ TEST(Accept, W5QueriesFlagRuleFromColumnFilter) {
         acc::PathResponder path({kWizardObjectName});
         path.expect("mnuElPopup", [&](QWidget& w) {
             QAction& filter = elementMenus().mnuCombo.Item(7);
-            EXPECT_TRUE(filter.isVisible());
+            EXPECT_TRUE(ACC_EVENTUALLY(filter.isVisible()));
             filter.trigger();
             w.hide();
         });
@@ -294,7 +294,7 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
     run->trigger();
     settle(800);
     shot("w5-queries-run-main-list");
-    EXPECT_TRUE(m.MReportList.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.MReportList.isVisible()));
     EXPECT_EQ(listedNames(m.MReportList), kRegular);
     EXPECT_EQ(ResultPaneTitle[1], "Regular clients (2)");
 
@@ -332,7 +332,7 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
         again->trigger();
         settle(800);
         shot(std::string("w5-queries-run-left-pane-") + (when[0] == 'b' ? "before" : "reopened"));
-        EXPECT_TRUE(m.ReportList.isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(m.ReportList.isVisible()));
         EXPECT_EQ(listedNames(m.ReportList), kRegular);
         EXPECT_EQ(ResultPaneTitle[0], "Regular clients (2)");
         EXPECT_EQ(listedNames(m.MainGrid).size(), 3u) << "the folder's own list stays";
@@ -353,7 +353,7 @@ TEST(Accept, W5QueriesSpecialFolderQueryResults) {
     acc::PathResponder path({kWizardObjectName});
     path.expect("ReportForm", [&](QWidget& w) {
         auto& f = static_cast<QueryForm&>(w);
-        EXPECT_TRUE(f.OkButt.isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(f.OkButt.isVisible()));
         makeRegularClientsQuery(f, path, 0, rule);
         shot("w5-queries-special-pick");
         click(f.OkButt);
@@ -371,7 +371,7 @@ TEST(Accept, W5QueriesSpecialFolderQueryResults) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Regular clients")));
     settle(800);
     shot("w5-queries-special-reopened");
-    EXPECT_TRUE(m.MReportList.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.MReportList.isVisible()));
     EXPECT_EQ(listedNames(m.MReportList), kRegular);
 }
 

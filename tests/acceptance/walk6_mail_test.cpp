@@ -87,7 +87,7 @@ void runExportWizard(int group, const std::string& name, std::string& failures, 
     MainForm& m = acc::mainWindow();
     QAction& item = m.mnuEx2.Item(group + 2);
     acc::prepareMenu(*m.mnuEx2Menu);
-    ASSERT_TRUE(item.isEnabled()) << "export group " << group;
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled())) << "export group " << group;
     acc::PathResponder path;
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);

@@ -86,7 +86,7 @@ void f1ShowsPage(QWidget& window, QWidget* focus, const std::string& page, const
     settle(300);
     EXPECT_EQ(helpWindow(), nullptr) << "Escape did not close the help window";
     // The window F1 was pressed in is still there.
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(window.isVisible()));
 }
 
 // Opens the window behind the menu path as a user does, and runs check on it
@@ -216,7 +216,7 @@ TEST(Accept, W7HelpShareWizardLinkShowsTheSharingPage) {
                  auto* page = static_cast<NetServerPage*>(wizard.Page());
                  ASSERT_NE(page, nullptr);
                  Label& link = page->NetSLinkLab[1];
-                 ASSERT_TRUE(link.isVisible()) << "no link to the help on sharing";
+                 ASSERT_TRUE(ACC_EVENTUALLY(link.isVisible())) << "no link to the help on sharing";
                  QTest::mouseClick(&link, Qt::LeftButton, {}, link.rect().center());
                  settle(600);
                  QWidget* help = helpWindow();

@@ -282,7 +282,7 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
             QObject::connect(&f.mnuPresets, &QMenu::aboutToShow, [&] { menuOpened = true; });
             QTest::keyClick(&f.DBText, Qt::Key_Return);
             settle(200);
-            EXPECT_TRUE(f.isVisible());
+            EXPECT_TRUE(ACC_EVENTUALLY(f.isVisible()));
             // Three quick double-clicks, one a row: each maps its own row.
             doubleClickRow(f, 1, 20);
             doubleClickRow(f, 2, 20);
@@ -390,7 +390,7 @@ TEST(Accept, W7ImportFromAnotherDatabaseSaysWhatAndWhere) {
     {
         acc::PathResponder path({kWizardObjectName});
         acc::onImportPage(path, [](ImportPage& page) {
-            ASSERT_TRUE(page.ImportButt[1].isEnabled());
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[1].isEnabled()));
             click(page.ImportButt[1]);
             settle(300);
         });

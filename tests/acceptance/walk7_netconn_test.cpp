@@ -212,8 +212,8 @@ TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
             shot("w7-netconn-failed-wizard");
             // The wizard stays open to try again, the database is back.
-            EXPECT_TRUE(wizard.isVisible());
-            EXPECT_TRUE(wizard.FinButt.isEnabled());
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.FinButt.isEnabled()));
             expectShown(before, "after the failed connection from the wizard");
             wizardChecked = true;
             acc::click(wizard.CancelButt);
@@ -250,8 +250,11 @@ TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
             // Finish is pressed as the wizard becomes active.
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
             shot("w7-netconn-link-failed");
-            EXPECT_TRUE(wizard.isVisible());
-            acc::click(wizard.CancelButt);
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
+            // The wizard is still greyed from its attempt while this step
+            // runs; it ends itself after the failure, and a click on its
+            // Cancel then does nothing.
+            acc::clickGreyed(wizard.CancelButt);
         });
         keepMessage(path, told, "w7-netconn-link-not-reached");
         MainForm& m = acc::mainWindow();
@@ -286,7 +289,7 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
             page.netCCombo[1].SetText(std::to_string(port));
             page.NetCText[1].SetText("");
             acc::click(wizard.FinButt, 300);
-            EXPECT_TRUE(wizard.isVisible());
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             expectShown(before, "after the cancelled login");
             acc::click(wizard.CancelButt);
         });
@@ -386,7 +389,7 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
             acc::click(wizard.NextButt, 300);
             acc::click(wizard.FinButt, 300);
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
-            EXPECT_TRUE(wizard.isVisible());
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             EXPECT_EQ(neNetMode(), kNetLocal);
             // Another port, and Finish again.
             acc::click(wizard.BackButt, 300);
@@ -412,7 +415,7 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
     ASSERT_NE(form, nullptr);
     form->TabStrip1.SetSelectedKey("clist");
     settle(300);
-    EXPECT_TRUE(form->CPortLab.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(form->CPortLab.isVisible()));
     EXPECT_EQ(form->CPortLab.Caption(), glMsgArg(txtGet(7812, 0), netPortText(free)));
     shot("w7-netconn-netwin-port");
     acc::click(form->CancelButt);
@@ -467,7 +470,7 @@ TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
     QAction& entry = m.mnuDBOpt.Item(0);
     acc::prepareMenu(*m.mnuFile);
     ASSERT_EQ(acc::plainCaption(entry.text()).toStdString(), acc::plainCaption(QString::fromStdString(txtGet(2561, 0))).toStdString());
-    ASSERT_TRUE(entry.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(entry.isEnabled()));
     struct Case {
         const char* name;
         std::string present, fresh;

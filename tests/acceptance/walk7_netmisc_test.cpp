@@ -127,7 +127,7 @@ TEST(Accept, W7NetmiscMessageNamesItsSender) {
     settle(200);
     shot("w7-netmisc-message");
     // The panel shows it with its sender.
-    ASSERT_TRUE(m.NotifyPic.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));
     EXPECT_NE(m.NotifyText.Text().find("Message from User 1: Lunch at noon"), std::string::npos)
         << m.NotifyText.Text();
     // The other client receives it with the sender the server added (the

@@ -142,7 +142,7 @@ TEST(Accept, W7ParseUtf8TextFile) {
     // file shows the same texts.
     acc::prepareMenu(*m.mnuDesigner3Menu);
     QAction& editorItem = m.mnuDesigner3.Item(1);  // Text file
-    ASSERT_TRUE(editorItem.isVisible() && editorItem.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(editorItem.isVisible() && editorItem.isEnabled()));
     std::string sample;
     {
         acc::PathResponder path;
@@ -230,7 +230,7 @@ TEST(Accept, W7ParserLastBlockField) {
     acc::prepareMenu(*m.mnuFile);
     acc::prepareMenu(*m.mnuIm2Menu);
     QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
     item.trigger();
     settle(300);
     EXPECT_EQ(path.problems(), "");

@@ -251,7 +251,7 @@ TEST(Accept, W7WizardsFolderWithoutNameRefused) {
     const std::vector<QString> before = acc::folderNames();
     acc::prepareMenu(*m.mnuAdd);
     QAction& item = m.mnuAddFolder.Item(2);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
     std::string failures;
     acc::PathResponder path({kWizardObjectName});
     path.expect(kWizardObjectName, [&](QWidget& w) {

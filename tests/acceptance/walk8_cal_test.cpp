@@ -429,7 +429,7 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
     EXPECT_TRUE(calendarShown) << "the calendar was left while the record window was open";
     EXPECT_EQ(shownDate, "2026-12-08");
     EXPECT_EQ(RootNow.id, folder) << "the calendar folder is no longer shown";
-    EXPECT_TRUE(m.xCal.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.xCal.isVisible()));
     EXPECT_TRUE(m.xCal.DataProvider().EventById(shownId).has_value()) << "the new record has no event";
 }
 

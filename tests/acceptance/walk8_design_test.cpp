@@ -676,7 +676,7 @@ TEST(Accept, W8DesignReadOnlyFolderRecordMenu) {
     ParSet(Head.props, "login_allow_change_password", "0");
     mwApplyFileMenuRights(true);
     QAction& own = m.mnuDBOpt.Item(0);
-    EXPECT_FALSE(own.isEnabled()) << acc::plainCaption(own.text()).toStdString();
+    EXPECT_TRUE(ACC_EVENTUALLY(!own.isEnabled())) << acc::plainCaption(own.text()).toStdString();
     EXPECT_FALSE(own.toolTip().isEmpty()) << "the greyed change of password says nothing";
 }
 

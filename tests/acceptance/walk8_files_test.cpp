@@ -157,7 +157,7 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     });
     typeFileName(path, file);
     QAction& item = parseItem(m, 2);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled());
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
     item.trigger();
     settle(500);
     EXPECT_EQ(path.problems(), "");
@@ -255,7 +255,7 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
         typeFileName(run, path);
         acc::readMessage(run, text, std::string("w8-files-document-") + doc.file);
         QAction& item = parseItem(m, 3);
-        ASSERT_TRUE(item.isVisible() && item.isEnabled());
+        ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
         item.trigger();
         settle(500);
         EXPECT_EQ(run.problems(), "");

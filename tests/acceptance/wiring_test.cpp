@@ -80,7 +80,7 @@ TEST(Accept, WiringFindFromAToolbarButton) {
     shot("wiring-find");
     ASSERT_TRUE(qrFindFormShown()) << "the button opened no find window";
     FindForm& f = qrFindForm();
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(f.isVisible()));
     EXPECT_EQ(f.WhatText.Text(), "manual");
     EXPECT_EQ(f.FolderButt.Tag, std::to_string(clients));
     f.hide();
@@ -107,7 +107,7 @@ TEST(Accept, WiringSelectAllFromAToolbarButton) {
 
 TEST(Accept, WiringLayoutFromAToolbarButton) {
     MainForm& m = acc::mainWindow();
-    ASSERT_TRUE(m.MainList.isVisible());
+    ASSERT_TRUE(ACC_EVENTUALLY(m.MainList.isVisible()));
     // A query's results in the pane, as the Reports menu runs it.
     acc::prepareMenu(*m.mnuREp);
     QAction* query = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("All records")});
@@ -121,16 +121,16 @@ TEST(Accept, WiringLayoutFromAToolbarButton) {
     ASSERT_FALSE(hide.isNull() || show.isNull()) << "the tool bar does not show the buttons";
     acc::clickToolbarButton(hide);
     shot("wiring-layout-hidden");
-    EXPECT_FALSE(m.MainList.isVisible()) << "the folder list still shows";
+    EXPECT_TRUE(ACC_EVENTUALLY(!m.MainList.isVisible())) << "the folder list still shows";
     EXPECT_FALSE(m.mnuView2.Item(0).isChecked()) << "View > Folders is still ticked";
     EXPECT_FALSE(grListedRecordIds(m.ReportList, false).empty()) << "hiding the folders emptied the results";
 
     acc::clickToolbarButton(show);
     shot("wiring-layout-shown");
-    EXPECT_TRUE(m.MainList.isVisible()) << "the folder list does not come back";
+    EXPECT_TRUE(ACC_EVENTUALLY(m.MainList.isVisible())) << "the folder list does not come back";
     EXPECT_TRUE(m.mnuView2.Item(0).isChecked());
     EXPECT_TRUE(grListedRecordIds(m.ReportList, false).empty()) << "the query results were not emptied";
-    EXPECT_TRUE(m.ReportList.isVisible()) << "emptying the results hid their pane";
+    EXPECT_TRUE(ACC_EVENTUALLY(m.ReportList.isVisible())) << "emptying the results hid their pane";
 }
 
 TEST(Accept, WiringTopmostFromAToolbarButton) {

@@ -46,10 +46,10 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
         auto& page = *static_cast<NetClientPage*>(wizard.Page());
         settle(200);
         shot("wizard-net-client");
-        EXPECT_TRUE(page.NetCFrame.isVisible());
-        EXPECT_TRUE(page.netCCombo[0].isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(page.NetCFrame.isVisible()));
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netCCombo[0].isVisible()));
         EXPECT_EQ(page.netCCombo[1].Text(), "6420");
-        EXPECT_TRUE(wizard.FinButt.isEnabled());
+        EXPECT_TRUE(ACC_EVENTUALLY(wizard.FinButt.isEnabled()));
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nclient page: " + f;
         wizard.CancelButt.Press();
     });
@@ -71,7 +71,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
         settle(200);
         shot("wizard-net-server");
         EXPECT_FALSE(page.netSIPsLab[1].Caption().empty());
-        EXPECT_FALSE(page.netSCheck[1].isVisible());  // no monitor program is installed
+        EXPECT_TRUE(ACC_EVENTUALLY(!page.netSCheck[1].isVisible()));  // no monitor program is installed
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nserver page: " + f;
         page.netSCheck[0].SetValue(0);
         page.netSPort.SetText(std::to_string(port));

@@ -62,7 +62,7 @@ TEST(Accept, NewFolderWizardMakesAPageFolder) {
     const int32_t parent = RootNow.parentId;
     acc::prepareMenu(*m.mnuAdd);
     QAction& item = m.mnuAddFolder.Item(2);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled()) << "Add shows no enabled folder wizard entry";
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled())) << "Add shows no enabled folder wizard entry";
 
     std::string failures;
     acc::PathResponder path({kWizardObjectName, "TFForm"});

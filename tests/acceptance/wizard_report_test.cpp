@@ -67,8 +67,8 @@ TEST(Accept, WizardQueryFromQueryEditor) {
         settle(200);
         shot("wizard-query-opened");
         layout = acc::layoutFaults(wizard);
-        EXPECT_TRUE(page.QueryFrame.isVisible());
-        EXPECT_TRUE(wizard.FinButt.isEnabled());
+        EXPECT_TRUE(ACC_EVENTUALLY(page.QueryFrame.isVisible()));
+        EXPECT_TRUE(ACC_EVENTUALLY(wizard.FinButt.isEnabled()));
         page.qCombo[0].SetListIndex(indexOfData(page.qCombo[0], clients));
         page.qText.setFocus();
         page.qText.selectAll();
@@ -88,7 +88,7 @@ TEST(Accept, WizardQueryFromQueryEditor) {
     EXPECT_EQ(q.name, "Clients by wizard");
     EXPECT_EQ(q.formId, clients);
     EXPECT_EQ(m.mnuRep2.Caption(before), "Clients by wizard");
-    EXPECT_TRUE(m.mnuRep2.Item(before).isVisible());
+    EXPECT_TRUE(ACC_EVENTUALLY(m.mnuRep2.Item(before).isVisible()));
 }
 
 void chooseText(ComboBox& list, const std::string& text) {

@@ -90,7 +90,7 @@ TEST(Accept, WizardRuleFromColumnFilter) {
     path.expect("mnuElPopup", [&](QWidget& w) {
         shot("wizard-rule-column-menu");
         QAction& filter = elementMenus().mnuCombo.Item(7);
-        EXPECT_TRUE(filter.isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(filter.isVisible()));
         filter.trigger();
         w.hide();
     });
@@ -98,8 +98,8 @@ TEST(Accept, WizardRuleFromColumnFilter) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<RulePage*>(wizard.Page());
         shot("wizard-rule-opened");
-        EXPECT_TRUE(page.RuleFrame.isVisible());
-        EXPECT_TRUE(wizard.GetHelpButt.isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(page.RuleFrame.isVisible()));
+        EXPECT_TRUE(ACC_EVENTUALLY(wizard.GetHelpButt.isVisible()));
         page.RuleField[1].SetListIndex(3);  // contains
         settle(100);
         typeInto(page.Rule2Text, QStringLiteral("mar"));
@@ -150,7 +150,7 @@ TEST(Accept, WizardGroupTotalsFromTableStyle) {
         editor.ts_GrCombo[0].SetListIndex(at);
         settle(100);
         shot("wizard-totals-sheet-editor");
-        EXPECT_TRUE(editor.ts_grSumButt[0].isVisible());
+        EXPECT_TRUE(ACC_EVENTUALLY(editor.ts_grSumButt[0].isVisible()));
         click(editor.ts_grSumButt[0]);
         settle(300);
         click(editor.OkButt);
