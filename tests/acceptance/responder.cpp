@@ -63,7 +63,8 @@ void AnswerEverything::modalOpened(QWidget& window) {
         s.text = box->text().toStdString();
         seen.push_back(s);
         settle(50);
-        shot("modal-" + std::to_string(++count_) + "-message");
+        ++count_;
+        if (++messageShots_[s.text] <= 2) shot("modal-" + std::to_string(count_) + "-message");
         if ((messageAnswer == 0 || !pressAnswer(*box, messageAnswer)) && !pressAnswer(*box, vbCancel) &&
             !pressAnswer(*box, vbNo) && !pressAnswer(*box, vbOK)) {
             if (QAbstractButton* b = box->button(QMessageBox::Cancel)) b->click();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <map>
 #include <functional>
 
 #include <string>
@@ -106,6 +107,10 @@ public:
 private:
     ModalResponder* previous_ = nullptr;
     int count_ = 0;
+    // How often each message text was seen: a run that asks the same
+    // question hundreds of times (a restore asks once per record) keeps the
+    // screenshots of its first two.
+    std::map<std::string, int> messageShots_;
 };
 
 // One line for a window seen: "name "title"" and a message's text.
