@@ -633,8 +633,9 @@ TEST(Accept, CellLeave) {
     ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
     const int32_t first = std::as_const(mainWindow().MainGrid.Model()).HeaderRows();
     std::string failures;
-    int32_t index = first;
-    for (const CellLeavePath& path : kCellLeavePaths) failures += walkCellLeavePath(path, index++, contactEl);
+    // The first two rows in turn (a path may click the row after its own).
+    int32_t turn = 0;
+    for (const CellLeavePath& path : kCellLeavePaths) failures += walkCellLeavePath(path, first + turn++ % 2, contactEl);
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
