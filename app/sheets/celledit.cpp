@@ -169,9 +169,10 @@ void grBeforeEdit(Grid& grid, int32_t rowIndex, int col, int trigger, bool& canc
             return;
         }
         GridEditRow.record = loaded;
-        GridEditRow.grid = &grid;
         suRegisterEditedRecord(GridEditRow.record, nullptr);
     }
+    // The grid whose editor opens: its value is the one a commit must take.
+    GridEditRow.grid = &grid;
     const int32_t elementId = vbCLngChecked(ccVal(column.key)).value_or(0);
     if (elementId <= 0) return;
     int32_t formIndex = -1;

@@ -19,6 +19,12 @@ bool GridCellJustStored = false;
 bool grCommitEditRow() {
     GridEditRowRec& row = GridEditRow;
     if (row.record.id <= 0) return true;
+    // A value still open in a cell of the record's grid goes into the record
+    // first, as Return would put it there: whoever leaves the record (a click
+    // on another row, another folder, closing the database, Quit) must not
+    // drop what the user typed. The grid's AfterEdit handler stores it.
+    if (row.grid && row.grid->EditMode()) row.grid->SetEditMode(false);
+    if (row.record.id <= 0) return true;
     // The form's confirm script and its mandatory and unique checks, on
     // the main window.
     RecordViewsService* views = recordViewsService();

@@ -29,13 +29,16 @@ extern GridEditRowRec GridEditRow;
 // set, the next row change is not refused. Cleared with the burst flags.
 extern bool GridCellJustStored;
 
-// Commits the held record; true when the user may leave its row:
+// Commits the held record; true when the user may leave its row. An editor
+// still open in the record's grid is ended first with its value written (the
+// grid's AfterEdit stores it in the held record, as Return does), so that
+// every way of leaving the record keeps what was typed. Then:
 // no record held (id not above 0): true; the form's confirm script (is_ok
 // "1") cancels: true, the record stays held, neither checked nor released;
 // the checks fail: the user is put back into the failing element's cell
 // (grReturnToCell with ValidationElementId) and the result is false, the
 // record stays held; otherwise its registration is released with saving
-// and its id becomes 0. Callers end the grid's cell editing first.
+// and its id becomes 0.
 bool grCommitEditRow();
 
 // Puts the cursor into the cell of element elementId in the row of record

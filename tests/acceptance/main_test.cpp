@@ -24,9 +24,12 @@
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "sheets/celledit.h"
 #include "persist/records.h"
 #include "records/fieldvalues.h"
 #include "responder.h"
+#include "steps.h"
 #include "sheets/sheetgrid.h"
 #include "views/notify.h"
 #include "forms/formglobals.h"
@@ -515,6 +518,124 @@ TEST(Accept, LeaveRecord) {
     ASSERT_GT(nameEl, 0) << "the Clients list has no Name column";
     std::string failures;
     for (const LeavePath& path : kLeavePaths) failures += walkLeavePath(path, contactEl, nameEl);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- (g2) A value typed into a cell of a list that allows editing in its
+// cells, the editor still open, is stored by every way of leaving it: a
+// click on another row, a click on another folder, File > Close the
+// database, File > Quit. Each is then read back from the database opened
+// again.
+
+// The database file opened again after the program's run has ended (no
+// window left to prepare): the stored value of the record's field, then the
+// file closed.
+std::string storedAfterQuit(const QString& path, int32_t recordId, int32_t elementId) {
+    dbSessionHooksReset();
+    openHooksReset();
+    neLoadDB(path, 0, "", "");
+    if (NoDatabaseOpen) return "(the database did not open again)";
+    const std::string held = storedValue(recordId, elementId);
+    neCloseDB();
+    return held;
+}
+
+enum class CellLeave { OtherRow, OtherFolder, CloseDatabase, Quit };
+struct CellLeavePath {
+    const char* name;
+    CellLeave how;
+};
+constexpr CellLeavePath kCellLeavePaths[] = {
+    {"another-row", CellLeave::OtherRow},
+    {"another-folder", CellLeave::OtherFolder},
+    {"close-database", CellLeave::CloseDatabase},  // reopens the database
+    {"quit", CellLeave::Quit},                     // last: it ends the program
+};
+
+// One path on the row at index; returns its failures ("" when it held).
+std::string walkCellLeavePath(const CellLeavePath& path, int32_t index, int32_t contactEl) {
+    MainForm& m = mainWindow();
+    Grid& grid = m.MainGrid;
+    const std::string where = std::string("\n") + path.name + ": ";
+    if (!acc::selectFolder(QStringLiteral("Clients"))) return where + "cannot select Clients";
+    settle(300);
+    const int32_t id = rowRecord(index);
+    if (id <= 0) return where + "no record row at index " + std::to_string(index);
+    const int col = std::as_const(grid.Model()).ColumnNumber(std::to_string(contactEl));
+    const QRect cell = grid.CellRect(index, col);
+    if (cell.isEmpty()) return where + "the Contact person cell is not in view";
+    const int32_t notes = NotifyList.count;
+    const std::string value = std::string("Cell ") + path.name;
+
+    // The cell chosen with the mouse, its editor opened with F2, the value
+    // typed over what it offers.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    settle(300);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    settle(200);
+    auto* box = qobject_cast<QLineEdit*>(grid.Editor());
+    if (!box) return where + "F2 opened no editor in the Contact person cell";
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromStdString(value));
+    settle(100);
+    shot("cell-leave-" + std::string(path.name) + "-typed");
+    if (!grid.EditMode()) return where + "the editor closed while typing";
+
+    std::string failures;
+    switch (path.how) {
+    case CellLeave::OtherRow:
+        if (!clickRow(index + 1)) return where + "the next row is not in view";
+        if (RecordNow.id == id) failures += where + "the click did not show the next record";
+        break;
+    case CellLeave::OtherFolder:
+        if (!clickFolder(QStringLiteral("Translators"))) failures += where + "cannot click Translators";
+        if (!clickFolder(QStringLiteral("Clients"))) failures += where + "cannot click Clients again";
+        break;
+    case CellLeave::CloseDatabase:
+        if (!acc::reopenDatabase()) return where + "File > Close and the recent entry did not open it again";
+        if (!acc::selectFolder(QStringLiteral("Clients"))) return where + "cannot select Clients after reopening";
+        settle(300);
+        break;
+    case CellLeave::Quit: {
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuQuit.Item(3).trigger();
+        settle(800);
+        if (!mwQuitRequested()) return where + "File > Quit did not end the program";
+        const std::string held = storedAfterQuit(acc::runPaths().db, id, contactEl);
+        if (held != value) failures += where + "the reopened file holds \"" + held + "\", not \"" + value + "\"";
+        return failures;
+    }
+    }
+    shot("cell-leave-" + std::string(path.name) + "-left");
+    const std::string held = storedValue(id, contactEl);
+    if (held != value) failures += where + "the record holds \"" + held + "\", not \"" + value + "\"";
+    if (cellOf(id, contactEl) != value) failures += where + "the list shows \"" + cellOf(id, contactEl) + "\"";
+    if (NotifyList.count != notes) failures += where + "notifications were raised:" + notesSince(notes);
+    return failures;
+}
+
+TEST(Accept, CellLeave) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    // The lists allow editing in their cells, as Tools > Options' answer
+    // for list editing sets it, and the folder shows its list only.
+    tsSetAllSheets("edit_allow", "1");
+    acc::prepareMenu(*mainWindow().mnuFolder);
+    QAction* listOnly = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("List only")});
+    ASSERT_NE(listOnly, nullptr) << "Folder > Layout > List only is not offered";
+    listOnly->trigger();
+    settle(400);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    ASSERT_TRUE(mainWindow().MainGrid.EditAllowed()) << "the Clients list does not allow editing in its cells";
+    const int32_t contactEl = columnElement("Contact person");
+    ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
+    const int32_t first = std::as_const(mainWindow().MainGrid.Model()).HeaderRows();
+    std::string failures;
+    // The first two rows in turn (a path may click the row after its own).
+    int32_t turn = 0;
+    for (const CellLeavePath& path : kCellLeavePaths) failures += walkCellLeavePath(path, first + turn++ % 2, contactEl);
     EXPECT_TRUE(failures.empty()) << failures;
 }
 

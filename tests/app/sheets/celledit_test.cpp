@@ -226,6 +226,73 @@ TEST_F(CellEditTest, AnElementTheUserMayNotEditIsRefusedAnnouncedOnlyForTheUser)
     grid.CancelEdit();
 }
 
+// A value typed into a cell whose editor is still open is stored by every
+// way of leaving the record, not only by Return: a click on another row
+// (which makes that row's record current, leaving this one first), the
+// focus going elsewhere (a click in the folder tree), and the leave-record
+// commit that closing the database, Quit and a save run.
+TEST_F(CellEditTest, AValueStillOpenInACellIsStoredByEveryWayOfLeavingTheRecord) {
+    enum class Leave { Return, ClickOtherRow, FocusElsewhere, LeaveRecordCommit };
+    struct Case {
+        const char* what;
+        Leave how;
+    } cases[] = {
+        {"Return", Leave::Return},
+        {"a click on another row", Leave::ClickOtherRow},
+        {"the focus leaving the grid", Leave::FocusElsewhere},
+        {"the leave-record commit (close, Quit, save)", Leave::LeaveRecordCommit},
+    };
+    // As the form runtime makes a record current: the record shown before
+    // is left first, which commits the record held in the cells.
+    gridEventHooks().setRecord = [this](int32_t& id, int16_t, int16_t, int16_t) -> int16_t {
+        if (!grCommitEditRow()) return 0;
+        current = load(id);
+        return -1;
+    };
+    Grid& grid = makeGrid("MainGrid", {1, 5}, true, {10, 11});
+    showWindow();
+    const int nameCol = grid.Model().ColumnNumber("1");
+    for (const Case& c : cases) {
+        const std::string typed = std::string("Typed by ") + c.what;
+        ASSERT_TRUE(openCell(grid, 10, 1)) << c.what;
+        QLineEdit* box = editorBox(grid);
+        ASSERT_NE(box, nullptr) << c.what;
+        box->setFocus();
+        settle();
+        box->setText(QString::fromStdString(typed));
+        switch (c.how) {
+        case Leave::Return:
+            QTest::keyClick(box, Qt::Key_Return);
+            grClearBurstFlags();
+            EXPECT_TRUE(grCommitEditRow()) << c.what;
+            break;
+        case Leave::ClickOtherRow: {
+            const int32_t index = grid.Model().RowIndexOfNumber(grRowOfRecord(grid, 11));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(index, nameCol).center());
+            settle();
+            EXPECT_EQ(currentId(grid), 11) << c.what;
+            EXPECT_EQ(current.id, 11) << c.what;
+            break;
+        }
+        case Leave::FocusElsewhere:
+            other.setFocus();
+            settle();
+            break;
+        case Leave::LeaveRecordCommit:
+            EXPECT_TRUE(grCommitEditRow()) << c.what;
+            break;
+        }
+        EXPECT_FALSE(grid.EditMode()) << c.what << ": the editor is still open";
+        EXPECT_EQ(GridEditRow.record.id, 0) << c.what << ": the record is still held";
+        EXPECT_EQ(adGetData(load(10), 1), typed) << c.what << ": the store does not hold the typed value";
+        EXPECT_EQ(grid.Model().CellText(grRowOfRecord(grid, 10), nameCol), typed) << c.what;
+        dropHeld();
+        grClearBurstFlags();
+        current = load(10);
+        ASSERT_TRUE(grid.SetRow(grRowOfRecord(grid, 10))) << c.what;
+    }
+}
+
 TEST_F(CellEditTest, TheEditSwitchChangesOnlySheets) {
     TableSheetList.count = 2;
     TableSheetList.texts[0] = propsText({{"ts_id", "1001"}, {"ts_header", "1"}, {"ts_edit_allow", "1"}});
