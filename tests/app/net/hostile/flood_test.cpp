@@ -288,6 +288,9 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
         nextUser += c.clients;
         const uint16_t port = tcpPort();
         std::atomic<int> welcomed{0}, failed{0};
+        // How those that did not get in ended: no TLS connection, closed
+        // by the server without an answer, no answer in time.
+        std::atomic<int> notConnected{0}, closedUnanswered{0}, unanswered{0};
         Attack crowd;
         // Each copy starts within the first second, connects, logs in and
         // waits (bounded) for its answer, as the program does.
@@ -296,8 +299,9 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
             const std::string from = c.addresses == 1 ? "127.0.0.1" : address(50 + k, 1 + t % c.addresses);
             const std::string user = "Client " + std::to_string(firstUser + t);
             HostilePeer p;
-            bool ok = p.open(port, from, 5000) && p.shareLogin(sharePw) &&
-                      p.sendText("CINF", netCinfBasic(label, "", user, kHostilePassword));
+            const bool connected = p.open(port, from, 5000);
+            const bool ok = connected && p.shareLogin(sharePw) &&
+                            p.sendText("CINF", netCinfBasic(label, "", user, kHostilePassword));
             std::optional<std::string> answer;
             for (int i = 0; ok && i < 2500 && !answer && !crowd.stopping(); ++i) {
                 if (!p.pump()) break;
@@ -305,6 +309,7 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
                 if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             ++(answer && answer->find("welcome") != std::string::npos ? welcomed : failed);
+            if (!answer) ++(!connected ? notConnected : p.closed() ? closedUnanswered : unanswered);
             // Logged in, the copy stays until the crowd is done.
             while (answer && !crowd.stopping() && welcomed + failed < c.clients)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -313,7 +318,9 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
         const Held h = hold(victim, crowd, 30000, "Client " + std::to_string(nextUser),
                             "Client " + std::to_string(nextUser + 1), address(10, static_cast<int>(k) + 1));
         nextUser += 2;
-        std::printf("%s: %d logged in, %d not\n", c.name, welcomed.load(), failed.load());
+        std::printf("%s: %d logged in, %d not (%d without a connection, %d closed unanswered, %d unanswered)\n",
+                    c.name, welcomed.load(), failed.load(), notConnected.load(), closedUnanswered.load(),
+                    unanswered.load());
         // The crowd's password checks run one after another on the
         // program's thread, each for a good part of a second: while they
         // do, the victim and another login wait for them. Only the times
