@@ -45,10 +45,10 @@ inline constexpr double kConnectRefillPerSecond = 1;
 // one allowance shared by all such addresses, so that many addresses
 // opening connections in a loop together get no more through than a few;
 // an address that opens a connection now and then never waits for it.
-// A connection that goes on to send its database login gives its share
-// back at once: crowds of honest clients do not use it up.
-inline constexpr double kConnectLight = 1;
-inline constexpr double kConnectSharedBurst = 24;
+// A connection that goes on to send its database login (or is logged in)
+// gives its share back at once: crowds of honest clients do not use it up.
+inline constexpr double kConnectLight = 2;
+inline constexpr double kConnectSharedBurst = 32;
 inline constexpr double kConnectSharedRefillPerSecond = 4;
 // The time from the accept to level 1; a connection still below it then
 // is closed.

@@ -107,6 +107,7 @@ struct ServerConn {
     // It took a share of the allowance shared by busy addresses (gate
     // thread, before the handshake); given back when it sends its login.
     bool sharedShare = false;
+    std::atomic<bool> shareGivenBack{false};
     bool loggedIn = false;          // server thread only
     std::atomic<bool> loginOk{false};  // read by the program's thread
     std::atomic<int32_t> level{0};
@@ -583,12 +584,16 @@ void throttle(ServerConn& c) {
     c.lastThrottle = now;
 }
 
+// A connection that sent its database login or reached level 1 gives back
+// the share of the connection allowance it took (once).
+void giveShareBack(ServerConn& c) {
+    if (c.sharedShare && !c.shareGivenBack.exchange(true)) ++sv().sharesBack;
+}
+
 // The peer sent the program its first message after the share login (its
-// database login): it is no longer idle, and the share of the connection
-// allowance it took goes back.
+// database login): it is no longer idle.
 void noteLoginSent(ServerConn& c) {
-    if (c.loginSent.exchange(true) || !c.sharedShare) return;
-    ++sv().sharesBack;
+    if (!c.loginSent.exchange(true)) giveShareBack(c);
 }
 
 // `flnCheckMsg` of the server: one complete frame of a client.
@@ -1083,7 +1088,10 @@ int32_t flnSetAccessLevel(int32_t clientId, int32_t level) {
     auto c = findClient(clientId);
     if (!c) return 1;
     c->level = level;
-    if (level & 1) c->atLevel1 = true;
+    if (level & 1) {
+        c->atLevel1 = true;
+        giveShareBack(*c);
+    }
     const bool queued = send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0");
     wakeServer();
     return queued ? 0 : 1;
