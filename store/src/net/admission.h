@@ -3,11 +3,19 @@
 // those whose access level the program has not yet set to 1 (after the
 // client's database login) are counted apart: they may hold only a small
 // pool, so that idle or half-open connections never keep out a user who
-// can log in. When a limit is reached, the oldest connection not yet at
-// level 1 (of the same address, or of all when the pool is full) gives way
-// to the new one; only when there is none is the new one refused.
+// can log in. Only idle ones count towards that pool: a connection still
+// young (getting its TLS and logins across) or one that has sent the
+// program a message after the share login (a database login in progress)
+// is bounded by the per-address and overall limits alone, so that a crowd
+// of honest clients behind one address all get in. When a limit is
+// reached, the oldest idle connection (of the same address, or of all
+// when the pool is full) gives way to the new one, or for the hard limits
+// the oldest one without level 1; only when there is none is the new one
+// refused. An address that opens connections faster than a person could is
+// refused until its allowance refills (ConnectRate).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +30,26 @@ namespace strovane {
 inline constexpr size_t kMaxConnections = 256;
 // Most connections from one address (a terminal server's users share it).
 inline constexpr size_t kMaxConnectionsPerAddress = 32;
-// Most connections not yet at level 1, in all and from one address.
+// Most idle connections not yet at level 1, in all and from one address.
 inline constexpr size_t kMaxWaiting = 64;
 inline constexpr size_t kMaxWaitingPerAddress = 8;
+// The time a new connection has to get its TLS handshake, share login and
+// database login request across before it counts as idle.
+inline constexpr std::chrono::seconds kLoginGrace{3};
+// New connections one address may open at once, and how fast that
+// allowance refills: a crowd of copies of the program behind one address
+// starting together gets in; a loop opening connections is refused.
+inline constexpr double kConnectBurst = 24;
+inline constexpr double kConnectRefillPerSecond = 1;
+// An address that has used more than this of its allowance also draws on
+// one allowance shared by all such addresses, so that many addresses
+// opening connections in a loop together get no more through than a few;
+// an address that opens a connection now and then never waits for it.
+// A connection that goes on to send its database login (or is logged in)
+// gives its share back at once: crowds of honest clients do not use it up.
+inline constexpr double kConnectLight = 2;
+inline constexpr double kConnectSharedBurst = 32;
+inline constexpr double kConnectSharedRefillPerSecond = 4;
 // The time from the accept to level 1; a connection still below it then
 // is closed.
 inline constexpr std::chrono::seconds kLoginDeadline{15};
@@ -37,6 +62,9 @@ struct HeldConn {
     uint32_t address = 0;  // IPv4 in network order
     bool atLevel1 = false;
     std::chrono::steady_clock::time_point accepted{};
+    // The peer sent the program a message after its share login (its
+    // database login, waiting to be checked).
+    bool loginSent = false;
 };
 
 // What to do with a new connection from address: take it (giving way:
@@ -47,7 +75,11 @@ struct Admission {
     int32_t giveWay = 0;
     std::string_view reason;
 };
-Admission flnAdmit(const std::vector<HeldConn>& held, uint32_t address);
+// now is the time of the admission; grace the time before a connection
+// without a login in progress counts as idle.
+Admission flnAdmit(const std::vector<HeldConn>& held, uint32_t address,
+                   std::chrono::steady_clock::time_point now,
+                   std::chrono::steady_clock::duration grace = kLoginGrace);
 
 // Reasons of event 107.
 inline constexpr std::string_view kReasonAddressFull = "too many connections from this address";
@@ -56,6 +88,32 @@ inline constexpr std::string_view kReasonGaveWay = "gave way to a newer connecti
 inline constexpr std::string_view kReasonNoLogin = "no database login in time";
 inline constexpr std::string_view kReasonQueueFull = "answers not read (output queue full)";
 inline constexpr std::string_view kReasonStalled = "answers not read (no progress)";
+inline constexpr std::string_view kReasonTooFast = "connections opened too fast from this address";
+
+// Each address's allowance of new connections (a token bucket of
+// kConnectBurst, refilled at kConnectRefillPerSecond), and the allowance
+// shared by the addresses past kConnectLight of theirs.
+class ConnectRate {
+public:
+    enum class Taken { refused, own, shared };
+    // Whether address may open a connection now, and what it took: its
+    // own allowance alone, or the shared one too.
+    Taken take(uint32_t address, std::chrono::steady_clock::time_point now);
+    // Gives n shares back (connections that sent their database login).
+    void giveBack(int n) { shared_.tokens = std::min(kConnectSharedBurst, shared_.tokens + n); }
+    void clear() {
+        buckets_.clear();
+        shared_ = {kConnectSharedBurst, {}};
+    }
+
+private:
+    struct Bucket {
+        double tokens = 0;
+        std::chrono::steady_clock::time_point at{};
+    };
+    std::unordered_map<uint32_t, Bucket> buckets_;
+    Bucket shared_{kConnectSharedBurst, {}};
+};
 
 // Remembers when a refusal was last reported for each address.
 class RefusalReports {

@@ -90,13 +90,18 @@ std::string flnLocalIPs();
 // the server or client thread to end and join it; the reply wait step; the
 // time a connection has from its accept to level 1 and the time its output
 // may make no progress (0: the defaults, 15 s and 10 s), read when a
-// connection is accepted and at each check respectively.
+// connection is accepted and at each check respectively; the time a new
+// connection counts as young for the connection limits (0: the default,
+// 3 s; see admission.h); whether the allowance of new connections per
+// address is left unchecked (off by default).
 void flnSetLoopbackOnly(bool on);
 bool flnJoinServer(int timeoutMs);
 bool flnJoinClient(int timeoutMs);
 void flnSetReplyWaitMs(int32_t ms);
 void flnSetLoginDeadlineMs(int32_t ms);
 void flnSetOutputStallMs(int32_t ms);
+void flnSetLoginGraceMs(int32_t ms);
+void flnSetConnectRateUnchecked(bool on);
 
 // Waits at most timeoutMs for a network thread to flag done (under m,
 // signalled through cv), then joins it; false when it did not end in time.
@@ -114,6 +119,9 @@ inline bool flnJoinWithin(std::mutex& m, std::condition_variable& cv, const bool
 // Largest payload accepted from a client (requests, messages, upload
 // chunks) and from a server (element contents).
 inline constexpr uint32_t kServerMaxPayload = 16u << 20;
+// Largest payload accepted from a client before the program set its level
+// to 1 (after its database login): a login needs a few hundred bytes.
+inline constexpr uint32_t kServerPreLoginMaxPayload = 4096;
 inline constexpr uint32_t kClientMaxPayload = 1u << 30;
 // Largest file an upload may announce.
 inline constexpr int32_t kMaxUploadSize = 256 << 20;

@@ -1,11 +1,17 @@
-// The server role: one thread accepts TLS clients, reassembles their frames
-// and answers their requests from the open database under the database
-// lock. Before a client has logged in only the version probe and the login
-// are handled; every request is checked against the client's access level,
-// and every length, handle and count it sends is checked. The thread never
-// waits for one peer: handshakes go step by step, and every frame to a
+// The server role: a gate thread accepts TCP connections (at most a few per
+// turn, refusing an address that opens them too fast and those past the
+// connection limits of admission.h) and runs their TLS handshakes step by
+// step; a connection whose handshake is done is announced to the program
+// (event 101) and handed to the server thread, which reassembles its
+// frames and answers its requests from the open database under the
+// database lock, so that a flood of new connections never holds up the
+// peers already served. Before a client has logged in only the version
+// probe and the login are handled, and before its database login only
+// frames of a login's size are taken; every request is checked against the
+// client's access level, and every length, handle and count it sends is
+// checked. The server thread never waits for one peer: every frame to a
 // peer goes through that connection's output queue, written as its socket
-// takes it (see outqueue.h); the connection limits are in admission.h.
+// takes it (see outqueue.h).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -64,6 +70,12 @@ constexpr auto kOutputStallTime = std::chrono::seconds(10);
 constexpr int kListenBacklog = SOMAXCONN;
 // Bytes read from one connection per wake-up before the others get a turn.
 constexpr int kReadsPerTurn = 64;
+// Connections the gate thread accepts per turn before it steps the
+// handshakes again.
+constexpr int kAcceptsPerTurn = 16;
+// How long the gate thread's wait lasts at most (it notices the end of the
+// share and the login deadlines by then).
+constexpr int kGatePollMs = 50;
 // Most bytes the unfinished uploads of one connection may hold.
 constexpr size_t kMaxUploadHeld = size_t{512} << 20;
 // Most records one query request collects.
@@ -85,8 +97,17 @@ struct ServerConn {
     uint32_t address = 0;           // the peer's IPv4, network order
     std::unique_ptr<TlsStream> tls;
     OutQueue out;                   // frames to send, any thread appends
-    FrameAssembler frames{kServerMaxPayload};
-    bool handshaken = false;
+    FrameAssembler frames{kServerPreLoginMaxPayload};
+    // Set by the gate thread when the handshake is done: from then on the
+    // server thread alone uses the stream.
+    std::atomic<bool> handshaken{false};
+    // The peer sent the program a message after its share login (its
+    // database login): no longer idle for the connection limits.
+    std::atomic<bool> loginSent{false};
+    // It took a share of the allowance shared by busy addresses (gate
+    // thread, before the handshake); given back when it sends its login.
+    bool sharedShare = false;
+    std::atomic<bool> shareGivenBack{false};
     bool loggedIn = false;          // server thread only
     std::atomic<bool> loginOk{false};  // read by the program's thread
     std::atomic<int32_t> level{0};
@@ -94,7 +115,7 @@ struct ServerConn {
     std::atomic<bool> atLevel1{false};
     Clock::time_point accepted;
     Clock::time_point deadline;     // level 1 must be set by then
-    bool giveWay = false;           // server thread: a newer connection takes its place
+    std::atomic<bool> giveWay{false};  // a newer connection takes its place
     bool stopSent = false;          // server thread: close notify sent while stopping
     Clock::time_point lastThrottle{};
     std::array<std::optional<Upload>, kUpMaxSlots> uploads;
@@ -153,7 +174,13 @@ struct Server {
     // The head (element 1) and the forms element (element 2) as clients may
     // see them (scrambled as stored); empty: none.
     std::string publicImages[2];
-    RefusalReports reports;  // server thread only
+    // Gate thread only (and flnShare before it starts).
+    ConnectRate rate;
+    // Shares the server thread gives back to rate (see ServerConn).
+    std::atomic<int> sharesBack{0};
+    std::thread gate;
+    std::mutex reportsM;
+    RefusalReports reports;  // guarded by reportsM
 };
 
 Server& sv() {
@@ -162,13 +189,22 @@ Server& sv() {
 }
 
 std::atomic<bool> gLoopbackOnly{false};
-// Test hooks: the login deadline and the output stall time (0: default).
+// Test hooks: the login deadline, the output stall time and the time a
+// new connection counts as young (0: default); the allowance of new
+// connections left unchecked.
 std::atomic<int32_t> gLoginDeadlineMs{0};
 std::atomic<int32_t> gOutputStallMs{0};
+std::atomic<int32_t> gLoginGraceMs{0};
+std::atomic<bool> gRateUnchecked{false};
 
 Clock::duration loginDeadline() {
     const int32_t ms = gLoginDeadlineMs.load();
     return ms > 0 ? Clock::duration(std::chrono::milliseconds(ms)) : Clock::duration(kLoginDeadline);
+}
+
+Clock::duration loginGrace() {
+    const int32_t ms = gLoginGraceMs.load();
+    return ms > 0 ? Clock::duration(std::chrono::milliseconds(ms)) : Clock::duration(kLoginGrace);
 }
 
 Clock::duration outputStallTime() {
@@ -201,10 +237,12 @@ bool overLimit(const ServerConn& c) {
 }
 
 // Event 107 for a refused or dropped connection of address (clientId 0:
-// refused before it got one), at most once per address and interval.
-// Server thread only.
+// refused before it was announced), at most once per address and interval.
 void report(uint32_t address, int32_t clientId, std::string_view reason) {
-    if (!sv().reports.due(address, Clock::now())) return;
+    {
+        std::lock_guard lock(sv().reportsM);
+        if (!sv().reports.due(address, Clock::now())) return;
+    }
     std::string text = flnAddressText(address);
     text += '\t';
     text.append(reason);
@@ -546,6 +584,18 @@ void throttle(ServerConn& c) {
     c.lastThrottle = now;
 }
 
+// A connection that sent its database login or reached level 1 gives back
+// the share of the connection allowance it took (once).
+void giveShareBack(ServerConn& c) {
+    if (c.sharedShare && !c.shareGivenBack.exchange(true)) ++sv().sharesBack;
+}
+
+// The peer sent the program its first message after the share login (its
+// database login): it is no longer idle.
+void noteLoginSent(ServerConn& c) {
+    if (!c.loginSent.exchange(true)) giveShareBack(c);
+}
+
 // `flnCheckMsg` of the server: one complete frame of a client.
 void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
     if (!c.loggedIn && type != kPkVersion && type != kPkLogin) {
@@ -562,6 +612,7 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             if (kind == kReplyIgnored || kind == kReplyData || kind == kReplyLayout ||
                 kind == kReplyInt || kind == kReplyRecInfo)
                 return;
+            noteLoginSent(c);
             postFrom(c, 300, p.substr(1));
             throttle(c);
             return;
@@ -573,6 +624,7 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             return;
         }
         case kPkUser:
+            noteLoginSent(c);
             postFrom(c, 300, p);
             throttle(c);
             return;
@@ -628,10 +680,11 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
     }
 }
 
-// ---- the server thread ----
+// ---- the gate and server threads ----
 
-// Closes a connection and posts event 102; a dropped one (reason given)
-// gets event 107 first and no close notify (its output is not taken).
+// Closes a connection; one announced to the program gets event 102 (a
+// dropped one, reason given, event 107 first and no close notify: its
+// output is not taken).
 void closeConn(const std::shared_ptr<ServerConn>& c, std::string_view reason = {}) {
     {
         std::lock_guard lock(sv().m);
@@ -642,9 +695,14 @@ void closeConn(const std::shared_ptr<ServerConn>& c, std::string_view reason = {
                 break;
             }
     }
-    if (reason.empty()) c->tls->shutdownSend();
-    else ::shutdown(c->tls->fd(), SHUT_RDWR);
-    if (!reason.empty()) report(c->address, c->id, reason);
+    const bool announced = c->handshaken.load();
+    if (reason.empty()) {
+        if (announced) c->tls->shutdownSend();
+    } else {
+        ::shutdown(c->tls->fd(), SHUT_RDWR);
+    }
+    if (!reason.empty()) report(c->address, announced ? c->id : 0, reason);
+    if (!announced) return;
     // Bytes received but never completed to a frame go to the program as
     // they are; those of a peer that never logged in are dropped.
     const std::string rest = c->frames.takeHeld();
@@ -652,9 +710,19 @@ void closeConn(const std::shared_ptr<ServerConn>& c, std::string_view reason = {
     post(102, c->id, "?");
 }
 
+// Why a connection is dropped now (empty: it stays).
+std::string_view dropReason(const ServerConn& c, Clock::time_point now) {
+    if (c.out.full()) return kReasonQueueFull;
+    if (c.out.size() > 0 && now - c.out.lastProgress() > outputStallTime()) return kReasonStalled;
+    if (!c.atLevel1.load() && now > c.deadline) return kReasonNoLogin;
+    if (c.giveWay.load()) return kReasonGaveWay;
+    return {};
+}
+
+// Accepts at most kAcceptsPerTurn waiting connections. Gate thread.
 void acceptClients() {
     auto& s = sv();
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
         int fd = ::accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
@@ -662,18 +730,35 @@ void acceptClients() {
         if (fd < 0) return;
         const uint32_t address = peer.sin_addr.s_addr;
         const auto now = Clock::now();
+        // An address that opens connections faster than a person could is
+        // refused at once, before any TLS work, until its allowance refills.
+        if (const int back = s.sharesBack.exchange(0)) s.rate.giveBack(back);
+        const ConnectRate::Taken taken =
+            gRateUnchecked.load() ? ConnectRate::Taken::own : s.rate.take(address, now);
+        if (taken == ConnectRate::Taken::refused) {
+            ::close(fd);
+            report(address, 0, kReasonTooFast);
+            continue;
+        }
         Admission admission;
+        bool wakeNeeded = false;
         {
             std::lock_guard lock(s.m);
             std::vector<HeldConn> held;
             held.reserve(s.conns.size());
             for (const auto& c : s.conns)
-                if (!c->giveWay) held.push_back({c->id, c->address, c->atLevel1.load(), c->accepted});
-            admission = flnAdmit(held, address);
+                if (!c->giveWay.load())
+                    held.push_back({c->id, c->address, c->atLevel1.load(), c->accepted, c->loginSent.load()});
+            admission = flnAdmit(held, address, now, loginGrace());
             if (admission.giveWay != 0)
                 for (const auto& c : s.conns)
-                    if (c->id == admission.giveWay) c->giveWay = true;
+                    if (c->id == admission.giveWay) {
+                        c->giveWay = true;
+                        wakeNeeded = c->handshaken.load();
+                    }
         }
+        // The server thread drops one it serves at its next turn.
+        if (wakeNeeded) wakeServer();
         if (!admission.accept) {
             ::close(fd);
             report(address, 0, admission.reason);
@@ -701,29 +786,76 @@ void acceptClients() {
         c->address = address;
         c->accepted = now;
         c->deadline = now + loginDeadline();
+        c->sharedShare = taken == ConnectRate::Taken::shared;
+        std::lock_guard lock(s.m);
+        s.conns.push_back(c);
+    }
+}
+
+// One handshake step of a new connection; once done, the connection is
+// announced (event 101) and handed to the server thread. false when it
+// must be closed. Gate thread.
+bool stepHandshake(ServerConn& c) {
+    const int r = c.tls->handshakeStep();
+    if (r < 0) return false;
+    if (r == 0) return true;
+    post(101, c.id, peerText(c.peer));
+    c.handshaken = true;
+    wakeServer();
+    return true;
+}
+
+// The gate thread: accepts new connections and runs their handshakes, so
+// that neither ever holds up the peers the server thread serves. It ends
+// with the share, closing the connections still in their handshake.
+void gateThread() {
+    auto& s = sv();
+    std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<ServerConn>> list;
+    while (s.flag.load() == Flag::running) {
+        list.clear();
         {
             std::lock_guard lock(s.m);
-            s.conns.push_back(c);
+            for (const auto& c : s.conns)
+                if (!c->handshaken.load()) list.push_back(c);
         }
-        post(101, c->id, peerText(peer));
+        fds.clear();
+        fds.push_back({s.listenFd, POLLIN, 0});
+        for (const auto& c : list) fds.push_back({c->tls->fd(), c->tls->wantEvents(), 0});
+        ::poll(fds.data(), fds.size(), kGatePollMs);
+        // Each handshake moves one step per turn, and at most
+        // kAcceptsPerTurn connections are accepted between the turns.
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto& c = list[i];
+            if (fds[i + 1].revents && !stepHandshake(*c)) {
+                closeConn(c);
+                continue;
+            }
+            if (c->handshaken.load()) continue;
+            const std::string_view reason = dropReason(*c, Clock::now());
+            if (!reason.empty()) closeConn(c, reason);
+        }
+        if (fds[0].revents & POLLIN) acceptClients();
     }
+    list.clear();
+    std::vector<std::shared_ptr<ServerConn>> rest;
+    {
+        std::lock_guard lock(s.m);
+        for (const auto& c : s.conns)
+            if (!c->handshaken.load()) rest.push_back(c);
+    }
+    for (auto& c : rest) closeConn(c);
 }
 
 // Whether the connection's requests wait: the program has too many of its
 // events to fetch, or too many of its answers wait to be sent.
-bool eventsHeld(const ServerConn& c) { return c.handshaken && overLimit(c); }
-bool answersHeld(const ServerConn& c) {
-    return c.handshaken && c.out.size() > kOutQueuePauseMark;
-}
+bool eventsHeld(const ServerConn& c) { return overLimit(c); }
+bool answersHeld(const ServerConn& c) { return c.out.size() > kOutQueuePauseMark; }
 
 // Reads what a connection has; false when it must be closed.
 bool serveConn(ServerConn& c) {
-    if (!c.handshaken) {
-        int r = c.tls->handshakeStep();
-        if (r < 0) return false;
-        if (r == 0) return true;
-        c.handshaken = true;
-    }
+    // Frames of a login's size until the program logs the peer in.
+    c.frames.setLimit(c.atLevel1.load() ? kServerMaxPayload : kServerPreLoginMaxPayload);
     uint8_t buf[1024];
     for (int i = 0; i < kReadsPerTurn; ++i) {
         long n = c.tls->readSome(buf, sizeof buf);
@@ -742,28 +874,28 @@ bool serveConn(ServerConn& c) {
     return true;
 }
 
-// Why a connection is dropped now (empty: it stays). Server thread.
-std::string_view dropReason(const ServerConn& c, Clock::time_point now) {
-    if (c.out.full()) return kReasonQueueFull;
-    if (c.out.size() > 0 && now - c.out.lastProgress() > outputStallTime()) return kReasonStalled;
-    if (!c.atLevel1.load() && now > c.deadline) return kReasonNoLogin;
-    if (c.giveWay) return kReasonGaveWay;
-    return {};
-}
-
 void serverThread() {
     auto& s = sv();
     post(100, 0, flnLocalIPs());
+    try {
+        s.gate = std::thread(gateThread);
+    } catch (...) {
+        // Without its gate the share takes no connection; it ends as asked.
+    }
     Clock::time_point stopDeadline{};
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<ServerConn>> list;
     std::vector<char> held;
     for (;;) {
+        const Flag flag = s.flag.load();
+        // The gate ends first: no connection is handed over after this.
+        if (flag != Flag::running && s.gate.joinable()) s.gate.join();
+        list.clear();
         {
             std::lock_guard lock(s.m);
-            list = s.conns;
+            for (const auto& c : s.conns)
+                if (c->handshaken.load()) list.push_back(c);
         }
-        const Flag flag = s.flag.load();
         if (flag == Flag::stopRequested) {
             if (list.empty()) break;
             s.flag = Flag::stopping;
@@ -781,24 +913,19 @@ void serverThread() {
                 }
         fds.clear();
         fds.push_back({s.wakeFd, POLLIN, 0});
-        fds.push_back({s.listenFd, static_cast<short>(flag == Flag::running ? POLLIN : 0), 0});
         bool busy = false;
         held.assign(list.size(), 0);
         for (size_t i = 0; i < list.size(); ++i) {
             auto& c = list[i];
             short events = 0;
-            if (!c->handshaken) {
-                events = c->tls->wantEvents();
-            } else {
-                // A connection being closed by the program only sends what
-                // is queued.
-                held[i] = eventsHeld(*c) || answersHeld(*c) || c->closeRequested.load() ? 1 : 0;
-                if (!held[i]) events |= POLLIN;
-                if (c->out.size() > 0) events |= c->tls->writeWants();
-                // One held for the program's events is looked at again soon;
-                // one held for its answers wakes when its socket takes more.
-                if (eventsHeld(*c) || (!held[i] && c->tls->pending())) busy = true;
-            }
+            // A connection being closed by the program only sends what is
+            // queued.
+            held[i] = eventsHeld(*c) || answersHeld(*c) || c->closeRequested.load() ? 1 : 0;
+            if (!held[i]) events |= POLLIN;
+            if (c->out.size() > 0) events |= c->tls->writeWants();
+            // One held for the program's events is looked at again soon;
+            // one held for its answers wakes when its socket takes more.
+            if (eventsHeld(*c) || (!held[i] && c->tls->pending())) busy = true;
             fds.push_back({c->tls->fd(), events, 0});
         }
         ::poll(fds.data(), fds.size(), busy ? 20 : 250);
@@ -806,20 +933,15 @@ void serverThread() {
             uint64_t v;
             [[maybe_unused]] auto r = ::read(s.wakeFd, &v, sizeof v);
         }
-        if (fds[1].revents & POLLIN) acceptClients();
         for (size_t i = 0; i < list.size(); ++i) {
             auto& c = list[i];
             bool keep = true;
-            const short revents = fds[i + 2].revents;
-            if (!c->handshaken) {
-                if (revents) keep = serveConn(*c);
-            } else if (!held[i] && ((revents & (POLLIN | POLLHUP | POLLERR)) || c->tls->pending())) {
+            const short revents = fds[i + 1].revents;
+            if (!held[i] && ((revents & (POLLIN | POLLHUP | POLLERR)) || c->tls->pending()))
                 keep = serveConn(*c);
-            }
             // Queued frames go out as far as the socket takes them (those
             // queued by the program's thread too, which woke the poll).
-            if (keep && c->handshaken && c->out.size() > 0 && !c->out.full())
-                keep = c->out.flush(*c->tls);
+            if (keep && c->out.size() > 0 && !c->out.full()) keep = c->out.flush(*c->tls);
             if (!keep) {
                 closeConn(c);
                 continue;
@@ -903,7 +1025,12 @@ int32_t flnShare(std::string_view password, uint16_t port) {
     s.ctx = ctx;
     s.password.assign(password.substr(0, kLoginFieldSize));
     s.lastId = 0;
-    s.reports.clear();
+    {
+        std::lock_guard lock(s.reportsM);
+        s.reports.clear();
+    }
+    s.rate.clear();
+    s.sharesBack = 0;
     flnForgetOwners();
     s.flag = Flag::running;
     ffSyncOn();
@@ -961,7 +1088,10 @@ int32_t flnSetAccessLevel(int32_t clientId, int32_t level) {
     auto c = findClient(clientId);
     if (!c) return 1;
     c->level = level;
-    if (level & 1) c->atLevel1 = true;
+    if (level & 1) {
+        c->atLevel1 = true;
+        giveShareBack(*c);
+    }
     const bool queued = send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0");
     wakeServer();
     return queued ? 0 : 1;
@@ -1006,6 +1136,8 @@ int32_t flnCloseClient(int32_t clientId) {
 void flnSetLoopbackOnly(bool on) { gLoopbackOnly = on; }
 void flnSetLoginDeadlineMs(int32_t ms) { gLoginDeadlineMs = ms; }
 void flnSetOutputStallMs(int32_t ms) { gOutputStallMs = ms; }
+void flnSetLoginGraceMs(int32_t ms) { gLoginGraceMs = ms; }
+void flnSetConnectRateUnchecked(bool on) { gRateUnchecked = on; }
 
 bool flnJoinServer(int timeoutMs) {
     auto& s = sv();

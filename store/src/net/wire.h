@@ -75,6 +75,8 @@ public:
     // Consumes n received bytes (`ffnGetData`); hands every complete frame
     // to dispatch. false on a protocol error.
     bool feed(const uint8_t* data, size_t n, const Dispatch& dispatch);
+    // Changes the limit for frames whose header has not arrived yet.
+    void setLimit(uint32_t maxPayload) { max_ = maxPayload; }
     // Bytes of an incomplete frame currently held.
     size_t held() const { return frame_.size(); }
     // Hands back the bytes of an incomplete frame (received but never

@@ -313,10 +313,17 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < kIdle; ++i) {
         idle.push_back(std::make_unique<QTcpSocket>());
+        // From an address of their own: the client below is not one of
+        // an address that opens connections in a burst.
+        ASSERT_TRUE(idle.back()->bind(QHostAddress(QStringLiteral("127.0.0.3"))));
         idle.back()->connectToHost(QHostAddress::LocalHost, tcpPort(port));
     }
-    // The server takes them in as the flood lets it.
-    ASSERT_TRUE(waitUntil([&] { return events("101") - accepted >= 20; }));
+    // The server takes in a few and refuses the rest of the burst.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto& s) {
+            return s->state() != QAbstractSocket::ConnectingState && s->state() != QAbstractSocket::HostLookupState;
+        });
+    }));
 
     // A real client still logs in.
     std::string out;
@@ -338,7 +345,8 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
         << " idle still connected; 101: " << events("101") - accepted << ", 102: " << events("102")
         << ", table " << NetState.clients.size();
     ASSERT_TRUE(waitUntil([] { return NetState.clients.size() == 1; }, 10)) << NetState.clients.size();
-    EXPECT_GE(events("101") - accepted, kIdle + 1);
+    // Connections that never start TLS never reach the program.
+    EXPECT_EQ(events("101") - accepted, 1);
     EXPECT_EQ(loggedIn(), 1);
     EXPECT_EQ(netMode(), kNetServer);
 }
@@ -386,20 +394,21 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
     EXPECT_EQ(after.texts, before.texts);
 
     // A raw peer sends half a frame and is killed: the server keeps
-    // serving, and the record is as it was.
+    // serving, and the record is as it was. Its handshake never ended, so
+    // the program never heard of it.
     {
         const int accepted = events("101"), gone = events("102");
         QTcpSocket raw;
         raw.connectToHost(QHostAddress::LocalHost, tcpPort(port));
         ASSERT_TRUE(raw.waitForConnected(kzmtest::scaledMs(5000)));
-        ASSERT_TRUE(waitUntil([&] { return events("101") == accepted + 1; })) << events("101");
         raw.write(QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
         ASSERT_TRUE(raw.waitForBytesWritten(kzmtest::scaledMs(5000)));
         // The server has read the half frame once its end of the
         // connection holds no unread bytes.
         ASSERT_TRUE(waitUntil([&] { return unreadBytes(tcpPort(port), raw.localPort()) == 0; }));
         raw.abort();
-        ASSERT_TRUE(waitUntil([&] { return events("102") == gone + 1; })) << events("102");
+        EXPECT_EQ(events("101"), accepted);
+        EXPECT_EQ(events("102"), gone);
     }
     EXPECT_EQ(netMode(), kNetServer);
     b.write("send TIME\t\n");

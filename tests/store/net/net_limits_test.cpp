@@ -52,6 +52,8 @@ protected:
         ServerFixture::TearDown();
         strovane::flnSetLoginDeadlineMs(0);
         strovane::flnSetOutputStallMs(0);
+        strovane::flnSetLoginGraceMs(0);
+        strovane::flnSetConnectRateUnchecked(false);
     }
     // Connects from `from`, logs in with the share password and waits for
     // level 1 (granted by the fixture).
@@ -168,12 +170,17 @@ TEST(NetAdmission, LimitsPerAddressAndForConnectionsWithoutLevel1) {
     const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     // n connections from address (1.2.3.<address>), ids from firstId, the
     // older the smaller the id.
-    auto group = [t0](std::vector<HeldConn>& held, uint8_t address, size_t n, bool level1,
-                      int32_t firstId) {
+    // The admission looks an hour later: all are past their grace unless
+    // accepted just before (young).
+    const auto now = t0 + std::chrono::hours(1);
+    auto group = [t0, now](std::vector<HeldConn>& held, uint8_t address, size_t n, bool level1,
+                           int32_t firstId, bool loginSent = false, bool young = false) {
         for (size_t i = 0; i < n; ++i) {
             const int32_t id = firstId + static_cast<int32_t>(i);
             const uint32_t a = 0x00030201u | (uint32_t{address} << 24);
-            held.push_back({id, a, level1, t0 + std::chrono::milliseconds(id)});
+            const auto accepted = young ? now - std::chrono::seconds(1) + std::chrono::milliseconds(id)
+                                        : t0 + std::chrono::milliseconds(id);
+            held.push_back({id, a, level1, accepted, loginSent});
         }
     };
     const uint32_t newcomer = 0x00030201u | (uint32_t{200} << 24);  // 1.2.3.200
@@ -229,18 +236,87 @@ TEST(NetAdmission, LimitsPerAddressAndForConnectionsWithoutLevel1) {
                        static_cast<int32_t>(1000 * (a + 1)));
          },
          true, 5, strovane::kReasonGaveWay},
+        {"logins in progress and young ones of an address are not idle",
+         [&](auto& h) {
+             group(h, 200, kMaxWaitingPerAddress - 1, false, 1);
+             group(h, 200, 12, false, 20, true);
+             group(h, 200, 8, false, 40, false, true);
+         },
+         true, 0, {}},
+        {"an address full of logins in progress and young ones: the oldest gives way",
+         [&](auto& h) {
+             group(h, 200, 20, false, 20, true);
+             group(h, 200, kMaxConnectionsPerAddress - 20, false, 100, false, true);
+         },
+         true, 20, strovane::kReasonGaveWay},
+        {"an address full: its oldest idle one gives way before a login in progress",
+         [&](auto& h) {
+             group(h, 200, kMaxConnectionsPerAddress - 1, false, 1, true);
+             group(h, 200, 1, false, 500);
+         },
+         true, 500, strovane::kReasonGaveWay},
+        {"logins in progress of many addresses do not fill the pool of idle ones",
+         [&](auto& h) {
+             for (size_t a = 0; a < 2 * kMaxWaiting; ++a)
+                 group(h, static_cast<uint8_t>(a + 1), 1, false, 1000 + static_cast<int32_t>(a), true);
+         },
+         true, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<HeldConn> held;
         c.build(held);
-        const strovane::Admission a = strovane::flnAdmit(held, newcomer);
+        const strovane::Admission a = strovane::flnAdmit(held, newcomer, now);
         EXPECT_EQ(a.accept, c.accept);
         EXPECT_EQ(a.giveWay, c.giveWay);
         if (!c.reason.empty()) {
             EXPECT_EQ(a.reason, c.reason);
         }
     }
+}
+
+bool taken(strovane::ConnectRate& rate, uint32_t address, std::chrono::steady_clock::time_point now) {
+    return rate.take(address, now) != strovane::ConnectRate::Taken::refused;
+}
+
+TEST(NetAdmission, AnAddressOpeningConnectionsTooFastIsRefusedUntilItsAllowanceRefills) {
+    strovane::ConnectRate rate;
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    const int burst = static_cast<int>(strovane::kConnectBurst);
+    // A crowd starting together gets in; the next is refused.
+    for (int i = 0; i < burst; ++i) EXPECT_TRUE(taken(rate, 1, t0)) << i;
+    EXPECT_FALSE(taken(rate, 1, t0));
+    EXPECT_FALSE(taken(rate, 1, t0 + std::chrono::milliseconds(500)));
+    // Another address has its own allowance.
+    EXPECT_TRUE(taken(rate, 2, t0));
+    // The allowance refills with time, up to the burst again.
+    EXPECT_TRUE(taken(rate, 1, t0 + std::chrono::milliseconds(1100)));
+    EXPECT_FALSE(taken(rate, 1, t0 + std::chrono::milliseconds(1200)));
+    const auto later = t0 + std::chrono::hours(1);
+    for (int i = 0; i < burst; ++i) EXPECT_TRUE(taken(rate, 1, later)) << i;
+    EXPECT_FALSE(taken(rate, 1, later));
+}
+
+TEST(NetAdmission, ManyAddressesOpeningConnectionsTogetherShareOneAllowance) {
+    strovane::ConnectRate rate;
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    // Sixteen addresses in a loop: each gets its few, then all together
+    // the shared allowance.
+    int opened = 0;
+    for (int round = 0; round < 100; ++round)
+        for (uint32_t a = 1; a <= 16; ++a) opened += taken(rate, a, t0);
+    const int light = static_cast<int>(strovane::kConnectLight);
+    EXPECT_EQ(opened, 16 * light + static_cast<int>(strovane::kConnectSharedBurst));
+    // An address that opens a connection now and then still gets in.
+    EXPECT_TRUE(taken(rate, 100, t0));
+    EXPECT_TRUE(taken(rate, 101, t0 + std::chrono::milliseconds(10)));
+    // Shares given back (connections that sent their login) and time
+    // refill the shared allowance.
+    EXPECT_FALSE(taken(rate, 1, t0 + std::chrono::milliseconds(20)));
+    rate.giveBack(1);
+    EXPECT_EQ(rate.take(2, t0 + std::chrono::milliseconds(30)), strovane::ConnectRate::Taken::shared);
+    EXPECT_FALSE(taken(rate, 3, t0 + std::chrono::milliseconds(40)));
+    EXPECT_TRUE(taken(rate, 1, t0 + std::chrono::seconds(2)));
 }
 
 TEST(NetAdmission, ARefusalIsReportedOncePerAddressAndMinute) {
@@ -390,15 +466,19 @@ TEST_F(NetLimits, AConnectionWhoseAnswersMakeNoProgressIsClosed) {
 
 // ---- idle connections ----
 
-// Idle connections (TCP only, or TLS with the share password but no
-// level) fill the server's limits; a peer from another address still
-// logs in and reaches level 1 within 2 s, and no address holds more than
-// its share of connections without level 1.
+// Idle connections (TLS only, or with the share password but no level)
+// fill the server's limits; a peer from another address still logs in and
+// reaches level 1 within 2 s, and no address holds more than its share of
+// idle connections without level 1. (Each connection counts as idle at
+// once here, and the allowance of new connections is not checked: these
+// are the limits on connections held.)
 TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
+    strovane::flnSetLoginGraceMs(1);
+    strovane::flnSetConnectRateUnchecked(true);
     struct Group {
         const char* address;
         int count;
-        bool shareLogin;  // TLS and the share password, no level
+        bool shareLogin;  // the share password, no level
     };
     struct Case {
         const char* name;
@@ -422,7 +502,7 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
         for (const Group& g : c.idle)
             for (int i = 0; i < g.count; ++i) {
                 idle.push_back(std::make_unique<RawPeer>());
-                ASSERT_TRUE(idle.back()->connect(tcpPort_, g.shareLogin, g.address)) << g.address;
+                ASSERT_TRUE(idle.back()->connect(tcpPort_, true, g.address)) << g.address;
                 if (g.shareLogin) ASSERT_TRUE(idle.back()->login(kPassword));
             }
         grant_ = true;
@@ -487,6 +567,27 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
     }
 }
 
+// An address that connects and closes in a loop is refused before any TLS
+// work once its allowance is used up, reported once, and never announced
+// to the program; a peer from another address logs in meanwhile.
+TEST_F(NetLimits, AnAddressOpeningConnectionsInALoopIsRefusedAndReportedOnce) {
+    for (int i = 0; i < 100; ++i) {
+        RawPeer p;
+        ASSERT_TRUE(p.connect(tcpPort_, false, "127.0.0.9"));
+    }
+    ASSERT_TRUE(waitUntilTrue([&] { return !reportsFor("127.0.0.9").empty(); }));
+    RawPeer user;
+    const auto start = LimitsClock::now();
+    ASSERT_TRUE(loginAtLevel1(user, "127.0.0.10"));
+    EXPECT_LT(msSince(start), 2000);
+    const auto reports = reportsFor("127.0.0.9");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].data, reasonText("127.0.0.9", strovane::kReasonTooFast));
+    EXPECT_EQ(reports[0].value, 0);
+    EXPECT_EQ(acceptedFrom("127.0.0.9"), 0);
+    EXPECT_GE(timedRead(user), 0);
+}
+
 // ---- the login deadline ----
 
 TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
@@ -524,20 +625,22 @@ TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
         std::printf("%s: closed after %ld ms (deadline %d ms)\n", c.name, ms, kDeadlineMs);
         EXPECT_GE(ms, kDeadlineMs - 100);
     }
-    // Reported once for the address, with the first connection's id.
+    // Reported once for the address, for the first connection: it never
+    // finished a handshake, so the program never heard of it (id 0).
     const auto reports = reportsFor("127.0.0.6");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].data, reasonText("127.0.0.6", strovane::kReasonNoLogin));
-    EXPECT_EQ(reports[0].value, 1);
+    EXPECT_EQ(reports[0].value, 0);
 }
 
 TEST_F(NetLimits, RefusalsAreReportedOncePerAddressAndMinute) {
     strovane::flnSetLoginDeadlineMs(300);
+    strovane::flnSetLoginGraceMs(1);
     std::vector<std::unique_ptr<RawPeer>> peers;
     auto open = [&](const char* address, int n) {
         for (int i = 0; i < n; ++i) {
             peers.push_back(std::make_unique<RawPeer>());
-            ASSERT_TRUE(peers.back()->connect(tcpPort_, false, address));
+            ASSERT_TRUE(peers.back()->connect(tcpPort_, true, address));
         }
     };
     // Three from one address and two from another miss the deadline.

@@ -98,6 +98,14 @@ void HostilePeer::abort() {
     closed_ = true;
 }
 
+void HostilePeer::reset() {
+    if (fd_ >= 0) {
+        const linger now{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    abort();
+}
+
 bool HostilePeer::fail() {
     ERR_clear_error();
     closed_ = true;

@@ -44,6 +44,8 @@ public:
 
     // Queues a frame; flush() sends it. send() queues and flushes.
     void queueFrame(uint8_t type, std::string_view payload);
+    // Queues bytes as they are (a frame's header and its payload in pieces).
+    void queueRaw(std::string_view bytes) { out_.append(bytes); }
     bool flush(int timeoutMs);
     bool send(uint8_t type, std::string_view payload, int timeoutMs = 5000);
     // Bytes queued but not yet sent.
@@ -85,6 +87,8 @@ public:
     uint64_t received() const { return received_; }
     // Closes the socket at once (no TLS close).
     void abort();
+    // Closes the socket with a reset: nothing of it lingers on this side.
+    void reset();
 
 private:
     bool fail();
