@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/services.h"
+#include "storelib.h"
 
 namespace {
 
@@ -35,6 +36,15 @@ DamageQuiet::DamageQuiet() {
 
 DamageQuiet::~DamageQuiet() {
     if (owner_) state().active = false;
+}
+
+std::string neOpenFileDamage() {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return {};
+    char problem[512];
+    int32_t capacity = sizeof problem, result = 2;
+    a->ffCheckOpenFile(problem, &capacity, &result);
+    return result == 1 ? std::string(problem) : std::string();
 }
 
 bool neDamageQuietActive() { return state().active; }

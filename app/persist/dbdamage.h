@@ -40,6 +40,11 @@ void neDamageMessage(const std::string& text);
 // was held back (the caller shows nothing), false when it must be shown.
 bool neHoldStoreMessage(const std::string& text, const std::string& title);
 
+// The structural check of the database just opened, before anything is read
+// or written: "" when the file's blocks and chains are sound (or the file is
+// not a local database), else the store's words for what is wrong.
+std::string neOpenFileDamage();
+
 // The backup copies of the database file at path that lie beside it, newest
 // first (by modification time): the copy made at opening ("1~name",
 // "2~name", ...), the copy kept before an upgrade ("name-prev_ver.ext") and
