@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include "core/codec.h"
+#include "core/dblog.h"
 #include "core/services.h"
+#include "dbopen.h"
 #include "storelib.h"
 
 namespace {
@@ -58,6 +61,20 @@ void neDamageMessage(const std::string& text) {
     }
     state().seen = true;
     state().notes.push_back(text);
+}
+
+void neDamagedPartMessage(const std::string& what, const std::string& detail) {
+    txtDebugLog("Damaged database: " + detail);
+    const std::string file = DbPath.isEmpty() ? std::string("open") : codecFromQString(DbPath);
+    const std::string text = "The database " + file + " is damaged: " + what +
+                             " cannot be read, and nothing was written over it. Check the database "
+                             "under File > Security and backup..., on the Advanced page.";
+    if (!state().active) {
+        suMsgBox(text, vbOKOnly | vbExclamation, "", false);
+        return;
+    }
+    state().seen = true;
+    state().notes.push_back(detail);
 }
 
 bool neHoldStoreMessage(const std::string& text, const std::string& title) {
