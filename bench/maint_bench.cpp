@@ -11,7 +11,8 @@
 // when it wants them) and the optimisation with nothing to purge
 // (dpOptimizeDb, last; each round against a byte copy made just before it).
 // Bounds: statistics <= 3 x raw read; defragmented copy <= 2 x byte copy;
-// integrity check <= 10 x raw read; optimisation <= 5 x byte copy. Also
+// integrity check <= 10 x raw read; optimisation <= 5 x byte copy; the
+// structural check every open runs (ffCheckOpenFile) <= 4 x raw read. Also
 // printed: ids per second of each walk, the copy's time without the
 // progress callback, the check's two steps alone (the file walk, with the
 // store's part of it, and the repair passes), and the file streamed through
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
     const QByteArray copyName = QFile::encodeName(copyPath);
 
     std::vector<char> rawBytes, streamBlock;
-    Times raw, streamed, copy, stats, defrag, defragBare, check, storeWalk, fileWalk, repair;
+    Times raw, streamed, copy, stats, defrag, defragBare, check, storeWalk, fileWalk, repair, openCheck;
     int32_t n = 0;
     api->ffProGetElN(&n);
     StatCounts counts;
@@ -262,6 +263,17 @@ int main(int argc, char** argv) {
             api->ffCheckFile(name.constData(), [](void*, int32_t, const char*, int32_t, const char*) { return 0; },
                              nullptr, nullptr, nullptr, &elements, &walked);
         });
+        // The structural check every open runs: the sound file passes it.
+        int32_t openResult = -1;
+        timeBest(openCheck, [&] {
+            char problem[256];
+            int32_t capacity = sizeof problem;
+            api->ffCheckOpenFile(problem, &capacity, &openResult);
+        });
+        if (openResult != 0) {
+            std::fprintf(stderr, "the open's structural check answered %d on the sound file\n", openResult);
+            return 1;
+        }
         // The check as Check runs it, without its window: the file walk,
         // then the repair passes over folders and records.
         DbCheckFindings findings;
@@ -322,6 +334,8 @@ int main(int argc, char** argv) {
                 raw.wall, copy.wall, stats.wall, defrag.wall, check.wall, optimise.wall, copyBefore.wall);
     std::printf("the check's file walk %.3f s (the store's part of it %.3f s), its repair passes %.3f s\n",
                 fileWalk.wall, storeWalk.wall, repair.wall);
+    std::printf("the open's structural check %.3f s (raw read / that: %.1f)\n", openCheck.wall,
+                raw.wall / openCheck.wall);
     std::printf("the file streamed through one 1 MiB block %.3f s (check / that: %.2f)\n", streamed.wall,
                 check.wall / streamed.wall);
     std::printf("ids per second: statistics %.0f, defragmented copy %.0f, check %.0f, optimisation %.0f\n",
@@ -334,6 +348,9 @@ int main(int argc, char** argv) {
     inBounds &= within("defragmented copy / byte copy", defrag.wall / copy.wall, 2, small);
     inBounds &= within("check / raw read", check.wall / raw.wall, 10, small);
     inBounds &= within("optimisation / byte copy", optimise.wall / copyBefore.wall, 5, small);
+    // Every open runs it: a few reads of the file from memory, well below
+    // the full check (2.7 x raw read, 0.4 x the check, when it was set).
+    inBounds &= within("open's structural check / raw read", openCheck.wall / raw.wall, 4, small);
     api->ffClose();
     setMessageBoxService(nullptr);
     setFolderService(nullptr);

@@ -181,7 +181,8 @@ bool dpRepairApplies(const DbCheckFindings& findings) {
                        [](const DbDamage& d) { return d.id != 0 && d.record; });
 }
 
-DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair) {
+DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair,
+                      const DbLoadCheck& loading) {
     DbCheckRun run;
     const std::string fileStage = txtGet(kStageTexts, 1);
     form.SetStage(fileStage, 0);
@@ -189,12 +190,34 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
         form.SetStage(fileStage, percent * kFileShare / 100);
         return true;
     });
+    // Whether the repair passes could run on what the file check found
+    // (before the head and forms join it).
+    const bool applies = dpRepairApplies(run.findings);
+    bool loads = true;
+    if (loading && run.findings.readable) {
+        std::vector<DbDamage> found = loading();
+        loads = found.empty();
+        // The head and the forms come first, as the opening reads them; one
+        // the file check named already is not named twice.
+        std::erase_if(found, [&run](const DbDamage& d) {
+            return std::any_of(run.findings.damaged.begin(), run.findings.damaged.end(),
+                               [&d](const DbDamage& e) { return e.id == d.id; });
+        });
+        run.findings.damaged.insert(run.findings.damaged.begin(), found.begin(), found.end());
+    }
     for (const DbDamage& d : run.findings.damaged) run.details.push_back(d.what + ": " + d.reason);
 
     run.summary = dpCheckSummary(run.findings);
+    if (!loads) {
+        run.summary += "\r\n" + (applies ? std::string("Nothing was repaired: the database's head or "
+                                                      "forms cannot be read, and the check cannot "
+                                                      "mend them.")
+                                          : txtGet(kNotRepairedText, 0));
+        return run;
+    }
     // On a sound database the repair passes would change nothing.
     if (!run.findings.readable || !repair || !run.findings.repairsWanted) return run;
-    if (!dpRepairApplies(run.findings)) {
+    if (!applies) {
         run.summary += "\r\n" + txtGet(kNotRepairedText, 0);
         return run;
     }

@@ -100,7 +100,13 @@ bool dpRepairApplies(const DbCheckFindings& findings);
 // (dpRepairApplies) and repair is given, the repair passes,
 // the progress bar going through the stages; otherwise the summary says
 // why nothing was repaired. Asks nothing.
-DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair);
+// loading (may be empty) names what keeps the file from opening beyond its
+// elements' framing and lists (its head or forms that do not load); what it
+// finds joins the findings, and the repair passes then do not run (the
+// file would not open after them).
+using DbLoadCheck = std::function<std::vector<DbDamage>()>;
+DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair,
+                      const DbLoadCheck& loading = {});
 
 // The Check button. Asks first; any answer but Yes does nothing. Then the check window shows
 // the progress and, at the end, the findings and the repairs; deletions also

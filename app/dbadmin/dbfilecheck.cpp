@@ -56,6 +56,10 @@ enum Reason : int16_t {
     kControlCodes = 5,
     kRecordListDoesNotFit = 6,
 };
+// A reason this check gives in plain words of its own.
+constexpr int16_t kMissing = -1;
+constexpr int32_t kHeadElementId = 1;
+constexpr int32_t kFormsElementId = 2;
 
 int32_t le32(const char* p) {
     uint32_t v;
@@ -225,6 +229,8 @@ struct Walk {
     // whose attachment count is negative.
     bool mendable = false;
     std::vector<int32_t> fieldIds;  // a record's field numbers, sorted to find one given twice
+    // The elements every database opens with, heard (sound or not).
+    bool headHeard = false, formsHeard = false, mainHeard = false;
 
     void damaged(int32_t id, std::string why, bool recordElement = false, std::string_view title = {}) {
         damage.push_back({id, std::move(why), std::string(title), recordElement});
@@ -244,7 +250,10 @@ struct Walk {
     }
 };
 
-std::string reason(Reason r) { return txtGet(kReasonTexts, r); }
+std::string reason(int16_t r) {
+    if (r == kMissing) return "it is missing from the file's layout";
+    return txtGet(kReasonTexts, r);
+}
 
 // A folder element: its record list must fit it and it must carry its own id.
 void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
@@ -354,6 +363,9 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
 std::string nameOf(const Walk& w, const Found& d, const std::function<int32_t(int32_t)>& firstListing) {
     const int32_t id = d.id;
     if (id == 0) return txtGet(kNameTexts, 3);
+    if (id == kHeadElementId) return "the database's head";
+    if (id == kFormsElementId) return "the forms";
+    if (id == kMainFolderId && !w.folder(id)) return "the main folder";
     if (const FolderSeen* f = w.folder(id)) {
         std::string s = glMsgArgs(txtGet(kNameTexts, 1), {std::to_string(id)});
         if (!f->name.empty()) s += " \"" + f->name + "\"";
@@ -384,6 +396,9 @@ int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, c
         w.layout.emplace_back(problem ? problem : "");
         return 0;
     }
+    if (id == kHeadElementId) w.headHeard = true;
+    if (id == kFormsElementId) w.formsHeard = true;
+    if (id == kMainFolderId) w.mainHeard = true;
     if (problem && *problem) {
         w.damaged(id, problem);
         return 0;
@@ -449,6 +464,11 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     out.readable = result != 1;
     out.stopped = result == 2;
     out.elements = elements;
+    if (out.readable && !out.stopped) {
+        if (!walk.headHeard) walk.damaged(kHeadElementId, reason(kMissing));
+        if (!walk.formsHeard) walk.damaged(kFormsElementId, reason(kMissing));
+        if (!walk.mainHeard) walk.damaged(kMainFolderId, reason(kMissing));
+    }
     for (const std::string& l : walk.layout) out.damaged.push_back({0, txtGet(kNameTexts, 3), l});
     // The store hands elements over in id order, once each; kept so should
     // it ever not.

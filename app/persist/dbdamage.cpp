@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
+#include "core/codec.h"
+#include "core/dblog.h"
 #include "core/services.h"
+#include "dbopen.h"
+#include "storelib.h"
 
 namespace {
 
@@ -37,6 +41,15 @@ DamageQuiet::~DamageQuiet() {
     if (owner_) state().active = false;
 }
 
+std::string neOpenFileDamage() {
+    const StrovaneApi* a = strovaneApi();
+    if (!a) return {};
+    char problem[512];
+    int32_t capacity = sizeof problem, result = 2;
+    a->ffCheckOpenFile(problem, &capacity, &result);
+    return result == 1 ? std::string(problem) : std::string();
+}
+
 bool neDamageQuietActive() { return state().active; }
 bool neDamageSeen() { return state().seen; }
 const std::vector<std::string>& neDamageNotes() { return state().notes; }
@@ -48,6 +61,20 @@ void neDamageMessage(const std::string& text) {
     }
     state().seen = true;
     state().notes.push_back(text);
+}
+
+void neDamagedPartMessage(const std::string& what, const std::string& detail) {
+    txtDebugLog("Damaged database: " + detail);
+    const std::string file = DbPath.isEmpty() ? std::string("open") : codecFromQString(DbPath);
+    const std::string text = "The database " + file + " is damaged: " + what +
+                             " cannot be read, and nothing was written over it. Check the database "
+                             "under File > Security and backup..., on the Advanced page.";
+    if (!state().active) {
+        suMsgBox(text, vbOKOnly | vbExclamation, "", false);
+        return;
+    }
+    state().seen = true;
+    state().notes.push_back(detail);
 }
 
 bool neHoldStoreMessage(const std::string& text, const std::string& title) {

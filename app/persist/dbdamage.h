@@ -36,9 +36,21 @@ const std::vector<std::string>& neDamageNotes();
 // Shows a loader's damage message (OK, no title, not insisting), or holds it
 // back while a DamageQuiet scope lives.
 void neDamageMessage(const std::string& text);
+// Tells the user, in one plain sentence, that a part of the open database
+// could not be read because it is damaged (what: "a text of an element",
+// "folder 29"), that nothing was written over it and where the check is; held
+// back like neDamageMessage while a DamageQuiet scope lives. The technical
+// detail goes to the debug log.
+void neDamagedPartMessage(const std::string& what, const std::string& detail);
+
 // Holds back a store message while a DamageQuiet scope lives: true when it
 // was held back (the caller shows nothing), false when it must be shown.
 bool neHoldStoreMessage(const std::string& text, const std::string& title);
+
+// The structural check of the database just opened, before anything is read
+// or written: "" when the file's blocks and chains are sound (or the file is
+// not a local database), else the store's words for what is wrong.
+std::string neOpenFileDamage();
 
 // The backup copies of the database file at path that lie beside it, newest
 // first (by modification time): the copy made at opening ("1~name",

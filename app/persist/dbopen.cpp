@@ -453,6 +453,18 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     // 7: open modes, conversion and version upgrade.
     txtDebugLog("ffOpen RealName");
     f2OpenDB(path);
+    // A file of the current layout whose blocks or chains fail the store's
+    // structural check is damaged, and so is one whose head was overwritten
+    // over a sound layout table (which the store cannot tell from another
+    // kind of file): the user hears so before any question, conversion or
+    // read, and the file is never written.
+    if (DbFile.mode == 1 || DbFile.mode == 3 || DbFile.mode == 5) {
+        const std::string damage = neOpenFileDamage();
+        if (!damage.empty()) {
+            txtDebugLog("Damaged database: " + damage);
+            return damagedLoad(path, option, login, password);
+        }
+    }
     if (neOpenDBFile(false, path) != 1) {
         f2CloseDB();
         neCloseDB();

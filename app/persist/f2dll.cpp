@@ -14,6 +14,7 @@
 #include "core/sysservices.h"
 #include "filevalue.h"
 #include "core/textable.h"
+#include "dbdamage.h"
 #include "storelib.h"
 
 int16_t StreamDirection = kStreamRead;
@@ -139,8 +140,8 @@ void f2InStr(std::string& text) {
     int32_t n = 0;
     f2Do4(n);
     if (n > kMaxStoredString || n < 0) {
-        suMsgBox("Too large string: " + std::to_string(n) + " bytes" + txtGet(535),
-                 vbOKOnly | vbExclamation);
+        neDamagedPartMessage("a text of one of its elements",
+                             "Too large string: " + std::to_string(n) + " bytes");
         f2MarkDamaged();
         return;
     }

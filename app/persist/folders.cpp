@@ -1,5 +1,6 @@
 // Folder elements, the folder cache and RootNow.
 #include "folders.h"
+#include "dbdamage.h"
 
 #include <algorithm>
 #include <bit>
@@ -46,13 +47,15 @@ bool subfolderCountOk(int32_t n) { return n >= 0 && n <= kMaxSubfolders; }
 bool recordCountOk(int32_t n) { return n >= 0 && n <= kMaxFolderRecords; }
 
 void reportSubfolderCount(const FolderRec& f) {
-    suMsgBox("ERROR: Incorrect number of subroots in the root: " + std::to_string(f.id) + " - " +
-             std::to_string(f.recordCount) + " - " + std::to_string(f.subfolderCount) + " - " +
-             std::to_string(f.parentId));
+    neDamagedPartMessage("the list of subfolders of folder " + std::to_string(f.id),
+                         "Incorrect number of subroots in the root: " + std::to_string(f.id) + " - " +
+                             std::to_string(f.recordCount) + " - " + std::to_string(f.subfolderCount) +
+                             " - " + std::to_string(f.parentId));
 }
 
 void reportRecordCount(const FolderRec& f) {
-    suMsgBox("ERROR: Incorrect number of records in the root: " + std::to_string(f.id));
+    neDamagedPartMessage("the list of records of folder " + std::to_string(f.id),
+                         "Incorrect number of records in the root: " + std::to_string(f.id));
 }
 
 // The FolderCache slot of id, -1 when the folder is not cached (a record's

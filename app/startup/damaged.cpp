@@ -29,6 +29,8 @@
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/f2dll.h"
+#include "persist/forms.h"
+#include "persist/head.h"
 #include "persist/model.h"
 #include "ui/modal.h"
 
@@ -132,6 +134,34 @@ QString DamagedForm::chosenBackup() const {
     return row >= 0 && row < backups_.size() ? backups_[row] : QString();
 }
 
+namespace {
+
+// What keeps the database file at path (not the open database: none is
+// open) from opening beyond what the file check sees: its head or its forms
+// do not load. The file is opened for this alone, its damage messages held
+// back, and closed again.
+std::vector<DbDamage> loadDamage(const QString& path) {
+    std::vector<DbDamage> found;
+    f2OpenDB(path);
+    if (DbFile.mode == 1 || DbFile.mode == 5) {
+        DamageQuiet quiet;
+        if (neLoadHead(Head) == 0) {
+            found.push_back({1, "the database's head", "it cannot be read"});
+        } else {
+            int16_t quietForms = 1, keepDependencies = -1;
+            if (neLoadAllFR(quietForms, keepDependencies) == 0 && neDamageSeen())
+                found.push_back({2, "the forms", "they cannot be read"});
+        }
+        for (const std::string& note : neDamageNotes()) txtDebugLog("Damaged database: " + note);
+    }
+    f2CloseDB();
+    neClearModel();
+    Head = DbHead{};
+    return found;
+}
+
+}  // namespace
+
 bool suCheckAndRepairFile(const QString& path) {
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
@@ -154,11 +184,20 @@ bool suCheckAndRepairFile(const QString& path) {
         f2CloseDB();
         neClearModel();
         return repairs;
-    });
-    const bool mended = run.findings.readable && !openFailed;
-    form.Finish(run.summary + "\r\n\r\n" + glMsgArg(txtGet(kRepairedText, mended ? 0 : 1),
-                                                       codecFromQString(QFileInfo(path).fileName())),
-                run.details);
+    }, [&path] { return loadDamage(path); });
+    bool loads = true;
+    for (const DbDamage& d : run.findings.damaged) loads = loads && d.id != 1 && d.id != 2;
+    const bool mended = run.findings.readable && !openFailed && loads;
+    const std::string name = codecFromQString(QFileInfo(path).fileName());
+    // A copy that can be read but whose head or forms do not load is not
+    // opened: that would only fail again.
+    const std::string next =
+        run.findings.readable && !loads
+            ? "The copy " + name +
+                  " still cannot be opened: the check cannot mend its head or forms. The original "
+                  "file has not been changed. You can open a backup copy instead."
+            : glMsgArg(txtGet(kRepairedText, mended ? 0 : 1), name);
+    form.Finish(run.summary + "\r\n\r\n" + next, run.details);
     uiShowModal(form);
     return mended;
 }

@@ -180,6 +180,15 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     parts are found (see StrovaneCheckVisitor), progress the percentage
  *     (answer 1 stops). elements: the elements the layout table names.
  *     result 0 done, 1 the file cannot be read as a database, 2 stopped.
+ *   ffCheckOpenFile(problem, &capacity, &result): the structural check of
+ *     the open database as the disk holds it, cheap enough for every open:
+ *     the blocks follow each other from the layout table to the end of the
+ *     file, each framed by its id, and every part belongs to one element's
+ *     chain. result 0 sound, 1 damaged (problem gets what is wrong, cut to
+ *     capacity bytes with its zero byte), 2 no database open here, 3 not a
+ *     database (its head names no layout and its layout table does not look
+ *     like one; a head overwritten over a sound table is damage). A file of
+ *     the old layout answers 0: it is converted, not checked here.
  *   All of them hold the database lock for their whole run.
  *
  * Old layout:
@@ -385,6 +394,7 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffCheckFile, (const char* path, StrovaneCheckVisitor visit, void* ctx, \
                           StrovaneProgress progress, void* progressCtx,           \
                           int32_t* elements, int32_t* result))                    \
+    X(void, ffCheckOpenFile, (char* problem, int32_t* capacity, int32_t* result))  \
     /* old-layout conversion */                                                  \
     X(void, ffConvertToV9, (const char* path))                                   \
     /* backup stream */                                                          \

@@ -1,6 +1,8 @@
 // Maintenance exports: accessors below the element level, the compacted and
 // byte copies, and the integrity walk. Each holds the database lock for its
 // whole run, so that no write changes the file under a copy or a walk.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "buffer.h"
@@ -9,6 +11,7 @@
 #include "guard.h"
 #include "layout.h"
 #include "maintenance.h"
+#include "opencheck.h"
 #include "net/net.h"
 #include "pair.h"
 #include "state.h"
@@ -183,6 +186,23 @@ STROVANE_API void ffCheckFile(const char* path, StrovaneCheckVisitor visit, void
             return answer == 1;
         };
         *result = flCheckFileDamage(path, visitor, percent, *elements);
+    });
+}
+
+STROVANE_API void ffCheckOpenFile(char* problem, int32_t* capacity, int32_t* result) {
+    guarded("ffCheckOpenFile", [&] {
+        *result = 2;
+        if (problem && capacity && *capacity > 0) problem[0] = 0;
+        DbHold hold;
+        if (!hold.held || !flIsOpen() || st().clientMode) return;
+        std::string why;
+        const OpenCheck found = flCheckOpenStructure(why);
+        *result = found == OpenCheck::sound ? 0 : found == OpenCheck::damaged ? 1 : 3;
+        if (problem && capacity && *capacity > 0) {
+            const size_t n = std::min<size_t>(why.size(), static_cast<size_t>(*capacity) - 1);
+            std::memcpy(problem, why.data(), n);
+            problem[n] = 0;
+        }
     });
 }
 

@@ -507,6 +507,38 @@ TEST_F(DbCheck, ACodeInATextIsFoundWhereverItLies) {
     DbPath.clear();
 }
 
+// The elements every database opens with are named as a user knows them:
+// the head and the forms when their blocks are damaged, and each of head,
+// forms and main folder when it is missing altogether.
+TEST_F(DbCheck, TheHeadFormsAndMainFolderAreNamedWhenDamagedOrMissing) {
+    DbPath = QString::fromStdString(path_);
+    folder({3, -2, {}, {}});
+    // The head's leading id written over: the head is named, not "element 1".
+    overwrite(path_, fileOffset(path_, 1, 0), noise(4, 3));
+    DbCheckFindings found = dpCheckFile(DbPath, {});
+    std::string summary = dpCheckSummary(found);
+    EXPECT_NE(summary.find("the database's head"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("element 1"), std::string::npos) << summary;
+    EXPECT_FALSE(dpRepairApplies(found));
+
+    TearDown();
+    SetUp();
+    DbPath = QString::fromStdString(path_);
+    folder({3, -2, {}, {}});
+    ASSERT_TRUE(dpCheckFile(DbPath, {}).damaged.empty());
+    for (int32_t id : {2, 3}) {
+        int32_t gone = id;
+        api().ffDeleteEl(&gone);
+    }
+    found = dpCheckFile(DbPath, {});
+    summary = dpCheckSummary(found);
+    EXPECT_NE(summary.find("2 elements are damaged: the forms, the main folder."), std::string::npos) << summary;
+    ASSERT_EQ(found.damaged.size(), 2u);
+    EXPECT_EQ(found.damaged[0].reason, "it is missing from the file's layout");
+    EXPECT_FALSE(dpRepairApplies(found));
+    DbPath.clear();
+}
+
 TEST_F(DbCheck, AFileThatIsNoDatabaseIsSaidSo) {
     QTemporaryDir dir;
     const QString path = dir.filePath("short.zqd");

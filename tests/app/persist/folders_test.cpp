@@ -144,10 +144,10 @@ TEST_F(FolderTest, CountsOutOfRangeLoadAsZeroWithAMessage) {
         int32_t records, subfolders;
         const char* message;
     } cases[] = {
-        {0, 513, "ERROR: Incorrect number of subroots in the root: "},
-        {0, -1, "ERROR: Incorrect number of subroots in the root: "},
-        {2000001, 0, "ERROR: Incorrect number of records in the root: "},
-        {-5, 0, "ERROR: Incorrect number of records in the root: "},
+        {0, 513, "is damaged: the list of subfolders of folder "},
+        {0, -1, "is damaged: the list of subfolders of folder "},
+        {2000001, 0, "is damaged: the list of records of folder "},
+        {-5, 0, "is damaged: the list of records of folder "},
     };
     for (const Case& c : cases) {
         StoredFolder s;
@@ -164,14 +164,18 @@ TEST_F(FolderTest, CountsOutOfRangeLoadAsZeroWithAMessage) {
         EXPECT_EQ(f.hidden, 0);
         EXPECT_EQ(f.name, "Projects");
     }
-    // The subfolder message names id, record count, subfolder count, parent.
+    // The subfolder message is one plain sentence naming the folder and
+    // where the check is; the counts go to the debug log.
     StoredFolder s;
     s.recordCount = 0;
     s.subfolderCount = 600;
     s.parent = 4;
     const int32_t id = store(s);
     FakeMessageBox box;
-    box.expect("root: " + std::to_string(id) + " - 0 - 600 - 4", vbOK);
+    box.expect("subfolders of folder " + std::to_string(id) +
+                   " cannot be read, and nothing was written over it. Check the database under File > "
+                   "Security and backup...",
+               vbOK);
     FolderRec f;
     neLoadFolder(id, f, false, false);
     box.verifyAllConsumed();
@@ -335,8 +339,8 @@ TEST_F(FolderTest, FolderBeyondCapacityIsRefusedBeforeWriting) {
     FolderRec shortList = makeFolder(id, {}, {20});
     shortList.recordCount = 5;   // more than the ids it holds
     FakeMessageBox box;
-    box.expect("ERROR: Incorrect number of subroots in the root: ", vbOK);
-    box.expect("ERROR: Incorrect number of records in the root: ", vbOK);
+    box.expect("is damaged: the list of subfolders of folder ", vbOK);
+    box.expect("is damaged: the list of records of folder ", vbOK);
     neSaveFolder(id, big, false);
     neSaveFolder(id, shortList, false);
     box.verifyAllConsumed();

@@ -304,7 +304,7 @@ TEST_F(HeadTest, DamagedHeadIsReportedAndNeverWrittenBack) {
         {"user count beyond the element", whole.substr(0, whole.size() - 4) + Bytes().i4(1000000).b,
          nullptr},
         {"too large string", whole.substr(0, 8) + Bytes().i2(0).i2(0).i4(-5).b + whole.substr(16),
-         "Too large string"},
+         "a text of one of its elements cannot be read"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

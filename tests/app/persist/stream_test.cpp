@@ -49,8 +49,8 @@ TEST_F(StreamTest, ReadPrimitivesTable) {
         {"int32", Bytes().i4(-70000).b, Kind::i4, "", -70000, nullptr, false},
         // At the limit the length is accepted; its bytes are not there.
         {"length 64,000,000", len(64000000), Kind::str, "", 0, nullptr, true},
-        {"length 64,000,001", len(64000001), Kind::str, "", 0, "Too large string: 64000001 bytes", true},
-        {"negative length", len(-1), Kind::str, "", 0, "Too large string: -1 bytes", true},
+        {"length 64,000,001", len(64000001), Kind::str, "", 0, "a text of one of its elements cannot be read", true},
+        {"negative length", len(-1), Kind::str, "", 0, "a text of one of its elements cannot be read", true},
         {"string past the end", len(5) + "abc", Kind::str, "", 0, nullptr, true},
         {"int32 past the end", std::string(), Kind::i4, "", 0, nullptr, true},
     };
