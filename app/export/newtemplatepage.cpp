@@ -11,6 +11,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/editors.h"
 #include "export/catalog.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int16_t kMailPerRecord = 7;
 constexpr int16_t kMailOfAll = 8;
+// "Recipient address:", then the refusal of a mail preset without one.
+constexpr int16_t kNoRecipientText = 2015;
 // What the presets' "[encoding]" names: the character set exports write.
 constexpr const char* kExportCharset = "utf-8";
 // The catalogue's preset that takes no title.
@@ -289,6 +292,12 @@ bool NewTemplatePage::finish() {
     const int chosen = NewTOCombo.ItemData(at);
     const int16_t kind = wiz ? presetStyle(chosen) : static_cast<int16_t>(chosen);
     if (kind < 0) return false;
+    // A mail preset without a recipient would make mails with an empty "To".
+    if (wiz && (kind == kMailPerRecord || kind == kMailOfAll) && txtTrimWhite(newToMailCombo.Text()).empty()) {
+        suMsgBox(txtGet(kNoRecipientText, 1), vbExclamation);
+        newToMailCombo.setFocus();
+        return false;
+    }
     // An editor that opened this wizard finds the new template as the last
     // one of this form.
     if (toEditorLoaded()) toEditorForm().NewTmpFormI = static_cast<int16_t>(fi);

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "actions/actionhooks.h"
 #include "core/partext.h"
@@ -17,6 +19,7 @@
 #include "dialogs/inputdlg.h"
 #include "forms/formglobals.h"
 #include "parsers/doctext.h"
+#include "parsers/parseengine.h"
 #include "parsers/parsechoice.h"
 #include "parsers/parserdefs.h"
 #include "parsers/parsesources.h"
@@ -42,6 +45,7 @@ constexpr int kBlockCombo = 2;
 constexpr int kBehaviours = 5;
 constexpr int kMailSource = 4;
 constexpr int kVariablesText = 3;  // the whole text into one variable
+constexpr size_t kPreviewBlocks = 3;  // the blocks the column list shows
 
 constexpr std::array<const char*, 15> kMailFields = {
     "subject",  "from_name",     "to",      "bcc",        "cc",         "size",   "creation_time", "entry_id",
@@ -54,6 +58,18 @@ std::string npUpper(std::string s) {
 }
 
 }  // namespace
+
+std::vector<std::string> psSampleColumns(const std::string& block, const std::string& sep, size_t count) {
+    std::vector<std::string> columns = sep.empty() ? std::vector<std::string>{block} : txtSplit(block, sep);
+    if (count == 0) return columns;
+    // The last column's rule reads to the end of the block.
+    if (columns.size() > count) {
+        for (size_t k = count; k < columns.size(); ++k) columns[count - 1] += sep + columns[k];
+        columns.resize(count);
+    }
+    columns.resize(count);
+    return columns;
+}
 
 std::string psDetectColumnSeparator(const std::string& text, const std::vector<std::string>& candidates) {
     if (candidates.empty()) return ";";
@@ -193,8 +209,12 @@ NewParserPage::NewParserPage(WizardHost& host)
     for (int k = 0; k < 3; ++k) {
         ComboBox& c = NewPsCombo[k];
         c.SetVisible(true);
-        connect(&c, &ComboBox::Click, this, [this] {
-            NewPsFieldsParSS.clear();
+        connect(&c, &ComboBox::Click, this, [this, k] {
+            // A separator chosen from the list starts the columns afresh; the
+            // list closed on the separator the columns were made with (Escape,
+            // or the same entry again) keeps the fields given to them.
+            if (k == kFormCombo || NewPsCombo[k].Text() != listedSeparators_[k == kBlockCombo ? 0 : 1])
+                NewPsFieldsParSS.clear();
             SetNewPSList();
         });
         if (k != kFormCombo) connect(&c, &ComboBox::Change, this, [this] { SetNewPSList(); });
@@ -318,23 +338,34 @@ int32_t NewParserPage::chosenFormId() {
 
 void NewParserPage::SetNewPSList() {
     NewPSList0.Clear();
+    listedSeparators_ = {NewPsCombo[kBlockCombo].Text(), NewPsCombo[kColumnCombo].Text()};
     const std::string sample = NewPSText1.Text();
     if (sample.empty()) return;
-    std::string text = sample;
+    // For several records the sample's blocks as a run cuts them: the rows
+    // are the first block's columns, each followed by the same column of the
+    // next blocks, so that the user sees every block read alike.
+    std::vector<std::string> blocks{sample};
     if (newPSOpt[0].Value()) {
         const std::string block = toExpandWithDefaults(NewPsCombo[kBlockCombo].Text());
-        if (!block.empty()) {
-            const size_t at = text.find(block);
-            if (at != std::string::npos) text = text.substr(0, at);
+        if (!block.empty() && sample.find(block) != std::string::npos) {
+            PsBlocks split = psSplitBlocks(sample, block);
+            blocks.assign(split.blocks.begin() + static_cast<std::ptrdiff_t>(std::min(split.first, split.blocks.size())),
+                          split.blocks.end());
+            if (blocks.empty()) blocks.emplace_back();
         }
     }
     const std::string sep = toExpandWithDefaults(NewPsCombo[kColumnCombo].Text());
-    const std::vector<std::string> columns = sep.empty() ? std::vector<std::string>{text} : txtSplit(text, sep);
+    const std::vector<std::string> columns = psSampleColumns(blocks.front(), sep, 0);
+    std::vector<std::vector<std::string>> further;
+    for (size_t b = 1; b < blocks.size() && b < kPreviewBlocks; ++b)
+        further.push_back(psSampleColumns(blocks[b], sep, columns.size()));
     const int32_t formId = chosenFormId();
     for (size_t j = 0; j < columns.size(); ++j) {
+        std::string row = columns[j];
+        for (const std::vector<std::string>& other : further) row += " | " + other[j];
         const auto a = static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(j)));
         const std::string name = frElName(a, formId);
-        NewPSList0.AddItem(name != "???" ? columns[j] + " -> " + name : columns[j]);
+        NewPSList0.AddItem(name != "???" ? row + " -> " + name : row);
     }
 }
 

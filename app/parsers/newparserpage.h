@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,10 +71,17 @@ private:
     int32_t chosenFormId();
 
     WizardHost& host_;
+    // The block and column separators the column list was last made with.
+    std::array<std::string, 2> listedSeparators_;
 };
 
 // The column separator among candidates with strictly most occurrences in
 // text (the first on a tie, the first when none occurs; ";" for none).
 std::string psDetectColumnSeparator(const std::string& text, const std::vector<std::string>& candidates);
+
+// The columns of block at sep, as the wizard's column rules read them:
+// count 0 every piece; else count columns, the last taking the rest of the
+// block and a missing one empty.
+std::vector<std::string> psSampleColumns(const std::string& block, const std::string& sep, size_t count);
 
 std::unique_ptr<WizardPage> psNewParserPage(WizardHost& host);

@@ -1,6 +1,7 @@
 // Cutting a text into blocks and taking field values out of them.
 #include "parseengine.h"
 #include "parserdefs.h"
+#include "parsesources.h"
 
 #include <chrono>
 #include <memory>
@@ -73,15 +74,33 @@ size_t boundAtBlockEnd(const std::string& block, const std::string& right, size_
     return at >= from ? at : 0;
 }
 
-std::vector<std::string> splitBlocks(const std::string& text, const std::string& sep) {
-    std::vector<std::string> blocks;
-    size_t start = 0;
-    for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
-        blocks.push_back(text.substr(start, at - start));
-        start = at + sep.size();
+// The length of the line break that ends at end (exclusive), at or after
+// from: 2 for CR LF, 1 for a lone CR or LF, 0 for none.
+size_t breakBefore(const std::string& text, size_t from, size_t end) {
+    if (end <= from) return 0;
+    const char last = text[end - 1];
+    if (last == '\n') return end - 1 > from && text[end - 2] == '\r' ? 2 : 1;
+    return last == '\r' ? 1 : 0;
+}
+
+// The length of the line break that starts at at: 2 for CR LF, 1 for a lone
+// CR or LF, 0 for none.
+size_t breakAt(const std::string& text, size_t at) {
+    if (at >= text.size()) return 0;
+    if (text[at] == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    return text[at] == '\n' ? 1 : 0;
+}
+
+bool isBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Whether text holds a line break other than CR LF.
+bool hasLoneBreak(const std::string& text) {
+    for (size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", at + 1)) {
+        if (text[at] == '\n') return true;
+        if (at + 1 >= text.size() || text[at + 1] != '\n') return true;
+        ++at;
     }
-    blocks.push_back(text.substr(start));
-    return blocks;
+    return false;
 }
 
 std::string trimmed(const std::string& s) {
@@ -98,8 +117,49 @@ std::string psBr(const std::string& text) {
     return out;
 }
 
-bool psParseText(const std::string& text, RecordRec& record, const std::string& def, VarFrame& vars) {
-    if (text.empty()) return false;
+PsBlocks psSplitBlocks(const std::string& text, const std::string& sep) {
+    PsBlocks out;
+    if (sep.empty()) {
+        out.blocks.push_back(text);
+        return out;
+    }
+    // A separator line: "---" with a line break (or the text's start) before
+    // it and a line break (or the text's end) after it.
+    const bool lineSeparator = sep.find_first_of("\r\n") == std::string::npos;
+    bool lines = false;     // a separator line was met
+    bool lastLine = false;  // the last separator met is a line
+    size_t start = 0;
+    for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
+        const size_t after = at + sep.size();
+        lastLine = lineSeparator && (at == 0 || isBreak(text[at - 1])) && (after == text.size() || isBreak(text[after]));
+        if (!lastLine) {
+            out.blocks.push_back(text.substr(start, at - start));
+            start = after;
+            continue;
+        }
+        if (at == 0) out.first = 1;
+        lines = true;
+        const size_t end = at - breakBefore(text, start, at);
+        out.blocks.push_back(text.substr(start, end - start));
+        start = after + breakAt(text, after);
+    }
+    std::string last = text.substr(start);
+    // The text's final line break ends its last line, as the separator line
+    // ends every other block's; a separator line that ends the text (with
+    // its line break) opens no empty block.
+    if (lines) last.resize(last.size() - breakBefore(last, 0, last.size()));
+    if (lastLine && last.empty()) return out;
+    out.blocks.push_back(std::move(last));
+    return out;
+}
+
+bool psParseText(const std::string& given, RecordRec& record, const std::string& def, VarFrame& vars) {
+    if (given.empty()) return false;
+    // Bounds and separators name line breaks as CR LF ("[BR]"): a text with
+    // LF or CR alone (a dropped text, a script's) is read with CR LF.
+    std::string normed;
+    if (hasLoneBreak(given)) normed = psNormBreaks(given);
+    const std::string& text = normed.empty() ? given : normed;
     const auto formId = static_cast<int32_t>(ccVal(ParGet(def, "form_id")));
     const auto mode = static_cast<int16_t>(ParGetNum(def, "new_rec"));
     int32_t target = RootNow.id;
@@ -109,8 +169,11 @@ bool psParseText(const std::string& text, RecordRec& record, const std::string& 
     }
     const std::string sep = psBr(ParGet(def, "sep_text"));
     const bool cut = ccVal(ParGet(def, "sep")) > 0 && !sep.empty() && text.find(sep) != std::string::npos;
-    std::vector<std::string> blocks = cut ? splitBlocks(text, sep) : std::vector<std::string>{text};
-    const size_t first = cut && ParGetNum(def, "skip_first") != 0 ? 1 : 0;
+    PsBlocks split = cut ? psSplitBlocks(text, sep) : PsBlocks{{text}, 0};
+    std::vector<std::string>& blocks = split.blocks;
+    // skip_first skips the head before the first separator; an empty head
+    // before a leading separator line is skipped anyway.
+    const size_t first = cut && ParGetNum(def, "skip_first") != 0 ? 1 : split.first;
     // A large text: the panel (shown at once by a run from the source)
     // refreshes, and the window's events run before the blocks are parsed.
     if (text.size() >= kParserLargeText) mwProgress(20, txtGet(kProgressText, 0));

@@ -21,10 +21,24 @@ extern std::string ParserTestResults;
 // text with every "[BR]" (any letter case) turned into CR LF.
 std::string psBr(const std::string& text);
 
+// The blocks of text at the separator sep ("[BR]" already made CR LF): n
+// separators give n + 1 blocks, two in a row an empty one. A separator that
+// stands on a line of its own (sep holds no line break) takes that line's
+// breaks with it, so every block starts and ends as the first one does:
+// without the line break before the separator or after it, the last block
+// without the text's final line break. An empty block before a leading
+// separator line is the empty head: first is 1 then (the block to parse
+// first), and a separator line that ends the text opens no empty last block.
+struct PsBlocks {
+    std::vector<std::string> blocks;
+    size_t first = 0;
+};
+PsBlocks psSplitBlocks(const std::string& text, const std::string& sep);
+
 // Applies def to text on record with vars. False for an empty text (nothing
-// happens); otherwise true. In mode 1 (new_rec 1) each block gets a new
-// record, which becomes RecordNow; a block whose record cannot be added
-// stops the run there.
+// happens); otherwise true. Line breaks of any kind are read as CR LF. In
+// mode 1 (new_rec 1) each block gets a new record, which becomes RecordNow;
+// a block whose record cannot be added stops the run there.
 bool psParseText(const std::string& text, RecordRec& record, const std::string& def, VarFrame& vars);
 
 // Mode 1 of psParseText outside a network client: blocks[first..] each

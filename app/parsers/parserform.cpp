@@ -587,14 +587,18 @@ void ParserForm::DeleteParser() {
     if (PsCombo.ListCount() == 0) hide();
 }
 
+// After a run the question on OK ("Apply the parser to the sample text
+// now?") is not asked: a yes would add the sample's records a second time.
 void ParserForm::ParseNow() {
     VarFrame vars;
-    psParseText(IncomeText.Text(), RecordNow, psParSS, vars);
+    if (psParseText(IncomeText.Text(), RecordNow, psParSS, vars)) AskUseOnOk = false;
 }
 
 void ParserForm::RunOnSource() {
     VarFrame vars;
-    psRun(vars, RecordNow, psParSS);
+    // A mail-folder run gives false also when it imported mails.
+    const bool mails = ParGetNum(psParSS, "src_type") == 4;
+    if (psRun(vars, RecordNow, psParSS) || mails) AskUseOnOk = false;
 }
 
 void ParserForm::TestImport() {

@@ -50,6 +50,8 @@ public:
 
     std::string psParSS;
     int16_t psSourceTypeI = 0;
+    // OK asks whether to apply the new parser to the sample text; a run
+    // from the editor (Parse now, Run on the source) ends the offer.
     bool AskUseOnOk = false;
     int32_t psEditI = -1;
     int32_t psFormI = -1;

@@ -240,6 +240,34 @@ TEST_F(NewTemplateWizardTest, MailPresetsOfferTheFieldsAsRecipientsAndPresetThre
     EXPECT_EQ(form().templates[0].parts[0], "[Word]");
 }
 
+// A mail preset's Finish without a recipient (nothing, or blanks) is refused
+// and the wizard stays on its last step; with one it makes the template.
+TEST_F(NewTemplateWizardTest, AMailPresetIsNotFinishedWithoutARecipient) {
+    const bool done = open(1, [this](WizardForm& w, NewTemplatePage& p) {
+        selectFieldFirst(p);
+        w.NextButt.Press();
+        w.NextButt.Press();
+        ASSERT_EQ(w.WizStepI, 2);
+        for (int preset : {0, 1}) {
+            p.NewTOCombo.SetListIndex(preset);
+            for (const char* typed : {"", "   "}) {
+                SCOPED_TRACE(std::to_string(preset) + " '" + typed + "'");
+                p.newToMailCombo.SetText(typed);
+                box.expect(txtGet(2015, 1), vbOK);
+                w.FinButt.Press();
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(w.WizStepI, 2);
+                EXPECT_EQ(form().templateCount, 0);
+            }
+        }
+        p.newToMailCombo.SetText("[Name]");
+        w.FinButt.Press();
+    });
+    EXPECT_TRUE(done);
+    ASSERT_EQ(form().templateCount, 1);
+    EXPECT_EQ(form().templates[0].parts[0], "[Name]");
+}
+
 TEST_F(NewTemplateWizardTest, TheEmptyPathMakesATemplateOfTheStyleAndOpensTheEditor) {
     const bool done = open(0, [this](WizardForm& w, NewTemplatePage& p) {
         w.UseWizOpt[0].SetValue(true);

@@ -8,6 +8,8 @@
 // yet to new Clients records.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -453,7 +455,7 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
         EXPECT_EQ(p.NewPsCombo[1].Text(), ";");
         EXPECT_EQ(p.NewPsCombo[2].Text(), "[BR]");
         ASSERT_EQ(p.NewPSList0.ListCount(), 3);
-        EXPECT_EQ(p.NewPSList0.List(2), "c");
+        EXPECT_EQ(p.NewPSList0.List(2), "c | f");  // the first block's column, then the next block's
         w.NextButt.Press();
         w.FinButt.Press();
     }));
@@ -502,6 +504,79 @@ TEST_F(ParserEditorTest, NewParserWizardKeys) {
         w.CancelButt.Press();
     }));
     EXPECT_EQ(ParserList.count, 5);
+}
+
+// Blocks between "---" lines, a column per line: the column list shows the
+// first three blocks' values of each column; closing the column separator's
+// list with Escape keeps the fields given to the columns, a new separator
+// chosen from it clears them. The parser made reads every block, and after
+// the editor's own run OK no longer offers to apply it to the sample.
+TEST_F(ParserEditorTest, NewParserWizardOverSeparatorLines) {
+    startOnClients("ped_seplines.zqd");
+    ParserList = TextList{};
+    const int32_t name = field("Name");
+    const int32_t contact = field("Contact person");
+    const std::string sample =
+        "Kai Berg\r\nAnn Holm\r\n---\r\nLis Dahl\r\nTor Vik\r\n---\r\nUte Sand\r\nOla Ness\r\n---\r\nEva Lund\r\nPer Ask";
+    EXPECT_TRUE(newParserWizard(0, sample, [&](NewParserPage& p, WizardForm& w) {
+        p.newPSOpt[0].click();
+        w.NextButt.Press();
+        p.NewPsCombo[2].SetText("---");
+        p.NewPsCombo[1].SetText("[BR]");
+        ASSERT_EQ(p.NewPSList0.ListCount(), 2);
+        EXPECT_EQ(p.NewPSList0.List(0), "Kai Berg | Lis Dahl | Ute Sand");
+        EXPECT_EQ(p.NewPSList0.List(1), "Ann Holm | Tor Vik | Ola Ness");
+        ParSet(p.NewPsFieldsParSS, "0", std::to_string(name));
+        ParSet(p.NewPsFieldsParSS, "1", std::to_string(contact));
+        p.SetNewPSList();
+        EXPECT_EQ(p.NewPSList0.List(0), "Kai Berg | Lis Dahl | Ute Sand -> Name");
+        EXPECT_EQ(p.NewPSList0.List(1), "Ann Holm | Tor Vik | Ola Ness -> Contact person");
+        w.FinButt.Press();
+    }));
+    ASSERT_EQ(ParserList.count, 1);
+    EXPECT_EQ(ParGet(parserSlot(0), "sep_text"), "---");
+    EXPECT_EQ(ParGet(parserSlot(0), "field_id1"), std::to_string(contact));
+
+    // The editor's Parse now makes a record per block; OK then asks nothing.
+    const size_t before = listedNames().size();
+    modals.expect("ParserForm", [&](QWidget& w) {
+        auto& f = static_cast<ParserForm&>(w);
+        EXPECT_TRUE(f.AskUseOnOk);
+        f.ParseNow();
+        EXPECT_FALSE(f.AskUseOnOk);
+        f.OkButt.Press();
+    });
+    psEditorAskUseOnOk();
+    psOpenEditor(0, -1);
+    const std::vector<std::string> names = listedNames();
+    EXPECT_EQ(names.size(), before + 4);
+    for (const char* n : {"Kai Berg", "Lis Dahl", "Ute Sand", "Eva Lund"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
+    EXPECT_EQ(adGetData(RecordNow, contact), "Per Ask");
+
+    // The column separator found in the sample (";", an entry of the list
+    // shown as its text): the list opened and closed with Escape keeps the
+    // fields (the list took its entry as the current one); a separator
+    // chosen from the list starts the columns afresh.
+    EXPECT_FALSE(newParserWizard(0, "a;b\r\nc;d", [&](NewParserPage& p, WizardForm& w) {
+        w.NextButt.Press();
+        ParSet(p.NewPsFieldsParSS, "0", std::to_string(name));
+        p.SetNewPSList();
+        EXPECT_EQ(p.NewPSList0.List(0), "a | c -> Name");
+        ComboBox& columns = p.NewPsCombo[1];
+        EXPECT_EQ(columns.Text(), ";");
+        columns.showPopup();
+        QApplication::processEvents();
+        ASSERT_TRUE(columns.view()->isVisible());
+        QTest::keyClick(columns.view(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(columns.view()->isVisible());
+        EXPECT_EQ(columns.Text(), ";");
+        EXPECT_EQ(p.NewPSList0.List(0), "a | c -> Name");
+        columns.SetListIndex(3);  // the tab
+        EXPECT_EQ(ParGetNum(p.NewPsFieldsParSS, "0"), 0);
+        w.CancelButt.Press();
+    }));
 }
 
 TEST_F(ParserEditorTest, TheColumnsPanelLeavesTheNamePagesFrameWhole) {
@@ -554,7 +629,7 @@ TEST_F(ParserEditorTest, ImportMenuMakesAndRunsAFileParser) {
         ParSet(p.NewPsFieldsParSS, "0", std::to_string(name));
         ParSet(p.NewPsFieldsParSS, "1", std::to_string(contact));
         p.SetNewPSList();
-        EXPECT_EQ(p.NewPSList0.List(1), "b -> Contact person");
+        EXPECT_EQ(p.NewPSList0.List(1), "b | e -> Contact person");
         form.FinButt.Press();
     });
     answerFile(first);

@@ -23,6 +23,8 @@
 #include "persist/folders.h"
 #include "persist/records.h"
 #include "parsers_fixture.h"
+#include "mainwin/mainform.h"
+#include "ui/timers.h"
 
 namespace kzmtest {
 namespace {
@@ -282,6 +284,107 @@ TEST_F(ParsersTest, LongRunCommitsInBatchesAndEndsOnTheLastRecord) {
     EXPECT_EQ(RecordNow.id, after.recordIds[static_cast<size_t>(after.recordCount - 1)]);
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "Row " + std::to_string(kBlocks - 1));
     EXPECT_EQ(status, (std::vector<std::string>{"New records made by the parser: 6000."}));
+}
+
+// The blocks of a text at its separator. A separator on a line of its own
+// ("---") takes that line's breaks with it, so that every block starts and
+// ends as the first one does, whatever the line ends; other separators cut
+// exactly where they stand.
+TEST(ParserBlocks, SeparatorLinesTakeTheirLineBreaks) {
+    struct Case {
+        const char* what;
+        std::string text, sep;
+        std::vector<std::string> blocks;
+        size_t first;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "Al\r\n1\r\n---\r\nBo\r\n2\r\n---\r\nCy\r\n3", "---", {"Al\r\n1", "Bo\r\n2", "Cy\r\n3"}, 0},
+        {"LF", "Al\n1\n---\nBo\n2\n---\nCy\n3\n", "---", {"Al\n1", "Bo\n2", "Cy\n3"}, 0},
+        {"CR", "Al\r1\r---\rBo\r2", "---", {"Al\r1", "Bo\r2"}, 0},
+        {"the text's final line break", "Al\r\n---\r\nBo\r\n", "---", {"Al", "Bo"}, 0},
+        {"a trailing separator line", "Al\r\n1\r\n---\r\nBo\r\n2\r\n---\r\n", "---", {"Al\r\n1", "Bo\r\n2"}, 0},
+        {"a trailing separator without a break", "Al\r\n---\r\nBo\r\n---", "---", {"Al", "Bo"}, 0},
+        {"a leading separator line: the empty head", "---\r\nAl\r\n1\r\n---\r\nBo\r\n2", "---",
+         {"", "Al\r\n1", "Bo\r\n2"}, 1},
+        {"two separator lines: an empty block", "Al\r\n---\r\n---\r\nBo", "---", {"Al", "", "Bo"}, 0},
+        {"inside a line it cuts where it stands", "a---b\r\nc", "---", {"a", "b\r\nc"}, 0},
+        {"a separator with its line break", "Al\r\n#\r\nBo", "#\r\n", {"Al\r\n", "Bo"}, 0},
+        {"lines: n breaks, n + 1 blocks", "a\r\nb\r\n", "\r\n", {"a", "b", ""}, 0},
+        {"no separator", "Al\r\n1", "---", {"Al\r\n1"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PsBlocks got = psSplitBlocks(c.text, c.sep);
+        EXPECT_EQ(got.blocks, c.blocks);
+        EXPECT_EQ(got.first, c.first);
+    }
+}
+
+// A file of blocks between "---" lines parsed with the rules the new-parser
+// wizard makes for it (a column per line, each search after the previous
+// column): every block fills its record as the first does, whatever the
+// line ends, with a separator line at the end or the start.
+TEST_F(ParsersTest, EveryBlockBetweenSeparatorLinesIsReadAlike) {
+    startOnClients("pars_seplines.zqd");
+    const int32_t folder = RootNow.id;
+    std::string def = makeDef({{"Name", "", "[BR]", ""}, {"Contact person", "", "", ""}});
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "---"}, {"parse_depend", "1"}})
+        ParSet(def, key, value);
+    const std::string blocks = "Kai Berg\r\nAnn Holm\r\n---\r\nLis Dahl\r\nTor Vik\r\n---\r\nUte Sand\r\nOla Ness";
+    auto lf = [](std::string s) {
+        std::string out;
+        for (char c : s)
+            if (c != '\r') out += c;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", blocks},
+        {"LF", lf(blocks)},
+        {"CR LF, a final line break", blocks + "\r\n"},
+        {"a trailing separator", blocks + "\r\n---\r\n"},
+        {"LF, a trailing separator", lf(blocks + "\r\n---\r\n")},
+        {"a leading separator", "---\r\n" + blocks},
+    };
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"Kai Berg", "Ann Holm"}, {"Lis Dahl", "Tor Vik"}, {"Ute Sand", "Ola Ness"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The folder shown again (reading it afresh below empties RootNow).
+        ASSERT_TRUE(openFolder("Clients"));
+        ASSERT_EQ(RootNow.id, folder);
+        FolderRec before;
+        neLoadFolderRaw(folder, before);
+        VarFrame vars;
+        RecordRec record = RecordNow;
+        ASSERT_TRUE(psParseText(c.text, record, def, vars));
+        neClearRecordCache();
+        neClearFolderCache();
+        FolderRec after;
+        neLoadFolderRaw(folder, after);
+        ASSERT_EQ(after.recordCount, before.recordCount + 3);
+        for (size_t i = 0; i < want.size(); ++i) {
+            RecordRec r;
+            neLoadAdRec(after.recordIds[static_cast<size_t>(before.recordCount) + i], r, true, false);
+            EXPECT_EQ(adGetData(r, field("Name")), want[i].first) << i;
+            EXPECT_EQ(adGetData(r, field("Contact person")), want[i].second) << i;
+        }
+    }
+    // Filling the current record (mode 0), a trailing separator line leaves
+    // the last block's values in place.
+    ASSERT_TRUE(openFolder("Clients"));
+    m_->MainGrid.SetRow(1);
+    uiTimersAdvance(10);
+    ASSERT_GT(RecordNow.id, 0);
+    ParSet(def, "new_rec", "0");
+    VarFrame vars;
+    ASSERT_TRUE(psParseText(blocks + "\r\n---\r\n", RecordNow, def, vars));
+    EXPECT_EQ(adGetData(RecordNow, field("Name")), "Ute Sand");
+    EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Ola Ness");
 }
 
 // The value the editor shows of a rule: whole up to 1,000 bytes, else cut
