@@ -24,6 +24,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -205,7 +206,8 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     ASSERT_TRUE(saw("SHARED\n")) << out;
 
     // The program connects as a user without a password, through its login
-    // window; the refusal says why, and the program stays local.
+    // window; it is refused like a wrong password (a stranger learns nothing
+    // of which users have none), and the program stays local.
     std::string told;
     {
         acc::PathResponder path({"LoginForm"});
@@ -221,10 +223,13 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
             shot("n128-nopass-refused");
             QTest::keyClick(&w, Qt::Key_Return);
         });
+        // The login window again: given up.
+        path.expect("LoginForm", [](QWidget& w) { static_cast<LoginForm&>(w).CancelButt.Press(); });
         neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
         EXPECT_EQ(path.problems(), "");
     }
-    EXPECT_NE(told.find(txtGet(7271, 0)), std::string::npos) << told;
+    EXPECT_NE(told.find(glMsgArg(txtGet(7210, 0), "User 1")), std::string::npos) << told;
+    EXPECT_EQ(told.find(txtGet(7271, 0)), std::string::npos) << told;
     EXPECT_NE(neNetMode(), kNetClient);
     send("quit");
     host.waitForFinished(5000);
