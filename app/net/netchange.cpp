@@ -245,8 +245,8 @@ void onMsg(int32_t source, std::vector<std::string> f) {
             if (!netTextIsClean(field)) return refuse(source, "a message with a separator", false);
         size_t bytes = 0;
         for (size_t i = 1; i < f.size(); ++i) bytes += f[i].size();
-        if (bytes > kNetMaxMessageBytes)
-            return refuse(source, "a message of " + std::to_string(bytes) + " bytes", false);
+        // Longer than our client sends: counted against the connection.
+        if (bytes > kNetMaxMessageBytes) return refuse(source, "a message of " + std::to_string(bytes) + " bytes");
         if (!messageRateAllows(source)) return refuse(source, "messages sent faster than the server takes them", false);
     }
     f.resize(std::max<size_t>(f.size(), 4));

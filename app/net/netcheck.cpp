@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,17 @@ public:
         return ticket;
     }
 
+    void failed(const std::string& address) {
+        std::lock_guard lock(mutex_);
+        failures_[address].push_back(Clock::now());
+        forgetOldFailures();
+    }
+
+    void cancel(int32_t clientId) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(waiting_, [clientId](const Waiting& w) { return w.job.clientId == clientId; });
+    }
+
     void deliver() {
         std::vector<NetCheckResult> done;
         {
@@ -100,6 +112,7 @@ public:
         waiting_.clear();
         done_.clear();
         running_.clear();
+        failures_.clear();
         runningTotal_ = 0;
         peak_ = 0;
         receiver_.reset();
@@ -135,9 +148,27 @@ private:
         const int64_t sa = score(a), sb = score(b);
         return sa != sb ? sa < sb : a.order < b.order;
     }
+    // The address's failed logins of the last minute and its other checks,
+    // waiting or running: a login from an address that asks for nothing
+    // else comes first.
     int64_t score(const Waiting& w) const {
         const auto it = running_.find(w.job.address);
-        return int64_t{w.job.failures} + (it == running_.end() ? 0 : it->second);
+        const auto f = failures_.find(w.job.address);
+        int64_t others = 0;
+        for (const Waiting& o : waiting_)
+            if (&o != &w && o.job.address == w.job.address) ++others;
+        return (f == failures_.end() ? 0 : static_cast<int64_t>(f->second.size())) +
+               (it == running_.end() ? 0 : it->second) + others;
+    }
+
+    // Forgets failures older than a minute (under the lock).
+    void forgetOldFailures() {
+        const auto limit = Clock::now() - std::chrono::seconds(60);
+        for (auto it = failures_.begin(); it != failures_.end();) {
+            auto& times = it->second;
+            while (!times.empty() && times.front() < limit) times.pop_front();
+            it = times.empty() ? failures_.erase(it) : std::next(it);
+        }
     }
 
     void startWorkers() {
@@ -195,6 +226,7 @@ private:
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || (!paused_ && !waiting_.empty()); });
             if (stopping_) return;
+            forgetOldFailures();
             auto best = waiting_.begin();
             for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
                 if (placedBefore(*it, *best)) best = it;
@@ -223,7 +255,10 @@ private:
     std::vector<std::thread> threads_;
     std::vector<Waiting> waiting_;
     std::vector<NetCheckResult> done_;
+    using Clock = std::chrono::steady_clock;
     std::map<std::string, int64_t> running_;
+    // The failed logins of the last minute per address.
+    std::map<std::string, std::deque<Clock::time_point>> failures_;
     size_t runningTotal_ = 0;
     size_t peak_ = 0;
     uint64_t lastTicket_ = 0;
@@ -268,6 +303,8 @@ uint64_t netCheckSubmit(NetCheckJob job) {
 }
 
 void netCheckDeliver() { pool().deliver(); }
+void netCheckFailed(const std::string& address) { pool().failed(address); }
+void netCheckCancel(int32_t clientId) { pool().cancel(clientId); }
 size_t netCheckQueued() { return pool().queued(); }
 size_t netCheckRunning() { return pool().running(); }
 size_t netCheckQueuedPeak() { return pool().peak(); }

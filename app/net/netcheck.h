@@ -10,9 +10,10 @@
 // verified against a dummy hash, so that the time of a refusal does not tell
 // whether a user exists.
 //
-// The queue serves the address with the fewest recent failures and checks
-// running first (the oldest among equals), so that addresses that keep
-// guessing wait behind a login from anywhere else. When it is full, the
+// The queue serves first the address with the fewest failed logins in the
+// last minute and other checks waiting or running (the oldest among
+// equals), so that addresses that keep guessing wait behind a login from
+// anywhere else. When it is full, the
 // worst-placed check gives way to a better one, or the new one is refused.
 #pragma once
 
@@ -36,7 +37,6 @@ struct NetCheckJob {
     int32_t clientId = 0;
     uint64_t ticket = 0;          // given by netCheckSubmit
     std::string address;          // the peer address (without the port)
-    int32_t failures = 0;         // the address's recent failed logins
     std::vector<NetCheckCandidate> candidates;
     std::string entered;          // the password typed
 };
@@ -77,6 +77,11 @@ int32_t netCheckWorkers();
 uint64_t netCheckSubmit(NetCheckJob job);
 // Hands every finished result to the done hook (main thread).
 void netCheckDeliver();
+// A failed login from address: the address's waiting checks are placed
+// behind others' for a minute.
+void netCheckFailed(const std::string& address);
+// Drops the waiting check of clientId (its connection ended).
+void netCheckCancel(int32_t clientId);
 // Checks waiting and running now.
 size_t netCheckQueued();
 size_t netCheckRunning();

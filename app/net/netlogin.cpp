@@ -63,13 +63,12 @@ void forgetOldFailures() {
     std::erase_if(NetState.loginFailures, [now](const NetLoginFailure& f) { return now - f.at >= 60.0; });
 }
 
-// Failed logins of the last minute from address (for login, or any when
-// login is null).
-int32_t failuresFrom(const std::string& address, const std::string* login) {
+// Failed logins of the last minute of login (its key) from address.
+int32_t failuresFrom(const std::string& address, const std::string& login) {
     forgetOldFailures();
     int32_t n = 0;
     for (const NetLoginFailure& f : NetState.loginFailures)
-        if (f.address == address && (!login || f.login == *login)) ++n;
+        if (f.address == address && f.login == login) ++n;
     return n;
 }
 
@@ -132,6 +131,8 @@ void netClientDisconnected(int32_t clientId) {
     txtDebugLog("Client Disconnected " + std::to_string(clientId), "NET");
     const int32_t index = netClientIndex(clientId);
     if (index < 0) return;
+    // A password check it still waits for is not worth running.
+    netCheckCancel(clientId);
     netFreeClientRecords(clientId);
     const int32_t user = NetState.clients[static_cast<size_t>(index)].userIndex;
     if (user >= 0 && user < usersInTable()) {
@@ -190,6 +191,7 @@ void refuseLogin(NetClientEntry& e) {
 // A failed login of e's login name from e's address.
 void countFailure(const NetClientEntry& e) {
     NetState.loginFailures.push_back({netPeerAddress(e.peer), loginKey(e.checkLogin), netNow()});
+    netCheckFailed(netPeerAddress(e.peer));
 }
 
 void grantLogin(NetClientEntry& e, int32_t found) {
@@ -299,7 +301,7 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
     if (login.empty()) return refuseLogin(*e);
     const std::string address = netPeerAddress(e->peer);
     const std::string key = loginKey(login);
-    if (failuresFrom(address, &key) >= NetMaxFailuresPerMinute) {
+    if (failuresFrom(address, key) >= NetMaxFailuresPerMinute) {
         netLogPerPeer(address, "Login refused unchecked: too many failed logins from " + address +
                                    " in the last minute for one user name");
         return refuseLogin(*e);
@@ -307,7 +309,6 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
     NetCheckJob job;
     job.clientId = e->clientId;
     job.address = address;
-    job.failures = failuresFrom(address, nullptr);
     job.entered = password;
     // Every user the name may be, logged in or not: the check costs the same
     // and tells a user who is connected elsewhere apart after the password.

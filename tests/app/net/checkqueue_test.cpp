@@ -48,11 +48,10 @@ protected:
         open_ = true;
         released_.notify_all();
     }
-    static NetCheckJob job(int32_t client, const std::string& address, int32_t failures) {
+    static NetCheckJob job(int32_t client, const std::string& address) {
         NetCheckJob j;
         j.clientId = client;
         j.address = address;
-        j.failures = failures;
         j.candidates.push_back({1, "$argon2id$stored"});
         j.entered = "pw" + std::to_string(client);
         return j;
@@ -88,7 +87,7 @@ TEST_F(CheckQueueTest, SubmittingNeverWaitsAndNoMoreRunThanTheWorkers) {
     // waited for one would never return.
     QElapsedTimer t;
     t.start();
-    for (int32_t c = 1; c <= workers + 3; ++c) EXPECT_NE(netCheckSubmit(job(c, "10.0.0.1", 0)), 0u);
+    for (int32_t c = 1; c <= workers + 3; ++c) EXPECT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u);
     EXPECT_LT(t.elapsed(), 2000);
     ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(workers); }));
     // The others wait their turn; nothing is delivered before its end.
@@ -109,14 +108,15 @@ TEST_F(CheckQueueTest, SubmittingNeverWaitsAndNoMoreRunThanTheWorkers) {
 
 TEST_F(CheckQueueTest, TheQueueIsBoundedAndTheWorstPlacedGivesWay) {
     netCheckPause(true);
+    for (int i = 0; i < 5; ++i) netCheckFailed("10.0.0.1");
     for (int32_t c = 1; c <= static_cast<int32_t>(kNetCheckQueueMax); ++c)
-        ASSERT_NE(netCheckSubmit(job(c, "10.0.0.1", 5)), 0u) << c;
+        ASSERT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u) << c;
     EXPECT_EQ(netCheckQueued(), kNetCheckQueueMax);
     // Placed no better than any waiting check: refused.
-    EXPECT_EQ(netCheckSubmit(job(100, "10.0.0.1", 5)), 0u);
+    EXPECT_EQ(netCheckSubmit(job(100, "10.0.0.1")), 0u);
     EXPECT_TRUE(results_.empty());
     // A clean address takes the place of the newest of the guessing one.
-    EXPECT_NE(netCheckSubmit(job(101, "10.0.0.2", 0)), 0u);
+    EXPECT_NE(netCheckSubmit(job(101, "10.0.0.2")), 0u);
     ASSERT_EQ(results_.size(), 1u);
     EXPECT_TRUE(results_[0].evicted);
     EXPECT_EQ(results_[0].clientId, static_cast<int32_t>(kNetCheckQueueMax));
@@ -133,8 +133,11 @@ TEST_F(CheckQueueTest, TheQueueIsBoundedAndTheWorstPlacedGivesWay) {
 TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
     release();
     netCheckPause(true);
-    for (int32_t c = 1; c <= 8; ++c) ASSERT_NE(netCheckSubmit(job(c, "10.0.0.1", 7)), 0u);
-    ASSERT_NE(netCheckSubmit(job(50, "10.0.0.9", 0)), 0u);
+    // Checks submitted before their address failed are placed by what it
+    // did since.
+    for (int32_t c = 1; c <= 8; ++c) ASSERT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u);
+    for (int i = 0; i < 7; ++i) netCheckFailed("10.0.0.1");
+    ASSERT_NE(netCheckSubmit(job(50, "10.0.0.9")), 0u);
     netCheckPause(false);
     ASSERT_TRUE(netCheckSettle(10000));
     ASSERT_EQ(order_.size(), 9u);
@@ -142,6 +145,20 @@ TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
     // they run.
     const auto at = std::find(order_.begin(), order_.end(), "pw50") - order_.begin();
     EXPECT_LT(at, netCheckWorkers()) << "the clean address was checked in place " << at;
+}
+
+TEST_F(CheckQueueTest, TheCheckOfAConnectionThatEndedIsDropped) {
+    release();
+    netCheckPause(true);
+    ASSERT_NE(netCheckSubmit(job(1, "10.0.0.1")), 0u);
+    ASSERT_NE(netCheckSubmit(job(2, "10.0.0.1")), 0u);
+    netCheckCancel(1);
+    EXPECT_EQ(netCheckQueued(), 1u);
+    netCheckPause(false);
+    ASSERT_TRUE(netCheckSettle(10000));
+    ASSERT_EQ(results_.size(), 1u);
+    EXPECT_EQ(results_[0].clientId, 2);
+    EXPECT_EQ(order_, std::vector<std::string>{"pw2"});
 }
 
 // A login that names no user, or a user without a hash, still costs one
@@ -166,7 +183,7 @@ TEST_F(CheckQueueTest, EveryCheckCostsOneVerification) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stored.clear();
-        NetCheckJob j = job(1, "10.0.0.1", 0);
+        NetCheckJob j = job(1, "10.0.0.1");
         j.candidates = c.candidates;
         ASSERT_NE(netCheckSubmit(j), 0u);
         ASSERT_TRUE(netCheckSettle(10000));

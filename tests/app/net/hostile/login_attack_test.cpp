@@ -65,9 +65,9 @@ struct Guessers {
                 bool waiting = false;
                 bool sawWait = false;
             };
-            std::vector<Slot> slots;
+            std::vector<Slot> conns;
             for (int a = 0; a < addresses; ++a)
-                for (int c = 0; c < perAddress; ++c) slots.push_back({nullptr, "127.0.0." + std::to_string(first + a)});
+                for (int c = 0; c < perAddress; ++c) conns.push_back({nullptr, "127.0.0." + std::to_string(first + a)});
             QElapsedTimer t;
             t.start();
             int guess = 0;
@@ -77,7 +77,7 @@ struct Guessers {
                 ++s.sent;
             };
             while (!stop && answered < total && t.elapsed() < deadlineMs) {
-                for (Slot& s : slots) {
+                for (Slot& s : conns) {
                     if (stop) break;
                     if (!s.peer || s.peer->closed() || (!s.waiting && s.sent >= 4)) {
                         s.peer = std::make_unique<HostilePeer>();
@@ -123,13 +123,19 @@ protected:
         QElapsedTimer t;
         t.start();
         if (!p.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", login, password))) return -1;
+        lastWaitMs = -1;
         const long took = waitFor([&] {
-            while (auto text = p.takeText("CCRE"))
-                if (*text != kWait) answer = *text;
+            while (auto text = p.takeText("CCRE")) {
+                if (*text != kWait)
+                    answer = *text;
+                else if (lastWaitMs < 0)
+                    lastWaitMs = static_cast<long>(t.elapsed());
+            }
             return !answer.empty() || p.closed();
         }, scaledMs(20000));
         return answer.empty() ? -1 : took;
     }
+    long lastWaitMs = -1;  // when timedLogin's "wait" came (-1 none)
     void printVictim(const char* when) {
         if (Victim* v = victim())
             std::printf("victim %s: %d TIME asked, %d answered, worst answer %ld ms\n", when, v->asked, v->answered,
@@ -158,8 +164,8 @@ TEST_F(HostileLoginTest, GuessingFromTwentyAddressesHoldsUpNobody) {
         }, 20000);
         std::string answer;
         const long took = timedLogin("Client " + std::to_string(i), kHostilePassword, "127.0.0.2", answer);
-        std::printf("honest login %d from 127.0.0.2 during the guessing (%d guesses answered, %zu checks waiting): %ld ms\n",
-                    i, guessers.answered.load(), netCheckQueued(), took);
+        std::printf("honest login %d from 127.0.0.2 during the guessing (%d guesses answered, %zu checks waiting): %ld ms (\"wait\" after %ld ms)\n",
+                    i, guessers.answered.load(), netCheckQueued(), took, lastWaitMs);
         EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
         EXPECT_GE(took, 0);
         honest.push_back(took < 0 ? 99999 : took);
@@ -284,84 +290,109 @@ TEST_F(HostileLoginTest, ASecondLoginReplacesAStaleConnectionOrSaysTheUserIsConn
     EXPECT_LT(victim()->worst, scaledMs(1000));
 }
 
-// 1,500 messages of 65 KB from one user: they are refused (too long) and
-// the sender is slowed down; the server's memory stays within 20 MB of its
-// start, its notifications stay bounded, and few are relayed.
-TEST_F(HostileLoginTest, AFloodOfLargeMessagesKeepsMemoryBounded) {
-    ASSERT_NE(share(3), 0);
-    addVictim("Client 3");
-    HostilePeer& other = newPeer();
-    ASSERT_NE(logIn(other, "Client 2", kHostilePassword).find("welcome"), std::string::npos);
-    auto sender = std::make_unique<HostilePeer>();
-    ASSERT_NE(logIn(*sender, "Client 1", kHostilePassword).find("welcome"), std::string::npos);
-    idle(300);
-    const long before = residentKiB();
-    const int32_t notificationsBefore = NotifyList.count;
+// Sends count "msg" notices of size bytes from peer on a thread of its own
+// until they are sent or the peer is closed (at most 120 s); what it read
+// meanwhile is dropped.
+struct MessageFlood {
+    std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
-    std::thread flood([&] {
-        const std::string notice = netJoinFields({"msg", std::string(65000, 'x'), "", ""});
-        QElapsedTimer t;
-        t.start();
-        while (!stop && sent < 1500 && t.elapsed() < 120000) {
-            if (sender->pending() < 256 * 1024) {
-                sender->queueFrame(3, "DBCH" + notice);
-                ++sent;
+    void start(HostilePeer& peer, int count, size_t size) {
+        thread = std::thread([&peer, count, size, this] {
+            const std::string notice = "DBCH" + netJoinFields({"msg", std::string(size, 'x'), "", ""});
+            QElapsedTimer t;
+            t.start();
+            while (!stop && sent < count && t.elapsed() < 120000 && !peer.closed()) {
+                if (peer.pending() < 256 * 1024) {
+                    peer.queueFrame(3, notice);
+                    ++sent;
+                }
+                peer.flush(50);
+                peer.pump();
+                peer.frames().clear();
             }
-            if (!sender->flush(50) && sender->closed()) break;
-            sender->pump();
-            sender->frames().clear();
-        }
-        while (!stop && sender->pending() > 0 && sender->flush(50)) sender->pump();
-    });
-    struct Join {
-        std::atomic<bool>& stop;
-        std::thread& t;
-        ~Join() {
-            stop = true;
-            if (t.joinable()) t.join();
-        }
-    } join{stop, flood};
+            while (!stop && !peer.closed() && peer.pending() > 0 && t.elapsed() < 120000) {
+                peer.flush(50);
+                peer.pump();
+            }
+        });
+    }
+    void join() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    ~MessageFlood() { join(); }
+};
+
+// 1,500 messages of 65 KB from one user, then 1,500 of the longest allowed
+// (4,000 bytes) from another: a message too long is refused and counts
+// against its connection (the third closes it); the others are held to the
+// sender's rate. The server's memory stays within 20 MB of its start, its
+// notifications stay bounded, and only what the rate lets through is
+// relayed.
+TEST_F(HostileLoginTest, MessageFloodsKeepMemoryBounded) {
+    ASSERT_NE(share(4), 0);
+    addVictim("Client 4");
+    ASSERT_NE(victim(), nullptr);
+    HostilePeer& receiver = newPeer();
+    ASSERT_NE(logIn(receiver, "Client 3", kHostilePassword).find("welcome"), std::string::npos);
+    auto large = std::make_unique<HostilePeer>();
+    ASSERT_NE(logIn(*large, "Client 1", kHostilePassword).find("welcome"), std::string::npos);
+    auto allowed = std::make_unique<HostilePeer>();
+    ASSERT_NE(logIn(*allowed, "Client 2", kHostilePassword).find("welcome"), std::string::npos);
+    idle(300);
+    const long before = residentKiB();
     long most = before;
     int relayed = 0;
+    auto watch = [&] {
+        most = std::max(most, residentKiB());
+        while (receiver.takeText("DBCHmsg")) ++relayed;
+        receiver.frames().clear();
+    };
     QElapsedTimer t;
     t.start();
-    waitFor([&] {
-        most = std::max(most, residentKiB());
-        while (other.takeText("DBCHmsg")) ++relayed;
-        other.frames().clear();
-        return sent >= 1500 && sender->pending() == 0;
-    }, 150000);
-    idle(2000);
-    most = std::max(most, residentKiB());
-    while (other.takeText("DBCHmsg")) ++relayed;
-    stop = true;
-    flood.join();
-    std::printf("%d messages of 65 KB sent in %lld ms: resident %ld KiB before, at most %ld (+%ld KiB); %d relayed; %d notifications kept (%d before)\n",
-                sent.load(), static_cast<long long>(t.elapsed()), before, most, most - before, relayed,
-                NotifyList.count, notificationsBefore);
-    printVictim("during the flood");
-    EXPECT_EQ(sent.load(), 1500);
-    EXPECT_LT(most - before, 20 * 1024);
+    {
+        MessageFlood flood;
+        flood.start(*large, 1500, 65000);
+        waitFor([&] {
+            watch();
+            return flood.sent >= 1500 || large->closed();
+        }, 130000);
+        idle(1000);
+        watch();
+        flood.join();
+        std::printf("65 KB messages: %d sent in %lld ms, the sender %s; %d relayed\n", flood.sent.load(),
+                    static_cast<long long>(t.elapsed()), large->closed() ? "closed by the server" : "still connected",
+                    relayed);
+    }
+    EXPECT_TRUE(large->closed()) << "a connection that sends messages too long is closed";
     EXPECT_EQ(relayed, 0) << "a message too long is relayed to nobody";
+
+    relayed = 0;
+    t.restart();
+    {
+        MessageFlood flood;
+        flood.start(*allowed, 1500, 4000);
+        waitFor([&] {
+            watch();
+            return (flood.sent >= 1500 && allowed->pending() == 0) || allowed->closed();
+        }, 130000);
+        idle(1000);
+        watch();
+        flood.join();
+        const double seconds = t.elapsed() / 1000.0;
+        std::printf("4,000-byte messages: %d sent in %.1f s, %d relayed\n", flood.sent.load(), seconds, relayed);
+        EXPECT_EQ(flood.sent.load(), 1500);
+        EXPECT_FALSE(allowed->closed()) << "messages within the limits only slow the sender down";
+        EXPECT_GE(relayed, static_cast<int>(kNetMessageBurst));
+        EXPECT_LE(relayed, static_cast<int>(kNetMessageBurst + seconds / kNetMessageSeconds) + 1);
+    }
+    std::printf("resident %ld KiB before, at most %ld (+%ld KiB); %d notifications kept\n", before, most,
+                most - before, NotifyList.count);
+    printVictim("during the floods");
+    EXPECT_LT(most - before, 20 * 1024);
     EXPECT_LE(NotifyList.count, 500);
     EXPECT_LT(victim()->worst, scaledMs(1000));
-
-    // Short messages: a burst goes through, then the sender is held to the
-    // rate.
-    const std::string shortNotice = netJoinFields({"msg", "hello", "", ""});
-    t.restart();
-    for (int i = 0; i < 200; ++i) other.sendText("DBCH", shortNotice, 2000);
-    relayed = 0;
-    waitFor([&] {
-        sender->pump();
-        while (sender->takeText("DBCHmsg")) ++relayed;
-        return false;
-    }, 2000);
-    const double seconds = t.elapsed() / 1000.0;
-    std::printf("200 short messages in a row: %d relayed in %.1f s\n", relayed, seconds);
-    EXPECT_GE(relayed, static_cast<int>(kNetMessageBurst));
-    EXPECT_LE(relayed, static_cast<int>(kNetMessageBurst + seconds / kNetMessageSeconds) + 1);
 }
 
 }  // namespace
