@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/dblog.h"
 #include "core/textable.h"
 #include "core/partext.h"
@@ -279,6 +281,16 @@ void dropStale(int32_t clientId) {
     closeClient(old, "no answer while a new login of its user came (stale connection replaced)");
 }
 
+// Runs netLoginTick just after the earliest probe's deadline (a timer may
+// fire a little early: the tick then schedules itself again).
+void scheduleTick() {
+    if (NetState.staleProbes.empty()) return;
+    double first = NetState.staleProbes.front().deadline;
+    for (const NetStaleProbe& p : NetState.staleProbes) first = std::min(first, p.deadline);
+    const int ms = std::max(0, static_cast<int>((first - netNow()) * 1000)) + 50;
+    QTimer::singleShot(ms, Qt::PreciseTimer, [] { netLoginTick(); });
+}
+
 }  // namespace
 
 void netLogin(int32_t index, std::string login, const std::string& password) {
@@ -372,7 +384,7 @@ void netLoginChecked(const NetCheckResult& r) {
             if (p.oldClient == holder) return tellStillConnected(e, found);
         NetState.staleProbes.push_back({e.clientId, holder, found, r.stored, netNow() + kNetStaleProbeSeconds});
         NetToClient(holder, "PING", "");
-        QTimer::singleShot(static_cast<int>(kNetStaleProbeSeconds * 1000) + 50, [] { netLoginTick(); });
+        scheduleTick();
         return;
     }
     if (UserList.items[static_cast<size_t>(found)].loggedIn != 0) return tellStillConnected(e, found);
@@ -406,6 +418,9 @@ void netLoginTick() {
         dropStale(p.oldClient);
         finishProbe(p);
     }
+    // Those not yet due (a timer may fire a little early): looked at again
+    // at their time.
+    scheduleTick();
 }
 
 bool netServerGate(int32_t index, const std::string& command) {

@@ -247,6 +247,8 @@ struct NetHost {
     NetHost() {
         QObject::connect(&process, &QProcess::readyReadStandardOutput,
                          [this] { out += process.readAllStandardOutput().toStdString(); });
+        // Its warnings (the server's refusals and drops) come with it.
+        process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
     }
     ~NetHost() {
@@ -334,7 +336,7 @@ TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     EXPECT_EQ(logIn(nullptr), "");
     look.stop();
     EXPECT_TRUE(waitingShown) << "the program showed no waiting while the server checked the login";
-    EXPECT_EQ(neNetMode(), kNetClient);
+    EXPECT_EQ(neNetMode(), kNetClient) << "the server said:\n" << server.out << "\nthe first client said:\n" << first.out;
     EXPECT_FALSE(m.PleaseWaitPic.isVisible());
     shot("n150-logged-in");
     ::kill(static_cast<pid_t>(first.process.processId()), SIGCONT);
