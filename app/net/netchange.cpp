@@ -219,12 +219,35 @@ bool addressedHere(const std::string& recipients) {
     }
 }
 
+// Takes one message of source's allowance (a token bucket per connection);
+// false when none is left.
+bool messageRateAllows(int32_t source) {
+    const int32_t index = netClientIndex(source);
+    if (index < 0) return false;
+    NetClientEntry& e = NetState.clients[static_cast<size_t>(index)];
+    const double now = netNow();
+    if (e.messageTokens < 0) {
+        e.messageTokens = kNetMessageBurst;
+        e.messageAt = now;
+    }
+    e.messageTokens = std::min(kNetMessageBurst, e.messageTokens + (now - e.messageAt) / kNetMessageSeconds);
+    e.messageAt = now;
+    if (e.messageTokens < 1) return false;
+    e.messageTokens -= 1;
+    return true;
+}
+
 void onMsg(int32_t source, std::vector<std::string> f) {
     if (NetState.mode == kNetServer) {
         // Text, command word and recipients; they reach the scripts' variables.
         if (f.size() > 4) return refuse(source, "a message with too many fields", false);
         for (const std::string& field : f)
             if (!netTextIsClean(field)) return refuse(source, "a message with a separator", false);
+        size_t bytes = 0;
+        for (size_t i = 1; i < f.size(); ++i) bytes += f[i].size();
+        // Longer than our client sends: counted against the connection.
+        if (bytes > kNetMaxMessageBytes) return refuse(source, "a message of " + std::to_string(bytes) + " bytes");
+        if (!messageRateAllows(source)) return refuse(source, "messages sent faster than the server takes them", false);
     }
     f.resize(std::max<size_t>(f.size(), 4));
     // Who sent it: on the server the user of the sending connection; on a
@@ -468,6 +491,12 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
         if (!clean) {
             txtDbLog("Not sent to the server: a " + std::string(f[0] == "stat" ? "static variable" : "message") +
                          " holding a separator (Chr(5) to Chr(8))",
+                     "net");
+            return A::Refused;
+        }
+        if (f[0] == "msg" && data.size() - f[0].size() - (f.size() - 1) > kNetMaxMessageBytes) {
+            txtDbLog("Not sent to the server: a message of more than " + std::to_string(kNetMaxMessageBytes) +
+                         " bytes",
                      "net");
             return A::Refused;
         }

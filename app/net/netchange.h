@@ -22,6 +22,13 @@ inline constexpr size_t kNetMaxStaticVars = 1000;
 inline constexpr size_t kNetMaxStaticBytes = 1u << 20;
 // How long a client waits for the server's lock answer (ms).
 inline constexpr int32_t kNetChangeWaitMs = 60000;
+// "msg" notices: the most bytes of one message (its text, command word and
+// recipients together), and the rate of one sender: kNetMessageBurst at
+// once, then one every kNetMessageSeconds. What passes either is refused:
+// not kept, not shown, not relayed.
+inline constexpr size_t kNetMaxMessageBytes = 4096;
+inline constexpr double kNetMessageBurst = 10;
+inline constexpr double kNetMessageSeconds = 2;
 
 // What became of a notice a client sent.
 enum class NetChangeAnswer {

@@ -131,5 +131,9 @@ void netRouteMessage(int32_t value, const std::string& data) {
     } else if (command == "PING") {
         if (NetState.mode == kNetClient)
             netToServer("PING", std::to_string(netWindowHooks().shownRecordId()));
+        // A client's answer: it is still there (a new login of its user
+        // waits for this).
+        else if (NetState.mode == kNetServer)
+            netOnPingAnswer(value);
     }
 }

@@ -2,10 +2,14 @@
 #include "net/netlogin.h"
 
 #include <QString>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "core/dblog.h"
 #include "core/textable.h"
 #include "core/partext.h"
+#include "core/textroutines.h"
 #include "persist/dbsession.h"
 #include "persist/editlocks.h"
 #include "persist/head.h"
@@ -22,9 +26,10 @@
 
 namespace {
 
-// Told to a client whose user has no password while the database does not
-// allow such logins over the network.
-constexpr int16_t kNoPasswordText = 7271;
+// Told to a client after its login proved the password: line 1 the user is
+// still connected from another place ("[*]": the login), line 2 the server
+// is too busy checking other logins.
+constexpr int16_t kLoginStateText = 7295;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return QString::fromLatin1(a.data(), static_cast<qsizetype>(a.size()))
@@ -49,19 +54,24 @@ NetClientEntry* entryAt(int32_t index) {
     return &NetState.clients[static_cast<size_t>(index)];
 }
 
-// Counts a password check for the peer's address; false when the address
-// had its share in the last minute (the check is then refused unchecked).
-bool allowPasswordCheck(const std::string& peerText) {
-    const std::string peer = netPeerAddress(peerText);
+// The key a login name's failures are counted under (case does not count).
+std::string loginKey(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+}
+
+// Forgets the failures older than a minute.
+void forgetOldFailures() {
     const double now = netNow();
-    auto& checks = NetState.passwordChecks;
-    std::erase_if(checks, [now](const auto& c) { return now - c.second >= 60.0; });
+    std::erase_if(NetState.loginFailures, [now](const NetLoginFailure& f) { return now - f.at >= 60.0; });
+}
+
+// Failed logins of the last minute of login (its key) from address.
+int32_t failuresFrom(const std::string& address, const std::string& login) {
+    forgetOldFailures();
     int32_t n = 0;
-    for (const auto& c : checks)
-        if (c.first == peer) ++n;
-    if (n >= NetMaxChecksPerMinute) return false;
-    checks.emplace_back(peer, now);
-    return true;
+    for (const NetLoginFailure& f : NetState.loginFailures)
+        if (f.address == address && f.login == login) ++n;
+    return n;
 }
 
 void closeClient(const NetClientEntry& e, const std::string& why) {
@@ -76,7 +86,7 @@ int32_t usersInTable() {
 
 }  // namespace
 
-int32_t NetMaxChecksPerMinute = kNetMaxChecksPerMinute;
+int32_t NetMaxFailuresPerMinute = kNetMaxFailuresPerMinute;
 
 std::string netPeerAddress(const std::string& peer) {
     const size_t colon = peer.find(':');
@@ -123,6 +133,8 @@ void netClientDisconnected(int32_t clientId) {
     txtDebugLog("Client Disconnected " + std::to_string(clientId), "NET");
     const int32_t index = netClientIndex(clientId);
     if (index < 0) return;
+    // A password check it still waits for is not worth running.
+    netCheckCancel(clientId);
     netFreeClientRecords(clientId);
     const int32_t user = NetState.clients[static_cast<size_t>(index)].userIndex;
     if (user >= 0 && user < usersInTable()) {
@@ -131,6 +143,8 @@ void netClientDisconnected(int32_t clientId) {
     }
     NetState.clients.erase(NetState.clients.begin() + index);
     refreshViews();
+    // A new login waiting for this connection to prove stale goes on now.
+    netLoginTick();
 }
 
 void netOnClientInfo(int32_t index, const std::string& data) {
@@ -156,9 +170,137 @@ void netOnClientInfo(int32_t index, const std::string& data) {
     }
 }
 
+namespace {
+
+// The generic refusal before a login succeeds: the login list again, the
+// same for a wrong password, a made-up name and every other reason, which
+// the caller has logged. Counts against the connection.
+void refuseLogin(NetClientEntry& e) {
+    std::vector<std::string> names;
+    if (ParGetNum(Head.props, "login_hide_list") == 0) {
+        for (int32_t i = 0; i < usersInTable(); ++i) {
+            const UserRec& u = UserList.items[static_cast<size_t>(i)];
+            if (u.loggedIn == 0 && u.active == 1 && i != CurrentUserIndex) names.push_back(u.login);
+        }
+    }
+    // Every refused login counts, the first CINF that only asks for the
+    // list too, so that a client answering with empty logins is bounded.
+    ++e.failedLogins;
+    NetToClient(e.clientId, "CCRE", netCcreLoginInfo(ParGet(Head.props, "login_greeting"), names));
+    if (e.failedLogins >= kNetMaxFailedLogins) closeClient(e, "too many failed logins");
+}
+
+// A failed login of e's login name from e's address.
+void countFailure(const NetClientEntry& e) {
+    NetState.loginFailures.push_back({netPeerAddress(e.peer), loginKey(e.checkLogin), netNow()});
+    netCheckFailed(netPeerAddress(e.peer));
+}
+
+void grantLogin(NetClientEntry& e, int32_t found) {
+    UserRec& u = UserList.items[static_cast<size_t>(found)];
+    const GroupRec* g = groupOf(u);
+    const int32_t clientId = e.clientId;
+    int32_t flags = 0;
+    if (g && g->access >= 3) flags |= kNetUserFullRead;
+    if (g && g->access >= 2) flags |= kNetUserMayWrite;
+    netTransport().setClientUser(clientId, u.id, g ? g->id : 0, flags);
+    netTransport().setAccessLevel(clientId, 1);
+    e.userIndex = found;
+    e.failedLogins = 0;
+    u.loggedIn = -1;
+    std::string ids;
+    for (const BusyRecord& b : EditLockTable.busy) {
+        if (!ids.empty()) ids += ' ';
+        ids += std::to_string(b.recordId);
+    }
+    neSaveHead(Head);
+    NetToClient(clientId, "CCRE",
+                netCcreWelcome(found, clientId, CurrentUserIndex, ids, netWindowHooks().secondsSinceMidnight()));
+    if (const auto& update = netHooks().updateClientsList) update();
+    neLogActivity(found, txtGet(6220, 2));
+}
+
+// True when user index still holds what was stored when its password was
+// proved (the table may have changed while the check ran).
+bool userUnchanged(int32_t index, const std::string& stored) {
+    if (index < 0 || index >= usersInTable()) return false;
+    const UserRec& u = UserList.items[static_cast<size_t>(index)];
+    const GroupRec* g = groupOf(u);
+    return u.password == stored && u.active == 1 && g && g->access > 0;
+}
+
+// The connection other than clientId whose login is user index; 0 none.
+int32_t holderOf(int32_t index, int32_t clientId) {
+    for (const NetClientEntry& c : NetState.clients)
+        if (c.userIndex == index && c.clientId != clientId) return c.clientId;
+    return 0;
+}
+
+// The login proved the password of a user who is connected elsewhere.
+void tellStillConnected(NetClientEntry& e, int32_t index) {
+    netRefuse(e.clientId, "login as " + UserList.items[static_cast<size_t>(index)].login +
+                              ", who is still connected from another place");
+    NetToClient(e.clientId, "CCRE",
+                netCcreError(glMsgArg(txtGet(kLoginStateText, 1), UserList.items[static_cast<size_t>(index)].login)));
+}
+
+// Logs the probe's new client in when the user is free, or says the user is
+// still connected.
+void finishProbe(const NetStaleProbe& p) {
+    const int32_t index = netClientIndex(p.newClient);
+    if (index < 0) return;
+    NetClientEntry& e = NetState.clients[static_cast<size_t>(index)];
+    if (e.userIndex >= 0) return;
+    if (!userUnchanged(p.userIndex, p.stored)) {
+        txtDbLog("Login of client " + std::to_string(e.clientId) + " refused: the user changed while it waited",
+                 "warning", true);
+        refuseLogin(e);
+        return;
+    }
+    if (holderOf(p.userIndex, e.clientId) != 0 || UserList.items[static_cast<size_t>(p.userIndex)].loggedIn != 0)
+        return tellStillConnected(e, p.userIndex);
+    grantLogin(e, p.userIndex);
+}
+
+// Drops client id, whose user a new login proved and which did not answer:
+// its records and its user are freed at once, its level taken back, and the
+// connection closed (its event 102 then finds nothing left to free).
+void dropStale(int32_t clientId) {
+    const int32_t index = netClientIndex(clientId);
+    if (index < 0) return;
+    NetClientEntry& old = NetState.clients[static_cast<size_t>(index)];
+    netFreeClientRecords(clientId);
+    const int32_t user = old.userIndex;
+    old.userIndex = -1;
+    old.connectedAt = 0;
+    if (user >= 0 && user < usersInTable()) {
+        UserList.items[static_cast<size_t>(user)].loggedIn = 0;
+        neLogActivity(user, txtGet(6220, 3));
+    }
+    netTransport().setAccessLevel(clientId, 0);
+    closeClient(old, "no answer while a new login of its user came (stale connection replaced)");
+}
+
+// Runs netLoginTick just after the earliest probe's deadline (a timer may
+// fire a little early: the tick then schedules itself again).
+void scheduleTick() {
+    if (NetState.staleProbes.empty()) return;
+    double first = NetState.staleProbes.front().deadline;
+    for (const NetStaleProbe& p : NetState.staleProbes) first = std::min(first, p.deadline);
+    const int ms = std::max(0, static_cast<int>((first - netNow()) * 1000)) + 50;
+    QTimer::singleShot(ms, Qt::PreciseTimer, [] { netLoginTick(); });
+}
+
+}  // namespace
+
 void netLogin(int32_t index, std::string login, const std::string& password) {
     NetClientEntry* e = entryAt(index);
     if (!e) return;
+    if (e->checkTicket != 0) {
+        // One check at a time per connection; our client waits for it.
+        netRefuse(e->clientId, "a login while its password check is under way");
+        return;
+    }
     const int32_t count = usersInTable();
     if (login == "first_free_user") {
         for (int32_t i = 1; i < count; ++i)
@@ -167,67 +309,118 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
                 break;
             }
     }
-    int32_t found = -1;
-    if (allowPasswordCheck(e->peer)) {
-        for (int32_t i = 0; i < count && found < 0; ++i) {
-            const UserRec& u = UserList.items[static_cast<size_t>(i)];
-            if (!sameIgnoringCase(u.login, login) || u.active != 1 || u.loggedIn != 0) continue;
-            if (i == CurrentUserIndex) continue;
-            const GroupRec* g = groupOf(u);
-            if (!g || g->access <= 0) continue;
-            if (!nePasswordMatches(u.password, password)) continue;
-            found = i;
-        }
-    } else {
-        txtDbLog("Too many password checks from " + e->peer, "warning", true);
+    // No name: the client asks for the list; nothing to check.
+    if (login.empty()) return refuseLogin(*e);
+    const std::string address = netPeerAddress(e->peer);
+    const std::string key = loginKey(login);
+    if (failuresFrom(address, key) >= NetMaxFailuresPerMinute) {
+        netLogPerPeer(address, "Login refused unchecked: too many failed logins from " + address +
+                                   " in the last minute for one user name");
+        return refuseLogin(*e);
     }
+    NetCheckJob job;
+    job.clientId = e->clientId;
+    job.address = address;
+    job.entered = password;
+    // Every user the name may be, logged in or not: the check costs the same
+    // and tells a user who is connected elsewhere apart after the password.
+    for (int32_t i = 0; i < count; ++i) {
+        const UserRec& u = UserList.items[static_cast<size_t>(i)];
+        if (!sameIgnoringCase(u.login, login) || u.active != 1) continue;
+        const GroupRec* g = groupOf(u);
+        if (!g || g->access <= 0) continue;
+        job.candidates.push_back({i, u.password});
+    }
+    e->checkLogin = login;
     const int32_t clientId = e->clientId;
+    const uint64_t ticket = netCheckSubmit(std::move(job));
+    // The submit may have answered another connection that gave way: find
+    // the entry again.
+    e = entryAt(netClientIndex(clientId));
+    if (!e) return;
+    if (ticket == 0) {
+        netLogPerPeer(address, "Login from " + address + " refused unchecked: too many password checks waiting");
+        NetToClient(clientId, "CCRE", netCcreError(txtGet(kLoginStateText, 2)));
+        return;
+    }
+    e->checkTicket = ticket;
+    NetToClient(clientId, "CCRE", netCcreWait());
+}
+
+void netLoginChecked(const NetCheckResult& r) {
+    const int32_t index = netClientIndex(r.clientId);
+    if (index < 0) return;
+    NetClientEntry& e = NetState.clients[static_cast<size_t>(index)];
+    if (e.checkTicket != r.ticket || e.userIndex >= 0) return;
+    e.checkTicket = 0;
+    if (r.evicted) {
+        netLogPerPeer(netPeerAddress(e.peer), "Login from " + netPeerAddress(e.peer) +
+                                                  " refused unchecked: it gave way to logins from other addresses");
+        NetToClient(e.clientId, "CCRE", netCcreError(txtGet(kLoginStateText, 2)));
+        return;
+    }
+    const int32_t found = r.userIndex;
+    if (found < 0 || !userUnchanged(found, r.stored)) {
+        netRefuse(e.clientId, found < 0 ? "wrong user name or password for \"" + e.checkLogin + "\""
+                                        : "the user changed while the password was checked");
+        countFailure(e);
+        return refuseLogin(e);
+    }
     // A user without a password logs in over the network only where the
     // Admin allowed it in the share wizard: otherwise anyone who reaches
-    // this computer could log in as that user.
-    if (found >= 0 && UserList.items[static_cast<size_t>(found)].password.empty() && !netEmptyLoginAllowed()) {
-        netRefuse(clientId, "login without a password as " + UserList.items[static_cast<size_t>(found)].login);
-        ++e->failedLogins;
-        NetToClient(clientId, "CCRE", netCcreError(txtGet(kNoPasswordText, 0)));
-        if (e->failedLogins >= kNetMaxFailedLogins) closeClient(*e, "too many failed logins");
+    // this computer could log in as that user. Refused like a wrong password:
+    // a stranger learns nothing of which users have none.
+    if (UserList.items[static_cast<size_t>(found)].password.empty() && !netEmptyLoginAllowed()) {
+        netRefuse(e.clientId, "login without a password as " + UserList.items[static_cast<size_t>(found)].login +
+                                  " (not allowed over the network on this server)");
+        countFailure(e);
+        return refuseLogin(e);
+    }
+    if (found == CurrentUserIndex) return tellStillConnected(e, found);
+    if (const int32_t holder = holderOf(found, e.clientId)) {
+        // Still there, or gone without a word (a computer switched off, a
+        // network cable pulled): asked, a live client answers at once.
+        for (const NetStaleProbe& p : NetState.staleProbes)
+            if (p.oldClient == holder) return tellStillConnected(e, found);
+        NetState.staleProbes.push_back({e.clientId, holder, found, r.stored, netNow() + kNetStaleProbeSeconds});
+        NetToClient(holder, "PING", "");
+        scheduleTick();
         return;
     }
-    if (found >= 0) {
-        UserRec& u = UserList.items[static_cast<size_t>(found)];
-        const GroupRec* g = groupOf(u);
-        int32_t flags = 0;
-        if (g && g->access >= 3) flags |= kNetUserFullRead;
-        if (g && g->access >= 2) flags |= kNetUserMayWrite;
-        netTransport().setClientUser(clientId, u.id, g ? g->id : 0, flags);
-        netTransport().setAccessLevel(clientId, 1);
-        e->userIndex = found;
-        e->failedLogins = 0;
-        u.loggedIn = -1;
-        std::string ids;
-        for (const BusyRecord& b : EditLockTable.busy) {
-            if (!ids.empty()) ids += ' ';
-            ids += std::to_string(b.recordId);
-        }
-        neSaveHead(Head);
-        NetToClient(clientId, "CCRE",
-                    netCcreWelcome(found, clientId, CurrentUserIndex, ids,
-                                   netWindowHooks().secondsSinceMidnight()));
-        if (const auto& update = netHooks().updateClientsList) update();
-        neLogActivity(found, txtGet(6220, 2));
-        return;
+    if (UserList.items[static_cast<size_t>(found)].loggedIn != 0) return tellStillConnected(e, found);
+    grantLogin(e, found);
+}
+
+void netOnPingAnswer(int32_t clientId) {
+    std::vector<NetStaleProbe> answered;
+    std::erase_if(NetState.staleProbes, [&](const NetStaleProbe& p) {
+        if (p.oldClient != clientId) return false;
+        answered.push_back(p);
+        return true;
+    });
+    for (const NetStaleProbe& p : answered) {
+        const int32_t index = netClientIndex(p.newClient);
+        if (index >= 0) tellStillConnected(NetState.clients[static_cast<size_t>(index)], p.userIndex);
     }
-    std::vector<std::string> names;
-    if (ParGetNum(Head.props, "login_hide_list") == 0) {
-        for (int32_t i = 0; i < count; ++i) {
-            const UserRec& u = UserList.items[static_cast<size_t>(i)];
-            if (u.loggedIn == 0 && u.active == 1 && i != CurrentUserIndex) names.push_back(u.login);
-        }
+}
+
+void netLoginTick() {
+    const double now = netNow();
+    std::vector<NetStaleProbe> due;
+    std::erase_if(NetState.staleProbes, [&](const NetStaleProbe& p) {
+        // Ended as well when the old connection went meanwhile.
+        if (now < p.deadline && netClientIndex(p.oldClient) >= 0) return false;
+        due.push_back(p);
+        return true;
+    });
+    for (const NetStaleProbe& p : due) {
+        if (netClientIndex(p.newClient) < 0) continue;
+        dropStale(p.oldClient);
+        finishProbe(p);
     }
-    // Every refused login counts, the first CINF that only asks for the
-    // list too, so that a client answering with empty logins is bounded.
-    ++e->failedLogins;
-    NetToClient(clientId, "CCRE", netCcreLoginInfo(ParGet(Head.props, "login_greeting"), names));
-    if (e->failedLogins >= kNetMaxFailedLogins) closeClient(*e, "too many failed logins");
+    // Those not yet due (a timer may fire a little early): looked at again
+    // at their time.
+    scheduleTick();
 }
 
 bool netServerGate(int32_t index, const std::string& command) {
@@ -258,7 +451,10 @@ void netCheckLoginTimeouts() {
     if (NetState.mode != kNetServer) return;
     const double now = netNow();
     for (NetClientEntry& e : NetState.clients)
-        if (e.userIndex < 0 && e.connectedAt > 0 && now - e.connectedAt > kNetLoginGraceSeconds) {
+        // A login whose password check is under way is not late: it waits
+        // for the server.
+        if (e.userIndex < 0 && e.checkTicket == 0 && e.connectedAt > 0 &&
+            now - e.connectedAt > kNetLoginGraceSeconds) {
             e.connectedAt = 0;  // closed once
             closeClient(e, "no login in time");
         }

@@ -2,24 +2,37 @@
 // client's CINF (build, protocol, edition), the login as one of the
 // database's users, and what a departed client leaves behind. The server
 // also gates every other message of a client that has not logged in, and
-// bounds failed logins, password checks per address and the time a client
-// may take to log in.
+// bounds failed logins and the time a client may take to log in.
+//
+// A login's password is checked on a worker (netcheck.h): the client is told
+// "wait" at once and gets its answer when the check is done. Until the login
+// succeeds every refusal reads the same (the login list again, "login_info")
+// whatever its reason, which goes to the server's log. Failed logins are
+// counted per login name and peer address, so that guesses at one name do
+// not lock out the others behind the same address.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "net/netcheck.h"
+
 // Limits of the server's gate.
 inline constexpr int32_t kNetMaxViolations = 3;       // the third closes
 inline constexpr int32_t kNetMaxFailedLogins = 5;     // per connection
-inline constexpr int32_t kNetMaxChecksPerMinute = 10; // per peer address
-// The password checks one address may have per minute (tests that log in
-// many clients from one machine raise it).
-extern int32_t NetMaxChecksPerMinute;
+// Failed logins per login name and peer address and minute; more are
+// refused unchecked.
+inline constexpr int32_t kNetMaxFailuresPerMinute = 10;
+// The failed logins one name may have from one address per minute (tests
+// that log in many clients from one machine raise it).
+extern int32_t NetMaxFailuresPerMinute;
 // The address part of a peer text ("1.2.3.4:5678" gives "1.2.3.4"): the
-// checks are counted per address, whatever port a connection comes from.
+// failures are counted per address, whatever port a connection comes from.
 std::string netPeerAddress(const std::string& peer);
 inline constexpr double kNetLoginGraceSeconds = 15;  // after event 101
+// How long a connection holding the user a new login proved has to answer
+// the server's PING before it is taken for stale and dropped.
+inline constexpr double kNetStaleProbeSeconds = 3;
 
 // Flags of the library's per-connection user.
 inline constexpr int32_t kNetUserFullRead = 1;
@@ -35,8 +48,20 @@ void netFreeClientRecords(int32_t clientId);
 int32_t netClientIndex(int32_t clientId);
 // CINF from entry index.
 void netOnClientInfo(int32_t index, const std::string& data);
-// Logs entry index in, or answers "login_info".
+// Queues the password check of a login of entry index and answers CCRE
+// "wait"; a login that cannot be checked (no name, too many failures of that
+// name from that address, a full queue) is answered at once.
 void netLogin(int32_t index, std::string login, const std::string& password);
+// The end of a login's password check (main thread): logs the client in,
+// answers the generic refusal, or, when another connection holds the user,
+// answers that the user is still connected from another place or drops that
+// connection when it proves stale (netLoginTick).
+void netLoginChecked(const NetCheckResult& result);
+// A PING answer of client clientId: it is not stale.
+void netOnPingAnswer(int32_t clientId);
+// Ends the stale probes whose time is up: the connection that did not answer
+// is dropped and the new login gets in.
+void netLoginTick();
 // The server's gate for a message of command from entry index: true when it
 // may be handled. Before the login only CINF passes; a CINF after it is
 // refused. A refused message is refused through netRefuse and counted; the

@@ -15,6 +15,7 @@
 #include "core/waitservice.h"
 #include "persist/editlocks.h"
 #include "persist/storelib.h"
+#include "net/netcheck.h"
 
 void netDispatch(int32_t seq, int32_t length);  // netdispatch.cpp
 
@@ -179,6 +180,8 @@ void netInit() {
 }
 
 void netDone() {
+    // No password check outlives the callback path.
+    netCheckStop();
     CallbackPath& p = path();
     if (!p.receiver) return;
     if (const StrovaneApi* api = gStrovaneBound) api->ffnSetCallBack(nullptr, nullptr);

@@ -21,6 +21,7 @@
 #include "persist/openfront.h"
 #include "persist/nethooks.h"
 #include "records/recevents.h"
+#include "net/netcheck.h"
 #include "net/netport.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
@@ -50,6 +51,11 @@ void pauseFor(double seconds) {
 // Told when the server answers a login that named a user with its login
 // list again: the login was refused ("[*]": the login).
 constexpr int16_t kLoginRefusedText = 7210;
+// Shown while the server checks the login's password (line 0).
+constexpr int16_t kLoginWaitText = 7295;
+// How long a client waits for the answer of a login the server said it is
+// checking: the server's checks wait their turn behind others'.
+constexpr int32_t kLoginCheckWaitMs = 60000;
 // The share failed because another program holds its port ("[*]": the port
 // value and its TCP port).
 constexpr int16_t kPortInUseText = 7810;
@@ -118,6 +124,9 @@ void netStopShare() {
     const int32_t result = netTransport().disShare();
     if (result > 0) suMsgBox(txtGet(1858, 1) + std::to_string(result), 48);
     pauseFor(0.5);
+    // Password checks still waiting or running answer nobody now.
+    netCheckStop();
+    NetState.staleProbes.clear();
     // Every client's user is logged out with the table.
     for (const NetClientEntry& e : NetState.clients)
         if (e.userIndex >= 0 && static_cast<size_t>(e.userIndex) < UserList.items.size())
@@ -183,6 +192,7 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
     bool retyped = false;
     for (;;) {
         if (const int32_t answer = netWaitFor(wait); answer != kNetWaitAnswered) {
+            mwProgress(200, "");
             // Closed while the user typed the login again: connect anew.
             if (answer == kNetWaitLost && retyped) return NetConnectStep::again;
             // The connection ended (the server closed it) or no answer came.
@@ -190,6 +200,15 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
             return giveUp();
         }
         const NetCcre c = netParseCcre(NetState.ccreText);
+        if (c.kind == "wait") {
+            // The server checks the password and answers when it is done:
+            // the user sees that it waits, for as long as the check may take.
+            mwProgress(std::string_view("?50"), txtGet(kLoginWaitText, 0), true);
+            NetState.ccreText.clear();
+            wait = netWaitAdd(300, "CCRE", 0, kLoginCheckWaitMs);
+            continue;
+        }
+        mwProgress(200, "");
         if (c.kind == "login_info") {
             ParSet(Head.props, "login_greeting", c.greeting);
             ParSet(Head.props, "login_hide_list", "0");

@@ -10,11 +10,13 @@
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/storelib.h"
+#include "net/netcheck.h"
 #include "net/netrefuse.h"
 
 NetStateRec NetState;
 
 void netStateReset() {
+    netCheckStop();
     NetState = NetStateRec{};
     netRefuseReset();
 }

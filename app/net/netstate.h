@@ -21,6 +21,31 @@ struct NetClientEntry {
     double connectedAt = 0;    // clock seconds of event 101
     int32_t violations = 0;    // messages refused before or against the login
     int32_t failedLogins = 0;
+    uint64_t checkTicket = 0;  // the password check under way (0 none)
+    std::string checkLogin;    // the login that check is for
+    // "msg" notices: what the sender may still send at once, refilled over
+    // time (see kNetMessageBurst), and the clock seconds of the last refill.
+    double messageTokens = -1;
+    double messageAt = 0;
+};
+
+// A failed database login: the peer address, the login named (lower case)
+// and when.
+struct NetLoginFailure {
+    std::string address;
+    std::string login;
+    double at = 0;
+};
+
+// A login that proved the password of a user another connection holds: that
+// connection was asked whether it is still there (PING) and is dropped when
+// it does not answer by the deadline.
+struct NetStaleProbe {
+    int32_t newClient = 0;
+    int32_t oldClient = 0;
+    int32_t userIndex = -1;
+    std::string stored;  // the user's password when it was proved
+    double deadline = 0;
 };
 
 struct NetStateRec {
@@ -38,8 +63,9 @@ struct NetStateRec {
     bool lostChangeTold = false;           // client: the lost connection said a change was not saved
     std::string userName;                  // client: the login in use
     std::string folderViewChoices;         // client: per-folder view choices
-    // Password checks per peer address: the clock seconds of the recent ones.
-    std::vector<std::pair<std::string, double>> passwordChecks;
+    // The failed logins of the last minute, oldest first.
+    std::vector<NetLoginFailure> loginFailures;
+    std::vector<NetStaleProbe> staleProbes;
 };
 extern NetStateRec NetState;
 // Empties the state (tests; sharing stopped).

@@ -110,6 +110,8 @@ std::string netCcreError(std::string_view reason) {
     return netJoinFields({"error", std::string(reason)});
 }
 
+std::string netCcreWait() { return "wait"; }
+
 std::string netCcreLoginInfo(std::string_view greeting, const std::vector<std::string>& names) {
     std::string list;
     for (const std::string& n : names) list += n + kNetCrLf;

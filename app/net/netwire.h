@@ -50,12 +50,14 @@ NetClientInfo netParseClientInfo(std::string_view data);
 
 // ---- CCRE (server to one client) ----
 std::string netCcreError(std::string_view reason);
+// The login's password is being checked: its answer follows when done.
+std::string netCcreWait();
 // names: the free logins; each is followed by CR LF.
 std::string netCcreLoginInfo(std::string_view greeting, const std::vector<std::string>& names);
 std::string netCcreWelcome(int32_t userIndex, int32_t clientId, int32_t serverUserIndex,
                            std::string_view busyIds, double timerSeconds);
 struct NetCcre {
-    std::string kind;  // "error", "login_info", "welcome" or another word
+    std::string kind;  // "error", "login_info", "welcome", "wait" or another word
     std::string reason;               // error
     std::string greeting;             // login_info
     std::vector<std::string> names;   // login_info (non-empty names only)

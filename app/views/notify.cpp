@@ -35,6 +35,9 @@ constexpr int32_t kNotifyBack = 240 + 240 * 256 + 240 * 65536;
 // beyond the count that a growth makes.
 constexpr int32_t kNotifyGrowMargin = 5;
 constexpr int32_t kNotifyGrowBy = 100;
+// The most notifications kept: beyond it the oldest goes, so that a run
+// that receives messages for days (or a flood of them) stays bounded.
+constexpr int32_t kNotifyKeepMax = 500;
 
 // The time text of now, as the platform writes times.
 std::string notifyTimeText() {
@@ -114,6 +117,12 @@ int32_t frUnseenNotifications() {
 void frNotify(const std::string& text, const std::string& kind, const std::string& linkCaption,
               const std::string& linkParam, bool quiet) {
     NotifyListRec& l = NotifyList;
+    if (l.count >= kNotifyKeepMax) {
+        l.entries.erase(l.entries.begin());
+        l.entries.emplace_back();
+        --l.count;
+        if (l.current > 0) --l.current;
+    }
     const auto lastIndex = static_cast<int32_t>(l.entries.size()) - 1;
     if (l.count + kNotifyGrowMargin >= lastIndex)
         l.entries.resize(static_cast<size_t>(l.count + kNotifyGrowBy + 1));

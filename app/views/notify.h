@@ -31,7 +31,8 @@ struct NotifyListRec {
 };
 extern NotifyListRec NotifyList;
 
-// Queues a notification and shows the panel. Before storing, when count + 5
+// Queues a notification and shows the panel. At most 500 are kept: before
+// storing, the oldest goes when that many are queued. Then, when count + 5
 // reaches the last slot index the list grows (keeping its entries) so that
 // its last index becomes count + 100. While the panel is hidden the new
 // entry becomes the current one; while it shows, the shown entry stays.

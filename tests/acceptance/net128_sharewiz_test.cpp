@@ -17,16 +17,21 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/model.h"
@@ -205,7 +210,8 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     ASSERT_TRUE(saw("SHARED\n")) << out;
 
     // The program connects as a user without a password, through its login
-    // window; the refusal says why, and the program stays local.
+    // window; it is refused like a wrong password (a stranger learns nothing
+    // of which users have none), and the program stays local.
     std::string told;
     {
         acc::PathResponder path({"LoginForm"});
@@ -221,13 +227,121 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
             shot("n128-nopass-refused");
             QTest::keyClick(&w, Qt::Key_Return);
         });
+        // The login window again: given up.
+        path.expect("LoginForm", [](QWidget& w) { static_cast<LoginForm&>(w).CancelButt.Press(); });
         neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
         EXPECT_EQ(path.problems(), "");
     }
-    EXPECT_NE(told.find(txtGet(7271, 0)), std::string::npos) << told;
+    EXPECT_NE(told.find(glMsgArg(txtGet(7210, 0), "User 1")), std::string::npos) << told;
+    EXPECT_EQ(told.find(txtGet(7271, 0)), std::string::npos) << told;
     EXPECT_NE(neNetMode(), kNetClient);
     send("quit");
     host.waitForFinished(5000);
+}
+
+
+// A kzm-nethost process driven by its standard input, with what it printed.
+struct NetHost {
+    QProcess process;
+    std::string out;
+    NetHost() {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                         [this] { out += process.readAllStandardOutput().toStdString(); });
+        // Its warnings (the server's refusals and drops) come with it.
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+    }
+    ~NetHost() {
+        if (process.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+        send("quit");
+        if (!process.waitForFinished(5000)) process.kill();
+    }
+    void send(const std::string& line) { process.write((line + "\n").c_str()); }
+    bool saw(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+// The program logs in as a user another copy of the program (a kzm-nethost
+// client) is logged in as: while that copy answers, the program is told
+// that the user is still connected from another place and stays local;
+// once that copy has stopped answering (its process stopped, as a computer
+// switched off), the program shows that it waits while the server checks,
+// the server drops the stale connection, and the program gets in.
+TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
+    MainForm& m = acc::mainWindow();
+    quint16 tcp = 0;
+    const int32_t port = freeShareValue(tcp);
+    ASSERT_NE(port, 0);
+    const QString served = acc::runPaths().home + "/served150.zqd";
+    QFile::remove(served);
+    ASSERT_TRUE(QFile::copy(acc::runPaths().db, served));
+    QFile(served).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir texts = QFileInfo(acc::runPaths().source).dir();
+    texts.cdUp();
+    const std::string textsFile = texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString();
+    NetHost server;
+    ASSERT_TRUE(server.process.waitForStarted(5000));
+    server.send("texts " + textsFile);
+    server.send("label " + netWindowHooks().buildLabel());
+    server.send("security " + acc::runPaths().home.toStdString() + "/n150server");
+    server.send("open " + served.toStdString() + "\tAdmin\t");
+    server.send("passwd User 1\tpw150");
+    server.send("share " + std::to_string(port));
+    ASSERT_TRUE(waitUntil([&] { return server.saw("SHARED\n") || server.saw("FAILED\n"); })) << server.out;
+    ASSERT_TRUE(server.saw("SHARED\n")) << server.out;
+    NetHost first;
+    ASSERT_TRUE(first.process.waitForStarted(5000));
+    first.send("texts " + textsFile);
+    first.send("label " + netWindowHooks().buildLabel());
+    first.send("security " + acc::runPaths().home.toStdString() + "/n150first");
+    first.send("connect 127.0.0.1\t" + std::to_string(port) + "\tUser 1\tpw150");
+    ASSERT_TRUE(waitUntil([&] { return first.saw("CONNECTED\n") || first.saw("CONNECT_FAILED\n"); })) << first.out;
+    ASSERT_TRUE(first.saw("\nCONNECTED\n") || first.out.rfind("CONNECTED\n", 0) == 0) << first.out;
+
+    auto logIn = [&](std::string* told) {
+        acc::PathResponder path({"LoginForm"});
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw150");
+            f.OkButt.Press();
+        });
+        if (told)
+            path.expect("kzmMessageBox", [told](QWidget& w) {
+                if (auto* box = qobject_cast<QMessageBox*>(&w)) *told = box->text().toStdString();
+                shot("n150-still-connected");
+                QTest::keyClick(&w, Qt::Key_Return);
+            });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        return path.problems();
+    };
+
+    // The first copy answers: the user is still connected there.
+    std::string told;
+    EXPECT_EQ(logIn(&told), "");
+    EXPECT_NE(told.find(glMsgArg(txtGet(7295, 1), "User 1")), std::string::npos) << told;
+    EXPECT_NE(neNetMode(), kNetClient);
+
+    // The first copy stops answering: the program waits, visibly, and gets in.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.process.processId()), SIGSTOP), 0);
+    bool waitingShown = false;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (waitingShown || !m.PleaseWaitPic.isVisible() || mwPleaseWait().LastText != txtGet(7295, 0)) return;
+        waitingShown = true;
+        shot("n150-login-waiting");
+    });
+    look.start();
+    EXPECT_EQ(logIn(nullptr), "");
+    look.stop();
+    EXPECT_TRUE(waitingShown) << "the program showed no waiting while the server checked the login";
+    EXPECT_EQ(neNetMode(), kNetClient) << "the server said:\n" << server.out << "\nthe first client said:\n" << first.out;
+    EXPECT_FALSE(m.PleaseWaitPic.isVisible());
+    shot("n150-logged-in");
+    ::kill(static_cast<pid_t>(first.process.processId()), SIGCONT);
+    acc::settle(300);
+    netDisconnect();
 }
 
 }  // namespace

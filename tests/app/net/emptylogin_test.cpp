@@ -1,6 +1,7 @@
-// Network logins of users without a password: refused with a message the
-// client shows, counted towards the connection's failed logins, unless the
-// database allows them (the share wizard's "net_empty_login"); a fake
+// Network logins of users without a password: refused like a wrong password
+// (a stranger learns nothing of which users have none; the reason goes to
+// the server's log), counted towards the connection's failed logins, unless
+// the database allows them (the share wizard's "net_empty_login"); a fake
 // transport records what is sent.
 //
 // Users (position: login, password, active, group):
@@ -15,14 +16,17 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "net/netcheck.h"
 #include "net/netdispatch.h"
 #include "net/netlogin.h"
 #include "net/netqueue.h"
+#include "net/netrefuse.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
 #include "persist/model.h"
 #include "persist/userpass.h"
+#include "fake_services.h"
 #include "persist_fixture.h"
 #include "recording_transport.h"
 #include "testpaths.h"
@@ -60,6 +64,7 @@ protected:
         Head.props.clear();
     }
     void TearDown() override {
+        netCheckHooksReset();
         netTransportReset();
         netWindowHooksReset();
         netQueueHooksReset();
@@ -81,14 +86,15 @@ protected:
     NetCcre login(int32_t id, const std::string& user, const std::string& password) {
         if (netClientIndex(id) < 0) netHandleEvent(101, id, "10.0.0.7:4000" + std::to_string(id));
         netHandleEvent(300, id, "CINF" + netCinfBasic(kBuild, "", user, password));
+        EXPECT_TRUE(netCheckSettle());
         return lastCcre(id);
     }
 
 };
 
 // Off (the default): the login of a user without a password is refused with
-// the message the client shows; users with a password are not affected.
-// On: such a user logs in.
+// the same answer as a wrong password, and the reason is logged; users with
+// a password are not affected. On: such a user logs in.
 TEST_F(EmptyPasswordLoginTest, AUserWithoutAPasswordLogsInOnlyWhereAllowed) {
     struct Case {
         const char* name;
@@ -98,9 +104,9 @@ TEST_F(EmptyPasswordLoginTest, AUserWithoutAPasswordLogsInOnlyWhereAllowed) {
         int32_t userIndex;
     };
     const Case cases[] = {
-        {"absent option refuses", nullptr, "Open", "", "error", -1},
-        {"option 0 refuses", "0", "Open", "", "error", -1},
-        {"the first free user is refused too", nullptr, "first_free_user", "", "error", -1},
+        {"absent option refuses", nullptr, "Open", "", "login_info", -1},
+        {"option 0 refuses", "0", "Open", "", "login_info", -1},
+        {"the first free user is refused too", nullptr, "first_free_user", "", "login_info", -1},
         {"a password still logs in", nullptr, "User 1", "Secret", "welcome", 2},
         {"a password given to Open is wrong", nullptr, "Open", "guess", "login_info", -1},
         {"option 1 allows", "1", "Open", "", "welcome", 1},
@@ -111,14 +117,22 @@ TEST_F(EmptyPasswordLoginTest, AUserWithoutAPasswordLogsInOnlyWhereAllowed) {
         Head.props.clear();
         if (c.option) ParSet(Head.props, kNetEmptyLoginKey, c.option);
         EXPECT_EQ(netEmptyLoginAllowed(), c.option && std::string(c.option) == "1");
+        kzmtest::FakeDbLog log;
+        netRefuseReset();  // a log line for each case
+        sent.clear();
         const NetCcre answer = login(id, c.user, c.password);
         EXPECT_EQ(answer.kind, c.kind);
         EXPECT_EQ(userOf(id), c.userIndex);
-        if (c.kind == "error") {
-            EXPECT_EQ(answer.reason, txtGet(7271, 0));
-            EXPECT_FALSE(answer.reason.empty());
+        if (c.kind == "login_info") {
+            for (const std::string& text : sent[id])
+                EXPECT_EQ(text.find(txtGet(7271, 0)), std::string::npos) << text;
             EXPECT_EQ(levels.count(id), 0u) << "no access level for a refused login";
             EXPECT_EQ(UserList.items[1].loggedIn, 0);
+            // The server's log says why.
+            bool logged = false;
+            for (const auto& line : log.lines())
+                logged = logged || line.text.find("without a password") != std::string::npos;
+            EXPECT_EQ(logged, c.password.empty()) << "the reason on the server's log";
         }
         netHandleEvent(102, id, "?");
         ++id;

@@ -7,14 +7,21 @@
 //   1 User 1 "Secret"  active, group Read (1)
 //   2 User 2 "pw2"     inactive, group Read
 //   3 Nobody "pw3"     active, group None (0)
+//
+// Password checks run on the check queue's workers; message() waits for
+// them (netCheckSettle), as the server's main thread never does.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
+#include "net/netcheck.h"
 #include "net/netdispatch.h"
 #include "net/netlogin.h"
 #include "net/netqueue.h"
@@ -29,6 +36,7 @@
 #include "fake_services.h"
 #include "persist_fixture.h"
 #include "recording_transport.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -39,6 +47,10 @@ class NetLoginTest : public kzmtest::PersistDbTest, protected kzmtest::Recording
 protected:
     void SetUp() override {
         PersistDbTest::SetUp();
+        // The answers' texts come from the program's texts.
+        static const bool loaded =
+            txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
+        ASSERT_TRUE(loaded);
         netStateReset();
         netQueueReset();
         netQueueHooks().now = [this] { return clock; };
@@ -56,6 +68,7 @@ protected:
         NetState.mode = kNetServer;
     }
     void TearDown() override {
+        netCheckHooksReset();
         netTransportReset();
         netWindowHooksReset();
         netQueueHooksReset();
@@ -86,7 +99,10 @@ protected:
     void connect(int32_t id, const std::string& peer = "127.0.0.1") {
         netHandleEvent(101, id, peer);
     }
-    void message(int32_t id, const std::string& text) { netHandleEvent(300, id, text); }
+    void message(int32_t id, const std::string& text) {
+        netHandleEvent(300, id, text);
+        ASSERT_TRUE(netCheckSettle());
+    }
     void basic(int32_t id, const std::string& login, const std::string& password,
                const std::string& label = kLabel) {
         message(id, "CINF" + netCinfBasic(label, "", login, password));
@@ -116,7 +132,9 @@ TEST_F(NetLoginTest, HandshakeCases) {
         {"login too short", "login" + Sep + "User 1", "error", -1, txtGet(1861, 5)},
         {"wrong password", netCinfBasic(kLabel, "", "User 1", "nope"), "login_info", -1, ""},
         {"inactive user", netCinfBasic(kLabel, "", "User 2", "pw2"), "login_info", -1, ""},
-        {"the server's own user", netCinfBasic(kLabel, "", "Admin", "adminpw"), "login_info", -1, ""},
+        // The password proved, the login learns why it cannot get in.
+        {"the server's own user", netCinfBasic(kLabel, "", "Admin", "adminpw"), "error", -1,
+         glMsgArg(txtGet(7295, 1), "Admin")},
         {"a level-0 group", netCinfBasic(kLabel, "", "Nobody", "pw3"), "login_info", -1, ""},
         {"first free user", netCinfBasic(kLabel, "", "first_free_user", "Secret"), "welcome", 1, ""},
     };
@@ -146,18 +164,67 @@ TEST_F(NetLoginTest, HandshakeCases) {
     }
 }
 
-TEST_F(NetLoginTest, TheSameUserCannotLogInTwice) {
+// A second login of a logged-in user: the connection that holds the user is
+// asked (PING); when it answers, the new login is told that the user is
+// still connected from another place; when it does not answer in time it is
+// taken for stale, dropped, and the new login gets in.
+TEST_F(NetLoginTest, ASecondLoginOfAConnectedUserAsksTheFirstConnection) {
     connect(1);
     basic(1, "User 1", "Secret");
     ASSERT_EQ(userOf(1), 1);
+    neLockRecord(11, 40, 1);
+    // A wrong password learns nothing and asks nobody.
+    connect(2);
+    sent.clear();
+    basic(2, "User 1", "wrong");
+    EXPECT_EQ(lastCcre(2).kind, "login_info");
+    EXPECT_TRUE(sent[1].empty());
+    // The right one: client 1 is asked, client 2 waits.
+    basic(2, "User 1", "Secret");
+    EXPECT_EQ(sent[1], std::vector<std::string>{"PING"});
+    EXPECT_EQ(lastCcre(2).kind, "wait");
+    // Client 1 answers: it is still there.
+    message(1, "PING0");
+    EXPECT_EQ(lastCcre(2).kind, "error");
+    EXPECT_EQ(lastCcre(2).reason, glMsgArg(txtGet(7295, 1), "User 1"));
+    EXPECT_EQ(userOf(1), 1);
+    EXPECT_EQ(userOf(2), -1);
+    EXPECT_TRUE(closed.empty());
+
+    // Asked again, client 1 keeps silent: at the deadline it is dropped, its
+    // records freed, and client 2 logs in.
+    connect(3);
+    sent.clear();
+    basic(3, "User 1", "Secret");
+    EXPECT_EQ(sent[1], std::vector<std::string>{"PING"});
+    clock += kNetStaleProbeSeconds - 0.5;
+    netLoginTick();
+    EXPECT_TRUE(closed.empty());
+    EXPECT_EQ(userOf(3), -1);
+    clock += 1;
+    netLoginTick();
+    EXPECT_EQ(closed, std::vector<int32_t>{1});
+    EXPECT_EQ(levels[1], 0);
+    EXPECT_EQ(neRecordLockUser(40), -1);
+    EXPECT_EQ(userOf(3), 1);
+    EXPECT_EQ(lastCcre(3).kind, "welcome");
+    // The dropped connection's end leaves the new login's user logged in.
+    netHandleEvent(102, 1, "?");
+    EXPECT_EQ(UserList.items[1].loggedIn, -1);
+    EXPECT_EQ(userOf(3), 1);
+}
+
+// The holding connection may go by itself while it is asked: the new login
+// gets in at once.
+TEST_F(NetLoginTest, AStaleConnectionThatEndsWhileAskedLetsTheNewLoginIn) {
+    connect(1);
+    basic(1, "User 1", "Secret");
     connect(2);
     basic(2, "User 1", "Secret");
-    EXPECT_EQ(lastCcre(2).kind, "login_info");
-    // The list offers only the free, active users that are not the server's.
-    EXPECT_EQ(lastCcre(2).names, (std::vector<std::string>{"Nobody"}));
+    EXPECT_EQ(userOf(2), -1);
     netHandleEvent(102, 1, "?");
-    basic(2, "User 1", "Secret");
     EXPECT_EQ(userOf(2), 1);
+    EXPECT_TRUE(closed.empty());
 }
 
 TEST_F(NetLoginTest, LoginInfoListsTheFreeUsersUnlessHidden) {
@@ -184,29 +251,124 @@ TEST_F(NetLoginTest, FirstFreeUserNeverTakesPositionZero) {
     EXPECT_EQ(userOf(1), 1);
 }
 
-TEST_F(NetLoginTest, FailedLoginsAndPasswordChecksAreBounded) {
+// Failed logins are counted per login name and address: guesses at one
+// name from an address stop that name from there for a minute, not the
+// other users behind the same address, nor that name from elsewhere.
+TEST_F(NetLoginTest, FailedLoginsAreCountedPerUserNameAndAddress) {
+    std::atomic<int> verified{0};
+    netCheckHooks().verify = [&verified](std::string_view stored, std::string_view entered) {
+        ++verified;
+        return nePasswordMatches(stored, entered);
+    };
     // Peer texts as the server writes them: the address and the port.
     connect(1, "10.0.0.5:40001");
     for (int i = 0; i < kNetMaxFailedLogins; ++i) basic(1, "User 1", "wrong");
     EXPECT_EQ(closed, (std::vector<int32_t>{1}));
-    // Another connection from the same address (another port): its checks
-    // per minute run out; the right password is then refused unchecked.
+    // Another connection from the same address (another port).
     connect(2, "10.0.0.5:40002");
-    for (int i = 0; i < kNetMaxChecksPerMinute - kNetMaxFailedLogins; ++i)
-        message(2, "CINF" + netCinfLogin("x", "y"));
-    message(2, "CINF" + netCinfLogin("User 1", "Secret"));
-    EXPECT_EQ(userOf(2), -1);
-    clock += 61;  // a minute later it is checked again
-    message(2, "CINF" + netCinfLogin("User 1", "Secret"));
-    EXPECT_EQ(userOf(2), 1);
+    for (int i = 0; i < kNetMaxFailuresPerMinute - kNetMaxFailedLogins; ++i)
+        message(2, "CINF" + netCinfLogin("USER 1", "y"));
+    verified = 0;
+    struct Case {
+        const char* name;
+        int32_t client;
+        std::string peer;
+        std::string login;
+        std::string password;
+        int32_t expectUser;
+        int expectVerified;
+    };
+    const Case cases[] = {
+        {"that name from that address: refused unchecked", 3, "10.0.0.5:40003", "User 1", "Secret", -1, 0},
+        {"another user behind the same address", 4, "10.0.0.5:40004", "Admin2", "pw", 4, 1},
+        {"that name from another address", 5, "10.0.0.6:40005", "User 1", "Secret", 1, 1},
+    };
+    // A user of its own for the second case.
+    addUser(14, "Admin2", "pw", 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        verified = 0;
+        connect(c.client, c.peer);
+        basic(c.client, c.login, c.password);
+        EXPECT_EQ(userOf(c.client), c.expectUser);
+        EXPECT_EQ(verified, c.expectVerified);
+        if (c.expectUser < 0) EXPECT_EQ(lastCcre(c.client).kind, "login_info");
+    }
+    // A minute later the name is checked again from that address.
+    netHandleEvent(102, 5, "?");
+    clock += 61;
+    connect(6, "10.0.0.5:40006");
+    basic(6, "User 1", "Secret");
+    EXPECT_EQ(userOf(6), 1);
 }
 
-TEST_F(NetLoginTest, AnotherAddressHasPasswordChecksOfItsOwn) {
-    connect(1, "10.0.0.5:40001");
-    for (int i = 0; i < kNetMaxChecksPerMinute; ++i) message(1, "CINF" + netCinfLogin("x", "y"));
-    connect(2, "10.0.0.6:40002");
-    message(2, "CINF" + netCinfLogin("User 1", "Secret"));
-    EXPECT_EQ(userOf(2), 1);
+// A refused login costs one argon2id verification whatever the reason: an
+// existing user with a wrong password, a made-up name, a user who may not
+// log in or has no password hash all take the same work, so that the time
+// of a refusal does not tell which names are users.
+TEST_F(NetLoginTest, EveryRefusalCostsOneVerification) {
+    std::mutex m;
+    std::vector<std::string> stored;
+    netCheckHooks().verify = [&](std::string_view s, std::string_view entered) {
+        std::lock_guard lock(m);
+        stored.emplace_back(s);
+        return nePasswordMatches(s, entered);
+    };
+    addUser(14, "Legacy", "", 1, 2);
+    UserList.items[4].password = "plain-pw";
+    addUser(15, "Empty", "", 1, 2);
+    connect(9);
+    basic(9, "Admin2", "x");  // the dummy hash is made before the first check
+    const char* logins[] = {"User 1", "No such user", "User 2", "Nobody", "Legacy", "Empty"};
+    int32_t id = 1;
+    for (const char* login : logins) {
+        SCOPED_TRACE(login);
+        {
+            std::lock_guard lock(m);
+            stored.clear();
+        }
+        connect(id);
+        basic(id, login, "wrong");
+        EXPECT_EQ(lastCcre(id).kind, "login_info");
+        std::lock_guard lock(m);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_TRUE(neIsPasswordHash(stored[0]));
+        ++id;
+    }
+}
+
+// Before a login succeeds the refusal reads the same whatever its reason:
+// the same bytes for a made-up name, a wrong password, an inactive user, a
+// group without access and a user without a password.
+TEST_F(NetLoginTest, TheRefusalBeforeTheLoginIsTheSameForEveryReason) {
+    addUser(15, "Empty", "", 1, 2);
+    struct Case {
+        const char* name;
+        std::string login, password;
+    };
+    const Case cases[] = {
+        {"made-up name", "Ghost", "x"},
+        {"wrong password", "User 1", "x"},
+        {"inactive user", "User 2", "pw2"},
+        {"group without access", "Nobody", "pw3"},
+        {"user without a password", "Empty", ""},
+    };
+    std::string first;
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connect(id);
+        sent.clear();
+        basic(id, c.login, c.password);
+        ASSERT_FALSE(sent[id].empty());
+        const std::string answer = sent[id].back();
+        EXPECT_EQ(lastCcre(id).kind, "login_info");
+        if (first.empty()) first = answer;
+        EXPECT_EQ(answer, first);
+        EXPECT_EQ(answer.find(txtGet(7271, 0)), std::string::npos);
+        netHandleEvent(102, id, "?");
+        ++id;
+    }
 }
 
 TEST(NetPeerAddress, ThePortIsLeftOut) {

@@ -167,9 +167,9 @@ protected:
     // Shares the demo copy; the share value, 0 on failure.
     int32_t share() {
         copyDemo("netsuite.zqd");
-        // Every test starts with no password checks counted: the earlier
+        // Every test starts with no failed logins counted: the earlier
         // tests' logins from this address must not use up its share.
-        NetState.passwordChecks.clear();
+        NetState.loginFailures.clear();
         suInstallNetwork();
         start();
         if (NoDatabaseOpen || UserList.items.size() < 2) return 0;
@@ -649,8 +649,8 @@ TEST_F(NetSuiteTest, AFloodingClientDoesNotDelayAnotherClientsLock) {
 TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     // Twenty logins from this one machine within a minute.
     struct Checks {
-        Checks() { NetMaxChecksPerMinute = 100; }
-        ~Checks() { NetMaxChecksPerMinute = kNetMaxChecksPerMinute; }
+        Checks() { NetMaxFailuresPerMinute = 100; }
+        ~Checks() { NetMaxFailuresPerMinute = kNetMaxFailuresPerMinute; }
     } checks;
     const int32_t port = share();
     ASSERT_NE(port, 0);

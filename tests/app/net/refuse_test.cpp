@@ -498,6 +498,38 @@ TEST_F(NetRefuseTest, ALoginTypedAgainAfterTheServerClosedConnectsAnew) {
     EXPECT_EQ(NetState.mode, kNetLocal);
 }
 
+// A server that checks the login's password answers "wait" at once and the
+// login later, after the 5 seconds a client waits for an answer: the client
+// shows that it waits and takes the late answer instead of failing.
+TEST_F(NetRefuseTest, AClientWaitsForALoginTheServerIsChecking) {
+    netTransport().connect = [](const std::string&, const std::string&, int32_t) { return int32_t{0}; };
+    netWindowHooks().buildLabel = [] { return std::string("build"); };
+    int yields = 0;
+    onYield = [&] {
+        ++yields;
+        if (yields == 5) netHandleEvent(204, 0, "lev0");
+        if (yields == 10) netHandleEvent(300, 0, netMessageText("CCRE", netCcreWait()));
+        // Twelve seconds later (the yields are 1 ms each).
+        if (yields == 12010)
+            netHandleEvent(300, 0, netMessageText("CCRE", netCcreLoginInfo("", {"User 1"})));
+    };
+    loginHooks().showLoginDialog = [](std::string&, std::string&) { return false; };
+    kzmtest::FakeProgress progress;
+    kzmtest::FakeMessageBox box;
+    box.expect(glMsgArg(txtGet(7210, 0), "User 1"), 1);  // the late answer was taken
+    EXPECT_FALSE(netConnect("127.0.0.1", 6420, "User 1", "wrong", false));
+    box.verifyAllConsumed();
+    EXPECT_GE(yields, 12010);
+    bool shown = false, hidden = false;
+    for (const auto& c : progress.calls()) {
+        if (c.text == txtGet(7295, 0) && c.showNow) shown = true;
+        if (shown && c.percent >= 100) hidden = true;
+    }
+    EXPECT_FALSE(txtGet(7295, 0).empty());
+    EXPECT_TRUE(shown) << "the client shows that it waits";
+    EXPECT_TRUE(hidden) << "and stops showing it with the answer";
+}
+
 // The addresses the server shows (the window's title and the network
 // window) are those clients can reach: with the share on this computer
 // only, the loopback address alone.

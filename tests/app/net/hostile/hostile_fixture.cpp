@@ -70,17 +70,18 @@ std::string newWindows(const QSet<QWidget*>& before, const QSet<QWidget*>& after
 void HostileShareTest::TearDown() {
     // The peers go first: a server still writing to one would hold up the
     // end of the share.
+    victim_.reset();
     peers_.clear();
     if (netMode() == kNetServer) netStopShare();
-    NetMaxChecksPerMinute = kNetMaxChecksPerMinute;
+    NetMaxFailuresPerMinute = kNetMaxFailuresPerMinute;
     DemoWindowTest::TearDown();
 }
 
 void HostileShareTest::startDemo(int clients) {
     copyDemo("hostile.zqd");
-    NetState.passwordChecks.clear();
+    NetState.loginFailures.clear();
     // Many logins come from this one machine.
-    NetMaxChecksPerMinute = 1000;
+    NetMaxFailuresPerMinute = 1000;
     suInstallNetwork();
     start();
     if (NoDatabaseOpen || UserList.items.size() < 2) return;
@@ -130,7 +131,9 @@ std::string HostileShareTest::logIn(HostilePeer& peer, const std::string& login,
     std::string answer;
     waitFor([&] {
         peer.pump();
-        if (auto t = peer.takeText("CCRE")) answer = *t;
+        // "wait" says the password is being checked: the answer follows.
+        while (auto t = peer.takeText("CCRE"))
+            if (*t != "CCRE" + netCcreWait()) answer = *t;
         return !answer.empty() || peer.closed();
     }, timeoutMs);
     return answer;
@@ -155,11 +158,43 @@ long HostileShareTest::waitFor(const std::function<bool()>& done, int timeoutMs)
     t.start();
     for (;;) {
         for (auto& p : peers_) p->pump();
+        if (victim_) victim_->tick();
         if (done()) return static_cast<long>(t.elapsed());
         if (t.elapsed() > timeoutMs) return -1;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+void Victim::tick() {
+    if (!peer || peer->closed()) return;
+    if (asking) {
+        if (peer->takeText("TIME")) {
+            asking = false;
+            ++answered;
+            worst = std::max(worst, static_cast<long>(sinceAsk.elapsed()));
+            sinceAsk.restart();
+        } else {
+            // Unanswered so far: already this slow.
+            worst = std::max(worst, static_cast<long>(sinceAsk.elapsed()));
+        }
+        return;
+    }
+    if (sinceAsk.isValid() && sinceAsk.elapsed() < 500) return;
+    peer->queueFrame(3, "TIME");
+    peer->flush(100);
+    sinceAsk.restart();
+    asking = true;
+    ++asked;
+}
+
+HostilePeer& HostileShareTest::addVictim(const std::string& login) {
+    HostilePeer& p = newPeer();
+    if (logIn(p, login, kHostilePassword).find("welcome") != std::string::npos) {
+        victim_ = std::make_unique<Victim>();
+        victim_->peer = &p;
+    }
+    return p;
 }
 
 void HostileShareTest::idle(int ms) { waitFor([] { return false; }, ms); }

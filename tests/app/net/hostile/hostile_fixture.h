@@ -6,6 +6,7 @@
 // visible top-level windows can be compared before and after.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QWidget>
 
@@ -46,6 +47,19 @@ QSet<QWidget*> visibleTopLevels();
 // Describes the widgets of after that are not in before (empty: none).
 std::string newWindows(const QSet<QWidget*>& before, const QSet<QWidget*>& after);
 
+// A logged-in user who asks the server's time every 0.5 s while a test
+// waits (HostileShareTest::waitFor ticks it): the slowest answer, counting
+// one still outstanding, is its worst answer time.
+struct Victim {
+    HostilePeer* peer = nullptr;
+    QElapsedTimer sinceAsk;
+    bool asking = false;
+    long worst = 0;
+    int asked = 0;
+    int answered = 0;
+    void tick();
+};
+
 class HostileShareTest : public DemoWindowTest {
 protected:
     void TearDown() override;
@@ -71,6 +85,11 @@ protected:
     // when no answer came within timeoutMs (the peer's other frames stay).
     long askTime(HostilePeer& peer, int timeoutMs);
 
+    // Logs a peer in as login and makes it the victim that every wait
+    // ticks (no victim when the login fails: check victim()).
+    HostilePeer& addVictim(const std::string& login);
+    Victim* victim() { return victim_.get(); }
+
     // Runs the message loop and pumps every peer until done() or timeoutMs;
     // the milliseconds taken, -1 on time-out.
     long waitFor(const std::function<bool()>& done, int timeoutMs);
@@ -81,6 +100,7 @@ protected:
 
     int32_t port_ = 0;
     std::vector<std::unique_ptr<HostilePeer>> peers_;
+    std::unique_ptr<Victim> victim_;
     int32_t savedChecks_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // What a peer may get from a shared database by logging in: users without
 // a password are refused over the network unless the database allows
-// them, and neither the forms element every logged-in client reads nor the
+// them (refused like a wrong password, so that nobody learns which users
+// have none), and neither the forms element every logged-in client reads nor the
 // file holds the database password's hash and check values, a template's
 // SMTP password or the FTP password an older database's action line held.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "actions/actionline.h"
 #include "core/partext.h"
 #include "core/pwhash.h"
+#include "core/textable.h"
 #include "hostile_fixture.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -87,6 +89,10 @@ protected:
             return;
         }
         EXPECT_EQ(answer.find("welcome"), std::string::npos) << answer;
+        // Refused like a wrong password: a stranger does not learn that the
+        // user has none (the server's log says why).
+        EXPECT_EQ(answer.rfind("CCRElogin_info", 0), 0u) << answer;
+        EXPECT_EQ(answer.find(txtGet(7271, 0)), std::string::npos) << answer;
         EXPECT_EQ(clientIdOf(login), 0);
         EXPECT_EQ(UserList.items[static_cast<size_t>(index)].loggedIn, 0);
         // Nothing of the database is served to it.

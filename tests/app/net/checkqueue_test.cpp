@@ -1,0 +1,195 @@
+// The password check queue on its own: checks run on the workers, never on
+// the thread that submits them; no more run at once than there are workers;
+// the queue holds kNetCheckQueueMax, a better-placed check taking the place
+// of the worst; an address that keeps failing waits behind a clean one. The
+// verification is a fake that the test holds or counts.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/netcheck.h"
+
+namespace {
+
+class CheckQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        netCheckHooksReset();
+        NetCheckHooks& h = netCheckHooks();
+        h.makeDummy = [] { return std::string("$argon2id$dummy"); };
+        h.verify = [this](std::string_view, std::string_view entered) {
+            std::unique_lock lock(mutex_);
+            order_.emplace_back(entered);
+            ++running_;
+            peak_ = std::max(peak_, running_);
+            released_.wait(lock, [this] { return open_; });
+            --running_;
+            return false;
+        };
+        h.done = [this](const NetCheckResult& r) { results_.push_back(r); };
+        h.wake = [] {};
+    }
+    void TearDown() override {
+        release();
+        netCheckPause(false);
+        netCheckHooksReset();
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+    static NetCheckJob job(int32_t client, const std::string& address) {
+        NetCheckJob j;
+        j.clientId = client;
+        j.address = address;
+        j.candidates.push_back({1, "$argon2id$stored"});
+        j.entered = "pw" + std::to_string(client);
+        return j;
+    }
+    // Waits (bounded) until pred holds.
+    static bool eventually(const std::function<bool()>& pred) {
+        QElapsedTimer t;
+        t.start();
+        while (!pred()) {
+            if (t.elapsed() > 10000) return false;
+            QThread::msleep(2);
+        }
+        return true;
+    }
+    size_t verifications() {
+        std::lock_guard lock(mutex_);
+        return order_.size();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+    int running_ = 0;
+    int peak_ = 0;
+    std::vector<std::string> order_;
+    std::vector<NetCheckResult> results_;
+};
+
+TEST_F(CheckQueueTest, SubmittingNeverWaitsAndNoMoreRunThanTheWorkers) {
+    const int32_t workers = netCheckWorkers();
+    ASSERT_GE(workers, 2);
+    // Every verification hangs until released: a submit that ran one or
+    // waited for one would never return.
+    QElapsedTimer t;
+    t.start();
+    for (int32_t c = 1; c <= workers + 3; ++c) EXPECT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u);
+    EXPECT_LT(t.elapsed(), 2000);
+    ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(workers); }));
+    // The others wait their turn; nothing is delivered before its end.
+    QThread::msleep(50);
+    EXPECT_EQ(netCheckRunning(), static_cast<size_t>(workers));
+    EXPECT_EQ(netCheckQueued(), 3u);
+    netCheckDeliver();
+    EXPECT_TRUE(results_.empty());
+    release();
+    ASSERT_TRUE(netCheckSettle(10000));
+    EXPECT_EQ(results_.size(), static_cast<size_t>(workers + 3));
+    EXPECT_EQ(peak_, workers);
+    for (const NetCheckResult& r : results_) {
+        EXPECT_FALSE(r.evicted);
+        EXPECT_EQ(r.userIndex, -1);
+    }
+}
+
+TEST_F(CheckQueueTest, TheQueueIsBoundedAndTheWorstPlacedGivesWay) {
+    netCheckPause(true);
+    for (int i = 0; i < 5; ++i) netCheckFailed("10.0.0.1");
+    for (int32_t c = 1; c <= static_cast<int32_t>(kNetCheckQueueMax); ++c)
+        ASSERT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u) << c;
+    EXPECT_EQ(netCheckQueued(), kNetCheckQueueMax);
+    // Placed no better than any waiting check: refused.
+    EXPECT_EQ(netCheckSubmit(job(100, "10.0.0.1")), 0u);
+    EXPECT_TRUE(results_.empty());
+    // A clean address takes the place of the newest of the guessing one.
+    EXPECT_NE(netCheckSubmit(job(101, "10.0.0.2")), 0u);
+    ASSERT_EQ(results_.size(), 1u);
+    EXPECT_TRUE(results_[0].evicted);
+    EXPECT_EQ(results_[0].clientId, static_cast<int32_t>(kNetCheckQueueMax));
+    EXPECT_EQ(netCheckQueued(), kNetCheckQueueMax);
+    EXPECT_EQ(netCheckQueuedPeak(), kNetCheckQueueMax);
+    EXPECT_EQ(verifications(), 0u);
+    release();
+    netCheckPause(false);
+    ASSERT_TRUE(netCheckSettle(20000));
+    EXPECT_EQ(results_.size(), kNetCheckQueueMax + 1);
+    EXPECT_EQ(verifications(), kNetCheckQueueMax);
+}
+
+TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
+    release();
+    netCheckPause(true);
+    // Checks submitted before their address failed are placed by what it
+    // did since.
+    for (int32_t c = 1; c <= 8; ++c) ASSERT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u);
+    for (int i = 0; i < 7; ++i) netCheckFailed("10.0.0.1");
+    ASSERT_NE(netCheckSubmit(job(50, "10.0.0.9")), 0u);
+    netCheckPause(false);
+    ASSERT_TRUE(netCheckSettle(10000));
+    ASSERT_EQ(order_.size(), 9u);
+    // Taken first; with several workers its verification is among the first
+    // they run.
+    const auto at = std::find(order_.begin(), order_.end(), "pw50") - order_.begin();
+    EXPECT_LT(at, netCheckWorkers()) << "the clean address was checked in place " << at;
+}
+
+TEST_F(CheckQueueTest, TheCheckOfAConnectionThatEndedIsDropped) {
+    release();
+    netCheckPause(true);
+    ASSERT_NE(netCheckSubmit(job(1, "10.0.0.1")), 0u);
+    ASSERT_NE(netCheckSubmit(job(2, "10.0.0.1")), 0u);
+    netCheckCancel(1);
+    EXPECT_EQ(netCheckQueued(), 1u);
+    netCheckPause(false);
+    ASSERT_TRUE(netCheckSettle(10000));
+    ASSERT_EQ(results_.size(), 1u);
+    EXPECT_EQ(results_[0].clientId, 2);
+    EXPECT_EQ(order_, std::vector<std::string>{"pw2"});
+}
+
+// A login that names no user, or a user without a hash, still costs one
+// verification, against the dummy hash.
+TEST_F(CheckQueueTest, EveryCheckCostsOneVerification) {
+    release();
+    std::vector<std::string> stored;
+    netCheckHooks().verify = [&stored](std::string_view s, std::string_view) {
+        stored.emplace_back(s);
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<NetCheckCandidate> candidates;
+    };
+    const Case cases[] = {
+        {"a user with a hash", {{1, "$argon2id$stored"}}},
+        {"no such user", {}},
+        {"a user without a password", {{2, ""}}},
+        {"a legacy plain password", {{3, "plain"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stored.clear();
+        NetCheckJob j = job(1, "10.0.0.1");
+        j.candidates = c.candidates;
+        ASSERT_NE(netCheckSubmit(j), 0u);
+        ASSERT_TRUE(netCheckSettle(10000));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].rfind("$argon2id$", 0), 0u) << stored[0];
+    }
+}
+
+}  // namespace
