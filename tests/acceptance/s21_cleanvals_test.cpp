@@ -110,6 +110,8 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
             settle(300);
+            // Every record of the folder (the window offers the selected ones first).
+            f.WhereButt.Tag = std::to_string(clients);
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             shot("s21-export-map");
