@@ -522,6 +522,11 @@ bool ExtCursor::fieldIsNumeric(int32_t i) const {
     return xdbIsWhole(id) || xdbIsFloat(id);
 }
 
+bool ExtCursor::fieldIsBoolean(int32_t i) const {
+    if (i < 0 || i >= fieldCount()) return false;
+    return d_->fields.field(i).metaType().id() == QMetaType::Bool;
+}
+
 int32_t ExtCursor::recordCount() const { return d_->forward ? d_->forwardCount : d_->size(); }
 bool ExtCursor::eof() const { return d_->forward ? !d_->hasCurrent : d_->pos >= d_->size(); }
 bool ExtCursor::bof() const { return d_->forward ? !d_->hasCurrent && d_->pos <= 0 : d_->pos < 0 || d_->rows.empty(); }

@@ -71,6 +71,8 @@ public:
     // True when field i takes numbers (whole or floating), false for text,
     // dates, blobs and every other kind.
     bool fieldIsNumeric(int32_t i) const;
+    // True when field i is declared a yes/no column (BOOLEAN, BOOL).
+    bool fieldIsBoolean(int32_t i) const;
     int32_t recordCount() const;
     // Past the last row / before the first row (both on an empty table).
     bool eof() const;

@@ -2,6 +2,8 @@
 // operations.
 #include "core/partext.h"
 
+#include <algorithm>
+
 #include "core/services.h"
 #include "core/vbnum.h"
 
@@ -163,11 +165,12 @@ void ParSet(std::string& s, std::string_view name, std::string_view value) {
     bool badValue = value.find(kSep) != std::string_view::npos ||
                     (!value.empty() && value.front() == kPairMark);
     if (name.find(kSep) != std::string_view::npos || badValue) {
-        std::string msg = "12ParSet error - Chr(7) in string: ";
-        msg += name;
-        msg += ' ';
-        msg += value;
-        suMsgBox(msg, vbOKOnly, {}, false);
+        // A fault of the caller or of stored data, not of the user: logged,
+        // and the user told in plain words.
+        std::string what = "Chr(7) in the name or value of the pair \"";
+        what += name.substr(0, std::min<size_t>(name.size(), 64));
+        what += "\" (value of " + std::to_string(value.size()) + " bytes); the string was left unchanged";
+        suReportFault("ParSet", what);
         return;
     }
     if (name.empty()) return;

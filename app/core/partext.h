@@ -38,8 +38,10 @@ int32_t ParGetNum(std::string_view s, std::string_view name);
 // it apart), so that setting one pair of a large string costs a search, not
 // a rebuild. A name or value holding
 // Chr(7), or a value starting with Chr(6) (which would read back as the start
-// of another pair), is refused with a message and leaves s unchanged; an empty
-// name is ignored silently.
+// of another pair), is refused and leaves s unchanged: the refusal is a fault
+// of the caller or of stored data, reported through suReportFault (a log line
+// and a plain notification, never a message box); an empty name is ignored
+// silently.
 void ParSet(std::string& s, std::string_view name, std::string_view value);
 
 // Splits s (either layout) into its pairs, in string order, duplicates

@@ -1,9 +1,12 @@
 // Registration of the upward services and their fallbacks.
 #include "core/services.h"
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 
 #include "core/dblog.h"
+#include "core/textable.h"
 #include "strovane.h"
 
 namespace {
@@ -22,6 +25,31 @@ int suMsgBox(const std::string& text, int buttons, const std::string& title, boo
     if (gMessageBox) return gMessageBox->msgBox(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.c_str());
     return strovaneDefaultAnswer(buttons);
+}
+
+namespace {
+// Faults of one place closer together than this (ms) make one burst.
+constexpr qint64 kFaultBurstMs = 2000;
+// The plain sentence a user reads after a failed step, and the link to the log.
+constexpr int16_t kFaultText = 9737;
+constexpr int16_t kOpenLogText = 4920;
+}  // namespace
+
+void suReportFault(const std::string& where, const std::string& what) {
+    try {
+        txtDbLog(where + " failed: " + what, "error", true);
+        static std::string lastFault;
+        static QElapsedTimer lastTold;
+        const std::string fault = where + '\x01' + what;
+        const bool repeat = fault == lastFault && lastTold.isValid() && lastTold.elapsed() < kFaultBurstMs;
+        lastFault = fault;
+        lastTold.start();
+        if (repeat) return;
+        if (NotificationSink* notes = notificationSink())
+            notes->notify(txtGet(kFaultText, 0), "log", txtGet(kOpenLogText, 0), "log", true);
+    } catch (...) {
+        // The report itself must not end the program; the log line may be lost.
+    }
 }
 
 std::string LastDialogCancel;

@@ -55,6 +55,15 @@ MessageBoxService* messageBoxService();
 int suMsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = {},
              bool insist = false);
 
+// Reports a step that failed inside the program (a fault of the program or
+// of its data, never a user's mistake), in one way for every layer: the
+// database log gets "<where> failed: <what>" as an "error" line for whoever
+// reads the log, and the user gets one notification in plain words (text
+// 9737) whose link opens the log; the same fault repeated within a burst
+// (every event of a mouse move) is told once, the log keeps each. No
+// message box is shown. Never throws.
+void suReportFault(const std::string& where, const std::string& what);
+
 // The input box: a prompt, a text field and OK / Cancel (and Browse when a
 // file filter is given). Texts are stored bytes in the database's code page.
 class InputBoxService {

@@ -2,7 +2,6 @@
 #include "forms/elroute.h"
 
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -16,11 +15,6 @@
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "ui/viewinput.h"
-
-namespace {
-// Faults of one place closer together than this (ms) make one burst.
-constexpr qint64 kFaultBurstMs = 2000;
-}  // namespace
 
 std::map<std::string, ElementRoutine>& frElementRoutines() {
     static std::map<std::string, ElementRoutine> routines;
@@ -45,24 +39,7 @@ void frGuarded(const std::string& name, const std::function<void()>& work) {
     }
 }
 
-void frReportFault(const std::string& where, const std::string& what) {
-    try {
-        txtDbLog(where + " failed: " + what, "error", true);
-        // A fault that repeats with each event of a burst (every mouse move,
-        // every tick) is told once; the log keeps each one.
-        static std::string lastFault;
-        static QElapsedTimer lastTold;
-        const std::string fault = where + '\x01' + what;
-        const bool repeat = fault == lastFault && lastTold.isValid() && lastTold.elapsed() < kFaultBurstMs;
-        lastFault = fault;
-        lastTold.start();
-        if (repeat) return;
-        if (NotificationSink* notes = notificationSink())
-            notes->notify(txtGet(kFaultTexts, 0), "log", txtGet(4920, 0), "log", true);
-    } catch (...) {
-        // The report itself must not end the program; the log line may be lost.
-    }
-}
+void frReportFault(const std::string& where, const std::string& what) { suReportFault(where, what); }
 
 const std::vector<ElForwardRow>& frElementRouteRows() {
     using E = ElForwardEvent;

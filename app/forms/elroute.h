@@ -75,7 +75,8 @@ inline constexpr int kFaultTexts = 9737;
 // Reports a step that failed: the database log gets "<where> failed:
 // <what>" as an "error" line for whoever reads the log (no notification of
 // its own), and the user gets one notification in plain words (text
-// kFaultTexts) whose link opens the log. Nothing else changes: the record
+// kFaultTexts) whose link opens the log (suReportFault of core/services.h,
+// the one way every layer reports a fault). Nothing else changes: the record
 // being edited and its pending edits stay as they were. Never throws.
 void frReportFault(const std::string& where, const std::string& what);
 

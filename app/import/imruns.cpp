@@ -28,6 +28,7 @@
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/bulkwrite.h"
+#include "records/outsidevalue.h"
 #include "records/recadd.h"
 #include "views/delcmds.h"
 #include "views/rootopen.h"
@@ -67,6 +68,11 @@ ImportValueProblem iePutImportedValue(RecordRec& record, const FormRec& form, co
     if (value.size() > kImportValueMax)
         return iePutImportedValue(record, form, rule, value.substr(0, kImportValueMax));
     const int32_t elementId = rule.elementId;
+    // A value holding the program's own separator bytes is refused whole.
+    if (!adOutsideValueFits(value)) {
+        adRemoveData(record, elementId);
+        return ImportValueProblem::ReservedBytes;
+    }
     if (ieImportedAsItCame(rule, value)) {
         adStoreData(record, elementId, value, -2);
         return ImportValueProblem::None;
@@ -190,7 +196,10 @@ void ImForm::ImportRows() {
                 if (problem == ImportValueProblem::None) continue;
                 ++RunReported;
                 if (ReportLines.size() < kImportReportKept)
-                    ReportLines.push_back({done, cursor.fieldName(k), text, ieImportProblemText(problem)});
+                    ReportLines.push_back({done, cursor.fieldName(k),
+                                           problem == ImportValueProblem::ReservedBytes ? adShownOutsideValue(text)
+                                                                                        : text,
+                                           ieImportProblemText(problem)});
             }
             if (!BulkWrite::createRecord(record)) {
                 errors.note("A new record could not be made.");
@@ -262,6 +271,16 @@ void ImForm::ExportRecords() {
     if (ExtDb.cursor) {
         ExtCursor& cursor = *ExtDb.cursor;
         const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
+        // Each mapped pair's field kind and column kind, once per run.
+        std::vector<std::pair<int16_t, ExportColumnKind>> kinds(static_cast<size_t>(std::max(fields, 0)));
+        if (MapFormIndex > 0)
+            for (int32_t k = 0; k < fields; ++k)
+                if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0)
+                    kinds[static_cast<size_t>(k)] = {
+                        adFieldValueKind(FormsTable[static_cast<size_t>(MapFormIndex)], element, 0),
+                        cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
+                        : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
+                                                   : ExportColumnKind::Text};
         if (ScriptCheck.Value() == 1) {
             // 6. The action line instead of the records.
             VarFrame vars;
@@ -274,7 +293,8 @@ void ImForm::ExportRecords() {
                 for (int32_t k = 0; k < fields; ++k) {
                     const int32_t element = Map[static_cast<size_t>(k)];
                     if (element == 0) continue;
-                    const std::string value = adGetFieldValue(record, element, 0, 0, "");
+                    const auto& [kind, column] = kinds[static_cast<size_t>(k)];
+                    const std::string value = ieExportedValue(record, element, kind, column);
                     if (value.empty()) continue;
                     if (!cursor.setValue(k, value, error)) errors.note(error);
                 }

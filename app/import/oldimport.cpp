@@ -36,6 +36,7 @@
 #include "records/bulkwrite.h"
 #include "records/folderops.h"
 #include "records/formlookups.h"
+#include "records/outsidevalue.h"
 #include "records/recadd.h"
 #include "views/foldercmds.h"
 #include "views/foldermenu.h"
@@ -129,7 +130,15 @@ std::string valueFor(const OldRecord& r, const ElementRec& e, int16_t rank, cons
         return neMakeFileValue(file, id);
     }
     case kOldCombo: return frGetLine(ParGet(e.props, "liststr"), std::stoi(v));
-    default: return v;
+    default:
+        // A text holding the program's separator bytes is refused whole.
+        if (!adOutsideValueFits(v)) {
+            txtDbLog("Version-1 import: a value of the field \"" + e.name +
+                         "\" was not stored: it holds NUL or Chr(5) to Chr(8): " + adShownOutsideValue(v),
+                     "warning");
+            return {};
+        }
+        return v;
     }
 }
 

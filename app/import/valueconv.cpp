@@ -14,6 +14,8 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "core/txtutil.h"
+#include "persist/lookups.h"
+#include "persist/recvalues.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 
@@ -149,4 +151,13 @@ std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numeri
 std::string ieImportProblemText(ImportValueProblem problem) {
     if (problem == ImportValueProblem::None) return {};
     return txtGet(kProblemTexts, static_cast<int16_t>(problem));
+}
+
+std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column) {
+    if (column != ExportColumnKind::Text) {
+        if (kind == kValueFlag) return neIsTrueText(adGetData(record, elementId)) ? "1" : "0";
+        if (kind == kValueNumber)
+            return adGetData(record, elementId).empty() ? std::string() : adGetFieldValue(record, elementId, -1, -1, "");
+    }
+    return adGetFieldValue(record, elementId, 0, 0, "");
 }

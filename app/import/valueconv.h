@@ -36,6 +36,7 @@ enum class ImportValueProblem : int16_t {
     NoSuchRecord = 3,
     NotStoredFile = 4,
     NoValueField = 5,
+    ReservedBytes = 6,  // holds NUL or Chr(5)..Chr(8) (records/outsidevalue.h)
 };
 
 struct ImportedValue {
@@ -71,3 +72,21 @@ std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numeri
 
 // The reason shown in the report of an import for problem.
 std::string ieImportProblemText(ImportValueProblem problem);
+
+// What an export writes: the kind of the outside table's column a field
+// goes into, and the value it writes there.
+enum class ExportColumnKind : int16_t {
+    Text = 0,     // text, dates and every other kind
+    Number = 1,   // whole or floating numbers
+    Boolean = 2,  // declared BOOLEAN / BOOL
+};
+
+// The value an export writes for field elementId (of value kind kind, as
+// adFieldValueKind gives it) of record into a column of that kind; ""
+// leaves the column to the table's default.
+// - a yes/no field into a number or yes/no column: "1" for Yes and "0" for
+//   No, the numbers the import reads back as Yes and No;
+// - a number field into a number or yes/no column: its number unformatted
+//   (a shown "2,500.00" is never read back as 2.5); no value gives "";
+// - everything else: the field's shown value, as the user sees it.
+std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column);

@@ -12,6 +12,7 @@
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
 #include "actions/variables.h"
+#include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/textable.h"
@@ -29,6 +30,7 @@
 #include "persist/nethooks.h"
 #include "records/bulkfolder.h"
 #include "records/fieldvalues.h"
+#include "records/outsidevalue.h"
 #include "records/recadd.h"
 #include "records/recevents.h"
 
@@ -375,6 +377,22 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
             const size_t from = L + leftUsed.size();
             std::string value = R > from ? block.substr(from - 1, R - from) : std::string();
             if (!rule.format.empty()) value = tfApplyFormat(value, rule.format);
+            // A value holding the program's separator bytes is refused whole:
+            // the test shows it readably, a run stores nothing of it.
+            if (!adOutsideValueFits(value)) {
+                if (test) {
+                    const std::string index = std::to_string(i);
+                    ParSet(ParserTestResults, index, adShownOutsideValue(value));
+                    ParSet(ParserTestResults, "e" + index, "");
+                } else {
+                    txtDbLog("Parser: a value for field " + std::to_string(rule.fieldId) +
+                                 " was not stored: it holds NUL or Chr(5) to Chr(8): " + adShownOutsideValue(value),
+                             "warning", def.refusedValues > 0);
+                    ++def.refusedValues;
+                }
+                if (def.chained) p = R + right.size();
+                continue;
+            }
             if (test) {
                 const std::string index = std::to_string(i);
                 ParSet(ParserTestResults, index, value);

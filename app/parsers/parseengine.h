@@ -94,6 +94,9 @@ struct PsRules {
     // Set once a run has emptied the rules' entries of ParserTestResults;
     // without an action (which might write them) that is needed once only.
     bool resultsCleared = false;
+    // Values refused in this run for holding NUL or Chr(5)..Chr(8)
+    // (records/outsidevalue.h): each is logged, the first also told.
+    int32_t refusedValues = 0;
 };
 PsRules psReadRules(const std::string& def);
 

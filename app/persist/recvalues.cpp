@@ -90,7 +90,7 @@ int16_t adFieldIndex(const RecordRec& record, int32_t fieldId) {
 std::string adGetData(const RecordRec& record, int32_t fieldId) {
     if (record.id == -1) return {};
     if (GetDataNesting > kMaxGetDataNesting) {
-        suMsgBox("adGetData Recursion", vbExclamation);
+        suReportFault("adGetData", "more than five reads of field values nested in one another");
         return {};
     }
     ++GetDataNesting;

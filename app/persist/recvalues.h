@@ -47,8 +47,9 @@ int16_t adFieldIndex(const RecordRec& record, int32_t fieldId);
 
 // The stored text of a field, "" when absent, for record id -1, or for an
 // unavailable record. A handle is read through its slot copy (which takes a
-// second nesting level). At most five reads may be nested; a sixth shows
-// "adGetData Recursion" (exclamation icon) and gives "".
+// second nesting level). At most five reads may be nested; a sixth is
+// reported as a fault (suReportFault: logged, the user told in plain words)
+// and gives "".
 std::string adGetData(const RecordRec& record, int32_t fieldId);
 
 // adGetData's read of a record holding its own data (the handle and nesting

@@ -609,7 +609,7 @@ void adDeleteRecordFiles(RecordRec& record) {
 void adDeleteAttachment(std::string& attachments, int16_t k) {
     const int32_t n = ParGetNum(attachments, "filen");
     if (n == 0) {
-        suMsgBox("Error! 12attDelete, FileN=0", vbExclamation);
+        suReportFault("adDeleteAttachment", "the record's attachment list holds no files");
         return;
     }
     if (k < 0 || k >= n) return;

@@ -233,6 +233,8 @@ TEST(ParSS, ParGetNumRoundsHalvesToEvenAndRefusesTheOutOfRange) {
     EXPECT_FALSE(ParFound);
 }
 
+// A refused pair is a fault of the caller or of stored data: it is logged
+// and the user told in plain words, never shown as a box with the raw text.
 TEST(ParSS, ParSetRefusesChr7AndALeadingChr6) {
     struct Case {
         std::string name;
@@ -241,22 +243,25 @@ TEST(ParSS, ParSetRefusesChr7AndALeadingChr6) {
     const std::vector<Case> cases = {
         {P("na|me"), "v"},
         {"name", P("va|lue")},
-        {P("|"), ""},       // message even with an otherwise odd name
-        {"", P("x|")},      // Chr(7) with an empty name still shows it
+        {P("|"), ""},       // refused even with an otherwise odd name
+        {"", P("x|")},      // Chr(7) with an empty name is still refused
         {"name", P("^starts with Chr(6)")},
         {"name", P("^")},
     };
     for (const Case& c : cases) {
-        FakeMessageBox box;
-        box.expect("12ParSet error - Chr(7) in string: ", vbOK);
+        FakeMessageBox box;  // fails the test on any box
+        kzmtest::FakeDbLog log;
+        kzmtest::FakeNotifications notes;
         std::string s = P("|^a|1|");
         ParSet(s, c.name, c.value);
         EXPECT_EQ(s, P("|^a|1|"));
-        ASSERT_EQ(box.messages().size(), 1u);
-        EXPECT_EQ(box.messages()[0].text, "12ParSet error - Chr(7) in string: " + c.name + " " + c.value);
-        EXPECT_EQ(box.messages()[0].buttons, vbOKOnly);
-        EXPECT_EQ(box.messages()[0].title, "");
-        EXPECT_FALSE(box.messages()[0].insist);
+        EXPECT_TRUE(box.messages().empty()) << c.name;
+        ASSERT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.lines()[0].category, "error");
+        EXPECT_EQ(log.lines()[0].text.rfind("ParSet failed: ", 0), 0u) << log.lines()[0].text;
+        EXPECT_EQ(log.lines()[0].text.find("12ParSet"), std::string::npos);
+        ASSERT_EQ(notes.notes().size(), 1u) << c.name;
+        EXPECT_EQ(notes.notes()[0].linkAction, "log");
         box.verifyAllConsumed();
     }
 }

@@ -181,15 +181,17 @@ TEST_F(NetRefuseTest, NothingAClientSendsShowsABoxOnTheServer) {
     serve();
     kzmtest::FakeMessageBox box;  // fails the test on any box
     kzmtest::FakeDbLog log;
-    // A handler that reaches the parameter strings' own message (as a value
-    // with Chr(7) once did): logged, not shown.
+    // A handler that reaches the parameter strings' refusal (as a value with
+    // Chr(7) once did): logged, not shown.
     netCommandHooks().onChange = [](int32_t, const std::string& rest) {
         std::string props;
         ParSet(props, "svar_x", rest);
     };
     change(1, "bell\x07" "value");
     EXPECT_TRUE(box.messages().empty());
-    EXPECT_EQ(warnings(log, "ParSet error"), 1u);
+    size_t faults = 0;
+    for (const auto& l : log.lines()) faults += l.category == "error" && l.text.find("ParSet failed") == 0 ? 1 : 0;
+    EXPECT_EQ(faults, 1u);
     // The server's own boxes are shown again afterwards.
     box.expect("own", 1);
     suMsgBox("own box");

@@ -22,6 +22,7 @@
 #include "persist/editlocks.h"
 #include "persist/folders.h"
 #include "persist/records.h"
+#include "fake_services.h"
 #include "parsers_fixture.h"
 #include "mainwin/mainform.h"
 #include "ui/timers.h"
@@ -198,6 +199,52 @@ TEST_F(ParsersTest, RulesReadOnceServeEveryBlock) {
     adSetData(RecordNow, field("Contact person"), "");
     psExtractFields(blocks[0].text, RecordNow, def, vars, false);
     EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "AB");
+}
+
+// Text, document and mail values on their way into a record: a value
+// holding the program's separator bytes (Chr(5) to Chr(8)) or a NUL is
+// refused whole (the field keeps what it held, a warning is logged), other
+// control characters come through; the test mode shows the bytes readably.
+TEST_F(ParsersTest, ValuesHoldingSeparatorBytesAreRefused) {
+    startOnClients("pars_bytes.zqd");
+    const std::string def = makeDef({{"Name", "n=", ";", "who"}, {"Contact person", "c=", ";", ""}});
+    struct Case {
+        const char* what;
+        std::string value;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"Chr(5)", "Kite\x05Ltd", true},
+        {"Chr(6)", "\x06Kite", true},
+        {"Chr(7)", "Kite\x07Ltd", true},
+        {"Chr(8)", "Kite\x08", true},
+        {"NUL", std::string("Kite\0Ltd", 8), true},
+        {"Chr(4)", "Kite\x04Ltd", false},
+        {"tab", "Kite\tLtd", false},
+    };
+    PsRules rules = psReadRules(def);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDbLog log;
+        adSetData(RecordNow, field("Name"), "old");
+        VarFrame vars;
+        psExtractFields("n=" + c.value + ";c=Ann;", RecordNow, rules, vars, false);
+        EXPECT_EQ(adGetData(RecordNow, field("Name")), c.refused ? "old" : c.value);
+        EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Ann") << "the other rules go on";
+        size_t warned = 0;
+        for (const auto& l : log.lines()) warned += l.category == "warning" ? 1 : 0;
+        EXPECT_EQ(warned, c.refused ? 1u : 0u);
+        ParserTestResults.clear();
+        psExtractFields("n=" + c.value + ";", RecordNow, def, vars, true);
+        if (c.refused) {
+            EXPECT_EQ(ParGet(ParserTestResults, "0").find(c.value), std::string::npos);
+        }
+    }
+    EXPECT_EQ(rules.refusedValues, 5);
+    ParserTestResults.clear();
+    VarFrame vars;
+    psExtractFields("n=Kite\x07Ltd;", RecordNow, def, vars, true);
+    EXPECT_EQ(ParGet(ParserTestResults, "0"), "KiteChr(7)Ltd");
 }
 
 TEST_F(ParsersTest, TestModeReportsAndWritesNothing) {

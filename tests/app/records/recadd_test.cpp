@@ -526,8 +526,15 @@ TEST_F(RecAddTest, DeletingAttachmentsAndRecordFiles) {
     EXPECT_TRUE(neIsFileElement(ids[1]));
 
     std::string empty = propsText({{"filen", "0"}});
-    adDeleteAttachment(empty, 0);
-    EXPECT_EQ(takeMessages(), std::vector<std::string>{"Error! 12attDelete, FileN=0"});
+    {
+        // A list without files is a fault of the data: logged, no box.
+        kzmtest::FakeDbLog log;
+        adDeleteAttachment(empty, 0);
+        EXPECT_TRUE(takeMessages().empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].category, "error");
+        EXPECT_EQ(log.lines()[0].text.rfind("adDeleteAttachment failed: ", 0), 0u) << log.lines()[0].text;
+    }
 
     const int32_t file = createEl(Bytes{}.i4(kTypeFileRaw).str("g").b);
     RecordRec r = makeRecord(9, kTarget, kKinds,

@@ -1,0 +1,229 @@
+// Acceptance checks of values crossing to and from an outside database as a
+// user moves them:
+// - File > Export > Records to an outside database: the demo's yes/no field
+//   "Regular client" into an INTEGER column holds 1 for every Yes client
+//   and 0 for every No client, read back with the sqlite3 program;
+// - File > Import > Records from an outside database: values holding the
+//   program's separator bytes (Chr(7)) and a NUL are refused and counted
+//   under "Values not stored", the records still made; selecting such a
+//   record shows no box.
+// See docs/acceptance.md.
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/codec.h"
+#include "forms/formglobals.h"
+#include "grids/gridstore.h"
+#include "grids/gridview.h"
+#include "harness.h"
+#include "import/imform.h"
+#include "import/imreport.h"
+#include "mainwin/mainform.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "responder.h"
+#include "steps.h"
+
+namespace {
+
+using acc::click;
+using acc::settle;
+using acc::shot;
+
+// An SQLite file made with statements.
+void makeDb(const QString& path, const std::vector<QString>& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "s21_cleanvals");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& s : statements) ASSERT_TRUE(q.exec(s)) << s.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("s21_cleanvals");
+}
+
+std::vector<int32_t> recordsOf(int32_t folderId) {
+    FolderRec f;
+    neLoadFolder(folderId, f, false, true);
+    return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
+}
+
+std::string valueOf(int32_t recordId, int32_t fieldId) {
+    RecordRec r;
+    neLoadAdRec(recordId, r, false, true);
+    return adGetData(r, fieldId);
+}
+
+int32_t fieldOf(const std::string& form, const std::string& name) {
+    for (int32_t f = 1; f <= Head.formCount; ++f)
+        if (FormsTable[static_cast<size_t>(f)].name == form) return suFieldIdByName(f, name);
+    return -1;
+}
+
+// A user's double-click on row n (from 1) of the field map.
+void doubleClickRow(ImForm& w, int row) {
+    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
+    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
+    settle(200);
+}
+
+void chooseFile(acc::PathResponder& path, const QString& file) {
+    acc::typeFileName(path, file, {}, nullptr, QStringLiteral("(*.db)"));
+}
+
+// The field chooser answered with the element of that id.
+void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
+
+TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
+    acc::mainWindow();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.path() + "/clients.db";
+    makeDb(target, {"CREATE TABLE clients (name TEXT, regular INTEGER)"});
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t clients = RootNow.id;
+    const int32_t name = fieldOf("Clients", "Name");
+    const int32_t regular = fieldOf("Clients", "Regular client");
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_FALSE(ids.empty());
+
+    std::string exported;
+    {
+        acc::PathResponder path({"ImForm"});
+        path.expect("ImForm", [&](QWidget& w) {
+            auto& f = static_cast<ImForm&>(w);
+            click(f.DBButt);
+            settle(300);
+            // Every record of the folder (the window offers the selected ones first).
+            f.WhereButt.Tag = std::to_string(clients);
+            doubleClickRow(f, 1);
+            doubleClickRow(f, 2);
+            shot("s21-export-map");
+            click(f.ImExButt);
+            settle(300);
+            click(f.CancelButt);
+        });
+        chooseFile(path, target);
+        pickElement(path, name);
+        pickElement(path, regular);
+        acc::readMessage(path, exported, "s21-export-done");
+        acc::menuItem({QStringLiteral("File"), QStringLiteral("Export"),
+                       QStringLiteral("Records to an outside database...")})
+            ->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(exported.find("Rows exported: " + std::to_string(ids.size()) + "."), std::string::npos) << exported;
+
+    // The rows as the sqlite3 program reads them.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-separator"), QStringLiteral("|"), target,
+                  QStringLiteral("SELECT name, regular, typeof(regular) FROM clients ORDER BY rowid")});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(ids.size()));
+    int yes = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const bool isYes = valueOf(ids[i], regular) == "1";
+        yes += isYes ? 1 : 0;
+        // sqlite3 writes UTF-8, the record holds the database's code page.
+        EXPECT_EQ(lines[static_cast<qsizetype>(i)].toStdString(),
+                  codecToQString(valueOf(ids[i], name)).toStdString() + (isYes ? "|1|integer" : "|0|integer"))
+            << i;
+    }
+    EXPECT_GT(yes, 0) << "the demo has clients marked Yes";
+}
+
+TEST(Accept, S21ImportRefusesSeparatorBytes) {
+    acc::mainWindow();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.path() + "/notes.db";
+    // Chr(7) through char(), a NUL through a blob read as text.
+    makeDb(source, {"CREATE TABLE notes (name TEXT, notes TEXT)",
+                    "INSERT INTO notes VALUES ('Bell Ltd', 'ring' || char(7) || 'ring')",
+                    "INSERT INTO notes VALUES ('Nul Oy', CAST(x'6e756c006e756c' AS TEXT))",
+                    "INSERT INTO notes VALUES ('Plain AB', 'nothing odd')"});
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t clients = RootNow.id;
+    const size_t before = recordsOf(clients).size();
+    const int32_t name = fieldOf("Clients", "Name");
+    const int32_t notes = fieldOf("Clients", "Notes");
+
+    std::string summary;
+    std::vector<std::string> why;
+    {
+        acc::PathResponder path({"ImForm", "ImReportForm"});
+        path.expect("ImForm", [&](QWidget& w) {
+            auto& f = static_cast<ImForm&>(w);
+            click(f.DBButt);
+            settle(300);
+            doubleClickRow(f, 1);
+            doubleClickRow(f, 2);
+            click(f.ImExButt);
+            settle(300);
+            click(f.CancelButt);
+        });
+        chooseFile(path, source);
+        pickElement(path, name);
+        pickElement(path, notes);
+        path.expect("ImReportForm", [&](QWidget& w) {
+            auto& r = static_cast<ImReportForm&>(w);
+            summary = r.SummaryLab.Caption();
+            for (int i = 0; i < r.LinesList.topLevelItemCount(); ++i)
+                why.push_back(r.LinesList.topLevelItem(i)->text(3).toStdString());
+            shot("s21-import-report");
+            click(r.CloseButt);
+        });
+        acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                       QStringLiteral("Records from an outside database...")})
+            ->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(summary.find("Rows imported: 3."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Values not stored: 2"), std::string::npos) << summary;
+    ASSERT_EQ(why.size(), 2u);
+    EXPECT_NE(why[0].find("Chr(5) to Chr(8)"), std::string::npos) << why[0];
+
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_EQ(ids.size(), before + 3);
+    EXPECT_EQ(valueOf(ids[before], name), "Bell Ltd");
+    EXPECT_EQ(valueOf(ids[before], notes), "");
+    EXPECT_EQ(valueOf(ids[before + 1], notes), "");
+    EXPECT_EQ(valueOf(ids[before + 2], notes), "nothing odd");
+
+    // Selecting each imported record shows it, and no box of any kind.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(300);
+    const int32_t headerRows = std::as_const(acc::mainWindow().MainGrid.Model()).HeaderRows();
+    for (size_t i = 0; i < 3; ++i) {
+        acc::PathResponder path;
+        ASSERT_TRUE(acc::clickRow(headerRows + static_cast<int32_t>(before + i))) << i;
+        settle(400);
+        EXPECT_EQ(RecordNow.id, ids[before + i]) << i;
+        EXPECT_EQ(path.problems(), "") << i;
+    }
+    shot("s21-import-selected");
+}
+
+}  // namespace

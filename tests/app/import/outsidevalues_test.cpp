@@ -1,0 +1,291 @@
+// Values from outside on their way into the demo's records, on each import
+// path of this library: a value holding the program's separator bytes
+// (Chr(5) to Chr(8)) or a NUL is refused whole, its field left empty, and
+// counted among the values not stored; other control characters come
+// through. And the export's value of a yes/no field by the kind of the
+// column it goes into: 1 for Yes, 0 for No in number and yes/no columns.
+//
+// Fields used: Clients "Name" (text), "Notes" (memo), "Country" (combo
+// box), "Regular client" (yes/no); Translators "Languages" (list box).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "fake_services.h"
+#include "import/imform.h"
+#include "import/imreport.h"
+#include "import/oldimport.h"
+#include "import/oldstream.h"
+#include "import/valueconv.h"
+#include "import_fixture.h"
+#include "oldfile/oldwriter.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/fieldvalues.h"
+#include "ui_harness.h"
+
+namespace {
+
+using kzmtest::ImportTest;
+
+class OutsideValueTest : public ImportTest {
+protected:
+    const FormRec& form(const std::string& name) { return FormsTable[static_cast<size_t>(formIndex(name))]; }
+};
+
+// The values of every case table: refused ones hold a separator byte or a
+// NUL somewhere in them, kept ones other control characters.
+struct ByteCase {
+    const char* what;
+    std::string value;
+    bool refused;
+};
+
+const std::vector<ByteCase>& byteCases() {
+    static const std::vector<ByteCase> cases = {
+        {"Chr(5)", "Kite\x05Ltd", true},
+        {"Chr(6) first", "\x06Kite", true},
+        {"Chr(7)", "Kite\x07Ltd", true},
+        {"Chr(8) last", "Kite\x08", true},
+        {"NUL", std::string("Kite\0Ltd", 8), true},
+        {"all of them", std::string("\x05\x06\x07\x08\0", 5), true},
+        // Neighbours of the separators and ordinary line breaks stay.
+        {"Chr(4)", "Kite\x04Ltd", false},
+        {"tab", "Kite\tLtd", false},
+        {"line break", "Kite\r\nLtd", false},
+        {"plain", "Kite Ltd", false},
+    };
+    return cases;
+}
+
+// Each field kind's rule: the refusal comes before any conversion, so a
+// value that would be taken as it came, converted or looked up is refused
+// alike, and a value the field held before is not left in its place.
+TEST_F(OutsideValueTest, EveryFieldKindRefusesSeparatorBytes) {
+    struct Field {
+        const char* form;
+        const char* name;
+    };
+    const Field fields[] = {{"Clients", "Name"},
+                            {"Clients", "Notes"},
+                            {"Clients", "Country"},
+                            {"Clients", "Regular client"},
+                            {"Translators", "Languages"}};
+    for (const Field& f : fields) {
+        const ImportFieldRule rule = ieImportFieldRule(form(f.form), elementId(f.form, f.name));
+        for (const ByteCase& c : byteCases()) {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.what);
+            RecordRec record;
+            adStoreData(record, rule.elementId, "was", -2);
+            const ImportValueProblem problem = iePutImportedValue(record, form(f.form), rule, c.value);
+            if (c.refused) {
+                EXPECT_EQ(problem, ImportValueProblem::ReservedBytes);
+                EXPECT_EQ(adFieldIndex(record, rule.elementId), -1);
+            } else {
+                EXPECT_NE(problem, ImportValueProblem::ReservedBytes);
+            }
+        }
+    }
+    EXPECT_EQ(ieImportProblemText(ImportValueProblem::ReservedBytes), txtGet(7632, 6));
+    EXPECT_FALSE(txtGet(7632, 6).empty());
+}
+
+// The run of the import/export window over an SQLite table: each refused
+// value is counted and listed readably, its record still made with its
+// other values; the clean values are stored as they came.
+TEST_F(OutsideValueTest, TheRunCountsAndListsRefusedValues) {
+    std::vector<std::string> statements = {"CREATE TABLE c (name TEXT, notes TEXT)"};
+    for (const ByteCase& c : byteCases()) {
+        // The bytes written with char() so that the statement holds none.
+        std::string sql;
+        for (const char ch : c.value) {
+            if (!sql.empty()) sql += " || ";
+            sql += "char(" + std::to_string(static_cast<unsigned char>(ch)) + ")";
+        }
+        statements.push_back("INSERT INTO c VALUES ('" + std::string(c.what) + "', " + sql + ")");
+    }
+    const QString db = makeDb("bytes.db", statements);
+    const int32_t clients = folderId("Clients");
+    const size_t had = recordIds(clients).size();
+    ImForm& w = openWindow(true, db, "c");
+    chooseForm(w, "Clients");
+    const int32_t name = elementId("Clients", "Name");
+    const int32_t notes = elementId("Clients", "Notes");
+    w.Map[0] = name;
+    w.Map[1] = notes;
+    w.UpdateMapList();
+    w.WhereButt.Tag = std::to_string(clients);
+    w.NoMsgCheck.SetValue(1);
+    kzmtest::ScriptedModals modals;
+    std::string summary;
+    modals.expect("ImReportForm", [&](QWidget& d) {
+        auto& r = static_cast<ImReportForm&>(d);
+        summary = r.SummaryLab.Caption();
+        r.CloseButt.Press();
+    });
+    w.ImEx();
+    modals.verifyAllConsumed();
+    const auto& cases = byteCases();
+    int32_t refused = 0;
+    for (const ByteCase& c : cases) refused += c.refused ? 1 : 0;
+    EXPECT_EQ(w.RunRows, static_cast<int32_t>(cases.size()));
+    EXPECT_EQ(w.RunReported, refused);
+    EXPECT_NE(summary.find(glMsgArg(txtGet(7630, 2), refused)), std::string::npos) << summary;
+    ASSERT_EQ(w.ReportLines.size(), static_cast<size_t>(refused));
+    EXPECT_EQ(w.ReportLines[0].column, "notes");
+    EXPECT_EQ(w.ReportLines[0].value, "KiteChr(5)Ltd");
+    EXPECT_EQ(w.ReportLines[0].why, txtGet(7632, 6));
+    const std::vector<int32_t> ids = recordIds(clients);
+    ASSERT_EQ(ids.size(), had + cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(stored(ids[had + i], name), cases[i].what);
+        EXPECT_EQ(stored(ids[had + i], notes), cases[i].refused ? "" : cases[i].value);
+    }
+}
+
+// A version-1 file's texts go through the same check: a refused text
+// leaves its field empty, its record and the other values arrive.
+TEST_F(OutsideValueTest, VersionOneTextsRefuseSeparatorBytes) {
+    OldElement title;
+    title.name = "Title";
+    title.width = 3000;
+    title.height = 330;
+    OldForm f;
+    f.name = "Old notes";
+    f.groups[kOldText] = {title};
+    f.groups[kOldMemo] = {title};
+    f.groups[kOldMemo][0].name = "Body";
+    OldFileFixture fx;
+    fx.forms = {f};
+    fx.folders = {OldFolder{"Old bytes", -1, ""}};
+    for (const ByteCase& c : byteCases()) {
+        OldRecord r;
+        r.form = 0;
+        r.folder = 0;
+        r.values[kOldText] = {c.what};
+        r.values[kOldMemo] = {c.value};
+        fx.records.push_back(r);
+    }
+    const QByteArray bytes = oldFileBytes(fx);
+    OldStream in(bytes);
+    const int32_t kind = in.kind();
+    kzmtest::FakeDbLog log;
+    ASSERT_TRUE(ieImportOldStream(in, kind, files_.path().toStdString() + "/old.2db", false));
+    FolderRec top;
+    neLoadFolder(kMainFolderId, top, false, true);
+    int32_t folder = 0;
+    for (int32_t i = 0; i < top.subfolderCount; ++i) {
+        FolderRec sub;
+        neLoadFolder(top.subfolderIds[static_cast<size_t>(i)], sub, false, true);
+        if (sub.name == "Old bytes") folder = sub.id;
+    }
+    ASSERT_GT(folder, 0);
+    const std::vector<int32_t> ids = recordIds(folder);
+    const auto& cases = byteCases();
+    ASSERT_EQ(ids.size(), cases.size());
+    const int32_t titleId = elementId("Old notes", "Title");
+    const int32_t body = elementId("Old notes", "Body");
+    size_t warned = 0;
+    for (const auto& l : log.lines()) warned += l.category == "warning" && l.text.find("Body") != std::string::npos;
+    size_t refused = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(stored(ids[i], titleId), cases[i].what);
+        EXPECT_EQ(stored(ids[i], body), cases[i].refused ? "" : cases[i].value);
+        refused += cases[i].refused ? 1 : 0;
+    }
+    EXPECT_EQ(warned, refused);
+}
+
+// The export's value of a yes/no field: 1 for Yes and 0 for No where the
+// column takes numbers or yes/no, the field's shown value where it takes
+// text; a number field's number unformatted where the column takes numbers.
+TEST_F(OutsideValueTest, ExportedYesNoIsOneOrZeroInNumberColumns) {
+    const FormRec& clients = form("Clients");
+    const int32_t regular = elementId("Clients", "Regular client");
+    const int16_t flagKind = adFieldValueKind(clients, regular, 0);
+    ASSERT_EQ(flagKind, kValueFlag);
+    RecordRec yes;
+    yes.id = 0;
+    yes.formId = clients.id;
+    adStoreData(yes, regular, "1", -2);
+    RecordRec no = yes;
+    adRemoveData(no, regular);
+    using C = ExportColumnKind;
+    struct Case {
+        const char* what;
+        const RecordRec* record;
+        C column;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Yes, INTEGER", &yes, C::Number, "1"},
+        {"No, INTEGER", &no, C::Number, "0"},
+        {"Yes, BOOLEAN", &yes, C::Boolean, "1"},
+        {"No, BOOLEAN", &no, C::Boolean, "0"},
+        {"Yes, TEXT", &yes, C::Text, adGetFieldValue(yes, regular, 0, 0, "")},
+        {"No, TEXT", &no, C::Text, adGetFieldValue(no, regular, 0, 0, "")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ieExportedValue(*c.record, regular, flagKind, c.column), c.written) << c.what;
+    // The text column gets what the user sees, never the bare flag.
+    EXPECT_NE(ieExportedValue(yes, regular, flagKind, C::Text), "1");
+
+    // A number field with a picture: the number itself into a number column.
+    const int32_t name = elementId("Clients", "Name");
+    for (ElementRec& el : FormsTable[static_cast<size_t>(formIndex("Clients"))].elements)
+        if (el.id == name) {
+            ParSet(el.props, "ttype", "5");
+            ParSet(el.props, "tformat", "math #,##0.00");
+        }
+    const int16_t numberKind = adFieldValueKind(form("Clients"), name, 0);
+    ASSERT_EQ(numberKind, kValueNumber);
+    RecordRec amount = no;
+    adStoreData(amount, name, "2500", -2);
+    EXPECT_EQ(ieExportedValue(amount, name, numberKind, C::Number), "2500");
+    EXPECT_EQ(ieExportedValue(amount, name, numberKind, C::Text), "2,500.00");
+    EXPECT_EQ(ieExportedValue(no, name, numberKind, C::Number), "") << "no value: the table's default";
+}
+
+// The run: the demo's yes/no field into INTEGER, BOOLEAN and TEXT columns
+// of one table, read back with SQL.
+TEST_F(OutsideValueTest, ExportRunWritesYesAsOneAndNoAsZero) {
+    const QString db = makeDb("flags.db", {"CREATE TABLE t (name TEXT, r_int INTEGER, r_bool BOOLEAN, r_text TEXT)"});
+    const int32_t clients = folderId("Clients");
+    const int32_t name = elementId("Clients", "Name");
+    const int32_t regular = elementId("Clients", "Regular client");
+    ImForm& w = openWindow(false, db, "t");
+    chooseForm(w, "Clients");
+    w.Map[0] = name;
+    w.Map[1] = regular;
+    w.Map[2] = regular;
+    w.Map[3] = regular;
+    w.UpdateMapList();
+    w.WhereButt.Tag = std::to_string(clients);
+    w.NoMsgCheck.SetValue(1);
+    w.ImEx();
+    const std::vector<int32_t> ids = recordIds(clients);
+    ASSERT_EQ(w.ExportedN, static_cast<int32_t>(ids.size()));
+    const auto got = rows(db, "SELECT name, r_int, typeof(r_int), r_bool, typeof(r_bool) FROM t ORDER BY rowid");
+    ASSERT_EQ(got.size(), ids.size());
+    int yesCount = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const bool isYes = stored(ids[i], regular) == "1";
+        yesCount += isYes ? 1 : 0;
+        const std::string want = isYes ? "1" : "0";
+        // The table holds UTF-8, the record the database's code page.
+        const std::string shownName = codecToQString(stored(ids[i], name)).toStdString();
+        EXPECT_EQ(got[i], (std::vector<std::string>{shownName, want, "integer", want, "integer"})) << i;
+    }
+    EXPECT_GT(yesCount, 0) << "the demo has Yes records";
+}
+
+}  // namespace
