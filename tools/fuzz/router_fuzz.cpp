@@ -32,6 +32,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "net/install.h"
+#include "net/netcheck.h"
 #include "net/netdispatch.h"
 #include "net/netlogin.h"
 #include "net/netqueue.h"
@@ -191,6 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (netClientIndex(client) < 0) continue;
         fx().quiet.lines.clear();
         netHandleEvent(300, client, message);
+        // A login's password check runs on a worker; its answer is given
+        // before the next message, as the server's loop would give it.
+        netCheckSettle(10000);
         checkState();
         const std::string password = carriedPassword(message);
         if (!password.empty())

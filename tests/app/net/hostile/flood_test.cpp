@@ -321,11 +321,10 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
         std::printf("%s: %d logged in, %d not (%d without a connection, %d closed unanswered, %d unanswered)\n",
                     c.name, welcomed.load(), failed.load(), notConnected.load(), closedUnanswered.load(),
                     unanswered.load());
-        // The crowd's password checks run one after another on the
-        // program's thread, each for a good part of a second: while they
-        // do, the victim and another login wait for them. Only the times
-        // after the crowd are bounded here.
-        expectHeld(h, c.name, false);
+        // The crowd's password checks run on the check workers, not on the
+        // program's thread: the victim and another login are held during
+        // the crowd and after it.
+        expectHeld(h, c.name);
         EXPECT_EQ(welcomed.load(), c.clients);
     }
 }
