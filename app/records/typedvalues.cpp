@@ -54,16 +54,22 @@ TypedValue tvReadDate(const ElementRec& element, std::string_view typed) {
     const std::optional<QDate> date =
         typed.find(':') == std::string_view::npos ? glReadDate(typed) : std::optional<QDate>();
     if (date) return {ieDateText(date->year(), date->month(), date->day()), {}};
-    // Two forms the field reads back: the one it shows and one with the
-    // month's short name.
+    // Two forms the field reads back: the one it shows, and one with the
+    // month's short name (the day first with dots where that is the one
+    // it shows).
     const QDate today = QDate::currentDate();
-    const QLocale locale;
-    return {std::nullopt,
-            tvMessage(kRefusedNoDate, {element.name, glShortDateText(today),
-                                       codecFromQString(locale.toString(today, QStringLiteral("d MMM yyyy")))})};
+    const std::vector<std::string> forms = adDateExamples(today);
+    return {std::nullopt, tvMessage(kRefusedNoDate, {element.name, forms[0], forms[1]})};
 }
 
 }  // namespace
+
+std::vector<std::string> adDateExamples(const QDate& date) {
+    const std::string shown = glShortDateText(date);
+    std::string named = codecFromQString(QLocale().toString(date, QStringLiteral("d MMM yyyy")));
+    if (named == shown) named = codecFromQString(date.toString(QStringLiteral("dd.MM.yyyy")));
+    return {shown, named};
+}
 
 int adTypedDecimals(const ElementRec& element) {
     if (ParGetNum(element.props, "ttype") != kTypedNumber) return -1;

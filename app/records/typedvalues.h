@@ -13,6 +13,8 @@
 
 #include "persist/model.h"
 
+class QDate;
+
 // The message a refused typed value gets: text 5336 (line 0 no number, 1 no
 // date, 2 no time, 3 a fraction in a whole-number field, 4 too many
 // decimal places), the field's name and an accepted form filled in.
@@ -26,6 +28,12 @@ struct TypedValue {
     // form in it); "" when accepted.
     std::string refusal;
 };
+
+// Two forms of date that a date field reads back, for messages: the short
+// date it shows (glShortDateText) and the day, the month's short name and
+// the year in the user's locale ("24 Dec 2026"), or "24.12.2026" where the
+// short date is already that.
+std::vector<std::string> adDateExamples(const QDate& date);
 
 // The decimal places the element takes: a number ("ttype" 5) those its
 // format ("tformat") shows (0 for a whole-number field), -1 for any.

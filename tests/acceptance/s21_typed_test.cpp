@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,8 +27,9 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/typedvalues.h"
 #include "responder.h"
-#include "sheets/sheetgrid.h"
+#include "sheets/gridlists.h"
 #include "steps.h"
 
 namespace {
@@ -56,13 +57,14 @@ struct Field {
 };
 Field fieldNamed(const std::string& formName, const std::string& name) {
     Field f;
-    for (size_t i = 1; i < FormsTable.size(); ++i) {
+    for (size_t i = 1; i <= static_cast<size_t>(Head.formCount) && i < FormsTable.size(); ++i) {
         if (FormsTable[i].name != formName) continue;
         f.form = static_cast<int>(i);
         for (int16_t e = 0; e < FormsTable[i].elementCount; ++e)
             if (FormsTable[i].elements[static_cast<size_t>(e)].name == name) {
                 f.index = e;
                 f.id = FormsTable[i].elements[static_cast<size_t>(e)].id;
+                return f;
             }
     }
     return f;
@@ -234,8 +236,9 @@ TEST(Accept, S21DateRefusalNamesFormsTakenBack) {
     EXPECT_EQ(storedValue(id, deadline.id), before) << "a refused date changed the field";
     const QDate today = QDate::currentDate();
     const std::string todayStored = today.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    const std::vector<std::string> named = {
-        glShortDateText(today), QLocale().toString(today, QStringLiteral("d MMM yyyy")).toStdString()};
+    const std::vector<std::string> named = adDateExamples(today);
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_NE(named[0], named[1]) << "the message names one form twice";
     for (const std::string& form : named)
         EXPECT_NE(refused.told.find(form), std::string::npos)
             << "the message \"" << refused.told << "\" does not name the form \"" << form << "\"";

@@ -144,6 +144,7 @@ TEST_F(TypedValuesTest, DatesNameFormsTheyReadBack) {
         ASSERT_FALSE(refused.stored) << where;
         const std::string shortForm = glShortDateText(today);
         const std::string monthForm = codecFromQString(locale->toString(today, QStringLiteral("d MMM yyyy")));
+        EXPECT_EQ(adDateExamples(today), (std::vector<std::string>{shortForm, monthForm})) << where;
         EXPECT_EQ(refused.refusal, "date Deadline " + shortForm + " " + monthForm) << where;
         for (const std::string& form : {shortForm, monthForm, todayStored, adEditableValue(deadline, todayStored)}) {
             const TypedValue read = adReadTypedValue(deadline, form);
@@ -151,6 +152,7 @@ TEST_F(TypedValuesTest, DatesNameFormsTheyReadBack) {
             EXPECT_EQ(*read.stored, todayStored) << where << " " << form;
         }
         EXPECT_EQ(*adReadTypedValue(deadline, "24 Dec 2026").stored, "2026-12-24") << where << ": English names";
+        EXPECT_EQ(*adReadTypedValue(deadline, "24 December 2026").stored, "2026-12-24") << where;
         EXPECT_FALSE(adReadTypedValue(deadline, "24.12.2026 10:00").stored) << where << ": a time of day is no date";
     }
 }
