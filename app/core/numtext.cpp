@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -172,6 +173,28 @@ std::optional<QDate> dtNumericDate(const QString& s, const QLocale& locale) {
     return date;
 }
 
+// A blank that may group digits: the space, the no-break space and the
+// narrow and thin no-break spaces some locales group with.
+bool tnIsBlank(QChar c) {
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
+}
+
+bool tnIsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A double from plain number syntax (digits, "-", ".", "e"), locale-free.
+double tnParse(const std::string& plain) {
+    double x = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), x);
+    return x;
+}
+
+// Whether x has no more than places decimal places (within the precision
+// of a double).
+bool tnFitsPlaces(double x, int places) {
+    const double scaled = x * std::pow(10.0, places);
+    return std::fabs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
+}
+
 }  // namespace
 
 std::optional<QDate> glReadDate(std::string_view text) {
@@ -192,6 +215,13 @@ std::optional<QDate> glReadDate(std::string_view text) {
     QLocale locale;
     // The common numeric forms, whatever the locale writes.
     if (auto date = dtNumericDate(s, locale)) return date;
+    // The day, the month's name or its short name, the year ("24 Dec 2026"),
+    // in the locale's names or in English ones.
+    for (const QLocale& names : {locale, QLocale::c()})
+        for (const QString& form : {QStringLiteral("d MMM yyyy"), QStringLiteral("d MMMM yyyy")}) {
+            const QDate date = names.toDate(s, form);
+            if (date.isValid()) return date;
+        }
     // The program's own display form: the short date with the year widened
     // to four digits.
     QString shown = locale.dateFormat(QLocale::ShortFormat);
@@ -320,3 +350,120 @@ std::string glTwipsToText(double twips, bool withUnit) {
 }
 
 std::string glUnitName() { return txtGet(1661, gLengthUnit != 0 ? 1 : 0); }
+
+TypedNumber glReadTypedNumber(std::string_view text, const QLocale& locale, int maxDecimals, double limit) {
+    TypedNumber r;
+    const QString s = codecToQString(text).trimmed();
+    const QString point = locale.decimalPoint();
+    QString group = locale.groupSeparator();
+    if (group == point) group.clear();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+' || s[i] == QChar(0x2212))) {
+        negative = s[i] != u'+';
+        ++i;
+    }
+    // The whole digits, grouped by threes or not at all, with one kind of
+    // separator: the locale's or a blank.
+    std::string whole;
+    int run = 0;            // digits since the last group separator
+    int separatorKind = 0;  // 0 none yet, 1 the locale's, 2 a blank
+    while (i < n) {
+        const QChar c = s[i];
+        if (tnIsDigit(c)) {
+            whole += static_cast<char>(c.unicode());
+            ++run;
+            ++i;
+            continue;
+        }
+        int kind = 0;
+        qsizetype length = 1;
+        if (!group.isEmpty() && !tnIsBlank(group[0]) && s.mid(i, group.size()) == group) {
+            kind = 1;
+            length = group.size();
+        } else if (tnIsBlank(c)) {
+            kind = 2;
+        }
+        if (kind == 0) break;
+        const bool firstGroup = separatorKind == 0;
+        if (run == 0 || run > 3 || (!firstGroup && run != 3) || (!firstGroup && kind != separatorKind)) return r;
+        separatorKind = kind;
+        run = 0;
+        i += length;
+    }
+    if (separatorKind != 0 && run != 3) return r;
+    std::string decimals;
+    if (i < n && !point.isEmpty() && s.mid(i, point.size()) == point) {
+        i += point.size();
+        while (i < n && tnIsDigit(s[i])) decimals += static_cast<char>(s[i++].unicode());
+    }
+    if (whole.empty() && decimals.empty()) return r;
+    std::string exponent;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < n && (s[i] == u'-' || s[i] == u'+')) exponent += static_cast<char>(s[i++].unicode());
+        const size_t signLength = exponent.size();
+        while (i < n && tnIsDigit(s[i])) exponent += static_cast<char>(s[i++].unicode());
+        if (exponent.size() == signLength || exponent.size() - signLength > 4) return r;
+        if (exponent.front() == '+') exponent.erase(0, 1);
+    }
+    if (i != n) return r;
+
+    const size_t firstDigit = whole.find_first_not_of('0');
+    whole = firstDigit == std::string::npos ? "0" : whole.substr(firstDigit);
+    double x = 0;
+    if (!exponent.empty()) {
+        x = tnParse(whole + "." + (decimals.empty() ? "0" : decimals) + "e" + exponent);
+        if (negative) x = -x;
+        if (!std::isfinite(x) || std::fabs(x) > limit) {
+            r.fault = TypedNumber::kOutOfRange;
+            return r;
+        }
+        if (maxDecimals >= 0 && !tnFitsPlaces(x, maxDecimals)) {
+            r.fault = TypedNumber::kTooPrecise;
+            return r;
+        }
+        r.plain = vbCStr(x);
+    } else {
+        if (maxDecimals >= 0)
+            while (decimals.size() > static_cast<size_t>(maxDecimals) && decimals.back() == '0') decimals.pop_back();
+        std::string plain = whole;
+        if (!decimals.empty()) plain += "." + decimals;
+        x = tnParse(plain);
+        if (!std::isfinite(x) || x > limit) {
+            r.fault = TypedNumber::kOutOfRange;
+            return r;
+        }
+        if (maxDecimals >= 0 && decimals.size() > static_cast<size_t>(maxDecimals)) {
+            r.fault = TypedNumber::kTooPrecise;
+            return r;
+        }
+        r.plain = (negative && x != 0 ? "-" : "") + plain;
+    }
+    r.fault = TypedNumber::kNone;
+    return r;
+}
+
+std::string glTypedNumberExample(const QLocale& locale, int decimals) {
+    const int places = decimals < 0 ? 2 : decimals;
+    QString group = locale.groupSeparator();
+    if (group.isEmpty() || tnIsBlank(group[0])) group = QStringLiteral(" ");
+    QString out = QStringLiteral("1") + group + QStringLiteral("250");
+    if (places > 0) out += locale.decimalPoint() + QStringLiteral("75").leftJustified(places, u'0', true);
+    return codecFromQString(out);
+}
+
+std::string glTypedNumberText(std::string_view stored, const QLocale& locale) {
+    bool digit = false;
+    for (const char c : stored) {
+        if (glIsDigit(c)) digit = true;
+        else if (c != '-' && c != '.' && c != 'E' && c != '+') return std::string(stored);
+    }
+    if (!digit) return std::string(stored);
+    const QString point = locale.decimalPoint();
+    if (point == QStringLiteral(".")) return std::string(stored);
+    QString out = codecToQString(stored);
+    out.replace(u'.', point);
+    return codecFromQString(out);
+}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 
 #include <cstdint>
@@ -55,11 +56,52 @@ T glMin(const T& a, const T& b) { return a < b ? a : b; }
 template <class T>
 T glMax(const T& a, const T& b) { return a > b ? a : b; }
 
+// What reading a typed number gave (glReadTypedNumber).
+struct TypedNumber {
+    enum Fault : int8_t {
+        kNone = 0,        // read: plain holds the number
+        kNoNumber = 1,    // the text is no number in the user's forms
+        kTooPrecise = 2,  // more decimal places than the field shows
+        kOutOfRange = 3,  // beyond the limit
+    };
+    Fault fault = kNoNumber;
+    // The number in stored form: "-" when negative, the whole digits without
+    // leading zeros or grouping, then "." and the decimals as typed (trailing
+    // zeros beyond the field's places dropped); an exponent form ("1e3") is
+    // written as vbCStr writes the value. "" unless fault is kNone.
+    std::string plain;
+};
+
+// The one reader of a number a user typed into a field (form boxes, grid
+// cells, anything that stores a typed number). Blanks around the text are
+// ignored. Accepted: an optional "-" or "+", whole digits, optionally
+// grouped by threes with the locale's group separator or a blank (no-break
+// blanks too: "2,500", "2 500"), the locale's decimal separator and
+// decimals ("1,250.75" in English, "1.250,75" in German), an exponent
+// ("1e3", "2.5E-4"). The other separator, groups that are not threes, a
+// second decimal separator, letters: kNoNumber. A number with more
+// significant decimals than maxDecimals (-1: any) is kTooPrecise, so a
+// whole-number field (0) refuses "1.5"; beyond +-limit kOutOfRange.
+TypedNumber glReadTypedNumber(std::string_view text, const QLocale& locale, int maxDecimals, double limit);
+
+// A number written the way glReadTypedNumber reads it in locale, for
+// messages that name the accepted form: 1250.75 grouped, with decimals
+// places ("1,250.75" in English, "1.250,75" in German; decimals 0 "1,250";
+// decimals -1 counts as 2).
+std::string glTypedNumberExample(const QLocale& locale, int decimals);
+
+// A stored number text ("-1234.5", "1E+20") in the form a user edits it in
+// locale: the locale's decimal separator, no grouping ("-1234,5" in German).
+// A text that is no plain number comes back unchanged.
+std::string glTypedNumberText(std::string_view stored, const QLocale& locale);
+
 // The program's one date-text reader: the stored form "yyyy-mm-dd" (alone or
 // followed by a time); three numbers with one separator ("." or "-" day
 // first, "/" in the default locale's order of day and month, a four-digit
-// first number the year); the program's display form (the default
-// locale's short date with a four-digit year); else the default locale's
+// first number the year); the day, the month's name or short name and the
+// year ("24 Dec 2026", in the locale's or English names); the program's
+// display form (the default locale's short date with a four-digit year);
+// else the default locale's
 // (QLocale()) short and long date formats. Two-digit years 00..29 are
 // 2000..2029, 30..99 1930..1999. nullopt when the text is no valid date.
 std::optional<QDate> glReadDate(std::string_view text);

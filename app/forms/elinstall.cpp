@@ -19,6 +19,13 @@ void elInstallValueElements() {
     h.elMultiTextLostFocus = [](HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
         elMultiTextLostFocus(host, record, formIndex, controlIndex);
     };
+    h.elComboCommit = [](HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+        elComboCommit(host, record, formIndex, controlIndex);
+    };
+    frElementRoutines()["elComboCommit"] =
+        frGuardedRoutine("elComboCommit", [](HostForm& host, RecordRec& record, const ElementCall& c) {
+            elComboCommit(host, record, c.formIndex, c.index);
+        });
     frElementRoutines()["elTextContextMenu"] =
         frGuardedRoutine("elTextContextMenu", [](HostForm& host, RecordRec& record, const ElementCall& c) {
             elTextContextMenu(host, record, c.control, c.x, c.y);

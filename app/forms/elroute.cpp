@@ -64,6 +64,7 @@ const std::vector<ElForwardRow>& frElementRouteRows() {
         {kElRichText, E::KeyPress, "elHeldRecordKey", nullptr, kFwdKey},
         {kElCombo, E::Click, "elComboClick", nullptr, kFwdNone},
         {kElCombo, E::KeyPress, "elComboKeyPress", nullptr, kFwdKey},
+        {kElCombo, E::LostFocus, "elComboCommit", nullptr, kFwdFormIndex},
         {kElFlag, E::Click, "elFlagClick", nullptr, kFwdNone},
         {kElList, E::KeyPress, "elListChange", nullptr, kFwdNone},
         {kElList, E::MouseUp, "elListChange", nullptr, kFwdNone},

@@ -29,6 +29,7 @@ FormHooks defaults() {
     h.elFillMRGrid = [](HostForm&, const RecordRec&, int16_t, int) {};
     h.elTextCommit = [](HostForm&, RecordRec&, int32_t, int) {};
     h.elMultiTextLostFocus = [](HostForm&, RecordRec&, int32_t, int) {};
+    h.elComboCommit = [](HostForm&, RecordRec&, int32_t, int) {};
     h.rtfBarBox = []() -> RichTextBox* { return nullptr; };
     h.rtfEnableBar = [](bool) {};
     h.elOnSel = [](HostForm&, RecordRec&) {};

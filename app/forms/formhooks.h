@@ -52,14 +52,16 @@ struct FormHooks {
 
     // The element behaviours: colours a text box by its typing mask; fills
     // a multi-relational grid element's rows for the record; takes over a
-    // pending edit of a text box, of a multi-line text box (each nothing
-    // when its control holds no change). Defaults: nothing.
+    // pending edit of a text box, of a multi-line text box, of a text typed
+    // into a combo (each nothing when its control holds no change).
+    // Defaults: nothing.
     std::function<void(HostForm& host, int32_t formIndex, int16_t elementIndex, int controlIndex)> elCheckMask;
     std::function<void(HostForm& host, const RecordRec& record, int16_t elementIndex, int controlIndex)>
         elFillMRGrid;
     std::function<void(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex)> elTextCommit;
     std::function<void(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex)>
         elMultiTextLostFocus;
+    std::function<void(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex)> elComboCommit;
     // The rich-text tool bar: the box it serves (nullptr none); enables or
     // disables it. Defaults: nullptr, nothing.
     std::function<RichTextBox*()> rtfBarBox;

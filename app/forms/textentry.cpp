@@ -37,24 +37,20 @@
 #include "records/recaccess.h"
 #include "records/recevents.h"
 #include "records/services.h"
+#include "records/typedvalues.h"
 #include "ui/events.h"
-#include "ui/numbox.h"
 
 int LastTextKey = 0;
 
 namespace {
 
-// Widest number a number or formula element takes.
-constexpr double kTextNumberLimit = 1e100;
 // The status-line message of a date element that may be edited.
 constexpr int kDateStatusMessage = 2;
 // The prompt of the input box that edits a text element (an action asked).
 constexpr int kTextPromptText = 512;
-// The message of a refused value: line 0 a number, 1 a date, 2 a time
-// ("[*]" the element's name).
-constexpr int kRefusedValueText = 5336;
 // The box properties of an edit in progress: the field's stored text when
-// the edit began, and whether the box now holds a text the field refuses.
+// the edit began, and the message of the text the box holds when the field
+// refuses it (empty or absent when it takes it).
 constexpr const char* kEntryValueProperty = "kzmEntryValue";
 constexpr const char* kRefusedProperty = "kzmRefusedText";
 
@@ -70,16 +66,6 @@ int teCharCode(char c) {
 }
 
 bool teIsPlaceholder(char m) { return m == '?' || m == '#' || m == 'X'; }
-
-// The editable form of a date value: a "yyyy-mm-dd" text as the short date
-// of the system; anything else as it is.
-std::string teEditableDate(const std::string& value) {
-    if (value.size() != 10 || value[4] != '-' || value[7] != '-') return value;
-    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (value[i] < '0' || value[i] > '9') return value;
-    const QDate d(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)), std::stoi(value.substr(8, 2)));
-    return d.isValid() ? glShortDateText(d) : value;
-}
 
 // The typing-mask steps of a plain text element with a mask, on the box's
 // text and caret; the text is stored when it then fits the mask, else "".
@@ -124,34 +110,25 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
     teStoreTyped(record, e.id, elTextMaskCheck(box, formIndex, elementIndex) ? text : std::string());
 }
 
-// The line of kRefusedValueText for a sub-kind whose typed text can be
-// refused; -1 for the others.
-int teRefusedLine(int32_t subKind) {
-    switch (subKind) {
-    case kTextFormula:
-    case kTextNumber: return 0;
-    case kTextDate: return 1;
-    case kTextTime: return 2;
-    default: return -1;
-    }
-}
-
 // A text the field refuses: the field gets back the text it held when the
 // edit began (nothing typed is stored), the box shows the text red and
-// remembers the refusal for the commit, which tells the user.
-void teRefuseTyped(TextBox& box, RecordRec& record, const ElementRec& e) {
+// remembers the refusal's message for the commit, which tells the user.
+void teRefuseTyped(TextBox& box, RecordRec& record, const ElementRec& e, const std::string& message) {
     const QVariant entry = box.property(kEntryValueProperty);
     teStoreTyped(record, e.id, entry.isValid() ? entry.toByteArray().toStdString() : adGetData(record, e.id));
     box.SetForeColor(kInvalidTextColour);
-    box.setProperty(kRefusedProperty, true);
+    box.setProperty(kRefusedProperty, QByteArray::fromStdString(message));
 }
 
 // A text the field takes: the refusal is forgotten and the box is shown in
 // the element's colour.
 void teAcceptTyped(TextBox& box, const ElementRec& e) {
-    box.setProperty(kRefusedProperty, false);
+    box.setProperty(kRefusedProperty, QByteArray());
     box.SetForeColor(e.foreColour);
 }
+
+// Whether the box holds a text its field refused (and the message then).
+std::string teRefusal(const TextBox& box) { return box.property(kRefusedProperty).toByteArray().toStdString(); }
 
 // The text box of controlIndex while its record may be edited; a box
 // showing a record that may not is locked, and nullptr comes back then as
@@ -194,18 +171,6 @@ bool elMaskCharFits(char maskChar, char c) {
     }
 }
 
-bool elIsNumberText(std::string_view text) {
-    const std::string trimmed = txtTrimBlanks(std::string(text));
-    int digits = 0;
-    int separators = 0;
-    for (const char c : trimmed) {
-        if (c >= '0' && c <= '9') ++digits;
-        else if (c == '.' || c == ',') ++separators;
-        else if (c != '-') return false;
-    }
-    return digits > 0 && separators <= 1;
-}
-
 bool elTextFitsMask(std::string_view text, std::string_view mask) {
     if (text.size() != mask.size()) return false;
     for (size_t i = 0; i < text.size(); ++i)
@@ -242,49 +207,27 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     // refused text gives the field that value back.
     if (box->Tag != "1") {
         box->setProperty(kEntryValueProperty, QByteArray::fromStdString(adGetData(record, e.id)));
-        box->setProperty(kRefusedProperty, false);
+        box->setProperty(kRefusedProperty, QByteArray());
     }
-    const bool blank = txtTrimBlanks(text).empty();
-    switch (ParGetNum(e.props, "ttype")) {
+    const int32_t subKind = ParGetNum(e.props, "ttype");
+    switch (subKind) {
     case kTextFormula:
     case kTextNumber:
-        if (blank) {
-            teAcceptTyped(*box, e);
-            teStoreTyped(record, e.id, "");
-            ElEventsMute mute;
-            box->SetText("");
-        } else if (!elIsNumberText(text)) {
-            teRefuseTyped(*box, record, e);
-        } else {
-            teAcceptTyped(*box, e);
-            glNumKeyFilter(*box, false, -kTextNumberLimit, kTextNumberLimit);
-            teStoreTyped(record, e.id, box->Text());
-        }
-        break;
-    case kTextDate: {
-        const auto date = glReadDate(text);
-        if (blank) {
-            teAcceptTyped(*box, e);
-            teStoreTyped(record, e.id, "");
-        } else if (date && text.find(':') == std::string::npos) {
-            teAcceptTyped(*box, e);
-            teStoreTyped(record, e.id, ieDateText(date->year(), date->month(), date->day()));
-        } else {
-            teRefuseTyped(*box, record, e);
-        }
-        break;
-    }
+    case kTextDate:
     case kTextTime: {
-        const auto time = text.find(':') != std::string::npos && glIsTimeText(text) ? glReadTime(text)
-                                                                                    : std::nullopt;
-        if (blank) {
-            teAcceptTyped(*box, e);
-            teStoreTyped(record, e.id, "");
-        } else if (time) {
-            teAcceptTyped(*box, e);
-            teStoreTyped(record, e.id, ieTimeText(time->hour(), time->minute(), time->second()));
-        } else {
-            teRefuseTyped(*box, record, e);
+        // The one reading of typed values: the box keeps what was typed
+        // while the edit goes on; the field takes the value read or keeps
+        // its own.
+        const TypedValue value = adReadTypedValue(e, text);
+        if (!value.stored) {
+            teRefuseTyped(*box, record, e, value.refusal);
+            break;
+        }
+        teAcceptTyped(*box, e);
+        teStoreTyped(record, e.id, *value.stored);
+        if ((subKind == kTextFormula || subKind == kTextNumber) && value.stored->empty() && !text.empty()) {
+            ElEventsMute mute;
+            box->SetText("");  // blanks empty a number box
         }
         break;
     }
@@ -327,8 +270,7 @@ void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
     if (!neIsMathValue(adGetData(record, e->id))) {
         ElEventsMute mute;
         const std::string value = adGetFieldValue(record, e->id, 0, -1, {});
-        if (subKind != kTextDate) box->SetText(value);
-        else if (box->Text() != value) box->SetText(teEditableDate(value));
+        if (subKind != kTextDate || box->Text() != value) box->SetText(adEditableValue(*e, value));
     }
     if (subKind == kTextDate && !box->Locked()) formHooks().setStatusIcon(kDateStatusMessage);
     box->SetSelStart(0);
@@ -355,19 +297,19 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
-    if (box->property(kRefusedProperty).toBool()) {
+    if (const std::string refusal = teRefusal(*box); !refusal.empty()) {
         // The field kept the value it had: the box shows it again and the
-        // user learns why. Nothing changed, so nothing propagates.
+        // user learns why and which form it takes. Nothing changed, so
+        // nothing propagates.
         const ElementRec refused = *e;
-        box->setProperty(kRefusedProperty, false);
+        box->setProperty(kRefusedProperty, QByteArray());
         box->Tag.clear();
         box->SetForeColor(refused.foreColour);
         {
             ElEventsMute mute;
             box->SetText(adGetFieldValue(record, id, 0, 0, {}));
         }
-        const int line = teRefusedLine(ParGetNum(refused.props, "ttype"));
-        suMsgBox(glMsgArg(txtGet(kRefusedValueText, std::max(line, 0)), refused.name), vbExclamation);
+        suMsgBox(refusal, vbExclamation);
         return;
     }
     CalcSession calc;

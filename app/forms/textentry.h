@@ -57,27 +57,22 @@ const ElementRec* elFindElement(int32_t formIndex, int16_t kind, int controlInde
 // character, "#" a digit 0-9, "X" any character but a digit, any other
 // mask character only itself.
 bool elMaskCharFits(char maskChar, char c);
-// Whether a typed text can stand for a number in a number or formula
-// element: blanks around it aside, digits (at least one), at most one
-// decimal separator ("." or ",") and minus signs anywhere (the number
-// cleaning moves one to the front; two cancel out). Letters, blanks inside
-// and a second separator make no number.
-bool elIsNumberText(std::string_view text);
 // Whether text fits the mask: exactly as many characters, each fitting.
 bool elTextFitsMask(std::string_view text, std::string_view mask);
 
 // The change event of text element controlIndex (the form index is the
 // host's own). Nothing unless the host shows a form and no program write
 // is running. A record the user may not change locks the box. Otherwise
-// the typed text is stored without propagation by sub-kind: numbers and
-// formulas cleaned (an empty text empties the box); a date without ":" as
-// "yyyy-mm-dd"; a time with ":" as "hh:mm:ss"; a masked text after the
-// mask steps when it fits, else ""; other texts as typed (a password
+// the typed text is stored without propagation by sub-kind: numbers,
+// formulas, dates and times as adReadTypedValue (records/typedvalues.h)
+// reads them (a blank number text empties the box); a masked text after
+// the mask steps when it fits, else ""; other texts as typed (a password
 // keeps its blanks, any other text of blanks is stored as ""). A text
-// that is no number (elIsNumberText), no date or no time is refused: the
-// field keeps the value it held when the edit began, the box shows the
-// text red, and the commit tells the user. A masked text that does not fit
-// is stored as "" and shown red. The box's Tag becomes "1".
+// adReadTypedValue refuses leaves the field at the value it held when the
+// edit began, the box shows the text red and keeps it while the edit goes
+// on, and the commit shows the refusal's message (which names an accepted
+// form). A masked text that does not fit is stored as "" and shown red.
+// The box's Tag becomes "1".
 void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // Remembers the key in LastTextKey and clears the write flags; Enter runs
 // the double-click handler (not from an action). A character typed into the
@@ -87,7 +82,8 @@ void elTextKeyPress(HostForm& host, RecordRec& record, int controlIndex, int key
 // of a record another user is changing: the keys change nothing there, so
 // a beep and the status line name that user (frTellRecordHeld).
 void elHeldRecordKey(const RecordRec& record, const QWidget* control, int key);
-// Puts the editable form of the value into the box (a date of the form
+// Puts the editable form of the value into the box (adEditableValue: a
+// number with the user's decimal separator, a date of the form
 // "yyyy-mm-dd" in the short date form; a compiled formula value leaves the
 // box as it is), starts status message 2 for an unlocked date, selects the
 // whole text and clears Tag. Nothing while no database is open, while the
@@ -111,8 +107,8 @@ void elTextDblClick(HostForm& host, RecordRec& record, int32_t formIndex, int co
 // session (the fieldChanged hook of the values layer, show flag off),
 // clears Tag and runs the element's change handling (adOnFieldChanged).
 // A box holding a refused text instead shows the field's kept value again
-// and text 5336 (line 0 number, 1 date, 2 time) names the element; nothing
-// propagates.
+// and the refusal's message (text 5336, naming the element and a form it
+// takes); nothing propagates.
 void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // Only for a plain text element with a mask (blanks trimmed): true when the
 // box's text fits it; the box is shown in the element's fore colour when

@@ -1,12 +1,19 @@
 // Value elements (see valueels.h).
 #include "forms/valueels.h"
 
+#include <QLineEdit>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/spellcheck.h"
 #include "core/varframe.h"
 #include "forms/formglobals.h"
@@ -16,7 +23,9 @@
 #include "forms/values.h"
 #include "persist/recvalues.h"
 #include "records/recevents.h"
+#include "records/formlookups.h"
 #include "records/services.h"
+#include "records/typedvalues.h"
 
 SpellCheckBusyFlags SpellCheckBusy;
 
@@ -163,6 +172,55 @@ void elComboClick(HostForm& host, RecordRec& record, int controlIndex) {
         return;
     }
     veStoreClicked(host, record, id, combo->List(item));
+}
+
+namespace {
+
+// The field's value shown in the combo again, the edit text included (a
+// typed text stays in the edit while the selected item does not change).
+void veShowComboValue(HostForm& host, RecordRec& record, int32_t formIndex, int32_t elementId, ComboBox& combo) {
+    frShowValues(host, record, formIndex, elementId);
+    const int item = combo.ListIndex();
+    if (item >= 0 && combo.Text() != combo.List(item)) {
+        ElEventsMute mute;
+        combo.SetText(combo.List(item));
+        if (QLineEdit* edit = combo.lineEdit()) edit->setCursorPosition(0);
+    }
+}
+
+}  // namespace
+
+void elComboCommit(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (record.id == -1 || elControlsBeingSet()) return;
+    ComboBox* combo = host.SomeCombo.find(controlIndex);
+    int16_t elementIndex = -1;
+    const ElementRec* found = elFindElement(formIndex, kElCombo, controlIndex, elementIndex);
+    if (!combo || !found || !combo->isEditable()) return;
+    const ElementRec e = *found;
+    const std::string typed = combo->Text();
+    const std::string held = adGetData(record, e.id);
+    if (typed == held) return;
+    // The combo's own list for this record (the control may also hold a
+    // value shown once that its list lacks).
+    std::vector<std::string> items;
+    int32_t count = 0;
+    frComboItems(formIndex, elementIndex, record, items, count);
+    items.resize(static_cast<size_t>(std::max(count, 0)));
+    const std::optional<std::string> value = adComboValue(e, items, typed);
+    if (value && *value == held) {
+        veShowComboValue(host, record, formIndex, e.id, *combo);  // the held value in its list spelling
+        return;
+    }
+    if (!value) {
+        // Not in a list that takes nothing else: the field keeps its value,
+        // the combo shows it again and the user learns why.
+        veShowComboValue(host, record, formIndex, e.id, *combo);
+        suMsgBox(glMsgArgs(txtGet(kComboValueRefusedText, 0), {e.name, txtTrimBlanks(typed)}), vbExclamation);
+        return;
+    }
+    const bool stored = adSetData(record, e.id, *value, 0, 0) != 0;
+    veShowComboValue(host, record, formIndex, e.id, *combo);
+    if (stored) adOnFieldChanged(&host, record, e.id, 0);
 }
 
 void elFlagClick(HostForm& host, RecordRec& record, int controlIndex) {

@@ -68,6 +68,18 @@ void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
 // the chosen item's text is stored with propagation and the change
 // handling runs.
 void elComboClick(HostForm& host, RecordRec& record, int controlIndex);
+// Leaving combo element controlIndex (also the host's commit before a
+// save), for a record with an id other than -1 while the program does not
+// write: a text typed into the combo that is not the field's value is read
+// by adComboValue against the combo's own list for the record
+// (frComboItems). An item (letter case
+// ignored) is stored in its list spelling; a text outside the list is
+// stored as typed when the combo takes such values ("canedit" 1); both
+// with propagation and the change handling. A text the combo refuses
+// leaves the field as it was: the combo shows the field's value again and
+// text 5339 names the field and the text. The element is found on the
+// form at formIndex.
+void elComboCommit(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // Click of flag element controlIndex: "1" or "" stored with propagation,
 // then the change handling.
 void elFlagClick(HostForm& host, RecordRec& record, int controlIndex);

@@ -312,5 +312,6 @@ void frCommitTextEdits(HostForm& host, RecordRec& record) {
         frElKindCtl(e.id, *form, kind, ctl);
         if (kind == kElText) formHooks().elTextCommit(host, record, formIndex, ctl);
         if (kind == kElMultiText) formHooks().elMultiTextLostFocus(host, record, formIndex, ctl);
+        if (kind == kElCombo) formHooks().elComboCommit(host, record, formIndex, ctl);
     }
 }

@@ -48,7 +48,7 @@ QImage frLoadFilePicture(const std::string& value);
 // window while MainListOnly is -1.
 void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int16_t lock);
 
-// Takes over the pending edits of the host's text and multi-line text
-// controls into record (through the element behaviours). Nothing unless
+// Takes over the pending edits of the host's text, multi-line text and
+// combo controls (a text typed into a combo) into record (through the element behaviours). Nothing unless
 // the host shows that record.
 void frCommitTextEdits(HostForm& host, RecordRec& record);

@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -411,4 +412,41 @@ void tfDecodeEscapes(std::string& text, bool encode) {
         else glReplace(text, escape, plain);
     }
     if (!encode) glReplace(text, ":>>:", "\t");
+}
+
+int tfFormatDecimals(std::string_view format) {
+    if (format.find('^') != std::string_view::npos) return -1;
+    const size_t lead = format.find_first_not_of(' ');
+    if (lead == std::string_view::npos || format.size() - lead <= 5) return -1;
+    const std::string_view kind = format.substr(lead, 4);
+    const std::string_view spec = format.substr(lead + 5);
+    // Runs of a placeholder character from at on.
+    const auto runOf = [](std::string_view text, size_t at, auto placeholder) {
+        size_t end = at;
+        while (end < text.size() && placeholder(text[end])) ++end;
+        return end - at;
+    };
+    if (kind == "math") {
+        // As numberPicture reads it: the first run of "0" ends the whole
+        // part; a second run gives the decimals, a "*" decimals as typed.
+        const size_t z = spec.find('0');
+        if (z == std::string_view::npos) return -1;
+        const size_t e = z + runOf(spec, z, [](char c) { return c == '0'; });
+        const size_t second = spec.find('0', e);
+        if (second != std::string_view::npos)
+            return static_cast<int>(runOf(spec, second, [](char c) { return c == '0'; }));
+        return spec.find('*', z) != std::string_view::npos ? -1 : 0;
+    }
+    if (kind == "main") {
+        const std::string_view section = spec.substr(0, spec.find(';'));
+        std::string lower(section);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "currency" || lower == "fixed" || lower == "standard") return 2;
+        if (section.find_first_of("%Ee@&\"dmyhnsw/:") != std::string_view::npos) return -1;
+        if (section.find_first_of("0#") == std::string_view::npos) return -1;
+        const size_t point = section.find('.');
+        if (point == std::string_view::npos) return 0;
+        return static_cast<int>(runOf(section, point + 1, [](char c) { return c == '0' || c == '#'; }));
+    }
+    return -1;
 }

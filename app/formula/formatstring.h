@@ -20,6 +20,14 @@
 // kind's fallback ("" for a "date" that is no date, "0" for "date numb").
 std::string tfApplyFormat(std::string_view value, std::string_view format);
 
+// The decimal places a number shown through format has, so that a field
+// can refuse what its format would not show: 0 for a whole-number picture
+// ("math ### ##0", "main #,##0"), d for a picture with d decimal places
+// ("math 0.00 €", "main 0.00", "main Currency"), -1 when the format
+// shows any decimals, is no single number format (a chain with "^", text,
+// dates, percentages, exponents) or is empty.
+int tfFormatDecimals(std::string_view format);
+
 // Decodes (encode false) or encodes (encode true) the escapes of format
 // parameters, over the whole text, ignoring letter case, in this order:
 // ":':" ";"  ":{:" "["  ":}:" "]"  ":>:" "->"  ":/\:" "^", and decoding only

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cctype>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "persist/recvalues.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/typedvalues.h"
 
 namespace {
 
@@ -91,6 +93,27 @@ ImportedValue listValue(const ElementRec& element, const std::string& text) {
     return {stored, ImportValueProblem::None};
 }
 
+// A combo box with its own list: an item is taken in the list's spelling
+// whatever its letter case; a value the list lacks is kept as it came when
+// the combo takes such values, else reported.
+ImportedValue comboValue(const ElementRec& element, const std::string& text) {
+    std::vector<std::string> items;
+    int32_t count = 0;
+    frSplitList(ParGet(element.props, "liststr"), 2, items, count);
+    items.resize(static_cast<size_t>(std::max(count, 0)));
+    const std::optional<std::string> value = adComboValue(element, items, text);
+    if (!value) return {"", ImportValueProblem::NotInList};
+    // A value outside the list keeps its blanks, as every text does.
+    const bool listItem = std::find(items.begin(), items.end(), *value) != items.end();
+    return {listItem ? *value : text, ImportValueProblem::None};
+}
+
+// Whether element is a combo box whose items are its own list (not those
+// of another combo or of other records).
+bool ownListCombo(const ElementRec& element) {
+    return element.kind == ekCombo && ParGetNum(element.props, "combo_type") == 0;
+}
+
 }  // namespace
 
 ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
@@ -101,13 +124,17 @@ ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
         rule.list = true;
         rule.element = element;
     }
+    if (element.id == elementId && ownListCombo(element)) {
+        rule.combo = true;
+        rule.element = element;
+    }
     rule.kind = adFieldValueKind(form, elementId, 0);
-    rule.asItCame = !rule.list && (rule.kind == kValueText || rule.kind == kValueMultiRel);
+    rule.asItCame = !rule.list && !rule.combo && (rule.kind == kValueText || rule.kind == kValueMultiRel);
     return rule;
 }
 
 bool ieImportedAsItCame(const ImportFieldRule& rule, std::string_view text) {
-    if (text.empty() || rule.list) return false;
+    if (text.empty() || rule.list || rule.combo) return false;
     return rule.asItCame || (rule.kind == kValueNumber && adIsPlainWholeNumber(text));
 }
 
@@ -119,6 +146,7 @@ ImportedValue ieConvertImportedValue(const FormRec& form, int32_t elementId, con
 ImportedValue ieConvertImportedValue(const FormRec& /*form: the rule holds what it needs*/, const ImportFieldRule& rule, const std::string& text) {
     if (text.empty()) return {};
     if (rule.list) return listValue(rule.element, text);
+    if (rule.combo) return comboValue(rule.element, text);
     const int16_t kind = rule.kind;
     if (kind == kValueFlag) return yesNo(text);
     if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};
@@ -137,7 +165,10 @@ std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numeri
     const ElementRec element = frGetEl(elementId, form);
     if (element.id != elementId) return {};
     if (element.kind == ekList) return txtGet(kRuleTexts, kRuleListStrict);
-    if (element.kind == ekCombo) return txtGet(kRuleTexts, kRuleListFree);
+    if (element.kind == ekCombo)
+        return txtGet(kRuleTexts, !ownListCombo(element) || vbVal(ParGet(element.props, "canedit")) == 1
+                                      ? kRuleListFree
+                                      : kRuleListStrict);
     switch (adFieldValueKind(form, elementId, 0)) {
     case kValueFlag: return txtGet(kRuleTexts, numericColumn ? kRuleYesNoNumbers : kRuleYesNoTexts);
     case kValueNumber: return numericColumn ? std::string() : txtGet(kRuleTexts, kRuleNumber);

@@ -5,8 +5,11 @@
 // left empty; nothing is ever replaced by a default silently.
 //
 // The rules:
-// - text, multi-line, rich text, formula, combo box: stored as it came (a
-//   combo box takes typed text, so a value its list lacks is kept);
+// - text, multi-line, rich text, formula: stored as it came;
+// - combo box with its own list: an item of the list whatever its letter
+//   case ("united kingdom" stores "United Kingdom"); a value the list
+//   lacks is kept as it came when the combo takes values outside its list
+//   ("canedit" 1), else reported;
 // - list box: every line must be an item of the list (letter case
 //   ignored; the list's spelling is stored), else the value is reported;
 // - yes/no: a number is No when 0 and Yes otherwise; the texts Yes, True,
@@ -49,7 +52,8 @@ struct ImportedValue {
 struct ImportFieldRule {
     int32_t elementId = 0;
     bool list = false;   // a list box (element kept for its items)
-    ElementRec element;  // the list box, else empty
+    bool combo = false;  // a combo box with its own list (element kept)
+    ElementRec element;  // the list or combo box, else empty
     int16_t kind = 0;    // adFieldValueKind of the field
     bool asItCame = false;  // a text kind: every value is stored as it came
 };

@@ -24,6 +24,7 @@
 #include "records/formlookups.h"
 #include "records/recevents.h"
 #include "records/runstate.h"
+#include "records/typedvalues.h"
 #include "sheets/gridedit.h"
 #include "sheets/gridhooks.h"
 #include "sheets/rowfill.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int32_t kTypePassword = 1;
 constexpr int32_t kTypeDate = 3;
 constexpr int32_t kTypeTime = 4;
-// The message of a refused value: line 1 a date, 2 a time ("[*]" the field).
-constexpr int kRefusedValueText = 5336;
 constexpr int32_t kTypeNumber = 5;
 
 // The "No" of the Russian user interface, in code page 1251 whatever the
@@ -86,20 +85,19 @@ bool makeRowRecordCurrent(const Grid& grid, int32_t recordId) {
     return gridEventHooks().setRecord(id, keep, 0, anyFolder) != 0;
 }
 
-// The stored value of a text element in the form the cell editor offers.
+// The stored value of a text element in the form the cell editor offers
+// (the form the field reads back: adEditableValue).
 void putStoredValue(Grid& grid, int32_t number, int col, const ElementRec& element, int32_t elementId) {
     const std::string stored = adGetData(GridEditRow.record, elementId);
     switch (textType(element)) {
     case kTypePassword:
     case kTypeTime:
     case kTypeNumber:
-        grid.Model().SetCell(number, col, GridValue{stored});
+        grid.Model().SetCell(number, col, GridValue{adEditableValue(element, stored)});
         break;
     case kTypeDate: {
-        if (stored.size() < 8) break;
-        const QDate date(static_cast<int>(ccVal(stored.substr(0, 4))), static_cast<int>(ccVal(stored.substr(5, 2))),
-                         static_cast<int>(ccVal(stored.substr(stored.size() - 2))));
-        if (date.isValid()) grid.Model().SetCell(number, col, GridValue{glShortDateText(date)});
+        const std::string editable = adEditableValue(element, stored);
+        if (editable != stored) grid.Model().SetCell(number, col, GridValue{editable});
         break;
     }
     default:
@@ -107,28 +105,16 @@ void putStoredValue(Grid& grid, int32_t number, int col, const ElementRec& eleme
     }
 }
 
-// The typed text in the stored form of the element; nullopt when a date or
-// time cannot be read (the stored value then stays).
-std::optional<std::string> normalised(const ElementRec& element, const std::string& typed) {
+// The typed text in the stored form of the element, read as the form's
+// boxes read it (adReadTypedValue); refused: the message, nothing stored.
+TypedValue normalised(const ElementRec& element, const std::string& typed) {
     if (element.kind == ekFlag) {
         if (typed.empty() || typed == "False" || typed == "0" || typed == "No" || typed == kNoCp1251)
-            return std::string();
-        return std::string("1");
+            return {std::string(), {}};
+        return {std::string("1"), {}};
     }
-    if (element.kind != ekText) return typed;
-    const int32_t type = textType(element);
-    if (type != kTypeDate && type != kTypeTime) return typed;
-    if (typed.find_first_not_of(' ') == std::string::npos) return std::string();
-    if (type == kTypeDate) {
-        // A text with a time of day is no date here.
-        if (typed.find(':') != std::string::npos) return std::nullopt;
-        const std::optional<QDate> date = glReadDate(typed);
-        if (!date) return std::nullopt;
-        return ieDateText(date->year(), date->month(), date->day());
-    }
-    const std::optional<QTime> time = glReadTime(typed);
-    if (!time) return std::nullopt;
-    return ieTimeText(time->hour(), time->minute(), time->second());
+    if (element.kind != ekText) return {typed, {}};
+    return adReadTypedValue(element, typed);
 }
 
 // Shows the held record's value of the field in the cell again.
@@ -201,20 +187,17 @@ void grAfterCellEdit(RecordHost* host, Grid& grid, int32_t rowIndex, int col) {
     if (!findElement(grid, elementId, formIndex, elementIndex)) return;
     const ElementRec& element = elementAt(formIndex, elementIndex);
     const std::string old = adGetData(GridEditRow.record, elementId);
-    const std::optional<std::string> value = normalised(element, typed);
-    if (value && *value != old) {
+    const TypedValue value = normalised(element, typed);
+    if (value.stored && *value.stored != old) {
         GridCellJustStored = true;
-        adSetData(GridEditRow.record, elementId, *value);
+        adSetData(GridEditRow.record, elementId, *value.stored);
         adOnFieldChanged(host, GridEditRow.record, elementId, 0);
         return;
     }
     showFieldValue(grid, number, col, elementId);
-    // A text that is no date or no time: the field keeps its value and the
-    // user learns why, as in the form.
-    if (!value) {
-        const int line = textType(element) == kTypeDate ? 1 : 2;
-        suMsgBox(glMsgArg(txtGet(kRefusedValueText, line), element.name), vbExclamation);
-    }
+    // A text the field refuses: the field keeps its value and the user
+    // learns why and which form it takes, as in the form.
+    if (!value.stored) suMsgBox(value.refusal, vbExclamation);
 }
 
 void tsSetSheetOption(std::string& props, const std::string& option, const std::string& value) {

@@ -273,6 +273,10 @@ void fitListToEntries(QComboBox& box, int first, int last) {
 ComboBox::ComboBox(QWidget* parent, bool editable)
     : QComboBox(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     setEditable(editable);
+    // Enter in a combo one can type in leaves its list alone: what a typed
+    // text becomes is the owner's to decide (a form's combo reads it when
+    // the field is left).
+    if (editable) setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
     setCurrentIndex(-1);
     QAbstractItemModel* items = model();

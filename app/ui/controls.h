@@ -176,7 +176,8 @@ protected:
 };
 
 // Combo box: editable (a drop-down combo) or a drop-down list. Click fires
-// when the selected item changes, Change when the edit text changes. The wheel
+// when the selected item changes, Change when the edit text changes; Enter
+// in an editable combo never adds the typed text to the list. The wheel
 // turns the list only while the box has the focus; otherwise the turn is
 // passed to the windows under the box (parent first) until one takes it.
 class ComboBox : public QComboBox, public Control, public ListItems {

@@ -7,6 +7,7 @@
 // box.
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 #include <QTest>
 
 #include <string>
@@ -34,13 +35,17 @@ class TextEntryTest : public ElementsTest {
 protected:
     void SetUp() override {
         ElementsTest::SetUp();
+        // Numbers and dates are read in the user's locale: English here.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         host = std::make_unique<ElementHost>(record, form);
         box = &host->SomeText[0];
     }
     void TearDown() override {
         host.reset();
+        QLocale::setDefault(localeBefore);
         ElementsTest::TearDown();
     }
+    QLocale localeBefore;
     // Puts text into the box as the program does (no event handled), the
     // caret at its end.
     void preset(const std::string& text) {
@@ -137,7 +142,11 @@ TEST_F(TextEntryTest, SubKinds) {
         {"a time needs a colon", "4", "7", "", "7", true},
         {"no time", "4", "25:00", "", "25:00", true},
         {"number of blanks", "5", "   ", "", "", false},
-        {"decimal comma", "5", "12,5", "12.5", "12.5", false},
+        // Numbers as the user's locale (English here) writes them; the box
+        // keeps what was typed.
+        {"decimal point", "5", "12.5", "12.5", "12.5", false},
+        {"thousands", "5", "2,500", "2500", "2,500", false},
+        {"a comma that groups no thousands", "5", "12,5", "", "12,5", true},
         {"formula number", "2", "-3", "-3", "-3", false},
         {"password keeps blanks", "1", "  ", "  ", "  ", false},
         {"plain blanks", "0", "   ", "", "   ", false},
@@ -158,22 +167,6 @@ TEST_F(TextEntryTest, SubKinds) {
     EXPECT_TRUE(changeHandled.empty());
 }
 
-TEST_F(TextEntryTest, NumberTexts) {
-    struct Case {
-        const char* text;
-        bool number;
-    };
-    const Case cases[] = {
-        // Numbers as users type them, the cleaning finishes them.
-        {"12.50", true}, {"12,5", true}, {" 7 ", true}, {"-3", true}, {"3-", true}, {".5", true}, {"12.", true},
-        {"007", true},
-        // No digit, letters, blanks inside, two separators.
-        {"abc", false}, {"", false}, {"-", false}, {".", false}, {"12.5x", false}, {"1e5", false},
-        {"1 000", false}, {"1.234,5", false}, {"1,234.50", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(elIsNumberText(c.text), c.number) << '"' << c.text << '"';
-}
-
 // A text that is no number, date or time: while typed the field keeps the
 // value it held when the edit began and the box shows red; the commit
 // shows the kept value again, names the field and propagates nothing; the
@@ -191,7 +184,7 @@ TEST_F(TextEntryTest, ARefusedTextKeepsTheFieldsValue) {
         const char* stored; // what the valid text stores
     };
     const Case cases[] = {
-        {"letters in a number", "5", "12.50", "abc", "Text needs a number.", "13,75", "13.75"},
+        {"letters in a number", "5", "12.50", "abc", "Text needs a number.", "13.75", "13.75"},
         {"a number spoilt at its end", "5", "12.50", "12.5x", "Text needs a number.", "8", "8"},
         {"letters in a formula field", "2", "4", "x", "Text needs a number.", "5", "5"},
         {"no date", "3", "2024-03-05", "soon", "Text needs a date.", "2024-04-01", "2024-04-01"},

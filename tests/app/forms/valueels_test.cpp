@@ -3,6 +3,7 @@
 // change handling), the combo's command item, program writes, a refused
 // store, the button, and the spell check and commit rules of multi-line
 // and rich text.
+#include <QLineEdit>
 #include <QListWidgetItem>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/valueels.h"
+#include "forms/values.h"
 #include "persist/recvalues.h"
 
 namespace kzmtest {
@@ -104,6 +106,64 @@ TEST_F(ValueElementsTest, ComboCommandItemEditsTheListAndStoresNothing) {
     EXPECT_EQ(adGetData(record, kCombo), "apple");
     EXPECT_TRUE(propagated.empty());
     EXPECT_TRUE(changeHandled.empty());
+}
+
+// A text typed into the combo is read when the field is left: an item in
+// any letter case gives the item; a value outside the list is kept where
+// the combo takes such values and refused with a message where it does
+// not. Nothing typed is dropped without a word, and the host's save path
+// reads it too.
+TEST_F(ValueElementsTest, ATypedComboTextIsKeptOrRefusedNeverDropped) {
+    setText(5339, {"[*] takes its list, not [*]."});
+    FakeMessageBox& messages = ElementsTest::box;
+    ComboBox& combo = host->SomeCombo[0];
+    QLineEdit* edit = combo.lineEdit();
+    ASSERT_NE(edit, nullptr) << "the form's combo can be typed in";
+    struct Case {
+        const char* what;
+        const char* canedit;
+        const char* typed;
+        const char* stored;
+        const char* told;  // the message, nullptr none
+    };
+    const Case cases[] = {
+        {"an item in other letters", "0", "PEAR", "pear", nullptr},
+        {"outside the list where that is allowed", "1", "Atlantis", "Atlantis", nullptr},
+        {"outside a list that takes nothing else", "0", "Atlantis", "apple", "Choice takes its list, not Atlantis."},
+        {"the field's own value", "0", "apple", "apple", nullptr},
+    };
+    for (const Case& c : cases) {
+        setProps(kCombo, {{"canedit", c.canedit}, {"liststr", "apple\r\npear"}});
+        adStoreData(record, kCombo, "apple", -2);
+        {
+            ElEventsMute mute;
+            combo.SetListIndex(0);
+        }
+        propagated.clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(adGetData(record, kCombo), "apple") << c.what << ": typing alone stores nothing";
+        if (c.told) messages.expect(c.told, vbOK);
+        elComboCommit(*host, record, form, 0);
+        EXPECT_EQ(adGetData(record, kCombo), c.stored) << c.what;
+        EXPECT_EQ(combo.Text(), c.stored) << c.what << ": the combo shows what the field holds";
+        const bool changed = std::string(c.stored) != "apple";
+        EXPECT_EQ(propagated.size(), changed ? 1u : 0u) << c.what;
+    }
+    messages.verifyAllConsumed();
+
+    // The host's commit before a save reads a text still in the combo.
+    setProps(kCombo, {{"canedit", "1"}, {"liststr", "apple\r\npear"}});
+    edit->selectAll();
+    QTest::keyClicks(edit, "Lemuria");
+    frCommitTextEdits(*host, record);
+    EXPECT_EQ(adGetData(record, kCombo), "Lemuria");
+    // Enter leaves the list as it was.
+    EXPECT_EQ(combo.findText(QStringLiteral("Lemuria")) >= 0, true) << "shown as the field's value";
+    edit->selectAll();
+    QTest::keyClicks(edit, "Mu");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(combo.findText(QStringLiteral("Mu")), -1);
 }
 
 TEST_F(ValueElementsTest, ProgramWritesStoreNothingButTheButtonRuns) {

@@ -48,8 +48,10 @@ TEST_F(ImportValueTest, EachFieldKindFollowsItsRule) {
     };
     using P = ImportValueProblem;
     const Case cases[] = {
-        // A combo box keeps every value: its list's and typed ones.
+        // A combo box that takes typed values keeps every value: its
+        // list's in the list's spelling, whatever their letter case.
         {"combo, listed", "Clients", "Country", "Spain", "Spain", P::None},
+        {"combo, listed in other letters", "Clients", "Country", "united kingdom", "United Kingdom", P::None},
         {"combo, not listed", "Clients", "Country", "Atlantis", "Atlantis", P::None},
         // Yes/no: numbers by 0 / not 0, words, anything else reported.
         {"yes/no 54", "Clients", "Regular client", "54", "1", P::None},
@@ -104,6 +106,34 @@ TEST_F(ImportValueTest, EachFieldKindFollowsItsRule) {
     EXPECT_FALSE(ieImportedAsItCame(number, "007"));
     EXPECT_FALSE(ieImportedAsItCame(number, ""));
     EXPECT_TRUE(ieImportedAsItCame(text, " any text "));
+}
+
+// A combo box that takes only its list: an item in any letter case is
+// stored in the list's spelling, any other value is reported, and the map
+// says so.
+TEST_F(ImportValueTest, AComboThatTakesOnlyItsListReportsOtherValues) {
+    const int32_t country = elementId("Clients", "Country");
+    for (ElementRec& el : FormsTable[static_cast<size_t>(formIndex("Clients"))].elements)
+        if (el.id == country) ParSet(el.props, "canedit", "0");
+    using P = ImportValueProblem;
+    const struct {
+        const char* value;
+        const char* stored;
+        ImportValueProblem problem;
+    } cases[] = {
+        {"France", "France", P::None},
+        {" FRANCE ", "France", P::None},
+        {"united kingdom", "United Kingdom", P::None},
+        {"Atlantis", "", P::NotInList},
+    };
+    const ImportFieldRule rule = ieImportFieldRule(form("Clients"), country);
+    EXPECT_FALSE(rule.asItCame);
+    for (const auto& c : cases) {
+        const ImportedValue v = ieConvertImportedValue(form("Clients"), rule, c.value);
+        EXPECT_EQ(v.stored, c.stored) << c.value;
+        EXPECT_EQ(v.problem, c.problem) << c.value;
+    }
+    EXPECT_EQ(ieImportRuleText(form("Clients"), country, false), txtGet(7633, 2));
 }
 
 TEST_F(ImportValueTest, TheMapStatesTheRuleOfEachConvertedPair) {

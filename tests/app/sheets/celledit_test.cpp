@@ -6,6 +6,7 @@
 // element the user may not edit, and the database-wide editing switch.
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,14 @@ namespace {
 using CellEditTest = CellsGridTest;
 
 TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
+    // A whole-number field, read in an English user's locale as a form's
+    // box reads it.
+    constexpr int32_t kPages = 16;
+    FormRec& person = FormsTable[1];
+    person.elements.push_back(makeElement(kPages, ekText, "Pages", {{"ttype", "5"}, {"tformat", "math ### ##0"}}));
+    person.elementCount = static_cast<int16_t>(person.elements.size());
+    const QLocale localeBefore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     struct Case {
         int32_t element;
         std::string typed;
@@ -57,12 +66,18 @@ TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
         {kAt, "19:30:15", "19:30:15"},
         {kAt, "", ""},
         {kAt, "25:00", std::nullopt},
+        // Numbers: the user's separators; a fraction in a whole-number
+        // field and letters are refused.
+        {kPages, "2,500", "2500"},
+        {kPages, "1.5", std::nullopt},
+        {kPages, "abc", std::nullopt},
+        {kPages, "", ""},
         // Other elements take the text as typed.
         {1, "  Ann B ", "  Ann B "},
     };
-    Grid& grid = makeGrid("MainGrid", {1, 5, kDone, kAt, kPin}, true, {10, 11});
+    Grid& grid = makeGrid("MainGrid", {1, 5, kDone, kAt, kPin, kPages}, true, {10, 11});
     showWindow();
-    setText(5336, {"5336/0 [*]", "5336/1 [*]", "5336/2 [*]"});
+    setText(5336, {"5336/0 [*]", "5336/1 [*]", "5336/2 [*]", "5336/3 [*]", "5336/4 [*]"});
     takeMessages();
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.element) + " '" + c.typed + "'";
@@ -87,7 +102,10 @@ TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
         if (!c.stored) {
             // The stored value shows again, and a message names the field.
             EXPECT_NE(grid.Model().CellText(number, col), c.typed) << what;
-            const std::string line = c.element == kAt ? "5336/2 " : "5336/1 ";
+            const std::string line = c.element == kAt      ? "5336/2 "
+                                     : c.element == 5      ? "5336/1 "
+                                     : c.typed == "1.5"    ? "5336/3 "
+                                                           : "5336/0 ";
             ASSERT_EQ(told.size(), 1u) << what;
             EXPECT_EQ(told[0].rfind(line, 0), 0u) << what << ": " << told[0];
             EXPECT_GT(told[0].size(), line.size()) << what << ": the message names no field";
@@ -96,6 +114,7 @@ TEST_F(CellEditTest, TypedTextsTakeTheStoredFormOfTheirElement) {
         }
         dropHeld();
     }
+    QLocale::setDefault(localeBefore);
 }
 
 TEST_F(CellEditTest, TheEditorOffersTheStoredFormAndAnUnchangedCellKeepsTheValue) {
