@@ -7,10 +7,16 @@
 
 namespace strovane {
 
-// A read, write, resize or sync of the database file failed.
+// A read, write, resize or sync of the database file failed. error is the
+// system's error number when the system refused the call (ENOSPC, EDQUOT,
+// EIO, ...), 0 when the failure had another cause.
 class StoreIoError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreIoError(const std::string& what, int error = 0) : std::runtime_error(what), error_(error) {}
+    int error() const { return error_; }
+
+private:
+    int error_;
 };
 
 // The file's structure contradicts itself (a count, size or chain that cannot

@@ -6,6 +6,7 @@
 
 #include "cache.h"
 #include "errors.h"
+#include "failure.h"
 #include "format.h"
 #include "journal.h"
 #include "layout.h"
@@ -32,7 +33,11 @@ void flClose() {
     if (flJournalInBatch()) {
         try {
             flJournalBatchEnd();
+        } catch (const StoreIoError& e) {
+            flNoteFailure(e.error());
+            flJournalFinish(true);
         } catch (const std::exception&) {
+            flNoteFailure(0);
             flJournalFinish(true);
         }
     }
@@ -116,7 +121,8 @@ bool flCreate(const char* path) {
         const std::string image = newFileImage();
         file.write(0, image.data(), image.size());
         file.sync();
-    } catch (const StoreIoError&) {
+    } catch (const StoreIoError& e) {
+        flNoteFailure(e.error());
         return false;
     }
     file.setJournaled(true);

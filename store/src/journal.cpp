@@ -16,6 +16,7 @@
 
 #include "cache.h"
 #include "errors.h"
+#include "failure.h"
 #include "file.h"
 #include "format.h"
 #include "journalout.h"
@@ -588,8 +589,12 @@ void flJournalFinish(bool failed) noexcept {
         try {
             flJournalCommit();
             return;
+        } catch (const StoreIoError& e) {
+            reason = e.what();
+            flNoteFailure(e.error());
         } catch (const std::exception& e) {
             reason = e.what();
+            flNoteFailure(0);
         }
     }
     const bool wasBatch = j.batch;

@@ -1,0 +1,23 @@
+// The library's record of failed calls, which a caller reads to learn
+// whether its change reached the disk: the exports report failures through
+// messages and failure values, but a write pair's End and the end of a
+// batch have no failure value of their own. Every call that fails (an
+// export whose body failed, a change whose commit failed and was undone)
+// counts once or more; the count only grows.
+#pragma once
+
+#include <cstdint>
+
+namespace strovane {
+
+// Notes a failure: error is the system's error number of the failed read,
+// write or sync (ENOSPC, EDQUOT, EIO, ...), 0 for another cause.
+void flNoteFailure(int error) noexcept;
+
+struct FailureRecord {
+    uint32_t count = 0;  // failures since the library was loaded
+    int error = 0;       // the error number of the last one
+};
+FailureRecord flLastFailure() noexcept;
+
+}  // namespace strovane
