@@ -127,11 +127,11 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     batch changed the file undoes the whole batch (with a message) and
  *     ends it. ffClose ends an open batch. A
  *     second ffBatchBegin inside a batch does nothing.
- *   ffLastFailure(&count, &error): count is the number of calls that failed
- *     since the library was loaded (it only grows); error is the system's
- *     error number of the last failed read, write or sync (ENOSPC and
- *     EDQUOT for a full disk, EIO, ...) or 0 when the last failure had
- *     another cause. A caller compares the count before and after its
+ *   ffLastFailure(&count, &error): count is the number of calls whose
+ *     change failed because a write, resize or sync did not reach the disk,
+ *     since the library was loaded (it only grows; failed reads do not
+ *     count); error is the system's error number of the last one (ENOSPC
+ *     and EDQUOT for a full disk, EIO, ...; 0 when the system gave none). A caller compares the count before and after its
  *     change to learn whether the change reached the disk: a write pair's
  *     End and ffBatchEnd have no failure value of their own. A change that
  *     cannot be made durable (a write or sync refused, also a short write)

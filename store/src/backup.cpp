@@ -51,7 +51,7 @@ void bfCloseStream() {
     if (s.file.isOpen() && s.writing) {
         try {
             s.file.sync();
-        } catch (const StoreIoError& e) {
+        } catch (const StoreWriteError& e) {
             // What was written may not be on the disk: the caller hears it.
             flNoteFailure(e.error());
             flProtection(std::string("The backup file could not be completed: ") + e.what());

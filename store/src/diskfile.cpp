@@ -19,9 +19,10 @@ namespace strovane {
 namespace {
 
 // The failure of a system call on path, with the system's error number.
-[[noreturn]] void ioFailure(const char* what, const std::string& path) {
+[[noreturn]] void ioFailure(const char* what, const std::string& path, bool change = true) {
     const int error = errno;
     std::string text = std::string(what) + " " + path + ": " + std::strerror(error);
+    if (change) throw StoreWriteError(std::move(text), error);
     throw StoreIoError(std::move(text), error);
 }
 
@@ -79,7 +80,7 @@ size_t DiskFile::read(void* dst, size_t n) {
         ssize_t r = ::read(fd_, out + done, n - done);
         if (r < 0) {
             if (errno == EINTR) continue;
-            ioFailure("cannot read", path_);
+            ioFailure("cannot read", path_, false);
         }
         if (r == 0) break;
         done += static_cast<size_t>(r);
@@ -96,7 +97,7 @@ void DiskFile::write(const void* src, size_t n) {
             if (errno == EINTR) continue;
             ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         done += static_cast<size_t>(r);
     }
 }
@@ -110,7 +111,7 @@ void DiskFile::writeAt(uint64_t offset, const void* src, size_t n) {
             if (errno == EINTR) continue;
             ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         done += static_cast<size_t>(r);
     }
 }
@@ -131,7 +132,7 @@ void DiskFile::writeAt(uint64_t offset, const ::iovec* runs, size_t count) {
             if (errno == EINTR) continue;
             ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         offset += static_cast<uint64_t>(r);
         auto done = static_cast<size_t>(r);
         while (count > 0 && done >= runs[0].iov_len) {
@@ -153,7 +154,7 @@ void DiskFile::writeAt(uint64_t offset, const ::iovec* runs, size_t count) {
 
 uint64_t DiskFile::size() const {
     struct stat sb {};
-    if (fstat(fd_, &sb) != 0) ioFailure("cannot query the size of", path_);
+    if (fstat(fd_, &sb) != 0) ioFailure("cannot query the size of", path_, false);
     return static_cast<uint64_t>(sb.st_size);
 }
 

@@ -19,6 +19,14 @@ private:
     int error_;
 };
 
+// A write, resize or sync that did not reach the disk (a full disk, a
+// quota, a failing disk, a short write): the change it belonged to fails as
+// a whole. Counted for the caller (failure.h).
+class StoreWriteError : public StoreIoError {
+public:
+    using StoreIoError::StoreIoError;
+};
+
 // The file's structure contradicts itself (a count, size or chain that cannot
 // be right). Nothing is written on the strength of damaged data.
 class StoreDamaged : public std::runtime_error {

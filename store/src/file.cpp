@@ -46,9 +46,10 @@ std::string errnoText(const char* what, const std::string& path) {
 
 // The failure of a system call on path, with the system's error number
 // (taken before anything else can change it).
-[[noreturn]] void ioFailure(const char* what, const std::string& path) {
+[[noreturn]] void ioFailure(const char* what, const std::string& path, bool change = true) {
     const int error = errno;
     std::string text = errnoText(what, path);
+    if (change) throw StoreWriteError(std::move(text), error);
     throw StoreIoError(std::move(text), error);
 }
 
@@ -278,7 +279,7 @@ size_t StoreFile::readPlain(uint64_t offset, void* dst, size_t n) const {
         ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            ioFailure("cannot read", path_);
+            ioFailure("cannot read", path_, false);
         }
         if (r == 0) break;
         done += static_cast<size_t>(r);
@@ -513,7 +514,7 @@ void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
         // What a short write put there before the failure counts: the file
         // may have grown by it, and a rollback must cut it off again.
         noteWritten(offset + done);
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         ioFailure("cannot write", path_);
     }
     noteWritten(offset + n);
@@ -535,7 +536,7 @@ void StoreFile::writeVectors(iovec* v, size_t count, uint64_t offset) {
         if (r <= 0) {
             if (r < 0 && errno == EINTR) continue;
             noteWritten(offset + done);
-            if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+            if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
             ioFailure("cannot write", path_);
         }
         done += static_cast<uint64_t>(r);
@@ -720,7 +721,7 @@ uint64_t StoreFile::diskSize() const {
     if (sizeKnown_) return size_;
     ++calls().sizes;
     struct stat sb {};
-    if (fstat(fd_, &sb) != 0) ioFailure("cannot query the size of", path_);
+    if (fstat(fd_, &sb) != 0) ioFailure("cannot query the size of", path_, false);
     return static_cast<uint64_t>(sb.st_size);
 }
 

@@ -33,11 +33,10 @@ void flClose() {
     if (flJournalInBatch()) {
         try {
             flJournalBatchEnd();
-        } catch (const StoreIoError& e) {
+        } catch (const StoreWriteError& e) {
             flNoteFailure(e.error());
             flJournalFinish(true);
         } catch (const std::exception&) {
-            flNoteFailure(0);
             flJournalFinish(true);
         }
     }
@@ -121,8 +120,10 @@ bool flCreate(const char* path) {
         const std::string image = newFileImage();
         file.write(0, image.data(), image.size());
         file.sync();
-    } catch (const StoreIoError& e) {
+    } catch (const StoreWriteError& e) {
         flNoteFailure(e.error());
+        return false;
+    } catch (const StoreIoError&) {
         return false;
     }
     file.setJournaled(true);

@@ -1,7 +1,7 @@
 // Keeps C++ exceptions from crossing the library's C interface: every export
 // runs its body through guarded(), which turns an escaping exception into the
-// export's failure result (the out parameters the body set so far stay) and
-// notes the failure (failure.h).
+// export's failure result (the out parameters the body set so far stay); a
+// write or sync that did not reach the disk is also counted (failure.h).
 // (The in-memory layout and cache are forgotten after a failure by
 // ResetOnThrow and the lock holders of pair.h, while the lock is still held.)
 #pragma once
@@ -21,20 +21,18 @@ void guarded(const char* exportName, Body&& body) noexcept {
     try {
         body();
     } catch (const std::bad_alloc&) {
-        flNoteFailure(0);
         flMsgBox(std::string(exportName) + ": out of memory", "Protection system", 0x10);
     } catch (const StoreDamaged& e) {
-        flNoteFailure(0);
         flMsgBox(std::string(exportName) + ": the database file is damaged: " + e.what(),
                  "Protection system", 0x10);
-    } catch (const StoreIoError& e) {
+    } catch (const StoreWriteError& e) {
         flNoteFailure(e.error());
         flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);
+    } catch (const StoreIoError& e) {
+        flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);
     } catch (const std::exception& e) {
-        flNoteFailure(0);
         flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);
     } catch (...) {
-        flNoteFailure(0);
         flMsgBox(std::string(exportName) + ": unexpected failure", "Protection system", 0x10);
     }
 }

@@ -184,7 +184,7 @@ void start(StoreFile& db, JournalOut& pending) {
     if (!j.file.isOpen() || j.path != path) {
         j.file.close();
         if (j.file.createScratch(path) != StoreFile::OpenResult::ok)
-            throw StoreIoError("cannot create the journal " + path + ": " + std::strerror(errno) +
+            throw StoreWriteError("cannot create the journal " + path + ": " + std::strerror(errno) +
                                "; the database was not changed");
         j.path = path;
         j.fresh = true;
@@ -589,12 +589,11 @@ void flJournalFinish(bool failed) noexcept {
         try {
             flJournalCommit();
             return;
-        } catch (const StoreIoError& e) {
+        } catch (const StoreWriteError& e) {
             reason = e.what();
             flNoteFailure(e.error());
         } catch (const std::exception& e) {
             reason = e.what();
-            flNoteFailure(0);
         }
     }
     const bool wasBatch = j.batch;
