@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -382,8 +383,9 @@ void onRecChanged(int32_t source, const std::string& data, const std::vector<std
             // Not on the disk: the client keeps its edit and its lock and
             // is told why; the others hear nothing, the cache forgets it.
             neForgetCachedRecord(*id);
-            txtDbLog(neSaveFailureText(watch.error(), Head.dbPath) + " (" + netSenderLogin(source) + ")", "error",
-                     true);
+            txtDbLog("A record " + netSenderLogin(source) + " saved was not stored: writing " + Head.dbPath +
+                         " failed (" + std::strerror(watch.error()) + ")",
+                     "error", true);
             if (request > 0)
                 NetToClient(source, "DRES", netDresDiskText(request, watch.error(), databaseFileName()).substr(4));
             return;
