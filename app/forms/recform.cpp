@@ -311,8 +311,9 @@ bool RecordForm::RecordEditEnd() {
     switch (suMsgBox(txtGet(5410, 0), vbYesNoCancel + vbQuestion)) {
     case vbYes:
         if (frValidateRecord(this, rec_) == 0) return false;
-        suReleaseEditedRecord(rec_, false, false);
-        return true;
+        // A save the disk refused keeps the window and the edit (the user
+        // was told).
+        return suReleaseEditedRecord(rec_, false, false);
     case vbNo: {
         // Every field that differs from the snapshot gets its value back,
         // fields added since included.
@@ -340,8 +341,8 @@ bool RecordForm::SaveRec(bool skipRecordSave) {
             InputRecord.ownSlot = -1;
         }
         suReleaseEditedRecord(rec_, false, true);
-    } else {
-        suReleaseEditedRecord(rec_, false, skipRecordSave);
+    } else if (!suReleaseEditedRecord(rec_, false, skipRecordSave)) {
+        return false;  // not saved: the window stays with the edit
     }
     return true;
 }

@@ -486,6 +486,8 @@ void ImForm::ImEx() {
     for (QWidget* w : std::initializer_list<QWidget*>{&MainTab, &psetButt, &ImExButt, &HelpButt}) w->setEnabled(true);
     CancelButt.SetCaption(txt(8, 0));
     WaitFrame.hide();
+    // A run the disk stopped told how many records it stored already.
+    if (IsImport && RunStoreFailed) return;
     // The end: the counts of the run; values an import could not store are
     // always listed, so that none is lost without a word. A run the source
     // broke off or the user cancelled always says so.

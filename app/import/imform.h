@@ -54,6 +54,9 @@ public:
     int32_t RunRead = 0;
     bool RunSourceFailed = false;
     bool RunCancelled = false;
+    // The disk refused a commit: the run stopped at its last commit and
+    // said how many records were stored.
+    bool RunStoreFailed = false;
     // Set by Cancel while a run is going; the run stops at its next commit.
     bool StopAsked = false;
     std::vector<ImportReportLine> ReportLines;

@@ -95,6 +95,7 @@ void ImForm::ImportRows() {
     RunRead = 0;
     RunSourceFailed = false;
     RunCancelled = false;
+    RunStoreFailed = false;
     StopAsked = false;
     ReportLines.clear();
     const int32_t targetId = vbCLng(ccVal(WhereButt.Tag));
@@ -224,6 +225,12 @@ void ImForm::ImportRows() {
     }
     // 8. The last batch, the main window's folder again, no progress.
     bulk.commit();
+    if (bulk.failed()) {
+        // Only the committed rows are in the folder; the run said so.
+        ImportedN -= RunRows - bulk.committed();
+        RunRows = bulk.committed();
+        RunStoreFailed = true;
+    }
     // The list and the form show what the store holds now.
     ieRefreshFromStore();
     mwProgress(200, "");

@@ -22,6 +22,7 @@ void netInstallHooks() {
     };
     h.share = [](int32_t port) { netShare(port); };
     h.netSendChange = [](const std::string& text, bool wait) { netSendChange(text, wait, false); };
+    h.netSaveChange = [](const std::string& notice) { return netSaveRecordChange(notice); };
     actionHooks().askRecordChange = [](const std::string& text) -> int16_t {
         switch (netAskChange(text, true, true)) {
             case NetChangeAnswer::Granted: return -1;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "persist/nethooks.h"
 #include "persist/recordpack.h"
 #include "persist/records.h"
+#include "persist/storewatch.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
 #include "persist/userpass.h"
@@ -365,6 +367,13 @@ void dropHiddenRows(int32_t id) {
     for (int32_t grid : kResultGrids) views->removeListRows(grid, {id});
 }
 
+// The database file's name as a client's message names it (the folder
+// stays on the server).
+std::string databaseFileName() {
+    const size_t slash = Head.dbPath.find_last_of("/\\");
+    return slash == std::string::npos ? Head.dbPath : Head.dbPath.substr(slash + 1);
+}
+
 void onRecChanged(int32_t source, const std::string& data, const std::vector<std::string>& f) {
     const auto id = f.size() >= 3 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (!id) return refuse(source, "a changed record without an id");
@@ -372,27 +381,48 @@ void onRecChanged(int32_t source, const std::string& data, const std::vector<std
     RecordRec record;
     const bool unpacked = netDataToRecord(netRecChangedPacked(data), record);
     if (NetState.mode == kNetServer) {
-        if (!holdsLock(source, *id, u)) return refuse(source, "a changed record it does not hold");
-        if (!unpacked || record.id != *id) return refuse(source, "a changed record that does not unpack");
+        // A client that waits for the answer hears whether the record was
+        // stored; a refusal is answered too, so that it does not wait.
+        const int32_t request = netRecChangedRequest(data);
+        auto refused = [&](const std::string& why) {
+            if (request > 0) NetToClient(source, "DRES", netDresText(request, false, *id, {}).substr(4));
+            refuse(source, why);
+        };
+        if (!holdsLock(source, *id, u)) return refused("a changed record it does not hold");
+        if (!unpacked || record.id != *id) return refused("a changed record that does not unpack");
         RecordRec stored;
         neLoadAdRec(*id, stored, true, true);
         if (stored.id != *id || stored.unavailable != 0 || stored.folderId != record.folderId ||
             stored.formId != record.formId)
-            return refuse(source, "a changed record in another folder or form");
+            return refused("a changed record in another folder or form");
         if (rightsFields(stored) != rightsFields(record) && adRecordAccessById(*id, 0, u) < kAccessFull)
-            return refuse(source, "a changed record's rights");
-        neUnlockRecord(*id);
+            return refused("a changed record's rights");
         int32_t writer = userIdOf(u);
         record.editSlot = -1;
         record.changed = 0;
+        StoreWriteWatch watch;
         neWriteRecord(record, writer);
+        if (watch.failed()) {
+            // Not on the disk: the client keeps its edit and its lock and
+            // is told why; the others hear nothing, the cache forgets it.
+            neForgetCachedRecord(*id);
+            txtDbLog("A record " + netSenderLogin(source) + " saved was not stored: writing " + Head.dbPath +
+                         " failed (" + std::strerror(watch.error()) + ")",
+                     "error", true);
+            if (request > 0)
+                NetToClient(source, "DRES", netDresDiskText(request, watch.error(), databaseFileName()).substr(4));
+            return;
+        }
+        neUnlockRecord(*id);
+        if (request > 0) NetToClient(source, "DRES", netDresText(request, true, 0, {}).substr(4));
         // The others: the record when their user may read it, else its lock
-        // is simply gone.
+        // is simply gone (the notice as a client that does not wait sends it).
+        const std::string notice = request > 0 ? netDbchRecChanged(*id, netRecChangedPacked(data)) : data;
         const auto clients = NetState.clients;
         for (const NetClientEntry& c : clients) {
             if (c.clientId == source || c.userIndex < 0) continue;
             const bool readable = adRecordAccessById(*id, 0, c.userIndex) >= kAccessRead;
-            NetToClient(c.clientId, "DBCH", readable ? data : netDbchRecFree(*id));
+            NetToClient(c.clientId, "DBCH", readable ? notice : netDbchRecFree(*id));
         }
     } else {
         neUnlockRecord(*id);
@@ -535,6 +565,48 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
     }
     suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
     return A::NotReached;
+}
+
+int netSaveRecordChange(const std::string& notice) {
+    const auto f = netSplitFieldsMax(notice, 4);
+    const auto id = f.size() == 4 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
+    if (!id || f[0] != "rec_changed") return netSendChange(notice, false, false) ? 0 : -1;
+    const int32_t n = netNextChangeRequest();
+    const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
+    mwProgress(1, "", true);
+    const std::string server = ParGet(NetConnectionParSS, "address");
+    if (netToServer("DBCH", netDbchRecSaved(*id, f[3], n)) != 0) {
+        netWaitDrop(w);
+        mwProgress(200, "");
+        suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
+        return -1;
+    }
+    const int32_t answer = netWaitFor(w);
+    mwProgress(200, "");
+    if (answer == kNetWaitLost) {
+        if (!NetState.lostChangeTold) suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
+        return -1;
+    }
+    if (answer != kNetWaitAnswered) {
+        suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
+        return -1;
+    }
+    const std::string reply = netQueueState().lastReply;
+    int error = 0;
+    std::string file;
+    if (netDresDiskError(reply, error, file)) {
+        // The server's disk refused the record: the same words as a local
+        // save, naming the server's database file.
+        suMsgBox(neSaveFailureText(error, file), vbExclamation);
+        return error > 0 ? error : -1;
+    }
+    if (!netDresGranted(reply)) {
+        const std::string why = glMsgArg(txtGet(577, 0), reply.substr(12));
+        txtDbLog(why, "Error");
+        suMsgBox(why, vbExclamation);
+        return -1;
+    }
+    return 0;
 }
 
 void netOnChange(int32_t source, const std::string& data) {

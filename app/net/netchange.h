@@ -47,6 +47,15 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
 // netAskChange's answer as true for Granted.
 bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 
+// As a client: sends a changed record's "rec_changed" notice and waits for
+// the server's answer (the netSaveChange hook of persistence): 0 stored; the
+// server's system error number when its disk refused the record (the user
+// is told as a local save would tell it, naming the server's database
+// file); -1 when it was not reached, did not answer or refused the record
+// (the user is told). The server keeps the record's lock after a refusal
+// or a failed write, so that the client can save again.
+int netSaveRecordChange(const std::string& notice);
+
 // Applies a DBCH notice: on the server from client source (its user's
 // rights checked), on a client from the server.
 void netOnChange(int32_t source, const std::string& data);

@@ -201,6 +201,33 @@ std::string netRecChangedPacked(std::string_view data) {
     return f.size() == 4 ? f[3] : std::string();
 }
 
+std::string netDbchRecSaved(int32_t recordId, std::string_view packed, int32_t request) {
+    return netKindText("rec_changed",
+                       {std::to_string(recordId), "False -" + std::to_string(request), std::string(packed)});
+}
+
+int32_t netRecChangedRequest(std::string_view data) {
+    const auto f = netSplitFieldsMax(data, 4);
+    if (f.size() != 4 || f[2].rfind("False -", 0) != 0) return 0;
+    return netNumberIn(std::string_view(f[2]).substr(7), 1, INT32_MAX).value_or(0);
+}
+
+std::string netDresDiskText(int32_t request, int error, std::string_view fileName) {
+    return netDresText(request, true, 0, {}) + "disk" + kNetSep + std::to_string(error) + kNetSep +
+           std::string(fileName);
+}
+
+bool netDresDiskError(std::string_view text, int& error, std::string& fileName) {
+    if (text.size() <= 12) return false;
+    const auto f = netSplitFields(text.substr(12));
+    if (f.size() != 3 || f[0] != "disk") return false;
+    const auto n = netNumberIn(f[1], 0, INT32_MAX);
+    if (!n) return false;
+    error = *n;
+    fileName = f[2];
+    return true;
+}
+
 std::string netDresText(int32_t request, bool granted, int32_t recordId, std::string_view title) {
     std::string out = "DRES" + std::to_string(request);
     if (out.size() < 12) out.append(12 - out.size(), ' ');

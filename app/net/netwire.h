@@ -88,6 +88,17 @@ std::string netDbchRecFree(int32_t recordId);
 std::string netDbchRecChangeBegin(std::string_view ids, int32_t request);
 // The packed record of a "rec_changed" data (taken by length).
 std::string netRecChangedPacked(std::string_view data);
+// A client's "rec_changed" that waits for the server's answer: the third
+// field "False" followed by " -request". netRecChangedRequest gives that
+// number (0 for a notice that does not wait).
+std::string netDbchRecSaved(int32_t recordId, std::string_view packed, int32_t request);
+int32_t netRecChangedRequest(std::string_view data);
+// The server's answer to a waited "rec_changed": the 12 characters of a
+// grant when the record was stored; when its disk refused it, "disk",
+// Chr(8), the system's error number, Chr(8) and the database file's name
+// follow. netDresDiskError reads them (false for any other answer).
+std::string netDresDiskText(int32_t request, int error, std::string_view fileName);
+bool netDresDiskError(std::string_view text, int& error, std::string& fileName);
 
 // ---- DRES ----
 // "DRES", the request number and blanks to 12 characters; when refused the

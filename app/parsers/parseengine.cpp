@@ -3,6 +3,7 @@
 #include "parserdefs.h"
 #include "parsesources.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <cstdint>
@@ -237,8 +238,9 @@ void finishRun(NewRecordsRun& run) {
     int32_t last = 0;
     if (run.fill) {
         run.fill->commit();
-        run.made += run.fill->written();
-        last = run.fill->lastId();
+        run.made += run.fill->stored();
+        // After a refused commit the last record written may not exist.
+        last = run.fill->failed() ? 0 : run.fill->lastId();
         run.fill.reset();
     }
     mwProgress(200, "");
@@ -280,7 +282,7 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
     if (!run.fill || run.folderId != folderId || run.formId != formId) {
         if (run.fill) {
             run.fill->commit();
-            run.made += run.fill->written();
+            run.made += run.fill->stored();
         }
         run.fill = std::make_unique<BulkFolderFill>(folderId, formId, CurrentUserIndex);
         run.fill->offerCancel();
@@ -306,7 +308,8 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
                            txtGet(kProgressText, 0));
         }
     }
-    const int32_t made = fill.written() - writtenBefore;
+    // What this text added (a refused commit: of what was stored).
+    const int32_t made = std::max(0, fill.stored() - writtenBefore);
     if (&run == &own) finishRun(own);
     return made;
 }

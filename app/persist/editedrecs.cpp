@@ -68,22 +68,28 @@ void suRegisterEditedRecord(RecordRec& record, HostForm* host) {
     if (at == t.count) ++t.count;
 }
 
-void suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave) {
-    if (record.editSlot == -1 || !registrable(record.id)) return;
+bool suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave) {
+    if (record.editSlot == -1 || !registrable(record.id)) return true;
     if (record.editSlot < 0 || record.editSlot >= EditedRecords.count ||
         static_cast<size_t>(record.editSlot) >= EditedRecords.entries.size())
-        return;
+        return true;
     const size_t at = static_cast<size_t>(record.editSlot);
     {
         // A stale handle (slot freed or reused) releases nothing.
         EditedRecordSlot& s = EditedRecords.entries[at];
-        if (s.inUse == 0 || s.record.id != record.id) return;
+        if (s.inUse == 0 || s.record.id != record.id) return true;
         --s.refCount;
-        if (s.refCount > 0) return;
+        if (s.refCount > 0) return true;
         if (keep) s.refCount = 1;
     }
     // Saving may reach code that registers records: take the slot again after.
-    if (!noSave) neSaveRecord(EditedRecords.entries[at].record, false, false);
+    if (!noSave) {
+        if (!neSaveRecord(EditedRecords.entries[at].record, false, false)) {
+            // Not saved: the edit stays registered, as it was.
+            EditedRecords.entries[at].refCount = 1;
+            return false;
+        }
+    }
     // Let go unstored: nothing is written, but the edit ends all the same.
     else if (!keep) neDropRecordEdit(EditedRecords.entries[at].record.id);
     if (!keep) {
@@ -96,4 +102,5 @@ void suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave) {
         record.editSlot = -1;
         record.id = -1;
     }
+    return true;
 }

@@ -76,5 +76,6 @@ void suRegisterEditedRecord(RecordRec& record, HostForm* host);
 // when changed and releases this program's edit lock); with noSave and
 // without keep nothing is written but the edit lock is released all the
 // same (neDropRecordEdit); without keep the slot is freed and the record's
-// editSlot and id become -1.
-void suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave);
+// editSlot and id become -1. False when the save did not reach the disk
+// (neSaveRecord told the user): the registration then stays as it was.
+bool suReleaseEditedRecord(RecordRec& record, bool keep, bool noSave);

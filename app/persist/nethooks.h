@@ -18,6 +18,12 @@ struct NetHooks {
     // As a client: sends a change notice (a "DBCH" message) to the server;
     // with wait set, waits for the server's answer. Default: nothing.
     std::function<void(const std::string& text, bool wait)> netSendChange;
+    // As a client: sends a changed record's "rec_changed" notice and waits
+    // for the server to say whether it stored it: 0 stored; the server's
+    // system error number (ENOSPC, ...) when its disk refused the record;
+    // -1 when the server was not reached or refused it (the user was told
+    // then). Default (empty): sent without waiting, as netSendChange.
+    std::function<int(const std::string& notice)> netSaveChange;
     // As a server: sends command followed by text to every connected client
     // except source (0: to all). Default: nothing (no clients).
     std::function<void(int32_t source, const std::string& command, const std::string& text)>

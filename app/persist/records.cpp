@@ -30,6 +30,7 @@
 #include "recordpack.h"
 #include "recvalues.h"
 #include "storelib.h"
+#include "storewatch.h"
 
 static_assert(std::endian::native == std::endian::little,
               "field ids and end offsets are streamed as raw little-endian int32 arrays");
@@ -194,6 +195,19 @@ char* cacheStore(int32_t id, int32_t slot, size_t size) {
     ++c.used;
     return at;
 }
+
+}  // namespace
+
+void neForgetCachedRecord(int32_t id) {
+    const int32_t slot = recordSlot(id);
+    if (slot < 0) return;
+    std::string_view& e = RecordCache.entries[static_cast<size_t>(slot)];
+    RecordCache.arena.dead += static_cast<int64_t>(e.size());
+    e = std::string_view();
+    txtIdMapSet(CacheSlotMap, id, -1);
+}
+
+namespace {
 
 // Packs record straight into RecordCache (see cacheStore).
 void cacheStoreRecord(int32_t slot, const RecordRec& record) {
@@ -603,37 +617,63 @@ std::string neRecordNotice(const RecordRec& record) {
            netRecordToText(record);
 }
 
-void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
+bool neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
     if (record.id < 3 || record.unavailable != 0 || record.editSlot != -1 || !neIsRecordEditedHere(record.id))
-        return;
-    bbIdListRemove(EditLockTable.ownList, record.id);
-    neUnlockRecord(record.id);
+        return true;
     if (const std::string* editUser = adStoredText(record, kFieldEditUser); editUser && vbVal(*editUser) > 0)
         adStoreData(record, kFieldEditUser, "", -2);
 
     NetHooks& net = netHooks();
     const bool client = net.netMode() == kNetClient;
+    // The edit ends (its lock released) once the record is saved: a save
+    // that did not reach the disk keeps it, so that saving again writes it.
+    auto endEdit = [&record] {
+        bbIdListRemove(EditLockTable.ownList, record.id);
+        neUnlockRecord(record.id);
+    };
     if (record.changed != 0) {
         if (!recordWritable(record)) {
+            endEdit();
             reportDamagedRecord(record);
-            return;
+            return true;
         }
         // The notice goes to the server or the clients only: alone, nobody
         // hears it and it is not made.
         if (client) {
-            net.netSendChange(neRecordNotice(record), false);
+            int error = 0;
+            if (net.netSaveChange) error = net.netSaveChange(neRecordNotice(record));
+            else net.netSendChange(neRecordNotice(record), false);
+            // The server's answer was told already (refused, not reached,
+            // or its disk refused the record).
+            if (error != 0) return false;
+            endEdit();
             neRecordCachePut(record, true, lookupHooks().userId());
         } else {
-            if (net.netMode() == kNetServer && !noRelay) net.netToOther(0, "DBCH", neRecordNotice(record));
             int32_t user = -1;
+            // The clients hear the record as it was before its stamp.
+            const bool relay = net.netMode() == kNetServer && !noRelay;
+            const std::string notice = relay ? neRecordNotice(record) : std::string();
+            StoreWriteWatch watch;
             neWriteRecord(record, user);
+            if (watch.failed()) {
+                // The cache must not hold what the disk does not: the next
+                // read takes the stored record, the next save writes again.
+                neForgetCachedRecord(record.id);
+                neReportSaveFailure(watch.error());
+                return false;
+            }
+            endEdit();
+            if (relay) net.netToOther(0, "DBCH", notice);
         }
         if (!noRefresh) recordHooks().recordChanged(record, false);
         record.changed = 0;
-    } else if (client) {
+        return true;
+    }
+    endEdit();
+    if (client)
         net.netSendChange("rec_free" + std::string(1, '\x08') + std::to_string(record.id) + '\x08' + "False",
                           false);
-    }
+    return true;
 }
 
 void neSaveRunRecord(RecordRec& record, bool noRefresh) {

@@ -89,11 +89,15 @@ void neLoadAdRec(int32_t id, RecordRec& record, bool bypass, bool fullCopy);
 // fewer texts or ids than its count is damaged: reported, not written.
 void neWriteRecord(RecordRec& record, int32_t& userId);
 
-// Ends this instance's edit of record: releases its edit lock, empties field
-// -300000 and, when the changed flag is set, announces it ("rec_changed")
-// and writes it (as a network client only announces it); an unchanged
-// record releases the server's lock ("rec_free") as a client.
-void neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh);
+// Ends this instance's edit of record: empties field -300000 and, when the
+// changed flag is set, writes it and announces it ("rec_changed"; as a
+// network client it only sends it, and the server answers whether it
+// stored it), then releases its edit lock; an unchanged record releases
+// the server's lock ("rec_free") as a client. False when the record did
+// not reach the disk (a full or failing disk, here or on the server): the
+// user is told once, the record keeps its changed flag and its edit lock,
+// and the cache does not hold it, so that a save again writes it.
+bool neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh);
 
 // Ends this instance's edit of record recordId without writing anything:
 // releases its edit lock and, as a network client, the server's lock
@@ -105,6 +109,10 @@ void neDropRecordEdit(int32_t recordId);
 // False for an unavailable or damaged record, and with compare for a record
 // equal to its cached copy.
 bool neRecordCachePut(RecordRec& record, bool compare, int32_t userId);
+
+// Takes record id out of RecordCache (a record whose save did not reach the
+// disk): its slot's bytes are left behind and the next read asks the store.
+void neForgetCachedRecord(int32_t id);
 
 // Equality of id, form, folder, field count and every (field id, text) pair.
 bool neRecordsEqual(const RecordRec& cached, const RecordRec& record);

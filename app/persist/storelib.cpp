@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "core/services.h"
+#include "core/dblog.h"
 #include "persist/dbdamage.h"
+#include "persist/storewatch.h"
 
 // The installation's private library folder, relative to the program's
 // folder (bin/ of the installation prefix); the build sets it.
@@ -48,6 +50,12 @@ int32_t libraryMessage(void*, const char* text, const char* title, int32_t style
     }
     // While a database opens, its damage is told in one plain window.
     if (neHoldStoreMessage(t, c)) return strovaneDefaultAnswer(style);
+    // A save that watches for failures tells the user itself, in one plain
+    // sentence; the store's own text goes to the log.
+    if (c == "Protection system" && neStoreMessagesHeld()) {
+        txtDbLog(c + ": " + t, "error", true);
+        return strovaneDefaultAnswer(style);
+    }
     return suMsgBox(t, style, c, true);
 }
 

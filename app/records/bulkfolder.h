@@ -67,6 +67,12 @@ public:
     int written() const { return written_; }
     int committed() const { return bulk_.committed(); }
     bool stopped() const { return stopped_; }
+    // The disk refused a commit: the run stopped at its last commit (the
+    // user was told how many records were stored, committed()).
+    bool failed() const { return bulk_.failed(); }
+    // What the run stored: every record written, or those of its commits
+    // when the disk refused one.
+    int stored() const { return failed() ? committed() : written(); }
     // The id of the last record written (0 before the first).
     int32_t lastId() const { return lastId_; }
 

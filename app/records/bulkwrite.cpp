@@ -10,6 +10,8 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recwrite.h"
+#include "persist/storewatch.h"
+#include "core/services.h"
 #include "records/folderops.h"
 #include "records/recadd.h"
 
@@ -17,6 +19,7 @@ BulkWrite::BulkWrite() : BulkWrite(Limits{}) {}
 
 BulkWrite::BulkWrite(Limits limits) : limits_(limits) {
     change_.emplace();
+    watch_.emplace();
     batchStart_ = coarseSteadyMillis();
 }
 
@@ -24,6 +27,11 @@ BulkWrite::~BulkWrite() { commitBatch(false); }
 
 bool BulkWrite::recordWritten() {
     ++written_;
+    // A write the disk refused undid the batch: the run stops here.
+    if (!stopped_ && watch_ && watch_->failed()) {
+        storeFailed();
+        return false;
+    }
     if (written_ - committed_ >= limits_.records || coarseSteadyMillis() - batchStart_ >= limits_.millis) {
         commit();
         if (!stopped_ && ((stopRequested && stopRequested()) || (cancel_ && mwStopAsked()))) stopped_ = true;
@@ -78,10 +86,15 @@ void BulkWrite::commitBatch(bool reopen) {
         if (!reopen) change_.reset();
         return;
     }
+    if (failed_) return;
     if (beforeCommit) beforeCommit();
     std::vector<int32_t> changed;
     writeFolderLists(changed);
     change_.reset();
+    if (watch_ && watch_->failed()) {
+        storeFailed();
+        return;
+    }
     committed_ = written_;
     // The views learn of the folders' new records once per commit.
     for (int32_t id : changed) {
@@ -94,9 +107,28 @@ void BulkWrite::commitBatch(bool reopen) {
         }
     }
     if (afterCommit) afterCommit(committed_);
-    if (!reopen) return;
+    if (!reopen) {
+        watch_.reset();
+        return;
+    }
     change_.emplace();
+    watch_.emplace();
     batchStart_ = coarseSteadyMillis();
+}
+
+void BulkWrite::storeFailed() {
+    const int error = watch_->error();
+    failed_ = true;
+    stopped_ = true;
+    // The store put the file back to the last commit: what this program
+    // holds of the records and folder lists since is not on the disk.
+    change_.reset();
+    watch_.reset();
+    folders_.clear();
+    neClearRecordCache();
+    neClearFolderCache();
+    if (RootNow.id > 0) neLoadFolder(RootNow.id, RootNow, false, true);
+    suMsgBox(neRunStoppedText(error, Head.dbPath, committed_), vbExclamation);
 }
 
 void BulkWrite::writeRecord(RecordRec& record) {

@@ -12,6 +12,12 @@
 // (the progress panel's Cancel): once it says stop, recordWritten() returns
 // false and the caller ends its loop; the committed records stay.
 //
+// A commit (or a write of the batch) that the disk refuses (full, failing)
+// undoes the batch in the store: the run stops at its last commit, the user
+// is told once how many records were stored (committed()), failed() says
+// so, and recordWritten() returns false; the caches are emptied, since they
+// may hold what the disk does not.
+//
 // New records that go into a folder are handed to addToFolder(): the folder's
 // list takes them at the next commit, inside the same batch (the folder
 // element is written once per commit, not once per record, and a crash never
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "core/stoprun.h"
+#include "persist/storewatch.h"
 #include "records/onechange.h"
 
 struct RecordRec;
@@ -86,6 +93,8 @@ public:
     int written() const { return written_; }
     int committed() const { return committed_; }
     bool stopped() const { return stopped_; }
+    // True once the disk refused a write of the run (the user was told).
+    bool failed() const { return failed_; }
 
 private:
     struct FolderAdds {
@@ -96,13 +105,17 @@ private:
     void writeFolderLists(std::vector<int32_t>& changed);
     // The commit; reopen false at the end (no new batch begins).
     void commitBatch(bool reopen);
+    // The disk refused the open batch: stop, forget, tell.
+    void storeFailed();
 
     Limits limits_;
     std::optional<OneStoreChange> change_;
+    std::optional<StoreWriteWatch> watch_;  // the open batch's failures
     int64_t batchStart_ = 0;  // coarseSteadyMillis() at the batch's start
     std::vector<FolderAdds> folders_;
     int written_ = 0;
     int committed_ = 0;
     bool stopped_ = false;
+    bool failed_ = false;
     std::optional<StoppableRun> cancel_;
 };

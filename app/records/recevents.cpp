@@ -122,7 +122,9 @@ int16_t frSaveRecordNow(int16_t showAccessAfter, int16_t keepEditSlot) {
         if (frValidateRecord(host, *now) == 0) return 0;
     }
     const int32_t id = now->id;
-    suReleaseEditedRecord(*now, keepEditSlot == -1, false);
+    // A save that did not reach the disk keeps the record and its edit (the
+    // user was told); nothing counts as saved.
+    if (!suReleaseEditedRecord(*now, keepEditSlot == -1, false)) return 0;
     if (showAccessAfter == -1 && !listOnly) views->showRecordAccess(id);
     return -1;
 }

@@ -42,7 +42,8 @@ bool frLeaveRecord(int16_t showAccessAfter);
 // pending text edits are taken over (also when nothing else changed), and
 // a modified one has its confirm script and checks run; then its edit slot
 // is released (kept with keepEditSlot -1). -1 saved or nothing to save, 0
-// refused.
+// refused or not saved (the disk refused the record: the user was told and
+// the record keeps its edit).
 int16_t frSaveRecordNow(int16_t showAccessAfter, int16_t keepEditSlot);
 // -1 when a record may be saved: an unmodified one always; else, element by
 // element, unique elements are checked again and empty mandatory ones warn

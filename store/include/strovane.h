@@ -127,6 +127,15 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     batch changed the file undoes the whole batch (with a message) and
  *     ends it. ffClose ends an open batch. A
  *     second ffBatchBegin inside a batch does nothing.
+ *   ffLastFailure(&count, &error): count is the number of calls whose
+ *     change failed because a write, resize or sync did not reach the disk,
+ *     since the library was loaded (it only grows; failed reads do not
+ *     count); error is the system's error number of the last one (ENOSPC
+ *     and EDQUOT for a full disk, EIO, ...; 0 when the system gave none). A caller compares the count before and after its
+ *     change to learn whether the change reached the disk: a write pair's
+ *     End and ffBatchEnd have no failure value of their own. A change that
+ *     cannot be made durable (a write or sync refused, also a short write)
+ *     leaves the file as it was before the call or batch.
  *
  * Network events:
  *   ffnSetCallBack(fn, ctx): see StrovaneEventCallback.
@@ -439,7 +448,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffBatchEnd, (void))                                                  \
     X(void, ffPatchEl, (int32_t* id, int32_t* oldSize, int32_t* count,            \
                         const int32_t* offsets, const int32_t* lengths,           \
-                        const void* bytes, int32_t* ok))
+                        const void* bytes, int32_t* ok))                  \
+    X(void, ffLastFailure, (int32_t* count, int32_t* error))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

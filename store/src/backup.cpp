@@ -7,6 +7,8 @@
 
 #include "diskfile.h"
 #include "elements.h"
+#include "errors.h"
+#include "failure.h"
 #include "format.h"
 #include "layout.h"
 #include "message.h"
@@ -49,8 +51,10 @@ void bfCloseStream() {
     if (s.file.isOpen() && s.writing) {
         try {
             s.file.sync();
-        } catch (...) {
-            // Closing goes on: what was written is all there is.
+        } catch (const StoreWriteError& e) {
+            // What was written may not be on the disk: the caller hears it.
+            flNoteFailure(e.error());
+            flProtection(std::string("The backup file could not be completed: ") + e.what());
         }
     }
     s.file.close();

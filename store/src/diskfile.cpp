@@ -13,8 +13,20 @@
 #include <cstring>
 
 #include "errors.h"
+#include "sysio.h"
 
 namespace strovane {
+namespace {
+
+// The failure of a system call on path, with the system's error number.
+[[noreturn]] void ioFailure(const char* what, const std::string& path, bool change = true) {
+    const int error = errno;
+    std::string text = std::string(what) + " " + path + ": " + std::strerror(error);
+    if (change) throw StoreWriteError(std::move(text), error);
+    throw StoreIoError(std::move(text), error);
+}
+
+}  // namespace
 
 DiskFile::~DiskFile() { close(); }
 
@@ -68,7 +80,7 @@ size_t DiskFile::read(void* dst, size_t n) {
         ssize_t r = ::read(fd_, out + done, n - done);
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw StoreIoError("cannot read " + path_ + ": " + std::strerror(errno));
+            ioFailure("cannot read", path_, false);
         }
         if (r == 0) break;
         done += static_cast<size_t>(r);
@@ -80,12 +92,12 @@ void DiskFile::write(const void* src, size_t n) {
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::write(fd_, in + done, n - done);
+        ssize_t r = flSysWrite(fd_, in + done, n - done);
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw StoreIoError("cannot write " + path_ + ": " + std::strerror(errno));
+            ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         done += static_cast<size_t>(r);
     }
 }
@@ -94,12 +106,12 @@ void DiskFile::writeAt(uint64_t offset, const void* src, size_t n) {
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t r = flSysPwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw StoreIoError("cannot write " + path_ + ": " + std::strerror(errno));
+            ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         done += static_cast<size_t>(r);
     }
 }
@@ -115,12 +127,12 @@ void DiskFile::writeAt(uint64_t offset, const ::iovec* runs, size_t count) {
             continue;
         }
         const int n = static_cast<int>(std::min<size_t>(count, IOV_MAX));
-        ssize_t r = ::pwritev(fd_, runs, n, static_cast<off_t>(offset));
+        ssize_t r = flSysPwritev(fd_, runs, n, static_cast<off_t>(offset));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw StoreIoError("cannot write " + path_ + ": " + std::strerror(errno));
+            ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
         offset += static_cast<uint64_t>(r);
         auto done = static_cast<size_t>(r);
         while (count > 0 && done >= runs[0].iov_len) {
@@ -142,7 +154,7 @@ void DiskFile::writeAt(uint64_t offset, const ::iovec* runs, size_t count) {
 
 uint64_t DiskFile::size() const {
     struct stat sb {};
-    if (fstat(fd_, &sb) != 0) throw StoreIoError("cannot query the size of " + path_);
+    if (fstat(fd_, &sb) != 0) ioFailure("cannot query the size of", path_, false);
     return static_cast<uint64_t>(sb.st_size);
 }
 
@@ -153,8 +165,8 @@ uint64_t DiskFile::position() const {
 }
 
 void DiskFile::sync() {
-    while (::fsync(fd_) != 0) {
-        if (errno != EINTR) throw StoreIoError("cannot sync " + path_ + ": " + std::strerror(errno));
+    while (flSysFsync(fd_) != 0) {
+        if (errno != EINTR) ioFailure("cannot sync", path_);
     }
 }
 
@@ -200,13 +212,13 @@ bool flReplaceDiskFile(const std::string& path, const uint8_t* data, size_t n) {
     bool ok = true;
     size_t done = 0;
     while (ok && done < n) {
-        ssize_t r = ::write(fd, data + done, n - done);
+        ssize_t r = flSysWrite(fd, data + done, n - done);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) ok = false;
         else done += static_cast<size_t>(r);
     }
     if (ok) {
-        while (::fsync(fd) != 0) {
+        while (flSysFsync(fd) != 0) {
             if (errno != EINTR) {
                 ok = false;
                 break;

@@ -7,10 +7,24 @@
 
 namespace strovane {
 
-// A read, write, resize or sync of the database file failed.
+// A read, write, resize or sync of the database file failed. error is the
+// system's error number when the system refused the call (ENOSPC, EDQUOT,
+// EIO, ...), 0 when the failure had another cause.
 class StoreIoError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreIoError(const std::string& what, int error = 0) : std::runtime_error(what), error_(error) {}
+    int error() const { return error_; }
+
+private:
+    int error_;
+};
+
+// A write, resize or sync that did not reach the disk (a full disk, a
+// quota, a failing disk, a short write): the change it belonged to fails as
+// a whole. Counted for the caller (failure.h).
+class StoreWriteError : public StoreIoError {
+public:
+    using StoreIoError::StoreIoError;
 };
 
 // The file's structure contradicts itself (a count, size or chain that cannot

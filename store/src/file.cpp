@@ -20,6 +20,7 @@
 #include "errors.h"
 #include "format.h"
 #include "journal.h"
+#include "sysio.h"
 
 namespace strovane {
 namespace {
@@ -41,6 +42,15 @@ CallCounters& calls() {
 
 std::string errnoText(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// The failure of a system call on path, with the system's error number
+// (taken before anything else can change it).
+[[noreturn]] void ioFailure(const char* what, const std::string& path, bool change = true) {
+    const int error = errno;
+    std::string text = errnoText(what, path);
+    if (change) throw StoreWriteError(std::move(text), error);
+    throw StoreIoError(std::move(text), error);
 }
 
 // Takes the write lock of the whole file on the open file description.
@@ -92,14 +102,24 @@ void setRealSync(bool on) { gRealSync = on; }
 
 void syncFolderOf(const std::string& path) {
     ++calls().syncs;
-    if (!gRealSync) return;
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    while (::fsync(fd) != 0 && errno == EINTR) {
+    int fd = gRealSync ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (gRealSync && fd < 0) return;
+    int failed = 0;
+    while (flSysFsync(fd, gRealSync) != 0) {
+        if (errno == EINTR) continue;
+        // A file system that cannot sync a folder says so with EINVAL (or
+        // refuses it as read-only); any other error means the folder's
+        // entries may not be on the disk.
+        if (errno != EINVAL && errno != EROFS && errno != ENOTSUP) failed = errno;
+        break;
     }
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
+    if (failed != 0) {
+        errno = failed;
+        ioFailure("cannot sync the folder", dir);
+    }
 }
 
 StoreFile::~StoreFile() { close(); }
@@ -259,7 +279,7 @@ size_t StoreFile::readPlain(uint64_t offset, void* dst, size_t n) const {
         ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw StoreIoError(errnoText("cannot read", path_));
+            ioFailure("cannot read", path_, false);
         }
         if (r == 0) break;
         done += static_cast<size_t>(r);
@@ -485,15 +505,23 @@ void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
     size_t done = 0;
     while (done < n) {
         ++calls().writes;
-        ssize_t r = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            throw StoreIoError(errnoText("cannot write", path_));
+        ssize_t r = flSysPwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+        if (r > 0) {
+            done += static_cast<size_t>(r);
+            continue;
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
-        done += static_cast<size_t>(r);
+        if (r < 0 && errno == EINTR) continue;
+        // What a short write put there before the failure counts: the file
+        // may have grown by it, and a rollback must cut it off again.
+        noteWritten(offset + done);
+        if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
+        ioFailure("cannot write", path_);
     }
-    if (sizeKnown_) size_ = std::max(size_, offset + n);
+    noteWritten(offset + n);
+}
+
+void StoreFile::noteWritten(uint64_t end) {
+    if (sizeKnown_) size_ = std::max(size_, end);
 }
 
 // Writes the vectors at offset in as few system calls as the kernel allows,
@@ -504,12 +532,13 @@ void StoreFile::writeVectors(iovec* v, size_t count, uint64_t offset) {
     while (index < count) {
         ++calls().writes;
         const int n = static_cast<int>(std::min<size_t>(count - index, IOV_MAX));
-        ssize_t r = ::pwritev(fd_, v + index, n, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            throw StoreIoError(errnoText("cannot write", path_));
+        ssize_t r = flSysPwritev(fd_, v + index, n, static_cast<off_t>(offset + done));
+        if (r <= 0) {
+            if (r < 0 && errno == EINTR) continue;
+            noteWritten(offset + done);
+            if (r == 0) throw StoreWriteError("cannot write " + path_ + ": no progress");
+            ioFailure("cannot write", path_);
         }
-        if (r == 0) throw StoreIoError("cannot write " + path_ + ": no progress");
         done += static_cast<uint64_t>(r);
         // Skips what was written: whole vectors, then part of one.
         auto rest = static_cast<size_t>(r);
@@ -669,7 +698,16 @@ void StoreFile::truncateDisk(uint64_t newSize) {
     if (FileHook* hook = gHook.load()) hook->beforeTruncate(*this, newSize);
     ++calls().truncates;
     while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {
-        if (errno != EINTR) throw StoreIoError(errnoText("cannot resize", path_));
+        if (errno != EINTR) {
+            const int error = errno;
+            // The system knows what the file holds now.
+            try {
+                learnSize();
+            } catch (const StoreIoError&) {
+            }
+            errno = error;
+            ioFailure("cannot resize", path_);
+        }
     }
     if (sizeKnown_) size_ = newSize;
 }
@@ -683,14 +721,14 @@ uint64_t StoreFile::diskSize() const {
     if (sizeKnown_) return size_;
     ++calls().sizes;
     struct stat sb {};
-    if (fstat(fd_, &sb) != 0) throw StoreIoError(errnoText("cannot query the size of", path_));
+    if (fstat(fd_, &sb) != 0) ioFailure("cannot query the size of", path_, false);
     return static_cast<uint64_t>(sb.st_size);
 }
 
 void StoreFile::sync() {
     ++calls().syncs;
-    while (gRealSync && ::fsync(fd_) != 0) {
-        if (errno != EINTR) throw StoreIoError(errnoText("cannot sync", path_));
+    while (flSysFsync(fd_, gRealSync) != 0) {
+        if (errno != EINTR) ioFailure("cannot sync", path_);
     }
 
     if (FileHook* hook = gHook.load()) hook->afterSync(*this);

@@ -251,6 +251,9 @@ private:
     bool writeMapped(uint64_t offset, const ::iovec* run, size_t count, uint64_t bytes);
     void unmapWrites();
     void writeDisk(uint64_t offset, const void* src, size_t n);
+    // The file reaches at least to end (a write, whole or short, put bytes
+    // there): the size kept in memory follows.
+    void noteWritten(uint64_t end);
     void truncateDisk(uint64_t newSize);
     // Maps the read image for a batch of the journaled database, or lets
     // the one kept from an earlier batch cover what the file grew by since

@@ -6,6 +6,7 @@
 
 #include "cache.h"
 #include "errors.h"
+#include "failure.h"
 #include "format.h"
 #include "journal.h"
 #include "layout.h"
@@ -32,6 +33,9 @@ void flClose() {
     if (flJournalInBatch()) {
         try {
             flJournalBatchEnd();
+        } catch (const StoreWriteError& e) {
+            flNoteFailure(e.error());
+            flJournalFinish(true);
         } catch (const std::exception&) {
             flJournalFinish(true);
         }
@@ -116,6 +120,9 @@ bool flCreate(const char* path) {
         const std::string image = newFileImage();
         file.write(0, image.data(), image.size());
         file.sync();
+    } catch (const StoreWriteError& e) {
+        flNoteFailure(e.error());
+        return false;
     } catch (const StoreIoError&) {
         return false;
     }

@@ -1,6 +1,7 @@
 // Keeps C++ exceptions from crossing the library's C interface: every export
 // runs its body through guarded(), which turns an escaping exception into the
-// export's failure result (the out parameters the body set so far stay).
+// export's failure result (the out parameters the body set so far stay); a
+// write or sync that did not reach the disk is also counted (failure.h).
 // (The in-memory layout and cache are forgotten after a failure by
 // ResetOnThrow and the lock holders of pair.h, while the lock is still held.)
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "errors.h"
+#include "failure.h"
 #include "message.h"
 
 namespace strovane {
@@ -23,6 +25,9 @@ void guarded(const char* exportName, Body&& body) noexcept {
     } catch (const StoreDamaged& e) {
         flMsgBox(std::string(exportName) + ": the database file is damaged: " + e.what(),
                  "Protection system", 0x10);
+    } catch (const StoreWriteError& e) {
+        flNoteFailure(e.error());
+        flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);
     } catch (const StoreIoError& e) {
         flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 
 #include "cache.h"
 #include "errors.h"
+#include "failure.h"
 #include "file.h"
 #include "format.h"
 #include "journalout.h"
@@ -183,7 +184,7 @@ void start(StoreFile& db, JournalOut& pending) {
     if (!j.file.isOpen() || j.path != path) {
         j.file.close();
         if (j.file.createScratch(path) != StoreFile::OpenResult::ok)
-            throw StoreIoError("cannot create the journal " + path + ": " + std::strerror(errno) +
+            throw StoreWriteError("cannot create the journal " + path + ": " + std::strerror(errno) +
                                "; the database was not changed");
         j.path = path;
         j.fresh = true;
@@ -588,6 +589,9 @@ void flJournalFinish(bool failed) noexcept {
         try {
             flJournalCommit();
             return;
+        } catch (const StoreWriteError& e) {
+            reason = e.what();
+            flNoteFailure(e.error());
         } catch (const std::exception& e) {
             reason = e.what();
         }

@@ -5,6 +5,10 @@
 // own user.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 #include <QFile>
 
 #include <algorithm>
@@ -14,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "fulldisk.h"
+#include "persist/storewatch.h"
 #include "actions/actionline.h"
 #include "actions/catalog.h"
 #include "actions/varactions.h"
@@ -593,6 +599,46 @@ TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {
 
 // ---- a client ----
 
+// A client's save that the server's disk refuses (full): the client hears
+// the failure with the system's error and the file's name, the server keeps
+// the client's lock and the stored record, and the other client hears
+// nothing; with room again the same save is stored, answered and relayed
+// in its plain form.
+TEST_F(NetChangeTest, ASaveTheServersDiskRefusesIsAnsweredAsFailed) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    serve();
+    const int32_t r = records_[0];
+    change(1, netDbchRecChangeBegin(std::to_string(r), 1));
+    sent_.clear();
+    RecordRec rec = stored(r);
+    const std::string before = adGetData(rec, 1);
+    adStoreData(rec, 1, std::string(3000, 'x'), -2);
+    const std::string packed = netRecChangedPacked(neRecordNotice(rec));
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    acc::setFullDiskFolder(QFileInfo(QFileInfo(path_).canonicalFilePath()).absolutePath().toStdString());
+    change(1, netDbchRecSaved(r, packed, 5));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    EXPECT_EQ(sent_[1][0], std::string("DRES5       disk\x08") + std::to_string(ENOSPC) + "\x08" "changes.zqd");
+    EXPECT_TRUE(sent_[2].empty()) << "the others heard of a record that was not stored";
+    EXPECT_EQ(neRecordLockUser(r), userId("User 1")) << "the client lost its lock";
+    EXPECT_EQ(adGetData(stored(r), 1), before);
+    RecordRec cached;
+    neLoadAdRec(r, cached, false, false);
+    EXPECT_EQ(adGetData(cached, 1), before) << "the cache holds what the disk does not";
+    // Room again: the same save goes through.
+    acc::setFullDiskFolder({});
+    sent_.clear();
+    change(1, netDbchRecSaved(r, packed, 6));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    EXPECT_EQ(sent_[1][0], "DRES6       ");
+    EXPECT_EQ(adGetData(stored(r), 1), std::string(3000, 'x'));
+    EXPECT_EQ(neRecordLockUser(r), -1);
+    ASSERT_EQ(sent_[2].size(), 1u);
+    EXPECT_EQ(sent_[2][0], "DBCH" + netDbchRecChanged(r, packed));
+}
+
 class NetClientChangeTest : public NetChangeTest {
 protected:
     void SetUp() override {
@@ -735,6 +781,38 @@ TEST_F(NetClientChangeTest, ActionRequestsWaitOneAtATimeWithGrowingNumbers) {
     EXPECT_FALSE(netRequestDBAction(netJoinFields({"new_root", "3", "0", "c"})));
     EXPECT_TRUE(log.has("error:" + txtGet(1863, 0)));
     setDbLogSink(nullptr);
+}
+
+// A client's save waits for the server's answer: stored, or refused by the
+// server's disk, which the client tells as a local save would, naming the
+// server's file; the notice carries the request number.
+TEST_F(NetClientChangeTest, ASaveWaitsForTheServersAnswer) {
+    RecordRec rec = stored(records_[0]);
+    const std::string notice = neRecordNotice(rec);
+    const std::string packed = netRecChangedPacked(notice);
+    auto save = [&](const std::string& reply, std::vector<kzmtest::RecordedMessage>& told) {
+        netQueueHooks().yield = [this, reply](int ms) {
+            clock_ += ms / 1000.0;
+            netHandleEvent(300, 0, reply);
+        };
+        kzmtest::FakeMessageBox box;
+        box.answerAllWithDefault();
+        const int answer = netSaveRecordChange(notice);
+        told = box.messages();
+        return answer;
+    };
+    std::vector<kzmtest::RecordedMessage> told;
+    EXPECT_EQ(save("DRES1       ", told), 0);
+    ASSERT_EQ(toServer_.size(), 1u);
+    EXPECT_EQ(toServer_[0], "DBCH" + netDbchRecSaved(records_[0], packed, 1));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(save(std::string("DRES2       disk\x08") + std::to_string(ENOSPC) + "\x08" "changes.zqd", told), ENOSPC);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, neSaveFailureText(ENOSPC, "changes.zqd"));
+    EXPECT_NE(told[0].text.find("changes.zqd"), std::string::npos) << told[0].text;
+    // A refusal is told too (the client keeps its edit).
+    EXPECT_EQ(save("DRES3       " + std::to_string(records_[0]), told), -1);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace nctest

@@ -7,11 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "access_fixture.h"
+#include "core/services.h"
+#include "fake_services.h"
+#include "fulldisk.h"
+#include "persist/model.h"
+#include "persist/storewatch.h"
 #include "core/stoprun.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
@@ -298,6 +306,52 @@ TEST_F(BulkWriteTest, InsideAnOuterChangeNothingIsCommittedBeforeTheOuterScopeEn
         EXPECT_EQ(StoreCalls::batches, 0);
     }
     EXPECT_EQ(StoreCalls::batches, 1);
+}
+
+// A disk that fills up during the second batch: its commit is refused, the
+// run stops at its last commit, tells once how many records were stored,
+// and the store holds exactly the first batch's records in the folder.
+TEST_F(BulkWriteTest, ACommitTheDiskRefusesStopsTheRunAtItsLastCommit) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    const std::vector<int32_t> before = storedList(kMain);
+    const std::string folder =
+        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    std::vector<int32_t> made;
+    {
+        BulkWrite bulk({4, 3600 * 1000});
+        int commits = 0;
+        // The disk is full from the first commit on.
+        bulk.stopRequested = [&] {
+            if (++commits == 1) acc::setFullDiskFolder(folder);
+            return false;
+        };
+        for (int i = 0; i < 100; ++i) {
+            const auto [id, goOn] = addOne(bulk, kMain, i);
+            made.push_back(id);
+            if (!goOn) break;
+        }
+        EXPECT_TRUE(bulk.failed());
+        EXPECT_TRUE(bulk.stopped());
+        EXPECT_EQ(bulk.committed(), 4);
+        EXPECT_EQ(made.size(), 8u) << "the run went on after the refused commit";
+    }
+    acc::setFullDiskFolder({});
+    const auto told = box.messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, neRunStoppedText(ENOSPC, Head.dbPath, 4));
+    std::vector<int32_t> want = before;
+    want.insert(want.end(), made.begin(), made.begin() + 4);
+    EXPECT_EQ(storedList(kMain), want);
+    for (size_t i = 4; i < made.size(); ++i) {
+        RecordRec gone;
+        neLoadAdRec(made[i], gone, true, false);
+        EXPECT_TRUE(RecordLoadFailed) << "record " << made[i] << " of the refused batch is in the store";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// Watching store calls for a failed write or sync, and the plain texts that
+// tell the user about it.
+#include "persist/storewatch.h"
+
+#include <cerrno>
+
+#include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "persist/model.h"
+#include "persist/storelib.h"
+
+namespace {
+
+// "The disk holding [*] is full ...", "... could not be written ...", and
+// the lines of a bulk run that stopped.
+constexpr int32_t kSaveFailedTexts = 7752;
+
+int gWatches = 0;
+
+int32_t failureCount(int* error) {
+    int32_t count = 0, code = 0;
+    if (const StrovaneApi* a = gStrovaneBound) a->ffLastFailure(&count, &code);
+    if (error) *error = code;
+    return count;
+}
+
+}  // namespace
+
+StoreWriteWatch::StoreWriteWatch() : count_(failureCount(nullptr)) { ++gWatches; }
+
+StoreWriteWatch::~StoreWriteWatch() { --gWatches; }
+
+bool StoreWriteWatch::failed() const { return failureCount(nullptr) != count_; }
+
+int StoreWriteWatch::error() const {
+    int code = 0;
+    return failureCount(&code) != count_ ? code : 0;
+}
+
+bool neStoreMessagesHeld() { return gWatches > 0; }
+
+bool neIsDiskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+std::string neSaveFailureText(int error, const std::string& file) {
+    return glMsgArg(txtGet(kSaveFailedTexts, neIsDiskFullError(error) ? 0 : 1), file);
+}
+
+std::string neRunStoppedText(int error, const std::string& file, int64_t stored) {
+    return glMsgArgs(txtGet(kSaveFailedTexts, neIsDiskFullError(error) ? 2 : 3),
+                     {file, std::to_string(stored)});
+}
+
+void neReportSaveFailure(int error) { suMsgBox(neSaveFailureText(error, Head.dbPath), vbExclamation); }

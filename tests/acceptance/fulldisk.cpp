@@ -1,0 +1,96 @@
+// The acceptance program's stand-ins of the C library's write calls (see
+// fulldisk.h).
+#include "fulldisk.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex gLock;
+std::string gFolder;
+std::atomic<bool> gSet{false};
+std::atomic<long> gSeen{0};
+
+template <typename Fn>
+Fn real(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+// True when a write of n bytes at offset (-1: the file's position) to fd
+// would grow a file of the full folder.
+bool refused(int fd, off_t offset, size_t n) {
+    if (!gSet.load(std::memory_order_relaxed)) return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[PATH_MAX];
+    const ssize_t len = ::readlink(link, path, sizeof path - 1);
+    if (len <= 0) return false;
+    const std::string file(path, static_cast<size_t>(len));
+    {
+        std::lock_guard<std::mutex> hold(gLock);
+        if (gFolder.empty() || file.rfind(gFolder + "/", 0) != 0) return false;
+    }
+    gSeen.fetch_add(1);
+    struct stat sb {};
+    if (::fstat(fd, &sb) != 0) return false;
+    if (offset < 0) offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset + static_cast<off_t>(n) > sb.st_size;
+}
+
+size_t total(const iovec* iov, int count) {
+    size_t n = 0;
+    for (int i = 0; i < count; ++i) n += iov[i].iov_len;
+    return n;
+}
+
+}  // namespace
+
+namespace acc {
+
+void setFullDiskFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(gLock);
+    gFolder = folder;
+    gSet = !folder.empty();
+}
+
+bool fullDiskStandInsBound() {
+    // A write of nothing through the library's binding: the store library
+    // resolves pwrite in the global scope first, where the program's
+    // definition stands when it is exported.
+    using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+    auto* found = reinterpret_cast<Pwrite>(dlsym(RTLD_DEFAULT, "pwrite"));
+    return found == &::pwrite;
+}
+
+}  // namespace acc
+
+extern "C" {
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
+    static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    if (refused(fd, offset, n)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(fd, buf, n, offset);
+}
+
+ssize_t pwritev(int fd, const iovec* iov, int count, off_t offset) {
+    static const auto next = real<ssize_t (*)(int, const iovec*, int, off_t)>("pwritev");
+    if (refused(fd, offset, total(iov, count))) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(fd, iov, count, offset);
+}
+
+}  // extern "C"
