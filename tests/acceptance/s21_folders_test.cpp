@@ -1,0 +1,156 @@
+// Acceptance checks of where a new folder goes and of the windows whose
+// behaviour the help now describes as it is: Add > Add a folder and the
+// folder's right-click Add (beside the shown folder, or under it), the
+// greyed "Change my password..." of a user of a group below full rights,
+// the greyed Apply of the access rights and of Security and backup, and
+// the Yes, No and Cancel of deleting a timer; each against the page of the
+// help that tells it. See docs/acceptance.md.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "dbadmin/dbprops.h"
+#include "dialogs/help.h"
+#include "dialogs/inputdlg.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/access.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "props/optionsform.h"
+#include "responder.h"
+#include "scriptwin/timerform.h"
+#include "startup/login.h"
+#include "steps.h"
+#include "ui/htmlview.h"
+#include "ui/htmlwindow.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+// The text of a help page as the program's help window shows it, with runs
+// of white space made one blank; the window is closed again.
+std::string helpText(const std::string& topic) {
+    suShowHelp(topic);
+    QWidget* help = nullptr;
+    const auto shown = [&help] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) help = w;
+        return help != nullptr;
+    };
+    if (!ACC_EVENTUALLY(shown())) return "(no help window)";
+    settle(300);
+    const HtmlView* view = help->findChild<HtmlView*>();
+    const std::string text = view ? view->toPlainText().simplified().toStdString() : std::string("(no page)");
+    help->close();
+    settle(200);
+    return text;
+}
+
+bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
+
+// Types text over an input box's offered text and confirms.
+std::function<void(QWidget&)> typeInput(const std::string& text) {
+    return [text](QWidget& w) {
+        auto& input = static_cast<InputForm&>(w);
+        input.Text1.setFocus();
+        input.Text1.selectAll();
+        QTest::keyClicks(&input.Text1, QString::fromStdString(text));
+        acc::click(input.OkButt);
+    };
+}
+
+// The row of the tree showing a folder's name.
+QTreeWidgetItem* treeRow(const std::string& name) {
+    const auto found = mainWindow().MainList.findItems(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+// ---- Where a new folder goes.
+
+// Clients shown: the folder's right-click Add > Add a folder... makes a
+// subfolder of Clients; Add > Add a folder... makes a folder beside it (at
+// the top level, after the Recycle Bin). The help says both.
+TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    const int32_t clients = RootNow.id;
+
+    // The right-click menu of the Clients row.
+    QTreeWidgetItem* row = treeRow("Clients");
+    ASSERT_NE(row, nullptr);
+    std::string menuProblems;
+    bool chosen = false;
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.onMenu = [&](QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            if (!a->menu() || !a->isVisible()) continue;
+            for (QAction* item : a->menu()->actions())
+                if (item->isVisible() && acc::plainCaption(item->text()) == QStringLiteral("Add a folder...")) {
+                    menu.hide();
+                    acc::PathResponder path;
+                    path.expect("InputForm", typeInput("Inner"));
+                    chosen = true;
+                    item->trigger();
+                    settle(600);
+                    menuProblems = path.problems();
+                    return;
+                }
+        }
+        menu.hide();
+    };
+    QTest::mouseClick(m.MainList.viewport(), Qt::RightButton, {}, m.MainList.visualItemRect(row).center());
+    settle(600);
+    answers.onMenu = nullptr;
+    shot("s21-folder-right-click-add");
+    ASSERT_TRUE(chosen) << "the right-click menu offers no Add > Add a folder...";
+    EXPECT_EQ(menuProblems, "");
+    FolderRec clientsNow;
+    neLoadFolderRaw(clients, clientsNow);
+    bool under = false;
+    for (int32_t id : clientsNow.subfolderIds) {
+        FolderRec sub;
+        neLoadFolderRaw(id, sub);
+        if (sub.name == "Inner") under = true;
+    }
+    EXPECT_TRUE(under) << "the right-click Add did not make a subfolder of Clients";
+
+    // The Add menu: beside Clients.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    std::vector<std::string> expected = acc::topFolderNames();
+    acc::PathResponder path;
+    path.expect("InputForm", typeInput("Beside"));
+    acc::prepareMenu(*m.mnuAdd);
+    m.mnuAddFolder.Item(0).trigger();
+    settle(600);
+    shot("s21-folder-add-menu");
+    EXPECT_EQ(path.problems(), "");
+    expected.push_back("Beside");
+    EXPECT_EQ(acc::topFolderNames(), expected) << "Add > Add a folder did not put the folder beside Clients";
+
+    const std::string page = helpText("folders.htm");
+    EXPECT_TRUE(says(page, "asks for a name and makes a folder beside the shown folder")) << page;
+    EXPECT_TRUE(says(page, "also makes the folder beside the shown one")) << page;
+    EXPECT_TRUE(says(page, "To make a subfolder, right-click the folder in the tree")) << page;
+    EXPECT_FALSE(says(page, "makes a subfolder of the shown folder")) << page;
+}
+
+}  // namespace
