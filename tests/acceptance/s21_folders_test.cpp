@@ -153,4 +153,65 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
     EXPECT_FALSE(says(page, "makes a subfolder of the shown folder")) << page;
 }
 
+// ---- A greyed "Change my password...".
+
+// An administrator makes the group "Staff" (Read and change) with the user
+// "clerk" and a password; signed in as the clerk, File > Change my
+// password... is greyed and its tip says why, as the help says, while the
+// database does not let its users change their passwords.
+TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(neIsAdmin(false));
+    acc::PathResponder users({"DBProps"});
+    users.expect("DBProps", [](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        settle(300);
+        w.uButt0.ChooseItem("grou");
+        w.gNameText.SetText("Staff");
+        w.TabStrip1.SetSelectedKey("group");
+        w.gAccessCombo.SetListIndex(kAccessChange);
+        settle(100);
+        w.TabStrip1.SetSelectedKey("users");
+        w.uButt0.ChooseItem("user");
+        w.uLogText.SetText("clerk");
+        w.uButt2.Press();
+        settle(200);
+        w.OkButt.Press();
+    });
+    users.expect("InputForm", typeInput("Clerk7pass"));
+    users.expect("InputForm", typeInput("Clerk7pass"));
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuDBOpt.Item(0).trigger();
+    settle(400);
+    ASSERT_EQ(users.problems(), "");
+
+    acc::PathResponder login;
+    login.expect("LoginForm", [](QWidget& window) {
+        auto& f = static_cast<LoginForm&>(window);
+        f.UserCombo.SetText("clerk");
+        f.PassText.SetText("Clerk7pass");
+        f.OkButt.Press();
+    });
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(0).trigger();
+    settle(800);
+    EXPECT_EQ(login.problems(), "");
+    ASSERT_NE(neCurrentUser(), nullptr);
+    ASSERT_EQ(neCurrentUser()->login, "clerk");
+    ASSERT_FALSE(neCurrentUser()->password.empty()) << "the clerk has no password";
+
+    acc::prepareMenu(*m.mnuFile);
+    shot("s21-own-password-greyed");
+    QAction& own = m.mnuDBOpt.Item(0);
+    EXPECT_EQ(acc::plainCaption(own.text()).toStdString(), "Change my password...");
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_FALSE(own.isEnabled()) << "offered though the database does not allow it";
+    EXPECT_EQ(own.toolTip().toStdString(), txtGet(8485, 0));
+
+    const std::string page = helpText("users.htm");
+    EXPECT_TRUE(says(page, "It is offered (not greyed) only while Users may change their own password is ticked"))
+        << page;
+    EXPECT_TRUE(says(page, "whether the user has a password or not")) << page;
+}
+
 }  // namespace
