@@ -214,4 +214,63 @@ TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
     EXPECT_TRUE(says(page, "whether the user has a password or not")) << page;
 }
 
+// ---- Apply in the access rights and in Security and backup.
+
+// Folder > Access rights...: a change leaves Apply greyed and OK stores it;
+// File > Security and backup..., Backup tab: a tick leaves Apply greyed
+// and OK keeps it. The help of both windows and of the report style
+// settings says that Apply stays greyed there.
+TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    const int32_t clients = RootNow.id;
+
+    bool rightsApply = true;
+    acc::PathResponder access({"OptionsForm"});
+    access.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        settle(200);
+        QTest::mouseClick(&f.NoParentAccessCheck, Qt::LeftButton, {}, QPoint(8, f.NoParentAccessCheck.height() / 2));
+        settle(200);
+        shot("s21-access-apply");
+        rightsApply = f.ApplyButt.isEnabled();
+        acc::click(f.OkButt);
+    });
+    QAction* rights = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Access rights...")});
+    ASSERT_NE(rights, nullptr);
+    rights->trigger();
+    settle(400);
+    EXPECT_EQ(access.problems(), "");
+    EXPECT_FALSE(rightsApply) << "Apply of the access rights";
+    FolderRec stored;
+    neLoadFolder(clients, stored, false, true);
+    EXPECT_EQ(ParGet(stored.props, "!c"), "1") << "OK did not store the change";
+
+    const int16_t backupBefore = Head.backupOnOpen;
+    bool backupApply = true;
+    acc::PathResponder security({"DBProps"});
+    security.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        settle(300);
+        w.TabStrip1.SetSelectedKey("security");
+        settle(200);
+        QTest::mouseClick(&w.BackupCheck0, Qt::LeftButton, {}, QPoint(8, w.BackupCheck0.height() / 2));
+        settle(200);
+        shot("s21-backup-apply");
+        backupApply = w.ApplyButt.isEnabled();
+        w.OkButt.Press();
+    });
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuDBOpt.Item(1).trigger();
+    settle(400);
+    EXPECT_EQ(security.problems(), "");
+    EXPECT_FALSE(backupApply) << "Apply of Security and backup";
+    EXPECT_NE(Head.backupOnOpen != 0, backupBefore != 0) << "OK did not keep the backup tick";
+
+    EXPECT_TRUE(says(helpText("users.htm"), "Apply stays greyed in this window"));
+    EXPECT_TRUE(says(helpText("dbprops.htm"), "Apply stays greyed, whatever is changed on its tabs"));
+    EXPECT_TRUE(says(helpText("reports.htm"), "In the settings window Apply stays greyed"));
+}
+
 }  // namespace
