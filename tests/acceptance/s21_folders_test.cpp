@@ -273,4 +273,63 @@ TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
     EXPECT_TRUE(says(helpText("reports.htm"), "In the settings window Apply stays greyed"));
 }
 
+// ---- Deleting a timer.
+
+// Tools > Timers..., Delete on the timer shown: the question offers Yes, No
+// and Cancel; No and Cancel keep the timer, Yes deletes it; the help says
+// so.
+TEST(Accept, S21DeleteTimerAsksAsTheHelpSays) {
+    TimerDef timer;
+    timer.id = 900;
+    timer.name = "Nightly";
+    timer.action = "msgbox(\"night\")";
+    // The table keeps slots beyond its count: the timer takes the first free.
+    const auto slot = static_cast<size_t>(TimerList.count);
+    if (TimerList.items.size() <= slot) TimerList.items.resize(slot + 1);
+    TimerList.items[slot] = timer;
+    ++TimerList.count;
+
+    struct Case {
+        const char* button;
+        bool kept;
+    };
+    const Case cases[] = {{"No", true}, {"Cancel", true}, {"Yes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::vector<std::string> buttons;
+        acc::PathResponder path;
+        path.expect("TimerForm", [](QWidget& w) {
+            auto& form = static_cast<TimerForm&>(w);
+            settle(200);
+            form.SetTimersList(900);
+            settle(100);
+            form.DeleteTimer();  // the tool bar's Delete button
+            acc::click(form.CancelButt);
+        });
+        path.expect("kzmMessageBox", [&buttons, &c](QWidget& w) {
+            shot(std::string("s21-timer-delete-") + c.button);
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+                const std::string text = b->text().remove('&').toStdString();
+                buttons.push_back(text);
+                if (text == c.button) chosen = b;
+            }
+            if (chosen) acc::click(*chosen);
+        });
+        QAction* timers = acc::menuItem({QStringLiteral("Tools"), QString::fromStdString(txtGet(2170, 1))});
+        ASSERT_NE(timers, nullptr);
+        timers->trigger();
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+        std::sort(buttons.begin(), buttons.end());
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "No", "Yes"}));
+        const bool kept = std::any_of(TimerList.items.begin(),
+                                      TimerList.items.begin() + std::min<size_t>(TimerList.count, TimerList.items.size()),
+                                      [](const TimerDef& t) { return t.id == 900; });
+        EXPECT_EQ(kept, c.kept);
+    }
+    const std::string page = helpText("scripts.htm");
+    EXPECT_TRUE(says(page, "only Yes deletes it, No and Cancel both keep it")) << page;
+}
+
 }  // namespace
