@@ -14,6 +14,7 @@
 #include "core/toolbar.h"
 #include "core/vbnum.h"
 #include "dialogs/datepick.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/pickers.h"
 #include "dialogs/scriptlaunch.h"
@@ -22,6 +23,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
+#include "records/folderops.h"
 #include "props/optionsform.h"
 #include "props/pglists.h"
 #include "props/prinstall.h"
@@ -312,6 +314,13 @@ void OptionsForm::RootHTMLButtClick(int index) {
 }
 
 bool OptionsForm::applyFolder() {
+    // A folder needs a name: refused as a new folder's is, with the General
+    // tab shown and nothing stored, so the dialog stays open on the name.
+    if (adRefuseEmptyFolderName(RootNamText.Text())) {
+        MainTab.SetSelectedKey("rootp");
+        suSetFocus(&RootNamText);
+        return false;
+    }
     std::string& props = RootNow.props;
     // 1. A record type the folder's records contradict is refused.
     const int32_t chosen =

@@ -45,9 +45,9 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
 // given or the question is cancelled.
 int16_t adPromptNewFolder(int32_t parentId, int16_t noOpen);
 
-// The message a nameless new folder is refused with.
+// The message a nameless folder is refused with (new or renamed).
 inline constexpr int16_t kFolderNameMissingText = 7247;
-// True when name is empty or only blanks: the user is told that a new
+// True when name is empty or only blanks: the user is told that a
 // folder needs a name (text kFolderNameMissingText, exclamation icon) and
 // the caller makes nothing.
 bool adRefuseEmptyFolderName(const std::string& name);

@@ -332,6 +332,7 @@ void NewFormPage::nameChanged(int index) {
     if (index == 0) {
         frText[2].SetText(wzGetPluralName(name, txtGet(2920, 3)));
         setRelationTexts();
+        updateFinish();
     }
     frCheck[0].SetCaption(glMsgArg(txtGet(2920, 0), glCaptionText(name)));
     fitToTexts();
@@ -421,9 +422,17 @@ QWidget* NewFormPage::frameAt(int16_t step) {
 void NewFormPage::stepShown(int16_t /*step*/) {
     host_.setCancelEnabled(!creating());
     frAdvPic.SetVisible(!creating());
+    updateFinish();
 }
 
+bool NewFormPage::named() { return !txtTrimBlanks(frText[0].Text()).empty(); }
+
+void NewFormPage::updateFinish() { host_.setFinishEnabled(host_.step() + 1 == stepCount() && named()); }
+
 bool NewFormPage::finish() {
+    // Finish is disabled while the form has no name; nothing is made
+    // without one, however Finish was reached.
+    if (!named()) return false;
     // A folder without a name is refused before anything is imported; the
     // folder name box gets the focus back.
     if (!creating() && frCheck[0].Value() == 1 && adRefuseEmptyFolderName(frText[2].Text())) {

@@ -73,6 +73,9 @@ public:
     int16_t stepCount() override { return creating() ? 3 : 2; }
     QWidget* frameAt(int16_t step) override;
     void stepShown(int16_t step) override;
+    // Finish is enabled on the last step only while the form name holds
+    // more than blanks.
+    bool managesFinish() const override { return true; }
     bool finish() override;
 
     // Whether the wizard makes the first form of a new database.
@@ -96,6 +99,10 @@ public:
 
 private:
     void fillTemplates();
+    // True when the form name box holds more than blanks.
+    bool named();
+    // Enables Finish on the last step while the form is named.
+    void updateFinish();
     QWidget* frameParent(int index);
     // The page area's width (pixels) the steps need: the folder and relation
     // options with their labels whole and the longest kind of link whole.

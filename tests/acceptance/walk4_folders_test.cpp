@@ -4,7 +4,8 @@
 // the orders' grid of translators links translators from their own folder
 // and shows them by name under a heading; a new folder is refused without a
 // name (from the Add menu and from the new-folder wizard); F2 on a folder
-// renames it. See docs/acceptance.md.
+// renames it; a renamed folder needs a name too (F2, Folder > Rename,
+// Folder > Properties). See docs/acceptance.md.
 #include <QAbstractButton>
 #include <QAction>
 #include <QDate>
@@ -37,6 +38,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/relations.h"
+#include "props/optionsform.h"
 #include "persist/recvalues.h"
 #include "records/folderops.h"
 #include "responder.h"
@@ -534,6 +536,103 @@ TEST(Accept, W4F2RenamesTheFolder) {
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 2),
               (std::vector<std::string>{"Customers", "Linguists"}));
     shot("w4-f2-reopened");
+}
+
+// ---- A renamed folder needs a name too: F2, Folder > Rename and the
+// General tab of Folder > Properties refuse an empty name as Add a folder
+// does.
+
+TEST(Accept, W4RenamedFolderNeedsAName) {
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t id = RootNow.id;
+    const std::string refusal = txtGet(kFolderNameMissingText, 0);
+    QAction* rename = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Rename...")});
+    ASSERT_NE(rename, nullptr);
+
+    // The answers typed into the name question in turn ("\x1b" cancels) and
+    // the folder's name after.
+    struct Case {
+        const char* why;
+        bool byF2;
+        std::vector<std::string> answers;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"F2, the name cleared, then cancelled", true, {"", "\x1b"}, "Clients"},
+        {"Folder > Rename, blanks, then a name", false, {"   ", "Patrons"}, "Patrons"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string offered = RootNow.name;
+        acc::PathResponder path;
+        std::vector<InputSeen> asked;
+        std::vector<std::string> messages;
+        for (size_t k = 0; k < c.answers.size(); ++k) {
+            const bool cancel = c.answers[k] == "\x1b";
+            path.expect("InputForm", answerInput(asked, cancel ? std::string() : c.answers[k], cancel,
+                                                 "w4-rename-empty-" + std::to_string(k)));
+            if (!cancel && c.answers[k].find_first_not_of(' ') == std::string::npos)
+                path.expect("kzmMessageBox", noteMessage(messages));
+        }
+        if (c.byF2) {
+            tree().setFocus();
+            QTest::keyClick(&tree(), Qt::Key_F2);
+        } else {
+            rename->trigger();
+        }
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+        ASSERT_EQ(asked.size(), c.answers.size());
+        for (const InputSeen& a : asked) EXPECT_EQ(a.offered, offered) << "the name offered again";
+        EXPECT_EQ(messages, std::vector<std::string>(c.answers.size() - 1, refusal));
+        EXPECT_EQ(RootNow.name, c.name);
+        EXPECT_EQ(itemText(tree().currentItem()), c.name);
+    }
+
+    // Folder > Properties: OK with the name cleared is refused, the dialog
+    // stays open on the General tab and nothing is stored; a name typed then
+    // is stored.
+    acc::PathResponder path({"OptionsForm"});
+    std::vector<std::string> messages;
+    bool stayedOpen = false;
+    std::string tabAfter, nameWhileOpen;
+    path.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        settle(200);
+        f.RootNamText.setFocus();
+        f.RootNamText.selectAll();
+        QTest::keyClick(&f.RootNamText, Qt::Key_Delete);
+        f.MainTab.SetSelectedKey("rootp3");
+        settle(100);
+        shot("w4-props-no-name");
+        acc::click(f.OkButt, 400);
+        stayedOpen = f.isVisible();
+        tabAfter = f.MainTab.SelectedKey();
+        FolderRec stored;
+        neLoadFolderRaw(id, stored);
+        nameWhileOpen = stored.name;
+        QTest::keyClicks(&f.RootNamText, QStringLiteral("Customers"));
+        acc::click(f.OkButt, 400);
+    });
+    path.expect("kzmMessageBox", noteMessage(messages));
+    QAction* properties = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Properties...")});
+    ASSERT_NE(properties, nullptr);
+    properties->trigger();
+    settle(800);
+    shot("w4-props-renamed");
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(messages, std::vector<std::string>{refusal});
+    EXPECT_TRUE(stayedOpen) << "the properties closed on a refused name";
+    EXPECT_EQ(tabAfter, "rootp") << "the name's tab is not shown";
+    EXPECT_EQ(nameWhileOpen, "Patrons") << "the empty name was stored";
+    EXPECT_EQ(RootNow.name, "Customers");
+
+    closeAndReopen();
+    FolderRec renamed;
+    neLoadFolderRaw(id, renamed);
+    EXPECT_EQ(renamed.name, "Customers");
+    const std::vector<std::string> rows = topRows();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string()), 0) << "a nameless row in the tree";
 }
 
 }  // namespace

@@ -388,6 +388,72 @@ TEST(Accept, W7WizardsFormStepTextsWhole) {
     EXPECT_EQ(failures, "");
 }
 
+// Form designer > new form: with the form name cleared (or blanks) Finish
+// is greyed and Return in the name does nothing; nothing is made and no
+// name is made up. Once a name is typed Finish makes the form of that name.
+TEST(Accept, W7WizardsFormNeedsAName) {
+    MainForm& m = acc::mainWindow();
+    const int32_t formsBefore = Head.formCount;
+    std::string failures;
+    bool done = false;
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    answers.onWindow = [&](QWidget& window) {
+        auto* wiz = dynamic_cast<WizardForm*>(&window);
+        if (!wiz || done) return;
+        done = true;
+        auto& page = *static_cast<NewFormPage*>(wiz->Page());
+        settle(300);
+        if (!clickTemplate(page, "Contacts")) failures += "\nno template Contacts";
+        click(wiz->NextButt);
+        TextBox& name = page.frText[0];
+        for (const char* typed : {"", "   "}) {
+            name.setFocus();
+            name.selectAll();
+            QTest::keyClick(&name, Qt::Key_Delete);
+            QTest::keyClicks(&name, QString::fromLatin1(typed));
+            settle(100);
+            shot(std::string("w7-wizards-form-no-name") + (*typed ? "-blanks" : ""));
+            if (wiz->FinButt.isEnabled()) failures += std::string("\nFinish enabled with the name \"") + typed + "\"";
+            acc::clickGreyed(wiz->FinButt, 200);
+            QTest::keyClick(&name, Qt::Key_Return);
+            settle(300);
+            if (!wiz->isVisible()) return void(failures += "\nthe wizard finished without a name");
+            if (Head.formCount != formsBefore) failures += "\na form was made without a name";
+        }
+        QTest::keyClicks(&name, QStringLiteral("Suppliers"));
+        settle(100);
+        if (!wiz->FinButt.isEnabled()) failures += "\nFinish stays greyed with a name";
+        click(wiz->FinButt);
+        settle(300);
+    };
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
+        if (!newForm) return void(failures += "\nthe designer shows no new-form button");
+        QTest::mouseClick(newForm, Qt::LeftButton);
+        settle(500);
+        shot("w7-wizards-form-named");
+        d.close();
+        settle(300);
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(entry, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    entry->trigger();
+    settle(800);
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_TRUE(done) << "the wizard did not open";
+    EXPECT_EQ(failures, "");
+    for (const acc::ModalSeen& seen : answers.seen)
+        EXPECT_FALSE(seen.message) << "a message was shown: " << acc::describe(seen);
+    EXPECT_EQ(Head.formCount, formsBefore + 1);
+    EXPECT_GT(acc::formSlotNamed("Suppliers"), 0) << "no form Suppliers was made";
+    for (int32_t f = 1; f <= Head.formCount; ++f)
+        EXPECT_FALSE(FormsTable[static_cast<size_t>(f)].name.empty()) << "form " << f << " has no name";
+}
+
 // File > Start page... > "Create a new database": the new-database window
 // takes the welcome wizard's place (the wizard is not shown under it);
 // Cancel there brings the wizard back; the second time the database is

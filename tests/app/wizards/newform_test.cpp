@@ -463,6 +463,36 @@ TEST_F(NewFormWizardTest, AFailedImportChangesNoFormAndKeepsTheWindow) {
     EXPECT_EQ(shownInDesigner_, -1);
 }
 
+// Finish is enabled on the last step only while the form name holds more
+// than blanks; Finish (or Return in the name) without a name makes nothing.
+TEST_F(NewFormWizardTest, FinishWaitsForAFormName) {
+    startFaked("wiznewformnoformname.zqd");
+    const int16_t forms = Head.formCount;
+    ScriptedModals modals;
+    run<NewFormPage>(kNewFormWizard, [&](WizardForm& f, NewFormPage& p) {
+        EXPECT_FALSE(f.FinButt.isEnabled()) << "Finish on the first step";
+        f.NextButt.Press();
+        const struct {
+            const char* name;
+            bool enabled;
+        } cases[] = {{"", false}, {"   ", false}, {"Job", true}, {"", false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("name \"") + c.name + "\"");
+            p.frText[0].SetText(c.name);
+            EXPECT_EQ(f.FinButt.isEnabled(), c.enabled);
+        }
+        f.FinButt.Press();
+        emit p.frText[0].returnPressed();
+        EXPECT_TRUE(f.isVisible()) << "the wizard finished without a name";
+        f.BackButt.Press();
+        f.NextButt.Press();
+        EXPECT_FALSE(f.FinButt.isEnabled()) << "Finish came back with the step";
+        f.CancelButt.Press();
+    }, modals);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(Head.formCount, forms);
+}
+
 // A folder without a name is refused before the template is imported: the
 // message, the window kept, the folder name box focused, no form added.
 TEST_F(NewFormWizardTest, AnEmptyFolderNameIsRefusedBeforeAnyImport) {
