@@ -52,13 +52,7 @@ bool keyBefore(const std::string& a, const std::string& b) {
 
 bool cmdRenameFolder() {
     if (!mayEditRootNow()) return false;
-    // A cancel gives the name offered back, so the name stays; an empty
-    // name is refused and asked for again, as for a new folder.
-    std::string name = suInputBox(txtGet(kRenameFolderText, 0), RootNow.name);
-    while (LastDialogCancel != "1" && adRefuseEmptyFolderName(name))
-        name = suInputBox(txtGet(kRenameFolderText, 0), RootNow.name);
-    if (LastDialogCancel == "1") return true;
-    RootNow.name = name;
+    RootNow.name = suInputBox(txtGet(kRenameFolderText, 0), RootNow.name);
     updateAndSave();
     return true;
 }

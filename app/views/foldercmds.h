@@ -22,9 +22,8 @@ inline constexpr int16_t kExpandedFoldersMax = 32;
 inline constexpr int kExpandedRestorePasses = 10;
 
 // Asks for the folder's new name (text kRenameFolderText/0, the name
-// offered; a cancel keeps the name) and stores the answer as it is; an
-// empty name (or blanks) is refused (adRefuseEmptyFolderName) and asked
-// for again until a name is given or the question is cancelled; the node follows
+// offered; a cancel keeps the name) and
+// stores the answer as it is, an empty name included; the node follows
 // and the folder is saved with its notice to the network peers. False
 // when the access check refused.
 bool cmdRenameFolder();

@@ -11,13 +11,11 @@
 #include "commands_fixture.h"
 #include "core/partext.h"
 #include "core/services.h"
-#include "core/textable.h"
 #include "dialogs/datepick.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/targets.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
-#include "records/folderops.h"
 #include "sheets/mainsurface.h"
 #include "ui/treeview.h"
 #include "ui_harness.h"
@@ -95,36 +93,22 @@ TEST_F(FolderCommandsTest, EditingNeedsChangeAccess) {
     EXPECT_EQ(stored(kWork).name, "Work");
 }
 
-TEST_F(FolderCommandsTest, RenameStoresANameRefusesAnEmptyOneAndUpdatesTheNode) {
+TEST_F(FolderCommandsTest, RenameStoresTheAnswerAsItIsAndUpdatesTheNode) {
     makeCurrent(kWork);
-    // The answers in turn ("\x1b" cancels) and the name after; each empty
-    // answer is refused with a message and asked again.
     struct Case {
         const char* why;
-        std::vector<std::string> answers;
-        std::string name;
+        bool cancel;
+        std::string answer, name;
     } cases[] = {
-        {"a new name", {"Jobs [1]"}, "Jobs [1]"},
-        {"cancelled: the name stays", {"\x1b"}, "Jobs [1]"},
-        {"empty, then cancelled: the name stays", {"", "\x1b"}, "Jobs [1]"},
-        {"blanks, then a name", {"   ", "Tasks"}, "Tasks"},
+        {"a new name", false, "Jobs [1]", "Jobs [1]"},
+        {"cancelled: the name stays", true, "", "Jobs [1]"},
+        {"an empty name is stored", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const size_t askedBefore = input.asked().size();
-        size_t refusals = 0;
-        for (const std::string& a : c.answers) {
-            if (a == "\x1b") {
-                input.cancel();
-            } else {
-                input.answer(a);
-                if (a.find_first_not_of(' ') == std::string::npos) ++refusals;
-            }
-        }
+        c.cancel ? input.cancel() : input.answer(c.answer);
         EXPECT_TRUE(cmdRenameFolder());
-        ASSERT_EQ(input.asked().size(), askedBefore + c.answers.size());
         EXPECT_EQ(input.asked().back().prompt, "6452/0") << "the folder's own question, not the shared \"New name:\"";
-        EXPECT_EQ(takeMessages(), std::vector<std::string>(refusals, txtGet(kFolderNameMissingText, 0)));
         EXPECT_EQ(stored(kWork).name, c.name);
         EXPECT_EQ(tree.Node("root5").Text(), c.name);
     }
