@@ -22,6 +22,7 @@
 #include "records/fieldvalues.h"
 #include "records/recaccess.h"
 #include "records/selection.h"
+#include "records/typedvalues.h"
 #include "codepages.h"
 
 bool FindNarrowing = true;
@@ -272,6 +273,33 @@ int16_t setReplacedValue(RecordRec& record, int32_t fieldId, const std::string& 
     return -1;
 }
 
+// True when text is a stored number as it stands: digits, a leading "-"
+// and at most one "." (the stored form is locale-free).
+bool isPlainNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    if (text.empty()) return false;
+    int points = 0;
+    for (char c : text) {
+        if (c == '.') ++points;
+        else if (c < '0' || c > '9') return false;
+    }
+    return points <= 1 && text != ".";
+}
+
+// The number value of a number field after a replacement: a stored form is
+// kept, any other text is read as the user types numbers into the field
+// (adReadTypedValue). False when the field cannot take it.
+bool readReplacedNumber(const FormRec& form, int32_t fieldId, std::string& value) {
+    if (value.empty() || isPlainNumber(value)) return true;
+    const auto element = std::find_if(form.elements.begin(), form.elements.end(),
+                                      [fieldId](const ElementRec& e) { return e.id == fieldId; });
+    if (element == form.elements.end()) return true;
+    const TypedValue typed = adReadTypedValue(*element, value);
+    if (!typed.stored) return false;
+    value = *typed.stored;
+    return true;
+}
+
 int32_t replaceInRecord(RecordRec& record, const FindSettings& settings, const std::string& replacement,
                         FindPlans& plans, bool direct) {
     const FormRec* form = searchedForm(record, settings);
@@ -290,6 +318,9 @@ int32_t replaceInRecord(RecordRec& record, const FindSettings& settings, const s
         std::string checked;
         if (kind == kKindDate && !value.empty() && !ieNormDate(value, checked)) continue;
         if (kind == kKindTime && !value.empty() && !ieNormTime(value, checked)) continue;
+        // A number the replacement makes is read as a typed one ("2,500" in
+        // the user's locale); one the field cannot take stays as it was.
+        if (kind == kKindNumber && !readReplacedNumber(*form, field.id, value)) continue;
         adNormalizeFieldValue(*form, field.id, value);
         if (setReplacedValue(record, field.id, value, direct) != 0) ++written;
     }

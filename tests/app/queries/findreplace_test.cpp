@@ -7,6 +7,8 @@
 // counted; a record held for editing here keeps to its edit.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -206,6 +208,32 @@ TEST_F(FindReplaceDb, ARecordHeldForEditingHereGoesThroughItsEdit) {
     EXPECT_FALSE(neIsRecordEditedHere(11));
     EXPECT_EQ(neRecordLockUser(11), -1);
     EXPECT_EQ(storedFields(11).at(1), "two omega");
+}
+
+// A number field takes a replacement as a user types numbers into it: the
+// locale's group separator is read as such ("2,500" is 2500 in English), and
+// a text the field cannot take ("1,5" in English) leaves the value as it was.
+TEST_F(FindReplaceDb, ANumberMadeByAReplacementIsReadAsATypedNumber) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    putRecords();
+    struct Case {
+        const char* find;
+        const char* by;
+        int32_t id;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2", "2,500", 13, "2500"},  // the group separator read, not cut at the comma
+        {"3", "1,5", 14, "3"},       // no number in English: the value stays
+    };
+    for (const Case& c : cases) {
+        FindSettings settings = settingsFor(c.find);
+        settings.fieldId = 2;  // the items' Qty
+        replaceOneByOne({c.id}, settings, c.by);
+        EXPECT_EQ(storedFields(c.id).at(2), c.stored) << c.find << " -> " << c.by;
+    }
+    QLocale::setDefault(before);
 }
 
 }  // namespace
