@@ -21,6 +21,7 @@
 #include "persist/openfront.h"
 #include "persist/nethooks.h"
 #include "records/recevents.h"
+#include "net/netcert.h"
 #include "net/netport.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
@@ -163,7 +164,10 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
     txtDebugLog("er=" + std::to_string(er));
     if (er >= 1) {
         netWaitDrop(wait);
-        if (!quiet) fail(1858, 2);
+        // A changed server certificate is asked about once, quiet or not:
+        // trusted, the connection is made again; else nothing retries.
+        if (netHandleCertRefusal()) return NetConnectStep::again;
+        if (!quiet && !NetState.certificateRefused) fail(1858, 2);
         return NetConnectStep::failed;
     }
     NetState.transportEnded = false;
@@ -259,6 +263,7 @@ bool connectClosed(const std::string& host, int32_t port, const std::string& log
     NetState.hostText = host;
     NetState.closFlag = false;
     NetState.lostChangeTold = false;
+    NetState.certificateRefused = false;
     NetState.folderViewChoices.clear();
     const std::string target = host.empty() ? std::string("127.0.0.1") : host;
     neSetNetSecurityFolder();

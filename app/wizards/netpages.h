@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ void wzNetHooksReset();
 // front, an older copy of it is removed, the oldest entry drops off when
 // the list is full.
 void wzPushRecentServer(const std::string& host);
+// The port value a port box's text gives: digits only (spaces around them
+// allowed), 1 to 65535; nullopt for anything else ("64a20", "0", "70000").
+std::optional<int32_t> wzPortValue(const std::string& box);
+// Why the connect page's Finish cannot connect with this address and port
+// box (an empty address: the program would otherwise connect to this
+// computer; a port that is no port), "" when both will do.
+std::string wzConnectRefusal(const std::string& host, const std::string& portBox);
 // "TCP port 5145" for the port box's text "6420" (the share's value goes
 // into the socket address unswapped); "" when the text is no port.
 std::string wzTcpPortText(const std::string& portBox);
@@ -171,6 +179,9 @@ public:
     // The addresses clients reach the share at: 127.0.0.1 when this
     // computer only is chosen, else the computer's addresses.
     void showAddresses();
+    // Where the share listens, as the second step's heading says it: the
+    // choice of this computer only or the local network.
+    void showScope();
 
 private:
     WizardHost& host_;

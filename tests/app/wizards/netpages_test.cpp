@@ -6,6 +6,7 @@
 // second step (where the share listens, the user names before login, the
 // users without a password) read from and written to the head's options.
 #include <QLineEdit>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -154,6 +155,59 @@ TEST(NetLink, TheLineReadsBackAndAPortThatIsNoNumberIsTheDefault) {
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(port, c.port);
     }
+}
+
+// A port box's text is a port only as digits from 1 to 65535: letters, a
+// sign, a fraction or a number out of range are refused, not read as far as
+// they go ("6420127.0.0.1User 1" once became a port).
+TEST_F(NetWizardTest, APortIsDigitsFromOneTo65535) {
+    struct Case {
+        const char* box;
+        std::optional<int32_t> value;
+    };
+    for (const Case& c : {Case{"6420", 6420}, Case{" 6421 ", 6421}, Case{"1", 1}, Case{"65535", 65535},
+                          Case{"00080", 80}, Case{"", std::nullopt}, Case{"0", std::nullopt},
+                          Case{"65536", std::nullopt}, Case{"99999", std::nullopt},
+                          Case{"6420127.0.0.1User 1", std::nullopt}, Case{"64a20", std::nullopt},
+                          Case{"6420.5", std::nullopt}, Case{"-6420", std::nullopt}, Case{"+6420", std::nullopt},
+                          Case{"&H1A", std::nullopt}, Case{"1e3", std::nullopt}, Case{"123456", std::nullopt}}) {
+        SCOPED_TRACE(c.box);
+        EXPECT_EQ(wzPortValue(c.box), c.value);
+        EXPECT_EQ(wzTcpPortText(c.box).empty(), !c.value.has_value());
+    }
+    // The address is asked for before the port.
+    EXPECT_EQ(wzConnectRefusal("", "6420"), txtGet(7273, 0));
+    EXPECT_EQ(wzConnectRefusal("   ", "abc"), txtGet(7273, 0));
+    EXPECT_EQ(wzConnectRefusal("127.0.0.1", "6420127.0.0.1User 1"), txtGet(7273, 1));
+    EXPECT_EQ(wzConnectRefusal("db.example", " 6420"), "");
+}
+
+// Finish with no address or a port that is no port tries nothing: the
+// user is told, the wizard stays open, and the connection is made once
+// both are mended. The port box takes no letters as they are typed.
+TEST_F(NetWizardTest, FinishAsksForTheAddressAndARealPort) {
+    ProgramOptions.netUser.clear();
+    modals.expect(kWizardObjectName, [this](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetClientPage& p = client(f);
+        p.netCCombo[1].lineEdit()->clear();
+        QTest::keyClicks(p.netCCombo[1].lineEdit(), "64a2b0");
+        EXPECT_EQ(p.netCCombo[1].Text(), "6420");
+        p.netCCombo[0].SetText("");
+        box.expect(txtGet(7273, 0), vbOK);
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        p.netCCombo[0].SetText("127.0.0.1");
+        p.netCCombo[1].SetText("70000");
+        box.expect(txtGet(7273, 1), vbOK);
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(calls.empty());
+        p.netCCombo[1].SetText("6421");
+        f.FinButt.Press();
+    });
+    EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"127.0.0.1 6421  "}));
 }
 
 // Set-up shows the login and the servers; a failed connection keeps the
@@ -522,7 +576,8 @@ TEST_F(NetWizardTest, TheSecondStepKeepsWhoMayConnect) {
             f.NextButt.Press();
             EXPECT_TRUE(p.NetSAccessFrame.isVisible());
             EXPECT_FALSE(p.NetSFrame.isVisible());
-            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, 0));
+            // The heading says where the share listens, following the choice.
+            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, c.loopback ? 8 : 0));
             EXPECT_EQ(p.netSScopeOpt[0].Value(), c.loopback);
             EXPECT_EQ(p.netSScopeOpt[1].Value(), !c.loopback);
             EXPECT_EQ(p.netSAccessCheck[0].Value(), c.hide ? 1 : 0);
@@ -532,6 +587,7 @@ TEST_F(NetWizardTest, TheSecondStepKeepsWhoMayConnect) {
             // Every choice turned over; back on the first step the
             // addresses follow the scope; then Finish.
             p.netSScopeOpt[c.loopback ? 1 : 0].SetValue(true);
+            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, c.loopback ? 0 : 8));
             f.BackButt.Press();
             EXPECT_EQ(p.netSIPsLab[1].Caption(), c.loopback ? "10.0.0.2\r\n192.168.1.4" : "127.0.0.1");
             f.NextButt.Press();
