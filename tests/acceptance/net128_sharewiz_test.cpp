@@ -1,11 +1,11 @@
 // Acceptance checks of who may connect to a shared database, as a user meets
 // them. The share wizard, opened from the File menu, says on its second step
-// where the share listens, what hiding the user names does, and warns with
-// the names of the users who have no password; the choices made there are
-// those of the share and come back when the wizard opens again, after the
-// database was closed and opened. A copy of the program that connects as a
-// user without a password to a share that does not allow it is told why,
-// and stays local. See docs/acceptance.md.
+// where the share listens (following the choice made there), what hiding
+// the user names does, and warns with the names of the users who have no
+// password; the choices made there are those of the share and come back
+// when the wizard opens again, after the database was closed and opened. A
+// copy of the program that connects as a user without a password to a share
+// that does not allow it is told why, and stays local. See docs/acceptance.md.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -119,6 +119,10 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         // On the caption, where a user clicks.
         QTest::mouseClick(&page.netSScopeOpt[0], Qt::LeftButton, {}, QPoint(30, page.netSScopeOpt[0].height() / 2));
         settle(150);
+        // The heading no longer speaks of every network connection.
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessLab[0].Caption() == txtGet(7270, 8)))
+            << page.netSAccessLab[0].Caption();
+        shot("n128-share-this-computer");
         acc::click(page.netSAccessCheck[0]);
         acc::click(page.netSAccessCheck[1]);
         EXPECT_TRUE(page.netSScopeOpt[0].Value());
